@@ -1,0 +1,127 @@
+#include "Api.h"
+
+#include "AppState.h"
+#include "TdxNotify.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QStringDecoder>
+#include <QThread>
+#include <QUrl>
+
+#include <QCoroNetworkReply>
+
+#ifndef TANDRO_API_BASE_DEFAULT
+#define TANDRO_API_BASE_DEFAULT "https://api.tandro.app/v1"
+#endif
+
+namespace {
+
+QString &baseSlot()
+{
+    static QString value = [] {
+        QString b = qEnvironmentVariable("TANDRO_API_BASE");
+        if (b.isEmpty())
+            b = QStringLiteral(TANDRO_API_BASE_DEFAULT);
+        while (b.endsWith(QLatin1Char('/')))
+            b.chop(1);
+        return b;
+    }();
+    return value;
+}
+
+QString bodyText(const QByteArray &bytes)
+{
+    // Not valid UTF-8 gives the empty text.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    return decoder.hasError() ? QString() : text;
+}
+
+std::optional<QString> sessionToken()
+{
+    AppState *state = &AppState::shared();
+    if (QThread::currentThread() == state->thread())
+        return state->token();
+    std::optional<QString> token;
+    QMetaObject::invokeMethod(state, [&] { token = state->token(); }, Qt::BlockingQueuedConnection);
+    return token;
+}
+
+} // namespace
+
+QString Api::base()
+{
+    return baseSlot();
+}
+
+void Api::setBase(const QString &base)
+{
+    QString b = base;
+    while (b.endsWith(QLatin1Char('/')))
+        b.chop(1);
+    baseSlot() = b;
+}
+
+QNetworkAccessManager &Api::network()
+{
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager) {
+        manager = new QNetworkAccessManager(QCoreApplication::instance());
+        manager->setAutoDeleteReplies(false);
+    }
+    return *manager;
+}
+
+QCoro::Task<Api::Result> Api::call(QString method, QString path, std::optional<QJsonValue> json,
+                                   std::optional<QString> token)
+{
+    const QUrl url(base() + path, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
+        co_return std::unexpected(Error{Error::Kind::Http, {0, QStringLiteral("bad path")}, {}});
+
+    QNetworkRequest request(url);
+    request.setTransferTimeout(kTimeoutMs);
+    request.setRawHeader("Accept", "application/json");
+
+    const std::optional<QString> chosen = token ? token : sessionToken();
+    const bool sendsToken = chosen && !chosen->isEmpty();
+    if (sendsToken)
+        request.setRawHeader("Authorization", "Bearer " + chosen->toUtf8());
+
+    QByteArray payload;
+    if (json) {
+        if (json->isObject())
+            payload = QJsonDocument(json->toObject()).toJson(QJsonDocument::Compact);
+        else if (json->isArray())
+            payload = QJsonDocument(json->toArray()).toJson(QJsonDocument::Compact);
+        else
+            co_return std::unexpected(Error{Error::Kind::Encoding, {}, QStringLiteral("body is not an object or array")});
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    }
+
+    std::unique_ptr<QNetworkReply> reply(
+        json ? network().sendCustomRequest(request, method.toUtf8(), payload)
+             : network().sendCustomRequest(request, method.toUtf8()));
+    co_await qCoro(reply.get()).waitForFinished();
+
+    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!statusAttr.isValid())
+        co_return std::unexpected(Error{Error::Kind::Transport, {}, reply->errorString()});
+
+    const int status = statusAttr.toInt();
+    const QByteArray body = reply->readAll();
+    if (status == 401) {
+        if (sendsToken)
+            TdxNotify::post(QString::fromLatin1(unauthorized), *chosen);
+        co_return std::unexpected(Error{Error::Kind::Http, {401, bodyText(body)}, {}});
+    }
+    if (status >= 200 && status <= 299)
+        co_return body;
+    co_return std::unexpected(Error{Error::Kind::Http, {status, bodyText(body)}, {}});
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The one way to the service's REST API: builds the request (base, method, JSON body, bearer
+// token), sends it and returns the body or the failure. Call from the main thread.
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QString>
+
+#include "TdxExpected.h"
+
+#include <QCoroTask>
+
+#include <optional>
+
+class QNetworkAccessManager;
+
+class Api
+{
+public:
+    // An HTTP answer outside 2xx, or a bad path (status 0, body "bad path").
+    struct Failure
+    {
+        int status = 0;
+        QString body;
+    };
+
+    struct Error
+    {
+        enum class Kind {
+            Http,      // `failure` holds the status and body
+            Transport, // no HTTP answer: no connection, time-out, cancellation, TLS
+            Encoding,  // the JSON body could not be serialised
+        };
+        Kind kind = Kind::Transport;
+        Failure failure;
+        QString detail;
+    };
+
+    using Result = TdxExpected<QByteArray, Error>;
+
+    static constexpr const char *unauthorized = "TdxApiUnauthorized";
+    static constexpr int kTimeoutMs = 20000;
+
+    // The build's base URL ("…/v1", no trailing slash); TANDRO_API_BASE overrides it.
+    static QString base();
+    static void setBase(const QString &base);
+
+    // token: absent uses the session token, empty sends no Authorization header.
+    static QCoro::Task<Result> call(QString method, QString path, std::optional<QJsonValue> json = std::nullopt,
+                                    std::optional<QString> token = std::nullopt);
+
+    static QNetworkAccessManager &network();
+};

@@ -1,0 +1,53 @@
+#pragma once
+// How meeting features (captions, share, annotation, remote control, recording, whiteboard)
+// reach a live meeting. Implemented by QObjects; features hold a MeetingBridgeRef so that a
+// meeting is never kept alive by them.
+
+#include "MeetingJoin.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class RoomClient;
+
+class MeetingBridge
+{
+public:
+    using DataHandler = std::function<void(const QString &topic, const QByteArray &payload,
+                                           const std::optional<QString> &sender)>;
+
+    virtual ~MeetingBridge() = default;
+
+    virtual RoomClient *room() const = 0;
+    virtual MeetingJoin join() const = 0;
+    virtual bool isE2EE() const = 0;
+    // Handlers accumulate; there is no removal.
+    virtual void onData(DataHandler handler) = 0;
+    virtual void send(const QString &topic, const QByteArray &payload, bool reliable) = 0;
+
+    // The QObject that carries this bridge, for weak references.
+    virtual QObject *bridgeObject() = 0;
+};
+
+// A weak reference to a bridge: empty once the meeting object is gone.
+class MeetingBridgeRef
+{
+public:
+    MeetingBridgeRef() = default;
+    explicit MeetingBridgeRef(MeetingBridge *bridge)
+        : m_object(bridge ? bridge->bridgeObject() : nullptr)
+        , m_bridge(bridge)
+    {
+    }
+    MeetingBridge *get() const { return m_object ? m_bridge : nullptr; }
+    explicit operator bool() const { return get() != nullptr; }
+
+private:
+    QPointer<QObject> m_object;
+    MeetingBridge *m_bridge = nullptr;
+};

@@ -1,0 +1,7 @@
+#include "TdxFxThumbs.h"
+
+TdxFxThumbs::Provider &TdxFxThumbs::provider()
+{
+    static Provider p;
+    return p;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Every file location the app uses. Paths follow the XDG folders (HOME and XDG_* decide them),
+// so a test points those at a temporary folder and touches nothing of the user's.
+
+#include <QString>
+
+class TdxPaths
+{
+public:
+    // ~/.local/share/Tandro: settings and small state files.
+    static QString appSupport();
+    // A file in appSupport(), e.g. "home.json".
+    static QString appFile(const QString &name);
+    static QString settingsFile();
+    // ~/.local/state/Tandro: the log folder.
+    static QString logsDir();
+    static QString logFile();
+    // ~/.cache/Tandro: downloaded and derived data that can be rebuilt.
+    static QString cacheDir();
+    // Creates the folder with its parents; false when that failed.
+    static bool ensureDir(const QString &path);
+};

@@ -1,0 +1,18 @@
+#include "TdxShotBridge.h"
+
+TdxShotBridge::TdxShotBridge(QObject *parent)
+    : QObject(parent)
+{
+}
+
+MeetingJoin TdxShotBridge::join() const
+{
+    MeetingJoin j;
+    j.code = QStringLiteral("sample");
+    j.title = QStringLiteral("Weekly Planning");
+    j.displayName = QStringLiteral("Alex Morgan");
+    j.micOn = true;
+    j.camOn = true;
+    j.asHost = true;
+    return j;
+}

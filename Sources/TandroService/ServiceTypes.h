@@ -1,0 +1,75 @@
+#pragma once
+// Requests and replies as the stand-in service's route handlers see them.
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrlQuery>
+
+#include <functional>
+#include <optional>
+
+struct ServiceRequest
+{
+    QString method;
+    QString path; // without the query, e.g. "/v1/auth/me"
+    QUrlQuery query;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    QHash<QString, QString> params; // from ":name" segments of the route
+    QString userId;                 // set for routes that need a session
+    QString token;
+
+    QByteArray header(const QByteArray &name) const;
+    // The body as a JSON object; absent when it is missing, not JSON or not an object.
+    std::optional<QJsonObject> jsonObject() const;
+};
+
+struct ServiceReply
+{
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json";
+    QList<QPair<QByteArray, QByteArray>> headers;
+
+    static ServiceReply json(const QJsonObject &object, int status = 200);
+    static ServiceReply json(const QJsonArray &array, int status = 200);
+    // {"message": text}
+    static ServiceReply error(int status, const QString &message);
+    // {"message": [texts]}
+    static ServiceReply errors(int status, const QStringList &messages);
+    static ServiceReply noContent();
+    static ServiceReply html(const QString &page, int status = 200);
+    static ServiceReply redirect(const QString &location);
+};
+
+using ServiceHandler = std::function<ServiceReply(const ServiceRequest &)>;
+
+// One call the service received, as tests read it back.
+struct LoggedRequest
+{
+    QString method;
+    QString path;
+    QString query;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    int status = 0;
+
+    QByteArray header(const QByteArray &name) const;
+    bool hasHeader(const QByteArray &name) const;
+};
+
+// A fault to inject: a delay, then this status and body in place of the real answer
+// (status 0 keeps the real answer, only delayed).
+struct ServiceFault
+{
+    int status = 0;
+    QByteArray body;
+    int delayMs = 0;
+    int times = -1; // how many calls it applies to; -1 for every call
+};

@@ -1,0 +1,68 @@
+// tandro-service --port N --db FILE [--seed demo|FILE]: the stand-in service on loopback.
+
+#include "TandroService.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+QString seedPath(const QString &name)
+{
+    if (QFileInfo(name).isFile())
+        return name;
+    const QString appDir = QCoreApplication::applicationDirPath();
+    for (const QString &candidate : {appDir + QStringLiteral("/seed/%1.json").arg(name),
+                                     appDir + QStringLiteral("/../share/tandro/seed/%1.json").arg(name)}) {
+        if (QFileInfo(candidate).isFile())
+            return QDir::cleanPath(candidate);
+    }
+    return name;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tandro-service"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The stand-in for Tandro's REST API, on loopback."));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("port"), QStringLiteral("Port to listen on (0 picks one)."), QStringLiteral("N"),
+                      QStringLiteral("0")});
+    parser.addOption({QStringLiteral("db"), QStringLiteral("SQLite database file."), QStringLiteral("FILE"),
+                      QStringLiteral(":memory:")});
+    parser.addOption({QStringLiteral("seed"), QStringLiteral("Seed name or file, e.g. demo."), QStringLiteral("SEED")});
+    parser.process(app);
+
+    QTextStream err(stderr);
+    QTextStream out(stdout);
+    bool portOk = false;
+    const uint port = parser.value(QStringLiteral("port")).toUInt(&portOk);
+    if (!portOk || port > 65535) {
+        err << "tandro-service: --port needs a number from 0 to 65535\n";
+        return 2;
+    }
+
+    TandroService service;
+    QString error;
+    if (!service.open(parser.value(QStringLiteral("db")), &error)) {
+        err << "tandro-service: cannot open the database: " << error << '\n';
+        return 1;
+    }
+    if (parser.isSet(QStringLiteral("seed")) && !service.seed(seedPath(parser.value(QStringLiteral("seed"))), &error)) {
+        err << "tandro-service: " << error << '\n';
+        return 1;
+    }
+    if (service.listen(static_cast<quint16>(port)) == 0) {
+        err << "tandro-service: cannot listen on 127.0.0.1:" << port << '\n';
+        return 1;
+    }
+    out << "tandro-service: listening on " << service.baseUrl() << Qt::endl;
+    return QCoreApplication::exec();
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Test process set-up: a fresh HOME and XDG folders per run, so nothing of the user's is
+// touched, and a main() that creates the right application object.
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace TestEnv {
+
+// Points HOME and XDG_* at a new temporary folder; call before anything reads a path.
+QTemporaryDir &isolateHome();
+// Runs the event loop until the predicate holds or the time runs out.
+bool waitFor(const std::function<bool()> &done, int timeoutMs = 5000);
+
+} // namespace TestEnv
+
+#define TANDRO_TEST_MAIN(TestObject)                                                                                   \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        TestEnv::isolateHome();                                                                                        \
+        QGuiApplication app(argc, argv);                                                                               \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
+        TestObject tc;                                                                                                 \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
+    }
+
+#define TANDRO_TEST_MAIN_CORE(TestObject)                                                                              \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        TestEnv::isolateHome();                                                                                        \
+        QCoreApplication app(argc, argv);                                                                              \
+        TestObject tc;                                                                                                 \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
+    }

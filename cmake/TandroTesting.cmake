@@ -1,0 +1,16 @@
+# tandro_add_test(<name> SOURCES <files...> LIBS <targets...>)
+# One Qt Test executable, registered with CTest. Each run gets a fresh HOME and XDG folders
+# (TestEnv.h does that inside the process), offscreen Qt and loopback-only networking.
+function(tandro_add_test name)
+    cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt6::Test TandroTestSupport ${T_LIBS})
+    tandro_warnings(${name})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    add_test(NAME ${name} COMMAND ${name})
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 120)
+    endif()
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;TDX_MULTI=1;no_proxy=*")
+endfunction()
