@@ -78,6 +78,7 @@ cmd_run() {
     cmd_build
     start_service
     trap 'kill "$SERVICE_PID" 2>/dev/null || true' EXIT
+    trap 'exit 130' INT TERM
     say "stand-in service at $SERVICE_BASE"
     local status=0
     TANDRO_API_BASE="$SERVICE_BASE" no_proxy="127.0.0.1,localhost${no_proxy:+,$no_proxy}" \

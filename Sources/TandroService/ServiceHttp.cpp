@@ -35,8 +35,8 @@ void writeReply(QHttpServerResponder &responder, const ServiceReply &reply)
     for (const auto &h : reply.headers)
         responder.writeHeader(h.first, h.second);
     responder.writeHeader("Content-Length", QByteArray::number(reply.status == 204 ? 0 : reply.body.size()));
-    if (reply.status != 204 && !reply.body.isEmpty())
-        responder.writeBody(reply.body);
+    // writeBody also ends the header block, so it is called for empty bodies too.
+    responder.writeBody(reply.status == 204 ? QByteArray() : reply.body);
 }
 
 } // namespace

@@ -10,6 +10,7 @@ template<typename T, typename E>
 class TdxExpected
 {
 public:
+    TdxExpected() = default;
     TdxExpected(const T &value)
         : m_value(value)
     {

@@ -1,0 +1,202 @@
+#include "TandroService.h"
+#include "TestEnv.h"
+
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QTest>
+
+// The stand-in service over real HTTP: sign-in, the current user, the token check and faults.
+class TestServiceAuth : public QObject
+{
+    Q_OBJECT
+
+    TandroService m_service;
+    QNetworkAccessManager m_net;
+
+    struct Answer
+    {
+        int status = 0;
+        QJsonObject json;
+        QByteArray body;
+        int elapsedMs = 0;
+    };
+
+    Answer send(const QByteArray &method, const QString &path, const QByteArray &body = {}, const QString &token = {})
+    {
+        QNetworkRequest req(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_service.port()).arg(path)));
+        if (!body.isNull())
+            req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        if (!token.isEmpty())
+            req.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        QElapsedTimer timer;
+        timer.start();
+        QNetworkReply *reply = m_net.sendCustomRequest(req, method, body);
+        QSignalSpy done(reply, &QNetworkReply::finished);
+        done.wait(10000);
+        Answer a;
+        a.elapsedMs = int(timer.elapsed());
+        a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        a.body = reply->readAll();
+        a.json = QJsonDocument::fromJson(a.body).object();
+        reply->deleteLater();
+        return a;
+    }
+
+    QString login(const QString &email, const QString &password)
+    {
+        const Answer a = send("POST", QStringLiteral("/v1/auth/login"),
+                              QJsonDocument(QJsonObject{{"email", email}, {"password", password}}).toJson());
+        return a.json.value(QStringLiteral("accessToken")).toString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(m_service.open(QStringLiteral(":memory:"), &error), qPrintable(error));
+        QVERIFY2(m_service.seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error), qPrintable(error));
+        QVERIFY(m_service.listen() != 0);
+    }
+
+    void init() { m_service.clearFaults(); }
+
+    void meNeedsToken()
+    {
+        QCOMPARE(send("GET", QStringLiteral("/v1/auth/me")).status, 401);
+        QCOMPARE(send("GET", QStringLiteral("/v1/auth/me"), {}, QStringLiteral("forged")).status, 401);
+    }
+
+    void loginThenMe()
+    {
+        const QString token = login(QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026"));
+        QVERIFY(!token.isEmpty());
+        const Answer me = send("GET", QStringLiteral("/v1/auth/me"), {}, token);
+        QCOMPARE(me.status, 200);
+        QCOMPARE(me.json.value("email").toString(), QStringLiteral("teacher@northfield.test"));
+        QCOMPARE(me.json.value("name").toString(), QStringLiteral("Daniel Okafor"));
+        QVERIFY(me.json.contains("avatarUrl"));
+        const QJsonObject org = me.json.value("activeOrg").toObject();
+        QCOMPARE(org.value("id").toString(), QStringLiteral("org-northfield"));
+        QCOMPARE(org.value("role").toString(), QStringLiteral("TEACHER"));
+        QVERIFY(!org.value("name").toString().isEmpty());
+        QVERIFY(org.contains("brandName"));
+    }
+
+    void emailIsCaseInsensitive()
+    {
+        QVERIFY(!login(QStringLiteral("Owner@Northfield.TEST"), QStringLiteral("owner-demo-2026")).isEmpty());
+    }
+
+    void revokedTokenIsRefused()
+    {
+        const QString token = login(QStringLiteral("owner@northfield.test"), QStringLiteral("owner-demo-2026"));
+        QCOMPARE(send("GET", QStringLiteral("/v1/auth/me"), {}, token).status, 200);
+        m_service.revokeToken(token);
+        QCOMPARE(send("GET", QStringLiteral("/v1/auth/me"), {}, token).status, 401);
+    }
+
+    void loginRefusals_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message"); // list messages joined by "|"
+        QTest::newRow("wrong password") << QByteArray(R"({"email":"owner@northfield.test","password":"nope"})") << 401
+                                        << "Invalid email or password.";
+        QTest::newRow("unknown user") << QByteArray(R"({"email":"ghost@northfield.test","password":"x"})") << 401
+                                      << "Invalid email or password.";
+        QTest::newRow("not json") << QByteArray("email=x") << 400 << "The request body must be a JSON object.";
+        QTest::newRow("no body") << QByteArray("") << 400 << "The request body must be a JSON object.";
+        QTest::newRow("array") << QByteArray("[]") << 400 << "The request body must be a JSON object.";
+        QTest::newRow("missing fields") << QByteArray("{}") << 400
+                                        << "email should not be empty|password should not be empty";
+        QTest::newRow("bad email") << QByteArray(R"({"email":"x","password":"p"})") << 400 << "email must be an email";
+        QTest::newRow("number password") << QByteArray(R"({"email":"a@b.c","password":5})") << 400
+                                         << "password should not be empty";
+        QTest::newRow("sql text is only text")
+            << QByteArray("{\"email\":\"\x27 OR 1=1 --@x\",\"password\":\"\x27 OR \x27\x31\x27=\x27\x31\"}") << 401 << "Invalid email or password.";
+    }
+
+    void loginRefusals()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        const Answer a = send("POST", QStringLiteral("/v1/auth/login"), body);
+        QCOMPARE(a.status, status);
+        const QJsonValue m = a.json.value("message");
+        QString got = m.isArray() ? m.toVariant().toStringList().join(QLatin1Char('|')) : m.toString();
+        QCOMPARE(got, message);
+        QVERIFY(!a.json.contains("accessToken"));
+    }
+
+    void sessionRecordsDevice()
+    {
+        send("POST", QStringLiteral("/v1/auth/login"),
+             QJsonDocument(QJsonObject{{"email", "admin@northfield.test"},
+                                       {"password", "admin-demo-2026"},
+                                       {"deviceName", "lab-desk-7"},
+                                       {"os", "Debian GNU/Linux 12"},
+                                       {"client", "Tandro for Linux 2.0"}})
+                 .toJson());
+        const auto os = m_service.db().scalar(QStringLiteral("SELECT os FROM sessions s JOIN users u ON u.id = s.userId "
+                                                             "WHERE u.email = 'admin@northfield.test'"));
+        QVERIFY(os);
+        QCOMPARE(os->toString(), QStringLiteral("Debian GNU/Linux 12"));
+        // Only a hash of the token is kept.
+        const auto rows = m_service.db().scalar(QStringLiteral("SELECT length(tokenHash) FROM sessions LIMIT 1"));
+        QCOMPARE(rows->toInt(), 32);
+    }
+
+    void unknownPathAndMethod()
+    {
+        QCOMPARE(send("GET", QStringLiteral("/v1/nothing/here")).status, 404);
+        QCOMPARE(send("DELETE", QStringLiteral("/v1/auth/login")).status, 405);
+    }
+
+    void faultsReplaceAndDelay()
+    {
+        m_service.injectFault(QStringLiteral("GET"), QStringLiteral("/v1/auth/me"),
+                              {503, QByteArray(R"({"message":"down"})"), 0, 1});
+        const Answer faulted = send("GET", QStringLiteral("/v1/auth/me"));
+        QCOMPARE(faulted.status, 503);
+        QCOMPARE(faulted.json.value("message").toString(), QStringLiteral("down"));
+        // Used up after one call: the real answer again.
+        QCOMPARE(send("GET", QStringLiteral("/v1/auth/me")).status, 401);
+
+        m_service.injectFault(QStringLiteral("GET"), QStringLiteral("/v1/auth/me"), {0, {}, 300, 1});
+        const Answer slow = send("GET", QStringLiteral("/v1/auth/me"));
+        QCOMPARE(slow.status, 401);
+        QVERIFY2(slow.elapsedMs >= 280, qPrintable(QString::number(slow.elapsedMs)));
+    }
+
+    void requestLogKeepsCalls()
+    {
+        m_service.clearRequests();
+        send("GET", QStringLiteral("/v1/auth/me?x=1"), {}, QStringLiteral("tok"));
+        QCOMPARE(m_service.requests().size(), 1);
+        const LoggedRequest r = m_service.requests().first();
+        QCOMPARE(r.method, QStringLiteral("GET"));
+        QCOMPARE(r.path, QStringLiteral("/v1/auth/me"));
+        QCOMPARE(r.query, QStringLiteral("x=1"));
+        QCOMPARE(r.status, 401);
+        QCOMPARE(r.header("authorization"), QByteArray("Bearer tok"));
+    }
+
+    void seedingTwiceKeepsOneCopy()
+    {
+        QString error;
+        QVERIFY(m_service.seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error));
+        QCOMPARE(m_service.db().scalar(QStringLiteral("SELECT count(*) FROM users WHERE email = 'owner@northfield.test'"))
+                     ->toInt(),
+                 1);
+        TandroService other;
+        QVERIFY(other.open(QStringLiteral(":memory:")));
+        QVERIFY(!other.seed(QStringLiteral("/nonexistent/seed.json"), &error));
+        QVERIFY(!error.isEmpty());
+    }
+};
+
+TANDRO_TEST_MAIN_CORE(TestServiceAuth)
+#include "tst_service_auth.moc"
