@@ -15,6 +15,7 @@ PACKAGES=(
     qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-templates
     qml6-module-qtquick-shapes qml6-module-qtquick-dialogs
     libbenchmark-dev xvfb xauth dbus-x11 gnome-keyring libsecret-tools curl
+    clang libclang-rt-14-dev
 )
 
 say() { printf 'tandro: %s\n' "$*" >&2; }

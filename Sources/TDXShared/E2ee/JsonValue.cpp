@@ -1,0 +1,342 @@
+#include "JsonValue.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace tandro::e2ee {
+
+namespace {
+
+constexpr int kMaxDepth = 512;
+
+void appendUtf8(std::string &out, uint32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+class Parser
+{
+public:
+    explicit Parser(std::string_view text)
+        : m_text(text)
+    {
+    }
+
+    std::optional<JsonValue> parseDocument()
+    {
+        JsonValue v;
+        skipSpace();
+        if (!parseValue(v, 0))
+            return std::nullopt;
+        skipSpace();
+        if (m_pos != m_text.size())
+            return std::nullopt;
+        return v;
+    }
+
+private:
+    bool atEnd() const { return m_pos >= m_text.size(); }
+    char peek() const { return m_text[m_pos]; }
+
+    void skipSpace()
+    {
+        while (!atEnd() && (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == '\r'))
+            ++m_pos;
+    }
+
+    bool literal(std::string_view word)
+    {
+        if (m_text.substr(m_pos, word.size()) != word)
+            return false;
+        m_pos += word.size();
+        return true;
+    }
+
+    bool parseValue(JsonValue &v, int depth)
+    {
+        if (depth > kMaxDepth || atEnd())
+            return false;
+        switch (peek()) {
+        case '{':
+            return parseObject(v, depth);
+        case '[':
+            return parseArray(v, depth);
+        case '"':
+            v.kind = JsonValue::Kind::String;
+            return parseString(v.str);
+        case 't':
+            v.kind = JsonValue::Kind::Boolean;
+            v.b = true;
+            return literal("true");
+        case 'f':
+            v.kind = JsonValue::Kind::Boolean;
+            v.b = false;
+            return literal("false");
+        case 'n':
+            v.kind = JsonValue::Kind::Null;
+            return literal("null");
+        default:
+            v.kind = JsonValue::Kind::Number;
+            return parseNumber(v.num);
+        }
+    }
+
+    bool parseArray(JsonValue &v, int depth)
+    {
+        v.kind = JsonValue::Kind::Array;
+        ++m_pos;
+        skipSpace();
+        if (!atEnd() && peek() == ']') {
+            ++m_pos;
+            return true;
+        }
+        for (;;) {
+            skipSpace();
+            JsonValue element;
+            if (!parseValue(element, depth + 1))
+                return false;
+            v.arr.push_back(std::move(element));
+            skipSpace();
+            if (atEnd())
+                return false;
+            if (peek() == ',') {
+                ++m_pos;
+                continue;
+            }
+            if (peek() == ']') {
+                ++m_pos;
+                return true;
+            }
+            return false;
+        }
+    }
+
+    bool parseObject(JsonValue &v, int depth)
+    {
+        v.kind = JsonValue::Kind::Object;
+        ++m_pos;
+        skipSpace();
+        if (!atEnd() && peek() == '}') {
+            ++m_pos;
+            return true;
+        }
+        for (;;) {
+            skipSpace();
+            if (atEnd() || peek() != '"')
+                return false;
+            std::string name;
+            if (!parseString(name))
+                return false;
+            skipSpace();
+            if (atEnd() || peek() != ':')
+                return false;
+            ++m_pos;
+            skipSpace();
+            JsonValue member;
+            if (!parseValue(member, depth + 1))
+                return false;
+            v.obj.push_back(JsonMember{std::move(name), std::move(member)});
+            skipSpace();
+            if (atEnd())
+                return false;
+            if (peek() == ',') {
+                ++m_pos;
+                continue;
+            }
+            if (peek() == '}') {
+                ++m_pos;
+                return true;
+            }
+            return false;
+        }
+    }
+
+    bool readHex4(uint32_t &out)
+    {
+        if (m_text.size() - m_pos < 4)
+            return false;
+        out = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int h = hexValue(m_text[m_pos + i]);
+            if (h < 0)
+                return false;
+            out = (out << 4) | uint32_t(h);
+        }
+        m_pos += 4;
+        return true;
+    }
+
+    bool parseString(std::string &out)
+    {
+        ++m_pos;
+        while (!atEnd()) {
+            const char c = m_text[m_pos++];
+            if (c == '"')
+                return true;
+            if (static_cast<unsigned char>(c) < 0x20)
+                return false;
+            if (c != '\\') {
+                out += c;
+                continue;
+            }
+            if (atEnd())
+                return false;
+            const char e = m_text[m_pos++];
+            switch (e) {
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case '/':
+                out += '/';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'u': {
+                uint32_t unit = 0;
+                if (!readHex4(unit))
+                    return false;
+                if (unit >= 0xDC00 && unit <= 0xDFFF) {
+                    appendUtf8(out, 0xFFFD);
+                } else if (unit >= 0xD800 && unit <= 0xDBFF) {
+                    // Pairs only with an immediately following low-surrogate escape.
+                    const size_t save = m_pos;
+                    uint32_t low = 0;
+                    if (m_text.substr(m_pos, 2) == "\\u" && (m_pos += 2, readHex4(low)) && low >= 0xDC00 &&
+                        low <= 0xDFFF) {
+                        appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                    } else {
+                        m_pos = save;
+                        appendUtf8(out, 0xFFFD);
+                    }
+                } else {
+                    appendUtf8(out, unit);
+                }
+                break;
+            }
+            default:
+                return false;
+            }
+        }
+        return false;
+    }
+
+    bool parseNumber(double &out)
+    {
+        const size_t start = m_pos;
+        bool negative = false;
+        bool hasExponent = false;
+        bool exponentNegative = false;
+        if (!atEnd() && peek() == '-') {
+            negative = true;
+            ++m_pos;
+        }
+        if (atEnd() || !isDigit(peek()))
+            return false;
+        const bool intZero = peek() == '0';
+        if (intZero) {
+            ++m_pos;
+        } else {
+            while (!atEnd() && isDigit(peek()))
+                ++m_pos;
+        }
+        if (!atEnd() && peek() == '.') {
+            ++m_pos;
+            if (atEnd() || !isDigit(peek()))
+                return false;
+            while (!atEnd() && isDigit(peek()))
+                ++m_pos;
+        }
+        if (!atEnd() && (peek() == 'e' || peek() == 'E')) {
+            hasExponent = true;
+            ++m_pos;
+            if (!atEnd() && (peek() == '+' || peek() == '-')) {
+                exponentNegative = peek() == '-';
+                ++m_pos;
+            }
+            if (atEnd() || !isDigit(peek()))
+                return false;
+            while (!atEnd() && isDigit(peek()))
+                ++m_pos;
+        }
+        const char *first = m_text.data() + start;
+        const char *last = m_text.data() + m_pos;
+        const auto res = std::from_chars(first, last, out);
+        if (res.ec == std::errc::result_out_of_range) {
+            const bool tiny = hasExponent ? exponentNegative : intZero;
+            const double inf = std::numeric_limits<double>::infinity();
+            out = tiny ? 0.0 : (negative ? -inf : inf);
+            return true;
+        }
+        return res.ec == std::errc() && res.ptr == last;
+    }
+
+    std::string_view m_text;
+    size_t m_pos = 0;
+};
+
+} // namespace
+
+const JsonValue *JsonValue::get(std::string_view name) const
+{
+    if (kind != Kind::Object)
+        return nullptr;
+    for (auto it = obj.rbegin(); it != obj.rend(); ++it) {
+        if (it->name == name)
+            return &it->value;
+    }
+    return nullptr;
+}
+
+std::optional<JsonValue> jsonParse(std::string_view text)
+{
+    return Parser(text).parseDocument();
+}
+
+} // namespace tandro::e2ee
