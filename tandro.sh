@@ -16,6 +16,8 @@ PACKAGES=(
     qml6-module-qtquick-shapes qml6-module-qtquick-dialogs
     libbenchmark-dev xvfb xauth dbus-x11 gnome-keyring libsecret-tools curl
     clang libclang-rt-14-dev
+    libxss-dev
+    dbus-daemon
 )
 
 say() { printf 'tandro: %s\n' "$*" >&2; }
@@ -74,9 +76,30 @@ start_service() {
     exit 1
 }
 
+# Registers the "tandro:" link scheme for this user, opening links with this build. Never fails the run.
+install_desktop_entry() {
+    local apps="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
+    local entry="$apps/tandro.desktop"
+    mkdir -p "$apps" 2>/dev/null || return 0
+    # Inside a quoted Exec argument: \ " ` $ are escaped, and % is doubled.
+    local quoted
+    quoted="$(printf '%s' "$BUILD/bin/tandro" | sed -e 's/[\\"`$]/\\&/g' -e 's/%/%%/g')"
+    { cat "$ROOT/Sources/TandroMac/Shell/desktop/tandro.desktop" &&
+        printf 'Exec="%s" %%u\n' "$quoted"; } >"$entry.tmp" 2>/dev/null &&
+        mv -f "$entry.tmp" "$entry" 2>/dev/null || { rm -f "$entry.tmp"; return 0; }
+    if command -v update-desktop-database >/dev/null 2>&1; then
+        update-desktop-database "$apps" >/dev/null 2>&1 || true
+    fi
+    if command -v xdg-mime >/dev/null 2>&1; then
+        xdg-mime default tandro.desktop x-scheme-handler/tandro >/dev/null 2>&1 || true
+    fi
+    return 0
+}
+
 cmd_run() {
     cmd_setup
     cmd_build
+    install_desktop_entry || true
     start_service
     trap 'kill "$SERVICE_PID" 2>/dev/null || true' EXIT
     trap 'exit 130' INT TERM
@@ -87,10 +110,25 @@ cmd_run() {
     return "$status"
 }
 
+# The plain cores and the core state run once more under address and undefined-behaviour sanitizers.
+SANITIZED_TESTS='^tst_(e2ee_.*|settings_store|log|app_state|sh_api)$'
+
 cmd_test() {
     cmd_setup
     cmd_build
     ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" "$@"
+    if [ "$#" -eq 0 ] && [ "${TANDRO_NO_SANITIZE:-}" != 1 ]; then
+        local asan="$BUILD-sanitize"
+        if [ ! -f "$asan/build.ninja" ]; then
+            cmake -S "$ROOT" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTANDRO_SANITIZE=ON >/dev/null
+        fi
+        local targets
+        targets="$(ctest --test-dir "$BUILD" -N -R "$SANITIZED_TESTS" | sed -n 's/^ *Test *#[0-9]*: //p')"
+        # shellcheck disable=SC2086
+        cmake --build "$asan" -j "$JOBS" --target $targets
+        UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1 \
+            ctest --test-dir "$asan" --output-on-failure -j "$JOBS" -R "$SANITIZED_TESTS"
+    fi
 }
 
 cmd_bench() {

@@ -41,3 +41,96 @@ void SystemInfo::install(std::unique_ptr<SystemInfo> backend)
 {
     slot<SystemInfo>() = std::move(backend);
 }
+
+#include "Announcer.h"
+#include "Appearance.h"
+#include "linux/LinuxAnnouncer.h"
+#include "linux/LinuxAppearance.h"
+
+Appearance &Appearance::shared()
+{
+    auto &s = slot<Appearance>();
+    if (!s)
+        s = std::make_unique<LinuxAppearance>();
+    return *s;
+}
+
+void Appearance::install(std::unique_ptr<Appearance> backend)
+{
+    slot<Appearance>() = std::move(backend);
+}
+
+Announcer &Announcer::shared()
+{
+    auto &s = slot<Announcer>();
+    if (!s)
+        s = std::make_unique<LinuxAnnouncer>();
+    return *s;
+}
+
+void Announcer::install(std::unique_ptr<Announcer> backend)
+{
+    slot<Announcer>() = std::move(backend);
+}
+
+#include "Keychain.h"
+#include "linux/LinuxKeychain.h"
+
+Keychain &Keychain::shared()
+{
+    auto &s = slot<Keychain>();
+    if (!s)
+        s = std::make_unique<LinuxKeychain>();
+    return *s;
+}
+
+void Keychain::install(std::unique_ptr<Keychain> backend)
+{
+    slot<Keychain>() = std::move(backend);
+}
+
+#include "IdleClock.h"
+#include "InstanceHandOff.h"
+#include "StatusItem.h"
+#include "linux/LinuxIdleClock.h"
+#include "linux/LinuxInstanceHandOff.h"
+#include "linux/LinuxStatusItem.h"
+
+StatusItem &StatusItem::shared()
+{
+    auto &s = slot<StatusItem>();
+    if (!s)
+        s = std::make_unique<LinuxStatusItem>();
+    return *s;
+}
+
+void StatusItem::install(std::unique_ptr<StatusItem> backend)
+{
+    slot<StatusItem>() = std::move(backend);
+}
+
+IdleClock &IdleClock::shared()
+{
+    auto &s = slot<IdleClock>();
+    if (!s)
+        s = std::make_unique<LinuxIdleClock>();
+    return *s;
+}
+
+void IdleClock::install(std::unique_ptr<IdleClock> backend)
+{
+    slot<IdleClock>() = std::move(backend);
+}
+
+InstanceHandOff &InstanceHandOff::shared()
+{
+    auto &s = slot<InstanceHandOff>();
+    if (!s)
+        s = std::make_unique<LinuxInstanceHandOff>();
+    return *s;
+}
+
+void InstanceHandOff::install(std::unique_ptr<InstanceHandOff> backend)
+{
+    slot<InstanceHandOff>() = std::move(backend);
+}

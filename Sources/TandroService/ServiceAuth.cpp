@@ -1,6 +1,8 @@
 #include "ServiceAuth.h"
 
+#include "ServiceAuthDesktop.h"
 #include "ServicePasswords.h"
+#include "ServiceSeed.h"
 #include "TandroService.h"
 
 #include <QSqlQuery>
@@ -71,11 +73,20 @@ void install(TandroService &service)
                   [s](const ServiceRequest &r) { return login(*s, r); });
     service.route(QStringLiteral("GET"), QStringLiteral("/v1/auth/me"), TandroService::Access::Session,
                   [s](const ServiceRequest &r) { return me(*s, r); });
+    ServiceAuthDesktop::install(service);
+
+    // Seed sections are process-wide; every service instance shares this one.
+    static const bool seeded = [] {
+        ServiceSeed::addSection(&ServiceAuthDesktop::seed);
+        return true;
+    }();
+    Q_UNUSED(seeded);
 }
 
-bool ensureSchema(TandroService &)
+bool ensureSchema(TandroService &service)
 {
-    return true; // users, orgs and sessions are core tables
+    // users, orgs and sessions are core tables
+    return service.db().ensureSchema(ServiceAuthDesktop::schema());
 }
 
 } // namespace ServiceAuth

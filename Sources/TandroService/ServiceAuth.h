@@ -1,5 +1,6 @@
 #pragma once
-// Sign-in and the current user: POST /v1/auth/login, GET /v1/auth/me.
+// Sign-in and the current user: POST /v1/auth/login, GET /v1/auth/me, and browser sign-in
+// for desktop apps (ServiceAuthDesktop).
 
 class TandroService;
 

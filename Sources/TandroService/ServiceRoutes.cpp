@@ -1,16 +1,25 @@
 #include "ServiceRoutes.h"
 
 #include "ServiceAuth.h"
+#include "ServiceMeetings.h"
+#include "ServiceNotes.h"
+#include "ServiceRecordings.h"
 #include "TandroService.h"
 
 void installServiceRoutes(TandroService &service)
 {
     ServiceAuth::install(service);
+    ServiceMeetings::install(service);
+    ServiceRecordings::install(service);
+    ServiceNotes::install(service);
 }
 
 bool ensureServiceSchemas(TandroService &service, QString *error)
 {
-    const bool ok = ServiceAuth::ensureSchema(service);
+    const bool ok = ServiceAuth::ensureSchema(service)
+                    && ServiceMeetings::ensureSchema(service)
+                    && ServiceRecordings::ensureSchema(service)
+                    && ServiceNotes::ensureSchema(service);
     if (!ok && error)
         *error = QStringLiteral("could not create the database tables");
     return ok;

@@ -111,8 +111,12 @@ QCoro::Task<Api::Result> Api::call(QString method, QString path, std::optional<Q
     co_await qCoro(reply.get()).waitForFinished();
 
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!statusAttr.isValid())
-        co_return std::unexpected(Error{Error::Kind::Transport, {}, reply->errorString()});
+    if (!statusAttr.isValid()) {
+        // The transfer time-out aborts the reply, which Qt reports as a cancellation.
+        const bool timedOut = reply->error() == QNetworkReply::TimeoutError ||
+                              reply->error() == QNetworkReply::OperationCanceledError;
+        co_return std::unexpected(Error{Error::Kind::Transport, {}, reply->errorString(), timedOut});
+    }
 
     const int status = statusAttr.toInt();
     const QByteArray body = reply->readAll();

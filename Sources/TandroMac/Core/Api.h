@@ -34,6 +34,8 @@ public:
         Kind kind = Kind::Transport;
         Failure failure;
         QString detail;
+        // A transport failure because the request ran past its time-out.
+        bool timedOut = false;
     };
 
     using Result = TdxExpected<QByteArray, Error>;

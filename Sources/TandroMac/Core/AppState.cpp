@@ -7,7 +7,7 @@ AppState::AppState(QObject *parent)
 
 AppState &AppState::shared()
 {
-    static AppState *instance = new AppState;
+    static AppState *instance = new AppState(nullptr);
     return *instance;
 }
 

@@ -27,7 +27,8 @@ public:
     enum RouteKind { Meeting = 0, SignIn = 1, Home = 2 };
     Q_ENUM(RouteKind)
 
-    explicit AppState(QObject *parent = nullptr);
+    // No default argument: Qt 6.4 would then build its own QML instance instead of calling create().
+    explicit AppState(QObject *parent);
     static AppState &shared();
     static AppState *create(QQmlEngine *, QJSEngine *);
 

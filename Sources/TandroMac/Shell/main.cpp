@@ -1,35 +1,56 @@
-// The app's entry point: one main window over the root view.
+// The app's entry point: early steps, the one main window over the root view, then the launch.
 
-#include "Api.h"
-#include "ShSystem.h"
+#include "ShAppDelegate.h"
+#include "ShHooks.h"
+#include "ShLive.h"
+#include "ShSingleInstance.h"
+#include "ShSmoke.h"
 #include "TdxLog.h"
+#include "TdxShot.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickStyle>
+#include <QQuickWindow>
 
 Q_IMPORT_QML_PLUGIN(Tandro_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_ShellKitPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_PagesPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
 
 int main(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv);
+    // The widgets application: the status-bar item's menu is a widget.
+    QApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Tandro"));
     QGuiApplication::setOrganizationName(QStringLiteral("Tandro"));
     QGuiApplication::setApplicationVersion(QStringLiteral(TANDRO_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("tandro"));
-    QGuiApplication::setQuitOnLastWindowClosed(true);
+    // Closing windows never quits: the window guard and the status bar decide.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
-    TdxLog::line(QStringLiteral("start: Tandro %1").arg(ShSystem::versionText()));
+    const QStringList args = QCoreApplication::arguments();
+    ShAppDelegate delegate;
+    app.installEventFilter(&delegate);
+
+    if (const std::optional<QString> shot = TdxShot::id())
+        ShHooks::call(ShHooks::shared().shotPrepare, *shot);
+    if (ShSingleInstance::handOffIfSecond(args))
+        return 0;
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    ShLive::shared().setEngine(&engine);
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Shell/qml/RootView.qml")));
+    if (!engine.rootObjects().isEmpty())
+        ShSmoke::reportFirstFrame(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
+
+    delegate.didFinishLaunching(args);
 
     const int code = QGuiApplication::exec();
     TdxLog::line(QStringLiteral("quit: code %1").arg(code));

@@ -26,7 +26,7 @@ class TestAppState : public QObject
 private slots:
     void endMeeting()
     {
-        AppState state;
+        AppState state(nullptr);
         QCOMPARE(state.route(), AppRoute::signIn());
         state.endMeeting();
         QCOMPARE(state.route(), AppRoute::signIn());

@@ -1,9 +1,12 @@
 import QtQuick
-import QtQuick.Controls
-import Tandro.Core
+import Tandro.ShellKit
+import Tandro.Shell
 
-// The one main window. Until the shell's views land it shows where the main flow stands.
-ApplicationWindow {
+// The one main window: the shell for the sign-in state, the join dialogs, the reminder banner
+// and, until the session is known, the splash. The theme's stamp is every layer's identity, so a change of
+// colour mode or theme rebuilds them. Only what the first frame shows is built before it:
+// the menus and the dialogs load on their own.
+Window {
     id: root
     width: 1280
     height: 800
@@ -11,21 +14,66 @@ ApplicationWindow {
     minimumHeight: 620
     visible: true
     title: "Tandro"
+    color: TdxTheme.chrome
 
-    Column {
-        anchors.centerIn: parent
-        spacing: 8
+    Component.onCompleted: {
+        ShWindowGuard.attach(root)
+        ShRootState.appeared()
+    }
 
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "Tandro"
-            font.pixelSize: 32
-            font.weight: Font.DemiBold
-        }
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: AppState.signedIn ? AppState.userName : "Signed out"
-            font.pixelSize: 15
+    Loader {
+        id: menus
+        z: 1
+        width: parent.width
+        height: item ? item.implicitHeight : ShRootState.menuBarHeight
+        asynchronous: true
+        source: "ShMenuBar.qml"
+    }
+
+    Repeater {
+        model: [ShRootState.themeStamp]
+
+        Item {
+            y: menus.height
+            width: root.width
+            height: root.height - menus.height
+
+            Loader {
+                anchors.fill: parent
+                active: ShRootState.shotMode
+                source: "seams/ShShotRoot.qml"
+            }
+            Loader {
+                anchors.fill: parent
+                active: !ShRootState.shotMode && ShRootState.shellSignedIn
+                Component.onCompleted: setSource("seams/ShShellView.qml", {"signedIn": true})
+            }
+            Loader {
+                anchors.fill: parent
+                active: !ShRootState.shotMode && !ShRootState.shellSignedIn
+                Component.onCompleted: setSource("seams/ShShellView.qml", {"signedIn": false})
+            }
+            Loader {
+                anchors.fill: parent
+                active: !ShRootState.shotMode && ShHomeModel.joinOpen
+                source: "seams/ShJoinDialog.qml"
+            }
+            Loader {
+                anchors.fill: parent
+                active: !ShRootState.shotMode && ShHomeModel.passOpen
+                source: "seams/ShPassDialog.qml"
+            }
+            ShReminderLayer {
+                anchors.fill: parent
+                visible: !ShRootState.shotMode
+                model: ShReminders
+                live: ShLive
+            }
+            Loader {
+                anchors.fill: parent
+                active: !ShRootState.shotMode && ShRootState.splashVisible
+                source: "ShSplashView.qml"
+            }
         }
     }
 }

@@ -1,0 +1,193 @@
+// Start-up of the app in smoke mode against a bare Qt Quick window of the same size, both
+// started offscreen the same way: time from process start to the first frame, and resident
+// memory at that moment. Prints both figures and their ratios.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+struct Run
+{
+    double ms = 0;
+    long rssKb = 0;
+    bool ok = false;
+};
+
+struct Samples
+{
+    std::vector<double> ms;
+    std::vector<double> rssKb;
+};
+
+Samples g_app;
+Samples g_bare;
+std::string g_home;
+
+std::vector<std::string> childEnvironment()
+{
+    std::vector<std::string> env;
+    for (char **e = environ; *e; ++e) {
+        const std::string entry = *e;
+        // The child gets its own home and display settings below.
+        static const char *const dropped[] = {
+            "HOME=",           "XDG_", "QT_QPA_PLATFORM=", "QT_QUICK_BACKEND=", "TDX_", "TANDRO_API_BASE=", "DISPLAY=",
+            "WAYLAND_DISPLAY="};
+        if (std::none_of(std::begin(dropped), std::end(dropped), [&](const char *p) { return entry.rfind(p, 0) == 0; }))
+            env.push_back(entry);
+    }
+    for (const char *add : {"QT_QPA_PLATFORM=offscreen", "QT_QUICK_BACKEND=software", "TDX_SMOKE=1",
+                            "TANDRO_API_BASE=http://127.0.0.1:9/v1"})
+        env.emplace_back(add);
+    env.push_back("HOME=" + g_home);
+    env.push_back("XDG_DATA_HOME=" + g_home + "/data");
+    env.push_back("XDG_STATE_HOME=" + g_home + "/state");
+    env.push_back("XDG_CACHE_HOME=" + g_home + "/cache");
+    env.push_back("XDG_CONFIG_HOME=" + g_home + "/config");
+    env.push_back("XDG_RUNTIME_DIR=" + g_home);
+    return env;
+}
+
+// Starts the program, waits for its first-frame line, then ends it.
+Run startOnce(const char *program)
+{
+    Run run;
+    int out[2];
+    if (pipe(out) != 0)
+        return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+
+    std::vector<std::string> env = childEnvironment();
+    std::vector<char *> envp;
+    for (std::string &e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    char *argv[] = {const_cast<char *>(program), nullptr};
+
+    const auto started = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        return run;
+    }
+
+    std::string text;
+    char buffer[512];
+    const char *marker = "tandro-smoke: first-frame rss-kb=";
+    for (;;) {
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        text.append(buffer, size_t(n));
+        const size_t at = text.find(marker);
+        if (at != std::string::npos && text.find('\n', at) != std::string::npos) {
+            run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+            run.rssKb = std::atol(text.c_str() + at + std::strlen(marker));
+            run.ok = true;
+            break;
+        }
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    close(out[0]);
+    return run;
+}
+
+// Each iteration starts both programs, in alternating order, so a change of machine load
+// between runs touches both alike. The iteration time is the app's.
+void measurePairs(benchmark::State &state)
+{
+    bool appFirst = true;
+    for (auto _ : state) {
+        Run app;
+        Run bare;
+        if (appFirst) {
+            app = startOnce(TANDRO_APP_PATH);
+            bare = startOnce(TANDRO_BARE_PATH);
+        } else {
+            bare = startOnce(TANDRO_BARE_PATH);
+            app = startOnce(TANDRO_APP_PATH);
+        }
+        appFirst = !appFirst;
+        if (!app.ok || !bare.ok) {
+            state.SkipWithError("no first-frame report");
+            break;
+        }
+        state.SetIterationTime(app.ms / 1000.0);
+        g_app.ms.push_back(app.ms);
+        g_app.rssKb.push_back(double(app.rssKb));
+        g_bare.ms.push_back(bare.ms);
+        g_bare.rssKb.push_back(double(bare.rssKb));
+    }
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t mid = v.size() / 2;
+    return v.size() % 2 ? v[mid] : (v[mid - 1] + v[mid]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    char dir[] = "/tmp/tandro-startup-XXXXXX";
+    if (!mkdtemp(dir))
+        return 1;
+    g_home = dir;
+
+    // One untimed start of each first, so neither pays for a cold disk cache alone.
+    startOnce(TANDRO_APP_PATH);
+    startOnce(TANDRO_BARE_PATH);
+
+    benchmark::RegisterBenchmark("Startup/tandro_then_bare_window", measurePairs)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(15);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    std::vector<double> ratios;
+    for (size_t i = 0; i < g_app.ms.size() && i < g_bare.ms.size(); ++i)
+        ratios.push_back(g_app.ms[i] / g_bare.ms[i]);
+    const double appMs = median(g_app.ms);
+    const double bareMs = median(g_bare.ms);
+    const double appKb = median(g_app.rssKb);
+    const double bareKb = median(g_bare.rssKb);
+    if (appMs > 0 && bareMs > 0 && appKb > 0 && bareKb > 0) {
+        std::printf("\nfirst frame (medians of %zu pairs): tandro %.1f ms, bare window %.1f ms, "
+                    "ratio %.2f (median of the pairs' ratios %.2f; target 1.30)\n",
+                    g_app.ms.size(), appMs, bareMs, appMs / bareMs, median(ratios));
+        std::printf("resident memory at the first frame: tandro %.1f MiB, bare window %.1f MiB, ratio %.2f "
+                    "(target 1.50)\n",
+                    appKb / 1024.0, bareKb / 1024.0, appKb / bareKb);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+    return 0;
+}

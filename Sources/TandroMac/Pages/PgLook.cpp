@@ -1,0 +1,192 @@
+#include "PgLook.h"
+
+#include "PgAvatarKit.h"
+#include "PgGlyph.h"
+#include "PgMenuIcons.h"
+#include "PgPal.h"
+
+#include "TdxTheme.h"
+
+#include <QCoreApplication>
+
+PgLook::PgLook(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QVariantMap PgLook::switchSizes()
+{
+    return {{QStringLiteral("width"), 40},
+            {QStringLiteral("height"), 20},
+            {QStringLiteral("knob"), 14},
+            {QStringLiteral("inset"), 3}};
+}
+
+QVariantMap PgLook::primary()
+{
+    return {{QStringLiteral("textSize"), 14},
+            {QStringLiteral("weight"), 600},
+            {QStringLiteral("padH"), 16},
+            {QStringLiteral("minHeight"), 32},
+            {QStringLiteral("radius"), 8}};
+}
+
+QVariantMap PgLook::menu()
+{
+    return {
+        {QStringLiteral("padding"), 4},    {QStringLiteral("separatorHeight"), 1}, {QStringLiteral("separatorPad"), 4},
+        {QStringLiteral("rowHeight"), 32}, {QStringLiteral("rowPadH"), 10},        {QStringLiteral("spacing"), 8},
+        {QStringLiteral("radius"), 4},     {QStringLiteral("checkSize"), 12},      {QStringLiteral("iconCell"), 16},
+        {QStringLiteral("iconSize"), 13},  {QStringLiteral("titleSize"), 14}};
+}
+
+int PgLook::weight(int numeric)
+{
+    if (numeric > 699)
+        return QFont::Bold;
+    if (numeric > 599)
+        return QFont::DemiBold;
+    if (numeric > 499)
+        return QFont::Medium;
+    return QFont::Normal;
+}
+
+QFont PgLook::font(qreal points, int numeric)
+{
+    return TdxTheme::font(points, weight(numeric));
+}
+
+QColor PgLook::switchTrack(bool on)
+{
+    return TdxTheme::rgb(on ? 0x2E9A57 : 0xC22826);
+}
+
+QColor PgLook::switchKnob()
+{
+    return TdxTheme::rgb(0xFFFFFF);
+}
+
+qreal PgLook::switchKnobX(bool on)
+{
+    const QVariantMap s = switchSizes();
+    const qreal inset = s.value(QStringLiteral("inset")).toReal();
+    return on ? s.value(QStringLiteral("width")).toReal() - inset - s.value(QStringLiteral("knob")).toReal() : inset;
+}
+
+QString PgLook::switchValue(bool on)
+{
+    return on ? QStringLiteral("On") : QStringLiteral("Off");
+}
+
+QColor PgLook::flatTintFor(bool pressed, bool hover, bool dark)
+{
+    QColor c = dark ? QColor(Qt::white) : QColor(Qt::black);
+    if (pressed)
+        c.setAlphaF(0.14f);
+    else if (hover)
+        c.setAlphaF(0.07f);
+    else
+        c.setAlpha(0);
+    return c;
+}
+
+QColor PgLook::flatTint(bool pressed, bool hover)
+{
+    return flatTintFor(pressed, hover, PgPal::isDark());
+}
+
+qreal PgLook::flatOpacity(bool enabled)
+{
+    return enabled ? 1.0 : 0.45;
+}
+
+QColor PgLook::primaryFill(bool pressed)
+{
+    return TdxTheme::rgb(pressed ? 0x3826D6 : 0x4A35FF);
+}
+
+QColor PgLook::primaryInk()
+{
+    return TdxTheme::rgb(0xFFFFFF);
+}
+
+bool PgLook::iconColumn(const QList<PgMenuEntry> &entries, bool icons)
+{
+    if (!icons)
+        return false;
+    for (const PgMenuEntry &e : entries) {
+        if (!e.separator && PgMenuIcons::glyph(e.glyph, e.title) != 0)
+            return true;
+    }
+    return false;
+}
+
+QVariantMap PgLook::rowLook(const PgMenuEntry &e, bool iconColumn)
+{
+    const quint32 glyph = PgMenuIcons::glyph(e.glyph, e.title);
+    const QColor danger = PgPal::c2(0xC22826, 0xFFAAA3);
+    const QColor ink = PgPal::c(0x16141F);
+    QColor icon = e.tint ? *e.tint : (e.danger ? danger : ink);
+    return {
+        {QStringLiteral("id"), e.id},
+        {QStringLiteral("title"), e.title},
+        {QStringLiteral("separator"), e.separator},
+        {QStringLiteral("hasCheck"), e.checked.has_value()},
+        {QStringLiteral("checked"), e.checked.value_or(false)},
+        {QStringLiteral("checkSymbol"),
+         e.checked.value_or(false) ? QStringLiteral("largecircle.fill.circle") : QStringLiteral("circle")},
+        {QStringLiteral("checkColor"), PgPal::c2(0x4A35FF, 0xC2B8FF)},
+        {QStringLiteral("showIcons"), iconColumn},
+        // No glyph: an invisible placeholder keeps the titles in line.
+        {QStringLiteral("iconSymbol"), glyph != 0 ? PgGlyph::symbol(glyph) : QStringLiteral("circle")},
+        {QStringLiteral("iconOpacity"), glyph != 0 ? 1.0 : 0.0},
+        {QStringLiteral("iconColor"), icon},
+        {QStringLiteral("titleColor"), e.danger ? danger : ink},
+    };
+}
+
+QVariantList PgLook::menuRows(const QJSValue &entries, bool icons)
+{
+    QList<PgMenuEntry> list;
+    const int count = entries.property(QStringLiteral("length")).toInt();
+    for (int i = 0; i < count; ++i)
+        list.append(PgMenuEntry::fromJs(entries.property(static_cast<quint32>(i))));
+    const bool column = iconColumn(list, icons);
+    QVariantList rows;
+    for (const PgMenuEntry &e : list)
+        rows.append(rowLook(e, column));
+    return rows;
+}
+
+QColor PgLook::menuBackground()
+{
+    return PgPal::c(0xFFFFFE);
+}
+
+QColor PgLook::menuSeparator()
+{
+    return PgPal::c(0xDFE3E8);
+}
+
+void PgLook::later(const QJSValue &action)
+{
+    if (!action.isCallable() || !QCoreApplication::instance())
+        return;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [action]() mutable { action.call(); }, Qt::QueuedConnection);
+}
+
+QColor PgLook::avatarFill(const QString &name)
+{
+    return TdxTheme::rgb(PgAvatarKit::palette(name));
+}
+
+QFont PgLook::avatarFont(qreal size)
+{
+    return TdxTheme::font(size * 0.42, QFont::Bold);
+}
+
+QColor PgLook::focusRing()
+{
+    return PgPal::c2(0x16141F, 0xFFFFFF);
+}

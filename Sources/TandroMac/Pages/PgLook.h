@@ -1,0 +1,65 @@
+#pragma once
+// The colours, sizes and rules of the page kit's controls: text weights, the switch, the
+// flat and primary button styles, the menu list and the focus ring. Colours go through PgPal.
+
+#include "PgMenuEntry.h"
+
+#include <QColor>
+#include <QFont>
+#include <QJSValue>
+#include <QList>
+#include <QObject>
+#include <QQmlEngine>
+#include <QVariantMap>
+
+class PgLook : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QVariantMap switchSizes READ switchSizes CONSTANT)
+    Q_PROPERTY(QVariantMap primary READ primary CONSTANT)
+    Q_PROPERTY(QVariantMap menu READ menu CONSTANT)
+
+public:
+    explicit PgLook(QObject *parent = nullptr);
+
+    static QVariantMap switchSizes();
+    static QVariantMap primary();
+    static QVariantMap menu();
+
+    // Above 699 bold, above 599 semibold, above 499 medium, else regular.
+    Q_INVOKABLE static int weight(int numeric);
+    Q_INVOKABLE static QFont font(qreal points, int numeric);
+
+    // Fixed colours in both modes.
+    Q_INVOKABLE static QColor switchTrack(bool on);
+    Q_INVOKABLE static QColor switchKnob();
+    Q_INVOKABLE static qreal switchKnobX(bool on);
+    Q_INVOKABLE static QString switchValue(bool on);
+
+    // Black (white while dark) at 14 % pressed, 7 % hovered, else clear.
+    Q_INVOKABLE static QColor flatTint(bool pressed, bool hover);
+    static QColor flatTintFor(bool pressed, bool hover, bool dark);
+    Q_INVOKABLE static qreal flatOpacity(bool enabled);
+
+    Q_INVOKABLE static QColor primaryFill(bool pressed);
+    Q_INVOKABLE static QColor primaryInk();
+
+    // The icon column shows when icons are allowed and a non-separator row has an icon.
+    static bool iconColumn(const QList<PgMenuEntry> &entries, bool icons);
+    // Each row as the view draws it: {id, title, separator, hasCheck, checked, checkSymbol,
+    // checkColor, showIcons, iconSymbol, iconOpacity, iconColor, titleColor}.
+    static QVariantMap rowLook(const PgMenuEntry &entry, bool iconColumn);
+    Q_INVOKABLE static QVariantList menuRows(const QJSValue &entries, bool icons);
+    Q_INVOKABLE static QColor menuBackground();
+    Q_INVOKABLE static QColor menuSeparator();
+    // Runs the row's action on a later turn of the main loop, after the menu has closed.
+    Q_INVOKABLE static void later(const QJSValue &action);
+
+    Q_INVOKABLE static QColor avatarFill(const QString &name);
+    // Bold initials at 0.42 of the avatar's edge.
+    Q_INVOKABLE static QFont avatarFont(qreal size);
+    Q_INVOKABLE static QColor clear() { return Qt::transparent; }
+    Q_INVOKABLE static QColor focusRing();
+};

@@ -1,0 +1,148 @@
+#include "PgMonthK.h"
+
+#include "PgDate.h"
+#include "PgPal.h"
+
+#include <QDate>
+#include <QTime>
+
+PgMonthK::PgMonthK(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QDateTime PgMonthK::date(int y, int m, int d)
+{
+    const QDate day = QDate(y, 1, 1).addMonths(m - 1).addDays(d - 1);
+    if (!day.isValid())
+        return QDateTime::currentDateTime();
+    return QDateTime(day, QTime(12, 0));
+}
+
+int PgMonthK::dow(int y, int m, int d)
+{
+    return date(y, m, d).date().dayOfWeek() % 7;
+}
+
+PgMonthK::Ymd PgMonthK::ymd(const QDateTime &when)
+{
+    const QDate day = when.toLocalTime().date();
+    if (!day.isValid())
+        return {};
+    return {day.year(), day.month(), day.day()};
+}
+
+QList<PgMonthK::Ymd> PgMonthK::gridDays(int calY, int calM)
+{
+    const int first = dow(calY, calM, 1);
+    const QDateTime start = date(calY, calM, 1);
+    QList<Ymd> days;
+    for (int i = 0; i < 42; ++i) {
+        const QDateTime day = start.addDays(i - first);
+        days.append(ymd(day.isValid() ? day : start));
+    }
+    return days;
+}
+
+QVariantList PgMonthK::grid(int calY, int calM)
+{
+    QVariantList cells;
+    const QList<Ymd> days = gridDays(calY, calM);
+    for (int i = 0; i < days.size(); ++i)
+        cells.append(QVariantMap{{QStringLiteral("id"), i},
+                                 {QStringLiteral("y"), days[i].y},
+                                 {QStringLiteral("m"), days[i].m},
+                                 {QStringLiteral("d"), days[i].d}});
+    return cells;
+}
+
+QVariantMap PgMonthK::step(int calY, int calM, int years, int months)
+{
+    const int total = calM - 1 + months;
+    int carry = total / 12;
+    int month = total % 12;
+    if (month < 0) {
+        month += 12;
+        --carry;
+    }
+    return {{QStringLiteral("y"), calY + years + carry}, {QStringLiteral("m"), month + 1}};
+}
+
+bool PgMonthK::disabled(const Ymd &day, const QVariant &minDate)
+{
+    if (!minDate.isValid() || minDate.isNull())
+        return false;
+    const QDateTime min = minDate.toDateTime();
+    if (!min.isValid())
+        return false;
+    const QDateTime startOfMin(min.toLocalTime().date(), QTime(0, 0));
+    return date(day.y, day.m, day.d) < startOfMin;
+}
+
+QVariantMap PgMonthK::cellFor(const Ymd &day, int calM, const Ymd &selected, const QVariant &minDate, const Ymd &today)
+{
+    const bool isToday = day == today;
+    // Only the month is compared, so a neighbouring year's same month counts as shown.
+    const quint32 ink = day.m == calM || isToday ? (isToday ? 0x5B21B6 : 0x16141F) : 0x8A9099;
+    return {{QStringLiteral("today"), isToday},
+            {QStringLiteral("selected"), day == selected},
+            {QStringLiteral("disabled"), disabled(day, minDate)},
+            {QStringLiteral("color"), PgPal::c(ink)},
+            {QStringLiteral("bold"), isToday},
+            {QStringLiteral("label"), PgDate::format(date(day.y, day.m, day.d), QStringLiteral("EEEE, MMMM d, yyyy"))}};
+}
+
+QVariantMap PgMonthK::cell(int y, int m, int d, int calM, int selY, int selM, int selD, const QVariant &minDate)
+{
+    return cellFor({y, m, d}, calM, {selY, selM, selD}, minDate, ymd(QDateTime::currentDateTime()));
+}
+
+QString PgMonthK::title(int calY, int calM)
+{
+    return PgDate::format(date(calY, calM, 1), QStringLiteral("MMMM yyyy"));
+}
+
+QStringList PgMonthK::weekdays()
+{
+    return {QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("T"), QStringLiteral("W"),
+            QStringLiteral("T"), QStringLiteral("F"), QStringLiteral("S")};
+}
+
+QVariantMap PgMonthK::sizes()
+{
+    return {{QStringLiteral("width"), 252},        {QStringLiteral("headerHeight"), 40},
+            {QStringLiteral("button"), 30},        {QStringLiteral("buttonRadius"), 4},
+            {QStringLiteral("arrowSize"), 17},     {QStringLiteral("arrowTop"), -3},
+            {QStringLiteral("chevronSize"), 11},   {QStringLiteral("titleSize"), 15},
+            {QStringLiteral("titleWeight"), 600},  {QStringLiteral("weekdayGap"), 4},
+            {QStringLiteral("cellWidth"), 36},     {QStringLiteral("weekdayHeight"), 28},
+            {QStringLiteral("weekdaySize"), 13.5}, {QStringLiteral("cellHeight"), 39},
+            {QStringLiteral("todayCircle"), 30},   {QStringLiteral("selectedSquare"), 35},
+            {QStringLiteral("selectedRadius"), 3}, {QStringLiteral("selectedLine"), 1.5},
+            {QStringLiteral("dayTextSize"), 14.5}};
+}
+
+QColor PgMonthK::todayFill()
+{
+    return PgPal::c(0xEDE9FE);
+}
+
+QColor PgMonthK::selectedEdge()
+{
+    return PgPal::c(0x6D28D9);
+}
+
+QColor PgMonthK::navInk()
+{
+    return PgPal::c(0x323539);
+}
+
+QColor PgMonthK::titleInk()
+{
+    return PgPal::c(0x16141F);
+}
+
+QColor PgMonthK::weekdayInk()
+{
+    return PgPal::c(0x6D747E);
+}

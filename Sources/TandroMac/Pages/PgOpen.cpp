@@ -1,0 +1,13 @@
+#include "PgOpen.h"
+
+#include "Workspace.h"
+
+#include <QUrl>
+
+void PgOpen::url(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (text.isEmpty() || !url.isValid())
+        return;
+    Workspace::shared().open(url);
+}

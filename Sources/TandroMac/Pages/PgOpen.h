@@ -1,0 +1,11 @@
+#pragma once
+// Hands an address to the desktop to open in the user's default application.
+
+#include <QString>
+
+class PgOpen
+{
+public:
+    // A text that does not form a URL does nothing.
+    static void url(const QString &text);
+};

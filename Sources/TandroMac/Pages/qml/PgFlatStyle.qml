@@ -1,0 +1,31 @@
+import QtQuick
+import QtQuick.Templates as T
+import Tandro.ShellKit
+import Tandro.Pages
+
+// The pages' flat button: the caller's content over its fill, tinted while hovered or pressed,
+// dimmed while disabled. The caller sets contentItem.
+T.AbstractButton {
+    id: root
+
+    required property real radius
+    required property color fill
+
+    hoverEnabled: true
+    padding: 0
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
+    opacity: PgLook.flatOpacity(enabled)
+    containmentMask: background
+
+    background: ShRoundFill {
+        radius: root.radius
+        color: root.fill
+
+        ShRoundFill {
+            anchors.fill: parent
+            radius: root.radius
+            color: PgLook.flatTint(root.pressed, root.hovered)
+        }
+    }
+}

@@ -1,0 +1,99 @@
+import QtQuick
+import QtQuick.Layouts
+import Tandro.ShellKit
+import Tandro.Pages
+
+// A page's popup menu: rows of optional check mark, optional icon column and title, with
+// separators. Choosing a row first asks the caller to close the menu (`dismiss`), then runs the
+// entry's action on a later turn of the main loop.
+ShRoundFill {
+    id: root
+
+    // Plain objects: {id, title, checked, separator, danger, action, glyph, tint}.
+    required property var entries
+    required property bool icons
+
+    signal dismiss
+
+    readonly property var m: PgLook.menu
+    readonly property var rows: PgLook.menuRows(entries, icons)
+
+    color: PgLook.menuBackground()
+    implicitHeight: column.implicitHeight + 2 * m.padding
+
+    Column {
+        id: column
+        x: root.m.padding
+        y: root.m.padding
+        width: root.width - 2 * root.m.padding
+
+        Repeater {
+            model: root.rows
+
+            delegate: Item {
+                id: row
+
+                required property var modelData
+                required property int index
+
+                width: column.width
+                height: modelData.separator ? root.m.separatorHeight + 2 * root.m.separatorPad : root.m.rowHeight
+
+                ShRoundFill {
+                    visible: row.modelData.separator
+                    y: root.m.separatorPad
+                    width: parent.width
+                    height: root.m.separatorHeight
+                    color: PgLook.menuSeparator()
+                }
+
+                PgFlatStyle {
+                    visible: !row.modelData.separator
+                    anchors.fill: parent
+                    radius: root.m.radius
+                    fill: PgLook.clear()
+                    leftPadding: root.m.rowPadH
+                    rightPadding: root.m.rowPadH
+                    Accessible.role: Accessible.MenuItem
+                    Accessible.name: row.modelData.title
+                    Accessible.selected: row.modelData.checked
+                    onClicked: {
+                        root.dismiss();
+                        PgLook.later(root.entries[row.index].action);
+                    }
+
+                    contentItem: RowLayout {
+                        spacing: root.m.spacing
+
+                        ShSymbol {
+                            visible: row.modelData.hasCheck
+                            name: row.modelData.checkSymbol
+                            size: root.m.checkSize
+                            color: row.modelData.checkColor
+                        }
+                        Item {
+                            visible: row.modelData.showIcons
+                            implicitWidth: root.m.iconCell
+                            implicitHeight: root.m.iconCell
+                            Accessible.ignored: true
+                            ShSymbol {
+                                anchors.centerIn: parent
+                                name: row.modelData.iconSymbol
+                                size: root.m.iconSize
+                                color: row.modelData.iconColor
+                                opacity: row.modelData.iconOpacity
+                            }
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            text: row.modelData.title
+                            elide: Text.ElideRight
+                            font: PgLook.font(root.m.titleSize, 400)
+                            color: row.modelData.titleColor
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

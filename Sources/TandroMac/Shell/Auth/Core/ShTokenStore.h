@@ -1,0 +1,51 @@
+#pragma once
+// What sign-in keeps across restarts: the session token and the saved accounts, as two
+// keychain items of one service, and the last e-mail address, as a small file. Secrets never
+// go to a file or the log. Keychain calls are asynchronous; they run one at a time in call
+// order, so a list change (read, change, write) never overlaps another. Main thread only.
+// Failures are not reported to callers: a failed read counts as a missing item, a refused
+// write leaves one log line, and ShKeychainState tells whether the keychain is serving.
+
+#include "ShSavedAccount.h"
+
+#include <QList>
+#include <QString>
+
+#include <QCoroTask>
+
+class ShTokenStore
+{
+public:
+    static inline const QString kService = QStringLiteral("com.tandro.desktop");
+    static inline const QString kTokenItem = QStringLiteral("token");
+    static inline const QString kAccountsItem = QStringLiteral("accounts");
+    static inline const QString kLastEmailFile = QStringLiteral("lastemail.txt");
+
+    // The token of the account signed in on this computer; empty when there is none.
+    static QCoro::Task<QString> loadToken();
+    static QCoro::Task<> saveToken(QString token);
+    // Deletes only the token item; the saved accounts stay.
+    static QCoro::Task<> deleteToken();
+    // Forgets the signed-in account: drops the saved accounts holding the current token,
+    // then deletes the token item.
+    static QCoro::Task<> clearToken();
+
+    // In stored order; every entry has an e-mail and a token. Empty when unreadable.
+    static QCoro::Task<QList<ShSavedAccount>> loadAccounts();
+    // Adds the account, or updates the one with the same address (any letter case) in place;
+    // an empty name keeps the stored one. Nothing happens without an address or a token.
+    static QCoro::Task<> saveAccount(QString email, QString name, QString token, QString avatarUrl);
+    // Removes every saved account with that address; the token item is not touched.
+    static QCoro::Task<> removeAccount(QString email);
+
+    // The address exactly as given, replacing the file atomically; errors are ignored.
+    static void saveLastEmail(const QString &email);
+    // Empty when the file is missing, unreadable or not UTF-8.
+    static QString loadLastEmail();
+
+    // The app folder, created when missing.
+    static QString appDir();
+
+    // Addresses match when their lower-case forms are equal; nothing else is normalised.
+    static bool sameEmail(const QString &a, const QString &b);
+};

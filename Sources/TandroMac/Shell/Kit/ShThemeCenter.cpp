@@ -1,0 +1,88 @@
+#include "ShThemeCenter.h"
+
+#include "ShThemeState.h"
+
+#include "Appearance.h"
+#include "SettingsStore.h"
+#include "TdxLog.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+std::function<void()> &modeHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+} // namespace
+
+ShThemeCenter::ShThemeCenter(QObject *parent)
+    : QObject(parent)
+    , m_isDark(ShThemeState::dark())
+    , m_themeIndex(ShThemeState::theme())
+{
+}
+
+ShThemeCenter &ShThemeCenter::shared()
+{
+    static ShThemeCenter *instance = new ShThemeCenter(nullptr);
+    return *instance;
+}
+
+ShThemeCenter *ShThemeCenter::create(QQmlEngine *, QJSEngine *)
+{
+    ShThemeCenter *c = &shared();
+    QJSEngine::setObjectOwnership(c, QJSEngine::CppOwnership);
+    return c;
+}
+
+void ShThemeCenter::setModeHook(std::function<void()> hook)
+{
+    modeHook() = std::move(hook);
+}
+
+void ShThemeCenter::refresh()
+{
+    const bool dark = ShThemeState::resolveDark();
+    const int theme = ShThemeState::resolveTheme();
+    if (dark == ShThemeState::dark() && theme == ShThemeState::theme() && m_isDark == dark && m_themeIndex == theme)
+        return;
+
+    ShThemeState::set(dark, theme);
+    if (modeHook())
+        modeHook()();
+    m_isDark = dark;
+    emit isDarkChanged();
+    m_themeIndex = theme;
+    emit themeIndexChanged();
+    ++m_stamp;
+    emit stampChanged();
+    TdxLog::line(QStringLiteral("general: colour mode %1, theme %2")
+                     .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                     .arg(theme));
+}
+
+void ShThemeCenter::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    refresh();
+
+    // The store's signal is already queued to the main thread; refresh as a task of its own.
+    connect(&SettingsStore::shared(), &SettingsStore::changed, this,
+            [this] { QMetaObject::invokeMethod(this, &ShThemeCenter::refresh, Qt::QueuedConnection); });
+
+    QPointer<ShThemeCenter> self(this);
+    Appearance::shared().watch([self] {
+        if (!self)
+            return;
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self] { QTimer::singleShot(kSystemDelayMs, Qt::PreciseTimer, self.data(), &ShThemeCenter::refresh); },
+            Qt::QueuedConnection);
+    });
+}

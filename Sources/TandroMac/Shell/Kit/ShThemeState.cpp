@@ -1,0 +1,99 @@
+#include "ShThemeState.h"
+
+#include "Appearance.h"
+#include "SettingsStore.h"
+
+#include <optional>
+
+namespace {
+
+struct Resolved
+{
+    std::optional<bool> dark;
+    std::optional<int> theme;
+};
+
+Resolved &state()
+{
+    static Resolved value;
+    return value;
+}
+
+} // namespace
+
+ShThemeState::ShThemeState(QObject *parent)
+    : QObject(parent)
+{
+}
+
+ShThemeState &ShThemeState::notifier()
+{
+    static ShThemeState *instance = new ShThemeState(nullptr);
+    return *instance;
+}
+
+ShThemeState *ShThemeState::create(QQmlEngine *, QJSEngine *)
+{
+    ShThemeState *s = &notifier();
+    QJSEngine::setObjectOwnership(s, QJSEngine::CppOwnership);
+    return s;
+}
+
+bool ShThemeState::dark()
+{
+    Resolved &s = state();
+    if (!s.dark)
+        s.dark = resolveDark();
+    return *s.dark;
+}
+
+int ShThemeState::theme()
+{
+    Resolved &s = state();
+    if (!s.theme)
+        s.theme = resolveTheme();
+    return *s.theme;
+}
+
+void ShThemeState::set(bool isDark, int index)
+{
+    Resolved &s = state();
+    const bool same = s.dark == isDark && s.theme == index;
+    s.dark = isDark;
+    s.theme = index;
+    if (!same)
+        emit notifier().changed();
+}
+
+bool ShThemeState::darkFor(const QString &colorMode, bool systemDark)
+{
+    if (colorMode == QLatin1String("dark"))
+        return true;
+    if (colorMode == QLatin1String("system"))
+        return systemDark;
+    return false;
+}
+
+int ShThemeState::themeFor(const QString &name)
+{
+    if (name == QLatin1String("bloom"))
+        return 1;
+    if (name == QLatin1String("agave"))
+        return 2;
+    if (name == QLatin1String("rose"))
+        return 3;
+    return 0;
+}
+
+bool ShThemeState::resolveDark()
+{
+    const QString mode =
+        SettingsStore::shared().stringValue(QStringLiteral("general.colorMode"), QStringLiteral("light"));
+    // The system is asked only when the mode follows it.
+    return darkFor(mode, mode == QLatin1String("system") && Appearance::shared().isDark());
+}
+
+int ShThemeState::resolveTheme()
+{
+    return themeFor(SettingsStore::shared().stringValue(QStringLiteral("general.theme"), QStringLiteral("classic")));
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The shell's resolved colour mode and theme index: two process-wide values that every shell
+// colour reads, resolved from the settings on first read and afterwards changed only by the
+// theme center's refresh, so all views drawn between two refreshes agree.
+
+#include <QObject>
+#include <QQmlEngine>
+
+class ShThemeState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool dark READ dark NOTIFY changed)
+    Q_PROPERTY(int theme READ theme NOTIFY changed)
+
+public:
+    static constexpr int kThemes = 4;
+
+    static bool dark();
+    static int theme();
+    // Written by ShThemeCenter::refresh() only.
+    static void set(bool dark, int theme);
+
+    // From the settings (and the system appearance for "system").
+    static bool resolveDark();
+    static int resolveTheme();
+    // The selection rules, for any values: exact, case-sensitive comparisons.
+    static bool darkFor(const QString &colorMode, bool systemDark);
+    static int themeFor(const QString &name);
+
+    // The object that announces changes of the two values.
+    static ShThemeState &notifier();
+    static ShThemeState *create(QQmlEngine *, QJSEngine *);
+
+signals:
+    void changed();
+
+private:
+    // No default argument: Qt 6.4 would then build its own QML instance instead of calling create().
+    explicit ShThemeState(QObject *parent);
+};

@@ -1,0 +1,7 @@
+#include "ShHooks.h"
+
+ShHooks &ShHooks::shared()
+{
+    static ShHooks hooks;
+    return hooks;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Remembers the one main window and owns what its close button does: hide to the status bar,
+// divert the close to a running meeting, or quit when exit-to-status-bar is off.
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QWindow>
+
+#include <functional>
+
+class ShWindowGuard : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    // No default argument: QML must take the shared instance through create().
+    explicit ShWindowGuard(QObject *parent);
+    static ShWindowGuard &shared();
+    static ShWindowGuard *create(QQmlEngine *, QJSEngine *);
+
+    // The main window; null before the root view reported it or once it is gone.
+    QWindow *window() const { return m_window.data(); }
+
+    // The root view's window report: stores the window once, attaches placement and routes
+    // its close button through the guard. Repeats of the same window do nothing.
+    Q_INVOKABLE void attach(QWindow *window);
+    Q_INVOKABLE void closeClicked();
+    // True when the close was handled because of a meeting.
+    bool divertCloseToMeeting();
+    // Leaves the app, letting the main window's close through.
+    void terminate();
+
+    // De-miniaturises, shows, raises and activates a window; null does nothing.
+    static void front(QWindow *window);
+    static bool isShown(const QWindow *window);
+
+    // Tests replace the app's quit.
+    void setQuit(std::function<void()> quit) { m_quit = std::move(quit); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void attachNow(QWindow *window);
+
+    QPointer<QWindow> m_window;
+    bool m_terminating = false;
+    std::function<void()> m_quit;
+};

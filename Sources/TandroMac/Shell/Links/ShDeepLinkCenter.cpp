@@ -1,0 +1,150 @@
+#include "ShDeepLinkCenter.h"
+
+#include "AppState.h"
+#include "SettingsStore.h"
+#include "ShAuthModel.h"
+#include "ShDeepLink.h"
+#include "ShHomeModel.h"
+#include "ShLive.h"
+#include "ShMain.h"
+#include "ShTray.h"
+#include "ShWindowGuard.h"
+#include "TdxLog.h"
+
+#include <QPointer>
+
+ShDeepLinkCenter::Deps ShDeepLinkCenter::Deps::live()
+{
+    Deps d;
+    d.now = [] {
+        return QDateTime::currentDateTimeUtc();
+    };
+    d.later = [](double seconds, std::function<void()> work) {
+        ShMain::later(seconds, std::move(work));
+    };
+    d.sessionKnown = [] {
+        return ShAuthModel::shared().sessionKnown();
+    };
+    d.front = [] {
+        ShTray::shared().show();
+        ShWindowGuard::front(ShWindowGuard::shared().window());
+    };
+    d.frontMeeting = [] {
+        ShLive::shared().frontWindow();
+    };
+    d.joinFromLink = [](const QString &id, const QString &pwd, const QString &name) {
+        return ShHomeModel::shared().joinFromLink(id, pwd, name);
+    };
+    d.openJoin = [](const QString &id, const QString &name) {
+        ShHomeModel::shared().openJoin(id, name);
+    };
+    d.log = [](const QString &line) {
+        TdxLog::line(line);
+    };
+    return d;
+}
+
+ShDeepLinkCenter::ShDeepLinkCenter(Deps deps, QObject *parent)
+    : QObject(parent)
+    , m_deps(std::move(deps))
+{
+}
+
+ShDeepLinkCenter &ShDeepLinkCenter::shared()
+{
+    static ShDeepLinkCenter *instance = new ShDeepLinkCenter(Deps::live());
+    return *instance;
+}
+
+void ShDeepLinkCenter::handle(const QString &raw)
+{
+    route(raw, true);
+}
+
+void ShDeepLinkCenter::replayPending()
+{
+    if (m_pending.isEmpty())
+        return;
+    const QString raw = std::exchange(m_pending, QString());
+    route(raw, false);
+}
+
+void ShDeepLinkCenter::route(const QString &raw, bool filtered)
+{
+    if (raw.isEmpty()) {
+        m_deps.log(QStringLiteral("deeplink: a second start of Tandro - this window came to the front instead"));
+        m_deps.front();
+        return;
+    }
+    if (filtered) {
+        const QDateTime now = m_deps.now();
+        // A link that reaches both the delegate and the window arrives twice.
+        if (raw == m_lastRaw && m_lastAt.msecsTo(now) < kRepeatMs)
+            return;
+        m_lastRaw = raw;
+        m_lastAt = now;
+    }
+
+    const ShDeepLink::Parsed parsed = ShDeepLink::parse(raw);
+    if (!parsed.link) {
+        m_deps.log(QStringLiteral("deeplink: link rejected (%1) - Home as usual").arg(parsed.why));
+        m_deps.front();
+        return;
+    }
+    const ShDeepLink &link = *parsed.link;
+    const QString desc = link.describe();
+
+    if (!m_deps.sessionKnown() && !m_gaveUp) {
+        m_pending = raw;
+        m_deps.log(QStringLiteral("deeplink: kept until the session is known - ") + desc);
+        if (!m_timerArmed) {
+            m_timerArmed = true;
+            QPointer<ShDeepLinkCenter> self(this);
+            m_deps.later(kWaitSeconds, [self] {
+                if (self)
+                    self->timerFired();
+            });
+        }
+        return;
+    }
+
+    m_deps.front();
+    const AppRoute &current = AppState::shared().route();
+    if (current.isMeeting()) {
+        m_deps.frontMeeting();
+        if (current.join.code == link.id)
+            m_deps.log(QStringLiteral("deeplink: already in this meeting - brought to the front (%1)").arg(desc));
+        else
+            m_deps.log(QStringLiteral("deeplink: in another meeting - brought to the front only (%1)").arg(desc));
+        return;
+    }
+
+    if (m_deps.joinFromLink(link.id, link.pwd, link.name)) {
+        if (SettingsStore::shared().boolValue(QStringLiteral("showPreview"), true))
+            m_deps.log(QStringLiteral("deeplink: the pre-join preview is open, waiting for the user's Join - ") + desc);
+        else
+            m_deps.log(QStringLiteral("deeplink: the preview is switched off: joining with the remembered name - ") +
+                       desc);
+        return;
+    }
+    if (AppState::shared().user())
+        m_deps.log(
+            QStringLiteral(
+                "deeplink: the video preview is switched off: the Join window is pre-filled, the user clicks Join - ") +
+            desc);
+    else
+        m_deps.log(QStringLiteral(
+                       "deeplink: signed out: the Join window (guest join) is pre-filled, the user clicks Join - ") +
+                   desc);
+    m_deps.openJoin(link.joinFieldText(), link.name);
+}
+
+void ShDeepLinkCenter::timerFired()
+{
+    m_timerArmed = false;
+    if (m_pending.isEmpty())
+        return;
+    m_deps.log(QStringLiteral("deeplink: the session is still not known after 20 s - handling the link now"));
+    m_gaveUp = true;
+    handle(std::exchange(m_pending, QString()));
+}

@@ -1,0 +1,105 @@
+#pragma once
+// The floating notification cards: one frameless, non-activating, always-on-top panel per card,
+// stacked in the bottom-right corner of the screen, newest at the bottom, at most three;
+// timed out by a 0.5 s life timer and held while the pointer rests on them. Main thread only.
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QQuickWindow;
+class QScreen;
+class QTimer;
+
+class ShToasts : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the cards' panels are given the instance that made them")
+
+public:
+    using Clock = std::function<QDateTime()>;
+
+    // Kinds 0 to 89 are chat conversations.
+    static constexpr int kRecordingReady = 90;
+    static constexpr int kUpcomingMeeting = 91;
+    static constexpr int kLocalRecordingReady = 92;
+
+    static constexpr int kWidth = 344;
+    static constexpr int kEdge = 12;
+    static constexpr int kGap = 8;
+    static constexpr int kMaxCards = 3;
+    static constexpr int kLifeTickMs = 500;
+    static constexpr int kMeetingLifeSec = 60;
+    static constexpr int kLifeSec = 5;
+    static constexpr int kAfterHoverSec = 2;
+    static constexpr int kMinFitting = 40;
+    static constexpr int kFallbackHeight = 84;
+
+    struct Card
+    {
+        int serial = 0; // unique for the run; the first card is 1
+        int kind = 0;
+        QString id;
+        std::optional<QDateTime> expireAt; // none: the card never closes by itself
+        bool hover = false;
+        int height = 0;
+        QPointer<QQuickWindow> panel;
+    };
+
+    // No default argument: the shared instance is the app's; tests make their own with a clock.
+    ShToasts(Clock now, QObject *parent);
+    ~ShToasts() override;
+    static ShToasts &shared();
+
+    // The engine that builds the panels; without one, the main window's engine is used.
+    void setEngine(QQmlEngine *engine) { m_engine = engine; }
+
+    void show(int kind, const QString &id, const QString &title, const QString &sender, const QString &preview);
+    Q_INVOKABLE void close(int serial);
+    // The card's click: its action, then the card goes.
+    Q_INVOKABLE void open(int serial);
+    Q_INVOKABLE void hover(int serial, bool over);
+    // Every card at once, and the life timer with them (sign-out).
+    void closeAll();
+
+    // True when no window of the app can be seen: the chat notifier then posts a system notice.
+    static bool appHidden();
+
+    const QList<Card> &cards() const { return m_cards; }
+    bool timerRunning() const { return m_timer != nullptr; }
+    // Closes the expired cards that the pointer is not on; the life timer's work.
+    void lifeTick();
+
+    // The panel's height for the card's own height: rounded up, and 84 below 40.
+    static int panelHeight(qreal fitting);
+    static std::optional<QDateTime> expiryFor(int kind, bool sticky, const QDateTime &now);
+    // The panels' frames, newest first, in the screen's visible area.
+    static QList<QRect> stack(const QRect &visible, const QList<int> &heightsNewestFirst);
+
+signals:
+    void cardsChanged();
+
+private:
+    QQuickWindow *makePanel(int serial, int kind, const QString &title, const QString &sender,
+                            const QString &preview, int *height);
+    QQmlEngine *engine() const;
+    static QScreen *screen();
+    void layout();
+    void startTimer();
+    void stopTimer();
+    qsizetype indexOf(int serial) const;
+
+    Clock m_now;
+    QPointer<QQmlEngine> m_engine;
+    QList<Card> m_cards;
+    int m_nextSerial = 0;
+    QTimer *m_timer = nullptr;
+};

@@ -1,0 +1,143 @@
+#pragma once
+// The search index of the signed-in user's cloud recordings and notes, loaded from the service;
+// the recordings, notes, whiteboards and tasks sections of the title bar's results; opening a
+// result; and the recording that belongs to an agenda meeting. Main thread only.
+
+#include "ShApiResult.h"
+#include "ShHomeModel.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class ShLib : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Rec
+    {
+        QString id;
+        QString topic;
+        QString createdAt; // as the service sent it
+        QString meetingId;
+
+        bool operator==(const Rec &) const = default;
+    };
+
+    struct Note
+    {
+        QString id;
+        QString title;
+
+        bool operator==(const Note &) const = default;
+    };
+
+    // What the results take of a whiteboard and of a task.
+    struct Board
+    {
+        QString id;
+        QString title;
+        bool trashed = false;
+    };
+    struct Task
+    {
+        QString id;
+        QString title;
+        bool done = false;
+        bool trashed = false;
+    };
+
+    // The whiteboard store and the task store, installed by their areas; absent, they hold nothing.
+    struct Pages
+    {
+        std::function<QList<Board>()> boards;
+        std::function<bool()> boardsLoaded;
+        std::function<void()> loadBoards;
+        std::function<void(const QString &id, const QString &templateKey)> openBoard;
+        std::function<QList<Task>()> tasks;
+        std::function<bool()> tasksLoaded;
+        std::function<void()> loadTasks;
+        std::function<void(const QString &id)> openTask;
+    };
+
+    using Clock = std::function<QDateTime()>;
+    using Later = std::function<void(double seconds, std::function<void()> work)>;
+
+    static constexpr int kRecCap = 60;
+    static constexpr int kNoteCap = 80;
+    static constexpr int kBoardCap = 100;
+    static constexpr int kTaskCap = 120;
+    static constexpr int kForcedGapSec = 3;
+    static constexpr int kAroundMeetingSec = 7200;
+    static constexpr double kPageDelay = 0.2;
+    static constexpr quint32 kRecGlyph = 0xE768;
+    static constexpr quint32 kNoteGlyph = 0xE70B;
+    static constexpr quint32 kBoardGlyph = 0xEDC6;
+    static constexpr quint32 kTaskGlyph = 0xE9D5;
+
+    // No default arguments: the shared instance is the app's; tests make their own.
+    ShLib(Clock now, Later later, QObject *parent);
+    static ShLib &shared();
+
+    Pages &pages() { return m_pages; }
+
+    const QList<Rec> &recs() const { return m_recs; }
+    const QList<Note> &notes() const { return m_notes; }
+    bool loaded() const { return m_loaded; }
+    bool loading() const { return m_loading; }
+    int generation() const { return m_gen; }
+    QDateTime loadedAt() const { return m_loadedAt; }
+
+    // Empties the index; loads still under way are dropped.
+    void reset();
+    // Forced: again unless the last load is under 3 s old; unforced: only until one has loaded.
+    void load(bool force);
+    // The search field got focus: the index, the whiteboards and the tasks load when needed.
+    void searchFocused();
+    // The recording of that meeting made nearest its start, from 2 h before the start to 2 h
+    // after the end; empty when none.
+    QString agendaRec(const QString &meetingId, const QDateTime &start, const QDateTime &end) const;
+    // Appends the four sections for a trimmed, lower-cased query.
+    void appendSearch(const QString &query, QList<ShHomeModel::SearchHit> &hits) const;
+
+    // Opens a result through the shared index; open() does it for this one.
+    static void run(const ShHomeModel::SearchHit &hit);
+    void open(const ShHomeModel::SearchHit &hit);
+
+    // "Today", "Yesterday", else "MMM d" in US English; empty when the time does not read.
+    static QString dateLabel(const QString &createdAt, const QDateTime &now);
+    static std::optional<QList<Rec>> readRecs(const QByteArray &body);
+    static std::optional<QList<Note>> readNotes(const QByteArray &body);
+    static QString notesUrl();
+
+signals:
+    void recsChanged();
+    void notesChanged();
+    // A load finished (applied or dropped).
+    void loadFinished();
+
+private:
+    QCoro::Task<void> fetch(int gen, QString method, QString recsPath, QString notesPath);
+    void apply(int gen, const ShApiResult &recs, const ShApiResult &notes);
+    void setRecs(const QList<Rec> &recs);
+    void setNotes(const QList<Note> &notes);
+    void openLater(int page, std::function<void()> work);
+
+    Clock m_now;
+    Later m_later;
+    Pages m_pages;
+    QList<Rec> m_recs;
+    QList<Note> m_notes;
+    bool m_loaded = false;
+    bool m_loading = false;
+    int m_gen = 0;
+    QDateTime m_loadedAt;
+};

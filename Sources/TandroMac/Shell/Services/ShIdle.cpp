@@ -1,0 +1,84 @@
+#include "ShIdle.h"
+
+#include "AppState.h"
+#include "IdleClock.h"
+#include "SettingsStore.h"
+#include "ShHomeModel.h"
+#include "ShMain.h"
+#include "ShPresenceFeed.h"
+#include "TdxLog.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+ShIdle::ShIdle(IdleSeconds idleSeconds, QObject *parent)
+    : QObject(parent)
+    , m_idleSeconds(idleSeconds ? std::move(idleSeconds) : IdleSeconds(&ShIdle::idleSeconds))
+{
+}
+
+ShIdle &ShIdle::shared()
+{
+    static ShIdle *instance = new ShIdle;
+    return *instance;
+}
+
+double ShIdle::idleSeconds()
+{
+    return IdleClock::shared().secondsSinceLastInput();
+}
+
+int ShIdle::clampMinutes(qint64 minutes)
+{
+    return int(std::clamp<qint64>(minutes, 1, 60));
+}
+
+void ShIdle::start()
+{
+    if (m_timer)
+        return;
+    m_timer = new QTimer(this);
+    m_timer->setInterval(kTickMs);
+    connect(m_timer, &QTimer::timeout, this, [self = QPointer<ShIdle>(this)] {
+        ShMain::run([self] {
+            if (self)
+                self->tick();
+        });
+    });
+    m_timer->start();
+}
+
+void ShIdle::stop()
+{
+    delete m_timer.data();
+    m_autoAway = false;
+}
+
+void ShIdle::tick()
+{
+    const SettingsStore &settings = SettingsStore::shared();
+    const bool enabled = settings.boolValue(QStringLiteral("general.awayWhenIdle"), true);
+    const int minutes = clampMinutes(settings.intValue(QStringLiteral("general.awayMinutes"), kDefaultMinutes));
+    const AppState &app = AppState::shared();
+    const bool applies = !app.route().isMeeting() && enabled && app.user().has_value();
+    ShHomeModel &home = ShHomeModel::shared();
+
+    if (applies && m_idleSeconds() >= minutes * 60.0) {
+        if (!m_autoAway && home.presence() == kAvailable) {
+            home.setPresence(kAway);
+            ShPresenceFeed::shared().set(kAway);
+            m_autoAway = true;
+            TdxLog::line(QStringLiteral("general: inactive for %1 min - status Away").arg(minutes));
+        }
+        return;
+    }
+    if (!m_autoAway)
+        return;
+    m_autoAway = false;
+    // The user may have chosen another presence meanwhile; only our own away is undone.
+    if (home.presence() == kAway) {
+        home.setPresence(kAvailable);
+        ShPresenceFeed::shared().set(kAvailable);
+    }
+}

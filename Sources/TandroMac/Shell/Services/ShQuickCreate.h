@@ -1,0 +1,26 @@
+#pragma once
+// The create menu's "new task" and "new chat": each shows its page first and acts on it only
+// once the page has appeared, and only while the user is still on it. Main thread only.
+
+#include <QObject>
+#include <QQmlEngine>
+
+class ShQuickCreate : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    static constexpr double kDelaySeconds = 0.2;
+    static constexpr int kMaxChatAttempts = 50;
+
+    explicit ShQuickCreate(QObject *parent = nullptr);
+
+    // The create menu offers "Chat message" only while the Chat page is on the rail.
+    Q_INVOKABLE static bool chatOnRail();
+    Q_INVOKABLE static void task();
+    // After the create menu has shown the Chat page: asks the page for a new chat every 0.2 s
+    // until it has registered that action, at most 50 times.
+    Q_INVOKABLE static void retryChat(int attempt);
+};

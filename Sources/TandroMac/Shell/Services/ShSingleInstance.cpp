@@ -1,0 +1,79 @@
+#include "ShSingleInstance.h"
+
+#include "InstanceHandOff.h"
+#include "ShDeepLink.h"
+#include "ShDeepLinkCenter.h"
+#include "ShMain.h"
+#include "ShSmoke.h"
+#include "TdxLog.h"
+#include "TdxShot.h"
+
+#include <QGuiApplication>
+#include <QThread>
+#include <QWindow>
+
+namespace {
+
+bool g_listening = false;
+
+// Like an activation of the app: its shown windows come forward; hidden ones stay hidden.
+void raiseShownWindows()
+{
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (window->isVisible())
+            window->raise();
+    }
+}
+
+} // namespace
+
+bool ShSingleInstance::switchedOff()
+{
+    return TdxShot::active() || ShSmoke::noHandOff();
+}
+
+bool ShSingleInstance::handOffIfSecond(const QStringList &arguments)
+{
+    if (switchedOff())
+        return false;
+    InstanceHandOff &channel = InstanceHandOff::shared();
+    const QString link = ShDeepLink::findInArgs(arguments).value_or(QString());
+    // A copy that starts at the same moment may take the channel between the two steps.
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (const std::optional<qint64> pid = channel.handTo(link)) {
+            TdxLog::line(QStringLiteral("start: Tandro is already running (pid %1) - %2; this copy ends")
+                             .arg(*pid)
+                             .arg(link.isEmpty() ? QStringLiteral("it was brought to the front")
+                                                 : QStringLiteral("the link was handed to it")));
+            TdxLog::flush();
+            QThread::msleep(kPauseMs);
+            return true;
+        }
+        if (channel.claim())
+            return false;
+    }
+    return false; // the channel cannot be had: run on, without receiving hand-offs
+}
+
+bool ShSingleInstance::listening()
+{
+    return g_listening;
+}
+
+void ShSingleInstance::listen()
+{
+    if (g_listening)
+        return;
+    g_listening = true;
+    if (switchedOff())
+        return;
+    InstanceHandOff &channel = InstanceHandOff::shared();
+    if (!channel.claimed() && !channel.claim())
+        return;
+    channel.setReceiver([](const QString &link) {
+        ShMain::run([link] {
+            raiseShownWindows();
+            ShDeepLinkCenter::shared().handle(link);
+        });
+    });
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The status-bar item: present while general.exitToTray is on (the default), so that closing
+// the main window hides it there instead of quitting. A click brings the window back; a
+// secondary or Control-click opens the menu "Open Tandro", "Settings", "Exit".
+// Main thread only.
+
+#include <QIcon>
+#include <QObject>
+#include <QStringList>
+
+class StatusItem;
+
+class ShTray : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum MenuEntry { OpenEntry = 0, SettingsEntry = 1, ExitEntry = 3 };
+
+    // Without an item backend the platform's status area is used.
+    explicit ShTray(StatusItem *item = nullptr, QObject *parent = nullptr);
+    static ShTray &shared();
+
+    // Syncs, then follows every settings change; the launch calls it once.
+    void start();
+    // The item exists exactly while the setting is on.
+    void sync();
+    // The main window back, and the app forward.
+    void show();
+    // The main window into the status bar, or minimised while there is no item to bring it back.
+    void hide();
+    // Takes the item out of the status bar before the app quits.
+    void removeItem();
+
+    // True while the main window is hidden in the status bar.
+    bool hidden() const { return m_hidden; }
+    bool hasItem() const;
+
+    static QStringList menuTitles();
+    // The installed app icon, else the logo drawn at the item's size.
+    static QIcon icon();
+
+    // What the item's clicks and menu do.
+    void menuOpen();
+    void menuSettings();
+    void menuExit();
+
+private:
+    StatusItem &item() const;
+    void clicked(bool wantsMenu);
+    void chosen(int entry);
+
+    StatusItem *m_item = nullptr;
+    bool m_watching = false;
+    bool m_hidden = false;
+};

@@ -1,0 +1,93 @@
+#include "ShSessionWatch.h"
+
+#include "Api.h"
+#include "AppState.h"
+#include "ShApi.h"
+#include "ShAuthModel.h"
+#include "ShHomeModel.h"
+#include "ShMain.h"
+#include "TdxLog.h"
+#include "TdxNotify.h"
+
+#include <QPointer>
+
+namespace {
+
+// Coroutine bodies take their texts from here: GCC 12 cannot put string literals in the frame.
+const QString kGet = QStringLiteral("GET");
+const QString kMePath = QStringLiteral("/auth/me");
+const QString kEndedLine = QStringLiteral("account: the session ended elsewhere (401) - back to sign-in");
+
+QString sessionToken()
+{
+    return AppState::shared().token().value_or(QString());
+}
+
+} // namespace
+
+ShSessionWatch::ShSessionWatch(QObject *parent)
+    : QObject(parent)
+{
+}
+
+ShSessionWatch &ShSessionWatch::shared()
+{
+    static ShSessionWatch *instance = new ShSessionWatch;
+    return *instance;
+}
+
+void ShSessionWatch::start()
+{
+    if (m_observer != 0)
+        return;
+    QPointer<ShSessionWatch> self(this);
+    m_observer = TdxNotify::observe(QString::fromLatin1(Api::unauthorized), this, [self](const TdxNotification &note) {
+        const QString token = note.object.typeId() == QMetaType::QString ? note.object.toString() : QString();
+        ShMain::run([self, token] {
+            if (self)
+                self->check(token);
+        });
+    });
+}
+
+bool ShSessionWatch::signedIn()
+{
+    const ShHomeModel &home = ShHomeModel::shared();
+    return (!home.meName().isEmpty() || !home.meEmail().isEmpty()) && AppState::shared().user().has_value();
+}
+
+void ShSessionWatch::check(const QString &token)
+{
+    if (token.isEmpty() || m_busy || !signedIn())
+        return;
+    if (AppState::shared().route().isMeeting())
+        return; // a 401 during a meeting never signs out
+    if (token != sessionToken())
+        return; // a 401 for an older session
+    m_busy = true;
+    QPointer<ShSessionWatch> self(this);
+    ShMain::run([self, token] {
+        if (self)
+            self->recheck(token);
+    });
+}
+
+QCoro::Task<void> ShSessionWatch::recheck(QString token)
+{
+    QPointer<ShSessionWatch> self(this);
+    const ShApiResult answer = co_await ShApi::send(kGet, kMePath, std::nullopt, token);
+    if (!self)
+        co_return;
+    m_busy = false;
+    const bool confirmed =
+        answer.status == 401 && signedIn() && !AppState::shared().route().isMeeting() && sessionToken() == token;
+    if (confirmed) {
+        const QString message = ShApi::errorMessage(answer, kSignedOutElsewhere);
+        TdxLog::line(kEndedLine);
+        ShAuthModel &auth = ShAuthModel::shared();
+        auth.signOut();
+        auth.showSignIn();
+        auth.setErrorText(message);
+    }
+    emit checked();
+}

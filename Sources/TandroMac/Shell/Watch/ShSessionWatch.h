@@ -1,0 +1,37 @@
+#pragma once
+// Turns the REST client's 401 notices into one re-check of the session: only when
+// GET /auth/me with the same token also answers 401, outside a meeting, is the user signed
+// out of this device and shown why. Main thread only; the notice may come from any thread.
+
+#include <QObject>
+#include <QString>
+
+#include <QCoroTask>
+
+class ShSessionWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kSignedOutElsewhere =
+        QStringLiteral("You were signed out of this device. Please sign in again.");
+
+    explicit ShSessionWatch(QObject *parent = nullptr);
+    static ShSessionWatch &shared();
+
+    // Once: observes the unauthorised notice from now on.
+    void start();
+    bool busy() const { return m_busy; }
+
+signals:
+    // A re-check finished, whatever it decided.
+    void checked();
+
+private:
+    void check(const QString &token);
+    QCoro::Task<void> recheck(QString token);
+    static bool signedIn();
+
+    int m_observer = 0;
+    bool m_busy = false;
+};

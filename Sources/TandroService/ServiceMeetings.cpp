@@ -1,0 +1,272 @@
+#include "ServiceMeetings.h"
+
+#include "ServiceSeed.h"
+#include "ServiceTimes.h"
+#include "TandroService.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QSqlQuery>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace ServiceMeetings {
+
+namespace {
+
+const QStringList kSchema = {
+    QStringLiteral("CREATE TABLE IF NOT EXISTS meetings (id TEXT PRIMARY KEY, hostId TEXT NOT NULL, "
+                   "topic TEXT NOT NULL DEFAULT '', passcode TEXT NOT NULL DEFAULT '')"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS meeting_seats (meetingId TEXT NOT NULL, userId TEXT NOT NULL, "
+                   "deviceId TEXT NOT NULL, deviceName TEXT NOT NULL DEFAULT '', startedAt INTEGER NOT NULL, "
+                   "PRIMARY KEY (meetingId, userId, deviceId))"),
+    // Start times are offsets from the service's start (see ServiceTimes).
+    QStringLiteral("CREATE TABLE IF NOT EXISTS meeting_times (meetingId TEXT PRIMARY KEY, startOffsetSec INTEGER, "
+                   "durationMin INTEGER NOT NULL DEFAULT 0, type TEXT NOT NULL DEFAULT 'scheduled', "
+                   "status TEXT NOT NULL DEFAULT 'scheduled')"),
+};
+
+const QString kWebBase = QStringLiteral("https://web.tandro.app");
+
+// One meeting as the agenda and the list give it. Only its host sees the passcode.
+struct Listed
+{
+    QString id;
+    QString topic;
+    QString passcode;
+    QString hostId;
+    QString hostName;
+    std::optional<QDateTime> start;
+    int durationMin = 0;
+    QString type;
+    QString status;
+};
+
+QJsonObject common(const Listed &m, const QString &viewerId)
+{
+    const bool host = m.hostId == viewerId;
+    QString joinUrl = kWebBase + QStringLiteral("/j/") + m.id;
+    if (host && !m.passcode.isEmpty())
+        joinUrl += QStringLiteral("?pwd=") + QString::fromLatin1(QUrl::toPercentEncoding(m.passcode));
+    return {{QStringLiteral("meetingId"), m.id},
+            {QStringLiteral("meetingIdFormatted"), ServiceTimes::formatMeetingId(m.id)},
+            {QStringLiteral("topic"), m.topic},
+            {QStringLiteral("joinUrl"), joinUrl},
+            {QStringLiteral("hostName"), m.hostName},
+            {QStringLiteral("passcode"), host ? m.passcode : QString()},
+            {QStringLiteral("durationMin"), m.durationMin},
+            {QStringLiteral("status"), m.status}};
+}
+
+// The meetings hosted by the given users' filter; `where` holds the one bound parameter.
+QList<Listed> listed(TandroService &s, const QString &where, const QString &bound)
+{
+    QSqlQuery q = s.db().query(
+        QStringLiteral("SELECT m.id, m.topic, m.passcode, m.hostId, u.name, t.startOffsetSec, "
+                       "COALESCE(t.durationMin, 0), COALESCE(t.type, 'scheduled'), COALESCE(t.status, 'scheduled') "
+                       "FROM meetings m LEFT JOIN meeting_times t ON t.meetingId = m.id "
+                       "LEFT JOIN users u ON u.id = m.hostId WHERE ") +
+            where + QStringLiteral(" ORDER BY m.id"),
+        {bound});
+    QList<Listed> out;
+    while (q.next()) {
+        Listed m{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                 q.value(4).toString(), std::nullopt, q.value(6).toInt(), q.value(7).toString(),
+                 q.value(8).toString()};
+        if (!q.value(5).isNull())
+            m.start = ServiceTimes::at(s, q.value(5).toLongLong());
+        out.append(m);
+    }
+    return out;
+}
+
+ServiceReply agenda(TandroService &s, const ServiceRequest &req)
+{
+    const auto from = ServiceTimes::parse(req.query.queryItemValue(QStringLiteral("from"), QUrl::FullyDecoded));
+    const auto to = ServiceTimes::parse(req.query.queryItemValue(QStringLiteral("to"), QUrl::FullyDecoded));
+    if (!from || !to)
+        return ServiceReply::errors(400, {QStringLiteral("from and to must be ISO-8601 times")});
+    QString scope = req.query.queryItemValue(QStringLiteral("scope"), QUrl::FullyDecoded);
+    if (scope.isEmpty())
+        scope = QStringLiteral("mine");
+    if (scope != QLatin1String("mine") && scope != QLatin1String("all"))
+        return ServiceReply::errors(400, {QStringLiteral("scope must be one of the following values: mine, all")});
+
+    const QList<Listed> meetings =
+        scope == QLatin1String("mine")
+            ? listed(s, QStringLiteral("m.hostId = ?"), req.userId)
+            : listed(s,
+                     QStringLiteral("m.hostId IN (SELECT userId FROM memberships WHERE orgId = "
+                                    "(SELECT activeOrg FROM users WHERE id = ?))"),
+                     req.userId);
+    QList<Listed> inWindow;
+    for (const Listed &m : meetings) {
+        if (m.type != QLatin1String("personal") && m.start && *m.start >= *from && *m.start <= *to)
+            inWindow.append(m);
+    }
+    std::stable_sort(inWindow.begin(), inWindow.end(),
+                     [](const Listed &a, const Listed &b) { return *a.start < *b.start; });
+    QJsonArray items;
+    for (const Listed &m : std::as_const(inWindow)) {
+        QJsonObject item = common(m, req.userId);
+        item.insert(QStringLiteral("kind"), QStringLiteral("schedule"));
+        item.insert(QStringLiteral("start"), ServiceTimes::iso(*m.start));
+        item.insert(QStringLiteral("end"), ServiceTimes::iso(m.start->addSecs(qint64(m.durationMin) * 60)));
+        items.append(item);
+    }
+    return ServiceReply::json(QJsonObject{{QStringLiteral("items"), items}});
+}
+
+ServiceReply mine(TandroService &s, const ServiceRequest &req)
+{
+    QJsonArray list;
+    for (const Listed &m : listed(s, QStringLiteral("m.hostId = ?"), req.userId)) {
+        QJsonObject item = common(m, req.userId);
+        item.insert(QStringLiteral("type"), m.type);
+        if (m.start)
+            item.insert(QStringLiteral("scheduledAt"), ServiceTimes::iso(*m.start));
+        list.append(item);
+    }
+    return ServiceReply::json(list);
+}
+
+// The entity tag names the state, so it changes exactly when the answer would.
+QString etagFor(bool active, const QString &meetingId, const QString &topic, const QString &device)
+{
+    const QByteArray state = (active ? "1|" : "0|") + meetingId.toUtf8() + '|' + topic.toUtf8() + '|' + device.toUtf8();
+    return QStringLiteral("seat-") +
+           QString::fromLatin1(QCryptographicHash::hash(state, QCryptographicHash::Sha256).toHex().left(16));
+}
+
+ServiceReply activeSeat(TandroService &s, const ServiceRequest &req)
+{
+    const QString deviceId = req.query.queryItemValue(QStringLiteral("deviceId"), QUrl::FullyDecoded);
+    if (deviceId.isEmpty())
+        return ServiceReply::errors(400, {QStringLiteral("deviceId should not be empty")});
+
+    // The stand-in answers a long poll ("wait", "etag") at once; the client polls again.
+    QSqlQuery q =
+        s.db().query(QStringLiteral("SELECT s.meetingId, m.topic, s.deviceName FROM meeting_seats s "
+                                    "JOIN meetings m ON m.id = s.meetingId WHERE s.userId = ? AND s.deviceId <> ? "
+                                    "ORDER BY s.startedAt DESC LIMIT 1"),
+                     {req.userId, deviceId});
+    if (!q.next())
+        return ServiceReply::json(
+            QJsonObject{{QStringLiteral("etag"), etagFor(false, {}, {}, {})}, {QStringLiteral("active"), false}});
+    const QString meetingId = q.value(0).toString();
+    const QString topic = q.value(1).toString();
+    const QString device = q.value(2).toString();
+    return ServiceReply::json(QJsonObject{{QStringLiteral("etag"), etagFor(true, meetingId, topic, device)},
+                                          {QStringLiteral("active"), true},
+                                          {QStringLiteral("meetingId"), meetingId},
+                                          {QStringLiteral("topic"), topic},
+                                          {QStringLiteral("deviceName"), device}});
+}
+
+ServiceReply switchHere(TandroService &s, const ServiceRequest &req)
+{
+    const QString meetingId = req.params.value(QStringLiteral("id"));
+    QSqlQuery m = s.db().query(QStringLiteral("SELECT hostId FROM meetings WHERE id = ?"), {meetingId});
+    if (!m.next())
+        return ServiceReply::error(404, QStringLiteral("Meeting not found"));
+    const bool host = m.value(0).toString() == req.userId;
+    const bool seated = s.db()
+                            .scalar(QStringLiteral("SELECT 1 FROM meeting_seats WHERE meetingId = ? AND userId = ?"),
+                                    {meetingId, req.userId})
+                            .has_value();
+    if (!host && !seated)
+        return ServiceReply::error(403, QStringLiteral("You are not in this meeting"));
+    // The meeting leaves the user's other devices; this computer joins it next.
+    s.db().exec(QStringLiteral("DELETE FROM meeting_seats WHERE meetingId = ? AND userId = ?"),
+                {meetingId, req.userId});
+    return ServiceReply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("meetingId"), meetingId}});
+}
+
+} // namespace
+
+void install(TandroService &service)
+{
+    TandroService *s = &service;
+    service.route(QStringLiteral("GET"), QStringLiteral("/v1/meetings/active-seat"), TandroService::Access::Session,
+                  [s](const ServiceRequest &r) { return activeSeat(*s, r); });
+    service.route(QStringLiteral("POST"), QStringLiteral("/v1/meetings/:id/switch-here"),
+                  TandroService::Access::Session, [s](const ServiceRequest &r) { return switchHere(*s, r); });
+    service.route(QStringLiteral("GET"), QStringLiteral("/v1/meetings/agenda"), TandroService::Access::Session,
+                  [s](const ServiceRequest &r) { return agenda(*s, r); });
+    service.route(QStringLiteral("GET"), QStringLiteral("/v1/meetings/mine"), TandroService::Access::Session,
+                  [s](const ServiceRequest &r) { return mine(*s, r); });
+    ServiceTimes::origin(service);
+
+    // Seed sections are process-wide; every service instance shares this one.
+    static const bool seeded = [] {
+        ServiceSeed::addSection(&ServiceMeetings::seed);
+        return true;
+    }();
+    Q_UNUSED(seeded);
+}
+
+bool ensureSchema(TandroService &service)
+{
+    return service.db().ensureSchema(kSchema);
+}
+
+void addSeat(TandroService &service, const QString &meetingId, const QString &userId, const QString &deviceId,
+             const QString &deviceName)
+{
+    service.db().exec(QStringLiteral("INSERT OR REPLACE INTO meeting_seats (meetingId, userId, deviceId, deviceName, "
+                                     "startedAt) VALUES (?, ?, ?, ?, ?)"),
+                      {meetingId, userId, deviceId, deviceName, QDateTime::currentMSecsSinceEpoch()});
+}
+
+bool addScheduled(TandroService &service, const Scheduled &meeting)
+{
+    ServiceDb &db = service.db();
+    return db.exec(QStringLiteral("INSERT OR REPLACE INTO meetings (id, hostId, topic, passcode) VALUES (?, ?, ?, ?)"),
+                   {meeting.id, meeting.hostId, meeting.topic, meeting.passcode}) &&
+           db.exec(QStringLiteral("INSERT OR REPLACE INTO meeting_times (meetingId, startOffsetSec, durationMin, "
+                                  "type, status) VALUES (?, ?, ?, ?, ?)"),
+                   {meeting.id,
+                    meeting.start ? QVariant(ServiceTimes::offsetOf(service, *meeting.start)) : QVariant(),
+                    meeting.durationMin, meeting.type, meeting.status});
+}
+
+bool seed(TandroService &service, const QJsonObject &seed, QString *error)
+{
+    ServiceDb &db = service.db();
+    for (const QJsonValue &v : seed.value(QStringLiteral("meetings")).toArray()) {
+        const QJsonObject m = v.toObject();
+        if (!db.exec(QStringLiteral("INSERT INTO meetings (id, hostId, topic, passcode) VALUES (?, ?, ?, ?)"),
+                     {m.value(QStringLiteral("id")).toString(), m.value(QStringLiteral("hostId")).toString(),
+                      m.value(QStringLiteral("topic")).toString(), m.value(QStringLiteral("passcode")).toString()})) {
+            if (error)
+                *error = QStringLiteral("bad meeting in the seed");
+            return false;
+        }
+        // A schedule: "startInMin" minutes after the service starts (negative: before).
+        const QJsonValue startIn = m.value(QStringLiteral("startInMin"));
+        const QString type = m.value(QStringLiteral("type")).toString(QStringLiteral("scheduled"));
+        if (!startIn.isDouble() && type != QLatin1String("personal"))
+            continue;
+        if (!db.exec(QStringLiteral("INSERT INTO meeting_times (meetingId, startOffsetSec, durationMin, type, status) "
+                                    "VALUES (?, ?, ?, ?, ?)"),
+                     {m.value(QStringLiteral("id")).toString(),
+                      startIn.isDouble() ? QVariant(qint64(startIn.toDouble() * 60)) : QVariant(),
+                      m.value(QStringLiteral("durationMin")).toInt(), type,
+                      m.value(QStringLiteral("status")).toString(QStringLiteral("scheduled"))})) {
+            if (error)
+                *error = QStringLiteral("bad meeting schedule in the seed");
+            return false;
+        }
+    }
+    for (const QJsonValue &v : seed.value(QStringLiteral("meetingSeats")).toArray()) {
+        const QJsonObject seat = v.toObject();
+        addSeat(service, seat.value(QStringLiteral("meetingId")).toString(),
+                seat.value(QStringLiteral("userId")).toString(), seat.value(QStringLiteral("deviceId")).toString(),
+                seat.value(QStringLiteral("deviceName")).toString());
+    }
+    return true;
+}
+
+} // namespace ServiceMeetings

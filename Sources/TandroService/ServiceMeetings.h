@@ -1,0 +1,40 @@
+#pragma once
+// Meetings as the shell's services see them: the user's meeting running on another device
+// (GET /v1/meetings/active-seat) and moving it to this computer (POST /v1/meetings/:id/switch-here);
+// the agenda of scheduled meetings in a time window (GET /v1/meetings/agenda, the user's own or the
+// academy's) and the list of the user's own meetings (GET /v1/meetings/mine).
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QStringList>
+
+#include <optional>
+
+class TandroService;
+
+namespace ServiceMeetings {
+
+void install(TandroService &service);
+bool ensureSchema(TandroService &service);
+// Seeds "meetings" and "meetingSeats" (which device of which user is in which meeting).
+bool seed(TandroService &service, const QJsonObject &seed, QString *error);
+// Puts a user's device into a meeting, as joining from that device does.
+void addSeat(TandroService &service, const QString &meetingId, const QString &userId, const QString &deviceId,
+             const QString &deviceName);
+
+// A meeting with its schedule, as scheduling one does. type "scheduled" or "personal" (the host's
+// own room, without a start); status "scheduled" or "ended".
+struct Scheduled
+{
+    QString id;
+    QString hostId;
+    QString topic;
+    QString passcode;
+    std::optional<QDateTime> start;
+    int durationMin = 0;
+    QString type = QStringLiteral("scheduled");
+    QString status = QStringLiteral("scheduled");
+};
+bool addScheduled(TandroService &service, const Scheduled &meeting);
+
+} // namespace ServiceMeetings

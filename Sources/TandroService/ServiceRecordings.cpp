@@ -1,0 +1,109 @@
+#include "ServiceRecordings.h"
+
+#include "ServiceSeed.h"
+#include "ServiceTimes.h"
+#include "TandroService.h"
+
+#include <QJsonArray>
+#include <QSqlQuery>
+
+namespace ServiceRecordings {
+
+namespace {
+
+// Times are offsets from the service's start (see ServiceTimes); until readyOffsetSec a
+// recording reads as processing.
+const QStringList kSchema = {
+    QStringLiteral("CREATE TABLE IF NOT EXISTS recordings (id TEXT PRIMARY KEY, ownerId TEXT NOT NULL, "
+                   "meetingId TEXT NOT NULL DEFAULT '', topic TEXT NOT NULL DEFAULT '', "
+                   "status TEXT NOT NULL DEFAULT 'ready', createdOffsetSec INTEGER NOT NULL, "
+                   "durationSec INTEGER NOT NULL DEFAULT 0, readyOffsetSec INTEGER)"),
+};
+
+ServiceReply mine(TandroService &s, const ServiceRequest &req)
+{
+    QSqlQuery q = s.db().query(
+        QStringLiteral("SELECT r.id, r.meetingId, r.topic, r.status, r.createdOffsetSec, r.durationSec, "
+                       "r.readyOffsetSec, r.ownerId, u.name FROM recordings r LEFT JOIN users u ON u.id = r.ownerId "
+                       "WHERE r.ownerId = ? ORDER BY r.createdOffsetSec DESC, r.id"),
+        {req.userId});
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QJsonArray list;
+    while (q.next()) {
+        QString status = q.value(3).toString();
+        if (!q.value(6).isNull() && now < ServiceTimes::at(s, q.value(6).toLongLong()))
+            status = QStringLiteral("processing");
+        const QString meetingId = q.value(1).toString();
+        list.append(QJsonObject{{QStringLiteral("id"), q.value(0).toString()},
+                                {QStringLiteral("topic"), q.value(2).toString()},
+                                {QStringLiteral("status"), status},
+                                {QStringLiteral("createdAt"), ServiceTimes::iso(ServiceTimes::at(s, q.value(4).toLongLong()))},
+                                {QStringLiteral("meetingId"), meetingId},
+                                {QStringLiteral("meetingNumber"), ServiceTimes::formatMeetingId(meetingId)},
+                                {QStringLiteral("durationSec"), q.value(5).toInt()},
+                                {QStringLiteral("creatorId"), q.value(7).toString()},
+                                {QStringLiteral("creatorName"), q.value(8).toString()}});
+    }
+    return ServiceReply::json(list);
+}
+
+} // namespace
+
+void install(TandroService &service)
+{
+    TandroService *s = &service;
+    service.route(QStringLiteral("GET"), QStringLiteral("/v1/recordings/mine"), TandroService::Access::Session,
+                  [s](const ServiceRequest &r) { return mine(*s, r); });
+    ServiceTimes::origin(service);
+
+    // Seed sections are process-wide; every service instance shares this one.
+    static const bool seeded = [] {
+        ServiceSeed::addSection(&ServiceRecordings::seed);
+        return true;
+    }();
+    Q_UNUSED(seeded);
+}
+
+bool ensureSchema(TandroService &service)
+{
+    return service.db().ensureSchema(kSchema);
+}
+
+bool add(TandroService &service, const Recording &recording)
+{
+    return service.db().exec(
+        QStringLiteral("INSERT OR REPLACE INTO recordings (id, ownerId, meetingId, topic, status, createdOffsetSec, "
+                       "durationSec) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        {recording.id, recording.ownerId, recording.meetingId, recording.topic, recording.status,
+         ServiceTimes::offsetOf(service, recording.createdAt), recording.durationSec});
+}
+
+void setStatus(TandroService &service, const QString &id, const QString &status)
+{
+    service.db().exec(QStringLiteral("UPDATE recordings SET status = ?, readyOffsetSec = NULL WHERE id = ?"),
+                      {status, id});
+}
+
+bool seed(TandroService &service, const QJsonObject &seed, QString *error)
+{
+    for (const QJsonValue &v : seed.value(QStringLiteral("recordings")).toArray()) {
+        const QJsonObject r = v.toObject();
+        const QJsonValue readyIn = r.value(QStringLiteral("readyInMin"));
+        if (!service.db().exec(
+                QStringLiteral("INSERT INTO recordings (id, ownerId, meetingId, topic, status, createdOffsetSec, "
+                               "durationSec, readyOffsetSec) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                {r.value(QStringLiteral("id")).toString(), r.value(QStringLiteral("ownerId")).toString(),
+                 r.value(QStringLiteral("meetingId")).toString(), r.value(QStringLiteral("topic")).toString(),
+                 r.value(QStringLiteral("status")).toString(QStringLiteral("ready")),
+                 qint64(r.value(QStringLiteral("createdInMin")).toDouble() * 60),
+                 r.value(QStringLiteral("durationSec")).toInt(),
+                 readyIn.isDouble() ? QVariant(qint64(readyIn.toDouble() * 60)) : QVariant()})) {
+            if (error)
+                *error = QStringLiteral("bad recording in the seed");
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace ServiceRecordings

@@ -1,0 +1,143 @@
+#include "PgGlyph.h"
+#include "ShControlLook.h"
+#include "ShGlyph.h"
+#include "ShSymbol.h"
+#include "TdxSymbols.h"
+#include "TestEnv.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QSet>
+#include <QTest>
+
+namespace {
+
+// Symbol names the views ask for by name rather than through a glyph table.
+const QStringList kNamedInViews = {
+    QStringLiteral("largecircle.fill.circle"),
+    QStringLiteral("circle"),
+    QStringLiteral("chevron.left"),
+    QStringLiteral("chevron.right"),
+    QStringLiteral("xmark"),
+    QStringLiteral("checkmark"),
+    QStringLiteral("questionmark"),
+    QStringLiteral("questionmark.square.dashed"),
+};
+
+int inkedPixels(const QString &name, qreal points)
+{
+    const qreal edge = ShSymbol::boxFor(points);
+    QImage image(static_cast<int>(edge), static_cast<int>(edge), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(ShSymbol::shapeIn(name, QRectF(0, 0, edge, edge), false), Qt::black);
+    p.end();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += qAlpha(image.pixel(x, y)) > 64 ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+class TestIcons : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void shellGlyphs_data()
+    {
+        QTest::addColumn<quint32>("code");
+        QTest::addColumn<QString>("symbol");
+        QTest::newRow("close") << 0xE8BBu << "xmark";
+        QTest::newRow("other close") << 0xE711u << "xmark";
+        QTest::newRow("warning") << 0xE7BAu << "exclamationmark.triangle";
+        QTest::newRow("last code") << 0xEDC6u << "pencil.and.outline";
+        QTest::newRow("zero") << 0u << "questionmark";
+        QTest::newRow("page-only code") << 0xE735u << "questionmark";
+    }
+
+    void shellGlyphs()
+    {
+        QFETCH(quint32, code);
+        QFETCH(QString, symbol);
+        QCOMPARE(ShGlyph::symbol(code), symbol);
+    }
+
+    void pageGlyphs_data()
+    {
+        QTest::addColumn<quint32>("code");
+        QTest::addColumn<QString>("symbol");
+        QTest::newRow("rename pencil") << 0xE8ACu << "pencil";
+        QTest::newRow("star fill") << 0xE735u << "star.fill";
+        QTest::newRow("play fill") << 0xE768u << "play.fill";
+        QTest::newRow("grid") << 0xF0E2u << "square.grid.2x2";
+        QTest::newRow("missing") << 0xE70Bu << "questionmark.square.dashed";
+    }
+
+    void pageGlyphs()
+    {
+        QFETCH(quint32, code);
+        QFETCH(QString, symbol);
+        QCOMPARE(PgGlyph::symbol(code), symbol);
+        QCOMPARE(PgGlyph::map().size(), 69);
+    }
+
+    // Every symbol a table or a view can ask for is drawn, and draws ink at the smallest size used.
+    void everySymbolIsDrawn()
+    {
+        QSet<QString> names(kNamedInViews.cbegin(), kNamedInViews.cend());
+        for (quint32 code : ShGlyph::codes())
+            names.insert(ShGlyph::symbol(code));
+        for (const QString &s : PgGlyph::map())
+            names.insert(s);
+        for (int severity = ShSeverity::Informational; severity <= ShSeverity::Success; ++severity)
+            names.insert(ShControlLook::severitySymbol(severity));
+        for (const QString &name : names) {
+            QVERIFY2(TdxSymbols::has(name), qPrintable(name));
+            QVERIFY2(inkedPixels(name, 10) > 6, qPrintable(name));
+        }
+        QVERIFY(!TdxSymbols::has(QStringLiteral("no.such.symbol")));
+        QVERIFY(ShSymbol::shapeIn(QStringLiteral("no.such.symbol"), QRectF(0, 0, 20, 20), false).isEmpty());
+    }
+
+    void boldDrawsHeavier()
+    {
+        const QRectF box(0, 0, 48, 48);
+        const auto area = [](const QPainterPath &p) {
+            qreal a = 0;
+            for (const QPolygonF &poly : p.toFillPolygons()) {
+                for (int i = 0; i < poly.size(); ++i) {
+                    const QPointF &u = poly[i];
+                    const QPointF &v = poly[(i + 1) % poly.size()];
+                    a += u.x() * v.y() - v.x() * u.y();
+                }
+            }
+            return std::abs(a / 2);
+        };
+        QVERIFY(area(ShSymbol::shapeIn(QStringLiteral("checkmark"), box, true)) >
+                area(ShSymbol::shapeIn(QStringLiteral("checkmark"), box, false)) * 1.2);
+    }
+
+    void filledSymbolsKnockOutTheirMark()
+    {
+        // The centre of the info bar's error mark is the cut-out cross, not ink.
+        const QPainterPath p = ShSymbol::shapeIn(QStringLiteral("xmark.circle.fill"), QRectF(0, 0, 24, 24), false);
+        QVERIFY(!p.contains(QPointF(12, 12)));
+        QVERIFY(p.contains(QPointF(12, 4)));
+    }
+
+    void boxFollowsPointSize()
+    {
+        QCOMPARE(ShSymbol::boxFor(10), 12.0);
+        QCOMPARE(ShSymbol::boxFor(13), 16.0);
+        ShSymbol s;
+        s.setSize(15);
+        QCOMPARE(s.implicitWidth(), ShSymbol::boxFor(15));
+    }
+};
+
+TANDRO_TEST_MAIN(TestIcons)
+#include "tst_kit_icons.moc"

@@ -1,0 +1,272 @@
+// Loads every control of the shell kit and the page kit with sample values offscreen, draws it,
+// and fails on any warning; then drives the controls whose behaviour lives in their views.
+
+#include "PgFocus.h"
+#include "PgListKeys.h"
+#include "TestEnv.h"
+
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlEngineExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Tandro_ShellKitPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_PagesPlugin)
+
+namespace {
+
+QStringList &warnings()
+{
+    static QStringList list;
+    return list;
+}
+
+QtMessageHandler previousHandler = nullptr;
+
+void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+        warnings().append(message);
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+const char *kImports = "import QtQuick\nimport Tandro.ShellKit\nimport Tandro.Pages\n";
+
+} // namespace
+
+class TestQml : public QObject
+{
+    Q_OBJECT
+
+    QQmlEngine *m_engine = nullptr;
+    std::unique_ptr<QQuickWindow> m_window;
+
+    QQuickItem *create(const QString &body)
+    {
+        QQmlComponent component(m_engine);
+        component.setData(QByteArray(kImports) + body.toUtf8(), QUrl(QStringLiteral("qrc:/sample.qml")));
+        if (component.isError()) {
+            warnings().append(component.errorString());
+            return nullptr;
+        }
+        QObject *object = component.create();
+        auto *item = qobject_cast<QQuickItem *>(object);
+        if (!item) {
+            delete object;
+            warnings().append(QStringLiteral("not an item: ") + component.errorString());
+            return nullptr;
+        }
+        item->setParentItem(m_window->contentItem());
+        return item;
+    }
+
+    // The first visible item in the tree whose QML type starts with the name.
+    static QQuickItem *findType(QQuickItem *root, const char *type)
+    {
+        if (QString::fromLatin1(root->metaObject()->className()).startsWith(QLatin1String(type)) && root->isVisible())
+            return root;
+        for (QQuickItem *child : root->childItems()) {
+            if (QQuickItem *found = findType(child, type))
+                return found;
+        }
+        return nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        previousHandler = qInstallMessageHandler(recordWarnings);
+        m_engine = new QQmlEngine(this);
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(480, 400);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void init() { warnings().clear(); }
+
+    void cleanup()
+    {
+        for (QQuickItem *item : m_window->contentItem()->childItems())
+            delete item;
+    }
+
+    void loadsWithoutWarnings_data()
+    {
+        QTest::addColumn<QString>("qml");
+        QTest::newRow("ShIcon") << "ShIcon { code: 0xE713; size: 16 }";
+        QTest::newRow("ShIcon unknown code") << "ShIcon { code: 0; size: 12; color: TdxTheme.primaryInk }";
+        QTest::newRow("ShSymbol") << "ShSymbol { name: 'calendar.badge.clock'; size: 20; bold: true }";
+        QTest::newRow("ShPathShape") << "ShPathShape { width: 48; height: 24; canvas: Qt.size(24, 24); "
+                                        "data: 'M2 2L22 2A10 10 0 0 1 2 22z'; color: TdxTheme.brand; evenOdd: true }";
+        QTest::newRow("ShRoundFill gradient")
+            << "ShRoundFill { width: 80; height: 30; radius: 8; "
+               "gradient: TdxTheme.TileGradSchedule; edge: TdxTheme.brand; edgeWidth: 1 }";
+        QTest::newRow("ShLogoView") << "ShLogoView { size: 64 }";
+        QTest::newRow("ShVeilButtonStyle")
+            << "ShVeilButtonStyle { radius: 6; veil: TdxTheme.argb(0xFF000000); pressedVeil: null; hover: 0.07; "
+               "press: 0.14; disabledOpacity: 0.4; contentItem: Text { text: 'Veiled' } }";
+        QTest::newRow("ShHeaderIconButton chrome")
+            << "ShHeaderIconButton { width: TdxTheme.headerIcon; height: TdxTheme.headerIcon; "
+               "radius: TdxTheme.headerIconRadius; glyph: 0xE713; glyphSize: 14; color: TdxTheme.chromeInkLight; "
+               "chrome: true; tip: 'Settings' }";
+        QTest::newRow("ShHeaderIconButton plain disabled")
+            << "ShHeaderIconButton { width: 28; height: 28; radius: 6; glyph: 0xE711; glyphSize: 12; "
+               "color: TdxTheme.mutedInk; chrome: false; tip: ''; enabled: false }";
+        QTest::newRow("ShPrimaryLabel") << "ShPrimaryLabel { text: 'Join'; fontSize: 14; weight: Font.DemiBold; "
+                                           "radius: TdxTheme.primaryRadius; padH: 18; padV: 9; fixedWidth: 120; "
+                                           "fixedHeight: null }";
+        QTest::newRow("ShOutlineLabel")
+            << "ShOutlineLabel { text: 'Cancel'; fontSize: 14; weight: Font.Medium; radius: TdxTheme.outlineRadius; "
+               "padH: 18; padV: 9; fixedWidth: null; fixedHeight: null; fill: TdxTheme.mode(0xFFFFFE); "
+               "ink: TdxTheme.primaryInk; edge: TdxTheme.mode(0xDFE3E8); edgeWidth: 1 }";
+        QTest::newRow("ShInfoBar closable") << "ShInfoBar { width: 360; message: 'Your recording is being processed.'; "
+                                               "severity: ShSeverity.Informational; closable: true }";
+        QTest::newRow("ShInfoBar long") << "ShInfoBar { width: 240; severity: ShSeverity.Error; closable: false; "
+                                           "message: 'The meeting could not be started because the server did not "
+                                           "answer in time. Try again in a moment.' }";
+        QTest::newRow("ShWarnCard") << "ShWarnCard { width: 300; text: 'Recording is off for this meeting.'; "
+                                       "ink: TdxTheme.primaryInk }";
+        QTest::newRow("ShCheckBox") << "ShCheckBox { label: 'Keep me signed in'; isOn: true; fontSize: 13; "
+                                       "minHeight: 28 }";
+        QTest::newRow("ShMenuRow trailing glyph") << "ShMenuRow { width: 240; text: 'Help centre'; dot: null; "
+                                                     "trailingGlyph: 0xE8A7; trailingText: null }";
+        QTest::newRow("ShMenuRow dot and text") << "ShMenuRow { width: 240; text: 'Available'; "
+                                                   "dot: TdxTheme.rgb(0x2E9A57); trailingGlyph: null; "
+                                                   "trailingText: 'Ctrl+1'; enabled: false }";
+        QTest::newRow("PgIcon") << "PgIcon { glyph: 0xE74D; size: 13; rgb: 0x16141F }";
+        QTest::newRow("PgText") << "PgText { text: 'Tasks'; size: 14; rgb: 0x16141F; weight: 600 }";
+        QTest::newRow("PgSwitch") << "PgSwitch { isOn: false }";
+        QTest::newRow("PgFlatStyle") << "PgFlatStyle { radius: 4; fill: PgLook.clear(); "
+                                        "contentItem: PgText { text: 'Flat'; size: 13; rgb: 0x16141F; weight: 400 } }";
+        QTest::newRow("PgPrimaryStyle") << "PgPrimaryStyle { text: 'Save' }";
+        QTest::newRow("PgAvatar") << "PgAvatar { name: 'Maya Lindqvist'; size: 36 }";
+        QTest::newRow("PgAvatar empty name") << "PgAvatar { name: ''; size: 24 }";
+        QTest::newRow("PgMenuList")
+            << "PgMenuList { width: 220; icons: true; entries: [{ id: 1, title: 'Rename' }, "
+               "{ id: 2, separator: true }, { id: 3, title: 'Sort by date', checked: true }, "
+               "{ id: 4, title: 'Delete forever', danger: true, tint: TdxTheme.rgb(0x2E9A57) }] }";
+        QTest::newRow("PgMenuList no icons") << "PgMenuList { width: 180; icons: false; entries: [{ id: 1, "
+                                                "title: 'Anything' }] }";
+        QTest::newRow("PgMiniMonth") << "PgMiniMonth { calY: 2026; calM: 2; selY: 2026; selM: 2; selD: 14; "
+                                        "minDate: new Date(2026, 1, 10) }";
+        QTest::newRow("PgFocusRing") << "PgFocusRing { width: 100; height: 30; radius: 6; on: true }";
+        QTest::newRow("PgKeyCatcher") << "Item { width: 10; height: 10; PgKeyCatcher { slot: 'sample.list' } }";
+        QTest::newRow("PgKeyRow") << "Item { id: list; width: 200; height: 100; Item { y: 20; width: 80; "
+                                     "height: 30; PgKeyRow { keys: PgFocus.keys('sample.list'); rowId: 'a'; "
+                                     "ringRadius: 6; space: list } } }";
+    }
+
+    void loadsWithoutWarnings()
+    {
+        QFETCH(QString, qml);
+        QQuickItem *item = create(qml);
+        QVERIFY2(item, qPrintable(warnings().join(QLatin1Char('\n'))));
+        const QImage shot = m_window->grabWindow(); // paints every item once
+        QVERIFY(!shot.isNull());
+        QVERIFY2(item->implicitWidth() > 0 || item->width() > 0, "the control has no size");
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
+    }
+
+    void menuClosesBeforeItsActionRuns()
+    {
+        QQuickItem *root = create(
+            QStringLiteral("Item { property var log: []; width: 220; height: 120\n"
+                           "PgMenuList { width: 220; icons: false; onDismiss: parent.log.push('dismiss')\n"
+                           "entries: [{ id: 1, title: 'Rename', action: () => parent.log.push('action') }] } }"));
+        QVERIFY(root);
+        QQuickItem *rowButton = findType(root, "PgFlatStyle");
+        QVERIFY(rowButton);
+        // The click itself only closes the menu; the action waits for a later turn of the loop.
+        QMetaObject::invokeMethod(rowButton, "clicked");
+        QCOMPARE(root->property("log").toStringList(), QStringList{QStringLiteral("dismiss")});
+        QVERIFY(TestEnv::waitFor([&] { return root->property("log").toStringList().size() == 2; }));
+        QCOMPARE(root->property("log").toStringList().last(), QStringLiteral("action"));
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
+    }
+
+    void checkBoxAsksForTheFlippedValue()
+    {
+        QQuickItem *box = create(QStringLiteral("ShCheckBox { property var asked: []; label: 'Mute'; isOn: true; "
+                                                "fontSize: 13; minHeight: 28; onFlip: on => asked.push(on) }"));
+        QVERIFY(box);
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(8, 10));
+        QCOMPARE(box->property("asked").toList(), QVariantList{false});
+    }
+
+    void miniMonthNavigatesAndPicks()
+    {
+        QQuickItem *cal = create(
+            QStringLiteral("PgMiniMonth { property var picked: []; calY: 2026; calM: 1; selY: 2026; selM: 1; selD: 5; "
+                           "minDate: new Date(2026, 0, 10); onPick: (y, m, d) => picked = [y, m, d] }"));
+        QVERIFY(cal);
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(45, 20)); // previous month
+        QCOMPARE(cal->property("calY").toInt(), 2025);
+        QCOMPARE(cal->property("calM").toInt(), 12);
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(252 - 45, 20)); // next month
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(252 - 45, 20));
+        QCOMPARE(cal->property("calM").toInt(), 2);
+        QCOMPARE(cal->property("calY").toInt(), 2026);
+        // February 2026 starts on a Sunday: the first cell is the 1st, the grid starts 72 points down.
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(18, 72 + 19));
+        QCOMPARE(cal->property("picked").toList(), (QVariantList{2026, 2, 1}));
+        QCOMPARE(cal->property("calM").toInt(), 2); // picking does not move the month
+        // Back in January, days before the 10th cannot be picked.
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(45, 20));
+        cal->setProperty("picked", QVariantList());
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(4 * 36 + 18, 72 + 19)); // Thursday 1st
+        QVERIFY(cal->property("picked").toList().isEmpty());
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
+    }
+
+    void listKeysDriveRows()
+    {
+        QQuickItem *root = create(QStringLiteral(
+            "Item { id: list; property int ran: 0; width: 300; height: 200\n"
+            "PgKeyCatcher { slot: 'qml.list' }\n"
+            "Repeater { model: ['a', 'b', 'c']\n"
+            "  delegate: Item { required property string modelData; required property int index;\n"
+            "    x: index * 100; width: 90; height: 40\n"
+            "    PgKeyRow { keys: PgFocus.keys('qml.list'); rowId: modelData; ringRadius: 6; space: list;\n"
+            "               action: () => list.ran++ } } } }"));
+        QVERIFY(root);
+        PgListKeys *keys = PgFocus::keys(QStringLiteral("qml.list"));
+        QCOMPARE(keys->order(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+        QVERIFY(PgFocus::focus(QStringLiteral("qml.list")));
+        QVERIFY(keys->focused());
+        QCOMPARE(keys->cursor(), QStringLiteral("a"));
+        QTest::keyClick(m_window.get(), Qt::Key_Right);
+        QCOMPARE(keys->cursor(), QStringLiteral("b"));
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QCOMPARE(root->property("ran").toInt(), 1);
+        QVERIFY(!PgFocus::focus(QStringLiteral("no.such.list")));
+        delete root;
+        QVERIFY(keys->order().isEmpty()); // rows that go away leave the frames
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
+    }
+
+    void disabledMenuRowIgnoresReturn()
+    {
+        QQuickItem *row = create(QStringLiteral(
+            "ShMenuRow { property int ran: 0; width: 200; text: 'Sign out'; dot: null; trailingGlyph: null; "
+            "trailingText: null; enabled: false; onClicked: ran++ }"));
+        QVERIFY(row);
+        row->forceActiveFocus();
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QCOMPARE(row->property("ran").toInt(), 0);
+        row->setEnabled(true);
+        row->forceActiveFocus();
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QCOMPARE(row->property("ran").toInt(), 1);
+    }
+};
+
+TANDRO_TEST_MAIN(TestQml)
+#include "tst_kit_qml.moc"

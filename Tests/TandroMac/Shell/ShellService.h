@@ -1,0 +1,63 @@
+#pragma once
+// An in-process stand-in service for the shell's tests, and signing a demo user in against it.
+
+#include "Api.h"
+#include "AppState.h"
+#include "TandroService.h"
+
+#include <QCoroTask>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+class ShellService
+{
+public:
+    bool start()
+    {
+        QString error;
+        if (!m_service.open(QStringLiteral(":memory:"), &error) ||
+            !m_service.seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) || m_service.listen() == 0) {
+            qWarning() << "service:" << error;
+            return false;
+        }
+        Api::setBase(m_service.baseUrl());
+        return true;
+    }
+
+    TandroService &service() { return m_service; }
+    const TandroService &service() const { return m_service; }
+
+    // Signs the demo user in and puts the session into the app state; the token, or empty.
+    QString signIn(const QString &email, const QString &password)
+    {
+        const Api::Result r = QCoro::waitFor(Api::call(
+            QStringLiteral("POST"), QStringLiteral("/auth/login"),
+            QJsonObject{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}}, QString()));
+        if (!r)
+            return {};
+        const QString token = QJsonDocument::fromJson(*r).object().value(QStringLiteral("accessToken")).toString();
+        const Api::Result me =
+            QCoro::waitFor(Api::call(QStringLiteral("GET"), QStringLiteral("/auth/me"), std::nullopt, token));
+        if (!me)
+            return {};
+        AppState &app = AppState::shared();
+        app.setToken(token);
+        app.setUser(TdxUser::fromJson(QJsonDocument::fromJson(*me).object()));
+        app.setRoute(AppRoute::home());
+        return token;
+    }
+
+    int count(const QString &method, const QString &path) const
+    {
+        int n = 0;
+        for (const LoggedRequest &r : m_service.requests()) {
+            if (r.method == method && r.path == path)
+                ++n;
+        }
+        return n;
+    }
+
+private:
+    TandroService m_service;
+};

@@ -1,0 +1,127 @@
+#include "AppState.h"
+#include "MeetingRootModel.h"
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQmlEngineExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QQuickWindow>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(Tandro_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_ShellKitPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
+
+namespace {
+
+QStringList g_warnings;
+
+void collect(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+        g_warnings.append(text);
+}
+
+const QString kBase = QStringLiteral("qrc:/qt/qml/Tandro/Shell/");
+
+} // namespace
+
+// Every view of the shell loads with sample data and without a warning. With TANDRO_GRAB_DIR
+// set, each one is also saved there as a picture.
+class TestShellViews : public QObject
+{
+    Q_OBJECT
+
+    void grab(QQuickWindow *window, const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("TANDRO_GRAB_DIR");
+        if (dir.isEmpty())
+            return;
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QDir().mkpath(dir);
+        QVERIFY(window->grabWindow().save(dir + u'/' + name + QStringLiteral(".png")));
+    }
+
+private slots:
+    void init()
+    {
+        g_warnings.clear();
+        qInstallMessageHandler(collect);
+    }
+
+    void cleanup() { qInstallMessageHandler(nullptr); }
+
+    void item_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QVariantMap>("properties");
+        MeetingJoin join;
+        join.code = QStringLiteral("1234567890");
+        join.title = QStringLiteral("Year 9 Physics");
+        const QVariantMap joinMap = MeetingRootModel::mapFromJoin(join);
+
+        QTest::newRow("splash") << "qml/ShSplashView.qml" << QVariantMap{};
+        QTest::newRow("signed-out shell") << "qml/seams/ShShellView.qml" << QVariantMap{{"signedIn", false}};
+        QTest::newRow("signed-in shell") << "qml/seams/ShShellView.qml" << QVariantMap{{"signedIn", true}};
+        QTest::newRow("join dialog") << "qml/seams/ShJoinDialog.qml" << QVariantMap{};
+        QTest::newRow("passcode dialog") << "qml/seams/ShPassDialog.qml" << QVariantMap{};
+        QTest::newRow("screenshot root") << "qml/seams/ShShotRoot.qml" << QVariantMap{{"shotId", "home"}};
+        QTest::newRow("meeting root view") << "Meeting/MeetingRootView.qml" << QVariantMap{{"join", joinMap}};
+        QTest::newRow("return mark") << "qml/ShReturnMark.qml" << QVariantMap{};
+        QTest::newRow("in-meeting mark") << "qml/ShInMeetingMark.qml" << QVariantMap{};
+    }
+
+    void item()
+    {
+        QFETCH(QString, file);
+        QFETCH(QVariantMap, properties);
+        AppState::shared().setUser(TdxUser{
+            QStringLiteral("u-1"), QStringLiteral("Daniel Okafor"), QStringLiteral("teacher@northfield.test"), {}});
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setInitialProperties(properties);
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(1280, 800);
+        view.setColor(Qt::black);
+        view.setSource(QUrl(kBase + file));
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(g_warnings.join(u'\n')));
+        QVERIFY(view.rootObject());
+        view.show();
+        QTest::qWait(50);
+        grab(&view, QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
+    void windows_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QVariantMap>("properties");
+        MeetingJoin join;
+        join.code = QStringLiteral("1234567890");
+        QTest::newRow("root view") << "qml/RootView.qml" << QVariantMap{};
+        QTest::newRow("meeting window") << "qml/ShMeetingHost.qml"
+                                        << QVariantMap{{"join", MeetingRootModel::mapFromJoin(join)}};
+    }
+
+    void windows()
+    {
+        QFETCH(QString, file);
+        QFETCH(QVariantMap, properties);
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine.setInitialProperties(properties);
+        engine.load(QUrl(kBase + file));
+        QCOMPARE(engine.rootObjects().size(), 1);
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+        QVERIFY(window);
+        window->show();
+        QTest::qWait(50);
+        grab(window, QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+};
+
+TANDRO_TEST_MAIN(TestShellViews)
+#include "tst_shell_views.moc"

@@ -1,0 +1,138 @@
+#include "ShActivityBadge.h"
+#include "ShVisit.h"
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlEngineExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QQuickWindow>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(Tandro_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_ShellKitPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_PagesPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
+
+namespace {
+
+QStringList g_warnings;
+
+void collect(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+        g_warnings.append(text);
+}
+
+const QString kBase = QStringLiteral("qrc:/qt/qml/Tandro/Shell/");
+
+} // namespace
+
+// The services' views load with sample data and without a warning. With TANDRO_GRAB_DIR set,
+// each one is also saved there as a picture.
+class TestServicesViews : public QObject
+{
+    Q_OBJECT
+
+    void grab(QQuickWindow *window, const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("TANDRO_GRAB_DIR");
+        if (dir.isEmpty())
+            return;
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QDir().mkpath(dir);
+        QVERIFY(window->grabWindow().save(dir + u'/' + name + QStringLiteral(".png")));
+    }
+
+private slots:
+    void init()
+    {
+        g_warnings.clear();
+        qInstallMessageHandler(collect);
+    }
+
+    void cleanup() { qInstallMessageHandler(nullptr); }
+
+    void item_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QVariantMap>("properties");
+        QTest::addColumn<int>("badgeCount");
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const ShVisit rec{ShVisit::kRecordingPage, QStringLiteral("r-1"), QStringLiteral("Year 9 Physics"),
+                          now.addSecs(-600)};
+        const ShVisit page{7, QString(), QStringLiteral("Tasks"), now};
+        QTest::newRow("bell badge, none") << "Services/qml/ShBellBadge.qml" << QVariantMap{} << 0;
+        QTest::newRow("bell badge, 12") << "Services/qml/ShBellBadge.qml" << QVariantMap{} << 12;
+        QTest::newRow("history row, recording")
+            << "Services/qml/ShHistoryRow.qml" << QVariantMap{{"visit", QVariant::fromValue(rec)}} << 0;
+        QTest::newRow("history row, page")
+            << "Services/qml/ShHistoryRow.qml" << QVariantMap{{"visit", QVariant::fromValue(page)}} << 0;
+    }
+
+    void item()
+    {
+        QFETCH(QString, file);
+        QFETCH(QVariantMap, properties);
+        QFETCH(int, badgeCount);
+        ShActivityBadge::shared().setCount(badgeCount);
+        if (file.contains(u"Bell"))
+            properties.insert(QStringLiteral("badge"), QVariant::fromValue<QObject *>(&ShActivityBadge::shared()));
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setInitialProperties(properties);
+        view.resize(320, 60);
+        view.setSource(QUrl(kBase + file));
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(g_warnings.join(u'\n')));
+        QQuickItem *root = view.rootObject();
+        QVERIFY(root);
+        view.show();
+        QTest::qWait(50);
+        grab(&view, QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u','));
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+        if (file.contains(u"Bell")) {
+            QCOMPARE(root->isVisible(), badgeCount > 0);
+            if (badgeCount > 0) {
+                QCOMPARE(root->height(), 14.0);
+                QVERIFY(root->width() >= 14.0);
+            }
+        } else {
+            QCOMPARE(root->height(), 36.0);
+        }
+    }
+
+    // The menu bar carries the Meeting menu and the View group from the shortcut table.
+    void menus()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Tandro.Shell\n"
+                          "ApplicationWindow { width: 800; height: 400; menuBar: ShMenuBar {} }",
+                          QUrl(QStringLiteral("qrc:/test/menus.qml")));
+        std::unique_ptr<QObject> window(component.create());
+        QVERIFY2(window, qPrintable(component.errorString()));
+        QStringList titles;
+        int meetingItems = -1;
+        int viewItems = -1;
+        for (QObject *menu : window->findChildren<QObject *>()) {
+            if (!menu->inherits("QQuickMenu"))
+                continue;
+            const QString title = menu->property("title").toString();
+            titles.append(title);
+            if (title == u"Meeting")
+                meetingItems = menu->property("count").toInt();
+            if (title == u"View")
+                viewItems = menu->property("count").toInt();
+        }
+        QVERIFY2(titles.contains(QStringLiteral("Meeting")), qPrintable(titles.join(u',')));
+        QCOMPARE(meetingItems, 19);
+        QCOMPARE(viewItems, 1 + 1 + 9); // Search, a separator, the group
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+};
+
+TANDRO_TEST_MAIN(TestServicesViews)
+#include "tst_services_views.moc"

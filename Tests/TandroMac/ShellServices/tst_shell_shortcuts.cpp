@@ -1,0 +1,227 @@
+#include "AppState.h"
+#include "SettingsStore.h"
+#include "ShHomeModel.h"
+#include "ShShortcutActions.h"
+#include "ShShortcutCommands.h"
+#include "ShTray.h"
+#include "ShWindowGuard.h"
+#include "StShortcutCenter.h"
+#include "StatusItem.h"
+#include "fake/FakeStatusItem.h"
+#include "TestEnv.h"
+
+#include <QKeyEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+
+using Id = TdxShortcuts::Id;
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 6; ++i)
+        QCoreApplication::processEvents();
+}
+
+MeetingJoin join()
+{
+    MeetingJoin j;
+    j.code = QStringLiteral("1234567890");
+    return j;
+}
+
+} // namespace
+
+// The shell's keys: rail tabs, the calendar panel and Ctrl+W, and the menus built from the table.
+class TestShellShortcuts : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QWindow> m_main;
+    int m_quits = 0;
+
+    bool press(int key, Qt::KeyboardModifiers mods, QWindow *window)
+    {
+        QKeyEvent event(QEvent::KeyPress, key, mods);
+        return StShortcutCenter::shared().keyPressed(event, window);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        StatusItem::install(std::make_unique<FakeStatusItem>());
+        ShShortcutActions::install();
+        ShWindowGuard::shared().setQuit([this] { ++m_quits; });
+        m_main = std::make_unique<QWindow>();
+        m_main->resize(640, 480);
+        m_main->show();
+        ShWindowGuard::shared().attach(m_main.get());
+        QVERIFY(TestEnv::waitFor([this] { return ShWindowGuard::shared().window() == m_main.get(); }));
+        // Rail: Home, Meetings, Chat, Tasks.
+        SettingsStore::shared().set(QStringLiteral("general.navOrder"), QJsonValue(QStringLiteral("0,1,23,7")));
+        SettingsStore::shared().set(QStringLiteral("general.navMore"), QJsonValue(QStringLiteral("4,5,2,6")));
+    }
+
+    void init()
+    {
+        m_quits = 0;
+        AppState::shared().setUser(
+            TdxUser{QStringLiteral("u-1"), QStringLiteral("Ann"), QStringLiteral("a@x.test"), {}});
+        AppState::shared().setRoute(AppRoute::home());
+        SettingsStore::shared().set(QStringLiteral("general.exitToTray"), std::nullopt);
+        ShTray::shared().show();
+        ShHomeModel::shared().navTo(ShHomeModel::kHome);
+        settle();
+    }
+
+    void tabs_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<bool>("handled");
+        QTest::addColumn<int>("to");
+        const int ctrl = Qt::ControlModifier;
+        const int ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+        QTest::newRow("Ctrl+Tab: next") << 0 << int(Qt::Key_Tab) << ctrl << true << 1;
+        QTest::newRow("Ctrl+Tab from the last wraps") << 7 << int(Qt::Key_Tab) << ctrl << true << 0;
+        QTest::newRow("Ctrl+Shift+Tab: previous, wrapping") << 0 << int(Qt::Key_Backtab) << ctrlShift << true << 7;
+        QTest::newRow("Ctrl+9: last") << 0 << int(Qt::Key_9) << ctrl << true << 7;
+        QTest::newRow("Ctrl+3: the third") << 0 << int(Qt::Key_3) << ctrl << true << 23;
+        QTest::newRow("Ctrl+1 on the page shown") << 0 << int(Qt::Key_1) << ctrl << true << 0;
+        QTest::newRow("Ctrl+6: no sixth tab") << 0 << int(Qt::Key_6) << ctrl << false << 0;
+        QTest::newRow("off the rail, Ctrl+Tab: the first") << 4 << int(Qt::Key_Tab) << ctrl << true << 0;
+        QTest::newRow("off the rail, Ctrl+Shift+Tab: the last") << 4 << int(Qt::Key_Backtab) << ctrlShift << true << 7;
+        QTest::newRow("Tab alone is no shortcut") << 0 << int(Qt::Key_Tab) << 0 << false << 0;
+        QTest::newRow("keypad digits count too") << 0 << int(Qt::Key_2) << int(ctrl | Qt::KeypadModifier) << true << 1;
+    }
+
+    void tabs()
+    {
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, mods);
+        ShHomeModel::shared().navTo(from);
+        QTEST(press(key, Qt::KeyboardModifiers(mods), m_main.get()), "handled");
+        QTEST(ShHomeModel::shared().page(), "to");
+    }
+
+    void signedOutNothingHandled()
+    {
+        AppState::shared().setUser(std::nullopt);
+        AppState::shared().setRoute(AppRoute::signIn());
+        const bool calendarBefore = ShHomeModel::shared().calendarDocked();
+        QVERIFY(!press(Qt::Key_Tab, Qt::ControlModifier, m_main.get()));
+        QVERIFY(!press(Qt::Key_9, Qt::ControlModifier, m_main.get()));
+        QVERIFY(!press(Qt::Key_2, Qt::ControlModifier, m_main.get()));
+        QVERIFY(!press(Qt::Key_J, Qt::ControlModifier | Qt::ShiftModifier, m_main.get()));
+        QCOMPARE(ShHomeModel::shared().calendarDocked(), calendarBefore);
+        QCOMPARE(ShHomeModel::shared().page(), 0);
+    }
+
+    void calendarKey()
+    {
+        const bool before = ShHomeModel::shared().calendarDocked();
+        QVERIFY(press(Qt::Key_J, Qt::ControlModifier | Qt::ShiftModifier, m_main.get()));
+        QCOMPARE(ShHomeModel::shared().calendarDocked(), !before);
+        ShHomeModel::shared().setActOpen(true);
+        QVERIFY(StShortcutCenter::shared().run(Id::calendar, 0, false));
+        QVERIFY(!ShHomeModel::shared().actOpen());
+        QVERIFY(ShHomeModel::shared().calendarDocked()); // the flyout gives way to the docked panel
+    }
+
+    void closeKey_data()
+    {
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("meeting");
+        QTest::addColumn<bool>("handled");
+        QTest::addColumn<bool>("hidden");
+        const int ctrl = Qt::ControlModifier;
+        QTest::newRow("Ctrl+W in the main window: hidden in the status bar") << ctrl << "main" << false << true << true;
+        QTest::newRow("Ctrl+Shift+W: ignored") << int(ctrl | Qt::ShiftModifier) << "main" << false << false << false;
+        QTest::newRow("Ctrl+Alt+W: ignored") << int(ctrl | Qt::AltModifier) << "main" << false << false << false;
+        QTest::newRow("another window closes itself") << ctrl << "other" << false << false << false;
+        QTest::newRow("no window, no meeting: not handled") << ctrl << "none" << false << false << false;
+        QTest::newRow("no window, a meeting route: the meeting takes it") << ctrl << "none" << true << true << false;
+    }
+
+    void closeKey()
+    {
+        QFETCH(int, mods);
+        QFETCH(QString, window);
+        QFETCH(bool, meeting);
+        QWindow other;
+        QWindow *target = window == u"main" ? m_main.get() : window == u"other" ? &other : nullptr;
+        if (meeting)
+            AppState::shared().setRoute(AppRoute::meeting(join()));
+        if (!target) {
+            // No event window and no key window: the key window goes away.
+            auto gone = std::make_unique<QWindow>();
+            gone->show();
+            gone->requestActivate();
+            QVERIFY(TestEnv::waitFor([&] { return QGuiApplication::focusWindow() == gone.get(); }));
+            gone.reset();
+            QCOMPARE(QGuiApplication::focusWindow(), nullptr);
+        }
+        QKeyEvent event(QEvent::KeyPress, Qt::Key_W, Qt::KeyboardModifiers(mods));
+        QTEST(ShShortcutActions::closeKey(event, target), "handled");
+        settle();
+        QTEST(ShTray::shared().hidden(), "hidden");
+        QCOMPARE(m_quits, 0);
+    }
+
+    void closeKeyQuitsWithoutTray()
+    {
+        SettingsStore::shared().set(QStringLiteral("general.exitToTray"), QJsonValue(false));
+        QKeyEvent event(QEvent::KeyPress, Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(ShShortcutActions::closeKey(event, m_main.get()));
+        QCOMPARE(m_quits, 1);
+    }
+
+    // A menu entry runs like its keys: "Move to the next tab" is Ctrl+Tab.
+    void menuRunsTheShortcut()
+    {
+        ShShortcutCommands::run(QStringLiteral("tabNext"));
+        QCOMPARE(ShHomeModel::shared().page(), 0); // on the next turn, not on the spot
+        QVERIFY(TestEnv::waitFor([] { return ShHomeModel::shared().page() == 1; }));
+        ShShortcutCommands::run(QStringLiteral("noSuchShortcut"));
+        settle();
+        QCOMPARE(ShHomeModel::shared().page(), 1);
+    }
+
+    void menuTitles()
+    {
+        const QVariantList meeting = ShShortcutCommands::meetingItems();
+        QCOMPARE(meeting.size(), 19);
+        QCOMPARE(meeting.constFirst().toMap().value("title").toString(), QStringLiteral("Mute/unmute my audio"));
+        QCOMPARE(meeting.at(17).toMap().value("title").toString(),
+                 QStringLiteral("Mute audio for everyone except host (host only)"));
+        QCOMPARE(meeting.constLast().toMap().value("id").toString(), QStringLiteral("end"));
+        const QVariantList view = ShShortcutCommands::viewItems();
+        QStringList titles;
+        for (const QVariant &v : view)
+            titles.append(v.toMap().value("title").toString());
+        QCOMPARE(titles,
+                 (QStringList{"Show/hide Calendar side panel", "Move to the next tab", "Move to the previous tab",
+                              "Move to the last tab", "Increase chat display size", "Decrease chat display size",
+                              "Reset chat display size", "Navigate among Tandro popup windows", "Share log"}));
+        QCOMPARE(ShShortcutCommands::title(Id::chatNew), QStringLiteral("chatNew")); // not in the table: its raw id
+    }
+
+    void chatVisibleHook()
+    {
+        StShortcutCenter &center = StShortcutCenter::shared();
+        QVERIFY(!center.chatVisible());
+        ShHomeModel::shared().navTo(ShHomeModel::kChat);
+        QVERIFY(center.chatVisible());
+        AppState::shared().setRoute(AppRoute::signIn());
+        QVERIFY(!center.chatVisible());
+        QCOMPARE(center.mainWindow(), m_main.get());
+    }
+};
+
+TANDRO_TEST_MAIN(TestShellShortcuts)
+#include "tst_shell_shortcuts.moc"

@@ -1,0 +1,404 @@
+#include "AppState.h"
+#include "LogTail.h"
+#include "SettingsStore.h"
+#include "ShA11y.h"
+#include "ShActivityBadge.h"
+#include "ShBatch3.h"
+#include "ShBatch5.h"
+#include "ShHomeModel.h"
+#include "ShHooks.h"
+#include "ShOpenFiles.h"
+#include "ShQuickCreate.h"
+#include "ShRailDrop.h"
+#include "ShToasts.h"
+#include "ShWindowGuard.h"
+#include "StShortcutCenter.h"
+#include "TdxNotify.h"
+#include "TestEnv.h"
+
+#include <QQmlEngine>
+#include <QQmlEngineExtensionPlugin>
+#include <QSignalSpy>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(Tandro_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_ShellKitPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_PagesPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
+
+using Slot = ShRailDrop::Slot;
+Q_DECLARE_METATYPE(std::optional<Slot>)
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 6; ++i)
+        QCoreApplication::processEvents();
+}
+
+TdxUser user()
+{
+    return TdxUser{QStringLiteral("u-1"), QStringLiteral("Ann"), QStringLiteral("a@x.test"), {}};
+}
+
+// Rail: Home, Meetings, Chat, Tasks.
+void fourRailPages()
+{
+    SettingsStore::shared().set(QStringLiteral("general.navOrder"), QJsonValue(QStringLiteral("0,1,23,7,4,5,2,6")));
+    SettingsStore::shared().set(QStringLiteral("general.navMore"), QJsonValue(QStringLiteral("4,5,2,6")));
+}
+
+} // namespace
+
+// Notices of the pages reaching the shell, sign-in and sign-out, and the small chrome services.
+class TestSignedInWiring : public QObject
+{
+    Q_OBJECT
+
+    QQmlEngine m_engine;
+    QStringList m_tasksOpened;
+    QStringList m_converted;
+    QStringList m_calls;
+    QStringList m_said;
+
+private slots:
+    void initTestCase()
+    {
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        ShToasts::shared().setEngine(&m_engine);
+        ShA11y::setReaderCheck([] { return false; });
+        ShHooks &hooks = ShHooks::shared();
+        hooks.tasksOpen = [this](const QString &id) {
+            m_tasksOpened.append(id);
+        };
+        hooks.convertRecording = [this](const QString &path) {
+            m_converted.append(path);
+        };
+        hooks.helpOpen = [this] {
+            m_calls.append(QStringLiteral("help"));
+        };
+        hooks.accountsEndAdd = [this] {
+            m_calls.append(QStringLiteral("endAdd"));
+        };
+        hooks.activityCollect = [this] {
+            m_calls.append(QStringLiteral("collect"));
+        };
+        hooks.activityStop = [this] {
+            m_calls.append(QStringLiteral("activityStop"));
+        };
+        hooks.tasksReset = [this] {
+            m_calls.append(QStringLiteral("tasksReset"));
+        };
+        hooks.recPlayersCloseAll = [this] {
+            m_calls.append(QStringLiteral("players"));
+        };
+        hooks.getStartedReload = [this] {
+            m_calls.append(QStringLiteral("getStarted"));
+        };
+        hooks.noiseStatusStart = [this] {
+            m_calls.append(QStringLiteral("noise"));
+        };
+        ShBatch3::start();
+        ShBatch3::start();
+        ShBatch5::start();
+        ShBatch5::start();
+        QCOMPARE(m_calls.count(QStringLiteral("noise")), 1);
+        QVERIFY(ShBatch3::started());
+    }
+
+    void init()
+    {
+        m_tasksOpened.clear();
+        m_converted.clear();
+        m_calls.clear();
+        AppState::shared().setUser(user());
+        AppState::shared().setRoute(AppRoute::home());
+        ShHomeModel::shared().navTo(ShHomeModel::kHome);
+        fourRailPages();
+        settle();
+    }
+
+    void badge_data()
+    {
+        QTest::addColumn<QVariantMap>("info");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<int>("count");
+        QTest::newRow("5 while signed in") << QVariantMap{{"count", 5}} << true << 5;
+        QTest::newRow("5 while signed out") << QVariantMap{{"count", 5}} << false << 0;
+        QTest::newRow("-3") << QVariantMap{{"count", -3}} << true << 0;
+        QTest::newRow("missing") << QVariantMap{} << true << 0;
+        QTest::newRow("not a number") << QVariantMap{{"count", "7"}} << true << 0;
+        QTest::newRow("a double") << QVariantMap{{"count", 12.0}} << true << 12;
+    }
+
+    void badge()
+    {
+        QFETCH(QVariantMap, info);
+        QFETCH(bool, signedIn);
+        ShActivityBadge::shared().setCount(1);
+        if (!signedIn)
+            AppState::shared().setUser(std::nullopt);
+        TdxNotify::post(QStringLiteral("PgActivityBadge"), {}, info);
+        settle();
+        QTEST(ShActivityBadge::shared().count(), "count");
+
+        // The same count again is not published again.
+        QSignalSpy changed(&ShActivityBadge::shared(), &ShActivityBadge::countChanged);
+        TdxNotify::post(QStringLiteral("PgActivityBadge"), {}, info);
+        settle();
+        QCOMPARE(changed.size(), 0);
+    }
+
+    void badgeTexts_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("0") << 0 << ""
+                           << "Activity Center";
+        QTest::newRow("3") << 3 << "3"
+                           << "Activity Center, 3 unread";
+        QTest::newRow("9") << 9 << "9"
+                           << "Activity Center, 9 unread";
+        QTest::newRow("12") << 12 << "9+"
+                            << "Activity Center, 12 unread";
+    }
+
+    void badgeTexts()
+    {
+        QFETCH(int, count);
+        QTEST(ShActivityBadge::textFor(count), "text");
+        QTEST(ShActivityBadge::labelFor(count), "label");
+    }
+
+    void openTask_data()
+    {
+        QTest::addColumn<QVariantMap>("info");
+        QTest::addColumn<bool>("home");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QStringList>("opened");
+        QTest::newRow("a task: the Tasks page, then the task")
+            << QVariantMap{{"taskId", "t-42"}} << true << 7 << QStringList{"t-42"};
+        QTest::newRow("an empty id: only the Tasks page") << QVariantMap{{"taskId", ""}} << true << 7 << QStringList{};
+        QTest::newRow("an id that is no text: only the Tasks page")
+            << QVariantMap{{"taskId", 42}} << true << 7 << QStringList{};
+        QTest::newRow("on the sign-in route: nothing")
+            << QVariantMap{{"taskId", "t-42"}} << false << 0 << QStringList{};
+    }
+
+    void openTask()
+    {
+        QFETCH(QVariantMap, info);
+        QFETCH(bool, home);
+        if (!home)
+            AppState::shared().setRoute(AppRoute::signIn());
+        TdxNotify::post(QStringLiteral("PgActivityOpenTask"), {}, info);
+        settle();
+        QTEST(ShHomeModel::shared().page(), "page");
+        QTest::qWait(400);
+        QTEST(m_tasksOpened, "opened");
+    }
+
+    void taskNotOpenedAfterLeaving()
+    {
+        TdxNotify::post(QStringLiteral("PgActivityOpenTask"), {}, {{"taskId", "t-1"}});
+        settle();
+        QCOMPARE(ShHomeModel::shared().page(), 7);
+        ShHomeModel::shared().navTo(1); // the user moves on within the 0.2 s
+        QTest::qWait(400);
+        QVERIFY(m_tasksOpened.isEmpty());
+    }
+
+    void flyoutAndHelp()
+    {
+        ShHomeModel::shared().setActOpen(true);
+        TdxNotify::post(QStringLiteral("PgActivityClose"));
+        TdxNotify::post(QStringLiteral("PgTaskOpenHelp"));
+        settle();
+        QVERIFY(!ShHomeModel::shared().actOpen());
+        QCOMPARE(m_calls, QStringList{QStringLiteral("help")});
+    }
+
+    void signInAndOut()
+    {
+        ShBatch3::signedIn();
+        QCOMPARE(m_calls, (QStringList{"endAdd", "collect", "getStarted"}));
+        ShActivityBadge::shared().setCount(4);
+        m_calls.clear();
+        ShBatch3::signedOut();
+        QCOMPARE(m_calls, (QStringList{"players", "tasksReset", "activityStop"}));
+        QCOMPARE(ShActivityBadge::shared().count(), 0);
+        QVERIFY(!ShBatch3::activityTimer());
+    }
+
+    void localRecording_data()
+    {
+        QTest::addColumn<QVariant>("object");
+        QTest::addColumn<QVariantMap>("info");
+        QTest::addColumn<bool>("recordings");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("card");
+
+        QTest::newRow("the object's path")
+            << QVariant("/r/a.mp4") << QVariantMap{{"mp4", "/r/other.mp4"}, {"name", "Physics"}} << true
+            << QStringList{"notifications: a local recording is ready (Physics)"} << "/r/a.mp4";
+        QTest::newRow("empty object: the user info's path, no name")
+            << QVariant("") << QVariantMap{{"mp4", "/r/b.mp4"}} << true
+            << QStringList{"notifications: a local recording is ready (no name)"} << "/r/b.mp4";
+        QTest::newRow("no path at all: nothing")
+            << QVariant() << QVariantMap{{"name", "X"}} << true << QStringList{} << QString();
+        QTest::newRow("notices of recordings off: logged, no card")
+            << QVariant("/r/c.mp4") << QVariantMap{{"name", "Chemistry"}} << false
+            << QStringList{"notifications: a local recording is ready (Chemistry)"} << QString();
+    }
+
+    void localRecording()
+    {
+        QFETCH(QVariant, object);
+        QFETCH(QVariantMap, info);
+        QFETCH(bool, recordings);
+        QFETCH(QString, card);
+        SettingsStore::shared().set(QStringLiteral("notifications.recordings"), QJsonValue(recordings));
+        ShToasts::shared().closeAll();
+        LogTail log;
+        TdxNotify::post(QStringLiteral("TdxLocalRecordingDidFinish"), object, info);
+        settle();
+        QTEST(log.lines().filter(QStringLiteral("local recording")), "lines");
+        const QList<ShToasts::Card> &cards = ShToasts::shared().cards();
+        if (card.isEmpty()) {
+            QVERIFY(cards.isEmpty());
+        } else {
+            QCOMPARE(cards.size(), 1);
+            QCOMPARE(cards.constFirst().kind, ShToasts::kLocalRecordingReady);
+            QCOMPARE(cards.constFirst().id, card);
+        }
+        ShToasts::shared().closeAll();
+    }
+
+    void localRecordingSilenced()
+    {
+        SettingsStore::shared().set(QStringLiteral("notifications.recordings"), std::nullopt);
+        ShHomeModel::shared().setPresence(2);
+        LogTail log;
+        TdxNotify::post(QStringLiteral("TdxLocalRecordingDidFinish"), QStringLiteral("/r/d.mp4"), {});
+        settle();
+        ShHomeModel::shared().setPresence(0);
+        QCOMPARE(log.lines().filter(QStringLiteral("local recording")).size(), 1);
+        QVERIFY(ShToasts::shared().cards().isEmpty());
+    }
+
+    void railSlots_data()
+    {
+        QTest::addColumn<qreal>("x");
+        QTest::addColumn<qreal>("y");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<std::optional<Slot>>("slot");
+        QTest::newRow("10 below the top: before the first") << 20.0 << 10.0 << 4 << std::optional(Slot{0, -1});
+        QTest::newRow("y 100: between the second and third") << 20.0 << 100.0 << 4 << std::optional(Slot{2, 115});
+        QTest::newRow("y 290: after the last") << 20.0 << 290.0 << 4 << std::optional(Slot{4, 231});
+        QTest::newRow("y 400: below the rail") << 20.0 << 400.0 << 4 << std::optional<Slot>();
+        QTest::newRow("right of the rail") << 86.0 << 100.0 << 4 << std::optional<Slot>();
+        QTest::newRow("above the rail's reach") << 20.0 << -57.0 << 4 << std::optional<Slot>();
+        QTest::newRow("an empty rail") << 20.0 << 30.0 << 0 << std::optional(Slot{0, 0});
+    }
+
+    void railSlots()
+    {
+        QFETCH(qreal, x);
+        QFETCH(qreal, y);
+        QFETCH(int, pages);
+        QTEST(ShRailDrop::slotAt(x, y, pages), "slot");
+    }
+
+    void railDropPublishes()
+    {
+        std::optional<QPointF> pointer(QPointF(20, 50 + 100)); // the rail starts 50 below the top
+        ShRailDrop drop([&] { return pointer; }, [] { return 4; });
+        QSignalSpy line(&drop, &ShRailDrop::lineYChanged);
+        drop.hover();
+        QCOMPARE(drop.lineY(), std::optional<qreal>(115));
+        pointer = QPointF(20, 50 + 110); // the same slot
+        drop.hover();
+        QCOMPARE(line.size(), 1);
+        pointer = QPointF(200, 160); // off the rail
+        drop.hover();
+        drop.hover();
+        QCOMPARE(line.size(), 2);
+        QCOMPARE(drop.lineY(), std::nullopt);
+        pointer = QPointF(20, 50 + 290);
+        drop.hover();
+        QCOMPARE(drop.dropSlot(), std::optional<int>(4));
+        QCOMPARE(drop.lineY(), std::nullopt);
+        pointer.reset(); // no visible main window
+        QCOMPARE(drop.dropSlot(), std::nullopt);
+    }
+
+    void quickCreateTask()
+    {
+        ShQuickCreate::task();
+        QCOMPARE(ShHomeModel::shared().page(), 7);
+        QVERIFY(TestEnv::waitFor([this] { return !m_tasksOpened.isEmpty(); }));
+        QCOMPARE(m_tasksOpened, QStringList{QStringLiteral("new")});
+    }
+
+    void chatOnRail()
+    {
+        QVERIFY(ShQuickCreate::chatOnRail());
+        SettingsStore::shared().set(QStringLiteral("general.navMore"), QJsonValue(QStringLiteral("23")));
+        QVERIFY(!ShQuickCreate::chatOnRail());
+    }
+
+    // The Chat page registers its new-chat action only after a second.
+    void newChatWaitsForThePage_data()
+    {
+        QTest::addColumn<bool>("stay");
+        QTest::addColumn<int>("chats");
+        QTest::newRow("the page appears: one new chat") << true << 1;
+        QTest::newRow("the user leaves first: none") << false << 0;
+    }
+
+    void newChatWaitsForThePage()
+    {
+        QFETCH(bool, stay);
+        int chats = 0;
+        ShHomeModel::shared().navTo(ShHomeModel::kChat);
+        ShQuickCreate::retryChat(0);
+        QTest::qWait(1000);
+        if (!stay)
+            ShHomeModel::shared().navTo(ShHomeModel::kHome);
+        StShortcutCenter::shared().setAction(TdxShortcuts::Id::chatNew, [&](int) {
+            ++chats;
+            return true;
+        });
+        QTest::qWait(800);
+        StShortcutCenter::shared().removeAction(TdxShortcuts::Id::chatNew);
+        QTEST(chats, "chats");
+    }
+
+    void openFiles_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("converted");
+        QTest::newRow("capital extension")
+            << QStringList{"tandro", "--convert", "/r/Talk.TDXREC"} << QStringList{"/r/Talk.TDXREC"};
+        QTest::newRow("two pairs") << QStringList{"tandro", "--convert", "/r/a.tdxrec", "--convert", "/r/b.tdxrec"}
+                                   << QStringList{"/r/a.tdxrec", "/r/b.tdxrec"};
+        QTest::newRow("--convert last") << QStringList{"tandro", "/r/a.tdxrec", "--convert"} << QStringList{};
+        QTest::newRow("a text file") << QStringList{"tandro", "--convert", "/r/notes.txt"} << QStringList{};
+        QTest::newRow("other case of the flag") << QStringList{"tandro", "--Convert", "/r/a.tdxrec"} << QStringList{};
+    }
+
+    void openFiles()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, converted);
+        LogTail log;
+        ShOpenFiles::fromArguments(args);
+        QTEST(m_converted, "converted");
+        QCOMPARE(log.lines().count(QStringLiteral("open: a local recording to convert")), converted.size());
+    }
+};
+
+TANDRO_TEST_MAIN(TestSignedInWiring)
+#include "tst_signed_in_wiring.moc"
