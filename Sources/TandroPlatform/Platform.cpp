@@ -134,3 +134,19 @@ void InstanceHandOff::install(std::unique_ptr<InstanceHandOff> backend)
 {
     slot<InstanceHandOff>() = std::move(backend);
 }
+
+#include "Pasteboard.h"
+#include "linux/LinuxPasteboard.h"
+
+Pasteboard &Pasteboard::shared()
+{
+    auto &s = slot<Pasteboard>();
+    if (!s)
+        s = std::make_unique<LinuxPasteboard>();
+    return *s;
+}
+
+void Pasteboard::install(std::unique_ptr<Pasteboard> backend)
+{
+    slot<Pasteboard>() = std::move(backend);
+}

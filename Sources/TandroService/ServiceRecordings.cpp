@@ -34,15 +34,16 @@ ServiceReply mine(TandroService &s, const ServiceRequest &req)
         if (!q.value(6).isNull() && now < ServiceTimes::at(s, q.value(6).toLongLong()))
             status = QStringLiteral("processing");
         const QString meetingId = q.value(1).toString();
-        list.append(QJsonObject{{QStringLiteral("id"), q.value(0).toString()},
-                                {QStringLiteral("topic"), q.value(2).toString()},
-                                {QStringLiteral("status"), status},
-                                {QStringLiteral("createdAt"), ServiceTimes::iso(ServiceTimes::at(s, q.value(4).toLongLong()))},
-                                {QStringLiteral("meetingId"), meetingId},
-                                {QStringLiteral("meetingNumber"), ServiceTimes::formatMeetingId(meetingId)},
-                                {QStringLiteral("durationSec"), q.value(5).toInt()},
-                                {QStringLiteral("creatorId"), q.value(7).toString()},
-                                {QStringLiteral("creatorName"), q.value(8).toString()}});
+        list.append(
+            QJsonObject{{QStringLiteral("id"), q.value(0).toString()},
+                        {QStringLiteral("topic"), q.value(2).toString()},
+                        {QStringLiteral("status"), status},
+                        {QStringLiteral("createdAt"), ServiceTimes::iso(ServiceTimes::at(s, q.value(4).toLongLong()))},
+                        {QStringLiteral("meetingId"), meetingId},
+                        {QStringLiteral("meetingNumber"), ServiceTimes::formatMeetingId(meetingId)},
+                        {QStringLiteral("durationSec"), q.value(5).toInt()},
+                        {QStringLiteral("creatorId"), q.value(7).toString()},
+                        {QStringLiteral("creatorName"), q.value(8).toString()}});
     }
     return ServiceReply::json(list);
 }

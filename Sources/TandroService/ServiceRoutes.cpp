@@ -4,6 +4,7 @@
 #include "ServiceMeetings.h"
 #include "ServiceNotes.h"
 #include "ServiceRecordings.h"
+#include "ServiceRooms.h"
 #include "TandroService.h"
 
 void installServiceRoutes(TandroService &service)
@@ -12,6 +13,7 @@ void installServiceRoutes(TandroService &service)
     ServiceMeetings::install(service);
     ServiceRecordings::install(service);
     ServiceNotes::install(service);
+    ServiceRooms::install(service);
 }
 
 bool ensureServiceSchemas(TandroService &service, QString *error)

@@ -4,6 +4,9 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 std::optional<QDateTime> internetDateTime(const QString &text)
@@ -52,4 +55,23 @@ std::optional<QDateTime> ShDates::parseIso(const QString &text)
 QString ShDates::isoUtc(const QDateTime &date)
 {
     return QLocale::c().toString(date.toUTC(), QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'.000Z'"));
+}
+
+QDateTime ShDates::dayStart(int days, const QDateTime &now)
+{
+    const QDate today = now.toLocalTime().date();
+    const QDateTime start = today.addDays(days).startOfDay();
+    return start.isValid() ? start : today.startOfDay();
+}
+
+int ShDates::daysFrom(const QDateTime &now, const QDateTime &date)
+{
+    const qint64 days = now.toLocalTime().date().daysTo(date.toLocalTime().date());
+    return int(std::clamp<qint64>(days, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+QString ShDates::format(const QDateTime &date, const QString &pattern)
+{
+    static const QLocale english(QLocale::English, QLocale::UnitedStates);
+    return english.toString(date.toLocalTime(), pattern);
 }

@@ -62,6 +62,13 @@ struct ShHooks
     std::function<void()> getStartedReload;
     std::function<void()> noiseStatusStart;
 
+    // What the home model's sign-in and sign-out reach in other areas: the Meetings page's model
+    // (reset), the background chat notifier (start), the feedback and schedule-meeting windows (close).
+    std::function<void()> meetingsReset;
+    std::function<void()> chatToastsStart;
+    std::function<void()> feedbackClose;
+    std::function<void()> scheduleClose;
+
     static ShHooks &shared();
 
     // Calls the hook when it is installed; otherwise gives back `fallback`.

@@ -80,15 +80,21 @@ std::optional<QJsonArray> arrayBody(const QByteArray &body)
 ShReminders::Env ShReminders::Env::app()
 {
     Env env;
-    env.now = [] { return QDateTime::currentDateTimeUtc(); };
-    env.later = [](double seconds, std::function<void()> work) { ShMain::later(seconds, std::move(work)); };
+    env.now = [] {
+        return QDateTime::currentDateTimeUtc();
+    };
+    env.later = [](double seconds, std::function<void()> work) {
+        ShMain::later(seconds, std::move(work));
+    };
     env.liveMeeting = []() -> std::optional<QString> {
         const ShLive &live = ShLive::shared();
         if (!live.live())
             return std::nullopt;
         return live.join() ? live.join()->code : QString();
     };
-    env.appActive = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; };
+    env.appActive = [] {
+        return QGuiApplication::applicationState() == Qt::ApplicationActive;
+    };
     env.mainWindowUp = [] {
         const QWindow *window = ShWindowGuard::shared().window();
         return !ShTray::shared().hidden() && window && window->isVisible() &&

@@ -39,9 +39,13 @@ QString ShToastLook::accessibleLabel(int kind, const QString &title, const QStri
 QVariantMap ShToastLook::padding(int kind)
 {
     if (recording(kind))
-        return {{QStringLiteral("top"), 14}, {QStringLiteral("left"), 16}, {QStringLiteral("bottom"), 14},
+        return {{QStringLiteral("top"), 14},
+                {QStringLiteral("left"), 16},
+                {QStringLiteral("bottom"), 14},
                 {QStringLiteral("right"), 10}};
-    return {{QStringLiteral("top"), 12}, {QStringLiteral("left"), 14}, {QStringLiteral("bottom"), 14},
+    return {{QStringLiteral("top"), 12},
+            {QStringLiteral("left"), 14},
+            {QStringLiteral("bottom"), 14},
             {QStringLiteral("right"), 8}};
 }
 

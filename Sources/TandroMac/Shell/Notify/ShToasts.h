@@ -88,8 +88,8 @@ signals:
     void cardsChanged();
 
 private:
-    QQuickWindow *makePanel(int serial, int kind, const QString &title, const QString &sender,
-                            const QString &preview, int *height);
+    QQuickWindow *makePanel(int serial, int kind, const QString &title, const QString &sender, const QString &preview,
+                            int *height);
     QQmlEngine *engine() const;
     static QScreen *screen();
     void layout();

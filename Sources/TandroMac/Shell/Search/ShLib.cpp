@@ -59,11 +59,9 @@ ShLib::ShLib(Clock now, Later later, QObject *parent)
 
 ShLib &ShLib::shared()
 {
-    static ShLib *instance = new ShLib([] { return QDateTime::currentDateTimeUtc(); },
-                                       [](double seconds, std::function<void()> work) {
-                                           ShMain::later(seconds, std::move(work));
-                                       },
-                                       nullptr);
+    static ShLib *instance =
+        new ShLib([] { return QDateTime::currentDateTimeUtc(); },
+                  [](double seconds, std::function<void()> work) { ShMain::later(seconds, std::move(work)); }, nullptr);
     return *instance;
 }
 

@@ -59,11 +59,6 @@ StatusItem &ShTray::item() const
     return m_item ? *m_item : StatusItem::shared();
 }
 
-bool ShTray::hasItem() const
-{
-    return item().exists();
-}
-
 QStringList ShTray::menuTitles()
 {
     return {QStringLiteral("Open Tandro"), QStringLiteral("Settings"), QString(), QStringLiteral("Exit")};

@@ -34,7 +34,6 @@ public:
 
     // True while the main window is hidden in the status bar.
     bool hidden() const { return m_hidden; }
-    bool hasItem() const;
 
     static QStringList menuTitles();
     // The installed app icon, else the logo drawn at the item's size.

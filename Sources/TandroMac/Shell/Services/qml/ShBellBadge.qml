@@ -7,7 +7,7 @@ import Tandro.Shell
 Item {
     id: root
 
-    required property QtObject badge
+    required property ShActivityBadge badge
 
     readonly property real inset: 3
     readonly property real edge: 14

@@ -12,6 +12,7 @@ Rectangle {
 
     Column {
         anchors.centerIn: parent
+        visible: shell.signedIn
         spacing: 10
 
         Text {
@@ -33,6 +34,30 @@ Rectangle {
             text: shell.signedIn ? ShHomeModel.hintText : ShAuthModel.errorText
             font.pixelSize: 13
             color: TdxTheme.mutedInk
+        }
+    }
+
+    // Signed out: the landing or the sign-in pane, each built afresh whenever it shows.
+    Loader {
+        anchors.fill: parent
+        active: !shell.signedIn && ShAuthModel.pane === ShAuthModel.Landing
+        sourceComponent: ShLandingView {}
+    }
+    Loader {
+        readonly property var m: ShSignInLook.landing
+        anchors.fill: parent
+        anchors.topMargin: m.panelTop
+        anchors.bottomMargin: m.panelBottom
+        anchors.leftMargin: m.panelLeading
+        anchors.rightMargin: m.panelTrailing
+        active: !shell.signedIn && ShAuthModel.pane === ShAuthModel.SignIn
+        sourceComponent: ShRoundFill {
+            radius: ShSignInLook.landing.panelRadius
+            color: ShSignInLook.color(ShSignInLook.PaneBackground)
+
+            ShSignInPane {
+                anchors.fill: parent
+            }
         }
     }
 }

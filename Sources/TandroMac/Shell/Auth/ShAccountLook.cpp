@@ -1,0 +1,160 @@
+#include "ShAccountLook.h"
+
+#include "ShApi.h"
+#include "ShHomeModel.h"
+#include "ShThemeState.h"
+#include "ShTokenStore.h"
+#include "TdxTheme.h"
+
+ShAccountLook::ShAccountLook(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QVariantMap ShAccountLook::rowAccount(const ShSavedAccount &account)
+{
+    return {{QStringLiteral("email"), account.email},
+            {QStringLiteral("name"), account.name},
+            {QStringLiteral("avatarUrl"), account.avatarUrl}};
+}
+
+QString ShAccountLook::displayText(const QString &name, const QString &email)
+{
+    return name.isEmpty() ? email : name;
+}
+
+QString ShAccountLook::initial(const QString &display)
+{
+    if (display.isEmpty())
+        return QStringLiteral("?");
+    return display.left(display.at(0).isHighSurrogate() ? 2 : 1).toUpper();
+}
+
+QUrl ShAccountLook::avatarSource(const QString &avatarUrl)
+{
+    if (avatarUrl.isEmpty())
+        return {};
+    const QUrl url(ShApi::absoluteUrl(avatarUrl), QUrl::StrictMode);
+    return url.isValid() && !url.scheme().isEmpty() && !url.host().isEmpty() ? url : QUrl();
+}
+
+bool ShAccountLook::isCurrent(const QString &email)
+{
+    return ShTokenStore::sameEmail(email, ShHomeModel::shared().meEmail());
+}
+
+QString ShAccountLook::rowTip(const QString &email, bool current)
+{
+    return current ? email : QStringLiteral("Switch to ") + email;
+}
+
+QString ShAccountLook::rowLabel(const QString &display, const QString &email, bool current)
+{
+    QString label = display + QStringLiteral(", ") + email;
+    if (current)
+        label += QStringLiteral(", current account");
+    return label;
+}
+
+QString ShAccountLook::removeLabel(const QString &display)
+{
+    return QStringLiteral("Remove ") + display + QStringLiteral(" from the list");
+}
+
+QColor ShAccountLook::inkFor(bool over, bool dark)
+{
+    if (over)
+        return QColor(Qt::white);
+    return TdxTheme::rgb(dark ? 0xF5F5F5 : 0x16141F);
+}
+
+QColor ShAccountLook::ink(bool over)
+{
+    return inkFor(over, ShThemeState::dark());
+}
+
+QColor ShAccountLook::emailInk(bool over)
+{
+    return over ? QColor(Qt::white) : TdxTheme::mode(0x16141F);
+}
+
+QColor ShAccountLook::rowFill(bool over)
+{
+    return over ? TdxTheme::rgb(0x4A35FF) : QColor(Qt::transparent);
+}
+
+QColor ShAccountLook::checkInk(bool over)
+{
+    return over ? QColor(Qt::white) : TdxTheme::rgb(0x4A35FF);
+}
+
+QString ShAccountLook::signOutWords(const QString &me, const QString &next)
+{
+    if (next.isEmpty())
+        return QStringLiteral("You can sign in again any time with your email.");
+    const QString who = me.isEmpty() ? QStringLiteral("this account") : me;
+    return QStringLiteral("Only ") + who + QStringLiteral(" is signed out. Tandro switches to ") + next +
+           QStringLiteral(".");
+}
+
+QString ShAccountLook::signOutWords(const QString &next)
+{
+    return signOutWords(ShHomeModel::shared().meEmail(), next);
+}
+
+QString ShAccountLook::removeWords(const QString &email, const QString &name)
+{
+    const QString who = displayText(name, email);
+    QString words = QStringLiteral("Remove ") + who;
+    if (who != email)
+        words += QStringLiteral(" (") + email + QStringLiteral(")");
+    return words + QStringLiteral(" from the Switch account list on this computer? You can add it again any time "
+                                  "with Add account.");
+}
+
+QColor ShAccountLook::cardColorFor(CardRole role, bool dark)
+{
+    switch (role) {
+    case Title:
+    case CancelInk:
+        return TdxTheme::rgb(dark ? 0xF5F5F5 : 0x16141F);
+    case Words:
+        return TdxTheme::mode(0x4A5058);
+    case CancelFill:
+        return TdxTheme::rgb(dark ? 0x262626 : 0xFFFFFF);
+    case CancelEdge:
+        return TdxTheme::rgb(dark ? 0x4A4A4A : 0xC9CED6);
+    case CardVeil:
+        return dark ? QColor(Qt::white) : QColor(Qt::black);
+    }
+    return QColor(Qt::black);
+}
+
+QColor ShAccountLook::cardColor(int role)
+{
+    return cardColorFor(static_cast<CardRole>(role), ShThemeState::dark());
+}
+
+QVariantMap ShAccountLook::row()
+{
+    return {
+        {QStringLiteral("height"), 48},        {QStringLiteral("padLeading"), 16}, {QStringLiteral("padTrailing"), 10},
+        {QStringLiteral("avatar"), 28},        {QStringLiteral("avatarRadius"), 6}, {QStringLiteral("initialSize"), 13},
+        {QStringLiteral("textLeading"), 12},   {QStringLiteral("textTrailing"), 8}, {QStringLiteral("trailingBox"), 24},
+        {QStringLiteral("trailingInset"), 10}, {QStringLiteral("nameSize"), 14},   {QStringLiteral("emailSize"), 13},
+        {QStringLiteral("checkSize"), 16},     {QStringLiteral("removeSize"), 10}, {QStringLiteral("removeRadius"), 4},
+        {QStringLiteral("removeHover"), 0.25}, {QStringLiteral("removePress"), 0.35},
+        {QStringLiteral("disabledOpacity"), 0.4},
+    };
+}
+
+QVariantMap ShAccountLook::card()
+{
+    return {
+        {QStringLiteral("spacing"), 10},      {QStringLiteral("titleSize"), 15},   {QStringLiteral("wordsSize"), 13},
+        {QStringLiteral("buttonSpacing"), 8}, {QStringLiteral("buttonText"), 14},  {QStringLiteral("padH"), 14},
+        {QStringLiteral("padV"), 4},          {QStringLiteral("edgeWidth"), 1},    {QStringLiteral("hover"), 0.07},
+        {QStringLiteral("press"), 0.14},      {QStringLiteral("disabledOpacity"), 0.4},
+        {QStringLiteral("signOutWidth"), 270}, {QStringLiteral("removeWidth"), 280},
+    };
+}

@@ -1,0 +1,67 @@
+#pragma once
+// What the account rows and the confirmation cards show: a saved account's display text,
+// initial, avatar address, tooltips and spoken labels, the cards' explanations, and their
+// colours and sizes by the shell's dark flag and the pointer.
+
+#include "ShSavedAccount.h"
+
+#include <QColor>
+#include <QObject>
+#include <QQmlEngine>
+#include <QUrl>
+#include <QVariantMap>
+
+class ShAccountLook : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QVariantMap row READ row CONSTANT)
+    Q_PROPERTY(QVariantMap card READ card CONSTANT)
+    Q_PROPERTY(QString removeTip READ removeTip CONSTANT)
+
+public:
+    static inline const QString kRemoveTip = QStringLiteral("Remove this account from the list");
+
+    explicit ShAccountLook(QObject *parent = nullptr);
+
+    // A saved account as a row shows it: {"email", "name", "avatarUrl"}; the token stays out.
+    static QVariantMap rowAccount(const ShSavedAccount &account);
+
+    // The name, or the e-mail when the name is empty.
+    Q_INVOKABLE static QString displayText(const QString &name, const QString &email);
+    // The display text's first character upper-cased; "?" when it is empty.
+    Q_INVOKABLE static QString initial(const QString &display);
+    // The e-mail shows as a second line only when it differs from the display text.
+    Q_INVOKABLE static bool showsEmail(const QString &display, const QString &email) { return display != email; }
+    // The picture's address, made absolute against the service; empty when there is none.
+    Q_INVOKABLE static QUrl avatarSource(const QString &avatarUrl);
+    // The signed-in account: its address matches the home model's, in any letter case.
+    Q_INVOKABLE static bool isCurrent(const QString &email);
+    Q_INVOKABLE static QString rowTip(const QString &email, bool current);
+    Q_INVOKABLE static QString rowLabel(const QString &display, const QString &email, bool current);
+    Q_INVOKABLE static QString removeLabel(const QString &display);
+
+    static QColor inkFor(bool over, bool dark);
+    Q_INVOKABLE static QColor ink(bool over);
+    Q_INVOKABLE static QColor emailInk(bool over);
+    Q_INVOKABLE static QColor rowFill(bool over);
+    Q_INVOKABLE static QColor checkInk(bool over);
+    // The avatar's initial, and the remove control's veil and mark.
+    Q_INVOKABLE static QColor initialInk() { return QColor(Qt::white); }
+    Q_INVOKABLE static QColor removeInk() { return QColor(Qt::white); }
+    static QString removeTip() { return kRemoveTip; }
+
+    static QString signOutWords(const QString &me, const QString &next);
+    // For the sign-out card: the signed-in address from the home model.
+    Q_INVOKABLE static QString signOutWords(const QString &next);
+    Q_INVOKABLE static QString removeWords(const QString &email, const QString &name);
+
+    enum CardRole { Title, Words, CancelFill, CancelInk, CancelEdge, CardVeil };
+    Q_ENUM(CardRole)
+    static QColor cardColorFor(CardRole role, bool dark);
+    Q_INVOKABLE static QColor cardColor(int role);
+
+    static QVariantMap row();
+    static QVariantMap card();
+};

@@ -1,0 +1,16 @@
+import QtQuick
+import Tandro.ShellKit
+import Tandro.Shell
+
+// The confirmation for signing out of this computer; it names the saved account that takes over.
+ShConfirmCard {
+    id: root
+
+    title: qsTr("Sign out of Tandro?")
+    words: ShAccountLook.signOutWords(ShAuthModel.nextAccount)
+    cardWidth: ShAccountLook.card.signOutWidth
+    ok: qsTr("Sign out")
+    onAction: ShAuthModel.signOutToNext()
+
+    Component.onCompleted: ShAuthModel.refreshNextAccount()
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The system's general pasteboard (the clipboard): what "Copy" puts there for other apps.
+
+#include <QString>
+
+#include <memory>
+
+class Pasteboard
+{
+public:
+    virtual ~Pasteboard() = default;
+    // Clears the pasteboard and puts the text on it as plain text.
+    virtual void setText(const QString &text) = 0;
+
+    // The installed backend; the Linux one unless a test installed another.
+    static Pasteboard &shared();
+    static void install(std::unique_ptr<Pasteboard> backend);
+};

@@ -1,0 +1,150 @@
+#include "ServiceRooms.h"
+
+#include "ServiceMeetings.h"
+#include "ServiceTimes.h"
+#include "TandroService.h"
+
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QUrl>
+
+namespace ServiceRooms {
+
+namespace {
+
+const QString kWebBase = QStringLiteral("https://web.tandro.app");
+const QString kCrlf = QStringLiteral("\r\n");
+
+struct Room
+{
+    QString id;
+    QString topic;
+    QString passcode;
+};
+
+QString digits(int count)
+{
+    QString out;
+    out.reserve(count);
+    QRandomGenerator *random = QRandomGenerator::system();
+    out.append(QChar(u'1' + random->bounded(9))); // an ID never starts with 0
+    while (out.size() < count)
+        out.append(QChar(u'0' + random->bounded(10)));
+    return out;
+}
+
+// A ten-digit ID that no meeting has yet.
+QString freshId(TandroService &s)
+{
+    for (;;) {
+        const QString id = digits(10);
+        if (!s.db().scalar(QStringLiteral("SELECT 1 FROM meetings WHERE id = ?"), {id}))
+            return id;
+    }
+}
+
+QString userName(TandroService &s, const QString &userId)
+{
+    const std::optional<QVariant> name = s.db().scalar(QStringLiteral("SELECT name FROM users WHERE id = ?"), {userId});
+    return name ? name->toString() : QString();
+}
+
+QString joinUrl(const Room &room)
+{
+    QString url = kWebBase + QStringLiteral("/j/") + room.id;
+    if (!room.passcode.isEmpty())
+        url += QStringLiteral("?pwd=") + QString::fromLatin1(QUrl::toPercentEncoding(room.passcode));
+    return url;
+}
+
+QString invite(const QString &host, const Room &room)
+{
+    QString text = (host.isEmpty() ? QStringLiteral("You are") : host + QStringLiteral(" is")) +
+                   QStringLiteral(" inviting you to a Tandro meeting.") + kCrlf + kCrlf + QStringLiteral("Topic: ") +
+                   room.topic + kCrlf + kCrlf + QStringLiteral("Join Tandro meeting") + kCrlf + joinUrl(room) + kCrlf +
+                   kCrlf + QStringLiteral("Meeting ID: ") + ServiceTimes::formatMeetingId(room.id);
+    if (!room.passcode.isEmpty())
+        text += kCrlf + QStringLiteral("Passcode: ") + room.passcode;
+    return text;
+}
+
+QJsonObject roomJson(const Room &room)
+{
+    return {{QStringLiteral("meetingId"), room.id},
+            {QStringLiteral("meetingIdFormatted"), ServiceTimes::formatMeetingId(room.id)},
+            {QStringLiteral("topic"), room.topic},
+            {QStringLiteral("joinUrl"), joinUrl(room)},
+            {QStringLiteral("passcode"), room.passcode}};
+}
+
+std::optional<Room> personalRoom(TandroService &s, const QString &userId)
+{
+    QSqlQuery q = s.db().query(QStringLiteral("SELECT m.id, m.topic, m.passcode FROM meetings m "
+                                              "JOIN meeting_times t ON t.meetingId = m.id "
+                                              "WHERE m.hostId = ? AND t.type = 'personal' ORDER BY m.id LIMIT 1"),
+                               {userId});
+    if (!q.next())
+        return std::nullopt;
+    return Room{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+}
+
+ServiceReply personal(TandroService &s, const ServiceRequest &req)
+{
+    const QString host = userName(s, req.userId);
+    std::optional<Room> room = personalRoom(s, req.userId);
+    if (!room) {
+        // Every user has a room; the first ask makes it.
+        ServiceMeetings::Scheduled made;
+        made.id = freshId(s);
+        made.hostId = req.userId;
+        made.topic = host.isEmpty() ? QStringLiteral("Personal meeting room") : host + QStringLiteral("'s personal meeting room");
+        made.passcode = digits(6);
+        made.type = QStringLiteral("personal");
+        if (!ServiceMeetings::addScheduled(s, made))
+            return ServiceReply::error(500, QStringLiteral("The personal meeting room could not be made"));
+        room = Room{made.id, made.topic, made.passcode};
+    }
+    QJsonObject body = roomJson(*room);
+    body.insert(QStringLiteral("invite"), invite(host, *room));
+    return ServiceReply::json(body);
+}
+
+ServiceReply create(TandroService &s, const ServiceRequest &req)
+{
+    if (!req.body.trimmed().isEmpty() && !req.jsonObject())
+        return ServiceReply::error(400, QStringLiteral("The body must be a JSON object"));
+    const QJsonObject asked = req.jsonObject().value_or(QJsonObject());
+    const QString host = userName(s, req.userId);
+
+    ServiceMeetings::Scheduled made;
+    made.id = freshId(s);
+    made.hostId = req.userId;
+    made.topic = asked.value(QStringLiteral("topic")).toString().trimmed();
+    if (made.topic.isEmpty())
+        made.topic = host.isEmpty() ? QStringLiteral("Instant meeting") : host + QStringLiteral("'s meeting");
+    made.passcode = digits(6);
+    made.type = QStringLiteral("instant");
+    // An instant meeting starts now, so the meeting lists show it as the next call asks.
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    made.start = now.addMSecs(-now.time().msec());
+    if (!ServiceMeetings::addScheduled(s, made))
+        return ServiceReply::error(500, QStringLiteral("The meeting could not be created"));
+
+    QJsonObject body = roomJson(Room{made.id, made.topic, made.passcode});
+    body.insert(QStringLiteral("start"), ServiceTimes::iso(*made.start));
+    return ServiceReply::json(body, 201);
+}
+
+} // namespace
+
+void install(TandroService &service)
+{
+    TandroService *s = &service;
+    service.route(QStringLiteral("GET"), QStringLiteral("/v1/meetings/personal"), TandroService::Access::Session,
+                  [s](const ServiceRequest &r) { return personal(*s, r); });
+    service.route(QStringLiteral("POST"), QStringLiteral("/v1/meetings"), TandroService::Access::Session,
+                  [s](const ServiceRequest &r) { return create(*s, r); });
+}
+
+} // namespace ServiceRooms

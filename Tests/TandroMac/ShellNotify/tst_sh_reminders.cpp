@@ -1,0 +1,873 @@
+#include "AppState.h"
+#include "fake/FakeAnnouncer.h"
+#include "ServiceRecordings.h"
+#include "SettingsStore.h"
+#include "ShA11y.h"
+#include "ShDates.h"
+#include "ShHomeModel.h"
+#include "ShHooks.h"
+#include "ShLib.h"
+#include "ShLive.h"
+#include "ShReminders.h"
+#include "ShToasts.h"
+#include "ShWindowGuard.h"
+#include "TestEnv.h"
+#include "../Shell/LogTail.h"
+#include "../Shell/ShellService.h"
+
+#include <QLocale>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlEngineExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimeZone>
+
+Q_IMPORT_QML_PLUGIN(Tandro_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_ShellKitPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_PagesPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
+
+namespace {
+
+const QString kAgenda = QStringLiteral("/v1/meetings/agenda");
+const QString kMine = QStringLiteral("/v1/meetings/mine");
+const QString kRecs = QStringLiteral("/v1/recordings/mine");
+const QString kStudentPassword = QStringLiteral("student-demo-2026");
+
+const QStringList kSettings = {QStringLiteral("notifications.upcoming"),
+                               QStringLiteral("notifications.upcomingMin"),
+                               QStringLiteral("notifications.sticky"),
+                               QStringLiteral("notifications.recordings"),
+                               QStringLiteral("notifications.silenceSharing"),
+                               QStringLiteral("notifications.dnd"),
+                               QStringLiteral("notifications.dndFrom"),
+                               QStringLiteral("notifications.dndTo"),
+                               QStringLiteral("speaker")};
+
+void setting(const QString &key, const QJsonValue &value)
+{
+    SettingsStore::shared().set(key, value);
+}
+
+QString shortTime(const QDateTime &start)
+{
+    return QLocale::system().toString(start.toLocalTime().time(), QLocale::ShortFormat);
+}
+
+} // namespace
+
+// Meeting reminders and recording-ready notices with a hand-moved clock (no real 15 s waits),
+// against the stand-in service: the reminder window and its lead time, once per meeting, quiet
+// hours, the banner's life, where the reminder goes, account changes, the agenda loads, the
+// recording-ready rule, and answers of an earlier account.
+class TestShReminders : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ShellService> m_service;
+    QQmlEngine m_engine;
+    QDateTime m_now;
+    QList<QPair<double, std::function<void()>>> m_later;
+    std::optional<QString> m_live;
+    bool m_active = true;
+    bool m_mainUp = true;
+    int m_attention = 0;
+    std::unique_ptr<ShReminders> m_rem;
+    FakeAnnouncer *m_announcer = nullptr;
+    QWindow m_main;
+
+    TandroService &service() { return m_service->service(); }
+
+    ShReminders::Env env()
+    {
+        ShReminders::Env e;
+        e.now = [this] {
+            return m_now;
+        };
+        e.later = [this](double seconds, std::function<void()> work) {
+            m_later.append({seconds, work});
+        };
+        e.liveMeeting = [this] {
+            return m_live;
+        };
+        e.appActive = [this] {
+            return m_active;
+        };
+        e.mainWindowUp = [this] {
+            return m_mainUp;
+        };
+        e.requestAttention = [this] {
+            ++m_attention;
+        };
+        return e;
+    }
+
+    void advance(qint64 seconds) { m_now = m_now.addSecs(seconds); }
+
+    ShAgendaItem meeting(const QString &id, const QString &topic, qint64 secondsFromNow) const
+    {
+        ShAgendaItem item;
+        item.start = m_now.addSecs(secondsFromNow);
+        item.iso = ShDates::isoUtc(item.start);
+        item.meetingId = id;
+        item.topic = topic;
+        item.meta = QStringLiteral("Meeting ID ") + id;
+        return item;
+    }
+
+    // The reminders work from the home page's agenda while the service's agenda fails.
+    void useHomeAgenda(const QList<ShAgendaItem> &items)
+    {
+        service().injectFault(QStringLiteral("GET"), kAgenda, {500, R"({"message":"down"})", 0, -1});
+        ShHomeModel::shared().setAgendaItems(items);
+    }
+
+    QString bannerId() const { return m_rem->banner() ? m_rem->banner()->id : QString(); }
+
+    QList<ShToasts::Card> cardsOf(int kind) const
+    {
+        QList<ShToasts::Card> out;
+        for (const ShToasts::Card &c : ShToasts::shared().cards()) {
+            if (c.kind == kind)
+                out.append(c);
+        }
+        return out;
+    }
+
+    int said(const QString &text) const
+    {
+        return int(std::count_if(m_announcer->said.cbegin(), m_announcer->said.cend(),
+                                 [&](const FakeAnnouncer::Said &s) { return s.text == text; }));
+    }
+
+    bool waitRecordings()
+    {
+        QSignalSpy answered(m_rem.get(), &ShReminders::recordingsAnswered);
+        return answered.wait(5000);
+    }
+
+    bool waitAgenda()
+    {
+        QSignalSpy answered(m_rem.get(), &ShReminders::agendaAnswered);
+        return answered.wait(5000);
+    }
+
+    void signIn(const QString &email, const QString &password)
+    {
+        QVERIFY(!m_service->signIn(email, password).isEmpty());
+    }
+
+    void addRec(const QString &owner, const QString &id, const QString &status, qint64 createdSecsAgo,
+                int durationSec = 0, const QString &topic = QStringLiteral("Lesson"))
+    {
+        ServiceRecordings::add(service(), {id, owner, QString(), topic, status,
+                                           QDateTime::currentDateTimeUtc().addSecs(-createdSecsAgo), durationSec});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        ShToasts::shared().setEngine(&m_engine);
+        ShWindowGuard::shared().attach(&m_main);
+        QVERIFY(TestEnv::waitFor([&] { return ShWindowGuard::shared().window() == &m_main; }));
+    }
+
+    void init()
+    {
+        // One service for the run (seeding is slow); each test starts from the seeded content.
+        if (!m_service) {
+            m_service = std::make_unique<ShellService>();
+            QVERIFY(m_service->start());
+        }
+        service().clearFaults();
+        service().clearRequests();
+        service().db().exec(QStringLiteral("DELETE FROM recordings WHERE ownerId LIKE 'u-student%'"));
+        service().db().exec(QStringLiteral("DELETE FROM notes WHERE ownerId LIKE 'u-student%'"));
+        for (const QString &key : kSettings)
+            SettingsStore::shared().remove(key);
+        m_now = QDateTime::currentDateTimeUtc();
+        m_now.setTime(QTime(m_now.time().hour(), m_now.time().minute(), m_now.time().second()));
+        m_later.clear();
+        m_live.reset();
+        m_active = true;
+        m_mainUp = true;
+        m_attention = 0;
+        m_announcer = new FakeAnnouncer;
+        Announcer::install(std::unique_ptr<Announcer>(m_announcer));
+        ShA11y::setReaderCheck([] { return true; });
+        ShLib::shared().reset();
+        signIn(QStringLiteral("student@northfield.test"), kStudentPassword);
+        m_rem = std::make_unique<ShReminders>(env(), nullptr);
+    }
+
+    void cleanup()
+    {
+        m_rem.reset();
+        ShToasts::shared().closeAll();
+        ShHomeModel::shared().setAgendaItems({});
+        ShHomeModel::shared().setPresence(0);
+        ShHooks::shared().screenSharing = nullptr;
+        ShHooks::shared().soundCue = nullptr;
+        ShA11y::setReaderCheck(nullptr);
+        AppState::shared().setRoute(AppRoute::home());
+    }
+
+    void cleanupTestCase() { m_service.reset(); }
+
+    void reminderWindow_data()
+    {
+        QTest::addColumn<QJsonValue>("lead"); // minutes; undefined for the default of 5
+        QTest::addColumn<int>("seconds");     // from now to the start
+        QTest::addColumn<bool>("reminded");
+        QTest::newRow("4 min 59 s ahead") << QJsonValue(QJsonValue::Undefined) << 299 << true;
+        QTest::newRow("exactly the lead time") << QJsonValue(QJsonValue::Undefined) << 300 << true;
+        QTest::newRow("5 min 1 s ahead") << QJsonValue(QJsonValue::Undefined) << 301 << false;
+        QTest::newRow("59 s after the start") << QJsonValue(QJsonValue::Undefined) << -59 << true;
+        QTest::newRow("a minute after the start") << QJsonValue(QJsonValue::Undefined) << -60 << false;
+        QTest::newRow("lead 0: at the start") << QJsonValue(0) << 0 << true;
+        QTest::newRow("lead 0: 1 s ahead") << QJsonValue(0) << 1 << false;
+        QTest::newRow("lead 0: 59 s after") << QJsonValue(0) << -59 << true;
+        QTest::newRow("lead 90 counts as 60") << QJsonValue(90) << 3600 << true;
+        QTest::newRow("lead 90: beyond an hour") << QJsonValue(90) << 3601 << false;
+        QTest::newRow("lead -3 counts as 0") << QJsonValue(-3) << 1 << false;
+        QTest::newRow("lead 10") << QJsonValue(10) << 599 << true;
+    }
+
+    void reminderWindow()
+    {
+        QFETCH(QJsonValue, lead);
+        QFETCH(int, seconds);
+        QFETCH(bool, reminded);
+        if (!lead.isUndefined())
+            setting(QStringLiteral("notifications.upcomingMin"), lead);
+        useHomeAgenda({meeting(QStringLiteral("5551112222"), QStringLiteral("Physics"), seconds)});
+        m_rem->tick();
+        QCOMPARE(m_rem->shown(), reminded);
+        if (reminded) {
+            QCOMPARE(bannerId(), QStringLiteral("5551112222"));
+            QCOMPARE(m_rem->banner()->topic, QStringLiteral("Physics"));
+            QCOMPARE(m_rem->banner()->meta, QStringLiteral("Meeting ID 5551112222"));
+        }
+    }
+
+    void whenText_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("31 s") << 31 << "Starts in 1 minute";
+        QTest::newRow("60 s") << 60 << "Starts in 1 minute";
+        QTest::newRow("61 s") << 61 << "Starts in 2 minutes";
+        QTest::newRow("299 s") << 299 << "Starts in 5 minutes";
+        QTest::newRow("30 s") << 30 << "Starting now";
+        QTest::newRow("0 s") << 0 << "Starting now";
+        QTest::newRow("59 s late") << -59 << "Starting now";
+    }
+
+    void whenText()
+    {
+        QFETCH(int, seconds);
+        QFETCH(QString, text);
+        const QDateTime start = QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc());
+        QCOMPARE(ShReminders::whenText(seconds, start), text + QStringLiteral(" · ") + shortTime(start));
+    }
+
+    void quietHours_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QTime>("at");
+        QTest::addColumn<bool>("quiet");
+        QTest::newRow("17:00 to midnight, at 17:00") << 34 << 0 << QTime(17, 0) << true;
+        QTest::newRow("17:00 to midnight, at 23:59") << 34 << 0 << QTime(23, 59) << true;
+        QTest::newRow("17:00 to midnight, at 16:59") << 34 << 0 << QTime(16, 59) << false;
+        QTest::newRow("17:00 to midnight, at 00:00") << 34 << 0 << QTime(0, 0) << false;
+        QTest::newRow("22:00 to 07:00, at 23:00") << 44 << 14 << QTime(23, 0) << true;
+        QTest::newRow("22:00 to 07:00, at 03:00") << 44 << 14 << QTime(3, 0) << true;
+        QTest::newRow("22:00 to 07:00, at 07:00") << 44 << 14 << QTime(7, 0) << false;
+        QTest::newRow("22:00 to 07:00, at 21:59") << 44 << 14 << QTime(21, 59) << false;
+        QTest::newRow("09:00 to 12:30, at 12:29") << 18 << 25 << QTime(12, 29) << true;
+        QTest::newRow("equal ends never silence") << 10 << 10 << QTime(5, 0) << false;
+    }
+
+    void quietHours()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QTime, at);
+        QFETCH(bool, quiet);
+        QCOMPARE(ShReminders::quietHours(from, to, at.hour() * 60 + at.minute()), quiet);
+    }
+
+    void silenced_data()
+    {
+        QTest::addColumn<int>("presence");
+        QTest::addColumn<QJsonValue>("dnd");
+        QTest::addColumn<QJsonValue>("from");
+        QTest::addColumn<QJsonValue>("to");
+        QTest::addColumn<QTime>("at"); // local time
+        QTest::addColumn<bool>("silenced");
+        const QJsonValue none(QJsonValue::Undefined);
+        QTest::newRow("do not disturb") << 2 << none << none << none << QTime(10, 0) << true;
+        QTest::newRow("away is not silent") << 1 << none << none << none << QTime(10, 0) << false;
+        QTest::newRow("quiet hours off by default") << 0 << none << none << none << QTime(18, 0) << false;
+        QTest::newRow("default hours 17:00 to midnight")
+            << 0 << QJsonValue(true) << none << none << QTime(18, 0) << true;
+        QTest::newRow("across midnight") << 0 << QJsonValue(true) << QJsonValue(44) << QJsonValue(14) << QTime(1, 30)
+                                         << true;
+        QTest::newRow("ends above 47 are clamped")
+            << 0 << QJsonValue(true) << QJsonValue(40) << QJsonValue(99) << QTime(23, 45) << false;
+        QTest::newRow("clamped end still covers 23:29")
+            << 0 << QJsonValue(true) << QJsonValue(40) << QJsonValue(99) << QTime(23, 29) << true;
+    }
+
+    void silenced()
+    {
+        QFETCH(int, presence);
+        QFETCH(QJsonValue, dnd);
+        QFETCH(QJsonValue, from);
+        QFETCH(QJsonValue, to);
+        QFETCH(QTime, at);
+        QFETCH(bool, silenced);
+        ShHomeModel::shared().setPresence(presence);
+        setting(QStringLiteral("notifications.dnd"), dnd);
+        setting(QStringLiteral("notifications.dndFrom"), from);
+        setting(QStringLiteral("notifications.dndTo"), to);
+        const QDateTime local(QDate(2026, 3, 2), at);
+        QCOMPARE(ShReminders::silencedAt(local), silenced);
+    }
+
+    void oncePerMeetingStart()
+    {
+        const ShAgendaItem first = meeting(QStringLiteral("5551112222"), QStringLiteral("Physics"), 120);
+        useHomeAgenda({first});
+        m_rem->tick();
+        QVERIFY(m_rem->shown());
+        m_rem->dismiss();
+        advance(15);
+        m_rem->tick();
+        QVERIFY2(!m_rem->shown(), "a dismissed reminder does not come back");
+        QVERIFY(m_rem->done().contains(first.meetingId + u'|' + first.iso));
+
+        // The same meeting moved to another start is reminded of again.
+        ShAgendaItem moved = meeting(QStringLiteral("5551112222"), QStringLiteral("Physics"), 200);
+        useHomeAgenda({moved});
+        advance(15);
+        m_rem->tick();
+        QVERIFY(m_rem->shown());
+    }
+
+    void oneReminderPerTick()
+    {
+        useHomeAgenda({meeting(QStringLiteral("1111111111"), QStringLiteral("First"), 100),
+                       meeting(QStringLiteral("2222222222"), QStringLiteral("Second"), 200)});
+        m_rem->tick();
+        QCOMPARE(bannerId(), QStringLiteral("1111111111"));
+        advance(15);
+        m_rem->tick();
+        QCOMPARE(bannerId(), QStringLiteral("2222222222"));
+    }
+
+    void missedWhileHeldIsNeverReminded_data()
+    {
+        QTest::addColumn<bool>("doNotDisturb");
+        QTest::newRow("do not disturb") << true;
+        QTest::newRow("already in that meeting") << false;
+    }
+
+    void missedWhileHeldIsNeverReminded()
+    {
+        QFETCH(bool, doNotDisturb);
+        if (doNotDisturb)
+            ShHomeModel::shared().setPresence(2);
+        else
+            m_live = QStringLiteral("5551112222");
+        useHomeAgenda({meeting(QStringLiteral("5551112222"), QStringLiteral("Physics"), 120)});
+        m_rem->tick();
+        QVERIFY(!m_rem->shown());
+        QCOMPARE(m_rem->done().size(), 1);
+        ShHomeModel::shared().setPresence(0);
+        m_live.reset();
+        advance(15);
+        m_rem->tick();
+        QVERIFY(!m_rem->shown());
+    }
+
+    void sharingHoldsTheReminder()
+    {
+        bool sharing = true;
+        ShHooks::shared().screenSharing = [&] {
+            return sharing;
+        };
+        useHomeAgenda({meeting(QStringLiteral("5551112222"), QStringLiteral("Physics"), 120)});
+        m_rem->tick();
+        QVERIFY(!m_rem->shown());
+        QVERIFY2(m_rem->done().isEmpty(), "held, not marked");
+        sharing = false;
+        advance(15);
+        m_rem->tick();
+        QVERIFY(m_rem->shown());
+
+        // With the setting off, sharing holds nothing.
+        setting(QStringLiteral("notifications.silenceSharing"), false);
+        sharing = true;
+        QVERIFY(!ShReminders::heldBySharing());
+    }
+
+    void bannerLife_data()
+    {
+        QTest::addColumn<bool>("sticky");
+        QTest::addColumn<int>("after");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("600 s later") << false << 600 << true;
+        QTest::newRow("601 s later") << false << 601 << false;
+        QTest::newRow("sticky, hours later") << true << 20000 << true;
+    }
+
+    void bannerLife()
+    {
+        QFETCH(bool, sticky);
+        QFETCH(int, after);
+        QFETCH(bool, shown);
+        setting(QStringLiteral("notifications.sticky"), sticky);
+        useHomeAgenda({meeting(QStringLiteral("5551112222"), QStringLiteral("Physics"), 240)});
+        m_rem->tick();
+        QVERIFY(m_rem->shown());
+        advance(after);
+        m_rem->tick();
+        QCOMPARE(m_rem->shown(), shown);
+    }
+
+    void signingOutClearsTheBanner()
+    {
+        setting(QStringLiteral("notifications.sticky"), true);
+        useHomeAgenda({meeting(QStringLiteral("5551112222"), QStringLiteral("Physics"), 240)});
+        m_rem->tick();
+        QVERIFY(m_rem->shown());
+        AppState::shared().setToken(std::nullopt);
+        m_rem->tick();
+        QVERIFY(!m_rem->shown());
+    }
+
+    void whereTheReminderGoes_data()
+    {
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<bool>("mainUp");
+        QTest::addColumn<bool>("inOtherMeeting");
+        QTest::addColumn<bool>("card");
+        QTest::addColumn<int>("attention");
+        QTest::newRow("main window in front of an active app") << true << true << false << false << 0;
+        QTest::newRow("app in the background") << false << true << false << true << 1;
+        QTest::newRow("main window hidden away") << true << false << false << true << 0;
+        QTest::newRow("in another meeting: no card") << false << true << true << false << 1;
+    }
+
+    void whereTheReminderGoes()
+    {
+        QFETCH(bool, active);
+        QFETCH(bool, mainUp);
+        QFETCH(bool, inOtherMeeting);
+        QFETCH(bool, card);
+        QFETCH(int, attention);
+        m_active = active;
+        m_mainUp = mainUp;
+        if (inOtherMeeting)
+            m_live = QStringLiteral("9999999999");
+        QStringList cues;
+        ShHooks::shared().soundCue = [&](const QString &speaker) {
+            cues.append(speaker);
+        };
+        setting(QStringLiteral("speaker"), QStringLiteral("usb-headset"));
+        const LogTail log;
+        useHomeAgenda({meeting(QStringLiteral("5551112222"), QStringLiteral(""), 180)});
+        m_rem->tick();
+        QVERIFY(m_rem->shown());
+        QCOMPARE(m_rem->banner()->topic, QStringLiteral("Meeting"));
+        const QList<ShToasts::Card> cards = cardsOf(ShToasts::kUpcomingMeeting);
+        QCOMPARE(cards.size(), card ? 1 : 0);
+        if (card)
+            QCOMPARE(cards.constFirst().id, QStringLiteral("5551112222"));
+        QCOMPARE(m_attention, attention);
+        QCOMPARE(cues, QStringList{QStringLiteral("usb-headset")});
+        QCOMPARE(said(QStringLiteral("Upcoming meeting. Meeting. ") + m_rem->banner()->when), 1);
+        QVERIFY(log.lines().contains(QStringLiteral("notifications: upcoming-meeting reminder shown")));
+    }
+
+    void startFromTheBanner_data()
+    {
+        QTest::addColumn<bool>("live");
+        QTest::newRow("starts the meeting as host") << false;
+        QTest::newRow("only clears while a meeting window is live") << true;
+    }
+
+    void startFromTheBanner()
+    {
+        QFETCH(bool, live);
+        useHomeAgenda({meeting(QStringLiteral("5551112222"), QStringLiteral("Physics"), 120)});
+        m_rem->tick();
+        QVERIFY(m_rem->shown());
+        if (live)
+            m_live = QStringLiteral("9999999999");
+        m_rem->startFromBanner();
+        QVERIFY(!m_rem->shown());
+        const AppRoute &route = AppState::shared().route();
+        QCOMPARE(route.isMeeting(), !live);
+        if (!live) {
+            QCOMPARE(route.join.code, QStringLiteral("5551112222"));
+            QCOMPARE(route.join.title, QStringLiteral("Physics"));
+            QCOMPARE(route.join.meta, QStringLiteral("Meeting ID 5551112222"));
+            QVERIFY(route.join.asHost);
+        }
+    }
+
+    void accountChangeResets()
+    {
+        signIn(QStringLiteral("owner@northfield.test"), QStringLiteral("owner-demo-2026"));
+        m_now = QDateTime::currentDateTimeUtc();
+        m_rem->tick();
+        QVERIFY(TestEnv::waitFor([&] { return m_rem->itemsOk() && m_rem->recPrimed(); }));
+        advance(15);
+        m_rem->tick();
+        QVERIFY(m_rem->shown());
+        const QSet<QString> done = m_rem->done();
+        const int gen = m_rem->generation();
+
+        m_rem->accountChanged();
+        QVERIFY(!m_rem->shown());
+        QVERIFY(!m_rem->itemsOk());
+        QVERIFY(m_rem->items().isEmpty());
+        QCOMPARE(m_rem->nextAt().toSecsSinceEpoch(), 0);
+        QCOMPARE(m_rem->recNextAt().toSecsSinceEpoch(), 0);
+        QVERIFY(!m_rem->recPrimed());
+        QVERIFY(m_rem->recSeen().isEmpty());
+        QCOMPARE(m_rem->done(), done);
+        QCOMPARE(m_rem->generation(), gen + 1);
+        QCOMPARE(m_later.size(), 1);
+        QCOMPARE(m_later.constFirst().first, 2.0);
+
+        // The tick 2 s later loads the account's agenda at once.
+        const int loads = m_service->count(QStringLiteral("GET"), kAgenda);
+        m_later.constFirst().second();
+        QVERIFY(m_rem->loading());
+        QVERIFY(waitAgenda());
+        QCOMPARE(m_service->count(QStringLiteral("GET"), kAgenda), loads + 1);
+
+        // Signed out, no tick is scheduled.
+        m_later.clear();
+        AppState::shared().setToken(std::nullopt);
+        m_rem->accountChanged();
+        QVERIFY(m_later.isEmpty());
+    }
+
+    void agendaFromTheService()
+    {
+        signIn(QStringLiteral("owner@northfield.test"), QStringLiteral("owner-demo-2026"));
+        m_now = QDateTime::currentDateTimeUtc();
+        m_rem->tick();
+        QVERIFY(m_rem->loading());
+        QCOMPARE(m_rem->nextAt(), m_now.addSecs(60));
+        QVERIFY(waitAgenda());
+        const std::optional<LoggedRequest> request = service().lastRequest(QStringLiteral("GET"), kAgenda);
+        QVERIFY(request);
+        QCOMPARE(request->query, QStringLiteral("scope=mine&from=") + ShDates::isoUtc(m_now.addSecs(-3600)) +
+                                     QStringLiteral("&to=") + ShDates::isoUtc(m_now.addSecs(604800)));
+        QVERIFY(m_rem->itemsOk());
+        QCOMPARE(m_rem->nextAt(), m_now.addSecs(600));
+        QStringList ids;
+        for (const ShReminders::Item &item : m_rem->items())
+            ids.append(item.id);
+        // The ended meeting and the personal room are not in it; the list is in start order.
+        QCOMPARE(ids, (QStringList{"5128403617", "6039174825"}));
+        QCOMPARE(m_rem->items().constFirst().meta, QStringLiteral("Meeting ID 512 840 3617 · 45 min"));
+        QCOMPARE(m_rem->items().constFirst().topic, QStringLiteral("Parent evening planning"));
+
+        // The seeded meeting starts a few minutes after the service did.
+        advance(15);
+        m_rem->tick();
+        QCOMPARE(bannerId(), QStringLiteral("5128403617"));
+        QVERIFY(m_rem->banner()->when.startsWith(QLatin1String("Starts in ")));
+    }
+
+    void agendaFallsBackOn404()
+    {
+        signIn(QStringLiteral("owner@northfield.test"), QStringLiteral("owner-demo-2026"));
+        service().injectFault(QStringLiteral("GET"), kAgenda, {404, R"({"message":"Cannot GET"})", 0, 1});
+        m_now = QDateTime::currentDateTimeUtc();
+        m_rem->tick();
+        QVERIFY(waitAgenda());
+        QCOMPARE(m_service->count(QStringLiteral("GET"), kMine), 1);
+        QVERIFY(m_rem->itemsOk());
+        QStringList metas;
+        for (const ShReminders::Item &item : m_rem->items()) {
+            QVERIFY(item.id != QLatin1String("8802746153")); // the personal room
+            metas.append(item.meta);
+        }
+        // Without a start (the staff briefing) a meeting is skipped; ended ones stay in the older list.
+        metas.sort();
+        QCOMPARE(metas, (QStringList{"Meeting ID 339 105 8274 · 30 min", "Meeting ID 512 840 3617 · 45 min",
+                                     "Meeting ID 603 917 4825 · 60 min"}));
+    }
+
+    void readAgenda_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<QStringList>("metas");
+        QTest::newRow("a bare list is not the agenda") << QByteArray("[]") << false << QStringList{};
+        QTest::newRow("items must be a list") << QByteArray(R"({"items":{}})") << false << QStringList{};
+        QTest::newRow("other kinds and ended meetings are skipped")
+            << QByteArray(
+                   R"({"items":[{"kind":"booking","meetingId":"1","start":"2026-03-02T09:00:00Z"},)"
+                   R"({"kind":"schedule","status":"ended","meetingId":"2","start":"2026-03-02T09:00:00Z"},)"
+                   R"({"kind":"schedule","meetingId":"3","meetingIdFormatted":"3","start":"2026-03-02T09:00:00Z",)"
+                   R"("end":"2026-03-02T10:30:00Z"}]})")
+            << true << QStringList{QStringLiteral("Meeting ID 3 · 90 min")};
+        QTest::newRow("an end before the start gives no duration")
+            << QByteArray(R"({"items":[{"kind":"schedule","meetingId":"4","meetingIdFormatted":"4",)"
+                          R"("start":"2026-03-02T09:00:00.000Z","end":"2026-03-02T08:00:00Z","durationMin":30}]})")
+            << true << QStringList{QStringLiteral("Meeting ID 4")};
+        QTest::newRow("no id, no start or an unreadable start is skipped")
+            << QByteArray(
+                   R"({"items":[{"kind":"schedule","start":"2026-03-02T09:00:00Z"},)"
+                   R"({"kind":"schedule","meetingId":"5"},{"kind":"schedule","meetingId":"6","start":"soon"},7]})")
+            << true << QStringList{};
+    }
+
+    void readAgenda()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, read);
+        QFETCH(QStringList, metas);
+        const auto items = ShReminders::readAgenda(body);
+        QCOMPARE(items.has_value(), read);
+        QStringList got;
+        for (const ShReminders::Item &item : items.value_or(QList<ShReminders::Item>{}))
+            got.append(item.meta);
+        QCOMPARE(got, metas);
+    }
+
+    void failedAgendaRetriesInAMinute()
+    {
+        service().injectFault(QStringLiteral("GET"), kAgenda, {500, R"({"message":"down"})", 0, 1});
+        m_rem->tick();
+        QVERIFY(waitAgenda());
+        QVERIFY(!m_rem->itemsOk());
+        QVERIFY(!m_rem->loading());
+        QCOMPARE(m_rem->nextAt(), m_now.addSecs(60));
+    }
+
+    void meetingsChangedWhileLoading()
+    {
+        service().injectFault(QStringLiteral("GET"), kAgenda, {0, {}, 300, 1});
+        m_rem->tick();
+        QVERIFY(m_rem->loading());
+        m_rem->meetingsChanged();
+        QVERIFY(m_rem->stale());
+        QVERIFY(waitAgenda());
+        QVERIFY(m_rem->itemsOk());
+        QCOMPARE(m_rem->nextAt().toSecsSinceEpoch(), 0); // the next tick loads again
+    }
+
+    void lateAgendaOfAnEarlierAccountIsDropped()
+    {
+        signIn(QStringLiteral("owner@northfield.test"), QStringLiteral("owner-demo-2026"));
+        m_now = QDateTime::currentDateTimeUtc();
+        service().injectFault(QStringLiteral("GET"), kAgenda, {0, {}, 600, 1});
+        m_rem->tick(); // the owner's load, slow
+        signIn(QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026"));
+        m_rem->accountChanged();
+        QVERIFY2(!m_rem->loading(), "the new account's load is not held back");
+        m_later.constFirst().second(); // the teacher's load
+        QSignalSpy answered(m_rem.get(), &ShReminders::agendaAnswered);
+        QVERIFY(TestEnv::waitFor([&] { return answered.count() == 2; }, 5000));
+        QStringList ids;
+        for (const ShReminders::Item &item : m_rem->items())
+            ids.append(item.id);
+        QCOMPARE(ids, QStringList{QStringLiteral("2650813947")});
+    }
+
+    void recordingReadyRule()
+    {
+        const QString me = QStringLiteral("u-student1");
+        addRec(me, QStringLiteral("r-old-ready"), QStringLiteral("ready"), 3600);
+        addRec(me, QStringLiteral("r-later"), QStringLiteral("processing"), 600);
+        m_rem->tick();
+        QVERIFY(waitRecordings());
+        QVERIFY(m_rem->recPrimed());
+        QVERIFY(cardsOf(ShToasts::kRecordingReady).isEmpty()); // the first poll only learns
+        QCOMPARE(m_rem->recSeen(), QSet<QString>{QStringLiteral("r-old-ready")});
+
+        // Not yet a minute: no poll.
+        const int polls = m_service->count(QStringLiteral("GET"), kRecs);
+        advance(45);
+        m_rem->tick();
+        QCOMPARE(m_service->count(QStringLiteral("GET"), kRecs), polls);
+
+        ServiceRecordings::setStatus(service(), QStringLiteral("r-later"), QStringLiteral("transcribed"));
+        addRec(me, QStringLiteral("r-two-days"), QStringLiteral("ready"), 49 * 3600);
+        const int notesBefore = m_service->count(QStringLiteral("GET"), QStringLiteral("/v1/notes"));
+        advance(15);
+        const LogTail log;
+        m_rem->tick();
+        QVERIFY(waitRecordings());
+        const QList<ShToasts::Card> cards = cardsOf(ShToasts::kRecordingReady);
+        QCOMPARE(cards.size(), 1);
+        QCOMPARE(cards.constFirst().id, QStringLiteral("r-later"));
+        QCOMPARE(said(QStringLiteral("Your recording is ready")), 1);
+        QVERIFY(log.lines().contains(QStringLiteral("notifications: new recording available")));
+        QVERIFY(m_rem->recSeen().contains(QStringLiteral("r-two-days")));
+        // The search index reloads after a new recording.
+        QVERIFY(TestEnv::waitFor(
+            [&] { return m_service->count(QStringLiteral("GET"), QStringLiteral("/v1/notes")) == notesBefore + 1; }));
+    }
+
+    void oldRecordingStillReloadsTheIndex()
+    {
+        const QString me = QStringLiteral("u-student1");
+        m_rem->tick();
+        QVERIFY(waitRecordings());
+        addRec(me, QStringLiteral("r-two-days"), QStringLiteral("ready"), 49 * 3600);
+        const int notesBefore = m_service->count(QStringLiteral("GET"), QStringLiteral("/v1/notes"));
+        advance(60);
+        m_rem->tick();
+        QVERIFY(waitRecordings());
+        QVERIFY(cardsOf(ShToasts::kRecordingReady).isEmpty());
+        QVERIFY(TestEnv::waitFor(
+            [&] { return m_service->count(QStringLiteral("GET"), QStringLiteral("/v1/notes")) == notesBefore + 1; }));
+    }
+
+    void fiveReadyGiveThreeCards()
+    {
+        const QString me = QStringLiteral("u-student1");
+        m_rem->tick();
+        QVERIFY(waitRecordings());
+        for (int i = 0; i < 5; ++i)
+            addRec(me, QStringLiteral("r-%1").arg(i), QStringLiteral("ready"), 600 - i * 60, i == 0 ? 1500 : 0,
+                   i == 1 ? QString() : QStringLiteral("Lesson %1").arg(i));
+        advance(60);
+        m_rem->tick();
+        QVERIFY(waitRecordings());
+        const QList<ShToasts::Card> cards = cardsOf(ShToasts::kRecordingReady);
+        // Newest first from the service: r-4, r-3, r-2 are announced; r-4 is the newest card.
+        QStringList ids;
+        for (const ShToasts::Card &c : cards)
+            ids.append(c.id);
+        QCOMPARE(ids, (QStringList{"r-2", "r-3", "r-4"}));
+        QCOMPARE(said(QStringLiteral("Your recording is ready")), 1);
+    }
+
+    void previewAndTitleOfARecordingCard()
+    {
+        const QString me = QStringLiteral("u-student1");
+        m_rem->tick();
+        QVERIFY(waitRecordings());
+        addRec(me, QStringLiteral("r-long"), QStringLiteral("ready"), 60, 1501, QString());
+        advance(60);
+        m_rem->tick();
+        QVERIFY(waitRecordings());
+        const QList<ShToasts::Card> cards = cardsOf(ShToasts::kRecordingReady);
+        QCOMPARE(cards.size(), 1);
+        QQuickWindow *panel = cards.constFirst().panel;
+        QVERIFY(panel);
+        QCOMPARE(panel->property("cardTitle").toString(), QStringLiteral("Class recording"));
+        QCOMPARE(panel->property("sender").toString(), QStringLiteral("New recording available"));
+        QCOMPARE(panel->property("preview").toString(), QStringLiteral("Ready to watch · 26 min"));
+    }
+
+    void silencedPollsAnnounceNothingLater()
+    {
+        const QString me = QStringLiteral("u-student1");
+        m_rem->tick();
+        QVERIFY(waitRecordings());
+        addRec(me, QStringLiteral("r-new"), QStringLiteral("ready"), 60);
+        ShHomeModel::shared().setPresence(2);
+        advance(60);
+        m_rem->tick();
+        QVERIFY(waitRecordings());
+        ShHomeModel::shared().setPresence(0);
+        advance(60);
+        m_rem->tick();
+        QVERIFY(waitRecordings());
+        QVERIFY(cardsOf(ShToasts::kRecordingReady).isEmpty());
+    }
+
+    void recordingsOffThenOnStartsSilently()
+    {
+        const QString me = QStringLiteral("u-student1");
+        m_rem->tick();
+        QVERIFY(waitRecordings());
+        setting(QStringLiteral("notifications.recordings"), false);
+        advance(60);
+        const int polls = m_service->count(QStringLiteral("GET"), kRecs);
+        m_rem->tick();
+        QVERIFY(!m_rem->recPrimed());
+        QCOMPARE(m_service->count(QStringLiteral("GET"), kRecs), polls);
+        addRec(me, QStringLiteral("r-new"), QStringLiteral("ready"), 60);
+        setting(QStringLiteral("notifications.recordings"), true);
+        advance(60);
+        m_rem->tick();
+        QVERIFY(waitRecordings());
+        QVERIFY(m_rem->recPrimed());
+        QVERIFY(cardsOf(ShToasts::kRecordingReady).isEmpty());
+    }
+
+    void lateRecordingsOfAnEarlierAccountAreDropped()
+    {
+        addRec(QStringLiteral("u-student1"), QStringLiteral("r-sam"), QStringLiteral("ready"), 60);
+        addRec(QStringLiteral("u-student2"), QStringLiteral("r-lena"), QStringLiteral("ready"), 60);
+        service().injectFault(QStringLiteral("GET"), kRecs, {0, {}, 600, 1});
+        m_rem->tick(); // Sam's poll, slow
+        signIn(QStringLiteral("lena.fischer@northfield.test"), kStudentPassword);
+        m_rem->accountChanged();
+        m_later.constFirst().second(); // Lena's poll
+        QSignalSpy answered(m_rem.get(), &ShReminders::recordingsAnswered);
+        QVERIFY(TestEnv::waitFor([&] { return answered.count() == 2; }, 5000));
+        QCOMPARE(m_rem->recSeen(), QSet<QString>{QStringLiteral("r-lena")});
+        QVERIFY(m_rem->recPrimed());
+    }
+
+    void reminderLayerShowsTheCard()
+    {
+        useHomeAgenda({meeting(QStringLiteral("5551112222"),
+                               QStringLiteral("A very long topic for the weekly "
+                                              "planning of the whole science department"),
+                               120)});
+        m_rem->tick();
+        QVERIFY(m_rem->shown());
+        QQmlComponent component(&m_engine,
+                                QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Shell/Notify/qml/ShReminderLayer.qml")));
+        std::unique_ptr<QObject> layer(component.createWithInitialProperties(
+            {{"model", QVariant::fromValue(m_rem.get())}, {"live", QVariant::fromValue(&ShLive::shared())}}));
+        QVERIFY2(layer, qPrintable(component.errorString()));
+        auto *root = qobject_cast<QQuickItem *>(layer.get());
+        root->setSize(QSizeF(1280, 800));
+        QQuickItem *card = nullptr;
+        for (QQuickItem *item : root->findChildren<QQuickItem *>()) {
+            if (item->property("canStart").isValid())
+                card = item;
+        }
+        QVERIFY(card);
+        QCOMPARE(card->width(), 340.0);
+        QVERIFY(card->property("canStart").toBool());
+        const QPointF corner = card->mapToItem(root, QPointF(card->width(), 0));
+        QCOMPARE(corner, QPointF(1280 - 16, 58));
+        QCOMPARE(ShReminders::cardLabel(m_rem->banner()->topic, m_rem->banner()->when),
+                 QStringLiteral("Upcoming meeting, ") + m_rem->banner()->topic + QStringLiteral(", ") +
+                     m_rem->banner()->when);
+        QObject *loader = nullptr;
+        for (QObject *child : root->findChildren<QObject *>()) {
+            if (child->property("sourceComponent").isValid())
+                loader = child;
+        }
+        QVERIFY(loader);
+        QCOMPARE(loader->property("item").value<QObject *>(), card);
+        m_rem->dismiss();
+        QCOMPARE(loader->property("item").value<QObject *>(), nullptr);
+    }
+};
+
+TANDRO_TEST_MAIN(TestShReminders)
+#include "tst_sh_reminders.moc"
