@@ -2,6 +2,7 @@
 #include "LogTail.h"
 #include "ShAuthModel.h"
 #include "ShHomeModel.h"
+#include "ShLib.h"
 #include "ShSessionWatch.h"
 #include "ShSwitchCenter.h"
 #include "ShellService.h"
@@ -28,6 +29,10 @@ class TestSessionWatch : public QObject
         m_token = m_service.signIn(QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026"));
         QVERIFY(!m_token.isEmpty());
         ShHomeModel::shared().signedIn();
+        // The home model's loads answer before a test revokes the token.
+        QVERIFY(TestEnv::waitFor([] {
+            return !ShHomeModel::shared().agendaLoading() && ShHomeModel::shared().hasPmi() && !ShLib::shared().loading();
+        }));
         ShSwitchCenter::shared().stop(); // its polls would add 401s of their own
         QVERIFY(TestEnv::waitFor([] { return !ShSwitchCenter::shared().busy(); }));
     }

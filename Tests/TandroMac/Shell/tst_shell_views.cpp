@@ -65,7 +65,7 @@ private slots:
         QTest::newRow("splash") << "qml/ShSplashView.qml" << QVariantMap{};
         QTest::newRow("signed-out shell") << "qml/seams/ShShellView.qml" << QVariantMap{{"signedIn", false}};
         QTest::newRow("signed-in shell") << "qml/seams/ShShellView.qml" << QVariantMap{{"signedIn", true}};
-        QTest::newRow("join dialog") << "qml/seams/ShJoinDialog.qml" << QVariantMap{};
+        QTest::newRow("join dialog") << "Home/qml/ShJoinDialog.qml" << QVariantMap{};
         QTest::newRow("passcode dialog") << "qml/seams/ShPassDialog.qml" << QVariantMap{};
         QTest::newRow("screenshot root") << "qml/seams/ShShotRoot.qml" << QVariantMap{{"shotId", "home"}};
         QTest::newRow("meeting root view") << "Meeting/MeetingRootView.qml" << QVariantMap{{"join", joinMap}};

@@ -92,8 +92,8 @@ private slots:
         QTest::newRow("Ctrl+3: the third") << 0 << int(Qt::Key_3) << ctrl << true << 23;
         QTest::newRow("Ctrl+1 on the page shown") << 0 << int(Qt::Key_1) << ctrl << true << 0;
         QTest::newRow("Ctrl+6: no sixth tab") << 0 << int(Qt::Key_6) << ctrl << false << 0;
-        QTest::newRow("off the rail, Ctrl+Tab: the first") << 4 << int(Qt::Key_Tab) << ctrl << true << 0;
-        QTest::newRow("off the rail, Ctrl+Shift+Tab: the last") << 4 << int(Qt::Key_Backtab) << ctrlShift << true << 7;
+        QTest::newRow("off the rail, Ctrl+Tab: the first") << 2 << int(Qt::Key_Tab) << ctrl << true << 0;
+        QTest::newRow("off the rail, Ctrl+Shift+Tab: the last") << 2 << int(Qt::Key_Backtab) << ctrlShift << true << 7;
         QTest::newRow("Tab alone is no shortcut") << 0 << int(Qt::Key_Tab) << 0 << false << 0;
         QTest::newRow("keypad digits count too") << 0 << int(Qt::Key_2) << int(ctrl | Qt::KeypadModifier) << true << 1;
     }

@@ -346,7 +346,7 @@ private slots:
     {
         QVERIFY(ShQuickCreate::chatOnRail());
         SettingsStore::shared().set(QStringLiteral("general.navMore"), QJsonValue(QStringLiteral("23")));
-        QVERIFY(!ShQuickCreate::chatOnRail());
+        QVERIFY(TestEnv::waitFor([] { return !ShQuickCreate::chatOnRail(); })); // the rail follows on the next turn
     }
 
     // The Chat page registers its new-chat action only after a second.

@@ -56,7 +56,7 @@ Window {
             Loader {
                 anchors.fill: parent
                 active: !ShRootState.shotMode && ShHomeModel.joinOpen
-                source: "seams/ShJoinDialog.qml"
+                source: "../Home/qml/ShJoinDialog.qml"
             }
             Loader {
                 anchors.fill: parent

@@ -1,0 +1,221 @@
+#include "Api.h"
+#include "AppState.h"
+#include "ShAuthModel.h"
+#include "ShHomeModel.h"
+#include "ShSeverity.h"
+#include "TestEnv.h"
+#include "fake/FakeKeychain.h"
+#include "fake/FakeWorkspace.h"
+
+#include <QDir>
+#include <QQmlEngineExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include <functional>
+
+Q_IMPORT_QML_PLUGIN(Tandro_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_ShellKitPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_PagesPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
+
+namespace {
+
+QStringList g_warnings;
+
+void collect(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+        g_warnings.append(text);
+}
+
+const QString kBase = QStringLiteral("qrc:/qt/qml/Tandro/Shell/Auth/qml/");
+
+// The sign-in model in the state a row asks for; the shared instance is what the views draw.
+void prepare(const QString &state)
+{
+    ShAuthModel &auth = ShAuthModel::shared();
+    auth.showSignedOut();
+    auth.closeNotice();
+    auth.setErrorText(QString());
+    if (state == QLatin1String("notice")) {
+        auth.setSignInNotice(ShAuthHost::Notice::warning,
+                             QStringLiteral("Couldn't switch to admin@northfield.test - check your connection and try again."));
+        return;
+    }
+    if (state == QLatin1String("landing"))
+        return;
+    auth.showSignIn();
+    if (state == QLatin1String("error")) {
+        auth.setEmail(QStringLiteral("owner@northfield"));
+        auth.setErrorText(QStringLiteral("Enter your email address to continue."));
+    } else if (state == QLatin1String("password")) {
+        auth.setEmail(QStringLiteral("owner@northfield.test"));
+        auth.emailGo();
+        auth.setPassword(QStringLiteral("secret"));
+    } else if (state == QLatin1String("wait")) {
+        auth.showSocialWait(true);
+    }
+}
+
+} // namespace
+
+// Every signed-out view loads with sample data and without a warning. With TANDRO_GRAB_DIR
+// set, each one is also saved there as a picture.
+class TestAuthViews : public QObject
+{
+    Q_OBJECT
+
+    FakeWorkspace *m_workspace = nullptr;
+
+    void grab(QQuickWindow *window, const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("TANDRO_GRAB_DIR");
+        if (dir.isEmpty())
+            return;
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QDir().mkpath(dir);
+        QVERIFY(window->grabWindow().save(dir + u'/' + name + QStringLiteral(".png")));
+    }
+
+    // The first visible item whose property has the value.
+    static QQuickItem *find(QQuickItem *root, const char *property, const QString &value)
+    {
+        for (QQuickItem *child : root->childItems()) {
+            if (!child->isVisible())
+                continue;
+            if (child->property(property).toString() == value)
+                return child;
+            if (QQuickItem *found = find(child, property, value))
+                return found;
+        }
+        return nullptr;
+    }
+
+    static bool focusedField(QQuickView &view, const QString &placeholder)
+    {
+        const QQuickItem *focused = view.activeFocusItem();
+        return focused && focused->property("placeholderText").toString() == placeholder;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // Nothing leaves the machine: no keychain, no browser, no outside web portal.
+        Keychain::install(std::make_unique<FakeKeychain>());
+        auto workspace = std::make_unique<FakeWorkspace>();
+        m_workspace = workspace.get();
+        Workspace::install(std::move(workspace));
+        qputenv("TANDRO_WEB_BASE", "http://127.0.0.1:1");
+        Api::setBase(QStringLiteral("http://127.0.0.1:1/v1"));
+    }
+
+    void init()
+    {
+        g_warnings.clear();
+        qInstallMessageHandler(collect);
+    }
+
+    void cleanup() { qInstallMessageHandler(nullptr); }
+
+    void view_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QVariantMap>("properties");
+        QTest::addColumn<QSize>("size");
+        const QSize window(1280, 800);
+        const QVariantMap owner{{"email", "owner@northfield.test"}, {"name", "Alex Morgan"}, {"avatarUrl", ""}};
+        const QVariantMap nameless{{"email", "lena.fischer@northfield.test"}, {"name", ""}, {"avatarUrl", "/a/l.png"}};
+
+        QTest::newRow("landing") << "ShLandingView.qml" << "landing" << QVariantMap{} << window;
+        QTest::newRow("landing with a notice") << "ShLandingView.qml" << "notice" << QVariantMap{} << window;
+        QTest::newRow("landing, narrow") << "ShLandingView.qml" << "landing" << QVariantMap{} << QSize(420, 800);
+        QTest::newRow("sign-in pane, e-mail step") << "ShSignInPane.qml" << "email" << QVariantMap{} << window;
+        QTest::newRow("sign-in pane, error") << "ShSignInPane.qml" << "error" << QVariantMap{} << window;
+        QTest::newRow("sign-in pane, password step") << "ShSignInPane.qml" << "password" << QVariantMap{} << window;
+        QTest::newRow("sign-in pane, browser wait") << "ShSignInPane.qml" << "wait" << QVariantMap{} << window;
+        for (const char *id : {"google", "microsoft", "facebook", "apple", "zoomly"}) {
+            const QString label = QString::fromLatin1(id).at(0).toUpper() + QString::fromLatin1(id).mid(1);
+            QTest::addRow("provider tile %s", id)
+                << "ShProviderTile.qml" << "landing" << QVariantMap{{"provider", QVariantMap{{"id", id}, {"label", label}}}}
+                << QSize(80, 90);
+        }
+        QTest::newRow("provider tile, empty label")
+            << "ShProviderTile.qml" << "landing" << QVariantMap{{"provider", QVariantMap{{"id", "x"}, {"label", ""}}}}
+            << QSize(80, 90);
+        QTest::newRow("provider mark") << "ShProviderMark.qml" << "landing"
+                                       << QVariantMap{{"providerId", "google"}, {"label", "Google"}} << QSize(22, 22);
+        QTest::newRow("link") << "ShLinkButton.qml" << "landing"
+                              << QVariantMap{{"text", "Sign up"}, {"size", 14}, {"color", QColor(0x4A35FF)}, {"weight", 400}}
+                              << QSize(80, 24);
+        QTest::newRow("account row, current")
+            << "ShAccountRow.qml" << "landing" << QVariantMap{{"account", owner}, {"current", true}} << QSize(300, 48);
+        QTest::newRow("account row, no name")
+            << "ShAccountRow.qml" << "landing" << QVariantMap{{"account", nameless}, {"current", false}} << QSize(300, 48);
+        QTest::newRow("confirm card") << "ShConfirmCard.qml" << "landing"
+                                      << QVariantMap{{"title", "Remove account?"}, {"words", "Remove Priya?"},
+                                                     {"cardWidth", 280}, {"ok", "Remove"}}
+                                      << QSize(300, 140);
+        QTest::newRow("sign-out card") << "ShSignOutCard.qml" << "landing" << QVariantMap{} << QSize(300, 140);
+        QTest::newRow("remove-account card")
+            << "ShRemoveAccountCard.qml" << "landing"
+            << QVariantMap{{"payloadEmail", "admin@northfield.test"}, {"payloadName", "Priya Shah"}} << QSize(300, 160);
+    }
+
+    void view()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, state);
+        QFETCH(QVariantMap, properties);
+        QFETCH(QSize, size);
+        prepare(state);
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setInitialProperties(properties);
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(size);
+        view.setColor(QColor(0xF6F5FC));
+        view.setSource(QUrl(kBase + file));
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(g_warnings.join(u'\n')));
+        QVERIFY(view.rootObject());
+        view.show();
+        QTest::qWait(80);
+        grab(&view, QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u','));
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
+    // The pane calls the model and follows it: "Next" with a text the model refuses shows its
+    // error; with an address the password step shows and its field takes the keyboard focus.
+    void paneDrivesTheModel()
+    {
+        prepare(QStringLiteral("email"));
+        ShAuthModel &auth = ShAuthModel::shared();
+        auth.setEmail(QStringLiteral("no-at-sign"));
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(800, 700);
+        view.setSource(QUrl(kBase + QStringLiteral("ShSignInPane.qml")));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(TestEnv::waitFor([&] { return focusedField(view, QStringLiteral("Email address")); }));
+
+        QQuickItem *next = find(view.rootObject(), "title", QStringLiteral("Next"));
+        QVERIFY(next);
+        QVERIFY(QMetaObject::invokeMethod(next, "clicked"));
+        QCOMPARE(auth.errorText(), ShAuthModel::kEnterEmail);
+        QVERIFY(find(view.rootObject(), "message", ShAuthModel::kEnterEmail));
+
+        auth.setEmail(QStringLiteral("owner@northfield.test"));
+        QVERIFY(QMetaObject::invokeMethod(next, "clicked"));
+        QCOMPARE(auth.step(), ShAuthModel::Password);
+        QVERIFY(TestEnv::waitFor([&] { return focusedField(view, QStringLiteral("Password")); }));
+        QVERIFY(find(view.rootObject(), "text", QStringLiteral("Signing in as owner@northfield.test")));
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+};
+
+TANDRO_TEST_MAIN(TestAuthViews)
+#include "tst_auth_views.moc"
