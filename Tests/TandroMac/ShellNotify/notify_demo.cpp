@@ -6,6 +6,7 @@
 // tandro-notify-demo [seconds]: quits after that many seconds (default 150).
 
 #include "AppState.h"
+#include "SettingsStore.h"
 #include "ShHomeModel.h"
 #include "ShReminders.h"
 #include "ShToasts.h"
@@ -31,6 +32,9 @@ int main(int argc, char *argv[])
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QTextStream out(stdout);
+
+    // The cards stay until closed, so that one screenshot can hold them all.
+    SettingsStore::shared().set(QStringLiteral("notifications.sticky"), QJsonValue(true));
 
     ShellService service;
     if (!service.start())

@@ -91,7 +91,8 @@ QQmlEngine *ShToasts::engine() const
 {
     if (m_engine)
         return m_engine;
-    return qmlEngine(ShWindowGuard::shared().window());
+    QWindow *main = ShWindowGuard::shared().window();
+    return main ? qmlEngine(main) : nullptr; // qmlEngine() does not take a null object
 }
 
 QQuickWindow *ShToasts::makePanel(int serial, int kind, const QString &title, const QString &sender,

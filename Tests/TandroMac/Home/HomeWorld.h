@@ -1,0 +1,117 @@
+#pragma once
+// What a home model under test reaches outside itself, recorded and scripted: a clock that the
+// test moves, a meeting window that is open or not, counters for the signed-in services, and
+// the picture an open panel would give. Plus an in-process stand-in service to sign in against.
+
+#include "Api.h"
+#include "AppState.h"
+#include "SettingsStore.h"
+#include "ShHomeModel.h"
+#include "TandroService.h"
+
+#include <QCoroTask>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include <memory>
+
+struct HomeWorld
+{
+    QDateTime now = QDateTime(QDate(2026, 4, 14), QTime(10, 0));
+    bool live = false;
+    int fronted = 0;
+    int meetingsResets = 0;
+    int started = 0;
+    int stopped = 0;
+    QString chosenImage;
+
+    ShHomeModel::Deps deps()
+    {
+        ShHomeModel::Deps d;
+        d.now = [this] { return now; };
+        d.meetingLive = [this] { return live; };
+        d.frontMeeting = [this] { ++fronted; };
+        d.resetMeetingsPage = [this] { ++meetingsResets; };
+        d.startServices = [this] { ++started; };
+        d.stopServices = [this] { ++stopped; };
+        d.chooseImage = [this](const QString &, const QStringList &) { return chosenImage; };
+        return d;
+    }
+
+    std::unique_ptr<ShHomeModel> model() { return std::make_unique<ShHomeModel>(deps(), nullptr); }
+};
+
+// Settings the home model reads and writes, removed between cases.
+inline void clearHomeSettings()
+{
+    for (const char *key : {"startWithVideo", "usePmi", "recentIds", "shell.devicesMoved", "general.navOrder",
+                            "general.navMore", "meetings.joinMuted", "join.guestName", "showPreview",
+                            "signin.assistant", "home.assistant"})
+        SettingsStore::shared().set(QString::fromLatin1(key), std::nullopt);
+}
+
+// The stand-in service with the demo academy, and signing a demo user in the way the session
+// model does: the token into the app state and the GET /auth/me answer for the home model.
+class HomeService
+{
+public:
+    bool start()
+    {
+        QString error;
+        if (!m_service.open(QStringLiteral(":memory:"), &error) ||
+            !m_service.seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) || m_service.listen() == 0) {
+            qWarning() << "service:" << error;
+            return false;
+        }
+        Api::setBase(m_service.baseUrl());
+        return true;
+    }
+
+    TandroService &service() { return m_service; }
+
+    // The /auth/me answer, or an empty object when the sign-in failed.
+    QJsonObject signIn(const QString &email, const QString &password)
+    {
+        const Api::Result r = QCoro::waitFor(Api::call(
+            QStringLiteral("POST"), QStringLiteral("/auth/login"),
+            QJsonObject{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}}, QString()));
+        if (!r)
+            return {};
+        const QString token = QJsonDocument::fromJson(*r).object().value(QStringLiteral("accessToken")).toString();
+        const Api::Result me =
+            QCoro::waitFor(Api::call(QStringLiteral("GET"), QStringLiteral("/auth/me"), std::nullopt, token));
+        if (!me)
+            return {};
+        const QJsonObject answer = QJsonDocument::fromJson(*me).object();
+        AppState &app = AppState::shared();
+        app.setToken(token);
+        app.setUser(TdxUser::fromJson(answer));
+        return answer;
+    }
+
+    QJsonObject signInOwner()
+    {
+        return signIn(QStringLiteral("owner@northfield.test"), QStringLiteral("owner-demo-2026"));
+    }
+
+    static void signOut()
+    {
+        AppState::shared().setToken(std::nullopt);
+        AppState::shared().setUser(std::nullopt);
+        AppState::shared().setRoute(AppRoute::signIn());
+    }
+
+    int count(const QString &method, const QString &path) const
+    {
+        int n = 0;
+        for (const LoggedRequest &r : m_service.requests()) {
+            if (r.method == method && r.path == path)
+                ++n;
+        }
+        return n;
+    }
+
+private:
+    TandroService m_service;
+};
