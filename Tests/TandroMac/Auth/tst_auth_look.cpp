@@ -27,10 +27,14 @@ private slots:
         const QString lena = QStringLiteral("lena@x.test");
         QTest::newRow("no name: the e-mail once") << "" << lena << lena << "L" << false << "lena@x.test, lena@x.test";
         QTest::newRow("name equals the e-mail") << lena << lena << lena << "L" << false << "lena@x.test, lena@x.test";
-        QTest::newRow("differs only in case: two lines")
-            << "Lena@x.test" << lena << "Lena@x.test" << "L" << true << "Lena@x.test, lena@x.test";
-        QTest::newRow("a name") << "priya Shah" << lena << "priya Shah" << "P" << true << "priya Shah, lena@x.test";
-        QTest::newRow("nothing at all") << "" << "" << "" << "?" << false << ", ";
+        QTest::newRow("differs only in case: two lines") << "Lena@x.test" << lena << "Lena@x.test"
+                                                         << "L" << true << "Lena@x.test, lena@x.test";
+        QTest::newRow("a name") << "priya Shah" << lena << "priya Shah"
+                                << "P" << true << "priya Shah, lena@x.test";
+        QTest::newRow("nothing at all") << ""
+                                        << ""
+                                        << ""
+                                        << "?" << false << ", ";
     }
 
     void accountRow()
@@ -42,8 +46,8 @@ private slots:
         QTEST(ShAccountLook::initial(display), "initial");
         QTEST(ShAccountLook::showsEmail(display, email), "twoLines");
         QTEST(ShAccountLook::rowLabel(display, email, false), "label");
-        QCOMPARE(ShAccountLook::rowLabel(display, email, true), ShAccountLook::rowLabel(display, email, false) +
-                                                                     QStringLiteral(", current account"));
+        QCOMPARE(ShAccountLook::rowLabel(display, email, true),
+                 ShAccountLook::rowLabel(display, email, false) + QStringLiteral(", current account"));
     }
 
     void rowTexts()
@@ -60,10 +64,14 @@ private slots:
     {
         QTest::addColumn<QString>("avatarUrl");
         QTest::addColumn<QString>("source");
-        QTest::newRow("none") << "" << "";
-        QTest::newRow("a server path") << "/v1/files/a.png" << "http://127.0.0.1:9/v1/files/a.png";
-        QTest::newRow("a full address") << "https://cdn.test/a.png" << "https://cdn.test/a.png";
-        QTest::newRow("not an address") << "not a url" << "";
+        QTest::newRow("none") << ""
+                              << "";
+        QTest::newRow("a server path") << "/v1/files/a.png"
+                                       << "http://127.0.0.1:9/v1/files/a.png";
+        QTest::newRow("a full address") << "https://cdn.test/a.png"
+                                        << "https://cdn.test/a.png";
+        QTest::newRow("not an address") << "not a url"
+                                        << "";
     }
 
     void avatarSource()
@@ -86,10 +94,15 @@ private slots:
         QTest::addColumn<QString>("me");
         QTest::addColumn<QString>("next");
         QTest::addColumn<QString>("words");
-        QTest::newRow("only the signed-in account") << "a@b.cc" << "" << "You can sign in again any time with your email.";
-        QTest::newRow("another takes over")
-            << "a@b.cc" << "c@d.ee" << "Only a@b.cc is signed out. Tandro switches to c@d.ee.";
-        QTest::newRow("nobody known") << "" << "c@d.ee" << "Only this account is signed out. Tandro switches to c@d.ee.";
+        QTest::newRow("only the signed-in account") << "a@b.cc"
+                                                    << ""
+                                                    << "You can sign in again any time with your email.";
+        QTest::newRow("another takes over") << "a@b.cc"
+                                            << "c@d.ee"
+                                            << "Only a@b.cc is signed out. Tandro switches to c@d.ee.";
+        QTest::newRow("nobody known") << ""
+                                      << "c@d.ee"
+                                      << "Only this account is signed out. Tandro switches to c@d.ee.";
     }
 
     void signOutWords()
@@ -103,10 +116,12 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("words");
-        const QString tail =
-            QStringLiteral(" from the Switch account list on this computer? You can add it again any time with Add account.");
-        QTest::newRow("a name") << "Priya" << "Remove Priya (p@x.test)" + tail;
-        QTest::newRow("no name: no parenthesis") << "" << "Remove p@x.test" + tail;
+        const QString tail = QStringLiteral(
+            " from the Switch account list on this computer? You can add it again any time with Add account.");
+        QTest::newRow("a name") << "Priya"
+                                << "Remove Priya (p@x.test)" + tail;
+        QTest::newRow("no name: no parenthesis") << ""
+                                                 << "Remove p@x.test" + tail;
     }
 
     void removeWords()
@@ -122,14 +137,20 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("layers");
         QTest::addColumn<QString>("letter");
-        QTest::newRow("google") << "google" << "Google" << int(ShProviderArt::Google) << 4 << "G";
-        QTest::newRow("microsoft") << "microsoft" << "Microsoft" << int(ShProviderArt::Microsoft) << 0 << "M";
-        QTest::newRow("facebook") << "facebook" << "Facebook" << int(ShProviderArt::Facebook) << 1 << "F";
-        QTest::newRow("apple") << "apple" << "Apple" << int(ShProviderArt::Apple) << 1 << "A";
-        QTest::newRow("another: its letter, upper-cased") << "zoomly" << "zoomly" << int(ShProviderArt::Letter) << 0
-                                                          << "Z";
-        QTest::newRow("ids compare exactly") << "Google" << "Google" << int(ShProviderArt::Letter) << 0 << "G";
-        QTest::newRow("empty label: no letter") << "x" << "" << int(ShProviderArt::Letter) << 0 << "";
+        QTest::newRow("google") << "google"
+                                << "Google" << int(ShProviderArt::Google) << 4 << "G";
+        QTest::newRow("microsoft") << "microsoft"
+                                   << "Microsoft" << int(ShProviderArt::Microsoft) << 0 << "M";
+        QTest::newRow("facebook") << "facebook"
+                                  << "Facebook" << int(ShProviderArt::Facebook) << 1 << "F";
+        QTest::newRow("apple") << "apple"
+                               << "Apple" << int(ShProviderArt::Apple) << 1 << "A";
+        QTest::newRow("another: its letter, upper-cased") << "zoomly"
+                                                          << "zoomly" << int(ShProviderArt::Letter) << 0 << "Z";
+        QTest::newRow("ids compare exactly") << "Google"
+                                             << "Google" << int(ShProviderArt::Letter) << 0 << "G";
+        QTest::newRow("empty label: no letter") << "x"
+                                                << "" << int(ShProviderArt::Letter) << 0 << "";
     }
 
     void providerMarks()
@@ -194,10 +215,14 @@ private slots:
     {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("host");
-        QTest::newRow("scheme and path") << "https://web.tandro.app/signup" << "web.tandro.app";
-        QTest::newRow("with a port") << "http://127.0.0.1:8080/signup" << "127.0.0.1:8080";
-        QTest::newRow("no scheme") << "web.tandro.app/signup" << "web.tandro.app";
-        QTest::newRow("nothing left") << "https:///signup" << "";
+        QTest::newRow("scheme and path") << "https://web.tandro.app/signup"
+                                         << "web.tandro.app";
+        QTest::newRow("with a port") << "http://127.0.0.1:8080/signup"
+                                     << "127.0.0.1:8080";
+        QTest::newRow("no scheme") << "web.tandro.app/signup"
+                                   << "web.tandro.app";
+        QTest::newRow("nothing left") << "https:///signup"
+                                      << "";
     }
 
     void portalHost()

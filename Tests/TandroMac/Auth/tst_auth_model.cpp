@@ -92,7 +92,9 @@ private slots:
         QVERIFY2(m_service.seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error), qPrintable(error));
         QVERIFY(m_service.listen() != 0);
         m_service.route(QStringLiteral("GET"), QStringLiteral("/terms"), TandroService::Access::Public,
-                        [](const ServiceRequest &) { return ServiceReply{200, "<p>Terms</p>", "text/html", {}}; });
+                        [](const ServiceRequest &) {
+                            return ServiceReply{200, "<p>Terms</p>", "text/html", {}};
+                        });
         // The terms probe asks the in-process service, never the outside world.
         qputenv("TANDRO_WEB_BASE", QStringLiteral("http://127.0.0.1:%1").arg(m_service.port()).toUtf8());
         auto keychain = std::make_unique<FakeKeychain>();
@@ -164,9 +166,10 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("errorText");
-        QTest::newRow("wrong password, the server's sentence")
-            << 0 << QByteArray() << "not-the-password" << "Invalid email or password.";
-        QTest::newRow("refused without a message") << 401 << QByteArray("{}") << kOwnerPassword << "Wrong email or password.";
+        QTest::newRow("wrong password, the server's sentence") << 0 << QByteArray() << "not-the-password"
+                                                               << "Invalid email or password.";
+        QTest::newRow("refused without a message")
+            << 401 << QByteArray("{}") << kOwnerPassword << "Wrong email or password.";
         QTest::newRow("400 with a list of messages")
             << 400 << QByteArray(R"({"message":["email must be an email","password is too short"]})") << kOwnerPassword
             << "email must be an email, password is too short";
@@ -274,9 +277,15 @@ private slots:
         QTest::addColumn<QString>("last");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("another address is offered") << "lena@x.test" << "" << "lena@x.test";
-        QTest::newRow("a saved account's is not") << "ADMIN@northfield.test" << "" << "";
-        QTest::newRow("typed text stays") << "lena@x.test" << "me@" << "me@";
+        QTest::newRow("another address is offered") << "lena@x.test"
+                                                    << ""
+                                                    << "lena@x.test";
+        QTest::newRow("a saved account's is not") << "ADMIN@northfield.test"
+                                                  << ""
+                                                  << "";
+        QTest::newRow("typed text stays") << "lena@x.test"
+                                          << "me@"
+                                          << "me@";
     }
 
     void lastEmailOffered()
@@ -475,9 +484,15 @@ private slots:
         QTest::addColumn<QString>("home");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("severity");
-        QTest::newRow("neither") << "" << "" << "" << 0;
-        QTest::newRow("both: the sign-in model's") << "a" << "h" << "a" << int(ShSeverity::Warning);
-        QTest::newRow("only the home model's") << "" << "h" << "h" << int(ShSeverity::Success);
+        QTest::newRow("neither") << ""
+                                 << ""
+                                 << "" << 0;
+        QTest::newRow("both: the sign-in model's") << "a"
+                                                   << "h"
+                                                   << "a" << int(ShSeverity::Warning);
+        QTest::newRow("only the home model's") << ""
+                                               << "h"
+                                               << "h" << int(ShSeverity::Success);
     }
 
     void landingNotice()

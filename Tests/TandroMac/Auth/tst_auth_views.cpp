@@ -39,9 +39,11 @@ void prepare(const QString &state)
     auth.showSignedOut();
     auth.closeNotice();
     auth.setErrorText(QString());
+    auth.dismissAlert();
     if (state == QLatin1String("notice")) {
-        auth.setSignInNotice(ShAuthHost::Notice::warning,
-                             QStringLiteral("Couldn't switch to admin@northfield.test - check your connection and try again."));
+        auth.setSignInNotice(
+            ShAuthHost::Notice::warning,
+            QStringLiteral("Couldn't switch to admin@northfield.test - check your connection and try again."));
         return;
     }
     if (state == QLatin1String("landing"))
@@ -56,6 +58,10 @@ void prepare(const QString &state)
         auth.setPassword(QStringLiteral("secret"));
     } else if (state == QLatin1String("wait")) {
         auth.showSocialWait(true);
+    } else if (state == QLatin1String("alert")) {
+        auth.setEmail(QStringLiteral("owner@northfield.test"));
+        auth.emailGo();
+        auth.forgotPassword();
     }
 }
 
@@ -89,6 +95,16 @@ class TestAuthViews : public QObject
                 return child;
             if (QQuickItem *found = find(child, property, value))
                 return found;
+        }
+        return nullptr;
+    }
+
+    // The button around the visible text.
+    static QObject *buttonOf(QQuickItem *root, const QString &text)
+    {
+        for (QQuickItem *item = find(root, "text", text); item; item = item->parentItem()) {
+            if (item->metaObject()->indexOfSignal("clicked()") >= 0)
+                return item;
         }
         return nullptr;
     }
@@ -129,39 +145,57 @@ private slots:
         const QVariantMap owner{{"email", "owner@northfield.test"}, {"name", "Alex Morgan"}, {"avatarUrl", ""}};
         const QVariantMap nameless{{"email", "lena.fischer@northfield.test"}, {"name", ""}, {"avatarUrl", "/a/l.png"}};
 
-        QTest::newRow("landing") << "ShLandingView.qml" << "landing" << QVariantMap{} << window;
-        QTest::newRow("landing with a notice") << "ShLandingView.qml" << "notice" << QVariantMap{} << window;
-        QTest::newRow("landing, narrow") << "ShLandingView.qml" << "landing" << QVariantMap{} << QSize(420, 800);
-        QTest::newRow("sign-in pane, e-mail step") << "ShSignInPane.qml" << "email" << QVariantMap{} << window;
-        QTest::newRow("sign-in pane, error") << "ShSignInPane.qml" << "error" << QVariantMap{} << window;
-        QTest::newRow("sign-in pane, password step") << "ShSignInPane.qml" << "password" << QVariantMap{} << window;
-        QTest::newRow("sign-in pane, browser wait") << "ShSignInPane.qml" << "wait" << QVariantMap{} << window;
+        QTest::newRow("landing") << "ShLandingView.qml"
+                                 << "landing" << QVariantMap{} << window;
+        QTest::newRow("landing with a notice") << "ShLandingView.qml"
+                                               << "notice" << QVariantMap{} << window;
+        QTest::newRow("landing, narrow") << "ShLandingView.qml"
+                                         << "landing" << QVariantMap{} << QSize(420, 800);
+        QTest::newRow("sign-in pane, e-mail step") << "ShSignInPane.qml"
+                                                   << "email" << QVariantMap{} << window;
+        QTest::newRow("sign-in pane, error") << "ShSignInPane.qml"
+                                             << "error" << QVariantMap{} << window;
+        QTest::newRow("sign-in pane, password step") << "ShSignInPane.qml"
+                                                     << "password" << QVariantMap{} << window;
+        QTest::newRow("sign-in pane, browser wait") << "ShSignInPane.qml"
+                                                    << "wait" << QVariantMap{} << window;
+        QTest::newRow("sign-in pane, password reset") << "ShSignInPane.qml"
+                                                      << "alert" << QVariantMap{} << window;
         for (const char *id : {"google", "microsoft", "facebook", "apple", "zoomly"}) {
             const QString label = QString::fromLatin1(id).at(0).toUpper() + QString::fromLatin1(id).mid(1);
             QTest::addRow("provider tile %s", id)
-                << "ShProviderTile.qml" << "landing" << QVariantMap{{"provider", QVariantMap{{"id", id}, {"label", label}}}}
-                << QSize(80, 90);
+                << "ShProviderTile.qml"
+                << "landing" << QVariantMap{{"provider", QVariantMap{{"id", id}, {"label", label}}}} << QSize(80, 90);
         }
         QTest::newRow("provider tile, empty label")
-            << "ShProviderTile.qml" << "landing" << QVariantMap{{"provider", QVariantMap{{"id", "x"}, {"label", ""}}}}
-            << QSize(80, 90);
-        QTest::newRow("provider mark") << "ShProviderMark.qml" << "landing"
-                                       << QVariantMap{{"providerId", "google"}, {"label", "Google"}} << QSize(22, 22);
-        QTest::newRow("link") << "ShLinkButton.qml" << "landing"
-                              << QVariantMap{{"text", "Sign up"}, {"size", 14}, {"color", QColor(0x4A35FF)}, {"weight", 400}}
-                              << QSize(80, 24);
+            << "ShProviderTile.qml"
+            << "landing" << QVariantMap{{"provider", QVariantMap{{"id", "x"}, {"label", ""}}}} << QSize(80, 90);
+        QTest::newRow("provider mark") << "ShProviderMark.qml"
+                                       << "landing" << QVariantMap{{"providerId", "google"}, {"label", "Google"}}
+                                       << QSize(22, 22);
+        QTest::newRow("link")
+            << "ShLinkButton.qml"
+            << "landing" << QVariantMap{{"text", "Sign up"}, {"size", 14}, {"color", QColor(0x4A35FF)}, {"weight", 400}}
+            << QSize(80, 24);
         QTest::newRow("account row, current")
-            << "ShAccountRow.qml" << "landing" << QVariantMap{{"account", owner}, {"current", true}} << QSize(300, 48);
+            << "ShAccountRow.qml"
+            << "landing" << QVariantMap{{"account", owner}, {"current", true}} << QSize(300, 48);
         QTest::newRow("account row, no name")
-            << "ShAccountRow.qml" << "landing" << QVariantMap{{"account", nameless}, {"current", false}} << QSize(300, 48);
-        QTest::newRow("confirm card") << "ShConfirmCard.qml" << "landing"
-                                      << QVariantMap{{"title", "Remove account?"}, {"words", "Remove Priya?"},
-                                                     {"cardWidth", 280}, {"ok", "Remove"}}
+            << "ShAccountRow.qml"
+            << "landing" << QVariantMap{{"account", nameless}, {"current", false}} << QSize(300, 48);
+        QTest::newRow("confirm card") << "ShConfirmCard.qml"
+                                      << "landing"
+                                      << QVariantMap{{"title", "Remove account?"},
+                                                     {"words", "Remove Priya?"},
+                                                     {"cardWidth", 280},
+                                                     {"ok", "Remove"}}
                                       << QSize(300, 140);
-        QTest::newRow("sign-out card") << "ShSignOutCard.qml" << "landing" << QVariantMap{} << QSize(300, 140);
+        QTest::newRow("sign-out card") << "ShSignOutCard.qml"
+                                       << "landing" << QVariantMap{} << QSize(300, 140);
         QTest::newRow("remove-account card")
-            << "ShRemoveAccountCard.qml" << "landing"
-            << QVariantMap{{"payloadEmail", "admin@northfield.test"}, {"payloadName", "Priya Shah"}} << QSize(300, 160);
+            << "ShRemoveAccountCard.qml"
+            << "landing" << QVariantMap{{"payloadEmail", "admin@northfield.test"}, {"payloadName", "Priya Shah"}}
+            << QSize(300, 160);
     }
 
     void view()
@@ -213,6 +247,30 @@ private slots:
         QCOMPARE(auth.step(), ShAuthModel::Password);
         QVERIFY(TestEnv::waitFor([&] { return focusedField(view, QStringLiteral("Password")); }));
         QVERIFY(find(view.rootObject(), "text", QStringLiteral("Signing in as owner@northfield.test")));
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
+    // The landing's buttons reach the sign-in model, the home model and the browser.
+    void landingButtons()
+    {
+        prepare(QStringLiteral("landing"));
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(1280, 800);
+        view.setSource(QUrl(kBase + QStringLiteral("ShLandingView.qml")));
+        QVERIFY(view.rootObject());
+        m_workspace->opened.clear();
+
+        QVERIFY(QMetaObject::invokeMethod(buttonOf(view.rootObject(), QStringLiteral("Create an account")), "clicked"));
+        QCOMPARE(m_workspace->opened, QList<QUrl>{QUrl(QStringLiteral("http://127.0.0.1:1/signup"))});
+
+        QVERIFY(QMetaObject::invokeMethod(buttonOf(view.rootObject(), QStringLiteral("Join a meeting")), "clicked"));
+        QVERIFY(ShHomeModel::shared().joinOpen());
+        ShHomeModel::shared().closeJoin();
+
+        QVERIFY(QMetaObject::invokeMethod(buttonOf(view.rootObject(), QStringLiteral("Sign in")), "clicked"));
+        QCOMPARE(ShAuthModel::shared().pane(), ShAuthModel::SignIn);
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
 };

@@ -61,7 +61,9 @@ ShAuthModel::ShAuthModel(QObject *parent)
     connect(m_social, &ShSocialFlow::changed, this, &ShAuthModel::socialChanged);
     connect(&ShHomeModel::shared(), &ShHomeModel::hintChanged, this, &ShAuthModel::noticeChanged);
     // Every sign-in starts the signed-in services, which end an open add-account flow.
-    ShHooks::shared().accountsEndAdd = [] { ShAccounts::addPrev.clear(); };
+    ShHooks::shared().accountsEndAdd = [] {
+        ShAccounts::addPrev.clear();
+    };
 }
 
 ShAuthModel::~ShAuthModel() = default;

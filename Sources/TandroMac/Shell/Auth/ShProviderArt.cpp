@@ -72,7 +72,9 @@ QVariantList ShProviderArt::layerList(const QString &id)
 {
     QVariantList list;
     for (const Layer &layer : layers(id, ShThemeState::dark()))
-        list.append(QVariantMap{{QStringLiteral("data"), layer.data}, {QStringLiteral("color"), TdxTheme::rgb(layer.rgb)}});
+        list.append(QVariantMap{{QStringLiteral("data"), layer.data},
+                                {QStringLiteral("color"), TdxTheme::rgb(layer.rgb)},
+                                {QStringLiteral("canvas"), canvas(id)}});
     return list;
 }
 

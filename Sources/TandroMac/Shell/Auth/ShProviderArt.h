@@ -37,7 +37,7 @@ public:
     Q_INVOKABLE static int kind(const QString &id);
     // The path layers in drawing order, each filled on its own; empty for the other marks.
     static QList<Layer> layers(const QString &id, bool dark);
-    // For views: {data, color} per layer under the shell's current mode.
+    // For views: {data, color, canvas} per layer under the shell's current mode.
     Q_INVOKABLE static QVariantList layerList(const QString &id);
     // The canvas the layers' path data is given on (a square side).
     Q_INVOKABLE static qreal canvas(const QString &id);

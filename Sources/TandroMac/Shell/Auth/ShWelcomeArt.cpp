@@ -15,7 +15,9 @@ ShWelcomeArt::ShWelcomeArt(QQuickItem *parent)
 QList<ShWelcomeArt::Circle> ShWelcomeArt::circles()
 {
     const QVariantMap m = ShSignInLook::landing();
-    auto at = [&](const char *name) { return m.value(QLatin1String(name)).toReal(); };
+    auto at = [&](const char *name) {
+        return m.value(QLatin1String(name)).toReal();
+    };
     return {{{at("largeX"), at("largeY")}, at("largeD"), ShSignInLook::DecoLarge},
             {{at("middleX"), at("middleY")}, at("middleD"), ShSignInLook::DecoMiddle},
             {{at("smallX"), at("smallY")}, at("smallD"), ShSignInLook::DecoSmall}};

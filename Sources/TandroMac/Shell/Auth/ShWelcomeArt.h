@@ -17,7 +17,7 @@ public:
     {
         QPointF centre; // in the box, from its top-leading corner
         qreal diameter;
-        int role;       // a ShSignInLook::Role
+        int role; // a ShSignInLook::Role
     };
     static QList<Circle> circles();
     // The decoration box of a card of `bounds`: its top-trailing corner.

@@ -58,9 +58,10 @@ std::optional<QJsonObject> filledObject(const QByteArray &body)
     return doc.object();
 }
 
+// The user's short time style (the default locale is the system's unless the app sets one).
 QString shortTime(const QDateTime &when)
 {
-    return QLocale::system().toString(when.toLocalTime().time(), QLocale::ShortFormat);
+    return QLocale().toString(when.toLocalTime().time(), QLocale::ShortFormat);
 }
 
 QVariantMap pageMap(const ShRailPage &p)

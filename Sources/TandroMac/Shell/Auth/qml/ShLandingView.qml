@@ -149,14 +149,13 @@ Item {
             T.AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
                 padding: 0
-                implicitWidth: createLabel.implicitWidth
-                implicitHeight: createLabel.implicitHeight
+                implicitWidth: implicitContentWidth
+                implicitHeight: implicitContentHeight
                 Accessible.role: Accessible.Button
-                Accessible.name: createLabel.text
+                Accessible.name: qsTr("Create an account")
                 onClicked: ShAuthLinks.open(ShAuthLinks.signUpUrl)
 
                 contentItem: Text {
-                    id: createLabel
                     text: qsTr("Create an account")
                     font: TdxTheme.font(root.m.rowText, Font.Bold)
                     color: ShSignInLook.color(ShSignInLook.CreateAccount)

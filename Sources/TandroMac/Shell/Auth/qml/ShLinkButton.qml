@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Templates as T
-import Tandro.ShellKit
 import Tandro.Shell
 
 // A text link: plain text that underlines itself while the pointer is over it; its whole
@@ -15,13 +14,12 @@ T.AbstractButton {
 
     hoverEnabled: true
     padding: 0
-    implicitWidth: label.implicitWidth
-    implicitHeight: label.implicitHeight
+    implicitWidth: implicitContentWidth
+    implicitHeight: implicitContentHeight
     Accessible.role: Accessible.Link
     Accessible.name: text
 
     contentItem: Text {
-        id: label
         text: root.text
         font: ShSignInLook.linkFont(root.size, root.weight, root.hovered)
         color: root.color

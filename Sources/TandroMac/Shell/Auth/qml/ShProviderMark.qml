@@ -26,9 +26,9 @@ Item {
         model: ShProviderArt.layerList(root.providerId)
         delegate: ShPathShape {
             required property var modelData
-            width: root.width
-            height: root.height
-            canvas: Qt.size(ShProviderArt.canvas(root.providerId), ShProviderArt.canvas(root.providerId))
+            width: ShProviderArt.size
+            height: ShProviderArt.size
+            canvas: Qt.size(modelData.canvas, modelData.canvas)
             data: modelData.data
             color: modelData.color
         }

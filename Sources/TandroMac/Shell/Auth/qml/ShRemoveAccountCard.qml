@@ -1,5 +1,4 @@
 import QtQuick
-import Tandro.ShellKit
 import Tandro.Shell
 
 // The confirmation for removing a saved account from the switch-account list.
@@ -12,7 +11,7 @@ ShConfirmCard {
 
     title: qsTr("Remove account?")
     words: ShAccountLook.removeWords(payloadEmail, payloadName)
-    cardWidth: ShAccountLook.card.removeWidth
+    cardWidth: m.removeWidth
     ok: qsTr("Remove")
     onAction: ShAuthModel.removeSaved(payloadEmail, ShAccountLook.displayText(payloadName, payloadEmail))
 }

@@ -16,20 +16,21 @@ Item {
     // A text field of the e-mail and password steps.
     component SignInField: TextField {
         id: field
+        readonly property var m: ShSignInLook.pane
         Layout.fillWidth: true
-        Layout.preferredHeight: root.m.fieldHeight
-        leftPadding: root.m.fieldInset
-        rightPadding: root.m.fieldInset
+        Layout.preferredHeight: field.m.fieldHeight
+        leftPadding: field.m.fieldInset
+        rightPadding: field.m.fieldInset
         topPadding: 0
         bottomPadding: 0
         verticalAlignment: TextInput.AlignVCenter
-        font: TdxTheme.font(root.m.text)
+        font: TdxTheme.font(field.m.text)
         color: ShSignInLook.color(ShSignInLook.PrimaryText)
         placeholderTextColor: ShSignInLook.color(ShSignInLook.SecondaryText)
         selectByMouse: true
         Accessible.name: placeholderText
         background: ShRoundFill {
-            radius: root.m.fieldRadius
+            radius: field.m.fieldRadius
             color: ShSignInLook.color(ShSignInLook.FieldFill)
             edge: ShSignInLook.fieldEdge(field.activeFocus)
             edgeWidth: ShSignInLook.fieldEdgeWidth(field.activeFocus)
@@ -39,28 +40,29 @@ Item {
     // The full-width button that submits a step; `ready` changes only its look.
     component GoButton: ShVeilButtonStyle {
         id: go
+        readonly property var m: ShSignInLook.pane
         required property string title
         required property bool ready
         Layout.fillWidth: true
-        Layout.preferredHeight: root.m.buttonHeight
-        radius: root.m.buttonRadius
+        Layout.preferredHeight: go.m.buttonHeight
+        radius: go.m.buttonRadius
         veil: ShSignInLook.color(ShSignInLook.Veil)
         pressedVeil: null
-        hover: root.m.hover
-        press: root.m.press
-        disabledOpacity: root.m.disabledOpacity
+        hover: go.m.hover
+        press: go.m.press
+        disabledOpacity: go.m.disabledOpacity
         Accessible.role: Accessible.Button
         Accessible.name: title
         contentItem: Item {
             ShRoundFill {
                 anchors.fill: parent
-                radius: root.m.buttonRadius
+                radius: go.m.buttonRadius
                 color: ShSignInLook.stepFill(go.ready)
             }
             Text {
                 anchors.centerIn: parent
                 text: go.title
-                font: TdxTheme.font(root.m.buttonText)
+                font: TdxTheme.font(go.m.buttonText)
                 color: ShSignInLook.stepText(go.ready)
             }
         }
@@ -68,25 +70,26 @@ Item {
 
     // The back link at the leading edge of a step.
     component BackRow: T.AbstractButton {
-        Layout.leftMargin: root.m.backLead
+        id: back
+        readonly property var m: ShSignInLook.pane
+        Layout.leftMargin: m.backLead
         padding: 0
-        implicitWidth: backContent.implicitWidth
-        implicitHeight: backContent.implicitHeight
+        implicitWidth: implicitContentWidth
+        implicitHeight: implicitContentHeight
         Accessible.role: Accessible.Button
         Accessible.name: qsTr("Back")
         contentItem: Row {
-            id: backContent
-            spacing: root.m.backSpacing
+            spacing: back.m.backSpacing
             ShIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 code: 0xE76B
-                size: root.m.backGlyph
+                size: back.m.backGlyph
                 color: ShSignInLook.color(ShSignInLook.PrimaryText)
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("Back")
-                font: TdxTheme.font(root.m.text)
+                font: TdxTheme.font(back.m.text)
                 color: ShSignInLook.color(ShSignInLook.PrimaryText)
             }
         }
@@ -439,8 +442,10 @@ Item {
     }
 
     Dialog {
+        id: alert
         parent: Overlay.overlay
         anchors.centerIn: parent
+        width: Math.min(root.m.columnMax + 2 * root.m.side, root.width)
         modal: true
         visible: ShAuthModel.alertText.length > 0
         title: ShAuthModel.alertTitle
@@ -448,7 +453,7 @@ Item {
         onClosed: ShAuthModel.dismissAlert()
 
         Label {
-            width: root.m.columnMax
+            width: alert.availableWidth
             text: ShAuthModel.alertText
             wrapMode: Text.Wrap
         }

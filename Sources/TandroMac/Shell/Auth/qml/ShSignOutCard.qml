@@ -1,5 +1,4 @@
 import QtQuick
-import Tandro.ShellKit
 import Tandro.Shell
 
 // The confirmation for signing out of this computer; it names the saved account that takes over.
@@ -8,7 +7,7 @@ ShConfirmCard {
 
     title: qsTr("Sign out of Tandro?")
     words: ShAccountLook.signOutWords(ShAuthModel.nextAccount)
-    cardWidth: ShAccountLook.card.signOutWidth
+    cardWidth: m.signOutWidth
     ok: qsTr("Sign out")
     onAction: ShAuthModel.signOutToNext()
 
