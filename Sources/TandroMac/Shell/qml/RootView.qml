@@ -45,12 +45,13 @@ Window {
             }
             Loader {
                 anchors.fill: parent
-                active: !ShRootState.shotMode && ShRootState.shellSignedIn
+                // Built once the splash goes: it covers the shell until then.
+                active: !ShRootState.shotMode && !ShRootState.splashVisible && ShRootState.shellSignedIn
                 Component.onCompleted: setSource("seams/ShShellView.qml", {"signedIn": true})
             }
             Loader {
                 anchors.fill: parent
-                active: !ShRootState.shotMode && !ShRootState.shellSignedIn
+                active: !ShRootState.shotMode && !ShRootState.splashVisible && !ShRootState.shellSignedIn
                 Component.onCompleted: setSource("seams/ShShellView.qml", {"signedIn": false})
             }
             Loader {

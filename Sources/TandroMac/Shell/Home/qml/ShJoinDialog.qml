@@ -9,6 +9,7 @@ import Tandro.Shell
 // join goes ahead; every way of closing only clears the model's flag.
 Item {
     id: dialog
+    objectName: "joinDialog"
 
     readonly property var c: ShJoinLook.colors()
     readonly property var s: ShJoinLook.sizes
@@ -63,12 +64,16 @@ Item {
         height: column.implicitHeight
         Keys.onEscapePressed: ShHomeModel.closeJoin()
 
+        // Moved down as a whole rather than by its offset, so its lower rings are not cut off.
         ShCardShadow {
             anchors.fill: parent
-            anchors.margins: -blur
+            anchors.leftMargin: -blur
+            anchors.rightMargin: -blur
+            anchors.topMargin: dialog.s.shadowY - blur
+            anchors.bottomMargin: -dialog.s.shadowY - blur
             radius: dialog.s.cardRadius
             blur: dialog.s.shadowBlur
-            offsetY: dialog.s.shadowY
+            offsetY: 0
             color: dialog.c.shadow
         }
         ShRoundFill {
@@ -130,6 +135,7 @@ Item {
 
                             TextField {
                                 id: idField
+                                objectName: "idField"
                                 Layout.fillWidth: true
                                 Layout.fillHeight: true
                                 topPadding: dialog.s.insetV
@@ -185,6 +191,9 @@ Item {
                                     y: recentButton.height + 4
                                     width: dialog.s.menuWidth
                                     padding: dialog.s.menuPad
+                                    // Escape closes the menu, not the dialog.
+                                    focus: true
+                                    onClosed: idField.forceActiveFocus()
 
                                     background: ShRoundFill {
                                         radius: dialog.s.menuRadius
@@ -253,6 +262,7 @@ Item {
                         }
                         TextField {
                             id: nameField
+                            objectName: "nameField"
                             anchors.fill: parent
                             topPadding: dialog.s.insetV
                             bottomPadding: dialog.s.insetV

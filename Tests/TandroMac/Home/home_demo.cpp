@@ -1,0 +1,101 @@
+// Not a test: the main window signed in as a demo user, for checking the join dialog and new
+// meetings by hand and for screenshots. With TANDRO_API_BASE set it signs in against that stand-in
+// service, else against one started in this process. The sign-in goes straight through the
+// service's login here; the app's own sign-in is not part of this program.
+//
+// tandro-home-demo [seconds] [email] [password]: quits after that many seconds (default 300),
+// signed in as the demo owner unless another account is given.
+
+#include "Api.h"
+#include "AppState.h"
+#include "ShHomeModel.h"
+#include "ShLive.h"
+#include "TandroService.h"
+
+#include <QApplication>
+#include <QCoroTask>
+#include <QJsonDocument>
+#include <QQmlApplicationEngine>
+#include <QQmlEngineExtensionPlugin>
+#include <QQuickStyle>
+#include <QTextStream>
+#include <QTimer>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Tandro_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_ShellKitPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_PagesPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
+
+namespace {
+
+// The /auth/me answer of a signed-in demo account with its token in the app state; empty on failure.
+QJsonObject signIn(const QString &email, const QString &password)
+{
+    const Api::Result login = QCoro::waitFor(Api::call(
+        QStringLiteral("POST"), QStringLiteral("/auth/login"),
+        QJsonObject{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}}, QString()));
+    if (!login)
+        return {};
+    const QString token = QJsonDocument::fromJson(*login).object().value(QStringLiteral("accessToken")).toString();
+    const Api::Result me =
+        QCoro::waitFor(Api::call(QStringLiteral("GET"), QStringLiteral("/auth/me"), std::nullopt, token));
+    if (!me)
+        return {};
+    const QJsonObject answer = QJsonDocument::fromJson(*me).object();
+    AppState &app = AppState::shared();
+    app.setToken(token);
+    app.setUser(TdxUser::fromJson(answer));
+    app.setRoute(AppRoute::home());
+    return answer;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Tandro"));
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    QTextStream out(stdout);
+    const QStringList args = QCoreApplication::arguments();
+
+    std::unique_ptr<TandroService> service;
+    if (qEnvironmentVariableIsEmpty("TANDRO_API_BASE")) {
+        service = std::make_unique<TandroService>();
+        QString error;
+        if (!service->open(QStringLiteral(":memory:"), &error) ||
+            !service->seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) || service->listen() == 0) {
+            out << "demo: the service did not start - " << error << Qt::endl;
+            return 1;
+        }
+        Api::setBase(service->baseUrl());
+    }
+    const QString email = args.value(2, QStringLiteral("owner@northfield.test"));
+    const QJsonObject me = signIn(email, args.value(3, QStringLiteral("owner-demo-2026")));
+    if (me.isEmpty()) {
+        out << "demo: the sign-in at " << Api::base() << " failed" << Qt::endl;
+        return 1;
+    }
+    out << "demo: signed in as " << email << " at " << Api::base() << Qt::endl;
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    ShLive::shared().setEngine(&engine);
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Shell/qml/RootView.qml")));
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    ShHomeModel::shared().onSignedIn(me);
+
+    QObject::connect(&AppState::shared(), &AppState::routeChanged, &app, [&out] {
+        const AppRoute &route = AppState::shared().route();
+        if (route.isMeeting())
+            out << "demo: meeting route " << route.join.code << (route.join.asHost ? " as host" : " as attendee")
+                << Qt::endl;
+    });
+    const int seconds = args.size() > 1 ? args.at(1).toInt() : 300;
+    QTimer::singleShot(std::max(1, seconds) * 1000, &app, &QCoreApplication::quit);
+    return QApplication::exec();
+}

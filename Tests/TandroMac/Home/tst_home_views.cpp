@@ -1,0 +1,200 @@
+#include "AppState.h"
+#include "SettingsStore.h"
+#include "ShHomeModel.h"
+#include "ShThemeState.h"
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQmlEngineExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QQuickWindow>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(Tandro_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_ShellKitPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_PagesPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
+
+namespace {
+
+QStringList g_warnings;
+
+void collect(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+        g_warnings.append(text);
+}
+
+const QString kBase = QStringLiteral("qrc:/qt/qml/Tandro/Shell/");
+
+// Searches the visual tree, which holds what loaders and repeaters made.
+QQuickItem *findItem(QQuickItem *item, const QString &name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The join dialog and its dialog bar load with sample data in both modes without a warning, and
+// the dialog groups a typed ID, joins, shows the join flow's message and closes. With
+// TANDRO_GRAB_DIR set, each view is also saved there as a picture.
+class TestHomeViews : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QQuickView> m_view;
+
+    void grab(QQuickWindow *window, const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("TANDRO_GRAB_DIR");
+        if (dir.isEmpty())
+            return;
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QDir().mkpath(dir);
+        QVERIFY(window->grabWindow().save(dir + u'/' + name + QStringLiteral(".png")));
+    }
+
+    QQuickItem *show(const QString &file, const QVariantMap &properties, QSize size = QSize(900, 700))
+    {
+        m_view = std::make_unique<QQuickView>();
+        m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_view->setInitialProperties(properties);
+        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+        m_view->resize(size);
+        m_view->setColor(Qt::gray);
+        m_view->setSource(QUrl(kBase + file));
+        if (m_view->status() != QQuickView::Ready)
+            return nullptr;
+        m_view->show();
+        m_view->requestActivate();
+        return m_view->rootObject();
+    }
+
+    void type(const char *text)
+    {
+        for (const char *c = text; *c; ++c)
+            QTest::keyClick(m_view.get(), *c);
+    }
+
+    template <typename T = QQuickItem> T *child(const char *name) const
+    {
+        return m_view->rootObject()->findChild<T *>(QString::fromLatin1(name));
+    }
+
+private slots:
+    void init()
+    {
+        g_warnings.clear();
+        qInstallMessageHandler(collect);
+        AppState::shared().setRoute(AppRoute::home());
+        SettingsStore::shared().set(QStringLiteral("recentIds"), QJsonValue(QStringLiteral("1234567890,9876543210")));
+    }
+
+    void cleanup()
+    {
+        m_view.reset();
+        ShHomeModel::shared().closeJoin();
+        ShThemeState::set(false, 0);
+        qInstallMessageHandler(nullptr);
+    }
+
+    void load_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QVariantMap>("properties");
+        QTest::addColumn<bool>("dark");
+        const QVariantMap bar{{"logo", 15}, {"leading", 18}, {"gap", 6.5}, {"height", 34}};
+        QTest::newRow("join dialog") << "Home/qml/ShJoinDialog.qml" << QVariantMap{} << false;
+        QTest::newRow("join dialog dark") << "Home/qml/ShJoinDialog.qml" << QVariantMap{} << true;
+        QTest::newRow("dialog bar") << "Home/qml/ShDialogBar.qml" << bar << false;
+        QTest::newRow("dialog bar dark") << "Home/qml/ShDialogBar.qml" << bar << true;
+    }
+
+    void load()
+    {
+        QFETCH(QString, file);
+        QFETCH(QVariantMap, properties);
+        QFETCH(bool, dark);
+        ShThemeState::set(dark, 0);
+        ShHomeModel::shared().openJoin(QStringLiteral("1234567890"), QStringLiteral("Daniel Okafor"));
+        QQuickItem *root = show(file, properties, file.contains(QLatin1String("Bar")) ? QSize(396, 34) : QSize(900, 700));
+        QVERIFY2(root, qPrintable(g_warnings.join(u'\n')));
+        QTest::qWait(100);
+        grab(m_view.get(), QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
+    void typingAndJoining()
+    {
+        ShHomeModel::shared().openJoin(QStringLiteral("98765"), QString());
+        QVERIFY(show(QStringLiteral("Home/qml/ShJoinDialog.qml"), {}));
+        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+        auto *id = child("idField");
+        QVERIFY(id);
+        QCOMPARE(id->property("text").toString(), QStringLiteral("987 65")); // the prefill, grouped
+        QVERIFY(TestEnv::waitFor([id] { return id->hasActiveFocus(); }, 1000));
+
+        // Return with an unusable ID shows the join flow's message and keeps the dialog.
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        QCOMPARE(m_view->rootObject()->property("errorText").toString(), ShHomeModel::kBadJoinInput);
+        QVERIFY(ShHomeModel::shared().joinOpen());
+        QVERIFY(id->hasActiveFocus());
+
+        id->setProperty("text", QString());
+        QCOMPARE(m_view->rootObject()->property("errorText").toString(), QString()); // any change hides it
+        type("123-456");
+        QCOMPARE(id->property("text").toString(), QStringLiteral("123 456"));
+        type("7890");
+        QCOMPARE(id->property("text").toString(), QStringLiteral("123 456 7890"));
+        QVERIFY(m_view->rootObject()->property("acceptable").toBool());
+
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        QVERIFY(!ShHomeModel::shared().joinOpen());
+        QVERIFY(AppState::shared().route().isMeeting());
+        QCOMPARE(AppState::shared().route().join.code, QStringLiteral("1234567890"));
+    }
+
+    void escapeCloses()
+    {
+        ShHomeModel::shared().openJoin(QString(), QString());
+        QVERIFY(show(QStringLiteral("Home/qml/ShJoinDialog.qml"), {}));
+        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+        QVERIFY(TestEnv::waitFor([this] { return child("idField")->hasActiveFocus(); }, 1000));
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        QVERIFY(!ShHomeModel::shared().joinOpen());
+        QVERIFY(!AppState::shared().route().isMeeting());
+    }
+
+    // The root view lays the dialog over the shell while the flag is set.
+    void rootViewShowsTheDialog()
+    {
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine.load(QUrl(kBase + QStringLiteral("qml/RootView.qml")));
+        QCOMPARE(engine.rootObjects().size(), 1);
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+        QVERIFY(window);
+        const auto dialog = [window] { return findItem(window->contentItem(), QStringLiteral("joinDialog")); };
+        QVERIFY(!dialog());
+        ShHomeModel::shared().openJoin(QStringLiteral("1234567890"), QStringLiteral("Sam"));
+        QVERIFY2(TestEnv::waitFor([&] { return dialog() != nullptr; }), qPrintable(g_warnings.join(u'\n')));
+        QTest::qWait(100);
+        grab(window, QStringLiteral("root-view-join"));
+        ShHomeModel::shared().closeJoin();
+        QVERIFY(TestEnv::waitFor([&] { return dialog() == nullptr; }));
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+};
+
+TANDRO_TEST_MAIN(TestHomeViews)
+#include "tst_home_views.moc"
