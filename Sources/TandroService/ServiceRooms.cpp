@@ -98,7 +98,8 @@ ServiceReply personal(TandroService &s, const ServiceRequest &req)
         ServiceMeetings::Scheduled made;
         made.id = freshId(s);
         made.hostId = req.userId;
-        made.topic = host.isEmpty() ? QStringLiteral("Personal meeting room") : host + QStringLiteral("'s personal meeting room");
+        made.topic = host.isEmpty() ? QStringLiteral("Personal meeting room")
+                                    : host + QStringLiteral("'s personal meeting room");
         made.passcode = digits(6);
         made.type = QStringLiteral("personal");
         if (!ServiceMeetings::addScheduled(s, made))

@@ -6,9 +6,8 @@
 void LinuxPasteboard::setText(const QString &text)
 {
     // Without a GUI application there is no clipboard to write to.
-    QClipboard *clipboard = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
-                                ? QGuiApplication::clipboard()
-                                : nullptr;
+    QClipboard *clipboard =
+        qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
     if (!clipboard)
         return;
     clipboard->clear();

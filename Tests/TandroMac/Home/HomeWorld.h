@@ -1,13 +1,14 @@
 #pragma once
 // What a home model under test reaches outside itself, recorded and scripted: a clock that the
 // test moves, a meeting window that is open or not, counters for the signed-in services, and
-// the picture an open panel would give. Plus an in-process stand-in service to sign in against.
+// the picture an open panel would give. Plus signing in against a stand-in service.
 
 #include "Api.h"
 #include "AppState.h"
 #include "SettingsStore.h"
 #include "ShHomeModel.h"
 #include "TandroService.h"
+#include "../Shell/ShellService.h"
 
 #include <QCoroTask>
 #include <QJsonDocument>
@@ -29,13 +30,27 @@ struct HomeWorld
     ShHomeModel::Deps deps()
     {
         ShHomeModel::Deps d;
-        d.now = [this] { return now; };
-        d.meetingLive = [this] { return live; };
-        d.frontMeeting = [this] { ++fronted; };
-        d.resetMeetingsPage = [this] { ++meetingsResets; };
-        d.startServices = [this] { ++started; };
-        d.stopServices = [this] { ++stopped; };
-        d.chooseImage = [this](const QString &, const QStringList &) { return chosenImage; };
+        d.now = [this] {
+            return now;
+        };
+        d.meetingLive = [this] {
+            return live;
+        };
+        d.frontMeeting = [this] {
+            ++fronted;
+        };
+        d.resetMeetingsPage = [this] {
+            ++meetingsResets;
+        };
+        d.startServices = [this] {
+            ++started;
+        };
+        d.stopServices = [this] {
+            ++stopped;
+        };
+        d.chooseImage = [this](const QString &, const QStringList &) {
+            return chosenImage;
+        };
         return d;
     }
 
@@ -45,10 +60,18 @@ struct HomeWorld
 // Settings the home model reads and writes, removed between cases.
 inline void clearHomeSettings()
 {
-    for (const char *key : {"startWithVideo", "usePmi", "recentIds", "shell.devicesMoved", "general.navOrder",
-                            "general.navMore", "meetings.joinMuted", "join.guestName", "showPreview",
-                            "signin.assistant", "home.assistant"})
+    for (const char *key :
+         {"startWithVideo", "usePmi", "recentIds", "shell.devicesMoved", "general.navOrder", "general.navMore",
+          "meetings.joinMuted", "join.guestName", "showPreview", "signin.assistant", "home.assistant"})
         SettingsStore::shared().set(QString::fromLatin1(key), std::nullopt);
+}
+
+// The GET /auth/me answer for a token, or an empty object.
+inline QJsonObject fetchMe(const QString &token)
+{
+    const Api::Result me =
+        QCoro::waitFor(Api::call(QStringLiteral("GET"), QStringLiteral("/auth/me"), std::nullopt, token));
+    return me ? QJsonDocument::fromJson(*me).object() : QJsonObject();
 }
 
 // The stand-in service with the demo academy, and signing a demo user in the way the session
@@ -56,38 +79,15 @@ inline void clearHomeSettings()
 class HomeService
 {
 public:
-    bool start()
-    {
-        QString error;
-        if (!m_service.open(QStringLiteral(":memory:"), &error) ||
-            !m_service.seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) || m_service.listen() == 0) {
-            qWarning() << "service:" << error;
-            return false;
-        }
-        Api::setBase(m_service.baseUrl());
-        return true;
-    }
-
-    TandroService &service() { return m_service; }
+    bool start() { return m_shell.start(); }
+    TandroService &service() { return m_shell.service(); }
+    int count(const QString &method, const QString &path) const { return m_shell.count(method, path); }
 
     // The /auth/me answer, or an empty object when the sign-in failed.
     QJsonObject signIn(const QString &email, const QString &password)
     {
-        const Api::Result r = QCoro::waitFor(Api::call(
-            QStringLiteral("POST"), QStringLiteral("/auth/login"),
-            QJsonObject{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}}, QString()));
-        if (!r)
-            return {};
-        const QString token = QJsonDocument::fromJson(*r).object().value(QStringLiteral("accessToken")).toString();
-        const Api::Result me =
-            QCoro::waitFor(Api::call(QStringLiteral("GET"), QStringLiteral("/auth/me"), std::nullopt, token));
-        if (!me)
-            return {};
-        const QJsonObject answer = QJsonDocument::fromJson(*me).object();
-        AppState &app = AppState::shared();
-        app.setToken(token);
-        app.setUser(TdxUser::fromJson(answer));
-        return answer;
+        const QString token = m_shell.signIn(email, password);
+        return token.isEmpty() ? QJsonObject() : fetchMe(token);
     }
 
     QJsonObject signInOwner()
@@ -95,23 +95,6 @@ public:
         return signIn(QStringLiteral("owner@northfield.test"), QStringLiteral("owner-demo-2026"));
     }
 
-    static void signOut()
-    {
-        AppState::shared().setToken(std::nullopt);
-        AppState::shared().setUser(std::nullopt);
-        AppState::shared().setRoute(AppRoute::signIn());
-    }
-
-    int count(const QString &method, const QString &path) const
-    {
-        int n = 0;
-        for (const LoggedRequest &r : m_service.requests()) {
-            if (r.method == method && r.path == path)
-                ++n;
-        }
-        return n;
-    }
-
 private:
-    TandroService m_service;
+    ShellService m_shell;
 };

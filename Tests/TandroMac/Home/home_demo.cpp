@@ -6,52 +6,21 @@
 // tandro-home-demo [seconds] [email] [password]: quits after that many seconds (default 300),
 // signed in as the demo owner unless another account is given.
 
-#include "Api.h"
-#include "AppState.h"
+#include "HomeWorld.h"
 #include "ShHomeModel.h"
 #include "ShLive.h"
-#include "TandroService.h"
 
 #include <QApplication>
-#include <QCoroTask>
-#include <QJsonDocument>
 #include <QQmlApplicationEngine>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickStyle>
 #include <QTextStream>
 #include <QTimer>
 
-#include <memory>
-
 Q_IMPORT_QML_PLUGIN(Tandro_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_ShellKitPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_PagesPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
-
-namespace {
-
-// The /auth/me answer of a signed-in demo account with its token in the app state; empty on failure.
-QJsonObject signIn(const QString &email, const QString &password)
-{
-    const Api::Result login = QCoro::waitFor(Api::call(
-        QStringLiteral("POST"), QStringLiteral("/auth/login"),
-        QJsonObject{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}}, QString()));
-    if (!login)
-        return {};
-    const QString token = QJsonDocument::fromJson(*login).object().value(QStringLiteral("accessToken")).toString();
-    const Api::Result me =
-        QCoro::waitFor(Api::call(QStringLiteral("GET"), QStringLiteral("/auth/me"), std::nullopt, token));
-    if (!me)
-        return {};
-    const QJsonObject answer = QJsonDocument::fromJson(*me).object();
-    AppState &app = AppState::shared();
-    app.setToken(token);
-    app.setUser(TdxUser::fromJson(answer));
-    app.setRoute(AppRoute::home());
-    return answer;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -62,19 +31,13 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     const QStringList args = QCoreApplication::arguments();
 
-    std::unique_ptr<TandroService> service;
-    if (qEnvironmentVariableIsEmpty("TANDRO_API_BASE")) {
-        service = std::make_unique<TandroService>();
-        QString error;
-        if (!service->open(QStringLiteral(":memory:"), &error) ||
-            !service->seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) || service->listen() == 0) {
-            out << "demo: the service did not start - " << error << Qt::endl;
-            return 1;
-        }
-        Api::setBase(service->baseUrl());
+    HomeService service;
+    if (qEnvironmentVariableIsEmpty("TANDRO_API_BASE") && !service.start()) {
+        out << "demo: the service did not start" << Qt::endl;
+        return 1;
     }
     const QString email = args.value(2, QStringLiteral("owner@northfield.test"));
-    const QJsonObject me = signIn(email, args.value(3, QStringLiteral("owner-demo-2026")));
+    const QJsonObject me = service.signIn(email, args.value(3, QStringLiteral("owner-demo-2026")));
     if (me.isEmpty()) {
         out << "demo: the sign-in at " << Api::base() << " failed" << Qt::endl;
         return 1;

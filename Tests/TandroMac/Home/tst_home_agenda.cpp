@@ -132,14 +132,14 @@ private slots:
         const QStringList both = {"1111111111", "2222222222"};
         const QString failed = ShAgendaList::kFailed;
         QTest::newRow("items") << 200 << json(QJsonObject{{"items", QJsonArray{a, b}}}) << both << true << "";
-        QTest::newRow("data") << 200 << json(QJsonObject{{"data", QJsonArray{a}}}) << QStringList{"1111111111"}
-                              << true << "";
-        QTest::newRow("meetings") << 200 << json(QJsonObject{{"meetings", QJsonArray{b}}})
-                                  << QStringList{"2222222222"} << true << "";
+        QTest::newRow("data") << 200 << json(QJsonObject{{"data", QJsonArray{a}}}) << QStringList{"1111111111"} << true
+                              << "";
+        QTest::newRow("meetings") << 200 << json(QJsonObject{{"meetings", QJsonArray{b}}}) << QStringList{"2222222222"}
+                                  << true << "";
         QTest::newRow("bare list") << 200 << json(QJsonArray{a, b}) << both << true << "";
         QTest::newRow("the first key that holds a list")
-            << 200 << json(QJsonObject{{"items", "none"}, {"data", QJsonArray{b}}}) << QStringList{"2222222222"}
-            << true << "";
+            << 200 << json(QJsonObject{{"items", "none"}, {"data", QJsonArray{b}}}) << QStringList{"2222222222"} << true
+            << "";
         QTest::newRow("elements that do not read are skipped")
             << 200
             << json(QJsonArray{7, a, meeting("", "2026-04-14T08:00:00Z"), meeting("3333333333", "soon"),
@@ -176,9 +176,11 @@ private slots:
     {
         m_service.service().injectFault(kGet, kAgenda, {404, R"({"message":"Cannot GET"})", 0, -1});
         m_service.service().injectFault(
-            kGet, kMine, {200, json(QJsonArray{QJsonObject{{"meetingId", "5555555555"}, {"start", ""},
-                                                           {"scheduledAt", "2026-04-14T09:00"}}}),
-                          0, 1});
+            kGet, kMine,
+            {200,
+             json(QJsonArray{
+                 QJsonObject{{"meetingId", "5555555555"}, {"start", ""}, {"scheduledAt", "2026-04-14T09:00"}}}),
+             0, 1});
         m_home->refreshAgenda(true);
         QVERIFY(TestEnv::waitFor([this] { return settled(); }));
         QCOMPARE(m_service.count(kGet, kMine), 1);
@@ -209,14 +211,14 @@ private slots:
     // Only the newest load's answer lands; the older one changes nothing, not even the flag.
     void newerLoadWins()
     {
-        m_service.service().injectFault(
-            kGet, kAgenda, {200, json(QJsonArray{meeting("1111111111", "2026-04-14T08:00:00Z")}), 400, 1});
+        m_service.service().injectFault(kGet, kAgenda,
+                                        {200, json(QJsonArray{meeting("1111111111", "2026-04-14T08:00:00Z")}), 400, 1});
         m_home->refreshAgenda(true);
         QCOMPARE(m_home->agendaEmptyText(), ShAgendaList::kLoading);
         QVERIFY(m_home->agendaEmptyIsNote());
         QVERIFY(TestEnv::waitFor([this] { return m_service.count(kGet, kAgenda) == 1; })); // held back 400 ms
-        m_service.service().injectFault(
-            kGet, kAgenda, {200, json(QJsonArray{meeting("2222222222", "2026-04-14T09:00:00Z")}), 0, 1});
+        m_service.service().injectFault(kGet, kAgenda,
+                                        {200, json(QJsonArray{meeting("2222222222", "2026-04-14T09:00:00Z")}), 0, 1});
         m_home->refreshAgenda(true);
         QVERIFY(TestEnv::waitFor([this] { return settled(); }));
         QCOMPARE(ids(m_home->agendaItems()), QStringList{"2222222222"});
@@ -226,8 +228,8 @@ private slots:
 
     void answerAfterSignOutIsDropped()
     {
-        m_service.service().injectFault(
-            kGet, kAgenda, {200, json(QJsonArray{meeting("1111111111", "2026-04-14T08:00:00Z")}), 200, 1});
+        m_service.service().injectFault(kGet, kAgenda,
+                                        {200, json(QJsonArray{meeting("1111111111", "2026-04-14T08:00:00Z")}), 200, 1});
         m_home->refreshAgenda(true);
         m_home->onSignedOut();
         QTest::qWait(400);
@@ -259,14 +261,14 @@ private slots:
         QJsonObject base = meeting("1234567890", "2026-04-14T08:00:00Z");
         base.insert("meetingIdFormatted", "123 456 7890");
         QTest::newRow("end 90 minutes after start wins over durationMin")
-            << with(with(base, "end", "2026-04-14T09:30:00Z"), "durationMin", 30) << true
-            << "2026-04-14T08:00:00Z" << 90 << "Meeting ID 123 456 7890 · 90 min";
+            << with(with(base, "end", "2026-04-14T09:30:00Z"), "durationMin", 30) << true << "2026-04-14T08:00:00Z"
+            << 90 << "Meeting ID 123 456 7890 · 90 min";
         QTest::newRow("end before start: durationMin")
-            << with(with(base, "end", "2026-04-14T07:00:00Z"), "durationMin", 45) << true
-            << "2026-04-14T08:00:00Z" << 45 << "Meeting ID 123 456 7890 · 45 min";
+            << with(with(base, "end", "2026-04-14T07:00:00Z"), "durationMin", 45) << true << "2026-04-14T08:00:00Z"
+            << 45 << "Meeting ID 123 456 7890 · 45 min";
         QTest::newRow("no duration") << base << true << "2026-04-14T08:00:00Z" << 0 << "Meeting ID 123 456 7890";
-        QTest::newRow("durationMin as text") << with(base, "durationMin", "30") << true << "2026-04-14T08:00:00Z" << 0
-                                             << "Meeting ID 123 456 7890";
+        QTest::newRow("durationMin as text")
+            << with(base, "durationMin", "30") << true << "2026-04-14T08:00:00Z" << 0 << "Meeting ID 123 456 7890";
         QTest::newRow("scheduledAt when start is empty")
             << with(with(base, "start", ""), "scheduledAt", "2026-04-15T10:00:00.250Z") << true
             << "2026-04-15T10:00:00.250Z" << 0 << "Meeting ID 123 456 7890";

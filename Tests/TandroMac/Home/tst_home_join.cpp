@@ -81,19 +81,24 @@ private slots:
         QTest::addColumn<bool>("micOn");
         QTest::addColumn<bool>("camOn");
         QTest::addColumn<QString>("passcode");
-        QTest::newRow("typed ID and name")
-            << "123 456 7890" << "Ann" << false << false << false << "Ann Lee" << "Ann" << true << true << "";
-        QTest::newRow("link with its passcode")
-            << kLink + "1234567890?pwd=k9&x=1" << "Ann" << false << false << false << "Ann Lee" << "Ann" << true
-            << true << "k9";
-        QTest::newRow("no name: the signed-in user's")
-            << "1234567890" << "" << false << false << false << "Ann Lee" << "Ann Lee" << true << true << "";
-        QTest::newRow("no name, nobody signed in: Guest")
-            << "1234567890" << "" << false << false << false << "" << "Guest" << true << true << "";
-        QTest::newRow("joinMuted wins over an unticked option")
-            << "1234567890" << "" << false << false << true << "Ann Lee" << "Ann Lee" << false << true << "";
-        QTest::newRow("both options ticked")
-            << "1234567890" << "" << true << true << false << "Ann Lee" << "Ann Lee" << false << false << "";
+        QTest::newRow("typed ID and name") << "123 456 7890"
+                                           << "Ann" << false << false << false << "Ann Lee"
+                                           << "Ann" << true << true << "";
+        QTest::newRow("link with its passcode") << kLink + "1234567890?pwd=k9&x=1"
+                                                << "Ann" << false << false << false << "Ann Lee"
+                                                << "Ann" << true << true << "k9";
+        QTest::newRow("no name: the signed-in user's") << "1234567890"
+                                                       << "" << false << false << false << "Ann Lee"
+                                                       << "Ann Lee" << true << true << "";
+        QTest::newRow("no name, nobody signed in: Guest") << "1234567890"
+                                                          << "" << false << false << false << ""
+                                                          << "Guest" << true << true << "";
+        QTest::newRow("joinMuted wins over an unticked option") << "1234567890"
+                                                                << "" << false << false << true << "Ann Lee"
+                                                                << "Ann Lee" << false << true << "";
+        QTest::newRow("both options ticked") << "1234567890"
+                                             << "" << true << true << false << "Ann Lee"
+                                             << "Ann Lee" << false << false << "";
     }
 
     void dialogJoin()
@@ -166,8 +171,7 @@ private slots:
         QCOMPARE(again->recentIds(), expected);
         again->clearRecentIds();
         QVERIFY(SettingsStore::shared().value(QStringLiteral("recentIds")).isUndefined());
-        QCOMPARE(again->recentMenu(),
-                 (QVariantList{QVariantMap{{"kind", "none"}, {"text", "No recent meetings"}}}));
+        QCOMPARE(again->recentMenu(), (QVariantList{QVariantMap{{"kind", "none"}, {"text", "No recent meetings"}}}));
     }
 
     void recentMenuLists()
@@ -211,18 +215,27 @@ private slots:
         QTest::addColumn<bool>("taken");
         QTest::addColumn<QString>("displayName");
         const QString id = QStringLiteral("123-456-7890");
-        QTest::newRow("signed in, preview, named") << id << "" << true << true << "Zed" << "" << true << "Zed";
-        QTest::newRow("signed in, preview, unnamed") << id << "" << true << true << "" << "" << true << "Ann Lee";
-        QTest::newRow("signed in, no preview, no passcode") << id << "" << true << false << "" << "" << false << "";
-        QTest::newRow("signed in, no preview, passcode") << id << "p1" << true << false << "" << "" << true << "Ann Lee";
-        QTest::newRow("signed out, no passcode") << id << "" << false << true << "Zed" << "Kim" << false << "";
-        QTest::newRow("signed out, preview: the name as given, even empty")
-            << id << "p1" << false << true << "" << "Kim" << true << "";
-        QTest::newRow("signed out, no preview, named") << id << "p1" << false << false << "Zed" << "Kim" << true << "Zed";
-        QTest::newRow("signed out, no preview: the guest name")
-            << id << "p1" << false << false << "" << "Kim" << true << "Kim";
-        QTest::newRow("signed out, no preview, no name at all") << id << "p1" << false << false << "" << "" << false << "";
-        QTest::newRow("eight digits") << "12345678" << "p1" << true << true << "" << "" << false << "";
+        QTest::newRow("signed in, preview, named") << id << "" << true << true << "Zed"
+                                                   << "" << true << "Zed";
+        QTest::newRow("signed in, preview, unnamed") << id << "" << true << true << ""
+                                                     << "" << true << "Ann Lee";
+        QTest::newRow("signed in, no preview, no passcode") << id << "" << true << false << ""
+                                                            << "" << false << "";
+        QTest::newRow("signed in, no preview, passcode") << id << "p1" << true << false << ""
+                                                         << "" << true << "Ann Lee";
+        QTest::newRow("signed out, no passcode") << id << "" << false << true << "Zed"
+                                                 << "Kim" << false << "";
+        QTest::newRow("signed out, preview: the name as given, even empty") << id << "p1" << false << true << ""
+                                                                            << "Kim" << true << "";
+        QTest::newRow("signed out, no preview, named") << id << "p1" << false << false << "Zed"
+                                                       << "Kim" << true << "Zed";
+        QTest::newRow("signed out, no preview: the guest name") << id << "p1" << false << false << ""
+                                                                << "Kim" << true << "Kim";
+        QTest::newRow("signed out, no preview, no name at all") << id << "p1" << false << false << ""
+                                                                << "" << false << "";
+        QTest::newRow("eight digits") << "12345678"
+                                      << "p1" << true << true << ""
+                                      << "" << false << "";
     }
 
     void link()

@@ -18,24 +18,38 @@ private slots:
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("pc");
         const QString link = QStringLiteral("https://web.tandro.app/j/");
-        QTest::newRow("ten digits") << "1234567890" << true << "1234567890" << "";
-        QTest::newRow("groups with blanks") << "123 456 7890" << true << "1234567890" << "";
-        QTest::newRow("groups with dashes") << "123-456-7890" << true << "1234567890" << "";
-        QTest::newRow("eleven digits") << "123 456 78901" << false << "12345678901" << "";
-        QTest::newRow("nine digits") << "123 456 789" << false << "123456789" << "";
-        QTest::newRow("link with pwd") << link + "1234567890?pwd=Abc.9" << true << "1234567890" << "Abc.9";
-        QTest::newRow("pwd ends at &") << link + "1234567890?pwd=abc&lang=en" << true << "1234567890" << "abc";
-        QTest::newRow("pwd ends at #") << link + "1234567890?pwd=abc#now" << true << "1234567890" << "abc";
-        QTest::newRow("pc wins wherever it stands")
-            << link + "1234567890?pwd=one&pc=two" << true << "1234567890" << "two";
-        QTest::newRow("link with a further segment") << link + "1234567890/room55" << true << "1234567890" << "";
-        QTest::newRow("link with separators") << link + "123-456-7890" << true << "1234567890" << "";
-        QTest::newRow("link too short") << link + "12345?pwd=x" << false << "12345" << "x";
-        QTest::newRow("capital J is no link")
-            << "https://web.tandro.app/J/1234567890?pwd=9" << false << "12345678909" << "";
-        QTest::newRow("words") << "my-room" << false << "" << "";
-        QTest::newRow("empty") << "" << false << "" << "";
-        QTest::newRow("other digits are no digits") << "１２３４５６７８９０" << false << "" << "";
+        QTest::newRow("ten digits") << "1234567890" << true << "1234567890"
+                                    << "";
+        QTest::newRow("groups with blanks") << "123 456 7890" << true << "1234567890"
+                                            << "";
+        QTest::newRow("groups with dashes") << "123-456-7890" << true << "1234567890"
+                                            << "";
+        QTest::newRow("eleven digits") << "123 456 78901" << false << "12345678901"
+                                       << "";
+        QTest::newRow("nine digits") << "123 456 789" << false << "123456789"
+                                     << "";
+        QTest::newRow("link with pwd") << link + "1234567890?pwd=Abc.9" << true << "1234567890"
+                                       << "Abc.9";
+        QTest::newRow("pwd ends at &") << link + "1234567890?pwd=abc&lang=en" << true << "1234567890"
+                                       << "abc";
+        QTest::newRow("pwd ends at #") << link + "1234567890?pwd=abc#now" << true << "1234567890"
+                                       << "abc";
+        QTest::newRow("pc wins wherever it stands") << link + "1234567890?pwd=one&pc=two" << true << "1234567890"
+                                                    << "two";
+        QTest::newRow("link with a further segment") << link + "1234567890/room55" << true << "1234567890"
+                                                     << "";
+        QTest::newRow("link with separators") << link + "123-456-7890" << true << "1234567890"
+                                              << "";
+        QTest::newRow("link too short") << link + "12345?pwd=x" << false << "12345"
+                                        << "x";
+        QTest::newRow("capital J is no link") << "https://web.tandro.app/J/1234567890?pwd=9" << false << "12345678909"
+                                              << "";
+        QTest::newRow("words") << "my-room" << false << ""
+                               << "";
+        QTest::newRow("empty") << "" << false << ""
+                               << "";
+        QTest::newRow("other digits are no digits") << "１２３４５６７８９０" << false << ""
+                                                    << "";
     }
 
     void parse()
@@ -51,20 +65,34 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("three digits") << "123" << "123";
-        QTest::newRow("four digits") << "1234" << "123 4";
-        QTest::newRow("seven digits") << "1234567" << "123 456 7";
-        QTest::newRow("a blank typed after three") << "123 " << "123";
-        QTest::newRow("ten digits") << "1234567890" << "123 456 7890";
-        QTest::newRow("pasted with dashes") << "123-456-7890" << "123 456 7890";
-        QTest::newRow("pasted in other groups") << "123 4567 890" << "123 456 7890";
-        QTest::newRow("an eleventh digit stays as typed") << "123 456 78901" << "123 456 78901";
-        QTest::newRow("a hyphen alone") << "-" << "";
-        QTest::newRow("a blank alone") << " " << "";
-        QTest::newRow("a link") << "https://web.tandro.app/j/1234567890" << "https://web.tandro.app/j/1234567890";
-        QTest::newRow("a personal link name") << "mr.okafor" << "mr.okafor";
-        QTest::newRow("digits then a letter") << "123 4a" << "123 4a";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("three digits") << "123"
+                                      << "123";
+        QTest::newRow("four digits") << "1234"
+                                     << "123 4";
+        QTest::newRow("seven digits") << "1234567"
+                                      << "123 456 7";
+        QTest::newRow("a blank typed after three") << "123 "
+                                                   << "123";
+        QTest::newRow("ten digits") << "1234567890"
+                                    << "123 456 7890";
+        QTest::newRow("pasted with dashes") << "123-456-7890"
+                                            << "123 456 7890";
+        QTest::newRow("pasted in other groups") << "123 4567 890"
+                                                << "123 456 7890";
+        QTest::newRow("an eleventh digit stays as typed") << "123 456 78901"
+                                                          << "123 456 78901";
+        QTest::newRow("a hyphen alone") << "-"
+                                        << "";
+        QTest::newRow("a blank alone") << " "
+                                       << "";
+        QTest::newRow("a link") << "https://web.tandro.app/j/1234567890"
+                                << "https://web.tandro.app/j/1234567890";
+        QTest::newRow("a personal link name") << "mr.okafor"
+                                              << "mr.okafor";
+        QTest::newRow("digits then a letter") << "123 4a"
+                                              << "123 4a";
     }
 
     void regroup()
@@ -94,9 +122,12 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("ten digits") << "1234567890" << "123 456 7890";
-        QTest::newRow("nine digits") << "123456789" << "123456789";
-        QTest::newRow("ten characters of any kind") << "abcdefghij" << "abc def ghij";
+        QTest::newRow("ten digits") << "1234567890"
+                                    << "123 456 7890";
+        QTest::newRow("nine digits") << "123456789"
+                                     << "123456789";
+        QTest::newRow("ten characters of any kind") << "abcdefghij"
+                                                    << "abc def ghij";
     }
 
     void formatMeetingId()
@@ -152,17 +183,26 @@ private slots:
         QTest::addColumn<QString>("text");
         const QString l = QStringLiteral("https://web.tandro.app/j/1234567890?pwd=x7");
         const QString head = QStringLiteral("Join Tandro meeting\r\n") + l;
-        QTest::newRow("no link: nothing") << "" << "1234567890" << "x7" << "";
-        QTest::newRow("link only") << l << "" << "" << head;
-        QTest::newRow("ten digits with dashes")
-            << l << "123-456-7890" << "" << head + "\r\n\r\nMeeting ID: 123 456 7890";
-        QTest::newRow("nine digits") << l << "123456789" << "" << head + "\r\n\r\nMeeting ID: 123 456 789";
-        QTest::newRow("eleven digits") << l << "12345678901" << "" << head + "\r\n\r\nMeeting ID: 123 4567 8901";
-        QTest::newRow("eight digits as given") << l << "1234 5678" << "" << head + "\r\n\r\nMeeting ID: 1234 5678";
-        QTest::newRow("letters as given") << l << "12a-4567890" << "" << head + "\r\n\r\nMeeting ID: 12a-4567890";
-        QTest::newRow("passcode without an ID") << l << "" << "x7" << head + "\r\n\r\nPasscode: x7";
-        QTest::newRow("ID and passcode")
-            << l << "123 456 7890" << "x7" << head + "\r\n\r\nMeeting ID: 123 456 7890\r\nPasscode: x7";
+        QTest::newRow("no link: nothing") << ""
+                                          << "1234567890"
+                                          << "x7"
+                                          << "";
+        QTest::newRow("link only") << l << ""
+                                   << "" << head;
+        QTest::newRow("ten digits with dashes") << l << "123-456-7890"
+                                                << "" << head + "\r\n\r\nMeeting ID: 123 456 7890";
+        QTest::newRow("nine digits") << l << "123456789"
+                                     << "" << head + "\r\n\r\nMeeting ID: 123 456 789";
+        QTest::newRow("eleven digits") << l << "12345678901"
+                                       << "" << head + "\r\n\r\nMeeting ID: 123 4567 8901";
+        QTest::newRow("eight digits as given") << l << "1234 5678"
+                                               << "" << head + "\r\n\r\nMeeting ID: 1234 5678";
+        QTest::newRow("letters as given") << l << "12a-4567890"
+                                          << "" << head + "\r\n\r\nMeeting ID: 12a-4567890";
+        QTest::newRow("passcode without an ID") << l << ""
+                                                << "x7" << head + "\r\n\r\nPasscode: x7";
+        QTest::newRow("ID and passcode") << l << "123 456 7890"
+                                         << "x7" << head + "\r\n\r\nMeeting ID: 123 456 7890\r\nPasscode: x7";
     }
 
     void invite()

@@ -121,12 +121,16 @@ private slots:
         QTest::addColumn<Ids>("full");
         QTest::addColumn<Ids>("moreIds");
         QTest::newRow("nothing stored") << QString() << QString() << Ids{0, 1, 23, 4, 5, 7, 2, 6} << Ids{};
-        QTest::newRow("a stored order") << "2,0,1,23,4,5,7,6" << "" << Ids{2, 0, 1, 23, 4, 5, 7, 6} << Ids{};
+        QTest::newRow("a stored order") << "2,0,1,23,4,5,7,6"
+                                        << "" << Ids{2, 0, 1, 23, 4, 5, 7, 6} << Ids{};
         QTest::newRow("a page saved before it existed comes after its predecessor")
-            << "0,1,23,4,5,7,2" << "" << Ids{0, 1, 23, 4, 5, 7, 2, 6} << Ids{};
+            << "0,1,23,4,5,7,2"
+            << "" << Ids{0, 1, 23, 4, 5, 7, 2, 6} << Ids{};
         QTest::newRow("unknown, repeated and broken pieces are dropped")
-            << "7,99,7,abc,0,,-3,1" << "5,5,0,42,x" << Ids{7, 2, 6, 0, 1, 23, 4} << Ids{5};
-        QTest::newRow("only rubbish") << ",,,x,1e3" << "Home,0" << Ids{0, 1, 23, 4, 5, 7, 2, 6} << Ids{};
+            << "7,99,7,abc,0,,-3,1"
+            << "5,5,0,42,x" << Ids{7, 2, 6, 0, 1, 23, 4} << Ids{5};
+        QTest::newRow("only rubbish") << ",,,x,1e3"
+                                      << "Home,0" << Ids{0, 1, 23, 4, 5, 7, 2, 6} << Ids{};
     }
 
     void storedOrder()
@@ -238,17 +242,24 @@ private slots:
         QTest::addColumn<QString>("role");
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("rows");
-        QTest::newRow("only blanks") << "TEACHER" << " \t\n " << QStringList();
-        QTest::newRow("home in capitals") << "TEACHER" << "HOME" << QStringList{"page-0"};
+        QTest::newRow("only blanks") << "TEACHER"
+                                     << " \t\n " << QStringList();
+        QTest::newRow("home in capitals") << "TEACHER"
+                                          << "HOME" << QStringList{"page-0"};
         QTest::newRow("meet: the page and matching meetings, untitled too")
-            << "TEACHER" << "meet"
+            << "TEACHER"
+            << "meet"
             << QStringList{"page-1", "meet-1234567890|2026-04-14T08:00:00Z", "meet-9876543210|2026-04-14T08:00:00Z"};
         QTest::newRow("digits from the middle of an ID")
-            << "TEACHER" << "4567" << QStringList{"meet-1234567890|2026-04-14T08:00:00Z"};
+            << "TEACHER"
+            << "4567" << QStringList{"meet-1234567890|2026-04-14T08:00:00Z"};
         QTest::newRow("digits with the formatted separators")
-            << "TEACHER" << "456 78" << QStringList{"meet-1234567890|2026-04-14T08:00:00Z"};
-        QTest::newRow("a hidden page is never found") << "STUDENT" << "schedul" << QStringList();
-        QTest::newRow("a page in More is found") << "TEACHER" << "tasks" << QStringList{"page-7"};
+            << "TEACHER"
+            << "456 78" << QStringList{"meet-1234567890|2026-04-14T08:00:00Z"};
+        QTest::newRow("a hidden page is never found") << "STUDENT"
+                                                      << "schedul" << QStringList();
+        QTest::newRow("a page in More is found") << "TEACHER"
+                                                 << "tasks" << QStringList{"page-7"};
     }
 
     void search()

@@ -107,8 +107,8 @@ private slots:
         QTest::addColumn<bool>("docked");
         QTest::newRow("all three") << QByteArray(R"({"presence":2,"notesSeen":true,"agendaDocked":true})") << 2 << true
                                    << true;
-        QTest::newRow("a fraction counts by its integer part") << QByteArray(R"({"presence":1.9})") << 1 << false
-                                                               << false;
+        QTest::newRow("a fraction counts by its integer part")
+            << QByteArray(R"({"presence":1.9})") << 1 << false << false;
         QTest::newRow("wrong types count as missing")
             << QByteArray(R"({"presence":"2","notesSeen":1,"agendaDocked":"yes"})") << 0 << false << false;
         QTest::newRow("a huge number") << QByteArray(R"({"presence":1e300})") << 0 << false << false;
@@ -150,7 +150,8 @@ private slots:
         QVERIFY(home->startWithVideo());
         QVERIFY(!home->usePmi());
         QCOMPARE(home->recentIds(), (QStringList{"1234567890", "9876543210"}));
-        QCOMPARE(SettingsStore::shared().stringValue("recentIds", QString()), QStringLiteral("123-456-7890,9876543210"));
+        QCOMPARE(SettingsStore::shared().stringValue("recentIds", QString()),
+                 QStringLiteral("123-456-7890,9876543210"));
         QVERIFY(SettingsStore::shared().boolValue("shell.devicesMoved", false));
 
         // A later file is never moved again.
@@ -207,24 +208,33 @@ private slots:
         QTest::addColumn<QString>("orgName");
         QTest::addColumn<QString>("orgRole");
         QTest::addColumn<QString>("orgId");
-        const QJsonObject org{{"id", "org-1"}, {"name", "Northfield Academy"}, {"brandName", "Northfield"},
-                              {"role", "TEACHER"}};
-        QTest::newRow("brand name")
-            << QJsonObject{{"name", "Daniel"}, {"email", "d@n.test"}, {"activeOrg", org}} << "Daniel" << "Northfield"
-            << "TEACHER" << "org-1";
+        const QJsonObject org{
+            {"id", "org-1"}, {"name", "Northfield Academy"}, {"brandName", "Northfield"}, {"role", "TEACHER"}};
+        QTest::newRow("brand name") << QJsonObject{{"name", "Daniel"}, {"email", "d@n.test"}, {"activeOrg", org}}
+                                    << "Daniel"
+                                    << "Northfield"
+                                    << "TEACHER"
+                                    << "org-1";
         QJsonObject plain = org;
         plain.insert("brandName", "");
-        QTest::newRow("empty brand name: the name")
-            << QJsonObject{{"name", "Daniel"}, {"activeOrg", plain}} << "Daniel" << "Northfield Academy" << "TEACHER"
-            << "org-1";
+        QTest::newRow("empty brand name: the name") << QJsonObject{{"name", "Daniel"}, {"activeOrg", plain}} << "Daniel"
+                                                    << "Northfield Academy"
+                                                    << "TEACHER"
+                                                    << "org-1";
         QJsonObject numbered = org;
         numbered.insert("id", 17);
-        QTest::newRow("a number id is no id")
-            << QJsonObject{{"name", "Daniel"}, {"activeOrg", numbered}} << "Daniel" << "Northfield" << "TEACHER" << "";
-        QTest::newRow("no name: the e-mail") << QJsonObject{{"name", ""}, {"email", "d@n.test"}} << "d@n.test" << ""
-                                             << "" << "";
+        QTest::newRow("a number id is no id") << QJsonObject{{"name", "Daniel"}, {"activeOrg", numbered}} << "Daniel"
+                                              << "Northfield"
+                                              << "TEACHER"
+                                              << "";
+        QTest::newRow("no name: the e-mail") << QJsonObject{{"name", ""}, {"email", "d@n.test"}} << "d@n.test"
+                                             << ""
+                                             << ""
+                                             << "";
         QTest::newRow("malformed organisation")
-            << QJsonObject{{"name", 5}, {"email", "d@n.test"}, {"activeOrg", "Northfield"}} << "d@n.test" << "" << ""
+            << QJsonObject{{"name", 5}, {"email", "d@n.test"}, {"activeOrg", "Northfield"}} << "d@n.test"
+            << ""
+            << ""
             << "";
     }
 
@@ -288,8 +298,8 @@ private slots:
         QCOMPARE(m_home->helpFocusTick(), 2);
         m_home->showHelp(false); // signed in, closed by default
         QVERIFY(SettingsStore::shared().boolValue("home.assistant", false));
-        QCOMPARE(log.lines(), (QStringList{"signin2: assistant closed", "signin2: assistant docked",
-                                           "signin2: assistant docked"}));
+        QCOMPARE(log.lines(),
+                 (QStringList{"signin2: assistant closed", "signin2: assistant docked", "signin2: assistant docked"}));
     }
 
     void notesAndCopy()

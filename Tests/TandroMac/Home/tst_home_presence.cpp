@@ -175,8 +175,7 @@ private slots:
     {
         QCOMPARE(m_home->clockDate(), QStringLiteral("Tuesday, April 14"));
         QCOMPARE(m_home->todayDay(), 14);
-        QCOMPARE(m_home->clockTime(),
-                 QStringLiteral("10:00 AM"));
+        QCOMPARE(m_home->clockTime(), QStringLiteral("10:00 AM"));
         QSignalSpy time(m_home.get(), &ShHomeModel::clockTimeChanged);
         QSignalSpy date(m_home.get(), &ShHomeModel::clockDateChanged);
         at(QDate(2026, 4, 14), QTime(10, 0, 20));

@@ -218,16 +218,20 @@ private slots:
         const int warning = ShSeverity::Warning;
         QTest::newRow("no topic: Meeting")
             << 201 << QByteArray(R"({"meetingId":"1234567890","topic":"","meetingIdFormatted":"123 456 7890"})")
-            << "1234567890" << "Meeting" << "" << 0;
-        QTest::newRow("no meeting ID: nothing, no message")
-            << 200 << QByteArray(R"({"topic":"Lab"})") << "" << "" << "" << 0;
+            << "1234567890"
+            << "Meeting"
+            << "" << 0;
+        QTest::newRow("no meeting ID: nothing, no message") << 200 << QByteArray(R"({"topic":"Lab"})") << ""
+                                                            << ""
+                                                            << "" << 0;
         QTest::newRow("refused with the service's words")
-            << 403 << QByteArray(R"({"message":"Meetings are switched off for your academy"})") << "" << ""
+            << 403 << QByteArray(R"({"message":"Meetings are switched off for your academy"})") << ""
+            << ""
             << "Meetings are switched off for your academy" << warning;
-        QTest::newRow("refused without words") << 500 << QByteArray() << "" << "" << ShHomeModel::kNewMeetingFailed
-                                               << warning;
-        QTest::newRow("not an object") << 200 << QByteArray("[]") << "" << "" << ShHomeModel::kNewMeetingFailed
-                                       << warning;
+        QTest::newRow("refused without words") << 500 << QByteArray() << ""
+                                               << "" << ShHomeModel::kNewMeetingFailed << warning;
+        QTest::newRow("not an object") << 200 << QByteArray("[]") << ""
+                                       << "" << ShHomeModel::kNewMeetingFailed << warning;
     }
 
     void instantMeetingAnswers()
@@ -245,6 +249,20 @@ private slots:
         QTEST(m_home->hintText(), "hint");
         if (!m_home->hintText().isEmpty())
             QTEST(m_home->hintSeverity(), "severity");
+    }
+
+    // An answer that comes after the user signed out starts no meeting for nobody.
+    void instantMeetingAfterSignOut()
+    {
+        signIn(m_owner);
+        m_home->setUsePmi(false);
+        m_service.service().injectFault(kPost, kMeetings, {0, {}, 200, 1});
+        m_home->newMeeting(false);
+        m_home->onSignedOut();
+        QVERIFY(TestEnv::waitFor([this] { return !m_home->startBusy(); }));
+        QTest::qWait(50);
+        QVERIFY(!AppState::shared().route().isMeeting());
+        QCOMPARE(m_home->hintText(), QString());
     }
 
     void startWithoutCode()

@@ -127,7 +127,8 @@ private slots:
         QFETCH(bool, dark);
         ShThemeState::set(dark, 0);
         ShHomeModel::shared().openJoin(QStringLiteral("1234567890"), QStringLiteral("Daniel Okafor"));
-        QQuickItem *root = show(file, properties, file.contains(QLatin1String("Bar")) ? QSize(396, 34) : QSize(900, 700));
+        QQuickItem *root =
+            show(file, properties, file.contains(QLatin1String("Bar")) ? QSize(396, 34) : QSize(900, 700));
         QVERIFY2(root, qPrintable(g_warnings.join(u'\n')));
         QTest::qWait(100);
         grab(m_view.get(), QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
@@ -184,7 +185,9 @@ private slots:
         QCOMPARE(engine.rootObjects().size(), 1);
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
         QVERIFY(window);
-        const auto dialog = [window] { return findItem(window->contentItem(), QStringLiteral("joinDialog")); };
+        const auto dialog = [window] {
+            return findItem(window->contentItem(), QStringLiteral("joinDialog"));
+        };
         QVERIFY(!dialog());
         ShHomeModel::shared().openJoin(QStringLiteral("1234567890"), QStringLiteral("Sam"));
         QVERIFY2(TestEnv::waitFor([&] { return dialog() != nullptr; }), qPrintable(g_warnings.join(u'\n')));

@@ -10,9 +10,10 @@
 class ShClockBg
 {
 public:
-    static inline const QStringList kExtensions = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
-                                                   QStringLiteral("bmp"), QStringLiteral("gif"), QStringLiteral("tif"),
-                                                   QStringLiteral("tiff"), QStringLiteral("heic"), QStringLiteral("webp")};
+    static inline const QStringList kExtensions = {
+        QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"),
+        QStringLiteral("bmp"),  QStringLiteral("gif"),  QStringLiteral("tif"),
+        QStringLiteral("tiff"), QStringLiteral("heic"), QStringLiteral("webp")};
 
     // The folder; with `create` it is made with its parents (a failure is ignored).
     static QString dir(bool create);

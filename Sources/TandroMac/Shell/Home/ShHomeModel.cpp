@@ -108,10 +108,18 @@ QDateTime distantFuture()
 ShHomeModel::Deps ShHomeModel::Deps::live()
 {
     Deps d;
-    d.now = [] { return QDateTime::currentDateTime(); };
-    d.meetingLive = [] { return ShLive::shared().live(); };
-    d.frontMeeting = [] { ShLive::shared().frontWindow(); };
-    d.resetMeetingsPage = [] { ShHooks::call(ShHooks::shared().meetingsReset); };
+    d.now = [] {
+        return QDateTime::currentDateTime();
+    };
+    d.meetingLive = [] {
+        return ShLive::shared().live();
+    };
+    d.frontMeeting = [] {
+        ShLive::shared().frontWindow();
+    };
+    d.resetMeetingsPage = [] {
+        ShHooks::call(ShHooks::shared().meetingsReset);
+    };
     d.startServices = [] {
         ShSwitchCenter::shared().start();
         ShBatch3::signedIn();
@@ -416,10 +424,14 @@ void ShHomeModel::setSearchText(const QString &text)
 const QList<ShRailPage> &ShHomeModel::allPages()
 {
     static const QList<ShRailPage> pages = {
-        {kHome, QStringLiteral("Home"), 0xE80F},         {kMeetings, QStringLiteral("Meetings"), kMeetingGlyph},
-        {kChat, QStringLiteral("Chat"), 0xE8BD},         {kScheduler, QStringLiteral("Scheduler"), 0xEC92},
-        {kContacts, QStringLiteral("Contacts"), 0xE77B}, {kTasks, QStringLiteral("Tasks"), 0xE9D5},
-        {kRecordings, QStringLiteral("Recordings"), 0xE8B2}, {kWhiteboards, QStringLiteral("Whiteboards"), 0xEDC6},
+        {kHome, QStringLiteral("Home"), 0xE80F},
+        {kMeetings, QStringLiteral("Meetings"), kMeetingGlyph},
+        {kChat, QStringLiteral("Chat"), 0xE8BD},
+        {kScheduler, QStringLiteral("Scheduler"), 0xEC92},
+        {kContacts, QStringLiteral("Contacts"), 0xE77B},
+        {kTasks, QStringLiteral("Tasks"), 0xE9D5},
+        {kRecordings, QStringLiteral("Recordings"), 0xE8B2},
+        {kWhiteboards, QStringLiteral("Whiteboards"), 0xEDC6},
     };
     return pages;
 }
@@ -757,7 +769,8 @@ QList<ShHomeModel::SearchHit> ShHomeModel::searchHits() const
         SearchHit hit;
         hit.id = QStringLiteral("meet-") + item.meetingId + u'|' + item.iso;
         hit.title = title;
-        hit.sub = ShDates::format(item.start, QStringLiteral("ddd, MMM d")) + QStringLiteral(" · ") + shortTime(item.start);
+        hit.sub =
+            ShDates::format(item.start, QStringLiteral("ddd, MMM d")) + QStringLiteral(" · ") + shortTime(item.start);
         hit.glyph = kMeetingGlyph;
         hit.meetingId = item.meetingId;
         hits.append(hit);
@@ -782,8 +795,7 @@ void ShHomeModel::shotSample(const QString &name, const QString &email, const QS
     ++m_signInGen;
     ++m_agendaGen;
     setMe(name, email, QString(), orgName, role);
-    m_visits.clear();
-    emit visitsChanged();
+    setVisits({});
     m_navHist = {kHome};
     m_navPos = 0;
     m_page = kHome;
@@ -854,8 +866,7 @@ QCoro::Task<void> ShHomeModel::fetchAgenda(int gen, int signInGen, QDateTime fro
     }
     const std::optional<QJsonArray> list = answer.ok ? ShAgendaList::meetings(answer.body) : std::nullopt;
     if (!list) {
-        const QString error =
-            answer.status == 404 ? QString() : ShApi::errorMessage(answer, ShAgendaList::kFailed);
+        const QString error = answer.status == 404 ? QString() : ShApi::errorMessage(answer, ShAgendaList::kFailed);
         if (!m_agendaItems.isEmpty()) {
             m_agendaItems.clear();
             emit agendaItemsChanged();
@@ -1017,16 +1028,18 @@ void ShHomeModel::newMeeting(bool shareAfterConnect)
         return;
     }
     setStartBusy(true);
-    createMeeting(shareAfterConnect);
+    createMeeting(m_signInGen, shareAfterConnect);
 }
 
-QCoro::Task<void> ShHomeModel::createMeeting(bool share)
+QCoro::Task<void> ShHomeModel::createMeeting(int signInGen, bool share)
 {
     QPointer<ShHomeModel> self(this);
     const ShApiResult answer = co_await ShApi::send(kPost, QStringLiteral("/meetings"), QJsonValue(QJsonObject()));
     if (!self)
         co_return;
     setStartBusy(false);
+    if (signInGen != m_signInGen)
+        co_return; // signed out (or another user signed in) meanwhile: no meeting for them
     const std::optional<QJsonObject> o = answer.ok ? filledObject(answer.body) : std::nullopt;
     if (!o) {
         setHintAnnounced(ShApi::errorMessage(answer, kNewMeetingFailed), ShSeverity::Warning);

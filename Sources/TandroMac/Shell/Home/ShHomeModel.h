@@ -111,7 +111,8 @@ public:
     static constexpr int kSearchCap = 30;
     static constexpr quint32 kMeetingGlyph = 0xE714;
 
-    static inline const QString kBadJoinInput = QStringLiteral("Enter the 10-digit Meeting ID or paste the meeting link.");
+    static inline const QString kBadJoinInput =
+        QStringLiteral("Enter the 10-digit Meeting ID or paste the meeting link.");
     static inline const QString kBadMeetingId = QStringLiteral("A Meeting ID is 10 digits.");
     static inline const QString kPmiLoading = QStringLiteral("Your personal meeting is still loading — one moment.");
     static inline const QString kNewMeetingFailed =
@@ -389,7 +390,7 @@ private:
     void loadAgenda();
     QCoro::Task<void> fetchAgenda(int gen, int signInGen, QDateTime from, QDateTime to);
     QCoro::Task<void> fetchPersonal(int signInGen);
-    QCoro::Task<void> createMeeting(bool share);
+    QCoro::Task<void> createMeeting(int signInGen, bool share);
 
     // True when a meeting runs; its window is then brought forward.
     bool frontRunningMeeting();

@@ -9,7 +9,7 @@ struct ShPmi
     QString idFormatted;
     QString topic;
     QString joinUrl;
-    QString invite; // the service's invitation text
+    QString invite;   // the service's invitation text
     QString passcode; // empty when the room has none
 
     bool operator==(const ShPmi &) const = default;

@@ -201,7 +201,8 @@ Item {
                                         edge: dialog.c.menuEdge
                                         edgeWidth: 1
                                     }
-                                    contentItem: Column {
+                                    Column {
+                                        width: recentMenu.availableWidth
                                         Repeater {
                                             model: ShHomeModel.recentMenu
                                             delegate: Item {
