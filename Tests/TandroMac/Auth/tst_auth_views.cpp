@@ -3,6 +3,7 @@
 #include "ShAuthModel.h"
 #include "ShHomeModel.h"
 #include "ShSeverity.h"
+#include "QmlWarnings.h"
 #include "TestEnv.h"
 #include "fake/FakeKeychain.h"
 #include "fake/FakeWorkspace.h"
@@ -22,13 +23,7 @@ Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
 
 namespace {
 
-QStringList g_warnings;
-
-void collect(QtMsgType type, const QMessageLogContext &, const QString &text)
-{
-    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
-        g_warnings.append(text);
-}
+QStringList &g_warnings = QmlWarnings::collected();
 
 const QString kBase = QStringLiteral("qrc:/qt/qml/Tandro/Shell/Auth/qml/");
 
@@ -75,15 +70,7 @@ class TestAuthViews : public QObject
 
     FakeWorkspace *m_workspace = nullptr;
 
-    void grab(QQuickWindow *window, const QString &name)
-    {
-        const QString dir = qEnvironmentVariable("TANDRO_GRAB_DIR");
-        if (dir.isEmpty())
-            return;
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        QDir().mkpath(dir);
-        QVERIFY(window->grabWindow().save(dir + u'/' + name + QStringLiteral(".png")));
-    }
+    void grab(QQuickWindow *window, const QString &name) { QVERIFY(QmlWarnings::grabIfAsked(window, name)); }
 
     // The first visible item whose property has the value.
     static QQuickItem *find(QQuickItem *root, const char *property, const QString &value)
@@ -129,11 +116,10 @@ private slots:
 
     void init()
     {
-        g_warnings.clear();
-        qInstallMessageHandler(collect);
+        QmlWarnings::install();
     }
 
-    void cleanup() { qInstallMessageHandler(nullptr); }
+    void cleanup() { QmlWarnings::uninstall(); }
 
     void view_data()
     {

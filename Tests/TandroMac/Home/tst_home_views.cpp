@@ -2,6 +2,7 @@
 #include "SettingsStore.h"
 #include "ShHomeModel.h"
 #include "ShThemeState.h"
+#include "QmlWarnings.h"
 #include "TestEnv.h"
 
 #include <QDir>
@@ -19,13 +20,7 @@ Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
 
 namespace {
 
-QStringList g_warnings;
-
-void collect(QtMsgType type, const QMessageLogContext &, const QString &text)
-{
-    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
-        g_warnings.append(text);
-}
+QStringList &g_warnings = QmlWarnings::collected();
 
 const QString kBase = QStringLiteral("qrc:/qt/qml/Tandro/Shell/");
 
@@ -54,15 +49,7 @@ class TestHomeViews : public QObject
 
     std::unique_ptr<QQuickView> m_view;
 
-    void grab(QQuickWindow *window, const QString &name)
-    {
-        const QString dir = qEnvironmentVariable("TANDRO_GRAB_DIR");
-        if (dir.isEmpty())
-            return;
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        QDir().mkpath(dir);
-        QVERIFY(window->grabWindow().save(dir + u'/' + name + QStringLiteral(".png")));
-    }
+    void grab(QQuickWindow *window, const QString &name) { QVERIFY(QmlWarnings::grabIfAsked(window, name)); }
 
     QQuickItem *show(const QString &file, const QVariantMap &properties, QSize size = QSize(900, 700))
     {
@@ -94,8 +81,7 @@ class TestHomeViews : public QObject
 private slots:
     void init()
     {
-        g_warnings.clear();
-        qInstallMessageHandler(collect);
+        QmlWarnings::install();
         AppState::shared().setRoute(AppRoute::home());
         SettingsStore::shared().set(QStringLiteral("recentIds"), QJsonValue(QStringLiteral("1234567890,9876543210")));
     }
@@ -105,7 +91,7 @@ private slots:
         m_view.reset();
         ShHomeModel::shared().closeJoin();
         ShThemeState::set(false, 0);
-        qInstallMessageHandler(nullptr);
+        QmlWarnings::uninstall();
     }
 
     void load_data()

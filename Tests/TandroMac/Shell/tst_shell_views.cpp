@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "MeetingRootModel.h"
+#include "QmlWarnings.h"
 #include "TestEnv.h"
 
 #include <QDir>
@@ -16,13 +17,7 @@ Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
 
 namespace {
 
-QStringList g_warnings;
-
-void collect(QtMsgType type, const QMessageLogContext &, const QString &text)
-{
-    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
-        g_warnings.append(text);
-}
+QStringList &g_warnings = QmlWarnings::collected();
 
 const QString kBase = QStringLiteral("qrc:/qt/qml/Tandro/Shell/");
 
@@ -34,24 +29,15 @@ class TestShellViews : public QObject
 {
     Q_OBJECT
 
-    void grab(QQuickWindow *window, const QString &name)
-    {
-        const QString dir = qEnvironmentVariable("TANDRO_GRAB_DIR");
-        if (dir.isEmpty())
-            return;
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        QDir().mkpath(dir);
-        QVERIFY(window->grabWindow().save(dir + u'/' + name + QStringLiteral(".png")));
-    }
+    void grab(QQuickWindow *window, const QString &name) { QVERIFY(QmlWarnings::grabIfAsked(window, name)); }
 
 private slots:
     void init()
     {
-        g_warnings.clear();
-        qInstallMessageHandler(collect);
+        QmlWarnings::install();
     }
 
-    void cleanup() { qInstallMessageHandler(nullptr); }
+    void cleanup() { QmlWarnings::uninstall(); }
 
     void item_data()
     {

@@ -1,0 +1,22 @@
+#pragma once
+// For view tests: collects warnings while installed, so a test can fail on any QML warning,
+// and saves a window picture when TANDRO_GRAB_DIR names a folder.
+
+#include <QString>
+#include <QStringList>
+
+class QQuickWindow;
+
+namespace QmlWarnings {
+
+// The warnings collected since the last install().
+QStringList &collected();
+// Clears the list and starts collecting warnings, criticals and fatals.
+void install();
+// Stops collecting; messages go to the default handler again.
+void uninstall();
+// Saves the window as <TANDRO_GRAB_DIR>/<name>.png; does nothing when the variable is unset.
+// Returns false only when a picture was asked for and could not be saved.
+bool grabIfAsked(QQuickWindow *window, const QString &name);
+
+} // namespace QmlWarnings
