@@ -64,11 +64,13 @@ Window {
                 active: !ShRootState.shotMode && ShHomeModel.passOpen
                 source: "seams/ShPassDialog.qml"
             }
-            ShReminderLayer {
+            // Built while a reminder is on show: the card pulls in the controls, which the
+            // first frame does not need.
+            Loader {
                 anchors.fill: parent
-                visible: !ShRootState.shotMode
-                model: ShReminders
-                live: ShLive
+                active: !ShRootState.shotMode && ShReminders.shown
+                Component.onCompleted: setSource("../Notify/qml/ShReminderLayer.qml",
+                                                 {"model": ShReminders, "live": ShLive})
             }
             Loader {
                 anchors.fill: parent
