@@ -27,18 +27,24 @@ QString ShApi::errorMessage(const ShApiResult &result, const QString &fallback)
     if (message.isString() && !message.toString().isEmpty())
         return message.toString();
     if (message.isArray()) {
-        QStringList parts;
-        for (const QJsonValue &v : message.toArray()) {
-            if (v.isString())
-                parts.append(v.toString());
-        }
-        if (!parts.isEmpty())
-            return parts.join(QStringLiteral(", "));
+        const QString joined = joinMessages(message.toArray());
+        if (!joined.isEmpty())
+            return joined;
     }
     if (result.status != 0)
         return fallback;
     const QString text = QString::fromUtf8(result.body);
     return text.isEmpty() ? fallback : text;
+}
+
+QString ShApi::joinMessages(const QJsonArray &messages)
+{
+    QStringList parts;
+    for (const QJsonValue &v : messages) {
+        if (v.isString())
+            parts.append(v.toString());
+    }
+    return parts.join(QStringLiteral(", "));
 }
 
 QString ShApi::absoluteUrl(const QString &path)

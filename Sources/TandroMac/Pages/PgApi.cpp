@@ -2,6 +2,7 @@
 
 #include "PgJ.h"
 #include "PgShot.h"
+#include "ShApi.h"
 
 #include <QJsonArray>
 #include <QStringDecoder>
@@ -47,13 +48,9 @@ QString PgApi::errorMessage(const QString &body, const QString &fallback)
         if (message.isString())
             return message.toString();
         if (message.isArray()) {
-            QStringList parts;
-            for (const QJsonValue &v : message.toArray()) {
-                if (v.isString())
-                    parts.append(v.toString());
-            }
-            if (!parts.isEmpty())
-                return parts.join(QStringLiteral(", "));
+            const QString joined = ShApi::joinMessages(message.toArray());
+            if (!joined.isEmpty())
+                return joined;
         }
     }
     if (body.isEmpty() || body.startsWith(u'{') || body.startsWith(u'<'))
