@@ -4,7 +4,7 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 BUILD="${TANDRO_BUILD_DIR:-$ROOT/build}"
-JOBS="$(nproc 2>/dev/null || echo 4)"
+JOBS="${TANDRO_JOBS:-$(nproc 2>/dev/null || echo 4)}"
 
 PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config git
