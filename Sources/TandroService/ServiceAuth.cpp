@@ -23,6 +23,39 @@ ServiceReply tooMany(qint64 waitSec)
     return reply;
 }
 
+void checkPassword(TandroService &s, const QString &account, const QString &password, const QHostAddress &peer,
+                   const QJsonObject &body, const ServiceRespond &respond)
+{
+    QSqlQuery q =
+        s.db().query(QStringLiteral("SELECT id, passwordSalt, passwordHash FROM users WHERE email = ?"), {account});
+    if (!q.isActive()) {
+        s.signInThrottle().settle(account, peer, ServiceThrottle::Outcome::Unknown);
+        respond(s.storageFailure());
+        return;
+    }
+    const bool known = q.next();
+    const QString userId = known ? q.value(0).toString() : QString();
+    TandroService *service = &s;
+    ServicePasswords::verifyLater(
+        s.hashPool(), service, password, known ? q.value(1).toByteArray() : QByteArray(),
+        known ? q.value(2).toByteArray() : QByteArray(), [service, userId, account, peer, body, respond](bool ok) {
+            ServiceThrottle &throttle = service->signInThrottle();
+            if (!ok) {
+                throttle.settle(account, peer, ServiceThrottle::Outcome::Failed);
+                respond(ServiceReply::error(401, QStringLiteral("Invalid email or password.")));
+                return;
+            }
+            throttle.settle(account, peer, ServiceThrottle::Outcome::Succeeded);
+            const QString token = service->createSession(userId, body);
+            if (token.isEmpty()) {
+                respond(service->storageFailure());
+                return;
+            }
+            respond(ServiceReply::json(QJsonObject{{QStringLiteral("accessToken"), token},
+                                                   {QStringLiteral("tokenType"), QStringLiteral("Bearer")}}));
+        });
+}
+
 // The password is checked off the event loop; an unknown address costs the same work as a
 // known one, and failures are throttled per account and per client address.
 void login(TandroService &s, const ServiceRequest &req, const ServiceRespond &respond)
@@ -45,40 +78,14 @@ void login(TandroService &s, const ServiceRequest &req, const ServiceRespond &re
     }
 
     const QString account = email->trimmed();
-    const qint64 wait = s.signInThrottle().admit(account, req.peer);
-    if (wait > 0) {
-        respond(tooMany(wait));
-        return;
-    }
-    QSqlQuery q =
-        s.db().query(QStringLiteral("SELECT id, passwordSalt, passwordHash FROM users WHERE email = ?"), {account});
-    if (!q.isActive()) {
-        s.signInThrottle().settle(account, req.peer, ServiceThrottle::Outcome::Unknown);
-        respond(s.storageFailure());
-        return;
-    }
-    const bool known = q.next();
-    const QString userId = known ? q.value(0).toString() : QString();
     TandroService *service = &s;
-    ServicePasswords::verifyLater(
-        s.hashPool(), service, *password, known ? q.value(1).toByteArray() : QByteArray(),
-        known ? q.value(2).toByteArray() : QByteArray(),
-        [service, userId, account, peer = req.peer, device = *body, respond](bool ok) {
-            ServiceThrottle &throttle = service->signInThrottle();
-            if (!ok) {
-                throttle.settle(account, peer, ServiceThrottle::Outcome::Failed);
-                respond(ServiceReply::error(401, QStringLiteral("Invalid email or password.")));
-                return;
-            }
-            throttle.settle(account, peer, ServiceThrottle::Outcome::Succeeded);
-            const QString token = service->createSession(userId, device);
-            if (token.isEmpty()) {
-                respond(service->storageFailure());
-                return;
-            }
-            respond(ServiceReply::json(QJsonObject{{QStringLiteral("accessToken"), token},
-                                                   {QStringLiteral("tokenType"), QStringLiteral("Bearer")}}));
-        });
+    s.signInThrottle().admit(account, req.peer,
+                             [service, account, password = *password, peer = req.peer, body = *body, respond](qint64 wait) {
+                                 if (wait > 0)
+                                     respond(tooMany(wait));
+                                 else
+                                     checkPassword(*service, account, password, peer, body, respond);
+                             });
 }
 
 ServiceReply me(TandroService &s, const ServiceRequest &req)

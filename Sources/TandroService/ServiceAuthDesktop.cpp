@@ -217,6 +217,48 @@ ServiceReply finishSignIn(TandroService &s, const QString &flow, int port, const
     return backToApp(port, dstate, QStringLiteral("code"), code, 303);
 }
 
+// A filled-in sign-in form of the stand-in provider.
+struct Attempt
+{
+    Provider provider;
+    QString flow;
+    QString login;
+    QString password;
+    int port = 0;
+    QString challenge;
+    QString dstate;
+};
+
+void checkPassword(TandroService &s, const Attempt &a, const QString &account, const QHostAddress &peer,
+                   const ServiceRespond &respond)
+{
+    QSqlQuery row = s.db().query(QStringLiteral("SELECT passwordSalt, passwordHash, email, emailVerified FROM "
+                                                "auth_provider_accounts WHERE provider = ? AND login = ?"),
+                                 {a.provider.id, a.login});
+    if (!row.isActive()) {
+        s.signInThrottle().settle(account, peer, ServiceThrottle::Outcome::Unknown);
+        respond(s.storageFailure());
+        return;
+    }
+    const bool known = row.next();
+    const QString email = known ? row.value(2).toString() : QString();
+    const bool verified = known && row.value(3).toBool();
+    TandroService *service = &s;
+    ServicePasswords::verifyLater(
+        s.hashPool(), service, a.password, known ? row.value(0).toByteArray() : QByteArray(),
+        known ? row.value(1).toByteArray() : QByteArray(),
+        [service, a, account, peer, email, verified, respond](bool ok) {
+            ServiceThrottle &throttle = service->signInThrottle();
+            if (!ok) {
+                throttle.settle(account, peer, ServiceThrottle::Outcome::Failed);
+                respond(signInForm(a.provider, a.flow, a.login, QStringLiteral("Wrong email or password."), 401));
+                return;
+            }
+            throttle.settle(account, peer, ServiceThrottle::Outcome::Succeeded);
+            respond(finishSignIn(*service, a.flow, a.port, a.challenge, a.dstate, email, verified));
+        });
+}
+
 // The stand-in provider's sign-in form: the password is checked off the event loop, with the
 // same work for an unknown login, and failures are throttled like the service's own sign-in.
 void signIn(TandroService &s, const ServiceRequest &req, const ServiceRespond &respond)
@@ -250,39 +292,18 @@ void signIn(TandroService &s, const ServiceRequest &req, const ServiceRespond &r
 
     const QString login = form.value(QStringLiteral("login")).trimmed();
     const QString account = provider->id + u':' + login;
-    const qint64 wait = s.signInThrottle().admit(account, req.peer);
-    if (wait > 0) {
-        ServiceReply reply = signInForm(*provider, flow, login, ServiceThrottle::waitSentence(wait), 429);
+    const Attempt attempt{*provider, flow, login, form.value(QStringLiteral("password")), port, challenge, dstate};
+    TandroService *service = &s;
+    s.signInThrottle().admit(account, req.peer, [service, attempt, account, peer = req.peer, respond](qint64 wait) {
+        if (wait <= 0) {
+            checkPassword(*service, attempt, account, peer, respond);
+            return;
+        }
+        ServiceReply reply =
+            signInForm(attempt.provider, attempt.flow, attempt.login, ServiceThrottle::waitSentence(wait), 429);
         reply.headers.append(qMakePair(QByteArray("Retry-After"), QByteArray::number(wait)));
         respond(reply);
-        return;
-    }
-    QSqlQuery row = s.db().query(QStringLiteral("SELECT passwordSalt, passwordHash, email, emailVerified FROM "
-                                                     "auth_provider_accounts WHERE provider = ? AND login = ?"),
-                                      {provider->id, login});
-    if (!row.isActive()) {
-        s.signInThrottle().settle(account, req.peer, ServiceThrottle::Outcome::Unknown);
-        respond(s.storageFailure());
-        return;
-    }
-    const bool known = row.next();
-    const QString email = known ? row.value(2).toString() : QString();
-    const bool verified = known && row.value(3).toBool();
-    TandroService *service = &s;
-    ServicePasswords::verifyLater(
-        s.hashPool(), service, form.value(QStringLiteral("password")),
-        known ? row.value(0).toByteArray() : QByteArray(), known ? row.value(1).toByteArray() : QByteArray(),
-        [service, provider = *provider, flow, login, account, peer = req.peer, port, challenge, dstate, email, verified,
-         respond](bool ok) {
-            ServiceThrottle &throttle = service->signInThrottle();
-            if (!ok) {
-                throttle.settle(account, peer, ServiceThrottle::Outcome::Failed);
-                respond(signInForm(provider, flow, login, QStringLiteral("Wrong email or password."), 401));
-                return;
-            }
-            throttle.settle(account, peer, ServiceThrottle::Outcome::Succeeded);
-            respond(finishSignIn(*service, flow, port, challenge, dstate, email, verified));
-        });
+    });
 }
 
 ServiceReply exchange(TandroService &s, const ServiceRequest &req)

@@ -61,7 +61,10 @@ bool ServiceDb::open(const QString &file, QString *error)
     // Readers then never wait for a writer, and a crash leaves the database whole.
     const auto mode = scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
     const bool memory = file == QLatin1String(":memory:") || file.isEmpty();
-    if (!exec(QStringLiteral("PRAGMA foreign_keys = ON")) || !mode ||
+    // With the write-ahead log a commit need not wait for the disk; a crash loses at most the
+    // last commits, never the database.
+    if (!exec(QStringLiteral("PRAGMA foreign_keys = ON")) || !exec(QStringLiteral("PRAGMA synchronous = NORMAL")) ||
+        !mode ||
         (!memory && mode->toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)) {
         if (error)
             *error = QStringLiteral("cannot switch the database to write-ahead logging");

@@ -4,11 +4,16 @@
 #include "TestEnv.h"
 
 #include <QJsonDocument>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSemaphore>
 #include <QTest>
 
 #include <memory>
+#include <vector>
+
+// How many answers came with each status.
+using StatusCounts = QMap<int, int>;
 
 // Signing in under attack: failed tries throttled per account and per client address, the same
 // work whether or not an address has an account, and password checks off the event loop.
@@ -83,6 +88,38 @@ private slots:
                 }
             }
         }
+    }
+
+    void parallelTries_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("tries");
+        QTest::addColumn<StatusCounts>("statuses");
+        QTest::newRow("twelve wrong at once: only five are checked")
+            << QStringLiteral("wrong") << 12 << StatusCounts{{401, 5}, {429, 7}};
+        QTest::newRow("twelve right at once all get in")
+            << QStringLiteral("owner-demo-2026") << 12 << StatusCounts{{200, 12}};
+    }
+
+    void parallelTries()
+    {
+        QFETCH(QString, password);
+        QFETCH(int, tries);
+        QFETCH(StatusCounts, statuses);
+        const QByteArray body = QJsonDocument(QJsonObject{{"email", "owner@northfield.test"}, {"password", password}})
+                                    .toJson(QJsonDocument::Compact);
+        std::vector<std::unique_ptr<RawHttp>> clients;
+        for (int i = 0; i < tries; ++i) {
+            clients.push_back(std::make_unique<RawHttp>(m_service->port()));
+            QVERIFY(clients.back()->connect());
+        }
+        for (const auto &c : clients)
+            c->send("POST /v1/auth/login HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: " +
+                    QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        StatusCounts seen;
+        for (const auto &c : clients)
+            ++seen[c->read().status];
+        QCOMPARE(seen, statuses);
     }
 
     void waitIsTheOldestFailuresAge()

@@ -1,0 +1,48 @@
+#pragma once
+// One client of the load run: a kept-alive connection that sends its requests one after the
+// other (a sign-in, then an agenda call with the token it got, and so on) and times each answer.
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTcpSocket>
+
+#include <vector>
+
+class LoadClient : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Account
+    {
+        QByteArray email;
+        QByteArray password;
+    };
+
+    LoadClient(quint16 port, Account account, int requests, QObject *parent = nullptr);
+
+    void start();
+    const std::vector<double> &latenciesMs() const { return m_latenciesMs; }
+    int failures() const { return m_failures; }
+
+signals:
+    void finished();
+
+private:
+    void sendNext();
+    void readAnswer();
+    void done();
+
+    quint16 m_port;
+    Account m_account;
+    int m_requests;
+    int m_sent = 0;
+    QTcpSocket m_socket;
+    QByteArray m_buffer;
+    QByteArray m_token;
+    QElapsedTimer m_timer;
+    std::vector<double> m_latenciesMs;
+    int m_failures = 0;
+    bool m_finished = false;
+};
