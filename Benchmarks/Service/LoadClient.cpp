@@ -43,7 +43,8 @@ void LoadClient::sendNext()
         const QByteArray body = R"({"email":")" + m_account.email + R"(","password":")" + m_account.password +
                                 R"(","deviceName":"load","os":"Linux","client":"bench"})";
         request = "POST /v1/auth/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
-                  "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+                  "Content-Length: " +
+                  QByteArray::number(body.size()) + "\r\n\r\n" + body;
     } else {
         request = "GET " + kAgenda + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + m_token + "\r\n\r\n";
     }

@@ -79,13 +79,14 @@ void login(TandroService &s, const ServiceRequest &req, const ServiceRespond &re
 
     const QString account = email->trimmed();
     TandroService *service = &s;
-    s.signInThrottle().admit(account, req.peer,
-                             [service, account, password = *password, peer = req.peer, body = *body, respond](qint64 wait) {
-                                 if (wait > 0)
-                                     respond(tooMany(wait));
-                                 else
-                                     checkPassword(*service, account, password, peer, body, respond);
-                             });
+    s.signInThrottle().admit(
+        account, req.peer,
+        [service, account, password = *password, peer = req.peer, body = *body, respond](qint64 wait) {
+            if (wait > 0)
+                respond(tooMany(wait));
+            else
+                checkPassword(*service, account, password, peer, body, respond);
+        });
 }
 
 ServiceReply me(TandroService &s, const ServiceRequest &req)

@@ -64,8 +64,7 @@ bool ServiceDb::open(const QString &file, QString *error)
     // With the write-ahead log a commit need not wait for the disk; a crash loses at most the
     // last commits, never the database.
     if (!exec(QStringLiteral("PRAGMA foreign_keys = ON")) || !exec(QStringLiteral("PRAGMA synchronous = NORMAL")) ||
-        !mode ||
-        (!memory && mode->toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)) {
+        !mode || (!memory && mode->toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)) {
         if (error)
             *error = QStringLiteral("cannot switch the database to write-ahead logging");
         return false;

@@ -72,9 +72,9 @@ QList<Listed> listed(TandroService &s, const QString &where, const QString &boun
         {bound});
     QList<Listed> out;
     while (q.next()) {
-        Listed m{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                 q.value(4).toString(), std::nullopt, q.value(6).toInt(), q.value(7).toString(),
-                 q.value(8).toString()};
+        Listed m{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                 q.value(3).toString(), q.value(4).toString(), std::nullopt,
+                 q.value(6).toInt(),    q.value(7).toString(), q.value(8).toString()};
         if (!q.value(5).isNull())
             m.start = ServiceTimes::fromStored(q.value(5).toLongLong());
         out.append(m);
@@ -215,9 +215,10 @@ bool ensureSchema(TandroService &service)
 bool addSeat(TandroService &service, const QString &meetingId, const QString &userId, const QString &deviceId,
              const QString &deviceName)
 {
-    return service.db().exec(QStringLiteral("INSERT OR REPLACE INTO meeting_seats (meetingId, userId, deviceId, deviceName, "
-                                     "startedAt) VALUES (?, ?, ?, ?, ?)"),
-                      {meetingId, userId, deviceId, deviceName, service.now().toMSecsSinceEpoch()});
+    return service.db().exec(
+        QStringLiteral("INSERT OR REPLACE INTO meeting_seats (meetingId, userId, deviceId, deviceName, "
+                       "startedAt) VALUES (?, ?, ?, ?, ?)"),
+        {meetingId, userId, deviceId, deviceName, service.now().toMSecsSinceEpoch()});
 }
 
 bool addScheduled(TandroService &service, const Scheduled &meeting)

@@ -69,13 +69,13 @@ bool seed(TandroService &service, const QJsonObject &seed, QString *error)
 {
     for (const QJsonValue &v : seed.value(QStringLiteral("notes")).toArray()) {
         const QJsonObject n = v.toObject();
-        if (!service.db().exec(QStringLiteral("INSERT INTO notes (id, ownerId, title, meetingId, createdUtcSec) "
-                                              "VALUES (?, ?, ?, ?, ?)"),
-                               {n.value(QStringLiteral("id")).toString(), n.value(QStringLiteral("ownerId")).toString(),
-                                n.value(QStringLiteral("title")).toString(),
-                                n.value(QStringLiteral("meetingId")).toString(),
-                                ServiceTimes::toStored(ServiceTimes::seeded(
-                                    service, n.value(QStringLiteral("createdInMin")).toDouble()))})) {
+        if (!service.db().exec(
+                QStringLiteral("INSERT INTO notes (id, ownerId, title, meetingId, createdUtcSec) "
+                               "VALUES (?, ?, ?, ?, ?)"),
+                {n.value(QStringLiteral("id")).toString(), n.value(QStringLiteral("ownerId")).toString(),
+                 n.value(QStringLiteral("title")).toString(), n.value(QStringLiteral("meetingId")).toString(),
+                 ServiceTimes::toStored(
+                     ServiceTimes::seeded(service, n.value(QStringLiteral("createdInMin")).toDouble()))})) {
             if (error)
                 *error = QStringLiteral("bad note in the seed");
             return false;

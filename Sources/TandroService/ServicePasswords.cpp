@@ -64,7 +64,8 @@ void verifyLater(QThreadPool &pool, QObject *context, const QString &password, c
     dummySalt(); // made here, on the calling thread, once
     pool.start([context, password, salt, expected, done = std::move(done)]() mutable {
         const bool ok = verify(password, salt, expected);
-        QMetaObject::invokeMethod(context, [ok, done = std::move(done)] { done(ok); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [ok, done = std::move(done)] { done(ok); }, Qt::QueuedConnection);
     });
 }
 

@@ -33,16 +33,16 @@ ServiceReply mine(TandroService &s, const ServiceRequest &req)
         if (!q.value(6).isNull() && now < ServiceTimes::fromStored(q.value(6).toLongLong()))
             status = QStringLiteral("processing");
         const QString meetingId = q.value(1).toString();
-        list.append(
-            QJsonObject{{QStringLiteral("id"), q.value(0).toString()},
-                        {QStringLiteral("topic"), q.value(2).toString()},
-                        {QStringLiteral("status"), status},
-                        {QStringLiteral("createdAt"), ServiceTimes::iso(ServiceTimes::fromStored(q.value(4).toLongLong()))},
-                        {QStringLiteral("meetingId"), meetingId},
-                        {QStringLiteral("meetingNumber"), ServiceTimes::formatMeetingId(meetingId)},
-                        {QStringLiteral("durationSec"), q.value(5).toInt()},
-                        {QStringLiteral("creatorId"), q.value(7).toString()},
-                        {QStringLiteral("creatorName"), q.value(8).toString()}});
+        list.append(QJsonObject{
+            {QStringLiteral("id"), q.value(0).toString()},
+            {QStringLiteral("topic"), q.value(2).toString()},
+            {QStringLiteral("status"), status},
+            {QStringLiteral("createdAt"), ServiceTimes::iso(ServiceTimes::fromStored(q.value(4).toLongLong()))},
+            {QStringLiteral("meetingId"), meetingId},
+            {QStringLiteral("meetingNumber"), ServiceTimes::formatMeetingId(meetingId)},
+            {QStringLiteral("durationSec"), q.value(5).toInt()},
+            {QStringLiteral("creatorId"), q.value(7).toString()},
+            {QStringLiteral("creatorName"), q.value(8).toString()}});
     }
     return ServiceReply::json(list);
 }
@@ -102,10 +102,12 @@ bool seed(TandroService &service, const QJsonObject &seed, QString *error)
                 {r.value(QStringLiteral("id")).toString(), r.value(QStringLiteral("ownerId")).toString(),
                  r.value(QStringLiteral("meetingId")).toString(), r.value(QStringLiteral("topic")).toString(),
                  r.value(QStringLiteral("status")).toString(QStringLiteral("ready")),
-                 ServiceTimes::toStored(ServiceTimes::seeded(service, r.value(QStringLiteral("createdInMin")).toDouble())),
+                 ServiceTimes::toStored(
+                     ServiceTimes::seeded(service, r.value(QStringLiteral("createdInMin")).toDouble())),
                  r.value(QStringLiteral("durationSec")).toInt(),
-                 readyIn.isDouble() ? QVariant(ServiceTimes::toStored(ServiceTimes::seeded(service, readyIn.toDouble())))
-                                    : QVariant()})) {
+                 readyIn.isDouble()
+                     ? QVariant(ServiceTimes::toStored(ServiceTimes::seeded(service, readyIn.toDouble())))
+                     : QVariant()})) {
             if (error)
                 *error = QStringLiteral("bad recording in the seed");
             return false;

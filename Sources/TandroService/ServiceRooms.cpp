@@ -149,9 +149,8 @@ void install(TandroService &service)
     TandroService *s = &service;
     service.route(QStringLiteral("GET"), QStringLiteral("/v1/meetings/personal"), TandroService::Access::Session,
                   [s](const ServiceRequest &r) { return personal(*s, r); });
-    service.route(
-        QStringLiteral("POST"), QStringLiteral("/v1/meetings"), TandroService::Access::Session,
-        [s](const ServiceRequest &r) { return create(*s, r); }, {{{QStringLiteral("topic"), kTopicMax}}});
+    service.route(QStringLiteral("POST"), QStringLiteral("/v1/meetings"), TandroService::Access::Session,
+                  [s](const ServiceRequest &r) { return create(*s, r); }, {{{QStringLiteral("topic"), kTopicMax}}});
 }
 
 } // namespace ServiceRooms

@@ -18,10 +18,8 @@ void installServiceRoutes(TandroService &service)
 
 bool ensureServiceSchemas(TandroService &service, QString *error)
 {
-    const bool ok = ServiceAuth::ensureSchema(service)
-                    && ServiceMeetings::ensureSchema(service)
-                    && ServiceRecordings::ensureSchema(service)
-                    && ServiceNotes::ensureSchema(service);
+    const bool ok = ServiceAuth::ensureSchema(service) && ServiceMeetings::ensureSchema(service) &&
+                    ServiceRecordings::ensureSchema(service) && ServiceNotes::ensureSchema(service);
     if (!ok && error)
         *error = QStringLiteral("could not create the database tables");
     return ok;

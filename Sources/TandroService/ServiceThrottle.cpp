@@ -102,8 +102,8 @@ void ServiceThrottle::settleOne(QHash<QString, Record> &records, const QString &
 void ServiceThrottle::prune(QHash<QString, Record> &records, qint64 now)
 {
     for (auto it = records.begin(); it != records.end();) {
-        const bool stale = it->pending == 0 &&
-                           (it->failures.isEmpty() || it->failures.last() + m_policy.windowMs <= now);
+        const bool stale =
+            it->pending == 0 && (it->failures.isEmpty() || it->failures.last() + m_policy.windowMs <= now);
         it = stale ? records.erase(it) : std::next(it);
     }
 }

@@ -51,10 +51,10 @@ bool moveOffsetsToInstants(TandroService &service, const QString &table, const Q
         return false;
     for (qsizetype i = 0; i < oldColumns.size(); ++i) {
         // Names come from the code, never from a request.
-        const bool ok = db.exec(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
-                                    .arg(table, oldColumns[i], newColumns[i])) &&
-                        db.exec(QStringLiteral("UPDATE %1 SET %2 = %2 + ? WHERE %2 IS NOT NULL").arg(table, newColumns[i]),
-                                {start});
+        const bool ok =
+            db.exec(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(table, oldColumns[i], newColumns[i])) &&
+            db.exec(QStringLiteral("UPDATE %1 SET %2 = %2 + ? WHERE %2 IS NOT NULL").arg(table, newColumns[i]),
+                    {start});
         if (!ok) {
             db.db().rollback();
             return false;

@@ -18,7 +18,7 @@
 struct ServiceRequest
 {
     QString method;
-    QString path; // as the client sent it, without the query, e.g. "/v1/auth/me"
+    QString path;         // as the client sent it, without the query, e.g. "/v1/auth/me"
     QStringList segments; // the path's segments, each decoded on its own ("a%2Fb" stays one segment)
     QUrlQuery query;
     QList<QPair<QByteArray, QByteArray>> headers;

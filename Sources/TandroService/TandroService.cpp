@@ -143,13 +143,13 @@ QString TandroService::createSession(const QString &userId, const QJsonObject &d
 {
     QByteArray raw(32, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(raw.data()), raw.size() / 4);
-    const QString token = QString::fromLatin1(raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-    const auto stored = m_db.write(QStringLiteral("INSERT INTO sessions (tokenHash, userId, createdAt, deviceName, os, "
-                                                  "client) VALUES (?, ?, ?, ?, ?, ?)"),
-                                   {tokenHash(token), userId, ServiceTimes::toStored(now()),
-                                    device.value(QStringLiteral("deviceName")).toString(),
-                                    device.value(QStringLiteral("os")).toString(),
-                                    device.value(QStringLiteral("client")).toString()});
+    const QString token =
+        QString::fromLatin1(raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    const auto stored = m_db.write(
+        QStringLiteral("INSERT INTO sessions (tokenHash, userId, createdAt, deviceName, os, "
+                       "client) VALUES (?, ?, ?, ?, ?, ?)"),
+        {tokenHash(token), userId, ServiceTimes::toStored(now()), device.value(QStringLiteral("deviceName")).toString(),
+         device.value(QStringLiteral("os")).toString(), device.value(QStringLiteral("client")).toString()});
     return stored == 1 ? token : QString();
 }
 

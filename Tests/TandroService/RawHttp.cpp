@@ -113,8 +113,8 @@ RawHttp::Answer RawHttp::request(quint16 port, const QByteArray &method, const Q
     return http.read();
 }
 
-RawHttp::Answer RawHttp::json(quint16 port, const QByteArray &method, const QByteArray &target,
-                              const QJsonObject &body, const QString &token)
+RawHttp::Answer RawHttp::json(quint16 port, const QByteArray &method, const QByteArray &target, const QJsonObject &body,
+                              const QString &token)
 {
     QByteArray headers = "Content-Type: application/json\r\n";
     if (!token.isEmpty())

@@ -118,15 +118,15 @@ private slots:
                                          << "password must be a string";
         QTest::newRow("number email") << QByteArray(R"({"email":123,"password":"p"})") << 400
                                       << "email must be a string";
-        QTest::newRow("null email is empty") << QByteArray(R"({"email":null,"password":"p"})") << 400
-                                             << "email should not be empty";
+        QTest::newRow("null email is empty")
+            << QByteArray(R"({"email":null,"password":"p"})") << 400 << "email should not be empty";
         QTest::newRow("blank email") << QByteArray(R"({"email":"  ","password":"p"})") << 400
                                      << "email should not be empty";
-        QTest::newRow("device name as an object")
-            << QByteArray(R"({"email":"a@b.c","password":"p","deviceName":{}})") << 400
-            << "deviceName must be a string";
+        QTest::newRow("device name as an object") << QByteArray(R"({"email":"a@b.c","password":"p","deviceName":{}})")
+                                                  << 400 << "deviceName must be a string";
         QTest::newRow("sql text is only text")
-            << QByteArray("{\"email\":\"\x27 OR 1=1 --@x\",\"password\":\"\x27 OR \x27\x31\x27=\x27\x31\"}") << 401 << "Invalid email or password.";
+            << QByteArray("{\"email\":\"\x27 OR 1=1 --@x\",\"password\":\"\x27 OR \x27\x31\x27=\x27\x31\"}") << 401
+            << "Invalid email or password.";
     }
 
     void loginRefusals()
@@ -151,8 +151,9 @@ private slots:
                                        {"os", "Debian GNU/Linux 12"},
                                        {"client", "Tandro for Linux 2.0"}})
                  .toJson());
-        const auto os = m_service.db().scalar(QStringLiteral("SELECT os FROM sessions s JOIN users u ON u.id = s.userId "
-                                                             "WHERE u.email = 'admin@northfield.test'"));
+        const auto os =
+            m_service.db().scalar(QStringLiteral("SELECT os FROM sessions s JOIN users u ON u.id = s.userId "
+                                                 "WHERE u.email = 'admin@northfield.test'"));
         QVERIFY(os);
         QCOMPARE(os->toString(), QStringLiteral("Debian GNU/Linux 12"));
         // Only a hash of the token is kept.
@@ -172,7 +173,8 @@ private slots:
         QTest::newRow("encoded slash between segments")
             << QByteArray("GET") << QByteArray("/v1%2Fauth%2Fproviders") << 404;
         QTest::newRow("encoded letter is the letter") << QByteArray("GET") << QByteArray("/v1/auth/m%65") << 401;
-        QTest::newRow("query is not the path") << QByteArray("GET") << QByteArray("/v1/auth/providers?/v1/auth/me") << 200;
+        QTest::newRow("query is not the path")
+            << QByteArray("GET") << QByteArray("/v1/auth/providers?/v1/auth/me") << 200;
     }
 
     void routing()
@@ -216,7 +218,8 @@ private slots:
     {
         QString error;
         QVERIFY(m_service.seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error));
-        QCOMPARE(m_service.db().scalar(QStringLiteral("SELECT count(*) FROM users WHERE email = 'owner@northfield.test'"))
+        QCOMPARE(m_service.db()
+                     .scalar(QStringLiteral("SELECT count(*) FROM users WHERE email = 'owner@northfield.test'"))
                      ->toInt(),
                  1);
         TandroService other;

@@ -61,8 +61,8 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
         const QByteArray me = "/v1/auth/me";
-        QTest::newRow("address past 8 KiB") << get(me + "?x=" + QByteArray(9000, 'a'), auth()) << 414
-                                            << "The address is too long.";
+        QTest::newRow("address past 8 KiB")
+            << get(me + "?x=" + QByteArray(9000, 'a'), auth()) << 414 << "The address is too long.";
         QTest::newRow("address of 1 MiB, never echoed")
             << get("/v1/" + QByteArray(1024 * 1024, 'a')) << 414 << "The address is too long.";
         QTest::newRow("200 KiB of headers beside a valid token")
@@ -72,14 +72,14 @@ private slots:
         for (int i = 0; i < 101; ++i)
             many += "X-H" + QByteArray::number(i) + ": 1\r\n";
         QTest::newRow("101 headers") << get(me, auth() + many) << 431 << "The request has too many headers.";
-        QTest::newRow("body past 1 MiB")
-            << post("/v1/auth/login", QByteArray(2 * 1024 * 1024, ' ')) << 413
-            << "The request body is larger than 1048576 bytes.";
+        QTest::newRow("body past 1 MiB") << post("/v1/auth/login", QByteArray(2 * 1024 * 1024, ' ')) << 413
+                                         << "The request body is larger than 1048576 bytes.";
         QTest::newRow("chunked body past 1 MiB")
             << chunked("/v1/auth/login", QList<QByteArray>(3, QByteArray(512 * 1024, ' '))) << 413
             << "The request body is larger than 1048576 bytes.";
         QTest::newRow("length and chunked together")
-            << QByteArray("POST /v1/auth/login HTTP/1.1\r\nContent-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n")
+            << QByteArray(
+                   "POST /v1/auth/login HTTP/1.1\r\nContent-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n")
             << 400 << "A request cannot have both a Content-Length and a transfer coding.";
         QTest::newRow("length not a number") << QByteArray("POST /v1/auth/login HTTP/1.1\r\nContent-Length: -5\r\n\r\n")
                                              << 400 << "The request's Content-Length is not valid.";
@@ -87,11 +87,10 @@ private slots:
         QTest::newRow("topic past its 200 characters")
             << post("/v1/meetings", json({{"topic", QString(201, u't')}}), auth()) << 400
             << "topic must be shorter than or equal to 200 characters";
-        QTest::newRow("device name of 50 KB")
-            << post("/v1/auth/login", json({{"email", "owner@northfield.test"},
-                                            {"password", "owner-demo-2026"},
-                                            {"deviceName", QString(50000, u'd')}}))
-            << 400 << "deviceName must be shorter than or equal to 200 characters";
+        QTest::newRow("device name of 50 KB") << post("/v1/auth/login", json({{"email", "owner@northfield.test"},
+                                                                              {"password", "owner-demo-2026"},
+                                                                              {"deviceName", QString(50000, u'd')}}))
+                                              << 400 << "deviceName must be shorter than or equal to 200 characters";
         // Routes that set no bounds of their own get the service's.
         QTest::newRow("any body text past 2000 characters")
             << post("/v1/meetings/2650813947/switch-here", json({{"client", QString(2001, u'c')}}), auth()) << 400
@@ -117,8 +116,9 @@ private slots:
         QCOMPARE(a.message(), message);
         QVERIFY2(a.body.size() < 1024, a.body.left(200).constData());
         // Nothing was stored of a refused meeting.
-        QCOMPARE(m_service.db().scalar(QStringLiteral("SELECT COUNT(*) FROM meeting_times WHERE type = 'instant'"))->toInt(),
-                 0);
+        QCOMPARE(
+            m_service.db().scalar(QStringLiteral("SELECT COUNT(*) FROM meeting_times WHERE type = 'instant'"))->toInt(),
+            0);
     }
 
     // Requests that must be read whole and right.
@@ -127,8 +127,8 @@ private slots:
         QTest::addColumn<QByteArray>("request");
         QTest::addColumn<QList<int>>("statuses");
         const QByteArray login = json({{"email", "owner@northfield.test"}, {"password", "owner-demo-2026"}});
-        QTest::newRow("two requests in one write") << get("/v1/auth/me", auth()) + get("/v1/auth/providers")
-                                                   << QList<int>{200, 200};
+        QTest::newRow("two requests in one write")
+            << get("/v1/auth/me", auth()) + get("/v1/auth/providers") << QList<int>{200, 200};
         QTest::newRow("chunked body") << chunked("/v1/auth/login", {login.left(10), login.mid(10)}) << QList<int>{200};
         QTest::newRow("expects 100-continue")
             << post("/v1/auth/login", login, "Expect: 100-continue\r\n") << QList<int>{200};
@@ -156,7 +156,8 @@ private slots:
         QTest::newRow("idle connection") << QByteArray() << 0;
         QTest::newRow("idle after an answer") << get("/v1/auth/providers") << 200;
         QTest::newRow("half a head") << QByteArray("GET /v1/auth/me HTTP/1.1\r\nHost: 127.0.0.1\r\n") << 408;
-        QTest::newRow("half a body") << QByteArray("POST /v1/auth/login HTTP/1.1\r\nContent-Length: 10\r\n\r\n{\"a\"") << 408;
+        QTest::newRow("half a body") << QByteArray("POST /v1/auth/login HTTP/1.1\r\nContent-Length: 10\r\n\r\n{\"a\"")
+                                     << 408;
     }
 
     void timeouts()

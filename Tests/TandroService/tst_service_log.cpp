@@ -62,29 +62,29 @@ private slots:
         QTest::addColumn<QByteArrayList>("secrets");
         QTest::addColumn<QByteArray>("kept"); // a piece of the entry that must stay as it came
         const QByteArray json = "Content-Type: application/json\r\n";
-        QTest::newRow("login password")
-            << QByteArray("POST") << QByteArray("/v1/auth/login") << json
-            << QByteArray(R"({"email":"owner@northfield.test","password":"hunter2-secret"})")
-            << QByteArrayList{"hunter2-secret"} << QByteArray(R"("email":"owner@northfield.test")");
-        QTest::newRow("bearer token")
-            << QByteArray("GET") << QByteArray("/v1/auth/me") << QByteArray("Authorization: Bearer tok-0123456789\r\n")
-            << QByteArray() << QByteArrayList{"tok-0123456789"} << QByteArray("Bearer [redacted:");
+        QTest::newRow("login password") << QByteArray("POST") << QByteArray("/v1/auth/login") << json
+                                        << QByteArray(
+                                               R"({"email":"owner@northfield.test","password":"hunter2-secret"})")
+                                        << QByteArrayList{"hunter2-secret"}
+                                        << QByteArray(R"("email":"owner@northfield.test")");
+        QTest::newRow("bearer token") << QByteArray("GET") << QByteArray("/v1/auth/me")
+                                      << QByteArray("Authorization: Bearer tok-0123456789\r\n") << QByteArray()
+                                      << QByteArrayList{"tok-0123456789"} << QByteArray("Bearer [redacted:");
         QTest::newRow("desktop code and verifier")
             << QByteArray("POST") << QByteArray("/v1/auth/desktop/exchange") << json
             << QByteArray(R"({"code":"c0de-c0de-c0de","verifier":"v3rifier-v3rifier","client":"native"})")
             << QByteArrayList{"c0de-c0de-c0de", "v3rifier-v3rifier"} << QByteArray(R"("client":"native")");
-        QTest::newRow("passcode as a number")
-            << QByteArray("POST") << QByteArray("/v1/meetings") << json << QByteArray(R"({"passcode":918273,"topic":"t"})")
-            << QByteArrayList{"918273"} << QByteArray(R"("topic":"t")");
+        QTest::newRow("passcode as a number") << QByteArray("POST") << QByteArray("/v1/meetings") << json
+                                              << QByteArray(R"({"passcode":918273,"topic":"t"})")
+                                              << QByteArrayList{"918273"} << QByteArray(R"("topic":"t")");
         QTest::newRow("nested token in an array")
             << QByteArray("POST") << QByteArray("/v1/meetings") << json
             << QByteArray(R"({"list":[{"refreshToken":"r-777-r"}]})") << QByteArrayList{"r-777-r"}
             << QByteArray("{\"list\":[{\"refreshToken\":\"");
-        QTest::newRow("form password")
-            << QByteArray("POST") << QByteArray("/v1/auth/oauth/google/signin")
-            << QByteArray("Content-Type: application/x-www-form-urlencoded\r\n")
-            << QByteArray("flow=f&login=owner%40northfield.test&password=pa%24%24word-9") << QByteArrayList{"pa$$word-9"}
-            << QByteArray("login=owner%40northfield.test");
+        QTest::newRow("form password") << QByteArray("POST") << QByteArray("/v1/auth/oauth/google/signin")
+                                       << QByteArray("Content-Type: application/x-www-form-urlencoded\r\n")
+                                       << QByteArray("flow=f&login=owner%40northfield.test&password=pa%24%24word-9")
+                                       << QByteArrayList{"pa$$word-9"} << QByteArray("login=owner%40northfield.test");
         QTest::newRow("code in the query")
             << QByteArray("GET") << QByteArray("/v1/auth/desktop/done?result=ok&code=q-code-5") << QByteArray()
             << QByteArray() << QByteArrayList{"q-code-5"} << QByteArray("result=ok");

@@ -49,10 +49,14 @@ private slots:
         QTest::addColumn<QStringList>("steps");
         const QString owner = QStringLiteral("owner@northfield.test");
         const QString right = QStringLiteral("owner-demo-2026");
-        QTest::newRow("sixth wrong password waits")
-            << QStringList{owner + " wrong 401 *5", owner + " wrong 429", owner + " " + right + " 429",
-                           "Owner@Northfield.TEST " + right + " 429", "+599", owner + " " + right + " 429", "+2",
-                           owner + " " + right + " 200"};
+        QTest::newRow("sixth wrong password waits") << QStringList{owner + " wrong 401 *5",
+                                                                   owner + " wrong 429",
+                                                                   owner + " " + right + " 429",
+                                                                   "Owner@Northfield.TEST " + right + " 429",
+                                                                   "+599",
+                                                                   owner + " " + right + " 429",
+                                                                   "+2",
+                                                                   owner + " " + right + " 200"};
         QTest::newRow("unknown address is throttled the same")
             << QStringList{"ghost@northfield.test wrong 401 *5", "ghost@northfield.test wrong 429"};
         QTest::newRow("success clears the account's count")
@@ -63,9 +67,8 @@ private slots:
             spread << QStringLiteral("guess%1@northfield.test wrong 401").arg(i);
         spread << QStringLiteral("guess-last@northfield.test wrong 429") << owner + " " + right + " 429";
         QTest::newRow("one address across many accounts") << spread;
-        QTest::newRow("another account is not held up")
-            << QStringList{owner + " wrong 401 *5", owner + " wrong 429",
-                           "teacher@northfield.test teacher-demo-2026 200"};
+        QTest::newRow("another account is not held up") << QStringList{owner + " wrong 401 *5", owner + " wrong 429",
+                                                                       "teacher@northfield.test teacher-demo-2026 200"};
     }
 
     void throttle()
@@ -167,7 +170,8 @@ private slots:
     void providerFormIsThrottled()
     {
         const QByteArray start = "/v1/auth/oauth/google/start?client=desktop&intent=signin&port=5000"
-                                 "&dstate=abcdefghijklmnop&challenge=" + QByteArray(43, 'c');
+                                 "&dstate=abcdefghijklmnop&challenge=" +
+                                 QByteArray(43, 'c');
         const RawHttp::Answer page = RawHttp::request(m_service->port(), "GET", start);
         QCOMPARE(page.status, 200);
         const QString flow = QRegularExpression(QStringLiteral("name=\"flow\" value=\"([^\"]+)\""))

@@ -84,15 +84,13 @@ private slots:
         QTest::addColumn<QJsonObject>("body");
         QTest::addColumn<QString>("changedTable"); // nothing may be added to it
         QTest::addColumn<int>("statusAfter");      // once the lock is gone
-        QTest::newRow("sign-in")
-            << QByteArray("POST") << QByteArray("/v1/auth/login")
-            << QJsonObject{{"email", "owner@northfield.test"}, {"password", "owner-demo-2026"}}
-            << QStringLiteral("sessions") << 200;
+        QTest::newRow("sign-in") << QByteArray("POST") << QByteArray("/v1/auth/login")
+                                 << QJsonObject{{"email", "owner@northfield.test"}, {"password", "owner-demo-2026"}}
+                                 << QStringLiteral("sessions") << 200;
         QTest::newRow("new meeting") << QByteArray("POST") << QByteArray("/v1/meetings")
                                      << QJsonObject{{"topic", "Locked"}} << QStringLiteral("meetings") << 201;
-        QTest::newRow("personal room made on first ask")
-            << QByteArray("GET") << QByteArray("/v1/meetings/personal") << QJsonObject() << QStringLiteral("meetings")
-            << 200;
+        QTest::newRow("personal room made on first ask") << QByteArray("GET") << QByteArray("/v1/meetings/personal")
+                                                         << QJsonObject() << QStringLiteral("meetings") << 200;
     }
 
     void lockedDatabaseAnswersWithAnError()
@@ -176,10 +174,12 @@ private slots:
         QSqlDatabase::removeDatabase(QStringLiteral("older"));
         const auto service = start(db, kFirstStart);
         QVERIFY(service);
-        QCOMPARE(service->db().scalar(QStringLiteral("SELECT startUtcSec FROM meeting_times WHERE meetingId = 'm1'"))
+        QCOMPARE(service->db()
+                     .scalar(QStringLiteral("SELECT startUtcSec FROM meeting_times WHERE meetingId = 'm1'"))
                      ->toLongLong(),
                  kFirstStart.toSecsSinceEpoch() + 600);
-        QVERIFY(service->db().scalar(QStringLiteral("SELECT startUtcSec FROM meeting_times WHERE meetingId = 'm2'"))
+        QVERIFY(service->db()
+                    .scalar(QStringLiteral("SELECT startUtcSec FROM meeting_times WHERE meetingId = 'm2'"))
                     ->isNull());
     }
 };
