@@ -111,10 +111,23 @@ cmd_run() {
 }
 
 # The plain cores and the core state run once more under address and undefined-behaviour sanitizers.
-SANITIZED_TESTS='^tst_(e2ee_.*|settings_store|log|app_state|sh_api)$'
+SANITIZED_TESTS='^tst_(e2ee_.*|framecrypt_.*|settings_store|log|app_state|sh_api)$'
+
+# Test-only npm packages: livekit-client for the frame encryption interop test.
+setup_framecrypt_npm() {
+    local dir="$ROOT/Tests/TDXShared/FrameCrypt/interop"
+    if ! command -v npm >/dev/null 2>&1; then
+        say "installing nodejs and npm for the interop tests"
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends nodejs npm
+    fi
+    if [ ! -f "$dir/node_modules/.package-lock.json" ] || [ "$dir/package-lock.json" -nt "$dir/node_modules/.package-lock.json" ]; then
+        (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+    fi
+}
 
 cmd_test() {
     cmd_setup
+    setup_framecrypt_npm
     cmd_build
     ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" "$@"
     if [ "$#" -eq 0 ] && [ "${TANDRO_NO_SANITIZE:-}" != 1 ]; then
