@@ -18,7 +18,9 @@ PACKAGES=(
     clang libclang-rt-14-dev
     libxss-dev
     dbus-daemon
-    nodejs protobuf-compiler libprotobuf-dev
+    nodejs protobuf-compiler libprotobuf-dev patch
+    libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-bad gstreamer1.0-nice
 )
 
 # Only the tests need these: the browser that runs LiveKit's web client, and network-namespace tools.

@@ -95,8 +95,12 @@ async function meeting(t, args) {
     for (const c of clients) await until(() => hasText(c, 'notice', null), `${c.identity} gets the service's packet`);
 
     // A cut signal socket resumes; data flows again.
+    const reconnects = async () => (await web.events()).filter((e) => e.type === 'reconnected').length;
+    const before = await reconnects();
     await web.cutSocket();
-    await until(async () => (await web.events()).some((e) => e.type === 'signalReconnecting' || e.type === 'reconnecting'), 'web notices');
+    await until(async () => (await reconnects()) > before, 'web reconnected after the cut', 30000);
+    await until(async () => (await api.listParticipants('lesson')).filter((p) => p.state === ParticipantInfo_State.ACTIVE).length === 2
+        && (await web.others()).includes('node') && node.others().includes('web'), 'both active after the cut');
     await exchange(clients, 'after-cut');
 
     // The server dies and comes back on the same port: both rejoin and meet again.

@@ -2,70 +2,21 @@
 // /rtc, refusals with their reason, participant updates, pings, leave and the rejoin request.
 
 #include "LkSignalClient.h"
+#include "LkTestServer.h"
 #include "TestEnv.h"
 
 #include <QElapsedTimer>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QMessageAuthenticationCode>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using tandro::livekit::LkSignalClient;
 
 namespace {
 
-const QByteArray kKey = "APItest";
-const QByteArray kSecret = "a-test-secret-of-enough-length-42";
-
-QByteArray b64(const QByteArray &b) { return b.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals); }
-
-QString token(const QString &identity, const QByteArray &secret = kSecret, qint64 ttl = 600)
+QString token(const QString &identity, const QByteArray &secret = LkTestServer::kSecret, qint64 ttl = 600)
 {
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const QJsonObject video{{"roomJoin", true}, {"room", "lesson"}};
-    const QJsonObject claims{{"iss", QString::fromLatin1(kKey)}, {"sub", identity}, {"name", identity},
-                             {"nbf", now - 5}, {"exp", now + ttl}, {"video", video}};
-    const QByteArray body = b64(R"({"alg":"HS256"})") + '.' + b64(QJsonDocument(claims).toJson(QJsonDocument::Compact));
-    return QString::fromLatin1(body + '.' + b64(QMessageAuthenticationCode::hash(body, secret, QCryptographicHash::Sha256)));
+    return LkTestServer::token(identity, secret, ttl);
 }
-
-// One tandro-room process on a free loopback port.
-class RoomServer
-{
-public:
-    explicit RoomServer(const QStringList &args)
-    {
-        QFile keys(m_dir.filePath("keys.json"));
-        keys.open(QIODevice::WriteOnly);
-        keys.write(QJsonDocument(QJsonObject{{"key", QString::fromLatin1(kKey)}, {"secret", QString::fromLatin1(kSecret)}}).toJson());
-        keys.close();
-        m_proc.setProcessChannelMode(QProcess::SeparateChannels);
-        m_proc.start(QStringLiteral(TANDRO_ROOM_BIN), QStringList{"--keys-file", keys.fileName(), "--port", "0"} + args);
-        TestEnv::waitFor([this] {
-            m_log += QString::fromUtf8(m_proc.readAllStandardError());
-            const auto m = QRegularExpression("listening on (ws://\\S+)").match(m_log);
-            if (m.hasMatch())
-                m_url = QUrl(m.captured(1));
-            return m_url.isValid() || m_proc.state() == QProcess::NotRunning;
-        }, 10000);
-    }
-    ~RoomServer()
-    {
-        m_proc.terminate();
-        m_proc.waitForFinished(3000);
-    }
-    QUrl url() const { return m_url; }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_proc;
-    QString m_log;
-    QUrl m_url;
-};
 
 ::livekit::JoinRequest joinRequest()
 {
@@ -103,7 +54,7 @@ void TstLiveKitSignal::join()
 {
     QFETCH(QStringList, args);
     QFETCH(bool, v1);
-    RoomServer server(args);
+    LkTestServer server(args);
     QVERIFY(server.url().isValid());
     LkSignalClient client;
     QSignalSpy joined(&client, &LkSignalClient::joined);
@@ -126,14 +77,14 @@ void TstLiveKitSignal::refused_data()
     QTest::addColumn<QString>("token");
     QTest::addColumn<QString>("reason");
     QTest::newRow("bad signature") << token("alice", "not-the-secret-at-all-0123456") << "invalid token signature";
-    QTest::newRow("expired") << token("alice", kSecret, -100) << "token has expired";
+    QTest::newRow("expired") << token("alice", LkTestServer::kSecret, -100) << "token has expired";
 }
 
 void TstLiveKitSignal::refused()
 {
     QFETCH(QString, token);
     QFETCH(QString, reason);
-    RoomServer server({});
+    LkTestServer server;
     LkSignalClient client;
     QSignalSpy failed(&client, &LkSignalClient::failed);
     client.connectTo(server.url(), token, joinRequest());
@@ -144,7 +95,7 @@ void TstLiveKitSignal::refused()
 
 void TstLiveKitSignal::updatesPingsAndLeave()
 {
-    RoomServer server({"--ping-interval", "1", "--ping-timeout", "3"});
+    LkTestServer server({"--ping-interval", "1", "--ping-timeout", "3"});
     LkSignalClient alice, bob;
     QSignalSpy aliceJoined(&alice, &LkSignalClient::joined);
     QSignalSpy aliceMessages(&alice, &LkSignalClient::message);
@@ -180,7 +131,7 @@ void TstLiveKitSignal::updatesPingsAndLeave()
 void TstLiveKitSignal::rejoinAsked()
 {
     // A resume the server cannot honour comes back as leave{RECONNECT}: the caller rejoins in full.
-    RoomServer server({});
+    LkTestServer server;
     LkSignalClient client;
     QSignalSpy messages(&client, &LkSignalClient::message);
     auto request = joinRequest();

@@ -112,6 +112,8 @@ void LkSignalClient::onSocketError()
 {
     if (m_joined || !m_socket || m_socket->state() == QAbstractSocket::ConnectedState)
         return;
+    // One failed upgrade can report more than one error: ask validate once.
+    m_socket->disconnect(this);
     // The upgrade failed: validate says why, and only a 404 on v1 means "use /rtc".
     if (!m_http)
         m_http = new QNetworkAccessManager(this);
