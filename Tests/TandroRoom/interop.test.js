@@ -1,7 +1,9 @@
 'use strict';
-// One room with LiveKit's own clients: livekit-client in chromium and @livekit/rtc-node.
+// One room with tandro's C++ client and LiveKit's own: livekit-client in chromium and @livekit/rtc-node.
 // They must see each other join and leave, exchange data both ways, get the service's packets
 // with no sender, and come back after the server restarts or a signal socket is cut.
+const { spawn } = require('child_process');
+const readline = require('readline');
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const rtc = require('@livekit/rtc-node');
@@ -31,6 +33,44 @@ class NodeClient {
     send(text, opts) { return this.room.localParticipant.publishData(Buffer.from(text), opts); }
     received() { return this.events.filter((e) => e.type === 'data'); }
     leave() { return this.room.disconnect(); }
+}
+
+// tandro's room session, through the tandro-lk-peer process.
+class CppClient {
+    constructor(identity) {
+        this.identity = identity;
+        this.events = [];
+        this.remotes = new Map();
+    }
+    async join(url, token) {
+        this.proc = spawn(process.env.TANDRO_LK_PEER, [url, token], { stdio: ['pipe', 'pipe', 'pipe'] });
+        this.exited = new Promise((r) => this.proc.once('exit', r));
+        this.proc.stderr.on('data', (d) => { if (process.env.TANDRO_ROOM_VERBOSE) process.stderr.write(`[cpp] ${d}`); });
+        readline.createInterface({ input: this.proc.stdout }).on('line', (line) => {
+            const e = JSON.parse(line);
+            this.events.push(e);
+            if (e.event === 'participantJoined') this.remotes.set(e.sid, e.identity);
+            if (e.event === 'participantLeft') this.remotes.delete(e.sid);
+        });
+        const joined = await until(() => this.events.find((e) => e.event === 'joined' || e.event === 'failed'), 'C++ join', 20000);
+        if (joined.event === 'failed') throw new Error(`C++ client failed: ${joined.text}`);
+        return joined.ms;
+    }
+    others() { return [...new Set(this.remotes.values())].sort(); }
+    async send(text, opts) {
+        const before = this.events.filter((e) => e.event === 'sent').length;
+        this.proc.stdin.write(`${JSON.stringify({ cmd: 'send', text, topic: opts.topic ?? '', to: opts.destination_identities ?? [],
+            reliable: opts.reliable ?? true })}\n`);
+        const sent = await until(() => this.events.filter((e) => e.event === 'sent')[before], 'C++ send');
+        assert.equal(sent.ok, true, 'the C++ client could not send');
+    }
+    received() {
+        return this.events.filter((e) => e.event === 'data').map((e) => ({ text: e.text, from: e.from || null, topic: e.topic }));
+    }
+    async leave() {
+        this.proc.stdin.write(`${JSON.stringify({ cmd: 'leave' })}\n`);
+        await this.exited;
+    }
 }
 
 class WebClient {
@@ -68,12 +108,22 @@ async function meeting(t, args) {
     });
     const web = new WebClient('web', await browser.page());
     const node = new NodeClient('node');
+    const cpp = new CppClient('cpp');
     const label = args.includes('--no-v1') ? '/rtc' : '/rtc/v1';
+    joinTimes.push([`tandro C++ ${label}`, await cpp.join(server.url, await server.token('cpp'))]);
     joinTimes.push([`livekit-client ${label}`, await web.join(server.url, await server.token('web'))]);
     joinTimes.push([`rtc-node ${label}`, await node.join(server.url, await server.token('node'))]);
-    const clients = [web, node];
+    const clients = [web, node, cpp];
+    const allSee = async () => {
+        for (const c of clients) {
+            const others = await c.others();
+            if (!clients.every((o) => o === c || others.includes(o.identity))) return false;
+        }
+        return true;
+    };
 
-    await until(async () => (await web.others()).includes('node') && node.others().includes('web'), 'both see each other');
+    await until(allSee, 'all see each other');
+    assert.ok(cpp.events.some((e) => e.event === 'participantJoined' && e.identity === 'node'));
     await until(async () => (await web.events()).some((e) => e.type === 'joined' && e.identity === 'node'), 'web joined event');
     await exchange(clients, 'hello');
 
@@ -86,7 +136,12 @@ async function meeting(t, args) {
     await new Promise((r) => setTimeout(r, 200));
     assert.equal(await hasText(third, 'just web', 'node'), false);
     await third.leave();
-    await until(async () => !(await web.others()).includes('third') && !node.others().includes('third'), 'third left');
+    await until(async () => !(await web.others()).includes('third') && !node.others().includes('third')
+        && !cpp.others().includes('third'), 'third left');
+    assert.ok(cpp.events.some((e) => e.event === 'participantLeft' && e.identity === 'third'));
+    await cpp.send('just node', { reliable: true, destination_identities: ['node'], topic: 'direct' });
+    await until(() => hasText(node, 'just node', 'cpp'), 'directed data from C++');
+    assert.equal(await hasText(web, 'just node', 'cpp'), false);
     assert.ok(node.events.some((e) => e.type === 'left' && e.identity === 'third'));
 
     // The service speaks through the server API: everyone receives it with no sender.
@@ -99,22 +154,26 @@ async function meeting(t, args) {
     const before = await reconnects();
     await web.cutSocket();
     await until(async () => (await reconnects()) > before, 'web reconnected after the cut', 30000);
-    await until(async () => (await api.listParticipants('lesson')).filter((p) => p.state === ParticipantInfo_State.ACTIVE).length === 2
-        && (await web.others()).includes('node') && node.others().includes('web'), 'both active after the cut');
+    await until(async () => (await api.listParticipants('lesson')).filter((p) => p.state === ParticipantInfo_State.ACTIVE).length === 3
+        && await allSee(), 'all active after the cut');
     await exchange(clients, 'after-cut');
 
     // The server dies and comes back on the same port: both rejoin and meet again.
     await server.restart();
     const api2 = new RoomServiceClient(server.httpUrl, server.keys.key, server.keys.secret);
     await until(async () => (await api2.listParticipants('lesson').catch(() => []))
-        .filter((p) => p.state === ParticipantInfo_State.ACTIVE).length === 2, 'both rejoined after restart', 30000);
+        .filter((p) => p.state === ParticipantInfo_State.ACTIVE).length === 3, 'all rejoined after restart', 30000);
     await until(async () => (await web.page.evaluate(() => room.state)) === 'connected'
-        && node.room.connectionState === rtc.ConnectionState.CONN_CONNECTED, 'both connected', 30000);
-    await until(async () => (await web.others()).includes('node') && node.others().includes('web'), 'both see each other again');
+        && node.room.connectionState === rtc.ConnectionState.CONN_CONNECTED
+        && cpp.events.filter((e) => e.event === 'reconnected').length > 0, 'all connected', 30000);
+    await until(allSee, 'all see each other again');
     await exchange(clients, 'after-restart');
 
     await node.leave();
-    await until(async () => (await web.events()).some((e) => e.type === 'left' && e.identity === 'node'), 'web sees node leave');
+    await until(async () => (await web.events()).some((e) => e.type === 'left' && e.identity === 'node')
+        && !cpp.others().includes('node'), 'web and C++ see node leave');
+    await cpp.leave();
+    await until(async () => !(await web.others()).includes('cpp'), 'web sees the C++ client leave');
     await web.leave();
 }
 

@@ -240,15 +240,16 @@ void LkRoom::applyParticipants(const google::protobuf::RepeatedPtrField<::liveki
         for (const auto &i : infos)
             if (str(i.sid()) != m_localSid)
                 fresh.append({str(i.sid()), str(i.identity()), str(i.name())});
+        // After a rejoin: one that came back under a new sid is a new participant too.
         const QList<Participant> old = std::exchange(m_remotes, fresh);
-        auto has = [](const QList<Participant> &list, const QString &identity) {
-            return std::any_of(list.begin(), list.end(), [&](const Participant &p) { return p.identity == identity; });
+        auto has = [](const QList<Participant> &list, const QString &sid) {
+            return std::any_of(list.begin(), list.end(), [&](const Participant &p) { return p.sid == sid; });
         };
         for (const auto &p : old)
-            if (!has(fresh, p.identity))
+            if (!has(fresh, p.sid))
                 Q_EMIT participantLeft(p);
         for (const auto &p : fresh)
-            if (!has(old, p.identity))
+            if (!has(old, p.sid))
                 Q_EMIT participantJoined(p);
         return;
     }
