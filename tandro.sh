@@ -87,7 +87,9 @@ start_service() {
     out="$(mktemp)"
     ROOM_KEYS="$data/room-keys.json"
     local room_flag=()
-    if "$BUILD/bin/tandro-service" --help 2>&1 | grep -q -- '--room-keys-file'; then
+    local help
+    help="$("$BUILD/bin/tandro-service" --help 2>&1 || true)"
+    if grep -q -- '--room-keys-file' <<<"$help"; then
         room_flag=(--room-keys-file "$ROOM_KEYS")
     elif [ ! -s "$ROOM_KEYS" ]; then
         write_room_keys "$ROOM_KEYS"

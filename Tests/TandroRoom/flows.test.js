@@ -54,6 +54,22 @@ test('join response, pings and participant updates', async (t) => {
     }
 });
 
+test('data channel style follows the client protocol: negotiated for 18 and up on v1 only', async (t) => {
+    const server = await startRoom();
+    t.after(() => server.stop());
+    const announced = async (identity, protocol, v1) => {
+        const opts = v1 ? { request: { clientInfo: new lk.ClientInfo({ sdk: lk.ClientInfo_SDK.JS, protocol }) } }
+            : { v1: false, query: { protocol: String(protocol) } };
+        const c = await SignalClient.connect(server.url, await server.token(identity), opts);
+        const p = (await c.next('join')).serverInfo.protocol;
+        await c.close();
+        return p;
+    };
+    assert.equal(await announced('js', 18, true), 18);
+    assert.ok((await announced('rust', 17, true)) < 18);
+    assert.ok((await announced('js-rtc', 18, false)) < 18);
+});
+
 test('v1 switched off: upgrade and validate answer 404, /rtc still serves', async (t) => {
     const server = await startRoom(['--no-v1']);
     t.after(() => server.stop());
