@@ -11,7 +11,10 @@
 
 namespace {
 const QByteArray kKey = "APItest";
-QByteArray b64(const QByteArray &b) { return b.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals); }
+QByteArray b64(const QByteArray &b)
+{
+    return b.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
 } // namespace
 
 const QByteArray LkTestServer::kSecret = "a-test-secret-of-enough-length-42";
@@ -22,7 +25,9 @@ LkTestServer::LkTestServer(const QStringList &args)
     {
         QFile keys(m_dir.filePath("keys.json"));
         if (keys.open(QIODevice::WriteOnly))
-            keys.write(QJsonDocument(QJsonObject{{"key", QString::fromLatin1(kKey)}, {"secret", QString::fromLatin1(kSecret)}}).toJson());
+            keys.write(
+                QJsonDocument(QJsonObject{{"key", QString::fromLatin1(kKey)}, {"secret", QString::fromLatin1(kSecret)}})
+                    .toJson());
     }
     if (!start(0))
         qWarning("tandro-room did not start: %s", qUtf8Printable(m_log));
@@ -40,13 +45,16 @@ bool LkTestServer::start(int port)
     m_log.clear();
     m_proc.start(QStringLiteral(TANDRO_ROOM_BIN),
                  QStringList{"--keys-file", m_dir.filePath("keys.json"), "--port", QString::number(port)} + m_args);
-    return TestEnv::waitFor([this] {
-        m_log += QString::fromUtf8(m_proc.readAllStandardError());
-        const auto m = QRegularExpression("listening on (ws://\\S+)").match(m_log);
-        if (m.hasMatch())
-            m_url = QUrl(m.captured(1));
-        return m_url.isValid() || m_proc.state() == QProcess::NotRunning;
-    }, 10000) && m_url.isValid();
+    return TestEnv::waitFor(
+               [this] {
+                   m_log += QString::fromUtf8(m_proc.readAllStandardError());
+                   const auto m = QRegularExpression("listening on (ws://\\S+)").match(m_log);
+                   if (m.hasMatch())
+                       m_url = QUrl(m.captured(1));
+                   return m_url.isValid() || m_proc.state() == QProcess::NotRunning;
+               },
+               10000) &&
+           m_url.isValid();
 }
 
 bool LkTestServer::restart()
@@ -61,8 +69,10 @@ QString LkTestServer::token(const QString &identity, const QByteArray &secret, q
 {
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     const QJsonObject video{{"roomJoin", true}, {"room", "lesson"}};
-    const QJsonObject claims{{"iss", QString::fromLatin1(kKey)}, {"sub", identity}, {"name", identity},
-                             {"nbf", now - 5}, {"exp", now + ttlSeconds}, {"video", video}};
+    const QJsonObject claims{
+        {"iss", QString::fromLatin1(kKey)}, {"sub", identity}, {"name", identity}, {"nbf", now - 5},
+        {"exp", now + ttlSeconds},          {"video", video}};
     const QByteArray body = b64(R"({"alg":"HS256"})") + '.' + b64(QJsonDocument(claims).toJson(QJsonDocument::Compact));
-    return QString::fromLatin1(body + '.' + b64(QMessageAuthenticationCode::hash(body, secret, QCryptographicHash::Sha256)));
+    return QString::fromLatin1(body + '.' +
+                               b64(QMessageAuthenticationCode::hash(body, secret, QCryptographicHash::Sha256)));
 }

@@ -35,7 +35,9 @@ int main(int argc, char *argv[])
         return 2;
     }
     LkRoom room;
-    QObject::connect(&room, &LkRoom::joined, [&] { emitEvent({{"event", "joined"}, {"ms", double(room.joinTimeMs())}}); });
+    QObject::connect(&room, &LkRoom::joined, [&] {
+        emitEvent({{"event", "joined"}, {"ms", double(room.joinTimeMs())}});
+    });
     QObject::connect(&room, &LkRoom::failed, [&](LkRoom::ErrorCode, const QString &text) {
         emitEvent({{"event", "failed"}, {"text", text}});
         app.exit(1);
@@ -46,9 +48,14 @@ int main(int argc, char *argv[])
     QObject::connect(&room, &LkRoom::participantLeft, [](const LkRoom::Participant &p) {
         emitEvent({{"event", "participantLeft"}, {"identity", p.identity}, {"sid", p.sid}});
     });
-    QObject::connect(&room, &LkRoom::dataReceived, [](const QString &from, const QString &topic, const QByteArray &payload, bool reliable) {
-        emitEvent({{"event", "data"}, {"from", from}, {"topic", topic}, {"text", QString::fromUtf8(payload)}, {"reliable", reliable}});
-    });
+    QObject::connect(&room, &LkRoom::dataReceived,
+                     [](const QString &from, const QString &topic, const QByteArray &payload, bool reliable) {
+                         emitEvent({{"event", "data"},
+                                    {"from", from},
+                                    {"topic", topic},
+                                    {"text", QString::fromUtf8(payload)},
+                                    {"reliable", reliable}});
+                     });
     QObject::connect(&room, &LkRoom::reconnecting, [] { emitEvent({{"event", "reconnecting"}}); });
     QObject::connect(&room, &LkRoom::reconnected, [] { emitEvent({{"event", "reconnected"}}); });
     QObject::connect(&room, &LkRoom::disconnected, [&](const QString &reason) {

@@ -61,8 +61,8 @@ struct Member
 
 bool exchange(Member &a, Member &b, const QString &tag)
 {
-    return a.room->publishData(tag.toUtf8() + " a", tag) && b.room->publishData(tag.toUtf8() + " b", tag)
-        && TestEnv::waitFor([&] { return a.got(tag + " b") && b.got(tag + " a"); }, 10000);
+    return a.room->publishData(tag.toUtf8() + " a", tag) && b.room->publishData(tag.toUtf8() + " b", tag) &&
+           TestEnv::waitFor([&] { return a.got(tag + " b") && b.got(tag + " a"); }, 10000);
 }
 
 } // namespace
@@ -102,12 +102,16 @@ void TstLiveKitRoom::meeting()
     QVERIFY(alice.room->publishData("hello all", "chat"));
     QVERIFY(bob.room->publishData("just alice", "direct", {"alice"}));
     QVERIFY(carol.room->publishData("quick", "cursor", {}, false));
-    QVERIFY(TestEnv::waitFor([&] { return bob.got("hello all") && carol.got("hello all") && alice.got("just alice") && alice.got("quick"); }, 10000));
-    const auto first = *std::find_if(bob.data.begin(), bob.data.end(), [](const Received &r) { return r.text == "hello all"; });
+    QVERIFY(TestEnv::waitFor(
+        [&] { return bob.got("hello all") && carol.got("hello all") && alice.got("just alice") && alice.got("quick"); },
+        10000));
+    const auto first =
+        *std::find_if(bob.data.begin(), bob.data.end(), [](const Received &r) { return r.text == "hello all"; });
     QCOMPARE(first.from, QStringLiteral("alice"));
     QCOMPARE(first.topic, QStringLiteral("chat"));
     QVERIFY(first.reliable);
-    const auto lossy = *std::find_if(alice.data.begin(), alice.data.end(), [](const Received &r) { return r.text == "quick"; });
+    const auto lossy =
+        *std::find_if(alice.data.begin(), alice.data.end(), [](const Received &r) { return r.text == "quick"; });
     QVERIFY(!lossy.reliable);
     QCOMPARE(lossy.from, QStringLiteral("carol"));
     QTest::qWait(200);

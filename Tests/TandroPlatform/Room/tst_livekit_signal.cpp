@@ -107,24 +107,28 @@ void TstLiveKitSignal::updatesPingsAndLeave()
     QCOMPARE(bobJoined.first().first().value<::livekit::JoinResponse>().other_participants_size(), 1);
 
     auto seen = [&](auto pred) {
-        return TestEnv::waitFor([&] {
-            for (const auto &args : aliceMessages)
-                if (pred(args.first().template value<::livekit::SignalResponse>()))
-                    return true;
-            return false;
-        }, 5000);
+        return TestEnv::waitFor(
+            [&] {
+                for (const auto &args : aliceMessages)
+                    if (pred(args.first().template value<::livekit::SignalResponse>()))
+                        return true;
+                return false;
+            },
+            5000);
     };
     QVERIFY(seen([](const ::livekit::SignalResponse &r) {
         return r.has_update() && r.update().participants(0).identity() == "bob";
     }));
     // Both kinds of ping are answered.
     QVERIFY(seen([](const ::livekit::SignalResponse &r) { return r.has_pong(); }));
-    QVERIFY(seen([](const ::livekit::SignalResponse &r) { return r.has_pong_resp() && r.pong_resp().last_ping_timestamp() > 0; }));
+    QVERIFY(seen([](const ::livekit::SignalResponse &r) {
+        return r.has_pong_resp() && r.pong_resp().last_ping_timestamp() > 0;
+    }));
 
     bob.sendLeave();
     QVERIFY(seen([](const ::livekit::SignalResponse &r) {
-        return r.has_update() && r.update().participants(0).identity() == "bob"
-            && r.update().participants(0).state() == ::livekit::ParticipantInfo::DISCONNECTED;
+        return r.has_update() && r.update().participants(0).identity() == "bob" &&
+               r.update().participants(0).state() == ::livekit::ParticipantInfo::DISCONNECTED;
     }));
 }
 
@@ -138,14 +142,16 @@ void TstLiveKitSignal::rejoinAsked()
     request.set_reconnect(true);
     request.set_participant_sid("PA_gone");
     client.connectTo(server.url(), token("alice"), request);
-    QVERIFY(TestEnv::waitFor([&] {
-        for (const auto &args : messages) {
-            const auto r = args.first().value<::livekit::SignalResponse>();
-            if (r.has_leave() && r.leave().action() == ::livekit::LeaveRequest::RECONNECT)
-                return true;
-        }
-        return false;
-    }, 10000));
+    QVERIFY(TestEnv::waitFor(
+        [&] {
+            for (const auto &args : messages) {
+                const auto r = args.first().value<::livekit::SignalResponse>();
+                if (r.has_leave() && r.leave().action() == ::livekit::LeaveRequest::RECONNECT)
+                    return true;
+            }
+            return false;
+        },
+        10000));
 }
 
 TANDRO_TEST_MAIN_CORE(TstLiveKitSignal)

@@ -16,13 +16,15 @@ constexpr int kReliableId = 100;
 constexpr int kLossyId = 101;
 
 // Runs `fn` on the peer's thread, unless the peer is gone by then.
-template<typename Fn>
-void later(LkPeer *peer, Fn fn)
+template <typename Fn> void later(LkPeer *peer, Fn fn)
 {
-    QMetaObject::invokeMethod(peer, [p = QPointer<LkPeer>(peer), fn = std::move(fn)]() mutable {
-        if (p)
-            fn(p.data());
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        peer,
+        [p = QPointer<LkPeer>(peer), fn = std::move(fn)]() mutable {
+            if (p)
+                fn(p.data());
+        },
+        Qt::QueuedConnection);
 }
 
 QString sdpText(GstWebRTCSessionDescription *d)
@@ -198,10 +200,9 @@ void LkPeer::createDataChannels(bool negotiated)
     if (!m_webrtc)
         return;
     auto make = [&](const char *label, bool ordered, int id) {
-        GstStructure *opts = negotiated
-            ? gst_structure_new("opts", "ordered", G_TYPE_BOOLEAN, ordered, "negotiated", G_TYPE_BOOLEAN, TRUE,
-                                "id", G_TYPE_INT, id, nullptr)
-            : gst_structure_new("opts", "ordered", G_TYPE_BOOLEAN, ordered, nullptr);
+        GstStructure *opts = negotiated ? gst_structure_new("opts", "ordered", G_TYPE_BOOLEAN, ordered, "negotiated",
+                                                            G_TYPE_BOOLEAN, TRUE, "id", G_TYPE_INT, id, nullptr)
+                                        : gst_structure_new("opts", "ordered", G_TYPE_BOOLEAN, ordered, nullptr);
         if (!ordered)
             gst_structure_set(opts, "max-retransmits", G_TYPE_INT, 0, nullptr);
         GstWebRTCDataChannel *channel = nullptr;
@@ -234,8 +235,8 @@ void LkPeer::setRemoteDescription(const QString &type, const QString &sdp)
         return;
     }
     const bool offer = type == QLatin1String("offer");
-    GstWebRTCSessionDescription *d = gst_webrtc_session_description_new(
-        offer ? GST_WEBRTC_SDP_TYPE_OFFER : GST_WEBRTC_SDP_TYPE_ANSWER, message);
+    GstWebRTCSessionDescription *d =
+        gst_webrtc_session_description_new(offer ? GST_WEBRTC_SDP_TYPE_OFFER : GST_WEBRTC_SDP_TYPE_ANSWER, message);
     g_signal_emit_by_name(m_webrtc, "set-remote-description", d,
                           gst_promise_new_with_change_func(&Callbacks::remoteSet, this, nullptr));
     gst_webrtc_session_description_free(d);
@@ -246,7 +247,8 @@ void LkPeer::addRemoteCandidate(int mlineIndex, const QString &candidate)
     // Never a path off this machine.
     if (!m_webrtc || !loopbackCandidate(candidate))
         return;
-    g_signal_emit_by_name(m_webrtc, "add-ice-candidate", guint(std::max(0, mlineIndex)), candidate.toUtf8().constData());
+    g_signal_emit_by_name(m_webrtc, "add-ice-candidate", guint(std::max(0, mlineIndex)),
+                          candidate.toUtf8().constData());
 }
 
 bool LkPeer::channelsOpen() const

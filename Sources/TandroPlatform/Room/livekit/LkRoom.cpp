@@ -12,7 +12,10 @@ namespace {
 constexpr int kPeerTimeoutMs = 15000;
 constexpr int kClientProtocol = 16;
 
-QString str(const std::string &s) { return QString::fromStdString(s); }
+QString str(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
 } // namespace
 
 LkRoom::LkRoom(QObject *parent)
@@ -104,9 +107,8 @@ void LkRoom::openSignal(const QString &offerSdp, bool resume)
     m_signalJoined = false;
     connect(m_signal, &LkSignalClient::joined, this, &LkRoom::onJoined);
     connect(m_signal, &LkSignalClient::message, this, &LkRoom::onMessage);
-    connect(m_signal, &LkSignalClient::failed, this, [this](LkSignalClient::Error e, const QString &text) {
-        onSignalFailed(int(e), text);
-    });
+    connect(m_signal, &LkSignalClient::failed, this,
+            [this](LkSignalClient::Error e, const QString &text) { onSignalFailed(int(e), text); });
     connect(m_signal, &LkSignalClient::closed, this, &LkRoom::onSignalClosed);
     ::livekit::JoinRequest request;
     request.mutable_client_info()->set_sdk(::livekit::ClientInfo::CPP);
@@ -163,24 +165,28 @@ void LkRoom::onMessage(const ::livekit::SignalResponse &r)
                 answer.mutable_answer()->set_id(m_subscriberOfferId);
                 m_signal->send(answer);
             });
-            connect(m_subscriber, &LkPeer::localCandidate, this, [this](int mline, const QString &mid, const QString &c) {
-                sendTrickle(::livekit::SUBSCRIBER, mline, mid, c);
-            });
+            connect(m_subscriber, &LkPeer::localCandidate, this,
+                    [this](int mline, const QString &mid, const QString &c) {
+                        sendTrickle(::livekit::SUBSCRIBER, mline, mid, c);
+                    });
             connect(m_subscriber, &LkPeer::dataReceived, this, &LkRoom::onData);
             connect(m_subscriber, &LkPeer::channelsOpened, this, &LkRoom::checkReady);
         }
         m_subscriberOfferId = r.offer().id();
         m_subscriber->setRemoteDescription(QStringLiteral("offer"), str(r.offer().sdp()));
     } else if (r.has_trickle()) {
-        const QJsonObject init = QJsonDocument::fromJson(QByteArray::fromStdString(r.trickle().candidateinit())).object();
+        const QJsonObject init =
+            QJsonDocument::fromJson(QByteArray::fromStdString(r.trickle().candidateinit())).object();
         LkPeer *peer = r.trickle().target() == ::livekit::SUBSCRIBER ? m_subscriber : m_publisher;
         if (peer)
-            peer->addRemoteCandidate(init.value(QLatin1String("sdpMLineIndex")).toInt(), init.value(QLatin1String("candidate")).toString());
+            peer->addRemoteCandidate(init.value(QLatin1String("sdpMLineIndex")).toInt(),
+                                     init.value(QLatin1String("candidate")).toString());
     } else if (r.has_update()) {
         applyParticipants(r.update().participants(), false);
     } else if (r.has_leave()) {
         const auto &leave = r.leave();
-        if (leave.action() == ::livekit::LeaveRequest::RECONNECT || (leave.can_reconnect() && leave.action() != ::livekit::LeaveRequest::DISCONNECT)) {
+        if (leave.action() == ::livekit::LeaveRequest::RECONNECT ||
+            (leave.can_reconnect() && leave.action() != ::livekit::LeaveRequest::DISCONNECT)) {
             if (m_state == State::Joined)
                 Q_EMIT reconnecting();
             m_state = m_state == State::Connecting ? State::Connecting : State::Reconnecting;
@@ -271,7 +277,8 @@ void LkRoom::applyParticipants(const google::protobuf::RepeatedPtrField<::liveki
             continue;
         }
         const Participant p{sid, str(i.identity()), str(i.name())};
-        auto same = std::find_if(m_remotes.begin(), m_remotes.end(), [&](const Participant &o) { return o.identity == p.identity; });
+        auto same = std::find_if(m_remotes.begin(), m_remotes.end(),
+                                 [&](const Participant &o) { return o.identity == p.identity; });
         if (same != m_remotes.end()) {
             const Participant gone = *same;
             m_remotes.erase(same);
@@ -288,11 +295,12 @@ void LkRoom::onData(LkPeer::Channel channel, const QByteArray &bytes)
     if (!packet.ParseFromArray(bytes.constData(), int(bytes.size())) || !packet.has_user())
         return;
     const auto &user = packet.user();
-    Q_EMIT dataReceived(str(packet.participant_identity()), str(user.topic()), QByteArray::fromStdString(user.payload()),
-                        channel == LkPeer::Channel::Reliable);
+    Q_EMIT dataReceived(str(packet.participant_identity()), str(user.topic()),
+                        QByteArray::fromStdString(user.payload()), channel == LkPeer::Channel::Reliable);
 }
 
-bool LkRoom::publishData(const QByteArray &payload, const QString &topic, const QStringList &destinations, bool reliable)
+bool LkRoom::publishData(const QByteArray &payload, const QString &topic, const QStringList &destinations,
+                         bool reliable)
 {
     if (m_state != State::Joined || !m_publisher)
         return false;
@@ -321,7 +329,8 @@ void LkRoom::simulate(const ::livekit::SimulateScenario &scenario)
 void LkRoom::sendTrickle(::livekit::SignalTarget target, int mline, const QString &mid, const QString &candidate)
 {
     ::livekit::SignalRequest r;
-    const QJsonObject init{{QStringLiteral("candidate"), candidate}, {QStringLiteral("sdpMid"), mid},
+    const QJsonObject init{{QStringLiteral("candidate"), candidate},
+                           {QStringLiteral("sdpMid"), mid},
                            {QStringLiteral("sdpMLineIndex"), mline}};
     r.mutable_trickle()->set_candidateinit(QJsonDocument(init).toJson(QJsonDocument::Compact).toStdString());
     r.mutable_trickle()->set_target(target);
@@ -333,7 +342,8 @@ void LkRoom::sendTrickle(::livekit::SignalTarget target, int mline, const QStrin
 
 void LkRoom::checkReady()
 {
-    if (m_state == State::Joined || m_state == State::Idle || !m_signalJoined || !m_publisher || !m_publisher->channelsOpen())
+    if (m_state == State::Joined || m_state == State::Idle || !m_signalJoined || !m_publisher ||
+        !m_publisher->channelsOpen())
         return;
     if (!m_v1 && (!m_subscriber || !m_subscriber->channelsOpen()))
         return;

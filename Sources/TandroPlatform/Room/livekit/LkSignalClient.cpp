@@ -13,7 +13,10 @@ namespace {
 constexpr int kUpgradeTimeoutMs = 15000;
 constexpr int kFirstMessageTimeoutMs = 5000;
 
-qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+qint64 nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
 } // namespace
 
 LkSignalClient::LkSignalClient(QObject *parent)
@@ -23,7 +26,8 @@ LkSignalClient::LkSignalClient(QObject *parent)
     m_pongDeadline.setSingleShot(true);
     m_pongDeadline.callOnTimeout(this, [this] { fail(Error::Timeout, tr("The room server stopped answering.")); });
     m_firstMessage.setSingleShot(true);
-    m_firstMessage.callOnTimeout(this, [this] { fail(Error::Timeout, tr("The room server did not answer the join.")); });
+    m_firstMessage.callOnTimeout(this,
+                                 [this] { fail(Error::Timeout, tr("The room server did not answer the join.")); });
 }
 
 LkSignalClient::~LkSignalClient()
@@ -62,15 +66,18 @@ QUrl LkSignalClient::signalUrl(bool v1) const
         wrapped.set_compression(::livekit::WrappedJoinRequest::NONE);
         wrapped.set_join_request(m_request.SerializeAsString());
         const std::string bytes = wrapped.SerializeAsString();
-        const QByteArray param = QByteArray(bytes.data(), qsizetype(bytes.size())).toBase64(QByteArray::Base64UrlEncoding);
-        q.addQueryItem(QStringLiteral("join_request"), QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(param))));
+        const QByteArray param =
+            QByteArray(bytes.data(), qsizetype(bytes.size())).toBase64(QByteArray::Base64UrlEncoding);
+        q.addQueryItem(QStringLiteral("join_request"),
+                       QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(param))));
     } else {
         const auto &info = m_request.client_info();
         q.addQueryItem(QStringLiteral("sdk"), QStringLiteral("cpp"));
         q.addQueryItem(QStringLiteral("version"), QString::fromStdString(info.version()));
         q.addQueryItem(QStringLiteral("protocol"), QString::number(info.protocol()));
         q.addQueryItem(QStringLiteral("client_protocol"), QString::number(info.client_protocol()));
-        q.addQueryItem(QStringLiteral("auto_subscribe"), m_request.connection_settings().auto_subscribe() ? QStringLiteral("1") : QStringLiteral("0"));
+        q.addQueryItem(QStringLiteral("auto_subscribe"),
+                       m_request.connection_settings().auto_subscribe() ? QStringLiteral("1") : QStringLiteral("0"));
         if (m_request.reconnect()) {
             q.addQueryItem(QStringLiteral("reconnect"), QStringLiteral("1"));
             q.addQueryItem(QStringLiteral("sid"), QString::fromStdString(m_request.participant_sid()));
@@ -94,7 +101,8 @@ void LkSignalClient::open(bool v1)
     m_socket->setMaxAllowedIncomingMessageSize(1 << 20);
     connect(m_socket, &QWebSocket::binaryMessageReceived, this, &LkSignalClient::onBinary);
     connect(m_socket, &QWebSocket::connected, this, [this] { m_firstMessage.start(kFirstMessageTimeoutMs); });
-    connect(m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, &LkSignalClient::onSocketError);
+    connect(m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+            &LkSignalClient::onSocketError);
     connect(m_socket, &QWebSocket::disconnected, this, [this] {
         if (m_joined) {
             m_pingTimer.stop();
@@ -131,7 +139,8 @@ void LkSignalClient::onSocketError()
         } else if (status == 401) {
             fail(Error::Unauthorized, body.isEmpty() ? tr("The room refused the access token.") : body);
         } else if (status > 0) {
-            fail(Error::Refused, body.isEmpty() ? tr("The room server refused the connection (%1).").arg(status) : body);
+            fail(Error::Refused,
+                 body.isEmpty() ? tr("The room server refused the connection (%1).").arg(status) : body);
         } else {
             fail(Error::Network, tr("Could not reach the room server: %1").arg(reply->errorString()));
         }
