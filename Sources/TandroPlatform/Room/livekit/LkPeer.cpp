@@ -50,6 +50,23 @@ bool loopbackCandidate(const QString &candidate)
     return f.size() > 5 && f.at(4).startsWith(QLatin1String("127."));
 }
 
+// As the DTLS server this side answers the first ClientHello; as client, one the far side
+// ignores costs a whole retransmit interval before the channels open.
+void answerPassive(GstSDPMessage *sdp)
+{
+    for (guint i = 0; i < gst_sdp_message_medias_len(sdp); ++i) {
+        auto *media = const_cast<GstSDPMedia *>(gst_sdp_message_get_media(sdp, i));
+        for (guint a = 0; a < gst_sdp_media_attributes_len(media); ++a) {
+            const GstSDPAttribute *attr = gst_sdp_media_get_attribute(media, a);
+            if (g_strcmp0(attr->key, "setup") == 0 && g_strcmp0(attr->value, "active") == 0) {
+                GstSDPAttribute passive;
+                gst_sdp_attribute_set(&passive, "setup", "passive");
+                gst_sdp_media_replace_attribute(media, a, &passive);
+            }
+        }
+    }
+}
+
 } // namespace
 
 struct LkPeer::Callbacks
@@ -116,6 +133,8 @@ struct LkPeer::Callbacks
             later(self, [](LkPeer *p) { p->fail(QStringLiteral("webrtcbin made no session description")); });
             return;
         }
+        if (d->type == GST_WEBRTC_SDP_TYPE_ANSWER)
+            answerPassive(d->sdp);
         g_signal_emit_by_name(self->m_webrtc, "set-local-description", d, nullptr);
         const QString type = QString::fromLatin1(field);
         const QString sdp = sdpText(d);
