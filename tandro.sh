@@ -18,7 +18,19 @@ PACKAGES=(
     clang libclang-rt-14-dev
     libxss-dev
     dbus-daemon
+    nodejs protobuf-compiler libprotobuf-dev patch
+    libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-bad gstreamer1.0-nice
 )
+
+# Only the tests need these: the browser that runs LiveKit's web client, and network-namespace tools.
+TEST_PACKAGES=(
+    chromium iproute2 util-linux
+)
+
+# npm trees installed from their committed lock files: the room server's, and the tests' own.
+NPM_DIRS=(Sources/TandroRoom)
+TEST_NPM_DIRS=(Tests/TandroRoom Tests/TDXShared/FrameCrypt/interop)
 
 say() { printf 'tandro: %s\n' "$*" >&2; }
 
@@ -26,10 +38,29 @@ as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
+# npm ci in each folder whose lock file changed since its last install.
+npm_setup() {
+    local dir
+    for dir in "$@"; do
+        local stamp="$ROOT/$dir/node_modules/.tandro-lock"
+        if [ -f "$stamp" ] && cmp -s "$stamp" "$ROOT/$dir/package-lock.json"; then
+            continue
+        fi
+        say "npm ci in $dir"
+        (cd "$ROOT/$dir" && npm ci --no-audit --no-fund --loglevel=error)
+        cp "$ROOT/$dir/package-lock.json" "$stamp"
+    done
+}
+
 cmd_setup() {
+    apt_setup "${PACKAGES[@]}"
+    npm_setup "${NPM_DIRS[@]}"
+}
+
+apt_setup() {
     local missing=()
     local pkg
-    for pkg in "${PACKAGES[@]}"; do
+    for pkg in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
             missing+=("$pkg")
         fi
@@ -55,7 +86,16 @@ start_service() {
     mkdir -p "$data"
     local out
     out="$(mktemp)"
-    "$BUILD/bin/tandro-service" --port 0 --db "$data/demo.sqlite" --seed demo >"$out" 2>&1 &
+    ROOM_KEYS="$data/room-keys.json"
+    local room_flag=()
+    local help
+    help="$("$BUILD/bin/tandro-service" --help 2>&1 || true)"
+    if grep -q -- '--room-keys-file' <<<"$help"; then
+        room_flag=(--room-keys-file "$ROOM_KEYS")
+    elif [ ! -s "$ROOM_KEYS" ]; then
+        write_room_keys "$ROOM_KEYS"
+    fi
+    "$BUILD/bin/tandro-service" --port 0 --db "$data/demo.sqlite" --seed demo "${room_flag[@]}" >"$out" 2>&1 &
     SERVICE_PID=$!
     local i
     for i in $(seq 1 100); do
@@ -73,6 +113,42 @@ start_service() {
         sleep 0.1
     done
     say "the stand-in service did not answer in time"
+    exit 1
+}
+
+# A room key for a service that does not write one itself: random, readable by this user only.
+write_room_keys() {
+    (umask 077 && printf '{"key":"API%s","secret":"%s"}\n' \
+        "$(od -An -N6 -tx1 /dev/urandom | tr -d ' \n')" "$(od -An -N24 -tx1 /dev/urandom | tr -d ' \n')" >"$1")
+}
+
+# Starts tandro-room on a free loopback port with the service's room key; sets ROOM_PID and ROOM_URL.
+start_room() {
+    local i
+    for i in $(seq 1 50); do
+        [ -s "$ROOM_KEYS" ] && break
+        sleep 0.1
+    done
+    local out
+    out="$(mktemp)"
+    "$BUILD/bin/tandro-room" --keys-file "$ROOM_KEYS" --port 0 >"$out" 2>&1 &
+    ROOM_PID=$!
+    for i in $(seq 1 100); do
+        ROOM_URL="$(sed -n 's/^tandro-room: listening on //p' "$out")"
+        if [ -n "$ROOM_URL" ]; then
+            # Keep its log visible on the terminal from here on.
+            tail -n +2 -f "$out" --pid "$ROOM_PID" >&2 &
+            return 0
+        fi
+        if ! kill -0 "$ROOM_PID" 2>/dev/null; then
+            cat "$out" >&2
+            rm -f "$out"
+            say "the room server did not start"
+            exit 1
+        fi
+        sleep 0.1
+    done
+    say "the room server did not answer in time"
     exit 1
 }
 
@@ -104,8 +180,11 @@ cmd_run() {
     trap 'kill "$SERVICE_PID" 2>/dev/null || true' EXIT
     trap 'exit 130' INT TERM
     say "stand-in service at $SERVICE_BASE"
+    start_room
+    trap 'kill "$SERVICE_PID" "$ROOM_PID" 2>/dev/null || true' EXIT
+    say "room server at $ROOM_URL"
     local status=0
-    TANDRO_API_BASE="$SERVICE_BASE" no_proxy="127.0.0.1,localhost${no_proxy:+,$no_proxy}" \
+    TANDRO_ROOM_URL="$ROOM_URL" TANDRO_API_BASE="$SERVICE_BASE" no_proxy="127.0.0.1,localhost${no_proxy:+,$no_proxy}" \
         "$BUILD/bin/tandro" "$@" || status=$?
     return "$status"
 }
@@ -113,21 +192,10 @@ cmd_run() {
 # The plain cores and the core state run once more under address and undefined-behaviour sanitizers.
 SANITIZED_TESTS='^tst_(e2ee_.*|framecrypt_.*|settings_store|log|app_state|sh_api)$'
 
-# Test-only npm packages: livekit-client for the frame encryption interop test.
-setup_framecrypt_npm() {
-    local dir="$ROOT/Tests/TDXShared/FrameCrypt/interop"
-    if ! command -v npm >/dev/null 2>&1; then
-        say "installing nodejs and npm for the interop tests"
-        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends nodejs npm
-    fi
-    if [ ! -f "$dir/node_modules/.package-lock.json" ] || [ "$dir/package-lock.json" -nt "$dir/node_modules/.package-lock.json" ]; then
-        (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
-    fi
-}
-
 cmd_test() {
     cmd_setup
-    setup_framecrypt_npm
+    apt_setup "${TEST_PACKAGES[@]}"
+    npm_setup "${TEST_NPM_DIRS[@]}"
     cmd_build
     ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" "$@"
     if [ "$#" -eq 0 ] && [ "${TANDRO_NO_SANITIZE:-}" != 1 ]; then

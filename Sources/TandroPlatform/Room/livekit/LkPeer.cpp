@@ -1,0 +1,327 @@
+#include "LkPeer.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+
+#define GST_USE_UNSTABLE_API
+#include <gst/gst.h>
+#include <gst/sdp/sdp.h>
+#include <gst/webrtc/webrtc.h>
+
+namespace tandro::livekit {
+
+namespace {
+
+constexpr int kReliableId = 100;
+constexpr int kLossyId = 101;
+
+// Runs `fn` on the peer's thread, unless the peer is gone by then.
+template <typename Fn> void later(LkPeer *peer, Fn fn)
+{
+    QMetaObject::invokeMethod(
+        peer,
+        [p = QPointer<LkPeer>(peer), fn = std::move(fn)]() mutable {
+            if (p)
+                fn(p.data());
+        },
+        Qt::QueuedConnection);
+}
+
+QString sdpText(GstWebRTCSessionDescription *d)
+{
+    gchar *text = gst_sdp_message_as_text(d->sdp);
+    QString s = QString::fromUtf8(text);
+    g_free(text);
+    return s;
+}
+
+QStringList midsOf(const QString &sdp)
+{
+    QStringList mids;
+    static const QRegularExpression re(QStringLiteral("^a=mid:(\\S+)"), QRegularExpression::MultilineOption);
+    for (auto it = re.globalMatch(sdp); it.hasNext();)
+        mids << it.next().captured(1);
+    return mids;
+}
+
+bool loopbackCandidate(const QString &candidate)
+{
+    const QStringList f = candidate.split(QLatin1Char(' '));
+    return f.size() > 5 && f.at(4).startsWith(QLatin1String("127."));
+}
+
+// As the DTLS server this side answers the first ClientHello; as client, one the far side
+// ignores costs a whole retransmit interval before the channels open.
+void answerPassive(GstSDPMessage *sdp)
+{
+    for (guint i = 0; i < gst_sdp_message_medias_len(sdp); ++i) {
+        auto *media = const_cast<GstSDPMedia *>(gst_sdp_message_get_media(sdp, i));
+        for (guint a = 0; a < gst_sdp_media_attributes_len(media); ++a) {
+            const GstSDPAttribute *attr = gst_sdp_media_get_attribute(media, a);
+            if (g_strcmp0(attr->key, "setup") == 0 && g_strcmp0(attr->value, "active") == 0) {
+                GstSDPAttribute passive;
+                gst_sdp_attribute_set(&passive, "setup", "passive");
+                gst_sdp_media_replace_attribute(media, a, &passive);
+            }
+        }
+    }
+}
+
+} // namespace
+
+struct LkPeer::Callbacks
+{
+    static void iceCandidate(GstElement *, guint mline, gchar *candidate, gpointer self)
+    {
+        const QString c = QString::fromUtf8(candidate);
+        if (!loopbackCandidate(c))
+            return;
+        later(static_cast<LkPeer *>(self), [mline, c](LkPeer *p) {
+            const QString mid = int(mline) < p->m_mids.size() ? p->m_mids.at(int(mline)) : QString::number(mline);
+            Q_EMIT p->localCandidate(int(mline), mid, c);
+        });
+    }
+
+    static void dataChannel(GstElement *, GstWebRTCDataChannel *channel, gpointer self)
+    {
+        g_object_ref(channel);
+        later(static_cast<LkPeer *>(self), [channel](LkPeer *p) {
+            p->adopt(channel);
+            g_object_unref(channel);
+        });
+    }
+
+    static void connectionState(GObject *webrtc, GParamSpec *, gpointer self)
+    {
+        GstWebRTCPeerConnectionState state;
+        g_object_get(webrtc, "connection-state", &state, nullptr);
+        if (state == GST_WEBRTC_PEER_CONNECTION_STATE_FAILED)
+            later(static_cast<LkPeer *>(self), [](LkPeer *p) { p->fail(QStringLiteral("peer connection failed")); });
+    }
+
+    static void message(GstWebRTCDataChannel *channel, GBytes *bytes, gpointer self)
+    {
+        gsize size = 0;
+        const auto *data = static_cast<const char *>(g_bytes_get_data(bytes, &size));
+        QByteArray copy(data, qsizetype(size));
+        gchar *label = nullptr;
+        g_object_get(channel, "label", &label, nullptr);
+        const Channel kind = qstrcmp(label, "_lossy") == 0 ? Channel::Lossy : Channel::Reliable;
+        g_free(label);
+        later(static_cast<LkPeer *>(self), [kind, copy](LkPeer *p) { Q_EMIT p->dataReceived(kind, copy); });
+    }
+
+    static void opened(GstWebRTCDataChannel *, gpointer self)
+    {
+        later(static_cast<LkPeer *>(self), [](LkPeer *p) {
+            if (p->channelsOpen())
+                Q_EMIT p->channelsOpened();
+        });
+    }
+
+    // The offer or answer is ready: make it local and hand it out.
+    static void described(GstPromise *promise, gpointer user)
+    {
+        auto *self = static_cast<LkPeer *>(user);
+        const GstStructure *reply = gst_promise_get_reply(promise);
+        GstWebRTCSessionDescription *d = nullptr;
+        const char *field = reply && gst_structure_has_field(reply, "offer") ? "offer" : "answer";
+        if (reply)
+            gst_structure_get(reply, field, GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &d, nullptr);
+        gst_promise_unref(promise);
+        if (!d) {
+            later(self, [](LkPeer *p) { p->fail(QStringLiteral("webrtcbin made no session description")); });
+            return;
+        }
+        if (d->type == GST_WEBRTC_SDP_TYPE_ANSWER)
+            answerPassive(d->sdp);
+        g_signal_emit_by_name(self->m_webrtc, "set-local-description", d, nullptr);
+        const QString type = QString::fromLatin1(field);
+        const QString sdp = sdpText(d);
+        gst_webrtc_session_description_free(d);
+        later(self, [type, sdp](LkPeer *p) {
+            p->m_mids = midsOf(sdp);
+            Q_EMIT p->localDescription(type, sdp);
+        });
+    }
+
+    static void remoteSet(GstPromise *promise, gpointer user)
+    {
+        auto *self = static_cast<LkPeer *>(user);
+        gst_promise_unref(promise);
+        GstWebRTCSignalingState state;
+        g_object_get(self->m_webrtc, "signaling-state", &state, nullptr);
+        if (state == GST_WEBRTC_SIGNALING_STATE_HAVE_REMOTE_OFFER) {
+            g_signal_emit_by_name(self->m_webrtc, "create-answer", nullptr,
+                                  gst_promise_new_with_change_func(&Callbacks::described, self, nullptr));
+        }
+    }
+};
+
+LkPeer::LkPeer(const QString &name, QObject *parent)
+    : QObject(parent)
+    , m_name(name)
+{
+    if (!gst_is_initialized())
+        gst_init(nullptr, nullptr);
+    m_pipeline = gst_pipeline_new(name.toUtf8().constData());
+    GstElement *webrtc = gst_element_factory_make("webrtcbin", nullptr);
+    if (!m_pipeline || !webrtc) {
+        m_error = tr("GStreamer's webrtcbin is not installed.");
+        if (webrtc)
+            gst_object_unref(webrtc);
+        return;
+    }
+    m_webrtc = webrtc;
+    g_object_set(m_webrtc, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, nullptr);
+    gst_bin_add(GST_BIN(m_pipeline), m_webrtc);
+
+    // Loopback only: the one local address, no UPnP discovery, no TCP candidates.
+    GObject *ice = nullptr;
+    g_object_get(m_webrtc, "ice-agent", &ice, nullptr);
+    if (ice) {
+        gboolean added = FALSE;
+        g_signal_emit_by_name(ice, "add-local-ip-address", "127.0.0.1", &added);
+        GObject *agent = nullptr;
+        if (g_object_class_find_property(G_OBJECT_GET_CLASS(ice), "agent"))
+            g_object_get(ice, "agent", &agent, nullptr);
+        if (agent) {
+            g_object_set(agent, "upnp", FALSE, "ice-tcp", FALSE, nullptr);
+            g_object_unref(agent);
+        }
+        g_object_unref(ice);
+    }
+    g_signal_connect(m_webrtc, "on-ice-candidate", G_CALLBACK(&Callbacks::iceCandidate), this);
+    g_signal_connect(m_webrtc, "on-data-channel", G_CALLBACK(&Callbacks::dataChannel), this);
+    g_signal_connect(m_webrtc, "notify::connection-state", G_CALLBACK(&Callbacks::connectionState), this);
+    gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+}
+
+LkPeer::~LkPeer()
+{
+    for (GstWebRTCDataChannel *c : {m_reliable, m_lossy}) {
+        if (c) {
+            g_signal_handlers_disconnect_by_data(c, this);
+            g_object_unref(c);
+        }
+    }
+    if (m_pipeline) {
+        g_signal_handlers_disconnect_by_data(m_webrtc, this);
+        gst_element_set_state(m_pipeline, GST_STATE_NULL);
+        gst_object_unref(m_pipeline);
+    } else if (m_webrtc) {
+        gst_object_unref(m_webrtc);
+    }
+}
+
+void LkPeer::createDataChannels(bool negotiated)
+{
+    if (!m_webrtc)
+        return;
+    auto make = [&](const char *label, bool ordered, int id) {
+        GstStructure *opts = negotiated ? gst_structure_new("opts", "ordered", G_TYPE_BOOLEAN, ordered, "negotiated",
+                                                            G_TYPE_BOOLEAN, TRUE, "id", G_TYPE_INT, id, nullptr)
+                                        : gst_structure_new("opts", "ordered", G_TYPE_BOOLEAN, ordered, nullptr);
+        if (!ordered)
+            gst_structure_set(opts, "max-retransmits", G_TYPE_INT, 0, nullptr);
+        GstWebRTCDataChannel *channel = nullptr;
+        g_signal_emit_by_name(m_webrtc, "create-data-channel", label, opts, &channel);
+        gst_structure_free(opts);
+        if (channel) {
+            adopt(channel);
+            g_object_unref(channel);
+        }
+    };
+    make("_reliable", true, kReliableId);
+    make("_lossy", false, kLossyId);
+}
+
+void LkPeer::createOffer()
+{
+    if (m_webrtc)
+        g_signal_emit_by_name(m_webrtc, "create-offer", nullptr,
+                              gst_promise_new_with_change_func(&Callbacks::described, this, nullptr));
+}
+
+void LkPeer::setRemoteDescription(const QString &type, const QString &sdp)
+{
+    if (!m_webrtc)
+        return;
+    GstSDPMessage *message = nullptr;
+    gst_sdp_message_new_from_text(sdp.toUtf8().constData(), &message);
+    if (!message) {
+        fail(QStringLiteral("unreadable remote description"));
+        return;
+    }
+    const bool offer = type == QLatin1String("offer");
+    GstWebRTCSessionDescription *d =
+        gst_webrtc_session_description_new(offer ? GST_WEBRTC_SDP_TYPE_OFFER : GST_WEBRTC_SDP_TYPE_ANSWER, message);
+    g_signal_emit_by_name(m_webrtc, "set-remote-description", d,
+                          gst_promise_new_with_change_func(&Callbacks::remoteSet, this, nullptr));
+    gst_webrtc_session_description_free(d);
+}
+
+void LkPeer::addRemoteCandidate(int mlineIndex, const QString &candidate)
+{
+    // Never a path off this machine.
+    if (!m_webrtc || !loopbackCandidate(candidate))
+        return;
+    g_signal_emit_by_name(m_webrtc, "add-ice-candidate", guint(std::max(0, mlineIndex)),
+                          candidate.toUtf8().constData());
+}
+
+bool LkPeer::channelsOpen() const
+{
+    auto open = [](GstWebRTCDataChannel *c) {
+        if (!c)
+            return false;
+        GstWebRTCDataChannelState state;
+        g_object_get(c, "ready-state", &state, nullptr);
+        return state == GST_WEBRTC_DATA_CHANNEL_STATE_OPEN;
+    };
+    return open(m_reliable) && open(m_lossy);
+}
+
+bool LkPeer::send(Channel channel, const QByteArray &bytes)
+{
+    GstWebRTCDataChannel *c = channel == Channel::Lossy ? m_lossy : m_reliable;
+    if (!c)
+        return false;
+    GBytes *b = g_bytes_new(bytes.constData(), gsize(bytes.size()));
+    GError *error = nullptr;
+    const gboolean ok = gst_webrtc_data_channel_send_data_full(c, b, &error);
+    g_bytes_unref(b);
+    if (error) {
+        qWarning("livekit: %s: sending data failed: %s", qUtf8Printable(m_name), error->message);
+        g_error_free(error);
+    }
+    return ok;
+}
+
+void LkPeer::adopt(GstWebRTCDataChannel *channel)
+{
+    gchar *label = nullptr;
+    g_object_get(channel, "label", &label, nullptr);
+    const QByteArray name(label);
+    g_free(label);
+    GstWebRTCDataChannel **slot = name == "_reliable" ? &m_reliable : name == "_lossy" ? &m_lossy : nullptr;
+    if (!slot)
+        return;
+    if (*slot) {
+        g_signal_handlers_disconnect_by_data(*slot, this);
+        g_object_unref(*slot);
+    }
+    *slot = GST_WEBRTC_DATA_CHANNEL(g_object_ref(channel));
+    g_signal_connect(channel, "on-message-data", G_CALLBACK(&Callbacks::message), this);
+    g_signal_connect(channel, "on-open", G_CALLBACK(&Callbacks::opened), this);
+    if (channelsOpen())
+        later(this, [](LkPeer *p) { Q_EMIT p->channelsOpened(); });
+}
+
+void LkPeer::fail(const QString &reason)
+{
+    qWarning("livekit: %s: %s", qUtf8Printable(m_name), qUtf8Printable(reason));
+    Q_EMIT connectionFailed(reason);
+}
+
+} // namespace tandro::livekit

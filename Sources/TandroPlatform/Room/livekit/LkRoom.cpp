@@ -1,0 +1,400 @@
+#include "LkRoom.h"
+
+#include "LkSignalClient.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace tandro::livekit {
+
+namespace {
+// livekit-client gives a peer connection this long to come up after the join.
+constexpr int kPeerTimeoutMs = 15000;
+constexpr int kClientProtocol = 16;
+
+QString str(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+} // namespace
+
+LkRoom::LkRoom(QObject *parent)
+    : QObject(parent)
+{
+    m_retry.setSingleShot(true);
+    m_retry.callOnTimeout(this, [this] { startAttempt(false); });
+    m_joinDeadline.setSingleShot(true);
+    m_joinDeadline.callOnTimeout(this, [this] {
+        if (m_state == State::Connecting && m_attempt == 0) {
+            teardown();
+            m_state = State::Idle;
+            Q_EMIT failed(ErrorCode::Timeout, tr("The meeting's connection did not come up in time."));
+        } else {
+            scheduleRejoin();
+        }
+    });
+}
+
+LkRoom::~LkRoom()
+{
+    teardown();
+}
+
+void LkRoom::connectTo(const QUrl &url, const QString &token)
+{
+    teardown();
+    m_url = url;
+    m_token = token;
+    m_state = State::Connecting;
+    m_attempt = 0;
+    m_remotes.clear();
+    m_clock.start();
+    startAttempt(false);
+}
+
+void LkRoom::disconnectFrom()
+{
+    if (m_signal && m_signal->isOpen())
+        m_signal->sendLeave();
+    teardown();
+    m_state = State::Idle;
+}
+
+void LkRoom::startAttempt(bool resume)
+{
+    m_resuming = resume;
+    m_joinDeadline.start(kPeerTimeoutMs);
+    if (resume) {
+        openSignal(QString(), true);
+        return;
+    }
+    teardown();
+    makePublisher();
+}
+
+// The publisher peer opens the data channels; its first offer rides in the join request.
+void LkRoom::makePublisher()
+{
+    m_publisher = new LkPeer(QStringLiteral("publisher"), this);
+    if (!m_publisher->isValid()) {
+        const QString why = m_publisher->errorString();
+        teardown();
+        m_state = State::Idle;
+        Q_EMIT failed(ErrorCode::Media, why);
+        return;
+    }
+    connect(m_publisher, &LkPeer::localDescription, this, [this](const QString &type, const QString &sdp) {
+        if (type != QLatin1String("offer"))
+            return;
+        m_publisherOffer = sdp;
+        openSignal(sdp, false);
+    });
+    connect(m_publisher, &LkPeer::localCandidate, this, [this](int mline, const QString &mid, const QString &c) {
+        sendTrickle(::livekit::PUBLISHER, mline, mid, c);
+    });
+    connect(m_publisher, &LkPeer::dataReceived, this, &LkRoom::onData);
+    connect(m_publisher, &LkPeer::channelsOpened, this, &LkRoom::checkReady);
+    connect(m_publisher, &LkPeer::connectionFailed, this, [this] { scheduleRejoin(); });
+    m_publisher->createDataChannels(false);
+    m_publisher->createOffer();
+}
+
+void LkRoom::openSignal(const QString &offerSdp, bool resume)
+{
+    if (m_signal)
+        m_signal->deleteLater();
+    m_signal = new LkSignalClient(this);
+    m_signalJoined = false;
+    connect(m_signal, &LkSignalClient::joined, this, &LkRoom::onJoined);
+    connect(m_signal, &LkSignalClient::message, this, &LkRoom::onMessage);
+    connect(m_signal, &LkSignalClient::failed, this,
+            [this](LkSignalClient::Error e, const QString &text) { onSignalFailed(int(e), text); });
+    connect(m_signal, &LkSignalClient::closed, this, &LkRoom::onSignalClosed);
+    ::livekit::JoinRequest request;
+    request.mutable_client_info()->set_sdk(::livekit::ClientInfo::CPP);
+    request.mutable_client_info()->set_version("2.0.0");
+    request.mutable_client_info()->set_protocol(kClientProtocol);
+    request.mutable_connection_settings()->set_auto_subscribe(true);
+    if (!offerSdp.isEmpty()) {
+        auto *offer = request.mutable_publisher_offer();
+        offer->set_type("offer");
+        offer->set_sdp(offerSdp.toStdString());
+        offer->set_id(1);
+    }
+    if (resume) {
+        request.set_reconnect(true);
+        request.set_participant_sid(m_localSid.toStdString());
+        request.set_reconnect_reason(::livekit::RR_SIGNAL_DISCONNECTED);
+    }
+    m_signal->connectTo(m_url, m_token, request);
+}
+
+void LkRoom::onJoined(const ::livekit::JoinResponse &join)
+{
+    m_signalJoined = true;
+    m_v1 = m_signal->usesV1();
+    m_localSid = str(join.participant().sid());
+    m_localIdentity = str(join.participant().identity());
+    applyParticipants(join.other_participants(), true);
+    for (const auto &t : std::as_const(m_pendingTrickle))
+        m_signal->send(t);
+    m_pendingTrickle.clear();
+    if (!m_v1) {
+        // /rtc ignores the offer in the join request: send it on its own.
+        ::livekit::SignalRequest offer;
+        offer.mutable_offer()->set_type("offer");
+        offer.mutable_offer()->set_sdp(m_publisherOffer.toStdString());
+        offer.mutable_offer()->set_id(1);
+        m_signal->send(offer);
+    }
+}
+
+void LkRoom::onMessage(const ::livekit::SignalResponse &r)
+{
+    if (r.has_answer() && m_publisher) {
+        m_publisher->setRemoteDescription(QStringLiteral("answer"), str(r.answer().sdp()));
+    } else if (r.has_offer()) {
+        if (!m_subscriber) {
+            m_subscriber = new LkPeer(QStringLiteral("subscriber"), this);
+            connect(m_subscriber, &LkPeer::localDescription, this, [this](const QString &type, const QString &sdp) {
+                if (type != QLatin1String("answer") || !m_signal)
+                    return;
+                ::livekit::SignalRequest answer;
+                answer.mutable_answer()->set_type("answer");
+                answer.mutable_answer()->set_sdp(sdp.toStdString());
+                answer.mutable_answer()->set_id(m_subscriberOfferId);
+                m_signal->send(answer);
+            });
+            connect(m_subscriber, &LkPeer::localCandidate, this,
+                    [this](int mline, const QString &mid, const QString &c) {
+                        sendTrickle(::livekit::SUBSCRIBER, mline, mid, c);
+                    });
+            connect(m_subscriber, &LkPeer::dataReceived, this, &LkRoom::onData);
+            connect(m_subscriber, &LkPeer::channelsOpened, this, &LkRoom::checkReady);
+        }
+        m_subscriberOfferId = r.offer().id();
+        m_subscriber->setRemoteDescription(QStringLiteral("offer"), str(r.offer().sdp()));
+    } else if (r.has_trickle()) {
+        const QJsonObject init =
+            QJsonDocument::fromJson(QByteArray::fromStdString(r.trickle().candidateinit())).object();
+        LkPeer *peer = r.trickle().target() == ::livekit::SUBSCRIBER ? m_subscriber : m_publisher;
+        if (peer)
+            peer->addRemoteCandidate(init.value(QLatin1String("sdpMLineIndex")).toInt(),
+                                     init.value(QLatin1String("candidate")).toString());
+    } else if (r.has_update()) {
+        applyParticipants(r.update().participants(), false);
+    } else if (r.has_leave()) {
+        const auto &leave = r.leave();
+        if (leave.action() == ::livekit::LeaveRequest::RECONNECT ||
+            (leave.can_reconnect() && leave.action() != ::livekit::LeaveRequest::DISCONNECT)) {
+            if (m_state == State::Joined)
+                Q_EMIT reconnecting();
+            m_state = m_state == State::Connecting ? State::Connecting : State::Reconnecting;
+            m_signal->close();
+            scheduleRejoin();
+            return;
+        }
+        const QString reason = str(::livekit::DisconnectReason_Name(leave.reason()));
+        const bool wasJoined = m_state == State::Joined;
+        teardown();
+        m_state = State::Idle;
+        if (wasJoined)
+            Q_EMIT disconnected(reason);
+        else
+            Q_EMIT failed(ErrorCode::Removed, tr("The room closed the connection (%1).").arg(reason));
+    } else if (r.has_reconnect()) {
+        // Resumed: the peers never went away, only the socket did.
+        m_resuming = false;
+        m_joinDeadline.stop();
+        m_attempt = 0;
+        m_state = State::Joined;
+        Q_EMIT reconnected();
+    }
+}
+
+void LkRoom::onSignalFailed(int code, const QString &text)
+{
+    if (m_state == State::Connecting && m_attempt == 0) {
+        teardown();
+        m_state = State::Idle;
+        const auto e = LkSignalClient::Error(code);
+        Q_EMIT failed(e == LkSignalClient::Error::Unauthorized ? ErrorCode::Unauthorized
+                      : e == LkSignalClient::Error::Refused    ? ErrorCode::Refused
+                      : e == LkSignalClient::Error::Timeout    ? ErrorCode::Timeout
+                                                               : ErrorCode::Network,
+                      text);
+        return;
+    }
+    scheduleRejoin();
+}
+
+void LkRoom::onSignalClosed()
+{
+    if (m_state != State::Joined) {
+        scheduleRejoin();
+        return;
+    }
+    m_state = State::Reconnecting;
+    Q_EMIT reconnecting();
+    startAttempt(true);
+}
+
+void LkRoom::applyParticipants(const google::protobuf::RepeatedPtrField<::livekit::ParticipantInfo> &infos, bool full)
+{
+    if (full) {
+        QList<Participant> fresh;
+        for (const auto &i : infos)
+            if (str(i.sid()) != m_localSid)
+                fresh.append({str(i.sid()), str(i.identity()), str(i.name())});
+        // After a rejoin: one that came back under a new sid is a new participant too.
+        const QList<Participant> old = std::exchange(m_remotes, fresh);
+        auto has = [](const QList<Participant> &list, const QString &sid) {
+            return std::any_of(list.begin(), list.end(), [&](const Participant &p) { return p.sid == sid; });
+        };
+        for (const auto &p : old)
+            if (!has(fresh, p.sid))
+                Q_EMIT participantLeft(p);
+        for (const auto &p : fresh)
+            if (!has(old, p.sid))
+                Q_EMIT participantJoined(p);
+        return;
+    }
+    for (const auto &i : infos) {
+        const QString sid = str(i.sid());
+        if (sid == m_localSid)
+            continue;
+        auto it = std::find_if(m_remotes.begin(), m_remotes.end(), [&](const Participant &p) { return p.sid == sid; });
+        if (i.state() == ::livekit::ParticipantInfo::DISCONNECTED) {
+            if (it != m_remotes.end()) {
+                const Participant gone = *it;
+                m_remotes.erase(it);
+                Q_EMIT participantLeft(gone);
+            }
+            continue;
+        }
+        if (it != m_remotes.end()) {
+            it->name = str(i.name());
+            continue;
+        }
+        const Participant p{sid, str(i.identity()), str(i.name())};
+        auto same = std::find_if(m_remotes.begin(), m_remotes.end(),
+                                 [&](const Participant &o) { return o.identity == p.identity; });
+        if (same != m_remotes.end()) {
+            const Participant gone = *same;
+            m_remotes.erase(same);
+            Q_EMIT participantLeft(gone);
+        }
+        m_remotes.append(p);
+        Q_EMIT participantJoined(p);
+    }
+}
+
+void LkRoom::onData(LkPeer::Channel channel, const QByteArray &bytes)
+{
+    ::livekit::DataPacket packet;
+    if (!packet.ParseFromArray(bytes.constData(), int(bytes.size())) || !packet.has_user())
+        return;
+    const auto &user = packet.user();
+    Q_EMIT dataReceived(str(packet.participant_identity()), str(user.topic()),
+                        QByteArray::fromStdString(user.payload()), channel == LkPeer::Channel::Reliable);
+}
+
+bool LkRoom::publishData(const QByteArray &payload, const QString &topic, const QStringList &destinations,
+                         bool reliable)
+{
+    if (m_state != State::Joined || !m_publisher)
+        return false;
+    ::livekit::DataPacket packet;
+    packet.set_kind(reliable ? ::livekit::DataPacket::RELIABLE : ::livekit::DataPacket::LOSSY);
+    auto *user = packet.mutable_user();
+    user->set_payload(payload.toStdString());
+    user->set_topic(topic.toStdString());
+    for (const QString &d : destinations) {
+        packet.add_destination_identities(d.toStdString());
+        user->add_destination_identities(d.toStdString());
+    }
+    return m_publisher->send(reliable ? LkPeer::Channel::Reliable : LkPeer::Channel::Lossy,
+                             QByteArray::fromStdString(packet.SerializeAsString()));
+}
+
+void LkRoom::simulate(const ::livekit::SimulateScenario &scenario)
+{
+    if (!m_signal)
+        return;
+    ::livekit::SignalRequest r;
+    *r.mutable_simulate() = scenario;
+    m_signal->send(r);
+}
+
+void LkRoom::sendTrickle(::livekit::SignalTarget target, int mline, const QString &mid, const QString &candidate)
+{
+    ::livekit::SignalRequest r;
+    const QJsonObject init{{QStringLiteral("candidate"), candidate},
+                           {QStringLiteral("sdpMid"), mid},
+                           {QStringLiteral("sdpMLineIndex"), mline}};
+    r.mutable_trickle()->set_candidateinit(QJsonDocument(init).toJson(QJsonDocument::Compact).toStdString());
+    r.mutable_trickle()->set_target(target);
+    if (m_signal && m_signalJoined)
+        m_signal->send(r);
+    else
+        m_pendingTrickle.append(r);
+}
+
+void LkRoom::checkReady()
+{
+    if (m_state == State::Joined || m_state == State::Idle || !m_signalJoined || !m_publisher ||
+        !m_publisher->channelsOpen())
+        return;
+    if (!m_v1 && (!m_subscriber || !m_subscriber->channelsOpen()))
+        return;
+    const bool first = m_state == State::Connecting;
+    m_state = State::Joined;
+    m_joinDeadline.stop();
+    m_attempt = 0;
+    if (first) {
+        m_joinMs = m_clock.elapsed();
+        Q_EMIT joined();
+    } else {
+        Q_EMIT reconnected();
+    }
+}
+
+void LkRoom::scheduleRejoin()
+{
+    if (m_state == State::Idle || m_retry.isActive())
+        return;
+    if (m_state == State::Joined) {
+        m_state = State::Reconnecting;
+        Q_EMIT reconnecting();
+    }
+    if (m_attempt >= m_delays.size()) {
+        teardown();
+        m_state = State::Idle;
+        Q_EMIT failed(ErrorCode::Network, tr("Lost the connection to the meeting."));
+        return;
+    }
+    m_retry.start(m_delays.at(m_attempt++));
+}
+
+void LkRoom::teardown()
+{
+    m_joinDeadline.stop();
+    m_retry.stop();
+    if (m_signal) {
+        m_signal->disconnect(this);
+        m_signal->close();
+        m_signal->deleteLater();
+        m_signal = nullptr;
+    }
+    for (LkPeer **peer : {&m_publisher, &m_subscriber}) {
+        if (*peer) {
+            (*peer)->disconnect(this);
+            (*peer)->deleteLater();
+            *peer = nullptr;
+        }
+    }
+    m_signalJoined = false;
+    m_pendingTrickle.clear();
+}
+
+} // namespace tandro::livekit

@@ -1,0 +1,105 @@
+#pragma once
+// A LiveKit room session: signalling plus the WebRTC peers, with participants and data. Joins by
+// /rtc/v1 (one peer connection) or /rtc (two), resumes after a lost socket, and rejoins in full
+// with LiveKit's back-off when the server asks or the resume fails.
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+
+#include "LkPeer.h"
+#include "livekit_wire.pb.h"
+
+namespace tandro::livekit {
+
+class LkSignalClient;
+
+class LkRoom : public QObject
+{
+    Q_OBJECT
+public:
+    enum class ErrorCode { Unauthorized, Refused, Network, Protocol, Timeout, Media, Removed };
+    Q_ENUM(ErrorCode)
+
+    struct Participant
+    {
+        QString sid;
+        QString identity;
+        QString name;
+    };
+
+    explicit LkRoom(QObject *parent = nullptr);
+    ~LkRoom() override;
+
+    void connectTo(const QUrl &url, const QString &token);
+    void disconnectFrom();
+    bool publishData(const QByteArray &payload, const QString &topic, const QStringList &destinations = {},
+                     bool reliable = true);
+    // LiveKit's own fault injection, honoured only by servers that allow it.
+    void simulate(const ::livekit::SimulateScenario &scenario);
+
+    bool isJoined() const { return m_state == State::Joined; }
+    QString localSid() const { return m_localSid; }
+    QList<Participant> participants() const { return m_remotes; }
+    // Milliseconds from connectTo() to joined() of the last join.
+    qint64 joinTimeMs() const { return m_joinMs; }
+    void setReconnectDelays(const QList<int> &delaysMs) { m_delays = delaysMs; }
+
+Q_SIGNALS:
+    void joined();
+    void failed(tandro::livekit::LkRoom::ErrorCode code, const QString &text);
+    void participantJoined(const tandro::livekit::LkRoom::Participant &p);
+    void participantLeft(const tandro::livekit::LkRoom::Participant &p);
+    void dataReceived(const QString &senderIdentity, const QString &topic, const QByteArray &payload, bool reliable);
+    void reconnecting();
+    void reconnected();
+    void disconnected(const QString &reason);
+
+private:
+    enum class State { Idle, Connecting, Joined, Reconnecting };
+
+    void startAttempt(bool resume);
+    void makePublisher();
+    void openSignal(const QString &offerSdp, bool resume);
+    void onJoined(const ::livekit::JoinResponse &join);
+    void onMessage(const ::livekit::SignalResponse &r);
+    void onSignalFailed(int code, const QString &text);
+    void onSignalClosed();
+    void applyParticipants(const google::protobuf::RepeatedPtrField<::livekit::ParticipantInfo> &infos, bool full);
+    void onData(LkPeer::Channel channel, const QByteArray &bytes);
+    void sendTrickle(::livekit::SignalTarget target, int mline, const QString &mid, const QString &candidate);
+    void checkReady();
+    void scheduleRejoin();
+    void teardown();
+
+    QUrl m_url;
+    QString m_token;
+    State m_state = State::Idle;
+    LkSignalClient *m_signal = nullptr;
+    LkPeer *m_publisher = nullptr;
+    LkPeer *m_subscriber = nullptr;
+    QString m_publisherOffer;
+    quint32 m_subscriberOfferId = 0;
+    bool m_v1 = true;
+    bool m_signalJoined = false;
+    bool m_resuming = false;
+    QString m_localSid;
+    QString m_localIdentity;
+    QList<Participant> m_remotes;
+    QList<::livekit::SignalRequest> m_pendingTrickle;
+    QList<int> m_delays{0, 300, 1200, 2700, 4800, 7000, 7000, 7000, 7000, 7000};
+    int m_attempt = 0;
+    QTimer m_retry;
+    QTimer m_joinDeadline;
+    QElapsedTimer m_clock;
+    qint64 m_joinMs = -1;
+};
+
+} // namespace tandro::livekit
+
+Q_DECLARE_METATYPE(tandro::livekit::LkRoom::Participant)

@@ -1,0 +1,63 @@
+#pragma once
+// LiveKit signalling over a WebSocket: join by /rtc/v1 (falling back to /rtc when the server
+// has no v1), then ordered protobuf messages both ways, both kinds of ping, and leave.
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+#include "livekit_wire.pb.h"
+
+class QNetworkAccessManager;
+class QWebSocket;
+
+namespace tandro::livekit {
+
+class LkSignalClient : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Error { Unauthorized, Refused, Network, Protocol, Timeout };
+    Q_ENUM(Error)
+
+    explicit LkSignalClient(QObject *parent = nullptr);
+    ~LkSignalClient() override;
+
+    // `request` goes inside /rtc/v1's join_request, or becomes /rtc's query keys.
+    void connectTo(const QUrl &url, const QString &token, const ::livekit::JoinRequest &request);
+    void send(const ::livekit::SignalRequest &request);
+    void sendLeave(::livekit::DisconnectReason reason = ::livekit::CLIENT_INITIATED);
+    void close();
+
+    bool usesV1() const { return m_v1; }
+    bool isOpen() const;
+
+Q_SIGNALS:
+    void joined(const ::livekit::JoinResponse &response);
+    void message(const ::livekit::SignalResponse &response);
+    void failed(tandro::livekit::LkSignalClient::Error error, const QString &text);
+    void closed();
+
+private:
+    void open(bool v1);
+    void onBinary(const QByteArray &bytes);
+    void onSocketError();
+    void startPings(int intervalS, int timeoutS);
+    void sendPings();
+    void fail(Error error, const QString &text);
+    QUrl signalUrl(bool v1) const;
+
+    QWebSocket *m_socket = nullptr;
+    QNetworkAccessManager *m_http = nullptr;
+    QUrl m_base;
+    QString m_token;
+    ::livekit::JoinRequest m_request;
+    bool m_v1 = true;
+    bool m_joined = false;
+    QTimer m_pingTimer;
+    QTimer m_pongDeadline;
+    QTimer m_firstMessage;
+};
+
+} // namespace tandro::livekit

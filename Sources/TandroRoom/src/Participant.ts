@@ -1,0 +1,268 @@
+import type { WebSocket } from 'ws';
+import {
+    DataPacket, JoinRequest, LeaveRequest, LeaveRequest_Action, DisconnectReason, ParticipantInfo,
+    ParticipantInfo_State, ParticipantPermission, SessionDescription, SignalRequest, SignalResponse,
+    SignalTarget, TrackInfo, TrackPublishedResponse, TrickleRequest, Pong,
+} from '@livekit/protocol';
+import { PeerTransport, type CandidateInit, type Reliability } from './PeerTransport';
+import { log } from './log';
+import { makeSid } from './wire';
+
+// What the room does for a participant's requests.
+export interface ParticipantHost {
+    relayData(from: Participant, packet: DataPacket, kind: Reliability): void;
+    participantChanged(p: Participant): void;
+    socketLost(p: Participant): void;
+    leave(p: Participant, reason: DisconnectReason): void;
+    simulate(p: Participant, scenario: SignalRequest['message']): void;
+}
+
+export interface ParticipantInit {
+    identity: string;
+    name: string;
+    metadata: string;
+    attributes: Record<string, string>;
+    permission: ParticipantPermission;
+    request: JoinRequest;
+    v1: boolean;
+}
+
+// Versions at or above this get negotiated data channels on the single peer connection.
+const kNegotiatedProtocol = 18;
+
+// One participant: its signal socket (replaced on resume) and its peer connections.
+export class Participant {
+    readonly sid = makeSid('PA_');
+    readonly identity: string;
+    name: string;
+    metadata: string;
+    attributes: Record<string, string>;
+    permission: ParticipantPermission;
+    readonly joinedAt = Date.now();
+    readonly v1: boolean;
+    readonly negotiatedChannels: boolean;
+    readonly clientProtocol: number;
+    readonly tracks: TrackInfo[] = [];
+    state = ParticipantInfo_State.JOINED;
+    version = 1;
+    lastPing = Date.now();
+    private ws: WebSocket | null = null;
+    private publisher: PeerTransport;
+    private subscriber: PeerTransport | null = null;
+    private subscriberOfferId = 0;
+    private channelsMade = false;
+    private closed = false;
+
+    constructor(init: ParticipantInit, private readonly host: ParticipantHost) {
+        this.identity = init.identity;
+        this.name = init.name;
+        this.metadata = init.metadata;
+        this.attributes = init.attributes;
+        this.permission = init.permission;
+        this.v1 = init.v1;
+        this.clientProtocol = init.request.clientInfo?.protocol ?? 0;
+        this.negotiatedChannels = this.v1 && this.clientProtocol >= kNegotiatedProtocol;
+        this.publisher = this.makeTransport(SignalTarget.PUBLISHER);
+        if (!this.v1) this.subscriber = this.makeTransport(SignalTarget.SUBSCRIBER);
+    }
+
+    // The protocol this server announces to this client; it decides the data channel style.
+    get serverProtocol(): number {
+        return this.negotiatedChannels ? kNegotiatedProtocol : Math.min(17, Math.max(this.clientProtocol, 16));
+    }
+
+    get connected(): boolean {
+        return this.ws !== null;
+    }
+
+    info(): ParticipantInfo {
+        return new ParticipantInfo({
+            sid: this.sid,
+            identity: this.identity,
+            name: this.name,
+            state: this.state,
+            tracks: this.tracks,
+            metadata: this.metadata,
+            attributes: this.attributes,
+            joinedAt: BigInt(Math.floor(this.joinedAt / 1000)),
+            joinedAtMs: BigInt(this.joinedAt),
+            permission: this.permission,
+            isPublisher: this.tracks.length > 0,
+            version: this.version,
+            clientProtocol: this.clientProtocol,
+        });
+    }
+
+    attach(ws: WebSocket): void {
+        this.ws = ws;
+        this.lastPing = Date.now();
+    }
+
+    detach(ws: WebSocket): boolean {
+        if (this.ws !== ws) return false;
+        this.ws = null;
+        return true;
+    }
+
+    send(message: SignalResponse['message']): void {
+        if (this.ws && this.ws.readyState === this.ws.OPEN) {
+            this.ws.send(new SignalResponse({ message }).toBinary());
+        }
+    }
+
+    sendLeave(action: LeaveRequest_Action, reason: DisconnectReason): void {
+        this.send({ case: 'leave', value: new LeaveRequest({
+            canReconnect: action !== LeaveRequest_Action.DISCONNECT, action, reason }) });
+    }
+
+    dropSocket(code = 1000, reason = ''): void {
+        const ws = this.ws;
+        this.ws = null;
+        ws?.close(code, reason);
+    }
+
+    // /rtc: the server offers the subscriber connection, carrying its own data channels.
+    async offerSubscriber(iceRestart: boolean): Promise<void> {
+        if (!this.subscriber) return;
+        if (!this.channelsMade) {
+            this.subscriber.createChannels(false);
+            this.channelsMade = true;
+        }
+        const sdp = await this.subscriber.offer(iceRestart);
+        this.send({ case: 'offer', value: new SessionDescription({ type: 'offer', sdp, id: ++this.subscriberOfferId }) });
+    }
+
+    async answerOffer(offer: SessionDescription): Promise<void> {
+        const sdp = await this.publisher.answer(offer.sdp);
+        this.send({ case: 'answer', value: new SessionDescription({ type: 'answer', sdp, id: offer.id }) });
+        if (this.negotiatedChannels && !this.channelsMade) {
+            this.publisher.createChannels(true);
+            this.channelsMade = true;
+        }
+    }
+
+    sendData(kind: Reliability, bytes: Buffer): void {
+        (this.subscriber ?? this.publisher).send(kind, bytes);
+    }
+
+    handle(req: SignalRequest): void {
+        const m = req.message;
+        switch (m.case) {
+        case 'offer':
+            this.answerOffer(m.value).catch((e) => this.fail(`offer: ${String(e)}`));
+            break;
+        case 'answer':
+            this.subscriber?.acceptAnswer(m.value.sdp).catch((e) => this.fail(`answer: ${String(e)}`));
+            break;
+        case 'trickle':
+            this.trickle(m.value);
+            break;
+        case 'ping':
+            this.lastPing = Date.now();
+            this.send({ case: 'pong', value: BigInt(Date.now()) });
+            break;
+        case 'pingReq':
+            this.lastPing = Date.now();
+            this.send({ case: 'pongResp', value: new Pong({ lastPingTimestamp: m.value.timestamp, timestamp: BigInt(Date.now()) }) });
+            break;
+        case 'leave':
+            this.host.leave(this, DisconnectReason.CLIENT_INITIATED);
+            break;
+        case 'addTrack':
+            this.addTrack(req);
+            break;
+        case 'updateMetadata':
+            if (this.permission.canUpdateMetadata) {
+                this.name = m.value.name || this.name;
+                this.metadata = m.value.metadata || this.metadata;
+                Object.assign(this.attributes, m.value.attributes);
+                this.changed();
+            }
+            break;
+        case 'simulate':
+            this.host.simulate(this, m);
+            break;
+        default:
+            // subscription, trackSetting, syncState, subscriptionPermission and the rest need no answer here.
+            break;
+        }
+    }
+
+    changed(): void {
+        this.version++;
+        this.host.participantChanged(this);
+    }
+
+    close(): void {
+        if (this.closed) return;
+        this.closed = true;
+        this.state = ParticipantInfo_State.DISCONNECTED;
+        this.publisher.close();
+        this.subscriber?.close();
+        this.dropSocket();
+    }
+
+    private trickle(t: TrickleRequest): void {
+        let init: CandidateInit;
+        try {
+            init = JSON.parse(t.candidateInit) as CandidateInit;
+        } catch {
+            log(`${this.identity}: trickle with unreadable candidate`);
+            return;
+        }
+        const pc = t.target === SignalTarget.SUBSCRIBER ? this.subscriber : this.publisher;
+        pc?.addCandidate(init);
+    }
+
+    private addTrack(req: SignalRequest): void {
+        if (req.message.case !== 'addTrack') return;
+        const a = req.message.value;
+        if (!this.permission.canPublish) {
+            log(`${this.identity}: publishing refused, no canPublish`);
+            return;
+        }
+        const track = new TrackInfo({ sid: makeSid('TR_'), type: a.type, name: a.name, source: a.source,
+            muted: a.muted, width: a.width, height: a.height, layers: a.layers, encryption: a.encryption,
+            stream: a.stream });
+        this.tracks.push(track);
+        this.send({ case: 'trackPublished', value: new TrackPublishedResponse({ cid: a.cid, track }) });
+        this.changed();
+    }
+
+    private makeTransport(target: SignalTarget): PeerTransport {
+        const label = `${this.identity}/${target === SignalTarget.PUBLISHER ? 'pub' : 'sub'}`;
+        return new PeerTransport(label, {
+            candidate: (init) => {
+                if (!init) return;
+                this.send({ case: 'trickle', value: new TrickleRequest({ candidateInit: JSON.stringify(init), target }) });
+            },
+            data: (kind, bytes) => this.receiveData(kind, bytes),
+            state: (s) => {
+                if (s === 'connected' && this.state === ParticipantInfo_State.JOINED) {
+                    this.state = ParticipantInfo_State.ACTIVE;
+                    this.changed();
+                }
+            },
+        });
+    }
+
+    private receiveData(kind: Reliability, bytes: Buffer): void {
+        if (process.env.TANDRO_ROOM_DEBUG === '1') log(`${this.identity}: ${kind} data, ${bytes.length} bytes`);
+        let packet: DataPacket;
+        try {
+            packet = DataPacket.fromBinary(bytes);
+        } catch {
+            log(`${this.identity}: unreadable data packet dropped`);
+            return;
+        }
+        if (!this.permission.canPublishData) {
+            log(`${this.identity}: data dropped, no canPublishData`);
+            return;
+        }
+        this.host.relayData(this, packet, kind);
+    }
+
+    private fail(what: string): void {
+        log(`${this.identity}: ${what}`);
+    }
+}

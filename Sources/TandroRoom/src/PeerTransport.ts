@@ -1,0 +1,137 @@
+import { RTCPeerConnection, type RTCDataChannel } from 'werift';
+import { log } from './log';
+
+const kDebug = process.env.TANDRO_ROOM_DEBUG === '1';
+
+export type Reliability = 'reliable' | 'lossy';
+
+export interface CandidateInit {
+    candidate: string;
+    sdpMid?: string;
+    sdpMLineIndex?: number;
+    usernameFragment?: string;
+}
+
+// Stream ids livekit-client uses for its negotiated channels.
+const kNegotiatedIds: Record<Reliability, number> = { reliable: 100, lossy: 101 };
+const kLabels: Record<string, Reliability> = { _reliable: 'reliable', _lossy: 'lossy' };
+
+export interface PeerEvents {
+    candidate(init: CandidateInit | null): void;
+    data(kind: Reliability, bytes: Buffer): void;
+    state(state: string): void;
+}
+
+// One server-side peer connection with LiveKit's two data channels. ICE stays on loopback.
+export class PeerTransport {
+    readonly pc: RTCPeerConnection;
+    private readonly channels = new Map<Reliability, RTCDataChannel>();
+    private readonly queued = new Map<Reliability, Buffer[]>();
+    private ops: Promise<unknown> = Promise.resolve();
+
+    constructor(private readonly name: string, private readonly events: PeerEvents) {
+        this.pc = new RTCPeerConnection({
+            iceUseIpv6: false,
+            iceInterfaceAddresses: { udp4: '127.0.0.1' },
+            iceAdditionalHostAddresses: ['127.0.0.1'],
+            iceFilterCandidatePair: (pair) => pair.remoteCandidate.host.startsWith('127.'),
+        });
+        this.pc.onIceCandidate.subscribe((c) => {
+            if (kDebug) log(`${this.name}: local candidate ${c?.candidate ?? 'end'}`);
+            if (!c) {
+                this.events.candidate(null);
+                return;
+            }
+            if (!c.candidate.includes(' 127.')) return;
+            this.events.candidate(c.toJSON() as CandidateInit);
+        });
+        this.pc.onDataChannel.subscribe((dc) => this.adopt(dc));
+        this.pc.iceConnectionStateChange.subscribe((s) => {
+            if (kDebug) log(`${this.name}: ice ${s}`);
+        });
+        this.pc.connectionStateChange.subscribe((s) => {
+            if (kDebug) log(`${this.name}: ${s}`);
+            this.events.state(s);
+        });
+    }
+
+    // Channels the server opens itself: negotiated ids, or in-band on a server offer.
+    createChannels(negotiated: boolean): void {
+        this.adopt(this.pc.createDataChannel('_reliable', negotiated
+            ? { ordered: true, negotiated: true, id: kNegotiatedIds.reliable } : { ordered: true }));
+        this.adopt(this.pc.createDataChannel('_lossy', negotiated
+            ? { ordered: false, maxRetransmits: 0, negotiated: true, id: kNegotiatedIds.lossy }
+            : { ordered: false, maxRetransmits: 0 }));
+    }
+
+    // Offers and answers run one at a time, in the order they arrive.
+    private serial<T>(op: () => Promise<T>): Promise<T> {
+        const next = this.ops.then(op, op);
+        this.ops = next.catch(() => undefined);
+        return next;
+    }
+
+    answer(sdp: string): Promise<string> {
+        return this.serial(async () => {
+            if (kDebug) log(`${this.name}: remote offer\n${sdp}`);
+            await this.pc.setRemoteDescription({ type: 'offer', sdp });
+            const answer = await this.pc.createAnswer();
+            await this.pc.setLocalDescription(answer);
+            if (kDebug) log(`${this.name}: local answer\n${this.pc.localDescription!.sdp}`);
+            return this.pc.localDescription!.sdp;
+        });
+    }
+
+    offer(iceRestart = false): Promise<string> {
+        return this.serial(async () => {
+            const offer = await this.pc.createOffer({ iceRestart });
+            await this.pc.setLocalDescription(offer);
+            return this.pc.localDescription!.sdp;
+        });
+    }
+
+    acceptAnswer(sdp: string): Promise<void> {
+        return this.serial(() => this.pc.setRemoteDescription({ type: 'answer', sdp }));
+    }
+
+    addCandidate(init: CandidateInit): void {
+        if (kDebug) log(`${this.name}: remote candidate ${init.candidate}`);
+        if (!init.candidate) return;
+        // Only loopback candidates: this server never sends anywhere else.
+        const fields = init.candidate.replace(/^candidate:/, '').split(' ');
+        if (fields.length < 6 || !fields[4].startsWith('127.')) return;
+        void this.serial(() => this.pc.addIceCandidate(init)).catch((e) =>
+            log(`${this.name}: candidate refused: ${String(e)}`));
+    }
+
+    send(kind: Reliability, bytes: Buffer): void {
+        const dc = this.channels.get(kind);
+        if (dc && dc.readyState === 'open') {
+            dc.send(bytes);
+            return;
+        }
+        const q = this.queued.get(kind) ?? [];
+        if (q.length < 256) q.push(bytes);
+        this.queued.set(kind, q);
+    }
+
+    close(): void {
+        void this.pc.close().catch(() => undefined);
+    }
+
+    private adopt(dc: RTCDataChannel): void {
+        const kind = kLabels[dc.label];
+        if (!kind) return;
+        this.channels.set(kind, dc);
+        dc.onMessage.subscribe((data) => {
+            if (typeof data !== 'string') this.events.data(kind, data);
+        });
+        const flush = () => {
+            const q = this.queued.get(kind) ?? [];
+            this.queued.delete(kind);
+            for (const b of q) dc.send(b);
+        };
+        if (dc.readyState === 'open') flush();
+        else dc.stateChanged.subscribe((s) => { if (s === 'open') flush(); });
+    }
+}

@@ -1,0 +1,161 @@
+import {
+    DataPacket, DataPacket_Kind, DisconnectReason, LeaveRequest_Action, ParticipantInfo, ParticipantUpdate, Room as RoomInfo,
+    SignalRequest, Codec,
+} from '@livekit/protocol';
+import type { Reliability } from './PeerTransport';
+import { Participant, type ParticipantHost } from './Participant';
+import { log } from './log';
+import { makeSid } from './wire';
+
+export interface RoomOptions {
+    departureTimeoutMs: number;
+    allowSimulate: boolean;
+}
+
+// The participants of one room, their updates and the data relay between them.
+export class Room implements ParticipantHost {
+    readonly sid = makeSid('RM_');
+    readonly createdAt = Date.now();
+    private readonly participants = new Map<string, Participant>();
+    private readonly departures = new Map<string, NodeJS.Timeout>();
+
+    constructor(readonly name: string, private readonly options: RoomOptions, private readonly onEmpty: (r: Room) => void) {}
+
+    info(): RoomInfo {
+        return new RoomInfo({
+            sid: this.sid,
+            name: this.name,
+            emptyTimeout: 300,
+            departureTimeout: Math.ceil(this.options.departureTimeoutMs / 1000),
+            creationTime: BigInt(Math.floor(this.createdAt / 1000)),
+            creationTimeMs: BigInt(this.createdAt),
+            numParticipants: this.participants.size,
+            enabledCodecs: [new Codec({ mime: 'audio/opus' }), new Codec({ mime: 'video/VP8' })],
+        });
+    }
+
+    list(): Participant[] {
+        return [...this.participants.values()];
+    }
+
+    bySid(sid: string): Participant | undefined {
+        return this.participants.get(sid);
+    }
+
+    byIdentity(identity: string): Participant | undefined {
+        return this.list().find((p) => p.identity === identity);
+    }
+
+    // A second connection under one identity replaces the first.
+    add(p: Participant): void {
+        const old = this.byIdentity(p.identity);
+        if (old) {
+            old.sendLeave(LeaveRequest_Action.DISCONNECT, DisconnectReason.DUPLICATE_IDENTITY);
+            this.remove(old, DisconnectReason.DUPLICATE_IDENTITY);
+        }
+        this.participants.set(p.sid, p);
+        log(`${this.name}: ${p.identity} joined as ${p.sid}${p.v1 ? ' (v1)' : ''}`);
+        this.broadcast([p.info()], p);
+    }
+
+    others(p: Participant): ParticipantInfo[] {
+        return this.list().filter((o) => o !== p && !o.permission.hidden).map((o) => o.info());
+    }
+
+    participantChanged(p: Participant): void {
+        if (this.participants.get(p.sid) !== p) return;
+        this.broadcast([p.info()]);
+    }
+
+    leave(p: Participant, reason: DisconnectReason): void {
+        this.remove(p, reason);
+    }
+
+    remove(p: Participant, reason: DisconnectReason): void {
+        if (this.participants.get(p.sid) !== p) return;
+        this.participants.delete(p.sid);
+        this.cancelDeparture(p);
+        p.close();
+        log(`${this.name}: ${p.identity} left (${DisconnectReason[reason]})`);
+        const info = p.info();
+        info.disconnectReason = reason;
+        this.broadcast([info]);
+        // Checked later: a rejoin removes the old participant just before adding the new one.
+        queueMicrotask(() => {
+            if (this.participants.size === 0) this.onEmpty(this);
+        });
+    }
+
+    // The signal socket went away without a leave: keep the participant a while for a resume.
+    socketLost(p: Participant): void {
+        if (this.participants.get(p.sid) !== p || this.departures.has(p.sid)) return;
+        this.departures.set(p.sid, setTimeout(() => {
+            this.departures.delete(p.sid);
+            if (!p.connected) this.remove(p, DisconnectReason.CONNECTION_TIMEOUT);
+        }, this.options.departureTimeoutMs));
+    }
+
+    cancelDeparture(p: Participant): void {
+        const t = this.departures.get(p.sid);
+        if (t) clearTimeout(t);
+        this.departures.delete(p.sid);
+    }
+
+    // The sender is who the token says; a packet's own sender fields are never passed on.
+    relayData(from: Participant, packet: DataPacket, kind: Reliability): void {
+        this.deliver(packet, kind, from);
+    }
+
+    // Packets from the service's API carry no sender.
+    deliver(packet: DataPacket, kind: Reliability, from?: Participant): void {
+        const identity = from?.identity ?? '';
+        const sid = from?.sid ?? '';
+        // Some clients mark every packet lossy: the channel it came on says what it is.
+        packet.kind = kind === 'lossy' ? DataPacket_Kind.LOSSY : DataPacket_Kind.RELIABLE;
+        packet.participantIdentity = identity;
+        packet.participantSid = sid;
+        const destIdentities = new Set(packet.destinationIdentities);
+        const destSids = new Set<string>();
+        if (packet.value.case === 'user') {
+            const u = packet.value.value;
+            u.participantIdentity = identity;
+            u.participantSid = sid;
+            for (const d of u.destinationIdentities) destIdentities.add(d);
+            for (const d of u.destinationSids) destSids.add(d);
+        }
+        const bytes = Buffer.from(packet.toBinary());
+        const all = destIdentities.size === 0 && destSids.size === 0;
+        for (const p of this.participants.values()) {
+            if (p === from || !p.permission.canSubscribe) continue;
+            if (all || destIdentities.has(p.identity) || destSids.has(p.sid)) p.sendData(kind, bytes);
+        }
+    }
+
+    simulate(p: Participant, m: SignalRequest['message']): void {
+        if (!this.options.allowSimulate || m.case !== 'simulate') return;
+        const s = m.value.scenario;
+        log(`${this.name}: ${p.identity} simulates ${s.case}`);
+        if (s.case === 'nodeFailure' || s.case === 'serverLeave') {
+            p.dropSocket(4000, 'simulated');
+            this.socketLost(p);
+        } else if (s.case === 'leaveRequestFullReconnect') {
+            p.sendLeave(LeaveRequest_Action.RECONNECT, DisconnectReason.UNKNOWN_REASON);
+        }
+    }
+
+    close(reason: DisconnectReason): void {
+        for (const p of this.list()) {
+            p.sendLeave(LeaveRequest_Action.DISCONNECT, reason);
+            this.remove(p, reason);
+        }
+    }
+
+    private broadcast(infos: ParticipantInfo[], except?: Participant): void {
+        const visible = infos.filter((i) => !i.permission?.hidden);
+        if (visible.length === 0) return;
+        for (const p of this.participants.values()) {
+            if (p === except) continue;
+            p.send({ case: 'update', value: new ParticipantUpdate({ participants: visible }) });
+        }
+    }
+}

@@ -1,0 +1,145 @@
+import type { IncomingMessage, ServerResponse } from 'http';
+import {
+    DataPacket, DataPacket_Kind, DisconnectReason, LeaveRequest_Action, ListParticipantsRequest,
+    ListParticipantsResponse, MuteRoomTrackRequest, MuteTrackRequest, MuteRoomTrackResponse, RemoveParticipantResponse,
+    RoomParticipantIdentity, SendDataRequest, SendDataResponse, UpdateParticipantRequest, UserPacket,
+} from '@livekit/protocol';
+import type { Message } from '@bufbuild/protobuf';
+import { verifyToken } from './token';
+import type { RoomServer } from './RoomServer';
+import { log } from './log';
+
+class TwirpError extends Error {
+    constructor(readonly status: number, readonly code: string, message: string) {
+        super(message);
+    }
+}
+
+const kMaxBody = 1 << 20;
+
+interface MessageType<T extends Message<T>> {
+    fromBinary(b: Uint8Array): T;
+    fromJsonString(s: string, o?: { ignoreUnknownFields: boolean }): T;
+}
+
+// LiveKit's RoomService over Twirp, for the stand-in service; every call needs a roomAdmin token for its room.
+export function handleTwirp(server: RoomServer, path: string, req: IncomingMessage, res: ServerResponse): void {
+    const method = path.replace(/^\/twirp\/livekit\.RoomService\//, '');
+    const chunks: Buffer[] = [];
+    let size = 0;
+    req.on('data', (c: Buffer) => {
+        size += c.length;
+        if (size > kMaxBody) {
+            reply(res, new TwirpError(413, 'resource_exhausted', 'request too large'));
+            req.destroy();
+            return;
+        }
+        chunks.push(c);
+    });
+    req.on('end', () => {
+        if (res.headersSent) return;
+        const json = !(req.headers['content-type'] ?? '').includes('protobuf');
+        const body = Buffer.concat(chunks);
+        try {
+            if (req.method !== 'POST') throw new TwirpError(405, 'bad_route', 'use POST');
+            const parse = <T extends Message<T>>(t: MessageType<T>): T => {
+                try {
+                    return json ? t.fromJsonString(body.toString('utf8') || '{}', { ignoreUnknownFields: true })
+                        : t.fromBinary(body);
+                } catch {
+                    throw new TwirpError(400, 'malformed', 'unreadable request');
+                }
+            };
+            const answer = call(server, method, parse, req.headers.authorization ?? '');
+            if (json) {
+                res.writeHead(200, { 'content-type': 'application/json' }).end(answer.toJsonString());
+            } else {
+                res.writeHead(200, { 'content-type': 'application/protobuf' }).end(Buffer.from(answer.toBinary()));
+            }
+        } catch (e) {
+            reply(res, e instanceof TwirpError ? e : new TwirpError(500, 'internal', String(e)));
+        }
+    });
+}
+
+function reply(res: ServerResponse, e: TwirpError): void {
+    if (e.status >= 500) log(`server API: ${e.message}`);
+    res.writeHead(e.status, { 'content-type': 'application/json' }).end(JSON.stringify({ code: e.code, msg: e.message }));
+}
+
+function authorize(server: RoomServer, auth: string, room: string): void {
+    if (!auth.startsWith('Bearer ')) throw new TwirpError(401, 'unauthenticated', 'no access token');
+    const verdict = verifyToken(auth.slice(7), server.options.keys);
+    if (!verdict.ok) throw new TwirpError(401, 'unauthenticated', verdict.reason);
+    const video = verdict.claims.video;
+    if (!video?.roomAdmin || !room || video.room !== room) {
+        throw new TwirpError(403, 'permission_denied', 'token does not grant administering this room');
+    }
+}
+
+type Parse = <T extends Message<T>>(t: MessageType<T>) => T;
+
+function call(server: RoomServer, method: string, parse: Parse, auth: string): Message {
+    const participant = (room: string, identity: string) => {
+        const p = server.rooms.get(room)?.byIdentity(identity);
+        if (!p) throw new TwirpError(404, 'not_found', 'participant not found');
+        return p;
+    };
+    switch (method) {
+    case 'ListParticipants': {
+        const r = parse(ListParticipantsRequest);
+        authorize(server, auth, r.room);
+        const room = server.rooms.get(r.room);
+        return new ListParticipantsResponse({ participants: room ? room.list().map((p) => p.info()) : [] });
+    }
+    case 'RemoveParticipant': {
+        const r = parse(RoomParticipantIdentity);
+        authorize(server, auth, r.room);
+        const p = participant(r.room, r.identity);
+        p.sendLeave(LeaveRequest_Action.DISCONNECT, DisconnectReason.PARTICIPANT_REMOVED);
+        server.rooms.get(r.room)!.remove(p, DisconnectReason.PARTICIPANT_REMOVED);
+        return new RemoveParticipantResponse();
+    }
+    case 'MutePublishedTrack': {
+        const r = parse(MuteRoomTrackRequest);
+        authorize(server, auth, r.room);
+        const p = participant(r.room, r.identity);
+        const track = p.tracks.find((t) => t.sid === r.trackSid);
+        if (!track) throw new TwirpError(404, 'not_found', 'track not found');
+        track.muted = r.muted;
+        p.send({ case: 'mute', value: new MuteTrackRequest({ sid: track.sid, muted: r.muted }) });
+        p.changed();
+        return new MuteRoomTrackResponse({ track });
+    }
+    case 'UpdateParticipant': {
+        const r = parse(UpdateParticipantRequest);
+        authorize(server, auth, r.room);
+        const p = participant(r.room, r.identity);
+        if (r.name) p.name = r.name;
+        if (r.metadata) p.metadata = r.metadata;
+        if (r.permission) p.permission = r.permission;
+        for (const [k, v] of Object.entries(r.attributes)) {
+            if (v === '') delete p.attributes[k];
+            else p.attributes[k] = v;
+        }
+        p.changed();
+        return p.info();
+    }
+    case 'SendData': {
+        const r = parse(SendDataRequest);
+        authorize(server, auth, r.room);
+        const room = server.rooms.get(r.room);
+        if (!room) throw new TwirpError(404, 'not_found', 'room not found');
+        const packet = new DataPacket({
+            kind: r.kind,
+            destinationIdentities: r.destinationIdentities,
+            value: { case: 'user', value: new UserPacket({ payload: r.data, topic: r.topic,
+                destinationSids: r.destinationSids, destinationIdentities: r.destinationIdentities }) },
+        });
+        room.deliver(packet, r.kind === DataPacket_Kind.LOSSY ? 'lossy' : 'reliable');
+        return new SendDataResponse();
+    }
+    default:
+        throw new TwirpError(404, 'bad_route', `no method ${method}`);
+    }
+}

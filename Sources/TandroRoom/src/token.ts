@@ -1,0 +1,78 @@
+import { createHmac, timingSafeEqual } from 'crypto';
+import type { KeyTable } from './keys';
+
+// The grants of a LiveKit access token that this server acts on.
+export interface VideoGrant {
+    room?: string;
+    roomJoin?: boolean;
+    roomAdmin?: boolean;
+    roomList?: boolean;
+    canPublish?: boolean;
+    canSubscribe?: boolean;
+    canPublishData?: boolean;
+    canUpdateOwnMetadata?: boolean;
+    hidden?: boolean;
+}
+
+export interface Claims {
+    iss: string;
+    sub?: string;
+    name?: string;
+    metadata?: string;
+    attributes?: Record<string, string>;
+    exp?: number;
+    nbf?: number;
+    video?: VideoGrant;
+}
+
+export type TokenResult = { ok: true; claims: Claims } | { ok: false; reason: string };
+
+// Tolerated clock difference between the signer and this server.
+const kLeewaySeconds = 10;
+
+function base64UrlJson(part: string): unknown {
+    if (!/^[A-Za-z0-9_-]*$/.test(part)) throw new Error('not base64url');
+    return JSON.parse(Buffer.from(part, 'base64url').toString('utf8'));
+}
+
+// Checks signature, issuer, validity window; says why a token is refused.
+export function verifyToken(token: string, keys: KeyTable, nowSeconds = Date.now() / 1000): TokenResult {
+    const parts = token.split('.');
+    if (parts.length !== 3) return { ok: false, reason: 'malformed token' };
+    let header: { alg?: unknown };
+    let claims: Claims;
+    try {
+        header = base64UrlJson(parts[0]) as { alg?: unknown };
+        claims = base64UrlJson(parts[1]) as Claims;
+    } catch {
+        return { ok: false, reason: 'malformed token' };
+    }
+    if (header?.alg !== 'HS256') return { ok: false, reason: 'unsupported token algorithm' };
+    if (typeof claims !== 'object' || claims === null || typeof claims.iss !== 'string') {
+        return { ok: false, reason: 'token has no issuer' };
+    }
+    const secret = keys.get(claims.iss);
+    if (secret === undefined) return { ok: false, reason: 'unknown API key' };
+    const expected = createHmac('sha256', secret).update(`${parts[0]}.${parts[1]}`).digest();
+    const given = Buffer.from(parts[2], 'base64url');
+    if (given.length !== expected.length || !timingSafeEqual(given, expected)) {
+        return { ok: false, reason: 'invalid token signature' };
+    }
+    if (typeof claims.exp !== 'number' || nowSeconds > claims.exp + kLeewaySeconds) {
+        return { ok: false, reason: 'token has expired' };
+    }
+    if (typeof claims.nbf === 'number' && nowSeconds + kLeewaySeconds < claims.nbf) {
+        return { ok: false, reason: 'token is not valid yet' };
+    }
+    return { ok: true, claims };
+}
+
+// A token that may join `room` (when given) as a participant.
+export function checkJoinGrant(claims: Claims, room?: string): string | undefined {
+    const video = claims.video;
+    if (!video?.roomJoin) return 'token does not grant joining a room';
+    if (!video.room) return 'token names no room';
+    if (room !== undefined && room !== video.room) return 'token is for another room';
+    if (!claims.sub) return 'token has no identity';
+    return undefined;
+}

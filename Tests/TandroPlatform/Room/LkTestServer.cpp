@@ -1,0 +1,78 @@
+#include "LkTestServer.h"
+
+#include "TestEnv.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageAuthenticationCode>
+#include <QRegularExpression>
+
+namespace {
+const QByteArray kKey = "APItest";
+QByteArray b64(const QByteArray &b)
+{
+    return b.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+} // namespace
+
+const QByteArray LkTestServer::kSecret = "a-test-secret-of-enough-length-42";
+
+LkTestServer::LkTestServer(const QStringList &args)
+    : m_args(args)
+{
+    {
+        QFile keys(m_dir.filePath("keys.json"));
+        if (keys.open(QIODevice::WriteOnly))
+            keys.write(
+                QJsonDocument(QJsonObject{{"key", QString::fromLatin1(kKey)}, {"secret", QString::fromLatin1(kSecret)}})
+                    .toJson());
+    }
+    if (!start(0))
+        qWarning("tandro-room did not start: %s", qUtf8Printable(m_log));
+}
+
+LkTestServer::~LkTestServer()
+{
+    m_proc.terminate();
+    m_proc.waitForFinished(3000);
+}
+
+bool LkTestServer::start(int port)
+{
+    m_url = QUrl();
+    m_log.clear();
+    m_proc.start(QStringLiteral(TANDRO_ROOM_BIN),
+                 QStringList{"--keys-file", m_dir.filePath("keys.json"), "--port", QString::number(port)} + m_args);
+    return TestEnv::waitFor(
+               [this] {
+                   m_log += QString::fromUtf8(m_proc.readAllStandardError());
+                   const auto m = QRegularExpression("listening on (ws://\\S+)").match(m_log);
+                   if (m.hasMatch())
+                       m_url = QUrl(m.captured(1));
+                   return m_url.isValid() || m_proc.state() == QProcess::NotRunning;
+               },
+               10000) &&
+           m_url.isValid();
+}
+
+bool LkTestServer::restart()
+{
+    const int port = m_url.port();
+    m_proc.kill();
+    m_proc.waitForFinished(3000);
+    return start(port);
+}
+
+QString LkTestServer::token(const QString &identity, const QByteArray &secret, qint64 ttlSeconds)
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QJsonObject video{{"roomJoin", true}, {"room", "lesson"}};
+    const QJsonObject claims{
+        {"iss", QString::fromLatin1(kKey)}, {"sub", identity}, {"name", identity}, {"nbf", now - 5},
+        {"exp", now + ttlSeconds},          {"video", video}};
+    const QByteArray body = b64(R"({"alg":"HS256"})") + '.' + b64(QJsonDocument(claims).toJson(QJsonDocument::Compact));
+    return QString::fromLatin1(body + '.' +
+                               b64(QMessageAuthenticationCode::hash(body, secret, QCryptographicHash::Sha256)));
+}

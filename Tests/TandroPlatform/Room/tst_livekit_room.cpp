@@ -1,0 +1,193 @@
+// The C++ room session (signalling + webrtcbin data channels) against a real tandro-room:
+// join on both paths, participants, data by destination and channel, leave, and the three ways
+// back after a fault: resume after a dropped socket, rejoin on leave{RECONNECT}, server restart.
+
+#include "LkRoom.h"
+#include "LkTestServer.h"
+#include "TestEnv.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using tandro::livekit::LkRoom;
+
+namespace {
+
+struct Received
+{
+    QString from, topic, text;
+    bool reliable;
+};
+
+// One joined participant and everything it received.
+struct Member
+{
+    std::unique_ptr<LkRoom> room = std::make_unique<LkRoom>();
+    QList<Received> data;
+    QStringList joinedIds, leftIds;
+
+    Member()
+    {
+        QObject::connect(room.get(), &LkRoom::dataReceived, room.get(),
+                         [this](const QString &from, const QString &topic, const QByteArray &payload, bool reliable) {
+                             data.append({from, topic, QString::fromUtf8(payload), reliable});
+                         });
+        QObject::connect(room.get(), &LkRoom::participantJoined, room.get(),
+                         [this](const LkRoom::Participant &p) { joinedIds << p.identity; });
+        QObject::connect(room.get(), &LkRoom::participantLeft, room.get(),
+                         [this](const LkRoom::Participant &p) { leftIds << p.identity; });
+    }
+    bool join(const LkTestServer &server, const QString &identity)
+    {
+        QSignalSpy joined(room.get(), &LkRoom::joined);
+        room->connectTo(server.url(), LkTestServer::token(identity));
+        return joined.count() || joined.wait(15000);
+    }
+    bool got(const QString &text) const
+    {
+        return std::any_of(data.begin(), data.end(), [&](const Received &r) { return r.text == text; });
+    }
+    QStringList others() const
+    {
+        QStringList ids;
+        for (const auto &p : room->participants())
+            ids << p.identity;
+        ids.sort();
+        return ids;
+    }
+};
+
+bool exchange(Member &a, Member &b, const QString &tag)
+{
+    return a.room->publishData(tag.toUtf8() + " a", tag) && b.room->publishData(tag.toUtf8() + " b", tag) &&
+           TestEnv::waitFor([&] { return a.got(tag + " b") && b.got(tag + " a"); }, 10000);
+}
+
+} // namespace
+
+class TstLiveKitRoom : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void meeting_data();
+    void meeting();
+    void refusedToken();
+    void resumeAfterDroppedSocket();
+    void rejoinOnLeaveReconnect();
+    void serverRestart();
+};
+
+void TstLiveKitRoom::meeting_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("/rtc/v1") << QStringList{};
+    QTest::newRow("/rtc") << QStringList{"--no-v1"};
+}
+
+void TstLiveKitRoom::meeting()
+{
+    QFETCH(QStringList, args);
+    LkTestServer server(args);
+    Member alice, bob, carol;
+    QVERIFY(alice.join(server, "alice"));
+    qInfo("C++ peer join time: %lld ms", static_cast<long long>(alice.room->joinTimeMs()));
+    QVERIFY(bob.join(server, "bob"));
+    QVERIFY(carol.join(server, "carol"));
+    QTRY_COMPARE_WITH_TIMEOUT(alice.others(), QStringList({"bob", "carol"}), 5000);
+    QCOMPARE(carol.others(), QStringList({"alice", "bob"}));
+    QVERIFY(alice.joinedIds.contains("bob"));
+
+    QVERIFY(alice.room->publishData("hello all", "chat"));
+    QVERIFY(bob.room->publishData("just alice", "direct", {"alice"}));
+    QVERIFY(carol.room->publishData("quick", "cursor", {}, false));
+    QVERIFY(TestEnv::waitFor(
+        [&] { return bob.got("hello all") && carol.got("hello all") && alice.got("just alice") && alice.got("quick"); },
+        10000));
+    const auto first =
+        *std::find_if(bob.data.begin(), bob.data.end(), [](const Received &r) { return r.text == "hello all"; });
+    QCOMPARE(first.from, QStringLiteral("alice"));
+    QCOMPARE(first.topic, QStringLiteral("chat"));
+    QVERIFY(first.reliable);
+    const auto lossy =
+        *std::find_if(alice.data.begin(), alice.data.end(), [](const Received &r) { return r.text == "quick"; });
+    QVERIFY(!lossy.reliable);
+    QCOMPARE(lossy.from, QStringLiteral("carol"));
+    QTest::qWait(200);
+    QVERIFY(!carol.got("just alice"));
+
+    carol.room->disconnectFrom();
+    QTRY_VERIFY_WITH_TIMEOUT(alice.leftIds.contains("carol") && bob.leftIds.contains("carol"), 5000);
+    QCOMPARE(alice.others(), QStringList({"bob"}));
+    QCOMPARE(alice.leftIds, QStringList({"carol"}));
+}
+
+void TstLiveKitRoom::refusedToken()
+{
+    LkTestServer server;
+    LkRoom room;
+    QSignalSpy failed(&room, &LkRoom::failed);
+    room.connectTo(server.url(), LkTestServer::token("alice", "a-wrong-secret-of-some-length"));
+    QVERIFY(failed.wait(10000));
+    QCOMPARE(failed.first().at(0).value<LkRoom::ErrorCode>(), LkRoom::ErrorCode::Unauthorized);
+    QCOMPARE(failed.first().at(1).toString(), QStringLiteral("invalid token signature"));
+    QVERIFY(!room.isJoined());
+}
+
+void TstLiveKitRoom::resumeAfterDroppedSocket()
+{
+    LkTestServer server({"--allow-simulate", "--resume"});
+    Member alice, bob;
+    QVERIFY(alice.join(server, "alice"));
+    QVERIFY(bob.join(server, "bob"));
+    const QString sid = alice.room->localSid();
+    QSignalSpy reconnected(alice.room.get(), &LkRoom::reconnected);
+    ::livekit::SimulateScenario drop;
+    drop.set_node_failure(true);
+    alice.room->simulate(drop);
+    QVERIFY(reconnected.wait(10000));
+    QCOMPARE(alice.room->localSid(), sid);
+    QVERIFY(bob.leftIds.isEmpty());
+    QVERIFY(exchange(alice, bob, "after resume"));
+}
+
+void TstLiveKitRoom::rejoinOnLeaveReconnect()
+{
+    LkTestServer server({"--allow-simulate"});
+    Member alice, bob;
+    alice.room->setReconnectDelays({0, 100, 300});
+    QVERIFY(alice.join(server, "alice"));
+    QVERIFY(bob.join(server, "bob"));
+    const QString sid = alice.room->localSid();
+    QSignalSpy reconnected(alice.room.get(), &LkRoom::reconnected);
+    ::livekit::SimulateScenario leave;
+    leave.set_leave_request_full_reconnect(true);
+    alice.room->simulate(leave);
+    QVERIFY(reconnected.wait(15000));
+    QVERIFY(alice.room->localSid() != sid);
+    // bob saw the old participant go and the new one come, under one identity.
+    QTRY_VERIFY_WITH_TIMEOUT(bob.leftIds.contains("alice") && bob.joinedIds.count("alice") == 2, 5000);
+    QCOMPARE(bob.others(), QStringList({"alice"}));
+    QVERIFY(exchange(alice, bob, "after rejoin"));
+}
+
+void TstLiveKitRoom::serverRestart()
+{
+    LkTestServer server;
+    Member alice, bob;
+    for (Member *m : {&alice, &bob})
+        m->room->setReconnectDelays({0, 300, 600, 1000, 1000, 1000, 1000});
+    QVERIFY(alice.join(server, "alice"));
+    QVERIFY(bob.join(server, "bob"));
+    QSignalSpy aliceBack(alice.room.get(), &LkRoom::reconnected);
+    QSignalSpy bobBack(bob.room.get(), &LkRoom::reconnected);
+    QVERIFY(server.restart());
+    QVERIFY(aliceBack.count() || aliceBack.wait(20000));
+    QVERIFY(bobBack.count() || bobBack.wait(20000));
+    QTRY_VERIFY_WITH_TIMEOUT(alice.others() == QStringList({"bob"}) && bob.others() == QStringList({"alice"}), 10000);
+    QVERIFY(exchange(alice, bob, "after restart"));
+}
+
+TANDRO_TEST_MAIN_CORE(TstLiveKitRoom)
+#include "tst_livekit_room.moc"

@@ -1,0 +1,269 @@
+'use strict';
+// The server's answers message by message: join, pings, updates, data relay, faults, server API.
+const { test } = require('node:test');
+const assert = require('node:assert/strict');
+const lk = require('@livekit/protocol');
+const { RoomServiceClient } = require('livekit-server-sdk');
+const { startRoom, until } = require('./lib/harness');
+const { SignalClient } = require('./lib/signal');
+const { DataPeer } = require('./lib/peer');
+
+const userPacket = (text, fields = {}) => new lk.DataPacket({
+    value: { case: 'user', value: new lk.UserPacket({ payload: Buffer.from(text), ...fields }) } });
+const texts = (peer) => peer.received.map((r) => Buffer.from(r.packet.value.value.payload).toString());
+
+test('join response, pings and participant updates', async (t) => {
+    const server = await startRoom();
+    t.after(() => server.stop());
+    for (const v1 of [true, false]) {
+        const a = await SignalClient.connect(server.url, await server.token('alice'), { v1 });
+        const join = await a.next('join');
+        assert.ok(join.participant.sid.startsWith('PA_'));
+        assert.equal(join.participant.identity, 'alice');
+        assert.equal(join.participant.permission.canPublishData, true);
+        assert.equal(join.room.name, 'lesson');
+        assert.ok(join.room.sid.startsWith('RM_'));
+        assert.ok(join.pingInterval > 0 && join.pingTimeout > join.pingInterval);
+        assert.ok(join.serverInfo.protocol >= 16);
+        assert.equal(join.subscriberPrimary, !v1);
+        assert.deepEqual(join.otherParticipants, []);
+        if (!v1) {
+            const offer = await a.next('offer');
+            assert.match(offer.sdp, /m=application/);
+        }
+
+        a.send({ case: 'ping', value: 1234n });
+        assert.equal(typeof (await a.next('pong')), 'bigint');
+        a.send({ case: 'pingReq', value: new lk.Ping({ timestamp: 777n, rtt: 5n }) });
+        const pongResp = await a.next('pongResp');
+        assert.equal(pongResp.lastPingTimestamp, 777n);
+        assert.ok(pongResp.timestamp > 0n);
+
+        const b = await SignalClient.connect(server.url, await server.token('bob', {}, { metadata: '{"role":"student"}' }), { v1 });
+        const bJoin = await b.next('join');
+        assert.deepEqual(bJoin.otherParticipants.map((p) => p.identity), ['alice']);
+        const joined = await a.next('update');
+        assert.equal(joined.participants[0].identity, 'bob');
+        assert.equal(joined.participants[0].metadata, '{"role":"student"}');
+
+        b.send({ case: 'leave', value: new lk.LeaveRequest({ reason: lk.DisconnectReason.CLIENT_INITIATED }) });
+        const left = await a.next('update');
+        assert.equal(left.participants[0].identity, 'bob');
+        assert.equal(left.participants[0].state, lk.ParticipantInfo_State.DISCONNECTED);
+        await a.close();
+    }
+});
+
+test('data channel style follows the client protocol: negotiated for 18 and up on v1 only', async (t) => {
+    const server = await startRoom();
+    t.after(() => server.stop());
+    const announced = async (identity, protocol, v1) => {
+        const opts = v1 ? { request: { clientInfo: new lk.ClientInfo({ sdk: lk.ClientInfo_SDK.JS, protocol }) } }
+            : { v1: false, query: { protocol: String(protocol) } };
+        const c = await SignalClient.connect(server.url, await server.token(identity), opts);
+        const p = (await c.next('join')).serverInfo.protocol;
+        await c.close();
+        return p;
+    };
+    assert.equal(await announced('js', 18, true), 18);
+    assert.ok((await announced('rust', 17, true)) < 18);
+    assert.ok((await announced('js-rtc', 18, false)) < 18);
+});
+
+test('v1 switched off: upgrade and validate answer 404, /rtc still serves', async (t) => {
+    const server = await startRoom(['--no-v1']);
+    t.after(() => server.stop());
+    const token = await server.token('alice');
+    await assert.rejects(SignalClient.connect(server.url, token), (e) => e.status === 404);
+    assert.equal((await fetch(`${server.httpUrl}/rtc/v1/validate?access_token=${token}`)).status, 404);
+    assert.equal((await fetch(`${server.httpUrl}/rtc/validate?access_token=${token}`)).status, 200);
+    const c = await SignalClient.connect(server.url, token, { v1: false });
+    assert.equal((await c.next('join')).subscriberPrimary, true);
+    await c.close();
+});
+
+test('a refused upgrade says why', async (t) => {
+    const server = await startRoom();
+    t.after(() => server.stop());
+    await assert.rejects(SignalClient.connect(server.url, await server.token('alice', {}, { ttl: -100 })),
+        (e) => e.status === 401 && e.body === 'token has expired');
+    await assert.rejects(SignalClient.connect(server.url, 'x.y.z'), (e) => e.status === 401);
+});
+
+test('the first peer offer is answered with its id, and data relays stamped with the sender', async (t) => {
+    const server = await startRoom();
+    t.after(() => server.stop());
+    const alice = await DataPeer.join(server.url, await server.token('alice'));
+    const bob = await DataPeer.join(server.url, await server.token('bob'));
+    const carol = await DataPeer.join(server.url, await server.token('carol'));
+    const mute = await DataPeer.join(server.url, await server.token('mute', { canPublishData: false }));
+    t.after(() => Promise.all([alice, bob, carol, mute].map((p) => p.close())));
+
+    // Forged sender fields are replaced by the token's identity and sid.
+    alice.send(userPacket('hi all', { participantIdentity: 'carol', participantSid: 'PA_forged', topic: 'chat' }));
+    await until(() => bob.received.length && carol.received.length && mute.received.length, 'broadcast');
+    for (const peer of [bob, carol]) {
+        const got = peer.received[0];
+        assert.equal(got.kind, 'reliable');
+        assert.equal(got.packet.participantIdentity, 'alice');
+        assert.equal(got.packet.participantSid, alice.joinResponse.participant.sid);
+        assert.equal(got.packet.value.value.participantIdentity, 'alice');
+        assert.equal(got.packet.value.value.participantSid, alice.joinResponse.participant.sid);
+        assert.equal(got.packet.value.value.topic, 'chat');
+    }
+    assert.equal(alice.received.length, 0, 'the sender does not get its own packet');
+
+    // Destinations by identity (packet-level and user-level) and by sid; the lossy channel stays lossy.
+    alice.send(userPacket('to bob', { destinationIdentities: ['bob'] }));
+    alice.send(new lk.DataPacket({ destinationIdentities: ['carol'], value: userPacket('to carol').value }));
+    alice.send(userPacket('to carol by sid', { destinationSids: [carol.joinResponse.participant.sid] }), 'lossy');
+    await until(() => texts(bob).includes('to bob') && texts(carol).includes('to carol by sid'), 'directed data');
+    await new Promise((r) => setTimeout(r, 200));
+    assert.deepEqual(texts(bob), ['hi all', 'to bob']);
+    assert.deepEqual(texts(carol), ['hi all', 'to carol', 'to carol by sid']);
+    assert.equal(carol.received[2].kind, 'lossy');
+    assert.equal(carol.received[2].packet.kind, lk.DataPacket_Kind.LOSSY);
+
+    // No canPublishData: nothing of it reaches anyone, though it still receives.
+    mute.send(userPacket('should not pass'));
+    await new Promise((r) => setTimeout(r, 300));
+    assert.ok(!texts(bob).includes('should not pass'));
+    assert.deepEqual(texts(mute), ['hi all']);
+    assert.match(server.log, /mute: data dropped, no canPublishData/);
+});
+
+test('a malformed or oversized signal message closes only that socket', async (t) => {
+    const server = await startRoom();
+    t.after(() => server.stop());
+    const a = await SignalClient.connect(server.url, await server.token('alice'));
+    await a.next('join');
+    for (const [who, bytes] of [['bob', Buffer.from([0xff, 0xff, 0xff, 0x0f, 0x01])], ['carol', Buffer.alloc((1 << 20) + 16)]]) {
+        const c = await SignalClient.connect(server.url, await server.token(who));
+        await c.next('join');
+        c.ws.send(bytes);
+        const closed = await c.closed;
+        assert.ok([1007, 1009].includes(closed.code), `close code ${closed.code}`);
+    }
+    await until(() => /bob: malformed signal message/.test(server.log) && /carol: signal socket error/.test(server.log), 'log lines');
+    a.send({ case: 'ping', value: 1n });
+    await a.next('pong');
+    await a.close();
+});
+
+test('rejoin under the same identity replaces the old participant; unknown resume asks for a rejoin', async (t) => {
+    const server = await startRoom();
+    t.after(() => server.stop());
+    const watcher = await SignalClient.connect(server.url, await server.token('watcher'));
+    await watcher.next('join');
+    const first = await SignalClient.connect(server.url, await server.token('alice'));
+    const firstSid = (await first.next('join')).participant.sid;
+    await watcher.next('update');
+    const second = await SignalClient.connect(server.url, await server.token('alice'));
+    const secondJoin = await second.next('join');
+    assert.notEqual(secondJoin.participant.sid, firstSid);
+    const leave = await first.next('leave');
+    assert.equal(leave.reason, lk.DisconnectReason.DUPLICATE_IDENTITY);
+    const gone = await watcher.next('update');
+    assert.equal(gone.participants[0].sid, firstSid);
+    assert.equal(gone.participants[0].state, lk.ParticipantInfo_State.DISCONNECTED);
+    const back = await watcher.next('update');
+    assert.equal(back.participants[0].sid, secondJoin.participant.sid);
+
+    const stale = await SignalClient.connect(server.url, await server.token('alice'), {
+        request: { reconnect: true, participantSid: 'PA_unknown' } });
+    const rejoin = await stale.next('leave');
+    assert.equal(rejoin.action, lk.LeaveRequest_Action.RECONNECT);
+    assert.equal(rejoin.canReconnect, true);
+    // Without --resume a known participant is asked to rejoin in full too.
+    const resuming = await SignalClient.connect(server.url, await server.token('alice'), {
+        request: { reconnect: true, participantSid: secondJoin.participant.sid } });
+    assert.equal((await resuming.next('leave')).action, lk.LeaveRequest_Action.RECONNECT);
+    // Resuming someone else's sid is refused the same way.
+    const thief = await SignalClient.connect(server.url, await server.token('mallory'), {
+        request: { reconnect: true, participantSid: secondJoin.participant.sid } });
+    assert.equal((await thief.next('leave')).action, lk.LeaveRequest_Action.RECONNECT);
+    await Promise.all([watcher.close(), second.close()]);
+});
+
+test('resume keeps the participant; a lost socket without resume times out', async (t) => {
+    const server = await startRoom(['--departure-timeout', '0.5', '--resume']);
+    t.after(() => server.stop());
+    const watcher = await SignalClient.connect(server.url, await server.token('watcher'));
+    await watcher.next('join');
+    const a = await SignalClient.connect(server.url, await server.token('alice'));
+    const sid = (await a.next('join')).participant.sid;
+    await watcher.next('update');
+    a.ws.terminate();
+    const resumed = await SignalClient.connect(server.url, await server.token('alice'), {
+        request: { reconnect: true, participantSid: sid, reconnectReason: lk.ReconnectReason.RR_SIGNAL_DISCONNECTED } });
+    const reconnect = await resumed.next('reconnect');
+    assert.ok(reconnect.serverInfo);
+    await new Promise((r) => setTimeout(r, 800));
+    assert.ok(!watcher.messages.some((m) => m.case === 'update'), 'a resumed participant does not leave');
+    resumed.ws.terminate();
+    const gone = await watcher.next('update', 3000);
+    assert.equal(gone.participants[0].state, lk.ParticipantInfo_State.DISCONNECTED);
+    await watcher.close();
+});
+
+test('server API: list, update, mute, send data as the service, remove', async (t) => {
+    const server = await startRoom();
+    t.after(() => server.stop());
+    const api = new RoomServiceClient(server.httpUrl, server.keys.key, server.keys.secret);
+    const alice = await DataPeer.join(server.url, await server.token('alice'));
+    const bob = await DataPeer.join(server.url, await server.token('bob'));
+    t.after(() => Promise.all([alice.close(), bob.close()]));
+
+    assert.deepEqual((await api.listParticipants('lesson')).map((p) => p.identity).sort(), ['alice', 'bob']);
+    assert.deepEqual(await api.listParticipants('empty-room'), []);
+
+    const updated = await api.updateParticipant('lesson', 'bob', { metadata: '{"hand":true}', name: 'Bob B' });
+    assert.equal(updated.metadata, '{"hand":true}');
+    await alice.signal.nextWhere('update', (u) => u.participants.some((p) => p.identity === 'bob' && p.name === 'Bob B'));
+
+    alice.signal.send({ case: 'addTrack', value: new lk.AddTrackRequest({ cid: 'mic', type: lk.TrackType.AUDIO,
+        source: lk.TrackSource.MICROPHONE }) });
+    const published = await alice.signal.next('trackPublished');
+    assert.equal(published.cid, 'mic');
+    const muted = await api.mutePublishedTrack('lesson', 'alice', published.track.sid, true);
+    assert.equal(muted.muted, true);
+    const muteMsg = await alice.signal.next('mute');
+    assert.equal(muteMsg.sid, published.track.sid);
+    await assert.rejects(api.mutePublishedTrack('lesson', 'alice', 'TR_none', true), /not found/);
+
+    await api.sendData('lesson', Buffer.from('from the service'), lk.DataPacket_Kind.RELIABLE, { topic: 'notice' });
+    await until(() => texts(alice).length && texts(bob).length, 'service data');
+    for (const peer of [alice, bob]) {
+        const p = peer.received[0].packet;
+        assert.equal(p.participantIdentity, '');
+        assert.equal(p.participantSid, '');
+        assert.equal(p.value.value.participantIdentity, '');
+        assert.equal(p.value.value.topic, 'notice');
+    }
+    await api.sendData('lesson', Buffer.from('only bob'), lk.DataPacket_Kind.RELIABLE, { destinationIdentities: ['bob'] });
+    await until(() => texts(bob).includes('only bob'), 'directed service data');
+
+    await api.removeParticipant('lesson', 'bob');
+    assert.equal((await bob.signal.next('leave')).reason, lk.DisconnectReason.PARTICIPANT_REMOVED);
+    assert.deepEqual((await api.listParticipants('lesson')).map((p) => p.identity), ['alice']);
+    await assert.rejects(api.removeParticipant('lesson', 'bob'), /not found/);
+});
+
+test('server API refuses tokens without roomAdmin for that room', async (t) => {
+    const server = await startRoom();
+    t.after(() => server.stop());
+    const call = async (token, body) => fetch(`${server.httpUrl}/twirp/livekit.RoomService/ListParticipants`, {
+        method: 'POST', headers: { 'content-type': 'application/json', ...(token ? { authorization: `Bearer ${token}` } : {}) },
+        body: JSON.stringify(body) });
+    assert.equal((await call(null, { room: 'lesson' })).status, 401);
+    assert.equal((await call(await server.token('svc', { roomJoin: false }), { room: 'lesson' })).status, 403);
+    assert.equal((await call(await server.token('svc', { roomAdmin: true }, { room: 'other' }), { room: 'lesson' })).status, 403);
+    assert.equal((await call(await server.token('svc', { roomAdmin: true }, { secret: 'not-the-secret-0123456789' }), { room: 'lesson' })).status, 401);
+    const ok = await call(await server.token('svc', { roomAdmin: true }), { room: 'lesson' });
+    assert.equal(ok.status, 200);
+    assert.deepEqual(await ok.json(), {});
+    const bad = await fetch(`${server.httpUrl}/twirp/livekit.RoomService/ListParticipants`, { method: 'POST',
+        headers: { 'content-type': 'application/json', authorization: `Bearer ${await server.token('svc', { roomAdmin: true })}` },
+        body: '{not json' });
+    assert.equal(bad.status, 400);
+});

@@ -1,0 +1,82 @@
+'use strict';
+// livekit-client in headless Debian chromium, driven by puppeteer-core; one page per participant.
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const clientScript = path.join(__dirname, '..', 'node_modules', 'livekit-client', 'dist', 'livekit-client.umd.js');
+
+const page = `<!doctype html><meta charset="utf-8"><script src="/livekit-client.umd.js"></script>
+<script>
+const LK = window.LivekitClient;
+window.events = [];
+window.room = null;
+window.join = async (url, token) => {
+  const room = new LK.Room({ adaptiveStream: false, dynacast: false });
+  window.room = room;
+  room.on(LK.RoomEvent.ParticipantConnected, (p) => events.push({ type: 'joined', identity: p.identity }));
+  room.on(LK.RoomEvent.ParticipantDisconnected, (p) => events.push({ type: 'left', identity: p.identity }));
+  room.on(LK.RoomEvent.Reconnecting, () => events.push({ type: 'reconnecting' }));
+  room.on(LK.RoomEvent.Reconnected, () => events.push({ type: 'reconnected' }));
+  room.on(LK.RoomEvent.SignalReconnecting, () => events.push({ type: 'signalReconnecting' }));
+  room.on(LK.RoomEvent.Disconnected, (reason) => events.push({ type: 'disconnected', reason }));
+  room.on(LK.RoomEvent.DataReceived, (payload, p, kind, topic) =>
+    events.push({ type: 'data', text: new TextDecoder().decode(payload), from: p ? p.identity : null, kind, topic }));
+  const t0 = performance.now();
+  await room.connect(url, token, { autoSubscribe: true });
+  return { ms: performance.now() - t0, sid: room.localParticipant.sid,
+    others: [...room.remoteParticipants.values()].map((p) => p.identity) };
+};
+window.send = (text, opts) => room.localParticipant.publishData(new TextEncoder().encode(text), opts);
+window.others = () => [...room.remoteParticipants.values()].map((p) => p.identity).sort();
+window.leave = () => room.disconnect();
+</script>`;
+
+function findChromium() {
+    for (const p of ['/usr/bin/chromium', '/usr/bin/chromium-browser']) if (fs.existsSync(p)) return p;
+    throw new Error('Debian chromium is not installed (./tandro.sh test installs it)');
+}
+
+class Browser {
+    static async launch() {
+        const b = new Browser();
+        b.server = http.createServer((req, res) => {
+            if (req.url === '/livekit-client.umd.js') {
+                res.writeHead(200, { 'content-type': 'text/javascript' });
+                fs.createReadStream(clientScript).pipe(res);
+            } else {
+                res.writeHead(200, { 'content-type': 'text/html' }).end(page);
+            }
+        });
+        await new Promise((r) => b.server.listen(0, '127.0.0.1', r));
+        b.origin = `http://127.0.0.1:${b.server.address().port}`;
+        b.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tandro-chromium-'));
+        const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+            '--disable-background-networking', '--disable-component-update', '--disable-sync',
+            `--user-data-dir=${b.profile}`, '--allow-loopback-in-peer-connection',
+            '--disable-features=WebRtcHideLocalIpsWithMdns', '--use-fake-ui-for-media-stream'];
+        if (process.geteuid && process.geteuid() === 0) args.push('--no-sandbox');
+        b.browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args,
+            userDataDir: b.profile, pipe: true });
+        return b;
+    }
+
+    async page() {
+        const p = await this.browser.newPage();
+        p.on('console', (m) => {
+            if (process.env.TANDRO_ROOM_VERBOSE) process.stderr.write(`[page] ${m.text()}\n`);
+        });
+        await p.goto(this.origin);
+        return p;
+    }
+
+    async close() {
+        await this.browser.close();
+        this.server.close();
+        fs.rmSync(this.profile, { recursive: true, force: true });
+    }
+}
+
+module.exports = { Browser };

@@ -1,0 +1,96 @@
+'use strict';
+// Starts tandro-room on loopback with a fresh key file and signs tokens for it.
+const { spawn } = require('child_process');
+const crypto = require('crypto');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { AccessToken } = require('livekit-server-sdk');
+
+const roomBin = process.env.TANDRO_ROOM_BIN;
+if (!roomBin) throw new Error('TANDRO_ROOM_BIN is not set (run through ctest)');
+
+function writeKeys() {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tandro-room-'));
+    const keys = { key: `API${crypto.randomBytes(6).toString('hex')}`, secret: crypto.randomBytes(24).toString('base64url') };
+    const file = path.join(dir, 'room-keys.json');
+    fs.writeFileSync(file, JSON.stringify(keys), { mode: 0o600 });
+    return { ...keys, file, dir };
+}
+
+class RoomProcess {
+    constructor(keys, args) {
+        this.keys = keys;
+        this.args = args;
+        this.log = '';
+    }
+
+    async start(port = 0) {
+        this.proc = spawn(roomBin, ['--keys-file', this.keys.file, '--port', String(port), ...this.args],
+            { stdio: ['ignore', 'ignore', 'pipe'] });
+        this.exited = new Promise((resolve) => this.proc.once('exit', resolve));
+        this.url = await new Promise((resolve, reject) => {
+            const timer = setTimeout(() => reject(new Error(`tandro-room did not start:\n${this.log}`)), 10000);
+            this.proc.stderr.on('data', (d) => {
+                this.log += d.toString();
+                if (process.env.TANDRO_ROOM_VERBOSE) process.stderr.write(d);
+                const m = /listening on (ws:\/\/\S+)/.exec(this.log);
+                if (m) {
+                    clearTimeout(timer);
+                    resolve(m[1]);
+                }
+            });
+            this.proc.once('exit', (code) => reject(new Error(`tandro-room exited ${code}:\n${this.log}`)));
+        });
+        this.port = Number(new URL(this.url).port);
+        this.httpUrl = this.url.replace(/^ws/, 'http');
+        return this;
+    }
+
+    // Ends the server at once, as a crash would.
+    async kill() {
+        this.proc.kill('SIGKILL');
+        await this.exited;
+    }
+
+    async stop() {
+        if (this.proc.exitCode === null && this.proc.signalCode === null) {
+            this.proc.kill('SIGTERM');
+            await this.exited;
+        }
+    }
+
+    async restart() {
+        await this.kill();
+        this.log = '';
+        return this.start(this.port);
+    }
+
+    token(identity, grants = {}, opts = {}) {
+        const at = new AccessToken(opts.key ?? this.keys.key, opts.secret ?? this.keys.secret,
+            { identity, name: opts.name ?? identity, ttl: opts.ttl ?? '10m', metadata: opts.metadata });
+        at.addGrant({ roomJoin: true, room: opts.room ?? 'lesson', canPublish: true, canSubscribe: true,
+            canPublishData: true, ...grants });
+        return at.toJwt();
+    }
+}
+
+async function startRoom(args = []) {
+    const keys = writeKeys();
+    const room = new RoomProcess(keys, args);
+    await room.start();
+    return room;
+}
+
+// Polls until `fn` returns a truthy value.
+async function until(fn, what, timeoutMs = 10000) {
+    const end = Date.now() + timeoutMs;
+    for (;;) {
+        const v = await fn();
+        if (v) return v;
+        if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+        await new Promise((r) => setTimeout(r, 20));
+    }
+}
+
+module.exports = { startRoom, writeKeys, until };
