@@ -84,7 +84,7 @@ install_desktop_entry() {
     # Inside a quoted Exec argument: \ " ` $ are escaped, and % is doubled.
     local quoted
     quoted="$(printf '%s' "$BUILD/bin/tandro" | sed -e 's/[\\"`$]/\\&/g' -e 's/%/%%/g')"
-    { cat "$ROOT/Sources/TandroMac/Shell/desktop/tandro.desktop" &&
+    { cat "$ROOT/Sources/TandroMac/App/desktop/tandro.desktop" &&
         printf 'Exec="%s" %%u\n' "$quoted"; } >"$entry.tmp" 2>/dev/null &&
         mv -f "$entry.tmp" "$entry" 2>/dev/null || { rm -f "$entry.tmp"; return 0; }
     if command -v update-desktop-database >/dev/null 2>&1; then

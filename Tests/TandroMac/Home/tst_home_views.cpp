@@ -1,28 +1,24 @@
 #include "AppState.h"
+#include "QmlWarnings.h"
 #include "SettingsStore.h"
 #include "ShHomeModel.h"
 #include "ShThemeState.h"
-#include "QmlWarnings.h"
 #include "TestEnv.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>
-#include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWindow>
 #include <QTest>
 
-Q_IMPORT_QML_PLUGIN(Tandro_CorePlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_ShellKitPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_PagesPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
+#include "ShQmlPlugins.h"
 
 namespace {
 
 QStringList &g_warnings = QmlWarnings::collected();
 
-const QString kBase = QStringLiteral("qrc:/qt/qml/Tandro/Shell/");
+const QString kBase = QStringLiteral("qrc:/qt/qml/Tandro/");
 
 // Searches the visual tree, which holds what loaders and repeaters made.
 QQuickItem *findItem(QQuickItem *item, const QString &name)
@@ -167,7 +163,7 @@ private slots:
     {
         QQmlApplicationEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        engine.load(QUrl(kBase + QStringLiteral("qml/RootView.qml")));
+        engine.load(QUrl(kBase + QStringLiteral("Shell/qml/RootView.qml")));
         QCOMPARE(engine.rootObjects().size(), 1);
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
         QVERIFY(window);

@@ -5,21 +5,18 @@
 
 #include <QDir>
 #include <QQmlApplicationEngine>
-#include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWindow>
 #include <QTest>
 
-Q_IMPORT_QML_PLUGIN(Tandro_CorePlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_ShellKitPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
+#include "ShQmlPlugins.h"
 
 namespace {
 
 QStringList &g_warnings = QmlWarnings::collected();
 
-const QString kBase = QStringLiteral("qrc:/qt/qml/Tandro/Shell/");
+const QString kBase = QStringLiteral("qrc:/qt/qml/Tandro/");
 
 } // namespace
 
@@ -48,15 +45,15 @@ private slots:
         join.title = QStringLiteral("Year 9 Physics");
         const QVariantMap joinMap = MeetingRootModel::mapFromJoin(join);
 
-        QTest::newRow("splash") << "qml/ShSplashView.qml" << QVariantMap{};
-        QTest::newRow("signed-out shell") << "qml/seams/ShShellView.qml" << QVariantMap{{"signedIn", false}};
-        QTest::newRow("signed-in shell") << "qml/seams/ShShellView.qml" << QVariantMap{{"signedIn", true}};
+        QTest::newRow("splash") << "Shell/qml/ShSplashView.qml" << QVariantMap{};
+        QTest::newRow("signed-out shell") << "Shell/qml/seams/ShShellView.qml" << QVariantMap{{"signedIn", false}};
+        QTest::newRow("signed-in shell") << "Shell/qml/seams/ShShellView.qml" << QVariantMap{{"signedIn", true}};
         QTest::newRow("join dialog") << "Home/qml/ShJoinDialog.qml" << QVariantMap{};
-        QTest::newRow("passcode dialog") << "qml/seams/ShPassDialog.qml" << QVariantMap{};
-        QTest::newRow("screenshot root") << "qml/seams/ShShotRoot.qml" << QVariantMap{{"shotId", "home"}};
-        QTest::newRow("meeting root view") << "Meeting/MeetingRootView.qml" << QVariantMap{{"join", joinMap}};
-        QTest::newRow("return mark") << "qml/ShReturnMark.qml" << QVariantMap{};
-        QTest::newRow("in-meeting mark") << "qml/ShInMeetingMark.qml" << QVariantMap{};
+        QTest::newRow("passcode dialog") << "Shell/qml/seams/ShPassDialog.qml" << QVariantMap{};
+        QTest::newRow("screenshot root") << "Shell/qml/seams/ShShotRoot.qml" << QVariantMap{{"shotId", "home"}};
+        QTest::newRow("meeting root view") << "Desktop/qml/MeetingRootView.qml" << QVariantMap{{"join", joinMap}};
+        QTest::newRow("return mark") << "Shell/qml/ShReturnMark.qml" << QVariantMap{};
+        QTest::newRow("in-meeting mark") << "Shell/qml/ShInMeetingMark.qml" << QVariantMap{};
     }
 
     void item()
@@ -86,8 +83,8 @@ private slots:
         QTest::addColumn<QVariantMap>("properties");
         MeetingJoin join;
         join.code = QStringLiteral("1234567890");
-        QTest::newRow("root view") << "qml/RootView.qml" << QVariantMap{};
-        QTest::newRow("meeting window") << "qml/ShMeetingHost.qml"
+        QTest::newRow("root view") << "Shell/qml/RootView.qml" << QVariantMap{};
+        QTest::newRow("meeting window") << "Desktop/qml/ShMeetingHost.qml"
                                         << QVariantMap{{"join", MeetingRootModel::mapFromJoin(join)}};
     }
 

@@ -1,8 +1,8 @@
 #include "ServiceRecordings.h"
 #include "ServiceTimes.h"
 #include "ShDates.h"
+#include "ShellService.h"
 #include "TestEnv.h"
-#include "../Shell/ShellService.h"
 
 #include <QJsonArray>
 #include <QTest>

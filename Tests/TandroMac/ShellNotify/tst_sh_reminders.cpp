@@ -1,34 +1,30 @@
 #include "AppState.h"
 #include "fake/FakeAnnouncer.h"
+#include "HostDoubles.h"
+#include "LogTail.h"
 #include "ServiceRecordings.h"
 #include "SettingsStore.h"
 #include "ShA11y.h"
 #include "ShDates.h"
+#include "ShellService.h"
 #include "ShHomeModel.h"
-#include "ShHooks.h"
 #include "ShLib.h"
 #include "ShLive.h"
 #include "ShReminders.h"
 #include "ShToasts.h"
 #include "ShWindowGuard.h"
 #include "TestEnv.h"
-#include "../Shell/LogTail.h"
-#include "../Shell/ShellService.h"
 
 #include <QLocale>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
 
-Q_IMPORT_QML_PLUGIN(Tandro_CorePlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_ShellKitPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_PagesPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
+#include "ShQmlPlugins.h"
 
 namespace {
 
@@ -72,6 +68,7 @@ class TestShReminders : public QObject
     QDateTime m_now;
     QList<QPair<double, std::function<void()>>> m_later;
     std::optional<QString> m_live;
+    NotifyDouble m_host;
     bool m_active = true;
     bool m_mainUp = true;
     int m_attention = 0;
@@ -170,6 +167,7 @@ class TestShReminders : public QObject
 private slots:
     void initTestCase()
     {
+        m_host.install();
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         ShToasts::shared().setEngine(&m_engine);
         ShWindowGuard::shared().attach(&m_main);
@@ -210,8 +208,8 @@ private slots:
         ShToasts::shared().closeAll();
         ShHomeModel::shared().setAgendaItems({});
         ShHomeModel::shared().setPresence(0);
-        ShHooks::shared().screenSharing = nullptr;
-        ShHooks::shared().soundCue = nullptr;
+        m_host.sharing = nullptr;
+        m_host.soundCue = nullptr;
         ShA11y::setReaderCheck(nullptr);
         AppState::shared().setRoute(AppRoute::home());
     }
@@ -399,7 +397,7 @@ private slots:
     void sharingHoldsTheReminder()
     {
         bool sharing = true;
-        ShHooks::shared().screenSharing = [&] {
+        m_host.sharing = [&] {
             return sharing;
         };
         useHomeAgenda({meeting(QStringLiteral("5551112222"), QStringLiteral("Physics"), 120)});
@@ -477,7 +475,7 @@ private slots:
         if (inOtherMeeting)
             m_live = QStringLiteral("9999999999");
         QStringList cues;
-        ShHooks::shared().soundCue = [&](const QString &speaker) {
+        m_host.soundCue = [&](const QString &speaker) {
             cues.append(speaker);
         };
         setting(QStringLiteral("speaker"), QStringLiteral("usb-headset"));
@@ -838,7 +836,7 @@ private slots:
         m_rem->tick();
         QVERIFY(m_rem->shown());
         QQmlComponent component(&m_engine,
-                                QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Shell/Notify/qml/ShReminderLayer.qml")));
+                                QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Notify/qml/ShReminderLayer.qml")));
         std::unique_ptr<QObject> layer(component.createWithInitialProperties(
             {{"model", QVariant::fromValue(m_rem.get())}, {"live", QVariant::fromValue(&ShLive::shared())}}));
         QVERIFY2(layer, qPrintable(component.errorString()));

@@ -1,27 +1,23 @@
 #include "ShActivityBadge.h"
-#include "ShVisit.h"
 #include "QmlWarnings.h"
+#include "ShVisit.h"
 #include "TestEnv.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
-#include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWindow>
 #include <QTest>
 
-Q_IMPORT_QML_PLUGIN(Tandro_CorePlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_ShellKitPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_PagesPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
+#include "ShQmlPlugins.h"
 
 namespace {
 
 QStringList &g_warnings = QmlWarnings::collected();
 
-const QString kBase = QStringLiteral("qrc:/qt/qml/Tandro/Shell/");
+const QString kBase = QStringLiteral("qrc:/qt/qml/Tandro/");
 
 } // namespace
 
@@ -95,7 +91,7 @@ private slots:
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Tandro.Shell\n"
+        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Tandro.Services\nimport Tandro.Shell\n"
                           "ApplicationWindow { width: 800; height: 400; menuBar: ShMenuBar {} }",
                           QUrl(QStringLiteral("qrc:/test/menus.qml")));
         std::unique_ptr<QObject> window(component.create());

@@ -1,13 +1,13 @@
 #include "AppState.h"
+#include "fake/FakeStatusItem.h"
+#include "HostDoubles.h"
 #include "LogTail.h"
 #include "SettingsStore.h"
 #include "ShPlacement.h"
 #include "ShTray.h"
 #include "ShWindowGuard.h"
-#include "ShHooks.h"
 #include "StatusItem.h"
 #include "TestEnv.h"
-#include "fake/FakeStatusItem.h"
 
 #include <QTest>
 #include <QWindow>
@@ -45,6 +45,7 @@ class TestTray : public QObject
     std::unique_ptr<QWindow> m_main;
     int m_quits = 0;
     QStringList m_settingsOpened;
+    DesktopDouble m_desktop;
 
     bool mainShown() const { return ShWindowGuard::isShown(m_main.get()); }
 
@@ -55,7 +56,8 @@ private slots:
         m_item = item.get();
         StatusItem::install(std::move(item));
         ShWindowGuard::shared().setQuit([this] { ++m_quits; });
-        ShHooks::shared().settingsOpen = [this](const QString &page, const QString &) {
+        m_desktop.install();
+        m_desktop.settings = [this](const QString &page, const QString &) {
             m_settingsOpened.append(page);
         };
         m_main = std::make_unique<QWindow>();

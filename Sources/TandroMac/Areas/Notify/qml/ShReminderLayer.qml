@@ -1,0 +1,27 @@
+import QtQuick
+import Tandro.Desktop
+import Tandro.Home
+import Tandro.Notify
+
+// Laid over the whole main window: while a reminder is on show, its card hangs 58 points below
+// the top edge and 16 from the right. The rest of the layer takes no clicks.
+Item {
+    id: overlay
+
+    required property ShReminders model
+    required property ShLive live
+
+    Loader {
+        anchors.top: parent.top
+        anchors.topMargin: 58
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        active: overlay.model.shown
+        sourceComponent: ShReminderCard {
+            banner: overlay.model.banner
+            canStart: !overlay.live.live
+            onStartRequested: overlay.model.startFromBanner()
+            onCloseRequested: overlay.model.dismiss()
+        }
+    }
+}
