@@ -404,6 +404,30 @@ private slots:
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
 
+    // The recording card's button leads to the recordings area: disabled while none is there.
+    void openRecordingNeedsTheRecordingsArea_data()
+    {
+        QTest::addColumn<bool>("areaBuilt");
+        QTest::newRow("recordings area present") << true;
+        QTest::newRow("no recordings area") << false;
+    }
+
+    void openRecordingNeedsTheRecordingsArea()
+    {
+        QFETCH(bool, areaBuilt);
+        if (!areaBuilt)
+            ShNotifyHost::install(nullptr);
+        QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Notify/qml/ShToastCard.qml")));
+        std::unique_ptr<QObject> card(component.createWithInitialProperties(
+            {{"kind", 90}, {"title", "Staff briefing"}, {"sender", QString()}, {"preview", QString()}}));
+        m_host.install();
+        QVERIFY2(card, qPrintable(component.errorString()));
+        auto *button = card->findChild<QQuickItem *>(QStringLiteral("openRecording"));
+        QVERIFY(button);
+        QCOMPARE(button->isEnabled(), areaBuilt);
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
     void recordingTitleFallsBack()
     {
         QCOMPARE(ShToastLook::recordingTitle(QString()), QStringLiteral("Class recording"));

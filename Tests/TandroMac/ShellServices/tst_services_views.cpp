@@ -1,5 +1,7 @@
-#include "ShActivityBadge.h"
+#include "HostDoubles.h"
 #include "QmlWarnings.h"
+#include "ShActivityBadge.h"
+#include "ShCommands.h"
 #include "ShVisit.h"
 #include "TestEnv.h"
 
@@ -30,10 +32,7 @@ class TestServicesViews : public QObject
     void grab(QQuickWindow *window, const QString &name) { QVERIFY(QmlWarnings::grabIfAsked(window, name)); }
 
 private slots:
-    void init()
-    {
-        QmlWarnings::install();
-    }
+    void init() { QmlWarnings::install(); }
 
     void cleanup() { QmlWarnings::uninstall(); }
 
@@ -112,6 +111,49 @@ private slots:
         QVERIFY2(titles.contains(QStringLiteral("Meeting")), qPrintable(titles.join(u',')));
         QCOMPARE(meetingItems, 19);
         QCOMPARE(viewItems, 1 + 1 + 9); // Search, a separator, the group
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
+    // Entries that lead to areas not built yet are disabled; they act once the area is there.
+    void menuEntriesOfAreasNotBuilt_data()
+    {
+        QTest::addColumn<bool>("built");
+        QTest::newRow("areas not built") << false;
+        QTest::newRow("areas built") << true;
+    }
+
+    void menuEntriesOfAreasNotBuilt()
+    {
+        QFETCH(bool, built);
+        QStringList calls;
+        LaterAreasDouble::Menu targets;
+        targets.calls = &calls;
+        if (built)
+            targets.install();
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Tandro.Shell\n"
+                          "ApplicationWindow { width: 800; height: 400; menuBar: ShMenuBar {} }",
+                          QUrl(QStringLiteral("qrc:/test/entries.qml")));
+        std::unique_ptr<QObject> window(component.create());
+        QVERIFY2(window, qPrintable(component.errorString()));
+        const QStringList targetsOf = {"Settings…",         "Tandro Assistant",   "Give feedback...",
+                                       "Report problem...", "Test checklist",     "Test speaker & microphone",
+                                       "Check for updates", "Discover what's new"};
+        QStringList enabled;
+        QStringList disabled;
+        for (QObject *action : window->findChildren<QObject *>()) {
+            const QString text = action->property("text").toString();
+            if (!action->inherits("QQuickAction") || !targetsOf.contains(text))
+                continue;
+            (action->property("enabled").toBool() ? enabled : disabled).append(text);
+        }
+        QCOMPARE(enabled.size() + disabled.size(), targetsOf.size());
+        QCOMPARE(disabled.isEmpty(), built);
+        QCOMPARE(enabled.isEmpty(), !built);
+        // The app's own entries stay usable either way.
+        QVERIFY(ShCommands::targetsBuilt() == built);
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
 };

@@ -1,5 +1,6 @@
 #include "ShToastLook.h"
 
+#include "ShNotifyHost.h"
 #include "ShThemeState.h"
 #include "ShToasts.h"
 #include "TdxTheme.h"
@@ -7,6 +8,16 @@
 ShToastLook::ShToastLook(QObject *parent)
     : QObject(parent)
 {
+}
+
+bool ShToastLook::canOpenRecordings()
+{
+    return ShNotifyHost::current() != nullptr;
+}
+
+QString ShToastLook::notBuiltTip()
+{
+    return QStringLiteral("Not available in this version");
 }
 
 bool ShToastLook::recording(int kind)

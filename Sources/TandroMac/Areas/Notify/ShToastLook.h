@@ -34,4 +34,7 @@ public:
     Q_INVOKABLE static QFont captionFont();
     // The buttons' veil: white in the dark look, black in the light one.
     Q_INVOKABLE static QColor veil();
+    // Whether the recordings area is there to open a ready recording in; its button's tooltip when not.
+    Q_INVOKABLE static bool canOpenRecordings();
+    Q_INVOKABLE static QString notBuiltTip();
 };

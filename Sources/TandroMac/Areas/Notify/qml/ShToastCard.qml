@@ -175,9 +175,17 @@ Item {
             Item {
                 width: openButton.implicitWidth
                 height: openButton.implicitHeight + 10
+                // Without the recordings area the button cannot act; its tooltip says so.
+                ToolTip.visible: openHover.hovered && !openButton.enabled
+                ToolTip.text: ShToastLook.notBuiltTip()
+                HoverHandler {
+                    id: openHover
+                }
 
                 ShVeilButtonStyle {
                     id: openButton
+                    objectName: "openRecording"
+                    enabled: ShToastLook.canOpenRecordings()
                     y: 10
                     radius: 18
                     veil: ShToastLook.veil()
