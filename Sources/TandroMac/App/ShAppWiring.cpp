@@ -81,6 +81,10 @@ void ShAppWiring::install()
         ShHomeModel::shared().refreshAgenda(true);
         ShLib::shared().load(true);
     });
+    // The home model's search results list the index's recordings and notes too.
+    for (auto changed : {&ShLib::recsChanged, &ShLib::notesChanged})
+        QObject::connect(&ShLib::shared(), changed, &ShHomeModel::shared(),
+                         [] { ShHomeModel::shared().refreshSearchResults(); });
     QObject::connect(&ShAuthModel::shared(), &ShAuthModel::sessionSettled, &ShDeepLinkCenter::shared(),
                      [] { ShDeepLinkCenter::shared().replayPending(); });
 }

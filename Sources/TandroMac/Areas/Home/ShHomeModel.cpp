@@ -97,6 +97,12 @@ QDateTime distantFuture()
     return QDateTime(QDate(9999, 12, 31), QTime(23, 59), QTimeZone::utc());
 }
 
+QList<QByteArray> agendaRoles()
+{
+    return {"id", "iso", "start", "meetingId", "topic", "meta", "durationMin", "joinUrl", "idFormatted", "hostName",
+            "passcode"};
+}
+
 } // namespace
 
 ShHomeModel::Deps ShHomeModel::Deps::live()
@@ -127,6 +133,15 @@ ShHomeModel::ShHomeModel(Deps deps, QObject *parent)
     : QObject(parent)
     , m_deps(std::move(deps))
 {
+    m_agendaItemsModel = new ShListModel(agendaRoles(), "id", this);
+    m_agendaDayModel = new ShListModel(agendaRoles(), "id", this);
+    m_searchModel = new ShListModel({"id", "title", "sub", "glyph", "page", "meetingId", "group", "header", "right",
+                                     "recId", "wbId", "url"},
+                                    "id", this);
+    connect(this, &ShHomeModel::agendaItemsChanged, this, &ShHomeModel::publishAgenda);
+    connect(this, &ShHomeModel::agendaChanged, this, &ShHomeModel::publishAgenda);
+    connect(this, &ShHomeModel::searchTextChanged, this, &ShHomeModel::refreshSearchResults);
+    connect(this, &ShHomeModel::agendaItemsChanged, this, &ShHomeModel::refreshSearchResults);
     loadPrefs();
     // After the change that caused the signal has been stored, as a task of its own.
     QPointer<ShHomeModel> self(this);
@@ -923,14 +938,6 @@ void ShHomeModel::agendaPick(const QDateTime &date)
     refreshAgenda(false);
 }
 
-QVariantList ShHomeModel::agendaItemMaps() const
-{
-    QVariantList out;
-    for (const ShAgendaItem &item : m_agendaItems)
-        out.append(ShAgendaList::toMap(item));
-    return out;
-}
-
 QList<ShAgendaItem> ShHomeModel::agendaDay() const
 {
     const QDateTime now = m_deps.now();
@@ -938,12 +945,36 @@ QList<ShAgendaItem> ShHomeModel::agendaDay() const
                              ShDates::dayStart(m_agendaOffset + 1, now));
 }
 
-QVariantList ShHomeModel::agendaDayMaps() const
+void ShHomeModel::publishAgenda()
 {
-    QVariantList out;
+    QList<QVariantMap> all;
+    for (const ShAgendaItem &item : std::as_const(m_agendaItems))
+        all.append(ShAgendaList::toMap(item));
+    m_agendaItemsModel->setRows(std::move(all));
+    QList<QVariantMap> day;
     for (const ShAgendaItem &item : agendaDay())
-        out.append(ShAgendaList::toMap(item));
-    return out;
+        day.append(ShAgendaList::toMap(item));
+    m_agendaDayModel->setRows(std::move(day));
+}
+
+void ShHomeModel::refreshSearchResults()
+{
+    QList<QVariantMap> rows;
+    for (const SearchHit &hit : searchHits()) {
+        rows.append({{QStringLiteral("id"), hit.id},
+                     {QStringLiteral("title"), hit.title},
+                     {QStringLiteral("sub"), hit.sub},
+                     {QStringLiteral("glyph"), hit.glyph},
+                     {QStringLiteral("page"), hit.page.value_or(-1)},
+                     {QStringLiteral("meetingId"), hit.meetingId.value_or(QString())},
+                     {QStringLiteral("group"), hit.group},
+                     {QStringLiteral("header"), hit.header},
+                     {QStringLiteral("right"), hit.right},
+                     {QStringLiteral("recId"), hit.recId},
+                     {QStringLiteral("wbId"), hit.wbId},
+                     {QStringLiteral("url"), hit.url}});
+    }
+    m_searchModel->setRows(std::move(rows));
 }
 
 QString ShHomeModel::agendaHead() const

@@ -5,6 +5,7 @@
 // each ending in a meeting route. One shared instance; main thread only.
 
 #include "ShAgendaItem.h"
+#include "ShListModel.h"
 #include "ShMeetingText.h"
 #include "ShPmi.h"
 #include "ShRailPage.h"
@@ -74,11 +75,13 @@ class ShHomeModel : public QObject
     Q_PROPERTY(bool startBusy READ startBusy NOTIFY startBusyChanged)
     // The agenda.
     Q_PROPERTY(int agendaOffset READ agendaOffset WRITE setAgendaOffset NOTIFY agendaChanged)
-    Q_PROPERTY(QVariantList agendaItems READ agendaItemMaps NOTIFY agendaItemsChanged)
+    // Roles of both agenda lists: id, iso, start, meetingId, topic, meta, durationMin, joinUrl,
+    // idFormatted, hostName, passcode.
+    Q_PROPERTY(QAbstractItemModel *agendaItems READ agendaItemsModel CONSTANT)
     Q_PROPERTY(bool agendaLoading READ agendaLoading NOTIFY agendaChanged)
     Q_PROPERTY(QString agendaError READ agendaError NOTIFY agendaChanged)
     Q_PROPERTY(bool agendaOk READ agendaOk NOTIFY agendaChanged)
-    Q_PROPERTY(QVariantList agendaDay READ agendaDayMaps NOTIFY agendaChanged)
+    Q_PROPERTY(QAbstractItemModel *agendaDay READ agendaDayModel CONSTANT)
     Q_PROPERTY(QString agendaHead READ agendaHead NOTIFY agendaChanged)
     Q_PROPERTY(QString agendaEmptyText READ agendaEmptyText NOTIFY agendaChanged)
     Q_PROPERTY(bool agendaEmptyIsNote READ agendaEmptyIsNote NOTIFY agendaChanged)
@@ -96,6 +99,9 @@ class ShHomeModel : public QObject
     Q_PROPERTY(QString joinPrefillId READ joinPrefillId NOTIFY joinOpenChanged)
     Q_PROPERTY(QString joinPrefillName READ joinPrefillName NOTIFY joinOpenChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    // The hits for searchText; roles id, title, sub, glyph, page, meetingId, group, header, right,
+    // recId, wbId, url (page -1 when the hit opens no page).
+    Q_PROPERTY(QAbstractItemModel *searchResults READ searchResultsModel CONSTANT)
 
 public:
     static constexpr int kHome = 0;
@@ -245,6 +251,9 @@ public:
     // The results for the search text, afresh on each read: pages, agenda meetings, then the
     // search index's sections.
     QList<SearchHit> searchHits() const;
+    ShListModel *searchResultsModel() const { return m_searchModel; }
+    // The search index changed under the same text.
+    void refreshSearchResults();
 
     // Screenshot mode's sample state.
     void shotSample(const QString &name, const QString &email, const QString &orgName, const QString &role,
@@ -260,14 +269,14 @@ public:
     // The loaded meetings, in the answer's order; empty before the first load.
     const QList<ShAgendaItem> &agendaItems() const { return m_agendaItems; }
     void setAgendaItems(const QList<ShAgendaItem> &items);
-    QVariantList agendaItemMaps() const;
     bool agendaLoading() const { return m_agendaLoading; }
     QString agendaError() const { return m_agendaError; }
     bool agendaOk() const { return m_agendaOk; }
     std::optional<QDateTime> agendaFrom() const { return m_agendaFrom; }
     std::optional<QDateTime> agendaTo() const { return m_agendaTo; }
     QList<ShAgendaItem> agendaDay() const;
-    QVariantList agendaDayMaps() const;
+    ShListModel *agendaItemsModel() const { return m_agendaItemsModel; }
+    ShListModel *agendaDayModel() const { return m_agendaDayModel; }
     QString agendaHead() const;
     QString agendaEmptyText() const;
     bool agendaEmptyIsNote() const;
@@ -370,6 +379,7 @@ signals:
 
 private:
     void loadPrefs();
+    void publishAgenda();
     void settingsChanged();
     void mirrorDevicesFile();
     void setPresenceValue(int value);
@@ -403,6 +413,9 @@ private:
 
     Deps m_deps;
     ShHomeHost *m_host = nullptr;
+    ShListModel *m_agendaItemsModel = nullptr;
+    ShListModel *m_agendaDayModel = nullptr;
+    ShListModel *m_searchModel = nullptr;
     QMetaObject::Connection m_settingsWatch;
 
     int m_page = kHome;

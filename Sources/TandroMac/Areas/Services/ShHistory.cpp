@@ -34,6 +34,7 @@ ShHistory::Deps ShHistory::Deps::live()
 ShHistory::ShHistory(Deps deps, QObject *parent)
     : QObject(parent)
     , m_deps(std::move(deps))
+    , m_model(new ShListModel({"key", "visit", "label", "recording", "at"}, "key", this))
 {
 }
 
@@ -50,12 +51,19 @@ ShHistory *ShHistory::create(QQmlEngine *, QJSEngine *)
     return h;
 }
 
-QVariantList ShHistory::entryList() const
+void ShHistory::publish()
 {
-    QVariantList out;
-    for (const ShVisit &visit : m_entries)
-        out.append(QVariant::fromValue(visit));
-    return out;
+    QList<QVariantMap> rows;
+    rows.reserve(m_entries.size());
+    for (const ShVisit &visit : std::as_const(m_entries)) {
+        rows.append({{QStringLiteral("key"), visit.id()},
+                     {QStringLiteral("visit"), QVariant::fromValue(visit)},
+                     {QStringLiteral("label"), visit.label},
+                     {QStringLiteral("recording"), visit.recording()},
+                     {QStringLiteral("at"), visit.at}});
+    }
+    m_model->setRows(std::move(rows));
+    emit entriesChanged();
 }
 
 void ShHistory::notePage(int page)
@@ -94,7 +102,7 @@ void ShHistory::push(const ShVisit &visit)
             next.append(old);
     }
     m_entries = next;
-    emit entriesChanged();
+    publish();
 }
 
 void ShHistory::clear()
@@ -102,7 +110,7 @@ void ShHistory::clear()
     if (m_entries.isEmpty())
         return;
     m_entries.clear();
-    emit entriesChanged();
+    publish();
 }
 
 QString ShHistory::ago(const QDateTime &at, const QDateTime &now)

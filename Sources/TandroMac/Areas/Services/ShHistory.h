@@ -3,6 +3,7 @@
 // run only. The home model notes pages and clears the list, the recordings page notes opened
 // recordings, the title bar's history menu shows the rows. Main thread only.
 
+#include "ShListModel.h"
 #include "ShVisit.h"
 
 #include <QColor>
@@ -10,7 +11,6 @@
 #include <QList>
 #include <QObject>
 #include <QQmlEngine>
-#include <QVariantList>
 
 #include <functional>
 
@@ -19,8 +19,8 @@ class ShHistory : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    // ShVisit values, most recent first.
-    Q_PROPERTY(QVariantList entries READ entryList NOTIFY entriesChanged)
+    // Most recent first; roles key, visit (the ShVisit), label, recording, at.
+    Q_PROPERTY(QAbstractItemModel *entries READ entryModel CONSTANT)
 
 public:
     static constexpr int kMaxEntries = 15;
@@ -41,7 +41,7 @@ public:
     static ShHistory *create(QQmlEngine *, QJSEngine *);
 
     const QList<ShVisit> &entries() const { return m_entries; }
-    QVariantList entryList() const;
+    ShListModel *entryModel() const { return m_model; }
 
     Q_INVOKABLE void notePage(int page);
     Q_INVOKABLE void noteRecording(const QString &recId, const QString &topic);
@@ -65,7 +65,9 @@ signals:
 
 private:
     void push(const ShVisit &visit);
+    void publish();
 
     Deps m_deps;
     QList<ShVisit> m_entries;
+    ShListModel *m_model = nullptr;
 };
