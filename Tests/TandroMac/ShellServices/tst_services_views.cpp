@@ -1,4 +1,6 @@
+#include "AppState.h"
 #include "ShActivityBadge.h"
+#include "ShMenuGate.h"
 #include "ShVisit.h"
 #include "QmlWarnings.h"
 #include "TestEnv.h"
@@ -20,6 +22,24 @@ Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
 namespace {
 
 QStringList &g_warnings = QmlWarnings::collected();
+
+// One menu entry as drawn.
+struct Entry
+{
+    QString menu;
+    QString text;
+    QString keys;
+    bool enabled = false;
+    QString tip;
+    qreal width = 0;
+    qreal needed = 0;
+};
+
+QString keysOf(QQuickItem *item)
+{
+    auto *keys = item->findChild<QQuickItem *>(QStringLiteral("menuKeys"));
+    return keys && keys->isVisible() ? keys->property("text").toString() : QString();
+}
 
 const QString kBase = QStringLiteral("qrc:/qt/qml/Tandro/Shell/");
 
@@ -117,6 +137,93 @@ private slots:
         QCOMPARE(meetingItems, 19);
         QCOMPARE(viewItems, 1 + 1 + 9); // Search, a separator, the group
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
+    // Every entry of every menu, opened: whole (the menu is as wide as its widest entry), its
+    // ampersands kept, its keys shown, and disabled with a reason while it cannot act.
+    void menuEntries_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("settings") << false << "Settings…" << "Ctrl+," << false << ShMenuGate::kNotBuilt;
+        QTest::newRow("quit") << false << "Quit Tandro" << "Ctrl+Q" << true << "";
+        QTest::newRow("join") << false << "Join a meeting…" << "" << true << "";
+        QTest::newRow("new meeting, signed out") << false << "New meeting" << "" << false << ShMenuGate::kNeedsSignIn;
+        QTest::newRow("new meeting, signed in") << true << "New meeting" << "" << true << "";
+        QTest::newRow("share screen") << true << "Share screen" << "" << false << ShMenuGate::kNotBuilt;
+        QTest::newRow("return, no meeting") << true << "Return to meeting" << "" << false << ShMenuGate::kNoMeeting;
+        QTest::newRow("search") << false << "Search" << "Ctrl+E" << false << ShMenuGate::kNotBuilt;
+        QTest::newRow("calendar") << true << "Show/hide Calendar side panel" << "Ctrl+Shift+J" << false
+                                  << ShMenuGate::kNotBuilt;
+        QTest::newRow("previous tab") << true << "Move to the previous tab" << "Ctrl+Shift+Tab" << false
+                                      << ShMenuGate::kNotBuilt;
+        QTest::newRow("meeting entry outside a meeting")
+            << true << "Mute/unmute my audio" << "" << false << ShMenuGate::kNeedsMeeting;
+        QTest::newRow("ampersand") << false << "Test speaker && microphone" << "" << false << ShMenuGate::kNotBuilt;
+        QTest::newRow("support") << false << "Tandro Support" << "" << true << "";
+    }
+
+    void menuEntries()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(QString, text);
+        QFETCH(QString, keys);
+        QFETCH(bool, enabled);
+        QFETCH(QString, tip);
+        AppState &app = AppState::shared();
+        app.setRoute(signedIn ? AppRoute::home() : AppRoute::signIn());
+        app.setUser(signedIn ? std::optional<TdxUser>(TdxUser{QStringLiteral("u-1"), QStringLiteral("Daniel Okafor"),
+                                                              QStringLiteral("teacher@northfield.test"), {}})
+                             : std::nullopt);
+
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Tandro.Shell\n"
+                          "ApplicationWindow { width: 900; height: 760; menuBar: ShMenuBar {} }",
+                          QUrl(QStringLiteral("qrc:/test/menus.qml")));
+        std::unique_ptr<QObject> object(component.create());
+        auto *window = qobject_cast<QQuickWindow *>(object.get());
+        QVERIFY2(window, qPrintable(component.errorString()));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        QList<Entry> entries;
+        for (QObject *menu : window->findChildren<QObject *>()) {
+            if (!menu->inherits("QQuickMenu"))
+                continue;
+            const QString title = menu->property("title").toString();
+            QMetaObject::invokeMethod(menu, "open");
+            QVERIFY(TestEnv::waitFor([&] { return menu->property("opened").toBool(); }));
+            const int count = menu->property("count").toInt();
+            for (int i = 0; i < count; ++i) {
+                QQuickItem *item = nullptr;
+                QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, i));
+                if (!item || !item->inherits("QQuickMenuItem"))
+                    continue;
+                entries.append({title, item->property("text").toString(), keysOf(item), item->isEnabled(),
+                                item->property("tip").toString(), item->width(), item->implicitWidth()});
+            }
+            if (QTest::currentDataTag() == QLatin1String("new meeting, signed in"))
+                grab(window, QStringLiteral("menu-") + title);
+            QMetaObject::invokeMethod(menu, "close");
+            QVERIFY(TestEnv::waitFor([&] { return !menu->property("visible").toBool(); }));
+        }
+        QVERIFY(entries.size() > 30);
+        for (const Entry &e : std::as_const(entries))
+            QVERIFY2(e.width >= e.needed, qPrintable(e.menu + QStringLiteral(": ") + e.text));
+
+        const auto it = std::find_if(entries.cbegin(), entries.cend(), [&](const Entry &e) { return e.text == text; });
+        QVERIFY2(it != entries.cend(), qPrintable(text));
+        QCOMPARE(it->keys, keys);
+        QCOMPARE(it->enabled, enabled);
+        QCOMPARE(it->tip, tip);
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+        app.setUser(std::nullopt);
+        app.setRoute(AppRoute::signIn());
     }
 };
 

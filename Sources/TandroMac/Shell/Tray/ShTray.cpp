@@ -114,7 +114,7 @@ void ShTray::sync()
             });
         status.add(icon(), QStringLiteral("Tandro"), menuTitles());
         if (status.exists())
-            TdxLog::line(QStringLiteral("general: menu-bar icon added"));
+            TdxLog::line(QStringLiteral("general: status-area icon added"));
         return;
     }
     // A window hidden in the status bar must not be lost with the item.
@@ -129,7 +129,7 @@ void ShTray::removeItem()
     if (!status.exists())
         return;
     status.remove();
-    TdxLog::line(QStringLiteral("general: menu-bar icon removed"));
+    TdxLog::line(QStringLiteral("general: status-area icon removed"));
 }
 
 void ShTray::show()
@@ -158,7 +158,7 @@ void ShTray::hide()
         window->setWindowStates(window->windowStates() & ~Qt::WindowFullScreen);
     window->hide();
     m_hidden = true;
-    TdxLog::line(QStringLiteral("general: window hidden in the menu bar"));
+    TdxLog::line(QStringLiteral("general: window hidden in the status area"));
 }
 
 void ShTray::clicked(bool wantsMenu)

@@ -1,21 +1,26 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
+import Tandro.ShellKit
 import Tandro.Shell
 
-// Menu entries for a list of shortcuts, added at the end of `menu`. They carry no keys of
-// their own; choosing one runs its shortcut.
+// Menu entries for a list of shortcuts, added at the end of `menu`. They show their keys but
+// carry none of their own; choosing one runs its shortcut.
 Instantiator {
     id: root
 
-    required property Menu menu
-    // [{id, title}]
+    required property T.Menu menu
+    // [{id, title, keys}]
     required property var entries
 
     model: entries
 
-    delegate: MenuItem {
+    delegate: ShMenuItem {
         required property var modelData
-        text: modelData.title
+        label: modelData.title
+        keys: modelData.keys
+        enabled: ShMenuGate.can[modelData.id] === true
+        tip: ShMenuGate.tips[modelData.id] || ""
         onTriggered: ShShortcutCommands.run(modelData.id)
     }
 
