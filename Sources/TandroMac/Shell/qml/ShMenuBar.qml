@@ -6,9 +6,20 @@ import Tandro.Shell
 // The app's menus, in the theme's colours. The File menu has no item that opens a second main
 // window. An entry that cannot act now is disabled and says why (ShMenuGate).
 MenuBar {
-    palette.button: ShMenuLook.bar
-    palette.buttonText: ShMenuLook.barInk
-    palette.mid: ShMenuLook.barHighlight
+    delegate: MenuBarItem {
+        id: entry
+        contentItem: Text {
+            text: entry.text
+            font: entry.font
+            color: ShMenuLook.barInk
+            verticalAlignment: Text.AlignVCenter
+        }
+        background: Rectangle {
+            implicitWidth: 40
+            implicitHeight: 40
+            color: entry.down || entry.highlighted ? ShMenuLook.barHighlight : "transparent"
+        }
+    }
 
     background: Rectangle {
         implicitHeight: 40
