@@ -171,11 +171,16 @@ private slots:
         const QRgb card = TdxTheme::card().rgb();
         const QRgb pane = ShSignInLook::colorFor(ShSignInLook::PaneBackground, true).rgb();
         const QRgb menuBar = ShMenuLook::bar().rgb();
+        const QRgb landingBar = ShMenuLook::barFor(true).rgb();
         setMode(QStringLiteral("light"), false);
         QVERIFY(qGray(chrome) < 64 && qGray(card) < 64 && qGray(pane) < 64 && qGray(menuBar) < 64);
+        QVERIFY(qGray(landingBar) > 192);
 
-        QTest::newRow("main window") << "qml/RootView.qml" << false << "" << QList<Spot>{{0.98, 10}}
-                                     << QList<QRgb>{menuBar};
+        QTest::newRow("main window, landing") << "qml/RootView.qml" << false << "" << QList<Spot>{{0.98, 10}}
+                                              << QList<QRgb>{landingBar};
+        QTest::newRow("main window, sign-in pane") << "qml/RootView.qml" << false << "signIn"
+                                                   << QList<Spot>{{0.98, 10}, {0.999, 400}}
+                                                   << QList<QRgb>{menuBar, chrome};
         QTest::newRow("splash") << "qml/ShSplashView.qml" << false << "" << QList<Spot>{{4, 4}} << QList<QRgb>{chrome};
         QTest::newRow("signed-in shell") << "qml/seams/ShShellView.qml" << true << ""
                                          << QList<Spot>{{2, 400}, {40, 40}, {0.5, 0.9}}

@@ -24,6 +24,16 @@ QColor ShMenuLook::barInk()
     return TdxTheme::chromeIsLight() ? TdxTheme::chromeInkLight() : TdxTheme::rgb(0xFFFFFF);
 }
 
+QColor ShMenuLook::barFor(bool landing)
+{
+    return landing ? TdxTheme::chromeFor(false, 0) : bar();
+}
+
+QColor ShMenuLook::barInkFor(bool landing)
+{
+    return landing ? TdxTheme::chromeInkLight() : barInk();
+}
+
 QColor ShMenuLook::barHighlight()
 {
     return TdxTheme::argb(TdxTheme::chromeIsLight() ? 0x1F000000 : 0x2EFFFFFF);

@@ -38,6 +38,9 @@ public:
     static QColor bar();
     static QColor barInk();
     static QColor barHighlight();
+    // The bar over the signed-out landing, which keeps its fixed light look in every mode.
+    Q_INVOKABLE static QColor barFor(bool landing);
+    Q_INVOKABLE static QColor barInkFor(bool landing);
     static QColor fill();
     static QColor edge();
     static QColor ink();

@@ -4,26 +4,32 @@ import Tandro.ShellKit
 import Tandro.Shell
 
 // The app's menus, in the theme's colours. The File menu has no item that opens a second main
-// window. An entry that cannot act now is disabled and says why (ShMenuGate).
+// window. An entry that cannot act now is disabled and says why (ShMenuGate). Over the landing
+// the bar keeps the landing's light look.
 MenuBar {
+    id: bar
+
+    readonly property bool landing: !ShRootState.shellSignedIn && ShAuthModel.pane === ShAuthModel.Landing
+
     delegate: MenuBarItem {
         id: entry
         contentItem: Text {
             text: entry.text
             font: entry.font
-            color: ShMenuLook.barInk
+            color: ShMenuLook.barInkFor(bar.landing)
             verticalAlignment: Text.AlignVCenter
         }
         background: Rectangle {
             implicitWidth: 40
             implicitHeight: 40
-            color: entry.down || entry.highlighted ? ShMenuLook.barHighlight : "transparent"
+            color: entry.down || entry.highlighted ? (bar.landing ? TdxTheme.argb(0x1F000000) : ShMenuLook.barHighlight)
+                                                  : "transparent"
         }
     }
 
     background: Rectangle {
         implicitHeight: 40
-        color: ShMenuLook.bar
+        color: ShMenuLook.barFor(bar.landing)
     }
 
     ShMenu {
