@@ -9,6 +9,9 @@
 #include "ShLib.h"
 #include "ShLive.h"
 #include "ShReminders.h"
+#include "ShThemeState.h"
+#include "TdxTheme.h"
+#include "QmlWarnings.h"
 #include "ShToasts.h"
 #include "ShWindowGuard.h"
 #include "TestEnv.h"
@@ -934,6 +937,32 @@ private slots:
         }
         QVERIFY(loader);
         QCOMPARE(loader->property("item").value<QObject *>(), card);
+
+        // The card on show reads the time text afresh as the clock moves.
+        const QString before = card->property("when").toString();
+        QVERIFY(before.startsWith(QStringLiteral("Starts in 2 minutes")));
+        QCOMPARE(m_later.size(), 1);
+        m_now = m_now.addMSecs(qint64(m_later.constFirst().first * 1000));
+        m_later.takeFirst().second();
+        QVERIFY(card->property("when").toString().startsWith(QStringLiteral("Starts in 1 minute")));
+
+        // A picture of the card in each mode, when asked for.
+        for (const bool dark : {false, true}) {
+            ShThemeState::set(dark, 0);
+            QQuickWindow window;
+            window.resize(400, 200);
+            window.setColor(TdxTheme::card());
+            std::unique_ptr<QObject> shown(component.createWithInitialProperties(
+                {{"model", QVariant::fromValue(m_rem.get())}, {"live", QVariant::fromValue(&ShLive::shared())}}));
+            auto *item = qobject_cast<QQuickItem *>(shown.get());
+            item->setParentItem(window.contentItem());
+            item->setSize(QSizeF(400, 200));
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVERIFY(QmlWarnings::grabIfAsked(&window, dark ? QStringLiteral("reminder-card-dark")
+                                                           : QStringLiteral("reminder-card-light")));
+        }
+        ShThemeState::set(false, 0);
         m_rem->dismiss();
         QCOMPARE(loader->property("item").value<QObject *>(), nullptr);
     }

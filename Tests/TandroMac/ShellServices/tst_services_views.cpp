@@ -1,6 +1,8 @@
 #include "AppState.h"
 #include "ShActivityBadge.h"
 #include "ShMenuGate.h"
+#include "ShMenuLook.h"
+#include "ShThemeState.h"
 #include "ShVisit.h"
 #include "QmlWarnings.h"
 #include "TestEnv.h"
@@ -261,6 +263,49 @@ private slots:
         QTest::mouseMove(window, centre.toPoint());
         QVERIFY(TestEnv::waitFor([&] { return tip->property("visible").toBool(); }, 2000));
         QCOMPARE(tip->property("text").toString(), QStringLiteral("Not available in this version yet"));
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
+    // In dark mode the bar and an open menu are drawn dark.
+    void menusInDark()
+    {
+        ShThemeState::set(true, 0);
+        AppState::shared().setRoute(AppRoute::home());
+        AppState::shared().setUser(TdxUser{QStringLiteral("u-1"), QStringLiteral("Daniel Okafor"),
+                                           QStringLiteral("teacher@northfield.test"), {}});
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Tandro.ShellKit\nimport Tandro.Shell\n"
+                          "ApplicationWindow { width: 900; height: 500; color: TdxTheme.card; menuBar: ShMenuBar {} }",
+                          QUrl(QStringLiteral("qrc:/test/dark.qml")));
+        std::unique_ptr<QObject> object(component.create());
+        auto *window = qobject_cast<QQuickWindow *>(object.get());
+        QVERIFY2(window, qPrintable(component.errorString()));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QObject *view = nullptr;
+        for (QObject *menu : window->findChildren<QObject *>()) {
+            if (menu->inherits("QQuickMenu") && menu->property("title").toString() == u"View")
+                view = menu;
+        }
+        QVERIFY(view);
+        QMetaObject::invokeMethod(view, "open");
+        QVERIFY(TestEnv::waitFor([&] { return view->property("opened").toBool(); }));
+        QTest::qWait(50);
+        grab(window, QStringLiteral("menu-View-dark"));
+        const QImage shot = window->grabWindow();
+        QCOMPARE(shot.pixel(shot.width() - 4, 8), ShMenuLook::bar().rgb());
+        QQuickItem *first = nullptr;
+        QMetaObject::invokeMethod(view, "itemAt", Q_RETURN_ARG(QQuickItem *, first), Q_ARG(int, 0));
+        QVERIFY(first);
+        // Just inside the menu's edge, beside its first entry.
+        const QPointF inside = first->mapToScene(QPointF(first->width() - 2, first->height() / 2));
+        QCOMPARE(shot.pixel(inside.toPoint()), ShMenuLook::fill().rgb());
+        QVERIFY(qGray(ShMenuLook::fill().rgb()) < 64);
+        ShThemeState::set(false, 0);
+        AppState::shared().setUser(std::nullopt);
+        AppState::shared().setRoute(AppRoute::signIn());
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
 };

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.impl
 import Tandro.ShellKit
 import Tandro.Shell
 
@@ -13,11 +14,18 @@ MenuBar {
 
     delegate: MenuBarItem {
         id: entry
-        contentItem: Text {
+        implicitWidth: implicitContentWidth + leftPadding + rightPadding
+        leftPadding: 12
+        rightPadding: 12
+        contentItem: IconLabel {
+            spacing: entry.spacing
+            mirrored: entry.mirrored
+            display: entry.display
+            alignment: Qt.AlignLeft
+            icon: entry.icon
             text: entry.text
             font: entry.font
             color: ShMenuLook.barInkFor(bar.landing)
-            verticalAlignment: Text.AlignVCenter
         }
         background: Rectangle {
             implicitWidth: 40
