@@ -220,11 +220,16 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("blank") << "   " << "";
-        QTest::newRow("an ID") << "123 456 7890" << "";
-        QTest::newRow("an ID being typed") << "123 45" << "";
-        QTest::newRow("a join link") << "https://web.tandro.app/j/1234567890?pwd=abc" << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("blank") << "   "
+                               << "";
+        QTest::newRow("an ID") << "123 456 7890"
+                               << "";
+        QTest::newRow("an ID being typed") << "123 45"
+                                           << "";
+        QTest::newRow("a join link") << "https://web.tandro.app/j/1234567890?pwd=abc"
+                                     << "";
         QTest::newRow("a personal link name") << "alex.morgan" << ShJoinHint::kLinkName;
         QTest::newRow("a name with digits") << "room42" << ShJoinHint::kLinkName;
         QTest::newRow("a link without an ID") << "https://web.tandro.app/j/12345" << ShJoinHint::kNoIdInLink;

@@ -184,9 +184,9 @@ private slots:
 
         id->setProperty("text", QStringLiteral("1234567890"));
         QVERIFY(!hint->isVisible());
-        const QStringList order = {QStringLiteral("nameField"), QStringLiteral("audioBox"), QStringLiteral("videoBox"),
-                                   QStringLiteral("joinButton"), QStringLiteral("cancelButton"),
-                                   QStringLiteral("idField")};
+        const QStringList order = {QStringLiteral("nameField"),    QStringLiteral("audioBox"),
+                                   QStringLiteral("videoBox"),     QStringLiteral("joinButton"),
+                                   QStringLiteral("cancelButton"), QStringLiteral("idField")};
         for (const QString &next : order) {
             QTest::keyClick(m_view.get(), Qt::Key_Tab);
             QCOMPARE(m_view->activeFocusItem() ? m_view->activeFocusItem()->objectName() : QString(), next);

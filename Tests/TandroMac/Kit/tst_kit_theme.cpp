@@ -289,10 +289,14 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("label");
-        QTest::newRow("one") << "Test speaker & microphone" << "Test speaker && microphone";
-        QTest::newRow("leading and doubled") << "&Q && A" << "&&Q &&&& A";
-        QTest::newRow("none") << "Share log" << "Share log";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("one") << "Test speaker & microphone"
+                             << "Test speaker && microphone";
+        QTest::newRow("leading and doubled") << "&Q && A"
+                                             << "&&Q &&&& A";
+        QTest::newRow("none") << "Share log"
+                              << "Share log";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void menuTexts()

@@ -176,11 +176,11 @@ private slots:
         QVERIFY(qGray(chrome) < 64 && qGray(card) < 64 && qGray(pane) < 64 && qGray(menuBar) < 64);
         QVERIFY(qGray(landingBar) > 192);
 
-        QTest::newRow("main window, landing") << "qml/RootView.qml" << false << "" << QList<Spot>{{0.98, 10}}
-                                              << QList<QRgb>{landingBar};
-        QTest::newRow("main window, sign-in pane") << "qml/RootView.qml" << false << "signIn"
-                                                   << QList<Spot>{{0.98, 10}, {0.999, 400}}
-                                                   << QList<QRgb>{menuBar, chrome};
+        QTest::newRow("main window, landing")
+            << "qml/RootView.qml" << false << "" << QList<Spot>{{0.98, 10}} << QList<QRgb>{landingBar};
+        QTest::newRow("main window, sign-in pane")
+            << "qml/RootView.qml" << false << "signIn" << QList<Spot>{{0.98, 10}, {0.999, 400}}
+            << QList<QRgb>{menuBar, chrome};
         QTest::newRow("splash") << "qml/ShSplashView.qml" << false << "" << QList<Spot>{{4, 4}} << QList<QRgb>{chrome};
         QTest::newRow("signed-in shell") << "qml/seams/ShShellView.qml" << true << ""
                                          << QList<Spot>{{2, 400}, {40, 40}, {0.5, 0.9}}
@@ -188,11 +188,13 @@ private slots:
         QTest::newRow("sign-in pane") << "qml/seams/ShShellView.qml" << false << "signIn"
                                       << QList<Spot>{{0.999, 400}, {0.5, 0.97}} << QList<QRgb>{chrome, pane};
         QTest::newRow("landing") << "qml/seams/ShShellView.qml" << false << "landing"
-                                 << QList<Spot>{{2, 2}, {0.5, 0.95}} << QList<QRgb>{qRgb(0xD6, 0xCC, 0xFF), qRgb(0xFF, 0xFF, 0xFF)};
+                                 << QList<Spot>{{2, 2}, {0.5, 0.95}}
+                                 << QList<QRgb>{qRgb(0xD6, 0xCC, 0xFF), qRgb(0xFF, 0xFF, 0xFF)};
         QTest::newRow("join dialog") << "Home/qml/ShJoinDialog.qml" << false << ""
                                      << QList<Spot>{{0.5 - 186.0 / 1280, 0.5}} << QList<QRgb>{qRgb(0x26, 0x26, 0x26)};
-        QTest::newRow("meeting leave prompt") << "Meeting/MeetingRootView.qml" << false << "ask"
-                                              << QList<Spot>{{0.5 - 180.0 / 1280, 0.5}} << QList<QRgb>{qRgb(0x26, 0x26, 0x26)};
+        QTest::newRow("meeting leave prompt")
+            << "Meeting/MeetingRootView.qml" << false << "ask" << QList<Spot>{{0.5 - 180.0 / 1280, 0.5}}
+            << QList<QRgb>{qRgb(0x26, 0x26, 0x26)};
     }
 
     void dark()
@@ -254,10 +256,10 @@ private slots:
         for (qsizetype i = 0; i < spots.size(); ++i) {
             const QPoint at = spots[i].in(shot.size() / shot.devicePixelRatio()) * shot.devicePixelRatio();
             const QRgb seen = shot.pixel(at);
-            QVERIFY2(near(seen, colors[i], 4), qPrintable(QStringLiteral("at %1,%2: %3, not %4")
-                                                              .arg(at.x())
-                                                              .arg(at.y())
-                                                              .arg(hex(seen), hex(colors[i]))));
+            QVERIFY2(
+                near(seen, colors[i], 4),
+                qPrintable(
+                    QStringLiteral("at %1,%2: %3, not %4").arg(at.x()).arg(at.y()).arg(hex(seen), hex(colors[i]))));
         }
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
         if (MeetingSession *session = MeetingSession::current())

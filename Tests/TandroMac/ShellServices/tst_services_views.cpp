@@ -150,22 +150,32 @@ private slots:
         QTest::addColumn<QString>("keys");
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<QString>("tip");
-        QTest::newRow("settings") << false << "Settings…" << "Ctrl+," << false << ShMenuGate::kNotBuilt;
-        QTest::newRow("quit") << false << "Quit Tandro" << "Ctrl+Q" << true << "";
-        QTest::newRow("join") << false << "Join a meeting…" << "" << true << "";
-        QTest::newRow("new meeting, signed out") << false << "New meeting" << "" << false << ShMenuGate::kNeedsSignIn;
-        QTest::newRow("new meeting, signed in") << true << "New meeting" << "" << true << "";
-        QTest::newRow("share screen") << true << "Share screen" << "" << false << ShMenuGate::kNotBuilt;
-        QTest::newRow("return, no meeting") << true << "Return to meeting" << "" << false << ShMenuGate::kNoMeeting;
-        QTest::newRow("search") << false << "Search" << "Ctrl+E" << false << ShMenuGate::kNotBuilt;
-        QTest::newRow("calendar") << true << "Show/hide Calendar side panel" << "Ctrl+Shift+J" << false
-                                  << ShMenuGate::kNotBuilt;
-        QTest::newRow("previous tab") << true << "Move to the previous tab" << "Ctrl+Shift+Tab" << false
-                                      << ShMenuGate::kNotBuilt;
-        QTest::newRow("meeting entry outside a meeting")
-            << true << "Mute/unmute my audio" << "" << false << ShMenuGate::kNeedsMeeting;
-        QTest::newRow("ampersand") << false << "Test speaker && microphone" << "" << false << ShMenuGate::kNotBuilt;
-        QTest::newRow("support") << false << "Tandro Support" << "" << true << "";
+        QTest::newRow("settings") << false << "Settings…"
+                                  << "Ctrl+," << false << ShMenuGate::kNotBuilt;
+        QTest::newRow("quit") << false << "Quit Tandro"
+                              << "Ctrl+Q" << true << "";
+        QTest::newRow("join") << false << "Join a meeting…"
+                              << "" << true << "";
+        QTest::newRow("new meeting, signed out") << false << "New meeting"
+                                                 << "" << false << ShMenuGate::kNeedsSignIn;
+        QTest::newRow("new meeting, signed in") << true << "New meeting"
+                                                << "" << true << "";
+        QTest::newRow("share screen") << true << "Share screen"
+                                      << "" << false << ShMenuGate::kNotBuilt;
+        QTest::newRow("return, no meeting") << true << "Return to meeting"
+                                            << "" << false << ShMenuGate::kNoMeeting;
+        QTest::newRow("search") << false << "Search"
+                                << "Ctrl+E" << false << ShMenuGate::kNotBuilt;
+        QTest::newRow("calendar") << true << "Show/hide Calendar side panel"
+                                  << "Ctrl+Shift+J" << false << ShMenuGate::kNotBuilt;
+        QTest::newRow("previous tab") << true << "Move to the previous tab"
+                                      << "Ctrl+Shift+Tab" << false << ShMenuGate::kNotBuilt;
+        QTest::newRow("meeting entry outside a meeting") << true << "Mute/unmute my audio"
+                                                         << "" << false << ShMenuGate::kNeedsMeeting;
+        QTest::newRow("ampersand") << false << "Test speaker && microphone"
+                                   << "" << false << ShMenuGate::kNotBuilt;
+        QTest::newRow("support") << false << "Tandro Support"
+                                 << "" << true << "";
     }
 
     void menuEntries()
@@ -177,8 +187,10 @@ private slots:
         QFETCH(QString, tip);
         AppState &app = AppState::shared();
         app.setRoute(signedIn ? AppRoute::home() : AppRoute::signIn());
-        app.setUser(signedIn ? std::optional<TdxUser>(TdxUser{QStringLiteral("u-1"), QStringLiteral("Daniel Okafor"),
-                                                              QStringLiteral("teacher@northfield.test"), {}})
+        app.setUser(signedIn ? std::optional<TdxUser>(TdxUser{QStringLiteral("u-1"),
+                                                              QStringLiteral("Daniel Okafor"),
+                                                              QStringLiteral("teacher@northfield.test"),
+                                                              {}})
                              : std::nullopt);
 
         QQmlEngine engine;
@@ -234,12 +246,13 @@ private slots:
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Tandro.ShellKit\n"
-                          "ApplicationWindow { width: 400; height: 300; property alias menu: m\n"
-                          "  ShMenu { id: m; x: 10; y: 10\n"
-                          "    ShMenuItem { label: 'Works' }\n"
-                          "    ShMenuItem { label: 'Later'; enabled: false; tip: 'Not available in this version yet' } } }",
-                          QUrl(QStringLiteral("qrc:/test/tip.qml")));
+        component.setData(
+            "import QtQuick\nimport QtQuick.Controls\nimport Tandro.ShellKit\n"
+            "ApplicationWindow { width: 400; height: 300; property alias menu: m\n"
+            "  ShMenu { id: m; x: 10; y: 10\n"
+            "    ShMenuItem { label: 'Works' }\n"
+            "    ShMenuItem { label: 'Later'; enabled: false; tip: 'Not available in this version yet' } } }",
+            QUrl(QStringLiteral("qrc:/test/tip.qml")));
         std::unique_ptr<QObject> object(component.create());
         auto *window = qobject_cast<QQuickWindow *>(object.get());
         QVERIFY2(window, qPrintable(component.errorString()));
@@ -271,8 +284,8 @@ private slots:
     {
         ShThemeState::set(true, 0);
         AppState::shared().setRoute(AppRoute::home());
-        AppState::shared().setUser(TdxUser{QStringLiteral("u-1"), QStringLiteral("Daniel Okafor"),
-                                           QStringLiteral("teacher@northfield.test"), {}});
+        AppState::shared().setUser(TdxUser{
+            QStringLiteral("u-1"), QStringLiteral("Daniel Okafor"), QStringLiteral("teacher@northfield.test"), {}});
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);

@@ -22,7 +22,19 @@ class ShMenuGate : public QObject
 
 public:
     // The areas menu entries lead to.
-    enum class Area { Always, MeetingViews, Pages, Chat, Settings, Help, Feedback, Checklist, ProfileCards, TitleBar, Share };
+    enum class Area {
+        Always,
+        MeetingViews,
+        Pages,
+        Chat,
+        Settings,
+        Help,
+        Feedback,
+        Checklist,
+        ProfileCards,
+        TitleBar,
+        Share
+    };
     // What an entry needs besides its area.
     enum class Needs { Nothing, HomeUsable, Meeting };
 
