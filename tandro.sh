@@ -6,7 +6,8 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 BUILD="${TANDRO_BUILD_DIR:-$ROOT/build}"
 JOBS="${TANDRO_JOBS:-$(nproc 2>/dev/null || echo 4)}"
 
-PACKAGES=(
+# What building and running the app needs: `build` and `run` install these.
+RUN_PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config git
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
     qt6-httpserver-dev qt6-svg-dev qt6-websockets-dev qt6-l10n-tools
@@ -14,10 +15,14 @@ PACKAGES=(
     qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick qml6-module-qtquick-controls
     qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-templates
     qml6-module-qtquick-shapes qml6-module-qtquick-dialogs
-    libbenchmark-dev xvfb xauth dbus-x11 gnome-keyring libsecret-tools curl
-    clang libclang-rt-14-dev
     libxss-dev
-    dbus-daemon
+)
+
+# What only the tests and benchmarks need on top: `test` and `bench` install these as well.
+TEST_PACKAGES=(
+    libbenchmark-dev
+    xvfb xauth dbus-x11 dbus-daemon gnome-keyring libsecret-tools curl
+    clang libclang-rt-14-dev
 )
 
 say() { printf 'tandro: %s\n' "$*" >&2; }
@@ -26,10 +31,18 @@ as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
+# Set when setup installed packages, so the build configures again and finds them.
+INSTALLED=0
+
+# Installs the missing ones of the packages given (all of both lists when none are given).
 cmd_setup() {
+    local wanted=("$@")
+    if [ "${#wanted[@]}" -eq 0 ]; then
+        wanted=("${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}")
+    fi
     local missing=()
     local pkg
-    for pkg in "${PACKAGES[@]}"; do
+    for pkg in "${wanted[@]}"; do
         if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
             missing+=("$pkg")
         fi
@@ -37,13 +50,14 @@ cmd_setup() {
     if [ "${#missing[@]}" -eq 0 ]; then
         return 0
     fi
-    say "installing ${#missing[@]} packages: ${missing[*]}"
+    say "installing ${#missing[@]} Debian packages (needs root, or sudo): ${missing[*]}"
     as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+    INSTALLED=1
 }
 
 cmd_build() {
-    if [ ! -f "$BUILD/build.ninja" ]; then
+    if [ ! -f "$BUILD/build.ninja" ] || [ "$INSTALLED" -eq 1 ]; then
         cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${TANDRO_BUILD_TYPE:-RelWithDebInfo}" "$@"
     fi
     cmake --build "$BUILD" -j "$JOBS"
@@ -96,9 +110,23 @@ install_desktop_entry() {
     return 0
 }
 
+# Puts the app icon, drawn by the build, into this user's icon theme folder. Never fails the run.
+install_icons() {
+    local icons="${XDG_DATA_HOME:-$HOME/.local/share}/icons"
+    [ -d "$BUILD/share/icons/hicolor" ] || return 0
+    mkdir -p "$icons" 2>/dev/null || return 0
+    cp -R "$BUILD/share/icons/hicolor" "$icons/" 2>/dev/null || return 0
+    touch "$icons/hicolor" 2>/dev/null || true
+    if command -v gtk-update-icon-cache >/dev/null 2>&1 && [ -f "$icons/hicolor/index.theme" ]; then
+        gtk-update-icon-cache -q -t -f "$icons/hicolor" >/dev/null 2>&1 || true
+    fi
+    return 0
+}
+
 cmd_run() {
-    cmd_setup
+    cmd_setup "${RUN_PACKAGES[@]}"
     cmd_build
+    install_icons || true
     install_desktop_entry || true
     start_service
     trap 'kill "$SERVICE_PID" 2>/dev/null || true' EXIT
@@ -114,7 +142,7 @@ cmd_run() {
 SANITIZED_TESTS='^tst_(e2ee_.*|settings_store|log|app_state|sh_api)$'
 
 cmd_test() {
-    cmd_setup
+    cmd_setup "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     cmd_build
     ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" "$@"
     if [ "$#" -eq 0 ] && [ "${TANDRO_NO_SANITIZE:-}" != 1 ]; then
@@ -132,7 +160,7 @@ cmd_test() {
 }
 
 cmd_bench() {
-    cmd_setup
+    cmd_setup "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     cmd_build
     local found=0
     local b
@@ -146,8 +174,8 @@ cmd_bench() {
 }
 
 case "${1:-}" in
-    setup) shift; cmd_setup "$@" ;;
-    build) shift; cmd_setup; cmd_build "$@" ;;
+    setup) cmd_setup ;;
+    build) shift; cmd_setup "${RUN_PACKAGES[@]}"; cmd_build "$@" ;;
     run) shift; cmd_run "$@" ;;
     test) shift; cmd_test "$@" ;;
     bench) shift; cmd_bench "$@" ;;

@@ -76,16 +76,6 @@ void ShCommands::returnToMeeting()
     });
 }
 
-bool ShCommands::targetsBuilt()
-{
-    return ShMenuTargets::current() != nullptr;
-}
-
-QString ShCommands::notBuiltTip()
-{
-    return QStringLiteral("Not available in this version");
-}
-
 void ShCommands::settings()
 {
     ShMain::run([] {

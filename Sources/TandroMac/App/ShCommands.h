@@ -1,6 +1,7 @@
 #pragma once
 // The main menu's own items. Each only forwards to the area that does the work and decides
-// when it runs, not when the menu is drawn, whether its action applies.
+// when it runs, not when the menu is drawn, whether its action applies; ShMenuGate says which
+// entries can act.
 
 #include <QObject>
 #include <QQmlEngine>
@@ -11,10 +12,6 @@ class ShCommands : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    // Whether the areas behind settings, the assistant, feedback, the checklist and the profile
-    // cards are built; their entries are disabled, with a tooltip, while they are not.
-    Q_PROPERTY(bool targetsBuilt READ targetsBuilt CONSTANT)
-    Q_PROPERTY(QString notBuiltTip READ notBuiltTip CONSTANT)
 
 public:
     // No default argument: QML must take the shared instance through create().
@@ -42,9 +39,6 @@ public:
     Q_INVOKABLE void checkForUpdates();
     Q_INVOKABLE void whatsNew();
     Q_INVOKABLE void privacy();
-
-    static bool targetsBuilt();
-    static QString notBuiltTip();
 
     static QString supportLink();
     static QString privacyLink();

@@ -1,6 +1,7 @@
 // The app's entry point: early steps, the one main window over the root view, then the launch.
 
 #include "ShAppDelegate.h"
+#include "ShAppIcon.h"
 #include "ShAppWiring.h"
 #include "ShLaunchTargets.h"
 #include "ShLive.h"
@@ -24,6 +25,8 @@ int main(int argc, char *argv[])
     QGuiApplication::setOrganizationName(QStringLiteral("Tandro"));
     QGuiApplication::setApplicationVersion(QStringLiteral(TANDRO_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("tandro"));
+    // Every window takes the app's icon unless it sets its own.
+    QGuiApplication::setWindowIcon(ShAppIcon::icon());
     // Closing windows never quits: the window guard and the status bar decide.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QQuickStyle::setStyle(QStringLiteral("Basic"));

@@ -2,18 +2,15 @@
 
 #include "AppState.h"
 #include "SettingsStore.h"
+#include "ShAppIcon.h"
 #include "ShDesktopHost.h"
 #include "ShLive.h"
-#include "ShLogo.h"
 #include "ShMain.h"
-#include "ShPathData.h"
 #include "ShPlacement.h"
 #include "ShWindowGuard.h"
 #include "StatusItem.h"
 #include "TdxLog.h"
-#include "TdxTheme.h"
 
-#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QWindow>
@@ -21,24 +18,6 @@
 namespace {
 
 constexpr int kIconSize = 18;
-
-QPixmap logoAt(int px)
-{
-    QPixmap pixmap(px, px);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(ShLogo::plateColor());
-    painter.drawRoundedRect(ShLogo::plate(px), ShLogo::plateRadius(px), ShLogo::plateRadius(px));
-    painter.scale(px / ShLogo::kCanvas, px / ShLogo::kCanvas);
-    for (const ShLogo::Layer &layer : ShLogo::layers()) {
-        QPainterPath path = ShPathData::path(layer.data);
-        path.setFillRule(Qt::OddEvenFill);
-        painter.fillPath(path, TdxTheme::rgb(layer.color));
-    }
-    return pixmap;
-}
 
 } // namespace
 
@@ -66,12 +45,12 @@ QStringList ShTray::menuTitles()
 
 QIcon ShTray::icon()
 {
-    QIcon installed = QIcon::fromTheme(QStringLiteral("tandro"));
+    QIcon installed = QIcon::fromTheme(ShAppIcon::kName);
     if (!installed.isNull())
         return installed;
     QIcon drawn;
-    drawn.addPixmap(logoAt(kIconSize));
-    drawn.addPixmap(logoAt(kIconSize * 2));
+    drawn.addPixmap(QPixmap::fromImage(ShAppIcon::draw(kIconSize)));
+    drawn.addPixmap(QPixmap::fromImage(ShAppIcon::draw(kIconSize * 2)));
     if (!drawn.isNull())
         return drawn;
     return QIcon::fromTheme(QStringLiteral("camera-video"));
@@ -114,7 +93,7 @@ void ShTray::sync()
             });
         status.add(icon(), QStringLiteral("Tandro"), menuTitles());
         if (status.exists())
-            TdxLog::line(QStringLiteral("general: menu-bar icon added"));
+            TdxLog::line(QStringLiteral("general: status-area icon added"));
         return;
     }
     // A window hidden in the status bar must not be lost with the item.
@@ -129,7 +108,7 @@ void ShTray::removeItem()
     if (!status.exists())
         return;
     status.remove();
-    TdxLog::line(QStringLiteral("general: menu-bar icon removed"));
+    TdxLog::line(QStringLiteral("general: status-area icon removed"));
 }
 
 void ShTray::show()
@@ -158,7 +137,7 @@ void ShTray::hide()
         window->setWindowStates(window->windowStates() & ~Qt::WindowFullScreen);
     window->hide();
     m_hidden = true;
-    TdxLog::line(QStringLiteral("general: window hidden in the menu bar"));
+    TdxLog::line(QStringLiteral("general: window hidden in the status area"));
 }
 
 void ShTray::clicked(bool wantsMenu)

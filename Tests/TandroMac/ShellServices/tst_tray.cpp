@@ -75,7 +75,7 @@ private slots:
         QCOMPARE(m_item->lastToolTip, QStringLiteral("Tandro"));
         QCOMPARE(m_item->lastMenu, (QStringList{"Open Tandro", "Settings", QString(), "Exit"}));
         QVERIFY(!m_item->lastIcon.isNull());
-        QCOMPARE(log.lines(), QStringList{QStringLiteral("general: menu-bar icon added")});
+        QCOMPARE(log.lines(), QStringList{QStringLiteral("general: status-area icon added")});
     }
 
     void init()
@@ -97,7 +97,7 @@ private slots:
         QVERIFY(TestEnv::waitFor([] { return ShTray::shared().hidden(); }));
         QVERIFY(!m_main->isVisible());
         QCOMPARE(m_quits, 0);
-        QVERIFY(log.lines().contains(QStringLiteral("general: window hidden in the menu bar")));
+        QVERIFY(log.lines().contains(QStringLiteral("general: window hidden in the status area")));
 
         // A plain click brings it back.
         m_item->click(StatusItem::Click::Primary);
@@ -116,7 +116,7 @@ private slots:
         QVERIFY(!m_item->exists());
         QVERIFY(mainShown()); // not lost with the item
         QVERIFY(!ShTray::shared().hidden());
-        QCOMPARE(log.lines(), QStringList{QStringLiteral("general: menu-bar icon removed")});
+        QCOMPARE(log.lines(), QStringList{QStringLiteral("general: status-area icon removed")});
 
         setExitToTray(true);
         SettingsStore::shared().set(QStringLiteral("some.other"), QJsonValue(1));
@@ -206,7 +206,7 @@ private slots:
         QVERIFY(TestEnv::waitFor([this] { return m_quits == 1; }));
         QCOMPARE(m_item->removes, removes + 1);
         QCOMPARE(SettingsStore::shared().intValue(QStringLiteral("app.winX"), 0), moved.x());
-        QVERIFY(log.lines().contains(QStringLiteral("general: menu-bar icon removed")));
+        QVERIFY(log.lines().contains(QStringLiteral("general: status-area icon removed")));
     }
 
     void exitBeforeTheMeetingWindow()

@@ -71,11 +71,11 @@ Window {
                 active: !ShRootState.shotMode && ShHomeModel.passOpen
                 source: "seams/ShPassDialog.qml"
             }
-            // Built while a reminder is on show: the card pulls in the controls, which the
-            // first frame does not need.
+            // Built while a reminder is on show here and not in a floating card: the card pulls
+            // in the controls, which the first frame does not need.
             Loader {
                 anchors.fill: parent
-                active: !ShRootState.shotMode && ShReminders.shown
+                active: !ShRootState.shotMode && ShReminders.cardShown
                 Component.onCompleted: setSource("qrc:/qt/qml/Tandro/Notify/qml/ShReminderLayer.qml",
                                                  {"model": ShReminders, "live": ShLive})
             }

@@ -115,6 +115,7 @@ ShReminders::ShReminders(Env env, QObject *parent)
     , m_nextAt(distantPast())
     , m_recNextAt(distantPast())
 {
+    connect(&ShToasts::shared(), &ShToasts::cardsChanged, this, &ShReminders::updateCardShown);
 }
 
 ShReminders::~ShReminders() = default;
@@ -158,8 +159,54 @@ void ShReminders::setBanner(const std::optional<Banner> &banner)
 {
     if (m_banner == banner)
         return;
+    // Another reminder, or none: the clock of the one before stops.
+    if (!banner || !m_banner || banner->id != m_banner->id || banner->start != m_banner->start)
+        ++m_bannerGen;
     m_banner = banner;
     emit bannerChanged();
+    updateCardShown();
+}
+
+void ShReminders::updateCardShown()
+{
+    bool floating = false;
+    if (m_banner) {
+        for (const ShToasts::Card &card : ShToasts::shared().cards())
+            floating = floating || (card.kind == ShToasts::kUpcomingMeeting && card.id == m_banner->id);
+    }
+    const bool shown = m_banner.has_value() && !floating;
+    if (shown == m_cardShown)
+        return;
+    m_cardShown = shown;
+    emit cardShownChanged();
+}
+
+void ShReminders::followClock(int generation)
+{
+    if (!m_banner || generation != m_bannerGen)
+        return;
+    const qint64 ms = m_env.now().msecsTo(m_banner->start);
+    Banner updated = *m_banner;
+    updated.when = whenText(ms / 1000, updated.start);
+    setBanner(updated);
+    const std::optional<qint64> wait = nextWhenChangeMs(ms);
+    if (!wait)
+        return;
+    m_env.later(double(*wait) / 1000.0, [self = QPointer<ShReminders>(this), generation] {
+        if (self)
+            self->followClock(generation);
+    });
+}
+
+std::optional<qint64> ShReminders::nextWhenChangeMs(qint64 msToStart)
+{
+    const qint64 s = msToStart / 1000;
+    if (s < 31)
+        return std::nullopt;
+    // Whole minutes rounded up change at each full minute; the last minute ends at 30 s.
+    const qint64 next = s <= 60 ? 30 : ((s + 59) / 60 - 1) * 60;
+    // The first moment the whole seconds left read `next`.
+    return std::max<qint64>(1, msToStart - (next * 1000 + 999));
 }
 
 QVariantMap ShReminders::bannerMap() const
@@ -262,8 +309,9 @@ void ShReminders::showReminder(const Item &item, qint64 seconds)
 {
     const QString topic = item.topic.isEmpty() ? QStringLiteral("Meeting") : item.topic;
     const QString when = whenText(seconds, item.start);
-    setBanner(Banner{item.id, topic, item.meta, when});
+    setBanner(Banner{item.id, topic, item.meta, when, item.start});
     m_bannerShownAt = m_env.now();
+    followClock(m_bannerGen);
     if (ShNotifyHost *host = ShNotifyHost::current())
         host->playSoundCue(settings().stringValue(QStringLiteral("speaker"), QString()));
     ShA11y::say(QStringLiteral("Upcoming meeting. ") + topic + QStringLiteral(". ") + when);

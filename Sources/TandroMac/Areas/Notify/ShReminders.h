@@ -2,7 +2,9 @@
 // Meeting reminders and recording-ready notices for the signed-in user. A 15 s tick expires the
 // banner, polls the cloud recordings at most once a minute, keeps a copy of the agenda fresh and
 // shows at most one reminder per tick for a meeting that starts within the lead time: as the
-// main window's banner and, when that window is not in front, as a floating card. Main thread only.
+// main window's banner and, when that window is not in front, as a floating card; the banner's
+// card stays away while the floating card shows, and its time text follows the clock.
+// Main thread only.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -27,6 +29,8 @@ class ShReminders : public QObject
     QML_SINGLETON
     Q_PROPERTY(bool shown READ shown NOTIFY bannerChanged)
     Q_PROPERTY(QVariantMap banner READ bannerMap NOTIFY bannerChanged)
+    // A reminder is on show and no floating card shows it: the main window's card may.
+    Q_PROPERTY(bool cardShown READ cardShown NOTIFY cardShownChanged)
 
 public:
     // One agenda entry as the reminders hold it.
@@ -48,6 +52,7 @@ public:
         QString topic;
         QString meta;
         QString when;
+        QDateTime start;
 
         bool operator==(const Banner &) const = default;
     };
@@ -99,6 +104,7 @@ public:
 
     const std::optional<Banner> &banner() const { return m_banner; }
     bool shown() const { return m_banner.has_value(); }
+    bool cardShown() const { return m_cardShown; }
     QVariantMap bannerMap() const;
     Q_INVOKABLE static QString cardLabel(const QString &topic, const QString &when);
 
@@ -109,6 +115,9 @@ public:
     static bool quietHours(int from, int to, int minuteOfDay);
     static bool heldBySharing();
     static QString whenText(qint64 secondsToStart, const QDateTime &start);
+    // Milliseconds until whenText() next reads differently, for a start that many ms away;
+    // none once it says "Starting now".
+    static std::optional<qint64> nextWhenChangeMs(qint64 msToStart);
 
     // The agenda answer (an object with "items") and the older list (a bare array); none when
     // the body has another shape.
@@ -131,12 +140,16 @@ public:
 
 signals:
     void bannerChanged();
+    void cardShownChanged();
     // An agenda load or a recording poll finished (applied or dropped).
     void agendaAnswered();
     void recordingsAnswered();
 
 private:
     void setBanner(const std::optional<Banner> &banner);
+    void updateCardShown();
+    // Rewrites the banner's time text for now and waits for its next change.
+    void followClock(int generation);
     bool signedIn() const;
     void recTick(const QDateTime &now);
     void refresh();
@@ -150,6 +163,8 @@ private:
     Env m_env;
     std::optional<Banner> m_banner;
     QDateTime m_bannerShownAt;
+    bool m_cardShown = false;
+    int m_bannerGen = 0;
     QTimer *m_timer = nullptr;
     int m_gen = 0;
     QList<Item> m_items;

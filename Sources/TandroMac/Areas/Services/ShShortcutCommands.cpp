@@ -1,5 +1,6 @@
 #include "ShShortcutCommands.h"
 
+#include "ShMenuLook.h"
 #include "ShShortcutMenu.h"
 
 #include <QVariantMap>
@@ -9,9 +10,13 @@ namespace {
 QVariantList itemsOf(const QList<TdxShortcuts::Id> &ids)
 {
     QVariantList out;
-    for (const TdxShortcuts::Id id : ids)
+    for (const TdxShortcuts::Id id : ids) {
+        const int row = TdxShortcuts::index(id);
+        const QString keys = row >= 0 ? ShMenuLook::keysOf(TdxShortcuts::rows().at(row).keys) : QString();
         out.append(QVariantMap{{QStringLiteral("id"), TdxShortcuts::rawValue(id)},
-                               {QStringLiteral("title"), ShShortcutCommands::title(id)}});
+                               {QStringLiteral("title"), ShShortcutCommands::title(id)},
+                               {QStringLiteral("keys"), keys}});
+    }
     return out;
 }
 

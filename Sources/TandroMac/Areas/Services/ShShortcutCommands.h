@@ -1,6 +1,6 @@
 #pragma once
 // The menu items built from the shortcut table: the "Meeting" menu and a group of the View
-// menu. They carry no keys of their own; the dispatcher matches the keys.
+// menu. They show their default keys but carry none of their own; the dispatcher matches them.
 
 #include "TdxShortcuts.h"
 
@@ -13,7 +13,7 @@ class ShShortcutCommands : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    // [{id: raw id, title}] in menu order.
+    // [{id: raw id, title, keys: the default chord's text}] in menu order.
     Q_PROPERTY(QVariantList meetingItems READ meetingItems CONSTANT)
     Q_PROPERTY(QVariantList viewItems READ viewItems CONSTANT)
 

@@ -25,6 +25,13 @@ void StShortcutCenter::removeAction(TdxShortcuts::Id id)
     m_actions.erase(id);
 }
 
+bool StShortcutCenter::hasAction(TdxShortcuts::Id id) const
+{
+    const auto shell = shellActions.find(id);
+    const auto own = m_actions.find(id);
+    return (shell != shellActions.end() && shell->second) || (own != m_actions.end() && own->second);
+}
+
 bool StShortcutCenter::run(TdxShortcuts::Id id, int vk, bool)
 {
     if (const auto shell = shellActions.find(id); shell != shellActions.end() && shell->second)

@@ -37,6 +37,8 @@ public:
     void setAction(TdxShortcuts::Id id, Action action);
     void removeAction(TdxShortcuts::Id id);
 
+    // True when a shell or area action is registered for the entry.
+    bool hasAction(TdxShortcuts::Id id) const;
     // Runs the entry's action; false when none is registered or it did nothing.
     bool run(TdxShortcuts::Id id, int vk, bool global);
 

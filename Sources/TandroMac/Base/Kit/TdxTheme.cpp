@@ -111,6 +111,11 @@ QColor TdxTheme::mutedInk()
     return rgb(ShThemeState::dark() ? 0xD0D0D0 : 0x4B4860);
 }
 
+QColor TdxTheme::card()
+{
+    return rgb(ShThemeState::dark() ? 0x1A1A1A : 0xFFFFFF);
+}
+
 TdxGradient TdxTheme::gradient(Gradient which)
 {
     static const QHash<int, TdxGradient> fixed = {

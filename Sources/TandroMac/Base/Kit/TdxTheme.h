@@ -23,6 +23,7 @@ class TdxTheme : public QObject
     Q_PROPERTY(bool chromeIsLight READ chromeIsLight NOTIFY changed)
     Q_PROPERTY(QColor primaryInk READ primaryInk NOTIFY changed)
     Q_PROPERTY(QColor mutedInk READ mutedInk NOTIFY changed)
+    Q_PROPERTY(QColor card READ card NOTIFY changed)
     Q_PROPERTY(qreal titleBarHeight READ titleBarHeight CONSTANT)
     Q_PROPERTY(qreal railWidth READ railWidth CONSTANT)
     Q_PROPERTY(qreal railItemWidth READ railItemWidth CONSTANT)
@@ -85,6 +86,8 @@ public:
     static bool chromeIsLight();
     static QColor primaryInk();
     static QColor mutedInk();
+    // The page card and side panel behind the signed-in pages: white, or rgb(26, 26, 26) in dark mode.
+    static QColor card();
 
     static QColor brand() { return rgb(0x4A35FF); }
     static QColor skBlue() { return rgb(0x4A35FF); }

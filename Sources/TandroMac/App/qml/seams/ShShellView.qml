@@ -10,12 +10,32 @@ import Tandro.Services
 import Tandro.Shell
 
 // The main window's shell for a signed-in or a signed-out user. Until the shell chrome lands it
-// shows only who is signed in, the status line and the sign-in pane's error line.
+// shows only who is signed in, the status line and the sign-in pane's error line. As the shell
+// chrome does: the chrome colour behind everything, the fixed signed-out gradient behind the
+// landing, and the page card of the mode behind the signed-in content.
 Rectangle {
     id: shell
     required property bool signedIn
 
-    color: TdxTheme.mode(0xF6F5FC)
+    readonly property bool landing: !signedIn && ShAuthModel.pane === ShAuthModel.Landing
+
+    color: TdxTheme.chrome
+
+    ShRoundFill {
+        anchors.fill: parent
+        visible: shell.landing
+        gradient: TdxTheme.SignedOutBg
+    }
+    ShRoundFill {
+        objectName: "pageCard"
+        anchors.fill: parent
+        anchors.rightMargin: 6
+        anchors.bottomMargin: 6
+        anchors.leftMargin: 6
+        visible: shell.signedIn
+        radius: 8.5
+        color: TdxTheme.card
+    }
 
     Column {
         anchors.centerIn: parent
@@ -47,7 +67,7 @@ Rectangle {
     // Signed out: the landing or the sign-in pane, each built afresh whenever it shows.
     Loader {
         anchors.fill: parent
-        active: !shell.signedIn && ShAuthModel.pane === ShAuthModel.Landing
+        active: shell.landing
         sourceComponent: ShLandingView {}
     }
     Loader {

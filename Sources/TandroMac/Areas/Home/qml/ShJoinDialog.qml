@@ -7,7 +7,8 @@ import Tandro.Home
 
 // The "Join meeting" dialog over the shell: a meeting ID or link and a name, the two device
 // options and the recent IDs. Join hands them to the join flow, which closes the dialog when the
-// join goes ahead; every way of closing only clears the model's flag.
+// join goes ahead; every way of closing only clears the model's flag. Tab goes from the ID to the
+// name, the options, Join and Cancel; Down in the ID field opens the recent IDs.
 Item {
     id: dialog
     objectName: "joinDialog"
@@ -150,6 +151,10 @@ Item {
                                 selectByMouse: true
                                 background: Item {}
                                 Accessible.name: "Meeting ID or link"
+                                Accessible.description: idHint.text
+                                KeyNavigation.tab: nameField
+                                KeyNavigation.backtab: cancelButton
+                                Keys.onDownPressed: recentMenu.open()
                                 Keys.onReturnPressed: dialog.go()
                                 Keys.onEnterPressed: dialog.go()
                                 onTextChanged: {
@@ -161,6 +166,8 @@ Item {
                             }
                             ShVeilButtonStyle {
                                 id: recentButton
+                                // Reached with Down from the field, so Tab goes on to the name.
+                                focusPolicy: Qt.NoFocus
                                 Layout.rightMargin: dialog.s.menuTrailing
                                 implicitWidth: dialog.s.menuButton
                                 implicitHeight: dialog.s.menuButton
@@ -247,6 +254,17 @@ Item {
                     }
 
                     Text {
+                        id: idHint
+                        objectName: "idHint"
+                        Layout.fillWidth: true
+                        Layout.topMargin: dialog.s.labelGap
+                        visible: text.length > 0
+                        text: ShJoinHint.hint(idField.text)
+                        wrapMode: Text.Wrap
+                        font: TdxTheme.font(12)
+                        color: dialog.c.label
+                    }
+                    Text {
                         Layout.topMargin: dialog.s.nameGap
                         Layout.bottomMargin: dialog.s.labelGap
                         text: "Your name"
@@ -277,6 +295,8 @@ Item {
                             selectByMouse: true
                             background: Item {}
                             Accessible.name: "Your name"
+                            KeyNavigation.tab: audioBox
+                            KeyNavigation.backtab: idField
                             Keys.onReturnPressed: dialog.go()
                             Keys.onEnterPressed: dialog.go()
                         }
@@ -289,6 +309,10 @@ Item {
                     }
 
                     ShCheckBox {
+                        id: audioBox
+                        objectName: "audioBox"
+                        KeyNavigation.tab: videoBox
+                        KeyNavigation.backtab: nameField
                         Layout.topMargin: dialog.s.checkGap
                         Layout.fillWidth: true
                         label: "Don't connect to audio"
@@ -298,6 +322,10 @@ Item {
                         onFlip: on => dialog.noAudio = on
                     }
                     ShCheckBox {
+                        id: videoBox
+                        objectName: "videoBox"
+                        KeyNavigation.tab: joinButton
+                        KeyNavigation.backtab: audioBox
                         Layout.fillWidth: true
                         label: "Turn off my video"
                         isOn: dialog.noVideo
@@ -322,6 +350,10 @@ Item {
                             Layout.fillWidth: true
                         }
                         ShVeilButtonStyle {
+                            id: joinButton
+                            objectName: "joinButton"
+                            KeyNavigation.tab: cancelButton
+                            KeyNavigation.backtab: videoBox
                             enabled: dialog.acceptable
                             radius: dialog.s.buttonRadius
                             veil: dialog.c.veil
@@ -357,6 +389,10 @@ Item {
                             }
                         }
                         ShVeilButtonStyle {
+                            id: cancelButton
+                            objectName: "cancelButton"
+                            KeyNavigation.tab: idField
+                            KeyNavigation.backtab: joinButton
                             radius: dialog.s.buttonRadius
                             veil: dialog.c.veil
                             pressedVeil: null

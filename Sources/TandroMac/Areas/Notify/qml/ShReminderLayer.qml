@@ -3,8 +3,9 @@ import Tandro.Desktop
 import Tandro.Home
 import Tandro.Notify
 
-// Laid over the whole main window: while a reminder is on show, its card hangs 58 points below
-// the top edge and 16 from the right. The rest of the layer takes no clicks.
+// Laid over the whole main window: while a reminder is on show and no floating card shows it,
+// its card hangs 58 points below the top edge and 16 from the right. The rest of the layer
+// takes no clicks.
 Item {
     id: overlay
 
@@ -16,7 +17,7 @@ Item {
         anchors.topMargin: 58
         anchors.right: parent.right
         anchors.rightMargin: 16
-        active: overlay.model.shown
+        active: overlay.model.cardShown
         sourceComponent: ShReminderCard {
             banner: overlay.model.banner
             canStart: !overlay.live.live

@@ -35,6 +35,15 @@ T.AbstractButton {
             implicitWidth: root.m.box
             implicitHeight: root.m.box
 
+            // The keyboard focus, drawn just outside the box.
+            ShRoundFill {
+                anchors.fill: parent
+                anchors.margins: -3
+                visible: root.visualFocus
+                radius: root.m.radius + 3
+                edge: TdxTheme.brand
+                edgeWidth: 2
+            }
             ShRoundFill {
                 anchors.fill: parent
                 radius: root.m.radius

@@ -30,4 +30,14 @@ T.AbstractButton {
         color: ShVeil.color(root.pressed, root.veil, root.pressedVeil)
         opacity: ShVeil.opacity(root.enabled, root.pressed, root.hovered, root.hover, root.press)
     }
+    // The keyboard focus, drawn just outside the button.
+    ShRoundFill {
+        anchors.fill: parent
+        anchors.margins: -3
+        z: 2
+        visible: root.visualFocus
+        radius: root.radius + 3
+        edge: TdxTheme.brand
+        edgeWidth: 2
+    }
 }
