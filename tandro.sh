@@ -6,7 +6,8 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 BUILD="${TANDRO_BUILD_DIR:-$ROOT/build}"
 JOBS="${TANDRO_JOBS:-$(nproc 2>/dev/null || echo 4)}"
 
-PACKAGES=(
+# What building and running the app needs: `build` and `run` install these.
+RUN_PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config git
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
     qt6-httpserver-dev qt6-svg-dev qt6-websockets-dev qt6-l10n-tools
@@ -14,17 +15,19 @@ PACKAGES=(
     qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick qml6-module-qtquick-controls
     qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-templates
     qml6-module-qtquick-shapes qml6-module-qtquick-dialogs
-    libbenchmark-dev xvfb xauth dbus-x11 gnome-keyring libsecret-tools curl
-    clang libclang-rt-14-dev
     libxss-dev
-    dbus-daemon
     nodejs protobuf-compiler libprotobuf-dev patch
     libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev
-    gstreamer1.0-plugins-base gstreamer1.0-plugins-bad gstreamer1.0-nice
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-nice
+    gstreamer1.0-pulseaudio
 )
 
-# Only the tests need these: the browser that runs LiveKit's web client, and network-namespace tools.
+# What only the tests and benchmarks need on top: `test` and `bench` install these as well
+# (the browser runs LiveKit's web client; the namespace tools keep WebRTC tests on loopback).
 TEST_PACKAGES=(
+    libbenchmark-dev
+    xvfb xauth dbus-x11 dbus-daemon gnome-keyring libsecret-tools curl
+    clang libclang-rt-14-dev
     chromium iproute2 util-linux
 )
 
@@ -38,7 +41,28 @@ as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-# npm ci in each folder whose lock file changed since its last install.
+# Set when setup installed packages, so the build configures again and finds them.
+INSTALLED=0
+
+# Installs the missing ones of the packages given.
+apt_setup() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$pkg")
+        fi
+    done
+    if [ "${#missing[@]}" -eq 0 ]; then
+        return 0
+    fi
+    say "installing ${#missing[@]} Debian packages (needs root, or sudo): ${missing[*]}"
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+    INSTALLED=1
+}
+
+# npm ci in each folder given whose lock file changed since its last install.
 npm_setup() {
     local dir
     for dir in "$@"; do
@@ -52,50 +76,32 @@ npm_setup() {
     done
 }
 
-cmd_setup() {
-    apt_setup "${PACKAGES[@]}"
+setup_run() {
+    apt_setup "${RUN_PACKAGES[@]}"
     npm_setup "${NPM_DIRS[@]}"
 }
 
-apt_setup() {
-    local missing=()
-    local pkg
-    for pkg in "$@"; do
-        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-            missing+=("$pkg")
-        fi
-    done
-    if [ "${#missing[@]}" -eq 0 ]; then
-        return 0
-    fi
-    say "installing ${#missing[@]} packages: ${missing[*]}"
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+setup_test() {
+    apt_setup "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    npm_setup "${NPM_DIRS[@]}" "${TEST_NPM_DIRS[@]}"
 }
 
 cmd_build() {
-    if [ ! -f "$BUILD/build.ninja" ]; then
+    if [ ! -f "$BUILD/build.ninja" ] || [ "$INSTALLED" -eq 1 ]; then
         cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${TANDRO_BUILD_TYPE:-RelWithDebInfo}" "$@"
     fi
     cmake --build "$BUILD" -j "$JOBS"
 }
 
-# Starts tandro-service on a free loopback port; sets SERVICE_PID and SERVICE_BASE.
+# Starts tandro-service on a free loopback port; sets SERVICE_PID, SERVICE_BASE and ROOM_KEYS.
 start_service() {
     local data="${XDG_DATA_HOME:-$HOME/.local/share}/tandro-service"
     mkdir -p "$data"
     local out
     out="$(mktemp)"
     ROOM_KEYS="$data/room-keys.json"
-    local room_flag=()
-    local help
-    help="$("$BUILD/bin/tandro-service" --help 2>&1 || true)"
-    if grep -q -- '--room-keys-file' <<<"$help"; then
-        room_flag=(--room-keys-file "$ROOM_KEYS")
-    elif [ ! -s "$ROOM_KEYS" ]; then
-        write_room_keys "$ROOM_KEYS"
-    fi
-    "$BUILD/bin/tandro-service" --port 0 --db "$data/demo.sqlite" --seed demo "${room_flag[@]}" >"$out" 2>&1 &
+    "$BUILD/bin/tandro-service" --port 0 --db "$data/demo.sqlite" --seed demo --room-keys-file "$ROOM_KEYS" \
+        "$@" >"$out" 2>&1 &
     SERVICE_PID=$!
     local i
     for i in $(seq 1 100); do
@@ -114,12 +120,6 @@ start_service() {
     done
     say "the stand-in service did not answer in time"
     exit 1
-}
-
-# A room key for a service that does not write one itself: random, readable by this user only.
-write_room_keys() {
-    (umask 077 && printf '{"key":"API%s","secret":"%s"}\n' \
-        "$(od -An -N6 -tx1 /dev/urandom | tr -d ' \n')" "$(od -An -N24 -tx1 /dev/urandom | tr -d ' \n')" >"$1")
 }
 
 # Starts tandro-room on a free loopback port with the service's room key; sets ROOM_PID and ROOM_URL.
@@ -160,7 +160,7 @@ install_desktop_entry() {
     # Inside a quoted Exec argument: \ " ` $ are escaped, and % is doubled.
     local quoted
     quoted="$(printf '%s' "$BUILD/bin/tandro" | sed -e 's/[\\"`$]/\\&/g' -e 's/%/%%/g')"
-    { cat "$ROOT/Sources/TandroMac/Shell/desktop/tandro.desktop" &&
+    { cat "$ROOT/Sources/TandroMac/App/desktop/tandro.desktop" &&
         printf 'Exec="%s" %%u\n' "$quoted"; } >"$entry.tmp" 2>/dev/null &&
         mv -f "$entry.tmp" "$entry" 2>/dev/null || { rm -f "$entry.tmp"; return 0; }
     if command -v update-desktop-database >/dev/null 2>&1; then
@@ -172,9 +172,23 @@ install_desktop_entry() {
     return 0
 }
 
+# Puts the app icon, drawn by the build, into this user's icon theme folder. Never fails the run.
+install_icons() {
+    local icons="${XDG_DATA_HOME:-$HOME/.local/share}/icons"
+    [ -d "$BUILD/share/icons/hicolor" ] || return 0
+    mkdir -p "$icons" 2>/dev/null || return 0
+    cp -R "$BUILD/share/icons/hicolor" "$icons/" 2>/dev/null || return 0
+    touch "$icons/hicolor" 2>/dev/null || true
+    if command -v gtk-update-icon-cache >/dev/null 2>&1 && [ -f "$icons/hicolor/index.theme" ]; then
+        gtk-update-icon-cache -q -t -f "$icons/hicolor" >/dev/null 2>&1 || true
+    fi
+    return 0
+}
+
 cmd_run() {
-    cmd_setup
+    setup_run
     cmd_build
+    install_icons || true
     install_desktop_entry || true
     start_service
     trap 'kill "$SERVICE_PID" 2>/dev/null || true' EXIT
@@ -190,12 +204,10 @@ cmd_run() {
 }
 
 # The plain cores and the core state run once more under address and undefined-behaviour sanitizers.
-SANITIZED_TESTS='^tst_(e2ee_.*|framecrypt_.*|settings_store|log|app_state|sh_api)$'
+SANITIZED_TESTS='^tst_(e2ee_.*|framecrypt_.*|settings_store|log|app_state|sh_api|room_token|loopback_room)$'
 
 cmd_test() {
-    cmd_setup
-    apt_setup "${TEST_PACKAGES[@]}"
-    npm_setup "${TEST_NPM_DIRS[@]}"
+    setup_test
     cmd_build
     ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" "$@"
     if [ "$#" -eq 0 ] && [ "${TANDRO_NO_SANITIZE:-}" != 1 ]; then
@@ -213,7 +225,7 @@ cmd_test() {
 }
 
 cmd_bench() {
-    cmd_setup
+    setup_test
     cmd_build
     local found=0
     local b
@@ -227,8 +239,8 @@ cmd_bench() {
 }
 
 case "${1:-}" in
-    setup) shift; cmd_setup "$@" ;;
-    build) shift; cmd_setup; cmd_build "$@" ;;
+    setup) setup_test ;;
+    build) shift; setup_run; cmd_build "$@" ;;
     run) shift; cmd_run "$@" ;;
     test) shift; cmd_test "$@" ;;
     bench) shift; cmd_bench "$@" ;;

@@ -2,8 +2,11 @@
 #include "AppState.h"
 #include "AuthTestSupport.h"
 #include "BrowserDouble.h"
+#include "fake/FakeKeychain.h"
+#include "fake/FakeWorkspace.h"
 #include "ShAccounts.h"
 #include "ShApi.h"
+#include "ShAppWiring.h"
 #include "ShAuthModel.h"
 #include "ShHomeModel.h"
 #include "ShKeychainState.h"
@@ -13,8 +16,6 @@
 #include "TdxLog.h"
 #include "TdxPaths.h"
 #include "TestEnv.h"
-#include "fake/FakeKeychain.h"
-#include "fake/FakeWorkspace.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -104,6 +105,8 @@ private slots:
         auto workspace = std::make_unique<FakeWorkspace>();
         m_workspace = workspace.get();
         Workspace::install(std::move(workspace));
+        // Sign-ins start the signed-in services through the app's wiring.
+        ShAppWiring::install();
     }
 
     void init()

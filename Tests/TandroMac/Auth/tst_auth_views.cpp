@@ -1,31 +1,27 @@
 #include "Api.h"
 #include "AppState.h"
+#include "fake/FakeKeychain.h"
+#include "fake/FakeWorkspace.h"
+#include "QmlWarnings.h"
 #include "ShAuthModel.h"
 #include "ShHomeModel.h"
 #include "ShSeverity.h"
-#include "QmlWarnings.h"
 #include "TestEnv.h"
-#include "fake/FakeKeychain.h"
-#include "fake/FakeWorkspace.h"
 
 #include <QDir>
-#include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
 
 #include <functional>
 
-Q_IMPORT_QML_PLUGIN(Tandro_CorePlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_ShellKitPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_PagesPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
+#include "ShQmlPlugins.h"
 
 namespace {
 
 QStringList &g_warnings = QmlWarnings::collected();
 
-const QString kBase = QStringLiteral("qrc:/qt/qml/Tandro/Shell/Auth/qml/");
+const QString kBase = QStringLiteral("qrc:/qt/qml/Tandro/Auth/qml/");
 
 // The sign-in model in the state a row asks for; the shared instance is what the views draw.
 void prepare(const QString &state)

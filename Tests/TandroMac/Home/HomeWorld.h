@@ -1,14 +1,17 @@
 #pragma once
 // What a home model under test reaches outside itself, recorded and scripted: a clock that the
 // test moves, a meeting window that is open or not, counters for the signed-in services, and
-// the picture an open panel would give. Plus signing in against a stand-in service.
+// the picture an open panel would give; the visit history and the search index are the app's
+// own wiring. Plus signing in against a stand-in service.
 
 #include "Api.h"
 #include "AppState.h"
 #include "SettingsStore.h"
+#include "ShAppWiring.h"
+#include "ShellService.h"
+#include "ShHomeHost.h"
 #include "ShHomeModel.h"
 #include "TandroService.h"
-#include "../Shell/ShellService.h"
 
 #include <QCoroTask>
 #include <QJsonDocument>
@@ -17,7 +20,7 @@
 
 #include <memory>
 
-struct HomeWorld
+struct HomeWorld : ShHomeHost
 {
     QDateTime now = QDateTime(QDate(2026, 4, 14), QTime(10, 0));
     bool live = false;
@@ -39,22 +42,28 @@ struct HomeWorld
         d.frontMeeting = [this] {
             ++fronted;
         };
-        d.resetMeetingsPage = [this] {
-            ++meetingsResets;
-        };
-        d.startServices = [this] {
-            ++started;
-        };
-        d.stopServices = [this] {
-            ++stopped;
-        };
         d.chooseImage = [this](const QString &, const QStringList &) {
             return chosenImage;
         };
         return d;
     }
 
-    std::unique_ptr<ShHomeModel> model() { return std::make_unique<ShHomeModel>(deps(), nullptr); }
+    std::unique_ptr<ShHomeModel> model()
+    {
+        auto home = std::make_unique<ShHomeModel>(deps(), nullptr);
+        home->setHost(this);
+        return home;
+    }
+
+    void startServices() override { ++started; }
+    void stopServices() override { ++stopped; }
+    void resetMeetingsPage() override { ++meetingsResets; }
+    void pageVisited(int page) override { ShAppWiring::homeHost().pageVisited(page); }
+    void clearHistory() override { ShAppWiring::homeHost().clearHistory(); }
+    void appendIndexHits(const QString &query, QList<ShHomeModel::SearchHit> &hits) override
+    {
+        ShAppWiring::homeHost().appendIndexHits(query, hits);
+    }
 };
 
 // Settings the home model reads and writes, removed between cases.

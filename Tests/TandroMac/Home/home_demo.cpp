@@ -12,15 +12,12 @@
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
-#include <QQmlEngineExtensionPlugin>
 #include <QQuickStyle>
 #include <QTextStream>
 #include <QTimer>
 
-Q_IMPORT_QML_PLUGIN(Tandro_CorePlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_ShellKitPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_PagesPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
+#include "ShAppWiring.h"
+#include "ShQmlPlugins.h"
 
 int main(int argc, char *argv[])
 {
@@ -47,6 +44,7 @@ int main(int argc, char *argv[])
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     ShLive::shared().setEngine(&engine);
+    ShAppWiring::install();
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Shell/qml/RootView.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;

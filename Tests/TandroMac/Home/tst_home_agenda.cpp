@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
 #include <QUrlQuery>
@@ -33,6 +34,16 @@ QJsonObject meeting(const char *id, const char *start, const char *topic = "")
     return {{QStringLiteral("meetingId"), QString::fromLatin1(id)},
             {QStringLiteral("start"), QString::fromLatin1(start)},
             {QStringLiteral("topic"), QString::fromLatin1(topic)}};
+}
+
+// The meeting IDs a list model shows, by its meetingId role.
+QStringList shownIds(const QAbstractItemModel *model)
+{
+    QStringList out;
+    const int role = model->roleNames().key("meetingId");
+    for (int i = 0; i < model->rowCount(); ++i)
+        out.append(model->index(i, 0).data(role).toString());
+    return out;
 }
 
 QStringList ids(const QList<ShAgendaItem> &items)
@@ -298,9 +309,14 @@ private slots:
                                 *ShAgendaList::item(meeting("2222222222", "2026-04-14T07:00:00Z")),
                                 *ShAgendaList::item(meeting("4444444444", "2026-04-14T22:30:00Z"))});
         QCOMPARE(ids(m_home->agendaDay()), (QStringList{"1111111111", "2222222222", "3333333333"}));
+        QCOMPARE(shownIds(m_home->agendaDayModel()), ids(m_home->agendaDay()));
+        QCOMPARE(shownIds(m_home->agendaItemsModel()), ids(m_home->agendaItems()));
         QCOMPARE(m_home->agendaHead(), QStringLiteral("Today, Apr 14"));
+        QSignalSpy reset(m_home->agendaDayModel(), &QAbstractItemModel::modelReset);
         m_home->setAgendaOffset(1);
         QCOMPARE(ids(m_home->agendaDay()), QStringList{"4444444444"}); // 00:30 local on the 15th
+        QCOMPARE(shownIds(m_home->agendaDayModel()), QStringList{"4444444444"});
+        QCOMPARE(reset.count(), 0);
         QCOMPARE(m_home->agendaHead(), QStringLiteral("Tomorrow, Apr 15"));
         m_home->setAgendaOffset(-1);
         QCOMPARE(m_home->agendaHead(), QStringLiteral("Yesterday, Apr 13"));

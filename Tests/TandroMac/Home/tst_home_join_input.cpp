@@ -1,4 +1,5 @@
 #include "ShHomePrefs.h"
+#include "ShJoinHint.h"
 #include "ShMeetingText.h"
 #include "TestEnv.h"
 
@@ -211,6 +212,36 @@ private slots:
         QFETCH(QString, id);
         QFETCH(QString, passcode);
         QTEST(ShMeetingText::inviteClip(link, id, passcode), "text");
+    }
+
+    // The ID field's hint says why a text cannot be joined; nothing while it can, or while an ID
+    // is still being typed.
+    void joinHint_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("blank") << "   "
+                               << "";
+        QTest::newRow("an ID") << "123 456 7890"
+                               << "";
+        QTest::newRow("an ID being typed") << "123 45"
+                                           << "";
+        QTest::newRow("a join link") << "https://web.tandro.app/j/1234567890?pwd=abc"
+                                     << "";
+        QTest::newRow("a personal link name") << "alex.morgan" << ShJoinHint::kLinkName;
+        QTest::newRow("a name with digits") << "room42" << ShJoinHint::kLinkName;
+        QTest::newRow("a link without an ID") << "https://web.tandro.app/j/12345" << ShJoinHint::kNoIdInLink;
+        QTest::newRow("another link") << "https://example.org/my/alex.morgan" << ShJoinHint::kOtherLink;
+        QTest::newRow("eleven digits") << "123 456 78901" << ShJoinHint::kTooManyDigits;
+    }
+
+    void joinHint()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, hint);
+        QCOMPARE(ShJoinHint::hint(text), hint);
     }
 };
 

@@ -276,6 +276,12 @@ private slots:
         for (const ShHomeModel::SearchHit &hit : m_home->searchHits())
             rows.append(hit.id);
         QTEST(rows, "rows");
+        // The list a view shows holds the same rows.
+        QStringList shown;
+        const QAbstractItemModel *model = m_home->searchResultsModel();
+        for (int i = 0; i < model->rowCount(); ++i)
+            shown.append(model->index(i, 0).data(model->roleNames().key("id")).toString());
+        QCOMPARE(shown, rows);
     }
 
     void searchRows()

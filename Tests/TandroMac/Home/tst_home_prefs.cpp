@@ -1,6 +1,9 @@
 #include "Api.h"
 #include "AppState.h"
+#include "fake/FakePasteboard.h"
+#include "fake/FakeWorkspace.h"
 #include "HomeWorld.h"
+#include "LogTail.h"
 #include "Pasteboard.h"
 #include "SettingsStore.h"
 #include "ShClockBg.h"
@@ -9,9 +12,6 @@
 #include "TdxPaths.h"
 #include "TestEnv.h"
 #include "Workspace.h"
-#include "fake/FakePasteboard.h"
-#include "fake/FakeWorkspace.h"
-#include "../Shell/LogTail.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,28 +1,25 @@
 #include "AppState.h"
+#include "QmlWarnings.h"
 #include "SettingsStore.h"
 #include "ShHomeModel.h"
+#include "ShJoinHint.h"
 #include "ShThemeState.h"
-#include "QmlWarnings.h"
 #include "TestEnv.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>
-#include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWindow>
 #include <QTest>
 
-Q_IMPORT_QML_PLUGIN(Tandro_CorePlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_ShellKitPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_PagesPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
+#include "ShQmlPlugins.h"
 
 namespace {
 
 QStringList &g_warnings = QmlWarnings::collected();
 
-const QString kBase = QStringLiteral("qrc:/qt/qml/Tandro/Shell/");
+const QString kBase = QStringLiteral("qrc:/qt/qml/Tandro/");
 
 // Searches the visual tree, which holds what loaders and repeaters made.
 QQuickItem *findItem(QQuickItem *item, const QString &name)
@@ -162,12 +159,60 @@ private slots:
         QVERIFY(!AppState::shared().route().isMeeting());
     }
 
+    // Tab walks ID, name, both options, Join and Cancel, and back round; Shift-Tab walks back.
+    // A personal link name keeps Join off and says why under the field.
+    void keyboardAndHint()
+    {
+        ShHomeModel::shared().openJoin(QString(), QString());
+        QVERIFY(show(QStringLiteral("Home/qml/ShJoinDialog.qml"), {}));
+        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+        auto *id = child("idField");
+        QVERIFY(TestEnv::waitFor([id] { return id->hasActiveFocus(); }, 1000));
+        auto *hint = child("idHint");
+        QVERIFY(hint);
+        QVERIFY(!hint->isVisible());
+
+        type("alex.morgan");
+        QVERIFY(!m_view->rootObject()->property("acceptable").toBool());
+        QVERIFY(hint->isVisible());
+        QCOMPARE(hint->property("text").toString(), ShJoinHint::kLinkName);
+        grab(m_view.get(), QStringLiteral("join-dialog-link-name"));
+
+        id->setProperty("text", QStringLiteral("1234567890"));
+        QVERIFY(!hint->isVisible());
+        const QStringList order = {QStringLiteral("nameField"),    QStringLiteral("audioBox"),
+                                   QStringLiteral("videoBox"),     QStringLiteral("joinButton"),
+                                   QStringLiteral("cancelButton"), QStringLiteral("idField")};
+        for (const QString &next : order) {
+            QTest::keyClick(m_view.get(), Qt::Key_Tab);
+            QCOMPARE(m_view->activeFocusItem() ? m_view->activeFocusItem()->objectName() : QString(), next);
+        }
+        QTest::keyClick(m_view.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(m_view->activeFocusItem()->objectName(), QStringLiteral("cancelButton"));
+
+        // A name typed after Tab lands in the name field; Space on an option ticks it.
+        QTest::keyClick(m_view.get(), Qt::Key_Tab);
+        QTest::keyClick(m_view.get(), Qt::Key_Tab);
+        type("Sam");
+        QCOMPARE(child("nameField")->property("text").toString(), QStringLiteral("Sam"));
+        QTest::keyClick(m_view.get(), Qt::Key_Tab);
+        QTest::keyClick(m_view.get(), Qt::Key_Space);
+        QVERIFY(m_view->rootObject()->property("noAudio").toBool());
+
+        // With Join off, Tab from the last option skips it.
+        id->setProperty("text", QStringLiteral("alex.morgan"));
+        QTest::keyClick(m_view.get(), Qt::Key_Tab);
+        QTest::keyClick(m_view.get(), Qt::Key_Tab);
+        QCOMPARE(m_view->activeFocusItem()->objectName(), QStringLiteral("cancelButton"));
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
     // The root view lays the dialog over the shell while the flag is set.
     void rootViewShowsTheDialog()
     {
         QQmlApplicationEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        engine.load(QUrl(kBase + QStringLiteral("qml/RootView.qml")));
+        engine.load(QUrl(kBase + QStringLiteral("Shell/qml/RootView.qml")));
         QCOMPARE(engine.rootObjects().size(), 1);
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
         QVERIFY(window);

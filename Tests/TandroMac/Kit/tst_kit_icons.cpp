@@ -1,11 +1,15 @@
 #include "PgGlyph.h"
+#include "ShAppIcon.h"
 #include "ShControlLook.h"
 #include "ShGlyph.h"
 #include "ShSymbol.h"
 #include "TdxSymbols.h"
 #include "TestEnv.h"
 
+#include <QDir>
 #include <QImage>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
 #include <QPainter>
 #include <QSet>
 #include <QTest>
@@ -136,6 +140,55 @@ private slots:
         ShSymbol s;
         s.setSize(15);
         QCOMPARE(s.implicitWidth(), ShSymbol::boxFor(15));
+    }
+
+    // The app icon's SVG draws what the app draws: rendered at 64 px it matches the painted logo
+    // pixel for pixel but for anti-aliasing, with the plate inside and the corners clear.
+    void appIconSvgMatchesTheLogo()
+    {
+        QSvgRenderer renderer(ShAppIcon::svg());
+        QVERIFY(renderer.isValid());
+        QCOMPARE(renderer.viewBoxF(), QRectF(0, 0, 64, 64));
+        QImage rendered(64, 64, QImage::Format_ARGB32_Premultiplied);
+        rendered.fill(Qt::transparent);
+        QPainter painter(&rendered);
+        renderer.render(&painter);
+        painter.end();
+        const QImage drawn = ShAppIcon::draw(64);
+        int off = 0;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const QRgb a = rendered.pixel(x, y);
+                const QRgb b = drawn.pixel(x, y);
+                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                        std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                if (d > 48)
+                    ++off;
+            }
+        }
+        QVERIFY2(off < 64 * 64 / 50, qPrintable(QString::number(off)));
+        QCOMPARE(qAlpha(drawn.pixel(0, 0)), 0);
+        QCOMPARE(drawn.pixel(32, 60) & 0xFFFFFFu, 0x141543u); // the plate under the stem
+    }
+
+    void appIconTheme()
+    {
+        QTemporaryDir dir;
+        QString error;
+        QVERIFY(ShAppIcon::writeTheme(dir.path(), &error));
+        QVERIFY(QFile::exists(dir.path() + QStringLiteral("/hicolor/scalable/apps/tandro.svg")));
+        for (const int px : ShAppIcon::sizes()) {
+            const QImage png(dir.path() + QStringLiteral("/hicolor/%1x%1/apps/tandro.png").arg(px));
+            QCOMPARE(png.size(), QSize(px, px));
+        }
+        QVERIFY(!ShAppIcon::icon().isNull());
+
+        // A folder that cannot be made is reported, not passed over.
+        QFile blocker(dir.path() + QStringLiteral("/file"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QVERIFY(!ShAppIcon::writeTheme(blocker.fileName(), &error));
+        QVERIFY(error.contains(QStringLiteral("cannot write")));
     }
 };
 

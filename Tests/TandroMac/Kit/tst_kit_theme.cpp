@@ -1,3 +1,4 @@
+#include "ShMenuLook.h"
 #include "ShThemeCenter.h"
 #include "ShThemeState.h"
 #include "TdxDarkMap.h"
@@ -281,6 +282,40 @@ private slots:
         QFETCH(int, expected);
         const std::optional<bool> dark = LinuxAppearance::schemeDark(value);
         QCOMPARE(dark ? int(*dark) : -1, expected);
+    }
+
+    // A menu text keeps every ampersand as written; a shortcut reads as the platform writes it.
+    void menuTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("one") << "Test speaker & microphone"
+                             << "Test speaker && microphone";
+        QTest::newRow("leading and doubled") << "&Q && A"
+                                             << "&&Q &&&& A";
+        QTest::newRow("none") << "Share log"
+                              << "Share log";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+
+    void menuTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, label);
+        QCOMPARE(ShMenuLook::label(text), label);
+    }
+
+    void menuKeys()
+    {
+        QCOMPARE(ShMenuLook::keys(QStringLiteral("Ctrl+,")), QStringLiteral("Ctrl+,"));
+        QCOMPARE(ShMenuLook::keys(QVariant()), QString());
+        QCOMPARE(ShMenuLook::keysOf({}), QString());
+        QCOMPARE(ShMenuLook::keysOf({QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Backtab)}),
+                 QStringLiteral("Ctrl+Shift+Tab"));
+        QCOMPARE(ShMenuLook::keysOf({QKeyCombination(Qt::ControlModifier, Qt::Key_1),
+                                     QKeyCombination(Qt::ControlModifier, Qt::Key_2)}),
+                 QStringLiteral("Ctrl+1"));
     }
 };
 

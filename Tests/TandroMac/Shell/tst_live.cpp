@@ -5,14 +5,11 @@
 #include "TestEnv.h"
 
 #include <QQmlEngine>
-#include <QQmlEngineExtensionPlugin>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 
-Q_IMPORT_QML_PLUGIN(Tandro_CorePlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_ShellKitPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
+#include "ShQmlPlugins.h"
 
 Q_DECLARE_METATYPE(MeetingJoin)
 

@@ -6,14 +6,11 @@
 #include "TestEnv.h"
 
 #include <QQmlEngine>
-#include <QQmlEngineExtensionPlugin>
 #include <QQuickWindow>
 #include <QTest>
 #include <QWindow>
 
-Q_IMPORT_QML_PLUGIN(Tandro_CorePlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_ShellKitPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
+#include "ShQmlPlugins.h"
 
 // The main window's close button: hide, quit, or hand the close to a running meeting.
 class TestWindowGuard : public QObject

@@ -7,23 +7,20 @@
 
 #include "AppState.h"
 #include "SettingsStore.h"
+#include "ShellService.h"
 #include "ShHomeModel.h"
 #include "ShReminders.h"
 #include "ShToasts.h"
 #include "TestEnv.h"
-#include "../Shell/ShellService.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
-#include <QQmlEngineExtensionPlugin>
 #include <QQuickStyle>
 #include <QTextStream>
 #include <QTimer>
 
-Q_IMPORT_QML_PLUGIN(Tandro_CorePlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_ShellKitPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_PagesPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
+#include "ShAppWiring.h"
+#include "ShQmlPlugins.h"
 
 int main(int argc, char *argv[])
 {
@@ -46,6 +43,7 @@ int main(int argc, char *argv[])
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    ShAppWiring::install();
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Shell/qml/RootView.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;

@@ -1,7 +1,7 @@
 #include "ServiceRecordings.h"
 #include "ShDates.h"
+#include "ShellService.h"
 #include "TestEnv.h"
-#include "../Shell/ShellService.h"
 
 #include <QJsonArray>
 #include <QTest>

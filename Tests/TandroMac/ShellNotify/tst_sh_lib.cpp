@@ -1,29 +1,25 @@
 #include "AppState.h"
 #include "fake/FakeAnnouncer.h"
 #include "fake/FakeWorkspace.h"
+#include "HostDoubles.h"
 #include "ServiceNotes.h"
 #include "ServiceRecordings.h"
 #include "ShA11y.h"
+#include "ShellService.h"
 #include "ShHomeModel.h"
-#include "ShHooks.h"
 #include "ShLib.h"
 #include "ShSearchKeys.h"
 #include "ShWindowGuard.h"
 #include "TestEnv.h"
-#include "../Shell/ShellService.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QQmlEngineExtensionPlugin>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
 
-Q_IMPORT_QML_PLUGIN(Tandro_CorePlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_ShellKitPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_PagesPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
+#include "ShQmlPlugins.h"
 
 using Hit = ShHomeModel::SearchHit;
 
@@ -67,6 +63,7 @@ class TestShLib : public QObject
     QDateTime m_now;
     QList<std::function<void()>> m_later;
     std::unique_ptr<ShLib> m_lib;
+    SearchDouble m_host;
 
     TandroService &service() { return m_service->service(); }
 
@@ -87,6 +84,7 @@ class TestShLib : public QObject
 private slots:
     void init()
     {
+        m_host.install();
         // One service for the run (seeding is slow); each test starts from the seeded content.
         if (!m_service) {
             m_service = std::make_unique<ShellService>();
@@ -107,7 +105,7 @@ private slots:
     void cleanup()
     {
         m_lib.reset();
-        ShHooks::shared().recordingOpen = nullptr;
+        m_host.recording = nullptr;
         AppState::shared().setRoute(AppRoute::home());
         ShHomeModel::shared().navTo(ShHomeModel::kHome);
     }
@@ -442,7 +440,7 @@ private slots:
         QFETCH(int, shownPage);
         QFETCH(QString, opened);
         QStringList log;
-        ShHooks::shared().recordingOpen = [&](const QString &id) {
+        m_host.recording = [&](const QString &id) {
             log.append(QStringLiteral("recording ") + id);
         };
         m_lib->pages().openBoard = [&](const QString &id, const QString &templateKey) {
@@ -525,7 +523,7 @@ private slots:
         QVERIFY(!keys.key(Qt::Key_Left));
 
         QStringList opened;
-        ShHooks::shared().recordingOpen = [&](const QString &id) {
+        m_host.recording = [&](const QString &id) {
             opened.append(id);
         };
         QSignalSpy closed(&keys, &ShSearchKeys::closeRequested);

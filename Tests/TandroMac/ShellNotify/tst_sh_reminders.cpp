@@ -1,34 +1,33 @@
 #include "AppState.h"
 #include "fake/FakeAnnouncer.h"
+#include "HostDoubles.h"
+#include "LogTail.h"
 #include "ServiceRecordings.h"
 #include "SettingsStore.h"
 #include "ShA11y.h"
 #include "ShDates.h"
+#include "ShellService.h"
 #include "ShHomeModel.h"
-#include "ShHooks.h"
 #include "ShLib.h"
 #include "ShLive.h"
 #include "ShReminders.h"
+#include "ShThemeState.h"
+#include "TdxTheme.h"
+#include "QmlWarnings.h"
 #include "ShToasts.h"
 #include "ShWindowGuard.h"
 #include "TestEnv.h"
-#include "../Shell/LogTail.h"
-#include "../Shell/ShellService.h"
 
 #include <QLocale>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
 
-Q_IMPORT_QML_PLUGIN(Tandro_CorePlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_ShellKitPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_PagesPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
+#include "ShQmlPlugins.h"
 
 namespace {
 
@@ -72,6 +71,7 @@ class TestShReminders : public QObject
     QDateTime m_now;
     QList<QPair<double, std::function<void()>>> m_later;
     std::optional<QString> m_live;
+    NotifyDouble m_host;
     bool m_active = true;
     bool m_mainUp = true;
     int m_attention = 0;
@@ -170,6 +170,7 @@ class TestShReminders : public QObject
 private slots:
     void initTestCase()
     {
+        m_host.install();
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         ShToasts::shared().setEngine(&m_engine);
         ShWindowGuard::shared().attach(&m_main);
@@ -210,8 +211,8 @@ private slots:
         ShToasts::shared().closeAll();
         ShHomeModel::shared().setAgendaItems({});
         ShHomeModel::shared().setPresence(0);
-        ShHooks::shared().screenSharing = nullptr;
-        ShHooks::shared().soundCue = nullptr;
+        m_host.sharing = nullptr;
+        m_host.soundCue = nullptr;
         ShA11y::setReaderCheck(nullptr);
         AppState::shared().setRoute(AppRoute::home());
     }
@@ -273,6 +274,70 @@ private slots:
         QFETCH(QString, text);
         const QDateTime start = QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc());
         QCOMPARE(ShReminders::whenText(seconds, start), text + QStringLiteral(" · ") + shortTime(start));
+    }
+
+    // The banner's time text follows the clock while it shows: each scheduled refresh lands on
+    // the next change, and a dismissed banner's refresh does nothing.
+    void timeTextFollowsTheClock()
+    {
+        useHomeAgenda({meeting(QStringLiteral("5551112222"), QStringLiteral("Physics"), 240)});
+        m_rem->tick();
+        QVERIFY(m_rem->shown());
+        const QDateTime start = m_rem->banner()->start;
+        const QStringList expected = {QStringLiteral("Starts in 4 minutes"), QStringLiteral("Starts in 3 minutes"),
+                                      QStringLiteral("Starts in 2 minutes"), QStringLiteral("Starts in 1 minute"),
+                                      QStringLiteral("Starting now")};
+        QSignalSpy changed(m_rem.get(), &ShReminders::bannerChanged);
+        for (qsizetype step = 0; step < expected.size(); ++step) {
+            QCOMPARE(m_rem->banner()->when, expected[step] + QStringLiteral(" · ") + shortTime(start));
+            QCOMPARE(m_rem->bannerMap().value(QStringLiteral("when")).toString(), m_rem->banner()->when);
+            if (step + 1 == expected.size())
+                break;
+            QCOMPARE(m_later.size(), 1);
+            const auto [seconds, work] = m_later.takeFirst();
+            // At most a minute away, and the last minute reads "1 minute" down to 31 s.
+            QVERIFY(seconds > 0 && seconds <= (step + 2 == expected.size() ? 30.0 : 60.0));
+            m_now = m_now.addMSecs(qint64(seconds * 1000));
+            work();
+        }
+        QCOMPARE(changed.count(), expected.size() - 1);
+        QVERIFY(m_later.isEmpty()); // "Starting now" has no further change
+
+        // A refresh of a banner that is gone changes nothing.
+        useHomeAgenda({meeting(QStringLiteral("5553334444"), QStringLiteral("Maths"), 150)});
+        advance(60);
+        m_rem->tick();
+        QCOMPARE(bannerId(), QStringLiteral("5553334444"));
+        QCOMPARE(m_later.size(), 1);
+        const std::function<void()> stale = m_later.takeFirst().second;
+        m_rem->dismiss();
+        stale();
+        QVERIFY(!m_rem->shown());
+    }
+
+    void nextWhenChange_data()
+    {
+        QTest::addColumn<qint64>("ms");
+        QTest::addColumn<qint64>("wait");
+        QTest::newRow("4 min exactly") << qint64(240000) << qint64(59001);
+        QTest::newRow("just past a minute") << qint64(181500) << qint64(501);
+        QTest::newRow("1 min 0.5 s") << qint64(60500) << qint64(29501);
+        QTest::newRow("31 s") << qint64(31000) << qint64(1);
+        QTest::newRow("30.9 s") << qint64(30900) << qint64(-1);
+        QTest::newRow("started") << qint64(-5000) << qint64(-1);
+    }
+
+    void nextWhenChange()
+    {
+        QFETCH(qint64, ms);
+        QFETCH(qint64, wait);
+        const std::optional<qint64> next = ShReminders::nextWhenChangeMs(ms);
+        QCOMPARE(next.value_or(-1), wait);
+        if (next) {
+            const QDateTime start = QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc());
+            QVERIFY(ShReminders::whenText((ms - *next) / 1000, start) != ShReminders::whenText(ms / 1000, start));
+            QCOMPARE(ShReminders::whenText((ms - *next + 1) / 1000, start), ShReminders::whenText(ms / 1000, start));
+        }
     }
 
     void quietHours_data()
@@ -399,7 +464,7 @@ private slots:
     void sharingHoldsTheReminder()
     {
         bool sharing = true;
-        ShHooks::shared().screenSharing = [&] {
+        m_host.sharing = [&] {
             return sharing;
         };
         useHomeAgenda({meeting(QStringLiteral("5551112222"), QStringLiteral("Physics"), 120)});
@@ -477,7 +542,7 @@ private slots:
         if (inOtherMeeting)
             m_live = QStringLiteral("9999999999");
         QStringList cues;
-        ShHooks::shared().soundCue = [&](const QString &speaker) {
+        m_host.soundCue = [&](const QString &speaker) {
             cues.append(speaker);
         };
         setting(QStringLiteral("speaker"), QStringLiteral("usb-headset"));
@@ -488,8 +553,13 @@ private slots:
         QCOMPARE(m_rem->banner()->topic, QStringLiteral("Meeting"));
         const QList<ShToasts::Card> cards = cardsOf(ShToasts::kUpcomingMeeting);
         QCOMPARE(cards.size(), card ? 1 : 0);
-        if (card)
+        // One reminder in one place: the main window's card stays away while the floating one shows.
+        QCOMPARE(m_rem->cardShown(), !card);
+        if (card) {
             QCOMPARE(cards.constFirst().id, QStringLiteral("5551112222"));
+            ShToasts::shared().close(cards.constFirst().serial);
+            QVERIFY(m_rem->cardShown());
+        }
         QCOMPARE(m_attention, attention);
         QCOMPARE(cues, QStringList{QStringLiteral("usb-headset")});
         QCOMPARE(said(QStringLiteral("Upcoming meeting. Meeting. ") + m_rem->banner()->when), 1);
@@ -534,6 +604,7 @@ private slots:
         QVERIFY(m_rem->shown());
         const QSet<QString> done = m_rem->done();
         const int gen = m_rem->generation();
+        m_later.clear(); // the banner's own clock
 
         m_rem->accountChanged();
         QVERIFY(!m_rem->shown());
@@ -838,7 +909,7 @@ private slots:
         m_rem->tick();
         QVERIFY(m_rem->shown());
         QQmlComponent component(&m_engine,
-                                QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Shell/Notify/qml/ShReminderLayer.qml")));
+                                QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Notify/qml/ShReminderLayer.qml")));
         std::unique_ptr<QObject> layer(component.createWithInitialProperties(
             {{"model", QVariant::fromValue(m_rem.get())}, {"live", QVariant::fromValue(&ShLive::shared())}}));
         QVERIFY2(layer, qPrintable(component.errorString()));
@@ -864,6 +935,32 @@ private slots:
         }
         QVERIFY(loader);
         QCOMPARE(loader->property("item").value<QObject *>(), card);
+
+        // The card on show reads the time text afresh as the clock moves.
+        const QString before = card->property("when").toString();
+        QVERIFY(before.startsWith(QStringLiteral("Starts in 2 minutes")));
+        QCOMPARE(m_later.size(), 1);
+        m_now = m_now.addMSecs(qint64(m_later.constFirst().first * 1000));
+        m_later.takeFirst().second();
+        QVERIFY(card->property("when").toString().startsWith(QStringLiteral("Starts in 1 minute")));
+
+        // A picture of the card in each mode, when asked for.
+        for (const bool dark : {false, true}) {
+            ShThemeState::set(dark, 0);
+            QQuickWindow window;
+            window.resize(400, 200);
+            window.setColor(TdxTheme::card());
+            std::unique_ptr<QObject> shown(component.createWithInitialProperties(
+                {{"model", QVariant::fromValue(m_rem.get())}, {"live", QVariant::fromValue(&ShLive::shared())}}));
+            auto *item = qobject_cast<QQuickItem *>(shown.get());
+            item->setParentItem(window.contentItem());
+            item->setSize(QSizeF(400, 200));
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVERIFY(QmlWarnings::grabIfAsked(&window, dark ? QStringLiteral("reminder-card-dark")
+                                                           : QStringLiteral("reminder-card-light")));
+        }
+        ShThemeState::set(false, 0);
         m_rem->dismiss();
         QCOMPARE(loader->property("item").value<QObject *>(), nullptr);
     }

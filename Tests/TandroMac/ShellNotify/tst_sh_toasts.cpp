@@ -1,19 +1,18 @@
 #include "fake/FakeAnnouncer.h"
 #include "fake/FakeWorkspace.h"
+#include "HostDoubles.h"
+#include "LogTail.h"
 #include "SettingsStore.h"
 #include "ShA11y.h"
-#include "ShHooks.h"
 #include "ShToastLook.h"
 #include "ShToasts.h"
 #include "ShWindowGuard.h"
 #include "TdxNotify.h"
 #include "TestEnv.h"
-#include "../Shell/LogTail.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
@@ -21,10 +20,7 @@
 #include <QTest>
 #include <QTimeZone>
 
-Q_IMPORT_QML_PLUGIN(Tandro_CorePlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_ShellKitPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_PagesPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
+#include "ShQmlPlugins.h"
 
 namespace {
 
@@ -52,6 +48,7 @@ class TestShToasts : public QObject
     QQmlEngine m_engine;
     QDateTime m_now = kStart;
     std::unique_ptr<ShToasts> m_toasts;
+    NotifyDouble m_host;
 
     void advance(qreal seconds) { m_now = m_now.addMSecs(qint64(seconds * 1000)); }
 
@@ -66,7 +63,11 @@ class TestShToasts : public QObject
     static QRect visibleArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
 private slots:
-    void initTestCase() { m_engine.addImportPath(QStringLiteral("qrc:/qt/qml")); }
+    void initTestCase()
+    {
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_host.install();
+    }
 
     void init()
     {
@@ -81,8 +82,8 @@ private slots:
     void cleanup()
     {
         m_toasts.reset();
-        ShHooks::shared().recordingOpen = nullptr;
-        ShHooks::shared().chatOpen = nullptr;
+        m_host.recording = nullptr;
+        m_host.chat = nullptr;
         qInstallMessageHandler(nullptr);
     }
 
@@ -285,7 +286,7 @@ private slots:
     void openChatCard()
     {
         QList<QPair<int, QString>> opened;
-        ShHooks::shared().chatOpen = [&](int kind, const QString &id) {
+        m_host.chat = [&](int kind, const QString &id) {
             opened.append({kind, id});
         };
         QVariantMap posted;
@@ -303,7 +304,7 @@ private slots:
     void openRecordingCard()
     {
         QStringList opened;
-        ShHooks::shared().recordingOpen = [&](const QString &id) {
+        m_host.recording = [&](const QString &id) {
             opened.append(id);
         };
         m_toasts->show(90, QStringLiteral("rec-1"), QStringLiteral("Staff briefing"), {}, {});
@@ -393,13 +394,37 @@ private slots:
         QCOMPARE(ShToastLook::badge(kind), badge);
         QCOMPARE(ShToastLook::accessibleLabel(kind, title, sender, preview), label);
 
-        QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Shell/Notify/qml/ShToastCard.qml")));
+        QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Notify/qml/ShToastCard.qml")));
         std::unique_ptr<QObject> card(component.createWithInitialProperties(
             {{"kind", kind}, {"title", title}, {"sender", sender}, {"preview", preview}}));
         QVERIFY2(card, qPrintable(component.errorString()));
         auto *item = qobject_cast<QQuickItem *>(card.get());
         QCOMPARE(item->width(), 344.0);
         QVERIFY(item->implicitHeight() >= 40);
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
+    // The recording card's button leads to the recordings area: disabled while none is there.
+    void openRecordingNeedsTheRecordingsArea_data()
+    {
+        QTest::addColumn<bool>("areaBuilt");
+        QTest::newRow("recordings area present") << true;
+        QTest::newRow("no recordings area") << false;
+    }
+
+    void openRecordingNeedsTheRecordingsArea()
+    {
+        QFETCH(bool, areaBuilt);
+        if (!areaBuilt)
+            ShNotifyHost::install(nullptr);
+        QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Notify/qml/ShToastCard.qml")));
+        std::unique_ptr<QObject> card(component.createWithInitialProperties(
+            {{"kind", 90}, {"title", "Staff briefing"}, {"sender", QString()}, {"preview", QString()}}));
+        m_host.install();
+        QVERIFY2(card, qPrintable(component.errorString()));
+        auto *button = card->findChild<QQuickItem *>(QStringLiteral("openRecording"));
+        QVERIFY(button);
+        QCOMPARE(button->isEnabled(), areaBuilt);
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
 

@@ -66,6 +66,17 @@ class TestHistory : public QObject
         return out;
     }
 
+    // What the history's list model shows, by its key role.
+    static QStringList shownIds(const ShHistory &history)
+    {
+        QStringList out;
+        const ShListModel *model = history.entryModel();
+        const int keyRole = model->roleNames().key("key");
+        for (int i = 0; i < model->rowCount(); ++i)
+            out.append(model->index(i).data(keyRole).toString());
+        return out;
+    }
+
 private slots:
     void init()
     {
@@ -106,6 +117,27 @@ private slots:
         run(history, script);
         QTEST(ids(history), "ids");
         QTEST(labels(history), "labels");
+        QTEST(shownIds(history), "ids");
+    }
+
+    // A revisit moves its row to the top and refreshes its time; the view keeps the other rows.
+    void revisitMovesTheRow()
+    {
+        ShHistory history(deps(), nullptr);
+        run(history, {"p0", "p7", "p1"});
+        QAbstractItemModel *model = history.entryModel();
+        QSignalSpy moved(model, &QAbstractItemModel::rowsMoved);
+        QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+        run(history, {"p0"});
+        QCOMPARE(shownIds(history), (QStringList{"p0", "p1", "p7"}));
+        QCOMPARE(moved.count(), 1);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(inserted.count(), 0);
+        QCOMPARE(reset.count(), 0);
+        history.clear();
+        QCOMPARE(model->rowCount(), 0);
     }
 
     void keepsFifteen()

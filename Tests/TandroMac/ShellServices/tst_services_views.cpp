@@ -1,27 +1,46 @@
-#include "ShActivityBadge.h"
-#include "ShVisit.h"
+#include "AppState.h"
+#include "HostDoubles.h"
 #include "QmlWarnings.h"
+#include "ShActivityBadge.h"
+#include "ShMenuGate.h"
+#include "ShMenuLook.h"
+#include "ShThemeState.h"
+#include "ShVisit.h"
 #include "TestEnv.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
-#include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWindow>
 #include <QTest>
 
-Q_IMPORT_QML_PLUGIN(Tandro_CorePlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_ShellKitPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_PagesPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
+#include "ShQmlPlugins.h"
 
 namespace {
 
 QStringList &g_warnings = QmlWarnings::collected();
 
-const QString kBase = QStringLiteral("qrc:/qt/qml/Tandro/Shell/");
+// One menu entry as drawn.
+struct Entry
+{
+    QString menu;
+    QString text;
+    QString keys;
+    bool enabled = false;
+    QString tip;
+    qreal width = 0;
+    qreal needed = 0;
+};
+
+QString keysOf(QQuickItem *item)
+{
+    auto *keys = item->findChild<QQuickItem *>(QStringLiteral("menuKeys"));
+    return keys && keys->isVisible() ? keys->property("text").toString() : QString();
+}
+
+const QString kBase = QStringLiteral("qrc:/qt/qml/Tandro/");
 
 } // namespace
 
@@ -34,10 +53,7 @@ class TestServicesViews : public QObject
     void grab(QQuickWindow *window, const QString &name) { QVERIFY(QmlWarnings::grabIfAsked(window, name)); }
 
 private slots:
-    void init()
-    {
-        QmlWarnings::install();
-    }
+    void init() { QmlWarnings::install(); }
 
     void cleanup() { QmlWarnings::uninstall(); }
 
@@ -95,7 +111,7 @@ private slots:
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Tandro.Shell\n"
+        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Tandro.Services\nimport Tandro.Shell\n"
                           "ApplicationWindow { width: 800; height: 400; menuBar: ShMenuBar {} }",
                           QUrl(QStringLiteral("qrc:/test/menus.qml")));
         std::unique_ptr<QObject> window(component.create());
@@ -116,6 +132,236 @@ private slots:
         QVERIFY2(titles.contains(QStringLiteral("Meeting")), qPrintable(titles.join(u',')));
         QCOMPARE(meetingItems, 19);
         QCOMPARE(viewItems, 1 + 1 + 9); // Search, a separator, the group
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
+    // Entries that lead to areas not built yet are disabled; they act once the area is there.
+    void menuEntriesOfAreasNotBuilt_data()
+    {
+        QTest::addColumn<bool>("built");
+        QTest::newRow("areas not built") << false;
+        QTest::newRow("areas built") << true;
+    }
+
+    void menuEntriesOfAreasNotBuilt()
+    {
+        QFETCH(bool, built);
+        QStringList calls;
+        LaterAreasDouble::Menu targets;
+        targets.calls = &calls;
+        if (built)
+            targets.install();
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Tandro.Shell\n"
+                          "ApplicationWindow { width: 800; height: 400; menuBar: ShMenuBar {} }",
+                          QUrl(QStringLiteral("qrc:/test/entries.qml")));
+        std::unique_ptr<QObject> window(component.create());
+        QVERIFY2(window, qPrintable(component.errorString()));
+        const QStringList targetsOf = {"Settings…",         "Tandro Assistant",   "Give feedback...",
+                                       "Report problem...", "Test checklist",     "Test speaker & microphone",
+                                       "Check for updates", "Discover what's new"};
+        const QStringList own = {"Quit Tandro", "Join a meeting…", "Tandro Support", "Privacy"};
+        QStringList enabled;
+        QStringList disabled;
+        QStringList ownDisabled;
+        for (QObject *action : window->findChildren<QObject *>()) {
+            const QString text = action->property("text").toString();
+            if (!action->inherits("QQuickAction"))
+                continue;
+            if (own.contains(text) && !action->property("enabled").toBool())
+                ownDisabled.append(text);
+            if (targetsOf.contains(text))
+                (action->property("enabled").toBool() ? enabled : disabled).append(text);
+        }
+        QCOMPARE(enabled.size() + disabled.size(), targetsOf.size());
+        QCOMPARE(disabled.isEmpty(), built);
+        QCOMPARE(enabled.isEmpty(), !built);
+        // The app's own entries stay usable either way.
+        QCOMPARE(ownDisabled, QStringList());
+        QCOMPARE(ShMenuGate::whyNot(QStringLiteral("settings")), built ? QString() : ShMenuGate::kNotBuilt);
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
+    // Every entry of every menu, opened: whole (the menu is as wide as its widest entry), its
+    // ampersands kept, its keys shown, and disabled with a reason while it cannot act.
+    void menuEntries_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("settings") << false << "Settings…"
+                                  << "Ctrl+," << false << ShMenuGate::kNotBuilt;
+        QTest::newRow("quit") << false << "Quit Tandro"
+                              << "Ctrl+Q" << true << "";
+        QTest::newRow("join") << false << "Join a meeting…"
+                              << "" << true << "";
+        QTest::newRow("new meeting, signed out") << false << "New meeting"
+                                                 << "" << false << ShMenuGate::kNeedsSignIn;
+        QTest::newRow("new meeting, signed in") << true << "New meeting"
+                                                << "" << true << "";
+        QTest::newRow("share screen") << true << "Share screen"
+                                      << "" << false << ShMenuGate::kNotBuilt;
+        QTest::newRow("return, no meeting") << true << "Return to meeting"
+                                            << "" << false << ShMenuGate::kNoMeeting;
+        QTest::newRow("search") << false << "Search"
+                                << "Ctrl+E" << false << ShMenuGate::kNotBuilt;
+        QTest::newRow("calendar") << true << "Show/hide Calendar side panel"
+                                  << "Ctrl+Shift+J" << false << ShMenuGate::kNotBuilt;
+        QTest::newRow("previous tab") << true << "Move to the previous tab"
+                                      << "Ctrl+Shift+Tab" << false << ShMenuGate::kNotBuilt;
+        QTest::newRow("meeting entry outside a meeting") << true << "Mute/unmute my audio"
+                                                         << "" << false << ShMenuGate::kNeedsMeeting;
+        QTest::newRow("ampersand") << false << "Test speaker && microphone"
+                                   << "" << false << ShMenuGate::kNotBuilt;
+        QTest::newRow("support") << false << "Tandro Support"
+                                 << "" << true << "";
+    }
+
+    void menuEntries()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(QString, text);
+        QFETCH(QString, keys);
+        QFETCH(bool, enabled);
+        QFETCH(QString, tip);
+        AppState &app = AppState::shared();
+        app.setRoute(signedIn ? AppRoute::home() : AppRoute::signIn());
+        app.setUser(signedIn ? std::optional<TdxUser>(TdxUser{QStringLiteral("u-1"),
+                                                              QStringLiteral("Daniel Okafor"),
+                                                              QStringLiteral("teacher@northfield.test"),
+                                                              {}})
+                             : std::nullopt);
+
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Tandro.Shell\n"
+                          "ApplicationWindow { width: 900; height: 760; menuBar: ShMenuBar {} }",
+                          QUrl(QStringLiteral("qrc:/test/menus.qml")));
+        std::unique_ptr<QObject> object(component.create());
+        auto *window = qobject_cast<QQuickWindow *>(object.get());
+        QVERIFY2(window, qPrintable(component.errorString()));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        QList<Entry> entries;
+        for (QObject *menu : window->findChildren<QObject *>()) {
+            if (!menu->inherits("QQuickMenu"))
+                continue;
+            const QString title = menu->property("title").toString();
+            QMetaObject::invokeMethod(menu, "open");
+            QVERIFY(TestEnv::waitFor([&] { return menu->property("opened").toBool(); }));
+            const int count = menu->property("count").toInt();
+            for (int i = 0; i < count; ++i) {
+                QQuickItem *item = nullptr;
+                QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, i));
+                if (!item || !item->inherits("QQuickMenuItem"))
+                    continue;
+                entries.append({title, item->property("text").toString(), keysOf(item), item->isEnabled(),
+                                item->property("tip").toString(), item->width(), item->implicitWidth()});
+            }
+            if (QTest::currentDataTag() == QLatin1String("new meeting, signed in"))
+                grab(window, QStringLiteral("menu-") + title);
+            QMetaObject::invokeMethod(menu, "close");
+            QVERIFY(TestEnv::waitFor([&] { return !menu->property("visible").toBool(); }));
+        }
+        QVERIFY(entries.size() > 30);
+        for (const Entry &e : std::as_const(entries))
+            QVERIFY2(e.width >= e.needed, qPrintable(e.menu + QStringLiteral(": ") + e.text));
+
+        const auto it = std::find_if(entries.cbegin(), entries.cend(), [&](const Entry &e) { return e.text == text; });
+        QVERIFY2(it != entries.cend(), qPrintable(text));
+        QCOMPARE(it->keys, keys);
+        QCOMPARE(it->enabled, enabled);
+        QCOMPARE(it->tip, tip);
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+        app.setUser(std::nullopt);
+        app.setRoute(AppRoute::signIn());
+    }
+
+    // Pointing at an entry that cannot act shows why, though the entry itself takes no input.
+    void disabledEntryTip()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(
+            "import QtQuick\nimport QtQuick.Controls\nimport Tandro.ShellKit\n"
+            "ApplicationWindow { width: 400; height: 300; property alias menu: m\n"
+            "  ShMenu { id: m; x: 10; y: 10\n"
+            "    ShMenuItem { label: 'Works' }\n"
+            "    ShMenuItem { label: 'Later'; enabled: false; tip: 'Not available in this version yet' } } }",
+            QUrl(QStringLiteral("qrc:/test/tip.qml")));
+        std::unique_ptr<QObject> object(component.create());
+        auto *window = qobject_cast<QQuickWindow *>(object.get());
+        QVERIFY2(window, qPrintable(component.errorString()));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QObject *menu = window->property("menu").value<QObject *>();
+        QMetaObject::invokeMethod(menu, "open");
+        QVERIFY(TestEnv::waitFor([&] { return menu->property("opened").toBool(); }));
+        QQuickItem *later = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, later), Q_ARG(int, 1));
+        QVERIFY(later && !later->isEnabled());
+        QObject *tip = nullptr;
+        for (QObject *o : window->findChildren<QObject *>()) {
+            if (o->objectName() == u"menuTip")
+                tip = o;
+        }
+        QVERIFY(tip);
+        QVERIFY(!tip->property("visible").toBool());
+        const QPointF centre = later->mapToScene(QPointF(later->width() / 2, later->height() / 2));
+        QTest::mouseMove(window, centre.toPoint() - QPoint(0, 30));
+        QTest::mouseMove(window, centre.toPoint());
+        QVERIFY(TestEnv::waitFor([&] { return tip->property("visible").toBool(); }, 2000));
+        QCOMPARE(tip->property("text").toString(), QStringLiteral("Not available in this version yet"));
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
+    // In dark mode the bar and an open menu are drawn dark.
+    void menusInDark()
+    {
+        ShThemeState::set(true, 0);
+        AppState::shared().setRoute(AppRoute::home());
+        AppState::shared().setUser(TdxUser{
+            QStringLiteral("u-1"), QStringLiteral("Daniel Okafor"), QStringLiteral("teacher@northfield.test"), {}});
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Tandro.ShellKit\nimport Tandro.Shell\n"
+                          "ApplicationWindow { width: 900; height: 500; color: TdxTheme.card; menuBar: ShMenuBar {} }",
+                          QUrl(QStringLiteral("qrc:/test/dark.qml")));
+        std::unique_ptr<QObject> object(component.create());
+        auto *window = qobject_cast<QQuickWindow *>(object.get());
+        QVERIFY2(window, qPrintable(component.errorString()));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QObject *view = nullptr;
+        for (QObject *menu : window->findChildren<QObject *>()) {
+            if (menu->inherits("QQuickMenu") && menu->property("title").toString() == u"View")
+                view = menu;
+        }
+        QVERIFY(view);
+        QMetaObject::invokeMethod(view, "open");
+        QVERIFY(TestEnv::waitFor([&] { return view->property("opened").toBool(); }));
+        QTest::qWait(50);
+        grab(window, QStringLiteral("menu-View-dark"));
+        const QImage shot = window->grabWindow();
+        QCOMPARE(shot.pixel(shot.width() - 4, 8), ShMenuLook::bar().rgb());
+        QQuickItem *first = nullptr;
+        QMetaObject::invokeMethod(view, "itemAt", Q_RETURN_ARG(QQuickItem *, first), Q_ARG(int, 0));
+        QVERIFY(first);
+        // Just inside the menu's edge, beside its first entry.
+        const QPointF inside = first->mapToScene(QPointF(first->width() - 2, first->height() / 2));
+        QCOMPARE(shot.pixel(inside.toPoint()), ShMenuLook::fill().rgb());
+        QVERIFY(qGray(ShMenuLook::fill().rgb()) < 64);
+        ShThemeState::set(false, 0);
+        AppState::shared().setUser(std::nullopt);
+        AppState::shared().setRoute(AppRoute::signIn());
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
 };

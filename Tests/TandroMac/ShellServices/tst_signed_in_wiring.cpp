@@ -1,12 +1,13 @@
 #include "AppState.h"
+#include "HostDoubles.h"
 #include "LogTail.h"
 #include "SettingsStore.h"
 #include "ShA11y.h"
+#include "ShAccounts.h"
 #include "ShActivityBadge.h"
 #include "ShBatch3.h"
 #include "ShBatch5.h"
 #include "ShHomeModel.h"
-#include "ShHooks.h"
 #include "ShOpenFiles.h"
 #include "ShQuickCreate.h"
 #include "ShRailDrop.h"
@@ -17,14 +18,10 @@
 #include "TestEnv.h"
 
 #include <QQmlEngine>
-#include <QQmlEngineExtensionPlugin>
 #include <QSignalSpy>
 #include <QTest>
 
-Q_IMPORT_QML_PLUGIN(Tandro_CorePlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_ShellKitPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_PagesPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
+#include "ShQmlPlugins.h"
 
 using Slot = ShRailDrop::Slot;
 Q_DECLARE_METATYPE(std::optional<Slot>)
@@ -57,9 +54,7 @@ class TestSignedInWiring : public QObject
     Q_OBJECT
 
     QQmlEngine m_engine;
-    QStringList m_tasksOpened;
-    QStringList m_converted;
-    QStringList m_calls;
+    LaterAreasDouble m_later;
     QStringList m_said;
 
 private slots:
@@ -68,50 +63,20 @@ private slots:
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         ShToasts::shared().setEngine(&m_engine);
         ShA11y::setReaderCheck([] { return false; });
-        ShHooks &hooks = ShHooks::shared();
-        hooks.tasksOpen = [this](const QString &id) {
-            m_tasksOpened.append(id);
-        };
-        hooks.convertRecording = [this](const QString &path) {
-            m_converted.append(path);
-        };
-        hooks.helpOpen = [this] {
-            m_calls.append(QStringLiteral("help"));
-        };
-        hooks.accountsEndAdd = [this] {
-            m_calls.append(QStringLiteral("endAdd"));
-        };
-        hooks.activityCollect = [this] {
-            m_calls.append(QStringLiteral("collect"));
-        };
-        hooks.activityStop = [this] {
-            m_calls.append(QStringLiteral("activityStop"));
-        };
-        hooks.tasksReset = [this] {
-            m_calls.append(QStringLiteral("tasksReset"));
-        };
-        hooks.recPlayersCloseAll = [this] {
-            m_calls.append(QStringLiteral("players"));
-        };
-        hooks.getStartedReload = [this] {
-            m_calls.append(QStringLiteral("getStarted"));
-        };
-        hooks.noiseStatusStart = [this] {
-            m_calls.append(QStringLiteral("noise"));
-        };
+        m_later.installAll();
         ShBatch3::start();
         ShBatch3::start();
         ShBatch5::start();
         ShBatch5::start();
-        QCOMPARE(m_calls.count(QStringLiteral("noise")), 1);
+        QCOMPARE(m_later.calls.count(QStringLiteral("noise")), 1);
         QVERIFY(ShBatch3::started());
     }
 
     void init()
     {
-        m_tasksOpened.clear();
-        m_converted.clear();
-        m_calls.clear();
+        m_later.tasksOpened.clear();
+        m_later.converted.clear();
+        m_later.calls.clear();
         AppState::shared().setUser(user());
         AppState::shared().setRoute(AppRoute::home());
         ShHomeModel::shared().navTo(ShHomeModel::kHome);
@@ -197,7 +162,7 @@ private slots:
         settle();
         QTEST(ShHomeModel::shared().page(), "page");
         QTest::qWait(400);
-        QTEST(m_tasksOpened, "opened");
+        QTEST(m_later.tasksOpened, "opened");
     }
 
     void taskNotOpenedAfterLeaving()
@@ -207,7 +172,7 @@ private slots:
         QCOMPARE(ShHomeModel::shared().page(), 7);
         ShHomeModel::shared().navTo(1); // the user moves on within the 0.2 s
         QTest::qWait(400);
-        QVERIFY(m_tasksOpened.isEmpty());
+        QVERIFY(m_later.tasksOpened.isEmpty());
     }
 
     void flyoutAndHelp()
@@ -217,17 +182,19 @@ private slots:
         TdxNotify::post(QStringLiteral("PgTaskOpenHelp"));
         settle();
         QVERIFY(!ShHomeModel::shared().actOpen());
-        QCOMPARE(m_calls, QStringList{QStringLiteral("help")});
+        QCOMPARE(m_later.calls, QStringList{QStringLiteral("help")});
     }
 
     void signInAndOut()
     {
+        ShAccounts::addPrev = QStringLiteral("owner@northfield.test");
         ShBatch3::signedIn();
-        QCOMPARE(m_calls, (QStringList{"endAdd", "collect", "getStarted"}));
+        QVERIFY(ShAccounts::addPrev.isEmpty()); // a sign-in ends the add-account flow
+        QCOMPARE(m_later.calls, (QStringList{"collect", "getStarted"}));
         ShActivityBadge::shared().setCount(4);
-        m_calls.clear();
+        m_later.calls.clear();
         ShBatch3::signedOut();
-        QCOMPARE(m_calls, (QStringList{"players", "tasksReset", "activityStop"}));
+        QCOMPARE(m_later.calls, (QStringList{"players", "tasksReset", "activityStop"}));
         QCOMPARE(ShActivityBadge::shared().count(), 0);
         QVERIFY(!ShBatch3::activityTimer());
     }
@@ -338,8 +305,8 @@ private slots:
     {
         ShQuickCreate::task();
         QCOMPARE(ShHomeModel::shared().page(), 7);
-        QVERIFY(TestEnv::waitFor([this] { return !m_tasksOpened.isEmpty(); }));
-        QCOMPARE(m_tasksOpened, QStringList{QStringLiteral("new")});
+        QVERIFY(TestEnv::waitFor([this] { return !m_later.tasksOpened.isEmpty(); }));
+        QCOMPARE(m_later.tasksOpened, QStringList{QStringLiteral("new")});
     }
 
     void chatOnRail()
@@ -395,7 +362,7 @@ private slots:
         QFETCH(QStringList, converted);
         LogTail log;
         ShOpenFiles::fromArguments(args);
-        QTEST(m_converted, "converted");
+        QTEST(m_later.converted, "converted");
         QCOMPARE(log.lines().count(QStringLiteral("open: a local recording to convert")), converted.size());
     }
 };

@@ -1,13 +1,13 @@
 #include "AppState.h"
+#include "fake/FakeStatusItem.h"
+#include "HostDoubles.h"
 #include "LogTail.h"
 #include "SettingsStore.h"
 #include "ShPlacement.h"
 #include "ShTray.h"
 #include "ShWindowGuard.h"
-#include "ShHooks.h"
 #include "StatusItem.h"
 #include "TestEnv.h"
-#include "fake/FakeStatusItem.h"
 
 #include <QTest>
 #include <QWindow>
@@ -45,6 +45,7 @@ class TestTray : public QObject
     std::unique_ptr<QWindow> m_main;
     int m_quits = 0;
     QStringList m_settingsOpened;
+    DesktopDouble m_desktop;
 
     bool mainShown() const { return ShWindowGuard::isShown(m_main.get()); }
 
@@ -55,7 +56,8 @@ private slots:
         m_item = item.get();
         StatusItem::install(std::move(item));
         ShWindowGuard::shared().setQuit([this] { ++m_quits; });
-        ShHooks::shared().settingsOpen = [this](const QString &page, const QString &) {
+        m_desktop.install();
+        m_desktop.settings = [this](const QString &page, const QString &) {
             m_settingsOpened.append(page);
         };
         m_main = std::make_unique<QWindow>();
@@ -73,7 +75,7 @@ private slots:
         QCOMPARE(m_item->lastToolTip, QStringLiteral("Tandro"));
         QCOMPARE(m_item->lastMenu, (QStringList{"Open Tandro", "Settings", QString(), "Exit"}));
         QVERIFY(!m_item->lastIcon.isNull());
-        QCOMPARE(log.lines(), QStringList{QStringLiteral("general: menu-bar icon added")});
+        QCOMPARE(log.lines(), QStringList{QStringLiteral("general: status-area icon added")});
     }
 
     void init()
@@ -95,7 +97,7 @@ private slots:
         QVERIFY(TestEnv::waitFor([] { return ShTray::shared().hidden(); }));
         QVERIFY(!m_main->isVisible());
         QCOMPARE(m_quits, 0);
-        QVERIFY(log.lines().contains(QStringLiteral("general: window hidden in the menu bar")));
+        QVERIFY(log.lines().contains(QStringLiteral("general: window hidden in the status area")));
 
         // A plain click brings it back.
         m_item->click(StatusItem::Click::Primary);
@@ -114,7 +116,7 @@ private slots:
         QVERIFY(!m_item->exists());
         QVERIFY(mainShown()); // not lost with the item
         QVERIFY(!ShTray::shared().hidden());
-        QCOMPARE(log.lines(), QStringList{QStringLiteral("general: menu-bar icon removed")});
+        QCOMPARE(log.lines(), QStringList{QStringLiteral("general: status-area icon removed")});
 
         setExitToTray(true);
         SettingsStore::shared().set(QStringLiteral("some.other"), QJsonValue(1));
@@ -204,7 +206,7 @@ private slots:
         QVERIFY(TestEnv::waitFor([this] { return m_quits == 1; }));
         QCOMPARE(m_item->removes, removes + 1);
         QCOMPARE(SettingsStore::shared().intValue(QStringLiteral("app.winX"), 0), moved.x());
-        QVERIFY(log.lines().contains(QStringLiteral("general: menu-bar icon removed")));
+        QVERIFY(log.lines().contains(QStringLiteral("general: status-area icon removed")));
     }
 
     void exitBeforeTheMeetingWindow()

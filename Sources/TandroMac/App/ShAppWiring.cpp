@@ -1,0 +1,90 @@
+#include "ShAppWiring.h"
+
+#include "ShAuthModel.h"
+#include "ShBatch3.h"
+#include "ShBatch4.h"
+#include "ShDeepLinkCenter.h"
+#include "ShHistory.h"
+#include "ShHomeHost.h"
+#include "ShHomeModel.h"
+#include "ShLib.h"
+#include "ShLive.h"
+#include "ShReminders.h"
+#include "ShSessionTargets.h"
+#include "ShSwitchCenter.h"
+
+namespace {
+
+bool g_installed = false;
+
+class HomeHost final : public ShHomeHost
+{
+public:
+    void startServices() override
+    {
+        ShSwitchCenter::shared().start();
+        ShBatch3::signedIn();
+        if (ShSessionTargets *later = ShSessionTargets::current())
+            later->startChatToasts();
+        ShReminders::shared().accountChanged();
+        ShLib::shared().reset();
+        ShLib::shared().load(true);
+    }
+
+    void stopServices() override
+    {
+        ShSwitchCenter::shared().stop();
+        if (ShSessionTargets *later = ShSessionTargets::current()) {
+            later->closeFeedback();
+            later->closeSchedule();
+        }
+        ShBatch3::signedOut();
+        ShBatch4::signedOut();
+    }
+
+    void resetMeetingsPage() override
+    {
+        if (ShSessionTargets *later = ShSessionTargets::current())
+            later->resetMeetingsPage();
+    }
+
+    void pageVisited(int page) override { ShHistory::shared().notePage(page); }
+    void clearHistory() override { ShHistory::shared().clear(); }
+
+    void appendIndexHits(const QString &query, QList<ShHomeModel::SearchHit> &hits) override
+    {
+        ShLib::shared().appendSearch(query, hits);
+    }
+};
+
+} // namespace
+
+ShHomeHost &ShAppWiring::homeHost()
+{
+    static HomeHost host;
+    return host;
+}
+
+bool ShAppWiring::installed()
+{
+    return g_installed;
+}
+
+void ShAppWiring::install()
+{
+    if (g_installed)
+        return;
+    g_installed = true;
+    ShHomeModel::shared().setHost(&homeHost());
+    // A closed meeting window leaves the agenda and the recordings out of date.
+    QObject::connect(&ShLive::shared(), &ShLive::meetingWindowClosed, &ShHomeModel::shared(), [] {
+        ShHomeModel::shared().refreshAgenda(true);
+        ShLib::shared().load(true);
+    });
+    // The home model's search results list the index's recordings and notes too.
+    for (auto changed : {&ShLib::recsChanged, &ShLib::notesChanged})
+        QObject::connect(&ShLib::shared(), changed, &ShHomeModel::shared(),
+                         [] { ShHomeModel::shared().refreshSearchResults(); });
+    QObject::connect(&ShAuthModel::shared(), &ShAuthModel::sessionSettled, &ShDeepLinkCenter::shared(),
+                     [] { ShDeepLinkCenter::shared().replayPending(); });
+}

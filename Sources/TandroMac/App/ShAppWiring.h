@@ -1,0 +1,17 @@
+#pragma once
+// The composition root: connects the areas to the ones above them once at start-up. The areas
+// that exist are wired here; the interfaces of areas not built yet stay empty.
+
+class ShHomeHost;
+class ShHomeModel;
+
+class ShAppWiring
+{
+public:
+    // Once, before the root view loads; repeats do nothing.
+    static void install();
+    static bool installed();
+
+    // What the home model reaches above it, for the shared model and for tests' own.
+    static ShHomeHost &homeHost();
+};

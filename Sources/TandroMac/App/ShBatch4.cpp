@@ -1,0 +1,54 @@
+#include "ShBatch4.h"
+
+#include "ShLib.h"
+#include "ShLive.h"
+#include "ShMain.h"
+#include "ShReminders.h"
+#include "ShSessionTargets.h"
+#include "ShToasts.h"
+#include "TdxNotify.h"
+
+namespace {
+
+bool g_started = false;
+
+QList<int> &tokenList()
+{
+    static QList<int> list;
+    return list;
+}
+
+} // namespace
+
+bool ShBatch4::started()
+{
+    return g_started;
+}
+
+const QList<int> &ShBatch4::tokens()
+{
+    return tokenList();
+}
+
+void ShBatch4::start()
+{
+    if (g_started)
+        return;
+    g_started = true;
+    ShLive::shared().start();
+    if (ShSessionTargets *later = ShSessionTargets::current())
+        later->installEffects();
+    ShReminders::shared().start();
+    tokenList().append(TdxNotify::observe(QStringLiteral("PgMeetingsChanged"), [](const TdxNotification &) {
+        ShMain::run([] { ShReminders::shared().meetingsChanged(); });
+    }));
+}
+
+void ShBatch4::signedOut()
+{
+    if (ShSessionTargets *later = ShSessionTargets::current())
+        later->resetChatKeys();
+    ShReminders::shared().accountChanged();
+    ShToasts::shared().closeAll();
+    ShLib::shared().reset();
+}

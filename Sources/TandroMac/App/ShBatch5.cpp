@@ -1,0 +1,57 @@
+#include "ShBatch5.h"
+
+#include "SettingsStore.h"
+#include "ShA11y.h"
+#include "ShMain.h"
+#include "ShReminders.h"
+#include "ShSessionTargets.h"
+#include "ShToasts.h"
+#include "TdxLog.h"
+#include "TdxNotify.h"
+#include "TdxShot.h"
+
+namespace {
+
+bool g_started = false;
+
+QString textOf(const QVariant &v)
+{
+    return v.typeId() == QMetaType::QString ? v.toString() : QString();
+}
+
+} // namespace
+
+bool ShBatch5::started()
+{
+    return g_started;
+}
+
+void ShBatch5::start()
+{
+    if (g_started)
+        return;
+    g_started = true;
+    if (ShSessionTargets *later = ShSessionTargets::current())
+        later->startNoiseStatus();
+    TdxNotify::observe(QStringLiteral("TdxLocalRecordingDidFinish"), [](const TdxNotification &note) {
+        QString path = textOf(note.object);
+        if (path.isEmpty())
+            path = textOf(note.userInfo.value(QStringLiteral("mp4")));
+        const QString name = textOf(note.userInfo.value(QStringLiteral("name")));
+        ShMain::run([path, name] { localRecordingReady(path, name); });
+    });
+}
+
+void ShBatch5::localRecordingReady(const QString &path, const QString &name)
+{
+    if (path.isEmpty() || TdxShot::active())
+        return;
+    TdxLog::line(QStringLiteral("notifications: a local recording is ready (%1)")
+                     .arg(name.isEmpty() ? QStringLiteral("no name") : name));
+    if (!SettingsStore::shared().boolValue(QStringLiteral("notifications.recordings"), true))
+        return;
+    if (ShReminders::silenced())
+        return;
+    ShToasts::shared().show(ShToasts::kLocalRecordingReady, path, name, QString(), QString());
+    ShA11y::say(QStringLiteral("Your recording is ready"));
+}

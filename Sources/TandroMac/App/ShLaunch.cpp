@@ -1,0 +1,46 @@
+#include "ShLaunch.h"
+
+#include "ShAreaEvents.h"
+#include "ShBatch3.h"
+#include "ShBatch4.h"
+#include "ShBatch5.h"
+#include "ShLaunchTargets.h"
+#include "ShMain.h"
+#include "ShSessionWatch.h"
+#include "ShShortcutActions.h"
+#include "ShThemeCenter.h"
+#include "ShTray.h"
+#include "StShortcutCenter.h"
+
+namespace {
+
+bool g_done = false;
+
+} // namespace
+
+bool ShLaunch::done()
+{
+    return g_done;
+}
+
+void ShLaunch::run()
+{
+    if (g_done)
+        return;
+    g_done = true;
+    ShThemeCenter::shared().start();
+    ShSessionWatch::shared().start();
+    ShAreaEvents::shared().start();
+    ShBatch3::start();
+    ShBatch4::start();
+    ShBatch5::start();
+    ShTray::shared().start();
+    ShMain::later(1.5, [] {
+        if (ShLaunchTargets *launch = ShLaunchTargets::current())
+            launch->checkInstalled();
+    });
+    ShShortcutActions::install();
+    StShortcutCenter::shared().start();
+    if (ShLaunchTargets *launch = ShLaunchTargets::current())
+        launch->fetchCaptionModels();
+}

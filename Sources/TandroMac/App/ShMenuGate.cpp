@@ -1,0 +1,162 @@
+#include "ShMenuGate.h"
+
+#include "AppState.h"
+#include "ShLive.h"
+#include "ShMenuTargets.h"
+#include "ShShortcutCommands.h"
+#include "StShortcutCenter.h"
+
+#include <QHash>
+
+namespace {
+
+using Area = ShMenuGate::Area;
+using Needs = ShMenuGate::Needs;
+
+struct Gate
+{
+    Area area;
+    Needs needs;
+};
+
+const QHash<QString, Gate> &commandGates()
+{
+    static const QHash<QString, Gate> gates = {
+        {QStringLiteral("newMeeting"), {Area::Always, Needs::HomeUsable}},
+        {QStringLiteral("joinMeeting"), {Area::Always, Needs::Nothing}},
+        {QStringLiteral("shareScreen"), {Area::Share, Needs::HomeUsable}},
+        {QStringLiteral("returnToMeeting"), {Area::Always, Needs::Meeting}},
+        {QStringLiteral("settings"), {Area::MenuTargets, Needs::Nothing}},
+        {QStringLiteral("quit"), {Area::Always, Needs::Nothing}},
+        {QStringLiteral("search"), {Area::TitleBar, Needs::Nothing}},
+        {QStringLiteral("assistant"), {Area::MenuTargets, Needs::Nothing}},
+        {QStringLiteral("support"), {Area::Always, Needs::Nothing}},
+        {QStringLiteral("feedback"), {Area::MenuTargets, Needs::Nothing}},
+        {QStringLiteral("reportProblem"), {Area::MenuTargets, Needs::Nothing}},
+        {QStringLiteral("checklist"), {Area::MenuTargets, Needs::Nothing}},
+        {QStringLiteral("deviceTest"), {Area::MenuTargets, Needs::Nothing}},
+        {QStringLiteral("checkForUpdates"), {Area::MenuTargets, Needs::Nothing}},
+        {QStringLiteral("whatsNew"), {Area::MenuTargets, Needs::Nothing}},
+        {QStringLiteral("privacy"), {Area::Always, Needs::Nothing}},
+    };
+    return gates;
+}
+
+Gate shortcutGate(TdxShortcuts::Id id)
+{
+    using enum TdxShortcuts::Id;
+    switch (id) {
+    case calendar:
+    case tabNext:
+    case tabPrev:
+    case tabN:
+    case tabLast:
+        return {Area::Pages, Needs::HomeUsable};
+    case chatBigger:
+    case chatSmaller:
+    case chatReset:
+    case chatNew:
+        return {Area::Chat, Needs::Nothing};
+    case popupNext:
+    case shareLog:
+    case closeWindow:
+        return {Area::Always, Needs::Nothing};
+    default:
+        return {Area::MeetingViews, Needs::Meeting};
+    }
+}
+
+QString reason(const Gate &gate)
+{
+    if (gate.needs == Needs::Meeting && !ShLive::shared().live())
+        return gate.area == Area::Always ? ShMenuGate::kNoMeeting : ShMenuGate::kNeedsMeeting;
+    if (!ShMenuGate::built(gate.area))
+        return ShMenuGate::kNotBuilt;
+    if (gate.needs == Needs::HomeUsable && (!ShLive::homeUsable() || !AppState::shared().user()))
+        return ShMenuGate::kNeedsSignIn;
+    return QString();
+}
+
+} // namespace
+
+ShMenuGate::ShMenuGate(QObject *parent)
+    : QObject(parent)
+{
+    connect(&AppState::shared(), &AppState::routeChanged, this, &ShMenuGate::changed);
+    connect(&AppState::shared(), &AppState::userChanged, this, &ShMenuGate::changed);
+    connect(&ShLive::shared(), &ShLive::liveChanged, this, &ShMenuGate::changed);
+}
+
+ShMenuGate &ShMenuGate::shared()
+{
+    static ShMenuGate *instance = new ShMenuGate(nullptr);
+    return *instance;
+}
+
+ShMenuGate *ShMenuGate::create(QQmlEngine *, QJSEngine *)
+{
+    ShMenuGate *g = &shared();
+    QJSEngine::setObjectOwnership(g, QJSEngine::CppOwnership);
+    return g;
+}
+
+bool ShMenuGate::built(Area area)
+{
+    switch (area) {
+    case Area::Always:
+        return true;
+    case Area::MenuTargets:
+        return ShMenuTargets::current() != nullptr;
+    // Not in this build yet, and no interface to install them through: the meeting's own views,
+    // the signed-in pages and rail, chat, the title bar's search and screen sharing.
+    case Area::MeetingViews:
+    case Area::Pages:
+    case Area::Chat:
+    case Area::TitleBar:
+    case Area::Share:
+        return false;
+    }
+    return false;
+}
+
+QStringList ShMenuGate::commands()
+{
+    QStringList names = commandGates().keys();
+    names.sort();
+    return names;
+}
+
+QString ShMenuGate::whyNot(const QString &command)
+{
+    const auto it = commandGates().constFind(command);
+    return it == commandGates().constEnd() ? kNotBuilt : reason(*it);
+}
+
+QString ShMenuGate::whyNot(TdxShortcuts::Id id)
+{
+    const QString why = reason(shortcutGate(id));
+    if (!why.isEmpty())
+        return why;
+    return StShortcutCenter::shared().hasAction(id) ? QString() : kNotBuilt;
+}
+
+QVariantMap ShMenuGate::can() const
+{
+    QVariantMap out;
+    const QVariantMap why = tips();
+    for (auto it = why.cbegin(); it != why.cend(); ++it)
+        out.insert(it.key(), it.value().toString().isEmpty());
+    return out;
+}
+
+QVariantMap ShMenuGate::tips() const
+{
+    QVariantMap out;
+    for (const QString &name : commands())
+        out.insert(name, whyNot(name));
+    for (const QList<TdxShortcuts::Id> &ids : {ShShortcutCommands::meetingIds(), ShShortcutCommands::viewIds()}) {
+        for (const TdxShortcuts::Id id : ids)
+            out.insert(TdxShortcuts::rawValue(id), whyNot(id));
+    }
+    return out;
+}

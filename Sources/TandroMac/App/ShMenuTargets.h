@@ -1,0 +1,22 @@
+#pragma once
+// What the main menu and the pages' help notice open in areas of their own: settings, the help
+// assistant, feedback and problem reports, the test checklist and the profile cards (updates,
+// what's new). None installed: those menu entries are disabled.
+
+#include "ShPort.h"
+
+class QString;
+
+class ShMenuTargets : public ShPort<ShMenuTargets>
+{
+public:
+    enum ProfileCard { UpdatesCard = 1, WhatsNewCard = 2 };
+
+    virtual ~ShMenuTargets() = default;
+
+    virtual void openSettings(const QString &page, const QString &anchor) = 0;
+    virtual void openAssistant() = 0;
+    virtual void openFeedback(bool report, const QString &meetingId) = 0;
+    virtual void openChecklist() = 0;
+    virtual void showProfileCard(int card) = 0;
+};

@@ -1,0 +1,17 @@
+#pragma once
+// The app's QML modules, for the executables that load its views (the app, demos and view tests).
+
+#include <QQmlEngineExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(Tandro_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_ShellKitPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_PagesPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_DesktopPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_HomePlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_SearchPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_NotifyPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_AuthPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_LinksPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_WatchPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_ServicesPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)

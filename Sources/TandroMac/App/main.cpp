@@ -1,0 +1,61 @@
+// The app's entry point: early steps, the one main window over the root view, then the launch.
+
+#include "ShAppDelegate.h"
+#include "ShAppIcon.h"
+#include "ShAppWiring.h"
+#include "ShLaunchTargets.h"
+#include "ShLive.h"
+#include "ShQmlPlugins.h"
+#include "ShSingleInstance.h"
+#include "ShSmoke.h"
+#include "TdxLog.h"
+#include "TdxShot.h"
+
+#include <QApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+
+
+int main(int argc, char *argv[])
+{
+    // The widgets application: the status-bar item's menu is a widget.
+    QApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Tandro"));
+    QGuiApplication::setOrganizationName(QStringLiteral("Tandro"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(TANDRO_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tandro"));
+    // Every window takes the app's icon unless it sets its own.
+    QGuiApplication::setWindowIcon(ShAppIcon::icon());
+    // Closing windows never quits: the window guard and the status bar decide.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+
+    const QStringList args = QCoreApplication::arguments();
+    ShAppDelegate delegate;
+    app.installEventFilter(&delegate);
+
+    if (const std::optional<QString> shot = TdxShot::id())
+        if (ShLaunchTargets *launch = ShLaunchTargets::current())
+            launch->prepareShot(*shot);
+    if (ShSingleInstance::handOffIfSecond(args))
+        return 0;
+
+    ShAppWiring::install();
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    ShLive::shared().setEngine(&engine);
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
+        Qt::QueuedConnection);
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Shell/qml/RootView.qml")));
+    if (!engine.rootObjects().isEmpty())
+        ShSmoke::reportFirstFrame(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
+
+    delegate.didFinishLaunching(args);
+
+    const int code = QGuiApplication::exec();
+    TdxLog::line(QStringLiteral("quit: code %1").arg(code));
+    TdxLog::flush();
+    return code;
+}

@@ -1,0 +1,214 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.impl
+import Tandro.ShellKit
+import Tandro.Desktop
+import Tandro.Home
+import Tandro.Search
+import Tandro.Notify
+import Tandro.Auth
+import Tandro.Watch
+import Tandro.Services
+import Tandro.Shell
+
+// The app's menus, in the theme's colours. The File menu has no item that opens a second main
+// window. An entry that cannot act now is disabled and says why (ShMenuGate). Over the landing
+// the bar keeps the landing's light look.
+MenuBar {
+    id: bar
+
+    readonly property bool landing: !ShRootState.shellSignedIn && ShAuthModel.pane === ShAuthModel.Landing
+
+    delegate: MenuBarItem {
+        id: entry
+        implicitWidth: implicitContentWidth + leftPadding + rightPadding
+        leftPadding: 12
+        rightPadding: 12
+        contentItem: IconLabel {
+            spacing: entry.spacing
+            mirrored: entry.mirrored
+            display: entry.display
+            alignment: Qt.AlignLeft
+            icon: entry.icon
+            text: entry.text
+            font: entry.font
+            color: ShMenuLook.barInkFor(bar.landing)
+        }
+        background: Rectangle {
+            implicitWidth: 40
+            implicitHeight: 40
+            color: entry.down || entry.highlighted ? (bar.landing ? TdxTheme.argb(0x1F000000) : ShMenuLook.barHighlight)
+                                                  : "transparent"
+        }
+    }
+
+    background: Rectangle {
+        implicitHeight: 40
+        color: ShMenuLook.barFor(bar.landing)
+    }
+
+    ShMenu {
+        title: "Tandro"
+        ShMenuItem {
+            tip: ShMenuGate.tips.settings
+            action: Action {
+                text: "Settings…"
+                shortcut: "Ctrl+,"
+                enabled: ShMenuGate.can.settings
+                onTriggered: ShCommands.settings()
+            }
+        }
+        MenuSeparator {}
+        ShMenuItem {
+            tip: ShMenuGate.tips.quit
+            action: Action {
+                text: "Quit Tandro"
+                shortcut: "Ctrl+Q"
+                enabled: ShMenuGate.can.quit
+                onTriggered: ShCommands.quit()
+            }
+        }
+    }
+    ShMenu {
+        title: "File"
+        ShMenuItem {
+            tip: ShMenuGate.tips.newMeeting
+            action: Action {
+                text: "New meeting"
+                enabled: ShMenuGate.can.newMeeting
+                onTriggered: ShCommands.newMeeting()
+            }
+        }
+        ShMenuItem {
+            tip: ShMenuGate.tips.joinMeeting
+            action: Action {
+                text: "Join a meeting…"
+                enabled: ShMenuGate.can.joinMeeting
+                onTriggered: ShCommands.joinMeeting()
+            }
+        }
+        ShMenuItem {
+            tip: ShMenuGate.tips.shareScreen
+            action: Action {
+                text: "Share screen"
+                enabled: ShMenuGate.can.shareScreen
+                onTriggered: ShCommands.shareScreen()
+            }
+        }
+        ShMenuItem {
+            tip: ShMenuGate.tips.returnToMeeting
+            action: Action {
+                text: "Return to meeting"
+                enabled: ShMenuGate.can.returnToMeeting
+                onTriggered: ShCommands.returnToMeeting()
+            }
+        }
+    }
+    ShMenu {
+        id: viewMenu
+        title: "View"
+        ShMenuItem {
+            tip: ShMenuGate.tips.search
+            action: Action {
+                text: "Search"
+                shortcut: "Ctrl+E"
+                enabled: ShMenuGate.can.search
+                onTriggered: ShCommands.search()
+            }
+        }
+        MenuSeparator {}
+        ShShortcutItems {
+            menu: viewMenu
+            entries: ShShortcutCommands.viewItems
+            can: ShMenuGate.can
+            tips: ShMenuGate.tips
+        }
+    }
+    ShMenu {
+        id: meetingMenu
+        title: "Meeting"
+        ShShortcutItems {
+            menu: meetingMenu
+            entries: ShShortcutCommands.meetingItems
+            can: ShMenuGate.can
+            tips: ShMenuGate.tips
+        }
+    }
+    ShMenu {
+        title: "Help"
+        ShMenuItem {
+            tip: ShMenuGate.tips.assistant
+            action: Action {
+                text: "Tandro Assistant"
+                enabled: ShMenuGate.can.assistant
+                onTriggered: ShCommands.assistant()
+            }
+        }
+        ShMenuItem {
+            tip: ShMenuGate.tips.support
+            action: Action {
+                text: "Tandro Support"
+                enabled: ShMenuGate.can.support
+                onTriggered: ShCommands.support()
+            }
+        }
+        ShMenuItem {
+            tip: ShMenuGate.tips.feedback
+            action: Action {
+                text: "Give feedback..."
+                enabled: ShMenuGate.can.feedback
+                onTriggered: ShCommands.feedback()
+            }
+        }
+        ShMenuItem {
+            tip: ShMenuGate.tips.reportProblem
+            action: Action {
+                text: "Report problem..."
+                enabled: ShMenuGate.can.reportProblem
+                onTriggered: ShCommands.reportProblem()
+            }
+        }
+        MenuSeparator {}
+        ShMenuItem {
+            tip: ShMenuGate.tips.checklist
+            action: Action {
+                text: "Test checklist"
+                enabled: ShMenuGate.can.checklist
+                onTriggered: ShCommands.checklist()
+            }
+        }
+        ShMenuItem {
+            tip: ShMenuGate.tips.deviceTest
+            action: Action {
+                text: "Test speaker & microphone"
+                enabled: ShMenuGate.can.deviceTest
+                onTriggered: ShCommands.deviceTest()
+            }
+        }
+        MenuSeparator {}
+        ShMenuItem {
+            tip: ShMenuGate.tips.checkForUpdates
+            action: Action {
+                text: "Check for updates"
+                enabled: ShMenuGate.can.checkForUpdates
+                onTriggered: ShCommands.checkForUpdates()
+            }
+        }
+        ShMenuItem {
+            tip: ShMenuGate.tips.whatsNew
+            action: Action {
+                text: "Discover what's new"
+                enabled: ShMenuGate.can.whatsNew
+                onTriggered: ShCommands.whatsNew()
+            }
+        }
+        ShMenuItem {
+            tip: ShMenuGate.tips.privacy
+            action: Action {
+                text: "Privacy"
+                enabled: ShMenuGate.can.privacy
+                onTriggered: ShCommands.privacy()
+            }
+        }
+    }
+}

@@ -1,0 +1,102 @@
+import QtQuick
+import QtQuick.Layouts
+import Tandro.ShellKit
+import Tandro.Desktop
+import Tandro.Home
+import Tandro.Auth
+
+// The layout of the confirmation cards: a bold question, its explanation, and "Cancel" and a
+// confirming button at the trailing edge. The host draws the panel around it. Confirming
+// closes the card first, then runs the action.
+ColumnLayout {
+    id: root
+
+    required property string title
+    required property string words
+    required property real cardWidth
+    required property string ok
+
+    signal close
+    signal action
+
+    readonly property var m: ShAccountLook.card
+
+    width: cardWidth
+    spacing: m.spacing
+
+    Text {
+        Layout.fillWidth: true
+        text: root.title
+        wrapMode: Text.Wrap
+        font: TdxTheme.font(root.m.titleSize, Font.Bold)
+        color: ShAccountLook.cardColor(ShAccountLook.Title)
+    }
+
+    Text {
+        Layout.fillWidth: true
+        text: root.words
+        wrapMode: Text.Wrap
+        font: TdxTheme.font(root.m.wordsSize)
+        color: ShAccountLook.cardColor(ShAccountLook.Words)
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: root.m.buttonSpacing
+
+        Item {
+            Layout.fillWidth: true
+        }
+
+        ShVeilButtonStyle {
+            radius: TdxTheme.outlineRadius
+            veil: ShAccountLook.cardColor(ShAccountLook.CardVeil)
+            pressedVeil: null
+            hover: root.m.hover
+            press: root.m.press
+            disabledOpacity: root.m.disabledOpacity
+            Accessible.role: Accessible.Button
+            Accessible.name: qsTr("Cancel")
+            onClicked: root.close()
+            contentItem: ShOutlineLabel {
+                text: qsTr("Cancel")
+                fontSize: root.m.buttonText
+                weight: Font.Normal
+                radius: TdxTheme.outlineRadius
+                padH: root.m.padH
+                padV: root.m.padV
+                fixedWidth: null
+                fixedHeight: null
+                fill: ShAccountLook.cardColor(ShAccountLook.CancelFill)
+                ink: ShAccountLook.cardColor(ShAccountLook.CancelInk)
+                edge: ShAccountLook.cardColor(ShAccountLook.CancelEdge)
+                edgeWidth: root.m.edgeWidth
+            }
+        }
+
+        ShVeilButtonStyle {
+            radius: TdxTheme.primaryRadius
+            veil: ShAccountLook.cardColor(ShAccountLook.CardVeil)
+            pressedVeil: null
+            hover: root.m.hover
+            press: root.m.press
+            disabledOpacity: root.m.disabledOpacity
+            Accessible.role: Accessible.Button
+            Accessible.name: root.ok
+            onClicked: {
+                root.close()
+                root.action()
+            }
+            contentItem: ShPrimaryLabel {
+                text: root.ok
+                fontSize: root.m.buttonText
+                weight: Font.DemiBold
+                radius: TdxTheme.primaryRadius
+                padH: root.m.padH
+                padV: root.m.padV
+                fixedWidth: null
+                fixedHeight: null
+            }
+        }
+    }
+}

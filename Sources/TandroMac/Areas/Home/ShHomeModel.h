@@ -1,0 +1,480 @@
+#pragma once
+// The shell's central view model: the page shown with its history and the rail, who is signed
+// in and their academy, presence, the home agenda, the personal meeting room, the home clock,
+// the transient hint, the join dialog and the title-bar search; and every way into a meeting,
+// each ending in a meeting route. One shared instance; main thread only.
+
+#include "ShAgendaItem.h"
+#include "ShListModel.h"
+#include "ShMeetingText.h"
+#include "ShPmi.h"
+#include "ShRailPage.h"
+#include "ShSeverity.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QImage>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QQmlEngine>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class QTimer;
+
+class ShHomeHost;
+
+class ShHomeModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    // Pages, navigation and the rail.
+    Q_PROPERTY(int page READ page NOTIFY pageChanged)
+    Q_PROPERTY(QList<int> openedPages READ openedPages NOTIFY pageChanged)
+    Q_PROPERTY(QList<int> navHist READ navHist NOTIFY navChanged)
+    Q_PROPERTY(int navPos READ navPos NOTIFY navChanged)
+    Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY navChanged)
+    Q_PROPERTY(QList<int> visits READ visits NOTIFY visitsChanged)
+    Q_PROPERTY(QList<int> railFull READ railFull NOTIFY railChanged)
+    Q_PROPERTY(QList<int> railMore READ railMore NOTIFY railChanged)
+    Q_PROPERTY(QVariantList railPages READ railPageMaps NOTIFY railChanged)
+    Q_PROPERTY(QVariantList morePages READ morePageMaps NOTIFY railChanged)
+    // Who is signed in.
+    Q_PROPERTY(QString meName READ meName NOTIFY meChanged)
+    Q_PROPERTY(QString meEmail READ meEmail NOTIFY meChanged)
+    Q_PROPERTY(QString meAvatarUrl READ meAvatarUrl NOTIFY meChanged)
+    Q_PROPERTY(QString meOrgName READ meOrgName NOTIFY meChanged)
+    Q_PROPERTY(QString meOrgRole READ meOrgRole NOTIFY meChanged)
+    Q_PROPERTY(bool isTeacherPlus READ isTeacherPlus NOTIFY meChanged)
+    Q_PROPERTY(bool isAdmin READ isAdmin NOTIFY meChanged)
+    // Presence, panels, help and notes.
+    Q_PROPERTY(int presence READ presence WRITE setPresence NOTIFY presenceChanged)
+    Q_PROPERTY(bool notesSeen READ notesSeen NOTIFY notesSeenChanged)
+    Q_PROPERTY(bool agendaDocked READ agendaDocked NOTIFY agendaDockedChanged)
+    Q_PROPERTY(bool actOpen READ actOpen WRITE setActOpen NOTIFY actOpenChanged)
+    Q_PROPERTY(int helpTick READ helpTick NOTIFY helpTickChanged)
+    Q_PROPERTY(int helpFocusTick READ helpFocusTick NOTIFY helpFocusTickChanged)
+    // Options of new meetings and joins.
+    Q_PROPERTY(bool startWithVideo READ startWithVideo WRITE setStartWithVideo NOTIFY startWithVideoChanged)
+    Q_PROPERTY(bool usePmi READ usePmi WRITE setUsePmi NOTIFY usePmiChanged)
+    Q_PROPERTY(QStringList recentIds READ recentIds NOTIFY recentIdsChanged)
+    Q_PROPERTY(QVariantList recentMenu READ recentMenu NOTIFY recentIdsChanged)
+    // The personal meeting room and starting meetings.
+    Q_PROPERTY(bool hasPmi READ hasPmi NOTIFY pmiChanged)
+    Q_PROPERTY(QVariantMap pmi READ pmiMap NOTIFY pmiChanged)
+    Q_PROPERTY(bool startBusy READ startBusy NOTIFY startBusyChanged)
+    // The agenda.
+    Q_PROPERTY(int agendaOffset READ agendaOffset WRITE setAgendaOffset NOTIFY agendaChanged)
+    // Roles of both agenda lists: id, iso, start, meetingId, topic, meta, durationMin, joinUrl,
+    // idFormatted, hostName, passcode.
+    Q_PROPERTY(QAbstractItemModel *agendaItems READ agendaItemsModel CONSTANT)
+    Q_PROPERTY(bool agendaLoading READ agendaLoading NOTIFY agendaChanged)
+    Q_PROPERTY(QString agendaError READ agendaError NOTIFY agendaChanged)
+    Q_PROPERTY(bool agendaOk READ agendaOk NOTIFY agendaChanged)
+    Q_PROPERTY(QAbstractItemModel *agendaDay READ agendaDayModel CONSTANT)
+    Q_PROPERTY(QString agendaHead READ agendaHead NOTIFY agendaChanged)
+    Q_PROPERTY(QString agendaEmptyText READ agendaEmptyText NOTIFY agendaChanged)
+    Q_PROPERTY(bool agendaEmptyIsNote READ agendaEmptyIsNote NOTIFY agendaChanged)
+    // The clock.
+    Q_PROPERTY(QString clockTime READ clockTime NOTIFY clockTimeChanged)
+    Q_PROPERTY(QString clockDate READ clockDate NOTIFY clockDateChanged)
+    Q_PROPERTY(int todayDay READ todayDay NOTIFY todayDayChanged)
+    Q_PROPERTY(bool hasClockBg READ hasClockBg NOTIFY clockBgChanged)
+    Q_PROPERTY(QUrl clockBgSource READ clockBgSource NOTIFY clockBgChanged)
+    // The hint, the join dialog and the search.
+    Q_PROPERTY(QString hintText READ hintText NOTIFY hintChanged)
+    Q_PROPERTY(int hintSeverity READ hintSeverity NOTIFY hintChanged)
+    Q_PROPERTY(bool joinOpen READ joinOpen WRITE setJoinOpen NOTIFY joinOpenChanged)
+    Q_PROPERTY(bool passOpen READ passOpen NOTIFY passOpenChanged)
+    Q_PROPERTY(QString joinPrefillId READ joinPrefillId NOTIFY joinOpenChanged)
+    Q_PROPERTY(QString joinPrefillName READ joinPrefillName NOTIFY joinOpenChanged)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    // The hits for searchText; roles id, title, sub, glyph, page, meetingId, group, header, right,
+    // recId, wbId, url (page -1 when the hit opens no page).
+    Q_PROPERTY(QAbstractItemModel *searchResults READ searchResultsModel CONSTANT)
+
+public:
+    static constexpr int kHome = 0;
+    static constexpr int kMeetings = 1;
+    static constexpr int kRecordings = 2;
+    static constexpr int kScheduler = 4;
+    static constexpr int kContacts = 5;
+    static constexpr int kWhiteboards = 6;
+    static constexpr int kTasks = 7;
+    static constexpr int kChat = 23;
+    static constexpr int kAvailable = 0;
+    static constexpr int kAway = 1;
+    static constexpr int kDoNotDisturb = 2;
+    static constexpr int kClockMs = 1000;
+    static constexpr int kSearchCap = 30;
+    static constexpr quint32 kMeetingGlyph = 0xE714;
+
+    static inline const QString kBadJoinInput =
+        QStringLiteral("Enter the 10-digit Meeting ID or paste the meeting link.");
+    static inline const QString kBadMeetingId = QStringLiteral("A Meeting ID is 10 digits.");
+    static inline const QString kPmiLoading = QStringLiteral("Your personal meeting is still loading — one moment.");
+    static inline const QString kNewMeetingFailed =
+        QStringLiteral("A new meeting could not be created — please try again.");
+
+    using RailPage = ShRailPage;
+
+    // One row of the title bar's search results.
+    struct SearchHit
+    {
+        QString id; // unique within the list
+        QString title;
+        QString sub;
+        quint32 glyph = 0;
+        std::optional<int> page;
+        std::optional<QString> meetingId;
+        QString group;
+        bool header = false; // the row opens a section
+        QString right;
+        QString recId;
+        QString wbId;
+        QString url;
+
+        bool operator==(const SearchHit &) const = default;
+    };
+
+    // What the model reaches outside itself; live() for the app, tests replace parts.
+    struct Deps
+    {
+        std::function<QDateTime()> now;
+        // A meeting window is open; bringing it forward.
+        std::function<bool()> meetingLive;
+        std::function<void()> frontMeeting;
+        // The open panel for a picture: its path, or empty when cancelled.
+        std::function<QString(const QString &title, const QStringList &extensions)> chooseImage;
+        static Deps live();
+    };
+
+    // No default argument: QML must take the shared instance through create().
+    explicit ShHomeModel(QObject *parent);
+    ShHomeModel(Deps deps, QObject *parent);
+    ~ShHomeModel() override;
+    static ShHomeModel &shared();
+    static ShHomeModel *create(QQmlEngine *, QJSEngine *);
+
+    // What the model reaches in the areas above it; none leaves those calls out.
+    void setHost(ShHomeHost *host);
+    // The notes web page.
+    static QString notesUrl();
+
+    // Sign-in and sign-out. Every sign-in ends here with the whole GET /auth/me answer; every
+    // sign-out and account change here.
+    void onSignedIn(const QJsonObject &me);
+    void onSignedOut();
+    // The same for callers that hold only the app state's user and organisation.
+    void signedIn();
+    void signedOut();
+
+    // Preferences: presence, notes seen and the docked agenda in home.json; the meeting options
+    // and recent IDs in the settings (only changed values are written).
+    Q_INVOKABLE void saveHomePrefs();
+    Q_INVOKABLE void saveDevicePrefs();
+    // Docks or undocks the agenda panel; an open activity panel gives way to it.
+    Q_INVOKABLE void toggleCalendar();
+
+    // The page table, in the default rail order; "Home" and its glyph for an id it lacks.
+    static const QList<ShRailPage> &allPages();
+    Q_INVOKABLE static QString pageLabel(int id);
+    Q_INVOKABLE static quint32 pageGlyph(int id);
+    bool isTeacherPlus() const;
+    bool isAdmin() const;
+    // Contacts need an academy, Scheduler a teacher, admin or owner.
+    Q_INVOKABLE bool pageAllowed(int id) const;
+
+    // The allowed pages of the rail and of the More menu, in their orders.
+    QList<ShRailPage> railPages() const;
+    QList<ShRailPage> morePages() const;
+    QVariantList railPageMaps() const;
+    QVariantList morePageMaps() const;
+    const QList<int> &railFull() const { return m_railFull; }
+    const QList<int> &railMore() const { return m_railMore; }
+    void loadRailOrder();
+    // A page onto the rail before the visible page now at `slot` (after the last one beyond it).
+    Q_INVOKABLE void railMove(int id, int slot);
+    Q_INVOKABLE void railMoveToMore(int id);
+
+    int page() const { return m_page; }
+    const QList<int> &openedPages() const { return m_openedPages; }
+    const QList<int> &navHist() const { return m_navHist; }
+    int navPos() const { return m_navPos; }
+    const QList<int> &visits() const { return m_visits; }
+    // An empty list also empties the visit history.
+    void setVisits(const QList<int> &visits);
+    Q_INVOKABLE void navTo(int id);
+    Q_INVOKABLE void navBack();
+    Q_INVOKABLE void navForward();
+    bool canGoForward() const { return m_navPos + 1 < m_navHist.size(); }
+
+    QString meName() const { return m_meName; }
+    QString meEmail() const { return m_meEmail; }
+    QString meAvatarUrl() const { return m_meAvatarUrl; }
+    QString meOrgName() const { return m_meOrgName; }
+    QString meOrgRole() const { return m_meOrgRole; }
+
+    // 0 available, 1 away, 2 do not disturb. Assigning it directly (idle detection) tells the
+    // presence feed only; setPresence(value, dndMinutes) also saves it and times do-not-disturb.
+    int presence() const { return m_presence; }
+    void setPresence(int presence);
+    Q_INVOKABLE void setPresence(int value, int dndMinutes);
+    std::optional<QDateTime> dndUntil() const { return m_dndUntil; }
+    Q_INVOKABLE static QColor presenceColor(int value);
+
+    bool notesSeen() const { return m_notesSeen; }
+    bool agendaDocked() const { return m_agendaDocked; }
+    bool calendarDocked() const { return m_agendaDocked; }
+    bool actOpen() const { return m_actOpen; }
+    void setActOpen(bool open);
+    int helpTick() const { return m_helpTick; }
+    int helpFocusTick() const { return m_helpFocusTick; }
+    Q_INVOKABLE void showHelp(bool signedOut);
+    Q_INVOKABLE void toggleHelp(bool signedOut);
+    Q_INVOKABLE void openNotes();
+    // Puts the text on the pasteboard and confirms with the note, shown and spoken.
+    Q_INVOKABLE void copy(const QString &text, const QString &note);
+
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString &text);
+    // The results for the search text, afresh on each read: pages, agenda meetings, then the
+    // search index's sections.
+    QList<SearchHit> searchHits() const;
+    ShListModel *searchResultsModel() const { return m_searchModel; }
+    // The search index changed under the same text.
+    void refreshSearchResults();
+
+    // Screenshot mode's sample state.
+    void shotSample(const QString &name, const QString &email, const QString &orgName, const QString &role,
+                    const QList<ShAgendaItem> &items, const std::optional<ShPmi> &pmi);
+    void shotPage(int id);
+
+    // The agenda: a 15-day window from the day before the selected day, loaded unless it
+    // already covers the selected day.
+    Q_INVOKABLE void refreshAgenda(bool force);
+    Q_INVOKABLE void agendaPick(const QDateTime &date);
+    int agendaOffset() const { return m_agendaOffset; }
+    void setAgendaOffset(int offset);
+    // The loaded meetings, in the answer's order; empty before the first load.
+    const QList<ShAgendaItem> &agendaItems() const { return m_agendaItems; }
+    void setAgendaItems(const QList<ShAgendaItem> &items);
+    bool agendaLoading() const { return m_agendaLoading; }
+    QString agendaError() const { return m_agendaError; }
+    bool agendaOk() const { return m_agendaOk; }
+    std::optional<QDateTime> agendaFrom() const { return m_agendaFrom; }
+    std::optional<QDateTime> agendaTo() const { return m_agendaTo; }
+    QList<ShAgendaItem> agendaDay() const;
+    ShListModel *agendaItemsModel() const { return m_agendaItemsModel; }
+    ShListModel *agendaDayModel() const { return m_agendaDayModel; }
+    QString agendaHead() const;
+    QString agendaEmptyText() const;
+    bool agendaEmptyIsNote() const;
+
+    // The personal meeting room, none until loaded.
+    const std::optional<ShPmi> &pmi() const { return m_pmi; }
+    bool hasPmi() const { return m_pmi.has_value(); }
+    QVariantMap pmiMap() const;
+    Q_INVOKABLE void loadPersonalMeeting();
+    bool startBusy() const { return m_startBusy; }
+    // A meeting as host now: in the personal room, or a new instant meeting.
+    Q_INVOKABLE void newMeeting(bool shareAfterConnect);
+    Q_INVOKABLE void startClass(const QString &code, const QString &topic, const QString &meta, bool share);
+    Q_INVOKABLE static QString inviteClip(const QString &link, const QString &meetingId, const QString &passcode);
+
+    // The join flow. Every entry ends in one last step that sets the meeting route.
+    static QString onlyDigits(const QString &text) { return ShMeetingText::onlyDigits(text); }
+    Q_INVOKABLE static QString formatMeetingId(const QString &text) { return ShMeetingText::formatMeetingId(text); }
+    static ShMeetingText::JoinInput parseJoinInput(const QString &text) { return ShMeetingText::parseJoinInput(text); }
+    // The join dialog's helpers: whether Join is enabled, and the ID grouped while typed.
+    Q_INVOKABLE static bool joinInputOk(const QString &text) { return parseJoinInput(text).ok; }
+    Q_INVOKABLE static QString regroup(const QString &text) { return ShMeetingText::regroup(text); }
+    Q_INVOKABLE void openJoin(const QString &prefillId, const QString &prefillName);
+    Q_INVOKABLE void closeJoin() { setJoinOpen(false); }
+    // None when the join went ahead, else the message for the dialog.
+    std::optional<QString> joinGo(const QString &idText, const QString &name, bool noAudio, bool noVideo);
+    // joinGo for the dialog: the message, empty when the join went ahead.
+    Q_INVOKABLE QString joinGoMessage(const QString &idText, const QString &name, bool noAudio, bool noVideo);
+    // True when it took the link itself (a meeting is live, or the join started).
+    bool joinFromLink(const QString &id, const QString &pwd, const QString &name);
+    // A listed meeting of somebody else, as attendee.
+    Q_INVOKABLE void joinMeeting(const QString &id, const QString &passcode);
+
+    bool startWithVideo() const { return m_startWithVideo; }
+    void setStartWithVideo(bool on);
+    bool usePmi() const { return m_usePmi; }
+    void setUsePmi(bool on);
+    const QStringList &recentIds() const { return m_recentIds; }
+    void setRecentIds(const QStringList &ids);
+    // The recent-IDs menu: {kind: "none" | "id" | "divider" | "clear", text}.
+    QVariantList recentMenu() const;
+    // "Clear history": the list emptied and stored.
+    Q_INVOKABLE void clearRecentIds();
+
+    // The home clock: ticks once a second from the first sign-in on.
+    QString clockTime() const { return m_clockTime; }
+    QString clockDate() const { return m_clockDate; }
+    int todayDay() const { return m_todayDay; }
+    int clockDayKey() const { return m_clockDayKey; }
+    // One tick: the texts, the end of a timed do-not-disturb, the date change.
+    void tickClock();
+    const QImage &clockBg() const { return m_clockBg; }
+    bool hasClockBg() const { return !m_clockBg.isNull(); }
+    QUrl clockBgSource() const { return m_clockBgSource; }
+    Q_INVOKABLE void loadClockBg();
+    Q_INVOKABLE void pickClockBg();
+    Q_INVOKABLE void clearClockBgFiles();
+    // The card's remove-background action: the files deleted and no picture.
+    Q_INVOKABLE void removeClockBg();
+
+    QString hintText() const { return m_hintText; }
+    int hintSeverity() const { return m_hintSeverity; }
+    // An empty text hides the hint.
+    void setHint(const QString &text, ShSeverity::Kind severity);
+
+    bool joinOpen() const { return m_joinOpen; }
+    void setJoinOpen(bool open);
+    // There is no passcode dialog: a meeting asks in its own passcode screen.
+    bool passOpen() const { return false; }
+    QString joinPrefillId() const { return m_prefillId; }
+    QString joinPrefillName() const { return m_prefillName; }
+
+signals:
+    void pageChanged();
+    void navChanged();
+    void visitsChanged();
+    void railChanged();
+    void meChanged();
+    void presenceChanged();
+    void notesSeenChanged();
+    void agendaDockedChanged();
+    void actOpenChanged();
+    void helpTickChanged();
+    void helpFocusTickChanged();
+    void startWithVideoChanged();
+    void usePmiChanged();
+    void recentIdsChanged();
+    void pmiChanged();
+    void startBusyChanged();
+    void agendaChanged();
+    void agendaItemsChanged();
+    void clockTimeChanged();
+    void clockDateChanged();
+    void todayDayChanged();
+    void clockBgChanged();
+    void hintChanged();
+    void joinOpenChanged();
+    void passOpenChanged();
+    void searchTextChanged();
+
+private:
+    void loadPrefs();
+    void publishAgenda();
+    void settingsChanged();
+    void mirrorDevicesFile();
+    void setPresenceValue(int value);
+    void setAgendaDocked(bool docked);
+    void setMe(const QString &name, const QString &email, const QString &avatar, const QString &orgName,
+               const QString &orgRole);
+    void setPmi(const std::optional<ShPmi> &pmi);
+    void setStartBusy(bool busy);
+    void setHintAnnounced(const QString &text, ShSeverity::Kind severity);
+    void resetNavigation();
+
+    bool pageKnown(int id) const;
+    void setRail(const QList<int> &full, const QList<int> &more);
+    void saveRailOrder();
+    void showPage(int id);
+    void noteVisit(int id);
+
+    void setAgendaState(bool loading, const QString &error, bool ok);
+    void clearAgenda();
+    void loadAgenda();
+    QCoro::Task<void> fetchAgenda(int gen, int signInGen, QDateTime from, QDateTime to);
+    QCoro::Task<void> fetchPersonal(int signInGen);
+    QCoro::Task<void> createMeeting(int signInGen, bool share);
+
+    // True when a meeting runs; its window is then brought forward.
+    bool frontRunningMeeting();
+    void proceedJoin(const QString &passcode);
+
+    void startClock();
+    void setClockBg(const QImage &image, const QString &path);
+
+    Deps m_deps;
+    ShHomeHost *m_host = nullptr;
+    ShListModel *m_agendaItemsModel = nullptr;
+    ShListModel *m_agendaDayModel = nullptr;
+    ShListModel *m_searchModel = nullptr;
+    QMetaObject::Connection m_settingsWatch;
+
+    int m_page = kHome;
+    QList<int> m_openedPages{kHome};
+    QList<int> m_navHist{kHome};
+    int m_navPos = 0;
+    QList<int> m_visits;
+    QList<int> m_railFull;
+    QList<int> m_railMore;
+    QString m_railSavedOrder;
+    QString m_railSavedMore;
+
+    QString m_meName;
+    QString m_meEmail;
+    QString m_meAvatarUrl;
+    QString m_meOrgName;
+    QString m_meOrgRole;
+
+    int m_presence = kAvailable;
+    std::optional<QDateTime> m_dndUntil;
+    bool m_notesSeen = false;
+    bool m_agendaDocked = false;
+    bool m_actOpen = false;
+    int m_helpTick = 0;
+    int m_helpFocusTick = 0;
+
+    bool m_startWithVideo = false;
+    bool m_usePmi = true;
+    QStringList m_recentIds;
+
+    std::optional<ShPmi> m_pmi;
+    bool m_startBusy = false;
+
+    int m_agendaOffset = 0;
+    QList<ShAgendaItem> m_agendaItems;
+    bool m_agendaLoading = false;
+    QString m_agendaError;
+    bool m_agendaOk = false;
+    int m_agendaGen = 0;
+    std::optional<QDateTime> m_agendaFrom;
+    std::optional<QDateTime> m_agendaTo;
+    int m_signInGen = 0;
+
+    QImage m_clockBg;
+    QUrl m_clockBgSource;
+    QString m_clockTime = QStringLiteral("\u2014");
+    QString m_clockDate;
+    int m_todayDay = 0;
+    QTimer *m_clockTimer = nullptr;
+    int m_clockDayKey = 0;
+
+    QString m_hintText;
+    int m_hintSeverity = ShSeverity::Informational;
+    bool m_joinOpen = false;
+    QString m_prefillId;
+    QString m_prefillName;
+    QString m_pendingJoinId;
+    QString m_pendingName;
+    bool m_pendingMicOn = true;
+    bool m_pendingCamOn = true;
+    QString m_searchText;
+};

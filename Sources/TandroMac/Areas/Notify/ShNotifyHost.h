@@ -1,0 +1,19 @@
+#pragma once
+// What the floating cards and the reminders reach in other areas: a cloud recording in the
+// player, a chat conversation, the reminder's sound cue on an output device, and whether this
+// app shares its screen.
+
+#include "ShPort.h"
+
+class QString;
+
+class ShNotifyHost : public ShPort<ShNotifyHost>
+{
+public:
+    virtual ~ShNotifyHost() = default;
+
+    virtual void openRecording(const QString &recordingId) = 0;
+    virtual void openChat(int kind, const QString &conversationId) = 0;
+    virtual void playSoundCue(const QString &speakerUid) = 0;
+    virtual bool sharingScreen() const = 0;
+};

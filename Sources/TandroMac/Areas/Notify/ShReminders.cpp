@@ -1,0 +1,576 @@
+#include "ShReminders.h"
+
+#include "AppState.h"
+#include "SettingsStore.h"
+#include "ShA11y.h"
+#include "ShApi.h"
+#include "ShDates.h"
+#include "ShHomeModel.h"
+#include "ShLib.h"
+#include "ShLive.h"
+#include "ShMain.h"
+#include "ShNotifyHost.h"
+#include "ShToasts.h"
+#include "ShTray.h"
+#include "ShWindowGuard.h"
+#include "TdxLog.h"
+#include "TdxShot.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QPointer>
+#include <QTimeZone>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace {
+
+QDateTime distantPast()
+{
+    return QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc());
+}
+
+QString text(const QJsonObject &obj, const char *key)
+{
+    const QJsonValue v = obj.value(QLatin1String(key));
+    return v.isString() ? v.toString() : QString();
+}
+
+SettingsStore &settings()
+{
+    return SettingsStore::shared();
+}
+
+QString metaLine(const QString &formatted, qint64 minutes)
+{
+    QString meta = QStringLiteral("Meeting ID ") + formatted;
+    if (minutes > 0)
+        meta += QStringLiteral(" · %1 min").arg(minutes);
+    return meta;
+}
+
+// The start text, the meeting ID and the duration picked from one element; the rest is shared.
+std::optional<ShReminders::Item> itemFrom(const QJsonObject &obj, const QString &startText, qint64 minutes)
+{
+    const QString meetingId = text(obj, "meetingId");
+    if (startText.isEmpty() || meetingId.isEmpty())
+        return std::nullopt;
+    const std::optional<QDateTime> start = ShDates::parseIso(startText);
+    if (!start)
+        return std::nullopt;
+    return ShReminders::Item{startText, *start, meetingId, text(obj, "topic"),
+                             metaLine(text(obj, "meetingIdFormatted"), minutes)};
+}
+
+std::optional<QJsonArray> arrayBody(const QByteArray &body)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isArray())
+        return std::nullopt;
+    return doc.array();
+}
+
+} // namespace
+
+ShReminders::Env ShReminders::Env::app()
+{
+    Env env;
+    env.now = [] {
+        return QDateTime::currentDateTimeUtc();
+    };
+    env.later = [](double seconds, std::function<void()> work) {
+        ShMain::later(seconds, std::move(work));
+    };
+    env.liveMeeting = []() -> std::optional<QString> {
+        const ShLive &live = ShLive::shared();
+        if (!live.live())
+            return std::nullopt;
+        return live.join() ? live.join()->code : QString();
+    };
+    env.appActive = [] {
+        return QGuiApplication::applicationState() == Qt::ApplicationActive;
+    };
+    env.mainWindowUp = [] {
+        const QWindow *window = ShWindowGuard::shared().window();
+        return !ShTray::shared().hidden() && window && window->isVisible() &&
+               !(window->windowStates() & Qt::WindowMinimized);
+    };
+    env.requestAttention = [] {
+        // One short alert, the counterpart of a single bounce of the dock icon.
+        if (QWindow *window = ShWindowGuard::shared().window())
+            window->alert(1000);
+    };
+    return env;
+}
+
+ShReminders::ShReminders(Env env, QObject *parent)
+    : QObject(parent)
+    , m_env(std::move(env))
+    , m_bannerShownAt(m_env.now())
+    , m_nextAt(distantPast())
+    , m_recNextAt(distantPast())
+{
+    connect(&ShToasts::shared(), &ShToasts::cardsChanged, this, &ShReminders::updateCardShown);
+}
+
+ShReminders::~ShReminders() = default;
+
+ShReminders &ShReminders::shared()
+{
+    static ShReminders *instance = new ShReminders(Env::app(), nullptr);
+    return *instance;
+}
+
+ShReminders *ShReminders::create(QQmlEngine *, QJSEngine *)
+{
+    ShReminders *r = &shared();
+    QJSEngine::setObjectOwnership(r, QJSEngine::CppOwnership);
+    return r;
+}
+
+void ShReminders::start()
+{
+    if (m_timer || TdxShot::active())
+        return;
+    m_timer = new QTimer(this);
+    m_timer->setTimerType(Qt::CoarseTimer);
+    m_timer->setInterval(kTickMs);
+    connect(m_timer, &QTimer::timeout, this, [self = QPointer<ShReminders>(this)] {
+        ShMain::run([self] {
+            if (self)
+                self->tick();
+        });
+    });
+    m_timer->start();
+}
+
+bool ShReminders::signedIn() const
+{
+    const AppState &app = AppState::shared();
+    return app.user().has_value() && app.token().has_value();
+}
+
+void ShReminders::setBanner(const std::optional<Banner> &banner)
+{
+    if (m_banner == banner)
+        return;
+    // Another reminder, or none: the clock of the one before stops.
+    if (!banner || !m_banner || banner->id != m_banner->id || banner->start != m_banner->start)
+        ++m_bannerGen;
+    m_banner = banner;
+    emit bannerChanged();
+    updateCardShown();
+}
+
+void ShReminders::updateCardShown()
+{
+    bool floating = false;
+    if (m_banner) {
+        for (const ShToasts::Card &card : ShToasts::shared().cards())
+            floating = floating || (card.kind == ShToasts::kUpcomingMeeting && card.id == m_banner->id);
+    }
+    const bool shown = m_banner.has_value() && !floating;
+    if (shown == m_cardShown)
+        return;
+    m_cardShown = shown;
+    emit cardShownChanged();
+}
+
+void ShReminders::followClock(int generation)
+{
+    if (!m_banner || generation != m_bannerGen)
+        return;
+    const qint64 ms = m_env.now().msecsTo(m_banner->start);
+    Banner updated = *m_banner;
+    updated.when = whenText(ms / 1000, updated.start);
+    setBanner(updated);
+    const std::optional<qint64> wait = nextWhenChangeMs(ms);
+    if (!wait)
+        return;
+    m_env.later(double(*wait) / 1000.0, [self = QPointer<ShReminders>(this), generation] {
+        if (self)
+            self->followClock(generation);
+    });
+}
+
+std::optional<qint64> ShReminders::nextWhenChangeMs(qint64 msToStart)
+{
+    const qint64 s = msToStart / 1000;
+    if (s < 31)
+        return std::nullopt;
+    // Whole minutes rounded up change at each full minute; the last minute ends at 30 s.
+    const qint64 next = s <= 60 ? 30 : ((s + 59) / 60 - 1) * 60;
+    // The first moment the whole seconds left read `next`.
+    return std::max<qint64>(1, msToStart - (next * 1000 + 999));
+}
+
+QVariantMap ShReminders::bannerMap() const
+{
+    if (!m_banner)
+        return {};
+    return {{QStringLiteral("id"), m_banner->id},
+            {QStringLiteral("topic"), m_banner->topic},
+            {QStringLiteral("meta"), m_banner->meta},
+            {QStringLiteral("when"), m_banner->when}};
+}
+
+QString ShReminders::cardLabel(const QString &topic, const QString &when)
+{
+    return QStringLiteral("Upcoming meeting, ") + topic + QStringLiteral(", ") + when;
+}
+
+void ShReminders::dismiss()
+{
+    setBanner(std::nullopt);
+}
+
+void ShReminders::meetingsChanged()
+{
+    m_nextAt = distantPast();
+    if (m_loading)
+        m_stale = true;
+}
+
+void ShReminders::accountChanged()
+{
+    ++m_gen;
+    m_items.clear();
+    m_itemsOk = false;
+    m_nextAt = distantPast();
+    m_loading = false;
+    m_stale = false;
+    m_recSeen.clear();
+    m_recPrimed = false;
+    m_recNextAt = distantPast();
+    m_recBusy = false;
+    setBanner(std::nullopt);
+    if (signedIn()) {
+        m_env.later(2.0, [self = QPointer<ShReminders>(this)] {
+            if (self)
+                self->tick();
+        });
+    }
+}
+
+void ShReminders::tick()
+{
+    const QDateTime now = m_env.now();
+    if (m_banner) {
+        const bool sticky = settings().boolValue(QStringLiteral("notifications.sticky"), false);
+        if ((!sticky && now > m_bannerShownAt.addSecs(kBannerLifeSec)) || !signedIn())
+            setBanner(std::nullopt);
+    }
+    recTick(now);
+    if (!settings().boolValue(QStringLiteral("notifications.upcoming"), true))
+        return;
+    if (!signedIn())
+        return;
+    if (now >= m_nextAt) {
+        m_nextAt = now.addSecs(kAgendaRetrySec);
+        refresh();
+    }
+
+    const qint64 lead =
+        std::clamp<qint64>(settings().intValue(QStringLiteral("notifications.upcomingMin"), 5), 0, kMaxLeadMin);
+    QList<Item> candidates = m_items;
+    if (!m_itemsOk) {
+        candidates.clear();
+        for (const ShAgendaItem &a : ShHomeModel::shared().agendaItems())
+            candidates.append(Item{a.iso, a.start, a.meetingId, a.topic, a.meta});
+    }
+    for (const Item &item : std::as_const(candidates)) {
+        if (item.id.isEmpty())
+            continue;
+        const qint64 seconds = now.msecsTo(item.start) / 1000;
+        if (seconds > lead * 60 || seconds <= -60)
+            continue;
+        const QString key = item.id + u'|' + item.iso;
+        if (m_done.contains(key))
+            continue;
+        // Not marked: the reminder may still come once the share ends.
+        if (heldBySharing())
+            continue;
+        m_done.insert(key);
+        if (m_env.liveMeeting() == item.id)
+            continue;
+        if (silencedAt(now))
+            continue;
+        showReminder(item, seconds);
+        return;
+    }
+}
+
+void ShReminders::showReminder(const Item &item, qint64 seconds)
+{
+    const QString topic = item.topic.isEmpty() ? QStringLiteral("Meeting") : item.topic;
+    const QString when = whenText(seconds, item.start);
+    setBanner(Banner{item.id, topic, item.meta, when, item.start});
+    m_bannerShownAt = m_env.now();
+    followClock(m_bannerGen);
+    if (ShNotifyHost *host = ShNotifyHost::current())
+        host->playSoundCue(settings().stringValue(QStringLiteral("speaker"), QString()));
+    ShA11y::say(QStringLiteral("Upcoming meeting. ") + topic + QStringLiteral(". ") + when);
+    const bool active = m_env.appActive();
+    const bool inFront = m_env.mainWindowUp() && active;
+    if (!inFront && !m_env.liveMeeting())
+        ShToasts::shared().show(ShToasts::kUpcomingMeeting, item.id, QStringLiteral("Upcoming meeting"), topic, when);
+    if (!active)
+        m_env.requestAttention();
+    TdxLog::line(QStringLiteral("notifications: upcoming-meeting reminder shown"));
+}
+
+void ShReminders::startFromBanner()
+{
+    if (!m_banner)
+        return;
+    const Banner banner = *m_banner;
+    setBanner(std::nullopt);
+    if (m_env.liveMeeting())
+        return;
+    ShHomeModel::shared().startClass(banner.id, banner.topic, banner.meta, false);
+}
+
+bool ShReminders::silenced()
+{
+    return silencedAt(QDateTime::currentDateTime());
+}
+
+bool ShReminders::silencedAt(const QDateTime &now)
+{
+    if (ShHomeModel::shared().presence() == ShHomeModel::kDoNotDisturb)
+        return true;
+    if (!settings().boolValue(QStringLiteral("notifications.dnd"), false))
+        return false;
+    const int from = int(std::clamp<qint64>(settings().intValue(QStringLiteral("notifications.dndFrom"), 34), 0, 47));
+    const int to = int(std::clamp<qint64>(settings().intValue(QStringLiteral("notifications.dndTo"), 0), 0, 47));
+    const QTime local = now.toLocalTime().time();
+    return quietHours(from, to, local.hour() * 60 + local.minute());
+}
+
+bool ShReminders::quietHours(int from, int to, int minuteOfDay)
+{
+    if (from == to)
+        return false;
+    if (from < to)
+        return from * 30 <= minuteOfDay && minuteOfDay < to * 30;
+    return minuteOfDay >= from * 30 || minuteOfDay < to * 30;
+}
+
+bool ShReminders::heldBySharing()
+{
+    const ShNotifyHost *host = ShNotifyHost::current();
+    return host && host->sharingScreen() &&
+           settings().boolValue(QStringLiteral("notifications.silenceSharing"), true);
+}
+
+QString ShReminders::whenText(qint64 secondsToStart, const QDateTime &start)
+{
+    QString when = QStringLiteral("Starting now");
+    if (secondsToStart >= 31) {
+        const qint64 minutes = (secondsToStart + 59) / 60;
+        when = QStringLiteral("Starts in %1 %2")
+                   .arg(minutes)
+                   .arg(secondsToStart <= 60 ? QStringLiteral("minute") : QStringLiteral("minutes"));
+    }
+    const QString time = QLocale::system().toString(start.toLocalTime().time(), QLocale::ShortFormat);
+    if (!time.isEmpty())
+        when += QStringLiteral(" · ") + time;
+    return when;
+}
+
+std::optional<QList<ShReminders::Item>> ShReminders::readAgenda(const QByteArray &body)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    const QJsonValue list = doc.isObject() ? doc.object().value(QStringLiteral("items")) : QJsonValue();
+    if (!list.isArray())
+        return std::nullopt;
+    QList<Item> items;
+    for (const QJsonValue &v : list.toArray()) {
+        if (!v.isObject())
+            continue;
+        const QJsonObject obj = v.toObject();
+        if (text(obj, "kind") != QLatin1String("schedule") || text(obj, "status") == QLatin1String("ended"))
+            continue;
+        const QString startText = text(obj, "start");
+        qint64 minutes = 0;
+        const std::optional<QDateTime> start = ShDates::parseIso(startText);
+        const std::optional<QDateTime> end = ShDates::parseIso(text(obj, "end"));
+        if (start && end && *end > *start)
+            minutes = start->secsTo(*end) / 60;
+        if (std::optional<Item> item = itemFrom(obj, startText, minutes))
+            items.append(*item);
+    }
+    return items;
+}
+
+std::optional<QList<ShReminders::Item>> ShReminders::readMine(const QByteArray &body)
+{
+    const std::optional<QJsonArray> list = arrayBody(body);
+    if (!list)
+        return std::nullopt;
+    QList<Item> items;
+    for (const QJsonValue &v : *list) {
+        if (!v.isObject())
+            continue;
+        const QJsonObject obj = v.toObject();
+        if (text(obj, "type") == QLatin1String("personal"))
+            continue;
+        const QJsonValue duration = obj.value(QStringLiteral("durationMin"));
+        const qint64 minutes = duration.isDouble() ? qint64(duration.toDouble()) : 0;
+        if (std::optional<Item> item = itemFrom(obj, text(obj, "scheduledAt"), minutes))
+            items.append(*item);
+    }
+    return items;
+}
+
+void ShReminders::refresh()
+{
+    if (m_loading || !AppState::shared().token())
+        return;
+    m_loading = true;
+    m_stale = false;
+    const QDateTime now = m_env.now();
+    // The times are written as they are: their characters need no escaping.
+    const QString path = QStringLiteral("/meetings/agenda?scope=mine&from=") +
+                         ShDates::isoUtc(now.addSecs(-kAgendaBackSec)) + QStringLiteral("&to=") +
+                         ShDates::isoUtc(now.addSecs(kAgendaAheadSec));
+    refreshTask(m_gen, QStringLiteral("GET"), path, QStringLiteral("/meetings/mine"));
+}
+
+// (No string literals in coroutine bodies: GCC 12 cannot place them in the frame.)
+QCoro::Task<void> ShReminders::refreshTask(int gen, QString method, QString path, QString fallbackPath)
+{
+    QPointer<ShReminders> self(this);
+    ShApiResult answer = co_await ShApi::send(method, path);
+    bool fallback = false;
+    if (self && answer.status == 404 && gen == m_gen) {
+        fallback = true;
+        answer = co_await ShApi::send(method, fallbackPath);
+    }
+    if (self)
+        applyAgenda(gen, answer.status, answer.ok, answer.body, fallback);
+}
+
+void ShReminders::applyAgenda(int gen, int status, bool ok, const QByteArray &body, bool fallback)
+{
+    Q_UNUSED(status);
+    if (gen != m_gen) {
+        emit agendaAnswered();
+        return;
+    }
+    m_loading = false;
+    const QDateTime now = m_env.now();
+    const std::optional<QList<Item>> list = !ok ? std::nullopt : fallback ? readMine(body) : readAgenda(body);
+    if (!list) {
+        m_nextAt = m_stale ? distantPast() : now.addSecs(kAgendaRetrySec);
+    } else {
+        m_items = *list;
+        m_itemsOk = true;
+        m_nextAt = m_stale ? distantPast() : now.addSecs(kAgendaEverySec);
+    }
+    emit agendaAnswered();
+}
+
+void ShReminders::recTick(const QDateTime &now)
+{
+    if (!signedIn())
+        return;
+    if (!settings().boolValue(QStringLiteral("notifications.recordings"), true)) {
+        // Turning the setting on again starts with a silent first poll.
+        m_recSeen.clear();
+        m_recPrimed = false;
+        return;
+    }
+    if (now >= m_recNextAt) {
+        m_recNextAt = now.addSecs(kRecEverySec);
+        recPoll();
+    }
+}
+
+void ShReminders::recPoll()
+{
+    if (m_recBusy || !AppState::shared().token())
+        return;
+    m_recBusy = true;
+    recPollTask(m_gen, QStringLiteral("GET"), QStringLiteral("/recordings/mine"));
+}
+
+QCoro::Task<void> ShReminders::recPollTask(int gen, QString method, QString path)
+{
+    QPointer<ShReminders> self(this);
+    const ShApiResult answer = co_await ShApi::send(method, path);
+    if (self)
+        applyRecordings(gen, answer.ok, answer.body);
+}
+
+void ShReminders::applyRecordings(int gen, bool ok, const QByteArray &body)
+{
+    // An answer of an earlier account leaves the flag alone: the new account's poll owns it.
+    if (gen != m_gen) {
+        emit recordingsAnswered();
+        return;
+    }
+    m_recBusy = false;
+    const std::optional<QJsonArray> list = ok ? arrayBody(body) : std::nullopt;
+    if (!list || !settings().boolValue(QStringLiteral("notifications.recordings"), true)) {
+        emit recordingsAnswered();
+        return;
+    }
+    const bool primed = m_recPrimed;
+    m_recPrimed = true;
+    const QDateTime now = m_env.now();
+
+    struct Kept
+    {
+        QString id;
+        QString topic;
+        qint64 minutes = 0;
+    };
+    QList<Kept> kept;
+    bool sawNew = false;
+    for (const QJsonValue &v : *list) {
+        if (!v.isObject())
+            continue;
+        const QJsonObject obj = v.toObject();
+        const QString id = text(obj, "id");
+        const QString status = text(obj, "status");
+        if (id.isEmpty() || (status != QLatin1String("ready") && status != QLatin1String("transcribed")) ||
+            m_recSeen.contains(id))
+            continue;
+        m_recSeen.insert(id);
+        sawNew = true;
+        if (!primed)
+            continue;
+        const std::optional<QDateTime> created = ShDates::parseIso(text(obj, "createdAt"));
+        if (created && created->addSecs(kRecentSec) < now)
+            continue;
+        const QJsonValue seconds = obj.value(QStringLiteral("durationSec"));
+        const qint64 minutes = seconds.isDouble() ? qint64((seconds.toDouble() + 59) / 60) : 0;
+        kept.append({id, text(obj, "topic"), minutes});
+    }
+    if (primed && sawNew)
+        ShLib::shared().load(true);
+    if (kept.isEmpty() || silencedAt(now) || heldBySharing()) {
+        emit recordingsAnswered();
+        return;
+    }
+    // Shown last first, so the first of the answer ends up as the newest card.
+    const qsizetype count = std::min<qsizetype>(kept.size(), kMaxAnnounced);
+    for (qsizetype i = count - 1; i >= 0; --i) {
+        const Kept &r = kept[i];
+        QString preview = QStringLiteral("Ready to watch");
+        if (r.minutes >= 1)
+            preview += QStringLiteral(" · %1 min").arg(r.minutes);
+        ShToasts::shared().show(ShToasts::kRecordingReady, r.id,
+                                r.topic.isEmpty() ? QStringLiteral("Class recording") : r.topic,
+                                QStringLiteral("New recording available"), preview);
+    }
+    ShA11y::say(QStringLiteral("Your recording is ready"));
+    TdxLog::line(QStringLiteral("notifications: new recording available"));
+    emit recordingsAnswered();
+}

@@ -1,0 +1,28 @@
+import QtQuick
+import Tandro.Desktop
+import Tandro.Home
+import Tandro.Notify
+
+// Laid over the whole main window: while a reminder is on show and no floating card shows it,
+// its card hangs 58 points below the top edge and 16 from the right. The rest of the layer
+// takes no clicks.
+Item {
+    id: overlay
+
+    required property ShReminders model
+    required property ShLive live
+
+    Loader {
+        anchors.top: parent.top
+        anchors.topMargin: 58
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        active: overlay.model.cardShown
+        sourceComponent: ShReminderCard {
+            banner: overlay.model.banner
+            canStart: !overlay.live.live
+            onStartRequested: overlay.model.startFromBanner()
+            onCloseRequested: overlay.model.dismiss()
+        }
+    }
+}

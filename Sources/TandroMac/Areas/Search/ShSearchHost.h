@@ -1,0 +1,14 @@
+#pragma once
+// What a chosen search hit reaches outside the search area: a cloud recording in the player.
+
+#include "ShPort.h"
+
+class QString;
+
+class ShSearchHost : public ShPort<ShSearchHost>
+{
+public:
+    virtual ~ShSearchHost() = default;
+
+    virtual void openRecording(const QString &recordingId) = 0;
+};

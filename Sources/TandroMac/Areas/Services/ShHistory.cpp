@@ -1,0 +1,164 @@
+#include "ShHistory.h"
+
+#include "AppState.h"
+#include "ShHomeModel.h"
+#include "ShLib.h"
+#include "TdxTheme.h"
+
+namespace {
+
+constexpr quint32 kRecordingGlyph = 0xE714;
+
+} // namespace
+
+ShHistory::Deps ShHistory::Deps::live()
+{
+    Deps d;
+    d.now = [] {
+        return QDateTime::currentDateTimeUtc();
+    };
+    d.indexedTopic = [](const QString &recId) {
+        // Only the first record with that id counts.
+        for (const ShLib::Rec &rec : ShLib::shared().recs()) {
+            if (rec.id == recId)
+                return rec.topic;
+        }
+        return QString();
+    };
+    d.signedIn = [] {
+        return AppState::shared().user().has_value();
+    };
+    return d;
+}
+
+ShHistory::ShHistory(Deps deps, QObject *parent)
+    : QObject(parent)
+    , m_deps(std::move(deps))
+    , m_model(new ShListModel({"key", "visit", "label", "recording", "at"}, "key", this))
+{
+}
+
+ShHistory &ShHistory::shared()
+{
+    static ShHistory *instance = new ShHistory(Deps::live(), nullptr);
+    return *instance;
+}
+
+ShHistory *ShHistory::create(QQmlEngine *, QJSEngine *)
+{
+    ShHistory *h = &shared();
+    QJSEngine::setObjectOwnership(h, QJSEngine::CppOwnership);
+    return h;
+}
+
+void ShHistory::publish()
+{
+    QList<QVariantMap> rows;
+    rows.reserve(m_entries.size());
+    for (const ShVisit &visit : std::as_const(m_entries)) {
+        rows.append({{QStringLiteral("key"), visit.id()},
+                     {QStringLiteral("visit"), QVariant::fromValue(visit)},
+                     {QStringLiteral("label"), visit.label},
+                     {QStringLiteral("recording"), visit.recording()},
+                     {QStringLiteral("at"), visit.at}});
+    }
+    m_model->setRows(std::move(rows));
+    emit entriesChanged();
+}
+
+void ShHistory::notePage(int page)
+{
+    const QString label = ShHomeModel::pageLabel(page);
+    if (label.isEmpty())
+        return;
+    push(ShVisit{page, QString(), label, m_deps.now()});
+}
+
+void ShHistory::noteRecording(const QString &recId, const QString &topic)
+{
+    if (recId.isEmpty() || !m_deps.signedIn())
+        return;
+    QString label = topic;
+    if (label.isEmpty() || label == QLatin1String("Recording")) {
+        const QString indexed = m_deps.indexedTopic(recId);
+        if (!indexed.isEmpty())
+            label = indexed;
+    }
+    if (label.isEmpty())
+        label = QStringLiteral("Recording");
+    push(ShVisit{ShVisit::kRecordingPage, recId, label, m_deps.now()});
+}
+
+void ShHistory::push(const ShVisit &visit)
+{
+    QList<ShVisit> next;
+    next.reserve(kMaxEntries);
+    next.append(visit);
+    const QString id = visit.id();
+    for (const ShVisit &old : std::as_const(m_entries)) {
+        if (next.size() >= kMaxEntries)
+            break;
+        if (old.id() != id)
+            next.append(old);
+    }
+    m_entries = next;
+    publish();
+}
+
+void ShHistory::clear()
+{
+    if (m_entries.isEmpty())
+        return;
+    m_entries.clear();
+    publish();
+}
+
+QString ShHistory::ago(const QDateTime &at, const QDateTime &now)
+{
+    // Whole seconds, the fraction cut off towards zero.
+    const qint64 s = at.msecsTo(now) / 1000;
+    if (s < 60)
+        return QStringLiteral("Just now");
+    if (s < 3600)
+        return QStringLiteral("%1 min ago").arg(s / 60);
+    if (s < 86400)
+        return QStringLiteral("%1 h ago").arg(s / 3600);
+    if (s < 172800)
+        return QStringLiteral("Yesterday");
+    return QStringLiteral("%1 days ago").arg(s / 86400);
+}
+
+QString ShHistory::ago(const QDateTime &at)
+{
+    return ago(at, QDateTime::currentDateTimeUtc());
+}
+
+QString ShHistory::spoken(const ShVisit &visit, const QString &ago)
+{
+    return (visit.recording() ? QStringLiteral("Recording: ") : QString()) + visit.label + QStringLiteral(", ") + ago;
+}
+
+quint32 ShHistory::glyph(const ShVisit &visit)
+{
+    return visit.recording() ? kRecordingGlyph : ShHomeModel::pageGlyph(visit.page);
+}
+
+QColor ShHistory::rowFill(bool over)
+{
+    return over ? TdxTheme::brand() : TdxTheme::argb(0);
+}
+
+QColor ShHistory::iconInk(bool over)
+{
+    return over ? TdxTheme::rgb(0xFFFFFF) : TdxTheme::mode(0x323539);
+}
+
+QColor ShHistory::labelInk(bool over)
+{
+    return over ? TdxTheme::rgb(0xFFFFFF) : TdxTheme::mode(0x16141F);
+}
+
+QColor ShHistory::agoInk(bool over)
+{
+    return over ? TdxTheme::rgb(0xFFFFFF) : TdxTheme::mode(0x6E7680);
+}

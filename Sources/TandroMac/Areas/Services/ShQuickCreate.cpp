@@ -1,0 +1,47 @@
+#include "ShQuickCreate.h"
+
+#include "ShHomeModel.h"
+#include "ShLive.h"
+#include "ShMain.h"
+#include "ShServicesHost.h"
+#include "StShortcutCenter.h"
+
+#include <algorithm>
+
+ShQuickCreate::ShQuickCreate(QObject *parent)
+    : QObject(parent)
+{
+}
+
+bool ShQuickCreate::chatOnRail()
+{
+    const QList<ShHomeModel::RailPage> pages = ShHomeModel::shared().railPages();
+    return std::any_of(pages.begin(), pages.end(),
+                       [](const ShHomeModel::RailPage &p) { return p.id == ShHomeModel::kChat; });
+}
+
+void ShQuickCreate::task()
+{
+    ShHomeModel &home = ShHomeModel::shared();
+    home.navTo(ShHomeModel::kTasks);
+    if (home.page() != ShHomeModel::kTasks)
+        return;
+    ShMain::later(kDelaySeconds, [] {
+        ShServicesHost *host = ShServicesHost::current();
+        if (host && ShLive::homeUsable() && ShHomeModel::shared().page() == ShHomeModel::kTasks)
+            host->openTask(QStringLiteral("new"));
+    });
+}
+
+void ShQuickCreate::retryChat(int attempt)
+{
+    ShMain::later(kDelaySeconds, [attempt] {
+        if (attempt >= kMaxChatAttempts)
+            return;
+        if (!ShLive::homeUsable() || ShHomeModel::shared().page() != ShHomeModel::kChat)
+            return;
+        if (StShortcutCenter::shared().run(TdxShortcuts::Id::chatNew, 0, false))
+            return;
+        retryChat(attempt + 1); // the page has not registered its actions yet
+    });
+}

@@ -1,0 +1,16 @@
+#pragma once
+// What the shell's services reach in areas not below them: a task on the Tasks page (or "new"
+// for a new one) and the conversion of a local recording.
+
+#include "ShPort.h"
+
+class QString;
+
+class ShServicesHost : public ShPort<ShServicesHost>
+{
+public:
+    virtual ~ShServicesHost() = default;
+
+    virtual void openTask(const QString &taskId) = 0;
+    virtual void convertRecording(const QString &path) = 0;
+};

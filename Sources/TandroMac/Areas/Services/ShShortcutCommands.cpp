@@ -1,0 +1,65 @@
+#include "ShShortcutCommands.h"
+
+#include "ShMenuLook.h"
+#include "ShShortcutMenu.h"
+
+#include <QVariantMap>
+
+namespace {
+
+QVariantList itemsOf(const QList<TdxShortcuts::Id> &ids)
+{
+    QVariantList out;
+    for (const TdxShortcuts::Id id : ids) {
+        const int row = TdxShortcuts::index(id);
+        const QString keys = row >= 0 ? ShMenuLook::keysOf(TdxShortcuts::rows().at(row).keys) : QString();
+        out.append(QVariantMap{{QStringLiteral("id"), TdxShortcuts::rawValue(id)},
+                               {QStringLiteral("title"), ShShortcutCommands::title(id)},
+                               {QStringLiteral("keys"), keys}});
+    }
+    return out;
+}
+
+} // namespace
+
+ShShortcutCommands::ShShortcutCommands(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QList<TdxShortcuts::Id> ShShortcutCommands::meetingIds()
+{
+    using enum TdxShortcuts::Id;
+    return {mic,        video,       share,       sharePicker, sharePause, participants, chatPanel,
+            hand,       reactPanel,  viewSpeaker, viewGallery, fullScreen, nextCamera,   invite,
+            copyInvite, recordLocal, recordPause, muteAll,     end};
+}
+
+QList<TdxShortcuts::Id> ShShortcutCommands::viewIds()
+{
+    using enum TdxShortcuts::Id;
+    // tabN needs a digit's key value, which a menu cannot give.
+    return {calendar, tabNext, tabPrev, tabLast, chatBigger, chatSmaller, chatReset, popupNext, shareLog};
+}
+
+QString ShShortcutCommands::title(TdxShortcuts::Id id)
+{
+    const int row = TdxShortcuts::index(id);
+    return row >= 0 ? TdxShortcuts::rows().at(row).label : TdxShortcuts::rawValue(id);
+}
+
+QVariantList ShShortcutCommands::meetingItems()
+{
+    return itemsOf(meetingIds());
+}
+
+QVariantList ShShortcutCommands::viewItems()
+{
+    return itemsOf(viewIds());
+}
+
+void ShShortcutCommands::run(const QString &rawId)
+{
+    if (const std::optional<TdxShortcuts::Id> id = TdxShortcuts::fromRaw(rawId))
+        ShShortcutMenu::run(*id);
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The app's shortcut dispatcher as far as the shell needs it, until the settings area's
+// shortcut centre (user bindings, scopes, global hot keys) replaces it: the hooks the shell
+// installs, the actions areas register, and an in-app key monitor that matches the table's
+// default chords. Main thread only.
+
+#include "TdxShortcuts.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <map>
+
+class QKeyEvent;
+class QWindow;
+
+class StShortcutCenter : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Gets the matched key value ("vk", 0 from a menu); true when it did something.
+    using Action = std::function<bool(int vk)>;
+
+    explicit StShortcutCenter(QObject *parent = nullptr);
+    static StShortcutCenter &shared();
+
+    // Hooks the shell installs before start().
+    std::function<QWindow *()> mainWindow;
+    std::function<bool()> chatVisible;
+    // Sees every key press first; true swallows it.
+    std::function<bool(const QKeyEvent &event, QWindow *window)> preKey;
+    std::map<TdxShortcuts::Id, Action> shellActions;
+
+    // An area's own action for an entry (the chat page's new chat, …).
+    void setAction(TdxShortcuts::Id id, Action action);
+    void removeAction(TdxShortcuts::Id id);
+
+    // True when a shell or area action is registered for the entry.
+    bool hasAction(TdxShortcuts::Id id) const;
+    // Runs the entry's action; false when none is registered or it did nothing.
+    bool run(TdxShortcuts::Id id, int vk, bool global);
+
+    // Starts the key monitor; once.
+    void start();
+    bool started() const { return m_started; }
+    // One key press reaching a window: true when it was handled and is to be swallowed.
+    bool keyPressed(const QKeyEvent &event, QWindow *window);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::map<TdxShortcuts::Id, Action> m_actions;
+    bool m_started = false;
+};

@@ -1,0 +1,74 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Tandro.ShellKit
+
+// The shell's check box: a brand-filled box with a white check when on; the whole row takes
+// clicks. The owner keeps the value: a click asks for the flipped value through `flip`.
+T.AbstractButton {
+    id: root
+
+    required property string label
+    required property bool isOn
+    required property real fontSize
+    required property real minHeight
+
+    signal flip(bool on)
+
+    readonly property var m: ShControlLook.checkBox
+
+    padding: 0
+    implicitWidth: implicitContentWidth
+    implicitHeight: Math.max(minHeight, implicitContentHeight)
+    onClicked: root.flip(!root.isOn)
+
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: label
+    Accessible.checkable: true
+    Accessible.checked: isOn
+    Accessible.description: ShControlLook.checkValue(isOn)
+
+    contentItem: RowLayout {
+        spacing: root.m.spacing
+
+        Item {
+            implicitWidth: root.m.box
+            implicitHeight: root.m.box
+
+            // The keyboard focus, drawn just outside the box.
+            ShRoundFill {
+                anchors.fill: parent
+                anchors.margins: -3
+                visible: root.visualFocus
+                radius: root.m.radius + 3
+                edge: TdxTheme.brand
+                edgeWidth: 2
+            }
+            ShRoundFill {
+                anchors.fill: parent
+                radius: root.m.radius
+                color: ShControlLook.checkFill(root.isOn)
+                edge: ShControlLook.checkEdge(root.isOn)
+                edgeWidth: root.m.border
+            }
+            ShSymbol {
+                anchors.centerIn: parent
+                visible: root.isOn
+                name: "checkmark"
+                size: root.m.checkSize
+                bold: true
+                color: TdxTheme.brandInk
+            }
+        }
+
+        Text {
+            text: root.label
+            font: TdxTheme.font(root.fontSize)
+            color: TdxTheme.primaryInk
+        }
+
+        Item {
+            Layout.fillWidth: true
+        }
+    }
+}

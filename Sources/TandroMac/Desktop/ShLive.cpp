@@ -1,0 +1,253 @@
+#include "ShLive.h"
+
+#include "AppState.h"
+#include "MeetingRootModel.h"
+#include "MeetingSession.h"
+#include "ShA11y.h"
+#include "ShMain.h"
+#include "ShTray.h"
+#include "ShWindowGuard.h"
+#include "TdxLog.h"
+#include "TdxShot.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQuickWindow>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kHostQml = QStringLiteral("qrc:/qt/qml/Tandro/Desktop/qml/ShMeetingHost.qml");
+
+} // namespace
+
+ShLive::ShLive(Later later, QObject *parent)
+    : QObject(parent)
+    , m_later(later ? std::move(later)
+                    : Later([](double s, std::function<void()> w) { ShMain::later(s, std::move(w)); }))
+{
+}
+
+ShLive::~ShLive()
+{
+    delete m_window.data();
+    for (const QPointer<QQuickWindow> &w : std::as_const(m_retired))
+        delete w.data();
+}
+
+ShLive &ShLive::shared()
+{
+    static ShLive *instance = new ShLive({});
+    return *instance;
+}
+
+ShLive *ShLive::create(QQmlEngine *, QJSEngine *)
+{
+    ShLive *l = &shared();
+    QJSEngine::setObjectOwnership(l, QJSEngine::CppOwnership);
+    return l;
+}
+
+void ShLive::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    AppState *app = &AppState::shared();
+    // Queued: the route is read on the next turn, after every observer of this change has run.
+    connect(app, &AppState::routeChanged, this, &ShLive::sync, Qt::QueuedConnection);
+    connect(app, &AppState::routeChanged, this, &ShLive::homeUsableChanged);
+    connect(app, &AppState::userChanged, this, &ShLive::homeUsableChanged);
+    sync();
+}
+
+QVariantMap ShLive::joinMap() const
+{
+    return m_join ? MeetingRootModel::mapFromJoin(*m_join) : QVariantMap();
+}
+
+QQuickWindow *ShLive::window() const
+{
+    return m_window.data();
+}
+
+bool ShLive::homeUsable()
+{
+    const AppState &app = AppState::shared();
+    const AppRoute &route = app.route();
+    if (route.kind == AppRoute::Kind::Home)
+        return true;
+    return route.isMeeting() && app.user().has_value();
+}
+
+QRect ShLive::frameFor(const std::optional<QRect> &visible, const std::optional<QRect> &mainFrame)
+{
+    if (!visible)
+        return QRect(0, 0, kMaxWidth, kMaxHeight);
+    const QRect v = *visible;
+    const int w = std::min(int(std::floor(v.width() * 0.95)), kMaxWidth);
+    const int h = std::min(int(std::floor(v.height() * 0.95)), kMaxHeight);
+    int x = int(std::floor(v.x() + v.width() / 2.0 - w / 2.0));
+    int y = int(std::floor(v.y() + v.height() / 2.0 - h / 2.0));
+    if (mainFrame) {
+        x = mainFrame->x() + kCascade;
+        y = mainFrame->y() + kCascade;
+    }
+    const int minX = v.x();
+    const int minY = v.y();
+    const int maxX = v.x() + v.width();
+    const int maxY = v.y() + v.height();
+    x = std::min(std::max(x, minX), std::max(minX, maxX - w));
+    y = std::min(std::max(y, minY), std::max(minY, maxY - h));
+    return QRect(x, y, w, h);
+}
+
+void ShLive::setLive(QQuickWindow *window, const std::optional<MeetingJoin> &join)
+{
+    const bool was = m_live;
+    const std::optional<MeetingJoin> before = m_join;
+    m_window = window;
+    m_join = join;
+    m_live = window != nullptr;
+    if (was != m_live || before != m_join)
+        emit liveChanged();
+}
+
+void ShLive::sync()
+{
+    if (TdxShot::active())
+        return;
+    const AppRoute route = AppState::shared().route();
+    if (route.isMeeting()) {
+        if (m_window && m_join) {
+            if (*m_join == route.join)
+                return;
+            TdxLog::line(
+                QStringLiteral("home: a second meeting was asked for during a meeting - back to the running one"));
+            AppState::shared().setRoute(AppRoute::meeting(*m_join));
+            frontWindow();
+            return;
+        }
+        open(route.join);
+        return;
+    }
+    if (!m_window)
+        return;
+    MeetingSession *session = MeetingSession::current();
+    if (!session) {
+        close(); // the session ended itself and cleared its reference first
+        return;
+    }
+    TdxLog::line(QStringLiteral("home: the meeting was left from outside (sign-out) - leaving the room"));
+    if (session->phase() == MeetingSession::Phase::Room)
+        session->leaveMeeting();
+    else
+        session->cancelJoin();
+    retire();
+}
+
+void ShLive::open(const MeetingJoin &join)
+{
+    QWindow *main = ShWindowGuard::shared().window();
+    QScreen *screen = main ? main->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    std::optional<QRect> visible;
+    if (screen)
+        visible = screen->availableGeometry();
+    std::optional<QRect> mainFrame;
+    if (ShWindowGuard::isShown(main))
+        mainFrame = main->frameGeometry();
+    const QRect frame = frameFor(visible, mainFrame);
+
+    if (!m_engine)
+        m_engine = new QQmlEngine(this);
+    QQmlComponent component(m_engine, QUrl(kHostQml));
+    QObject *made =
+        component.createWithInitialProperties({{QStringLiteral("join"), MeetingRootModel::mapFromJoin(join)}});
+    auto *window = qobject_cast<QQuickWindow *>(made);
+    if (!window) {
+        delete made;
+        TdxLog::line(QStringLiteral("home: the meeting window could not be built - ") + component.errorString());
+        return;
+    }
+    window->resize(frame.size());
+    if (visible)
+        window->setFramePosition(frame.topLeft());
+    window->installEventFilter(this);
+
+    setLive(window, join);
+    ShWindowGuard::front(window);
+    TdxLog::line(QStringLiteral("home: the meeting opened in its own window - Home stays usable (Return to meeting)"));
+    ShA11y::say(QStringLiteral("Meeting window opened"));
+}
+
+void ShLive::close()
+{
+    if (!m_window)
+        return;
+    QQuickWindow *window = m_window;
+    setLive(nullptr, std::nullopt);
+    window->removeEventFilter(this);
+    if (window->windowStates() & Qt::WindowFullScreen)
+        window->showNormal();
+    window->hide();
+    window->deleteLater();
+    TdxLog::line(QStringLiteral("home: the meeting window closed"));
+    if (!ShTray::shared().hidden())
+        ShWindowGuard::front(ShWindowGuard::shared().window());
+    emit meetingWindowClosed();
+}
+
+void ShLive::retire()
+{
+    QQuickWindow *window = m_window;
+    window->removeEventFilter(this);
+    window->hide();
+    m_retired.append(window);
+    setLive(nullptr, std::nullopt);
+    QPointer<ShLive> self(this);
+    m_later(kRetireSeconds, [self] {
+        if (!self)
+            return;
+        const QList<QPointer<QQuickWindow>> done = std::exchange(self->m_retired, {});
+        for (const QPointer<QQuickWindow> &w : done) {
+            if (w)
+                w->deleteLater();
+        }
+    });
+}
+
+void ShLive::endCard()
+{
+    frontWindow();
+    if (MeetingSession *session = MeetingSession::current()) {
+        session->endFromClose();
+        return;
+    }
+    if (m_window)
+        AppState::shared().endMeeting();
+}
+
+void ShLive::frontWindow()
+{
+    ShWindowGuard::front(m_window);
+}
+
+bool ShLive::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Close && watched == m_window) {
+        // The session decides: end card, confirmation or leave.
+        event->ignore();
+        ShMain::run([self = QPointer<ShLive>(this)] {
+            if (self)
+                self->endCard();
+        });
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The meeting window host: turns a meeting route into its own "Tandro Meeting" window and
+// takes the window away when the route leaves the meeting. One meeting at a time; the main
+// window stays usable meanwhile. Main thread only.
+
+#include "MeetingJoin.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QRect>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+
+class QQuickWindow;
+class QWindow;
+
+class ShLive : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool live READ live NOTIFY liveChanged)
+    Q_PROPERTY(QVariantMap join READ joinMap NOTIFY liveChanged)
+    Q_PROPERTY(bool homeUsable READ homeUsable NOTIFY homeUsableChanged)
+
+public:
+    using Later = std::function<void(double seconds, std::function<void()> work)>;
+
+    static constexpr double kRetireSeconds = 8.0;
+    static constexpr int kMaxWidth = 1280;
+    static constexpr int kMaxHeight = 800;
+    static constexpr int kMinWidth = 940;
+    static constexpr int kMinHeight = 620;
+    static constexpr int kCascade = 28;
+
+    // No default for `later`: QML must take the shared instance through create().
+    explicit ShLive(Later later, QObject *parent = nullptr);
+    ~ShLive() override;
+    static ShLive &shared();
+    static ShLive *create(QQmlEngine *, QJSEngine *);
+
+    // The engine that builds meeting windows; the app's own engine.
+    void setEngine(QQmlEngine *engine) { m_engine = engine; }
+
+    // Once: follows the route from now on, then syncs.
+    void start();
+
+    bool live() const { return m_live; }
+    const std::optional<MeetingJoin> &join() const { return m_join; }
+    QVariantMap joinMap() const;
+    QQuickWindow *window() const;
+    int retiredCount() const { return int(m_retired.size()); }
+
+    // True on the home route, and on a meeting route while a user is signed in.
+    static bool homeUsable();
+
+    // The meeting window's close button and the status-bar Exit.
+    Q_INVOKABLE void endCard();
+    // The meeting window forward, when there is one.
+    Q_INVOKABLE void frontWindow();
+
+    // The meeting window's frame: 95 % of the visible area at most 1280 × 800, cascaded from
+    // the main window when it is shown, else centred, and kept inside the visible area.
+    // Without a screen only the size is given; the window is centred by the system.
+    static QRect frameFor(const std::optional<QRect> &visible, const std::optional<QRect> &mainFrame);
+
+signals:
+    void liveChanged();
+    void homeUsableChanged();
+    // The meeting window went away; the agenda and the search index reload.
+    void meetingWindowClosed();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void sync();
+    void open(const MeetingJoin &join);
+    void close();
+    void retire();
+    void setLive(QQuickWindow *window, const std::optional<MeetingJoin> &join);
+
+    Later m_later;
+    QPointer<QQmlEngine> m_engine;
+    bool m_started = false;
+    bool m_live = false;
+    std::optional<MeetingJoin> m_join;
+    QPointer<QQuickWindow> m_window;
+    QList<QPointer<QQuickWindow>> m_retired;
+};

@@ -1,0 +1,198 @@
+#include "ShTray.h"
+
+#include "AppState.h"
+#include "SettingsStore.h"
+#include "ShAppIcon.h"
+#include "ShDesktopHost.h"
+#include "ShLive.h"
+#include "ShMain.h"
+#include "ShPlacement.h"
+#include "ShWindowGuard.h"
+#include "StatusItem.h"
+#include "TdxLog.h"
+
+#include <QPixmap>
+#include <QPointer>
+#include <QWindow>
+
+namespace {
+
+constexpr int kIconSize = 18;
+
+} // namespace
+
+ShTray::ShTray(StatusItem *item, QObject *parent)
+    : QObject(parent)
+    , m_item(item)
+{
+}
+
+ShTray &ShTray::shared()
+{
+    static ShTray *instance = new ShTray;
+    return *instance;
+}
+
+StatusItem &ShTray::item() const
+{
+    return m_item ? *m_item : StatusItem::shared();
+}
+
+QStringList ShTray::menuTitles()
+{
+    return {QStringLiteral("Open Tandro"), QStringLiteral("Settings"), QString(), QStringLiteral("Exit")};
+}
+
+QIcon ShTray::icon()
+{
+    QIcon installed = QIcon::fromTheme(ShAppIcon::kName);
+    if (!installed.isNull())
+        return installed;
+    QIcon drawn;
+    drawn.addPixmap(QPixmap::fromImage(ShAppIcon::draw(kIconSize)));
+    drawn.addPixmap(QPixmap::fromImage(ShAppIcon::draw(kIconSize * 2)));
+    if (!drawn.isNull())
+        return drawn;
+    return QIcon::fromTheme(QStringLiteral("camera-video"));
+}
+
+void ShTray::start()
+{
+    sync();
+    if (m_watching)
+        return;
+    m_watching = true;
+    // The change is stored by the time the queued sync runs.
+    connect(&SettingsStore::shared(), &SettingsStore::changed, this, [self = QPointer<ShTray>(this)] {
+        ShMain::run([self] {
+            if (self)
+                self->sync();
+        });
+    });
+}
+
+void ShTray::sync()
+{
+    StatusItem &status = item();
+    if (SettingsStore::shared().boolValue(QStringLiteral("general.exitToTray"), true)) {
+        if (status.exists())
+            return;
+        QPointer<ShTray> self(this);
+        status.setHandlers(
+            [self](StatusItem::Click how) {
+                ShMain::run([self, how] {
+                    if (self)
+                        self->clicked(how == StatusItem::Click::Menu);
+                });
+            },
+            [self](int entry) {
+                ShMain::run([self, entry] {
+                    if (self)
+                        self->chosen(entry);
+                });
+            });
+        status.add(icon(), QStringLiteral("Tandro"), menuTitles());
+        if (status.exists())
+            TdxLog::line(QStringLiteral("general: status-area icon added"));
+        return;
+    }
+    // A window hidden in the status bar must not be lost with the item.
+    if (m_hidden)
+        show();
+    removeItem();
+}
+
+void ShTray::removeItem()
+{
+    StatusItem &status = item();
+    if (!status.exists())
+        return;
+    status.remove();
+    TdxLog::line(QStringLiteral("general: status-area icon removed"));
+}
+
+void ShTray::show()
+{
+    m_hidden = false;
+    ShWindowGuard::front(ShWindowGuard::shared().window());
+}
+
+void ShTray::hide()
+{
+    // The main window carries a meeting's pre-join state until its own window opens.
+    if (AppState::shared().route().isMeeting() && !ShLive::shared().live())
+        return;
+    if (m_hidden)
+        return;
+    sync();
+    QWindow *window = ShWindowGuard::shared().window();
+    if (!window)
+        return;
+    // Without an item, or without a status area that shows it, the window could not come back.
+    if (!item().exists() || !item().available()) {
+        window->showMinimized();
+        return;
+    }
+    if (window->windowStates() & Qt::WindowFullScreen)
+        window->setWindowStates(window->windowStates() & ~Qt::WindowFullScreen);
+    window->hide();
+    m_hidden = true;
+    TdxLog::line(QStringLiteral("general: window hidden in the status area"));
+}
+
+void ShTray::clicked(bool wantsMenu)
+{
+    if (wantsMenu) {
+        if (item().exists())
+            item().popUpMenu();
+        return;
+    }
+    show();
+}
+
+void ShTray::chosen(int entry)
+{
+    switch (entry) {
+    case OpenEntry:
+        menuOpen();
+        break;
+    case SettingsEntry:
+        menuSettings();
+        break;
+    case ExitEntry:
+        menuExit();
+        break;
+    default:
+        break;
+    }
+}
+
+void ShTray::menuOpen()
+{
+    show();
+}
+
+void ShTray::menuSettings()
+{
+    // The settings window comes forward by itself; a main window hidden here stays hidden.
+    ShMain::run([] {
+        if (ShDesktopHost *host = ShDesktopHost::current())
+            host->openSettings(QStringLiteral("General"), QString());
+    });
+}
+
+void ShTray::menuExit()
+{
+    if (AppState::shared().route().isMeeting()) {
+        if (ShLive::shared().live()) {
+            ShLive::shared().endCard();
+        } else {
+            show();
+            ShWindowGuard::shared().divertCloseToMeeting();
+        }
+        return;
+    }
+    ShPlacement::shared().save();
+    removeItem();
+    ShWindowGuard::shared().terminate();
+}

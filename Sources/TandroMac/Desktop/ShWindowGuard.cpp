@@ -1,0 +1,130 @@
+#include "ShWindowGuard.h"
+
+#include "AppState.h"
+#include "MeetingSession.h"
+#include "SettingsStore.h"
+#include "ShDesktopHost.h"
+#include "ShLive.h"
+#include "ShMain.h"
+#include "ShPlacement.h"
+#include "ShTray.h"
+#include "TdxShot.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+ShWindowGuard::ShWindowGuard(QObject *parent)
+    : QObject(parent)
+    , m_quit([] { QCoreApplication::quit(); })
+{
+}
+
+ShWindowGuard &ShWindowGuard::shared()
+{
+    static ShWindowGuard *instance = new ShWindowGuard(nullptr);
+    return *instance;
+}
+
+ShWindowGuard *ShWindowGuard::create(QQmlEngine *, QJSEngine *)
+{
+    ShWindowGuard *g = &shared();
+    QJSEngine::setObjectOwnership(g, QJSEngine::CppOwnership);
+    return g;
+}
+
+void ShWindowGuard::attach(QWindow *window)
+{
+    QPointer<QWindow> target(window);
+    QPointer<ShWindowGuard> self(this);
+    ShMain::run([self, target] {
+        if (self && target)
+            self->attachNow(target);
+    });
+}
+
+void ShWindowGuard::attachNow(QWindow *window)
+{
+    if (m_window == window)
+        return;
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_window = window;
+    if (TdxShot::active()) {
+        if (ShDesktopHost *host = ShDesktopHost::current())
+            host->placeForShot(window);
+    } else {
+        ShPlacement::shared().attach(window);
+    }
+    window->installEventFilter(this);
+}
+
+bool ShWindowGuard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Close && watched == m_window && !m_terminating) {
+        event->ignore();
+        ShMain::run([self = QPointer<ShWindowGuard>(this)] {
+            if (self)
+                self->closeClicked();
+        });
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ShWindowGuard::closeClicked()
+{
+    if (divertCloseToMeeting())
+        return;
+    ShPlacement::shared().save();
+    if (SettingsStore::shared().boolValue(QStringLiteral("general.exitToTray"), true)) {
+        ShTray::shared().hide();
+        return;
+    }
+    ShTray::shared().removeItem();
+    terminate();
+}
+
+bool ShWindowGuard::divertCloseToMeeting()
+{
+    if (ShLive::shared().live()) {
+        ShPlacement::shared().save();
+        if (SettingsStore::shared().boolValue(QStringLiteral("general.exitToTray"), true))
+            ShTray::shared().hide();
+        else
+            ShLive::shared().endCard();
+        return true;
+    }
+    if (!AppState::shared().route().isMeeting())
+        return false;
+    if (MeetingSession *session = MeetingSession::current())
+        session->endFromClose();
+    return true;
+}
+
+void ShWindowGuard::terminate()
+{
+    m_terminating = true;
+    if (m_quit)
+        m_quit();
+    // Still running on the next turn: a window refused to close, so the guard closes as usual.
+    ShMain::run([self = QPointer<ShWindowGuard>(this)] {
+        if (self)
+            self->m_terminating = false;
+    });
+}
+
+void ShWindowGuard::front(QWindow *window)
+{
+    if (!window)
+        return;
+    if (window->windowStates() & Qt::WindowMinimized)
+        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->requestActivate();
+}
+
+bool ShWindowGuard::isShown(const QWindow *window)
+{
+    return window && window->isVisible() && !(window->windowStates() & Qt::WindowMinimized);
+}

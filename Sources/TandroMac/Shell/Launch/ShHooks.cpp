@@ -1,7 +1,0 @@
-#include "ShHooks.h"
-
-ShHooks &ShHooks::shared()
-{
-    static ShHooks hooks;
-    return hooks;
-}

@@ -1,0 +1,123 @@
+#pragma once
+// Scripted stand-ins for the areas that are not built yet, behind the interfaces their callers
+// own. A test sets the reactions it needs; install() puts the double in place and the
+// destructor takes it out again.
+
+#include "ShDesktopHost.h"
+#include "ShMenuTargets.h"
+#include "ShNotifyHost.h"
+#include "ShSearchHost.h"
+#include "ShServicesHost.h"
+#include "ShSessionTargets.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+template <typename Port> struct InstalledDouble : Port
+{
+    void install() { Port::install(this); }
+    ~InstalledDouble() override
+    {
+        if (Port::current() == this)
+            Port::install(nullptr);
+    }
+};
+
+struct DesktopDouble : InstalledDouble<ShDesktopHost>
+{
+    std::function<void(const QString &page, const QString &anchor)> settings;
+
+    void openSettings(const QString &page, const QString &anchor) override
+    {
+        if (settings)
+            settings(page, anchor);
+    }
+    void placeForShot(QWindow *) override {}
+};
+
+struct NotifyDouble : InstalledDouble<ShNotifyHost>
+{
+    std::function<void(const QString &id)> recording;
+    std::function<void(int kind, const QString &id)> chat;
+    std::function<void(const QString &speaker)> soundCue;
+    std::function<bool()> sharing;
+
+    void openRecording(const QString &id) override
+    {
+        if (recording)
+            recording(id);
+    }
+    void openChat(int kind, const QString &id) override
+    {
+        if (chat)
+            chat(kind, id);
+    }
+    void playSoundCue(const QString &speaker) override
+    {
+        if (soundCue)
+            soundCue(speaker);
+    }
+    bool sharingScreen() const override { return sharing && sharing(); }
+};
+
+struct SearchDouble : InstalledDouble<ShSearchHost>
+{
+    std::function<void(const QString &id)> recording;
+
+    void openRecording(const QString &id) override
+    {
+        if (recording)
+            recording(id);
+    }
+};
+
+// Records every call by name, in order; tasks and conversions keep their arguments too.
+struct LaterAreasDouble : InstalledDouble<ShServicesHost>
+{
+    struct Menu : InstalledDouble<ShMenuTargets>
+    {
+        QStringList *calls = nullptr;
+        void openSettings(const QString &page, const QString &) override { calls->append("settings " + page); }
+        void openAssistant() override { calls->append(QStringLiteral("help")); }
+        void openFeedback(bool report, const QString &) override { calls->append(report ? "report" : "feedback"); }
+        void openChecklist() override { calls->append(QStringLiteral("checklist")); }
+        void showProfileCard(int card) override { calls->append(QStringLiteral("card %1").arg(card)); }
+    };
+    struct Session : InstalledDouble<ShSessionTargets>
+    {
+        QStringList *calls = nullptr;
+        void installEffects() override { calls->append(QStringLiteral("fx")); }
+        void startNoiseStatus() override { calls->append(QStringLiteral("noise")); }
+        void collectActivity() override { calls->append(QStringLiteral("collect")); }
+        void reloadGetStarted() override { calls->append(QStringLiteral("getStarted")); }
+        void startChatToasts() override { calls->append(QStringLiteral("chatToasts")); }
+        void stopActivity() override { calls->append(QStringLiteral("activityStop")); }
+        void resetTasks() override { calls->append(QStringLiteral("tasksReset")); }
+        void closeRecordingPlayers() override { calls->append(QStringLiteral("players")); }
+        void resetChatKeys() override { calls->append(QStringLiteral("chatKeys")); }
+        void closeFeedback() override { calls->append(QStringLiteral("feedbackClose")); }
+        void closeSchedule() override { calls->append(QStringLiteral("scheduleClose")); }
+        void resetMeetingsPage() override { calls->append(QStringLiteral("meetingsReset")); }
+        void meetingsHint(const QString &, bool) override { calls->append(QStringLiteral("meetingsHint")); }
+        void loadMeetings() override { calls->append(QStringLiteral("meetingsLoad")); }
+    };
+
+    QStringList calls;
+    QStringList tasksOpened;
+    QStringList converted;
+    Menu menu;
+    Session session;
+
+    void installAll()
+    {
+        menu.calls = &calls;
+        session.calls = &calls;
+        install();
+        menu.install();
+        session.install();
+    }
+    void openTask(const QString &id) override { tasksOpened.append(id); }
+    void convertRecording(const QString &path) override { converted.append(path); }
+};
