@@ -5,6 +5,7 @@
 #include "SettingsStore.h"
 #include "ShA11y.h"
 #include "ShAgendaList.h"
+#include "ShAgendaSource.h"
 #include "ShApi.h"
 #include "ShClockBg.h"
 #include "ShDates.h"
@@ -859,18 +860,14 @@ void ShHomeModel::loadAgenda()
 QCoro::Task<void> ShHomeModel::fetchAgenda(int gen, int signInGen, QDateTime from, QDateTime to)
 {
     QPointer<ShHomeModel> self(this);
-    const QString path = QStringLiteral("/meetings/agenda?from=") + ShDates::isoUtc(from) + QStringLiteral("&to=") +
-                         ShDates::isoUtc(to) + QStringLiteral("&scope=mine");
-    ShApiResult answer = co_await ShApi::send(kGet, path);
-    if (!self || gen != m_agendaGen || signInGen != m_signInGen)
+    const std::function<bool()> current = [self, gen, signInGen] {
+        return self && gen == self->m_agendaGen && signInGen == self->m_signInGen;
+    };
+    const ShAgendaAnswer got = co_await ShAgendaSource::fetch(from, to, current);
+    if (!current())
         co_return; // a newer load, or a sign-out, took over
-    bool wholeTimeline = false;
-    if (answer.status == 404) {
-        answer = co_await ShApi::send(kGet, QStringLiteral("/meetings/mine"));
-        if (!self || gen != m_agendaGen || signInGen != m_signInGen)
-            co_return;
-        wholeTimeline = true;
-    }
+    const ShApiResult &answer = got.answer;
+    const bool wholeTimeline = got.wholeTimeline;
     const std::optional<QJsonArray> list = answer.ok ? ShAgendaList::meetings(answer.body) : std::nullopt;
     if (!list) {
         const QString error = answer.status == 404 ? QString() : ShApi::errorMessage(answer, ShAgendaList::kFailed);
