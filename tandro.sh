@@ -203,24 +203,27 @@ cmd_run() {
     return "$status"
 }
 
-# The plain cores and the core state run once more under address and undefined-behaviour sanitizers.
-SANITIZED_TESTS='^tst_(e2ee_.*|framecrypt_.*|settings_store|log|app_state|sh_api|room_token|loopback_room)$'
+# Every test runs twice: in the normal build, then in a debug build under the address and
+# undefined-behaviour sanitizers (its own build folder, the same job count). The plain cores and
+# the core state are checked for leaks too. Qt's own known reports are suppressed in
+# cmake/sanitizers.supp, nothing of ours.
+LEAK_CHECKED='^(tst_e2ee_.*|e2ee_.*|tst_settings_store|tst_log|tst_app_state|tst_sh_api|tst_list_model|tst_framecrypt_.*|tst_room_token|tst_loopback_room)$'
 
 cmd_test() {
     setup_test
     cmd_build
     ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" "$@"
-    if [ "$#" -eq 0 ] && [ "${TANDRO_NO_SANITIZE:-}" != 1 ]; then
+    if [ "${TANDRO_NO_SANITIZE:-}" != 1 ]; then
         local asan="$BUILD-sanitize"
         if [ ! -f "$asan/build.ninja" ]; then
             cmake -S "$ROOT" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTANDRO_SANITIZE=ON >/dev/null
         fi
-        local targets
-        targets="$(ctest --test-dir "$BUILD" -N -R "$SANITIZED_TESTS" | sed -n 's/^ *Test *#[0-9]*: //p')"
-        # shellcheck disable=SC2086
-        cmake --build "$asan" -j "$JOBS" --target $targets
-        UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1 \
-            ctest --test-dir "$asan" --output-on-failure -j "$JOBS" -R "$SANITIZED_TESTS"
+        cmake --build "$asan" -j "$JOBS"
+        local ubsan="halt_on_error=1:print_stacktrace=1:suppressions=$ROOT/cmake/sanitizers.supp"
+        UBSAN_OPTIONS="$ubsan" ASAN_OPTIONS=detect_leaks=0 \
+            ctest --test-dir "$asan" --output-on-failure -j "$JOBS" -E "$LEAK_CHECKED" "$@"
+        UBSAN_OPTIONS="$ubsan" ASAN_OPTIONS=detect_leaks=1 \
+            ctest --test-dir "$asan" --output-on-failure -j "$JOBS" -R "$LEAK_CHECKED" "$@"
     fi
 }
 

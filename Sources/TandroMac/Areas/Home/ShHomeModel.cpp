@@ -5,8 +5,10 @@
 #include "SettingsStore.h"
 #include "ShA11y.h"
 #include "ShAgendaList.h"
+#include "ShAgendaSource.h"
 #include "ShApi.h"
 #include "ShClockBg.h"
+#include "ShHomeClock.h"
 #include "ShDates.h"
 #include "ShHomeHost.h"
 #include "ShHomePrefs.h"
@@ -52,10 +54,9 @@ std::optional<QJsonObject> filledObject(const QByteArray &body)
     return doc.object();
 }
 
-// The user's short time style (the default locale is the system's unless the app sets one).
 QString shortTime(const QDateTime &when)
 {
-    return QLocale().toString(when.toLocalTime().time(), QLocale::ShortFormat);
+    return ShHomeClock::shortTime(when);
 }
 
 QVariantMap pageMap(const ShRailPage &p)
@@ -133,6 +134,11 @@ ShHomeModel::ShHomeModel(Deps deps, QObject *parent)
     : QObject(parent)
     , m_deps(std::move(deps))
 {
+    m_clock = new ShHomeClock(m_deps.now, this);
+    connect(m_clock, &ShHomeClock::timeChanged, this, &ShHomeModel::clockTimeChanged);
+    connect(m_clock, &ShHomeClock::dateChanged, this, &ShHomeModel::clockDateChanged);
+    connect(m_clock, &ShHomeClock::todayDayChanged, this, &ShHomeModel::todayDayChanged);
+    connect(m_clock, &ShHomeClock::second, this, &ShHomeModel::tickClock);
     m_agendaItemsModel = new ShListModel(agendaRoles(), "id", this);
     m_agendaDayModel = new ShListModel(agendaRoles(), "id", this);
     m_searchModel = new ShListModel({"id", "title", "sub", "glyph", "page", "meetingId", "group", "header", "right",
@@ -859,18 +865,14 @@ void ShHomeModel::loadAgenda()
 QCoro::Task<void> ShHomeModel::fetchAgenda(int gen, int signInGen, QDateTime from, QDateTime to)
 {
     QPointer<ShHomeModel> self(this);
-    const QString path = QStringLiteral("/meetings/agenda?from=") + ShDates::isoUtc(from) + QStringLiteral("&to=") +
-                         ShDates::isoUtc(to) + QStringLiteral("&scope=mine");
-    ShApiResult answer = co_await ShApi::send(kGet, path);
-    if (!self || gen != m_agendaGen || signInGen != m_signInGen)
+    const std::function<bool()> current = [self, gen, signInGen] {
+        return self && gen == self->m_agendaGen && signInGen == self->m_signInGen;
+    };
+    const ShAgendaAnswer got = co_await ShAgendaSource::fetch(from, to, current);
+    if (!current())
         co_return; // a newer load, or a sign-out, took over
-    bool wholeTimeline = false;
-    if (answer.status == 404) {
-        answer = co_await ShApi::send(kGet, QStringLiteral("/meetings/mine"));
-        if (!self || gen != m_agendaGen || signInGen != m_signInGen)
-            co_return;
-        wholeTimeline = true;
-    }
+    const ShApiResult &answer = got.answer;
+    const bool wholeTimeline = got.wholeTimeline;
     const std::optional<QJsonArray> list = answer.ok ? ShAgendaList::meetings(answer.body) : std::nullopt;
     if (!list) {
         const QString error = answer.status == 404 ? QString() : ShApi::errorMessage(answer, ShAgendaList::kFailed);
@@ -1247,45 +1249,40 @@ void ShHomeModel::clearRecentIds()
 
 // ---- The clock and its picture
 
+QString ShHomeModel::clockTime() const
+{
+    return m_clock->time();
+}
+
+QString ShHomeModel::clockDate() const
+{
+    return m_clock->date();
+}
+
+int ShHomeModel::todayDay() const
+{
+    return m_clock->todayDay();
+}
+
+int ShHomeModel::clockDayKey() const
+{
+    return m_clock->dayKey();
+}
+
 void ShHomeModel::startClock()
 {
     setAgendaOffset(0);
-    m_clockDayKey = 0; // the next tick is no date change
+    m_clock->start();
     tickClock();
-    if (m_clockTimer)
-        return;
-    m_clockTimer = new QTimer(this);
-    m_clockTimer->setInterval(kClockMs);
-    connect(m_clockTimer, &QTimer::timeout, this, &ShHomeModel::tickClock);
-    m_clockTimer->start();
 }
 
 void ShHomeModel::tickClock()
 {
+    const bool newDay = m_clock->tick();
     const QDateTime now = m_deps.now();
-    const QString time = shortTime(now);
-    if (time != m_clockTime) {
-        m_clockTime = time;
-        emit clockTimeChanged();
-    }
-    const QString date = ShDates::format(now, QStringLiteral("dddd, MMMM d"));
-    if (date != m_clockDate) {
-        m_clockDate = date;
-        emit clockDateChanged();
-    }
-    const QDate today = now.toLocalTime().date();
-    const int day = today.isValid() ? today.day() : 0;
-    if (day != m_todayDay) {
-        m_todayDay = day;
-        emit todayDayChanged();
-    }
-    const int key = today.isValid() ? today.year() * 10000 + today.month() * 100 + today.day() : 0;
-    const int previous = m_clockDayKey;
-    m_clockDayKey = key;
-
     if (m_dndUntil && m_presence == kDoNotDisturb && now >= *m_dndUntil)
         setPresence(kAvailable, 0);
-    if (previous != 0 && key != previous && AppState::shared().token()) {
+    if (newDay && AppState::shared().token()) {
         setAgendaOffset(0);
         emit agendaChanged(); // "today" moved under the same offset
         refreshAgenda(true);

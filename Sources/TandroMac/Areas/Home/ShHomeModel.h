@@ -31,6 +31,7 @@
 
 class QTimer;
 
+class ShHomeClock;
 class ShHomeHost;
 
 class ShHomeModel : public QObject
@@ -115,7 +116,6 @@ public:
     static constexpr int kAvailable = 0;
     static constexpr int kAway = 1;
     static constexpr int kDoNotDisturb = 2;
-    static constexpr int kClockMs = 1000;
     static constexpr int kSearchCap = 30;
     static constexpr quint32 kMeetingGlyph = 0xE714;
 
@@ -322,10 +322,10 @@ public:
     Q_INVOKABLE void clearRecentIds();
 
     // The home clock: ticks once a second from the first sign-in on.
-    QString clockTime() const { return m_clockTime; }
-    QString clockDate() const { return m_clockDate; }
-    int todayDay() const { return m_todayDay; }
-    int clockDayKey() const { return m_clockDayKey; }
+    QString clockTime() const;
+    QString clockDate() const;
+    int todayDay() const;
+    int clockDayKey() const;
     // One tick: the texts, the end of a timed do-not-disturb, the date change.
     void tickClock();
     const QImage &clockBg() const { return m_clockBg; }
@@ -461,11 +461,7 @@ private:
 
     QImage m_clockBg;
     QUrl m_clockBgSource;
-    QString m_clockTime = QStringLiteral("\u2014");
-    QString m_clockDate;
-    int m_todayDay = 0;
-    QTimer *m_clockTimer = nullptr;
-    int m_clockDayKey = 0;
+    ShHomeClock *m_clock = nullptr;
 
     QString m_hintText;
     int m_hintSeverity = ShSeverity::Informational;

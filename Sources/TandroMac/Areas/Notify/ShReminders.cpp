@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "SettingsStore.h"
 #include "ShA11y.h"
+#include "ShAgendaSource.h"
 #include "ShApi.h"
 #include "ShDates.h"
 #include "ShHomeModel.h"
@@ -435,25 +436,18 @@ void ShReminders::refresh()
     m_loading = true;
     m_stale = false;
     const QDateTime now = m_env.now();
-    // The times are written as they are: their characters need no escaping.
-    const QString path = QStringLiteral("/meetings/agenda?scope=mine&from=") +
-                         ShDates::isoUtc(now.addSecs(-kAgendaBackSec)) + QStringLiteral("&to=") +
-                         ShDates::isoUtc(now.addSecs(kAgendaAheadSec));
-    refreshTask(m_gen, QStringLiteral("GET"), path, QStringLiteral("/meetings/mine"));
+    refreshTask(m_gen, now.addSecs(-kAgendaBackSec), now.addSecs(kAgendaAheadSec));
 }
 
-// (No string literals in coroutine bodies: GCC 12 cannot place them in the frame.)
-QCoro::Task<void> ShReminders::refreshTask(int gen, QString method, QString path, QString fallbackPath)
+QCoro::Task<void> ShReminders::refreshTask(int gen, QDateTime from, QDateTime to)
 {
     QPointer<ShReminders> self(this);
-    ShApiResult answer = co_await ShApi::send(method, path);
-    bool fallback = false;
-    if (self && answer.status == 404 && gen == m_gen) {
-        fallback = true;
-        answer = co_await ShApi::send(method, fallbackPath);
-    }
+    const std::function<bool()> current = [self, gen] {
+        return self && gen == self->m_gen;
+    };
+    const ShAgendaAnswer got = co_await ShAgendaSource::fetch(from, to, current);
     if (self)
-        applyAgenda(gen, answer.status, answer.ok, answer.body, fallback);
+        applyAgenda(gen, got.answer.status, got.answer.ok, got.answer.body, got.wholeTimeline);
 }
 
 void ShReminders::applyAgenda(int gen, int status, bool ok, const QByteArray &body, bool fallback)

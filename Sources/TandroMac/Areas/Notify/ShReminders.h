@@ -155,7 +155,7 @@ private:
     void refresh();
     void recPoll();
     void showReminder(const Item &item, qint64 seconds);
-    QCoro::Task<void> refreshTask(int gen, QString method, QString path, QString fallbackPath);
+    QCoro::Task<void> refreshTask(int gen, QDateTime from, QDateTime to);
     QCoro::Task<void> recPollTask(int gen, QString method, QString path);
     void applyAgenda(int gen, int status, bool ok, const QByteArray &body, bool fallback);
     void applyRecordings(int gen, bool ok, const QByteArray &body);
