@@ -18,6 +18,8 @@ PACKAGES=(
     clang libclang-rt-14-dev
     libxss-dev
     dbus-daemon
+    libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+    gstreamer1.0-pulseaudio
 )
 
 say() { printf 'tandro: %s\n' "$*" >&2; }
