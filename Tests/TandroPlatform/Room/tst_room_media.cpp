@@ -4,6 +4,9 @@
 #include "TestEnv.h"
 #include "media/GstCapture.h"
 #include "media/GstMediaDevices.h"
+#include "RemoteTracks.h"
+#include "RoomToken.h"
+#include "loopback/LoopbackRoom.h"
 #include "media/TestPattern.h"
 
 #include <QCoroTask>
@@ -150,6 +153,49 @@ private slots:
             (*speaker)->write(block.buffer());
         QCOMPARE(static_cast<GstAudioOutput *>(speaker->get())->blocksWritten(), uint64_t(5));
         (*speaker)->stop();
+    }
+
+    // The generated camera and tone of a demo, through the loopback room to another participant.
+    void generatedMediaThroughLoopbackRoom()
+    {
+        GstMediaDevices devices(GstMediaDevices::Mode::Generated);
+        AudioDeviceManager manager(devices);
+        LoopbackHub hub;
+        hub.addKey(QStringLiteral("APIdemo"), "demo-secret");
+        LoopbackRoom alice(hub, &devices, &manager), bob(hub, &devices, &manager);
+        RoomGrants grants;
+        grants.room = QStringLiteral("demo");
+        for (LoopbackRoom *room : {&alice, &bob}) {
+            const QString who = room == &alice ? QStringLiteral("alice") : QStringLiteral("bob");
+            QVERIFY(QCoro::waitFor(room->connect(QStringLiteral("wss://demo.test"),
+                                                 RoomToken::mint(QStringLiteral("APIdemo"), "demo-secret", who, who,
+                                                                 grants, {}, 600))));
+        }
+        CameraCaptureOptions options;
+        options.dimensions = {160, 120};
+        QVERIFY(QCoro::waitFor(alice.localParticipant().setCameraEnabled(true, options)));
+        QVERIFY(QCoro::waitFor(alice.localParticipant().setMicrophoneEnabled(true)));
+        QVERIFY(TestEnv::waitFor([&] {
+            auto p = bob.remoteParticipant(QStringLiteral("alice"));
+            return p && p->trackPublications().size() == 2;
+        }));
+        auto remote = bob.remoteParticipant(QStringLiteral("alice"));
+        auto camera = std::dynamic_pointer_cast<RemoteTrackPublication>(remote->firstCameraPublication());
+        auto voice = std::dynamic_pointer_cast<RemoteTrackPublication>(remote->firstPublication(TrackSource::Microphone));
+        FrameCollector frames;
+        LevelCollector sound;
+        camera->videoTrack()->addRenderer(&frames);
+        voice->audioTrack()->addRenderer(&sound);
+        QVERIFY(TestEnv::waitFor([&] {
+            std::lock_guard guard(sound.lock);
+            return frames.count() >= 2 && sound.blocks >= 5;
+        }));
+        camera->videoTrack()->removeRenderer(&frames);
+        voice->audioTrack()->removeRenderer(&sound);
+        QCOMPARE(frames.frames[0].width(), 160);
+        QVERIFY(sound.level > -20.0f);
+        QCoro::waitFor(alice.disconnect());
+        QCoro::waitFor(bob.disconnect());
     }
 
     void systemDevicesWithoutHardware()
