@@ -136,7 +136,8 @@ struct Meeting
         grants.room = QStringLiteral("bench");
         for (LoopbackRoom *room : {&alice, &bob}) {
             const QString who = room == &alice ? QStringLiteral("alice") : QStringLiteral("bob");
-            const QString token = RoomToken::mint(QStringLiteral("APIbench"), "bench-secret", who, who, grants, {}, 3600);
+            const QString token =
+                RoomToken::mint(QStringLiteral("APIbench"), "bench-secret", who, who, grants, {}, 3600);
             if (!QCoro::waitFor(room->connect(QStringLiteral("wss://bench.test"), token)))
                 return false;
         }
@@ -158,7 +159,8 @@ struct Meeting
         if (!remote)
             return false;
         auto cam = std::dynamic_pointer_cast<RemoteTrackPublication>(remote->firstCameraPublication());
-        auto voice = std::dynamic_pointer_cast<RemoteTrackPublication>(remote->firstPublication(TrackSource::Microphone));
+        auto voice =
+            std::dynamic_pointer_cast<RemoteTrackPublication>(remote->firstPublication(TrackSource::Microphone));
         if (!cam || !cam->videoTrack() || !voice || !voice->audioTrack())
             return false;
         cam->videoTrack()->addRenderer(&far);
@@ -210,13 +212,13 @@ void BM_MicrophoneBlock(benchmark::State &state)
 }
 BENCHMARK(BM_MicrophoneBlock);
 
-template<typename F>
-double nanosPerRun(int runs, F &&run)
+template <typename F> double nanosPerRun(int runs, F &&run)
 {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < runs; ++i)
         run();
-    return double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count()) /
+    return double(
+               std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count()) /
            runs;
 }
 
@@ -229,12 +231,14 @@ void printSummary(Meeting &m)
     const uint64_t farBefore = m.far.frames;
     const double copyNs = nanosPerRun(kFrames, [&] { copyPicture(*into, from); });
     // The chain itself passes the picture on without copying it.
-    const double chainNs = nanosPerRun(kFrames, [&] { m.devices.camera->push(VideoFrame{into, 0, VideoRotation::R0}); });
+    const double chainNs = nanosPerRun(kFrames, [&] {
+        m.devices.camera->push(VideoFrame{into, 0, VideoRotation::R0});
+    });
     const bool reached = m.far.frames - farBefore == uint64_t(kFrames);
     std::printf("camera 1280x720 NV12 at 30 fps: hook chain %.3f%% of one core beyond the copy "
                 "(copy alone %.3f%%, %s)%s\n",
-                chainNs * 30.0 / 1e7, copyNs * 30.0 / 1e7, reached ? "every frame reached the remote renderer"
-                                                                    : "FRAMES LOST",
+                chainNs * 30.0 / 1e7, copyNs * 30.0 / 1e7,
+                reached ? "every frame reached the remote renderer" : "FRAMES LOST",
                 chainNs * 30.0 / 1e7 < 5.0 ? "" : "  OVER THE 5% BUDGET");
 
     constexpr int kBlocks = 1000;

@@ -41,8 +41,7 @@ bool ServiceRoomKeys::writeFile(const QString &path, QString *error) const
 {
     QSaveFile file(path);
     // Owner-only before a byte of the secret is written.
-    if (!file.open(QIODevice::WriteOnly) ||
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         if (error)
             *error = file.errorString();
         return false;

@@ -26,7 +26,11 @@ public:
                  const QString &metadata, qint64 ttlSeconds) const;
 
 private:
-    ServiceRoomKeys(QString key, QByteArray secret) : m_key(std::move(key)), m_secret(std::move(secret)) {}
+    ServiceRoomKeys(QString key, QByteArray secret)
+        : m_key(std::move(key))
+        , m_secret(std::move(secret))
+    {
+    }
 
     QString m_key;
     QByteArray m_secret;

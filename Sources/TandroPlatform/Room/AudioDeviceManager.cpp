@@ -17,8 +17,7 @@ AudioDevice findDevice(const std::vector<AudioDevice> &devices, const QString &i
     return {};
 }
 
-template<typename T>
-void addOnce(std::vector<T *> &list, T *item)
+template <typename T> void addOnce(std::vector<T *> &list, T *item)
 {
     if (item && std::find(list.begin(), list.end(), item) == list.end())
         list.push_back(item);
@@ -26,7 +25,9 @@ void addOnce(std::vector<T *> &list, T *item)
 
 } // namespace
 
-AudioDeviceManager::AudioDeviceManager(MediaDevices &devices, QObject *parent) : QObject(parent), m_devices(devices)
+AudioDeviceManager::AudioDeviceManager(MediaDevices &devices, QObject *parent)
+    : QObject(parent)
+    , m_devices(devices)
 {
     connect(&m_devices, &MediaDevices::devicesChanged, this, &AudioDeviceManager::devicesChanged);
 }

@@ -46,7 +46,10 @@ public:
 class E2eeManager
 {
 public:
-    explicit E2eeManager(E2eeOptions options) : m_options(options) {}
+    explicit E2eeManager(E2eeOptions options)
+        : m_options(options)
+    {
+    }
 
     KeyProvider *keyProvider() const { return m_options.keyProvider; }
     EncryptionType requestedType() const { return m_options.encryptionType; }

@@ -7,9 +7,10 @@
 
 namespace tandro::room {
 
-LocalAudioTrack::LocalAudioTrack(const QString &name, const AudioCaptureOptions &options,
-                                 AudioDeviceManager &manager)
-    : AudioTrack(name, TrackKind::Audio, TrackSource::Microphone, true), m_manager(manager), m_options(options)
+LocalAudioTrack::LocalAudioTrack(const QString &name, const AudioCaptureOptions &options, AudioDeviceManager &manager)
+    : AudioTrack(name, TrackKind::Audio, TrackSource::Microphone, true)
+    , m_manager(manager)
+    , m_options(options)
 {
 }
 

@@ -18,7 +18,8 @@ void VideoCapturer::deliver(const VideoFrame &frame)
 }
 
 CameraCapturer::CameraCapturer(MediaDevices &devices, CameraCaptureOptions options)
-    : m_devices(devices), m_options(std::move(options))
+    : m_devices(devices)
+    , m_options(std::move(options))
 {
 }
 
@@ -89,7 +90,8 @@ int64_t BufferCapturer::captureTimeNs()
 }
 
 LocalVideoTrack::LocalVideoTrack(const QString &name, TrackSource source, std::unique_ptr<VideoCapturer> capturer)
-    : VideoTrack(name, TrackKind::Video, source, true), m_capturer(std::move(capturer))
+    : VideoTrack(name, TrackKind::Video, source, true)
+    , m_capturer(std::move(capturer))
 {
     m_capturer->m_track = this;
 }

@@ -63,7 +63,11 @@ private:
 class BufferCapturer final : public VideoCapturer
 {
 public:
-    BufferCapturer(VideoDimensions dimensions, int fps) : m_size(dimensions), m_fps(fps) {}
+    BufferCapturer(VideoDimensions dimensions, int fps)
+        : m_size(dimensions)
+        , m_fps(fps)
+    {
+    }
     // Any thread; one caller at a time.
     void capture(const VideoFrame &frame) { deliver(frame); }
     VideoDimensions captureSize() const { return m_size; }

@@ -14,7 +14,8 @@ void RemoteVideoTrack::deliver(const VideoFrame &frame)
 }
 
 RemoteAudioTrack::RemoteAudioTrack(const QString &name, TrackSource source, AudioDeviceManager *manager)
-    : AudioTrack(name, TrackKind::Audio, source, false), m_manager(manager ? *manager : AudioDeviceManager::shared())
+    : AudioTrack(name, TrackKind::Audio, source, false)
+    , m_manager(manager ? *manager : AudioDeviceManager::shared())
 {
 }
 

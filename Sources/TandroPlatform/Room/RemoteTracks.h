@@ -12,7 +12,10 @@ class AudioDeviceManager;
 class RemoteVideoTrack final : public VideoTrack
 {
 public:
-    RemoteVideoTrack(const QString &name, TrackSource source) : VideoTrack(name, TrackKind::Video, source, false) {}
+    RemoteVideoTrack(const QString &name, TrackSource source)
+        : VideoTrack(name, TrackKind::Video, source, false)
+    {
+    }
 
     // Room implementations.
     void deliver(const VideoFrame &frame);

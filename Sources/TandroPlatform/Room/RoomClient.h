@@ -48,8 +48,7 @@ public:
 
 protected:
     // Calls every delegate; implementations call it on the main thread only.
-    template<typename F>
-    void tellDelegates(F &&call)
+    template <typename F> void tellDelegates(F &&call)
     {
         // A delegate removed by an earlier one in this round is not called.
         for (RoomDelegate *d : std::vector(m_delegates))

@@ -49,10 +49,7 @@ public:
     virtual void trackUnsubscribed(RoomClient &, RemoteParticipant &, RemoteTrackPublication &) {}
     virtual void trackMutedDidChange(RoomClient &, Participant &, TrackPublication &, bool) {}
     // No sender: the server sent it.
-    virtual void dataReceived(RoomClient &, RemoteParticipant *, const QByteArray &, const QString &,
-                              EncryptionType)
-    {
-    }
+    virtual void dataReceived(RoomClient &, RemoteParticipant *, const QByteArray &, const QString &, EncryptionType) {}
     virtual void trackEncryptionStateDidChange(RoomClient &, Participant &, TrackPublication &, CryptorState) {}
 };
 

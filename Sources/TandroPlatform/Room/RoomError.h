@@ -55,19 +55,21 @@ struct RoomError
 
 // A value or the error that kept it from being made. Not std::expected for values: GCC 12
 // cannot compile a coroutine task whose result is an expected of a comparable type.
-template<typename T>
-class RoomValue
+template <typename T> class RoomValue
 {
 public:
-    template<typename U = T>
-        requires(std::is_constructible_v<T, U &&> && !std::is_same_v<std::remove_cvref_t<U>, RoomValue> &&
-                 !std::is_same_v<std::remove_cvref_t<U>, std::unexpected<RoomError>>)
-    RoomValue(U &&value) : m_value(std::forward<U>(value))
+    template <typename U = T>
+    requires(std::is_constructible_v<T, U &&> && !std::is_same_v<std::remove_cvref_t<U>, RoomValue> &&
+             !std::is_same_v<std::remove_cvref_t<U>, std::unexpected<RoomError>>) RoomValue(U &&value)
+        : m_value(std::forward<U>(value))
     {
     }
     // Empty, as a task result is before its coroutine returns.
     RoomValue() = default;
-    RoomValue(std::unexpected<RoomError> error) : m_error(std::move(error).error()) {}
+    RoomValue(std::unexpected<RoomError> error)
+        : m_error(std::move(error).error())
+    {
+    }
 
     bool has_value() const { return m_value.has_value(); }
     explicit operator bool() const { return has_value(); }
@@ -84,20 +86,17 @@ private:
 };
 
 namespace detail {
-template<typename T>
-struct RoomResultOf
+template <typename T> struct RoomResultOf
 {
     using type = RoomValue<T>;
 };
-template<>
-struct RoomResultOf<void>
+template <> struct RoomResultOf<void>
 {
     using type = std::expected<void, RoomError>;
 };
 } // namespace detail
 
-template<typename T>
-using RoomResult = typename detail::RoomResultOf<T>::type;
+template <typename T> using RoomResult = typename detail::RoomResultOf<T>::type;
 
 inline std::unexpected<RoomError> roomError(RoomErrorKind kind, QString message = {})
 {

@@ -30,8 +30,8 @@ QByteArray encodePart(const QJsonObject &object)
 
 std::optional<QJsonObject> decodePart(const QByteArray &part)
 {
-    const auto decoded = QByteArray::fromBase64Encoding(part, QByteArray::Base64UrlEncoding |
-                                                                  QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(part, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
     QJsonParseError error;
@@ -101,8 +101,8 @@ QString mint(const QString &apiKey, const QByteArray &secret, const RoomTokenCla
         payload.insert(QStringLiteral("name"), claims.name);
     if (!claims.metadata.isEmpty())
         payload.insert(QStringLiteral("metadata"), claims.metadata);
-    const QByteArray signingInput = encodePart(QJsonObject{{QStringLiteral("alg"), QStringLiteral("HS256")}}) + '.' +
-                                    encodePart(payload);
+    const QByteArray signingInput =
+        encodePart(QJsonObject{{QStringLiteral("alg"), QStringLiteral("HS256")}}) + '.' + encodePart(payload);
     return QString::fromLatin1(signingInput + '.' + hmacSha256(secret, signingInput).toBase64(kBase64Url));
 }
 
@@ -128,8 +128,8 @@ std::expected<RoomTokenClaims, RoomTokenRefusal> verify(const QString &token, co
         return refuse(RoomTokenFault::Malformed);
     const auto header = decodePart(parts[0]);
     const auto payload = decodePart(parts[1]);
-    const auto signature = QByteArray::fromBase64Encoding(
-        parts[2], QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    const auto signature = QByteArray::fromBase64Encoding(parts[2], QByteArray::Base64UrlEncoding |
+                                                                        QByteArray::AbortOnBase64DecodingErrors);
     if (!header || !payload || !signature)
         return refuse(RoomTokenFault::Malformed);
     // Only HS256: a token may not choose a weaker check ("none") for itself.

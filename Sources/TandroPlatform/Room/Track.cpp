@@ -18,7 +18,10 @@ int64_t nowNs()
 } // namespace
 
 Track::Track(QString name, TrackKind kind, TrackSource source, bool local)
-    : m_name(std::move(name)), m_kind(kind), m_source(source), m_local(local)
+    : m_name(std::move(name))
+    , m_kind(kind)
+    , m_source(source)
+    , m_local(local)
 {
 }
 

@@ -42,7 +42,10 @@ public:
 
 protected:
     TrackPublication(QString sid, QString name, TrackKind kind, TrackSource source)
-        : m_sid(std::move(sid)), m_name(std::move(name)), m_kind(kind), m_source(source)
+        : m_sid(std::move(sid))
+        , m_name(std::move(name))
+        , m_kind(kind)
+        , m_source(source)
     {
     }
 

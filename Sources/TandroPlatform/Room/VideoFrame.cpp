@@ -10,7 +10,8 @@ size_t VideoBuffer::byteSize() const
     return total;
 }
 
-MemoryVideoBuffer::MemoryVideoBuffer(PixelFormat format, int width, int height) : VideoBuffer(format, width, height)
+MemoryVideoBuffer::MemoryVideoBuffer(PixelFormat format, int width, int height)
+    : VideoBuffer(format, width, height)
 {
     if (format == PixelFormat::Nv12) {
         const int evenWidth = (width + 1) & ~1;

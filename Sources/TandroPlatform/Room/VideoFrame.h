@@ -29,7 +29,12 @@ public:
     size_t byteSize() const;
 
 protected:
-    VideoBuffer(PixelFormat format, int width, int height) : m_format(format), m_width(width), m_height(height) {}
+    VideoBuffer(PixelFormat format, int width, int height)
+        : m_format(format)
+        , m_width(width)
+        , m_height(height)
+    {
+    }
 
 private:
     PixelFormat m_format;

@@ -34,8 +34,14 @@ public:
         lines << QStringLiteral("disconnected:%1").arg(error ? error->code() : -1);
     }
     void roomDidUpdateRecording(RoomClient &, bool on) override { lines << QStringLiteral("recording:%1").arg(on); }
-    void participantDidConnect(RoomClient &, RemoteParticipant &p) override { lines << QStringLiteral("joined:") + p.identity(); }
-    void participantDidDisconnect(RoomClient &, RemoteParticipant &p) override { lines << QStringLiteral("left:") + p.identity(); }
+    void participantDidConnect(RoomClient &, RemoteParticipant &p) override
+    {
+        lines << QStringLiteral("joined:") + p.identity();
+    }
+    void participantDidDisconnect(RoomClient &, RemoteParticipant &p) override
+    {
+        lines << QStringLiteral("left:") + p.identity();
+    }
     void activeSpeakersDidChange(RoomClient &, const std::vector<Participant *> &speakers) override
     {
         QStringList ids;
@@ -43,7 +49,10 @@ public:
             ids << p->identity();
         lines << QStringLiteral("speakers:") + ids.join(QLatin1Char(','));
     }
-    void participantNameDidChange(RoomClient &, Participant &p) override { lines << QStringLiteral("name:") + p.name(); }
+    void participantNameDidChange(RoomClient &, Participant &p) override
+    {
+        lines << QStringLiteral("name:") + p.name();
+    }
     void participantConnectionQualityDidChange(RoomClient &, Participant &p) override
     {
         lines << QStringLiteral("quality:") + p.identity();
@@ -117,7 +126,10 @@ public:
 class HalvingHook : public AudioPostProcessor
 {
 public:
-    void initialize(int sampleRate, int channels) override { initialised << QStringLiteral("%1x%2").arg(sampleRate).arg(channels); }
+    void initialize(int sampleRate, int channels) override
+    {
+        initialised << QStringLiteral("%1x%2").arg(sampleRate).arg(channels);
+    }
     void process(AudioBuffer &buffer) override
     {
         ++calls;
@@ -164,8 +176,7 @@ private:
     }
 };
 
-template<typename T>
-T wait(QCoro::Task<T> &&task)
+template <typename T> T wait(QCoro::Task<T> &&task)
 {
     return QCoro::waitFor(std::move(task));
 }
@@ -190,7 +201,10 @@ class TestLoopbackRoom : public QObject
                                now.addSecs(-1));
     }
 
-    std::unique_ptr<LoopbackRoom> makeRoom() { return std::make_unique<LoopbackRoom>(*hub, devices.get(), audio.get()); }
+    std::unique_ptr<LoopbackRoom> makeRoom()
+    {
+        return std::make_unique<LoopbackRoom>(*hub, devices.get(), audio.get());
+    }
 
     std::unique_ptr<LoopbackRoom> joined(const QString &identity, EventLog *log = nullptr, RoomOptions options = {})
     {
@@ -203,7 +217,11 @@ class TestLoopbackRoom : public QObject
         return room;
     }
 
-    static void settle() { QCoreApplication::processEvents(); QCoreApplication::processEvents(); }
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
 
     static std::shared_ptr<RemoteTrackPublication> remoteCamera(LoopbackRoom &room, const QString &identity)
     {
@@ -251,8 +269,8 @@ private slots:
         settle();
         QCOMPARE(bob->connectionState(), ConnectionState::Disconnected);
         QCOMPARE(bobLog.lines, QStringList({QStringLiteral("joined:carol"), QStringLiteral("disconnected:-1")}));
-        QCOMPARE(aliceLog.lines,
-                 QStringList({QStringLiteral("joined:bob"), QStringLiteral("joined:carol"), QStringLiteral("left:bob")}));
+        QCOMPARE(aliceLog.lines, QStringList({QStringLiteral("joined:bob"), QStringLiteral("joined:carol"),
+                                              QStringLiteral("left:bob")}));
         QCOMPARE(carolLog.lines, QStringList({QStringLiteral("left:bob")}));
         QCOMPARE(alice->remoteParticipants().size(), size_t(1));
 
@@ -280,10 +298,13 @@ private slots:
         settle();
 
         using Pair = QPair<QString, QString>;
-        QCOMPARE(bobLog.data, (QList<Pair>{{"alice/ALICE", "reactions:to all"}, {"alice/ALICE", ":kept"},
-                                           {"(server)", "server:notice"}}));
-        QCOMPARE(carolLog.data, (QList<Pair>{{"alice/ALICE", "chat:to carol"}, {"alice/ALICE", "reactions:to all"},
-                                             {"alice/ALICE", ":kept"}, {"(server)", "server:notice"}}));
+        QCOMPARE(bobLog.data,
+                 (QList<Pair>{
+                     {"alice/ALICE", "reactions:to all"}, {"alice/ALICE", ":kept"}, {"(server)", "server:notice"}}));
+        QCOMPARE(carolLog.data, (QList<Pair>{{"alice/ALICE", "chat:to carol"},
+                                             {"alice/ALICE", "reactions:to all"},
+                                             {"alice/ALICE", ":kept"},
+                                             {"(server)", "server:notice"}}));
 
         wait(alice->disconnect());
         const auto afterLeaving = wait(me.publishData("late", {}));
@@ -486,6 +507,24 @@ private slots:
         }
     }
 
+    void disconnectWhileConnectingCancels()
+    {
+        EventLog log;
+        auto alice = makeRoom();
+        alice->addDelegate(&log);
+        auto connecting = alice->connect(kUrl, token(QStringLiteral("alice")));
+        QCOMPARE(alice->connectionState(), ConnectionState::Connecting);
+        wait(alice->disconnect());
+        const auto result = wait(std::move(connecting));
+        QVERIFY(!result);
+        QCOMPARE(result.error().code(), 100);
+        QCOMPARE(alice->connectionState(), ConnectionState::Disconnected);
+        // Nobody saw a participant that never arrived, and no disconnect is reported for it.
+        auto bob = joined(QStringLiteral("bob"));
+        QVERIFY(bob->remoteParticipants().empty());
+        QVERIFY(log.disconnects.empty());
+    }
+
     void networkLossAndReturn()
     {
         EventLog log;
@@ -521,10 +560,11 @@ private slots:
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("token");
         QTest::addColumn<int>("code");
-        QTest::newRow("bad signature") << kUrl << token(QStringLiteral("eve"), QStringLiteral("math-7"), 600, "wrong") << 203;
+        QTest::newRow("bad signature") << kUrl << token(QStringLiteral("eve"), QStringLiteral("math-7"), 600, "wrong")
+                                       << 203;
         QTest::newRow("expired") << kUrl << token(QStringLiteral("eve"), QStringLiteral("math-7"), -5) << 203;
-        QTest::newRow("wrong room") << kUrl + QStringLiteral("/math-7") << token(QStringLiteral("eve"), QStringLiteral("art-2"))
-                                    << 506;
+        QTest::newRow("wrong room") << kUrl + QStringLiteral("/math-7")
+                                    << token(QStringLiteral("eve"), QStringLiteral("art-2")) << 506;
         QTest::newRow("garbage") << kUrl << QStringLiteral("not-a-token") << 203;
         QTest::newRow("unreadable address") << QStringLiteral("::no host::") << token(QStringLiteral("eve")) << 102;
     }

@@ -167,9 +167,9 @@ private slots:
         grants.room = QStringLiteral("demo");
         for (LoopbackRoom *room : {&alice, &bob}) {
             const QString who = room == &alice ? QStringLiteral("alice") : QStringLiteral("bob");
-            QVERIFY(QCoro::waitFor(room->connect(QStringLiteral("wss://demo.test"),
-                                                 RoomToken::mint(QStringLiteral("APIdemo"), "demo-secret", who, who,
-                                                                 grants, {}, 600))));
+            QVERIFY(QCoro::waitFor(
+                room->connect(QStringLiteral("wss://demo.test"),
+                              RoomToken::mint(QStringLiteral("APIdemo"), "demo-secret", who, who, grants, {}, 600))));
         }
         CameraCaptureOptions options;
         options.dimensions = {160, 120};
@@ -181,7 +181,8 @@ private slots:
         }));
         auto remote = bob.remoteParticipant(QStringLiteral("alice"));
         auto camera = std::dynamic_pointer_cast<RemoteTrackPublication>(remote->firstCameraPublication());
-        auto voice = std::dynamic_pointer_cast<RemoteTrackPublication>(remote->firstPublication(TrackSource::Microphone));
+        auto voice =
+            std::dynamic_pointer_cast<RemoteTrackPublication>(remote->firstPublication(TrackSource::Microphone));
         FrameCollector frames;
         LevelCollector sound;
         camera->videoTrack()->addRenderer(&frames);

@@ -49,15 +49,17 @@ class TestRoomToken : public QObject
 private slots:
     void mintedTokenCarriesTheClaims()
     {
-        const QString token = mintAt(QStringLiteral("APIdev"), "s3cret-one", grants(QStringLiteral("math-7")),
-                                     kNow.addSecs(-10), 3600);
+        const QString token =
+            mintAt(QStringLiteral("APIdev"), "s3cret-one", grants(QStringLiteral("math-7")), kNow.addSecs(-10), 3600);
         const QStringList parts = token.split(QLatin1Char('.'));
         QCOMPARE(parts.size(), 3);
-        const auto header = QJsonDocument::fromJson(
-            QByteArray::fromBase64(parts[0].toLatin1(), QByteArray::Base64UrlEncoding)).object();
+        const auto header =
+            QJsonDocument::fromJson(QByteArray::fromBase64(parts[0].toLatin1(), QByteArray::Base64UrlEncoding))
+                .object();
         QCOMPARE(header, QJsonObject({{QStringLiteral("alg"), QStringLiteral("HS256")}}));
-        const auto payload = QJsonDocument::fromJson(
-            QByteArray::fromBase64(parts[1].toLatin1(), QByteArray::Base64UrlEncoding)).object();
+        const auto payload =
+            QJsonDocument::fromJson(QByteArray::fromBase64(parts[1].toLatin1(), QByteArray::Base64UrlEncoding))
+                .object();
         QCOMPARE(payload.value(QStringLiteral("iss")).toString(), QStringLiteral("APIdev"));
         QCOMPARE(payload.value(QStringLiteral("sub")).toString(), QStringLiteral("u-17"));
         QCOMPARE(payload.value(QStringLiteral("name")).toString(), QStringLiteral("Ada"));
@@ -83,27 +85,33 @@ private slots:
         QTest::addColumn<int>("code");
 
         const QDateTime start = kNow.addSecs(-60);
-        const QString good = mintAt(QStringLiteral("APIdev"), "s3cret-one", grants(QStringLiteral("math-7")), start, 600);
-        const QByteArray forgedPayload = QJsonDocument(QJsonObject{
-            {QStringLiteral("iss"), QStringLiteral("APIdev")}, {QStringLiteral("sub"), QStringLiteral("admin")},
-            {QStringLiteral("exp"), kNow.addSecs(600).toSecsSinceEpoch()},
-            {QStringLiteral("video"), QJsonObject{{QStringLiteral("roomJoin"), true},
-                                                  {QStringLiteral("room"), QStringLiteral("math-7")},
-                                                  {QStringLiteral("roomAdmin"), true}}}}).toJson(QJsonDocument::Compact);
+        const QString good =
+            mintAt(QStringLiteral("APIdev"), "s3cret-one", grants(QStringLiteral("math-7")), start, 600);
+        const QByteArray forgedPayload =
+            QJsonDocument(
+                QJsonObject{{QStringLiteral("iss"), QStringLiteral("APIdev")},
+                            {QStringLiteral("sub"), QStringLiteral("admin")},
+                            {QStringLiteral("exp"), kNow.addSecs(600).toSecsSinceEpoch()},
+                            {QStringLiteral("video"), QJsonObject{{QStringLiteral("roomJoin"), true},
+                                                                  {QStringLiteral("room"), QStringLiteral("math-7")},
+                                                                  {QStringLiteral("roomAdmin"), true}}}})
+                .toJson(QJsonDocument::Compact);
         const QString unsignedToken = QString::fromLatin1(b64(R"({"alg":"none"})") + '.' + b64(forgedPayload) + '.');
 
-        QTest::newRow("wrong secret") << mintAt(QStringLiteral("APIdev"), "guess", grants(QStringLiteral("math-7")), start, 600)
+        QTest::newRow("wrong secret") << mintAt(QStringLiteral("APIdev"), "guess", grants(QStringLiteral("math-7")),
+                                                start, 600)
                                       << "math-7" << int(RoomTokenFault::BadSignature) << 203;
         QTest::newRow("changed payload") << withPayload(good, forgedPayload) << "math-7"
                                          << int(RoomTokenFault::BadSignature) << 203;
         QTest::newRow("alg none") << unsignedToken << "math-7" << int(RoomTokenFault::UnsupportedAlgorithm) << 203;
-        QTest::newRow("foreign key") << mintAt(QStringLiteral("APIelse"), "s3cret-one", grants(QStringLiteral("math-7")), start, 600)
+        QTest::newRow("foreign key") << mintAt(QStringLiteral("APIelse"), "s3cret-one",
+                                               grants(QStringLiteral("math-7")), start, 600)
                                      << "math-7" << int(RoomTokenFault::UnknownKey) << 203;
         QTest::newRow("expired") << mintAt(QStringLiteral("APIdev"), "s3cret-one", grants(QStringLiteral("math-7")),
                                            kNow.addSecs(-3600), 3600)
                                  << "math-7" << int(RoomTokenFault::Expired) << 203;
-        QTest::newRow("not yet valid") << mintAt(QStringLiteral("APIdev"), "s3cret-one", grants(QStringLiteral("math-7")),
-                                                 kNow.addSecs(120), 600)
+        QTest::newRow("not yet valid") << mintAt(QStringLiteral("APIdev"), "s3cret-one",
+                                                 grants(QStringLiteral("math-7")), kNow.addSecs(120), 600)
                                        << "math-7" << int(RoomTokenFault::NotYetValid) << 203;
         QTest::newRow("wrong room") << good << "art-2" << int(RoomTokenFault::WrongRoom) << 506;
         QTest::newRow("no join grant") << mintAt(QStringLiteral("APIdev"), "s3cret-one",

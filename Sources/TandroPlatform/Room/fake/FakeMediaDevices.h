@@ -14,7 +14,11 @@ class FakeMediaDevices;
 class FakeVideoSource final : public VideoSource
 {
 public:
-    explicit FakeVideoSource(FakeMediaDevices &devices, QString id) : m_devices(&devices), m_id(std::move(id)) {}
+    explicit FakeVideoSource(FakeMediaDevices &devices, QString id)
+        : m_devices(&devices)
+        , m_id(std::move(id))
+    {
+    }
     ~FakeVideoSource() override;
 
     RoomResult<void> start(const CameraCaptureOptions &options, VideoSink *sink) override
@@ -57,7 +61,11 @@ private:
 class FakeAudioSource final : public AudioSource
 {
 public:
-    explicit FakeAudioSource(FakeMediaDevices &devices, QString id) : m_devices(&devices), m_id(std::move(id)) {}
+    explicit FakeAudioSource(FakeMediaDevices &devices, QString id)
+        : m_devices(&devices)
+        , m_id(std::move(id))
+    {
+    }
     ~FakeAudioSource() override;
 
     RoomResult<void> start(const AudioCaptureOptions &, AudioSink *sink) override
@@ -82,8 +90,8 @@ public:
         AudioBuffer &block = m_block.buffer();
         for (int b = 0; b < count && m_sink; ++b) {
             for (int i = 0; i < block.frames; ++i, ++m_phase)
-                block.channel(0)[i] = float(m_level * 32767.0 *
-                                            std::sin(2.0 * std::numbers::pi * 440.0 * double(m_phase) / 48000.0));
+                block.channel(0)[i] =
+                    float(m_level * 32767.0 * std::sin(2.0 * std::numbers::pi * 440.0 * double(m_phase) / 48000.0));
             m_sink->onAudio(block);
         }
     }

@@ -15,7 +15,8 @@ constexpr int kSpeakerIntervalMs = 100;
 
 } // namespace
 
-LoopbackHub::LoopbackHub(QObject *parent) : QObject(parent)
+LoopbackHub::LoopbackHub(QObject *parent)
+    : QObject(parent)
 {
     m_speakerTimer.setInterval(kSpeakerIntervalMs);
     connect(&m_speakerTimer, &QTimer::timeout, this, &LoopbackHub::evaluateSpeakers);
@@ -44,8 +45,7 @@ QString LoopbackHub::nextSid(const char *prefix)
     return QLatin1String(prefix) + QString::number(++m_sid);
 }
 
-template<typename F>
-void LoopbackHub::post(LoopbackRoom *to, F &&call)
+template <typename F> void LoopbackHub::post(LoopbackRoom *to, F &&call)
 {
     QMetaObject::invokeMethod(to, std::forward<F>(call), Qt::QueuedConnection);
 }
@@ -307,7 +307,8 @@ void LoopbackHub::evaluateSpeakers()
             if (db > kSpeakingDbfs)
                 speaking.append({m->localParticipant().identity(), std::pow(10.0f, db / 20.0f)});
         }
-        std::stable_sort(speaking.begin(), speaking.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+        std::stable_sort(speaking.begin(), speaking.end(),
+                         [](const auto &a, const auto &b) { return a.second > b.second; });
         QStringList order;
         for (const auto &s : speaking)
             order.append(s.first);

@@ -104,8 +104,7 @@ private:
     HubRoom *roomOf(LoopbackRoom *member);
     LoopbackRoom *find(const QString &identity) const;
     void removeMember(LoopbackRoom *member);
-    template<typename F>
-    void post(LoopbackRoom *to, F &&call);
+    template <typename F> void post(LoopbackRoom *to, F &&call);
 
     QHash<QString, QByteArray> m_keys;
     std::function<QDateTime()> m_clock;

@@ -7,13 +7,6 @@
 
 namespace tandro::room {
 
-namespace {
-
-// A lossy message must fit one data-channel packet.
-constexpr qsizetype kMaxDataBytes = 15 * 1024;
-
-} // namespace
-
 RoomResult<void> LoopbackLocalParticipant::canPublish() const
 {
     if (m_room.connectionState() != ConnectionState::Connected)
@@ -165,8 +158,6 @@ QCoro::Task<RoomResult<void>> LoopbackLocalParticipant::publishData(QByteArray p
         co_return roomError(RoomErrorKind::InvalidState, QStringLiteral("The room is not connected."));
     if (!permissions().canPublishData)
         co_return roomError(RoomErrorKind::InsufficientPermissions, QStringLiteral("Sending data is not allowed."));
-    if (payload.size() > kMaxDataBytes && !options.reliable)
-        co_return roomError(RoomErrorKind::InvalidParameter, QStringLiteral("The message is too large to send."));
     co_return m_room.hub().sendData(&m_room, payload, options.destinationIdentities, options.topic, options.reliable);
 }
 

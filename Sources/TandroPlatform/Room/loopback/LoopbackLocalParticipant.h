@@ -11,7 +11,10 @@ class LoopbackLocalPublication;
 class LoopbackLocalParticipant final : public LocalParticipant
 {
 public:
-    explicit LoopbackLocalParticipant(LoopbackRoom &room) : m_room(room) {}
+    explicit LoopbackLocalParticipant(LoopbackRoom &room)
+        : m_room(room)
+    {
+    }
 
     QCoro::Task<PublicationResult> setMicrophoneEnabled(bool enabled, std::optional<AudioCaptureOptions> capture,
                                                         std::optional<AudioPublishOptions> publish) override;

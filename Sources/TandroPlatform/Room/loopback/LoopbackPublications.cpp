@@ -10,7 +10,8 @@
 namespace tandro::room {
 
 LoopbackLocalPublication::LoopbackLocalPublication(LoopbackRoom &room, QString sid, std::shared_ptr<Track> track)
-    : LocalTrackPublication(std::move(sid), track->name(), track->kind(), track->source()), m_room(&room)
+    : LocalTrackPublication(std::move(sid), track->name(), track->kind(), track->source())
+    , m_room(&room)
 {
     track->setSid(this->sid());
     setTrack(std::move(track));
@@ -43,8 +44,11 @@ QCoro::Task<RoomResult<void>> LoopbackLocalPublication::setMuted(bool muted)
 LoopbackRemotePublication::LoopbackRemotePublication(LoopbackRoom &receiver, QString senderIdentity,
                                                      std::shared_ptr<LoopbackRoom::E2eeSlot> senderE2ee,
                                                      std::shared_ptr<LocalTrackPublication> source)
-    : RemoteTrackPublication(source->sid(), source->name(), source->kind(), source->source()), m_receiver(receiver),
-      m_sender(std::move(senderIdentity)), m_senderE2ee(std::move(senderE2ee)), m_source(std::move(source))
+    : RemoteTrackPublication(source->sid(), source->name(), source->kind(), source->source())
+    , m_receiver(receiver)
+    , m_sender(std::move(senderIdentity))
+    , m_senderE2ee(std::move(senderE2ee))
+    , m_source(std::move(source))
 {
     setMutedFlag(m_source->isMuted());
     setDimensions(m_source->dimensions());

@@ -23,7 +23,8 @@ struct NextTurn
     bool await_ready() const { return false; }
     void await_suspend(std::coroutine_handle<> caller) const
     {
-        QMetaObject::invokeMethod(context, [caller] { caller.resume(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [caller] { caller.resume(); }, Qt::QueuedConnection);
     }
     void await_resume() const {}
 };
@@ -31,8 +32,11 @@ struct NextTurn
 } // namespace
 
 LoopbackRoom::LoopbackRoom(LoopbackHub &hub, MediaDevices *devices, AudioDeviceManager *audio, QObject *parent)
-    : RoomClient(parent), m_hub(hub), m_devices(devices ? *devices : MediaDevices::shared()),
-      m_audio(audio ? *audio : AudioDeviceManager::shared()), m_local(std::make_unique<LoopbackLocalParticipant>(*this))
+    : RoomClient(parent)
+    , m_hub(hub)
+    , m_devices(devices ? *devices : MediaDevices::shared())
+    , m_audio(audio ? *audio : AudioDeviceManager::shared())
+    , m_local(std::make_unique<LoopbackLocalParticipant>(*this))
 {
 }
 
@@ -157,8 +161,9 @@ void LoopbackRoom::tearDown(const std::optional<RoomError> &reason)
 
 LoopbackParticipantInfo LoopbackRoom::localInfo() const
 {
-    return {m_local->sid(),      m_local->identity(), m_local->name(), m_local->metadata(),
-            m_local->kind(),     m_local->joinedAt().value_or(QDateTime()), m_local->permissions()};
+    return {m_local->sid(),        m_local->identity(), m_local->name(),
+            m_local->metadata(),   m_local->kind(),     m_local->joinedAt().value_or(QDateTime()),
+            m_local->permissions()};
 }
 
 void LoopbackRoom::subscribe(RemoteParticipant &participant, const std::shared_ptr<LocalTrackPublication> &source,

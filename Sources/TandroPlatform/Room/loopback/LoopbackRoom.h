@@ -64,7 +64,8 @@ public:
     std::shared_ptr<RemoteParticipant> remoteParticipant(const QString &identity) const;
 
     // From the hub, on the main thread.
-    void hubJoined(const LoopbackParticipantInfo &info, const std::vector<std::shared_ptr<LocalTrackPublication>> &pubs);
+    void hubJoined(const LoopbackParticipantInfo &info,
+                   const std::vector<std::shared_ptr<LocalTrackPublication>> &pubs);
     void hubLeft(const QString &identity);
     void hubPublished(const QString &identity, const std::shared_ptr<LocalTrackPublication> &publication);
     void hubUnpublished(const QString &identity, const QString &trackSid);
@@ -82,17 +83,12 @@ public:
     void reportCryptorState(const QString &identity, const QString &trackSid, CryptorState state);
 
     // For the local participant.
-    template<typename F>
-    void tell(F &&call)
-    {
-        tellDelegates(std::forward<F>(call));
-    }
+    template <typename F> void tell(F &&call) { tellDelegates(std::forward<F>(call)); }
     void setState(ConnectionState state);
 
 private:
     void tearDown(const std::optional<RoomError> &reason);
-    void subscribe(RemoteParticipant &participant, const std::shared_ptr<LocalTrackPublication> &source,
-                   bool announce);
+    void subscribe(RemoteParticipant &participant, const std::shared_ptr<LocalTrackPublication> &source, bool announce);
     LoopbackParticipantInfo localInfo() const;
 
     LoopbackHub &m_hub;

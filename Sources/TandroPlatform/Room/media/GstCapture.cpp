@@ -47,7 +47,8 @@ GstElement *element(const char *factory, const char *name = nullptr)
 } // namespace
 
 GstVideoSource::GstVideoSource(GstElement *source, bool generated)
-    : m_source(GST_ELEMENT(gst_object_ref_sink(source))), m_generated(generated)
+    : m_source(GST_ELEMENT(gst_object_ref_sink(source)))
+    , m_generated(generated)
 {
 }
 
@@ -74,17 +75,17 @@ RoomResult<void> GstVideoSource::start(const CameraCaptureOptions &options, Vide
                 gst_object_unref(gst_object_ref_sink(e));
         gst_object_unref(m_pipeline);
         m_pipeline = nullptr;
-        return roomError(RoomErrorKind::CaptureFormatNotFound, QStringLiteral("GStreamer's video elements are missing."));
+        return roomError(RoomErrorKind::CaptureFormatNotFound,
+                         QStringLiteral("GStreamer's video elements are missing."));
     }
-    GstCaps *caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "NV12", "width", G_TYPE_INT,
-                                        size.width, "height", G_TYPE_INT, size.height, "framerate",
-                                        GST_TYPE_FRACTION, fps, 1, nullptr);
+    GstCaps *caps =
+        gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "NV12", "width", G_TYPE_INT, size.width, "height",
+                            G_TYPE_INT, size.height, "framerate", GST_TYPE_FRACTION, fps, 1, nullptr);
     g_object_set(filter, "caps", caps, nullptr);
     gst_caps_unref(caps);
     g_object_set(appsink, "emit-signals", TRUE, "sync", FALSE, "max-buffers", 2, "drop", TRUE, nullptr);
     g_signal_connect(appsink, "new-sample", G_CALLBACK(&GstVideoSource::onSample), this);
-    gst_bin_add_many(GST_BIN(m_pipeline), m_source, convert, scale, rate, filter,
-                     appsink, nullptr);
+    gst_bin_add_many(GST_BIN(m_pipeline), m_source, convert, scale, rate, filter, appsink, nullptr);
     if (!gst_element_link_many(m_source, convert, scale, rate, filter, appsink, nullptr)) {
         stop();
         return roomError(RoomErrorKind::CaptureFormatNotFound, QStringLiteral("The camera's format is not usable."));
@@ -158,7 +159,8 @@ GstFlowReturn GstVideoSource::onSample(GstElement *appsink, gpointer self)
 }
 
 GstAudioSource::GstAudioSource(GstElement *source, bool generated)
-    : m_source(GST_ELEMENT(gst_object_ref_sink(source))), m_generated(generated)
+    : m_source(GST_ELEMENT(gst_object_ref_sink(source)))
+    , m_generated(generated)
 {
 }
 
@@ -185,8 +187,8 @@ RoomResult<void> GstAudioSource::start(const AudioCaptureOptions &, AudioSink *s
         return roomError(RoomErrorKind::AudioEngine, QStringLiteral("GStreamer's audio elements are missing."));
     }
     GstCaps *caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "F32LE", "rate", G_TYPE_INT,
-                                        AudioBuffer::kSampleRate, "channels", G_TYPE_INT, 1, "layout",
-                                        G_TYPE_STRING, "interleaved", nullptr);
+                                        AudioBuffer::kSampleRate, "channels", G_TYPE_INT, 1, "layout", G_TYPE_STRING,
+                                        "interleaved", nullptr);
     g_object_set(filter, "caps", caps, nullptr);
     gst_caps_unref(caps);
     // fakesink's hand-off gives the buffer itself: nothing is allocated per block on our side.
@@ -194,8 +196,7 @@ RoomResult<void> GstAudioSource::start(const AudioCaptureOptions &, AudioSink *s
     g_signal_connect(fakesink, "handoff", G_CALLBACK(&GstAudioSource::onHandoff), this);
     if (m_generated)
         g_object_set(m_source, "samplesperbuffer", AudioBuffer::kFrames, nullptr);
-    gst_bin_add_many(GST_BIN(m_pipeline), m_source, convert, resample, filter,
-                     fakesink, nullptr);
+    gst_bin_add_many(GST_BIN(m_pipeline), m_source, convert, resample, filter, fakesink, nullptr);
     if (!gst_element_link_many(m_source, convert, resample, filter, fakesink, nullptr)) {
         stop();
         return roomError(RoomErrorKind::AudioEngine, QStringLiteral("The microphone's format is not usable."));
@@ -260,7 +261,10 @@ void GstAudioSource::push(const float *samples, size_t count)
     }
 }
 
-GstAudioOutput::GstAudioOutput(GstElement *sink) : m_sink(GST_ELEMENT(gst_object_ref_sink(sink))) {}
+GstAudioOutput::GstAudioOutput(GstElement *sink)
+    : m_sink(GST_ELEMENT(gst_object_ref_sink(sink)))
+{
+}
 
 GstAudioOutput::~GstAudioOutput()
 {
@@ -284,10 +288,10 @@ RoomResult<void> GstAudioOutput::start()
         return roomError(RoomErrorKind::SoundPlayer, QStringLiteral("GStreamer's audio elements are missing."));
     }
     GstCaps *caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "F32LE", "rate", G_TYPE_INT,
-                                        AudioBuffer::kSampleRate, "channels", G_TYPE_INT, 1, "layout",
-                                        G_TYPE_STRING, "interleaved", nullptr);
-    g_object_set(m_appsrc, "caps", caps, "format", GST_FORMAT_TIME, "is-live", TRUE, "do-timestamp", FALSE,
-                 "max-bytes", guint64(AudioBuffer::kFrames * sizeof(float) * 20), "block", FALSE, nullptr);
+                                        AudioBuffer::kSampleRate, "channels", G_TYPE_INT, 1, "layout", G_TYPE_STRING,
+                                        "interleaved", nullptr);
+    g_object_set(m_appsrc, "caps", caps, "format", GST_FORMAT_TIME, "is-live", TRUE, "do-timestamp", FALSE, "max-bytes",
+                 guint64(AudioBuffer::kFrames * sizeof(float) * 20), "block", FALSE, nullptr);
     gst_bin_add_many(GST_BIN(m_pipeline), m_appsrc, convert, resample, m_sink, nullptr);
     const bool linked = gst_element_link_many(m_appsrc, convert, resample, m_sink, nullptr);
     m_pool = gst_buffer_pool_new();

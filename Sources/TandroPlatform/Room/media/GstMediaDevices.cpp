@@ -51,7 +51,9 @@ bool isDefault(GstDevice *device)
 
 } // namespace
 
-GstMediaDevices::GstMediaDevices(Mode mode, QObject *parent) : MediaDevices(parent), m_mode(mode)
+GstMediaDevices::GstMediaDevices(Mode mode, QObject *parent)
+    : MediaDevices(parent)
+    , m_mode(mode)
 {
     gst::ensureInitialised();
     if (m_mode == Mode::Generated) {
@@ -93,7 +95,8 @@ GstBusSyncReply GstMediaDevices::onBusMessage(GstBus *, GstMessage *message, gpo
     const auto type = GST_MESSAGE_TYPE(message);
     if (type == GST_MESSAGE_DEVICE_ADDED || type == GST_MESSAGE_DEVICE_REMOVED || type == GST_MESSAGE_DEVICE_CHANGED) {
         auto *devices = static_cast<GstMediaDevices *>(self);
-        QMetaObject::invokeMethod(devices, [devices] { devices->refresh(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            devices, [devices] { devices->refresh(); }, Qt::QueuedConnection);
     }
     gst_message_unref(message);
     return GST_BUS_DROP;
@@ -172,8 +175,8 @@ RoomResult<std::unique_ptr<VideoSource>> GstMediaDevices::createCamera(const QSt
     const QString id = uniqueId.isEmpty() && !m_cameras.empty() ? m_cameras.front().uniqueId : uniqueId;
     GstDevice *d = id.isEmpty() ? nullptr : device(id);
     if (!d)
-        return roomError(RoomErrorKind::DeviceNotFound,
-                         id.isEmpty() ? QStringLiteral("No camera was found.") : QStringLiteral("That camera is not connected."));
+        return roomError(RoomErrorKind::DeviceNotFound, id.isEmpty() ? QStringLiteral("No camera was found.")
+                                                                     : QStringLiteral("That camera is not connected."));
     GstElement *source = gst_device_create_element(d, nullptr);
     if (!source)
         return roomError(RoomErrorKind::DeviceNotFound, QStringLiteral("The camera could not be opened."));
@@ -194,8 +197,9 @@ RoomResult<std::unique_ptr<AudioSource>> GstMediaDevices::createMicrophone(const
     const QString id = deviceId.isEmpty() ? m_defaultInput : deviceId;
     GstDevice *d = id.isEmpty() ? nullptr : device(id);
     if (!d)
-        return roomError(RoomErrorKind::DeviceNotFound, id.isEmpty() ? QStringLiteral("No microphone was found.")
-                                                                     : QStringLiteral("That microphone is not connected."));
+        return roomError(RoomErrorKind::DeviceNotFound, id.isEmpty()
+                                                            ? QStringLiteral("No microphone was found.")
+                                                            : QStringLiteral("That microphone is not connected."));
     GstElement *source = gst_device_create_element(d, nullptr);
     if (!source)
         return roomError(RoomErrorKind::DeviceNotFound, QStringLiteral("The microphone could not be opened."));

@@ -59,9 +59,8 @@ RoomResult<void> play(GstElement *pipeline, RoomErrorKind openFailure)
     RoomResult<void> result;
     if (change == GST_STATE_CHANGE_FAILURE || change == GST_STATE_CHANGE_ASYNC) {
         // Live sources come up quickly; an error message says why one did not.
-        GstMessage *message = gst_bus_timed_pop_filtered(
-            bus, change == GST_STATE_CHANGE_FAILURE ? 0 : kStartTimeout,
-            GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE));
+        GstMessage *message = gst_bus_timed_pop_filtered(bus, change == GST_STATE_CHANGE_FAILURE ? 0 : kStartTimeout,
+                                                         GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE));
         if (message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR)
             result = std::unexpected(fromMessage(message, openFailure));
         else if (!message && change == GST_STATE_CHANGE_FAILURE)
