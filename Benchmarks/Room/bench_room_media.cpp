@@ -10,9 +10,13 @@
 #include "RoomToken.h"
 #include "fake/FakeMediaDevices.h"
 #include "loopback/LoopbackRoom.h"
+#include "media/GstMediaDevices.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +26,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -222,6 +228,73 @@ template <typename F> double nanosPerRun(int runs, F &&run)
            runs;
 }
 
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Share of one core the process used while the event loop ran for `ms`.
+double coreShareWhileRunning(int ms)
+{
+    QElapsedTimer wall;
+    wall.start();
+    const double before = cpuSeconds();
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return (cpuSeconds() - before) / (double(wall.nsecsElapsed()) / 1e9) * 100.0;
+}
+
+// The generated GStreamer camera, once on its own and once through the room to a remote renderer.
+void printGstCamera(Meeting &m)
+{
+    constexpr int kRunMs = 3000;
+    GstMediaDevices generated(GstMediaDevices::Mode::Generated);
+    CameraCaptureOptions options;
+    options.dimensions = {kWidth, kHeight};
+    options.fps = 30;
+
+    auto alone = LocalVideoTrack::createCameraTrack(options, nullptr, &generated);
+    TouchRenderer local;
+    alone->addRenderer(&local);
+    if (!QCoro::waitFor(alone->start()))
+        return;
+    const double aloneShare = coreShareWhileRunning(kRunMs);
+    QCoro::waitFor(alone->stop());
+    alone->removeRenderer(&local);
+
+    LoopbackRoom dave(m.hub, &generated, &m.audio);
+    RoomGrants grants;
+    grants.room = QStringLiteral("bench");
+    const QString token =
+        RoomToken::mint(QStringLiteral("APIbench"), "bench-secret", QStringLiteral("dave"), {}, grants, {}, 3600);
+    if (!QCoro::waitFor(dave.connect(QStringLiteral("wss://bench.test"), token)))
+        return;
+    PassProcessor processor;
+    const auto pub = QCoro::waitFor(dave.localParticipant().setCameraEnabled(true, options));
+    if (!pub)
+        return;
+    (*pub)->videoTrack()->capturer().setProcessor(&processor);
+    QCoreApplication::processEvents();
+    auto remote = m.bob.remoteParticipant(QStringLiteral("dave"));
+    auto camera =
+        remote ? std::dynamic_pointer_cast<RemoteTrackPublication>(remote->firstCameraPublication()) : nullptr;
+    if (!camera || !camera->videoTrack())
+        return;
+    TouchRenderer far;
+    camera->videoTrack()->addRenderer(&far);
+    const double roomShare = coreShareWhileRunning(kRunMs);
+    camera->videoTrack()->removeRenderer(&far);
+    QCoro::waitFor(dave.disconnect());
+    std::printf("GStreamer test camera 1280x720 at 30 fps (picture generated and captured): %.1f%% of one core alone, "
+                "%.1f%% through the room to a remote renderer (%llu and %llu frames in %d ms)\n",
+                aloneShare, roomShare, static_cast<unsigned long long>(local.frames),
+                static_cast<unsigned long long>(far.frames), kRunMs);
+}
+
 void printSummary(Meeting &m)
 {
     constexpr int kFrames = 600;
@@ -268,6 +341,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printSummary(meeting);
+    printGstCamera(meeting);
     meeting.camera->removeRenderer(&meeting.preview);
     meeting.audio.setCapturePostProcessor(nullptr);
     meeting.audio.removeLocalAudioRenderer(&meeting.micTap);

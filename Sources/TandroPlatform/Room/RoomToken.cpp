@@ -101,6 +101,8 @@ QString mint(const QString &apiKey, const QByteArray &secret, const RoomTokenCla
         payload.insert(QStringLiteral("name"), claims.name);
     if (!claims.metadata.isEmpty())
         payload.insert(QStringLiteral("metadata"), claims.metadata);
+    if (!claims.kind.isEmpty())
+        payload.insert(QStringLiteral("kind"), claims.kind);
     const QByteArray signingInput =
         encodePart(QJsonObject{{QStringLiteral("alg"), QStringLiteral("HS256")}}) + '.' + encodePart(payload);
     return QString::fromLatin1(signingInput + '.' + hmacSha256(secret, signingInput).toBase64(kBase64Url));
@@ -160,6 +162,7 @@ std::expected<RoomTokenClaims, RoomTokenRefusal> verify(const QString &token, co
     claims.identity = payload->value(QStringLiteral("sub")).toString();
     claims.name = payload->value(QStringLiteral("name")).toString();
     claims.metadata = payload->value(QStringLiteral("metadata")).toString();
+    claims.kind = payload->value(QStringLiteral("kind")).toString();
     claims.expires = QDateTime::fromSecsSinceEpoch(qint64(exp.toDouble()), Qt::UTC);
     if (nbf.isDouble())
         claims.notBefore = QDateTime::fromSecsSinceEpoch(qint64(nbf.toDouble()), Qt::UTC);

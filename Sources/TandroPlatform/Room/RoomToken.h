@@ -32,6 +32,7 @@ struct RoomTokenClaims
     QString name;
     QString metadata;
     QString apiKey;
+    QString kind; // "standard", "egress", "ingress", "sip", "agent"; empty means standard
     RoomGrants grants;
     QDateTime notBefore;
     QDateTime expires;

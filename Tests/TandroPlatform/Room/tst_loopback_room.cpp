@@ -555,6 +555,28 @@ private slots:
         QCOMPARE(bob->localParticipant().name(), QStringLiteral("Bob B."));
     }
 
+    void recorderIsMarked()
+    {
+        auto alice = joined(QStringLiteral("alice"));
+        RoomTokenClaims claims;
+        claims.identity = QStringLiteral("EG_rec");
+        claims.kind = QStringLiteral("egress");
+        claims.grants.room = QStringLiteral("math-7");
+        claims.grants.hidden = true;
+        claims.grants.recorder = true;
+        claims.notBefore = now;
+        claims.expires = now.addSecs(60);
+        auto recorder = makeRoom();
+        QVERIFY(wait(recorder->connect(kUrl, RoomToken::mint(QStringLiteral("APIloop"), kSecret, claims))));
+        settle();
+        const auto seen = alice->remoteParticipant(QStringLiteral("EG_rec"));
+        QVERIFY(seen);
+        QCOMPARE(seen->kind(), ParticipantKind::Egress);
+        QVERIFY(seen->permissions().hidden);
+        QVERIFY(seen->permissions().recorder);
+        QCOMPARE(alice->remoteParticipant(QStringLiteral("alice")), nullptr);
+    }
+
     void refusedToken_data()
     {
         QTest::addColumn<QString>("url");

@@ -3,6 +3,7 @@
 // name, the participants connected to each, and the switches a test pulls to make the server
 // misbehave (lossy data dropped, connections lost, participants thrown out). Main thread.
 // Every message to a room is queued to it, so each room sees events in the order they happened.
+// The hub outlives the rooms connected to it.
 
 #include "RoomError.h"
 #include "RoomTypes.h"

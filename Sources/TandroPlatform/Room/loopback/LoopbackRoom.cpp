@@ -29,6 +29,19 @@ struct NextTurn
     void await_resume() const {}
 };
 
+ParticipantKind participantKind(const QString &kind)
+{
+    if (kind == QLatin1String("egress"))
+        return ParticipantKind::Egress;
+    if (kind == QLatin1String("ingress"))
+        return ParticipantKind::Ingress;
+    if (kind == QLatin1String("sip"))
+        return ParticipantKind::Sip;
+    if (kind == QLatin1String("agent"))
+        return ParticipantKind::Agent;
+    return ParticipantKind::Standard;
+}
+
 } // namespace
 
 LoopbackRoom::LoopbackRoom(LoopbackHub &hub, MediaDevices *devices, AudioDeviceManager *audio, QObject *parent)
@@ -104,7 +117,7 @@ QCoro::Task<RoomResult<void>> LoopbackRoom::connect(QString url, QString token, 
     m_local->setIdentity(claims->identity);
     m_local->setName(claims->name);
     m_local->setMetadata(claims->metadata);
-    m_local->setKind(ParticipantKind::Standard);
+    m_local->setKind(participantKind(claims->kind));
     m_local->setPermissions({claims->grants.canSubscribe, claims->grants.canPublish, claims->grants.canPublishData,
                              claims->grants.hidden, claims->grants.recorder});
     m_local->setJoinedAt(m_hub.now());
