@@ -32,6 +32,7 @@ public:
     // The backend the app uses: GStreamer's devices, or generated test sources when
     // TANDRO_FAKE_MEDIA=1 or screenshot mode asks for them, unless a test installed another.
     static MediaDevices &shared();
+    // Before anything used the shared devices (the shared audio manager keeps a reference).
     static void install(std::unique_ptr<MediaDevices> devices);
     static bool generatedMediaWanted();
 

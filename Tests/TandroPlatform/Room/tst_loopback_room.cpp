@@ -668,6 +668,20 @@ private slots:
         QCOMPARE(camera->options().deviceId, QStringLiteral("cam-2"));
     }
 
+    void keptPublicationStopsWithItsRoom()
+    {
+        auto alice = joined(QStringLiteral("alice"));
+        auto bob = joined(QStringLiteral("bob"));
+        QVERIFY(wait(alice->localParticipant().setCameraEnabled(true)));
+        settle();
+        auto kept = remoteCamera(*bob, QStringLiteral("alice"));
+        QVERIFY(kept && kept->isSubscribed());
+        bob.reset();
+        QVERIFY(!kept->isSubscribed());
+        // The camera goes on; nothing reaches the room that is gone.
+        devices->camera->pushFrame(1, 0);
+    }
+
     void bufferFedScreenShare()
     {
         EventLog bobLog;

@@ -59,6 +59,15 @@ LoopbackRoom::~LoopbackRoom()
         m_hub.leave(this);
         m_local->dropAll();
     }
+    unsubscribeAll();
+}
+
+// Links leave the senders' tracks now, even where the app still holds a publication.
+void LoopbackRoom::unsubscribeAll()
+{
+    for (const auto &remote : m_remotes)
+        for (const auto &pub : remote->trackPublications())
+            std::static_pointer_cast<LoopbackRemotePublication>(pub)->unsubscribe();
     m_remotes.clear();
 }
 
@@ -165,7 +174,7 @@ void LoopbackRoom::tearDown(const std::optional<RoomError> &reason)
     const bool wasConnecting = m_state == ConnectionState::Connecting;
     m_hub.leave(this);
     m_local->dropAll();
-    m_remotes.clear();
+    unsubscribeAll();
     m_speakers.clear();
     setState(ConnectionState::Disconnected);
     if (!wasConnecting)
@@ -185,8 +194,7 @@ void LoopbackRoom::subscribe(RemoteParticipant &participant, const std::shared_p
     LoopbackRoom *sender = m_hub.peer(this, participant.identity());
     auto pub = std::make_shared<LoopbackRemotePublication>(
         *this, participant.identity(), sender ? sender->e2eeSlot() : std::make_shared<E2eeSlot>(), source);
-    if (sender && sender->e2eeManager())
-        pub->setEncryption(source->encryptionType());
+    pub->setEncryption(source->encryptionType());
     participant.addPublication(pub);
     if (announce)
         tellDelegates([&](RoomDelegate &d) { d.remoteTrackPublished(*this, participant, *pub); });

@@ -88,6 +88,7 @@ public:
 
 private:
     void tearDown(const std::optional<RoomError> &reason);
+    void unsubscribeAll();
     void subscribe(RemoteParticipant &participant, const std::shared_ptr<LocalTrackPublication> &source, bool announce);
     LoopbackParticipantInfo localInfo() const;
 
