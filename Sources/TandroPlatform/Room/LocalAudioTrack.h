@@ -4,7 +4,7 @@
 // room's sinks (not while muted). Nothing on that path allocates.
 
 #include "MediaSource.h"
-#include "Track.h"
+#include "AudioTrack.h"
 
 #include <memory>
 

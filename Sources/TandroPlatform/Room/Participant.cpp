@@ -1,7 +1,5 @@
 #include "Participant.h"
 
-#include "LocalVideoTrack.h"
-
 namespace tandro::room {
 
 std::shared_ptr<TrackPublication> Participant::publication(const QString &sid) const
@@ -35,12 +33,6 @@ std::shared_ptr<TrackPublication> Participant::removePublication(const QString &
         }
     }
     return nullptr;
-}
-
-std::shared_ptr<LocalVideoTrack> LocalParticipant::firstCameraVideoTrack() const
-{
-    const auto pub = firstCameraPublication();
-    return pub ? std::dynamic_pointer_cast<LocalVideoTrack>(pub->track()) : nullptr;
 }
 
 } // namespace tandro::room

@@ -1,20 +1,14 @@
 #pragma once
-// Participants of a room: the local one with its publish operations, and the remote ones.
-// Main thread; room implementations fill them.
+// A participant of a room, as the room client knows it. Main thread; room implementations fill it.
 
-#include "RoomError.h"
 #include "RoomTypes.h"
 #include "TrackPublication.h"
 
-#include <QCoroTask>
-
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tandro::room {
-
-class LocalVideoTrack;
-class LocalAudioTrack;
 
 class Participant
 {
@@ -69,37 +63,6 @@ private:
     bool m_speaking = false;
     float m_audioLevel = 0;
     std::vector<std::shared_ptr<TrackPublication>> m_publications;
-};
-
-class RemoteParticipant : public Participant
-{
-};
-
-class LocalParticipant : public Participant
-{
-public:
-    using PublicationResult = RoomResult<std::shared_ptr<LocalTrackPublication>>;
-
-    // Switches the microphone or camera: on captures and publishes (completing with the
-    // publication), off unpublishes (completing with none). Fails without a device.
-    virtual QCoro::Task<PublicationResult> setMicrophoneEnabled(bool enabled,
-                                                                std::optional<AudioCaptureOptions> capture = {},
-                                                                std::optional<AudioPublishOptions> publish = {}) = 0;
-    virtual QCoro::Task<PublicationResult> setCameraEnabled(bool enabled,
-                                                            std::optional<CameraCaptureOptions> capture = {},
-                                                            std::optional<VideoPublishOptions> publish = {}) = 0;
-    virtual bool isMicrophoneEnabled() const = 0;
-    virtual bool isCameraEnabled() const = 0;
-
-    virtual QCoro::Task<PublicationResult> publishVideoTrack(std::shared_ptr<LocalVideoTrack> track,
-                                                             VideoPublishOptions options = {}) = 0;
-    virtual QCoro::Task<PublicationResult> publishAudioTrack(std::shared_ptr<LocalAudioTrack> track,
-                                                             AudioPublishOptions options = {}) = 0;
-    virtual QCoro::Task<RoomResult<void>> unpublish(std::shared_ptr<LocalTrackPublication> publication,
-                                                    bool notify = true) = 0;
-    virtual QCoro::Task<RoomResult<void>> publishData(QByteArray payload, DataPublishOptions options = {}) = 0;
-
-    std::shared_ptr<LocalVideoTrack> firstCameraVideoTrack() const;
 };
 
 } // namespace tandro::room

@@ -3,8 +3,9 @@
 // loopback hub). Main thread. connect and the publish operations complete or fail; delegates
 // hear about everything else on the main thread, in order.
 
-#include "FrameEncryption.h"
-#include "Participant.h"
+#include "E2eeManager.h"
+#include "LocalParticipant.h"
+#include "RemoteParticipant.h"
 #include "RoomDelegate.h"
 
 #include <QObject>

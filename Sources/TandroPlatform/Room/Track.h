@@ -1,7 +1,6 @@
 #pragma once
-// Media tracks. Video and audio pass through a track on media threads; renderers and sinks
-// are guarded by the track's lock, so once removeRenderer returns the renderer is not called again.
-// Everything else (names, mute, statistics switches) is main-thread state.
+// A media track: name, kind, source, mute and statistics. Main thread, except the media
+// counters, which media threads bump.
 
 #include "MediaHooks.h"
 #include "RoomError.h"
@@ -55,42 +54,6 @@ private:
     std::atomic<uint32_t> m_height{0};
     std::atomic<int64_t> m_firstNs{0};
     std::atomic<int64_t> m_lastNs{0};
-};
-
-class VideoTrack : public Track
-{
-public:
-    void addRenderer(VideoRenderer *renderer);
-    void removeRenderer(VideoRenderer *renderer);
-    // Dimensions of the last frame that passed; empty until the first one.
-    VideoDimensions dimensions() const;
-
-protected:
-    using Track::Track;
-    void render(const VideoFrame &frame);
-
-    mutable std::mutex m_lock;
-
-private:
-    std::vector<VideoRenderer *> m_renderers;
-    std::atomic<int> m_lastWidth{0};
-    std::atomic<int> m_lastHeight{0};
-};
-
-class AudioTrack : public Track
-{
-public:
-    void addRenderer(AudioRenderer *renderer);
-    void removeRenderer(AudioRenderer *renderer);
-
-protected:
-    using Track::Track;
-    void render(const AudioBuffer &buffer);
-
-    mutable std::mutex m_lock;
-
-private:
-    std::vector<AudioRenderer *> m_renderers;
 };
 
 } // namespace tandro::room

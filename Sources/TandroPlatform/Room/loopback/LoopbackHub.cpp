@@ -1,7 +1,7 @@
 #include "LoopbackHub.h"
 
 #include "../LocalAudioTrack.h"
-#include "../TrackPublication.h"
+#include "../LocalTrackPublication.h"
 #include "LoopbackRoom.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "../LocalAudioTrack.h"
 #include "../LocalVideoTrack.h"
-#include "LoopbackPublications.h"
+#include "LoopbackLocalPublication.h"
 #include "LoopbackRoom.h"
 
 namespace tandro::room {

@@ -1,7 +1,7 @@
 #pragma once
 // The local participant of a loopback room: captures and publishes through the hub.
 
-#include "../Participant.h"
+#include "../LocalParticipant.h"
 
 namespace tandro::room {
 

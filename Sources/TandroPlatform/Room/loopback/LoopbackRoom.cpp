@@ -5,7 +5,8 @@
 #include "../MediaDevices.h"
 #include "../RoomToken.h"
 #include "LoopbackLocalParticipant.h"
-#include "LoopbackPublications.h"
+#include "LoopbackLocalPublication.h"
+#include "LoopbackRemotePublication.h"
 
 #include <QCoreApplication>
 

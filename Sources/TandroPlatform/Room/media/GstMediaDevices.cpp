@@ -1,6 +1,8 @@
 #include "GstMediaDevices.h"
 
-#include "GstCapture.h"
+#include "GstAudioOutput.h"
+#include "GstAudioSource.h"
+#include "GstVideoSource.h"
 #include "GstSupport.h"
 
 #include <QMetaObject>

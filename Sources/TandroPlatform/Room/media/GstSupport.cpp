@@ -42,6 +42,11 @@ void ensureInitialised()
     std::call_once(once, [] { gst_init(nullptr, nullptr); });
 }
 
+GstElement *make(const char *factory)
+{
+    return gst_element_factory_make(factory, nullptr);
+}
+
 bool hasElement(const char *factory)
 {
     ensureInitialised();

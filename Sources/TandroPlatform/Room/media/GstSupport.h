@@ -8,6 +8,8 @@
 namespace tandro::room::gst {
 
 void ensureInitialised();
+// A new element of that factory, or null when this GStreamer has none.
+GstElement *make(const char *factory);
 // Whether this build's GStreamer has the element, so a backend can refuse early.
 bool hasElement(const char *factory);
 // Sets the pipeline playing and waits (bounded) until it runs or reports an error.

@@ -1,17 +1,8 @@
-#include "RemoteTracks.h"
+#include "RemoteAudioTrack.h"
 
 #include "AudioDeviceManager.h"
 
 namespace tandro::room {
-
-void RemoteVideoTrack::deliver(const VideoFrame &frame)
-{
-    if (frame.isNull() || !isReceiving())
-        return;
-    countMedia(frame.buffer->byteSize(), frame.width(), frame.height());
-    std::lock_guard guard(m_lock);
-    render(frame);
-}
 
 RemoteAudioTrack::RemoteAudioTrack(const QString &name, TrackSource source, AudioDeviceManager *manager)
     : AudioTrack(name, TrackKind::Audio, source, false)

@@ -1,8 +1,7 @@
-#include "TrackPublication.h"
+#include "LocalTrackPublication.h"
 
 #include "LocalAudioTrack.h"
 #include "LocalVideoTrack.h"
-#include "RemoteTracks.h"
 
 namespace tandro::room {
 
@@ -14,16 +13,6 @@ std::shared_ptr<LocalVideoTrack> LocalTrackPublication::videoTrack() const
 std::shared_ptr<LocalAudioTrack> LocalTrackPublication::audioTrack() const
 {
     return std::dynamic_pointer_cast<LocalAudioTrack>(track());
-}
-
-std::shared_ptr<RemoteVideoTrack> RemoteTrackPublication::videoTrack() const
-{
-    return std::dynamic_pointer_cast<RemoteVideoTrack>(track());
-}
-
-std::shared_ptr<RemoteAudioTrack> RemoteTrackPublication::audioTrack() const
-{
-    return std::dynamic_pointer_cast<RemoteAudioTrack>(track());
 }
 
 } // namespace tandro::room

@@ -1,27 +1,19 @@
 #pragma once
-// The loopback room's publications. A remote publication is also the link from the sender's
-// local track to this client's remote track: it sits among the local track's sinks and passes
-// each frame or block on, through the frame cryptors when both sides have one.
+// Another participant's track in the loopback room. It is also the link from the sender's local
+// track to this client's remote track: it sits among that track's sinks and passes each frame or
+// block on, on the sender's media thread, through the frame cryptors when the sender has one.
 
-#include "../FrameEncryption.h"
+#include "../AudioBuffer.h"
+#include "../E2eeManager.h"
 #include "../MediaHooks.h"
 #include "../MediaSource.h"
-#include "../TrackPublication.h"
+#include "../RemoteTrackPublication.h"
 #include "LoopbackRoom.h"
 
+#include <atomic>
+#include <vector>
+
 namespace tandro::room {
-
-class LoopbackLocalPublication final : public LocalTrackPublication
-{
-public:
-    LoopbackLocalPublication(LoopbackRoom &room, QString sid, std::shared_ptr<Track> track);
-    QCoro::Task<RoomResult<void>> mute() override;
-    QCoro::Task<RoomResult<void>> unmute() override;
-
-private:
-    QCoro::Task<RoomResult<void>> setMuted(bool muted);
-    QPointer<LoopbackRoom> m_room;
-};
 
 class LoopbackRemotePublication final : public RemoteTrackPublication, private VideoSink, private AudioRenderer
 {
