@@ -643,8 +643,11 @@ private slots:
         QCOMPARE(changed.size(), 1);
         // The running microphone follows the choice.
         QCOMPARE(devices->microphone->id(), QStringLiteral("mic-2"));
-        // A device that went away leaves the default in use.
+        // A device that went away leaves the default in use, and the manager passes the notice on.
+        QSignalSpy listChanged(audio.get(), &AudioDeviceManager::devicesChanged);
         devices->inputs.pop_back();
+        devices->changeDevices();
+        QCOMPARE(listChanged.size(), 1);
         QCOMPARE(audio->inputDevice().deviceId, QStringLiteral("mic-1"));
     }
 
