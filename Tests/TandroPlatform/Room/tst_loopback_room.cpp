@@ -672,6 +672,28 @@ private slots:
         QCOMPARE(camera->options().deviceId, QStringLiteral("cam-2"));
     }
 
+    // Switching encryption publishes the same tracks again; the camera must capture again.
+    void republishedCameraCapturesAgain()
+    {
+        auto alice = joined(QStringLiteral("alice"));
+        auto bob = joined(QStringLiteral("bob"));
+        auto pub = wait(alice->localParticipant().setCameraEnabled(true));
+        QVERIFY(pub);
+        auto track = (*pub)->videoTrack();
+        QVERIFY(wait(alice->localParticipant().unpublish(*pub, true)));
+        QCOMPARE(devices->camera, nullptr);
+        QVERIFY(wait(alice->localParticipant().publishVideoTrack(track)));
+        QVERIFY(devices->camera && devices->camera->running());
+        settle();
+        auto remote = remoteCamera(*bob, QStringLiteral("alice"));
+        QVERIFY(remote);
+        CountingRenderer far;
+        remote->videoTrack()->addRenderer(&far);
+        devices->camera->pushFrame(5, 0);
+        QCOMPARE(far.frames, 1);
+        remote->videoTrack()->removeRenderer(&far);
+    }
+
     void keptPublicationStopsWithItsRoom()
     {
         auto alice = joined(QStringLiteral("alice"));

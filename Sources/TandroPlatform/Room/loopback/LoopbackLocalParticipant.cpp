@@ -121,6 +121,10 @@ LoopbackLocalParticipant::publishVideoTrack(std::shared_ptr<LocalVideoTrack> tra
 {
     if (!track)
         co_return roomError(RoomErrorKind::InvalidParameter, QStringLiteral("No track to publish."));
+    // A camera track stopped by an earlier unpublish captures again.
+    if (auto *camera = track->cameraCapturer(); camera && !camera->isCapturing())
+        if (auto started = co_await camera->start(); !started)
+            co_return std::unexpected(started.error());
     co_return publish(track);
 }
 
