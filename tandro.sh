@@ -20,7 +20,8 @@ PACKAGES=(
     dbus-daemon
     nodejs protobuf-compiler libprotobuf-dev patch
     libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev
-    gstreamer1.0-plugins-base gstreamer1.0-plugins-bad gstreamer1.0-nice
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-nice
+    gstreamer1.0-pulseaudio
 )
 
 # Only the tests need these: the browser that runs LiveKit's web client, and network-namespace tools.
@@ -190,7 +191,7 @@ cmd_run() {
 }
 
 # The plain cores and the core state run once more under address and undefined-behaviour sanitizers.
-SANITIZED_TESTS='^tst_(e2ee_.*|framecrypt_.*|settings_store|log|app_state|sh_api)$'
+SANITIZED_TESTS='^tst_(e2ee_.*|framecrypt_.*|settings_store|log|app_state|sh_api|room_token|loopback_room)$'
 
 cmd_test() {
     cmd_setup
