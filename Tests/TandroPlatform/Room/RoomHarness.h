@@ -60,6 +60,30 @@ public:
     {
         lines << QStringLiteral("permissions:%1:%2").arg(p.identity()).arg(p.permissions().canPublishData);
     }
+    void roomDidUpdateRecording(RoomClient &, bool on) override { lines << QStringLiteral("recording:%1").arg(on); }
+    void remoteTrackPublished(RoomClient &, RemoteParticipant &p, tandro::room::RemoteTrackPublication &t) override
+    {
+        lines << "published:" + p.identity() + ':' + t.sid();
+    }
+    void remoteTrackUnpublished(RoomClient &, RemoteParticipant &p, tandro::room::RemoteTrackPublication &t) override
+    {
+        lines << "unpublished:" + p.identity() + ':' + t.sid();
+    }
+    void trackMutedDidChange(RoomClient &, Participant &p, tandro::room::TrackPublication &, bool muted) override
+    {
+        lines << QStringLiteral("muted:%1:%2").arg(p.identity()).arg(muted);
+    }
+    void activeSpeakersDidChange(RoomClient &, const std::vector<Participant *> &speakers) override
+    {
+        QStringList ids;
+        for (Participant *p : speakers)
+            ids << p->identity();
+        lines << "speakers:" + ids.join(',');
+    }
+    void participantConnectionQualityDidChange(RoomClient &, Participant &p) override
+    {
+        lines << QStringLiteral("quality:%1:%2").arg(p.identity()).arg(int(p.connectionQuality()));
+    }
     void dataReceived(RoomClient &, RemoteParticipant *sender, const QByteArray &payload, const QString &topic,
                       tandro::room::EncryptionType) override
     {

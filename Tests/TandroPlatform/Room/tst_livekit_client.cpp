@@ -45,6 +45,7 @@ private Q_SLOTS:
     void mediaCallsFail();
     void badAddressAndState();
     void disconnectWhileConnecting();
+    void serverNews();
     void factoryChoice_data();
     void factoryChoice();
 };
@@ -74,6 +75,8 @@ void TstLiveKitClient::meeting()
     QVERIFY(alice.room->localParticipant().sid().startsWith("PA_"));
 
     QVERIFY(bob.join(h, "bob"));
+    // The first join of a process also makes its DTLS certificate.
+    qInfo("LiveKitRoom join time, second client: %lld ms", static_cast<long long>(bob.room->session().joinTimeMs()));
     QVERIFY(carol.join(h, "carol"));
     QTRY_COMPARE_WITH_TIMEOUT(alice.others(), QStringList({"bob", "carol"}), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(bob.others(), QStringList({"alice", "carol"}), 5000);
@@ -326,6 +329,97 @@ void TstLiveKitClient::disconnectWhileConnecting()
     QCOMPARE(alice.log.only("disconnected"), QStringList());
     // The room can connect again afterwards.
     QVERIFY(alice.join(h, "alice"));
+}
+
+// Tracks, speakers, quality and recording as a server reports them; tandro-room sends none of
+// these yet, so the messages are handed to the joined session as if they had come from it, about
+// a participant tandro-room does not know (so its own updates cannot interleave).
+void TstLiveKitClient::serverNews()
+{
+    RoomHarness h;
+    RoomMember alice;
+    QVERIFY(alice.join(h, "alice"));
+    auto &session = alice.room->session();
+    const std::string aliceSid = alice.room->localParticipant().sid().toStdString();
+    auto update = [](const char *sid, std::initializer_list<std::pair<const char *, bool>> tracks, bool gone = false) {
+        ::livekit::SignalResponse r;
+        auto *info = r.mutable_update()->add_participants();
+        info->set_sid(sid);
+        info->set_identity("dave");
+        info->set_name("Dave");
+        info->set_kind(::livekit::ParticipantInfo::AGENT);
+        info->set_joined_at_ms(1'700'000'000'123);
+        info->set_state(gone ? ::livekit::ParticipantInfo::DISCONNECTED : ::livekit::ParticipantInfo::ACTIVE);
+        for (const auto &[trackSid, muted] : tracks) {
+            auto *t = info->add_tracks();
+            t->set_sid(trackSid);
+            t->set_type(::livekit::VIDEO);
+            t->set_source(::livekit::CAMERA);
+            t->set_width(640);
+            t->set_height(360);
+            t->set_muted(muted);
+        }
+        return r;
+    };
+    session.receive(update("PA_dave", {{"TR_cam", false}}));
+    QCOMPARE(alice.log.lines, QStringList({"joined:dave", "published:dave:TR_cam"}));
+    const auto dave = alice.room->remoteParticipants().front();
+    QCOMPARE(dave->kind(), ParticipantKind::Agent);
+    QCOMPARE(dave->joinedAt()->toMSecsSinceEpoch(), 1'700'000'000'123);
+    const auto cam = dave->publication("TR_cam");
+    QVERIFY(cam);
+    QCOMPARE(cam->kind(), TrackKind::Video);
+    QCOMPARE(cam->source(), TrackSource::Camera);
+    QCOMPARE(cam->dimensions(), (VideoDimensions{640, 360}));
+    alice.log.lines.clear();
+
+    session.receive(update("PA_dave", {{"TR_cam", true}, {"TR_screen", false}}));
+    session.receive(update("PA_dave", {{"TR_screen", false}}));
+    QCOMPARE(alice.log.lines, QStringList({"muted:dave:1", "published:dave:TR_screen", "unpublished:dave:TR_cam"}));
+    alice.log.lines.clear();
+
+    // Only changed speakers arrive; the list is kept loudest first.
+    auto speakers = [](std::initializer_list<std::tuple<std::string, float, bool>> list) {
+        ::livekit::SignalResponse r;
+        for (const auto &[sid, level, active] : list) {
+            auto *s = r.mutable_speakers_changed()->add_speakers();
+            s->set_sid(sid);
+            s->set_level(level);
+            s->set_active(active);
+        }
+        return r;
+    };
+    session.receive(speakers({{"PA_dave", 0.4f, true}, {aliceSid, 0.9f, true}}));
+    session.receive(speakers({{"PA_dave", 0.95f, true}}));
+    session.receive(speakers({{aliceSid, 0, false}}));
+    session.receive(speakers({{"PA_nobody", 0.5f, true}}));
+    QCOMPARE(alice.log.lines, QStringList({"speakers:alice,dave", "speakers:dave,alice", "speakers:dave"}));
+    QVERIFY(!alice.room->localParticipant().isSpeaking());
+    QCOMPARE(alice.room->activeSpeakers().front()->identity(), QStringLiteral("dave"));
+    alice.log.lines.clear();
+
+    ::livekit::SignalResponse quality;
+    auto *q = quality.mutable_connection_quality()->add_updates();
+    q->set_participant_sid("PA_dave");
+    q->set_quality(::livekit::EXCELLENT);
+    session.receive(quality);
+    session.receive(quality);
+    ::livekit::SignalResponse recording;
+    recording.mutable_room_update()->mutable_room()->set_active_recording(true);
+    recording.mutable_room_update()->mutable_room()->set_metadata("recorded lesson");
+    session.receive(recording);
+    QCOMPARE(alice.log.lines,
+             QStringList({QStringLiteral("quality:dave:%1").arg(int(ConnectionQuality::Excellent)), "recording:1"}));
+    QVERIFY(alice.room->isRecording());
+    QCOMPARE(alice.room->metadata(), QStringLiteral("recorded lesson"));
+    QCOMPARE(alice.room->name(), QStringLiteral("lesson"));
+    alice.log.lines.clear();
+
+    // A departing participant's tracks go first, and it leaves the speakers.
+    session.receive(update("PA_dave", {{"TR_screen", false}}, true));
+    QCOMPARE(alice.log.lines, QStringList({"unpublished:dave:TR_screen", "speakers:", "left:dave"}));
+    QVERIFY(alice.room->activeSpeakers().empty());
+    QVERIFY(alice.room->remoteParticipants().empty());
 }
 
 void TstLiveKitClient::factoryChoice_data()

@@ -44,6 +44,8 @@ public:
                      bool reliable = true);
     // LiveKit's own fault injection, honoured only by servers that allow it.
     void simulate(const ::livekit::SimulateScenario &scenario);
+    // Takes a message as if the server had sent it, for tests of news a server may not send.
+    void receive(const ::livekit::SignalResponse &message) { onMessage(message); }
 
     bool isJoined() const { return m_state == State::Joined; }
     QString localSid() const { return m_localSid; }
