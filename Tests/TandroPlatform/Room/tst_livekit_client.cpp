@@ -42,6 +42,7 @@ private Q_SLOTS:
     void refusedToken();
     void resumeAfterDroppedSocket();
     void rejoinOnLeaveReconnect();
+    void leaveFromACallbackDuringRejoin();
     void mediaCallsFail();
     void badAddressAndState();
     void disconnectWhileConnecting();
@@ -271,6 +272,39 @@ void TstLiveKitClient::rejoinOnLeaveReconnect()
     QCOMPARE(bob.others(), QStringList({"alice"}));
     QVERIFY(wait(alice.room->localParticipant().publishData("after rejoin", {{}, "t", true})));
     QTRY_VERIFY_WITH_TIMEOUT(has(bob, "alice:t:after rejoin"), 10000);
+}
+
+// A delegate that leaves while hearing of a newcomer on the way back (on /rtc, where the
+// session still has its own offer to send after the join answer).
+void TstLiveKitClient::leaveFromACallbackDuringRejoin()
+{
+    struct Leaver : RoomDelegate
+    {
+        LiveKitRoom *room = nullptr;
+        void participantDidConnect(RoomClient &, RemoteParticipant &p) override
+        {
+            if (p.identity() == QLatin1String("carol"))
+                QCoro::waitFor(room->disconnect());
+        }
+    };
+    RoomHarness h({"--no-v1", "--allow-simulate"});
+    RoomMember alice, bob, carol;
+    QVERIFY(alice.join(h, "alice"));
+    QVERIFY(bob.join(h, "bob"));
+    Leaver leaver;
+    leaver.room = alice.room.get();
+    alice.room->addDelegate(&leaver);
+    // Long enough for carol to join while alice is away.
+    alice.room->session().setReconnectDelays({1500});
+    ::livekit::SimulateScenario leave;
+    leave.set_leave_request_full_reconnect(true);
+    alice.room->session().simulate(leave);
+    QTRY_VERIFY_WITH_TIMEOUT(alice.log.lines.contains("reconnecting"), 5000);
+    QVERIFY(carol.join(h, "carol"));
+    QTRY_COMPARE_WITH_TIMEOUT(alice.room->connectionState(), ConnectionState::Disconnected, 10000);
+    QCOMPARE(alice.log.lines, QStringList({"joined:bob", "reconnecting", "joined:carol", "disconnected:-1"}));
+    alice.room->removeDelegate(&leaver);
+    QTRY_VERIFY_WITH_TIMEOUT(bob.log.lines.contains("left:alice"), 5000);
 }
 
 void TstLiveKitClient::mediaCallsFail()

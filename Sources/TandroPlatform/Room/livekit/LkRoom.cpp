@@ -138,6 +138,9 @@ void LkRoom::onJoined(const ::livekit::JoinResponse &join)
     m_localIdentity = str(join.participant().identity());
     applyParticipants(join.other_participants(), true);
     Q_EMIT joinResponse(join);
+    // Whoever heard the join may have left already.
+    if (!m_signal)
+        return;
     for (const auto &t : std::as_const(m_pendingTrickle))
         m_signal->send(t);
     m_pendingTrickle.clear();
