@@ -47,6 +47,7 @@ void LkRoom::connectTo(const QUrl &url, const QString &token)
     m_token = token;
     m_state = State::Connecting;
     m_attempt = 0;
+    m_leaveReason = ::livekit::UNKNOWN_REASON;
     m_remotes.clear();
     m_clock.start();
     startAttempt(false);
@@ -136,6 +137,10 @@ void LkRoom::onJoined(const ::livekit::JoinResponse &join)
     m_localSid = str(join.participant().sid());
     m_localIdentity = str(join.participant().identity());
     applyParticipants(join.other_participants(), true);
+    Q_EMIT joinResponse(join);
+    // Whoever heard the join may have left already.
+    if (!m_signal)
+        return;
     for (const auto &t : std::as_const(m_pendingTrickle))
         m_signal->send(t);
     m_pendingTrickle.clear();
@@ -183,6 +188,9 @@ void LkRoom::onMessage(const ::livekit::SignalResponse &r)
                                      init.value(QLatin1String("candidate")).toString());
     } else if (r.has_update()) {
         applyParticipants(r.update().participants(), false);
+        Q_EMIT roomNews(r);
+    } else if (r.has_room_update() || r.has_speakers_changed() || r.has_connection_quality() || r.has_mute()) {
+        Q_EMIT roomNews(r);
     } else if (r.has_leave()) {
         const auto &leave = r.leave();
         if (leave.action() == ::livekit::LeaveRequest::RECONNECT ||
@@ -194,6 +202,7 @@ void LkRoom::onMessage(const ::livekit::SignalResponse &r)
             scheduleRejoin();
             return;
         }
+        m_leaveReason = leave.reason();
         const QString reason = str(::livekit::DisconnectReason_Name(leave.reason()));
         const bool wasJoined = m_state == State::Joined;
         teardown();
@@ -245,7 +254,7 @@ void LkRoom::applyParticipants(const google::protobuf::RepeatedPtrField<::liveki
         QList<Participant> fresh;
         for (const auto &i : infos)
             if (str(i.sid()) != m_localSid)
-                fresh.append({str(i.sid()), str(i.identity()), str(i.name())});
+                fresh.append({str(i.sid()), str(i.identity()), str(i.name()), i});
         // After a rejoin: one that came back under a new sid is a new participant too.
         const QList<Participant> old = std::exchange(m_remotes, fresh);
         auto has = [](const QList<Participant> &list, const QString &sid) {
@@ -274,9 +283,10 @@ void LkRoom::applyParticipants(const google::protobuf::RepeatedPtrField<::liveki
         }
         if (it != m_remotes.end()) {
             it->name = str(i.name());
+            it->info = i;
             continue;
         }
-        const Participant p{sid, str(i.identity()), str(i.name())};
+        const Participant p{sid, str(i.identity()), str(i.name()), i};
         auto same = std::find_if(m_remotes.begin(), m_remotes.end(),
                                  [&](const Participant &o) { return o.identity == p.identity; });
         if (same != m_remotes.end()) {

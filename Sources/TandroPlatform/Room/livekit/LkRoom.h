@@ -31,6 +31,8 @@ public:
         QString sid;
         QString identity;
         QString name;
+        // Everything the server last said about the participant.
+        ::livekit::ParticipantInfo info;
     };
 
     explicit LkRoom(QObject *parent = nullptr);
@@ -42,12 +44,16 @@ public:
                      bool reliable = true);
     // LiveKit's own fault injection, honoured only by servers that allow it.
     void simulate(const ::livekit::SimulateScenario &scenario);
+    // Takes a message as if the server had sent it, for tests of news a server may not send.
+    void receive(const ::livekit::SignalResponse &message) { onMessage(message); }
 
     bool isJoined() const { return m_state == State::Joined; }
     QString localSid() const { return m_localSid; }
     QList<Participant> participants() const { return m_remotes; }
     // Milliseconds from connectTo() to joined() of the last join.
     qint64 joinTimeMs() const { return m_joinMs; }
+    // Why the server sent this client away, from its last leave.
+    ::livekit::DisconnectReason leaveReason() const { return m_leaveReason; }
     void setReconnectDelays(const QList<int> &delaysMs) { m_delays = delaysMs; }
 
 Q_SIGNALS:
@@ -59,6 +65,10 @@ Q_SIGNALS:
     void reconnecting();
     void reconnected();
     void disconnected(const QString &reason);
+    // The server's join answer, on the first join and on each rejoin, after participantJoined/Left.
+    void joinResponse(const ::livekit::JoinResponse &join);
+    // Participant, room, speaker, quality and mute news, after this object has applied them.
+    void roomNews(const ::livekit::SignalResponse &news);
 
 private:
     enum class State { Idle, Connecting, Joined, Reconnecting };
@@ -98,6 +108,7 @@ private:
     QTimer m_joinDeadline;
     QElapsedTimer m_clock;
     qint64 m_joinMs = -1;
+    ::livekit::DisconnectReason m_leaveReason = ::livekit::UNKNOWN_REASON;
 };
 
 } // namespace tandro::livekit

@@ -1,0 +1,68 @@
+#pragma once
+// A participant of a room, as the room client knows it. Main thread; room implementations fill it.
+
+#include "RoomTypes.h"
+#include "TrackPublication.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tandro::room {
+
+class Participant
+{
+public:
+    virtual ~Participant() = default;
+
+    QString sid() const { return m_sid; }
+    QString identity() const { return m_identity; }
+    QString name() const { return m_name; }
+    ParticipantKind kind() const { return m_kind; }
+    std::optional<QDateTime> joinedAt() const { return m_joinedAt; }
+    ConnectionQuality connectionQuality() const { return m_quality; }
+    QString metadata() const { return m_metadata; }
+    ParticipantPermissions permissions() const { return m_permissions; }
+    bool isSpeaking() const { return m_speaking; }
+    float audioLevel() const { return m_audioLevel; } // 0 to 1
+    const std::vector<std::shared_ptr<TrackPublication>> &trackPublications() const { return m_publications; }
+    std::shared_ptr<TrackPublication> publication(const QString &sid) const;
+    std::shared_ptr<TrackPublication> firstPublication(TrackSource source) const;
+    std::shared_ptr<TrackPublication> firstCameraPublication() const { return firstPublication(TrackSource::Camera); }
+    std::shared_ptr<TrackPublication> firstScreenSharePublication() const
+    {
+        return firstPublication(TrackSource::ScreenShareVideo);
+    }
+
+    // Room implementations.
+    void setSid(const QString &sid) { m_sid = sid; }
+    void setIdentity(const QString &identity) { m_identity = identity; }
+    void setName(const QString &name) { m_name = name; }
+    void setKind(ParticipantKind kind) { m_kind = kind; }
+    void setJoinedAt(std::optional<QDateTime> at) { m_joinedAt = at; }
+    void setConnectionQuality(ConnectionQuality q) { m_quality = q; }
+    void setMetadata(const QString &metadata) { m_metadata = metadata; }
+    void setPermissions(const ParticipantPermissions &p) { m_permissions = p; }
+    void setSpeaking(bool speaking, float level)
+    {
+        m_speaking = speaking;
+        m_audioLevel = level;
+    }
+    void addPublication(std::shared_ptr<TrackPublication> publication);
+    std::shared_ptr<TrackPublication> removePublication(const QString &sid);
+
+private:
+    QString m_sid;
+    QString m_identity;
+    QString m_name;
+    ParticipantKind m_kind = ParticipantKind::Standard;
+    std::optional<QDateTime> m_joinedAt;
+    ConnectionQuality m_quality = ConnectionQuality::Unknown;
+    QString m_metadata;
+    ParticipantPermissions m_permissions;
+    bool m_speaking = false;
+    float m_audioLevel = 0;
+    std::vector<std::shared_ptr<TrackPublication>> m_publications;
+};
+
+} // namespace tandro::room

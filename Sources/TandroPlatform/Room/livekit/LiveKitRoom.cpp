@@ -1,0 +1,390 @@
+#include "LiveKitRoom.h"
+
+#include "LkInfo.h"
+#include "LkLocalParticipant.h"
+#include "LkRemotePublication.h"
+#include "LkRoom.h"
+
+#include <QTimeZone>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace tandro::room {
+
+using tandro::livekit::LkRoom;
+
+namespace {
+QString str(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+} // namespace
+
+// Suspends connect() until the session joins or fails.
+struct LiveKitRoom::ConnectOutcome
+{
+    LiveKitRoom *room;
+    bool await_ready() const { return room->m_outcome.has_value(); }
+    void await_suspend(std::coroutine_handle<> caller) const { room->m_waiter = caller; }
+    void await_resume() const {}
+};
+
+LiveKitRoom::LiveKitRoom(QObject *parent)
+    : RoomClient(parent)
+    , m_session(std::make_unique<LkRoom>())
+    , m_local(std::make_unique<LkLocalParticipant>(*this))
+{
+    LkRoom *s = m_session.get();
+    QObject::connect(s, &LkRoom::joined, this, &LiveKitRoom::onJoined);
+    QObject::connect(s, &LkRoom::failed, this,
+                     [this](LkRoom::ErrorCode code, const QString &text) { onFailed(int(code), text); });
+    QObject::connect(s, &LkRoom::disconnected, this, &LiveKitRoom::onDisconnected);
+    QObject::connect(s, &LkRoom::reconnecting, this, &LiveKitRoom::onReconnecting);
+    QObject::connect(s, &LkRoom::reconnected, this, &LiveKitRoom::onReconnected);
+    QObject::connect(s, &LkRoom::participantJoined, this,
+                     [this](const LkRoom::Participant &p) { onParticipantJoined(p.info); });
+    QObject::connect(s, &LkRoom::participantLeft, this,
+                     [this](const LkRoom::Participant &p) { onParticipantLeft(p.sid); });
+    QObject::connect(s, &LkRoom::dataReceived, this,
+                     [this](const QString &sender, const QString &topic, const QByteArray &payload, bool) {
+                         onData(sender, topic, payload);
+                     });
+    QObject::connect(s, &LkRoom::joinResponse, this, &LiveKitRoom::onJoinResponse);
+    QObject::connect(s, &LkRoom::roomNews, this, &LiveKitRoom::onNews);
+}
+
+LiveKitRoom::~LiveKitRoom()
+{
+    m_session->disconnect(this);
+    m_session->disconnectFrom();
+}
+
+LocalParticipant &LiveKitRoom::localParticipant()
+{
+    return *m_local;
+}
+
+void LiveKitRoom::setState(ConnectionState state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    tellDelegates([&](RoomDelegate &d) { d.roomDidUpdateConnectionState(*this, state); });
+}
+
+QCoro::Task<RoomResult<void>> LiveKitRoom::connect(QString url, QString token, RoomOptions options)
+{
+    if (m_state != ConnectionState::Disconnected)
+        co_return roomError(RoomErrorKind::InvalidState, QStringLiteral("The room is already connected."));
+    const QUrl parsed(url, QUrl::StrictMode);
+    const QString scheme = parsed.scheme();
+    if (!parsed.isValid() || parsed.host().isEmpty() ||
+        (scheme != QLatin1String("ws") && scheme != QLatin1String("wss")))
+        co_return roomError(RoomErrorKind::AddressNotParsed, QStringLiteral("The server address could not be read."));
+    m_options = std::move(options);
+    m_token = token;
+    m_outcome.reset();
+    setState(ConnectionState::Connecting);
+    m_session->connectTo(parsed, token);
+    co_await ConnectOutcome{this};
+    co_return *std::exchange(m_outcome, std::nullopt);
+}
+
+void LiveKitRoom::finishConnect(RoomResult<void> result)
+{
+    if (m_outcome)
+        return;
+    m_outcome = std::move(result);
+    // From the event loop: the caller may tear the session down, which is emitting now.
+    if (auto caller = std::exchange(m_waiter, {}))
+        QMetaObject::invokeMethod(
+            this, [caller] { caller.resume(); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<void> LiveKitRoom::disconnect()
+{
+    if (m_state == ConnectionState::Disconnected)
+        co_return;
+    m_session->disconnectFrom();
+    tearDown(std::nullopt);
+}
+
+void LiveKitRoom::tearDown(const std::optional<RoomError> &reason)
+{
+    const bool wasConnecting = m_state == ConnectionState::Connecting;
+    m_remotes.clear();
+    m_speakers.clear();
+    setState(ConnectionState::Disconnected);
+    if (wasConnecting)
+        finishConnect(reason ? std::unexpected(*reason)
+                             : roomError(RoomErrorKind::Cancelled, QStringLiteral("The connection was cancelled.")));
+    else
+        tellDelegates([&](RoomDelegate &d) { d.roomDidDisconnect(*this, reason); });
+}
+
+void LiveKitRoom::onJoined()
+{
+    if (m_state != ConnectionState::Connecting)
+        return;
+    if (m_options.e2ee && m_options.e2ee->keyProvider)
+        setE2eeManager(std::make_shared<E2eeManager>(*m_options.e2ee));
+    setState(ConnectionState::Connected);
+    finishConnect({});
+}
+
+void LiveKitRoom::onFailed(int code, const QString &text)
+{
+    RoomError error;
+    switch (LkRoom::ErrorCode(code)) {
+    case LkRoom::ErrorCode::Unauthorized:
+        error = LkInfo::tokenRefusal(m_token, text);
+        break;
+    case LkRoom::ErrorCode::Timeout:
+        error = {RoomErrorKind::TimedOut, text};
+        break;
+    case LkRoom::ErrorCode::Network:
+        error = {RoomErrorKind::Network, text};
+        break;
+    case LkRoom::ErrorCode::Media:
+        error = {RoomErrorKind::WebRtc, text};
+        break;
+    case LkRoom::ErrorCode::Removed:
+        error = LkInfo::leaveError(m_session->leaveReason());
+        break;
+    case LkRoom::ErrorCode::Refused:
+    case LkRoom::ErrorCode::Protocol:
+        error = {RoomErrorKind::JoinFailure, text};
+        break;
+    }
+    if (m_state != ConnectionState::Disconnected)
+        tearDown(error);
+}
+
+void LiveKitRoom::onDisconnected()
+{
+    if (m_state != ConnectionState::Disconnected)
+        tearDown(LkInfo::leaveError(m_session->leaveReason()));
+}
+
+void LiveKitRoom::onReconnecting()
+{
+    if (m_state != ConnectionState::Connected)
+        return;
+    setState(ConnectionState::Reconnecting);
+    tellDelegates([&](RoomDelegate &d) { d.roomIsReconnecting(*this); });
+}
+
+void LiveKitRoom::onReconnected()
+{
+    if (m_state != ConnectionState::Reconnecting)
+        return;
+    setState(ConnectionState::Connected);
+    tellDelegates([&](RoomDelegate &d) { d.roomDidReconnect(*this); });
+}
+
+void LiveKitRoom::onParticipantJoined(const ::livekit::ParticipantInfo &info)
+{
+    if (remoteBySid(str(info.sid())))
+        return;
+    auto remote = std::make_shared<RemoteParticipant>();
+    LkInfo::applyParticipant(*remote, info);
+    m_remotes.push_back(remote);
+    if (announcing())
+        tellDelegates([&](RoomDelegate &d) { d.participantDidConnect(*this, *remote); });
+    applyRemote(*remote, info, announcing());
+}
+
+void LiveKitRoom::onParticipantLeft(const QString &sid)
+{
+    auto it = std::find_if(m_remotes.begin(), m_remotes.end(), [&](const auto &p) { return p->sid() == sid; });
+    if (it == m_remotes.end())
+        return;
+    auto gone = *it;
+    m_remotes.erase(it);
+    // A departing participant's tracks are unpublished first.
+    while (!gone->trackPublications().empty()) {
+        auto pub = std::static_pointer_cast<RemoteTrackPublication>(
+            gone->removePublication(gone->trackPublications().front()->sid()));
+        tellDelegates([&](RoomDelegate &d) { d.remoteTrackUnpublished(*this, *gone, *pub); });
+    }
+    const auto before = m_speakers.size();
+    std::erase(m_speakers, std::static_pointer_cast<Participant>(gone));
+    if (m_speakers.size() != before) {
+        std::vector<Participant *> list;
+        for (const auto &p : m_speakers)
+            list.push_back(p.get());
+        tellDelegates([&](RoomDelegate &d) { d.activeSpeakersDidChange(*this, list); });
+    }
+    tellDelegates([&](RoomDelegate &d) { d.participantDidDisconnect(*this, *gone); });
+}
+
+void LiveKitRoom::onData(const QString &sender, const QString &topic, const QByteArray &payload)
+{
+    if (m_state == ConnectionState::Disconnected)
+        return;
+    // No sender identity: the server (or its API) sent it.
+    std::shared_ptr<RemoteParticipant> from;
+    if (!sender.isEmpty())
+        for (const auto &p : m_remotes)
+            if (p->identity() == sender)
+                from = p;
+    tellDelegates([&](RoomDelegate &d) { d.dataReceived(*this, from.get(), payload, topic, EncryptionType::None); });
+}
+
+void LiveKitRoom::onJoinResponse(const ::livekit::JoinResponse &join)
+{
+    applyRoom(join.room(), announcing());
+    applyLocal(join.participant(), announcing());
+    for (const auto &info : join.other_participants())
+        if (auto remote = remoteBySid(str(info.sid())))
+            applyRemote(*remote, info, announcing());
+}
+
+void LiveKitRoom::onNews(const ::livekit::SignalResponse &news)
+{
+    if (news.has_update()) {
+        for (const auto &info : news.update().participants()) {
+            if (info.state() == ::livekit::ParticipantInfo::DISCONNECTED)
+                continue;
+            if (str(info.sid()) == m_local->sid())
+                applyLocal(info, true);
+            else if (auto remote = remoteBySid(str(info.sid())))
+                applyRemote(*remote, info, true);
+        }
+    } else if (news.has_room_update()) {
+        applyRoom(news.room_update().room(), true);
+    } else if (news.has_speakers_changed()) {
+        applySpeakers(news);
+    } else if (news.has_connection_quality()) {
+        applyQuality(news);
+    }
+}
+
+void LiveKitRoom::applyRoom(const ::livekit::Room &room, bool announce)
+{
+    if (!room.sid().empty())
+        m_sid = str(room.sid());
+    if (!room.name().empty())
+        m_name = str(room.name());
+    m_metadata = str(room.metadata());
+    if (room.creation_time_ms() > 0)
+        m_created = QDateTime::fromMSecsSinceEpoch(room.creation_time_ms(), QTimeZone::utc());
+    else if (room.creation_time() > 0)
+        m_created = QDateTime::fromSecsSinceEpoch(room.creation_time(), QTimeZone::utc());
+    if (m_recording != room.active_recording()) {
+        m_recording = room.active_recording();
+        if (announce)
+            tellDelegates([&](RoomDelegate &d) { d.roomDidUpdateRecording(*this, m_recording); });
+    }
+}
+
+void LiveKitRoom::applyLocal(const ::livekit::ParticipantInfo &info, bool announce)
+{
+    const int changes = LkInfo::applyParticipant(*m_local, info);
+    if (announce)
+        tellChanges(*m_local, changes);
+}
+
+void LiveKitRoom::applyRemote(RemoteParticipant &remote, const ::livekit::ParticipantInfo &info, bool announce)
+{
+    const int changes = LkInfo::applyParticipant(remote, info);
+    if (announce)
+        tellChanges(remote, changes);
+    QStringList listed;
+    for (const auto &track : info.tracks()) {
+        if (!LkInfo::isMediaTrack(track))
+            continue;
+        const QString sid = str(track.sid());
+        listed << sid;
+        auto pub = remote.publication(sid);
+        if (!pub) {
+            auto fresh = LkInfo::publication(track);
+            remote.addPublication(fresh);
+            if (announce)
+                tellDelegates([&](RoomDelegate &d) { d.remoteTrackPublished(*this, remote, *fresh); });
+            continue;
+        }
+        pub->setDimensions({int(track.width()), int(track.height())});
+        if (pub->isMuted() != track.muted()) {
+            pub->setMutedFlag(track.muted());
+            if (announce)
+                tellDelegates([&](RoomDelegate &d) { d.trackMutedDidChange(*this, remote, *pub, track.muted()); });
+        }
+    }
+    QStringList gone;
+    for (const auto &pub : remote.trackPublications())
+        if (!listed.contains(pub->sid()))
+            gone << pub->sid();
+    for (const QString &sid : gone) {
+        auto pub = std::static_pointer_cast<RemoteTrackPublication>(remote.removePublication(sid));
+        if (announce)
+            tellDelegates([&](RoomDelegate &d) { d.remoteTrackUnpublished(*this, remote, *pub); });
+    }
+}
+
+void LiveKitRoom::tellChanges(Participant &p, int changes)
+{
+    if (changes & LkInfo::NameChanged)
+        tellDelegates([&](RoomDelegate &d) { d.participantNameDidChange(*this, p); });
+    if (changes & LkInfo::MetadataChanged)
+        tellDelegates([&](RoomDelegate &d) { d.participantMetadataDidChange(*this, p); });
+    if (changes & LkInfo::PermissionsChanged)
+        tellDelegates([&](RoomDelegate &d) { d.participantPermissionsDidChange(*this, p); });
+}
+
+// The server sends only the speakers that changed; the list is kept here, loudest first.
+void LiveKitRoom::applySpeakers(const ::livekit::SignalResponse &news)
+{
+    std::vector<std::shared_ptr<Participant>> now = m_speakers;
+    for (const auto &s : news.speakers_changed().speakers()) {
+        auto p = participantBySid(str(s.sid()));
+        if (!p)
+            continue;
+        std::erase(now, p);
+        if (s.active()) {
+            p->setSpeaking(true, s.level());
+            now.push_back(p);
+        } else {
+            p->setSpeaking(false, 0);
+        }
+    }
+    std::stable_sort(now.begin(), now.end(),
+                     [](const auto &a, const auto &b) { return a->audioLevel() > b->audioLevel(); });
+    if (now == m_speakers)
+        return;
+    m_speakers = now;
+    std::vector<Participant *> list;
+    for (const auto &p : now)
+        list.push_back(p.get());
+    tellDelegates([&](RoomDelegate &d) { d.activeSpeakersDidChange(*this, list); });
+}
+
+void LiveKitRoom::applyQuality(const ::livekit::SignalResponse &news)
+{
+    for (const auto &u : news.connection_quality().updates()) {
+        auto p = participantBySid(str(u.participant_sid()));
+        const ConnectionQuality q = LkInfo::quality(u.quality());
+        if (!p || p->connectionQuality() == q)
+            continue;
+        p->setConnectionQuality(q);
+        tellDelegates([&](RoomDelegate &d) { d.participantConnectionQualityDidChange(*this, *p); });
+    }
+}
+
+std::shared_ptr<RemoteParticipant> LiveKitRoom::remoteBySid(const QString &sid) const
+{
+    for (const auto &p : m_remotes)
+        if (p->sid() == sid)
+            return p;
+    return nullptr;
+}
+
+std::shared_ptr<Participant> LiveKitRoom::participantBySid(const QString &sid) const
+{
+    if (!sid.isEmpty() && sid == m_local->sid())
+        return std::shared_ptr<Participant>(std::shared_ptr<Participant>{}, m_local.get());
+    return remoteBySid(sid);
+}
+
+} // namespace tandro::room

@@ -1,0 +1,112 @@
+#include "GstAudioSource.h"
+
+#include "GstSupport.h"
+
+#include <algorithm>
+
+namespace tandro::room {
+
+GstAudioSource::GstAudioSource(GstElement *source, bool generated)
+    : m_source(GST_ELEMENT(gst_object_ref_sink(source)))
+    , m_generated(generated)
+{
+}
+
+GstAudioSource::~GstAudioSource()
+{
+    stop();
+    gst_object_unref(m_source);
+}
+
+RoomResult<void> GstAudioSource::start(const AudioCaptureOptions &, AudioSink *sink)
+{
+    stop();
+    m_pipeline = gst_pipeline_new("tandro-microphone");
+    GstElement *convert = gst::make("audioconvert");
+    GstElement *resample = gst::make("audioresample");
+    GstElement *filter = gst::make("capsfilter");
+    GstElement *fakesink = gst::make("fakesink");
+    if (!convert || !resample || !filter || !fakesink) {
+        for (GstElement *e : {convert, resample, filter, fakesink})
+            if (e)
+                gst_object_unref(gst_object_ref_sink(e));
+        gst_object_unref(m_pipeline);
+        m_pipeline = nullptr;
+        return roomError(RoomErrorKind::AudioEngine, QStringLiteral("GStreamer's audio elements are missing."));
+    }
+    GstCaps *caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "F32LE", "rate", G_TYPE_INT,
+                                        AudioBuffer::kSampleRate, "channels", G_TYPE_INT, 1, "layout", G_TYPE_STRING,
+                                        "interleaved", nullptr);
+    g_object_set(filter, "caps", caps, nullptr);
+    gst_caps_unref(caps);
+    // fakesink's hand-off gives the buffer itself: nothing is allocated per block on our side.
+    g_object_set(fakesink, "signal-handoffs", TRUE, "sync", FALSE, nullptr);
+    g_signal_connect(fakesink, "handoff", G_CALLBACK(&GstAudioSource::onHandoff), this);
+    if (m_generated)
+        g_object_set(m_source, "samplesperbuffer", AudioBuffer::kFrames, nullptr);
+    gst_bin_add_many(GST_BIN(m_pipeline), m_source, convert, resample, filter, fakesink, nullptr);
+    if (!gst_element_link_many(m_source, convert, resample, filter, fakesink, nullptr)) {
+        stop();
+        return roomError(RoomErrorKind::AudioEngine, QStringLiteral("The microphone's format is not usable."));
+    }
+    m_filled = 0;
+    m_block.buffer().channels = 1;
+    m_sink = sink;
+    sink->onCaptureStarted(AudioBuffer::kSampleRate, 1);
+    if (auto played = gst::play(m_pipeline, RoomErrorKind::DeviceNotFound); !played) {
+        stop();
+        return played;
+    }
+    return {};
+}
+
+void GstAudioSource::stop()
+{
+    if (!m_pipeline)
+        return;
+    gst::stop(m_pipeline);
+    gst_bin_remove(GST_BIN(m_pipeline), m_source);
+    gst_object_unref(m_pipeline);
+    m_pipeline = nullptr;
+    if (m_sink)
+        m_sink->onCaptureStopped();
+    m_sink = nullptr;
+}
+
+void GstAudioSource::setToneLevel(double level)
+{
+    if (m_generated)
+        g_object_set(m_source, "volume", std::clamp(level, 0.0, 1.0), nullptr);
+}
+
+void GstAudioSource::onHandoff(GstElement *, GstBuffer *buffer, GstPad *, gpointer self)
+{
+    auto *source = static_cast<GstAudioSource *>(self);
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
+        return;
+    source->push(reinterpret_cast<const float *>(map.data), map.size / sizeof(float));
+    gst_buffer_unmap(buffer, &map);
+}
+
+// Cuts whatever the device delivers into 10 ms blocks in 16-bit scale.
+void GstAudioSource::push(const float *samples, size_t count)
+{
+    AudioBuffer &block = m_block.buffer();
+    while (count > 0) {
+        const size_t take = std::min(count, size_t(AudioBuffer::kFrames - m_filled));
+        float *out = block.channel(0) + m_filled;
+        for (size_t i = 0; i < take; ++i)
+            out[i] = samples[i] * 32768.0f;
+        m_filled += int(take);
+        samples += take;
+        count -= take;
+        if (m_filled == AudioBuffer::kFrames) {
+            m_filled = 0;
+            if (m_sink)
+                m_sink->onAudio(block);
+        }
+    }
+}
+
+} // namespace tandro::room

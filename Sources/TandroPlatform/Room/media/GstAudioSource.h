@@ -1,0 +1,33 @@
+#pragma once
+// A microphone (or the test tone) on a GStreamer pipeline, cut into 10 ms blocks on GStreamer's
+// streaming thread.
+
+#include "../MediaSource.h"
+
+#include <gst/gst.h>
+
+namespace tandro::room {
+
+class GstAudioSource final : public AudioSource
+{
+public:
+    GstAudioSource(GstElement *source, bool generated);
+    ~GstAudioSource() override;
+
+    RoomResult<void> start(const AudioCaptureOptions &options, AudioSink *sink) override;
+    void stop() override;
+    void setToneLevel(double level) override;
+
+private:
+    static void onHandoff(GstElement *sink, GstBuffer *buffer, GstPad *pad, gpointer self);
+    void push(const float *samples, size_t count);
+
+    GstElement *m_source;
+    bool m_generated;
+    GstElement *m_pipeline = nullptr;
+    AudioSink *m_sink = nullptr;
+    AudioBlock m_block;
+    int m_filled = 0;
+};
+
+} // namespace tandro::room

@@ -1,0 +1,153 @@
+#include "GstVideoSource.h"
+
+#include "GstSupport.h"
+#include "TestPattern.h"
+
+#include <gst/app/gstappsink.h>
+#include <gst/video/video.h>
+
+namespace tandro::room {
+
+namespace {
+
+// The frame maps GStreamer's buffer for as long as anyone holds the frame: no copy.
+class GstVideoBuffer final : public VideoBuffer
+{
+public:
+    GstVideoBuffer(GstBuffer *buffer, const GstVideoInfo &info, bool *ok)
+        : VideoBuffer(PixelFormat::Nv12, GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info))
+    {
+        *ok = gst_video_frame_map(&m_frame, &info, buffer, GST_MAP_READ);
+        m_mapped = *ok;
+    }
+    ~GstVideoBuffer() override
+    {
+        if (m_mapped)
+            gst_video_frame_unmap(&m_frame);
+    }
+    const uint8_t *plane(int index) const override
+    {
+        return static_cast<const uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&m_frame, index));
+    }
+    int stride(int index) const override { return GST_VIDEO_FRAME_PLANE_STRIDE(&m_frame, index); }
+
+private:
+    GstVideoFrame m_frame{};
+    bool m_mapped = false;
+};
+
+} // namespace
+
+GstVideoSource::GstVideoSource(GstElement *source, bool generated)
+    : m_source(GST_ELEMENT(gst_object_ref_sink(source)))
+    , m_generated(generated)
+{
+}
+
+GstVideoSource::~GstVideoSource()
+{
+    stop();
+    gst_object_unref(m_source);
+}
+
+RoomResult<void> GstVideoSource::start(const CameraCaptureOptions &options, VideoSink *sink)
+{
+    stop();
+    const VideoDimensions size = options.dimensions.isEmpty() ? VideoDimensions{1280, 720} : options.dimensions;
+    const int fps = options.fps > 0 ? options.fps : 30;
+    m_pipeline = gst_pipeline_new("tandro-camera");
+    GstElement *convert = gst::make("videoconvert");
+    GstElement *scale = gst::make("videoscale");
+    GstElement *rate = gst::make("videorate");
+    GstElement *filter = gst::make("capsfilter");
+    GstElement *appsink = gst::make("appsink");
+    if (!convert || !scale || !rate || !filter || !appsink) {
+        for (GstElement *e : {convert, scale, rate, filter, appsink})
+            if (e)
+                gst_object_unref(gst_object_ref_sink(e));
+        gst_object_unref(m_pipeline);
+        m_pipeline = nullptr;
+        return roomError(RoomErrorKind::CaptureFormatNotFound,
+                         QStringLiteral("GStreamer's video elements are missing."));
+    }
+    GstCaps *caps =
+        gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "NV12", "width", G_TYPE_INT, size.width, "height",
+                            G_TYPE_INT, size.height, "framerate", GST_TYPE_FRACTION, fps, 1, nullptr);
+    g_object_set(filter, "caps", caps, nullptr);
+    gst_caps_unref(caps);
+    g_object_set(appsink, "emit-signals", TRUE, "sync", FALSE, "max-buffers", 2, "drop", TRUE, nullptr);
+    g_signal_connect(appsink, "new-sample", G_CALLBACK(&GstVideoSource::onSample), this);
+    gst_bin_add_many(GST_BIN(m_pipeline), m_source, convert, scale, rate, filter, appsink, nullptr);
+    if (!gst_element_link_many(m_source, convert, scale, rate, filter, appsink, nullptr)) {
+        stop();
+        return roomError(RoomErrorKind::CaptureFormatNotFound, QStringLiteral("The camera's format is not usable."));
+    }
+    if (m_generated) {
+        GstPad *pad = gst_element_get_static_pad(filter, "src");
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &GstVideoSource::stampCounter, this, nullptr);
+        gst_object_unref(pad);
+    }
+    m_frames = 0;
+    m_sink.store(sink);
+    if (auto played = gst::play(m_pipeline, RoomErrorKind::DeviceNotFound); !played) {
+        stop();
+        return played;
+    }
+    return {};
+}
+
+void GstVideoSource::stop()
+{
+    m_sink.store(nullptr);
+    if (!m_pipeline)
+        return;
+    gst::stop(m_pipeline);
+    gst_bin_remove(GST_BIN(m_pipeline), m_source);
+    gst_object_unref(m_pipeline);
+    m_pipeline = nullptr;
+}
+
+GstPadProbeReturn GstVideoSource::stampCounter(GstPad *pad, GstPadProbeInfo *info, gpointer self)
+{
+    auto *source = static_cast<GstVideoSource *>(self);
+    GstBuffer *buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+    GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    GstCaps *caps = gst_pad_get_current_caps(pad);
+    GstVideoInfo vinfo;
+    if (caps && gst_video_info_from_caps(&vinfo, caps)) {
+        GstVideoFrame frame;
+        if (gst_video_frame_map(&frame, &vinfo, buffer, GST_MAP_WRITE)) {
+            drawFrameCounter(static_cast<uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
+                             GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), GST_VIDEO_INFO_WIDTH(&vinfo),
+                             GST_VIDEO_INFO_HEIGHT(&vinfo), ++source->m_frames);
+            gst_video_frame_unmap(&frame);
+        }
+    }
+    if (caps)
+        gst_caps_unref(caps);
+    return GST_PAD_PROBE_OK;
+}
+
+GstFlowReturn GstVideoSource::onSample(GstElement *appsink, gpointer self)
+{
+    auto *source = static_cast<GstVideoSource *>(self);
+    GstSample *sample = gst_app_sink_pull_sample(GST_APP_SINK(appsink));
+    if (!sample)
+        return GST_FLOW_EOS;
+    GstVideoInfo info;
+    VideoSink *sink = source->m_sink.load();
+    if (sink && gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) &&
+        GST_VIDEO_INFO_FORMAT(&info) == GST_VIDEO_FORMAT_NV12) {
+        GstBuffer *buffer = gst_sample_get_buffer(sample);
+        bool ok = false;
+        auto mapped = std::make_shared<GstVideoBuffer>(buffer, info, &ok);
+        if (ok) {
+            const GstClockTime pts = GST_BUFFER_PTS(buffer);
+            sink->onFrame(VideoFrame{mapped, GST_CLOCK_TIME_IS_VALID(pts) ? int64_t(pts) : 0, VideoRotation::R0});
+        }
+    }
+    gst_sample_unref(sample);
+    return GST_FLOW_OK;
+}
+
+} // namespace tandro::room

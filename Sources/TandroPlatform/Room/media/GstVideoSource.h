@@ -1,0 +1,33 @@
+#pragma once
+// A camera (or the moving test picture) on a GStreamer pipeline, delivering NV12 frames that
+// share GStreamer's buffers. Frames arrive on GStreamer's streaming thread.
+
+#include "../MediaSource.h"
+
+#include <atomic>
+#include <gst/gst.h>
+
+namespace tandro::room {
+
+class GstVideoSource final : public VideoSource
+{
+public:
+    // Takes the source element (a device's, or a generated pattern when `generated`).
+    GstVideoSource(GstElement *source, bool generated);
+    ~GstVideoSource() override;
+
+    RoomResult<void> start(const CameraCaptureOptions &options, VideoSink *sink) override;
+    void stop() override;
+
+private:
+    static GstFlowReturn onSample(GstElement *appsink, gpointer self);
+    static GstPadProbeReturn stampCounter(GstPad *pad, GstPadProbeInfo *info, gpointer self);
+
+    GstElement *m_source;
+    bool m_generated;
+    GstElement *m_pipeline = nullptr;
+    std::atomic<VideoSink *> m_sink{nullptr};
+    uint64_t m_frames = 0;
+};
+
+} // namespace tandro::room

@@ -1,0 +1,136 @@
+#include "ServiceRoomApi.h"
+
+#include "RoomToken.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPromise>
+
+#include <memory>
+
+namespace {
+constexpr qint64 kAdminTokenSeconds = 60;
+constexpr int kTimeoutMs = 10000;
+const QString kServiceIdentity = QStringLiteral("tandro-service");
+} // namespace
+
+QList<QJsonObject> ServiceRoomApi::Result::participants() const
+{
+    QList<QJsonObject> list;
+    for (const QJsonValue &p : body.value(QLatin1String("participants")).toArray())
+        list << p.toObject();
+    return list;
+}
+
+ServiceRoomApi::ServiceRoomApi(const QUrl &serverUrl, ServiceRoomKeys keys, QObject *parent)
+    : QObject(parent)
+    , m_base(serverUrl)
+    , m_keys(std::move(keys))
+    , m_http(new QNetworkAccessManager(this))
+{
+    if (m_base.scheme() == QLatin1String("ws"))
+        m_base.setScheme(QStringLiteral("http"));
+    else if (m_base.scheme() == QLatin1String("wss"))
+        m_base.setScheme(QStringLiteral("https"));
+}
+
+QFuture<ServiceRoomApi::Result> ServiceRoomApi::sendData(const QString &room, const QByteArray &payload,
+                                                         const QString &topic, const QStringList &destinations,
+                                                         bool reliable)
+{
+    QJsonObject request{{QStringLiteral("room"), room},
+                        {QStringLiteral("data"), QString::fromLatin1(payload.toBase64())},
+                        {QStringLiteral("kind"), reliable ? QStringLiteral("RELIABLE") : QStringLiteral("LOSSY")}};
+    if (!topic.isEmpty())
+        request.insert(QStringLiteral("topic"), topic);
+    if (!destinations.isEmpty())
+        request.insert(QStringLiteral("destinationIdentities"), QJsonArray::fromStringList(destinations));
+    return call(QStringLiteral("SendData"), room, request);
+}
+
+QFuture<ServiceRoomApi::Result> ServiceRoomApi::removeParticipant(const QString &room, const QString &identity)
+{
+    return call(QStringLiteral("RemoveParticipant"), room,
+                {{QStringLiteral("room"), room}, {QStringLiteral("identity"), identity}});
+}
+
+QFuture<ServiceRoomApi::Result> ServiceRoomApi::mutePublishedTrack(const QString &room, const QString &identity,
+                                                                   const QString &trackSid, bool muted)
+{
+    return call(QStringLiteral("MutePublishedTrack"), room,
+                {{QStringLiteral("room"), room},
+                 {QStringLiteral("identity"), identity},
+                 {QStringLiteral("trackSid"), trackSid},
+                 {QStringLiteral("muted"), muted}});
+}
+
+QFuture<ServiceRoomApi::Result> ServiceRoomApi::updateParticipant(const QString &room, const QString &identity,
+                                                                  const std::optional<QString> &name,
+                                                                  const std::optional<QString> &metadata,
+                                                                  const std::optional<Permission> &permission)
+{
+    QJsonObject request{{QStringLiteral("room"), room}, {QStringLiteral("identity"), identity}};
+    if (name)
+        request.insert(QStringLiteral("name"), *name);
+    if (metadata)
+        request.insert(QStringLiteral("metadata"), *metadata);
+    if (permission)
+        request.insert(QStringLiteral("permission"),
+                       QJsonObject{{QStringLiteral("canSubscribe"), permission->canSubscribe},
+                                   {QStringLiteral("canPublish"), permission->canPublish},
+                                   {QStringLiteral("canPublishData"), permission->canPublishData},
+                                   {QStringLiteral("canUpdateMetadata"), permission->canUpdateMetadata},
+                                   {QStringLiteral("hidden"), permission->hidden}});
+    return call(QStringLiteral("UpdateParticipant"), room, request);
+}
+
+QFuture<ServiceRoomApi::Result> ServiceRoomApi::listParticipants(const QString &room)
+{
+    return call(QStringLiteral("ListParticipants"), room, {{QStringLiteral("room"), room}});
+}
+
+QFuture<ServiceRoomApi::Result> ServiceRoomApi::call(const QString &method, const QString &room,
+                                                     const QJsonObject &request)
+{
+    tandro::room::RoomGrants grants;
+    grants.roomJoin = false;
+    grants.room = room;
+    grants.roomAdmin = true;
+    grants.canPublish = false;
+    grants.canSubscribe = false;
+    grants.canPublishData = false;
+    const QString token = m_keys.mint(kServiceIdentity, QString(), grants, QString(), kAdminTokenSeconds);
+
+    QUrl url = m_base;
+    QString path = url.path();
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    url.setPath(path + QStringLiteral("/twirp/livekit.RoomService/") + method);
+    QNetworkRequest http(url);
+    http.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    http.setRawHeader("Authorization", "Bearer " + token.toLatin1());
+    http.setTransferTimeout(kTimeoutMs);
+
+    auto promise = std::make_shared<QPromise<Result>>();
+    promise->start();
+    QNetworkReply *reply = m_http->post(http, QJsonDocument(request).toJson(QJsonDocument::Compact));
+    connect(reply, &QNetworkReply::finished, this, [reply, promise] {
+        reply->deleteLater();
+        Result r;
+        r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QJsonObject body = QJsonDocument::fromJson(reply->readAll()).object();
+        if (r.ok()) {
+            r.body = body;
+        } else if (r.status > 0) {
+            r.code = body.value(QLatin1String("code")).toString();
+            r.message = body.value(QLatin1String("msg")).toString();
+        } else {
+            r.message = reply->errorString();
+        }
+        promise->addResult(r);
+        promise->finish();
+    });
+    return promise->future();
+}

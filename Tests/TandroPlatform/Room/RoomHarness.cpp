@@ -1,0 +1,44 @@
+#include "RoomHarness.h"
+
+#include "RoomToken.h"
+#include "TestEnv.h"
+
+#include <QCoroTask>
+
+RoomHarness::RoomHarness(const QStringList &serverArgs)
+{
+    m_db.open(m_dir.filePath(QStringLiteral("service.sqlite")));
+    m_keys = ServiceRoomKeys::ensure(m_db);
+    const QString keysFile = m_dir.filePath(QStringLiteral("room-keys.json"));
+    m_keys->writeFile(keysFile);
+    // The later --keys-file wins: the server trusts the service's keys.
+    m_server = std::make_unique<LkTestServer>(QStringList{QStringLiteral("--keys-file"), keysFile} + serverArgs);
+    m_api = std::make_unique<ServiceRoomApi>(m_server->url(), *m_keys);
+}
+
+QString RoomHarness::token(const QString &identity, const QString &room) const
+{
+    tandro::room::RoomGrants grants;
+    grants.room = room;
+    return m_keys->mint(identity, identity.toUpper(), grants, QStringLiteral("meta of ") + identity, 600);
+}
+
+ServiceRoomApi::Result RoomHarness::wait(QFuture<ServiceRoomApi::Result> future)
+{
+    if (!TestEnv::waitFor([&] { return future.isFinished(); }, 15000))
+        return {};
+    return future.result();
+}
+
+tandro::room::RoomResult<void> RoomMember::join(RoomHarness &h, const QString &identity)
+{
+    return QCoro::waitFor(room->connect(h.server().url().toString(), h.token(identity)));
+}
+
+QStringList RoomMember::others() const
+{
+    QStringList ids;
+    for (const auto &p : room->remoteParticipants())
+        ids << p->identity();
+    return ids;
+}

@@ -1,0 +1,148 @@
+// The service's client of the room server's API, against a real tandro-room: listing, updating
+// and removing participants, sending as the service, and the refusals it must report as such.
+
+#include "LkRoom.h"
+#include "RoomHarness.h"
+#include "ServiceDb.h"
+#include "ServiceRoomApi.h"
+#include "ServiceRoomKeys.h"
+#include "TestEnv.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using tandro::room::ConnectionState;
+
+namespace {
+QStringList identities(const ServiceRoomApi::Result &r)
+{
+    QStringList ids;
+    for (const QJsonObject &p : r.participants())
+        ids << p.value("identity").toString();
+    ids.sort();
+    return ids;
+}
+} // namespace
+
+class TstServiceRoomApi : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void listsUpdatesAndRemoves()
+    {
+        RoomHarness h;
+        QCOMPARE(identities(RoomHarness::wait(h.api().listParticipants("lesson"))), QStringList());
+        RoomMember alice, bob;
+        QVERIFY(alice.join(h, "alice"));
+        QVERIFY(bob.join(h, "bob"));
+        const auto listed = RoomHarness::wait(h.api().listParticipants("lesson"));
+        QVERIFY(listed.ok());
+        QCOMPARE(identities(listed), QStringList({"alice", "bob"}));
+        // The service itself is no participant.
+        QVERIFY(!identities(listed).contains("tandro-service"));
+
+        const auto updated = RoomHarness::wait(h.api().updateParticipant("lesson", "alice", QString("Al"), {}));
+        QVERIFY(updated.ok());
+        QCOMPARE(updated.body.value("name").toString(), QStringLiteral("Al"));
+        QCOMPARE(updated.body.value("metadata").toString(), QStringLiteral("meta of alice"));
+        QTRY_COMPARE_WITH_TIMEOUT(bob.room->remoteParticipants().front()->name(), QStringLiteral("Al"), 5000);
+
+        QVERIFY(RoomHarness::wait(h.api().removeParticipant("lesson", "bob")).ok());
+        QTRY_COMPARE_WITH_TIMEOUT(bob.room->connectionState(), ConnectionState::Disconnected, 5000);
+        QCOMPARE(identities(RoomHarness::wait(h.api().listParticipants("lesson"))), QStringList({"alice"}));
+    }
+
+    void sendsAsTheService_data()
+    {
+        QTest::addColumn<QStringList>("destinations");
+        QTest::addColumn<bool>("reliable");
+        QTest::addColumn<QStringList>("reached");
+        QTest::newRow("everyone, reliable") << QStringList{} << true << QStringList{"alice", "bob"};
+        QTest::newRow("everyone, lossy") << QStringList{} << false << QStringList{"alice", "bob"};
+        QTest::newRow("bob only") << QStringList{"bob"} << true << QStringList{"bob"};
+    }
+
+    void sendsAsTheService()
+    {
+        QFETCH(QStringList, destinations);
+        QFETCH(bool, reliable);
+        QFETCH(QStringList, reached);
+        RoomHarness h;
+        tandro::livekit::LkRoom alice, bob;
+        QHash<QString, QStringList> got;
+        for (auto [room, id] : {std::pair{&alice, QString("alice")}, std::pair{&bob, QString("bob")}}) {
+            QObject::connect(
+                room, &tandro::livekit::LkRoom::dataReceived, room,
+                [&got, id](const QString &from, const QString &topic, const QByteArray &payload, bool viaReliable) {
+                    got[id]
+                        << QStringLiteral("%1|%2|%3|%4").arg(from, topic, QString::fromUtf8(payload)).arg(viaReliable);
+                });
+            QSignalSpy joined(room, &tandro::livekit::LkRoom::joined);
+            room->connectTo(h.server().url(), h.token(id));
+            QVERIFY(joined.wait(15000));
+        }
+        const auto sent = RoomHarness::wait(h.api().sendData("lesson", "bell", "notice", destinations, reliable));
+        QVERIFY(sent.ok());
+        // No sender, the topic kept, on the channel asked for.
+        const QString expected = QStringLiteral("|notice|bell|%1").arg(reliable);
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(reached.begin(), reached.end(),
+                                             [&](const QString &id) { return got[id] == QStringList{expected}; }),
+                                 10000);
+        QTest::qWait(200);
+        for (const QString id : {"alice", "bob"})
+            if (!reached.contains(id))
+                QCOMPARE(got[id], QStringList());
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("unknown participant") << "remove nobody" << 404 << "not_found";
+        QTest::newRow("unknown track") << "mute" << 404 << "not_found";
+        QTest::newRow("other keys") << "other keys" << 401 << "unauthenticated";
+        QTest::newRow("no room") << "empty room" << 403 << "permission_denied";
+        QTest::newRow("no server") << "no server" << 0 << "";
+    }
+
+    void refusals()
+    {
+        QFETCH(QString, what);
+        QFETCH(int, status);
+        QFETCH(QString, code);
+        RoomHarness h;
+        RoomMember alice;
+        QVERIFY(alice.join(h, "alice"));
+        QTemporaryDir dir;
+        ServiceDb otherDb;
+        QVERIFY(otherDb.open(dir.filePath("other.sqlite")));
+        ServiceRoomApi otherKeys(h.server().url(), *ServiceRoomKeys::ensure(otherDb));
+        QUrl dead = h.server().url();
+        dead.setPort(1);
+        ServiceRoomApi noServer(dead, h.keys());
+
+        ServiceRoomApi::Result r;
+        if (what == "remove nobody")
+            r = RoomHarness::wait(h.api().removeParticipant("lesson", "nobody"));
+        else if (what == "mute")
+            r = RoomHarness::wait(h.api().mutePublishedTrack("lesson", "alice", "TR_none", true));
+        else if (what == "other keys")
+            r = RoomHarness::wait(otherKeys.sendData("lesson", "x"));
+        else if (what == "empty room")
+            r = RoomHarness::wait(h.api().sendData("", "x"));
+        else
+            r = RoomHarness::wait(noServer.listParticipants("lesson"));
+        QVERIFY(!r.ok());
+        QCOMPARE(r.status, status);
+        QCOMPARE(r.code, code);
+        if (status == 0)
+            QVERIFY(!r.message.isEmpty());
+        QCOMPARE(alice.room->connectionState(), ConnectionState::Connected);
+    }
+};
+
+TANDRO_TEST_MAIN_CORE(TstServiceRoomApi)
+#include "tst_service_room_api.moc"
