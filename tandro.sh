@@ -18,6 +18,8 @@ PACKAGES=(
     clang libclang-rt-14-dev
     libxss-dev
     dbus-daemon
+    libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+    gstreamer1.0-pulseaudio
 )
 
 say() { printf 'tandro: %s\n' "$*" >&2; }
@@ -111,7 +113,7 @@ cmd_run() {
 }
 
 # The plain cores and the core state run once more under address and undefined-behaviour sanitizers.
-SANITIZED_TESTS='^tst_(e2ee_.*|settings_store|log|app_state|sh_api)$'
+SANITIZED_TESTS='^tst_(e2ee_.*|settings_store|log|app_state|sh_api|room_token|loopback_room)$'
 
 cmd_test() {
     cmd_setup

@@ -1,5 +1,7 @@
-// tandro-service --port N --db FILE [--seed demo|FILE]: the stand-in service on loopback.
+// tandro-service --port N --db FILE [--seed demo|FILE] [--room-keys-file PATH]: the stand-in
+// service on loopback.
 
+#include "ServiceRoomKeys.h"
 #include "TandroService.h"
 
 #include <QCommandLineParser>
@@ -38,6 +40,9 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("db"), QStringLiteral("SQLite database file."), QStringLiteral("FILE"),
                       QStringLiteral(":memory:")});
     parser.addOption({QStringLiteral("seed"), QStringLiteral("Seed name or file, e.g. demo."), QStringLiteral("SEED")});
+    parser.addOption({QStringLiteral("room-keys-file"),
+                      QStringLiteral("Write the media-room key pair here (mode 0600) for the room server."),
+                      QStringLiteral("PATH")});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -57,6 +62,16 @@ int main(int argc, char *argv[])
     }
     if (parser.isSet(QStringLiteral("seed")) && !service.seed(seedPath(parser.value(QStringLiteral("seed"))), &error)) {
         err << "tandro-service: " << error << '\n';
+        return 1;
+    }
+    const auto roomKeys = ServiceRoomKeys::ensure(service.db());
+    if (!roomKeys) {
+        err << "tandro-service: cannot make the media-room key pair\n";
+        return 1;
+    }
+    if (parser.isSet(QStringLiteral("room-keys-file")) &&
+        !roomKeys->writeFile(parser.value(QStringLiteral("room-keys-file")), &error)) {
+        err << "tandro-service: cannot write the room keys file: " << error << '\n';
         return 1;
     }
     if (service.listen(static_cast<quint16>(port)) == 0) {

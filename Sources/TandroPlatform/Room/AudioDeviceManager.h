@@ -1,0 +1,83 @@
+#pragma once
+// The process-wide audio manager: microphone and speaker lists with the current and default
+// devices, the renderers that see the local microphone and the far-end audio, and the capture
+// post-processing hook. Devices are main-thread state; renderers and the hook are also used on
+// media threads and are guarded.
+
+#include "MediaHooks.h"
+#include "RoomTypes.h"
+
+#include <QObject>
+
+#include <mutex>
+#include <vector>
+
+namespace tandro::room {
+
+class LocalAudioTrack;
+class MediaDevices;
+
+class AudioDeviceManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit AudioDeviceManager(MediaDevices &devices, QObject *parent = nullptr);
+    ~AudioDeviceManager() override;
+
+    static AudioDeviceManager &shared();
+
+    MediaDevices &devices() const { return m_devices; }
+    std::vector<AudioDevice> inputDevices() const;
+    std::vector<AudioDevice> outputDevices() const;
+    AudioDevice defaultInputDevice() const;
+    AudioDevice defaultOutputDevice() const;
+    // The chosen devices; the default ones until something else is set.
+    AudioDevice inputDevice() const;
+    AudioDevice outputDevice() const;
+    // A running microphone moves to the new input.
+    void setInputDevice(const AudioDevice &device);
+    void setOutputDevice(const AudioDevice &device);
+
+    void addLocalAudioRenderer(AudioRenderer *renderer);
+    void removeLocalAudioRenderer(AudioRenderer *renderer);
+    void addRemoteAudioRenderer(AudioRenderer *renderer);
+    void removeRemoteAudioRenderer(AudioRenderer *renderer);
+
+    // The hook is initialised at once when a microphone is capturing, and released when replaced.
+    void setCapturePostProcessor(AudioPostProcessor *processor);
+    AudioPostProcessor *capturePostProcessor() const;
+
+    // For tracks and room implementations, on media threads.
+    void captureStarted(int sampleRate, int channels);
+    void captureStopped();
+    void processCapture(AudioBuffer &buffer);
+    void renderLocal(const AudioBuffer &buffer);
+    void renderRemote(const AudioBuffer &buffer);
+    // Main thread: microphones that follow the chosen input.
+    void registerInput(LocalAudioTrack *track);
+    void unregisterInput(LocalAudioTrack *track);
+
+signals:
+    void devicesChanged();
+    void inputDeviceChanged();
+    void outputDeviceChanged();
+
+private:
+    MediaDevices &m_devices;
+    QString m_inputId;
+    QString m_outputId;
+    std::vector<LocalAudioTrack *> m_inputs;
+
+    mutable std::mutex m_hookLock;
+    AudioPostProcessor *m_hook = nullptr;
+    int m_capturing = 0;
+    int m_captureRate = 0;
+    int m_captureChannels = 0;
+
+    mutable std::mutex m_rendererLock;
+    std::vector<AudioRenderer *> m_local;
+    std::vector<AudioRenderer *> m_remote;
+};
+
+} // namespace tandro::room

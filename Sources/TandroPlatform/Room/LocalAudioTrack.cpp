@@ -1,0 +1,126 @@
+#include "LocalAudioTrack.h"
+
+#include "AudioDeviceManager.h"
+#include "MediaDevices.h"
+
+#include <algorithm>
+
+namespace tandro::room {
+
+LocalAudioTrack::LocalAudioTrack(const QString &name, const AudioCaptureOptions &options, AudioDeviceManager &manager)
+    : AudioTrack(name, TrackKind::Audio, TrackSource::Microphone, true)
+    , m_manager(manager)
+    , m_options(options)
+{
+}
+
+std::shared_ptr<LocalAudioTrack> LocalAudioTrack::create(const QString &name, const AudioCaptureOptions &options,
+                                                         AudioDeviceManager *manager)
+{
+    return std::shared_ptr<LocalAudioTrack>(
+        new LocalAudioTrack(name, options, manager ? *manager : AudioDeviceManager::shared()));
+}
+
+LocalAudioTrack::~LocalAudioTrack()
+{
+    m_manager.unregisterInput(this);
+    if (m_source)
+        m_source->stop();
+}
+
+RoomResult<void> LocalAudioTrack::open()
+{
+    const QString id = m_options.deviceId.isEmpty() ? m_manager.inputDevice().deviceId : m_options.deviceId;
+    auto source = m_manager.devices().createMicrophone(id);
+    if (!source)
+        return std::unexpected(source.error());
+    if (m_toneLevel >= 0)
+        (*source)->setToneLevel(m_toneLevel);
+    if (auto started = (*source)->start(m_options, this); !started)
+        return std::unexpected(started.error());
+    m_source = std::move(*source);
+    return {};
+}
+
+QCoro::Task<RoomResult<void>> LocalAudioTrack::start()
+{
+    if (m_source)
+        co_return RoomResult<void>{};
+    if (auto opened = open(); !opened)
+        co_return opened;
+    if (m_options.deviceId.isEmpty())
+        m_manager.registerInput(this);
+    co_return RoomResult<void>{};
+}
+
+QCoro::Task<RoomResult<void>> LocalAudioTrack::stop()
+{
+    m_manager.unregisterInput(this);
+    if (m_source) {
+        m_source->stop();
+        m_source.reset();
+    }
+    co_return RoomResult<void>{};
+}
+
+void LocalAudioTrack::followInput()
+{
+    if (!m_source)
+        return;
+    m_source->stop();
+    m_source.reset();
+    // A new input that will not open leaves the track silent rather than on the old device.
+    (void)open();
+}
+
+QCoro::Task<RoomResult<void>> LocalAudioTrack::setProcessingOptions(AudioProcessingOptions options)
+{
+    m_options.processing = options;
+    co_return RoomResult<void>{};
+}
+
+void LocalAudioTrack::setToneLevel(double level)
+{
+    m_toneLevel = level;
+    if (m_source)
+        m_source->setToneLevel(level);
+}
+
+void LocalAudioTrack::addSink(AudioRenderer *sink)
+{
+    std::lock_guard guard(m_lock);
+    if (std::find(m_sinks.begin(), m_sinks.end(), sink) == m_sinks.end())
+        m_sinks.push_back(sink);
+}
+
+void LocalAudioTrack::removeSink(AudioRenderer *sink)
+{
+    std::lock_guard guard(m_lock);
+    std::erase(m_sinks, sink);
+}
+
+void LocalAudioTrack::onCaptureStarted(int sampleRate, int channels)
+{
+    m_manager.captureStarted(sampleRate, channels);
+}
+
+void LocalAudioTrack::onAudio(AudioBuffer &block)
+{
+    m_manager.processCapture(block);
+    m_levelDb.store(tandro::room::audioLevelDbfs(block), std::memory_order_relaxed);
+    m_manager.renderLocal(block);
+    std::lock_guard guard(m_lock);
+    render(block);
+    if (isMuted())
+        return;
+    countMedia(uint64_t(block.frames) * uint64_t(block.channels) * sizeof(float));
+    for (AudioRenderer *sink : m_sinks)
+        sink->render(block);
+}
+
+void LocalAudioTrack::onCaptureStopped()
+{
+    m_manager.captureStopped();
+}
+
+} // namespace tandro::room

@@ -1,0 +1,55 @@
+#pragma once
+// A track's statistics, named after the W3C WebRTC statistics ("outbound-rtp", "inbound-rtp").
+// Fields a client cannot fill stay at their defaults.
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace tandro::room {
+
+struct OutboundRtpStats
+{
+    QString rid;
+    uint32_t ssrc = 0;
+    uint64_t bytesSent = 0;
+    uint64_t packetsSent = 0;
+    uint64_t framesSent = 0;
+    uint64_t framesEncoded = 0;
+    bool active = true;
+    QString qualityLimitationReason = QStringLiteral("none"); // none, cpu, bandwidth, other
+    uint32_t qualityLimitationResolutionChanges = 0;
+    QString encoderImplementation;
+    uint32_t frameWidth = 0;
+    uint32_t frameHeight = 0;
+    double framesPerSecond = 0;
+    double targetBitrate = 0;
+};
+
+struct InboundRtpStats
+{
+    uint32_t ssrc = 0;
+    uint64_t bytesReceived = 0;
+    uint64_t packetsReceived = 0;
+    int64_t packetsLost = 0;
+    uint64_t framesDecoded = 0;
+    uint64_t framesDropped = 0;
+    uint32_t frameWidth = 0;
+    uint32_t frameHeight = 0;
+    double framesPerSecond = 0;
+    double jitter = 0;
+    QString decoderImplementation;
+};
+
+struct TrackStatistics
+{
+    std::vector<OutboundRtpStats> outboundRtp;
+    std::vector<InboundRtpStats> inboundRtp;
+    QString transportId;
+    uint64_t transportBytesSent = 0;
+    uint64_t transportBytesReceived = 0;
+    double currentRoundTripTime = 0; // seconds
+};
+
+} // namespace tandro::room

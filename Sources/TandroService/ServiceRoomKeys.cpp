@@ -1,0 +1,63 @@
+#include "ServiceRoomKeys.h"
+
+#include "RoomToken.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <openssl/rand.h>
+
+namespace {
+
+std::optional<QByteArray> randomText(int bytes)
+{
+    QByteArray raw(bytes, Qt::Uninitialized);
+    if (RAND_bytes(reinterpret_cast<unsigned char *>(raw.data()), bytes) != 1)
+        return std::nullopt;
+    return raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
+} // namespace
+
+std::optional<ServiceRoomKeys> ServiceRoomKeys::ensure(ServiceDb &db)
+{
+    const auto key = db.scalar(QStringLiteral("SELECT value FROM meta WHERE key = 'roomKey'"));
+    const auto secret = db.scalar(QStringLiteral("SELECT value FROM meta WHERE key = 'roomSecret'"));
+    if (key && secret && !key->toString().isEmpty() && !secret->toString().isEmpty())
+        return ServiceRoomKeys(key->toString(), secret->toString().toUtf8());
+    const auto newKey = randomText(9);
+    const auto newSecret = randomText(32);
+    if (!newKey || !newSecret)
+        return std::nullopt;
+    const QString apiKey = QStringLiteral("API") + QString::fromLatin1(*newKey);
+    if (!db.exec(QStringLiteral("INSERT OR REPLACE INTO meta (key, value) VALUES ('roomKey', ?), ('roomSecret', ?)"),
+                 {apiKey, QString::fromLatin1(*newSecret)}))
+        return std::nullopt;
+    return ServiceRoomKeys(apiKey, *newSecret);
+}
+
+bool ServiceRoomKeys::writeFile(const QString &path, QString *error) const
+{
+    QSaveFile file(path);
+    // Owner-only before a byte of the secret is written.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    const QJsonObject pair{{QStringLiteral("key"), m_key}, {QStringLiteral("secret"), QString::fromUtf8(m_secret)}};
+    file.write(QJsonDocument(pair).toJson(QJsonDocument::Compact));
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString ServiceRoomKeys::mint(const QString &identity, const QString &name, const tandro::room::RoomGrants &grants,
+                              const QString &metadata, qint64 ttlSeconds) const
+{
+    return tandro::room::RoomToken::mint(m_key, m_secret, identity, name, grants, metadata, ttlSeconds);
+}

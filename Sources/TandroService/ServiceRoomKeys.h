@@ -1,0 +1,37 @@
+#pragma once
+// The key pair media-room tokens are signed with: made once per database, kept in it, and
+// shared with the room server through a file only its owner can read.
+
+#include "ServiceDb.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace tandro::room {
+struct RoomGrants;
+}
+
+class ServiceRoomKeys
+{
+public:
+    // The database's pair, made on first use.
+    static std::optional<ServiceRoomKeys> ensure(ServiceDb &db);
+
+    QString key() const { return m_key; }
+    // Writes {"key":…,"secret":…} with mode 0600, replacing the file.
+    bool writeFile(const QString &path, QString *error = nullptr) const;
+    // A room token for one participant.
+    QString mint(const QString &identity, const QString &name, const tandro::room::RoomGrants &grants,
+                 const QString &metadata, qint64 ttlSeconds) const;
+
+private:
+    ServiceRoomKeys(QString key, QByteArray secret)
+        : m_key(std::move(key))
+        , m_secret(std::move(secret))
+    {
+    }
+
+    QString m_key;
+    QByteArray m_secret;
+};

@@ -1,0 +1,222 @@
+#include "AudioDeviceManager.h"
+#include "LocalAudioTrack.h"
+#include "LocalVideoTrack.h"
+#include "TestEnv.h"
+#include "media/GstCapture.h"
+#include "media/GstMediaDevices.h"
+#include "RemoteTracks.h"
+#include "RoomToken.h"
+#include "loopback/LoopbackRoom.h"
+#include "media/TestPattern.h"
+
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <mutex>
+
+using namespace tandro::room;
+
+namespace {
+
+class FrameCollector : public VideoRenderer
+{
+public:
+    void renderFrame(const VideoFrame &frame) override
+    {
+        std::lock_guard guard(lock);
+        frames.push_back(frame);
+    }
+    size_t count() const
+    {
+        std::lock_guard guard(lock);
+        return frames.size();
+    }
+    mutable std::mutex lock;
+    std::vector<VideoFrame> frames;
+};
+
+class LevelCollector : public AudioRenderer
+{
+public:
+    void render(const AudioBuffer &buffer) override
+    {
+        std::lock_guard guard(lock);
+        ++blocks;
+        frames = buffer.frames;
+        level = audioLevelDbfs(buffer);
+    }
+    std::mutex lock;
+    int blocks = 0;
+    int frames = 0;
+    float level = -127;
+};
+
+QByteArray counterRegion(const VideoFrame &frame)
+{
+    QByteArray out;
+    for (int y = 0; y < 42; ++y)
+        out.append(reinterpret_cast<const char *>(frame.buffer->plane(0)) + y * frame.buffer->stride(0), 150);
+    return out;
+}
+
+} // namespace
+
+class TestRoomMedia : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void generatedDeviceLists()
+    {
+        GstMediaDevices devices(GstMediaDevices::Mode::Generated);
+        QCOMPARE(devices.cameras().size(), size_t(1));
+        QCOMPARE(devices.audioInputs().size(), size_t(1));
+        QCOMPARE(devices.defaultAudioInputId(), QString::fromLatin1(GstMediaDevices::kTestToneId));
+        QVERIFY(!devices.createCamera(QStringLiteral("elsewhere")));
+    }
+
+    void frameCounterDiffersPerFrame()
+    {
+        std::vector<uint8_t> a(200 * 60, 0), b(200 * 60, 0);
+        drawFrameCounter(a.data(), 200, 200, 60, 41);
+        drawFrameCounter(b.data(), 200, 200, 60, 42);
+        QVERIFY(a != b);
+        QCOMPARE(int(*std::max_element(a.begin(), a.end())), 235);
+        // A picture narrower than the box is not written past.
+        std::vector<uint8_t> tiny(10 * 4 + 7, 7);
+        drawFrameCounter(tiny.data(), 10, 10, 4, 123456);
+        QCOMPARE(int(tiny.back()), 7);
+    }
+
+    void testCameraDeliversNumberedFrames()
+    {
+        GstMediaDevices devices(GstMediaDevices::Mode::Generated);
+        CameraCaptureOptions options;
+        options.dimensions = {320, 240};
+        options.fps = 30;
+        auto track = LocalVideoTrack::createCameraTrack(options, nullptr, &devices);
+        FrameCollector frames;
+        track->addRenderer(&frames);
+        QVERIFY(!track->capturer().hasFrame());
+        QVERIFY(QCoro::waitFor(track->start()));
+        QVERIFY(TestEnv::waitFor([&] { return frames.count() >= 3; }));
+        QVERIFY(QCoro::waitFor(track->stop()));
+        track->removeRenderer(&frames);
+        QCOMPARE(track->capturer().dimensions(), (VideoDimensions{320, 240}));
+        const VideoFrame first = frames.frames[0], third = frames.frames[2];
+        QCOMPARE(first.buffer->format(), PixelFormat::Nv12);
+        QCOMPARE(first.width(), 320);
+        QVERIFY(first.buffer->stride(0) >= 320);
+        QVERIFY(third.timestampNs > first.timestampNs);
+        QVERIFY(counterRegion(first) != counterRegion(third));
+    }
+
+    void testToneFollowsItsLevel()
+    {
+        GstMediaDevices devices(GstMediaDevices::Mode::Generated);
+        AudioDeviceManager manager(devices);
+        LevelCollector tap;
+        manager.addLocalAudioRenderer(&tap);
+        auto track = LocalAudioTrack::create(QStringLiteral("microphone"), {}, &manager);
+        track->setToneLevel(0.5);
+        QVERIFY(QCoro::waitFor(track->start()));
+        QVERIFY(TestEnv::waitFor([&] {
+            std::lock_guard guard(tap.lock);
+            return tap.blocks >= 3;
+        }));
+        float loud;
+        {
+            std::lock_guard guard(tap.lock);
+            QCOMPARE(tap.frames, 480);
+            loud = tap.level;
+        }
+        // A sine at half scale: -6 dB peak, -9 dB root mean square.
+        QVERIFY2(std::abs(loud + 9.03f) < 0.5f, qPrintable(QString::number(loud)));
+        track->setToneLevel(0.05);
+        QVERIFY(TestEnv::waitFor([&] {
+            std::lock_guard guard(tap.lock);
+            return std::abs(tap.level + 29.03f) < 0.5f;
+        }));
+        QVERIFY(QCoro::waitFor(track->stop()));
+        manager.removeLocalAudioRenderer(&tap);
+    }
+
+    void testSpeakerPlaysBlocks()
+    {
+        GstMediaDevices devices(GstMediaDevices::Mode::Generated);
+        auto speaker = devices.createSpeaker({});
+        QVERIFY(speaker);
+        QVERIFY((*speaker)->start());
+        AudioBlock block;
+        for (int i = 0; i < 5; ++i)
+            (*speaker)->write(block.buffer());
+        QCOMPARE(static_cast<GstAudioOutput *>(speaker->get())->blocksWritten(), uint64_t(5));
+        (*speaker)->stop();
+    }
+
+    // The generated camera and tone of a demo, through the loopback room to another participant.
+    void generatedMediaThroughLoopbackRoom()
+    {
+        GstMediaDevices devices(GstMediaDevices::Mode::Generated);
+        AudioDeviceManager manager(devices);
+        LoopbackHub hub;
+        hub.addKey(QStringLiteral("APIdemo"), "demo-secret");
+        LoopbackRoom alice(hub, &devices, &manager), bob(hub, &devices, &manager);
+        RoomGrants grants;
+        grants.room = QStringLiteral("demo");
+        for (LoopbackRoom *room : {&alice, &bob}) {
+            const QString who = room == &alice ? QStringLiteral("alice") : QStringLiteral("bob");
+            QVERIFY(QCoro::waitFor(
+                room->connect(QStringLiteral("wss://demo.test"),
+                              RoomToken::mint(QStringLiteral("APIdemo"), "demo-secret", who, who, grants, {}, 600))));
+        }
+        CameraCaptureOptions options;
+        options.dimensions = {160, 120};
+        QVERIFY(QCoro::waitFor(alice.localParticipant().setCameraEnabled(true, options)));
+        QVERIFY(QCoro::waitFor(alice.localParticipant().setMicrophoneEnabled(true)));
+        QVERIFY(TestEnv::waitFor([&] {
+            auto p = bob.remoteParticipant(QStringLiteral("alice"));
+            return p && p->trackPublications().size() == 2;
+        }));
+        auto remote = bob.remoteParticipant(QStringLiteral("alice"));
+        auto camera = std::dynamic_pointer_cast<RemoteTrackPublication>(remote->firstCameraPublication());
+        auto voice =
+            std::dynamic_pointer_cast<RemoteTrackPublication>(remote->firstPublication(TrackSource::Microphone));
+        FrameCollector frames;
+        LevelCollector sound;
+        camera->videoTrack()->addRenderer(&frames);
+        voice->audioTrack()->addRenderer(&sound);
+        QVERIFY(TestEnv::waitFor([&] {
+            std::lock_guard guard(sound.lock);
+            return frames.count() >= 2 && sound.blocks >= 5;
+        }));
+        camera->videoTrack()->removeRenderer(&frames);
+        voice->audioTrack()->removeRenderer(&sound);
+        QCOMPARE(frames.frames[0].width(), 160);
+        QVERIFY(sound.level > -20.0f);
+        QCoro::waitFor(alice.disconnect());
+        QCoro::waitFor(bob.disconnect());
+    }
+
+    void systemDevicesWithoutHardware()
+    {
+        GstMediaDevices devices(GstMediaDevices::Mode::System);
+        if (!devices.cameras().empty() || !devices.audioInputs().empty())
+            QSKIP("this machine has media devices");
+        QElapsedTimer clock;
+        clock.start();
+        const auto camera = devices.createCamera({});
+        QVERIFY(!camera);
+        QCOMPARE(camera.error().code(), 701);
+        AudioDeviceManager manager(devices);
+        auto track = LocalAudioTrack::create(QStringLiteral("microphone"), {}, &manager);
+        const auto started = QCoro::waitFor(track->start());
+        QVERIFY(!started);
+        QCOMPARE(started.error().code(), 701);
+        QVERIFY(clock.elapsed() < 2000);
+    }
+};
+
+TANDRO_TEST_MAIN_CORE(TestRoomMedia)
+#include "tst_room_media.moc"
