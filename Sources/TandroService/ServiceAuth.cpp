@@ -1,6 +1,7 @@
 #include "ServiceAuth.h"
 
 #include "ServiceAuthDesktop.h"
+#include "ServiceFields.h"
 #include "ServicePasswords.h"
 #include "ServiceSeed.h"
 #include "TandroService.h"
@@ -11,33 +12,73 @@ namespace ServiceAuth {
 
 namespace {
 
-ServiceReply login(TandroService &s, const ServiceRequest &req)
+constexpr qsizetype kEmailMax = 254;
+constexpr qsizetype kPasswordMax = 1024;
+constexpr qsizetype kDeviceFieldMax = 200;
+
+ServiceReply tooMany(qint64 waitSec)
+{
+    ServiceReply reply = ServiceReply::error(429, ServiceThrottle::waitSentence(waitSec));
+    reply.headers.append(qMakePair(QByteArray("Retry-After"), QByteArray::number(waitSec)));
+    return reply;
+}
+
+// The password is checked off the event loop; an unknown address costs the same work as a
+// known one, and failures are throttled per account and per client address.
+void login(TandroService &s, const ServiceRequest &req, const ServiceRespond &respond)
 {
     const auto body = req.jsonObject();
-    if (!body)
-        return ServiceReply::error(400, QStringLiteral("The request body must be a JSON object."));
-    const QJsonValue email = body->value(QStringLiteral("email"));
-    const QJsonValue password = body->value(QStringLiteral("password"));
-    QStringList problems;
-    if (!email.isString() || email.toString().trimmed().isEmpty())
-        problems << QStringLiteral("email should not be empty");
-    else if (!email.toString().contains(QLatin1Char('@')))
-        problems << QStringLiteral("email must be an email");
-    if (!password.isString() || password.toString().isEmpty())
-        problems << QStringLiteral("password should not be empty");
-    if (!problems.isEmpty())
-        return ServiceReply::errors(400, problems);
+    if (!body) {
+        respond(ServiceReply::error(400, QStringLiteral("The request body must be a JSON object.")));
+        return;
+    }
+    ServiceFields fields(*body);
+    const auto email = fields.text(QStringLiteral("email"), ServiceFields::Need::Required);
+    if (email && !email->contains(QLatin1Char('@')))
+        fields.add(QStringLiteral("email must be an email"));
+    const auto password = fields.text(QStringLiteral("password"), ServiceFields::Need::Required);
+    for (const QString &name : {QStringLiteral("deviceName"), QStringLiteral("os"), QStringLiteral("client")})
+        fields.text(name, ServiceFields::Need::Optional);
+    if (!fields.ok()) {
+        respond(fields.refusal());
+        return;
+    }
 
-    QSqlQuery q = s.db().query(QStringLiteral("SELECT id, passwordSalt, passwordHash FROM users WHERE email = ?"),
-                               {email.toString().trimmed()});
-    if (!q.next()
-        || !ServicePasswords::verify(password.toString(), q.value(1).toByteArray(), q.value(2).toByteArray()))
-        return ServiceReply::error(401, QStringLiteral("Invalid email or password."));
-
-    const QString userId = q.value(0).toString();
-    const QString token = s.createSession(userId, *body);
-    return ServiceReply::json(QJsonObject{{QStringLiteral("accessToken"), token},
-                                          {QStringLiteral("tokenType"), QStringLiteral("Bearer")}});
+    const QString account = email->trimmed();
+    const qint64 wait = s.signInThrottle().admit(account, req.peer);
+    if (wait > 0) {
+        respond(tooMany(wait));
+        return;
+    }
+    QSqlQuery q =
+        s.db().query(QStringLiteral("SELECT id, passwordSalt, passwordHash FROM users WHERE email = ?"), {account});
+    if (!q.isActive()) {
+        s.signInThrottle().settle(account, req.peer, ServiceThrottle::Outcome::Unknown);
+        respond(s.storageFailure());
+        return;
+    }
+    const bool known = q.next();
+    const QString userId = known ? q.value(0).toString() : QString();
+    TandroService *service = &s;
+    ServicePasswords::verifyLater(
+        s.hashPool(), service, *password, known ? q.value(1).toByteArray() : QByteArray(),
+        known ? q.value(2).toByteArray() : QByteArray(),
+        [service, userId, account, peer = req.peer, device = *body, respond](bool ok) {
+            ServiceThrottle &throttle = service->signInThrottle();
+            if (!ok) {
+                throttle.settle(account, peer, ServiceThrottle::Outcome::Failed);
+                respond(ServiceReply::error(401, QStringLiteral("Invalid email or password.")));
+                return;
+            }
+            throttle.settle(account, peer, ServiceThrottle::Outcome::Succeeded);
+            const QString token = service->createSession(userId, device);
+            if (token.isEmpty()) {
+                respond(service->storageFailure());
+                return;
+            }
+            respond(ServiceReply::json(QJsonObject{{QStringLiteral("accessToken"), token},
+                                                   {QStringLiteral("tokenType"), QStringLiteral("Bearer")}}));
+        });
 }
 
 ServiceReply me(TandroService &s, const ServiceRequest &req)
@@ -69,8 +110,14 @@ ServiceReply me(TandroService &s, const ServiceRequest &req)
 void install(TandroService &service)
 {
     TandroService *s = &service;
-    service.route(QStringLiteral("POST"), QStringLiteral("/v1/auth/login"), TandroService::Access::Public,
-                  [s](const ServiceRequest &r) { return login(*s, r); });
+    const ServiceRouteRules loginRules{{{QStringLiteral("email"), kEmailMax},
+                                        {QStringLiteral("password"), kPasswordMax},
+                                        {QStringLiteral("deviceName"), kDeviceFieldMax},
+                                        {QStringLiteral("os"), kDeviceFieldMax},
+                                        {QStringLiteral("client"), kDeviceFieldMax}}};
+    service.routeAsync(
+        QStringLiteral("POST"), QStringLiteral("/v1/auth/login"), TandroService::Access::Public,
+        [s](const ServiceRequest &r, const ServiceRespond &respond) { login(*s, r, respond); }, loginRules);
     service.route(QStringLiteral("GET"), QStringLiteral("/v1/auth/me"), TandroService::Access::Session,
                   [s](const ServiceRequest &r) { return me(*s, r); });
     ServiceAuthDesktop::install(service);

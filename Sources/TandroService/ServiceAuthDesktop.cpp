@@ -1,6 +1,7 @@
 #include "ServiceAuthDesktop.h"
 
 #include "ServicePasswords.h"
+#include "ServiceThrottle.h"
 #include "TandroService.h"
 
 #include <QCryptographicHash>
@@ -190,7 +191,35 @@ ServiceReply start(TandroService &s, const ServiceRequest &req)
     return signInForm(*provider, flow, {}, {});
 }
 
-ServiceReply signIn(TandroService &s, const ServiceRequest &req)
+// After the password matched: the flow is used up (once, even when two forms were sent), then
+// the app gets a one-time code or the reason it gets none.
+ServiceReply finishSignIn(TandroService &s, const QString &flow, int port, const QString &challenge,
+                          const QString &dstate, const QString &email, bool verified)
+{
+    const std::optional<int> used = s.db().write(QStringLiteral("DELETE FROM auth_desktop_flows WHERE id = ?"), {flow});
+    if (!used)
+        return s.storageFailure();
+    if (*used != 1)
+        return notice(QStringLiteral("This sign-in has expired. Go back to Tandro and try again."), 400);
+    if (!verified)
+        return backToApp(port, dstate, QStringLiteral("error"), QStringLiteral("email_unverified"), 303);
+    QSqlQuery user = s.db().query(QStringLiteral("SELECT id FROM users WHERE email = ?"), {email});
+    if (!user.isActive())
+        return s.storageFailure();
+    if (!user.next())
+        return backToApp(port, dstate, QStringLiteral("error"), QStringLiteral("signup_closed"), 303);
+
+    const QString code = randomToken();
+    if (!s.db().write(QStringLiteral("INSERT INTO auth_desktop_codes (codeHash, userId, challenge, expiresAt, used) "
+                                     "VALUES (?, ?, ?, ?, 0)"),
+                      {sha256(code.toLatin1()), user.value(0).toString(), challenge, now() + kCodeSeconds}))
+        return s.storageFailure();
+    return backToApp(port, dstate, QStringLiteral("code"), code, 303);
+}
+
+// The stand-in provider's sign-in form: the password is checked off the event loop, with the
+// same work for an unknown login, and failures are throttled like the service's own sign-in.
+void signIn(TandroService &s, const ServiceRequest &req, const ServiceRespond &respond)
 {
     const QHash<QString, QString> form = formFields(req.body);
     const std::optional<Provider> provider = findProvider(s, req.params.value(QStringLiteral("provider")));
@@ -198,38 +227,62 @@ ServiceReply signIn(TandroService &s, const ServiceRequest &req)
     QSqlQuery q = s.db().query(QStringLiteral("SELECT port, challenge, dstate FROM auth_desktop_flows "
                                               "WHERE id = ? AND provider = ? AND createdAt >= ?"),
                                {flow, provider ? provider->id : QString(), now() - kFlowSeconds});
-    if (!provider || flow.isEmpty() || !q.next())
-        return notice(QStringLiteral("This sign-in has expired. Go back to Tandro and try again."), 400);
+    if (!q.isActive()) {
+        respond(s.storageFailure());
+        return;
+    }
+    if (!provider || flow.isEmpty() || !q.next()) {
+        respond(notice(QStringLiteral("This sign-in has expired. Go back to Tandro and try again."), 400));
+        return;
+    }
     const int port = q.value(0).toInt();
     const QString challenge = q.value(1).toString();
     const QString dstate = q.value(2).toString();
 
     if (form.value(QStringLiteral("action")) == QLatin1String("cancel")) {
-        s.db().exec(QStringLiteral("DELETE FROM auth_desktop_flows WHERE id = ?"), {flow});
-        return backToApp(port, dstate, QStringLiteral("error"), QStringLiteral("cancelled"), 303);
+        if (!s.db().write(QStringLiteral("DELETE FROM auth_desktop_flows WHERE id = ?"), {flow})) {
+            respond(s.storageFailure());
+            return;
+        }
+        respond(backToApp(port, dstate, QStringLiteral("error"), QStringLiteral("cancelled"), 303));
+        return;
     }
 
     const QString login = form.value(QStringLiteral("login")).trimmed();
-    QSqlQuery account = s.db().query(QStringLiteral("SELECT passwordSalt, passwordHash, email, emailVerified FROM "
-                                                    "auth_provider_accounts WHERE provider = ? AND login = ?"),
-                                     {provider->id, login});
-    if (!account.next() || !ServicePasswords::verify(form.value(QStringLiteral("password")),
-                                                     account.value(0).toByteArray(), account.value(1).toByteArray()))
-        return signInForm(*provider, flow, login, QStringLiteral("Wrong email or password."), 401);
-
-    s.db().exec(QStringLiteral("DELETE FROM auth_desktop_flows WHERE id = ?"), {flow});
-    if (!account.value(3).toBool())
-        return backToApp(port, dstate, QStringLiteral("error"), QStringLiteral("email_unverified"), 303);
-    const auto userId =
-        s.db().scalar(QStringLiteral("SELECT id FROM users WHERE email = ?"), {account.value(2).toString()});
-    if (!userId)
-        return backToApp(port, dstate, QStringLiteral("error"), QStringLiteral("signup_closed"), 303);
-
-    const QString code = randomToken();
-    s.db().exec(QStringLiteral("INSERT INTO auth_desktop_codes (codeHash, userId, challenge, expiresAt, used) "
-                               "VALUES (?, ?, ?, ?, 0)"),
-                {sha256(code.toLatin1()), userId->toString(), challenge, now() + kCodeSeconds});
-    return backToApp(port, dstate, QStringLiteral("code"), code, 303);
+    const QString account = provider->id + u':' + login;
+    const qint64 wait = s.signInThrottle().admit(account, req.peer);
+    if (wait > 0) {
+        ServiceReply reply = signInForm(*provider, flow, login, ServiceThrottle::waitSentence(wait), 429);
+        reply.headers.append(qMakePair(QByteArray("Retry-After"), QByteArray::number(wait)));
+        respond(reply);
+        return;
+    }
+    QSqlQuery row = s.db().query(QStringLiteral("SELECT passwordSalt, passwordHash, email, emailVerified FROM "
+                                                     "auth_provider_accounts WHERE provider = ? AND login = ?"),
+                                      {provider->id, login});
+    if (!row.isActive()) {
+        s.signInThrottle().settle(account, req.peer, ServiceThrottle::Outcome::Unknown);
+        respond(s.storageFailure());
+        return;
+    }
+    const bool known = row.next();
+    const QString email = known ? row.value(2).toString() : QString();
+    const bool verified = known && row.value(3).toBool();
+    TandroService *service = &s;
+    ServicePasswords::verifyLater(
+        s.hashPool(), service, form.value(QStringLiteral("password")),
+        known ? row.value(0).toByteArray() : QByteArray(), known ? row.value(1).toByteArray() : QByteArray(),
+        [service, provider = *provider, flow, login, account, peer = req.peer, port, challenge, dstate, email, verified,
+         respond](bool ok) {
+            ServiceThrottle &throttle = service->signInThrottle();
+            if (!ok) {
+                throttle.settle(account, peer, ServiceThrottle::Outcome::Failed);
+                respond(signInForm(provider, flow, login, QStringLiteral("Wrong email or password."), 401));
+                return;
+            }
+            throttle.settle(account, peer, ServiceThrottle::Outcome::Succeeded);
+            respond(finishSignIn(*service, flow, port, challenge, dstate, email, verified));
+        });
 }
 
 ServiceReply exchange(TandroService &s, const ServiceRequest &req)
@@ -267,6 +320,8 @@ ServiceReply exchange(TandroService &s, const ServiceRequest &req)
         return ServiceReply::error(400, QStringLiteral("This sign-in could not be verified."));
 
     const QString token = s.createSession(userId, *body);
+    if (token.isEmpty())
+        return s.storageFailure();
     return ServiceReply::json(
         QJsonObject{{QStringLiteral("accessToken"), token}, {QStringLiteral("tokenType"), QStringLiteral("Bearer")}});
 }
@@ -345,8 +400,8 @@ void install(TandroService &service)
                   [s](const ServiceRequest &) { return providers(*s); });
     service.route(QStringLiteral("GET"), QStringLiteral("/v1/auth/oauth/:provider/start"), Access::Public,
                   [s](const ServiceRequest &r) { return start(*s, r); });
-    service.route(QStringLiteral("POST"), QStringLiteral("/v1/auth/oauth/:provider/signin"), Access::Public,
-                  [s](const ServiceRequest &r) { return signIn(*s, r); });
+    service.routeAsync(QStringLiteral("POST"), QStringLiteral("/v1/auth/oauth/:provider/signin"), Access::Public,
+                       [s](const ServiceRequest &r, const ServiceRespond &respond) { signIn(*s, r, respond); });
     service.route(QStringLiteral("POST"), QStringLiteral("/v1/auth/desktop/exchange"), Access::Public,
                   [s](const ServiceRequest &r) { return exchange(*s, r); });
     service.route(QStringLiteral("GET"), QStringLiteral("/v1/auth/desktop/done"), Access::Public,

@@ -22,8 +22,8 @@ const QStringList kSchema = {
     QStringLiteral("CREATE TABLE IF NOT EXISTS meeting_seats (meetingId TEXT NOT NULL, userId TEXT NOT NULL, "
                    "deviceId TEXT NOT NULL, deviceName TEXT NOT NULL DEFAULT '', startedAt INTEGER NOT NULL, "
                    "PRIMARY KEY (meetingId, userId, deviceId))"),
-    // Start times are offsets from the service's start (see ServiceTimes).
-    QStringLiteral("CREATE TABLE IF NOT EXISTS meeting_times (meetingId TEXT PRIMARY KEY, startOffsetSec INTEGER, "
+    // Start times are UTC instants (see ServiceTimes).
+    QStringLiteral("CREATE TABLE IF NOT EXISTS meeting_times (meetingId TEXT PRIMARY KEY, startUtcSec INTEGER, "
                    "durationMin INTEGER NOT NULL DEFAULT 0, type TEXT NOT NULL DEFAULT 'scheduled', "
                    "status TEXT NOT NULL DEFAULT 'scheduled')"),
 };
@@ -64,7 +64,7 @@ QJsonObject common(const Listed &m, const QString &viewerId)
 QList<Listed> listed(TandroService &s, const QString &where, const QString &bound)
 {
     QSqlQuery q = s.db().query(
-        QStringLiteral("SELECT m.id, m.topic, m.passcode, m.hostId, u.name, t.startOffsetSec, "
+        QStringLiteral("SELECT m.id, m.topic, m.passcode, m.hostId, u.name, t.startUtcSec, "
                        "COALESCE(t.durationMin, 0), COALESCE(t.type, 'scheduled'), COALESCE(t.status, 'scheduled') "
                        "FROM meetings m LEFT JOIN meeting_times t ON t.meetingId = m.id "
                        "LEFT JOIN users u ON u.id = m.hostId WHERE ") +
@@ -76,7 +76,7 @@ QList<Listed> listed(TandroService &s, const QString &where, const QString &boun
                  q.value(4).toString(), std::nullopt, q.value(6).toInt(), q.value(7).toString(),
                  q.value(8).toString()};
         if (!q.value(5).isNull())
-            m.start = ServiceTimes::at(s, q.value(5).toLongLong());
+            m.start = ServiceTimes::fromStored(q.value(5).toLongLong());
         out.append(m);
     }
     return out;
@@ -197,8 +197,6 @@ void install(TandroService &service)
                   [s](const ServiceRequest &r) { return agenda(*s, r); });
     service.route(QStringLiteral("GET"), QStringLiteral("/v1/meetings/mine"), TandroService::Access::Session,
                   [s](const ServiceRequest &r) { return mine(*s, r); });
-    ServiceTimes::origin(service);
-
     // Seed sections are process-wide; every service instance shares this one.
     static const bool seeded = [] {
         ServiceSeed::addSection(&ServiceMeetings::seed);
@@ -209,15 +207,17 @@ void install(TandroService &service)
 
 bool ensureSchema(TandroService &service)
 {
-    return service.db().ensureSchema(kSchema);
+    return service.db().ensureSchema(kSchema) &&
+           ServiceTimes::moveOffsetsToInstants(service, QStringLiteral("meeting_times"),
+                                               {QStringLiteral("startOffsetSec")}, {QStringLiteral("startUtcSec")});
 }
 
-void addSeat(TandroService &service, const QString &meetingId, const QString &userId, const QString &deviceId,
+bool addSeat(TandroService &service, const QString &meetingId, const QString &userId, const QString &deviceId,
              const QString &deviceName)
 {
-    service.db().exec(QStringLiteral("INSERT OR REPLACE INTO meeting_seats (meetingId, userId, deviceId, deviceName, "
+    return service.db().exec(QStringLiteral("INSERT OR REPLACE INTO meeting_seats (meetingId, userId, deviceId, deviceName, "
                                      "startedAt) VALUES (?, ?, ?, ?, ?)"),
-                      {meetingId, userId, deviceId, deviceName, QDateTime::currentMSecsSinceEpoch()});
+                      {meetingId, userId, deviceId, deviceName, service.now().toMSecsSinceEpoch()});
 }
 
 bool addScheduled(TandroService &service, const Scheduled &meeting)
@@ -225,10 +225,9 @@ bool addScheduled(TandroService &service, const Scheduled &meeting)
     ServiceDb &db = service.db();
     return db.exec(QStringLiteral("INSERT OR REPLACE INTO meetings (id, hostId, topic, passcode) VALUES (?, ?, ?, ?)"),
                    {meeting.id, meeting.hostId, meeting.topic, meeting.passcode}) &&
-           db.exec(QStringLiteral("INSERT OR REPLACE INTO meeting_times (meetingId, startOffsetSec, durationMin, "
+           db.exec(QStringLiteral("INSERT OR REPLACE INTO meeting_times (meetingId, startUtcSec, durationMin, "
                                   "type, status) VALUES (?, ?, ?, ?, ?)"),
-                   {meeting.id,
-                    meeting.start ? QVariant(ServiceTimes::offsetOf(service, *meeting.start)) : QVariant(),
+                   {meeting.id, meeting.start ? QVariant(ServiceTimes::toStored(*meeting.start)) : QVariant(),
                     meeting.durationMin, meeting.type, meeting.status});
 }
 
@@ -244,15 +243,17 @@ bool seed(TandroService &service, const QJsonObject &seed, QString *error)
                 *error = QStringLiteral("bad meeting in the seed");
             return false;
         }
-        // A schedule: "startInMin" minutes after the service starts (negative: before).
+        // A schedule: "startInMin" minutes after the database's first start (negative: before).
         const QJsonValue startIn = m.value(QStringLiteral("startInMin"));
         const QString type = m.value(QStringLiteral("type")).toString(QStringLiteral("scheduled"));
         if (!startIn.isDouble() && type != QLatin1String("personal"))
             continue;
-        if (!db.exec(QStringLiteral("INSERT INTO meeting_times (meetingId, startOffsetSec, durationMin, type, status) "
+        if (!db.exec(QStringLiteral("INSERT INTO meeting_times (meetingId, startUtcSec, durationMin, type, status) "
                                     "VALUES (?, ?, ?, ?, ?)"),
                      {m.value(QStringLiteral("id")).toString(),
-                      startIn.isDouble() ? QVariant(qint64(startIn.toDouble() * 60)) : QVariant(),
+                      startIn.isDouble()
+                          ? QVariant(ServiceTimes::toStored(ServiceTimes::seeded(service, startIn.toDouble())))
+                          : QVariant(),
                       m.value(QStringLiteral("durationMin")).toInt(), type,
                       m.value(QStringLiteral("status")).toString(QStringLiteral("scheduled"))})) {
             if (error)
@@ -262,9 +263,13 @@ bool seed(TandroService &service, const QJsonObject &seed, QString *error)
     }
     for (const QJsonValue &v : seed.value(QStringLiteral("meetingSeats")).toArray()) {
         const QJsonObject seat = v.toObject();
-        addSeat(service, seat.value(QStringLiteral("meetingId")).toString(),
-                seat.value(QStringLiteral("userId")).toString(), seat.value(QStringLiteral("deviceId")).toString(),
-                seat.value(QStringLiteral("deviceName")).toString());
+        if (!addSeat(service, seat.value(QStringLiteral("meetingId")).toString(),
+                     seat.value(QStringLiteral("userId")).toString(), seat.value(QStringLiteral("deviceId")).toString(),
+                     seat.value(QStringLiteral("deviceName")).toString())) {
+            if (error)
+                *error = QStringLiteral("bad meeting seat in the seed");
+            return false;
+        }
     }
     return true;
 }

@@ -19,7 +19,7 @@ bool ensureSchema(TandroService &service);
 // Seeds "meetings" and "meetingSeats" (which device of which user is in which meeting).
 bool seed(TandroService &service, const QJsonObject &seed, QString *error);
 // Puts a user's device into a meeting, as joining from that device does.
-void addSeat(TandroService &service, const QString &meetingId, const QString &userId, const QString &deviceId,
+bool addSeat(TandroService &service, const QString &meetingId, const QString &userId, const QString &deviceId,
              const QString &deviceName);
 
 // A meeting with its schedule, as scheduling one does. type "scheduled" or "personal" (the host's

@@ -1,6 +1,6 @@
 #pragma once
 // Cloud recordings of the signed-in user (GET /v1/recordings/mine), newest first. A recording
-// may be seeded as still processing until some minutes after the service starts.
+// may read as processing until a set time.
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -30,5 +30,7 @@ struct Recording
 // Adds or replaces a recording, as the recording pipeline does.
 bool add(TandroService &service, const Recording &recording);
 void setStatus(TandroService &service, const QString &id, const QString &status);
+// The recording reads as processing until then.
+bool setReadyAt(TandroService &service, const QString &id, const QDateTime &readyAt);
 
 } // namespace ServiceRecordings

@@ -1,5 +1,6 @@
 #include "ServiceRooms.h"
 
+#include "ServiceFields.h"
 #include "ServiceMeetings.h"
 #include "ServiceTimes.h"
 #include "TandroService.h"
@@ -14,6 +15,7 @@ namespace ServiceRooms {
 namespace {
 
 const QString kWebBase = QStringLiteral("https://web.tandro.app");
+constexpr qsizetype kTopicMax = 200;
 const QString kCrlf = QStringLiteral("\r\n");
 
 struct Room
@@ -115,19 +117,22 @@ ServiceReply create(TandroService &s, const ServiceRequest &req)
 {
     if (!req.body.trimmed().isEmpty() && !req.jsonObject())
         return ServiceReply::error(400, QStringLiteral("The body must be a JSON object"));
-    const QJsonObject asked = req.jsonObject().value_or(QJsonObject());
+    ServiceFields fields(req.jsonObject().value_or(QJsonObject()));
+    const std::optional<QString> topic = fields.text(QStringLiteral("topic"), ServiceFields::Need::Optional);
+    if (!fields.ok())
+        return fields.refusal();
     const QString host = userName(s, req.userId);
 
     ServiceMeetings::Scheduled made;
     made.id = freshId(s);
     made.hostId = req.userId;
-    made.topic = asked.value(QStringLiteral("topic")).toString().trimmed();
+    made.topic = topic->trimmed();
     if (made.topic.isEmpty())
         made.topic = host.isEmpty() ? QStringLiteral("Instant meeting") : host + QStringLiteral("'s meeting");
     made.passcode = digits(6);
     made.type = QStringLiteral("instant");
     // An instant meeting starts now, so the meeting lists show it as the next call asks.
-    QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = s.now();
     made.start = now.addMSecs(-now.time().msec());
     if (!ServiceMeetings::addScheduled(s, made))
         return ServiceReply::error(500, QStringLiteral("The meeting could not be created"));
@@ -144,8 +149,9 @@ void install(TandroService &service)
     TandroService *s = &service;
     service.route(QStringLiteral("GET"), QStringLiteral("/v1/meetings/personal"), TandroService::Access::Session,
                   [s](const ServiceRequest &r) { return personal(*s, r); });
-    service.route(QStringLiteral("POST"), QStringLiteral("/v1/meetings"), TandroService::Access::Session,
-                  [s](const ServiceRequest &r) { return create(*s, r); });
+    service.route(
+        QStringLiteral("POST"), QStringLiteral("/v1/meetings"), TandroService::Access::Session,
+        [s](const ServiceRequest &r) { return create(*s, r); }, {{{QStringLiteral("topic"), kTopicMax}}});
 }
 
 } // namespace ServiceRooms

@@ -49,7 +49,8 @@ bool ServiceSeed::apply(TandroService &service, const QJsonObject &seed, QString
     if (db.scalar(QStringLiteral("SELECT value FROM meta WHERE key = 'seeded'")))
         return true;
 
-    db.db().transaction();
+    if (!db.db().transaction())
+        return fail(error, QStringLiteral("cannot start seeding the database"));
     const QJsonArray orgs = seed.value(QStringLiteral("academies")).toArray();
     for (const QJsonValue &v : orgs) {
         const QJsonObject o = v.toObject();
@@ -80,9 +81,12 @@ bool ServiceSeed::apply(TandroService &service, const QJsonObject &seed, QString
             db.db().rollback();
             return fail(error, QStringLiteral("cannot seed the user %1").arg(id));
         }
-        if (!org.isEmpty())
-            db.exec(QStringLiteral("INSERT INTO memberships (userId, orgId, role) VALUES (?, ?, ?)"),
-                    {id, org, u.value(QStringLiteral("role")).toString(QStringLiteral("STUDENT"))});
+        if (!org.isEmpty() &&
+            !db.exec(QStringLiteral("INSERT INTO memberships (userId, orgId, role) VALUES (?, ?, ?)"),
+                     {id, org, u.value(QStringLiteral("role")).toString(QStringLiteral("STUDENT"))})) {
+            db.db().rollback();
+            return fail(error, QStringLiteral("cannot seed the membership of %1").arg(id));
+        }
     }
     for (const Section &section : sections()) {
         if (!section(service, seed, error)) {
@@ -90,7 +94,9 @@ bool ServiceSeed::apply(TandroService &service, const QJsonObject &seed, QString
             return false;
         }
     }
-    db.exec(QStringLiteral("INSERT INTO meta (key, value) VALUES ('seeded', '1')"));
-    db.db().commit();
+    if (!db.exec(QStringLiteral("INSERT INTO meta (key, value) VALUES ('seeded', '1')")) || !db.db().commit()) {
+        db.db().rollback();
+        return fail(error, QStringLiteral("cannot save the seeded data"));
+    }
     return true;
 }

@@ -7,32 +7,60 @@
 
 namespace ServiceTimes {
 
-namespace {
-
-constexpr const char *kOriginProperty = "tandroServiceOrigin";
-
-} // namespace
+bool ensureOrigin(TandroService &service, QString *error)
+{
+    if (service.db().scalar(QStringLiteral("SELECT value FROM meta WHERE key = 'origin'")))
+        return true;
+    if (service.db().exec(QStringLiteral("INSERT INTO meta (key, value) VALUES ('origin', ?)"),
+                          {QString::number(toStored(service.now()))}))
+        return true;
+    if (error)
+        *error = QStringLiteral("cannot record the database's first start");
+    return false;
+}
 
 QDateTime origin(TandroService &service)
 {
-    const QVariant stored = service.property(kOriginProperty);
-    if (stored.isValid())
-        return stored.toDateTime();
-    // Whole seconds, so that a time given in whole seconds is stored exactly.
-    QDateTime now = QDateTime::currentDateTimeUtc();
-    now = now.addMSecs(-now.time().msec());
-    service.setProperty(kOriginProperty, now);
-    return now;
+    const auto stored = service.db().scalar(QStringLiteral("SELECT value FROM meta WHERE key = 'origin'"));
+    return stored ? fromStored(stored->toLongLong()) : fromStored(toStored(service.now()));
 }
 
-QDateTime at(TandroService &service, qint64 offsetSec)
+QDateTime seeded(TandroService &service, double minutes)
 {
-    return origin(service).addSecs(offsetSec);
+    return origin(service).addSecs(qint64(minutes * 60));
 }
 
-qint64 offsetOf(TandroService &service, const QDateTime &when)
+qint64 toStored(const QDateTime &when)
 {
-    return origin(service).secsTo(when);
+    return when.toSecsSinceEpoch();
+}
+
+QDateTime fromStored(qint64 seconds)
+{
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+}
+
+bool moveOffsetsToInstants(TandroService &service, const QString &table, const QStringList &oldColumns,
+                           const QStringList &newColumns)
+{
+    ServiceDb &db = service.db();
+    if (oldColumns.isEmpty() || !db.hasColumn(table, oldColumns.first()))
+        return true;
+    const qint64 start = toStored(service.now());
+    if (!db.db().transaction())
+        return false;
+    for (qsizetype i = 0; i < oldColumns.size(); ++i) {
+        // Names come from the code, never from a request.
+        const bool ok = db.exec(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
+                                    .arg(table, oldColumns[i], newColumns[i])) &&
+                        db.exec(QStringLiteral("UPDATE %1 SET %2 = %2 + ? WHERE %2 IS NOT NULL").arg(table, newColumns[i]),
+                                {start});
+        if (!ok) {
+            db.db().rollback();
+            return false;
+        }
+    }
+    return db.db().commit();
 }
 
 QString iso(const QDateTime &when)

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,13 +18,15 @@
 struct ServiceRequest
 {
     QString method;
-    QString path; // without the query, e.g. "/v1/auth/me"
+    QString path; // as the client sent it, without the query, e.g. "/v1/auth/me"
+    QStringList segments; // the path's segments, each decoded on its own ("a%2Fb" stays one segment)
     QUrlQuery query;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     QHash<QString, QString> params; // from ":name" segments of the route
     QString userId;                 // set for routes that need a session
     QString token;
+    QHostAddress peer; // the client's address
 
     QByteArray header(const QByteArray &name) const;
     // The body as a JSON object; absent when it is missing, not JSON or not an object.
@@ -49,8 +52,20 @@ struct ServiceReply
 };
 
 using ServiceHandler = std::function<ServiceReply(const ServiceRequest &)>;
+// Sends the reply of a request; call it once, on the main thread. Harmless after the client left.
+using ServiceRespond = std::function<void(ServiceReply)>;
+// A route whose answer comes later (after work off the event loop).
+using ServiceAsyncHandler = std::function<void(const ServiceRequest &, ServiceRespond)>;
 
-// One call the service received, as tests read it back.
+// What a route accepts beyond the service's defaults: longer texts for the fields named here
+// (by member name, at any depth of a JSON or form body).
+struct ServiceRouteRules
+{
+    QHash<QString, qsizetype> maxChars;
+};
+
+// One call the service received, as tests read it back. Secrets in it (passwords, tokens,
+// codes, verifiers, passcodes) are kept only as TandroService::redacted() shows them.
 struct LoggedRequest
 {
     QString method;
@@ -59,6 +74,7 @@ struct LoggedRequest
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     int status = 0;
+    bool bodyCut = false; // only the start of a long body is kept
 
     QByteArray header(const QByteArray &name) const;
     bool hasHeader(const QByteArray &name) const;

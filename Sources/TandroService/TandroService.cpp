@@ -1,12 +1,15 @@
 #include "TandroService.h"
 
+#include "ServiceFields.h"
 #include "ServiceHttp.h"
 #include "ServiceRoutes.h"
 #include "ServiceSeed.h"
+#include "ServiceTimes.h"
 
 #include <QCryptographicHash>
-#include <QDateTime>
+#include <QPointer>
 #include <QRandomGenerator>
+#include <QTimer>
 
 namespace {
 
@@ -33,22 +36,34 @@ bool matches(const QStringList &pattern, const QStringList &segments, QHash<QStr
     return true;
 }
 
+bool changes(const QString &method)
+{
+    return method != QLatin1String("GET") && method != QLatin1String("HEAD") && method != QLatin1String("OPTIONS");
+}
+
 } // namespace
 
 TandroService::TandroService(QObject *parent)
     : QObject(parent)
-    , m_http(std::make_unique<ServiceHttp>(this))
+    , m_clock([] { return QDateTime::currentDateTimeUtc(); })
+    , m_throttle([this] { return now().toMSecsSinceEpoch(); })
+    , m_http(new ServiceHttp(this))
 {
+    m_hashPool.setMaxThreadCount(qMax(2, QThread::idealThreadCount()));
     installServiceRoutes(*this);
 }
 
-TandroService::~TandroService() = default;
+TandroService::~TandroService()
+{
+    // A check still running posts its result to this object; it must be done before this goes.
+    m_hashPool.waitForDone();
+}
 
 bool TandroService::open(const QString &dbFile, QString *error)
 {
     if (!m_db.open(dbFile, error))
         return false;
-    return ensureServiceSchemas(*this, error);
+    return ServiceTimes::ensureOrigin(*this, error) && ensureServiceSchemas(*this, error);
 }
 
 bool TandroService::seed(const QString &seedFile, QString *error)
@@ -58,7 +73,7 @@ bool TandroService::seed(const QString &seedFile, QString *error)
 
 quint16 TandroService::listen(quint16 port, const QHostAddress &address)
 {
-    m_port = m_http->listen(address, port);
+    m_port = m_http->start(address, port);
     return m_port;
 }
 
@@ -67,9 +82,41 @@ QString TandroService::baseUrl() const
     return QStringLiteral("http://127.0.0.1:%1/v1").arg(m_port);
 }
 
-void TandroService::route(const QString &method, const QString &pattern, Access access, ServiceHandler handler)
+void TandroService::route(const QString &method, const QString &pattern, Access access, ServiceHandler handler,
+                          const ServiceRouteRules &rules)
 {
-    m_routes.push_back({method.toUpper(), pattern.split(QLatin1Char('/')), access, std::move(handler)});
+    addRoute({method.toUpper(), pattern.split(QLatin1Char('/')), access, std::move(handler), {}, rules});
+}
+
+void TandroService::routeAsync(const QString &method, const QString &pattern, Access access,
+                               ServiceAsyncHandler handler, const ServiceRouteRules &rules)
+{
+    addRoute({method.toUpper(), pattern.split(QLatin1Char('/')), access, {}, std::move(handler), rules});
+}
+
+void TandroService::addRoute(Route route)
+{
+    m_routes.push_back(std::move(route));
+}
+
+void TandroService::setLimits(const ServiceLimits &limits)
+{
+    m_http->setLimits(limits);
+}
+
+const ServiceLimits &TandroService::limits() const
+{
+    return m_http->limits();
+}
+
+QDateTime TandroService::now() const
+{
+    return m_clock().toUTC();
+}
+
+void TandroService::setClock(std::function<QDateTime()> clock)
+{
+    m_clock = std::move(clock);
 }
 
 void TandroService::injectFault(const QString &method, const QString &path, const ServiceFault &fault)
@@ -84,7 +131,8 @@ void TandroService::clearFaults()
 
 std::optional<LoggedRequest> TandroService::lastRequest(const QString &method, const QString &path) const
 {
-    for (auto it = m_log.crbegin(); it != m_log.crend(); ++it) {
+    const QList<LoggedRequest> &log = m_log.entries();
+    for (auto it = log.crbegin(); it != log.crend(); ++it) {
         if (it->method == method.toUpper() && it->path == path)
             return *it;
     }
@@ -96,12 +144,13 @@ QString TandroService::createSession(const QString &userId, const QJsonObject &d
     QByteArray raw(32, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(raw.data()), raw.size() / 4);
     const QString token = QString::fromLatin1(raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-    m_db.exec(QStringLiteral("INSERT INTO sessions (tokenHash, userId, createdAt, deviceName, os, client) "
-                             "VALUES (?, ?, ?, ?, ?, ?)"),
-              {tokenHash(token), userId, QDateTime::currentSecsSinceEpoch(),
-               device.value(QStringLiteral("deviceName")).toString(), device.value(QStringLiteral("os")).toString(),
-               device.value(QStringLiteral("client")).toString()});
-    return token;
+    const auto stored = m_db.write(QStringLiteral("INSERT INTO sessions (tokenHash, userId, createdAt, deviceName, os, "
+                                                  "client) VALUES (?, ?, ?, ?, ?, ?)"),
+                                   {tokenHash(token), userId, ServiceTimes::toStored(now()),
+                                    device.value(QStringLiteral("deviceName")).toString(),
+                                    device.value(QStringLiteral("os")).toString(),
+                                    device.value(QStringLiteral("client")).toString()});
+    return stored == 1 ? token : QString();
 }
 
 std::optional<QString> TandroService::userForToken(const QString &token)
@@ -119,58 +168,108 @@ void TandroService::revokeToken(const QString &token)
     m_db.exec(QStringLiteral("DELETE FROM sessions WHERE tokenHash = ?"), {tokenHash(token)});
 }
 
-TandroService::Outcome TandroService::dispatch(ServiceRequest request)
+ServiceReply TandroService::storageFailure() const
 {
-    LoggedRequest entry{request.method, request.path, request.query.toString(QUrl::FullyEncoded), request.headers,
-                        request.body, 0};
-    Outcome outcome;
+    if (!m_db.lastFailureWasBusy())
+        return ServiceReply::error(500, QStringLiteral("The service could not save or read your data."));
+    ServiceReply reply = ServiceReply::error(503, QStringLiteral("The service is busy. Try again in a moment."));
+    reply.headers.append(qMakePair(QByteArray("Retry-After"), QByteArray("1")));
+    return reply;
+}
 
+ServiceReply TandroService::runHandler(const Route &route, const ServiceRequest &request)
+{
+    // A changing request is one transaction: all of its writes or, when one failed, none.
+    const bool transaction = changes(request.method) && m_db.db().transaction();
+    if (changes(request.method) && !transaction)
+        return storageFailure();
+    const quint64 failuresBefore = m_db.failures();
+    ServiceReply reply = route.handler(request);
+    const bool failed = m_db.failures() != failuresBefore;
+    if (transaction) {
+        if (failed || reply.status >= 500) {
+            m_db.db().rollback();
+        } else if (!m_db.db().commit()) {
+            m_db.db().rollback();
+            return storageFailure();
+        }
+    }
+    if (failed)
+        return storageFailure();
+    return reply;
+}
+
+void TandroService::dispatch(ServiceRequest request, ServiceRespond respond)
+{
+    if (request.segments.isEmpty())
+        request.segments = request.path.split(QLatin1Char('/'));
+    // Logs the call as it is answered, secrets replaced.
+    auto finish = [this, request, respond = std::move(respond)](ServiceReply reply, int delayMs) {
+        m_log.add(request, reply.status);
+        if (delayMs <= 0) {
+            respond(std::move(reply));
+            return;
+        }
+        QTimer::singleShot(delayMs, this, [respond, reply = std::move(reply)] { respond(reply); });
+    };
+
+    int delayMs = 0;
     auto fault = std::find_if(m_faults.begin(), m_faults.end(), [&](const Fault &f) {
         return f.method == request.method && f.path == request.path && f.fault.times != 0;
     });
     if (fault != m_faults.end()) {
-        outcome.delayMs = fault->fault.delayMs;
+        delayMs = fault->fault.delayMs;
         if (fault->fault.times > 0)
             --fault->fault.times;
         if (fault->fault.status != 0) {
-            outcome.reply = ServiceReply{fault->fault.status, fault->fault.body, "application/json", {}};
-            entry.status = outcome.reply.status;
-            m_log.append(entry);
-            return outcome;
+            finish(ServiceReply{fault->fault.status, fault->fault.body, "application/json", {}}, delayMs);
+            return;
         }
     }
 
-    const QStringList segments = request.path.split(QLatin1Char('/'));
+    const Route *found = nullptr;
     bool pathKnown = false;
     for (const Route &r : m_routes) {
         QHash<QString, QString> params;
-        if (!matches(r.segments, segments, params))
+        if (!matches(r.segments, request.segments, params))
             continue;
         pathKnown = true;
         if (r.method != request.method)
             continue;
         request.params = params;
-        if (r.access == Access::Session) {
-            const QByteArray auth = request.header("Authorization");
-            if (auth.startsWith("Bearer "))
-                request.token = QString::fromUtf8(auth.mid(7)).trimmed();
-            const auto user = userForToken(request.token);
-            if (!user) {
-                outcome.reply = ServiceReply::error(401, QStringLiteral("Unauthorized"));
-                break;
-            }
-            request.userId = *user;
+        found = &r;
+        break;
+    }
+    if (!found) {
+        finish(pathKnown ? ServiceReply::error(405, QStringLiteral("Method not allowed"))
+                         : ServiceReply::error(404, QStringLiteral("Cannot %1 %2").arg(request.method, request.path)),
+               delayMs);
+        return;
+    }
+    if (found->access == Access::Session) {
+        const QByteArray auth = request.header("Authorization");
+        if (auth.startsWith("Bearer "))
+            request.token = QString::fromUtf8(auth.mid(7)).trimmed();
+        const auto user = userForToken(request.token);
+        if (!user) {
+            finish(ServiceReply::error(401, QStringLiteral("Unauthorized")), delayMs);
+            return;
         }
-        outcome.reply = r.handler(request);
-        entry.status = outcome.reply.status;
-        m_log.append(entry);
-        return outcome;
+        request.userId = *user;
     }
-    if (entry.status == 0 && outcome.reply.status != 401) {
-        outcome.reply = pathKnown ? ServiceReply::error(405, QStringLiteral("Method not allowed"))
-                                  : ServiceReply::error(404, QStringLiteral("Cannot %1 %2").arg(request.method, request.path));
+    const QStringList oversized = ServiceFields::oversized(request, found->rules, limits().maxFieldChars);
+    if (!oversized.isEmpty()) {
+        finish(ServiceReply::errors(400, oversized), delayMs);
+        return;
     }
-    entry.status = outcome.reply.status;
-    m_log.append(entry);
-    return outcome;
+    if (found->handler) {
+        finish(runHandler(*found, request), delayMs);
+        return;
+    }
+    QPointer<TandroService> alive(this);
+    auto later = [alive, finish, delayMs](ServiceReply reply) {
+        if (alive)
+            finish(std::move(reply), delayMs);
+    };
+    found->asyncHandler(request, later);
 }

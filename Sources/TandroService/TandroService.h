@@ -1,14 +1,23 @@
 #pragma once
-// The stand-in for the service's REST API: Qt HTTP Server over SQLite, for tests (in-process,
-// on an ephemeral loopback port) and for `tandro.sh run`. Each area adds its routes in
-// ServiceRoutes.cpp. Every route that needs a session checks the bearer token.
+// The stand-in for the service's REST API: our own HTTP/1.1 reader over SQLite, for tests
+// (in-process, on an ephemeral loopback port) and for `tandro.sh run`. Each area adds its routes
+// in ServiceRoutes.cpp, and every route gets the same rules from dispatch(): size limits on the
+// request and its texts, routing on the raw path segments, the bearer-token check, a statement
+// failed during a handler answered with an error (never success), changes of one request
+// committed together, and the request log a test may ask for.
 
 #include "ServiceDb.h"
+#include "ServiceLimits.h"
+#include "ServiceRequestLog.h"
+#include "ServiceThrottle.h"
 #include "ServiceTypes.h"
 
+#include <QDateTime>
 #include <QHostAddress>
 #include <QObject>
+#include <QThreadPool>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,30 +44,47 @@ public:
     QString baseUrl() const;
 
     // pattern: "/v1/auth/me", with ":name" segments for parameters.
-    void route(const QString &method, const QString &pattern, Access access, ServiceHandler handler);
+    void route(const QString &method, const QString &pattern, Access access, ServiceHandler handler,
+               const ServiceRouteRules &rules = {});
+    // A route that answers later, for work that must not hold the event loop.
+    void routeAsync(const QString &method, const QString &pattern, Access access, ServiceAsyncHandler handler,
+                    const ServiceRouteRules &rules = {});
 
     ServiceDb &db() { return m_db; }
+    // Sizes and time-outs, for connections accepted from then on.
+    void setLimits(const ServiceLimits &limits);
+    const ServiceLimits &limits() const;
+    ServiceThrottle &signInThrottle() { return m_throttle; }
+    // Where password checks run.
+    QThreadPool &hashPool() { return m_hashPool; }
+
+    // The service's clock (UTC): the wall clock unless a test sets its own.
+    QDateTime now() const;
+    void setClock(std::function<QDateTime()> clock);
 
     // Test controls.
     void injectFault(const QString &method, const QString &path, const ServiceFault &fault);
     void clearFaults();
-    const QList<LoggedRequest> &requests() const { return m_log; }
+    // The request log is off until a test asks for it; then it keeps the latest `entries` calls.
+    void keepRequestLog(qsizetype entries = 256) { m_log.setCapacity(entries); }
+    const QList<LoggedRequest> &requests() const { return m_log.entries(); }
     void clearRequests() { m_log.clear(); }
     // The last logged request for a method and path, if any.
     std::optional<LoggedRequest> lastRequest(const QString &method, const QString &path) const;
+    // How a secret appears in the request log.
+    QByteArray redacted(QByteArrayView secret) const { return m_log.redacted(secret); }
 
-    // Sessions: a new bearer token for the user (only its hash is stored), and the check.
+    // Sessions: a new bearer token for the user (only its hash is stored; empty when it could
+    // not be stored), and the check.
     QString createSession(const QString &userId, const QJsonObject &device = {});
     std::optional<QString> userForToken(const QString &token);
     void revokeToken(const QString &token);
 
-    // Serves one request; public so that the HTTP layer and tests share one road.
-    struct Outcome
-    {
-        ServiceReply reply;
-        int delayMs = 0;
-    };
-    Outcome dispatch(ServiceRequest request);
+    // Serves one request; `respond` gets the reply, now or later. The HTTP layer and tests share this road.
+    void dispatch(ServiceRequest request, ServiceRespond respond);
+
+    // The answer to a request whose database work failed: 503 while the database is locked, else 500.
+    ServiceReply storageFailure() const;
 
 private:
     struct Route
@@ -67,6 +93,8 @@ private:
         QStringList segments;
         Access access;
         ServiceHandler handler;
+        ServiceAsyncHandler asyncHandler;
+        ServiceRouteRules rules;
     };
     struct Fault
     {
@@ -75,10 +103,17 @@ private:
         ServiceFault fault;
     };
 
-    std::unique_ptr<ServiceHttp> m_http;
+    void addRoute(Route route);
+    ServiceReply runHandler(const Route &route, const ServiceRequest &request);
+
     ServiceDb m_db;
+    std::function<QDateTime()> m_clock;
+    ServiceThrottle m_throttle;
+    ServiceRequestLog m_log;
     std::vector<Route> m_routes;
     std::vector<Fault> m_faults;
-    QList<LoggedRequest> m_log;
     quint16 m_port = 0;
+    ServiceHttp *m_http = nullptr; // a child
+    // Last, so that it is waited for before anything a worker's result could reach goes away.
+    QThreadPool m_hashPool;
 };

@@ -1,3 +1,4 @@
+#include "RawHttp.h"
 #include "TandroService.h"
 #include "TestEnv.h"
 
@@ -58,6 +59,7 @@ private slots:
         QVERIFY2(m_service.open(QStringLiteral(":memory:"), &error), qPrintable(error));
         QVERIFY2(m_service.seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error), qPrintable(error));
         QVERIFY(m_service.listen() != 0);
+        m_service.keepRequestLog();
     }
 
     void init() { m_service.clearFaults(); }
@@ -113,7 +115,16 @@ private slots:
                                         << "email should not be empty|password should not be empty";
         QTest::newRow("bad email") << QByteArray(R"({"email":"x","password":"p"})") << 400 << "email must be an email";
         QTest::newRow("number password") << QByteArray(R"({"email":"a@b.c","password":5})") << 400
-                                         << "password should not be empty";
+                                         << "password must be a string";
+        QTest::newRow("number email") << QByteArray(R"({"email":123,"password":"p"})") << 400
+                                      << "email must be a string";
+        QTest::newRow("null email is empty") << QByteArray(R"({"email":null,"password":"p"})") << 400
+                                             << "email should not be empty";
+        QTest::newRow("blank email") << QByteArray(R"({"email":"  ","password":"p"})") << 400
+                                     << "email should not be empty";
+        QTest::newRow("device name as an object")
+            << QByteArray(R"({"email":"a@b.c","password":"p","deviceName":{}})") << 400
+            << "deviceName must be a string";
         QTest::newRow("sql text is only text")
             << QByteArray("{\"email\":\"\x27 OR 1=1 --@x\",\"password\":\"\x27 OR \x27\x31\x27=\x27\x31\"}") << 401 << "Invalid email or password.";
     }
@@ -149,10 +160,27 @@ private slots:
         QCOMPARE(rows->toInt(), 32);
     }
 
-    void unknownPathAndMethod()
+    void routing_data()
     {
-        QCOMPARE(send("GET", QStringLiteral("/v1/nothing/here")).status, 404);
-        QCOMPARE(send("DELETE", QStringLiteral("/v1/auth/login")).status, 405);
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<int>("status");
+        QTest::newRow("unknown path") << QByteArray("GET") << QByteArray("/v1/nothing/here") << 404;
+        QTest::newRow("wrong method") << QByteArray("DELETE") << QByteArray("/v1/auth/login") << 405;
+        QTest::newRow("known path") << QByteArray("GET") << QByteArray("/v1/auth/me") << 401;
+        QTest::newRow("encoded slash stays in its segment") << QByteArray("GET") << QByteArray("/v1/auth%2Fme") << 404;
+        QTest::newRow("encoded slash between segments")
+            << QByteArray("GET") << QByteArray("/v1%2Fauth%2Fproviders") << 404;
+        QTest::newRow("encoded letter is the letter") << QByteArray("GET") << QByteArray("/v1/auth/m%65") << 401;
+        QTest::newRow("query is not the path") << QByteArray("GET") << QByteArray("/v1/auth/providers?/v1/auth/me") << 200;
+    }
+
+    void routing()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, target);
+        QFETCH(int, status);
+        QCOMPARE(RawHttp::request(m_service.port(), method, target).status, status);
     }
 
     void faultsReplaceAndDelay()
@@ -181,7 +209,7 @@ private slots:
         QCOMPARE(r.path, QStringLiteral("/v1/auth/me"));
         QCOMPARE(r.query, QStringLiteral("x=1"));
         QCOMPARE(r.status, 401);
-        QCOMPARE(r.header("authorization"), QByteArray("Bearer tok"));
+        QCOMPARE(r.header("authorization"), "Bearer " + m_service.redacted("tok"));
     }
 
     void seedingTwiceKeepsOneCopy()

@@ -21,6 +21,7 @@ public:
             qWarning() << "service:" << error;
             return false;
         }
+        m_service.keepRequestLog();
         Api::setBase(m_service.baseUrl());
         return true;
     }

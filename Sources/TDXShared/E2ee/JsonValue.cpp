@@ -1,6 +1,7 @@
 #include "JsonValue.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 
@@ -9,6 +10,8 @@ namespace tandro::e2ee {
 namespace {
 
 constexpr int kMaxDepth = 512;
+// Far past any double's range; longer exponents change nothing.
+constexpr int64_t kExponentCap = 100000000;
 
 void appendUtf8(std::string &out, uint32_t cp)
 {
@@ -271,47 +274,63 @@ private:
     {
         const size_t start = m_pos;
         bool negative = false;
-        bool hasExponent = false;
-        bool exponentNegative = false;
         if (!atEnd() && peek() == '-') {
             negative = true;
             ++m_pos;
         }
         if (atEnd() || !isDigit(peek()))
             return false;
-        const bool intZero = peek() == '0';
-        if (intZero) {
+        // The decimal place of the first significant digit, to tell overflow from underflow.
+        int64_t leadPlace = 0;
+        bool significant = false;
+        if (peek() == '0') {
             ++m_pos;
         } else {
-            while (!atEnd() && isDigit(peek()))
+            significant = true;
+            while (!atEnd() && isDigit(peek())) {
+                ++leadPlace;
                 ++m_pos;
+            }
         }
         if (!atEnd() && peek() == '.') {
             ++m_pos;
             if (atEnd() || !isDigit(peek()))
                 return false;
-            while (!atEnd() && isDigit(peek()))
+            while (!atEnd() && isDigit(peek())) {
+                if (!significant && peek() != '0')
+                    significant = true;
+                else if (!significant)
+                    --leadPlace;
                 ++m_pos;
+            }
         }
+        int64_t exponent = 0;
         if (!atEnd() && (peek() == 'e' || peek() == 'E')) {
-            hasExponent = true;
             ++m_pos;
+            bool exponentNegative = false;
             if (!atEnd() && (peek() == '+' || peek() == '-')) {
                 exponentNegative = peek() == '-';
                 ++m_pos;
             }
             if (atEnd() || !isDigit(peek()))
                 return false;
-            while (!atEnd() && isDigit(peek()))
+            while (!atEnd() && isDigit(peek())) {
+                if (exponent < kExponentCap)
+                    exponent = exponent * 10 + (peek() - '0');
                 ++m_pos;
+            }
+            if (exponentNegative)
+                exponent = -exponent;
         }
         const char *first = m_text.data() + start;
         const char *last = m_text.data() + m_pos;
         const auto res = std::from_chars(first, last, out);
         if (res.ec == std::errc::result_out_of_range) {
-            const bool tiny = hasExponent ? exponentNegative : intZero;
-            const double inf = std::numeric_limits<double>::infinity();
-            out = tiny ? 0.0 : (negative ? -inf : inf);
+            // Rounded as JSON.parse rounds: past the largest double to infinity, below the
+            // smallest to zero, each keeping its sign.
+            const bool overflow = significant && leadPlace + exponent > 0;
+            out = overflow ? std::numeric_limits<double>::infinity() : 0.0;
+            out = std::copysign(out, negative ? -1.0 : 1.0);
             return true;
         }
         return res.ec == std::errc() && res.ptr == last;

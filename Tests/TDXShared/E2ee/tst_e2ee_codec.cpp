@@ -207,6 +207,11 @@ private slots:
         QTest::newRow("long zero fraction") << QByteArray("0." + QByteArray(400, '0') + "1") << 0.0;
         QTest::newRow("long integer") << QByteArray("1" + QByteArray(400, '0')) << inf;
         QTest::newRow("nearly 1e9") << QByteArray("999999999.9") << 999999999.9;
+        QTest::newRow("long integer under a negative exponent") << QByteArray("1" + QByteArray(400, '0') + "e-10") << inf;
+        QTest::newRow("long zero fraction under a positive exponent")
+            << QByteArray("0." + QByteArray(400, '0') + "1e10") << 0.0;
+        QTest::newRow("exponent past any range") << QByteArray("-1e99999999999999999999") << -inf;
+        QTest::newRow("zero under a huge exponent") << QByteArray("0e99999999999999999999") << 0.0;
     }
 
     void jsonNumbers()

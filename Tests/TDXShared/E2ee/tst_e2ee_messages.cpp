@@ -110,6 +110,8 @@ private slots:
         QTest::newRow("need with try -1") << obj(kHead + j("'t':'need','pub':'P','have':'','try':-1")) << false;
         QTest::newRow("need with try as text") << obj(kHead + j("'t':'need','pub':'P','have':'','try':'0'")) << false;
         QTest::newRow("need without try") << obj(kHead + j("'t':'need','pub':'P','have':''")) << false;
+        QTest::newRow("need with try of overflowing digits")
+            << obj(kHead + j("'t':'need','pub':'P','have':'','try':1") + std::string(400, '0') + "e-10") << false;
         const std::string keyRest = j(",'pub':'P','ko':'','n':'N','c':'C'");
         QTest::newRow("key") << key(j("'to':'bob','ke':1") + keyRest) << true;
         QTest::newRow("key with ke 1e9") << key(j("'to':'bob','ke':1e9") + keyRest) << false;

@@ -66,6 +66,7 @@ private slots:
     {
         QString error;
         QVERIFY2(m_service.open(QStringLiteral(":memory:"), &error), qPrintable(error));
+        m_service.keepRequestLog();
         QVERIFY2(m_service.seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error), qPrintable(error));
         QVERIFY(m_service.listen() != 0);
         Api::setBase(m_service.baseUrl());

@@ -61,6 +61,7 @@ private slots:
     {
         QString error;
         QVERIFY2(m_service.open(QStringLiteral(":memory:"), &error), qPrintable(error));
+        m_service.keepRequestLog();
         QVERIFY2(m_service.seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error), qPrintable(error));
         QVERIFY(m_service.listen() != 0);
         Api::setBase(m_service.baseUrl());
@@ -171,12 +172,14 @@ private slots:
         QCOMPARE(done.url.query(), QStringLiteral("result=ok"));
         QVERIFY(done.body.contains("You're signed in."));
 
-        // The code went to the service with the verifier of the challenge, and no bearer token.
+        // The code went to the service with the verifier of the challenge (the service accepts no
+        // other, and the log keeps only fingerprints of both), and no bearer token.
         const std::optional<LoggedRequest> exchange = exchangeRequest();
         QVERIFY(exchange);
+        QCOMPARE(exchange->status, 200);
         QVERIFY(!exchange->hasHeader("Authorization"));
         const QJsonObject sent = QJsonDocument::fromJson(exchange->body).object();
-        QCOMPARE(ShSocial::pkceChallenge(sent.value("verifier").toString()), query.queryItemValue("challenge"));
+        QVERIFY(sent.value("verifier").toString().startsWith(QLatin1String("[redacted:")));
         for (const char *key : {"code", "deviceName", "os", "client"})
             QVERIFY2(!sent.value(QLatin1String(key)).toString().isEmpty(), key);
 

@@ -90,6 +90,7 @@ private slots:
     {
         QString error;
         QVERIFY2(m_service.open(QStringLiteral(":memory:"), &error), qPrintable(error));
+        m_service.keepRequestLog();
         QVERIFY2(m_service.seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error), qPrintable(error));
         QVERIFY(m_service.listen() != 0);
         m_service.route(QStringLiteral("GET"), QStringLiteral("/terms"), TandroService::Access::Public,
@@ -160,7 +161,7 @@ private slots:
             QVERIFY2(!body.value(QLatin1String(key)).toString().isEmpty(), key);
         const auto me = m_service.lastRequest(QStringLiteral("GET"), kMe);
         QVERIFY(me);
-        QCOMPARE(me->header("Authorization"), "Bearer " + sessionToken().toUtf8());
+        QCOMPARE(me->header("Authorization"), "Bearer " + m_service.redacted(sessionToken().toUtf8()));
     }
 
     void passwordRefused_data()

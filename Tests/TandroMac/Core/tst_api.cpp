@@ -40,6 +40,7 @@ private slots:
     {
         QString error;
         QVERIFY2(m_service.open(QStringLiteral(":memory:"), &error), qPrintable(error));
+        m_service.keepRequestLog();
         QVERIFY2(m_service.seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error), qPrintable(error));
         QVERIFY(m_service.listen() != 0);
         Api::setBase(m_service.baseUrl());
@@ -85,7 +86,10 @@ private slots:
         QCOMPARE(r.error().failure.status, 401);
         const auto logged = m_service.lastRequest(QStringLiteral("GET"), QStringLiteral("/v1/auth/me"));
         QVERIFY(logged);
-        QCOMPARE(QString::fromUtf8(logged->header("Authorization")), expectedAuth);
+        // The log keeps only a fingerprint of the token.
+        const QByteArray sentAuth =
+            expectedAuth.isEmpty() ? QByteArray() : "Bearer " + m_service.redacted(expectedAuth.mid(7).toUtf8());
+        QCOMPARE(logged->header("Authorization"), sentAuth);
         QCOMPARE(logged->header("Accept"), QByteArray("application/json"));
         // A refused token is announced; a call that sent none announces nothing.
         if (expectedAuth.isEmpty())
@@ -110,7 +114,7 @@ private slots:
         const auto logged = m_service.lastRequest(QStringLiteral("POST"), QStringLiteral("/v1/auth/login"));
         QVERIFY(logged);
         QCOMPARE(logged->header("Content-Type"), QByteArray("application/json"));
-        QCOMPARE(logged->body, QByteArray(R"({"email":"a@b.c","password":"x"})"));
+        QCOMPARE(logged->body, R"({"email":"a@b.c","password":")" + m_service.redacted("x") + R"("})");
     }
 
     void statuses_data()

@@ -73,16 +73,18 @@ private slots:
                                         << "M 0 2";
         QTest::newRow("exponent") << "M1e2 -.5e-1"
                                   << "M 100 -0.05";
-        QTest::newRow("lone minus reads 0") << "M--1 0"
-                                            << "M 0 -1, L 0 0";
+        QTest::newRow("lone minus reads 0") << "M--1 0 2"
+                                            << "M 0 -1, L 0 2";
         QTest::newRow("sign splits numbers") << "M1-2"
                                              << "M 1 -2";
         QTest::newRow("fill marker skipped") << "F1M0 0L4 4"
                                              << "M 0 0, L 4 4";
         QTest::newRow("stray characters dropped") << "M0 0 # L 4 4"
                                                   << "M 0 0, L 4 4";
-        QTest::newRow("missing numbers read 0") << "M5 5 L3"
-                                                << "M 5 5, L 3 0";
+        QTest::newRow("a command short of numbers ends the path") << "M5 5 L3"
+                                                                  << "M 5 5";
+        QTest::newRow("an incomplete curve draws nothing") << "M0 0 C1 1 2 2 L5 5"
+                                                           << "M 0 0";
         QTest::newRow("zero radius arc is a line") << "M0 0A0 5 0 0 1 10 0"
                                                    << "M 0 0, L 10 0";
         // A line to the same point adds nothing.

@@ -24,6 +24,7 @@ private slots:
     {
         m_service = std::make_unique<TandroService>();
         QVERIFY(m_service->open(QStringLiteral(":memory:")));
+        m_service->keepRequestLog();
         QVERIFY(m_service->seed(QStringLiteral(TANDRO_SEED_DIR) + QStringLiteral("/demo.json")));
         QVERIFY(m_service->listen() != 0);
         Api::setBase(m_service->baseUrl());
@@ -87,7 +88,7 @@ private slots:
         QCOMPARE(unauthorized, 1);
         const auto logged = m_service->lastRequest(QStringLiteral("GET"), QStringLiteral("/v1/auth/me"));
         QVERIFY(logged);
-        QCOMPARE(logged->header("Authorization"), QByteArray("Bearer stale-token"));
+        QCOMPARE(logged->header("Authorization"), "Bearer " + m_service->redacted("stale-token"));
     }
 
     void noServerIsNoReach()

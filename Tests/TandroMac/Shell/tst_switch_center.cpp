@@ -88,7 +88,7 @@ private slots:
                      .match(sent[1].query)
                      .hasMatch(),
                  qPrintable(sent[1].query));
-        QCOMPARE(sent[1].header("Authorization"), "Bearer " + m_token.toUtf8());
+        QCOMPARE(sent[1].header("Authorization"), "Bearer " + m_service.service().redacted(m_token.toUtf8()));
     }
 
     void answer_data()
@@ -166,7 +166,7 @@ private slots:
         QVERIFY(nextAnswer()); // the next poll, for the new session, carries no tag of the old one
         const LoggedRequest last = seatRequests().constLast();
         QVERIFY2(!last.query.contains(QLatin1String("etag")), qPrintable(last.query));
-        QCOMPARE(last.header("Authorization"), "Bearer " + second.toUtf8());
+        QCOMPARE(last.header("Authorization"), "Bearer " + m_service.service().redacted(second.toUtf8()));
     }
 
     void signOutStopsTheStrip()
@@ -232,7 +232,7 @@ private slots:
         const LoggedRequest post = *m_service.service().lastRequest(QStringLiteral("POST"), path);
         QCOMPARE(QJsonDocument::fromJson(post.body).object(),
                  (QJsonObject{{QStringLiteral("client"), QStringLiteral("native")}}));
-        QCOMPARE(post.header("Authorization"), "Bearer " + m_token.toUtf8());
+        QCOMPARE(post.header("Authorization"), "Bearer " + m_service.service().redacted(m_token.toUtf8()));
         QVERIFY(log.lines().contains(QStringLiteral("switch: moving the meeting to this computer")));
 
         // In the meeting the strip stays down and Switch does nothing.

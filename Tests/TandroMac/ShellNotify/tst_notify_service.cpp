@@ -1,5 +1,4 @@
 #include "ServiceRecordings.h"
-#include "ServiceTimes.h"
 #include "ShDates.h"
 #include "ShellService.h"
 #include "TestEnv.h"
@@ -98,9 +97,10 @@ private slots:
     void recordingProcessingUntilReady()
     {
         TandroService &s = m_service.service();
-        s.db().exec(QStringLiteral("INSERT INTO recordings (id, ownerId, topic, createdOffsetSec, readyOffsetSec) "
-                                   "VALUES ('r-soon', 'u-owner', 'Soon', 0, ?)"),
-                    {ServiceTimes::offsetOf(s, QDateTime::currentDateTimeUtc()) + 3600});
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QVERIFY(ServiceRecordings::add(s, {QStringLiteral("r-soon"), QStringLiteral("u-owner"), QString(),
+                                           QStringLiteral("Soon"), QStringLiteral("ready"), now, 0}));
+        QVERIFY(ServiceRecordings::setReadyAt(s, QStringLiteral("r-soon"), now.addSecs(3600)));
         auto statusOf = [](const Api::Result &r, const QString &id) {
             for (const QJsonValue &v : QJsonDocument::fromJson(r ? *r : QByteArray()).array()) {
                 if (v.toObject().value(QStringLiteral("id")).toString() == id)

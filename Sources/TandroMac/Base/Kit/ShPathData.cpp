@@ -29,7 +29,8 @@ public:
     QPainterPath run()
     {
         const qsizetype n = m_text.size();
-        while (true) {
+        // A command short of numbers ends the path there, as SVG's error handling has it.
+        while (!m_incomplete) {
             skipSeparators();
             if (m_pos >= n)
                 break;
@@ -113,6 +114,8 @@ private:
             text.append(c);
             ++m_pos;
         }
+        if (text.isEmpty())
+            m_incomplete = true;
         bool ok = false;
         const double value = text.toDouble(&ok);
         return ok && std::isfinite(value) ? value : 0.0;
@@ -128,6 +131,8 @@ private:
 
     void moveTo(QPointF p)
     {
+        if (m_incomplete)
+            return;
         if (finite(p))
             m_path.moveTo(p);
         m_current = m_start = p;
@@ -135,6 +140,8 @@ private:
 
     void lineTo(QPointF p)
     {
+        if (m_incomplete)
+            return;
         if (finite(p))
             m_path.lineTo(p);
         m_current = p;
@@ -142,6 +149,8 @@ private:
 
     void cubicTo(QPointF c1, QPointF c2, QPointF p)
     {
+        if (m_incomplete)
+            return;
         if (finite(c1) && finite(c2) && finite(p))
             m_path.cubicTo(c1, c2, p);
         m_current = p;
@@ -219,6 +228,8 @@ private:
 
     void arcTo(double rx, double ry, double angle, bool large, bool sweep, QPointF p2)
     {
+        if (m_incomplete)
+            return;
         const QPointF p1 = m_current;
         rx = std::abs(rx);
         ry = std::abs(ry);
@@ -289,6 +300,7 @@ private:
     QPointF m_start;
     QPointF m_lastControl;
     bool m_cubic = false;
+    bool m_incomplete = false;
     QPainterPath m_path;
 };
 

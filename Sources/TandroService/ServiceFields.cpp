@@ -1,0 +1,94 @@
+#include "ServiceFields.h"
+
+#include <QJsonArray>
+#include <QUrl>
+
+namespace {
+
+struct Oversize
+{
+    const ServiceRouteRules &rules;
+    qsizetype defaultMax;
+    QStringList found;
+
+    void check(const QString &name, const QString &path, qsizetype chars)
+    {
+        const qsizetype max = rules.maxChars.value(name, defaultMax);
+        if (chars > max)
+            found.append(ServiceFields::tooLong(path, max));
+    }
+
+    void walk(const QJsonValue &value, const QString &name, const QString &path)
+    {
+        if (value.isString()) {
+            check(name, path, value.toString().size());
+        } else if (value.isObject()) {
+            const QJsonObject object = value.toObject();
+            for (auto it = object.begin(); it != object.end(); ++it)
+                walk(it.value(), it.key(), path.isEmpty() ? it.key() : path + u'.' + it.key());
+        } else if (value.isArray()) {
+            const QJsonArray array = value.toArray();
+            for (qsizetype i = 0; i < array.size(); ++i)
+                walk(array.at(i), name, QStringLiteral("%1[%2]").arg(path).arg(i));
+        }
+    }
+};
+
+} // namespace
+
+ServiceFields::ServiceFields(const QJsonObject &object)
+    : m_object(object)
+{
+}
+
+std::optional<QString> ServiceFields::text(const QString &name, Need need)
+{
+    const QJsonValue value = m_object.value(name);
+    if (value.isUndefined() || value.isNull()) {
+        if (need == Need::Optional)
+            return QString();
+        m_problems.append(QStringLiteral("%1 should not be empty").arg(name));
+        return std::nullopt;
+    }
+    if (!value.isString()) {
+        m_problems.append(QStringLiteral("%1 must be a string").arg(name));
+        return std::nullopt;
+    }
+    const QString text = value.toString();
+    if (need == Need::Required && text.trimmed().isEmpty()) {
+        m_problems.append(QStringLiteral("%1 should not be empty").arg(name));
+        return std::nullopt;
+    }
+    return text;
+}
+
+QString ServiceFields::tooLong(const QString &name, qsizetype maxChars)
+{
+    return QStringLiteral("%1 must be shorter than or equal to %2 characters").arg(name).arg(maxChars);
+}
+
+QStringList ServiceFields::oversized(const ServiceRequest &request, const ServiceRouteRules &rules,
+                                     qsizetype defaultMax)
+{
+    Oversize scan{rules, defaultMax, {}};
+    for (const auto &[key, value] : request.query.queryItems(QUrl::FullyDecoded))
+        scan.check(key, key, value.size());
+    if (request.header("Content-Type").contains("x-www-form-urlencoded")) {
+        QByteArray text = request.body;
+        text.replace('+', ' ');
+        for (const QByteArray &piece : text.split('&')) {
+            const qsizetype eq = piece.indexOf('=');
+            if (eq < 0)
+                continue;
+            const QString key = QUrl::fromPercentEncoding(piece.left(eq));
+            scan.check(key, key, QUrl::fromPercentEncoding(piece.mid(eq + 1)).size());
+        }
+    } else if (!request.body.isEmpty()) {
+        const QJsonDocument doc = QJsonDocument::fromJson(request.body);
+        if (doc.isObject())
+            scan.walk(doc.object(), QString(), QString());
+        else if (doc.isArray())
+            scan.walk(doc.array(), QString(), QString());
+    }
+    return scan.found;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Reads the members of a request's JSON body with the checks every route shares, each problem
+// a sentence that names the field and says what is wrong with it.
+
+#include "ServiceTypes.h"
+
+#include <QJsonObject>
+#include <QStringList>
+
+#include <optional>
+
+class ServiceFields
+{
+public:
+    enum class Need { Required, Optional };
+
+    explicit ServiceFields(const QJsonObject &object);
+
+    // A text member. Required: absent, null or blank is "<name> should not be empty"; any other
+    // type is "<name> must be a string". Absent optional members read as an empty text. (Lengths
+    // are the route's rules, checked before the handler runs.)
+    std::optional<QString> text(const QString &name, Need need);
+
+    bool ok() const { return m_problems.isEmpty(); }
+    const QStringList &problems() const { return m_problems; }
+    void add(const QString &problem) { m_problems.append(problem); }
+    ServiceReply refusal() const { return ServiceReply::errors(400, m_problems); }
+
+    static QString tooLong(const QString &name, qsizetype maxChars);
+    // Texts anywhere in the request (JSON or form body, query) longer than the route allows:
+    // the rule's bound for a field of that name, else `defaultMax`.
+    static QStringList oversized(const ServiceRequest &request, const ServiceRouteRules &rules, qsizetype defaultMax);
+
+private:
+    QJsonObject m_object;
+    QStringList m_problems;
+};

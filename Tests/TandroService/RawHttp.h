@@ -1,0 +1,50 @@
+#pragma once
+// A bare HTTP/1.1 client for the service's tests: sends exactly the bytes a test gives and reads
+// the answer back, so requests no ordinary client would send can be made.
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QTcpSocket>
+
+#include <memory>
+
+class RawHttp
+{
+public:
+    struct Answer
+    {
+        int status = 0; // 0 when none came
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+        bool closed = false; // the service closed the connection after it
+
+        QByteArray header(const QByteArray &name) const;
+        QJsonObject json() const;
+        // The "message" as one text; a list joined by "|".
+        QString message() const;
+    };
+
+    explicit RawHttp(quint16 port);
+
+    bool connect();
+    // Writes bytes as they are.
+    void send(const QByteArray &bytes);
+    // Reads one answer (after a "100 Continue", the final one).
+    Answer read(int timeoutMs = 5000);
+    // Whether the service closes the connection within the time.
+    bool waitClosed(int timeoutMs);
+    QTcpSocket &socket() { return *m_socket; }
+
+    // One request on a new connection: method, target, extra header lines, body.
+    static Answer request(quint16 port, const QByteArray &method, const QByteArray &target,
+                          const QByteArray &headers = {}, const QByteArray &body = {});
+    static Answer json(quint16 port, const QByteArray &method, const QByteArray &target, const QJsonObject &body,
+                       const QString &token = {});
+
+private:
+    quint16 m_port;
+    std::unique_ptr<QTcpSocket> m_socket;
+    QByteArray m_buffer;
+};

@@ -1,0 +1,154 @@
+#include "RawHttp.h"
+#include "ServicePasswords.h"
+#include "TandroService.h"
+#include "TestEnv.h"
+
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSemaphore>
+#include <QTest>
+
+#include <memory>
+
+// Signing in under attack: failed tries throttled per account and per client address, the same
+// work whether or not an address has an account, and password checks off the event loop.
+class TestServiceSignIn : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TandroService> m_service;
+    QDateTime m_now = QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
+    RawHttp::Answer login(const QString &email, const QString &password)
+    {
+        return RawHttp::json(m_service->port(), "POST", "/v1/auth/login",
+                             QJsonObject{{"email", email}, {"password", password}});
+    }
+
+private slots:
+    void init()
+    {
+        m_service = std::make_unique<TandroService>();
+        m_service->setClock([this] { return m_now; });
+        QString error;
+        QVERIFY2(m_service->open(QStringLiteral(":memory:"), &error), qPrintable(error));
+        QVERIFY2(m_service->seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error), qPrintable(error));
+        QVERIFY(m_service->listen() != 0);
+    }
+
+    void cleanup() { m_service.reset(); }
+
+    void throttle_data()
+    {
+        // Steps "email password status", or "+seconds" to move the clock on; "*N" repeats a step.
+        QTest::addColumn<QStringList>("steps");
+        const QString owner = QStringLiteral("owner@northfield.test");
+        const QString right = QStringLiteral("owner-demo-2026");
+        QTest::newRow("sixth wrong password waits")
+            << QStringList{owner + " wrong 401 *5", owner + " wrong 429", owner + " " + right + " 429",
+                           "Owner@Northfield.TEST " + right + " 429", "+599", owner + " " + right + " 429", "+2",
+                           owner + " " + right + " 200"};
+        QTest::newRow("unknown address is throttled the same")
+            << QStringList{"ghost@northfield.test wrong 401 *5", "ghost@northfield.test wrong 429"};
+        QTest::newRow("success clears the account's count")
+            << QStringList{owner + " wrong 401 *4", owner + " " + right + " 200", owner + " wrong 401 *4",
+                           owner + " " + right + " 200"};
+        QStringList spread;
+        for (int i = 0; i < 20; ++i)
+            spread << QStringLiteral("guess%1@northfield.test wrong 401").arg(i);
+        spread << QStringLiteral("guess-last@northfield.test wrong 429") << owner + " " + right + " 429";
+        QTest::newRow("one address across many accounts") << spread;
+        QTest::newRow("another account is not held up")
+            << QStringList{owner + " wrong 401 *5", owner + " wrong 429",
+                           "teacher@northfield.test teacher-demo-2026 200"};
+    }
+
+    void throttle()
+    {
+        QFETCH(QStringList, steps);
+        for (const QString &step : steps) {
+            if (step.startsWith(u'+')) {
+                m_now = m_now.addSecs(step.mid(1).toInt());
+                continue;
+            }
+            const QStringList parts = step.split(u' ');
+            const int times = parts.size() > 3 ? parts[3].mid(1).toInt() : 1;
+            for (int i = 0; i < times; ++i) {
+                const RawHttp::Answer a = login(parts[0], parts[1]);
+                QVERIFY2(a.status == parts[2].toInt(), qPrintable(step + " got " + QString::number(a.status)));
+                if (a.status == 429) {
+                    QVERIFY(a.header("Retry-After").toInt() > 0);
+                    QVERIFY(a.message().startsWith(QLatin1String("Too many failed sign-in attempts.")));
+                    QVERIFY(!a.json().contains(QStringLiteral("accessToken")));
+                }
+            }
+        }
+    }
+
+    void waitIsTheOldestFailuresAge()
+    {
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(login(QStringLiteral("owner@northfield.test"), QStringLiteral("wrong")).status, 401);
+            m_now = m_now.addSecs(60);
+        }
+        // The first failure leaves the ten-minute window five minutes from now.
+        const RawHttp::Answer a = login(QStringLiteral("owner@northfield.test"), QStringLiteral("wrong"));
+        QCOMPARE(a.status, 429);
+        QCOMPARE(a.header("Retry-After"), QByteArray("300"));
+        QCOMPARE(a.message(), QStringLiteral("Too many failed sign-in attempts. Try again in 5 minutes."));
+    }
+
+    void unknownAddressCostsTheSameWork()
+    {
+        const quint64 start = ServicePasswords::derivations();
+        QCOMPARE(login(QStringLiteral("owner@northfield.test"), QStringLiteral("wrong")).status, 401);
+        const quint64 known = ServicePasswords::derivations() - start;
+        QCOMPARE(login(QStringLiteral("nobody@northfield.test"), QStringLiteral("wrong")).status, 401);
+        const quint64 unknown = ServicePasswords::derivations() - start - known;
+        QCOMPARE(known, quint64(1));
+        QCOMPARE(unknown, known);
+    }
+
+    void otherRequestsFlowWhileAPasswordIsChecked()
+    {
+        // Every worker is held, so the sign-in stays in its password check.
+        QSemaphore held;
+        const int workers = m_service->hashPool().maxThreadCount();
+        for (int i = 0; i < workers; ++i)
+            m_service->hashPool().start([&held] { held.acquire(); });
+        RawHttp signIn(m_service->port());
+        QVERIFY(signIn.connect());
+        const QByteArray body = R"({"email":"owner@northfield.test","password":"owner-demo-2026"})";
+        signIn.send("POST /v1/auth/login HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: " +
+                    QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        QCOMPARE(RawHttp::request(m_service->port(), "GET", "/v1/auth/providers").status, 200);
+        QCOMPARE(signIn.socket().bytesAvailable(), 0);
+        held.release(workers);
+        QCOMPARE(signIn.read().status, 200);
+    }
+
+    void providerFormIsThrottled()
+    {
+        const QByteArray start = "/v1/auth/oauth/google/start?client=desktop&intent=signin&port=5000"
+                                 "&dstate=abcdefghijklmnop&challenge=" + QByteArray(43, 'c');
+        const RawHttp::Answer page = RawHttp::request(m_service->port(), "GET", start);
+        QCOMPARE(page.status, 200);
+        const QString flow = QRegularExpression(QStringLiteral("name=\"flow\" value=\"([^\"]+)\""))
+                                 .match(QString::fromUtf8(page.body))
+                                 .captured(1);
+        QVERIFY(!flow.isEmpty());
+        const QByteArray form = "Content-Type: application/x-www-form-urlencoded\r\n";
+        const QByteArray wrong = "flow=" + flow.toUtf8() + "&login=owner%40northfield.test&password=nope&action=signin";
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(RawHttp::request(m_service->port(), "POST", "/v1/auth/oauth/google/signin", form, wrong).status,
+                     401);
+        const RawHttp::Answer held =
+            RawHttp::request(m_service->port(), "POST", "/v1/auth/oauth/google/signin", form, wrong);
+        QCOMPARE(held.status, 429);
+        QVERIFY(held.header("Retry-After").toInt() > 0);
+        QVERIFY(held.body.contains("Too many failed sign-in attempts."));
+    }
+};
+
+TANDRO_TEST_MAIN_CORE(TestServiceSignIn)
+#include "tst_service_signin.moc"

@@ -1,0 +1,188 @@
+#include "RawHttp.h"
+#include "TandroService.h"
+#include "TestEnv.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// The database under the service: a locked database answers with an error and stores nothing,
+// the journal and busy settings, and stored times that a restart does not move.
+class TestServiceStorage : public QObject
+{
+    Q_OBJECT
+
+    const QDateTime kFirstStart = QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
+    QTemporaryDir m_dir;
+
+    QString file(const QString &name) const { return m_dir.filePath(name); }
+
+    static std::unique_ptr<TandroService> start(const QString &db, const QDateTime &clock)
+    {
+        auto service = std::make_unique<TandroService>();
+        service->setClock([clock] { return clock; });
+        QString error;
+        if (!service->open(db, &error) || !service->seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) ||
+            service->listen() == 0) {
+            qWarning() << "service:" << error;
+            return nullptr;
+        }
+        return service;
+    }
+
+    // A second connection to the same file that holds the write lock while it lives.
+    struct Lock
+    {
+        QString name;
+        explicit Lock(const QString &db, const QString &connection)
+            : name(connection)
+        {
+            QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            c.setDatabaseName(db);
+            c.open();
+            QSqlQuery(c).exec(QStringLiteral("BEGIN IMMEDIATE"));
+        }
+        ~Lock()
+        {
+            {
+                QSqlDatabase c = QSqlDatabase::database(name);
+                QSqlQuery(c).exec(QStringLiteral("ROLLBACK"));
+                c.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        }
+    };
+
+    static QJsonObject findMeeting(const QJsonArray &list, const QString &id)
+    {
+        for (const QJsonValue &v : list) {
+            if (v.toObject().value(QStringLiteral("meetingId")).toString() == id)
+                return v.toObject();
+        }
+        return {};
+    }
+
+private slots:
+    void writeAheadLogAndBusyWait()
+    {
+        const auto service = start(file(QStringLiteral("wal.sqlite")), kFirstStart);
+        QVERIFY(service);
+        QCOMPARE(service->db().scalar(QStringLiteral("PRAGMA journal_mode"))->toString(), QStringLiteral("wal"));
+        QVERIFY(service->db().scalar(QStringLiteral("PRAGMA busy_timeout"))->toInt() >= 1000);
+    }
+
+    void lockedDatabaseAnswersWithAnError_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<QString>("changedTable"); // nothing may be added to it
+        QTest::addColumn<int>("statusAfter");      // once the lock is gone
+        QTest::newRow("sign-in")
+            << QByteArray("POST") << QByteArray("/v1/auth/login")
+            << QJsonObject{{"email", "owner@northfield.test"}, {"password", "owner-demo-2026"}}
+            << QStringLiteral("sessions") << 200;
+        QTest::newRow("new meeting") << QByteArray("POST") << QByteArray("/v1/meetings")
+                                     << QJsonObject{{"topic", "Locked"}} << QStringLiteral("meetings") << 201;
+        QTest::newRow("personal room made on first ask")
+            << QByteArray("GET") << QByteArray("/v1/meetings/personal") << QJsonObject() << QStringLiteral("meetings")
+            << 200;
+    }
+
+    void lockedDatabaseAnswersWithAnError()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, target);
+        QFETCH(QJsonObject, body);
+        QFETCH(QString, changedTable);
+        QFETCH(int, statusAfter);
+        const QString db = file(QStringLiteral("locked-%1.sqlite").arg(QTest::currentDataTag()).replace(u' ', u'-'));
+        const auto service = start(db, kFirstStart);
+        QVERIFY(service);
+        // A student has no personal room yet; the first ask makes one.
+        const QString token = service->createSession(QStringLiteral("u-student1"));
+        QVERIFY(!token.isEmpty());
+        QVERIFY(service->db().setBusyTimeout(50));
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM ") + changedTable;
+        const int before = service->db().scalar(count)->toInt();
+        {
+            Lock lock(db, QStringLiteral("locker"));
+            const RawHttp::Answer a = RawHttp::json(service->port(), method, target, body, token);
+            QCOMPARE(a.status, 503);
+            QCOMPARE(a.message(), QStringLiteral("The service is busy. Try again in a moment."));
+            QCOMPARE(a.header("Retry-After"), QByteArray("1"));
+            QVERIFY(!a.json().contains(QStringLiteral("accessToken")));
+        }
+        QCOMPARE(service->db().scalar(count)->toInt(), before);
+        QCOMPARE(RawHttp::json(service->port(), method, target, body, token).status, statusAfter);
+        QCOMPARE(service->db().scalar(count)->toInt(), before + 1);
+    }
+
+    void timesStayPutAcrossRestarts()
+    {
+        const QString db = file(QStringLiteral("restart.sqlite"));
+        auto readMine = [](TandroService &s) {
+            const QString token = s.createSession(QStringLiteral("u-owner"));
+            const RawHttp::Answer mine = RawHttp::request(s.port(), "GET", "/v1/meetings/mine",
+                                                          "Authorization: Bearer " + token.toUtf8() + "\r\n");
+            const RawHttp::Answer recordings = RawHttp::request(s.port(), "GET", "/v1/recordings/mine",
+                                                                "Authorization: Bearer " + token.toUtf8() + "\r\n");
+            QStringList created;
+            for (const QJsonValue &v : QJsonDocument::fromJson(recordings.body).array())
+                created << v[QStringLiteral("id")].toString() + u' ' + v[QStringLiteral("createdAt")].toString();
+            return std::make_pair(QJsonDocument::fromJson(mine.body).array(), created);
+        };
+        auto first = start(db, kFirstStart);
+        QVERIFY(first);
+        const auto [meetings, recordings] = readMine(*first);
+        // Seeded relative to the first start: four minutes after it.
+        QCOMPARE(findMeeting(meetings, QStringLiteral("5128403617")).value("scheduledAt").toString(),
+                 QStringLiteral("2026-03-02T09:04:00.000Z"));
+        first.reset();
+
+        // Five hours later: nothing moved.
+        const auto again = start(db, kFirstStart.addSecs(5 * 3600));
+        QVERIFY(again);
+        const auto [meetingsAfter, recordingsAfter] = readMine(*again);
+        QCOMPARE(meetingsAfter, meetings);
+        QCOMPARE(recordingsAfter, recordings);
+        QVERIFY(recordings.contains(QStringLiteral("rec-governors-0414 2026-03-02T08:35:00.000Z")));
+        QCOMPARE(findMeeting(meetingsAfter, QStringLiteral("6039174825")).value("scheduledAt").toString(),
+                 QStringLiteral("2026-03-03T11:00:00.000Z"));
+    }
+
+    void olderDatabaseIsMovedOn()
+    {
+        // Seconds from each start, as the service kept them before.
+        const QString db = file(QStringLiteral("older.sqlite"));
+        {
+            QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
+            c.setDatabaseName(db);
+            QVERIFY(c.open());
+            QSqlQuery q(c);
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE meeting_times (meetingId TEXT PRIMARY KEY, startOffsetSec "
+                                          "INTEGER, durationMin INTEGER NOT NULL DEFAULT 0, type TEXT NOT NULL DEFAULT "
+                                          "'scheduled', status TEXT NOT NULL DEFAULT 'scheduled')")));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO meeting_times (meetingId, startOffsetSec) VALUES ('m1', 600), "
+                                          "('m2', NULL)")));
+            c.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("older"));
+        const auto service = start(db, kFirstStart);
+        QVERIFY(service);
+        QCOMPARE(service->db().scalar(QStringLiteral("SELECT startUtcSec FROM meeting_times WHERE meetingId = 'm1'"))
+                     ->toLongLong(),
+                 kFirstStart.toSecsSinceEpoch() + 600);
+        QVERIFY(service->db().scalar(QStringLiteral("SELECT startUtcSec FROM meeting_times WHERE meetingId = 'm2'"))
+                    ->isNull());
+    }
+};
+
+TANDRO_TEST_MAIN_CORE(TestServiceStorage)
+#include "tst_service_storage.moc"
