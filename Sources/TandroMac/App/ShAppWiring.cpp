@@ -9,6 +9,9 @@
 #include "ShHomeModel.h"
 #include "ShLib.h"
 #include "ShLive.h"
+#include "MtLoopbackRooms.h"
+#include "MtMeetingMaker.h"
+#include "loopback/LoopbackHub.h"
 #include "ShReminders.h"
 #include "ShSessionTargets.h"
 #include "ShSwitchCenter.h"
@@ -87,4 +90,9 @@ void ShAppWiring::install()
                          [] { ShHomeModel::shared().refreshSearchResults(); });
     QObject::connect(&ShAuthModel::shared(), &ShAuthModel::sessionSettled, &ShDeepLinkCenter::shared(),
                      [] { ShDeepLinkCenter::shared().replayPending(); });
+    // Meeting windows get the meeting area's session. The room client: every address goes to the
+    // loopback room for now; ws:// and wss:// addresses go to the LiveKit client once it is here.
+    static MtLoopbackRooms rooms(tandro::room::LoopbackHub::shared());
+    static MtMeetingMaker meetings(rooms);
+    ShMeetingMaker::setShared(&meetings);
 }
