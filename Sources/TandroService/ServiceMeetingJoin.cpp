@@ -7,8 +7,10 @@
 #include "RoomToken.h"
 
 #include <QHash>
+#include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageAuthenticationCode>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <variant>
@@ -103,6 +105,31 @@ QString userName(TandroService &s, const QString &userId)
     return name ? name->toString() : QString();
 }
 
+QByteArray base64Url(const QByteArray &data)
+{
+    return data.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
+// The chat's own token: it names the sender's identity for the chat calls and opens no room.
+std::optional<QString> chatToken(TandroService &s, const QString &identity, const QString &meetingId)
+{
+    auto secret = s.db().scalar(QStringLiteral("SELECT value FROM meta WHERE key = 'chatSecret'"));
+    if (!secret || secret->toString().isEmpty()) {
+        const QString made = randomHex(32);
+        if (!s.db().exec(QStringLiteral("INSERT OR REPLACE INTO meta (key, value) VALUES ('chatSecret', ?)"), {made}))
+            return std::nullopt;
+        secret = made;
+    }
+    const QByteArray head = base64Url(R"({"alg":"HS256","typ":"JWT"})");
+    const QJsonObject claims{{QStringLiteral("identity"), identity},
+                             {QStringLiteral("meetingId"), meetingId},
+                             {QStringLiteral("exp"), s.now().toSecsSinceEpoch() + kTokenTtl}};
+    const QByteArray body = base64Url(QJsonDocument(claims).toJson(QJsonDocument::Compact));
+    const QByteArray signature =
+        QMessageAuthenticationCode::hash(head + '.' + body, secret->toString().toUtf8(), QCryptographicHash::Sha256);
+    return QString::fromLatin1(head + '.' + body + '.' + base64Url(signature));
+}
+
 // Everything a client needs to enter the room; nullopt when no token could be made.
 std::optional<QJsonObject> grant(TandroService &s, const Meeting &m, const QString &identity, const QString &name,
                                  bool host)
@@ -113,10 +140,9 @@ std::optional<QJsonObject> grant(TandroService &s, const Meeting &m, const QStri
     tandro::room::RoomGrants media;
     media.room = m.id;
     media.roomAdmin = host;
-    // The chat token names the same identity but opens no room.
-    tandro::room::RoomGrants chat;
-    chat.roomJoin = false;
-    chat.room = m.id;
+    const auto chat = chatToken(s, identity, m.id);
+    if (!chat)
+        return std::nullopt;
     const Settings settings = settingsOf(s, m.id);
     QString joinUrl = kWebBase + QStringLiteral("/j/") + m.id;
     if (host && !m.passcode.isEmpty())
@@ -124,7 +150,7 @@ std::optional<QJsonObject> grant(TandroService &s, const Meeting &m, const QStri
     return QJsonObject{
         {QStringLiteral("url"), roomLink(s).url},
         {QStringLiteral("token"), keys->mint(identity, name, media, {}, kTokenTtl)},
-        {QStringLiteral("chatToken"), keys->mint(identity, name, chat, {}, kTokenTtl)},
+        {QStringLiteral("chatToken"), *chat},
         {QStringLiteral("joinUrl"), joinUrl},
         {QStringLiteral("passcode"), host ? m.passcode : QString()},
         {QStringLiteral("topic"), m.topic},
@@ -202,7 +228,8 @@ ServiceReply join(TandroService &s, const ServiceRequest &req)
         const QString waitId = QStringLiteral("w-") + randomHex(8);
         if (!s.db().exec(QStringLiteral("INSERT INTO meeting_waiters (waitId, meetingId, name, userId, identity, "
                                         "createdAt) VALUES (?, ?, ?, ?, ?, ?)"),
-                         {waitId, m->id, shown, userId, identity, s.now().toMSecsSinceEpoch()}))
+                         {waitId, m->id, shown, userId.isEmpty() ? QStringLiteral("") : userId, identity,
+                          s.now().toMSecsSinceEpoch()}))
             return s.storageFailure();
         return ServiceReply::json(waitingAnswer(s, *m, waitId));
     }

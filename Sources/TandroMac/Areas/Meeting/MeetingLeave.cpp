@@ -2,6 +2,7 @@
 #include "MeetingSession.h"
 
 #include "MtApi.h"
+#include "MtRoomEvents.h"
 #include "MtRun.h"
 
 #include "RoomClient.h"
@@ -15,6 +16,9 @@ QCoro::Task<> MeetingSession::tearDown()
         timer->reset();
     }
     co_await runDisconnectCapped(kDisconnectCapSeconds);
+    // What the closed room still had to say (its own goodbye among it) no longer applies.
+    if (self)
+        m_events->take();
 }
 
 void MeetingSession::leaveMeeting()
@@ -25,16 +29,24 @@ void MeetingSession::leaveMeeting()
     const bool wasHost = m_isHost;
     const bool inRoomNow = inRoom();
     MtRun::step(QStringLiteral("leave: Leave meeting chosen"));
-    [](QPointer<MeetingSession> self, bool wasHost, bool inRoomNow) -> QCoro::Task<> {
-        co_await self->tearDown();
-        if (!self)
-            co_return;
-        self->m_leaving = false;
-        if (inRoomNow && !wasHost)
-            self->showStatus(MtStatusCard::YouLeft);
-        else
-            self->goHome();
-    }(QPointer<MeetingSession>(this), wasHost, inRoomNow);
+    // On the next turn, as a click handler would: a second click meanwhile sees `leaving`.
+    QMetaObject::invokeMethod(
+        this,
+        [self = QPointer<MeetingSession>(this), wasHost, inRoomNow] {
+            if (!self)
+                return;
+            [](QPointer<MeetingSession> self, bool wasHost, bool inRoomNow) -> QCoro::Task<> {
+                co_await self->tearDown();
+                if (!self)
+                    co_return;
+                self->m_leaving = false;
+                if (inRoomNow && !wasHost)
+                    self->showStatus(MtStatusCard::YouLeft);
+                else
+                    self->goHome();
+            }(self, wasHost, inRoomNow);
+        },
+        Qt::QueuedConnection);
 }
 
 void MeetingSession::endForAll()
@@ -45,19 +57,28 @@ void MeetingSession::endForAll()
     m_endingForAll = true;
     const QString id = m_meetingId;
     MtRun::step(QStringLiteral("leave: End meeting for all chosen"));
-    [](QPointer<MeetingSession> self, QString id) -> QCoro::Task<> {
-        // Whatever the service answers, the host leaves.
-        if (!id.isEmpty())
-            co_await MtApi::call(QStringLiteral("POST"),
-                                 QStringLiteral("/meetings/") + id + QStringLiteral("/host/end"), QJsonObject());
-        if (!self)
-            co_return;
-        co_await self->tearDown();
-        if (!self)
-            co_return;
-        self->m_leaving = false;
-        self->goHome();
-    }(QPointer<MeetingSession>(this), id);
+    // On the next turn, as a click handler would: a second click meanwhile sees `leaving`.
+    QMetaObject::invokeMethod(
+        this,
+        [self = QPointer<MeetingSession>(this), id] {
+            if (!self)
+                return;
+            [](QPointer<MeetingSession> self, QString id) -> QCoro::Task<> {
+                // Whatever the service answers, the host leaves.
+                if (!id.isEmpty())
+                    co_await MtApi::call(QStringLiteral("POST"),
+                                         QStringLiteral("/meetings/") + id + QStringLiteral("/host/end"),
+                                         QJsonObject());
+                if (!self)
+                    co_return;
+                co_await self->tearDown();
+                if (!self)
+                    co_return;
+                self->m_leaving = false;
+                self->goHome();
+            }(self, id);
+        },
+        Qt::QueuedConnection);
 }
 
 void MeetingSession::cancelJoin()
@@ -65,11 +86,19 @@ void MeetingSession::cancelJoin()
     MtRun::step(QStringLiteral("leave: the join was cancelled before the room opened"));
     m_leaving = true;
     ++m_joinGen;
-    [](QPointer<MeetingSession> self) -> QCoro::Task<> {
-        co_await self->tearDown();
-        if (self)
-            self->goHome();
-    }(QPointer<MeetingSession>(this));
+    // On the next turn, as a click handler would: a second click meanwhile sees `leaving`.
+    QMetaObject::invokeMethod(
+        this,
+        [self = QPointer<MeetingSession>(this)] {
+            if (!self)
+                return;
+            [](QPointer<MeetingSession> self) -> QCoro::Task<> {
+                co_await self->tearDown();
+                if (self)
+                    self->goHome();
+            }(self);
+        },
+        Qt::QueuedConnection);
 }
 
 void MeetingSession::showStatus(MtStatusCard card)
