@@ -57,7 +57,10 @@ start_service() {
     mkdir -p "$data"
     local out
     out="$(mktemp)"
-    "$BUILD/bin/tandro-service" --port 0 --db "$data/demo.sqlite" --seed demo >"$out" 2>&1 &
+    # The room key pair, for the app's in-process rooms to check the service's grants.
+    ROOM_KEYS="$data/room-keys.json"
+    "$BUILD/bin/tandro-service" --port 0 --db "$data/demo.sqlite" --seed demo --room-keys-file "$ROOM_KEYS" \
+        >"$out" 2>&1 &
     SERVICE_PID=$!
     local i
     for i in $(seq 1 100); do
@@ -107,13 +110,13 @@ cmd_run() {
     trap 'exit 130' INT TERM
     say "stand-in service at $SERVICE_BASE"
     local status=0
-    TANDRO_API_BASE="$SERVICE_BASE" no_proxy="127.0.0.1,localhost${no_proxy:+,$no_proxy}" \
+    TANDRO_API_BASE="$SERVICE_BASE" TANDRO_ROOM_KEYS_FILE="$ROOM_KEYS" no_proxy="127.0.0.1,localhost${no_proxy:+,$no_proxy}" \
         "$BUILD/bin/tandro" "$@" || status=$?
     return "$status"
 }
 
 # The plain cores and the core state run once more under address and undefined-behaviour sanitizers.
-SANITIZED_TESTS='^tst_(e2ee_.*|settings_store|log|app_state|sh_api|room_token|loopback_room)$'
+SANITIZED_TESTS='^tst_(e2ee_.*|settings_store|log|app_state|sh_api|room_token|loopback_room|meeting_join|meeting_room)$'
 
 cmd_test() {
     cmd_setup

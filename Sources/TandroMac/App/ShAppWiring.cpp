@@ -9,6 +9,7 @@
 #include "ShHomeModel.h"
 #include "ShLib.h"
 #include "ShLive.h"
+#include "TdxLog.h"
 #include "MtLoopbackRooms.h"
 #include "MtMeetingMaker.h"
 #include "loopback/LoopbackHub.h"
@@ -93,6 +94,9 @@ void ShAppWiring::install()
     // Meeting windows get the meeting area's session. The room client: every address goes to the
     // loopback room for now; ws:// and wss:// addresses go to the LiveKit client once it is here.
     static MtLoopbackRooms rooms(tandro::room::LoopbackHub::shared());
+    if (const QString keys = qEnvironmentVariable("TANDRO_ROOM_KEYS_FILE");
+        !keys.isEmpty() && !MtLoopbackRooms::loadKeys(tandro::room::LoopbackHub::shared(), keys))
+        TdxLog::line(QStringLiteral("meeting: the room keys file could not be read"));
     static MtMeetingMaker meetings(rooms);
     ShMeetingMaker::setShared(&meetings);
 }

@@ -16,7 +16,7 @@
 #include "loopback/LoopbackHub.h"
 #include "loopback/LoopbackRoom.h"
 
-#include <QSqlQuery>
+#include "TdxPaths.h"
 
 inline const QString kOpenMeeting = QStringLiteral("4817302956"); // hosted by the teacher, no passcode
 inline const QString kPassMeeting = QStringLiteral("7290461385"); // hosted by the owner, passcode
@@ -38,11 +38,12 @@ struct MeetingWorld
         if (!shell.start())
             return false;
         TandroService &s = shell.service();
-        if (!ServiceRoomKeys::ensure(s.db()))
+        // The hub learns the service's key pair the way the app does: from the keys file.
+        const auto keys = ServiceRoomKeys::ensure(s.db());
+        const QString keysFile = TdxPaths::appSupport() + QStringLiteral("/room-keys.json");
+        if (!keys || !TdxPaths::ensureDir(TdxPaths::appSupport()) || !keys->writeFile(keysFile) ||
+            !MtLoopbackRooms::loadKeys(hub, keysFile))
             return false;
-        const auto key = s.db().scalar(QStringLiteral("SELECT value FROM meta WHERE key = 'roomKey'"));
-        const auto secret = s.db().scalar(QStringLiteral("SELECT value FROM meta WHERE key = 'roomSecret'"));
-        hub.addKey(key->toString(), secret->toString().toUtf8());
         hub.setSpeakerTimerEnabled(false);
         ServiceMeetingJoin::RoomLink link;
         link.sendData = [this](const QString &url, const QString &room, const QByteArray &payload,

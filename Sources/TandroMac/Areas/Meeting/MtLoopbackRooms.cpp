@@ -2,6 +2,10 @@
 
 #include "loopback/LoopbackRoom.h"
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 MtLoopbackRooms::MtLoopbackRooms(tandro::room::LoopbackHub &hub)
     : m_hub(hub)
 {
@@ -10,4 +14,18 @@ MtLoopbackRooms::MtLoopbackRooms(tandro::room::LoopbackHub &hub)
 std::unique_ptr<tandro::room::RoomClient> MtLoopbackRooms::makeRoom(const QString &)
 {
     return std::make_unique<tandro::room::LoopbackRoom>(m_hub);
+}
+
+bool MtLoopbackRooms::loadKeys(tandro::room::LoopbackHub &hub, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QJsonObject pair = QJsonDocument::fromJson(file.read(64 * 1024)).object();
+    const QString key = pair.value(QStringLiteral("key")).toString();
+    const QString secret = pair.value(QStringLiteral("secret")).toString();
+    if (key.isEmpty() || secret.isEmpty())
+        return false;
+    hub.addKey(key, secret.toUtf8());
+    return true;
 }

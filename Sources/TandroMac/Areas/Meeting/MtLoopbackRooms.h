@@ -13,6 +13,10 @@ public:
     explicit MtLoopbackRooms(tandro::room::LoopbackHub &hub);
     std::unique_ptr<tandro::room::RoomClient> makeRoom(const QString &url) override;
 
+    // Lets the hub accept tokens signed with the pair in a {"key":…,"secret":…} file; false when
+    // the file cannot be read.
+    static bool loadKeys(tandro::room::LoopbackHub &hub, const QString &path);
+
 private:
     tandro::room::LoopbackHub &m_hub;
 };
