@@ -13,6 +13,8 @@
 #include "ServiceMeetingJoin.h"
 #include "ServiceRoomKeys.h"
 
+#include "AudioDeviceManager.h"
+#include "fake/FakeMediaDevices.h"
 #include "loopback/LoopbackHub.h"
 #include "loopback/LoopbackRoom.h"
 
@@ -29,7 +31,9 @@ struct MeetingWorld
     ShellService shell;
     tandro::room::LoopbackHub hub;
     FakeClock clock;
-    MtLoopbackRooms loopback{hub};
+    tandro::room::FakeMediaDevices devices;
+    tandro::room::AudioDeviceManager audio{devices};
+    MtLoopbackRooms loopback{hub, &devices, &audio};
     MtRoomFactory *rooms = &loopback;
     QString teacherToken;
 

@@ -1,6 +1,7 @@
 // The join against the stand-in service: host seat, guest join, passcode, waiting room,
 // cancelling in each phase, answers that must not be connected to, and the connect watchdog.
 #include "MeetingWorld.h"
+#include "MtOnce.h"
 #include "TestEnv.h"
 
 #include <QCoroSignal>
@@ -18,36 +19,37 @@ public:
     using LoopbackRoom::LoopbackRoom;
     QCoro::Task<tandro::room::RoomResult<void>> connect(QString, QString, tandro::room::RoomOptions) override
     {
-        co_await qCoro(&m_stop, &QTimer::timeout);
+        setState(tandro::room::ConnectionState::Connecting);
+        co_await qCoro(&m_stop, &MtOnce::finished);
+        setState(tandro::room::ConnectionState::Disconnected);
         co_return tandro::room::roomError(tandro::room::RoomErrorKind::Cancelled, QStringLiteral("closed"));
     }
     QCoro::Task<void> disconnect() override
     {
-        m_stop.setSingleShot(true);
-        m_stop.start(0);
+        m_stop.finish(true);
         co_return;
     }
 
 private:
-    QTimer m_stop;
+    MtOnce m_stop;
 };
 
 class HangingRooms : public MtRoomFactory
 {
 public:
-    explicit HangingRooms(tandro::room::LoopbackHub &hub)
-        : m_hub(hub)
+    explicit HangingRooms(MeetingWorld &world)
+        : m_world(world)
     {
     }
     std::unique_ptr<tandro::room::RoomClient> makeRoom(const QString &) override
     {
         ++made;
-        return std::make_unique<HangingRoom>(m_hub);
+        return std::make_unique<HangingRoom>(m_world.hub, &m_world.devices, &m_world.audio);
     }
     int made = 0;
 
 private:
-    tandro::room::LoopbackHub &m_hub;
+    MeetingWorld &m_world;
 };
 
 class CountingRooms : public MtLoopbackRooms
@@ -281,7 +283,7 @@ private slots:
     void cancelDropsLateAnswers()
     {
         QFETCH(QString, during);
-        CountingRooms rooms(w->hub);
+        CountingRooms rooms(w->hub, &w->devices, &w->audio);
         w->rooms = &rooms;
         QVERIFY(!w->signInTeacher().isEmpty());
         std::unique_ptr<MeetingSession> s;
@@ -328,7 +330,7 @@ private slots:
     void answersThatAreNotConnectedTo()
     {
         QFETCH(QByteArray, answer);
-        CountingRooms rooms(w->hub);
+        CountingRooms rooms(w->hub, &w->devices, &w->audio);
         w->rooms = &rooms;
         w->shell.service().injectFault(QStringLiteral("POST"), QStringLiteral("/v1/meetings/4817302956/join"),
                                        {200, answer, 0, 1});
@@ -343,7 +345,7 @@ private slots:
 
     void connectWatchdogClosesAHangingAttempt()
     {
-        HangingRooms rooms(w->hub);
+        HangingRooms rooms(*w);
         w->rooms = &rooms;
         LogTail log;
         auto guest = w->session(kOpenMeeting, false);
@@ -366,7 +368,7 @@ private slots:
 
     void watchdogIsSilencedByACancel()
     {
-        HangingRooms rooms(w->hub);
+        HangingRooms rooms(*w);
         w->rooms = &rooms;
         LogTail log;
         auto guest = w->session(kOpenMeeting, false);

@@ -78,6 +78,7 @@ private slots:
         QSignalSpy firstEvents(first.get(), &MeetingSession::roomEvent);
         auto host = joinHost();
         QVERIFY(host);
+        const QString hostName = AppState::shared().user()->name;
         QSignalSpy hostEvents(host.get(), &MeetingSession::roomEvent);
         QTRY_COMPARE(joinedIdentities(firstEvents), QStringList{QStringLiteral("host-u-teacher1-native")});
 
@@ -88,7 +89,7 @@ private slots:
         QCOMPARE(second->room()->remoteParticipants().size(), size_t(2));
         const QStringList lines = log.lines();
         QVERIFY(hasLine(lines, QStringLiteral("meeting: Bea joined")));
-        QVERIFY(hasLine(lines, QStringLiteral("meeting: Mr. ")) || hasLine(lines, QStringLiteral("meeting: ")));
+        QVERIFY(hasLine(lines, QStringLiteral("meeting: ") + hostName + QStringLiteral(" joined")));
     }
 
     void serviceSpeaksIntoTheRoomWithoutASender()
@@ -222,7 +223,7 @@ private slots:
         QVERIFY(!connected(*guest));
         w->clock.advance(2000);
         QCOMPARE(guest->statusLeft(), 1);
-        QVERIFY2(MeetingSession::current(), qPrintable(log.lines().join(u'\n')));
+        QVERIFY(MeetingSession::current());
         w->clock.advance(1000);
         QVERIFY(!MeetingSession::current());
         const QStringList lines = log.lines();

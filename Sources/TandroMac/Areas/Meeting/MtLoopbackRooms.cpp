@@ -6,14 +6,17 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-MtLoopbackRooms::MtLoopbackRooms(tandro::room::LoopbackHub &hub)
+MtLoopbackRooms::MtLoopbackRooms(tandro::room::LoopbackHub &hub, tandro::room::MediaDevices *devices,
+                                 tandro::room::AudioDeviceManager *audio)
     : m_hub(hub)
+    , m_devices(devices)
+    , m_audio(audio)
 {
 }
 
 std::unique_ptr<tandro::room::RoomClient> MtLoopbackRooms::makeRoom(const QString &)
 {
-    return std::make_unique<tandro::room::LoopbackRoom>(m_hub);
+    return std::make_unique<tandro::room::LoopbackRoom>(m_hub, m_devices, m_audio);
 }
 
 bool MtLoopbackRooms::loadKeys(tandro::room::LoopbackHub &hub, const QString &path)

@@ -4,13 +4,17 @@
 #include "MtRoomFactory.h"
 
 namespace tandro::room {
+class AudioDeviceManager;
 class LoopbackHub;
-}
+class MediaDevices;
+} // namespace tandro::room
 
 class MtLoopbackRooms : public MtRoomFactory
 {
 public:
-    explicit MtLoopbackRooms(tandro::room::LoopbackHub &hub);
+    // Without devices each room uses the system's.
+    explicit MtLoopbackRooms(tandro::room::LoopbackHub &hub, tandro::room::MediaDevices *devices = nullptr,
+                             tandro::room::AudioDeviceManager *audio = nullptr);
     std::unique_ptr<tandro::room::RoomClient> makeRoom(const QString &url) override;
 
     // Lets the hub accept tokens signed with the pair in a {"key":…,"secret":…} file; false when
@@ -19,4 +23,6 @@ public:
 
 private:
     tandro::room::LoopbackHub &m_hub;
+    tandro::room::MediaDevices *m_devices;
+    tandro::room::AudioDeviceManager *m_audio;
 };
