@@ -21,6 +21,23 @@ QCoro::Task<> MeetingSession::tearDown()
         m_events->take();
 }
 
+void MeetingSession::afterTearDown(std::function<void(MeetingSession &)> then)
+{
+    // On the next turn, as a click handler would: a second click meanwhile sees `leaving`.
+    QMetaObject::invokeMethod(
+        this,
+        [self = QPointer<MeetingSession>(this), then = std::move(then)] {
+            if (!self)
+                return;
+            [](QPointer<MeetingSession> self, std::function<void(MeetingSession &)> then) -> QCoro::Task<> {
+                co_await self->tearDown();
+                if (self)
+                    then(*self);
+            }(self, then);
+        },
+        Qt::QueuedConnection);
+}
+
 void MeetingSession::leaveMeeting()
 {
     if (m_leaving)
@@ -29,24 +46,13 @@ void MeetingSession::leaveMeeting()
     const bool wasHost = m_isHost;
     const bool inRoomNow = inRoom();
     MtRun::step(QStringLiteral("leave: Leave meeting chosen"));
-    // On the next turn, as a click handler would: a second click meanwhile sees `leaving`.
-    QMetaObject::invokeMethod(
-        this,
-        [self = QPointer<MeetingSession>(this), wasHost, inRoomNow] {
-            if (!self)
-                return;
-            [](QPointer<MeetingSession> self, bool wasHost, bool inRoomNow) -> QCoro::Task<> {
-                co_await self->tearDown();
-                if (!self)
-                    co_return;
-                self->m_leaving = false;
-                if (inRoomNow && !wasHost)
-                    self->showStatus(MtStatusCard::YouLeft);
-                else
-                    self->goHome();
-            }(self, wasHost, inRoomNow);
-        },
-        Qt::QueuedConnection);
+    afterTearDown([wasHost, inRoomNow](MeetingSession &self) {
+        self.m_leaving = false;
+        if (inRoomNow && !wasHost)
+            self.showStatus(MtStatusCard::YouLeft);
+        else
+            self.goHome();
+    });
 }
 
 void MeetingSession::endForAll()
@@ -86,19 +92,7 @@ void MeetingSession::cancelJoin()
     MtRun::step(QStringLiteral("leave: the join was cancelled before the room opened"));
     m_leaving = true;
     ++m_joinGen;
-    // On the next turn, as a click handler would: a second click meanwhile sees `leaving`.
-    QMetaObject::invokeMethod(
-        this,
-        [self = QPointer<MeetingSession>(this)] {
-            if (!self)
-                return;
-            [](QPointer<MeetingSession> self) -> QCoro::Task<> {
-                co_await self->tearDown();
-                if (self)
-                    self->goHome();
-            }(self);
-        },
-        Qt::QueuedConnection);
+    afterTearDown([](MeetingSession &self) { self.goHome(); });
 }
 
 void MeetingSession::showStatus(MtStatusCard card)

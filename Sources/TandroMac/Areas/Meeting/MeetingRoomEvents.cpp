@@ -85,39 +85,25 @@ void MeetingSession::onDisconnected(int code, const QString &message)
     const bool e2eeRefused = recent(m_e2eeRemovedAt, now);
     m_e2eeRemovedAt.reset();
     m_leaving = true;
-    // On the next turn, as a click handler would: a second click meanwhile sees `leaving`.
-    QMetaObject::invokeMethod(
-        this,
-        [self = QPointer<MeetingSession>(this), cls, endingForAll, seatMoved, e2eeRefused] {
-            if (!self)
-                return;
-            [](QPointer<MeetingSession> self, Cls cls, bool endingForAll, bool seatMoved,
-               bool e2eeRefused) -> QCoro::Task<> {
-                co_await self->tearDown();
-                if (!self)
-                    co_return;
-                self->m_leaving = false;
-                if (endingForAll) {
-                    self->goHome();
-                } else if (e2eeRefused && cls != Cls::RoomEnded) {
-                    self->setMtPhase(
-                        MtPhase::failed(QStringLiteral("The host switched this meeting to end-to-end encryption, and "
-                                                       "this version of the Mac app cannot take "
-                                                       "part in end-to-end encrypted meetings yet. Ask the host to "
-                                                       "switch back to Standard encryption, then "
-                                                       "join again.")));
-                } else if (cls == Cls::OtherSeat) {
-                    self->showStatus(MtStatusCard::AnotherDevice);
-                } else if (cls == Cls::Removed) {
-                    self->showStatus(seatMoved ? MtStatusCard::AnotherDevice : MtStatusCard::Removed);
-                } else if (cls == Cls::RoomEnded) {
-                    self->showStatus(MtStatusCard::MeetingEnded);
-                } else {
-                    self->showStatus(seatMoved ? MtStatusCard::AnotherDevice : MtStatusCard::ConnectionLost);
-                }
-            }(self, cls, endingForAll, seatMoved, e2eeRefused);
-        },
-        Qt::QueuedConnection);
+    afterTearDown([cls, endingForAll, seatMoved, e2eeRefused](MeetingSession &self) {
+        self.m_leaving = false;
+        if (endingForAll) {
+            self.goHome();
+        } else if (e2eeRefused && cls != Cls::RoomEnded) {
+            self.setMtPhase(MtPhase::failed(QStringLiteral(
+                "The host switched this meeting to end-to-end encryption, and this version of the Mac app cannot take "
+                "part in end-to-end encrypted meetings yet. Ask the host to switch back to Standard encryption, then "
+                "join again.")));
+        } else if (cls == Cls::OtherSeat) {
+            self.showStatus(MtStatusCard::AnotherDevice);
+        } else if (cls == Cls::Removed) {
+            self.showStatus(seatMoved ? MtStatusCard::AnotherDevice : MtStatusCard::Removed);
+        } else if (cls == Cls::RoomEnded) {
+            self.showStatus(MtStatusCard::MeetingEnded);
+        } else {
+            self.showStatus(seatMoved ? MtStatusCard::AnotherDevice : MtStatusCard::ConnectionLost);
+        }
+    });
 }
 
 void MeetingSession::startSecondTimer()
@@ -144,21 +130,10 @@ void MeetingSession::netLossTick()
         m_netLostAt.reset();
         set(m_netCard, false);
         m_leaving = true;
-        // On the next turn, as a click handler would: a second click meanwhile sees `leaving`.
-        QMetaObject::invokeMethod(
-            this,
-            [self = QPointer<MeetingSession>(this)] {
-                if (!self)
-                    return;
-                [](QPointer<MeetingSession> self) -> QCoro::Task<> {
-                    co_await self->tearDown();
-                    if (!self)
-                        co_return;
-                    self->m_leaving = false;
-                    self->showStatus(MtStatusCard::ConnectionLost);
-                }(self);
-            },
-            Qt::QueuedConnection);
+        afterTearDown([](MeetingSession &self) {
+            self.m_leaving = false;
+            self.showStatus(MtStatusCard::ConnectionLost);
+        });
     } else if (lost >= kNetCardSeconds) {
         set(m_netCard, true);
     }

@@ -159,7 +159,8 @@ private:
     void startSecondTimer();
     void statusCountdown();
     void onDataPacket(const MtRoomEvent &event);
-    QCoro::Task<> disconnectAfterTearDown(std::function<void(MeetingSession &)> then);
+    // On the next turn, tears down and then runs `then` if the session is still there.
+    void afterTearDown(std::function<void(MeetingSession &)> then);
 
     Deps m_deps;
     std::unique_ptr<tandro::room::RoomClient> m_room;
