@@ -122,7 +122,7 @@ start_service() {
     exit 1
 }
 
-# Starts tandro-room on a free loopback port with the service's room key; sets ROOM_PID and ROOM_URL.
+# Starts tandro-room with the service's room key (the port given); sets ROOM_PID and ROOM_URL.
 start_room() {
     local i
     for i in $(seq 1 50); do
@@ -131,7 +131,7 @@ start_room() {
     done
     local out
     out="$(mktemp)"
-    "$BUILD/bin/tandro-room" --keys-file "$ROOM_KEYS" --port 0 >"$out" 2>&1 &
+    "$BUILD/bin/tandro-room" --keys-file "$ROOM_KEYS" "$@" >"$out" 2>&1 &
     ROOM_PID=$!
     for i in $(seq 1 100); do
         ROOM_URL="$(sed -n 's/^tandro-room: listening on //p' "$out")"
@@ -185,20 +185,27 @@ install_icons() {
     return 0
 }
 
+# A free loopback port, so the service can hand out the room server's address before it starts.
+free_port() {
+    node -e 'const s=require("net").createServer();s.listen(0,"127.0.0.1",()=>{console.log(s.address().port);s.close()})'
+}
+
 cmd_run() {
     setup_run
     cmd_build
     install_icons || true
     install_desktop_entry || true
-    start_service
+    local room_port
+    room_port="$(free_port)"
+    start_service --room-url "ws://127.0.0.1:$room_port"
     trap 'kill "$SERVICE_PID" 2>/dev/null || true' EXIT
     trap 'exit 130' INT TERM
     say "stand-in service at $SERVICE_BASE"
-    start_room
+    start_room --port "$room_port"
     trap 'kill "$SERVICE_PID" "$ROOM_PID" 2>/dev/null || true' EXIT
     say "room server at $ROOM_URL"
     local status=0
-    TANDRO_ROOM_URL="$ROOM_URL" TANDRO_API_BASE="$SERVICE_BASE" no_proxy="127.0.0.1,localhost${no_proxy:+,$no_proxy}" \
+    TANDRO_API_BASE="$SERVICE_BASE" no_proxy="127.0.0.1,localhost${no_proxy:+,$no_proxy}" \
         "$BUILD/bin/tandro" "$@" || status=$?
     return "$status"
 }

@@ -1,6 +1,7 @@
 #include "ServiceRoutes.h"
 
 #include "ServiceAuth.h"
+#include "ServiceMeetingJoin.h"
 #include "ServiceMeetings.h"
 #include "ServiceNotes.h"
 #include "ServiceRecordings.h"
@@ -14,12 +15,16 @@ void installServiceRoutes(TandroService &service)
     ServiceRecordings::install(service);
     ServiceNotes::install(service);
     ServiceRooms::install(service);
+    ServiceMeetingJoin::install(service);
 }
 
 bool ensureServiceSchemas(TandroService &service, QString *error)
 {
-    const bool ok = ServiceAuth::ensureSchema(service) && ServiceMeetings::ensureSchema(service) &&
-                    ServiceRecordings::ensureSchema(service) && ServiceNotes::ensureSchema(service);
+    const bool ok = ServiceAuth::ensureSchema(service)
+                    && ServiceMeetings::ensureSchema(service)
+                    && ServiceRecordings::ensureSchema(service)
+                    && ServiceNotes::ensureSchema(service)
+                    && ServiceMeetingJoin::ensureSchema(service);
     if (!ok && error)
         *error = QStringLiteral("could not create the database tables");
     return ok;

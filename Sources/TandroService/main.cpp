@@ -1,6 +1,7 @@
-// tandro-service --port N --db FILE [--seed demo|FILE] [--room-keys-file PATH]: the stand-in
+// tandro-service --port N --db FILE [--seed demo|FILE] [--room-keys-file PATH] [--room-url ws://…]: the stand-in
 // service on loopback.
 
+#include "ServiceMeetingJoin.h"
 #include "ServiceRoomKeys.h"
 #include "TandroService.h"
 
@@ -43,6 +44,9 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("room-keys-file"),
                       QStringLiteral("Write the media-room key pair here (mode 0600) for the room server."),
                       QStringLiteral("PATH")});
+    parser.addOption({QStringLiteral("room-url"),
+                      QStringLiteral("The room server's address that grants carry (ws:// or wss://)."),
+                      QStringLiteral("URL")});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -73,6 +77,16 @@ int main(int argc, char *argv[])
         !roomKeys->writeFile(parser.value(QStringLiteral("room-keys-file")), &error)) {
         err << "tandro-service: cannot write the room keys file: " << error << '\n';
         return 1;
+    }
+    if (parser.isSet(QStringLiteral("room-url"))) {
+        const QString roomUrl = parser.value(QStringLiteral("room-url"));
+        if (!roomUrl.startsWith(QLatin1String("ws://")) && !roomUrl.startsWith(QLatin1String("wss://"))) {
+            err << "tandro-service: --room-url needs a ws:// or wss:// address\n";
+            return 2;
+        }
+        ServiceMeetingJoin::RoomLink link;
+        link.url = roomUrl;
+        ServiceMeetingJoin::setRoomLink(service, link);
     }
     if (service.listen(static_cast<quint16>(port)) == 0) {
         err << "tandro-service: cannot listen on 127.0.0.1:" << port << '\n';

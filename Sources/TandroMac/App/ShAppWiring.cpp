@@ -9,6 +9,11 @@
 #include "ShHomeModel.h"
 #include "ShLib.h"
 #include "ShLive.h"
+#include "TdxLog.h"
+#include "MtLoopbackRooms.h"
+#include "ShAppRooms.h"
+#include "MtMeetingMaker.h"
+#include "loopback/LoopbackHub.h"
 #include "ShReminders.h"
 #include "ShSessionTargets.h"
 #include "ShSwitchCenter.h"
@@ -87,4 +92,13 @@ void ShAppWiring::install()
                          [] { ShHomeModel::shared().refreshSearchResults(); });
     QObject::connect(&ShAuthModel::shared(), &ShAuthModel::sessionSettled, &ShDeepLinkCenter::shared(),
                      [] { ShDeepLinkCenter::shared().replayPending(); });
+    // Meeting windows get the meeting area's session, with the LiveKit client for the service's
+    // room addresses. The loopback room checks tokens itself, so it needs the service's key file.
+    static MtLoopbackRooms loopback(tandro::room::LoopbackHub::shared());
+    if (const QString keys = qEnvironmentVariable("TANDRO_ROOM_KEYS_FILE");
+        !keys.isEmpty() && !MtLoopbackRooms::loadKeys(tandro::room::LoopbackHub::shared(), keys))
+        TdxLog::line(QStringLiteral("meeting: the room keys file could not be read"));
+    static ShAppRooms rooms(loopback);
+    static MtMeetingMaker meetings(rooms);
+    ShMeetingMaker::setShared(&meetings);
 }

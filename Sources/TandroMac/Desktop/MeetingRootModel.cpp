@@ -1,6 +1,6 @@
 #include "MeetingRootModel.h"
 
-#include "MeetingSession.h"
+#include "ShLiveMeeting.h"
 
 MeetingRootModel::MeetingRootModel(QObject *parent)
     : QObject(parent)
@@ -12,13 +12,17 @@ void MeetingRootModel::setJoinMap(const QVariantMap &map)
     if (m_session)
         return; // one join per model
     m_joinMap = map;
-    m_session = new MeetingSession(joinFromMap(map), this);
+    const MeetingJoin join = joinFromMap(map);
+    ShMeetingMaker *maker = ShMeetingMaker::shared();
+    m_session = maker ? maker->makeMeeting(join, this) : nullptr;
+    if (!m_session)
+        m_session = new ShLiveMeeting(join, this);
     emit sessionChanged();
 }
 
 void MeetingRootModel::start()
 {
-    if (m_session && !MeetingSession::current())
+    if (m_session && !ShLiveMeeting::current())
         m_session->start();
 }
 

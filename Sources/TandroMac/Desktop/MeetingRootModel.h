@@ -8,22 +8,22 @@
 #include <QQmlEngine>
 #include <QVariantMap>
 
-class MeetingSession;
+class ShLiveMeeting;
 
 class MeetingRootModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("MeetingSession.h")
+    Q_MOC_INCLUDE("ShLiveMeeting.h")
     Q_PROPERTY(QVariantMap join READ joinMap WRITE setJoinMap NOTIFY sessionChanged)
-    Q_PROPERTY(MeetingSession *session READ session NOTIFY sessionChanged)
+    Q_PROPERTY(ShLiveMeeting *session READ session NOTIFY sessionChanged)
 
 public:
     explicit MeetingRootModel(QObject *parent = nullptr);
 
     QVariantMap joinMap() const { return m_joinMap; }
     void setJoinMap(const QVariantMap &map);
-    MeetingSession *session() const { return m_session; }
+    ShLiveMeeting *session() const { return m_session; }
 
     Q_INVOKABLE void start();
 
@@ -35,5 +35,5 @@ signals:
 
 private:
     QVariantMap m_joinMap;
-    MeetingSession *m_session = nullptr;
+    ShLiveMeeting *m_session = nullptr;
 };

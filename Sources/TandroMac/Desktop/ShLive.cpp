@@ -2,7 +2,7 @@
 
 #include "AppState.h"
 #include "MeetingRootModel.h"
-#include "MeetingSession.h"
+#include "ShLiveMeeting.h"
 #include "ShA11y.h"
 #include "ShMain.h"
 #include "ShTray.h"
@@ -137,13 +137,13 @@ void ShLive::sync()
     }
     if (!m_window)
         return;
-    MeetingSession *session = MeetingSession::current();
+    ShLiveMeeting *session = ShLiveMeeting::current();
     if (!session) {
         close(); // the session ended itself and cleared its reference first
         return;
     }
     TdxLog::line(QStringLiteral("home: the meeting was left from outside (sign-out) - leaving the room"));
-    if (session->phase() == MeetingSession::Phase::Room)
+    if (session->inRoom())
         session->leaveMeeting();
     else
         session->cancelJoin();
@@ -225,7 +225,7 @@ void ShLive::retire()
 void ShLive::endCard()
 {
     frontWindow();
-    if (MeetingSession *session = MeetingSession::current()) {
+    if (ShLiveMeeting *session = ShLiveMeeting::current()) {
         session->endFromClose();
         return;
     }

@@ -1,7 +1,7 @@
 #include "ShWindowGuard.h"
 
 #include "AppState.h"
-#include "MeetingSession.h"
+#include "ShLiveMeeting.h"
 #include "SettingsStore.h"
 #include "ShDesktopHost.h"
 #include "ShLive.h"
@@ -96,7 +96,7 @@ bool ShWindowGuard::divertCloseToMeeting()
     }
     if (!AppState::shared().route().isMeeting())
         return false;
-    if (MeetingSession *session = MeetingSession::current())
+    if (ShLiveMeeting *session = ShLiveMeeting::current())
         session->endFromClose();
     return true;
 }

@@ -1,6 +1,6 @@
 #include "AppState.h"
 #include "LogTail.h"
-#include "MeetingSession.h"
+#include "ShLiveMeeting.h"
 #include "ShLive.h"
 #include "TestEnv.h"
 
@@ -48,7 +48,7 @@ class TestLive : public QObject
         settle();
         QVERIFY(m_live->live());
         QVERIFY(m_live->window());
-        QVERIFY(MeetingSession::current());
+        QVERIFY(ShLiveMeeting::current());
     }
 
 private slots:
@@ -135,7 +135,7 @@ private slots:
         const MeetingJoin first = join(QStringLiteral("1234567890"));
         openMeeting(first);
         QQuickWindow *window = m_live->window();
-        MeetingSession *session = MeetingSession::current();
+        ShLiveMeeting *session = ShLiveMeeting::current();
         const LogTail log;
 
         AppState::shared().setRoute(AppRoute::meeting(second));
@@ -144,7 +144,7 @@ private slots:
         QCOMPARE(AppState::shared().route(), AppRoute::meeting(first));
         QCOMPARE(m_live->window(), window);
         QCOMPARE(*m_live->join(), first);
-        QCOMPARE(MeetingSession::current(), session);
+        QCOMPARE(ShLiveMeeting::current(), session);
         QVERIFY(log.lines().contains(
             QStringLiteral("home: a second meeting was asked for during a meeting - back to the running one")));
     }
@@ -155,7 +155,7 @@ private slots:
         QPointer<QQuickWindow> window = m_live->window();
         const LogTail log;
 
-        MeetingSession::current()->leaveMeeting();
+        ShLiveMeeting::current()->leaveMeeting();
         settle();
 
         QVERIFY(!m_live->live());
@@ -171,10 +171,10 @@ private slots:
     {
         QTest::addColumn<int>("phase");
         QTest::addColumn<QString>("line");
-        QTest::newRow("in the room") << int(MeetingSession::Phase::Room) << "leave: Leave meeting chosen";
-        QTest::newRow("joining") << int(MeetingSession::Phase::Joining)
+        QTest::newRow("in the room") << int(ShLiveMeeting::Phase::Room) << "leave: Leave meeting chosen";
+        QTest::newRow("joining") << int(ShLiveMeeting::Phase::Joining)
                                  << "leave: the join was cancelled before the room opened";
-        QTest::newRow("pre-join") << int(MeetingSession::Phase::PreJoin)
+        QTest::newRow("pre-join") << int(ShLiveMeeting::Phase::PreJoin)
                                   << "leave: the join was cancelled before the room opened";
     }
 
@@ -183,7 +183,7 @@ private slots:
         QFETCH(int, phase);
         QFETCH(QString, line);
         openMeeting(join(QStringLiteral("1234567890")));
-        MeetingSession::current()->setPhase(MeetingSession::Phase(phase));
+        ShLiveMeeting::current()->setPhase(ShLiveMeeting::Phase(phase));
         QPointer<QQuickWindow> window = m_live->window();
         const LogTail log;
 
@@ -201,7 +201,7 @@ private slots:
         QVERIFY(
             lines.contains(QStringLiteral("home: the meeting was left from outside (sign-out) - leaving the room")));
         QVERIFY2(lines.contains(line), qPrintable(lines.join(u'\n')));
-        QVERIFY(!MeetingSession::current());
+        QVERIFY(!ShLiveMeeting::current());
         QCOMPARE(AppState::shared().route(), AppRoute::signIn());
 
         m_later.takeFirst()();
@@ -213,7 +213,7 @@ private slots:
     void closeButtonAsksTheSession()
     {
         openMeeting(join(QStringLiteral("1234567890")));
-        MeetingSession *session = MeetingSession::current();
+        ShLiveMeeting *session = ShLiveMeeting::current();
         QQuickWindow *window = m_live->window();
         window->close();
         settle();

@@ -1,5 +1,5 @@
 #include "AppState.h"
-#include "MeetingSession.h"
+#include "ShLiveMeeting.h"
 #include "SettingsStore.h"
 #include "ShLive.h"
 #include "ShWindowGuard.h"
@@ -97,7 +97,7 @@ private slots:
         QFETCH(QVariant, exitToTray);
         QFETCH(bool, meetingRoute);
         setExitToTray(exitToTray);
-        MeetingSession session(join(), nullptr);
+        ShLiveMeeting session(join(), nullptr);
         if (meetingRoute) {
             session.start(); // in the room, so a close asks for the end choice
             AppState::shared().setRoute(AppRoute::meeting(join()));
@@ -124,7 +124,7 @@ private slots:
         ShLive::shared().start();
         AppState::shared().setRoute(AppRoute::meeting(join()));
         QVERIFY(TestEnv::waitFor([] { return ShLive::shared().live(); }));
-        MeetingSession *session = MeetingSession::current();
+        ShLiveMeeting *session = ShLiveMeeting::current();
         QVERIFY(session);
         QVERIFY(TestEnv::waitFor([this] { return !mainAway(); }));
 

@@ -13,7 +13,9 @@
 #include <functional>
 #include <optional>
 
+namespace tandro::room {
 class RoomClient;
+}
 
 class MeetingBridge
 {
@@ -23,7 +25,7 @@ public:
 
     virtual ~MeetingBridge() = default;
 
-    virtual RoomClient *room() const = 0;
+    virtual tandro::room::RoomClient *room() const = 0;
     virtual MeetingJoin join() const = 0;
     virtual bool isE2EE() const = 0;
     // Handlers accumulate; there is no removal.

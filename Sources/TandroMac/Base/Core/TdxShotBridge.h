@@ -10,7 +10,7 @@ class TdxShotBridge : public QObject, public MeetingBridge
 public:
     explicit TdxShotBridge(QObject *parent = nullptr);
 
-    RoomClient *room() const override { return nullptr; }
+    tandro::room::RoomClient *room() const override { return nullptr; }
     MeetingJoin join() const override;
     bool isE2EE() const override { return false; }
     void onData(DataHandler) override {}

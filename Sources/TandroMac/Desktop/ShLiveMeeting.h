@@ -1,7 +1,8 @@
 #pragma once
-// The live meeting object as the shell sees it: its phase, the current session, and the three
-// ways out (leave, cancel, end from a close). Until the meeting area lands there is no room:
-// the session goes straight to the room phase when it starts and only knows how to end.
+// The live meeting as the shell sees it: its phase, the current meeting, and the three ways out
+// (leave, cancel, end from a close). The meeting area's session derives from it and is made
+// through ShMeetingMaker; without a maker (shell tests) this stand-in goes straight to the room
+// phase when it starts and only knows how to end.
 
 #include "MeetingBridge.h"
 
@@ -9,11 +10,12 @@
 #include <QPointer>
 #include <QQmlEngine>
 
-class MeetingSession : public QObject, public MeetingBridge
+class ShLiveMeeting : public QObject, public MeetingBridge
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the meeting's root model")
+    Q_MOC_INCLUDE("MeetingJoin.h")
     Q_PROPERTY(int phase READ phaseValue NOTIFY phaseChanged)
     Q_PROPERTY(bool endMenuOpen READ endMenuOpen NOTIFY endMenuOpenChanged)
     Q_PROPERTY(QString title READ title CONSTANT)
@@ -22,14 +24,16 @@ public:
     enum class Phase { PreJoin, Joining, Passcode, Waiting, Room, Failed, Ended };
     Q_ENUM(Phase)
 
-    explicit MeetingSession(const MeetingJoin &join, QObject *parent = nullptr);
-    ~MeetingSession() override;
+    explicit ShLiveMeeting(const MeetingJoin &join, QObject *parent = nullptr);
+    ~ShLiveMeeting() override;
 
     // The session that runs now; null when none.
-    static MeetingSession *current();
+    static ShLiveMeeting *current();
+    static void setCurrent(ShLiveMeeting *meeting);
 
     // Becomes the current session.
-    void start();
+    virtual void start();
+    virtual bool inRoom() const { return m_phase == Phase::Room; }
 
     Phase phase() const { return m_phase; }
     int phaseValue() const { return static_cast<int>(m_phase); }
@@ -37,12 +41,12 @@ public:
     bool endMenuOpen() const { return m_endMenuOpen; }
     QString title() const { return m_join.title.isEmpty() ? m_join.code : m_join.title; }
 
-    Q_INVOKABLE void leaveMeeting();
-    Q_INVOKABLE void cancelJoin();
+    Q_INVOKABLE virtual void leaveMeeting();
+    Q_INVOKABLE virtual void cancelJoin();
     Q_INVOKABLE void endFromClose();
     Q_INVOKABLE void closeEndMenu();
 
-    RoomClient *room() const override { return nullptr; }
+    tandro::room::RoomClient *room() const override { return nullptr; }
     MeetingJoin join() const override { return m_join; }
     bool isE2EE() const override { return false; }
     void onData(DataHandler handler) override { m_handlers.push_back(std::move(handler)); }
@@ -53,6 +57,9 @@ signals:
     void phaseChanged();
     void endMenuOpenChanged();
 
+protected:
+    void setEndMenuOpen(bool open);
+
 private:
     void tearDown();
 
@@ -61,4 +68,16 @@ private:
     bool m_endMenuOpen = false;
     bool m_leaving = false;
     std::vector<DataHandler> m_handlers;
+};
+
+// Makes the meeting object of a meeting window; the meeting area implements it.
+class ShMeetingMaker
+{
+public:
+    virtual ~ShMeetingMaker() = default;
+    virtual ShLiveMeeting *makeMeeting(const MeetingJoin &join, QObject *parent) = 0;
+
+    // The app's maker; null until the wiring sets one.
+    static ShMeetingMaker *shared();
+    static void setShared(ShMeetingMaker *maker);
 };

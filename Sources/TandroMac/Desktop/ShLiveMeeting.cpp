@@ -1,4 +1,4 @@
-#include "MeetingSession.h"
+#include "ShLiveMeeting.h"
 
 #include "AppState.h"
 #include "SettingsStore.h"
@@ -7,34 +7,61 @@
 
 namespace {
 
-QPointer<MeetingSession> &currentSlot()
+QPointer<ShLiveMeeting> &currentSlot()
 {
-    static QPointer<MeetingSession> session;
+    static QPointer<ShLiveMeeting> session;
     return session;
 }
 
 } // namespace
 
-MeetingSession::MeetingSession(const MeetingJoin &join, QObject *parent)
+ShLiveMeeting::ShLiveMeeting(const MeetingJoin &join, QObject *parent)
     : QObject(parent)
     , m_join(join)
 {
 }
 
-MeetingSession::~MeetingSession() = default;
+ShLiveMeeting::~ShLiveMeeting() = default;
 
-MeetingSession *MeetingSession::current()
+ShLiveMeeting *ShLiveMeeting::current()
 {
     return currentSlot().data();
 }
 
-void MeetingSession::start()
+void ShLiveMeeting::setCurrent(ShLiveMeeting *meeting)
+{
+    currentSlot() = meeting;
+}
+
+void ShLiveMeeting::setEndMenuOpen(bool open)
+{
+    if (m_endMenuOpen == open)
+        return;
+    m_endMenuOpen = open;
+    emit endMenuOpenChanged();
+}
+
+namespace {
+ShMeetingMaker *g_maker = nullptr;
+}
+
+ShMeetingMaker *ShMeetingMaker::shared()
+{
+    return g_maker;
+}
+
+void ShMeetingMaker::setShared(ShMeetingMaker *maker)
+{
+    g_maker = maker;
+}
+
+void ShLiveMeeting::start()
 {
     currentSlot() = this;
     setPhase(Phase::Room);
 }
 
-void MeetingSession::setPhase(Phase phase)
+void ShLiveMeeting::setPhase(Phase phase)
 {
     if (m_phase == phase)
         return;
@@ -42,31 +69,31 @@ void MeetingSession::setPhase(Phase phase)
     emit phaseChanged();
 }
 
-void MeetingSession::leaveMeeting()
+void ShLiveMeeting::leaveMeeting()
 {
     TdxLog::line(QStringLiteral("leave: Leave meeting chosen"));
     m_leaving = true;
-    QPointer<MeetingSession> self(this);
+    QPointer<ShLiveMeeting> self(this);
     ShMain::run([self] {
         if (self)
             self->tearDown();
     });
 }
 
-void MeetingSession::cancelJoin()
+void ShLiveMeeting::cancelJoin()
 {
     m_leaving = true;
     TdxLog::line(QStringLiteral("leave: the join was cancelled before the room opened"));
-    QPointer<MeetingSession> self(this);
+    QPointer<ShLiveMeeting> self(this);
     ShMain::run([self] {
         if (self)
             self->tearDown();
     });
 }
 
-void MeetingSession::endFromClose()
+void ShLiveMeeting::endFromClose()
 {
-    if (m_phase != Phase::Room) {
+    if (!inRoom()) {
         cancelJoin();
         return;
     }
@@ -80,7 +107,7 @@ void MeetingSession::endFromClose()
     emit endMenuOpenChanged();
 }
 
-void MeetingSession::closeEndMenu()
+void ShLiveMeeting::closeEndMenu()
 {
     if (!m_endMenuOpen)
         return;
@@ -88,7 +115,7 @@ void MeetingSession::closeEndMenu()
     emit endMenuOpenChanged();
 }
 
-void MeetingSession::tearDown()
+void ShLiveMeeting::tearDown()
 {
     setPhase(Phase::Ended);
     // The host closes the window only once the session is no longer current.

@@ -1,0 +1,275 @@
+// The join: the host's seat, a participant's join with passcode and waiting room.
+#include "MeetingSession.h"
+
+#include "MtApi.h"
+#include "MtDeviceId.h"
+#include "MtJson.h"
+#include "MtRun.h"
+#include "MtText.h"
+
+#include "AppState.h"
+#include "SettingsStore.h"
+#include "TdxLog.h"
+
+namespace {
+
+const QString kDefaultWait = QStringLiteral("Please wait, the meeting host will let you in soon.");
+const QString kNoMediaToken = QStringLiteral("The server's join answer carried no media token — please try again.");
+const QString kCouldNotJoin = QStringLiteral("Could not join — check the ID and passcode.");
+
+bool e2eeWanted()
+{
+    return SettingsStore::shared().boolValue(QStringLiteral("experimental.e2ee"), false);
+}
+
+bool signedIn()
+{
+    const auto &token = AppState::shared().token();
+    return token && !token->isEmpty();
+}
+
+QString answered(const QString &what, const MtApiResult &r)
+{
+    QString text = QStringLiteral("join: ") + what + QStringLiteral(" answered ") + QString::number(r.status);
+    if (!r.ok)
+        text += QStringLiteral(" - ") + r.message(QStringLiteral("no message"));
+    return text;
+}
+
+} // namespace
+
+void MeetingSession::beginJoin()
+{
+    if (join().asHost)
+        startAsHost();
+    else
+        joinById(join().passcode);
+}
+
+QCoro::Task<> MeetingSession::startAsHost()
+{
+    QPointer<MeetingSession> self(this);
+    QJsonObject body{{QStringLiteral("client"), QStringLiteral("native")},
+                     {QStringLiteral("deviceId"), MtDeviceId::value()}};
+    if (e2eeWanted())
+        body.insert(QStringLiteral("e2ee"), 1);
+    MtRun::step(QStringLiteral("join: asking for the host's seat"));
+    const MtApiResult r = co_await MtApi::call(
+        QStringLiteral("POST"), QStringLiteral("/meetings/") + m_meetingId + QStringLiteral("/host-token"), body);
+    if (!self || m_leaving)
+        co_return;
+    MtRun::step(answered(QStringLiteral("host-token"), r));
+    if (!r.ok) {
+        setMtPhase(MtPhase::failed(r.message(QStringLiteral("The class could not be started."))));
+        co_return;
+    }
+    const QJsonObject grant = r.object();
+    if (MtJson::str(grant, QStringLiteral("token")).isEmpty() || MtJson::str(grant, QStringLiteral("url")).isEmpty()) {
+        setMtPhase(MtPhase::failed(kNoMediaToken));
+        co_return;
+    }
+    set(m_isHost, true);
+    onGrant(grant, true);
+    co_await enterRoom(grant, join().title);
+}
+
+QCoro::Task<> MeetingSession::joinById(QString passcode)
+{
+    QPointer<MeetingSession> self(this);
+    const int gen = ++m_joinGen;
+    const QString digits = MtText::digits(join().code);
+    if (digits.size() != 10) {
+        setMtPhase(MtPhase::failed(QStringLiteral("A Meeting ID is 10 digits.")));
+        co_return;
+    }
+    if (!m_mtPhase.is(MtPhase::Kind::Prejoin))
+        setMtPhase(MtPhase::of(MtPhase::Kind::Joining));
+    auto moved = [&] {
+        return !self || m_joinGen != gen || m_leaving;
+    };
+
+    if (signedIn()) {
+        const MtApiResult seat = co_await MtApi::call(
+            QStringLiteral("GET"), QStringLiteral("/meetings/active-seat?deviceId=") + MtDeviceId::value());
+        if (moved())
+            co_return;
+        if (seat.ok) {
+            const QString elsewhere = MtText::digits(MtJson::str(seat.object(), QStringLiteral("meetingId")));
+            if (!elsewhere.isEmpty() && elsewhere == digits)
+                TdxLog::line(QStringLiteral("one-seat: this meeting is open on another device - joining it here as "
+                                            "a participant"));
+        }
+    }
+
+    QJsonObject body{{QStringLiteral("client"), QStringLiteral("native")}};
+    QString name = m_joinName;
+    if (name.isEmpty())
+        name = join().displayName;
+    if (name.isEmpty() && AppState::shared().user())
+        name = AppState::shared().user()->name;
+    if (name.isEmpty())
+        name = QStringLiteral("Guest");
+    body.insert(QStringLiteral("name"), name);
+    if (passcode.size() >= 13)
+        body.insert(QStringLiteral("pwd"), passcode);
+    else if (!passcode.isEmpty())
+        body.insert(QStringLiteral("passcode"), passcode);
+    if (e2eeWanted())
+        body.insert(QStringLiteral("e2ee"), 1);
+    m_pendingPass = passcode;
+    // The passcode travels in the body only; the log says whether there was one.
+    MtRun::step(QStringLiteral("join: asking to join as a participant") +
+                (passcode.isEmpty() ? QString() : QStringLiteral(" (with a passcode)")));
+    const MtApiResult r = co_await MtApi::call(QStringLiteral("POST"),
+                                               QStringLiteral("/meetings/") + digits + QStringLiteral("/join"), body);
+    if (moved())
+        co_return;
+    MtRun::step(answered(QStringLiteral("join"), r));
+
+    if (r.ok && r.isObject()) {
+        const QJsonObject answer = r.object();
+        set(m_meetingId, digits);
+        set(m_isHost, false);
+        onGrant(answer, false);
+        if (MtJson::flag(answer, QStringLiteral("waiting")).value_or(false)) {
+            m_waitId = MtJson::str(answer, QStringLiteral("waitId"));
+            MtRun::step(QStringLiteral("join: placed in the waiting room"));
+            enterWaitingRoom(MtJson::str(answer, QStringLiteral("topic")));
+            waitingText(answer);
+            co_return;
+        }
+        co_await enterRoom(answer, QStringLiteral("Class"));
+        co_return;
+    }
+    if (r.ok) {
+        setMtPhase(MtPhase::failed(kCouldNotJoin));
+        co_return;
+    }
+    if (r.status == 401 || (r.status == 400 && passcode.size() > 12)) {
+        // Back to the passcode screen: the next try waits for the user.
+        set(m_passError,
+            passcode.isEmpty() ? QString() : QStringLiteral("Incorrect Meeting ID or passcode. Please try again."));
+        setMtPhase(MtPhase::of(MtPhase::Kind::Passcode));
+        co_return;
+    }
+    setMtPhase(MtPhase::failed(r.message(kCouldNotJoin)));
+}
+
+void MeetingSession::onGrant(const QJsonObject &grant, bool host)
+{
+    m_grantSettings = MtJson::object(grant, QStringLiteral("meetingSettings"));
+    if (host || !m_grantSettings)
+        return;
+    if (MtJson::flag(*m_grantSettings, QStringLiteral("muteOnEntry")).value_or(false)) {
+        set(m_micOn, false);
+        TdxLog::line(QStringLiteral("meeting: the host's settings mute participants on entry"));
+    }
+    if (MtJson::flag(*m_grantSettings, QStringLiteral("participantVideoOn")) == std::optional<bool>(false)) {
+        set(m_camOn, false);
+        TdxLog::line(QStringLiteral("meeting: the host's settings start participant video off"));
+    }
+}
+
+void MeetingSession::submitPasscode(const QString &typed)
+{
+    const QString pass = typed.trimmed();
+    if (pass.isEmpty())
+        return;
+    joinById(pass);
+}
+
+void MeetingSession::enterWaitingRoom(const QString &topic)
+{
+    set(m_waitTopic, topic.isEmpty() ? QStringLiteral("Tandro meeting") : topic);
+    set(m_waitHeadline, kDefaultWait);
+    set(m_waitStatus, QString());
+    set(m_waitStatusBad, false);
+    set(m_waitSpin, true);
+    set(m_waitLeaveLabel, QStringLiteral("Leave"));
+    setMtPhase(MtPhase::of(MtPhase::Kind::Waiting));
+    restartWaitPoll();
+}
+
+void MeetingSession::restartWaitPoll()
+{
+    if (m_waitTimer)
+        m_waitTimer->cancel();
+    QPointer<MeetingSession> self(this);
+    m_waitTimer = m_deps.clock->schedule(kWaitPollMs, true, [self] {
+        if (self)
+            self->waitPoll();
+    });
+}
+
+void MeetingSession::waitingText(const QJsonObject &answer)
+{
+    if (m_waitId.isEmpty() || answer.isEmpty() || !answer.value(QStringLiteral("waitReason")).isString())
+        return;
+    const QString reason = MtJson::str(answer, QStringLiteral("waitReason")) == QLatin1String("host_not_started")
+                               ? QStringLiteral("Waiting for the host to start this meeting.")
+                               : kDefaultWait;
+    const QString hostState = MtJson::str(answer, QStringLiteral("hostState"));
+    QString headline = reason;
+    if (hostState == QLatin1String("elsewhere"))
+        headline = QStringLiteral("The host has another meeting in progress.");
+    else if (hostState == QLatin1String("here"))
+        headline = QStringLiteral("Host has joined. We’ve let them know you’re here.");
+    set(m_waitHeadline, headline);
+    set(m_waitStatus, reason);
+    set(m_waitStatusBad, false);
+}
+
+void MeetingSession::waitPoll()
+{
+    if (m_waitId.isEmpty()) {
+        m_waitTimer.reset();
+        return;
+    }
+    if (m_waitPollBusy)
+        return;
+    m_waitPollBusy = true;
+    QPointer<MeetingSession> self(this);
+    const QString waitId = m_waitId;
+    const QString path = QStringLiteral("/meetings/") + m_meetingId + QStringLiteral("/wait/") + waitId;
+    [](QPointer<MeetingSession> self, QString path, QString waitId) -> QCoro::Task<> {
+        const MtApiResult r = co_await MtApi::call(QStringLiteral("GET"), path, std::nullopt, QString());
+        if (!self)
+            co_return;
+        MeetingSession &s = *self;
+        s.m_waitPollBusy = false;
+        if (!s.m_mtPhase.is(MtPhase::Kind::Waiting) || s.m_waitId != waitId || !r.ok || !r.isObject() || s.m_leaving)
+            co_return;
+        const QJsonObject answer = r.object();
+        const QString status = MtJson::str(answer, QStringLiteral("status"));
+        if (status == QLatin1String("admitted")) {
+            s.onGrant(answer, false);
+            if (MtJson::str(answer, QStringLiteral("token")).isEmpty())
+                co_return;
+            s.m_waitTimer.reset();
+            s.m_waitId.clear();
+            s.set(s.m_isHost, false);
+            MtRun::step(QStringLiteral("join: admitted from the waiting room"));
+            co_await s.enterRoom(answer, QStringLiteral("Class"));
+        } else if (status == QLatin1String("waiting")) {
+            s.waitingText(answer);
+        } else if (status == QLatin1String("denied") || status == QLatin1String("expired")) {
+            s.m_waitTimer.reset();
+            s.m_waitId.clear();
+            s.set(s.m_waitSpin, false);
+            QString text;
+            if (status == QLatin1String("expired"))
+                text = QStringLiteral("Your place in the waiting room expired. Please join again.");
+            else if (MtJson::str(answer, QStringLiteral("code")) == QLatin1String("E2EE_UNSUPPORTED_CLIENT"))
+                text = MtJson::str(answer, QStringLiteral("message")).isEmpty()
+                           ? QStringLiteral("This meeting is end-to-end encrypted, and this version of Tandro cannot "
+                                            "join end-to-end encrypted meetings yet. Ask the host to switch the "
+                                            "meeting to Standard encryption.")
+                           : MtJson::str(answer, QStringLiteral("message"));
+            else
+                text = QStringLiteral("The host has removed you from the waiting room.");
+            s.set(s.m_waitStatus, text);
+            s.set(s.m_waitStatusBad, true);
+            s.set(s.m_waitLeaveLabel, QStringLiteral("OK"));
+        }
+    }(self, path, waitId);
+}

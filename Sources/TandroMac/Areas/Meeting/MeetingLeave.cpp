@@ -1,0 +1,155 @@
+// The ways out of a meeting, the end cards and the notices.
+#include "MeetingSession.h"
+
+#include "MtApi.h"
+#include "MtRoomEvents.h"
+#include "MtRun.h"
+
+#include "RoomClient.h"
+
+QCoro::Task<> MeetingSession::tearDown()
+{
+    QPointer<MeetingSession> self(this);
+    for (MtRepeater *timer : {&m_secondTimer, &m_waitTimer}) {
+        if (*timer)
+            (*timer)->cancel();
+        timer->reset();
+    }
+    co_await runDisconnectCapped(kDisconnectCapSeconds);
+    // What the closed room still had to say (its own goodbye among it) no longer applies.
+    if (self)
+        m_events->take();
+}
+
+void MeetingSession::afterTearDown(std::function<void(MeetingSession &)> then)
+{
+    // On the next turn, as a click handler would: a second click meanwhile sees `leaving`.
+    QMetaObject::invokeMethod(
+        this,
+        [self = QPointer<MeetingSession>(this), then = std::move(then)] {
+            if (!self)
+                return;
+            [](QPointer<MeetingSession> self, std::function<void(MeetingSession &)> then) -> QCoro::Task<> {
+                co_await self->tearDown();
+                if (self)
+                    then(*self);
+            }(self, then);
+        },
+        Qt::QueuedConnection);
+}
+
+void MeetingSession::leaveMeeting()
+{
+    if (m_leaving)
+        return;
+    m_leaving = true;
+    const bool wasHost = m_isHost;
+    const bool inRoomNow = inRoom();
+    MtRun::step(QStringLiteral("leave: Leave meeting chosen"));
+    afterTearDown([wasHost, inRoomNow](MeetingSession &self) {
+        self.m_leaving = false;
+        if (inRoomNow && !wasHost)
+            self.showStatus(MtStatusCard::YouLeft);
+        else
+            self.goHome();
+    });
+}
+
+void MeetingSession::endForAll()
+{
+    if (m_leaving)
+        return;
+    m_leaving = true;
+    m_endingForAll = true;
+    const QString id = m_meetingId;
+    MtRun::step(QStringLiteral("leave: End meeting for all chosen"));
+    // On the next turn, as a click handler would: a second click meanwhile sees `leaving`.
+    QMetaObject::invokeMethod(
+        this,
+        [self = QPointer<MeetingSession>(this), id] {
+            if (!self)
+                return;
+            [](QPointer<MeetingSession> self, QString id) -> QCoro::Task<> {
+                // Whatever the service answers, the host leaves.
+                if (!id.isEmpty())
+                    co_await MtApi::call(QStringLiteral("POST"),
+                                         QStringLiteral("/meetings/") + id + QStringLiteral("/host/end"),
+                                         QJsonObject());
+                if (!self)
+                    co_return;
+                co_await self->tearDown();
+                if (!self)
+                    co_return;
+                self->m_leaving = false;
+                self->goHome();
+            }(self, id);
+        },
+        Qt::QueuedConnection);
+}
+
+void MeetingSession::cancelJoin()
+{
+    MtRun::step(QStringLiteral("leave: the join was cancelled before the room opened"));
+    m_leaving = true;
+    ++m_joinGen;
+    afterTearDown([](MeetingSession &self) { self.goHome(); });
+}
+
+void MeetingSession::showStatus(MtStatusCard card)
+{
+    setMtPhase(MtPhase::ended(card));
+    if (card != MtStatusCard::MeetingEnded && card != MtStatusCard::YouLeft)
+        return;
+    set(m_statusLeft, 3);
+    QPointer<MeetingSession> self(this);
+    after(1000, [self] {
+        if (self)
+            self->statusCountdown();
+    });
+}
+
+void MeetingSession::statusCountdown()
+{
+    if (!(m_mtPhase == MtPhase::ended(MtStatusCard::MeetingEnded) ||
+          m_mtPhase == MtPhase::ended(MtStatusCard::YouLeft)))
+        return;
+    set(m_statusLeft, m_statusLeft - 1);
+    if (m_statusLeft < 1) {
+        goHome();
+        return;
+    }
+    QPointer<MeetingSession> self(this);
+    after(1000, [self] {
+        if (self)
+            self->statusCountdown();
+    });
+}
+
+void MeetingSession::showNotice(const QString &text, int ms, int kind)
+{
+    if (text.isEmpty() || !inRoom())
+        return;
+    const MtNotice notice{++m_noticeSeq, text, kind};
+    m_notice = notice;
+    emit stateChanged();
+    QPointer<MeetingSession> self(this);
+    after(ms, [self, id = notice.id] {
+        if (self && self->m_notice && self->m_notice->id == id) {
+            self->m_notice.reset();
+            emit self->stateChanged();
+        }
+    });
+}
+
+int MeetingSession::noticeKind(const QString &text)
+{
+    static const char *const kProblems[] = {"could not",  "couldn't",  "cannot",       "can't",       "did not",
+                                            "failed",     "error",     "stopped",      "not allowed", "no longer",
+                                            "turned off", "try again", "not connected"};
+    const QString lower = text.toLower();
+    for (const char *word : kProblems) {
+        if (lower.contains(QLatin1String(word)))
+            return 2;
+    }
+    return 1;
+}

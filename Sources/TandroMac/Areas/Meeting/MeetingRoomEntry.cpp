@@ -1,0 +1,213 @@
+// Room entry and the media connection with its watchdog.
+#include "MeetingSession.h"
+
+#include "MtJson.h"
+#include "MtOnce.h"
+#include "MtRoomEvents.h"
+#include "MtRoomFactory.h"
+#include "MtRun.h"
+
+#include "TdxLog.h"
+
+#include <QCoroSignal>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QUrl>
+
+namespace {
+
+const QString kNoMediaToken = QStringLiteral("The server's join answer carried no media token — please try again.");
+
+bool mediaScheme(const QString &url)
+{
+    const QString scheme = QUrl(url).scheme().toLower();
+    return scheme == QLatin1String("ws") || scheme == QLatin1String("wss");
+}
+
+tandro::room::RoomOptions roomOptions()
+{
+    tandro::room::RoomOptions options;
+    options.adaptiveStream = false;
+    options.dynacast = false;
+    options.stopLocalTrackOnUnpublish = true;
+    options.suspendLocalVideoInBackground = true;
+    options.reportRemoteTrackStatistics = false;
+    options.singlePeerConnection = false;
+    options.defaultScreenShareCapture.dimensions = {1920, 1080};
+    options.defaultScreenShareCapture.fps = 30;
+    options.defaultScreenShareCapture.showCursor = true;
+    options.defaultScreenShareCapture.appAudio = false;
+    options.defaultScreenShareCapture.includeCurrentApplication = false;
+    return options;
+}
+
+} // namespace
+
+QString MeetingSession::jwtIdentity(const QString &token)
+{
+    const QStringList pieces = token.split(u'.', Qt::KeepEmptyParts);
+    if (pieces.size() < 3)
+        return {};
+    QString payload = pieces.at(1);
+    payload.replace(u'-', u'+').replace(u'_', u'/');
+    while (payload.size() % 4 != 0)
+        payload.append(u'=');
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromBase64(payload.toLatin1()));
+    return doc.isObject() ? MtJson::str(doc.object(), QStringLiteral("identity")) : QString();
+}
+
+QCoro::Task<> MeetingSession::enterRoom(QJsonObject grant, QString fallbackTopic)
+{
+    const QString url = MtJson::str(grant, QStringLiteral("url"));
+    const QString token = MtJson::str(grant, QStringLiteral("token"));
+    // Only a media server address is ever connected to.
+    if (url.isEmpty() || token.isEmpty() || !mediaScheme(url)) {
+        MtRun::step(url.isEmpty() || token.isEmpty()
+                        ? QStringLiteral("join: the answer carried no media address or token")
+                        : QStringLiteral("join: the answer's media address is not a ws:// or wss:// address"));
+        setMtPhase(MtPhase::failed(kNoMediaToken));
+        co_return;
+    }
+    const QString host = QUrl(url).host();
+    MtRun::step(QStringLiteral("join: accepted - opening the room on ") +
+                (host.isEmpty() ? QStringLiteral("an unreadable address") : host));
+    m_chatToken = MtJson::str(grant, QStringLiteral("chatToken"));
+    m_chatIdentity = jwtIdentity(m_chatToken);
+    m_chatSavedNote = !m_chatToken.isEmpty();
+    m_roomJoinUrl = MtJson::str(grant, QStringLiteral("joinUrl"));
+    QString pass = m_isHost ? QString() : m_pendingPass;
+    const QString grantPass = MtJson::str(grant, QStringLiteral("passcode"));
+    if (!grantPass.isEmpty())
+        pass = grantPass;
+    else if (m_pendingPass.size() >= 13)
+        pass.clear();
+    m_roomPass = pass;
+    QString title = MtJson::str(grant, QStringLiteral("topic"));
+    if (title.isEmpty())
+        title = join().title;
+    if (title.isEmpty())
+        title = fallbackTopic;
+    set(m_topic, title);
+    m_endingForAll = false;
+    m_netLostAt.reset();
+    set(m_netCard, false);
+    m_roomStart = m_deps.clock->now();
+    setMtPhase(MtPhase::of(MtPhase::Kind::Room));
+    set(m_welcome, true);
+    set(m_connectingCard, true);
+    QPointer<MeetingSession> self(this);
+    after(2500, [self] {
+        if (self)
+            self->set(self->m_welcome, false);
+    });
+    m_connectUrl = url;
+    m_connectToken = token;
+    co_await connectMedia(url, token);
+}
+
+QCoro::Task<> MeetingSession::connectMedia(QString url, QString token)
+{
+    QPointer<MeetingSession> self(this);
+    if (m_room)
+        m_room->removeDelegate(m_events);
+    m_room = m_deps.rooms ? m_deps.rooms->makeRoom(url) : nullptr;
+    if (!m_room) {
+        MtRun::step(QStringLiteral("connect: no room client for this address"));
+        setMtPhase(MtPhase::failed(QStringLiteral("Join was accepted but media could not be established.")));
+        co_return;
+    }
+    m_room->addDelegate(m_events);
+    m_mediaConnecting = true;
+    m_avSettling = true;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    MtRun::step(QStringLiteral("connect: starting"));
+    runWatchConnect();
+    tandro::room::RoomClient *room = m_room.get();
+    const auto result = co_await room->connect(url, token, roomOptions());
+    if (!self)
+        co_return;
+    if (!result) {
+        m_avSettling = false;
+        if (m_leaving) {
+            m_mediaConnecting = false;
+            co_return;
+        }
+        TdxLog::line(QStringLiteral("meeting: could not connect - ") + MtRun::describe(result.error()));
+        MtRun::step(QStringLiteral("connect: failed after ") + QString::number(elapsed.elapsed()) +
+                    QStringLiteral(" ms"));
+        const QString text = MtRun::connectFailureText(result.error());
+        m_leaving = true;
+        co_await tearDown();
+        if (!self)
+            co_return;
+        setMtPhase(MtPhase::failed(text));
+        m_mediaConnecting = false;
+        m_leaving = false;
+        co_return;
+    }
+    m_mediaConnecting = false;
+    if (m_leaving) {
+        m_avSettling = false;
+        co_await runDisconnectCapped(kDisconnectCapSeconds);
+        co_return;
+    }
+    TdxLog::line(QStringLiteral("meeting: media connect ok in ") + QString::number(elapsed.elapsed()) +
+                 QStringLiteral(" ms"));
+    const QString me = m_room->localParticipant().identity();
+    MtRun::step(QStringLiteral("connect: connected as ") + (me.isEmpty() ? QStringLiteral("?") : me) +
+                QStringLiteral(", ") + QString::number(m_room->remoteParticipants().size()) +
+                QStringLiteral(" participant(s) already here"));
+    if (!m_mtPhase.is(MtPhase::Kind::Room)) {
+        m_avSettling = false;
+        co_return;
+    }
+    startSecondTimer();
+    // Devices, tiles and the first publish of microphone and camera come with the in-room part.
+    MtRun::step(QStringLiteral("publish: microphone ") +
+                (m_micOn ? QStringLiteral("wanted") : QStringLiteral("off by choice")) + QStringLiteral(", camera ") +
+                (m_camOn ? QStringLiteral("wanted") : QStringLiteral("off by choice")));
+    m_avSettling = false;
+}
+
+void MeetingSession::runWatchConnect()
+{
+    QPointer<MeetingSession> self(this);
+    const int gen = m_joinGen;
+    after(kConnectWatchMs, [self, gen] {
+        if (!self || !self->m_mediaConnecting || self->m_joinGen != gen || self->m_leaving || !self->m_room)
+            return;
+        MtRun::step(QStringLiteral("connect: still not connected after 45 s - closing the attempt"));
+        // The pending connect then fails and takes the failure road.
+        self->m_room->disconnect();
+    });
+}
+
+QCoro::Task<> MeetingSession::runDisconnectCapped(double seconds)
+{
+    QPointer<MeetingSession> self(this);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    if (!m_room || m_room->connectionState() == tandro::room::ConnectionState::Disconnected) {
+        MtRun::step(QStringLiteral("leave: media disconnected in ") + QString::number(elapsed.elapsed()) +
+                    QStringLiteral(" ms"));
+        co_return;
+    }
+    // Whichever ends first, the disconnect or the cap, lets the caller go on; the other is dropped.
+    auto once = std::make_shared<MtOnce>();
+    [](tandro::room::RoomClient *room, std::shared_ptr<MtOnce> once) -> QCoro::Task<> {
+        co_await room->disconnect();
+        once->finish(true);
+    }(m_room.get(), once);
+    std::unique_ptr<MtTimer> cap;
+    if (!once->taken()) {
+        cap = m_deps.clock->schedule(int(seconds * 1000), false, [once] { once->finish(false); });
+        co_await qCoro(once.get(), &MtOnce::finished);
+        if (!self)
+            co_return;
+    }
+    MtRun::step(once->result() ? QStringLiteral("leave: media disconnected in ") + QString::number(elapsed.elapsed()) +
+                                     QStringLiteral(" ms")
+                               : QStringLiteral("leave: the media disconnect did not finish in ") +
+                                     QString::number(elapsed.elapsed()) + QStringLiteral(" ms - leaving anyway"));
+}

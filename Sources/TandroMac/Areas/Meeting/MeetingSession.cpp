@@ -1,0 +1,143 @@
+#include "MeetingSession.h"
+
+#include "MtRoomEvents.h"
+#include "MtRun.h"
+
+#include "AppState.h"
+#include "SettingsStore.h"
+#include "TdxLog.h"
+
+#include "RoomClient.h"
+
+namespace {
+
+ShLiveMeeting::Phase shellPhase(MtPhase::Kind kind)
+{
+    using K = MtPhase::Kind;
+    using P = ShLiveMeeting::Phase;
+    switch (kind) {
+    case K::Prejoin:
+        return P::PreJoin;
+    case K::Joining:
+        return P::Joining;
+    case K::Passcode:
+        return P::Passcode;
+    case K::Waiting:
+        return P::Waiting;
+    case K::Room:
+        return P::Room;
+    case K::Failed:
+        return P::Failed;
+    case K::Ended:
+        return P::Ended;
+    }
+    return P::Joining;
+}
+
+} // namespace
+
+MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *parent)
+    : ShLiveMeeting(join, parent)
+    , m_deps(deps)
+    , m_topic(join.title)
+    , m_isHost(join.asHost)
+    , m_meetingId(join.code)
+    , m_micOn(join.micOn)
+    , m_camOn(join.camOn)
+{
+    m_giveFeedback = SettingsStore::shared().boolValue(QStringLiteral("giveFeedback"), false);
+    m_events = new MtRoomEvents(this);
+    connect(m_events, &MtRoomEvents::ready, this, &MeetingSession::drainEvents);
+    setPhase(shellPhase(m_mtPhase.kind));
+}
+
+MeetingSession::~MeetingSession()
+{
+    m_events->finish();
+    if (m_room)
+        m_room->removeDelegate(m_events);
+    if (current() == this)
+        ShLiveMeeting::setCurrent(nullptr);
+}
+
+MeetingSession *MeetingSession::current()
+{
+    return qobject_cast<MeetingSession *>(ShLiveMeeting::current());
+}
+
+void MeetingSession::setMtPhase(const MtPhase &phase)
+{
+    if (m_mtPhase == phase)
+        return;
+    m_mtPhase = phase;
+    setPhase(shellPhase(phase.kind));
+    emit stateChanged();
+}
+
+void MeetingSession::after(int ms, std::function<void()> work)
+{
+    // The timer lives as long as the session; work checks what it needs when it fires.
+    m_pending.push_back(m_deps.clock->schedule(ms, false, std::move(work)));
+}
+
+void MeetingSession::start()
+{
+    if (m_joinGen != 0)
+        return;
+    m_joinGen = 1;
+    ShLiveMeeting::setCurrent(this);
+    const QString as = m_isHost ? QStringLiteral("host") : QStringLiteral("participant");
+    TdxLog::line(QStringLiteral("meeting: window opened (") + as + u')');
+    const auto &token = AppState::shared().token();
+    const bool signedIn = token && !token->isEmpty();
+    MtRun::begin(QStringLiteral("meeting window opened as ") + as +
+                 (signedIn ? QStringLiteral(", signed in") : QStringLiteral(", guest")) + QStringLiteral(", mic ") +
+                 (join().micOn ? QStringLiteral("on") : QStringLiteral("off")) + QStringLiteral(", camera ") +
+                 (join().camOn ? QStringLiteral("on") : QStringLiteral("off")));
+    // The pre-join card is not part of this window yet: every join goes straight on.
+    beginJoin();
+}
+
+QString MeetingSession::selfName() const
+{
+    if (!m_isHost && !m_joinName.isEmpty())
+        return m_joinName;
+    if (!m_isHost && !join().displayName.isEmpty())
+        return join().displayName;
+    const auto &user = AppState::shared().user();
+    if (user && !user->name.isEmpty())
+        return user->name;
+    if (!join().displayName.isEmpty())
+        return join().displayName;
+    return QStringLiteral("You");
+}
+
+void MeetingSession::goHome()
+{
+    if (ShLiveMeeting::current() == this)
+        ShLiveMeeting::setCurrent(nullptr);
+    MtRun::step(QStringLiteral("leave: back to Home"));
+    if (AppState::shared().route().isMeeting())
+        AppState::shared().endMeeting();
+}
+
+void MeetingSession::send(const QString &topic, const QByteArray &payload, bool reliable)
+{
+    if (!m_mtPhase.is(MtPhase::Kind::Room) || !m_room)
+        return;
+    tandro::room::DataPublishOptions options;
+    options.topic = topic;
+    options.reliable = reliable;
+    m_room->localParticipant().publishData(payload, options);
+}
+
+void MeetingSession::drainEvents()
+{
+    QPointer<MeetingSession> self(this);
+    for (const MtRoomEvent &event : m_events->take()) {
+        if (!self)
+            return;
+        handle(event);
+        emit roomEvent(event);
+    }
+}

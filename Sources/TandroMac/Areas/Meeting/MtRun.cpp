@@ -1,0 +1,105 @@
+#include "MtRun.h"
+
+#include "RoomError.h"
+#include "TdxLog.h"
+
+#include <QElapsedTimer>
+#include <QSysInfo>
+
+namespace MtRun {
+
+namespace {
+
+QElapsedTimer &started()
+{
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return timer;
+}
+
+} // namespace
+
+void begin(const QString &text)
+{
+    started().restart();
+    TdxLog::line(QStringLiteral("run: ") + text + QStringLiteral(" - ") + QSysInfo::prettyProductName());
+}
+
+void step(const QString &text)
+{
+    TdxLog::line(QStringLiteral("run: ") + text + QStringLiteral(" (+") + QString::number(started().elapsed()) +
+                 QStringLiteral(" ms)"));
+}
+
+QString kindText(int code)
+{
+    using K = tandro::room::RoomErrorKind;
+    switch (K(code)) {
+    case K::Cancelled:
+        return QStringLiteral("cancelled");
+    case K::TimedOut:
+        return QStringLiteral("timed out");
+    case K::AddressNotParsed:
+        return QStringLiteral("address not parsed");
+    case K::InvalidState:
+        return QStringLiteral("invalid state");
+    case K::InvalidParameter:
+        return QStringLiteral("invalid parameter");
+    case K::WebRtc:
+        return QStringLiteral("WebRTC");
+    case K::Network:
+        return QStringLiteral("network");
+    case K::Validation:
+        return QStringLiteral("validation");
+    case K::ServiceNotFound:
+        return QStringLiteral("service not found");
+    case K::DuplicateIdentity:
+        return QStringLiteral("duplicate identity");
+    case K::ServerShutdown:
+        return QStringLiteral("server shutdown");
+    case K::ParticipantRemoved:
+        return QStringLiteral("participant removed");
+    case K::RoomDeleted:
+        return QStringLiteral("room deleted");
+    case K::JoinFailure:
+        return QStringLiteral("join failure");
+    case K::InsufficientPermissions:
+        return QStringLiteral("insufficient permissions");
+    case K::ServerPingTimedOut:
+        return QStringLiteral("server ping timed out");
+    default:
+        return QStringLiteral("error");
+    }
+}
+
+QString describe(const tandro::room::RoomError &error)
+{
+    QString out = QStringLiteral("LiveKit ") + QString::number(error.code()) + u' ' + kindText(error.code());
+    if (!error.message.isEmpty())
+        out += QStringLiteral(" - ") + error.message;
+    return out;
+}
+
+QString connectFailureText(const tandro::room::RoomError &error)
+{
+    using K = tandro::room::RoomErrorKind;
+    switch (error.kind) {
+    case K::TimedOut:
+    case K::Network:
+        return QStringLiteral("Joining the class failed: the media server could not be reached. Check your internet "
+                              "connection and try again.");
+    case K::Validation:
+    case K::JoinFailure:
+    case K::InsufficientPermissions:
+        return QStringLiteral("Joining the class failed \u2014 the media server refused the connection.");
+    default:
+        break;
+    }
+    return QStringLiteral("Joining the class failed: ") +
+           (error.message.isEmpty() ? kindText(error.code()) : error.message);
+}
+
+} // namespace MtRun

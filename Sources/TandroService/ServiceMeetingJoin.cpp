@@ -1,0 +1,375 @@
+#include "ServiceMeetingJoin.h"
+
+#include "ServiceFields.h"
+#include "ServiceRoomKeys.h"
+#include "TandroService.h"
+
+#include "RoomToken.h"
+
+#include <QHash>
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageAuthenticationCode>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <variant>
+#include <QSqlQuery>
+#include <QUrl>
+
+namespace ServiceMeetingJoin {
+
+namespace {
+
+const QStringList kSchema = {
+    QStringLiteral("CREATE TABLE IF NOT EXISTS meeting_settings (meetingId TEXT PRIMARY KEY, "
+                   "waitingRoom INTEGER NOT NULL DEFAULT 0, muteOnEntry INTEGER NOT NULL DEFAULT 0, "
+                   "participantVideoOn INTEGER NOT NULL DEFAULT 1)"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS meeting_live (meetingId TEXT PRIMARY KEY, "
+                   "hostStarted INTEGER NOT NULL DEFAULT 0, endedAt INTEGER)"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS meeting_waiters (waitId TEXT PRIMARY KEY, meetingId TEXT NOT NULL, "
+                   "name TEXT NOT NULL, userId TEXT NOT NULL DEFAULT '', identity TEXT NOT NULL, "
+                   "status TEXT NOT NULL DEFAULT 'waiting', createdAt INTEGER NOT NULL)"),
+};
+
+const QString kWebBase = QStringLiteral("https://web.tandro.app");
+constexpr qint64 kTokenTtl = 6 * 3600;
+// A place in the waiting room lasts this long.
+constexpr qint64 kWaitTtlMs = 10 * 60 * 1000;
+constexpr qsizetype kNameMax = 80;
+constexpr qsizetype kPasscodeMax = 64;
+
+QHash<const TandroService *, RoomLink> &links()
+{
+    static QHash<const TandroService *, RoomLink> all;
+    return all;
+}
+
+struct Meeting
+{
+    QString id;
+    QString hostId;
+    QString topic;
+    QString passcode;
+};
+
+std::optional<Meeting> meetingById(TandroService &s, const QString &id)
+{
+    QSqlQuery q = s.db().query(QStringLiteral("SELECT id, hostId, topic, passcode FROM meetings WHERE id = ?"), {id});
+    if (!q.next())
+        return std::nullopt;
+    return Meeting{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
+}
+
+Settings settingsOf(TandroService &s, const QString &meetingId)
+{
+    QSqlQuery q = s.db().query(QStringLiteral("SELECT waitingRoom, muteOnEntry, participantVideoOn FROM "
+                                              "meeting_settings WHERE meetingId = ?"),
+                               {meetingId});
+    Settings out;
+    if (q.next()) {
+        out.waitingRoom = q.value(0).toBool();
+        out.muteOnEntry = q.value(1).toBool();
+        out.participantVideoOn = q.value(2).toBool();
+    }
+    return out;
+}
+
+bool hostStarted(TandroService &s, const QString &meetingId)
+{
+    const auto v = s.db().scalar(QStringLiteral("SELECT hostStarted FROM meeting_live WHERE meetingId = ? "
+                                                "AND endedAt IS NULL"),
+                                 {meetingId});
+    return v && v->toBool();
+}
+
+QString randomHex(int bytes)
+{
+    QByteArray raw(bytes, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(raw.data()), bytes / 4);
+    return QString::fromLatin1(raw.toHex());
+}
+
+// The signed-in user behind an optional bearer, or empty.
+QString optionalUser(TandroService &s, const ServiceRequest &req)
+{
+    const QByteArray auth = req.header("Authorization");
+    if (!auth.startsWith("Bearer "))
+        return {};
+    return s.userForToken(QString::fromUtf8(auth.mid(7)).trimmed()).value_or(QString());
+}
+
+QString userName(TandroService &s, const QString &userId)
+{
+    const auto name = s.db().scalar(QStringLiteral("SELECT name FROM users WHERE id = ?"), {userId});
+    return name ? name->toString() : QString();
+}
+
+QByteArray base64Url(const QByteArray &data)
+{
+    return data.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
+// The chat's own token: it names the sender's identity for the chat calls and opens no room.
+std::optional<QString> chatToken(TandroService &s, const QString &identity, const QString &meetingId)
+{
+    auto secret = s.db().scalar(QStringLiteral("SELECT value FROM meta WHERE key = 'chatSecret'"));
+    if (!secret || secret->toString().isEmpty()) {
+        const QString made = randomHex(32);
+        if (!s.db().exec(QStringLiteral("INSERT OR REPLACE INTO meta (key, value) VALUES ('chatSecret', ?)"), {made}))
+            return std::nullopt;
+        secret = made;
+    }
+    const QByteArray head = base64Url(R"({"alg":"HS256","typ":"JWT"})");
+    const QJsonObject claims{{QStringLiteral("identity"), identity},
+                             {QStringLiteral("meetingId"), meetingId},
+                             {QStringLiteral("exp"), s.now().toSecsSinceEpoch() + kTokenTtl}};
+    const QByteArray body = base64Url(QJsonDocument(claims).toJson(QJsonDocument::Compact));
+    const QByteArray signature =
+        QMessageAuthenticationCode::hash(head + '.' + body, secret->toString().toUtf8(), QCryptographicHash::Sha256);
+    return QString::fromLatin1(head + '.' + body + '.' + base64Url(signature));
+}
+
+// Everything a client needs to enter the room; nullopt when no token could be made.
+std::optional<QJsonObject> grant(TandroService &s, const Meeting &m, const QString &identity, const QString &name,
+                                 bool host)
+{
+    const auto keys = ServiceRoomKeys::ensure(s.db());
+    if (!keys)
+        return std::nullopt;
+    tandro::room::RoomGrants media;
+    media.room = m.id;
+    media.roomAdmin = host;
+    const auto chat = chatToken(s, identity, m.id);
+    if (!chat)
+        return std::nullopt;
+    const Settings settings = settingsOf(s, m.id);
+    QString joinUrl = kWebBase + QStringLiteral("/j/") + m.id;
+    if (host && !m.passcode.isEmpty())
+        joinUrl += QStringLiteral("?pwd=") + QString::fromLatin1(QUrl::toPercentEncoding(m.passcode));
+    return QJsonObject{
+        {QStringLiteral("url"), roomLink(s).url},
+        {QStringLiteral("token"), keys->mint(identity, name, media, {}, kTokenTtl)},
+        {QStringLiteral("chatToken"), *chat},
+        {QStringLiteral("joinUrl"), joinUrl},
+        {QStringLiteral("passcode"), host ? m.passcode : QString()},
+        {QStringLiteral("topic"), m.topic},
+        {QStringLiteral("meetingSettings"),
+         QJsonObject{{QStringLiteral("waitingRoom"), settings.waitingRoom},
+                     {QStringLiteral("muteOnEntry"), settings.muteOnEntry},
+                     {QStringLiteral("participantVideoOn"), settings.participantVideoOn}}},
+    };
+}
+
+ServiceReply noGrant()
+{
+    return ServiceReply::error(500, QStringLiteral("The room token could not be made"));
+}
+
+ServiceReply hostToken(TandroService &s, const ServiceRequest &req)
+{
+    const auto m = meetingById(s, req.params.value(QStringLiteral("id")));
+    if (!m)
+        return ServiceReply::error(404, QStringLiteral("Meeting not found"));
+    if (m->hostId != req.userId)
+        return ServiceReply::error(403, QStringLiteral("Only the meeting's host can start it"));
+    if (!s.db().exec(QStringLiteral("INSERT OR REPLACE INTO meeting_live (meetingId, hostStarted, endedAt) "
+                                    "VALUES (?, 1, NULL)"),
+                     {m->id}))
+        return s.storageFailure();
+    const auto body =
+        grant(s, *m, QStringLiteral("host-") + req.userId + QStringLiteral("-native"), userName(s, req.userId), true);
+    return body ? ServiceReply::json(*body) : noGrant();
+}
+
+QJsonObject waitingAnswer(TandroService &s, const Meeting &m, const QString &waitId)
+{
+    const bool started = hostStarted(s, m.id);
+    QJsonObject out{
+        {QStringLiteral("status"), QStringLiteral("waiting")},
+        {QStringLiteral("waitReason"), started ? QStringLiteral("host_admission") : QStringLiteral("host_not_started")},
+        {QStringLiteral("hostState"), started ? QStringLiteral("here") : QStringLiteral("away")}};
+    if (!waitId.isEmpty()) {
+        out.insert(QStringLiteral("waiting"), true);
+        out.insert(QStringLiteral("waitId"), waitId);
+        out.insert(QStringLiteral("topic"), m.topic);
+    }
+    return out;
+}
+
+ServiceReply join(TandroService &s, const ServiceRequest &req)
+{
+    const auto m = meetingById(s, req.params.value(QStringLiteral("id")));
+    if (!m)
+        return ServiceReply::error(404, QStringLiteral("Meeting not found"));
+    if (!req.body.trimmed().isEmpty() && !req.jsonObject())
+        return ServiceReply::error(400, QStringLiteral("The body must be a JSON object"));
+    ServiceFields fields(req.jsonObject().value_or(QJsonObject()));
+    const auto name = fields.text(QStringLiteral("name"), ServiceFields::Need::Optional);
+    const auto passcode = fields.text(QStringLiteral("passcode"), ServiceFields::Need::Optional);
+    const auto pwd = fields.text(QStringLiteral("pwd"), ServiceFields::Need::Optional);
+    if (!fields.ok())
+        return fields.refusal();
+    const QString given = !pwd->isEmpty() ? *pwd : *passcode;
+    if (!m->passcode.isEmpty() && given != m->passcode)
+        return ServiceReply::error(401, given.isEmpty() ? QStringLiteral("This meeting needs a passcode")
+                                                        : QStringLiteral("Incorrect passcode"));
+    if (s.db().scalar(QStringLiteral("SELECT 1 FROM meeting_live WHERE meetingId = ? AND endedAt IS NOT NULL"),
+                      {m->id}))
+        return ServiceReply::error(410, QStringLiteral("This meeting has ended"));
+
+    const QString userId = optionalUser(s, req);
+    QString shown = name->trimmed();
+    if (shown.isEmpty())
+        shown = userId.isEmpty() ? QStringLiteral("Guest") : userName(s, userId);
+    // A participant's identity never carries the name they chose.
+    const QString identity = QStringLiteral("p-") + randomHex(8);
+    if (settingsOf(s, m->id).waitingRoom) {
+        const QString waitId = QStringLiteral("w-") + randomHex(8);
+        if (!s.db().exec(QStringLiteral("INSERT INTO meeting_waiters (waitId, meetingId, name, userId, identity, "
+                                        "createdAt) VALUES (?, ?, ?, ?, ?, ?)"),
+                         {waitId, m->id, shown, userId.isEmpty() ? QStringLiteral("") : userId, identity,
+                          s.now().toMSecsSinceEpoch()}))
+            return s.storageFailure();
+        return ServiceReply::json(waitingAnswer(s, *m, waitId));
+    }
+    const auto body = grant(s, *m, identity, shown, false);
+    return body ? ServiceReply::json(*body) : noGrant();
+}
+
+ServiceReply waitPoll(TandroService &s, const ServiceRequest &req)
+{
+    const auto m = meetingById(s, req.params.value(QStringLiteral("id")));
+    if (!m)
+        return ServiceReply::error(404, QStringLiteral("Meeting not found"));
+    QSqlQuery q = s.db().query(QStringLiteral("SELECT status, name, identity, createdAt FROM meeting_waiters "
+                                              "WHERE waitId = ? AND meetingId = ?"),
+                               {req.params.value(QStringLiteral("waitId")), m->id});
+    if (!q.next())
+        return ServiceReply::error(404, QStringLiteral("No such place in the waiting room"));
+    QString status = q.value(0).toString();
+    if (status == QLatin1String("waiting") && s.now().toMSecsSinceEpoch() - q.value(3).toLongLong() > kWaitTtlMs)
+        status = QStringLiteral("expired");
+    if (status == QLatin1String("admitted")) {
+        auto body = grant(s, *m, q.value(2).toString(), q.value(1).toString(), false);
+        if (!body)
+            return noGrant();
+        body->insert(QStringLiteral("status"), status);
+        return ServiceReply::json(*body);
+    }
+    if (status == QLatin1String("waiting"))
+        return ServiceReply::json(waitingAnswer(s, *m, {}));
+    return ServiceReply::json(QJsonObject{{QStringLiteral("status"), status}});
+}
+
+// The meeting, when the caller is its host; else the refusal.
+std::variant<Meeting, ServiceReply> hostOnly(TandroService &s, const ServiceRequest &req)
+{
+    const auto m = meetingById(s, req.params.value(QStringLiteral("id")));
+    if (!m)
+        return ServiceReply::error(404, QStringLiteral("Meeting not found"));
+    if (m->hostId != req.userId)
+        return ServiceReply::error(403, QStringLiteral("Only the meeting's host can do this"));
+    return *m;
+}
+
+ServiceReply decide(TandroService &s, const ServiceRequest &req, const QString &status)
+{
+    auto checked = hostOnly(s, req);
+    if (auto *refusal = std::get_if<ServiceReply>(&checked))
+        return *refusal;
+    const Meeting &m = std::get<Meeting>(checked);
+    const QString waitId = req.params.value(QStringLiteral("waitId"));
+    const auto now = s.db().scalar(
+        QStringLiteral("SELECT status FROM meeting_waiters WHERE waitId = ? AND meetingId = ?"), {waitId, m.id});
+    if (!now)
+        return ServiceReply::error(404, QStringLiteral("No such participant in the waiting room"));
+    if (now->toString() != QLatin1String("waiting"))
+        return ServiceReply::error(409, QStringLiteral("This participant is no longer waiting"));
+    if (!s.db().exec(QStringLiteral("UPDATE meeting_waiters SET status = ? WHERE waitId = ?"), {status, waitId}))
+        return s.storageFailure();
+    return ServiceReply::json(QJsonObject{{QStringLiteral("ok"), true}});
+}
+
+ServiceReply end(TandroService &s, const ServiceRequest &req)
+{
+    auto checked = hostOnly(s, req);
+    if (auto *refusal = std::get_if<ServiceReply>(&checked))
+        return *refusal;
+    const Meeting &m = std::get<Meeting>(checked);
+    if (!s.db().exec(QStringLiteral("INSERT OR REPLACE INTO meeting_live (meetingId, hostStarted, endedAt) "
+                                    "VALUES (?, 0, ?)"),
+                     {m.id, s.now().toMSecsSinceEpoch()}) ||
+        !s.db().exec(QStringLiteral("UPDATE meeting_waiters SET status = 'expired' WHERE meetingId = ? AND "
+                                    "status = 'waiting'"),
+                     {m.id}))
+        return s.storageFailure();
+    // Everyone still in the room hears it from the service, then the room closes.
+    sendToRoom(s, m.id,
+               QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("meeting_ended")}})
+                   .toJson(QJsonDocument::Compact));
+    const RoomLink &link = roomLink(s);
+    if (link.closeRoom)
+        link.closeRoom(link.url, m.id);
+    return ServiceReply::json(QJsonObject{{QStringLiteral("ok"), true}});
+}
+
+} // namespace
+
+void install(TandroService &service)
+{
+    TandroService *s = &service;
+    QObject::connect(s, &QObject::destroyed, [s] { links().remove(s); });
+    const ServiceRouteRules joinRules{{{QStringLiteral("name"), kNameMax},
+                                       {QStringLiteral("passcode"), kPasscodeMax},
+                                       {QStringLiteral("pwd"), kPasscodeMax}}};
+    service.route(QStringLiteral("POST"), QStringLiteral("/v1/meetings/:id/host-token"), TandroService::Access::Session,
+                  [s](const ServiceRequest &r) { return hostToken(*s, r); });
+    // Guests may join without signing in; a bearer, when sent, is read by the handler.
+    service.route(
+        QStringLiteral("POST"), QStringLiteral("/v1/meetings/:id/join"), TandroService::Access::Public,
+        [s](const ServiceRequest &r) { return join(*s, r); }, joinRules);
+    service.route(QStringLiteral("GET"), QStringLiteral("/v1/meetings/:id/wait/:waitId"), TandroService::Access::Public,
+                  [s](const ServiceRequest &r) { return waitPoll(*s, r); });
+    service.route(QStringLiteral("POST"), QStringLiteral("/v1/meetings/:id/host/waiting/:waitId/admit"),
+                  TandroService::Access::Session,
+                  [s](const ServiceRequest &r) { return decide(*s, r, QStringLiteral("admitted")); });
+    service.route(QStringLiteral("POST"), QStringLiteral("/v1/meetings/:id/host/waiting/:waitId/deny"),
+                  TandroService::Access::Session,
+                  [s](const ServiceRequest &r) { return decide(*s, r, QStringLiteral("denied")); });
+    service.route(QStringLiteral("POST"), QStringLiteral("/v1/meetings/:id/host/end"), TandroService::Access::Session,
+                  [s](const ServiceRequest &r) { return end(*s, r); });
+}
+
+bool ensureSchema(TandroService &service)
+{
+    return service.db().ensureSchema(kSchema);
+}
+
+void setRoomLink(TandroService &service, RoomLink link)
+{
+    links().insert(&service, std::move(link));
+}
+
+const RoomLink &roomLink(TandroService &service)
+{
+    static const RoomLink none;
+    const auto it = links().constFind(&service);
+    return it == links().cend() ? none : *it;
+}
+
+void sendToRoom(TandroService &service, const QString &meetingId, const QByteArray &payload, const QString &topic)
+{
+    const RoomLink &link = roomLink(service);
+    if (link.sendData)
+        link.sendData(link.url, meetingId, payload, topic);
+}
+
+bool setSettings(TandroService &service, const QString &meetingId, const Settings &settings)
+{
+    return service.db().exec(QStringLiteral("INSERT OR REPLACE INTO meeting_settings (meetingId, waitingRoom, "
+                                            "muteOnEntry, participantVideoOn) VALUES (?, ?, ?, ?)"),
+                             {meetingId, settings.waitingRoom, settings.muteOnEntry, settings.participantVideoOn});
+}
+
+} // namespace ServiceMeetingJoin

@@ -1,0 +1,42 @@
+#pragma once
+// Joining a meeting's room: the host's seat (POST /v1/meetings/:id/host-token), a participant's
+// join with passcode and waiting room (POST /v1/meetings/:id/join, GET /v1/meetings/:id/wait/:waitId),
+// the host admitting or refusing a waiting participant and ending the meeting for everyone.
+// Grants carry a room token whose identity the service mints: "host-" only for the meeting's host.
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class TandroService;
+
+namespace ServiceMeetingJoin {
+
+void install(TandroService &service);
+bool ensureSchema(TandroService &service);
+
+// How the service reaches the rooms: the room server's address in grants, and the calls that
+// speak into a room as the service itself (no sender). Unset calls do nothing.
+struct RoomLink
+{
+    QString url = QStringLiteral("ws://127.0.0.1:7880");
+    std::function<void(const QString &url, const QString &room, const QByteArray &payload, const QString &topic)>
+        sendData;
+    std::function<void(const QString &url, const QString &room)> closeRoom;
+};
+void setRoomLink(TandroService &service, RoomLink link);
+const RoomLink &roomLink(TandroService &service);
+// Sends one data packet into a meeting's room as the service.
+void sendToRoom(TandroService &service, const QString &meetingId, const QByteArray &payload, const QString &topic = {});
+
+// A meeting's settings that joining reads.
+struct Settings
+{
+    bool waitingRoom = false;
+    bool muteOnEntry = false;
+    bool participantVideoOn = true;
+};
+bool setSettings(TandroService &service, const QString &meetingId, const Settings &settings);
+
+} // namespace ServiceMeetingJoin

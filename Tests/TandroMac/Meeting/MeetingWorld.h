@@ -1,0 +1,112 @@
+#pragma once
+// A meeting under test: the in-process stand-in service, one loopback hub whose rooms the
+// service's grants lead to, a hand-moved clock, and sessions made against them.
+
+#include "FakeClock.h"
+#include "LogTail.h"
+#include "ShellService.h"
+
+#include "MeetingSession.h"
+#include "MtLoopbackRooms.h"
+#include "MtRoomFactory.h"
+
+#include "ServiceMeetingJoin.h"
+#include "ServiceRoomKeys.h"
+
+#include "AudioDeviceManager.h"
+#include "fake/FakeMediaDevices.h"
+#include "loopback/LoopbackHub.h"
+#include "loopback/LoopbackRoom.h"
+
+#include "TdxPaths.h"
+
+inline const QString kOpenMeeting = QStringLiteral("4817302956"); // hosted by the teacher, no passcode
+inline const QString kPassMeeting = QStringLiteral("7290461385"); // hosted by the owner, passcode
+inline const QString kPasscode = QStringLiteral("brief.2026");
+inline const QString kTeacher = QStringLiteral("teacher@northfield.test");
+inline const QString kTeacherPassword = QStringLiteral("teacher-demo-2026");
+
+struct MeetingWorld
+{
+    ShellService shell;
+    tandro::room::LoopbackHub hub;
+    FakeClock clock;
+    tandro::room::FakeMediaDevices devices;
+    tandro::room::AudioDeviceManager audio{devices};
+    MtLoopbackRooms loopback{hub, &devices, &audio};
+    MtRoomFactory *rooms = &loopback;
+    QString teacherToken;
+
+    bool start()
+    {
+        if (!shell.start())
+            return false;
+        TandroService &s = shell.service();
+        // The hub learns the service's key pair the way the app does: from the keys file.
+        const auto keys = ServiceRoomKeys::ensure(s.db());
+        const QString keysFile = TdxPaths::appSupport() + QStringLiteral("/room-keys.json");
+        if (!keys || !TdxPaths::ensureDir(TdxPaths::appSupport()) || !keys->writeFile(keysFile) ||
+            !MtLoopbackRooms::loadKeys(hub, keysFile))
+            return false;
+        hub.setSpeakerTimerEnabled(false);
+        ServiceMeetingJoin::RoomLink link;
+        link.sendData = [this](const QString &url, const QString &room, const QByteArray &payload,
+                               const QString &topic) {
+            hub.sendServerData(url, room, payload, topic);
+        };
+        link.closeRoom = [this](const QString &url, const QString &room) {
+            hub.shutDownRoom(url, room, tandro::room::RoomErrorKind::RoomDeleted);
+        };
+        ServiceMeetingJoin::setRoomLink(s, link);
+        return true;
+    }
+
+    // Signs the teacher in as the app's user; empty on failure.
+    QString signInTeacher()
+    {
+        teacherToken = shell.signIn(kTeacher, kTeacherPassword);
+        return teacherToken;
+    }
+
+    static void signOut()
+    {
+        AppState::shared().setToken(std::nullopt);
+        AppState::shared().setUser(std::nullopt);
+    }
+
+    std::unique_ptr<MeetingSession> session(const QString &code, bool host, const QString &passcode = {},
+                                            const QString &name = QStringLiteral("Ada"))
+    {
+        MeetingJoin join;
+        join.code = code;
+        join.title = QStringLiteral("Test class");
+        join.displayName = name;
+        join.asHost = host;
+        join.passcode = passcode;
+        join.micOn = true;
+        MeetingSession::Deps deps;
+        deps.clock = &clock;
+        deps.rooms = rooms;
+        return std::make_unique<MeetingSession>(join, deps);
+    }
+
+    // A host call made as the teacher.
+    int hostCall(const QString &path)
+    {
+        const Api::Result r =
+            QCoro::waitFor(Api::call(QStringLiteral("POST"), path, QJsonValue(QJsonObject()), teacherToken));
+        return r ? 200 : r.error().failure.status;
+    }
+
+    int count(const QString &method, const QString &path) const { return shell.count(method, path); }
+};
+
+inline bool inPhase(const MeetingSession &s, MtPhase::Kind kind)
+{
+    return s.mtPhase().kind == kind;
+}
+
+inline bool connected(const MeetingSession &s)
+{
+    return s.room() && s.room()->connectionState() == tandro::room::ConnectionState::Connected;
+}

@@ -1,0 +1,406 @@
+// The join against the stand-in service: host seat, guest join, passcode, waiting room,
+// cancelling in each phase, answers that must not be connected to, and the connect watchdog.
+#include "MeetingWorld.h"
+#include "MtOnce.h"
+#include "TestEnv.h"
+
+#include <QCoroSignal>
+#include <QTest>
+#include <QTimer>
+
+using Kind = MtPhase::Kind;
+
+namespace {
+
+// A loopback room whose connect never finishes until it is disconnected.
+class HangingRoom : public tandro::room::LoopbackRoom
+{
+public:
+    using LoopbackRoom::LoopbackRoom;
+    QCoro::Task<tandro::room::RoomResult<void>> connect(QString, QString, tandro::room::RoomOptions) override
+    {
+        setState(tandro::room::ConnectionState::Connecting);
+        co_await qCoro(&m_stop, &MtOnce::finished);
+        setState(tandro::room::ConnectionState::Disconnected);
+        co_return tandro::room::roomError(tandro::room::RoomErrorKind::Cancelled, QStringLiteral("closed"));
+    }
+    QCoro::Task<void> disconnect() override
+    {
+        m_stop.finish(true);
+        co_return;
+    }
+
+private:
+    MtOnce m_stop;
+};
+
+class HangingRooms : public MtRoomFactory
+{
+public:
+    explicit HangingRooms(MeetingWorld &world)
+        : m_world(world)
+    {
+    }
+    std::unique_ptr<tandro::room::RoomClient> makeRoom(const QString &) override
+    {
+        ++made;
+        return std::make_unique<HangingRoom>(m_world.hub, &m_world.devices, &m_world.audio);
+    }
+    int made = 0;
+
+private:
+    MeetingWorld &m_world;
+};
+
+class CountingRooms : public MtLoopbackRooms
+{
+public:
+    using MtLoopbackRooms::MtLoopbackRooms;
+    std::unique_ptr<tandro::room::RoomClient> makeRoom(const QString &url) override
+    {
+        ++made;
+        return MtLoopbackRooms::makeRoom(url);
+    }
+    int made = 0;
+};
+
+} // namespace
+
+class TstMeetingJoin : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MeetingWorld> w;
+
+private slots:
+    void init()
+    {
+        w = std::make_unique<MeetingWorld>();
+        QVERIFY(w->start());
+        MeetingWorld::signOut();
+    }
+    void cleanup() { w.reset(); }
+
+    void hostGetsTheHostSeat()
+    {
+        QVERIFY(!w->signInTeacher().isEmpty());
+        LogTail log;
+        auto host = w->session(kOpenMeeting, true);
+        host->start();
+        QTRY_VERIFY(connected(*host));
+        QVERIFY(inPhase(*host, Kind::Room));
+        QVERIFY(host->isHost());
+        QCOMPARE(host->room()->localParticipant().identity(), QStringLiteral("host-u-teacher1-native"));
+        QCOMPARE(host->topic(), QStringLiteral("Year 9 Physics: Forces and Motion"));
+        QCOMPARE(host->chatIdentity(), host->room()->localParticipant().identity());
+        const QStringList lines = log.lines();
+        for (const char *step : {"run: join: asking for the host's seat (+", "run: join: host-token answered 200 (+",
+                                 "run: join: accepted - opening the room on 127.0.0.1 (+", "run: connect: starting (+",
+                                 "run: connect: connected as host-u-teacher1-native, 0 participant(s) already here"}) {
+            QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                                 [&](const QString &l) { return l.startsWith(QLatin1String(step)); }),
+                     step);
+        }
+    }
+
+    void hostSeatOfSomeoneElsesMeetingFails()
+    {
+        QVERIFY(!w->signInTeacher().isEmpty());
+        auto host = w->session(kPassMeeting, true);
+        host->start();
+        QTRY_VERIFY(inPhase(*host, Kind::Failed));
+        QCOMPARE(host->failText(), QStringLiteral("Only the meeting's host can start it"));
+        QVERIFY(!host->room());
+    }
+
+    void guestJoins_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("passcode");
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("open meeting, guest") << kOpenMeeting << QString() << false;
+        QTest::newRow("open meeting, signed in") << QStringLiteral("481 730 2956") << QString() << true;
+        QTest::newRow("passcode from the link") << kPassMeeting << kPasscode << false;
+    }
+    void guestJoins()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, passcode);
+        QFETCH(bool, signedIn);
+        if (signedIn)
+            QVERIFY(!w->signInTeacher().isEmpty());
+        LogTail log;
+        auto guest = w->session(code, false, passcode, QStringLiteral("host-teacher"));
+        guest->start();
+        QTRY_VERIFY(connected(*guest));
+        QVERIFY(inPhase(*guest, Kind::Room));
+        QVERIFY(!guest->isHost());
+        QCOMPARE(guest->meetingId().size(), 10);
+        // The name someone types never becomes their identity.
+        const QString identity = guest->room()->localParticipant().identity();
+        QVERIFY(!identity.startsWith(QLatin1String("host-")));
+        QVERIFY(!identity.contains(QLatin1String("teacher")));
+        QCOMPARE(guest->room()->localParticipant().name(), QStringLiteral("host-teacher"));
+        QCOMPARE(w->count(QStringLiteral("GET"), QStringLiteral("/v1/meetings/active-seat")), signedIn ? 1 : 0);
+        for (const QString &line : log.lines())
+            QVERIFY2(!line.contains(kPasscode), qPrintable(line));
+    }
+
+    void wrongPasscodeWaitsForTheUserThenRightOneJoins()
+    {
+        LogTail log;
+        auto guest = w->session(kPassMeeting, false, QStringLiteral("wrong-one"));
+        guest->start();
+        QTRY_VERIFY(inPhase(*guest, Kind::Passcode));
+        QCOMPARE(guest->passError(), QStringLiteral("Incorrect Meeting ID or passcode. Please try again."));
+        // No retry on its own: one request until the user submits again.
+        QTest::qWait(200);
+        w->clock.advance(10000);
+        QCOMPARE(w->count(QStringLiteral("POST"), QStringLiteral("/v1/meetings/7290461385/join")), 1);
+
+        guest->submitPasscode(QStringLiteral("   "));
+        QTest::qWait(100);
+        QCOMPARE(w->count(QStringLiteral("POST"), QStringLiteral("/v1/meetings/7290461385/join")), 1);
+        guest->submitPasscode(QStringLiteral("  ") + kPasscode + QStringLiteral("\n"));
+        QTRY_VERIFY(connected(*guest));
+        QCOMPARE(guest->roomPass(), kPasscode);
+        QCOMPARE(w->count(QStringLiteral("POST"), QStringLiteral("/v1/meetings/7290461385/join")), 2);
+        for (const QString &line : log.lines()) {
+            QVERIFY2(!line.contains(kPasscode), qPrintable(line));
+            QVERIFY2(!line.contains(QLatin1String("wrong-one")), qPrintable(line));
+        }
+        for (const LoggedRequest &r : w->shell.service().requests()) {
+            QVERIFY(!r.path.contains(kPasscode));
+            QVERIFY(!r.query.contains(kPasscode));
+        }
+    }
+
+    void missingPasscodeAsksWithoutAnError()
+    {
+        auto guest = w->session(kPassMeeting, false);
+        guest->start();
+        QTRY_VERIFY(inPhase(*guest, Kind::Passcode));
+        QCOMPARE(guest->passError(), QString());
+    }
+
+    void meetingIdMustHaveTenDigits()
+    {
+        auto guest = w->session(QStringLiteral("12345"), false);
+        guest->start();
+        QVERIFY(inPhase(*guest, Kind::Failed));
+        QCOMPARE(guest->failText(), QStringLiteral("A Meeting ID is 10 digits."));
+        QCOMPARE(w->count(QStringLiteral("POST"), QStringLiteral("/v1/meetings/12345/join")), 0);
+    }
+
+    void waitingRoom_data()
+    {
+        QTest::addColumn<QString>("decision");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("admitted") << QStringLiteral("admit") << QString();
+        QTest::newRow("denied") << QStringLiteral("deny")
+                                << QStringLiteral("The host has removed you from the waiting room.");
+        QTest::newRow("expired") << QStringLiteral("expire")
+                                 << QStringLiteral("Your place in the waiting room expired. Please join again.");
+    }
+    void waitingRoom()
+    {
+        QFETCH(QString, decision);
+        QFETCH(QString, status);
+        ServiceMeetingJoin::Settings settings;
+        settings.waitingRoom = true;
+        QVERIFY(ServiceMeetingJoin::setSettings(w->shell.service(), kOpenMeeting, settings));
+        QVERIFY(!w->signInTeacher().isEmpty());
+        MeetingWorld::signOut();
+
+        auto guest = w->session(kOpenMeeting, false);
+        guest->start();
+        QTRY_VERIFY2(inPhase(*guest, Kind::Waiting),
+                     qPrintable(QString::number(int(guest->mtPhase().kind)) + guest->failText()));
+        QCOMPARE(guest->waitTopic(), QStringLiteral("Year 9 Physics: Forces and Motion"));
+        QCOMPARE(guest->waitStatus(), QStringLiteral("Waiting for the host to start this meeting."));
+        const QString waitId = guest->waitId();
+        QVERIFY(!waitId.isEmpty());
+        const QString pollPath = QStringLiteral("/v1/meetings/") + kOpenMeeting + QStringLiteral("/wait/") + waitId;
+
+        // Still waiting: the poll asks every 3 s and the screen stays.
+        w->clock.advance(MeetingSession::kWaitPollMs);
+        QTRY_COMPARE(w->count(QStringLiteral("GET"), pollPath), 1);
+        QVERIFY(inPhase(*guest, Kind::Waiting));
+
+        const QString base = QStringLiteral("/meetings/") + kOpenMeeting + QStringLiteral("/host/waiting/") + waitId;
+        if (decision == QLatin1String("expire")) {
+            w->shell.service().setClock([] { return QDateTime::currentDateTimeUtc().addSecs(11 * 60); });
+        } else {
+            QCOMPARE(w->hostCall(base + u'/' + decision), 200);
+        }
+        // The next tick that finds no request in flight brings the answer.
+        auto settled = [&] {
+            return connected(*guest) || guest->waitStatusBad();
+        };
+        for (int i = 0; i < 40 && !settled(); ++i) {
+            w->clock.advance(MeetingSession::kWaitPollMs);
+            QTest::qWait(25);
+        }
+        if (status.isEmpty()) {
+            QTRY_VERIFY(connected(*guest));
+            QVERIFY(guest->waitId().isEmpty());
+        } else {
+            QTRY_COMPARE(guest->waitStatus(), status);
+            QVERIFY(guest->waitStatusBad());
+            QVERIFY(!guest->waitSpin());
+            QCOMPARE(guest->waitLeaveLabel(), QStringLiteral("OK"));
+            QVERIFY(inPhase(*guest, Kind::Waiting));
+            QVERIFY(!guest->room());
+        }
+        // The poll has stopped either way.
+        const int polls = w->count(QStringLiteral("GET"), pollPath);
+        w->clock.advance(3 * MeetingSession::kWaitPollMs);
+        QTest::qWait(100);
+        QCOMPARE(w->count(QStringLiteral("GET"), pollPath), polls);
+    }
+
+    void onlyTheHostDecides()
+    {
+        ServiceMeetingJoin::Settings settings;
+        settings.waitingRoom = true;
+        QVERIFY(ServiceMeetingJoin::setSettings(w->shell.service(), kPassMeeting, settings));
+        auto guest = w->session(kPassMeeting, false, kPasscode);
+        guest->start();
+        QTRY_VERIFY(inPhase(*guest, Kind::Waiting));
+        QVERIFY(!w->signInTeacher().isEmpty()); // the teacher does not host this one
+        const QString base = QStringLiteral("/meetings/") + kPassMeeting + QStringLiteral("/host/");
+        QCOMPARE(w->hostCall(base + QStringLiteral("waiting/") + guest->waitId() + QStringLiteral("/admit")), 403);
+        QCOMPARE(w->hostCall(base + QStringLiteral("end")), 403);
+    }
+
+    void cancelDropsLateAnswers_data()
+    {
+        QTest::addColumn<QString>("during");
+        QTest::newRow("host seat asked") << QStringLiteral("host");
+        QTest::newRow("join asked") << QStringLiteral("join");
+        QTest::newRow("waiting") << QStringLiteral("waiting");
+    }
+    void cancelDropsLateAnswers()
+    {
+        QFETCH(QString, during);
+        CountingRooms rooms(w->hub, &w->devices, &w->audio);
+        w->rooms = &rooms;
+        QVERIFY(!w->signInTeacher().isEmpty());
+        std::unique_ptr<MeetingSession> s;
+        if (during == QLatin1String("host")) {
+            w->shell.service().injectFault(QStringLiteral("POST"), QStringLiteral("/v1/meetings/4817302956/host-token"),
+                                           {0, {}, 300, 1});
+            s = w->session(kOpenMeeting, true);
+            s->start();
+        } else if (during == QLatin1String("join")) {
+            w->shell.service().injectFault(QStringLiteral("POST"), QStringLiteral("/v1/meetings/4817302956/join"),
+                                           {0, {}, 300, 1});
+            s = w->session(kOpenMeeting, false);
+            s->start();
+        } else {
+            ServiceMeetingJoin::Settings settings;
+            settings.waitingRoom = true;
+            QVERIFY(ServiceMeetingJoin::setSettings(w->shell.service(), kOpenMeeting, settings));
+            s = w->session(kOpenMeeting, false);
+            s->start();
+            QTRY_VERIFY(inPhase(*s, Kind::Waiting));
+            QCOMPARE(w->hostCall(QStringLiteral("/meetings/") + kOpenMeeting + QStringLiteral("/host/waiting/") +
+                                 s->waitId() + QStringLiteral("/admit")),
+                     200);
+        }
+        const int gen = s->joinGen();
+        s->cancelJoin();
+        QVERIFY(s->joinGen() > gen);
+        w->clock.advance(2 * MeetingSession::kWaitPollMs);
+        QTest::qWait(500);
+        QVERIFY(!inPhase(*s, Kind::Room));
+        QCOMPARE(rooms.made, 0);
+        QVERIFY(!MeetingSession::current());
+    }
+
+    void answersThatAreNotConnectedTo_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("no token") << QByteArray("{\"url\":\"ws://127.0.0.1:7880\",\"token\":\"\"}");
+        QTest::newRow("no address") << QByteArray("{\"token\":\"abc\"}");
+        QTest::newRow("address of the wrong kind")
+            << QByteArray("{\"url\":\"https://127.0.0.1/rtc\",\"token\":\"abc\"}");
+        QTest::newRow("address as a number") << QByteArray("{\"url\":7880,\"token\":\"abc\"}");
+    }
+    void answersThatAreNotConnectedTo()
+    {
+        QFETCH(QByteArray, answer);
+        CountingRooms rooms(w->hub, &w->devices, &w->audio);
+        w->rooms = &rooms;
+        w->shell.service().injectFault(QStringLiteral("POST"), QStringLiteral("/v1/meetings/4817302956/join"),
+                                       {200, answer, 0, 1});
+        auto guest = w->session(kOpenMeeting, false);
+        guest->start();
+        QTRY_VERIFY(inPhase(*guest, Kind::Failed));
+        QCOMPARE(guest->failText(),
+                 QStringLiteral("The server's join answer carried no media token — please try again."));
+        QCOMPARE(rooms.made, 0);
+        QVERIFY(!guest->room());
+    }
+
+    void connectWatchdogClosesAHangingAttempt()
+    {
+        HangingRooms rooms(*w);
+        w->rooms = &rooms;
+        LogTail log;
+        auto guest = w->session(kOpenMeeting, false);
+        guest->start();
+        QTRY_VERIFY(guest->mediaConnecting());
+        QVERIFY(inPhase(*guest, Kind::Room));
+        w->clock.advance(MeetingSession::kConnectWatchMs - 1);
+        QTest::qWait(50);
+        QVERIFY(guest->mediaConnecting());
+        w->clock.advance(1);
+        QTRY_VERIFY(inPhase(*guest, Kind::Failed));
+        QCOMPARE(guest->failText(), QStringLiteral("Joining the class failed: closed"));
+        QVERIFY(!guest->mediaConnecting());
+        QVERIFY(!guest->leaving());
+        const QStringList lines = log.lines();
+        QVERIFY(std::any_of(lines.begin(), lines.end(), [](const QString &l) {
+            return l.startsWith(QLatin1String("run: connect: still not connected after 45 s - closing the attempt"));
+        }));
+    }
+
+    void watchdogIsSilencedByACancel()
+    {
+        HangingRooms rooms(*w);
+        w->rooms = &rooms;
+        LogTail log;
+        auto guest = w->session(kOpenMeeting, false);
+        guest->start();
+        QTRY_VERIFY(guest->mediaConnecting());
+        guest->cancelJoin();
+        w->clock.advance(MeetingSession::kConnectWatchMs);
+        QTest::qWait(50);
+        for (const QString &line : log.lines())
+            QVERIFY(!line.contains(QLatin1String("still not connected")));
+        QVERIFY(!inPhase(*guest, Kind::Failed));
+    }
+
+    void chatIdentityFromToken_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("identity");
+        const QString body =
+            QString::fromLatin1(QByteArray("{\"identity\":\"p-1\"}")
+                                    .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+        QTest::newRow("unpadded payload")
+            << QStringLiteral("h.") + body + QStringLiteral(".s") << QStringLiteral("p-1");
+        QTest::newRow("two pieces") << QStringLiteral("h.") + body << QString();
+        QTest::newRow("not JSON") << QStringLiteral("h.bm90IGpzb24.s") << QString();
+    }
+    void chatIdentityFromToken()
+    {
+        QFETCH(QString, token);
+        QFETCH(QString, identity);
+        QCOMPARE(MeetingSession::jwtIdentity(token), identity);
+    }
+};
+
+TANDRO_TEST_MAIN_CORE(TstMeetingJoin)
+#include "tst_meeting_join.moc"
