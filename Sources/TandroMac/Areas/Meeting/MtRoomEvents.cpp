@@ -1,6 +1,8 @@
 #include "MtRoomEvents.h"
 
-#include "Participant.h"
+#include "RemoteParticipant.h"
+
+#include "RemoteParticipant.h"
 
 using namespace tandro::room;
 
