@@ -59,6 +59,17 @@ class TestAuthModel : public QObject
         return list;
     }
     QString sessionToken() const { return AppState::shared().token().value_or(QString()); }
+    // The account list's rows once reloaded: each email, with "*" after the signed-in one.
+    QStringList shownAccounts()
+    {
+        const ShListModel *model = m_auth->accountsModel();
+        m_auth->reloadAccounts();
+        settle();
+        QStringList out;
+        for (const QVariantMap &row : model->rows())
+            out << row.value("email").toString() + (row.value("current").toBool() ? "*" : "");
+        return out;
+    }
     int count(const QString &method, const QString &path) const
     {
         int n = 0;
@@ -388,12 +399,14 @@ private slots:
         QCOMPARE(keychainToken(), ownerToken);
         QCOMPARE(ShHomeModel::shared().meEmail(), kOwner);
         QCOMPARE(ShHomeModel::shared().hintText(), QStringLiteral("Switched to Alex Morgan"));
+        QCOMPARE(shownAccounts(), (QStringList{kOwner + "*", kAdmin}));
 
         m_auth->removeSaved(kAdmin, QStringLiteral("Priya Shah"));
         settle();
         QCOMPARE(savedEmails(), QStringList{kOwner});
         QCOMPARE(keychainToken(), ownerToken);
         QCOMPARE(ShHomeModel::shared().hintText(), QStringLiteral("Removed Priya Shah from the list."));
+        QCOMPARE(shownAccounts(), QStringList{kOwner + "*"});
 
         m_auth->signOut();
         settle();

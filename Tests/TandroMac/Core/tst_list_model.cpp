@@ -8,17 +8,17 @@
 namespace {
 
 // Rows keyed by their letter, each with a value that may change.
-QList<QVariantMap> rowsOf(const QString &spec)
+QList<QVariantMap> rowsOf(const QString &text)
 {
     QList<QVariantMap> rows;
-    for (const QString &part : spec.split(u' ', Qt::SkipEmptyParts)) {
+    for (const QString &part : text.split(u' ', Qt::SkipEmptyParts)) {
         const QStringList kv = part.split(u'=');
         rows.append({{"id", kv[0]}, {"value", kv.value(1)}});
     }
     return rows;
 }
 
-QString specOf(const ShListModel &model)
+QString textOf(const ShListModel &model)
 {
     QStringList parts;
     for (int i = 0; i < model.rowCount(); ++i) {
@@ -87,7 +87,7 @@ private slots:
         QSignalSpy count(&model, &ShListModel::countChanged);
 
         model.setRows(rowsOf(after));
-        QCOMPARE(specOf(model), rowsOf(after).isEmpty() ? QString() : after);
+        QCOMPARE(textOf(model), rowsOf(after).isEmpty() ? QString() : after);
         QTEST(int(removed.count()), "removed");
         QTEST(int(moved.count()), "moved");
         QTEST(int(inserted.count()), "inserted");

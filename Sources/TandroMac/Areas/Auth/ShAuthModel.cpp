@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "ShA11y.h"
+#include "ShAccountLook.h"
 #include "ShAccounts.h"
 #include "ShApi.h"
 #include "ShAuthLinks.h"
@@ -55,6 +56,7 @@ QNetworkAccessManager &network()
 ShAuthModel::ShAuthModel(QObject *parent)
     : QObject(parent)
     , m_social(new ShSocialFlow(*this, this))
+    , m_accounts(new ShListModel({"email", "name", "avatarUrl", "current"}, "email", this))
 {
     connect(m_social, &ShSocialFlow::changed, this, &ShAuthModel::socialChanged);
     connect(&ShHomeModel::shared(), &ShHomeModel::hintChanged, this, &ShAuthModel::noticeChanged);
@@ -247,10 +249,35 @@ QCoro::Task<> ShAuthModel::runRestore()
     markKnown();
 }
 
+void ShAuthModel::reloadAccounts()
+{
+    runReloadAccounts();
+}
+
+QCoro::Task<> ShAuthModel::runReloadAccounts()
+{
+    QPointer<ShAuthModel> self(this);
+    const QList<ShSavedAccount> accounts = co_await ShTokenStore::loadAccounts();
+    if (self)
+        showAccounts(accounts);
+}
+
+void ShAuthModel::showAccounts(const QList<ShSavedAccount> &accounts)
+{
+    QList<QVariantMap> rows;
+    for (const ShSavedAccount &account : accounts) {
+        QVariantMap row = ShAccountLook::rowAccount(account);
+        row.insert(QStringLiteral("current"), ShAccountLook::isCurrent(account.email));
+        rows.append(row);
+    }
+    m_accounts->setRows(std::move(rows));
+}
+
 void ShAuthModel::markKnown()
 {
     setSessionKnown(true);
     emit sessionSettled();
+    reloadAccounts();
 }
 
 void ShAuthModel::showSignedIn(const QJsonObject &me, const QString &token)

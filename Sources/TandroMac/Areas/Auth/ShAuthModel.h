@@ -5,6 +5,8 @@
 // browser sign-in and the saved-account operations. One shared instance; main thread only.
 
 #include "ShAuthHost.h"
+#include "ShListModel.h"
+#include "ShSavedAccount.h"
 #include "ShSocialProvider.h"
 
 #include <QJsonObject>
@@ -53,6 +55,9 @@ class ShAuthModel : public QObject, public ShAuthHost
     Q_PROPERTY(QString alertTitle READ alertTitle NOTIFY alertChanged)
     Q_PROPERTY(QString alertText READ alertText NOTIFY alertChanged)
     Q_PROPERTY(QString nextAccount READ nextAccount NOTIFY nextAccountChanged)
+    // The accounts saved on this computer, as the account menus list them; roles email, name,
+    // avatarUrl, current. reloadAccounts() reads them again.
+    Q_PROPERTY(QAbstractItemModel *accounts READ accountsModel CONSTANT)
 
 public:
     enum Pane { Landing, SignIn };
@@ -147,6 +152,8 @@ public:
     Q_INVOKABLE void switchTo(const QString &email);
     Q_INVOKABLE void beginAdd();
     Q_INVOKABLE void removeSaved(const QString &email, const QString &who);
+    ShListModel *accountsModel() const { return m_accounts; }
+    Q_INVOKABLE void reloadAccounts();
     // Reads the account that takes over at sign-out into nextAccount.
     Q_INVOKABLE void refreshNextAccount();
     // The sign-out card's action: signs out, then switches to the account that takes over.
@@ -189,6 +196,8 @@ private:
     QCoro::Task<> runSignOutAll();
     QCoro::Task<> runSignOutToNext();
     QCoro::Task<> loadNextAccount();
+    QCoro::Task<> runReloadAccounts();
+    void showAccounts(const QList<ShSavedAccount> &accounts);
     void probeTerms();
     void markKnown();
     void setStep(Step step);
@@ -213,4 +222,5 @@ private:
     QString m_alertText;
     QString m_nextAccount;
     ShSocialFlow *m_social = nullptr;
+    ShListModel *m_accounts = nullptr;
 };
