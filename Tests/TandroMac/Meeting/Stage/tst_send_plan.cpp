@@ -581,6 +581,37 @@ private slots:
         QCOMPARE(log.lines().mid(3), lines);
     }
 
+    // Readings "busy/total" ("-" unreadable); the load each sample gives ("-" none).
+    void cpuLoad_data()
+    {
+        QTest::addColumn<QStringList>("readings");
+        QTest::addColumn<QStringList>("loads");
+        QTest::newRow("first has nothing to compare") << QStringList{"10/100"} << QStringList{"-"};
+        QTest::newRow("busy share between readings")
+            << QStringList{"10/100", "60/200", "160/300"} << QStringList{"-", "0.5", "1"};
+        QTest::newRow("unreadable breaks the pair")
+            << QStringList{"10/100", "-", "60/200", "70/300"} << QStringList{"-", "-", "-", "0.1"};
+        QTest::newRow("clock did not move") << QStringList{"10/100", "10/100"} << QStringList{"-", "-"};
+        QTest::newRow("counters went back") << QStringList{"50/100", "40/200"} << QStringList{"-", "-"};
+    }
+
+    void cpuLoad()
+    {
+        QFETCH(QStringList, readings);
+        FakeHostStats stats;
+        MtCpuLoad load(stats);
+        QStringList got;
+        for (const QString &r : readings) {
+            if (r == "-")
+                stats.times.reset();
+            else
+                stats.times = CpuTimes{r.section('/', 0, 0).toULongLong(), r.section('/', 1).toULongLong(), 0};
+            const auto l = load.sample();
+            got << (l ? QString::number(*l) : QStringLiteral("-"));
+        }
+        QTEST(got, "loads");
+    }
+
     void stepsTakenInTheSummary()
     {
         Machine m(MtPerfTierKind::Mid);
