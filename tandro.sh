@@ -113,7 +113,7 @@ cmd_run() {
 }
 
 # The plain cores and the core state run once more under address and undefined-behaviour sanitizers.
-SANITIZED_TESTS='^tst_(e2ee_.*|settings_store|log|app_state|sh_api|room_token|loopback_room)$'
+SANITIZED_TESTS='^tst_(e2ee_.*|settings_store|log|app_state|sh_api|room_token|loopback_room|stage_layout|tile_layers|tile_layers_room|send_plan|platform_host_stats)$'
 
 cmd_test() {
     cmd_setup

@@ -179,6 +179,8 @@ private slots:
         QCOMPARE(placedText(r), placed);
         QCOMPARE(moreText(r), more);
         QCOMPARE(r.handleY.value_or(-1.0), handleY);
+        QCOMPARE(r.pages, 1);
+        QCOMPARE(r.page, 0);
     }
 
     // Which tile the speaker view makes its main tile (always placed last).
