@@ -214,7 +214,7 @@ cmd_run() {
 # undefined-behaviour sanitizers (its own build folder, the same job count). The plain cores and
 # the core state are checked for leaks too. Qt's own known reports are suppressed in
 # cmake/sanitizers.supp, nothing of ours.
-LEAK_CHECKED='^(tst_e2ee_.*|e2ee_.*|tst_settings_store|tst_log|tst_app_state|tst_sh_api|tst_list_model|tst_framecrypt_.*|tst_room_token|tst_loopback_room)$'
+LEAK_CHECKED='^(tst_e2ee_.*|e2ee_.*|tst_settings_store|tst_log|tst_app_state|tst_sh_api|tst_list_model|tst_framecrypt_.*|tst_room_token|tst_loopback_room|tst_stage_layout|tst_send_plan)$'
 
 cmd_test() {
     setup_test

@@ -7,8 +7,7 @@
 
 namespace {
 
-template<typename T>
-std::unique_ptr<T> &slot()
+template <typename T> std::unique_ptr<T> &slot()
 {
     static std::unique_ptr<T> backend;
     return backend;
@@ -40,6 +39,22 @@ SystemInfo &SystemInfo::shared()
 void SystemInfo::install(std::unique_ptr<SystemInfo> backend)
 {
     slot<SystemInfo>() = std::move(backend);
+}
+
+#include "HostStats.h"
+#include "linux/LinuxHostStats.h"
+
+HostStats &HostStats::shared()
+{
+    auto &s = slot<HostStats>();
+    if (!s)
+        s = std::make_unique<LinuxHostStats>();
+    return *s;
+}
+
+void HostStats::install(std::unique_ptr<HostStats> backend)
+{
+    slot<HostStats>() = std::move(backend);
 }
 
 #include "Announcer.h"
