@@ -1,7 +1,9 @@
 #include "LogTail.h"
 #include "MtS54.h"
 #include "MtTileLayers.h"
-#include "RemoteTracks.h"
+#include "RemoteParticipant.h"
+#include "RemoteTrackPublication.h"
+#include "RemoteVideoTrack.h"
 #include "SettingsStore.h"
 #include "TestEnv.h"
 

@@ -3,7 +3,7 @@
 
 #include "MtPerfTierKind.h"
 #include "MtStageTile.h"
-#include "TrackPublication.h"
+#include "RemoteTrackPublication.h"
 
 #include <QtGlobal>
 
