@@ -1,6 +1,6 @@
 #include "AppState.h"
 #include "MeetingRootModel.h"
-#include "MeetingSession.h"
+#include "ShLiveMeeting.h"
 #include "QmlWarnings.h"
 #include "SettingsStore.h"
 #include "ShAuthModel.h"
@@ -243,9 +243,9 @@ private slots:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         if (pane == u"ask") {
-            QVERIFY(TestEnv::waitFor([] { return MeetingSession::current() != nullptr; }));
-            MeetingSession::current()->endFromClose();
-            QVERIFY(MeetingSession::current()->endMenuOpen());
+            QVERIFY(TestEnv::waitFor([] { return ShLiveMeeting::current() != nullptr; }));
+            ShLiveMeeting::current()->endFromClose();
+            QVERIFY(ShLiveMeeting::current()->endMenuOpen());
         }
         QTest::qWait(100);
         grab(window, QStringLiteral("dark-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
@@ -260,7 +260,7 @@ private slots:
                     QStringLiteral("at %1,%2: %3, not %4").arg(at.x()).arg(at.y()).arg(hex(seen), hex(colors[i]))));
         }
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
-        if (MeetingSession *session = MeetingSession::current())
+        if (ShLiveMeeting *session = ShLiveMeeting::current())
             session->leaveMeeting();
         view.reset();
         engine.reset();
