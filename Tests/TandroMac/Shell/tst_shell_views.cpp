@@ -247,9 +247,18 @@ private slots:
             ShLiveMeeting::current()->endFromClose();
             QVERIFY(ShLiveMeeting::current()->endMenuOpen());
         }
-        QTest::qWait(100);
+        // The theme reaches the views a few frames after the window shows; slower builds need longer.
+        QImage shot;
+        TestEnv::waitFor([&] {
+            shot = window->grabWindow();
+            for (qsizetype i = 0; i < spots.size(); ++i) {
+                const QPoint at = spots[i].in(shot.size() / shot.devicePixelRatio()) * shot.devicePixelRatio();
+                if (!near(shot.pixel(at), colors[i], 4))
+                    return false;
+            }
+            return true;
+        });
         grab(window, QStringLiteral("dark-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
-        const QImage shot = window->grabWindow();
         QVERIFY(!shot.isNull());
         for (qsizetype i = 0; i < spots.size(); ++i) {
             const QPoint at = spots[i].in(shot.size() / shot.devicePixelRatio()) * shot.devicePixelRatio();
