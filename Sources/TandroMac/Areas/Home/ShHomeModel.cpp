@@ -12,11 +12,11 @@
 #include "ShDates.h"
 #include "ShHomeHost.h"
 #include "ShHomeNav.h"
+#include "ShHomePresence.h"
 #include "ShHomePrefs.h"
 #include "ShJoinHandoff.h"
 #include "ShLive.h"
 #include "ShMain.h"
-#include "ShPresenceFeed.h"
 #include "ShSystem.h"
 #include "TdxLog.h"
 #include "TdxPaths.h"
@@ -122,6 +122,10 @@ ShHomeModel::ShHomeModel(Deps deps, QObject *parent)
     , m_deps(std::move(deps))
 {
     static_assert(ShHomeNav::kHome == kHome);
+    static_assert(ShHomePresence::kAvailable == kAvailable && ShHomePresence::kAway == kAway &&
+                  ShHomePresence::kDoNotDisturb == kDoNotDisturb);
+    m_presence = new ShHomePresence(this);
+    connect(m_presence, &ShHomePresence::changed, this, &ShHomeModel::presenceChanged);
     ShHomeNav::Hooks navHooks;
     navHooks.allowed = [this](int id) { return pageAllowed(id); };
     navHooks.visited = [this](int id) {
@@ -307,7 +311,7 @@ void ShHomeModel::settingsChanged()
 
 void ShHomeModel::saveHomePrefs()
 {
-    ShHomePrefs::saveHome(homeFile(), {m_presence, m_notesSeen, m_agendaDocked});
+    ShHomePrefs::saveHome(homeFile(), {m_presence->value(), m_notesSeen, m_agendaDocked});
 }
 
 void ShHomeModel::saveDevicePrefs()
@@ -554,11 +558,7 @@ void ShHomeModel::navForward()
 
 void ShHomeModel::setPresenceValue(int value)
 {
-    const bool changed = m_presence != value;
-    m_presence = value;
-    if (changed)
-        emit presenceChanged();
-    ShPresenceFeed::shared().set(value);
+    m_presence->set(value);
 }
 
 void ShHomeModel::setPresence(int presence)
@@ -568,24 +568,23 @@ void ShHomeModel::setPresence(int presence)
 
 void ShHomeModel::setPresence(int value, int dndMinutes)
 {
-    setPresenceValue(value);
-    if (value == kDoNotDisturb && dndMinutes > 0)
-        m_dndUntil = m_deps.now().addSecs(qint64(dndMinutes) * 60);
-    else
-        m_dndUntil.reset();
+    m_presence->choose(value, dndMinutes, m_deps.now());
     saveHomePrefs();
+}
+
+int ShHomeModel::presence() const
+{
+    return m_presence->value();
+}
+
+std::optional<QDateTime> ShHomeModel::dndUntil() const
+{
+    return m_presence->dndUntil();
 }
 
 QColor ShHomeModel::presenceColor(int value)
 {
-    switch (value) {
-    case kAway:
-        return QColor(0xFD, 0xC3, 0x57);
-    case kDoNotDisturb:
-        return QColor(0xC2, 0x28, 0x26);
-    default:
-        return QColor(0x3F, 0xBF, 0x7F);
-    }
+    return ShHomePresence::color(value);
 }
 
 void ShHomeModel::showHelp(bool signedOut)
@@ -1143,7 +1142,7 @@ void ShHomeModel::tickClock()
 {
     const bool newDay = m_clock->tick();
     const QDateTime now = m_deps.now();
-    if (m_dndUntil && m_presence == kDoNotDisturb && now >= *m_dndUntil)
+    if (m_presence->dndOver(now))
         setPresence(kAvailable, 0);
     if (newDay && AppState::shared().token()) {
         setAgendaOffset(0);

@@ -34,6 +34,7 @@ class QTimer;
 
 class ShHomeClock;
 class ShHomeHost;
+class ShHomePresence;
 
 class ShHomeModel : public QObject
 {
@@ -228,10 +229,10 @@ public:
 
     // 0 available, 1 away, 2 do not disturb. Assigning it directly (idle detection) tells the
     // presence feed only; setPresence(value, dndMinutes) also saves it and times do-not-disturb.
-    int presence() const { return m_presence; }
+    int presence() const;
     void setPresence(int presence);
     Q_INVOKABLE void setPresence(int value, int dndMinutes);
-    std::optional<QDateTime> dndUntil() const { return m_dndUntil; }
+    std::optional<QDateTime> dndUntil() const;
     Q_INVOKABLE static QColor presenceColor(int value);
 
     bool notesSeen() const { return m_notesSeen; }
@@ -420,8 +421,7 @@ private:
     QString m_meOrgName;
     QString m_meOrgRole;
 
-    int m_presence = kAvailable;
-    std::optional<QDateTime> m_dndUntil;
+    ShHomePresence *m_presence = nullptr;
     bool m_notesSeen = false;
     bool m_agendaDocked = false;
     bool m_actOpen = false;
