@@ -25,6 +25,9 @@ public:
     virtual void add(const QIcon &icon, const QString &toolTip, const QStringList &menu) = 0;
     virtual void remove() = 0;
     virtual bool exists() const = 0;
+    // Greys out or restores an entry of the menu shown, with why as its tool tip and status tip;
+    // add() starts every entry enabled.
+    virtual void setEntryEnabled(int entry, bool enabled, const QString &why) = 0;
     // Opens the item's menu at the pointer.
     virtual void popUpMenu() = 0;
     // Clicks on the item, and the index of the menu entry chosen.

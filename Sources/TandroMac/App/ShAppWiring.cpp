@@ -9,6 +9,8 @@
 #include "ShHomeModel.h"
 #include "ShLib.h"
 #include "ShLive.h"
+#include "ShMenuGate.h"
+#include "ShTray.h"
 #include "TdxLog.h"
 #include "MtLoopbackRooms.h"
 #include "ShAppRooms.h"
@@ -75,11 +77,19 @@ bool ShAppWiring::installed()
     return g_installed;
 }
 
+void ShAppWiring::wireTray()
+{
+    ShTray::shared().setSettingsGate([] { return ShMenuGate::whyNot(QStringLiteral("settings")); });
+    QObject::connect(&ShMenuGate::shared(), &ShMenuGate::changed, &ShTray::shared(), &ShTray::refreshEntries,
+                     Qt::UniqueConnection);
+}
+
 void ShAppWiring::install()
 {
     if (g_installed)
         return;
     g_installed = true;
+    wireTray();
     ShHomeModel::shared().setHost(&homeHost());
     // A closed meeting window leaves the agenda and the recordings out of date.
     QObject::connect(&ShLive::shared(), &ShLive::meetingWindowClosed, &ShHomeModel::shared(), [] {

@@ -12,6 +12,9 @@ public:
     static void install();
     static bool installed();
 
+    // The status-area menu asks the main menus' gate whether settings can open; part of install().
+    static void wireTray();
+
     // What the home model reaches above it, for the shared model and for tests' own.
     static ShHomeHost &homeHost();
 };

@@ -18,6 +18,7 @@
 namespace {
 
 constexpr int kIconSize = 18;
+const QString kSettingsMissing = QStringLiteral("Not available in this version yet");
 
 } // namespace
 
@@ -56,6 +57,26 @@ QIcon ShTray::icon()
     return QIcon::fromTheme(QStringLiteral("camera-video"));
 }
 
+void ShTray::setSettingsGate(std::function<QString()> whyNot)
+{
+    m_settingsGate = std::move(whyNot);
+    refreshEntries();
+}
+
+QString ShTray::settingsWhyNot() const
+{
+    return m_settingsGate ? m_settingsGate() : kSettingsMissing;
+}
+
+void ShTray::refreshEntries()
+{
+    StatusItem &status = item();
+    if (!status.exists())
+        return;
+    const QString why = settingsWhyNot();
+    status.setEntryEnabled(SettingsEntry, why.isEmpty(), why);
+}
+
 void ShTray::start()
 {
     sync();
@@ -75,8 +96,10 @@ void ShTray::sync()
 {
     StatusItem &status = item();
     if (SettingsStore::shared().boolValue(QStringLiteral("general.exitToTray"), true)) {
-        if (status.exists())
+        if (status.exists()) {
+            refreshEntries();
             return;
+        }
         QPointer<ShTray> self(this);
         status.setHandlers(
             [self](StatusItem::Click how) {
@@ -92,6 +115,7 @@ void ShTray::sync()
                 });
             });
         status.add(icon(), QStringLiteral("Tandro"), menuTitles());
+        refreshEntries();
         if (status.exists())
             TdxLog::line(QStringLiteral("general: status-area icon added"));
         return;
@@ -143,8 +167,10 @@ void ShTray::hide()
 void ShTray::clicked(bool wantsMenu)
 {
     if (wantsMenu) {
-        if (item().exists())
+        if (item().exists()) {
+            refreshEntries();
             item().popUpMenu();
+        }
         return;
     }
     show();
@@ -157,7 +183,9 @@ void ShTray::chosen(int entry)
         menuOpen();
         break;
     case SettingsEntry:
-        menuSettings();
+        // A disabled entry does nothing, even from a menu that missed the change.
+        if (settingsWhyNot().isEmpty())
+            menuSettings();
         break;
     case ExitEntry:
         menuExit();

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+
 class StatusItem;
 
 class ShTray : public QObject
@@ -32,6 +34,13 @@ public:
     // Takes the item out of the status bar before the app quits.
     void removeItem();
 
+    // Why the settings window cannot open now, empty while it can; the app wires it. Unset, the
+    // settings area is taken as not built.
+    void setSettingsGate(std::function<QString()> whyNot);
+    // Greys out the entries that cannot act now, with the reason; the app calls it when that changes.
+    void refreshEntries();
+    QString settingsWhyNot() const;
+
     // True while the main window is hidden in the status bar.
     bool hidden() const { return m_hidden; }
 
@@ -50,6 +59,7 @@ private:
     void chosen(int entry);
 
     StatusItem *m_item = nullptr;
+    std::function<QString()> m_settingsGate;
     bool m_watching = false;
     bool m_hidden = false;
 };

@@ -3,6 +3,8 @@
 
 #include "../StatusItem.h"
 
+#include <QMap>
+
 class FakeStatusItem : public StatusItem
 {
 public:
@@ -15,6 +17,7 @@ public:
         lastIcon = icon;
         lastToolTip = toolTip;
         lastMenu = menu;
+        disabled.clear();
     }
 
     void remove() override
@@ -25,6 +28,14 @@ public:
     }
 
     bool exists() const override { return m_exists; }
+
+    void setEntryEnabled(int entry, bool enabled, const QString &why) override
+    {
+        if (enabled)
+            disabled.remove(entry);
+        else
+            disabled.insert(entry, why);
+    }
     void popUpMenu() override { ++menusShown; }
 
     void setHandlers(std::function<void(Click)> clicked, std::function<void(int entry)> chosen) override
@@ -52,6 +63,8 @@ public:
     QIcon lastIcon;
     QString lastToolTip;
     QStringList lastMenu;
+    // Disabled entries of the menu shown, with their reasons.
+    QMap<int, QString> disabled;
 
 private:
     bool m_exists = false;

@@ -29,6 +29,8 @@ void LinuxStatusItem::add(const QIcon &icon, const QString &toolTip, const QStri
         return;
     remove();
     m_menu = std::make_unique<QMenu>();
+    // A disabled entry says why on hover.
+    m_menu->setToolTipsVisible(true);
     for (int i = 0; i < menu.size(); ++i) {
         if (menu[i].isEmpty())
             m_menu->addSeparator();
@@ -62,6 +64,20 @@ void LinuxStatusItem::remove()
 bool LinuxStatusItem::exists() const
 {
     return m_icon != nullptr;
+}
+
+void LinuxStatusItem::setEntryEnabled(int entry, bool enabled, const QString &why)
+{
+    if (!m_menu)
+        return;
+    // Separators are actions too, so entries and actions share their indexes.
+    const QList<QAction *> actions = m_menu->actions();
+    if (entry < 0 || entry >= actions.size() || actions[entry]->isSeparator())
+        return;
+    QAction *action = actions[entry];
+    action->setEnabled(enabled);
+    action->setToolTip(enabled ? QString() : why);
+    action->setStatusTip(enabled ? QString() : why);
 }
 
 void LinuxStatusItem::popUpMenu()

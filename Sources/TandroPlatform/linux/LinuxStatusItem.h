@@ -20,6 +20,7 @@ public:
     void add(const QIcon &icon, const QString &toolTip, const QStringList &menu) override;
     void remove() override;
     bool exists() const override;
+    void setEntryEnabled(int entry, bool enabled, const QString &why) override;
     void popUpMenu() override;
     void setHandlers(std::function<void(Click)> clicked, std::function<void(int entry)> chosen) override;
 

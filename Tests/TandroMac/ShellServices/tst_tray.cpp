@@ -3,6 +3,8 @@
 #include "HostDoubles.h"
 #include "LogTail.h"
 #include "SettingsStore.h"
+#include "ShAppWiring.h"
+#include "ShMenuGate.h"
 #include "ShPlacement.h"
 #include "ShTray.h"
 #include "ShWindowGuard.h"
@@ -66,6 +68,7 @@ private slots:
         ShWindowGuard::shared().attach(m_main.get());
         QVERIFY(TestEnv::waitFor([this] { return ShWindowGuard::shared().window() == m_main.get(); }));
 
+        ShAppWiring::wireTray();
         // The setting is absent at launch: the item is there.
         LogTail log;
         ShTray::shared().start();
@@ -183,8 +186,51 @@ private slots:
         QTEST(mainShown(), "shown");
     }
 
+    // "Settings" is greyed out, with the main menus' reason, until a settings area is installed.
+    void settingsNeedsItsArea_data()
+    {
+        QTest::addColumn<bool>("targets");
+        QTest::addColumn<bool>("readded");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("no settings area") << false << false << ShMenuGate::kNotBuilt;
+        QTest::newRow("no settings area, item added again") << false << true << ShMenuGate::kNotBuilt;
+        QTest::newRow("settings area installed") << true << false << QString();
+        QTest::newRow("settings area installed, item added again") << true << true << QString();
+    }
+
+    void settingsNeedsItsArea()
+    {
+        QFETCH(bool, targets);
+        QFETCH(bool, readded);
+        QFETCH(QString, why);
+        QStringList calls;
+        LaterAreasDouble::Menu menu;
+        menu.calls = &calls;
+        if (targets)
+            menu.install();
+        // The gate's own change signal, then a re-added item, both bring the menu up to date.
+        emit ShMenuGate::shared().changed();
+        if (readded) {
+            setExitToTray(false);
+            setExitToTray(true);
+        }
+        QVERIFY(m_item->exists());
+        QCOMPARE(m_item->disabled.contains(ShTray::SettingsEntry), !why.isEmpty());
+        QCOMPARE(m_item->disabled.value(ShTray::SettingsEntry), why);
+        QVERIFY(!m_item->disabled.contains(ShTray::OpenEntry));
+        QVERIFY(!m_item->disabled.contains(ShTray::ExitEntry));
+
+        // A disabled entry does nothing even when fired; an enabled one opens the settings.
+        m_item->choose(ShTray::SettingsEntry);
+        settle();
+        QCOMPARE(m_settingsOpened.size(), why.isEmpty() ? 1 : 0);
+    }
+
     void menuEntries()
     {
+        LaterAreasDouble::Menu menu;
+        menu.install();
+        ShTray::shared().refreshEntries();
         ShTray::shared().hide();
         m_item->choose(ShTray::OpenEntry);
         QVERIFY(TestEnv::waitFor([this] { return mainShown(); }));

@@ -11,12 +11,12 @@
 #include "ShHomeClock.h"
 #include "ShDates.h"
 #include "ShHomeHost.h"
+#include "ShHomeNav.h"
+#include "ShHomePresence.h"
 #include "ShHomePrefs.h"
 #include "ShJoinHandoff.h"
 #include "ShLive.h"
 #include "ShMain.h"
-#include "ShPresenceFeed.h"
-#include "ShRailOrder.h"
 #include "ShSystem.h"
 #include "TdxLog.h"
 #include "TdxPaths.h"
@@ -62,19 +62,6 @@ QString shortTime(const QDateTime &when)
 QVariantMap pageMap(const ShRailPage &p)
 {
     return {{QStringLiteral("id"), p.id}, {QStringLiteral("label"), p.label}, {QStringLiteral("glyph"), p.glyph}};
-}
-
-QList<int> toInts(const QList<qint64> &ids)
-{
-    QList<int> out;
-    for (const qint64 id : ids)
-        out.append(int(id));
-    return out;
-}
-
-QList<qint64> toIds(const QList<int> &ids)
-{
-    return QList<qint64>(ids.begin(), ids.end());
 }
 
 QString homeFile()
@@ -134,6 +121,27 @@ ShHomeModel::ShHomeModel(Deps deps, QObject *parent)
     : QObject(parent)
     , m_deps(std::move(deps))
 {
+    static_assert(ShHomeNav::kHome == kHome);
+    static_assert(ShHomePresence::kAvailable == kAvailable && ShHomePresence::kAway == kAway &&
+                  ShHomePresence::kDoNotDisturb == kDoNotDisturb);
+    m_presence = new ShHomePresence(this);
+    connect(m_presence, &ShHomePresence::changed, this, &ShHomeModel::presenceChanged);
+    ShHomeNav::Hooks navHooks;
+    navHooks.allowed = [this](int id) { return pageAllowed(id); };
+    navHooks.visited = [this](int id) {
+        if (m_host)
+            m_host->pageVisited(id);
+    };
+    navHooks.historyCleared = [this] {
+        if (m_host)
+            m_host->clearHistory();
+    };
+    navHooks.homeShown = [this] { refreshAgenda(false); };
+    m_nav = new ShHomeNav(allPages(), std::move(navHooks), this);
+    connect(m_nav, &ShHomeNav::pageChanged, this, &ShHomeModel::pageChanged);
+    connect(m_nav, &ShHomeNav::navChanged, this, &ShHomeModel::navChanged);
+    connect(m_nav, &ShHomeNav::visitsChanged, this, &ShHomeModel::visitsChanged);
+    connect(m_nav, &ShHomeNav::railChanged, this, &ShHomeModel::railChanged);
     m_clock = new ShHomeClock(m_deps.now, this);
     connect(m_clock, &ShHomeClock::timeChanged, this, &ShHomeModel::clockTimeChanged);
     connect(m_clock, &ShHomeClock::dateChanged, this, &ShHomeModel::clockDateChanged);
@@ -215,7 +223,7 @@ void ShHomeModel::onSignedIn(const QJsonObject &me)
     loadPrefs();
     if (m_host)
         m_host->resetMeetingsPage();
-    resetNavigation();
+    m_nav->reset();
     clearAgenda();
     m_agendaFrom.reset();
     m_agendaTo.reset();
@@ -239,7 +247,7 @@ void ShHomeModel::onSignedOut()
     setMe(QString(), QString(), QString(), QString(), QString());
     setPmi(std::nullopt);
     clearAgenda();
-    resetNavigation();
+    m_nav->reset();
     setJoinOpen(false);
     setHint(QString(), ShSeverity::Informational);
     setSearchText(QString());
@@ -298,17 +306,12 @@ void ShHomeModel::settingsChanged()
         setStartWithVideo(video);
         mirrorDevicesFile();
     }
-    if (settings.stringValue(ShRailOrder::kOrderKey, QString()) != m_railSavedOrder ||
-        settings.stringValue(ShRailOrder::kMoreKey, QString()) != m_railSavedMore) {
-        loadRailOrder();
-        if (!pageKnown(m_page))
-            navTo(kHome);
-    }
+    m_nav->followSettings();
 }
 
 void ShHomeModel::saveHomePrefs()
 {
-    ShHomePrefs::saveHome(homeFile(), {m_presence, m_notesSeen, m_agendaDocked});
+    ShHomePrefs::saveHome(homeFile(), {m_presence->value(), m_notesSeen, m_agendaDocked});
 }
 
 void ShHomeModel::saveDevicePrefs()
@@ -490,29 +493,14 @@ bool ShHomeModel::pageAllowed(int id) const
     return pageRow(id) != nullptr;
 }
 
-bool ShHomeModel::pageKnown(int id) const
-{
-    return pageAllowed(id) && (m_railFull.contains(id) || m_railMore.contains(id));
-}
-
 QList<ShRailPage> ShHomeModel::railPages() const
 {
-    QList<ShRailPage> out;
-    for (const int id : m_railFull) {
-        if (pageAllowed(id))
-            out.append(*pageRow(id));
-    }
-    return out;
+    return m_nav->railPages();
 }
 
 QList<ShRailPage> ShHomeModel::morePages() const
 {
-    QList<ShRailPage> out;
-    for (const int id : m_railMore) {
-        if (pageAllowed(id))
-            out.append(*pageRow(id));
-    }
-    return out;
+    return m_nav->morePages();
 }
 
 QVariantList ShHomeModel::railPageMaps() const
@@ -531,156 +519,46 @@ QVariantList ShHomeModel::morePageMaps() const
     return out;
 }
 
-void ShHomeModel::setRail(const QList<int> &full, const QList<int> &more)
-{
-    if (m_railFull == full && m_railMore == more)
-        return;
-    m_railFull = full;
-    m_railMore = more;
-    emit railChanged();
-}
-
 void ShHomeModel::loadRailOrder()
 {
-    const SettingsStore &settings = SettingsStore::shared();
-    m_railSavedOrder = settings.stringValue(ShRailOrder::kOrderKey, QString());
-    m_railSavedMore = settings.stringValue(ShRailOrder::kMoreKey, QString());
-    QList<qint64> present;
-    for (const ShRailPage &p : allPages())
-        present.append(p.id);
-    const ShRailOrder::Layout layout = ShRailOrder::apply(present, m_railSavedOrder, m_railSavedMore);
-    setRail(toInts(layout.rail), toInts(layout.more));
-}
-
-void ShHomeModel::saveRailOrder()
-{
-    ShRailOrder::save(toIds(m_railFull), toIds(m_railMore));
-    const SettingsStore &settings = SettingsStore::shared();
-    m_railSavedOrder = settings.stringValue(ShRailOrder::kOrderKey, QString());
-    m_railSavedMore = settings.stringValue(ShRailOrder::kMoreKey, QString());
+    m_nav->loadRailOrder();
 }
 
 void ShHomeModel::railMove(int id, int slot)
 {
-    QList<int> others;
-    for (const ShRailPage &p : railPages()) {
-        if (p.id != id)
-            others.append(p.id);
-    }
-    QList<int> full = m_railFull;
-    QList<int> more = m_railMore;
-    full.removeAll(id);
-    more.removeAll(id);
-    if (slot >= 0 && slot < others.size() && full.contains(others[slot]))
-        full.insert(full.indexOf(others[slot]), id);
-    else if (!others.isEmpty() && full.contains(others.constLast()))
-        full.insert(full.indexOf(others.constLast()) + 1, id);
-    else
-        full.append(id);
-    setRail(full, more);
-    saveRailOrder();
+    m_nav->railMove(id, slot);
 }
 
 void ShHomeModel::railMoveToMore(int id)
 {
-    if (id == kHome)
-        return;
-    QList<int> full = m_railFull;
-    QList<int> more = m_railMore;
-    full.removeAll(id);
-    if (!more.contains(id))
-        more.append(id);
-    setRail(full, more);
-    saveRailOrder();
-}
-
-void ShHomeModel::resetNavigation()
-{
-    setVisits({});
-    const bool pageMoved = m_page != kHome || m_openedPages != QList<int>{kHome};
-    m_page = kHome;
-    m_openedPages = {kHome};
-    if (pageMoved)
-        emit pageChanged();
-    if (m_navHist != QList<int>{kHome} || m_navPos != 0) {
-        m_navHist = {kHome};
-        m_navPos = 0;
-        emit navChanged();
-    }
+    m_nav->railMoveToMore(id);
 }
 
 void ShHomeModel::setVisits(const QList<int> &visits)
 {
-    if (visits.isEmpty() && m_host)
-        m_host->clearHistory();
-    if (m_visits == visits)
-        return;
-    m_visits = visits;
-    emit visitsChanged();
+    m_nav->setVisits(visits);
 }
 
 void ShHomeModel::navTo(int id)
 {
-    if (m_navPos >= 0 && m_navPos < m_navHist.size() && m_navHist[m_navPos] == id) {
-        showPage(id);
-        return;
-    }
-    m_navHist = m_navHist.mid(0, m_navPos + 1);
-    m_navHist.append(id);
-    m_navPos = int(m_navHist.size()) - 1;
-    emit navChanged();
-    showPage(id);
+    m_nav->navTo(id);
 }
 
 void ShHomeModel::navBack()
 {
-    if (m_navPos <= 0)
-        return;
-    --m_navPos;
-    emit navChanged();
-    showPage(m_navHist[m_navPos]);
+    m_nav->navBack();
 }
 
 void ShHomeModel::navForward()
 {
-    if (!canGoForward())
-        return;
-    ++m_navPos;
-    emit navChanged();
-    showPage(m_navHist[m_navPos]);
-}
-
-void ShHomeModel::showPage(int id)
-{
-    const int target = pageKnown(id) ? id : kHome;
-    if (!m_openedPages.contains(target))
-        m_openedPages.append(target);
-    m_page = target;
-    emit pageChanged();
-    noteVisit(target);
-    if (target == kHome)
-        refreshAgenda(false);
-}
-
-void ShHomeModel::noteVisit(int id)
-{
-    QList<int> visits = m_visits;
-    visits.removeAll(id);
-    visits.prepend(id);
-    setVisits(visits);
-    if (m_host)
-        m_host->pageVisited(id);
+    m_nav->navForward();
 }
 
 // ---- Presence, help, notes, copy, search and screenshot mode
 
 void ShHomeModel::setPresenceValue(int value)
 {
-    const bool changed = m_presence != value;
-    m_presence = value;
-    if (changed)
-        emit presenceChanged();
-    ShPresenceFeed::shared().set(value);
+    m_presence->set(value);
 }
 
 void ShHomeModel::setPresence(int presence)
@@ -690,24 +568,23 @@ void ShHomeModel::setPresence(int presence)
 
 void ShHomeModel::setPresence(int value, int dndMinutes)
 {
-    setPresenceValue(value);
-    if (value == kDoNotDisturb && dndMinutes > 0)
-        m_dndUntil = m_deps.now().addSecs(qint64(dndMinutes) * 60);
-    else
-        m_dndUntil.reset();
+    m_presence->choose(value, dndMinutes, m_deps.now());
     saveHomePrefs();
+}
+
+int ShHomeModel::presence() const
+{
+    return m_presence->value();
+}
+
+std::optional<QDateTime> ShHomeModel::dndUntil() const
+{
+    return m_presence->dndUntil();
 }
 
 QColor ShHomeModel::presenceColor(int value)
 {
-    switch (value) {
-    case kAway:
-        return QColor(0xFD, 0xC3, 0x57);
-    case kDoNotDisturb:
-        return QColor(0xC2, 0x28, 0x26);
-    default:
-        return QColor(0x3F, 0xBF, 0x7F);
-    }
+    return ShHomePresence::color(value);
 }
 
 void ShHomeModel::showHelp(bool signedOut)
@@ -794,12 +671,7 @@ QList<ShHomeModel::SearchHit> ShHomeModel::searchHits() const
 
 void ShHomeModel::shotPage(int id)
 {
-    m_page = id;
-    m_openedPages = id != kHome ? QList<int>{kHome, id} : QList<int>{kHome};
-    m_navHist = m_openedPages;
-    m_navPos = int(m_navHist.size()) - 1;
-    emit pageChanged();
-    emit navChanged();
+    m_nav->shotPage(id);
 }
 
 void ShHomeModel::shotSample(const QString &name, const QString &email, const QString &orgName, const QString &role,
@@ -808,17 +680,7 @@ void ShHomeModel::shotSample(const QString &name, const QString &email, const QS
     ++m_signInGen;
     ++m_agendaGen;
     setMe(name, email, QString(), orgName, role);
-    setVisits({});
-    m_navHist = {kHome};
-    m_navPos = 0;
-    m_page = kHome;
-    m_openedPages = {kHome};
-    emit navChanged();
-    emit pageChanged();
-    QList<int> defaults;
-    for (const ShRailPage &p : allPages())
-        defaults.append(p.id);
-    setRail(defaults, {});
+    m_nav->shotReset();
     setPresenceValue(kAvailable);
     m_agendaOffset = 0;
     m_agendaItems = items;
@@ -1280,7 +1142,7 @@ void ShHomeModel::tickClock()
 {
     const bool newDay = m_clock->tick();
     const QDateTime now = m_deps.now();
-    if (m_dndUntil && m_presence == kDoNotDisturb && now >= *m_dndUntil)
+    if (m_presence->dndOver(now))
         setPresence(kAvailable, 0);
     if (newDay && AppState::shared().token()) {
         setAgendaOffset(0);

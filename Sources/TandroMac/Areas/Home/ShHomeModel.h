@@ -7,6 +7,7 @@
 #include "ShAgendaItem.h"
 #include "ShListModel.h"
 #include "ShMeetingText.h"
+#include "ShHomeNav.h"
 #include "ShPmi.h"
 #include "ShRailPage.h"
 #include "ShSeverity.h"
@@ -33,6 +34,7 @@ class QTimer;
 
 class ShHomeClock;
 class ShHomeHost;
+class ShHomePresence;
 
 class ShHomeModel : public QObject
 {
@@ -200,24 +202,24 @@ public:
     QList<ShRailPage> morePages() const;
     QVariantList railPageMaps() const;
     QVariantList morePageMaps() const;
-    const QList<int> &railFull() const { return m_railFull; }
-    const QList<int> &railMore() const { return m_railMore; }
+    const QList<int> &railFull() const { return m_nav->railFull(); }
+    const QList<int> &railMore() const { return m_nav->railMore(); }
     void loadRailOrder();
     // A page onto the rail before the visible page now at `slot` (after the last one beyond it).
     Q_INVOKABLE void railMove(int id, int slot);
     Q_INVOKABLE void railMoveToMore(int id);
 
-    int page() const { return m_page; }
-    const QList<int> &openedPages() const { return m_openedPages; }
-    const QList<int> &navHist() const { return m_navHist; }
-    int navPos() const { return m_navPos; }
-    const QList<int> &visits() const { return m_visits; }
+    int page() const { return m_nav->page(); }
+    const QList<int> &openedPages() const { return m_nav->openedPages(); }
+    const QList<int> &navHist() const { return m_nav->navHist(); }
+    int navPos() const { return m_nav->navPos(); }
+    const QList<int> &visits() const { return m_nav->visits(); }
     // An empty list also empties the visit history.
     void setVisits(const QList<int> &visits);
     Q_INVOKABLE void navTo(int id);
     Q_INVOKABLE void navBack();
     Q_INVOKABLE void navForward();
-    bool canGoForward() const { return m_navPos + 1 < m_navHist.size(); }
+    bool canGoForward() const { return m_nav->canGoForward(); }
 
     QString meName() const { return m_meName; }
     QString meEmail() const { return m_meEmail; }
@@ -227,10 +229,10 @@ public:
 
     // 0 available, 1 away, 2 do not disturb. Assigning it directly (idle detection) tells the
     // presence feed only; setPresence(value, dndMinutes) also saves it and times do-not-disturb.
-    int presence() const { return m_presence; }
+    int presence() const;
     void setPresence(int presence);
     Q_INVOKABLE void setPresence(int value, int dndMinutes);
-    std::optional<QDateTime> dndUntil() const { return m_dndUntil; }
+    std::optional<QDateTime> dndUntil() const;
     Q_INVOKABLE static QColor presenceColor(int value);
 
     bool notesSeen() const { return m_notesSeen; }
@@ -389,13 +391,6 @@ private:
     void setPmi(const std::optional<ShPmi> &pmi);
     void setStartBusy(bool busy);
     void setHintAnnounced(const QString &text, ShSeverity::Kind severity);
-    void resetNavigation();
-
-    bool pageKnown(int id) const;
-    void setRail(const QList<int> &full, const QList<int> &more);
-    void saveRailOrder();
-    void showPage(int id);
-    void noteVisit(int id);
 
     void setAgendaState(bool loading, const QString &error, bool ok);
     void clearAgenda();
@@ -418,15 +413,7 @@ private:
     ShListModel *m_searchModel = nullptr;
     QMetaObject::Connection m_settingsWatch;
 
-    int m_page = kHome;
-    QList<int> m_openedPages{kHome};
-    QList<int> m_navHist{kHome};
-    int m_navPos = 0;
-    QList<int> m_visits;
-    QList<int> m_railFull;
-    QList<int> m_railMore;
-    QString m_railSavedOrder;
-    QString m_railSavedMore;
+    ShHomeNav *m_nav = nullptr;
 
     QString m_meName;
     QString m_meEmail;
@@ -434,8 +421,7 @@ private:
     QString m_meOrgName;
     QString m_meOrgRole;
 
-    int m_presence = kAvailable;
-    std::optional<QDateTime> m_dndUntil;
+    ShHomePresence *m_presence = nullptr;
     bool m_notesSeen = false;
     bool m_agendaDocked = false;
     bool m_actOpen = false;

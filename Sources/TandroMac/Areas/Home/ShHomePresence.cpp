@@ -1,0 +1,44 @@
+#include "ShHomePresence.h"
+
+#include "ShPresenceFeed.h"
+
+ShHomePresence::ShHomePresence(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void ShHomePresence::set(int value)
+{
+    const bool moved = m_value != value;
+    m_value = value;
+    if (moved)
+        emit changed();
+    // The feed hears every value, a repeat too.
+    ShPresenceFeed::shared().set(value);
+}
+
+void ShHomePresence::choose(int value, int dndMinutes, const QDateTime &now)
+{
+    set(value);
+    if (value == kDoNotDisturb && dndMinutes > 0)
+        m_dndUntil = now.addSecs(qint64(dndMinutes) * 60);
+    else
+        m_dndUntil.reset();
+}
+
+bool ShHomePresence::dndOver(const QDateTime &now) const
+{
+    return m_dndUntil && m_value == kDoNotDisturb && now >= *m_dndUntil;
+}
+
+QColor ShHomePresence::color(int value)
+{
+    switch (value) {
+    case kAway:
+        return QColor(0xFD, 0xC3, 0x57);
+    case kDoNotDisturb:
+        return QColor(0xC2, 0x28, 0x26);
+    default:
+        return QColor(0x3F, 0xBF, 0x7F);
+    }
+}
