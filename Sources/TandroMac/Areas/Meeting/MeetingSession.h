@@ -46,6 +46,8 @@ class MeetingSession : public ShLiveMeeting
     Q_PROPERTY(bool micOn READ micOn NOTIFY stateChanged)
     Q_PROPERTY(bool camOn READ camOn NOTIFY stateChanged)
     Q_PROPERTY(QString noticeText READ noticeText NOTIFY stateChanged)
+    Q_PROPERTY(int noticeKind READ noticeKindShown NOTIFY stateChanged)
+    Q_PROPERTY(QString inviteLink READ inviteLink NOTIFY stateChanged)
 
 public:
     static constexpr int kWaitPollMs = 3000;
@@ -95,6 +97,11 @@ public:
     void showStatus(MtStatusCard card);
     void showNotice(const QString &text, int ms, int kind);
     static int noticeKind(const QString &text);
+    // The grant's join link, else the web portal's "/j/" link with the passcode as "?pc=".
+    QString inviteLink() const;
+    static QString inviteLinkFor(const QString &joinUrl, const QString &webBase, const QString &meetingId,
+                                 const QString &passcode);
+    Q_INVOKABLE void copyInvite();
 
     // MeetingBridge.
     tandro::room::RoomClient *room() const override { return m_room.get(); }
@@ -121,6 +128,7 @@ public:
     bool micOn() const { return m_micOn; }
     bool camOn() const { return m_camOn; }
     QString noticeText() const { return m_notice ? m_notice->text : QString(); }
+    int noticeKindShown() const { return m_notice ? m_notice->kind : 1; }
     const std::optional<MtNotice> &notice() const { return m_notice; }
     int joinGen() const { return m_joinGen; }
     bool leaving() const { return m_leaving; }
