@@ -13,6 +13,7 @@ using Kind = MtPhase::Kind;
 using tandro::room::RoomErrorKind;
 
 Q_DECLARE_METATYPE(MtStatusCard)
+Q_DECLARE_METATYPE(MtRun::Media)
 
 namespace {
 
@@ -306,6 +307,44 @@ private slots:
                                     QStringLiteral("\r\n\r\nMeeting ID: 481 730 2956"));
         QCOMPARE(host->noticeText(), QStringLiteral("Invite link copied"));
         QCOMPARE(host->notice()->kind, 0);
+    }
+
+    void deviceCheckTellsWhyInTheRoom_data()
+    {
+        QTest::addColumn<MtRun::Media>("media");
+        QTest::addColumn<bool>("unplugged");
+        QTest::newRow("microphone there") << MtRun::Media::Microphone << false;
+        QTest::newRow("microphone gone") << MtRun::Media::Microphone << true;
+        QTest::newRow("camera there") << MtRun::Media::Camera << false;
+        QTest::newRow("camera gone") << MtRun::Media::Camera << true;
+    }
+    void deviceCheckTellsWhyInTheRoom()
+    {
+        QFETCH(MtRun::Media, media);
+        QFETCH(bool, unplugged);
+        auto guest = joinGuest();
+        QVERIFY(guest);
+        if (unplugged) {
+            w->devices.inputs.clear();
+            w->devices.cameraList.clear();
+        }
+        QCOMPARE(guest->runAccessForToggle(media), !unplugged);
+        if (unplugged) {
+            QCOMPARE(guest->noticeText(), MeetingSession::notAllowedText(media));
+            QCOMPARE(guest->notice()->kind, 0);
+            w->clock.advance(11999);
+            QCOMPARE(guest->noticeText(), MeetingSession::notAllowedText(media));
+            w->clock.advance(1);
+        }
+        QVERIFY(!guest->notice());
+    }
+
+    void deviceCheckOutsideTheRoomShowsNothing()
+    {
+        w->devices.inputs.clear();
+        auto early = w->session(kOpenMeeting, false);
+        QVERIFY(!early->runAccessForToggle(MtRun::Media::Microphone));
+        QVERIFY(!early->notice());
     }
 
     void noticeKind_data()

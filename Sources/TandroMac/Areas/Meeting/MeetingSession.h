@@ -8,6 +8,7 @@
 #include "MtNotice.h"
 #include "MtPhase.h"
 #include "MtRoomEvent.h"
+#include "MtRun.h"
 
 #include "ShLiveMeeting.h"
 
@@ -18,6 +19,10 @@
 
 #include <memory>
 #include <optional>
+
+namespace tandro::room {
+class AudioDeviceManager;
+}
 
 class MtRoomEvents;
 class MtRoomFactory;
@@ -58,6 +63,8 @@ public:
     {
         MtClock *clock = &MtClock::system();
         MtRoomFactory *rooms = nullptr;
+        // The devices the permission checks open; the process's own when not set.
+        tandro::room::AudioDeviceManager *audio = nullptr;
     };
 
     MeetingSession(const MeetingJoin &join, Deps deps, QObject *parent = nullptr);
@@ -91,6 +98,10 @@ public:
     void handle(const MtRoomEvent &event);
     void onDisconnected(int code, const QString &message);
     void netLossTick();
+    // The microphone and camera buttons' check: may this computer's device be used; when not,
+    // and in the room, the notice saying why.
+    bool runAccessForToggle(MtRun::Media media);
+    static QString notAllowedText(MtRun::Media media);
 
     // The ways out and what the window tells.
     QCoro::Task<> tearDown();
