@@ -87,6 +87,7 @@ struct MeetingWorld
         MeetingSession::Deps deps;
         deps.clock = &clock;
         deps.rooms = rooms;
+        deps.audio = &audio;
         return std::make_unique<MeetingSession>(join, deps);
     }
 

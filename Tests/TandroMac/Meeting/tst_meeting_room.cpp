@@ -1,7 +1,10 @@
 // In the room: two sessions through the stand-in service, room events, disconnect reasons,
 // network loss, leaving and ending for everyone.
 #include "MeetingWorld.h"
+#include "Pasteboard.h"
 #include "TestEnv.h"
+#include "fake/FakePasteboard.h"
+#include "linux/LinuxPasteboard.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -10,6 +13,7 @@ using Kind = MtPhase::Kind;
 using tandro::room::RoomErrorKind;
 
 Q_DECLARE_METATYPE(MtStatusCard)
+Q_DECLARE_METATYPE(MtRun::Media)
 
 namespace {
 
@@ -287,6 +291,62 @@ private slots:
         QCOMPARE(guest->noticeText(), QString());
     }
 
+    void copyInviteInTheRoom()
+    {
+        auto host = joinHost();
+        QVERIFY(host);
+        auto pasteboard = std::make_unique<FakePasteboard>();
+        FakePasteboard *copied = pasteboard.get();
+        Pasteboard::install(std::move(pasteboard));
+        host->copyInvite();
+        const QStringList texts = copied->copied;
+        Pasteboard::install(std::make_unique<LinuxPasteboard>());
+        QCOMPARE(texts.size(), 1);
+        QVERIFY(!host->inviteLink().isEmpty());
+        QCOMPARE(texts.first(), QStringLiteral("Join Tandro meeting\r\n") + host->inviteLink() +
+                                    QStringLiteral("\r\n\r\nMeeting ID: 481 730 2956"));
+        QCOMPARE(host->noticeText(), QStringLiteral("Invite link copied"));
+        QCOMPARE(host->notice()->kind, 0);
+    }
+
+    void deviceCheckTellsWhyInTheRoom_data()
+    {
+        QTest::addColumn<MtRun::Media>("media");
+        QTest::addColumn<bool>("unplugged");
+        QTest::newRow("microphone there") << MtRun::Media::Microphone << false;
+        QTest::newRow("microphone gone") << MtRun::Media::Microphone << true;
+        QTest::newRow("camera there") << MtRun::Media::Camera << false;
+        QTest::newRow("camera gone") << MtRun::Media::Camera << true;
+    }
+    void deviceCheckTellsWhyInTheRoom()
+    {
+        QFETCH(MtRun::Media, media);
+        QFETCH(bool, unplugged);
+        auto guest = joinGuest();
+        QVERIFY(guest);
+        if (unplugged) {
+            w->devices.inputs.clear();
+            w->devices.cameraList.clear();
+        }
+        QCOMPARE(guest->runAccessForToggle(media), !unplugged);
+        if (unplugged) {
+            QCOMPARE(guest->noticeText(), MeetingSession::notAllowedText(media));
+            QCOMPARE(guest->notice()->kind, 0);
+            w->clock.advance(11999);
+            QCOMPARE(guest->noticeText(), MeetingSession::notAllowedText(media));
+            w->clock.advance(1);
+        }
+        QVERIFY(!guest->notice());
+    }
+
+    void deviceCheckOutsideTheRoomShowsNothing()
+    {
+        w->devices.inputs.clear();
+        auto early = w->session(kOpenMeeting, false);
+        QVERIFY(!early->runAccessForToggle(MtRun::Media::Microphone));
+        QVERIFY(!early->notice());
+    }
+
     void noticeKind_data()
     {
         QTest::addColumn<QString>("text");
@@ -294,6 +354,12 @@ private slots:
         QTest::newRow("problem") << QStringLiteral("The camera could not be started.") << 2;
         QTest::newRow("upper case") << QStringLiteral("Sharing STOPPED") << 2;
         QTest::newRow("information") << QStringLiteral("Invite link copied") << 1;
+        QTest::newRow("contraction") << QStringLiteral("We couldn't reach the room") << 2;
+        QTest::newRow("can't") << QStringLiteral("You can't share now") << 2;
+        QTest::newRow("two-word problem") << QStringLiteral("Chat is not allowed here") << 2;
+        QTest::newRow("try again") << QStringLiteral("Please try again") << 2;
+        QTest::newRow("not connected") << QStringLiteral("The speaker is not connected") << 2;
+        QTest::newRow("words apart are no problem") << QStringLiteral("Not everyone is connected yet") << 1;
     }
     void noticeKind()
     {

@@ -4,8 +4,14 @@
 #include "MtApi.h"
 #include "MtRoomEvents.h"
 #include "MtRun.h"
+#include "MtText.h"
+
+#include "Pasteboard.h"
+#include "ShAuthLinks.h"
 
 #include "RoomClient.h"
+
+#include <QUrl>
 
 QCoro::Task<> MeetingSession::tearDown()
 {
@@ -152,4 +158,26 @@ int MeetingSession::noticeKind(const QString &text)
             return 2;
     }
     return 1;
+}
+
+QString MeetingSession::inviteLinkFor(const QString &joinUrl, const QString &webBase, const QString &meetingId,
+                                      const QString &passcode)
+{
+    if (!joinUrl.isEmpty())
+        return joinUrl;
+    QString link = webBase + QStringLiteral("/j/") + meetingId;
+    if (!passcode.isEmpty())
+        link += QStringLiteral("?pc=") + QString::fromLatin1(QUrl::toPercentEncoding(passcode));
+    return link;
+}
+
+QString MeetingSession::inviteLink() const
+{
+    return inviteLinkFor(m_roomJoinUrl, ShAuthLinks::webBase(), m_meetingId, m_roomPass);
+}
+
+void MeetingSession::copyInvite()
+{
+    Pasteboard::shared().setText(MtText::inviteClip(inviteLink(), m_meetingId, m_roomPass));
+    showNotice(QStringLiteral("Invite link copied"), 2500, 0);
 }

@@ -8,6 +8,7 @@
 #include "MtNotice.h"
 #include "MtPhase.h"
 #include "MtRoomEvent.h"
+#include "MtRun.h"
 
 #include "ShLiveMeeting.h"
 
@@ -18,6 +19,10 @@
 
 #include <memory>
 #include <optional>
+
+namespace tandro::room {
+class AudioDeviceManager;
+}
 
 class MtRoomEvents;
 class MtRoomFactory;
@@ -46,6 +51,8 @@ class MeetingSession : public ShLiveMeeting
     Q_PROPERTY(bool micOn READ micOn NOTIFY stateChanged)
     Q_PROPERTY(bool camOn READ camOn NOTIFY stateChanged)
     Q_PROPERTY(QString noticeText READ noticeText NOTIFY stateChanged)
+    Q_PROPERTY(int noticeKind READ noticeKindShown NOTIFY stateChanged)
+    Q_PROPERTY(QString inviteLink READ inviteLink NOTIFY stateChanged)
 
 public:
     static constexpr int kWaitPollMs = 3000;
@@ -56,6 +63,8 @@ public:
     {
         MtClock *clock = &MtClock::system();
         MtRoomFactory *rooms = nullptr;
+        // The devices the permission checks open; the process's own when not set.
+        tandro::room::AudioDeviceManager *audio = nullptr;
     };
 
     MeetingSession(const MeetingJoin &join, Deps deps, QObject *parent = nullptr);
@@ -89,12 +98,21 @@ public:
     void handle(const MtRoomEvent &event);
     void onDisconnected(int code, const QString &message);
     void netLossTick();
+    // The microphone and camera buttons' check: may this computer's device be used; when not,
+    // and in the room, the notice saying why.
+    bool runAccessForToggle(MtRun::Media media);
+    static QString notAllowedText(MtRun::Media media);
 
     // The ways out and what the window tells.
     QCoro::Task<> tearDown();
     void showStatus(MtStatusCard card);
     void showNotice(const QString &text, int ms, int kind);
     static int noticeKind(const QString &text);
+    // The grant's join link, else the web portal's "/j/" link with the passcode as "?pc=".
+    QString inviteLink() const;
+    static QString inviteLinkFor(const QString &joinUrl, const QString &webBase, const QString &meetingId,
+                                 const QString &passcode);
+    Q_INVOKABLE void copyInvite();
 
     // MeetingBridge.
     tandro::room::RoomClient *room() const override { return m_room.get(); }
@@ -121,6 +139,7 @@ public:
     bool micOn() const { return m_micOn; }
     bool camOn() const { return m_camOn; }
     QString noticeText() const { return m_notice ? m_notice->text : QString(); }
+    int noticeKindShown() const { return m_notice ? m_notice->kind : 1; }
     const std::optional<MtNotice> &notice() const { return m_notice; }
     int joinGen() const { return m_joinGen; }
     bool leaving() const { return m_leaving; }

@@ -1,6 +1,9 @@
 #include "MtClock.h"
 
+#include <QCoreApplication>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -31,6 +34,20 @@ public:
 };
 
 } // namespace
+
+void mtAfter(MtClock &clock, int ms, std::function<void()> work)
+{
+    // The timer keeps itself alive until it fired; it is released on a later turn, not from
+    // inside its own firing.
+    auto holder = std::make_shared<std::unique_ptr<MtTimer>>();
+    *holder = clock.schedule(std::max(ms, 0), false, [holder, w = std::move(work)] {
+        std::shared_ptr<MtTimer> keep(std::move(*holder));
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app, [keep] {}, Qt::QueuedConnection);
+        w();
+    });
+}
 
 MtClock &MtClock::system()
 {

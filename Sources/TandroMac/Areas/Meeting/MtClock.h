@@ -28,3 +28,7 @@ public:
 
 // A repeating timer owned by whoever started it (the room clock, the waiting-room poll).
 using MtRepeater = std::unique_ptr<MtTimer>;
+
+// Runs `work` once after `ms` (a negative delay counts as 0), never inside the call itself.
+// It cannot be cancelled: work that may no longer be wanted checks its owner's state.
+void mtAfter(MtClock &clock, int ms, std::function<void()> work);

@@ -1,10 +1,14 @@
 #include "MtRun.h"
 
+#include "MediaDevices.h"
 #include "RoomError.h"
 #include "TdxLog.h"
 
 #include <QElapsedTimer>
 #include <QSysInfo>
+
+#include <algorithm>
+#include <optional>
 
 namespace MtRun {
 
@@ -100,6 +104,46 @@ QString connectFailureText(const tandro::room::RoomError &error)
     }
     return QStringLiteral("Joining the class failed: ") +
            (error.message.isEmpty() ? kindText(error.code()) : error.message);
+}
+
+bool access(Media media, tandro::room::MediaDevices &devices, const QString &deviceId)
+{
+    const bool mic = media == Media::Microphone;
+    const QString name = mic ? QStringLiteral("microphone") : QStringLiteral("camera");
+    QString id = deviceId;
+    bool present = false;
+    if (mic) {
+        if (id.isEmpty())
+            id = devices.defaultAudioInputId();
+        const auto inputs = devices.audioInputs();
+        present = std::any_of(inputs.begin(), inputs.end(), [&](const auto &d) { return d.deviceId == id; });
+    } else {
+        const auto cameras = devices.cameras();
+        if (id.isEmpty() && !cameras.empty())
+            id = cameras.front().uniqueId;
+        present = std::any_of(cameras.begin(), cameras.end(), [&](const auto &c) { return c.uniqueId == id; });
+    }
+    if (!present) {
+        step(QStringLiteral("access: no ") + name + QStringLiteral(" found on this computer"));
+        return false;
+    }
+    // The source is dropped at once: making it is the open check, capturing is the publisher's.
+    std::optional<tandro::room::RoomError> failure;
+    if (mic) {
+        auto made = devices.createMicrophone(id);
+        if (!made)
+            failure = made.error();
+    } else {
+        auto made = devices.createCamera(id);
+        if (!made)
+            failure = made.error();
+    }
+    if (failure) {
+        step(QStringLiteral("access: the ") + name + QStringLiteral(" could not be opened - ") + describe(*failure));
+        return false;
+    }
+    step(QStringLiteral("access: ") + name + QStringLiteral(" allowed"));
+    return true;
 }
 
 } // namespace MtRun

@@ -1,6 +1,8 @@
 #pragma once
 // Small texts of the meeting.
 
+#include "ShMeetingText.h"
+
 #include <QString>
 
 namespace MtText {
@@ -14,6 +16,12 @@ inline QString digits(const QString &code)
             out.append(c);
     }
     return out;
+}
+
+// The text "Copy invite" puts on the clipboard; the same composition as the home screen's.
+inline QString inviteClip(const QString &link, const QString &meetingId, const QString &passcode)
+{
+    return ShMeetingText::inviteClip(link, meetingId, passcode);
 }
 
 } // namespace MtText
