@@ -1,4 +1,5 @@
 #include "ServiceMeetingJoin.h"
+#include "ServiceMeetingE2ee.h"
 
 #include "ServiceFields.h"
 #include "ServiceRoomKeys.h"
@@ -157,7 +158,8 @@ std::optional<QJsonObject> grant(TandroService &s, const Meeting &m, const QStri
         {QStringLiteral("meetingSettings"),
          QJsonObject{{QStringLiteral("waitingRoom"), settings.waitingRoom},
                      {QStringLiteral("muteOnEntry"), settings.muteOnEntry},
-                     {QStringLiteral("participantVideoOn"), settings.participantVideoOn}}},
+                     {QStringLiteral("participantVideoOn"), settings.participantVideoOn},
+                     {QStringLiteral("client"), ServiceMeetingE2ee::clientSettings(s, m.id, host)}}},
     };
 }
 

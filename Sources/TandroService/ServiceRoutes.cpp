@@ -1,6 +1,7 @@
 #include "ServiceRoutes.h"
 
 #include "ServiceAuth.h"
+#include "ServiceMeetingE2ee.h"
 #include "ServiceMeetingJoin.h"
 #include "ServiceMeetings.h"
 #include "ServiceNotes.h"
@@ -16,6 +17,7 @@ void installServiceRoutes(TandroService &service)
     ServiceNotes::install(service);
     ServiceRooms::install(service);
     ServiceMeetingJoin::install(service);
+    ServiceMeetingE2ee::install(service);
 }
 
 bool ensureServiceSchemas(TandroService &service, QString *error)
@@ -24,7 +26,8 @@ bool ensureServiceSchemas(TandroService &service, QString *error)
                     && ServiceMeetings::ensureSchema(service)
                     && ServiceRecordings::ensureSchema(service)
                     && ServiceNotes::ensureSchema(service)
-                    && ServiceMeetingJoin::ensureSchema(service);
+                    && ServiceMeetingJoin::ensureSchema(service)
+                    && ServiceMeetingE2ee::ensureSchema(service);
     if (!ok && error)
         *error = QStringLiteral("could not create the database tables");
     return ok;

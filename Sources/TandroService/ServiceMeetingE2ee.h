@@ -1,0 +1,19 @@
+#pragma once
+// A meeting's encryption mode: what grants tell the client ("meetingSettings"."client"), and the
+// host's switch (POST /v1/meetings/:id/host/e2ee), announced into the room by the service with
+// an "e2ee_mode" packet whose revision only ever grows.
+
+#include <QJsonObject>
+#include <QString>
+
+class TandroService;
+
+namespace ServiceMeetingE2ee {
+
+void install(TandroService &service);
+bool ensureSchema(TandroService &service);
+
+// The client rule of a grant: the mode, whether this seat may switch it, and the old flag.
+QJsonObject clientSettings(TandroService &service, const QString &meetingId, bool host);
+
+} // namespace ServiceMeetingE2ee
