@@ -31,6 +31,8 @@ export class PeerTransport {
 
     constructor(private readonly name: string, private readonly events: PeerEvents) {
         this.pc = new RTCPeerConnection({
+            // No STUN: werift's default is a public server, and this server stays on loopback.
+            iceServers: [],
             iceUseIpv6: false,
             iceInterfaceAddresses: { udp4: '127.0.0.1' },
             iceAdditionalHostAddresses: ['127.0.0.1'],
