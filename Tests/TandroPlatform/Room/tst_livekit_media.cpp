@@ -1,5 +1,6 @@
 // Media between two room clients through a real tandro-room: a generated camera and tone reach
-// the other side decoded, mute stops them and unmute brings them back.
+// the other side decoded, mute stops them and unmute brings them back, and the simulcast layer
+// a subscriber asks for is the one it gets.
 
 #include "LocalAudioTrack.h"
 #include "LocalVideoTrack.h"
@@ -15,6 +16,8 @@
 #include <cmath>
 
 using namespace tandro::room;
+
+Q_DECLARE_METATYPE(tandro::room::VideoDimensions)
 
 namespace {
 
@@ -75,6 +78,8 @@ class TstLiveKitMedia : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void cameraAndToneReachTheOtherSide();
+    void layerFollowsTrackSetting_data();
+    void layerFollowsTrackSetting();
 };
 
 void TstLiveKitMedia::cameraAndToneReachTheOtherSide()
@@ -122,6 +127,51 @@ void TstLiveKitMedia::cameraAndToneReachTheOtherSide()
     const int blocks = got.blocks.load();
     QVERIFY(TestEnv::waitFor([&] { return got.frames.load() > frames + 5 && got.blocks.load() > blocks + 50; }, 10000));
     QVERIFY(bob.log.lines.contains("muted:alice:0"));
+    bob.room->removeDelegate(&hook);
+}
+
+void TstLiveKitMedia::layerFollowsTrackSetting_data()
+{
+    QTest::addColumn<VideoDimensions>("wanted");
+    QTest::addColumn<int>("width");
+    // A 320x240 camera sends 80x60, 160x120 and 320x240.
+    QTest::newRow("smallest") << VideoDimensions{80, 60} << 80;
+    QTest::newRow("between: the next bigger") << VideoDimensions{100, 70} << 160;
+    QTest::newRow("middle") << VideoDimensions{160, 120} << 160;
+    QTest::newRow("full") << VideoDimensions{320, 240} << 320;
+    QTest::newRow("bigger than sent: the top") << VideoDimensions{1280, 720} << 320;
+}
+
+void TstLiveKitMedia::layerFollowsTrackSetting()
+{
+    QFETCH(VideoDimensions, wanted);
+    QFETCH(int, width);
+    RoomHarness h({QStringLiteral("--no-v1")});
+    RoomMember alice, bob;
+    Received got;
+    Subscriber hook(&got);
+    bob.room->addDelegate(&hook);
+    QVERIFY(alice.join(h, "alice"));
+    QVERIFY(bob.join(h, "bob"));
+    CameraCaptureOptions camera;
+    camera.dimensions = {320, 240};
+    camera.fps = 15;
+    const auto cam = wait(alice.room->localParticipant().setCameraEnabled(true, camera));
+    QVERIFY2(cam, cam ? "" : qPrintable(cam.error().message));
+    QVERIFY(TestEnv::waitFor([&] { return got.frames.load() >= 3; }, 15000));
+    // Before any wish the top layer comes.
+    QCOMPARE(got.width.load(), 320);
+    const auto pub = bob.room->remoteParticipants().front()->firstCameraPublication();
+    QVERIFY(pub);
+    auto remote = std::dynamic_pointer_cast<RemoteTrackPublication>(pub);
+    QVERIFY(wait(remote->setPreferredDimensions(wanted)));
+    QCOMPARE(remote->preferredDimensions(), wanted);
+    QVERIFY2(TestEnv::waitFor([&] { return got.width.load() == width; }, 8000),
+             qPrintable(QString::number(got.width.load())));
+    // It stays there: frames keep coming at that size.
+    const int frames = got.frames.load();
+    QVERIFY(TestEnv::waitFor([&] { return got.frames.load() > frames + 5; }, 5000));
+    QCOMPARE(got.width.load(), width);
     bob.room->removeDelegate(&hook);
 }
 

@@ -35,6 +35,38 @@ namespace {
     return ::livekit::UNKNOWN;
 }
 
+// LiveKit's layers: RIDs from the lowest, qualities LOW, MEDIUM, HIGH. The publish options'
+// layers are the lower ones; the capture size is always the top one.
+std::vector<LkSender::Layer> simulcastLayers(const VideoPublishOptions &options, VideoDimensions size, int topBitrate)
+{
+    static const char *const kRids[] = {"q", "h", "f"};
+    std::vector<VideoLayer> lower;
+    if (!options.simulcastLayers.empty()) {
+        for (const VideoLayer &l : options.simulcastLayers)
+            if (!l.dimensions.isEmpty() && l.dimensions.width < size.width)
+                lower.push_back(l);
+        std::sort(lower.begin(), lower.end(),
+                  [](const VideoLayer &a, const VideoLayer &b) { return a.dimensions.width < b.dimensions.width; });
+        if (lower.size() > 2)
+            lower.erase(lower.begin(), lower.end() - 2);
+    } else {
+        // A quarter and a half of the capture, each at a quarter of the next one's bitrate.
+        for (int div : {4, 2}) {
+            VideoLayer l;
+            l.dimensions = {std::max(16, size.width / div / 2 * 2), std::max(16, size.height / div / 2 * 2)};
+            l.encoding.maxBitrate = std::max(60'000, topBitrate / (div * div));
+            lower.push_back(l);
+        }
+    }
+    std::vector<LkSender::Layer> layers;
+    for (const VideoLayer &l : lower)
+        layers.push_back({QString(), l.dimensions, l.encoding.maxBitrate});
+    layers.push_back({QString(), size, topBitrate});
+    for (size_t i = 0; i < layers.size(); ++i)
+        layers[i].rid = QString::fromLatin1(kRids[i]);
+    return layers;
+}
+
 VideoDimensions videoSize(LocalVideoTrack &video)
 {
     VideoDimensions size = video.capturer().dimensions();
@@ -88,6 +120,7 @@ QCoro::Task<LocalParticipant::PublicationResult> LkLocalParticipant::publish(Req
     options.dtx = request.dtx;
     options.size = request.size;
     options.fps = request.fps;
+    options.layers = request.layers;
     auto sender = std::make_unique<LkSender>(*peer, options);
     if (!sender->isValid())
         co_return roomError(RoomErrorKind::CodecNotSupported,
@@ -103,11 +136,21 @@ QCoro::Task<LocalParticipant::PublicationResult> LkLocalParticipant::publish(Req
     if (video) {
         a->set_width(uint32_t(request.size.width));
         a->set_height(uint32_t(request.size.height));
-        auto *layer = a->add_layers();
-        layer->set_quality(::livekit::HIGH);
-        layer->set_width(uint32_t(request.size.width));
-        layer->set_height(uint32_t(request.size.height));
-        layer->set_bitrate(uint32_t(std::max(0, request.bitrate)));
+        if (request.layers.size() > 1) {
+            for (size_t i = 0; i < request.layers.size(); ++i) {
+                auto *layer = a->add_layers();
+                layer->set_quality(::livekit::VideoQuality(i));
+                layer->set_width(uint32_t(request.layers[i].size.width));
+                layer->set_height(uint32_t(request.layers[i].size.height));
+                layer->set_bitrate(uint32_t(std::max(0, request.layers[i].bitrate)));
+            }
+        } else {
+            auto *layer = a->add_layers();
+            layer->set_quality(::livekit::HIGH);
+            layer->set_width(uint32_t(request.size.width));
+            layer->set_height(uint32_t(request.size.height));
+            layer->set_bitrate(uint32_t(std::max(0, request.bitrate)));
+        }
     } else {
         a->set_disable_dtx(!request.dtx);
     }
@@ -251,6 +294,10 @@ LkLocalParticipant::publishVideoTrack(std::shared_ptr<LocalVideoTrack> track, Vi
         request.bitrate = encoding->maxBitrate;
         request.fps = encoding->maxFps > 0 ? encoding->maxFps : request.fps;
     }
+    // Cameras send simulcast when asked (screens, like LiveKit's own clients, do not).
+    if (options.simulcast && track->source() == TrackSource::Camera && request.size.width >= 64 &&
+        request.size.height >= 64)
+        request.layers = simulcastLayers(options, request.size, request.bitrate > 0 ? request.bitrate : 1'700'000);
     co_return co_await publish(std::move(request));
 }
 

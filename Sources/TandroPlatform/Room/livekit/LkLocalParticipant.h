@@ -3,6 +3,7 @@
 // publisher peer (two-connection sessions), and data over the room's data channels.
 
 #include "../LocalParticipant.h"
+#include "LkSender.h"
 
 namespace tandro::room {
 
@@ -41,6 +42,7 @@ private:
         bool dtx = true;
         VideoDimensions size;
         int fps = 30;
+        std::vector<LkSender::Layer> layers;
     };
     RoomResult<void> canPublish() const;
     std::shared_ptr<LocalTrackPublication> bySource(TrackSource source) const;

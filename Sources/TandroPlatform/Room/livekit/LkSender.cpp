@@ -6,7 +6,10 @@
 
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
+#include <gst/rtp/gstrtphdrext.h>
 #include <gst/video/video.h>
+#define GST_USE_UNSTABLE_API
+#include <gst/webrtc/webrtc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +27,124 @@ GstElement *make(const char *factory)
     return e;
 }
 
+constexpr int kStreamIdExtension = 4;
+constexpr const char *kStreamIdUri = "urn:ietf:params:rtp-hdrext:sdes:rtp-stream-id";
+
+GstElement *vp8Encoder(int bitrate)
+{
+    GstElement *enc = make("vp8enc");
+    if (enc)
+        g_object_set(enc, "deadline", gint64(1), "cpu-used", 8, "keyframe-max-dist", 60, "error-resilient", 1,
+                     "target-bitrate", bitrate > 0 ? bitrate : 1'500'000, "end-usage", 1, "lag-in-frames", 0,
+                     "threads", 2, nullptr);
+    return enc;
+}
+
+GstElement *vp8Payloader()
+{
+    GstElement *pay = make("rtpvp8pay");
+    if (pay) {
+        gst_util_set_object_arg(G_OBJECT(pay), "picture-id-mode", "15-bit");
+        g_object_set(pay, "mtu", 1200u, "pt", 96u, nullptr);
+    }
+    return pay;
+}
+
 } // namespace
+
+// Simulcast without an encodings API: the transceiver's codec preferences announce the RIDs,
+// and each layer's payloader stamps its RID into every packet; one funnel feeds the pad.
+bool LkSender::buildSimulcast(tandro::livekit::LkPeer &peer)
+{
+    const auto &layers = m_options.layers;
+    GstElement *src = make("appsrc");
+    if (src)
+        g_object_set(src, "is-live", TRUE, "format", GST_FORMAT_TIME, "do-timestamp", TRUE, "max-bytes",
+                     guint64(8 << 20), "block", FALSE, nullptr);
+    GstElement *convert = make("videoconvert");
+    GstElement *tee = make("tee");
+    GstElement *funnel = make("rtpfunnel");
+    std::vector<GstElement *> all{src, convert, tee, funnel};
+    std::vector<std::vector<GstElement *>> branches;
+    for (const Layer &layer : layers) {
+        GstElement *queue = make("queue");
+        GstElement *scale = make("videoscale");
+        GstElement *filter = make("capsfilter");
+        GstElement *enc = vp8Encoder(layer.bitrate);
+        GstElement *pay = vp8Payloader();
+        if (queue)
+            g_object_set(queue, "max-size-buffers", 2u, "max-size-bytes", 0u, "max-size-time", guint64(0), "leaky", 2,
+                         nullptr);
+        if (filter) {
+            GstCaps *caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", "width", G_TYPE_INT,
+                                                layer.size.width, "height", G_TYPE_INT, layer.size.height, nullptr);
+            g_object_set(filter, "caps", caps, nullptr);
+            gst_caps_unref(caps);
+        }
+        if (pay) {
+            GstRTPHeaderExtension *ext = gst_rtp_header_extension_create_from_uri(kStreamIdUri);
+            if (!ext) {
+                qWarning("livekit: the RTP stream id header extension is missing");
+                gst_object_unref(pay);
+                pay = nullptr;
+            } else {
+                gst_rtp_header_extension_set_id(ext, kStreamIdExtension);
+                g_object_set(ext, "rid", layer.rid.toUtf8().constData(), nullptr);
+                g_signal_emit_by_name(pay, "add-extension", ext);
+                gst_object_unref(ext);
+            }
+        }
+        branches.push_back({queue, scale, filter, enc, pay});
+        all.insert(all.end(), {queue, scale, filter, enc, pay});
+    }
+    if (std::any_of(all.begin(), all.end(), [](GstElement *e) { return !e; })) {
+        for (GstElement *e : all)
+            if (e)
+                gst_object_unref(e);
+        return false;
+    }
+    m_sinkPad = peer.requestSinkPad(m_options.streamId, true);
+    if (!m_sinkPad) {
+        for (GstElement *e : all)
+            gst_object_unref(e);
+        return false;
+    }
+    QStringList rids;
+    for (const Layer &layer : layers)
+        rids << layer.rid;
+    GstCaps *prefs = gst_caps_new_simple("application/x-rtp", "media", G_TYPE_STRING, "video", "encoding-name",
+                                         G_TYPE_STRING, "VP8", "payload", G_TYPE_INT, 96, "clock-rate", G_TYPE_INT,
+                                         90000, nullptr);
+    for (const QString &rid : rids)
+        gst_caps_set_simple(prefs, QStringLiteral("rid-%1").arg(rid).toUtf8().constData(), G_TYPE_STRING, "send",
+                            nullptr);
+    gst_caps_set_simple(prefs, "a-simulcast", G_TYPE_STRING, ("send " + rids.join(';')).toUtf8().constData(),
+                        QStringLiteral("extmap-%1").arg(kStreamIdExtension).toUtf8().constData(), G_TYPE_STRING,
+                        kStreamIdUri, nullptr);
+    GstWebRTCRTPTransceiver *t = nullptr;
+    g_object_get(m_sinkPad, "transceiver", &t, nullptr);
+    if (t) {
+        g_object_set(t, "codec-preferences", prefs, nullptr);
+        gst_object_unref(t);
+    }
+    gst_caps_unref(prefs);
+
+    for (GstElement *e : all)
+        gst_bin_add(GST_BIN(m_pipeline), GST_ELEMENT(gst_object_ref(e)));
+    bool linked = gst_element_link_many(src, convert, tee, nullptr);
+    for (auto &b : branches)
+        linked = linked && gst_element_link_many(tee, b[0], b[1], b[2], b[3], b[4], funnel, nullptr);
+    GstPad *out = gst_element_get_static_pad(funnel, "src");
+    linked = linked && gst_pad_link(out, m_sinkPad) == GST_PAD_LINK_OK;
+    if (!linked)
+        qWarning("livekit: the simulcast branch did not link");
+    gst_object_unref(out);
+    g_signal_connect(m_sinkPad, "notify::caps", G_CALLBACK(&LkSender::capsChanged), this);
+    for (GstElement *e : all)
+        gst_element_sync_state_with_parent(e);
+    m_elements = all;
+    return true;
+}
 
 LkSender::LkSender(tandro::livekit::LkPeer &peer, Options options, QObject *parent)
     : QObject(parent)
@@ -35,27 +155,27 @@ LkSender::LkSender(tandro::livekit::LkPeer &peer, Options options, QObject *pare
     if (!m_pipeline || !m_webrtc)
         return;
     const bool video = m_options.kind == TrackKind::Video;
+    if (video && m_options.layers.size() > 1) {
+        if (!buildSimulcast(peer))
+            return;
+        gst_object_ref(m_pipeline);
+        gst_object_ref(m_webrtc);
+        m_src = m_elements.front();
+        return;
+    }
     GstElement *src = make("appsrc");
     std::vector<GstElement *> chain;
     if (video) {
         GstElement *convert = make("videoconvert");
         GstElement *filter = make("capsfilter");
-        GstElement *enc = make("vp8enc");
-        GstElement *pay = make("rtpvp8pay");
+        GstElement *enc = vp8Encoder(m_options.bitrate);
+        GstElement *pay = vp8Payloader();
         chain = {src, convert, filter, enc, pay};
         if (filter) {
             GstCaps *caps = gst_caps_from_string("video/x-raw,format=I420");
             g_object_set(filter, "caps", caps, nullptr);
             gst_caps_unref(caps);
         }
-        if (enc)
-            g_object_set(enc, "deadline", gint64(1), "cpu-used", 8, "keyframe-max-dist", 60, "error-resilient", 1,
-                         "target-bitrate", m_options.bitrate > 0 ? m_options.bitrate : 1'500'000, "end-usage", 1,
-                         "lag-in-frames", 0, "threads", 2, nullptr);
-        if (pay)
-            gst_util_set_object_arg(G_OBJECT(pay), "picture-id-mode", "15-bit");
-        if (pay)
-            g_object_set(pay, "mtu", 1200u, "pt", 96u, nullptr);
     } else {
         GstElement *convert = make("audioconvert");
         GstElement *enc = make("opusenc");
@@ -114,7 +234,9 @@ void LkSender::capsChanged(GstPad *pad, void *, void *user)
 {
     auto *self = static_cast<LkSender *>(user);
     GstCaps *caps = gst_pad_get_current_caps(pad);
-    const bool withSsrc = caps && gst_structure_has_field(gst_caps_get_structure(caps, 0), "ssrc");
+    // A funnel of simulcast layers has no single SSRC; its caps are enough.
+    const bool withSsrc = caps && (self->m_options.layers.size() > 1 ||
+                                   gst_structure_has_field(gst_caps_get_structure(caps, 0), "ssrc"));
     if (caps)
         gst_caps_unref(caps);
     if (!withSsrc || self->m_ready.exchange(true))

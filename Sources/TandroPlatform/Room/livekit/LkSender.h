@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 typedef struct _GstElement GstElement;
 typedef struct _GstPad GstPad;
@@ -26,6 +27,14 @@ class LkSender : public QObject, public AudioRenderer, public VideoSink
 {
     Q_OBJECT
 public:
+    // One simulcast layer: its RID, size and bitrate.
+    struct Layer
+    {
+        QString rid;
+        VideoDimensions size;
+        int bitrate = 0;
+    };
+
     struct Options
     {
         TrackKind kind = TrackKind::Audio;
@@ -34,6 +43,8 @@ public:
         bool dtx = true;
         VideoDimensions size;
         int fps = 30;
+        // Video: more than one layer sends simulcast, one encoder per layer.
+        std::vector<Layer> layers;
     };
 
     LkSender(tandro::livekit::LkPeer &peer, Options options, QObject *parent = nullptr);
@@ -55,6 +66,7 @@ Q_SIGNALS:
 
 private:
     static void capsChanged(GstPad *pad, void *spec, void *self);
+    bool buildSimulcast(tandro::livekit::LkPeer &peer);
 
     Options m_options;
     GstElement *m_pipeline = nullptr;
