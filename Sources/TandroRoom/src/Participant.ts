@@ -2,9 +2,11 @@ import type { WebSocket } from 'ws';
 import {
     DataPacket, JoinRequest, LeaveRequest, LeaveRequest_Action, DisconnectReason, ParticipantInfo,
     ParticipantInfo_State, ParticipantPermission, SessionDescription, SignalRequest, SignalResponse,
-    SignalTarget, TrackInfo, TrackPublishedResponse, TrickleRequest, Pong,
+    SignalTarget, TrackInfo, TrackType, TrackPublishedResponse, TrickleRequest, Pong,
 } from '@livekit/protocol';
+import type { MediaStreamTrack, RTCRtpTransceiver } from 'werift';
 import { PeerTransport, type CandidateInit, type Reliability } from './PeerTransport';
+import { PublishedMedia, Subscription } from './Media';
 import { log } from './log';
 import { makeSid } from './wire';
 
@@ -15,6 +17,7 @@ export interface ParticipantHost {
     socketLost(p: Participant): void;
     leave(p: Participant, reason: DisconnectReason): void;
     simulate(p: Participant, scenario: SignalRequest['message']): void;
+    mediaPublished(p: Participant, media: PublishedMedia): void;
 }
 
 export interface ParticipantInit {
@@ -43,6 +46,7 @@ export class Participant {
     readonly negotiatedChannels: boolean;
     readonly clientProtocol: number;
     readonly tracks: TrackInfo[] = [];
+    private readonly cids = new Map<string, string>();
     state = ParticipantInfo_State.JOINED;
     version = 1;
     lastPing = Date.now();
@@ -52,6 +56,12 @@ export class Participant {
     private subscriberOfferId = 0;
     private channelsMade = false;
     private closed = false;
+    // Media this participant publishes, by track sid, and what it receives of the others'.
+    readonly media = new Map<string, PublishedMedia>();
+    private readonly subscriptions = new Map<string, Subscription>();
+    // One subscriber offer at a time: a change while one is out waits for its answer.
+    private offerOut = false;
+    private offerAgain = false;
 
     constructor(init: ParticipantInit, private readonly host: ParticipantHost) {
         this.identity = init.identity;
@@ -64,6 +74,7 @@ export class Participant {
         this.negotiatedChannels = this.v1 && this.clientProtocol >= kNegotiatedProtocol;
         this.publisher = this.makeTransport(SignalTarget.PUBLISHER);
         if (!this.v1) this.subscriber = this.makeTransport(SignalTarget.SUBSCRIBER);
+        this.publisher.pc.onRemoteTransceiverAdded.subscribe((t) => this.watchIncoming(t));
     }
 
     // The protocol this server announces to this client; it decides the data channel style.
@@ -124,12 +135,69 @@ export class Participant {
     // /rtc: the server offers the subscriber connection, carrying its own data channels.
     async offerSubscriber(iceRestart: boolean): Promise<void> {
         if (!this.subscriber) return;
+        // An ICE restart (a resumed socket) goes out at once: the last offer's answer may never come.
+        if (this.offerOut && !iceRestart) {
+            this.offerAgain = true;
+            return;
+        }
+        this.offerOut = true;
+        this.offerAgain = false;
         if (!this.channelsMade) {
             this.subscriber.createChannels(false);
             this.channelsMade = true;
         }
         const sdp = await this.subscriber.offer(iceRestart);
         this.send({ case: 'offer', value: new SessionDescription({ type: 'offer', sdp, id: ++this.subscriberOfferId }) });
+    }
+
+    private async subscriberAnswered(sdp: string): Promise<void> {
+        if (!this.subscriber) return;
+        await this.subscriber.acceptAnswer(sdp);
+        this.offerOut = false;
+        for (const s of this.subscriptions.values()) s.negotiated();
+        if (this.offerAgain) await this.offerSubscriber(false);
+    }
+
+    // Starts sending another participant's track to this one (two-connection clients only).
+    subscribe(from: Participant, media: PublishedMedia): void {
+        if (!this.subscriber || this.closed || !this.permission.canSubscribe) return;
+        if (this.subscriptions.has(media.info.sid)) return;
+        const t = this.subscriber.pc.addTransceiver(media.kind, { direction: 'sendonly' });
+        t.sender.streamId = `${from.sid}|${media.info.sid}`;
+        (t.sender as unknown as { trackId: string }).trackId = media.info.sid;
+        this.subscriptions.set(media.info.sid, new Subscription(media, t));
+        void this.offerSubscriber(false).catch((e) => this.fail(`subscriber offer: ${String(e)}`));
+    }
+
+    unsubscribe(trackSid: string): void {
+        const s = this.subscriptions.get(trackSid);
+        if (!s) return;
+        this.subscriptions.delete(trackSid);
+        s.close();
+        if (!this.closed) void this.offerSubscriber(false).catch((e) => this.fail(`subscriber offer: ${String(e)}`));
+    }
+
+    // The publisher's m-section for a track: matched to its addTrack by the client's track id,
+    // else to the first waiting track of its kind.
+    private watchIncoming(t: RTCRtpTransceiver): void {
+        t.onTrack.subscribe((track: MediaStreamTrack) => {
+            const existing = [...this.media.values()].find((m) => m.transceiver === t);
+            if (existing) {
+                existing.addLayer(track);
+                return;
+            }
+            const type = track.kind === 'audio' ? TrackType.AUDIO : TrackType.VIDEO;
+            const unbound = this.tracks.filter((i) => i.type === type && !this.media.has(i.sid));
+            const info = unbound.find((i) => this.cids.get(i.sid) === track.id || this.cids.get(i.sid) === track.streamId)
+                ?? unbound[0];
+            if (!info) {
+                this.fail(`${track.kind} arrived without an addTrack`);
+                return;
+            }
+            const media = new PublishedMedia(info, t, track);
+            this.media.set(info.sid, media);
+            this.host.mediaPublished(this, media);
+        });
     }
 
     async answerOffer(offer: SessionDescription): Promise<void> {
@@ -152,7 +220,7 @@ export class Participant {
             this.answerOffer(m.value).catch((e) => this.fail(`offer: ${String(e)}`));
             break;
         case 'answer':
-            this.subscriber?.acceptAnswer(m.value.sdp).catch((e) => this.fail(`answer: ${String(e)}`));
+            this.subscriberAnswered(m.value.sdp).catch((e) => this.fail(`answer: ${String(e)}`));
             break;
         case 'trickle':
             this.trickle(m.value);
@@ -182,8 +250,25 @@ export class Participant {
         case 'simulate':
             this.host.simulate(this, m);
             break;
+        case 'mute': {
+            const t = this.tracks.find((i) => i.sid === m.value.sid);
+            if (t && t.muted !== m.value.muted) {
+                t.muted = m.value.muted;
+                this.changed();
+            }
+            break;
+        }
+        case 'trackSetting':
+            for (const sid of m.value.trackSids) {
+                const s = this.subscriptions.get(sid);
+                if (!s) continue;
+                s.enabled = !m.value.disabled;
+                s.want(s.media.ridFor(m.value.width, m.value.height, m.value.quality));
+                if (!m.value.disabled) s.media.requestKeyFrame(s.media.ridFor(m.value.width, m.value.height, m.value.quality));
+            }
+            break;
         default:
-            // subscription, trackSetting, syncState, subscriptionPermission and the rest need no answer here.
+            // subscription, syncState, subscriptionPermission and the rest need no answer here.
             break;
         }
     }
@@ -197,6 +282,9 @@ export class Participant {
         if (this.closed) return;
         this.closed = true;
         this.state = ParticipantInfo_State.DISCONNECTED;
+        for (const s of this.subscriptions.values()) s.close();
+        this.subscriptions.clear();
+        for (const m of this.media.values()) m.close();
         this.publisher.close();
         this.subscriber?.close();
         this.dropSocket();
@@ -225,6 +313,7 @@ export class Participant {
             muted: a.muted, width: a.width, height: a.height, layers: a.layers, encryption: a.encryption,
             stream: a.stream });
         this.tracks.push(track);
+        this.cids.set(track.sid, a.cid);
         this.send({ case: 'trackPublished', value: new TrackPublishedResponse({ cid: a.cid, track }) });
         this.changed();
     }

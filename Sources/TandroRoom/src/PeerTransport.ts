@@ -1,4 +1,4 @@
-import { RTCPeerConnection, type RTCDataChannel } from 'werift';
+import { RTCPeerConnection, useAudioLevelIndication, useSdesMid, useSdesRTPStreamId, type RTCDataChannel } from 'werift';
 import { log } from './log';
 
 const kDebug = process.env.TANDRO_ROOM_DEBUG === '1';
@@ -31,6 +31,10 @@ export class PeerTransport {
 
     constructor(private readonly name: string, private readonly events: PeerEvents) {
         this.pc = new RTCPeerConnection({
+            // No STUN: werift's default is a public server, and this server stays on loopback.
+            iceServers: [],
+            // Simulcast layers come tagged by RID; audio carries its level for the speaker list.
+            headerExtensions: { audio: [useSdesMid(), useAudioLevelIndication()], video: [useSdesMid(), useSdesRTPStreamId()] },
             iceUseIpv6: false,
             iceInterfaceAddresses: { udp4: '127.0.0.1' },
             iceAdditionalHostAddresses: ['127.0.0.1'],

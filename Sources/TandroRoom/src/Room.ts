@@ -4,6 +4,7 @@ import {
 } from '@livekit/protocol';
 import type { Reliability } from './PeerTransport';
 import { Participant, type ParticipantHost } from './Participant';
+import type { PublishedMedia } from './Media';
 import { log } from './log';
 import { makeSid } from './wire';
 
@@ -67,6 +68,19 @@ export class Room implements ParticipantHost {
         this.broadcast([p.info()]);
     }
 
+    // A publisher's track began to arrive: everyone else gets it.
+    mediaPublished(from: Participant, media: PublishedMedia): void {
+        for (const p of this.participants.values()) if (p !== from) p.subscribe(from, media);
+    }
+
+    // A newcomer gets what the others already publish.
+    subscribeToAll(p: Participant): void {
+        for (const o of this.participants.values()) {
+            if (o === p) continue;
+            for (const m of o.media.values()) p.subscribe(o, m);
+        }
+    }
+
     leave(p: Participant, reason: DisconnectReason): void {
         this.remove(p, reason);
     }
@@ -75,6 +89,8 @@ export class Room implements ParticipantHost {
         if (this.participants.get(p.sid) !== p) return;
         this.participants.delete(p.sid);
         this.cancelDeparture(p);
+        for (const o of this.participants.values())
+            for (const sid of p.media.keys()) o.unsubscribe(sid);
         p.close();
         log(`${this.name}: ${p.identity} left (${DisconnectReason[reason]})`);
         const info = p.info();

@@ -197,6 +197,7 @@ export class RoomServer {
         if (a.v1 && offer && offer.sdp) {
             p.answerOffer(offer).catch((e) => log(`${p!.identity}: join offer failed: ${String(e)}`));
         }
+        room.subscribeToAll(p);
         if (!a.v1) void p.offerSubscriber(false).catch((e) => log(`${p!.identity}: subscriber offer failed: ${String(e)}`));
     }
 

@@ -2,8 +2,12 @@
 
 #include "LkInfo.h"
 #include "LkLocalParticipant.h"
+#include "LkReceiver.h"
 #include "LkRemotePublication.h"
 #include "LkRoom.h"
+#include "../LocalTrackPublication.h"
+#include "../RemoteAudioTrack.h"
+#include "../RemoteVideoTrack.h"
 
 #include <QTimeZone>
 #include <QUrl>
@@ -52,10 +56,23 @@ LiveKitRoom::LiveKitRoom(QObject *parent)
                      });
     QObject::connect(s, &LkRoom::joinResponse, this, &LiveKitRoom::onJoinResponse);
     QObject::connect(s, &LkRoom::roomNews, this, &LiveKitRoom::onNews);
+    QObject::connect(s, &LkRoom::publisherReplaced, this, [this] { m_local->dropAll(announcing()); });
+    // On a streaming thread: the branch is built now, bound to its track on the main thread.
+    s->setIncoming([this](GstElement *pipeline, GstPad *pad, const QString &, const QString &trackId) {
+        auto receiver = LkReceiver::attach(pipeline, pad, trackId);
+        if (!receiver)
+            return;
+        {
+            std::lock_guard guard(m_rxLock);
+            m_receivers[trackId] = receiver;
+        }
+        QMetaObject::invokeMethod(this, &LiveKitRoom::bindReceivers, Qt::QueuedConnection);
+    });
 }
 
 LiveKitRoom::~LiveKitRoom()
 {
+    m_session->setIncoming({});
     m_session->disconnect(this);
     m_session->disconnectFrom();
 }
@@ -113,6 +130,16 @@ QCoro::Task<void> LiveKitRoom::disconnect()
 void LiveKitRoom::tearDown(const std::optional<RoomError> &reason)
 {
     const bool wasConnecting = m_state == ConnectionState::Connecting;
+    m_local->dropAll(false);
+    {
+        std::lock_guard guard(m_rxLock);
+        for (auto &[sid, rx] : m_receivers)
+            rx->unbind();
+        m_receivers.clear();
+    }
+    for (const auto &remote : m_remotes)
+        for (const auto &pub : remote->trackPublications())
+            pub->setTrack(nullptr);
     m_remotes.clear();
     m_speakers.clear();
     setState(ConnectionState::Disconnected);
@@ -206,6 +233,7 @@ void LiveKitRoom::onParticipantLeft(const QString &sid)
     while (!gone->trackPublications().empty()) {
         auto pub = std::static_pointer_cast<RemoteTrackPublication>(
             gone->removePublication(gone->trackPublications().front()->sid()));
+        unsubscribe(*gone, *pub, true);
         tellDelegates([&](RoomDelegate &d) { d.remoteTrackUnpublished(*this, *gone, *pub); });
     }
     const auto before = m_speakers.size();
@@ -240,6 +268,7 @@ void LiveKitRoom::onJoinResponse(const ::livekit::JoinResponse &join)
         if (auto remote = remoteBySid(str(info.sid())))
             applyRemote(*remote, info, announcing());
 }
+
 
 void LiveKitRoom::onNews(const ::livekit::SignalResponse &news)
 {
@@ -300,6 +329,7 @@ void LiveKitRoom::applyRemote(RemoteParticipant &remote, const ::livekit::Partic
         auto pub = remote.publication(sid);
         if (!pub) {
             auto fresh = LkInfo::publication(track);
+            fresh->setRoom(this);
             remote.addPublication(fresh);
             if (announce)
                 tellDelegates([&](RoomDelegate &d) { d.remoteTrackPublished(*this, remote, *fresh); });
@@ -308,6 +338,8 @@ void LiveKitRoom::applyRemote(RemoteParticipant &remote, const ::livekit::Partic
         pub->setDimensions({int(track.width()), int(track.height())});
         if (pub->isMuted() != track.muted()) {
             pub->setMutedFlag(track.muted());
+            if (auto t = pub->track())
+                t->setMutedFlag(track.muted());
             if (announce)
                 tellDelegates([&](RoomDelegate &d) { d.trackMutedDidChange(*this, remote, *pub, track.muted()); });
         }
@@ -318,9 +350,85 @@ void LiveKitRoom::applyRemote(RemoteParticipant &remote, const ::livekit::Partic
             gone << pub->sid();
     for (const QString &sid : gone) {
         auto pub = std::static_pointer_cast<RemoteTrackPublication>(remote.removePublication(sid));
+        unsubscribe(remote, *pub, announce);
         if (announce)
             tellDelegates([&](RoomDelegate &d) { d.remoteTrackUnpublished(*this, remote, *pub); });
     }
+    bindReceivers();
+}
+
+void LiveKitRoom::unsubscribe(RemoteParticipant &remote, RemoteTrackPublication &pub, bool announce)
+{
+    {
+        std::lock_guard guard(m_rxLock);
+        if (auto it = m_receivers.find(pub.sid()); it != m_receivers.end()) {
+            it->second->unbind();
+            m_receivers.erase(it);
+        }
+    }
+    if (!pub.track())
+        return;
+    pub.setTrack(nullptr);
+    if (announce)
+        tellDelegates([&](RoomDelegate &d) { d.trackUnsubscribed(*this, remote, pub); });
+}
+
+// Each arriving stream meets its publication, whichever came first.
+void LiveKitRoom::bindReceivers()
+{
+    if (m_state == ConnectionState::Disconnected)
+        return;
+    std::vector<std::shared_ptr<LkReceiver>> waiting;
+    {
+        std::lock_guard guard(m_rxLock);
+        for (const auto &[sid, rx] : m_receivers)
+            waiting.push_back(rx);
+    }
+    for (const auto &rx : waiting) {
+        for (const auto &remote : m_remotes) {
+            auto pub = std::dynamic_pointer_cast<LkRemotePublication>(remote->publication(rx->trackId()));
+            if (!pub || pub->track())
+                continue;
+            std::shared_ptr<Track> track;
+            if (pub->kind() == TrackKind::Video) {
+                auto video = std::make_shared<RemoteVideoTrack>(pub->name(), pub->source());
+                video->setSid(pub->sid());
+                video->setReceiving(pub->isEnabled());
+                rx->bind(video);
+                track = video;
+            } else {
+                auto audio = std::make_shared<RemoteAudioTrack>(pub->name(), pub->source());
+                audio->setSid(pub->sid());
+                rx->bind(audio);
+                track = audio;
+            }
+            track->setMutedFlag(pub->isMuted());
+            pub->setTrack(track);
+            tellDelegates([&](RoomDelegate &d) { d.trackSubscribed(*this, *remote, *pub, *track); });
+        }
+    }
+}
+
+uint64_t LiveKitRoom::decodedCount(const QString &trackSid) const
+{
+    std::lock_guard guard(m_rxLock);
+    const auto it = m_receivers.find(trackSid);
+    return it == m_receivers.end() ? 0 : it->second->decoded();
+}
+
+void LiveKitRoom::tellLocalPublished(LocalTrackPublication &publication)
+{
+    tellDelegates([&](RoomDelegate &d) { d.localTrackPublished(*this, *m_local, publication); });
+}
+
+void LiveKitRoom::tellLocalUnpublished(LocalTrackPublication &publication)
+{
+    tellDelegates([&](RoomDelegate &d) { d.localTrackUnpublished(*this, *m_local, publication); });
+}
+
+void LiveKitRoom::tellMuted(LocalTrackPublication &publication, bool muted)
+{
+    tellDelegates([&](RoomDelegate &d) { d.trackMutedDidChange(*this, *m_local, publication, muted); });
 }
 
 void LiveKitRoom::tellChanges(Participant &p, int changes)

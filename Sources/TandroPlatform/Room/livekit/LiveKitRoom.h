@@ -1,12 +1,14 @@
 #pragma once
 // The room client for LiveKit-protocol media servers: the room interface over a LiveKit
-// session (signalling and data channels). Main thread. Participants, their tracks as the
-// server reports them, data, reconnects and leaves; media calls fail until it carries media.
+// session (signalling, data channels and media through webrtcbin). Main thread. Participants,
+// their tracks, subscribed media to the remote tracks, data, reconnects and leaves.
 
 #include "../RoomClient.h"
 
 #include <coroutine>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace livekit {
@@ -23,6 +25,7 @@ class LkRoom;
 namespace tandro::room {
 
 class LkLocalParticipant;
+class LkReceiver;
 
 class LiveKitRoom : public RoomClient
 {
@@ -51,6 +54,13 @@ public:
     // The session underneath: its join time, back-off and fault injection.
     tandro::livekit::LkRoom &session() const { return *m_session; }
 
+    // For this room's publications: their news, told to the delegates.
+    void tellLocalPublished(LocalTrackPublication &publication);
+    void tellLocalUnpublished(LocalTrackPublication &publication);
+    void tellMuted(LocalTrackPublication &publication, bool muted);
+    // Frames or blocks decoded so far for a remote track (subscribed or not).
+    uint64_t decodedCount(const QString &trackSid) const;
+
 private:
     struct ConnectOutcome;
 
@@ -76,6 +86,8 @@ private:
     std::shared_ptr<Participant> participantBySid(const QString &sid) const;
     std::shared_ptr<RemoteParticipant> remoteBySid(const QString &sid) const;
     bool announcing() const { return m_state != ConnectionState::Connecting; }
+    void bindReceivers();
+    void unsubscribe(RemoteParticipant &remote, RemoteTrackPublication &pub, bool announce);
 
     std::unique_ptr<tandro::livekit::LkRoom> m_session;
     std::unique_ptr<LkLocalParticipant> m_local;
@@ -92,6 +104,9 @@ private:
     std::shared_ptr<E2eeManager> m_e2ee;
     std::optional<RoomResult<void>> m_outcome;
     std::coroutine_handle<> m_waiter;
+    // Arriving streams by track sid, made on streaming threads.
+    mutable std::mutex m_rxLock;
+    std::map<QString, std::shared_ptr<LkReceiver>> m_receivers;
 };
 
 } // namespace tandro::room

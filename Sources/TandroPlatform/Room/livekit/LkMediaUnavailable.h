@@ -1,5 +1,5 @@
 #pragma once
-// The one error every media call of the LiveKit room gives until it carries media.
+// The error media calls give on a single-connection (/rtc/v1) session, which carries data only.
 
 #include "../RoomError.h"
 
@@ -8,7 +8,7 @@ namespace tandro::room {
 inline std::unexpected<RoomError> lkMediaUnavailable()
 {
     return roomError(RoomErrorKind::CodecNotSupported,
-                     QStringLiteral("Audio and video are not available on this media server connection yet."));
+                     QStringLiteral("Audio and video are not available on this media server connection."));
 }
 
 } // namespace tandro::room

@@ -67,10 +67,74 @@ void answerPassive(GstSDPMessage *sdp)
     }
 }
 
+// mid → msid ("stream track") of each m-section.
+std::map<QString, QString> msidsOf(const QString &sdp)
+{
+    std::map<QString, QString> out;
+    QString mid;
+    QString msid;
+    const auto flush = [&] {
+        if (!mid.isEmpty())
+            out[mid] = msid;
+        mid.clear();
+        msid.clear();
+    };
+    for (const QString &raw : sdp.split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1String("m=")))
+            flush();
+        else if (line.startsWith(QLatin1String("a=mid:")))
+            mid = line.mid(6);
+        else if (line.startsWith(QLatin1String("a=msid:")) && msid.isEmpty())
+            msid = line.mid(7);
+    }
+    flush();
+    return out;
+}
+
 } // namespace
 
 struct LkPeer::Callbacks
 {
+    // Linked here and now: a pad left unlinked stops the whole bundle.
+    static void padAdded(GstElement *, GstPad *pad, gpointer user)
+    {
+        auto *self = static_cast<LkPeer *>(user);
+        if (GST_PAD_DIRECTION(pad) != GST_PAD_SRC)
+            return;
+        QString msid;
+        GstWebRTCRTPTransceiver *t = nullptr;
+        g_object_get(pad, "transceiver", &t, nullptr);
+        Incoming incoming;
+        {
+            std::lock_guard guard(self->m_mediaLock);
+            if (t) {
+                gchar *mid = nullptr;
+                g_object_get(t, "mid", &mid, nullptr);
+                const auto it = self->m_remoteMsids.find(QString::fromUtf8(mid));
+                if (it != self->m_remoteMsids.end())
+                    msid = it->second;
+                g_free(mid);
+            }
+            incoming = self->m_incoming;
+        }
+        if (t)
+            gst_object_unref(t);
+        const QStringList parts = msid.split(QLatin1Char(' '));
+        if (incoming) {
+            incoming(self->m_pipeline, pad, parts.value(0), parts.value(1));
+            if (gst_pad_is_linked(pad))
+                return;
+        }
+        GstElement *sink = gst_element_factory_make("fakesink", nullptr);
+        g_object_set(sink, "sync", FALSE, "async", FALSE, nullptr);
+        gst_bin_add(GST_BIN(self->m_pipeline), sink);
+        gst_element_sync_state_with_parent(sink);
+        GstPad *sinkPad = gst_element_get_static_pad(sink, "sink");
+        gst_pad_link(pad, sinkPad);
+        gst_object_unref(sinkPad);
+    }
+
     static void iceCandidate(GstElement *, guint mline, gchar *candidate, gpointer self)
     {
         const QString c = QString::fromUtf8(candidate);
@@ -194,6 +258,7 @@ LkPeer::LkPeer(const QString &name, QObject *parent)
     g_signal_connect(m_webrtc, "on-ice-candidate", G_CALLBACK(&Callbacks::iceCandidate), this);
     g_signal_connect(m_webrtc, "on-data-channel", G_CALLBACK(&Callbacks::dataChannel), this);
     g_signal_connect(m_webrtc, "notify::connection-state", G_CALLBACK(&Callbacks::connectionState), this);
+    g_signal_connect(m_webrtc, "pad-added", G_CALLBACK(&Callbacks::padAdded), this);
     gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
 }
 
@@ -253,6 +318,10 @@ void LkPeer::setRemoteDescription(const QString &type, const QString &sdp)
         fail(QStringLiteral("unreadable remote description"));
         return;
     }
+    {
+        std::lock_guard guard(m_mediaLock);
+        m_remoteMsids = msidsOf(sdp);
+    }
     const bool offer = type == QLatin1String("offer");
     GstWebRTCSessionDescription *d =
         gst_webrtc_session_description_new(offer ? GST_WEBRTC_SDP_TYPE_OFFER : GST_WEBRTC_SDP_TYPE_ANSWER, message);
@@ -268,6 +337,31 @@ void LkPeer::addRemoteCandidate(int mlineIndex, const QString &candidate)
         return;
     g_signal_emit_by_name(m_webrtc, "add-ice-candidate", guint(std::max(0, mlineIndex)),
                           candidate.toUtf8().constData());
+}
+
+GstPad *LkPeer::requestSinkPad(const QString &streamId, bool video)
+{
+    if (!m_webrtc)
+        return nullptr;
+    GstPad *pad = gst_element_request_pad_simple(m_webrtc, "sink_%u");
+    if (!pad)
+        return nullptr;
+    g_object_set(pad, "msid", streamId.toUtf8().constData(), nullptr);
+    GstWebRTCRTPTransceiver *t = nullptr;
+    g_object_get(pad, "transceiver", &t, nullptr);
+    if (t) {
+        g_object_set(t, "direction", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDONLY, nullptr);
+        if (video)
+            g_object_set(t, "do-nack", TRUE, nullptr);
+        gst_object_unref(t);
+    }
+    return pad;
+}
+
+void LkPeer::setIncoming(Incoming incoming)
+{
+    std::lock_guard guard(m_mediaLock);
+    m_incoming = std::move(incoming);
 }
 
 bool LkPeer::channelsOpen() const

@@ -8,8 +8,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <map>
+#include <mutex>
+
 typedef struct _GstElement GstElement;
 typedef struct _GstWebRTCDataChannel GstWebRTCDataChannel;
+typedef struct _GstPad GstPad;
 
 namespace tandro::livekit {
 
@@ -35,6 +40,16 @@ public:
     bool send(Channel channel, const QByteArray &bytes);
     bool channelsOpen() const;
 
+    // Media: senders build their branch in pipeline() and feed a sink pad of webrtc().
+    GstElement *pipeline() const { return m_pipeline; }
+    GstElement *webrtc() const { return m_webrtc; }
+    // A send-only sink pad whose msid stream id is `streamId`; null without webrtcbin.
+    GstPad *requestSinkPad(const QString &streamId, bool video);
+    // Called on a streaming thread for each arriving RTP stream, with the msid the remote
+    // description gave its m-section; it must link `pad` before it returns.
+    using Incoming = std::function<void(GstElement *pipeline, GstPad *pad, const QString &streamId, const QString &trackId)>;
+    void setIncoming(Incoming incoming);
+
 Q_SIGNALS:
     void localDescription(const QString &type, const QString &sdp);
     void localCandidate(int mlineIndex, const QString &mid, const QString &candidate);
@@ -55,6 +70,10 @@ private:
     GstWebRTCDataChannel *m_reliable = nullptr;
     GstWebRTCDataChannel *m_lossy = nullptr;
     QStringList m_mids;
+    std::mutex m_mediaLock;
+    Incoming m_incoming;
+    // mid → "stream track" of the last remote description.
+    std::map<QString, QString> m_remoteMsids;
 };
 
 } // namespace tandro::livekit

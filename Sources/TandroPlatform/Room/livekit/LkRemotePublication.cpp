@@ -1,22 +1,63 @@
 #include "LkRemotePublication.h"
 
-#include "LkMediaUnavailable.h"
+#include "../RemoteVideoTrack.h"
+#include "LiveKitRoom.h"
+#include "LkRoom.h"
 
 namespace tandro::room {
 
-QCoro::Task<RoomResult<void>> LkRemotePublication::setVideoEnabled(bool)
+void LkRemotePublication::setRoom(LiveKitRoom *room)
 {
-    co_return lkMediaUnavailable();
+    m_room = room;
 }
 
-QCoro::Task<RoomResult<void>> LkRemotePublication::setPreferredDimensions(VideoDimensions)
+RoomResult<void> LkRemotePublication::sendSettings()
 {
-    co_return lkMediaUnavailable();
+    if (!m_room || m_room->connectionState() == ConnectionState::Disconnected)
+        return roomError(RoomErrorKind::InvalidState, QStringLiteral("The room is not connected."));
+    ::livekit::SignalRequest request;
+    auto *s = request.mutable_track_setting();
+    s->add_track_sids(sid().toStdString());
+    s->set_disabled(!m_enabled);
+    s->set_quality(::livekit::HIGH);
+    s->set_width(uint32_t(std::max(0, m_preferredDimensions.width)));
+    s->set_height(uint32_t(std::max(0, m_preferredDimensions.height)));
+    s->set_fps(uint32_t(std::max(0, m_preferredFps)));
+    if (!m_room->session().send(request))
+        return roomError(RoomErrorKind::InvalidState, QStringLiteral("The room is not connected."));
+    return {};
 }
 
-QCoro::Task<RoomResult<void>> LkRemotePublication::setPreferredFrameRate(int)
+QCoro::Task<RoomResult<void>> LkRemotePublication::setVideoEnabled(bool enabled)
 {
-    co_return lkMediaUnavailable();
+    if (kind() != TrackKind::Video)
+        co_return roomError(RoomErrorKind::InvalidParameter, QStringLiteral("Only video can be paused."));
+    auto video = videoTrack();
+    if (!video)
+        co_return roomError(RoomErrorKind::InvalidState, QStringLiteral("The track is not subscribed."));
+    m_enabled = enabled;
+    video->setReceiving(enabled);
+    co_return sendSettings();
+}
+
+QCoro::Task<RoomResult<void>> LkRemotePublication::setPreferredDimensions(VideoDimensions dimensions)
+{
+    if (kind() != TrackKind::Video || dimensions.isEmpty())
+        co_return roomError(RoomErrorKind::InvalidParameter, QStringLiteral("No video size to ask for."));
+    if (!track())
+        co_return roomError(RoomErrorKind::InvalidState, QStringLiteral("The track is not subscribed."));
+    m_preferredDimensions = dimensions;
+    co_return sendSettings();
+}
+
+QCoro::Task<RoomResult<void>> LkRemotePublication::setPreferredFrameRate(int fps)
+{
+    if (kind() != TrackKind::Video || fps < 0)
+        co_return roomError(RoomErrorKind::InvalidParameter, QStringLiteral("No frame rate to ask for."));
+    if (!track())
+        co_return roomError(RoomErrorKind::InvalidState, QStringLiteral("The track is not subscribed."));
+    m_preferredFps = fps;
+    co_return sendSettings();
 }
 
 } // namespace tandro::room

@@ -1,19 +1,30 @@
 #pragma once
-// Another participant's track as a LiveKit server announces it. Media is not carried yet, so
-// the requests about it fail with the room's media-unavailable error.
+// Another participant's track as a LiveKit server announces it, with this client's wishes about
+// it (paused, wanted size and frame rate) sent as track settings.
 
 #include "../RemoteTrackPublication.h"
 
+#include <QPointer>
+
 namespace tandro::room {
+
+class LiveKitRoom;
 
 class LkRemotePublication final : public RemoteTrackPublication
 {
 public:
     using RemoteTrackPublication::RemoteTrackPublication;
 
+    void setRoom(LiveKitRoom *room);
+
     QCoro::Task<RoomResult<void>> setVideoEnabled(bool enabled) override;
     QCoro::Task<RoomResult<void>> setPreferredDimensions(VideoDimensions dimensions) override;
     QCoro::Task<RoomResult<void>> setPreferredFrameRate(int fps) override;
+
+private:
+    RoomResult<void> sendSettings();
+
+    QPointer<LiveKitRoom> m_room;
 };
 
 } // namespace tandro::room

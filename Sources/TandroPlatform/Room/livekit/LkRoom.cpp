@@ -87,7 +87,17 @@ void LkRoom::makePublisher()
     connect(m_publisher, &LkPeer::localDescription, this, [this](const QString &type, const QString &sdp) {
         if (type != QLatin1String("offer"))
             return;
+        // A later offer renegotiates the tracks on the open session.
+        if (m_signal && m_signalJoined && !m_publisherOffer.isEmpty()) {
+            ::livekit::SignalRequest offer;
+            offer.mutable_offer()->set_type("offer");
+            offer.mutable_offer()->set_sdp(sdp.toStdString());
+            offer.mutable_offer()->set_id(++m_publisherOfferId);
+            m_signal->send(offer);
+            return;
+        }
         m_publisherOffer = sdp;
+        m_publisherOfferId = 1;
         openSignal(sdp, false);
     });
     connect(m_publisher, &LkPeer::localCandidate, this, [this](int mline, const QString &mid, const QString &c) {
@@ -96,7 +106,10 @@ void LkRoom::makePublisher()
     connect(m_publisher, &LkPeer::dataReceived, this, &LkRoom::onData);
     connect(m_publisher, &LkPeer::channelsOpened, this, &LkRoom::checkReady);
     connect(m_publisher, &LkPeer::connectionFailed, this, [this] { scheduleRejoin(); });
+    if (m_incoming)
+        m_publisher->setIncoming(m_incoming);
     m_publisher->createDataChannels(false);
+    Q_EMIT publisherReplaced();
     m_publisher->createOffer();
 }
 
@@ -158,6 +171,8 @@ void LkRoom::onMessage(const ::livekit::SignalResponse &r)
 {
     if (r.has_answer() && m_publisher) {
         m_publisher->setRemoteDescription(QStringLiteral("answer"), str(r.answer().sdp()));
+        if (std::exchange(m_offerOut, false) && std::exchange(m_offerAgain, false))
+            renegotiate();
     } else if (r.has_offer()) {
         if (!m_subscriber) {
             m_subscriber = new LkPeer(QStringLiteral("subscriber"), this);
@@ -176,6 +191,8 @@ void LkRoom::onMessage(const ::livekit::SignalResponse &r)
                     });
             connect(m_subscriber, &LkPeer::dataReceived, this, &LkRoom::onData);
             connect(m_subscriber, &LkPeer::channelsOpened, this, &LkRoom::checkReady);
+            if (m_incoming)
+                m_subscriber->setIncoming(m_incoming);
         }
         m_subscriberOfferId = r.offer().id();
         m_subscriber->setRemoteDescription(QStringLiteral("offer"), str(r.offer().sdp()));
@@ -189,6 +206,8 @@ void LkRoom::onMessage(const ::livekit::SignalResponse &r)
     } else if (r.has_update()) {
         applyParticipants(r.update().participants(), false);
         Q_EMIT roomNews(r);
+    } else if (r.has_track_published()) {
+        Q_EMIT trackPublished(str(r.track_published().cid()), r.track_published().track());
     } else if (r.has_room_update() || r.has_speakers_changed() || r.has_connection_quality() || r.has_mute()) {
         Q_EMIT roomNews(r);
     } else if (r.has_leave()) {
@@ -327,6 +346,34 @@ bool LkRoom::publishData(const QByteArray &payload, const QString &topic, const 
                              QByteArray::fromStdString(packet.SerializeAsString()));
 }
 
+void LkRoom::setIncoming(LkPeer::Incoming incoming)
+{
+    m_incoming = std::move(incoming);
+    for (LkPeer *peer : {m_publisher, m_subscriber})
+        if (peer)
+            peer->setIncoming(m_incoming);
+}
+
+bool LkRoom::send(const ::livekit::SignalRequest &request)
+{
+    if (!m_signal || !m_signalJoined)
+        return false;
+    m_signal->send(request);
+    return true;
+}
+
+void LkRoom::renegotiate()
+{
+    if (!m_publisher || !m_signalJoined)
+        return;
+    if (m_offerOut) {
+        m_offerAgain = true;
+        return;
+    }
+    m_offerOut = true;
+    m_publisher->createOffer();
+}
+
 void LkRoom::simulate(const ::livekit::SimulateScenario &scenario)
 {
     if (!m_signal)
@@ -404,6 +451,8 @@ void LkRoom::teardown()
         }
     }
     m_signalJoined = false;
+    m_offerOut = false;
+    m_offerAgain = false;
     m_pendingTrickle.clear();
 }
 

@@ -56,6 +56,16 @@ public:
     ::livekit::DisconnectReason leaveReason() const { return m_leaveReason; }
     void setReconnectDelays(const QList<int> &delaysMs) { m_delays = delaysMs; }
 
+    // Media. The peer that sends (the publisher); null while not connected.
+    LkPeer *publisher() const { return m_publisher; }
+    bool usesV1() const { return m_v1; }
+    // Handles every arriving RTP stream of every peer this session makes (see LkPeer::setIncoming).
+    void setIncoming(LkPeer::Incoming incoming);
+    // Sends a signal request (addTrack, mute, trackSetting, …); false when there is no socket.
+    bool send(const ::livekit::SignalRequest &request);
+    // Offers the publisher's changed tracks to the server.
+    void renegotiate();
+
 Q_SIGNALS:
     void joined();
     void failed(tandro::livekit::LkRoom::ErrorCode code, const QString &text);
@@ -69,6 +79,10 @@ Q_SIGNALS:
     void joinResponse(const ::livekit::JoinResponse &join);
     // Participant, room, speaker, quality and mute news, after this object has applied them.
     void roomNews(const ::livekit::SignalResponse &news);
+    // The server's answer to an addTrack, by the request's cid.
+    void trackPublished(const QString &cid, const ::livekit::TrackInfo &track);
+    // The publisher peer was made again (a full rejoin): its tracks are gone.
+    void publisherReplaced();
 
 private:
     enum class State { Idle, Connecting, Joined, Reconnecting };
@@ -94,6 +108,11 @@ private:
     LkPeer *m_publisher = nullptr;
     LkPeer *m_subscriber = nullptr;
     QString m_publisherOffer;
+    quint32 m_publisherOfferId = 1;
+    // One publisher renegotiation at a time; a change meanwhile waits for the answer.
+    bool m_offerOut = false;
+    bool m_offerAgain = false;
+    LkPeer::Incoming m_incoming;
     quint32 m_subscriberOfferId = 0;
     bool m_v1 = true;
     bool m_signalJoined = false;

@@ -1,0 +1,31 @@
+#pragma once
+// One of this client's tracks as published to a LiveKit server: its send branch and mute.
+
+#include "../LocalTrackPublication.h"
+#include "LkSender.h"
+
+#include <QPointer>
+
+namespace tandro::room {
+
+class LiveKitRoom;
+
+class LkLocalPublication final : public LocalTrackPublication
+{
+public:
+    LkLocalPublication(LiveKitRoom &room, QString sid, std::shared_ptr<Track> track, std::unique_ptr<LkSender> sender);
+    ~LkLocalPublication() override;
+
+    QCoro::Task<RoomResult<void>> mute() override;
+    QCoro::Task<RoomResult<void>> unmute() override;
+    // Stops feeding the send branch and takes it out of the peer.
+    void stopSending();
+
+private:
+    QCoro::Task<RoomResult<void>> setMuted(bool muted);
+
+    QPointer<LiveKitRoom> m_room;
+    std::unique_ptr<LkSender> m_sender;
+};
+
+} // namespace tandro::room

@@ -1,0 +1,223 @@
+#include "LkReceiver.h"
+
+#include "../AudioBuffer.h"
+#include "../RemoteAudioTrack.h"
+#include "../RemoteVideoTrack.h"
+
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+#include <gst/video/video.h>
+
+#include <algorithm>
+
+namespace tandro::room {
+
+namespace {
+
+// A decoded picture that keeps GStreamer's buffer mapped for as long as a frame shares it.
+class SampleVideoBuffer final : public VideoBuffer
+{
+public:
+    SampleVideoBuffer(GstSample *sample, const GstVideoInfo &info, GstBuffer *buffer)
+        : VideoBuffer(PixelFormat::Nv12, GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info))
+        , m_sample(gst_sample_ref(sample))
+    {
+        m_mapped = gst_video_frame_map(&m_frame, const_cast<GstVideoInfo *>(&info), buffer, GST_MAP_READ);
+    }
+    ~SampleVideoBuffer() override
+    {
+        if (m_mapped)
+            gst_video_frame_unmap(&m_frame);
+        gst_sample_unref(m_sample);
+    }
+    bool mapped() const { return m_mapped; }
+    const uint8_t *plane(int index) const override
+    {
+        return static_cast<const uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&m_frame, index));
+    }
+    int stride(int index) const override { return GST_VIDEO_FRAME_PLANE_STRIDE(&m_frame, index); }
+
+private:
+    GstSample *m_sample;
+    GstVideoFrame m_frame{};
+    bool m_mapped = false;
+};
+
+GstElement *make(const char *factory)
+{
+    GstElement *e = gst_element_factory_make(factory, nullptr);
+    if (!e)
+        qWarning("livekit: GStreamer element %s is missing", factory);
+    return e;
+}
+
+} // namespace
+
+LkReceiver::LkReceiver(QString trackId, TrackKind kind)
+    : m_trackId(std::move(trackId))
+    , m_kind(kind)
+{
+    if (kind == TrackKind::Audio)
+        m_block = std::make_unique<AudioBlock>(1);
+}
+
+LkReceiver::~LkReceiver()
+{
+    if (m_sink) {
+        GstAppSinkCallbacks none{};
+        gst_app_sink_set_callbacks(GST_APP_SINK(m_sink), &none, nullptr, nullptr);
+        gst_object_unref(m_sink);
+    }
+}
+
+std::shared_ptr<LkReceiver> LkReceiver::attach(GstElement *pipeline, GstPad *pad, const QString &trackId)
+{
+    GstCaps *caps = gst_pad_get_current_caps(pad);
+    if (!caps)
+        caps = gst_pad_query_caps(pad, nullptr);
+    const GstStructure *s = caps ? gst_caps_get_structure(caps, 0) : nullptr;
+    const QString media = s ? QString::fromUtf8(gst_structure_get_string(s, "media")) : QString();
+    const QString codec = s ? QString::fromUtf8(gst_structure_get_string(s, "encoding-name")).toUpper() : QString();
+    if (caps)
+        gst_caps_unref(caps);
+    const bool video = media == QLatin1String("video");
+    if ((video && codec != QLatin1String("VP8")) || (!video && codec != QLatin1String("OPUS")))
+        return nullptr;
+
+    std::vector<GstElement *> chain;
+    GstElement *sink = make("appsink");
+    if (video) {
+        GstElement *filter = make("capsfilter");
+        if (filter) {
+            GstCaps *want = gst_caps_from_string("video/x-raw,format=NV12");
+            g_object_set(filter, "caps", want, nullptr);
+            gst_caps_unref(want);
+        }
+        chain = {make("queue"), make("rtpvp8depay"), make("vp8dec"), make("videoconvert"), filter, sink};
+    } else {
+        GstElement *filter = make("capsfilter");
+        if (filter) {
+            GstCaps *want = gst_caps_from_string("audio/x-raw,format=S16LE,layout=interleaved,rate=48000,channels=1");
+            g_object_set(filter, "caps", want, nullptr);
+            gst_caps_unref(want);
+        }
+        chain = {make("queue"), make("rtpopusdepay"), make("opusdec"), make("audioconvert"), make("audioresample"),
+                 filter, sink};
+    }
+    if (std::any_of(chain.begin(), chain.end(), [](GstElement *e) { return !e; })) {
+        for (GstElement *e : chain)
+            if (e)
+                gst_object_unref(e);
+        return nullptr;
+    }
+    if (video)
+        g_object_set(chain.front(), "max-size-buffers", 200u, nullptr);
+    g_object_set(sink, "sync", FALSE, "async", FALSE, "max-buffers", 4u, "drop", TRUE, nullptr);
+    auto receiver = std::shared_ptr<LkReceiver>(new LkReceiver(trackId, video ? TrackKind::Video : TrackKind::Audio));
+    receiver->m_sink = GST_ELEMENT(gst_object_ref(sink));
+    for (GstElement *e : chain)
+        gst_bin_add(GST_BIN(pipeline), e);
+    for (size_t i = 0; i + 1 < chain.size(); ++i)
+        gst_element_link(chain[i], chain[i + 1]);
+    // The callbacks hold a weak reference: the branch may outlive the receiver until the peer goes.
+    auto *weak = new std::weak_ptr<LkReceiver>(receiver);
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = [](GstAppSink *appsink, gpointer user) -> GstFlowReturn {
+        if (auto self = static_cast<std::weak_ptr<LkReceiver> *>(user)->lock())
+            return GstFlowReturn(onSample(GST_ELEMENT(appsink), self.get()));
+        GstSample *sample = gst_app_sink_pull_sample(appsink);
+        if (sample)
+            gst_sample_unref(sample);
+        return GST_FLOW_OK;
+    };
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, weak,
+                               [](gpointer user) { delete static_cast<std::weak_ptr<LkReceiver> *>(user); });
+    for (GstElement *e : chain)
+        gst_element_sync_state_with_parent(e);
+    GstPad *in = gst_element_get_static_pad(chain.front(), "sink");
+    gst_pad_link(pad, in);
+    gst_object_unref(in);
+    return receiver;
+}
+
+int LkReceiver::onSample(GstElement *sink, void *user)
+{
+    auto *self = static_cast<LkReceiver *>(user);
+    GstSample *sample = gst_app_sink_pull_sample(GST_APP_SINK(sink));
+    if (!sample)
+        return GST_FLOW_OK;
+    if (self->m_kind == TrackKind::Video) {
+        self->onVideo(sample);
+    } else if (GstBuffer *buffer = gst_sample_get_buffer(sample)) {
+        GstMapInfo map;
+        if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+            self->onAudio(map.data, map.size);
+            gst_buffer_unmap(buffer, &map);
+        }
+    }
+    gst_sample_unref(sample);
+    return GST_FLOW_OK;
+}
+
+// Decoded audio comes in packets of the sender's frame size; the track takes 10 ms blocks.
+void LkReceiver::onAudio(const uint8_t *data, size_t bytes)
+{
+    std::lock_guard guard(m_lock);
+    const auto *samples = reinterpret_cast<const int16_t *>(data);
+    const size_t count = bytes / 2;
+    AudioBuffer &block = m_block->buffer();
+    for (size_t i = 0; i < count; ++i) {
+        block.channel(0)[m_filled++] = float(samples[i]);
+        if (m_filled == AudioBuffer::kFrames) {
+            m_filled = 0;
+            ++m_decoded;
+            if (m_audio)
+                m_audio->deliver(block);
+        }
+    }
+}
+
+void LkReceiver::onVideo(void *opaque)
+{
+    auto *sample = static_cast<GstSample *>(opaque);
+    GstVideoInfo info;
+    GstCaps *caps = gst_sample_get_caps(sample);
+    GstBuffer *buffer = gst_sample_get_buffer(sample);
+    if (!caps || !buffer || !gst_video_info_from_caps(&info, caps))
+        return;
+    auto picture = std::make_shared<SampleVideoBuffer>(sample, info, buffer);
+    if (!picture->mapped())
+        return;
+    const int64_t pts = GST_BUFFER_PTS_IS_VALID(buffer) ? int64_t(GST_BUFFER_PTS(buffer)) : 0;
+    std::lock_guard guard(m_lock);
+    ++m_decoded;
+    if (m_video)
+        m_video->deliver(VideoFrame{picture, pts, VideoRotation::R0});
+}
+
+void LkReceiver::bind(std::shared_ptr<RemoteAudioTrack> track)
+{
+    std::lock_guard guard(m_lock);
+    m_audio = std::move(track);
+}
+
+void LkReceiver::bind(std::shared_ptr<RemoteVideoTrack> track)
+{
+    std::lock_guard guard(m_lock);
+    m_video = std::move(track);
+}
+
+void LkReceiver::unbind()
+{
+    std::lock_guard guard(m_lock);
+    m_audio.reset();
+    m_video.reset();
+}
+
+uint64_t LkReceiver::decoded() const
+{
+    std::lock_guard guard(m_lock);
+    return m_decoded;
+}
+
+} // namespace tandro::room

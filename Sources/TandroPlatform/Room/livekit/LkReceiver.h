@@ -1,0 +1,54 @@
+#pragma once
+// One arriving RTP stream's receive branch inside a peer: depayloader, decoder and an appsink
+// that hands 10 ms blocks or frames to the remote track bound to it. Built on the streaming
+// thread that found the stream; bound and unbound on the main thread.
+
+#include "../RoomTypes.h"
+
+#include <QString>
+
+#include <memory>
+#include <mutex>
+
+typedef struct _GstElement GstElement;
+typedef struct _GstPad GstPad;
+
+namespace tandro::room {
+
+class RemoteAudioTrack;
+class RemoteVideoTrack;
+class AudioBlock;
+
+class LkReceiver
+{
+public:
+    // Null when the pad carries nothing this client decodes.
+    static std::shared_ptr<LkReceiver> attach(GstElement *pipeline, GstPad *pad, const QString &trackId);
+    ~LkReceiver();
+
+    QString trackId() const { return m_trackId; }
+    TrackKind kind() const { return m_kind; }
+    void bind(std::shared_ptr<RemoteAudioTrack> track);
+    void bind(std::shared_ptr<RemoteVideoTrack> track);
+    void unbind();
+    // Frames (or 10 ms blocks) decoded so far, bound or not.
+    uint64_t decoded() const;
+
+private:
+    LkReceiver(QString trackId, TrackKind kind);
+    static int onSample(GstElement *sink, void *self);
+    void onAudio(const uint8_t *data, size_t bytes);
+    void onVideo(void *sample);
+
+    QString m_trackId;
+    TrackKind m_kind;
+    GstElement *m_sink = nullptr;
+    mutable std::mutex m_lock;
+    std::shared_ptr<RemoteAudioTrack> m_audio;
+    std::shared_ptr<RemoteVideoTrack> m_video;
+    std::unique_ptr<AudioBlock> m_block;
+    int m_filled = 0;
+    uint64_t m_decoded = 0;
+};
+
+} // namespace tandro::room

@@ -1,0 +1,326 @@
+#include "LkSender.h"
+
+#include "LkPeer.h"
+
+#include <QPointer>
+
+#include <gst/app/gstappsrc.h>
+#include <gst/gst.h>
+#include <gst/rtp/gstrtphdrext.h>
+#include <gst/video/video.h>
+#define GST_USE_UNSTABLE_API
+#include <gst/webrtc/webrtc.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace tandro::room {
+
+namespace {
+
+GstElement *make(const char *factory)
+{
+    GstElement *e = gst_element_factory_make(factory, nullptr);
+    if (!e)
+        qWarning("livekit: GStreamer element %s is missing", factory);
+    return e;
+}
+
+constexpr int kStreamIdExtension = 4;
+constexpr const char *kStreamIdUri = "urn:ietf:params:rtp-hdrext:sdes:rtp-stream-id";
+
+GstElement *vp8Encoder(int bitrate)
+{
+    GstElement *enc = make("vp8enc");
+    if (enc)
+        g_object_set(enc, "deadline", gint64(1), "cpu-used", 8, "keyframe-max-dist", 60, "error-resilient", 1,
+                     "target-bitrate", bitrate > 0 ? bitrate : 1'500'000, "end-usage", 1, "lag-in-frames", 0,
+                     "threads", 2, nullptr);
+    return enc;
+}
+
+GstElement *vp8Payloader()
+{
+    GstElement *pay = make("rtpvp8pay");
+    if (pay) {
+        gst_util_set_object_arg(G_OBJECT(pay), "picture-id-mode", "15-bit");
+        g_object_set(pay, "mtu", 1200u, "pt", 96u, nullptr);
+    }
+    return pay;
+}
+
+} // namespace
+
+// Simulcast without an encodings API: the transceiver's codec preferences announce the RIDs,
+// and each layer's payloader stamps its RID into every packet; one funnel feeds the pad.
+bool LkSender::buildSimulcast(tandro::livekit::LkPeer &peer)
+{
+    const auto &layers = m_options.layers;
+    GstElement *src = make("appsrc");
+    if (src)
+        g_object_set(src, "is-live", TRUE, "format", GST_FORMAT_TIME, "do-timestamp", TRUE, "max-bytes",
+                     guint64(8 << 20), "block", FALSE, nullptr);
+    GstElement *convert = make("videoconvert");
+    GstElement *tee = make("tee");
+    GstElement *funnel = make("rtpfunnel");
+    std::vector<GstElement *> all{src, convert, tee, funnel};
+    std::vector<std::vector<GstElement *>> branches;
+    for (const Layer &layer : layers) {
+        GstElement *queue = make("queue");
+        GstElement *scale = make("videoscale");
+        GstElement *filter = make("capsfilter");
+        GstElement *enc = vp8Encoder(layer.bitrate);
+        GstElement *pay = vp8Payloader();
+        if (queue)
+            g_object_set(queue, "max-size-buffers", 2u, "max-size-bytes", 0u, "max-size-time", guint64(0), "leaky", 2,
+                         nullptr);
+        if (filter) {
+            GstCaps *caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", "width", G_TYPE_INT,
+                                                layer.size.width, "height", G_TYPE_INT, layer.size.height, nullptr);
+            g_object_set(filter, "caps", caps, nullptr);
+            gst_caps_unref(caps);
+        }
+        if (pay) {
+            GstRTPHeaderExtension *ext = gst_rtp_header_extension_create_from_uri(kStreamIdUri);
+            if (!ext) {
+                qWarning("livekit: the RTP stream id header extension is missing");
+                gst_object_unref(pay);
+                pay = nullptr;
+            } else {
+                gst_rtp_header_extension_set_id(ext, kStreamIdExtension);
+                g_object_set(ext, "rid", layer.rid.toUtf8().constData(), nullptr);
+                g_signal_emit_by_name(pay, "add-extension", ext);
+                gst_object_unref(ext);
+            }
+        }
+        branches.push_back({queue, scale, filter, enc, pay});
+        all.insert(all.end(), {queue, scale, filter, enc, pay});
+    }
+    if (std::any_of(all.begin(), all.end(), [](GstElement *e) { return !e; })) {
+        for (GstElement *e : all)
+            if (e)
+                gst_object_unref(e);
+        return false;
+    }
+    m_sinkPad = peer.requestSinkPad(m_options.streamId, true);
+    if (!m_sinkPad) {
+        for (GstElement *e : all)
+            gst_object_unref(e);
+        return false;
+    }
+    QStringList rids;
+    for (const Layer &layer : layers)
+        rids << layer.rid;
+    GstCaps *prefs = gst_caps_new_simple("application/x-rtp", "media", G_TYPE_STRING, "video", "encoding-name",
+                                         G_TYPE_STRING, "VP8", "payload", G_TYPE_INT, 96, "clock-rate", G_TYPE_INT,
+                                         90000, nullptr);
+    for (const QString &rid : rids)
+        gst_caps_set_simple(prefs, QStringLiteral("rid-%1").arg(rid).toUtf8().constData(), G_TYPE_STRING, "send",
+                            nullptr);
+    gst_caps_set_simple(prefs, "a-simulcast", G_TYPE_STRING, ("send " + rids.join(';')).toUtf8().constData(),
+                        QStringLiteral("extmap-%1").arg(kStreamIdExtension).toUtf8().constData(), G_TYPE_STRING,
+                        kStreamIdUri, nullptr);
+    GstWebRTCRTPTransceiver *t = nullptr;
+    g_object_get(m_sinkPad, "transceiver", &t, nullptr);
+    if (t) {
+        g_object_set(t, "codec-preferences", prefs, nullptr);
+        gst_object_unref(t);
+    }
+    gst_caps_unref(prefs);
+
+    for (GstElement *e : all)
+        gst_bin_add(GST_BIN(m_pipeline), GST_ELEMENT(gst_object_ref(e)));
+    bool linked = gst_element_link_many(src, convert, tee, nullptr);
+    for (auto &b : branches)
+        linked = linked && gst_element_link_many(tee, b[0], b[1], b[2], b[3], b[4], funnel, nullptr);
+    GstPad *out = gst_element_get_static_pad(funnel, "src");
+    linked = linked && gst_pad_link(out, m_sinkPad) == GST_PAD_LINK_OK;
+    if (!linked)
+        qWarning("livekit: the simulcast branch did not link");
+    gst_object_unref(out);
+    g_signal_connect(m_sinkPad, "notify::caps", G_CALLBACK(&LkSender::capsChanged), this);
+    for (GstElement *e : all)
+        gst_element_sync_state_with_parent(e);
+    m_elements = all;
+    return true;
+}
+
+LkSender::LkSender(tandro::livekit::LkPeer &peer, Options options, QObject *parent)
+    : QObject(parent)
+    , m_options(std::move(options))
+    , m_pipeline(peer.pipeline())
+    , m_webrtc(peer.webrtc())
+{
+    if (!m_pipeline || !m_webrtc)
+        return;
+    const bool video = m_options.kind == TrackKind::Video;
+    if (video && m_options.layers.size() > 1) {
+        if (!buildSimulcast(peer))
+            return;
+        gst_object_ref(m_pipeline);
+        gst_object_ref(m_webrtc);
+        m_src = m_elements.front();
+        return;
+    }
+    GstElement *src = make("appsrc");
+    std::vector<GstElement *> chain;
+    if (video) {
+        GstElement *convert = make("videoconvert");
+        GstElement *filter = make("capsfilter");
+        GstElement *enc = vp8Encoder(m_options.bitrate);
+        GstElement *pay = vp8Payloader();
+        chain = {src, convert, filter, enc, pay};
+        if (filter) {
+            GstCaps *caps = gst_caps_from_string("video/x-raw,format=I420");
+            g_object_set(filter, "caps", caps, nullptr);
+            gst_caps_unref(caps);
+        }
+    } else {
+        GstElement *convert = make("audioconvert");
+        GstElement *enc = make("opusenc");
+        GstElement *pay = make("rtpopuspay");
+        chain = {src, convert, enc, pay};
+        if (src) {
+            GstCaps *caps =
+                gst_caps_from_string("audio/x-raw,format=S16LE,layout=interleaved,rate=48000,channels=1");
+            g_object_set(src, "caps", caps, nullptr);
+            gst_caps_unref(caps);
+        }
+        if (enc) {
+            g_object_set(enc, "bitrate", m_options.bitrate > 0 ? m_options.bitrate : 32000, "dtx",
+                         gboolean(m_options.dtx), "inband-fec", TRUE, nullptr);
+            gst_util_set_object_arg(G_OBJECT(enc), "audio-type", "voice");
+        }
+        if (pay)
+            g_object_set(pay, "pt", 111u, nullptr);
+    }
+    if (std::any_of(chain.begin(), chain.end(), [](GstElement *e) { return !e; })) {
+        for (GstElement *e : chain)
+            if (e)
+                gst_object_unref(e);
+        return;
+    }
+    g_object_set(src, "is-live", TRUE, "format", GST_FORMAT_TIME, "do-timestamp", TRUE, "max-bytes", guint64(8 << 20),
+                 "block", FALSE, nullptr);
+    m_sinkPad = peer.requestSinkPad(m_options.streamId, video);
+    if (!m_sinkPad) {
+        for (GstElement *e : chain)
+            gst_object_unref(e);
+        return;
+    }
+    for (GstElement *e : chain)
+        gst_bin_add(GST_BIN(m_pipeline), GST_ELEMENT(gst_object_ref(e)));
+    for (size_t i = 0; i + 1 < chain.size(); ++i)
+        gst_element_link(chain[i], chain[i + 1]);
+    GstPad *out = gst_element_get_static_pad(chain.back(), "src");
+    gst_pad_link(out, m_sinkPad);
+    gst_object_unref(out);
+    g_signal_connect(m_sinkPad, "notify::caps", G_CALLBACK(&LkSender::capsChanged), this);
+    for (GstElement *e : chain)
+        gst_element_sync_state_with_parent(e);
+    gst_object_ref(m_pipeline);
+    gst_object_ref(m_webrtc);
+    m_elements = chain;
+    m_src = src;
+}
+
+LkSender::~LkSender()
+{
+    detach();
+}
+
+void LkSender::capsChanged(GstPad *pad, void *, void *user)
+{
+    auto *self = static_cast<LkSender *>(user);
+    GstCaps *caps = gst_pad_get_current_caps(pad);
+    // A funnel of simulcast layers has no single SSRC; its caps are enough.
+    const bool withSsrc = caps && (self->m_options.layers.size() > 1 ||
+                                   gst_structure_has_field(gst_caps_get_structure(caps, 0), "ssrc"));
+    if (caps)
+        gst_caps_unref(caps);
+    if (!withSsrc || self->m_ready.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        self,
+        [p = QPointer<LkSender>(self)] {
+            if (p)
+                Q_EMIT p->ready();
+        },
+        Qt::QueuedConnection);
+}
+
+void LkSender::detach()
+{
+    std::lock_guard guard(m_lock);
+    if (!m_src)
+        return;
+    m_src = nullptr;
+    g_signal_handlers_disconnect_by_data(m_sinkPad, this);
+    for (GstElement *e : m_elements) {
+        gst_element_set_state(e, GST_STATE_NULL);
+        gst_bin_remove(GST_BIN(m_pipeline), e);
+        gst_object_unref(e);
+    }
+    m_elements.clear();
+    gst_element_release_request_pad(m_webrtc, m_sinkPad);
+    gst_object_unref(m_sinkPad);
+    m_sinkPad = nullptr;
+    gst_object_unref(m_webrtc);
+    gst_object_unref(m_pipeline);
+}
+
+void LkSender::render(const AudioBuffer &block)
+{
+    std::lock_guard guard(m_lock);
+    if (!m_src)
+        return;
+    GstBuffer *buffer = gst_buffer_new_allocate(nullptr, gsize(block.frames) * 2, nullptr);
+    GstMapInfo map;
+    gst_buffer_map(buffer, &map, GST_MAP_WRITE);
+    auto *out = reinterpret_cast<int16_t *>(map.data);
+    for (int i = 0; i < block.frames; ++i) {
+        float sum = 0;
+        for (int c = 0; c < block.channels; ++c)
+            sum += block.channel(c)[i];
+        out[i] = int16_t(std::clamp(std::lround(sum / float(std::max(1, block.channels))), -32768L, 32767L));
+    }
+    gst_buffer_unmap(buffer, &map);
+    gst_app_src_push_buffer(GST_APP_SRC(m_src), buffer);
+}
+
+void LkSender::onFrame(const VideoFrame &frame)
+{
+    std::lock_guard guard(m_lock);
+    if (!m_src || frame.isNull())
+        return;
+    const VideoBuffer &in = *frame.buffer;
+    const GstVideoFormat format = in.format() == PixelFormat::Nv12 ? GST_VIDEO_FORMAT_NV12 : GST_VIDEO_FORMAT_BGRA;
+    GstVideoInfo info;
+    gst_video_info_set_format(&info, format, guint(in.width()), guint(in.height()));
+    if (in.width() != m_width || in.height() != m_height || int(format) != m_format) {
+        m_width = in.width();
+        m_height = in.height();
+        m_format = int(format);
+        info.fps_n = 0;
+        info.fps_d = 1;
+        GstCaps *caps = gst_video_info_to_caps(&info);
+        gst_app_src_set_caps(GST_APP_SRC(m_src), caps);
+        gst_caps_unref(caps);
+    }
+    GstBuffer *buffer = gst_buffer_new_allocate(nullptr, GST_VIDEO_INFO_SIZE(&info), nullptr);
+    GstMapInfo map;
+    gst_buffer_map(buffer, &map, GST_MAP_WRITE);
+    for (int p = 0; p < in.planeCount(); ++p) {
+        const int dstStride = GST_VIDEO_INFO_PLANE_STRIDE(&info, p);
+        const size_t rowBytes = std::min(size_t(dstStride), size_t(in.stride(p)));
+        uint8_t *dst = map.data + GST_VIDEO_INFO_PLANE_OFFSET(&info, p);
+        const uint8_t *src = in.plane(p);
+        for (int row = 0; row < in.planeHeight(p); ++row)
+            std::memcpy(dst + size_t(row) * size_t(dstStride), src + size_t(row) * size_t(in.stride(p)), rowBytes);
+    }
+    gst_buffer_unmap(buffer, &map);
+    gst_app_src_push_buffer(GST_APP_SRC(m_src), buffer);
+}
+
+} // namespace tandro::room

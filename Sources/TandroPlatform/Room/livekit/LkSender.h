@@ -1,0 +1,84 @@
+#pragma once
+// One local track's send branch inside the publisher peer: raw blocks or frames from the track
+// into an appsrc, then the encoder and payloader into a webrtcbin sink pad. The track calls it
+// on its capture thread; `ready` says, on the main thread, that caps reached webrtcbin (it
+// writes a=ssrc and msid only from those).
+
+#include "../MediaHooks.h"
+#include "../MediaSource.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+typedef struct _GstElement GstElement;
+typedef struct _GstPad GstPad;
+
+namespace tandro::livekit {
+class LkPeer;
+}
+
+namespace tandro::room {
+
+class LkSender : public QObject, public AudioRenderer, public VideoSink
+{
+    Q_OBJECT
+public:
+    // One simulcast layer: its RID, size and bitrate.
+    struct Layer
+    {
+        QString rid;
+        VideoDimensions size;
+        int bitrate = 0;
+    };
+
+    struct Options
+    {
+        TrackKind kind = TrackKind::Audio;
+        QString streamId; // the msid stream id, also the addTrack cid
+        int bitrate = 0;  // bits per second; 0: the codec's default
+        bool dtx = true;
+        VideoDimensions size;
+        int fps = 30;
+        // Video: more than one layer sends simulcast, one encoder per layer.
+        std::vector<Layer> layers;
+    };
+
+    LkSender(tandro::livekit::LkPeer &peer, Options options, QObject *parent = nullptr);
+    ~LkSender() override;
+
+    bool isValid() const { return m_src != nullptr; }
+    bool isReady() const { return m_ready.load(); }
+    QString streamId() const { return m_options.streamId; }
+    // Leaves the peer: the branch is taken out of its pipeline.
+    void detach();
+
+    // AudioRenderer: a 10 ms microphone block.
+    void render(const AudioBuffer &buffer) override;
+    // VideoSink: a camera or screen frame.
+    void onFrame(const VideoFrame &frame) override;
+
+Q_SIGNALS:
+    void ready();
+
+private:
+    static void capsChanged(GstPad *pad, void *spec, void *self);
+    bool buildSimulcast(tandro::livekit::LkPeer &peer);
+
+    Options m_options;
+    GstElement *m_pipeline = nullptr;
+    GstElement *m_src = nullptr;
+    std::vector<GstElement *> m_elements;
+    GstPad *m_sinkPad = nullptr;
+    GstElement *m_webrtc = nullptr;
+    std::atomic<bool> m_ready{false};
+    std::mutex m_lock;
+    int m_width = 0;
+    int m_height = 0;
+    int m_format = -1;
+};
+
+} // namespace tandro::room

@@ -1,0 +1,177 @@
+import type { MediaStreamTrack, RTCRtpTransceiver, RtpPacket } from 'werift';
+import { TrackInfo, TrackType, VideoQuality } from '@livekit/protocol';
+import { log } from './log';
+
+const kDebug = process.env.TANDRO_ROOM_DEBUG === '1';
+
+// The RIDs LiveKit's clients give their simulcast layers, lowest first.
+const kRidQuality: Record<string, VideoQuality> = { q: VideoQuality.LOW, h: VideoQuality.MEDIUM, f: VideoQuality.HIGH };
+
+// A VP8 RTP payload (RFC 7741) that starts a key frame. Frame encryption keeps the VP8 header
+// in the clear, so this works on encrypted media too.
+export function isVp8KeyFrameStart(payload: Buffer): boolean {
+    if (payload.length < 1) return false;
+    const b0 = payload[0];
+    const start = (b0 & 0x10) !== 0 && (b0 & 0x0f) === 0;
+    if (!start) return false;
+    let i = 1;
+    if (b0 & 0x80) {
+        if (payload.length < 2) return false;
+        const x = payload[1];
+        i = 2;
+        if (x & 0x80) i += payload.length > i && (payload[i] & 0x80) ? 2 : 1;
+        if (x & 0x40) i += 1;
+        if (x & 0x30) i += 1;
+    }
+    return payload.length > i && (payload[i] & 0x01) === 0;
+}
+
+export interface Layer {
+    rid: string;
+    track: MediaStreamTrack;
+}
+
+// One published track as it arrives from its publisher: one layer, or one per simulcast RID.
+export class PublishedMedia {
+    readonly layers: Layer[] = [];
+    readonly subscribers = new Set<Subscription>();
+    private readonly unsubscribes: (() => void)[] = [];
+
+    constructor(readonly info: TrackInfo, readonly transceiver: RTCRtpTransceiver, first: MediaStreamTrack) {
+        this.addLayer(first);
+    }
+
+    get kind(): 'audio' | 'video' {
+        return this.info.type === TrackType.AUDIO ? 'audio' : 'video';
+    }
+
+    addLayer(track: MediaStreamTrack): void {
+        const rid = track.rid ?? '';
+        if (this.layers.some((l) => l.rid === rid)) return;
+        this.layers.push({ rid, track });
+        this.layers.sort((a, b) => (kRidQuality[a.rid] ?? 0) - (kRidQuality[b.rid] ?? 0));
+        const { unSubscribe } = track.onReceiveRtp.subscribe((rtp) => {
+            for (const s of this.subscribers) s.forward(rid, rtp);
+        });
+        this.unsubscribes.push(unSubscribe);
+        if (kDebug) log(`${this.info.sid}: layer '${rid}' ssrc ${track.ssrc}`);
+        for (const s of this.subscribers) s.layersChanged();
+    }
+
+    // Asks the publisher for a key frame on a layer.
+    requestKeyFrame(rid: string): void {
+        const layer = this.layers.find((l) => l.rid === rid) ?? this.layers[this.layers.length - 1];
+        if (layer?.track.ssrc === undefined) return;
+        void this.transceiver.receiver.sendRtcpPLI(layer.track.ssrc).catch(() => undefined);
+    }
+
+    // The layer for a wanted size: the smallest at least that big, else the biggest.
+    ridFor(width: number, height: number, quality?: VideoQuality): string {
+        const rids = this.layers.map((l) => l.rid);
+        if (rids.length <= 1) return rids[0] ?? '';
+        const sized = rids.map((rid) => {
+            const q = kRidQuality[rid] ?? VideoQuality.HIGH;
+            const l = this.info.layers.find((x) => x.quality === q);
+            return { rid, q, w: l?.width ?? 0, h: l?.height ?? 0 };
+        });
+        if (width > 0 && height > 0 && sized.every((s) => s.w > 0)) {
+            const fit = sized.find((s) => s.w >= width && s.h >= height);
+            return (fit ?? sized[sized.length - 1]).rid;
+        }
+        if (quality !== undefined) {
+            const fit = sized.filter((s) => s.q <= quality).pop();
+            return (fit ?? sized[0]).rid;
+        }
+        return sized[sized.length - 1].rid;
+    }
+
+    close(): void {
+        for (const u of this.unsubscribes) u();
+        this.unsubscribes.length = 0;
+        for (const s of [...this.subscribers]) s.close();
+    }
+}
+
+// One subscriber's copy of a published track: the layer it wants, switched on a key frame, with
+// sequence numbers and timestamps kept continuous across switches.
+export class Subscription {
+    private current: string | null = null;
+    private wanted: string | null = null;
+    enabled = true;
+    private seqDelta = 0;
+    private tsDelta = 0;
+    private lastSeq = -1;
+    private lastTs = 0;
+    private started = false;
+    private pliTimers: NodeJS.Timeout[] = [];
+    private closed = false;
+
+    constructor(readonly media: PublishedMedia, readonly transceiver: RTCRtpTransceiver) {
+        media.subscribers.add(this);
+    }
+
+    get forwardedRid(): string | null {
+        return this.current;
+    }
+
+    // The subscriber's answer is in: ask for key frames until the far end has had time to connect.
+    negotiated(): void {
+        if (this.started || this.closed) return;
+        this.started = true;
+        if (this.media.kind !== 'video') return;
+        for (const ms of [0, 300, 1000, 2500]) {
+            const t = setTimeout(() => this.media.requestKeyFrame(this.target()), ms);
+            t.unref();
+            this.pliTimers.push(t);
+        }
+    }
+
+    layersChanged(): void {
+        if (this.current === null && this.started) this.media.requestKeyFrame(this.target());
+    }
+
+    want(rid: string | null): void {
+        if (rid === this.wanted) return;
+        this.wanted = rid;
+        if (this.target() !== this.current) this.media.requestKeyFrame(this.target());
+    }
+
+    private target(): string {
+        if (this.wanted !== null && this.media.layers.some((l) => l.rid === this.wanted)) return this.wanted;
+        const l = this.media.layers;
+        return l.length ? l[l.length - 1].rid : '';
+    }
+
+    forward(rid: string, rtp: RtpPacket): void {
+        if (this.closed || !this.enabled) return;
+        const target = this.target();
+        if (rid !== this.current) {
+            // Audio and single-layer video have nothing to wait for; a layer switch waits for a key frame.
+            const video = this.media.kind === 'video';
+            if (rid !== target || (video && !isVp8KeyFrameStart(rtp.payload))) return;
+            if (this.lastSeq >= 0) {
+                this.seqDelta = (this.lastSeq + 1 - rtp.header.sequenceNumber) & 0xffff;
+                this.tsDelta = (this.lastTs + 3000 - rtp.header.timestamp) >>> 0;
+            }
+            if (kDebug) log(`${this.media.info.sid}: forwarding layer '${rid}'`);
+            this.current = rid;
+        }
+        const out = rtp.clone();
+        out.header.sequenceNumber = (out.header.sequenceNumber + this.seqDelta) & 0xffff;
+        out.header.timestamp = (out.header.timestamp + this.tsDelta) >>> 0;
+        // The publisher's extension ids mean nothing on the subscriber's connection.
+        out.header.extensions = [];
+        out.header.extension = false;
+        this.lastSeq = out.header.sequenceNumber;
+        this.lastTs = out.header.timestamp;
+        void this.transceiver.sender.sendRtp(out).catch(() => undefined);
+    }
+
+    close(): void {
+        if (this.closed) return;
+        this.closed = true;
+        for (const t of this.pliTimers) clearTimeout(t);
+        this.media.subscribers.delete(this);
+        this.transceiver.setDirection('inactive');
+    }
+}
