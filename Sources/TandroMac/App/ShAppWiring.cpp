@@ -1,6 +1,8 @@
 #include "ShAppWiring.h"
 
 #include "ShAuthModel.h"
+#include "ShChromeTargets.h"
+#include "ShMenuTargets.h"
 #include "ShBatch3.h"
 #include "ShBatch4.h"
 #include "ShDeepLinkCenter.h"
@@ -64,6 +66,58 @@ public:
     }
 };
 
+// What the shell chrome's menus open: the main menu's targets, while the app has them. The
+// about card, the schedule window, new whiteboards and new chats have no area here yet.
+class ChromeTargets final : public ShChromeTargets
+{
+public:
+    bool has(Target target) const override
+    {
+        switch (target) {
+        case Settings:
+        case Assistant:
+        case Feedback:
+        case ProblemReport:
+        case Checklist:
+        case UpdatesCard:
+        case WhatsNewCard:
+            return ShMenuTargets::current() != nullptr;
+        default:
+            return false;
+        }
+    }
+
+    void open(Target target, const QString &page) override
+    {
+        ShMenuTargets *menu = ShMenuTargets::current();
+        if (!menu)
+            return;
+        switch (target) {
+        case Settings:
+            menu->openSettings(page, QString());
+            break;
+        case Assistant:
+            menu->openAssistant();
+            break;
+        case Feedback:
+        case ProblemReport:
+            menu->openFeedback(target == ProblemReport, QString());
+            break;
+        case Checklist:
+            menu->openChecklist();
+            break;
+        case UpdatesCard:
+            menu->showProfileCard(ShMenuTargets::UpdatesCard);
+            break;
+        case WhatsNewCard:
+            menu->showProfileCard(ShMenuTargets::WhatsNewCard);
+            break;
+        default:
+            break;
+        }
+    }
+};
+
 } // namespace
 
 ShHomeHost &ShAppWiring::homeHost()
@@ -91,6 +145,9 @@ void ShAppWiring::install()
     g_installed = true;
     wireTray();
     ShHomeModel::shared().setHost(&homeHost());
+    // The shell chrome's menus reach the areas above it through this.
+    static ChromeTargets chromeTargets;
+    ShChromeTargets::install(&chromeTargets);
     // A closed meeting window leaves the agenda and the recordings out of date.
     QObject::connect(&ShLive::shared(), &ShLive::meetingWindowClosed, &ShHomeModel::shared(), [] {
         ShHomeModel::shared().refreshAgenda(true);

@@ -107,12 +107,14 @@ bool ShMenuGate::built(Area area)
         return true;
     case Area::MenuTargets:
         return ShMenuTargets::current() != nullptr;
+    // The shell chrome's title bar and its search.
+    case Area::TitleBar:
+        return true;
     // Not in this build yet, and no interface to install them through: the meeting's own views,
-    // the signed-in pages and rail, chat, the title bar's search and screen sharing.
+    // the signed-in pages, chat and screen sharing.
     case Area::MeetingViews:
     case Area::Pages:
     case Area::Chat:
-    case Area::TitleBar:
     case Area::Share:
         return false;
     }

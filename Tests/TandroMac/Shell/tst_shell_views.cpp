@@ -95,14 +95,14 @@ private slots:
         const QVariantMap joinMap = MeetingRootModel::mapFromJoin(join);
 
         QTest::newRow("splash") << "Shell/qml/ShSplashView.qml" << QVariantMap{};
-        QTest::newRow("signed-out shell") << "Shell/qml/seams/ShShellView.qml" << QVariantMap{{"signedIn", false}};
-        QTest::newRow("signed-in shell") << "Shell/qml/seams/ShShellView.qml" << QVariantMap{{"signedIn", true}};
+        QTest::newRow("signed-out shell") << "Chrome/qml/ShShellView.qml" << QVariantMap{{"signedIn", false}};
+        QTest::newRow("signed-in shell") << "Chrome/qml/ShShellView.qml" << QVariantMap{{"signedIn", true}};
         QTest::newRow("join dialog") << "Home/qml/ShJoinDialog.qml" << QVariantMap{};
         QTest::newRow("passcode dialog") << "Shell/qml/seams/ShPassDialog.qml" << QVariantMap{};
         QTest::newRow("screenshot root") << "Shell/qml/seams/ShShotRoot.qml" << QVariantMap{{"shotId", "home"}};
         QTest::newRow("meeting root view") << "Desktop/qml/MeetingRootView.qml" << QVariantMap{{"join", joinMap}};
         QTest::newRow("return mark") << "Shell/qml/ShReturnMark.qml" << QVariantMap{};
-        QTest::newRow("in-meeting mark") << "Shell/qml/ShInMeetingMark.qml" << QVariantMap{};
+        QTest::newRow("in-meeting mark") << "Chrome/qml/ShInMeetingMark.qml" << QVariantMap{};
     }
 
     void item()
@@ -180,13 +180,13 @@ private slots:
             << QList<QRgb>{menuBar, chrome};
         QTest::newRow("splash") << "Shell/qml/ShSplashView.qml" << false << "" << QList<Spot>{{4, 4}}
                                 << QList<QRgb>{chrome};
-        QTest::newRow("signed-in shell") << "Shell/qml/seams/ShShellView.qml" << true << ""
-                                         << QList<Spot>{{2, 400}, {40, 40}, {0.5, 0.9}}
+        QTest::newRow("signed-in shell") << "Chrome/qml/ShShellView.qml" << true << ""
+                                         << QList<Spot>{{2, 400}, {400, 400}, {0.5, 0.9}}
                                          << QList<QRgb>{chrome, card, card};
-        QTest::newRow("sign-in pane") << "Shell/qml/seams/ShShellView.qml" << false << "signIn"
+        QTest::newRow("sign-in pane") << "Chrome/qml/ShShellView.qml" << false << "signIn"
                                       << QList<Spot>{{0.999, 400}, {0.5, 0.97}} << QList<QRgb>{chrome, pane};
-        QTest::newRow("landing") << "Shell/qml/seams/ShShellView.qml" << false << "landing"
-                                 << QList<Spot>{{2, 2}, {0.5, 0.95}}
+        QTest::newRow("landing") << "Chrome/qml/ShShellView.qml" << false << "landing"
+                                 << QList<Spot>{{2, 2}, {0.5, 0.9}}
                                  << QList<QRgb>{qRgb(0xD6, 0xCC, 0xFF), qRgb(0xFF, 0xFF, 0xFF)};
         QTest::newRow("join dialog") << "Home/qml/ShJoinDialog.qml" << false << ""
                                      << QList<Spot>{{0.5 - 186.0 / 1280, 0.5}} << QList<QRgb>{qRgb(0x26, 0x26, 0x26)};

@@ -208,7 +208,7 @@ private slots:
         QTest::newRow("return, no meeting") << true << "Return to meeting"
                                             << "" << false << ShMenuGate::kNoMeeting;
         QTest::newRow("search") << false << "Search"
-                                << "Ctrl+E" << false << ShMenuGate::kNotBuilt;
+                                << "Ctrl+E" << true << "";
         QTest::newRow("calendar") << true << "Show/hide Calendar side panel"
                                   << "Ctrl+Shift+J" << false << ShMenuGate::kNotBuilt;
         QTest::newRow("previous tab") << true << "Move to the previous tab"

@@ -50,16 +50,18 @@ Window {
                 active: ShRootState.shotMode
                 source: "seams/ShShotRoot.qml"
             }
+            // The shell chrome, signed in or signed out; built once the splash goes (it covers
+            // the shell until then). The menu's Search command reaches its title bar.
             Loader {
                 anchors.fill: parent
-                // Built once the splash goes: it covers the shell until then.
                 active: !ShRootState.shotMode && !ShRootState.splashVisible && ShRootState.shellSignedIn
-                Component.onCompleted: setSource("seams/ShShellView.qml", {"signedIn": true})
+                Component.onCompleted: setSource("qrc:/qt/qml/Tandro/Chrome/qml/ShShellView.qml", {"signedIn": true})
+                onLoaded: item.searchTick = Qt.binding(() => ShShellFocus.searchTick)
             }
             Loader {
                 anchors.fill: parent
                 active: !ShRootState.shotMode && !ShRootState.splashVisible && !ShRootState.shellSignedIn
-                Component.onCompleted: setSource("seams/ShShellView.qml", {"signedIn": false})
+                Component.onCompleted: setSource("qrc:/qt/qml/Tandro/Chrome/qml/ShShellView.qml", {"signedIn": false})
             }
             Loader {
                 anchors.fill: parent

@@ -1,0 +1,179 @@
+#include "ShChrome.h"
+
+#include "SettingsStore.h"
+#include "ShAccounts.h"
+#include "ShAuthModel.h"
+#include "ShHomeModel.h"
+#include "ShLib.h"
+#include "ShSearchHost.h"
+#include "ShServicesHost.h"
+#include "ShSystem.h"
+#include "TdxShortcuts.h"
+
+#include <QKeySequence>
+#include <QTextBoundaryFinder>
+
+#ifndef TANDRO_WEB_BASE
+#define TANDRO_WEB_BASE "https://web.tandro.app"
+#endif
+#ifndef TANDRO_SITE_BASE
+#define TANDRO_SITE_BASE "https://tandro.app"
+#endif
+#ifndef TANDRO_SUPPORT_EMAIL
+#define TANDRO_SUPPORT_EMAIL "support@tandro.app"
+#endif
+
+ShChrome::ShChrome(QObject *parent)
+    : QObject(parent)
+{
+}
+
+ShChrome &ShChrome::shared()
+{
+    static ShChrome *instance = new ShChrome(nullptr);
+    return *instance;
+}
+
+ShChrome *ShChrome::create(QQmlEngine *, QJSEngine *)
+{
+    ShChrome *c = &shared();
+    QJSEngine::setObjectOwnership(c, QJSEngine::CppOwnership);
+    return c;
+}
+
+QString ShChrome::whyNot(int target)
+{
+    const ShChromeTargets *targets = ShChromeTargets::current();
+    if (!targets || target < Settings || target > ChatMessage)
+        return kNotBuilt;
+    return targets->has(ShChromeTargets::Target(target)) ? QString() : kNotBuilt;
+}
+
+void ShChrome::open(int target, const QString &page)
+{
+    if (!can(target))
+        return;
+    ShChromeTargets::current()->open(ShChromeTargets::Target(target), page);
+}
+
+QString ShChrome::webSettingsUrl()
+{
+    return QStringLiteral(TANDRO_WEB_BASE "/settings");
+}
+
+QString ShChrome::mobileDownloadUrl()
+{
+    return QStringLiteral(TANDRO_SITE_BASE "/download.html#mob-h");
+}
+
+QString ShChrome::supportUrl()
+{
+    return QStringLiteral("mailto:" TANDRO_SUPPORT_EMAIL);
+}
+
+void ShChrome::openUrl(const QString &url)
+{
+    ShSystem::open(url);
+}
+
+namespace {
+
+// The user-perceived characters of a text.
+QStringList graphemes(const QString &text)
+{
+    QStringList out;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype from = 0;
+    while (finder.toNextBoundary() != -1) {
+        const qsizetype to = finder.position();
+        out.append(text.mid(from, to - from));
+        from = to;
+    }
+    return out;
+}
+
+} // namespace
+
+QString ShChrome::maskedEmail(const QString &email)
+{
+    const qsizetype at = email.indexOf(QLatin1Char('@'));
+    if (at < 0)
+        return email;
+    const QStringList before = graphemes(email.left(at));
+    if (before.size() < 4)
+        return email;
+    return before.mid(0, 3).join(QString()) + QStringLiteral("***") + email.mid(at);
+}
+
+QString ShChrome::initial(const QString &name, const QString &email)
+{
+    const QString text = name.isEmpty() ? email : name;
+    const QStringList chars = graphemes(text);
+    return chars.isEmpty() ? QStringLiteral("?") : chars.constFirst().toUpper();
+}
+
+QString ShChrome::presenceText(int presence)
+{
+    switch (presence) {
+    case 2:
+        return QStringLiteral("Do not disturb");
+    case 1:
+        return QStringLiteral("Away");
+    default:
+        return QStringLiteral("Available");
+    }
+}
+
+QString ShChrome::signOutAllWords(int accounts)
+{
+    return QStringLiteral("All %1 accounts saved on this computer are signed out of Tandro. You can sign in again any "
+                          "time with your email.")
+        .arg(accounts);
+}
+
+QString ShChrome::calendarTip(bool shown)
+{
+    QString tip = shown ? QStringLiteral("Hide calendar side panel") : QStringLiteral("Show calendar side panel");
+    const int row = TdxShortcuts::index(TdxShortcuts::Id::calendar);
+    if (row >= 0 && !TdxShortcuts::rows().at(row).keys.isEmpty()) {
+        const QString keys = QKeySequence(TdxShortcuts::rows().at(row).keys.constFirst()).toString(QKeySequence::NativeText);
+        if (!keys.isEmpty())
+            tip += QStringLiteral(" (") + keys + QLatin1Char(')');
+    }
+    return tip;
+}
+
+QString ShChrome::copyIdText(const QString &idFormatted)
+{
+    return QStringLiteral("Copy my meeting ID  ") + idFormatted;
+}
+
+bool ShChrome::assistantOn(bool signedIn)
+{
+    return signedIn ? SettingsStore::shared().boolValue(QStringLiteral("home.assistant"), false)
+                    : SettingsStore::shared().boolValue(QStringLiteral("signin.assistant"), true);
+}
+
+void ShChrome::openRecording(const QString &recId)
+{
+    if (ShSearchHost *host = ShSearchHost::current(); host && !recId.isEmpty())
+        host->openRecording(recId);
+}
+
+QString ShChrome::taskWhyNot()
+{
+    return ShServicesHost::current() ? QString() : kNotBuilt;
+}
+
+void ShChrome::signOutAll()
+{
+    ShAccounts::addPrev.clear();
+    ShAuthModel::shared().signOutAll();
+}
+
+void ShChrome::runHit(int row)
+{
+    const QList<ShHomeModel::SearchHit> hits = ShHomeModel::shared().searchHits();
+    if (row >= 0 && row < hits.size())
+        ShLib::run(hits.at(row));
+}

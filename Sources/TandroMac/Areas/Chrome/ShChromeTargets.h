@@ -1,0 +1,32 @@
+#pragma once
+// What the shell chrome opens in areas of their own: settings, the help assistant, feedback and
+// problem reports, the test checklist, the profile cards of those areas, the schedule window and
+// a new whiteboard. The app's wiring installs it; a target it does not have stays disabled.
+
+#include "ShPort.h"
+
+class QString;
+
+class ShChromeTargets : public ShPort<ShChromeTargets>
+{
+public:
+    enum Target {
+        Settings,
+        Assistant,
+        Feedback,
+        ProblemReport,
+        Checklist,
+        UpdatesCard,
+        WhatsNewCard,
+        AboutCard,
+        Schedule,
+        Whiteboard,
+        ChatMessage,
+    };
+
+    virtual ~ShChromeTargets() = default;
+
+    virtual bool has(Target target) const = 0;
+    // page: the settings page to open, empty for the last one.
+    virtual void open(Target target, const QString &page) = 0;
+};

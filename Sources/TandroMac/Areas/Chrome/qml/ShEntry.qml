@@ -1,0 +1,40 @@
+import QtQuick
+import QtQuick.Controls
+import Tandro.ShellKit
+
+// A menu row of the chrome's popovers; while it cannot act it is dimmed and pointing at it
+// says why.
+Item {
+    id: entry
+
+    required property string text
+    property var dot: null
+    property var trailingGlyph: null
+    property var trailingText: null
+    // Why the entry cannot act; empty when it can.
+    property string why: ""
+    readonly property alias row: row
+
+    signal activated
+
+    width: parent ? parent.width : 0
+    implicitHeight: row.implicitHeight
+
+    ShMenuRow {
+        id: row
+        anchors.fill: parent
+        text: entry.text
+        dot: entry.dot
+        trailingGlyph: entry.trailingGlyph
+        trailingText: entry.trailingText
+        enabled: entry.why.length === 0
+        opacity: enabled ? 1 : 0.4
+        onClicked: entry.activated()
+    }
+    HoverHandler {
+        id: hover
+    }
+    ToolTip.text: entry.why
+    ToolTip.visible: hover.hovered && entry.why.length > 0
+    ToolTip.delay: 400
+}

@@ -1,0 +1,55 @@
+import QtQuick
+import Tandro.ShellKit
+import Tandro.Home
+import Tandro.Services
+import Tandro.Chrome
+
+// The history button's popover: the pages and recordings opened lately, newest first; choosing
+// one opens it again.
+ShPop {
+    id: pop
+
+    panelWidth: 290
+
+    // Opens a visit: a recording in the player, a page through the navigation.
+    function choose(visit) {
+        pop.close()
+        if (visit.recId.length > 0)
+            ShChrome.openRecording(visit.recId)
+        else
+            ShHomeModel.navTo(visit.page)
+    }
+
+    Text {
+        x: 14
+        width: pop.panelWidth - 28
+        topPadding: 8
+        bottomPadding: 6
+        text: qsTr("Recent history")
+        font: TdxTheme.font(13, Font.DemiBold)
+        color: TdxTheme.mode(0x16141F)
+        Accessible.role: Accessible.Heading
+    }
+
+    Repeater {
+        model: ShHistory.entries
+
+        ShHistoryRow {
+            objectName: "historyRow"
+            width: pop.panelWidth
+            onClicked: pop.choose(visit)
+        }
+    }
+
+    Text {
+        visible: ShHistory.entries.count === 0
+        x: 14
+        width: pop.panelWidth - 28
+        topPadding: 4
+        bottomPadding: 8
+        wrapMode: Text.Wrap
+        text: qsTr("Pages you open appear here.")
+        font: TdxTheme.font(13)
+        color: TdxTheme.mode(0x6E7680)
+    }
+}

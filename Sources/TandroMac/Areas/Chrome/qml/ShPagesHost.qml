@@ -1,0 +1,25 @@
+import QtQuick
+import Tandro.Home
+import Tandro.Chrome
+
+// Every page opened since sign-in, one layer each, kept alive; only the current one shows,
+// takes input and is seen by the screen reader. A switch builds nothing.
+Item {
+    id: root
+
+    Repeater {
+        model: ShHomeModel.openedPages
+
+        ShPageView {
+            required property int modelData
+            readonly property bool current: modelData === ShHomeModel.page
+
+            objectName: "page-" + modelData
+            anchors.fill: parent
+            page: modelData
+            opacity: current ? 1 : 0
+            enabled: current
+            Accessible.ignored: !current
+        }
+    }
+}

@@ -1,0 +1,136 @@
+import QtQuick
+import Tandro.ShellKit
+import Tandro.Home
+import Tandro.Services
+import Tandro.Chrome
+
+// The signed-in rail: the user's pages in their order, More, and Settings at the foot. A page
+// button shows its page; dragged, it moves on the rail or onto More.
+Item {
+    id: rail
+
+    readonly property var pages: ShHomeModel.railPages
+    readonly property var pageIds: pages.map(p => p.id)
+    readonly property color ink: ShChromeLook.color(ShChromeLook.RailInk)
+    readonly property color selectedFill: ShChromeLook.color(ShChromeLook.RailSelectedFill)
+    readonly property real pitch: 58
+
+    implicitWidth: TdxTheme.railWidth
+
+    ShRailDrag {
+        id: drag
+    }
+
+    Item {
+        id: stack
+        objectName: "railStack"
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: TdxTheme.railItemWidth
+        height: rail.pitch * (rail.pages.length + 1) - 2
+
+        // Drops coming from the More menu are measured from here.
+        function probeTop() {
+            const top = stack.mapToItem(null, 0, 0).y
+            if (ShRailDrop.railTop !== top)
+                ShRailDrop.railTop = top
+        }
+        Component.onCompleted: probeTop()
+        onYChanged: probeTop()
+        Connections {
+            target: rail
+            function onYChanged() {
+                stack.probeTop()
+            }
+        }
+
+        Repeater {
+            model: rail.pages
+
+            ShRailItem {
+                id: item
+                required property var modelData
+                required property int index
+                readonly property bool lifted: drag.dragId === modelData.id
+
+                objectName: "railItem-" + modelData.id
+                y: rail.pitch * index + (lifted ? drag.dragDy : 0)
+                z: lifted ? 10 : 0
+                scale: lifted ? 1.06 : 1
+                opacity: lifted ? 0.88 : 1
+                glyph: modelData.glyph
+                label: modelData.label
+                selected: modelData.id === ShHomeModel.page
+                ink: rail.ink
+                selectedFill: rail.selectedFill
+                count: ""
+                onActivated: {
+                    if (drag.clickAllowed())
+                        ShHomeModel.navTo(modelData.id)
+                }
+
+                DragHandler {
+                    target: null
+                    xAxis.enabled: false
+                    dragThreshold: 5
+                    onTranslationChanged: {
+                        if (!active)
+                            return
+                        const at = stack.mapFromItem(null, centroid.scenePosition.x, centroid.scenePosition.y)
+                        drag.dragChanged(item.modelData.id, at.y, translation.y, rail.pageIds)
+                    }
+                    onActiveChanged: {
+                        if (!active)
+                            drag.dragEnded(item.modelData.id)
+                    }
+                }
+            }
+        }
+
+        ShRailItem {
+            id: moreItem
+            objectName: "railMore"
+            y: rail.pitch * rail.pages.length
+            glyph: 0xE712
+            label: qsTr("More")
+            selected: false
+            ink: rail.ink
+            selectedFill: rail.selectedFill
+            badgeNew: !ShHomeModel.notesSeen
+            hot: drag.dropSlot === -2
+            onActivated: morePop.opened ? morePop.close() : morePop.open()
+
+            ShMoreMenu {
+                id: morePop
+                objectName: "moreMenu"
+                beside: true
+            }
+        }
+
+        Rectangle {
+            objectName: "dropLine"
+            readonly property var lineAt: drag.dropSlot >= 0 ? drag.dropLineY : ShRailDrop.lineY
+            visible: lineAt !== undefined && lineAt !== null && (drag.dropSlot >= 0 || drag.dragId < 0)
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: Math.max((lineAt ?? 0) - 1, 0)
+            width: 56
+            height: 2
+            radius: 1
+            color: ShChromeLook.fixed(ShChromeLook.DropLine)
+            z: 20
+        }
+    }
+
+    ShRailItem {
+        objectName: "railSettings"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 6.5
+        glyph: 0xE713
+        label: qsTr("Settings")
+        selected: false
+        ink: rail.ink
+        selectedFill: rail.selectedFill
+        why: ShChrome.whyNot(ShChrome.Settings)
+        onActivated: ShChrome.open(ShChrome.Settings, "")
+    }
+}

@@ -1,0 +1,143 @@
+import QtQuick
+import Tandro.ShellKit
+import Tandro.Home
+import Tandro.Auth
+import Tandro.Chrome
+
+// The main window's content, signed in or signed out: the title bar over the rail and the page
+// card, the side panel beside (or, in a narrow row, over) the card, the docked assistant in the
+// card, and the search results under the pill. It keeps nothing of its own but the search focus.
+Item {
+    id: shell
+
+    required property bool signedIn
+    // Bumped by the app's Search command.
+    property int searchTick: 0
+
+    readonly property bool landing: !signedIn && ShAuthModel.pane === ShAuthModel.Landing
+    readonly property real sideDockMin: 808
+    readonly property real bodyWidth: body.width
+    readonly property bool panelShown: signedIn && (ShHomeModel.actOpen || ShHomeModel.agendaDocked)
+    readonly property bool floating: panelShown && bodyWidth > 0 && bodyWidth < sideDockMin
+    readonly property real reserve: panelShown && !floating ? 357 : 0
+    readonly property real pageWidth: Math.max(bodyWidth - TdxTheme.railWidth - 6 - reserve, 0)
+    readonly property bool helpOn: {
+        ShHomeModel.helpTick
+        return ShPageTable.hasHelp() && ShChrome.assistantOn(shell.signedIn)
+    }
+    readonly property real helpWidth: pageWidth > 0 && pageWidth - 16 - 328 < 380 ? Math.max(pageWidth - 16 - 380, 280)
+                                                                                 : 328
+    readonly property bool searchShown: signedIn && titleBar.searchFocused && ShHomeModel.searchResults.count > 0
+
+    Rectangle {
+        anchors.fill: parent
+        color: TdxTheme.chrome
+    }
+    ShRoundFill {
+        anchors.fill: parent
+        visible: shell.landing
+        gradient: TdxTheme.SignedOutBg
+    }
+
+    ShTitleBar {
+        id: titleBar
+        objectName: "titleBar"
+        width: parent.width
+        height: TdxTheme.titleBarHeight
+        signedIn: shell.signedIn
+        light: shell.landing
+        searchTick: shell.searchTick
+    }
+
+    Item {
+        id: body
+        objectName: "shellBody"
+        y: TdxTheme.titleBarHeight
+        width: parent.width
+        height: parent.height - y
+
+        Loader {
+            width: TdxTheme.railWidth
+            height: parent.height
+            sourceComponent: shell.signedIn ? rail : signedOutRail
+        }
+        Component {
+            id: rail
+            ShRail {}
+        }
+        Component {
+            id: signedOutRail
+            ShSignedOutRail {
+                light: shell.landing
+            }
+        }
+
+        Item {
+            id: card
+            objectName: "pageCard"
+            x: TdxTheme.railWidth
+            width: shell.pageWidth
+            height: parent.height - 6
+            clip: true
+
+            ShRoundFill {
+                anchors.fill: parent
+                visible: shell.signedIn || ShAuthModel.pane === ShAuthModel.SignIn
+                radius: 8.5
+                color: shell.signedIn ? TdxTheme.card : ShSignInLook.color(ShSignInLook.PaneBackground)
+            }
+
+            Item {
+                id: pageArea
+                objectName: "pageArea"
+                width: parent.width - (shell.helpOn ? shell.helpWidth + 8 : 0)
+                height: parent.height
+
+                Loader {
+                    anchors.fill: parent
+                    active: shell.signedIn
+                    sourceComponent: ShPagesHost {}
+                }
+                Loader {
+                    anchors.fill: parent
+                    active: !shell.signedIn && ShAuthModel.pane === ShAuthModel.SignIn
+                    sourceComponent: ShSignInPane {}
+                }
+                Loader {
+                    anchors.fill: parent
+                    active: shell.landing
+                    sourceComponent: ShLandingView {}
+                }
+            }
+
+            Loader {
+                objectName: "assistantPanel"
+                x: pageArea.width
+                y: 8
+                width: shell.helpWidth
+                height: parent.height - 16
+                active: shell.helpOn
+                source: ShPageTable.helpPanel()
+            }
+        }
+
+        ShSidePanel {
+            objectName: "sidePanel"
+            visible: shell.panelShown
+            outlined: shell.floating
+            x: shell.floating ? card.x + card.width - width : card.x + card.width + 2
+            width: 349
+            height: parent.height - 6
+        }
+    }
+
+    ShSearchPop {
+        id: searchPop
+        objectName: "searchPop"
+        visible: shell.searchShown
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: TdxTheme.titleBarHeight - 4
+        z: 10
+        onPick: titleBar.searchFocused = false
+    }
+}

@@ -1,0 +1,474 @@
+#include "AppState.h"
+#include "QmlWarnings.h"
+#include "SettingsStore.h"
+#include "ShAppWiring.h"
+#include "ShAuthModel.h"
+#include "ShCardState.h"
+#include "ShHistory.h"
+#include "ShHomeModel.h"
+#include "ShListModel.h"
+#include "ShPresenceFeed.h"
+#include "ShSearchKeys.h"
+#include "ShThemeCenter.h"
+#include "ShThemeState.h"
+#include "TdxPaths.h"
+#include "TestEnv.h"
+#include "fake/FakeAppearance.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include "ShQmlPlugins.h"
+
+namespace {
+
+QStringList &g_warnings = QmlWarnings::collected();
+
+const QUrl kShell(QStringLiteral("qrc:/qt/qml/Tandro/Chrome/qml/ShShellView.qml"));
+
+template <typename T = QObject> T *named(QObject *root, const QString &name)
+{
+    return root->findChild<T *>(name);
+}
+
+// Items by name in the visual tree under an item, or under a popover's content.
+void walk(QQuickItem *item, const QString &name, QList<QQuickItem *> &out)
+{
+    if (!item)
+        return;
+    if (item->objectName() == name)
+        out.append(item);
+    for (QQuickItem *child : item->childItems())
+        walk(child, name, out);
+}
+
+QList<QQuickItem *> itemsNamed(QObject *under, const QString &name)
+{
+    QList<QQuickItem *> out;
+    auto *item = qobject_cast<QQuickItem *>(under);
+    if (!item)
+        item = under->property("contentItem").value<QQuickItem *>();
+    walk(item, name, out);
+    return out;
+}
+
+bool isOpen(QObject *popup)
+{
+    return popup && popup->property("opened").toBool();
+}
+
+// A signed-in sample user with one meeting on the agenda and a personal room.
+void signIn()
+{
+    AppState::shared().setUser(TdxUser{QStringLiteral("u-1"), QStringLiteral("Daniel Okafor"),
+                                       QStringLiteral("owner@northfield.test"), {}});
+    AppState::shared().setRoute(AppRoute::home());
+    AppState::shared().setToken(QStringLiteral("sample-token"));
+    ShAgendaItem meeting;
+    meeting.iso = QStringLiteral("2026-12-21T09:00:00Z");
+    meeting.start = QDateTime::fromString(meeting.iso, Qt::ISODate);
+    meeting.meetingId = QStringLiteral("1234567890");
+    meeting.idFormatted = QStringLiteral("123 456 7890");
+    meeting.topic = QStringLiteral("Year 9 Physics");
+    meeting.durationMin = 45;
+    ShPmi pmi{QStringLiteral("5551234567"), QStringLiteral("555 123 4567"), QStringLiteral("Daniel's room"),
+              QStringLiteral("https://web.tandro.test/j/5551234567"), QStringLiteral("Join my room"), QString()};
+    ShHomeModel::shared().shotSample(QStringLiteral("Daniel Okafor"), QStringLiteral("owner@northfield.test"),
+                                     QStringLiteral("Northfield Academy"), QStringLiteral("OWNER"), {meeting}, pmi);
+}
+
+} // namespace
+
+// The chrome's views in light and dark, each menu opened and used from the keyboard.
+class TestChromeViews : public QObject
+{
+    Q_OBJECT
+
+    FakeAppearance *m_appearance = nullptr;
+    std::unique_ptr<QQuickView> m_view;
+
+    void setDark(bool dark)
+    {
+        m_appearance->dark = dark;
+        SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue(QStringLiteral("system")));
+        ShThemeCenter::shared().refresh();
+    }
+
+    QQuickItem *show(bool signedIn)
+    {
+        m_view = std::make_unique<QQuickView>();
+        m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_view->setInitialProperties({{QStringLiteral("signedIn"), signedIn}});
+        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+        m_view->resize(1280, 800);
+        m_view->setSource(kShell);
+        if (m_view->status() != QQuickView::Ready)
+            return nullptr;
+        m_view->show();
+        if (!QTest::qWaitForWindowExposed(m_view.get()))
+            return nullptr;
+        m_view->requestActivate();
+        QTest::qWait(30);
+        return m_view->rootObject();
+    }
+
+    void key(int k)
+    {
+        QTest::keyClick(m_view.get(), Qt::Key(k));
+        QTest::qWait(20);
+    }
+
+    // Opens a popover from its button with the keyboard-free click the button runs.
+    void click(QObject *button)
+    {
+        QVERIFY(button);
+        QMetaObject::invokeMethod(button, "clicked");
+        QTest::qWait(30);
+    }
+
+    void type(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(m_view.get(), c.toLatin1());
+        QTest::qWait(20);
+    }
+
+    QString focusedText()
+    {
+        QQuickItem *f = m_view->activeFocusItem();
+        return f ? f->property("text").toString() : QString();
+    }
+
+    void grab(const QString &name) { QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), name)); }
+
+private slots:
+    void initTestCase()
+    {
+        auto appearance = std::make_unique<FakeAppearance>();
+        m_appearance = appearance.get();
+        Appearance::install(std::move(appearance));
+    }
+
+    void init()
+    {
+        // Shown pages reach the visit history as in the app.
+        ShHomeModel::shared().setHost(&ShAppWiring::homeHost());
+        QmlWarnings::install();
+        signIn();
+    }
+
+    void cleanup()
+    {
+        m_view.reset();
+        QmlWarnings::uninstall();
+        setDark(false);
+    }
+
+    // Every view and every menu, signed in and out, in light and dark, without a warning.
+    void everyMenu_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("light, signed in") << false << true;
+        QTest::newRow("dark, signed in") << true << true;
+        QTest::newRow("light, landing") << false << false;
+        QTest::newRow("dark, landing") << true << false;
+    }
+
+    void everyMenu()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, signedIn);
+        setDark(dark);
+        QCOMPARE(ShThemeState::dark(), dark);
+        QQuickItem *root = show(signedIn);
+        QVERIFY2(root, qPrintable(g_warnings.join(u'\n')));
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u',');
+        grab(QStringLiteral("chrome-") + tag);
+        QVERIFY(named(root, QStringLiteral("titleBar")));
+        if (!signedIn) {
+            QVERIFY(named(root, QStringLiteral("outHome")));
+            QVERIFY(!named(root, QStringLiteral("searchPill")) || !named<QQuickItem>(root, QStringLiteral("searchPill"))->isVisible());
+            QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+            return;
+        }
+        const QStringList menus = {"historyMenu", "createMenu", "profileMenu", "moreMenu"};
+        const QStringList buttons = {"history", "create", "avatar", "railMore"};
+        for (qsizetype i = 0; i < menus.size(); ++i) {
+            QObject *pop = named(root, menus[i]);
+            QVERIFY2(pop, qPrintable(menus[i]));
+            click(named(root, buttons[i]));
+            QVERIFY2(TestEnv::waitFor([&] { return isOpen(pop); }, 2000), qPrintable(menus[i]));
+            grab(QStringLiteral("chrome-") + tag + u'-' + menus[i]);
+            if (menus[i] == u"profileMenu") {
+                for (const char *sub : {"presenceRow", "profileRow", "helpRow", "switchRow", "signOutRow"}) {
+                    QObject *row = named(root, QString::fromLatin1(sub));
+                    QVERIFY2(row, sub);
+                    QMetaObject::invokeMethod(row, "activated");
+                    QTest::qWait(60);
+                    grab(QStringLiteral("chrome-") + tag + u'-' + QString::fromLatin1(sub));
+                    QMetaObject::invokeMethod(row, "activated");
+                    QTest::qWait(30);
+                }
+            }
+            key(Qt::Key_Escape);
+            QVERIFY2(TestEnv::waitFor([&] { return !isOpen(pop); }, 2000), qPrintable(menus[i]));
+        }
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
+    // Arrows move through a menu's rows, Return runs one, Escape closes.
+    void createMenuKeys()
+    {
+        QQuickItem *root = show(true);
+        QVERIFY(root);
+        QObject *pop = named(root, QStringLiteral("createMenu"));
+        click(named(root, QStringLiteral("create")));
+        QVERIFY(TestEnv::waitFor([&] { return isOpen(pop); }));
+        // The first row that can act takes the keyboard; Down skips rows that cannot.
+        QCOMPARE(focusedText(), QStringLiteral("Instant meeting"));
+        key(Qt::Key_Down);
+        QCOMPARE(focusedText(), QStringLiteral("Note"));
+        key(Qt::Key_Up);
+        QCOMPARE(focusedText(), QStringLiteral("Instant meeting"));
+        key(Qt::Key_Escape);
+        QVERIFY(TestEnv::waitFor([&] { return !isOpen(pop); }));
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
+    // Typing searches; Down highlights, Return opens the highlighted hit; Escape clears.
+    void searchKeys()
+    {
+        QQuickItem *root = show(true);
+        QVERIFY(root);
+        ShHomeModel::shared().navTo(ShHomeModel::kHome);
+        QMetaObject::invokeMethod(named(root, QStringLiteral("titleBar")), "focusSearch");
+        QTRY_VERIFY(ShSearchKeys::shared().monitoring());
+        auto *pop = named<QQuickItem>(root, QStringLiteral("searchPop"));
+        QVERIFY(pop);
+        QVERIFY(!pop->isVisible());
+        type(QStringLiteral("physics"));
+        QTRY_COMPARE(ShHomeModel::shared().searchText(), QStringLiteral("physics"));
+        QTRY_VERIFY(pop->isVisible());
+        grab(QStringLiteral("chrome-search"));
+        QCOMPARE(ShHomeModel::shared().searchHits().constFirst().title, QStringLiteral("Year 9 Physics"));
+        QCOMPARE(ShSearchKeys::shared().sel(), -1);
+        key(Qt::Key_Down);
+        QCOMPARE(ShSearchKeys::shared().sel(), 0);
+        key(Qt::Key_Up);
+        QCOMPARE(ShSearchKeys::shared().sel(), 0);
+
+        // A query that matches nothing shows nothing, and the arrows reach the field.
+        type(QStringLiteral("zzz"));
+        QTRY_VERIFY(!pop->isVisible());
+
+        // Escape clears the text and gives up the focus.
+        key(Qt::Key_Escape);
+        QCOMPARE(ShHomeModel::shared().searchText(), QString());
+        QTRY_VERIFY(!ShSearchKeys::shared().monitoring());
+
+        // Return with nothing highlighted opens the first hit: the Tasks page.
+        QMetaObject::invokeMethod(named(root, QStringLiteral("titleBar")), "focusSearch");
+        QTRY_VERIFY(ShSearchKeys::shared().monitoring());
+        type(QStringLiteral("tasks"));
+        QTRY_VERIFY(pop->isVisible());
+        key(Qt::Key_Return);
+        QTRY_COMPARE(ShHomeModel::shared().page(), int(ShHomeModel::kTasks));
+        QCOMPARE(ShHomeModel::shared().searchText(), QString());
+        QTRY_VERIFY(!pop->isVisible());
+        QVERIFY(!ShSearchKeys::shared().monitoring());
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
+    // Presence chosen in the menus reaches the home model, the presence feed and home.json.
+    void presence()
+    {
+        QQuickItem *root = show(true);
+        QVERIFY(root);
+        ShHomeModel::shared().setPresence(0, 0);
+        QObject *profile = named(root, QStringLiteral("profileMenu"));
+        click(named(root, QStringLiteral("avatar")));
+        QVERIFY(TestEnv::waitFor([&] { return isOpen(profile); }));
+        QMetaObject::invokeMethod(named(root, QStringLiteral("presenceRow")), "activated");
+        QObject *presence = named(root, QStringLiteral("presenceMenu"));
+        QVERIFY(TestEnv::waitFor([&] { return isOpen(presence); }));
+        QCOMPARE(focusedText(), QStringLiteral("Available"));
+        key(Qt::Key_Down);
+        key(Qt::Key_Down);
+        QCOMPARE(focusedText(), QStringLiteral("Away"));
+        key(Qt::Key_Return);
+        QCOMPARE(ShHomeModel::shared().presence(), 1);
+        QCOMPARE(ShPresenceFeed::shared().value(), 1);
+        QVERIFY(TestEnv::waitFor([&] { return !isOpen(presence); }));
+        // The profile popover stays, its row showing the new presence.
+        QVERIFY(isOpen(profile));
+        QCOMPARE(named(root, QStringLiteral("presenceRow"))->property("text").toString(), QStringLiteral("Away"));
+
+        // Do not disturb for two hours, from the duration list.
+        QMetaObject::invokeMethod(named(root, QStringLiteral("presenceRow")), "activated");
+        QVERIFY(TestEnv::waitFor([&] { return isOpen(presence); }));
+        key(Qt::Key_Down);
+        QCOMPARE(focusedText(), QStringLiteral("Do not disturb"));
+        key(Qt::Key_Return);
+        QObject *dnd = named(root, QStringLiteral("dndMenu"));
+        QVERIFY(TestEnv::waitFor([&] { return isOpen(dnd); }));
+        key(Qt::Key_Down);
+        key(Qt::Key_Down);
+        QCOMPARE(focusedText(), QStringLiteral("2 hours"));
+        const QDateTime before = QDateTime::currentDateTime();
+        key(Qt::Key_Return);
+        QCOMPARE(ShHomeModel::shared().presence(), 2);
+        QCOMPARE(ShPresenceFeed::shared().value(), 2);
+        QVERIFY(ShHomeModel::shared().dndUntil().has_value());
+        QVERIFY(qAbs(before.secsTo(*ShHomeModel::shared().dndUntil()) - 7200) <= 2);
+        QFile file(TdxPaths::appFile(QStringLiteral("home.json")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("presence")).toInt(), 2);
+        QVERIFY(TestEnv::waitFor([&] { return !isOpen(dnd) && !isOpen(presence); }));
+        QVERIFY(isOpen(profile));
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
+    // The history menu lists the visits, newest first; choosing one opens it again.
+    void historyMenu()
+    {
+        QQuickItem *root = show(true);
+        QVERIFY(root);
+        ShHistory::shared().clear();
+        ShHomeModel::shared().navTo(ShHomeModel::kMeetings);
+        ShHomeModel::shared().navTo(ShHomeModel::kTasks);
+        ShHomeModel::shared().navTo(ShHomeModel::kHome);
+        QObject *pop = named(root, QStringLiteral("historyMenu"));
+        click(named(root, QStringLiteral("history")));
+        QVERIFY(TestEnv::waitFor([&] { return isOpen(pop); }));
+        QList<QQuickItem *> rows = itemsNamed(pop, QStringLiteral("historyRow"));
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(focusedText().isEmpty(), true); // the rows carry their visit, not a text
+        // The focused row is the newest (Home); Down moves to Tasks; Return opens it.
+        key(Qt::Key_Down);
+        key(Qt::Key_Return);
+        QVERIFY(TestEnv::waitFor([&] { return !isOpen(pop); }));
+        QCOMPARE(ShHomeModel::shared().page(), int(ShHomeModel::kTasks));
+        QCOMPARE(ShHistory::shared().entries().constFirst().page, int(ShHomeModel::kTasks));
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
+    // Switching to another saved account and signing out go through the menus to the account
+    // service; signing out of all accounts asks first.
+    void accounts()
+    {
+        QQuickItem *root = show(true);
+        QVERIFY(root);
+        QObject *profile = named(root, QStringLiteral("profileMenu"));
+        click(named(root, QStringLiteral("avatar")));
+        QVERIFY(TestEnv::waitFor([&] { return isOpen(profile); }));
+        QMetaObject::invokeMethod(named(root, QStringLiteral("switchRow")), "activated");
+        QObject *sw = named(root, QStringLiteral("switchSub"));
+        QVERIFY(TestEnv::waitFor([&] { return isOpen(sw); }));
+        QTest::qWait(200); // the saved list's read from the keychain settles (none here)
+        auto rows = [](int n) {
+            QList<QVariantMap> out;
+            const QStringList emails = {"owner@northfield.test", "teacher@northfield.test", "admin@northfield.test"};
+            for (int i = 0; i < n; ++i)
+                out.append({{"email", emails[i]}, {"name", QStringLiteral("Account %1").arg(i)},
+                            {"avatarUrl", QString()}, {"current", i == 0}});
+            return out;
+        };
+        ShAuthModel::shared().accountsModel()->setRows(rows(2));
+        QTRY_COMPARE(itemsNamed(sw, QStringLiteral("accountRow")).size(), 2);
+        grab(QStringLiteral("chrome-switch-accounts"));
+        // The other account: the switch looks it up among the saved ones, and says it is gone.
+        QQuickItem *other = itemsNamed(sw, QStringLiteral("accountRow")).at(1);
+        QMetaObject::invokeMethod(other, "picked");
+        QVERIFY(TestEnv::waitFor([&] { return !isOpen(profile); }));
+        QTRY_COMPARE(ShHomeModel::shared().hintText(),
+                     QStringLiteral("That account is no longer saved on this computer - use Add account."));
+
+        // Sign out: the card under the avatar, 0.15 s after the popover went.
+        click(named(root, QStringLiteral("avatar")));
+        QVERIFY(TestEnv::waitFor([&] { return isOpen(profile); }));
+        QMetaObject::invokeMethod(named(root, QStringLiteral("signOutRow")), "activated");
+        QObject *so = named(root, QStringLiteral("signOutSub"));
+        QVERIFY(TestEnv::waitFor([&] { return isOpen(so); }));
+        QTest::qWait(200);
+        ShAuthModel::shared().accountsModel()->setRows(rows(3));
+        QObject *all = named(root, QStringLiteral("signOutAll"));
+        QTRY_VERIFY(all->property("visible").toBool());
+        QMetaObject::invokeMethod(named(root, QStringLiteral("signOutOne")), "activated");
+        QTRY_COMPARE(ShCardState::shared().kind(), int(ShCardState::SignOut));
+        QObject *card = named(root, QStringLiteral("cardPop"));
+        QTRY_VERIFY(isOpen(card));
+        grab(QStringLiteral("chrome-sign-out-card"));
+        key(Qt::Key_Escape);
+        QTRY_COMPARE(ShCardState::shared().kind(), int(ShCardState::None));
+        QVERIFY(AppState::shared().user().has_value());
+
+        // Sign out of all three: the alert counts them; Cancel keeps everyone signed in.
+        click(named(root, QStringLiteral("avatar")));
+        QVERIFY(TestEnv::waitFor([&] { return isOpen(profile); }));
+        QMetaObject::invokeMethod(named(root, QStringLiteral("signOutRow")), "activated");
+        QVERIFY(TestEnv::waitFor([&] { return isOpen(so); }));
+        QTest::qWait(200);
+        ShAuthModel::shared().accountsModel()->setRows(rows(3));
+        QTRY_VERIFY(all->property("visible").toBool());
+        QMetaObject::invokeMethod(all, "activated");
+        QObject *alert = named(root, QStringLiteral("alert"));
+        QTRY_VERIFY(isOpen(alert));
+        QCOMPARE(alert->property("words").toString(),
+                 QStringLiteral("All 3 accounts saved on this computer are signed out of Tandro. You can sign in again any "
+                                "time with your email."));
+        grab(QStringLiteral("chrome-sign-out-all"));
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(!isOpen(alert));
+        QTest::qWait(100);
+        QVERIFY(AppState::shared().user().has_value());
+
+        // Again, and confirm: every account out and the device signed out.
+        click(named(root, QStringLiteral("avatar")));
+        QVERIFY(TestEnv::waitFor([&] { return isOpen(profile); }));
+        QMetaObject::invokeMethod(named(root, QStringLiteral("signOutRow")), "activated");
+        QVERIFY(TestEnv::waitFor([&] { return isOpen(so); }));
+        QTest::qWait(200);
+        ShAuthModel::shared().accountsModel()->setRows(rows(3));
+        QTRY_VERIFY(all->property("visible").toBool());
+        QMetaObject::invokeMethod(all, "activated");
+        QTRY_VERIFY(isOpen(alert));
+        key(Qt::Key_Return);
+        QTRY_VERIFY(!AppState::shared().user().has_value());
+        QVERIFY(AppState::shared().route().kind == AppRoute::Kind::SignIn);
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
+    // A page this version lacks says so in the page area, and a page switch keeps the others.
+    void pagesNotBuilt()
+    {
+        QQuickItem *root = show(true);
+        QVERIFY(root);
+        ShHomeModel::shared().navTo(ShHomeModel::kTasks);
+        QTRY_COMPARE(itemsNamed(root, QStringLiteral("page-7")).size(), 1);
+        ShHomeModel::shared().navTo(ShHomeModel::kHome);
+        QQuickItem *tasks = itemsNamed(root, QStringLiteral("page-7")).constFirst();
+        QCOMPARE(tasks->opacity(), 0.0);
+        QVERIFY(!tasks->isEnabled());
+        ShHomeModel::shared().navTo(ShHomeModel::kTasks);
+        QCOMPARE(itemsNamed(root, QStringLiteral("page-7")), QList<QQuickItem *>{tasks});
+        QCOMPARE(tasks->opacity(), 1.0);
+        bool said = false;
+        QList<QQuickItem *> texts;
+        walk(tasks, QString(), texts);
+        for (QQuickItem *t : texts) {
+            if (t->property("text").toString() == u"This page is not available in this version of Tandro.")
+                said = t->isVisible();
+        }
+        QVERIFY(said);
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+};
+
+TANDRO_TEST_MAIN(TestChromeViews)
+#include "tst_chrome_views.moc"
