@@ -28,6 +28,8 @@ Item {
     property var dimmed: []
     property string selfAvatarUrl
     property bool animateEmojis: true
+    // The colour behind the stage, for the tiles' rounded video corners.
+    property color stageInk: Qt.rgba(26 / 255, 26 / 255, 28 / 255, 1)
     // The meeting's MtTileLayers, told of every new layout.
     property alias tileLayers: placed.tileLayers
     readonly property alias placed: placed
@@ -91,6 +93,7 @@ Item {
             dimmed: stage.dimmed.indexOf(tileId) >= 0
             badge: stage.badges[tileId] ?? null
             animateEmojis: stage.animateEmojis
+            stageInk: stage.stageInk
 
             readonly property bool shownShare: model.isScreen && tileId === stage.shareKey && !stage.isSample
 

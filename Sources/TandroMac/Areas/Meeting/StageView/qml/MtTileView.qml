@@ -32,6 +32,8 @@ Item {
     property bool animateEmojis: true
     property real zoom: 1
     property point pan: Qt.point(0, 0)
+    // What lies around the tile, for the video's rounded corners.
+    property color stageInk: Qt.rgba(26 / 255, 26 / 255, 28 / 255, 1)
 
     signal hovered(bool inside)
     signal doubleClicked()
@@ -67,6 +69,20 @@ Item {
             source: tile.showsVideo ? tile.track : null
             fill: !tile.fit
             mirror: tile.mirrorSelf && tile.isSelf
+        }
+    }
+
+    // The video's rounded corners.
+    Repeater {
+        model: videoClip.visible && tile.boxed ? 4 : 0
+        MtTileCorner {
+            required property int index
+            corner: index
+            width: 10
+            height: 10
+            x: index === 1 || index === 2 ? tile.width - 10 : 0
+            y: index >= 2 ? tile.height - 10 : 0
+            color: tile.stageInk
         }
     }
 
