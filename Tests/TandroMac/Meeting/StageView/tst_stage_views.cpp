@@ -582,6 +582,33 @@ private slots:
         QCOMPARE(closed.count(), 1);
     }
 
+    // A new reaction adds its chip and keeps the ones on screen; an old one going takes only
+    // its own.
+    void chipsKeepTheirViews()
+    {
+        auto chip = [](int id, const char *emoji) {
+            return QVariantMap{{"id", id}, {"emoji", QString::fromUtf8(emoji)}, {"text", "Ada"}};
+        };
+        QQuickItem *root = show(QStringLiteral("MtStageOverlays.qml"), {{"floats", QVariantList{chip(1, "A")}}});
+        QVERIFY(root);
+        auto chips = [root] {
+            QList<QQuickItem *> out;
+            for (QQuickItem *c : findItem(root, "floats")->childItems())
+                if (c->objectName() == QLatin1String("chip"))
+                    out << c;
+            return out;
+        };
+        QCOMPARE(chips().size(), 1);
+        QQuickItem *first = chips().first();
+        root->setProperty("floats", QVariantList{chip(1, "A"), chip(2, "B")});
+        QCOMPARE(chips().size(), 2);
+        QVERIFY(chips().contains(first));
+        root->setProperty("floats", QVariantList{chip(2, "B")});
+        QTRY_COMPARE(chips().size(), 1);
+        QCOMPARE(chips().first()->property("emoji").toString(), QStringLiteral("B"));
+        QVERIFY(g_warnings.isEmpty());
+    }
+
     // Pictures of a gallery of nine generated cameras and of the speaker view.
     void pictures_data()
     {

@@ -33,6 +33,27 @@ Item {
     readonly property color cardEdge: Qt.rgba(1, 1, 1, 0.18)
     readonly property color brand: Qt.rgba(74 / 255, 53 / 255, 255 / 255, 1)
 
+    // The chips by reaction id: a chip that stays keeps its view (and its animation) when
+    // others come and go.
+    ListModel {
+        id: chips
+    }
+    function syncChips() {
+        const want = overlays.floats || [];
+        const ids = want.map(f => f.id);
+        for (let i = chips.count - 1; i >= 0; --i) {
+            if (ids.indexOf(chips.get(i).chipId) < 0)
+                chips.remove(i);
+        }
+        for (let j = 0; j < want.length; ++j) {
+            if (j < chips.count && chips.get(j).chipId === want[j].id)
+                continue;
+            chips.insert(j, {chipId: want[j].id, emoji: want[j].emoji, label: want[j].text});
+        }
+    }
+    onFloatsChanged: syncChips()
+    Component.onCompleted: syncChips()
+
     // Reaction chips, bottom-leading; clicks fall through to the tiles.
     Column {
         objectName: "floats"
@@ -40,11 +61,12 @@ Item {
         y: overlays.height - 33.5 - height
         spacing: 5
         Repeater {
-            model: overlays.floats
+            model: chips
             MtFloatChip {
-                required property var modelData
-                emoji: modelData.emoji
-                text: modelData.text
+                required property string emoji
+                required property string label
+                objectName: "chip"
+                text: label
                 animate: overlays.animateEmojis
             }
         }

@@ -28,6 +28,9 @@ Item {
     property var dimmed: []
     property string selfAvatarUrl
     property bool animateEmojis: true
+    // viewGeom(tile, size) of the shown share: its zoom and pan.
+    property real shareZoom: 1
+    property point sharePan: Qt.point(0, 0)
     // The colour behind the stage, for the tiles' rounded video corners.
     property color stageInk: Qt.rgba(26 / 255, 26 / 255, 28 / 255, 1)
     // The meeting's MtTileLayers, told of every new layout.
@@ -94,6 +97,8 @@ Item {
             badge: stage.badges[tileId] ?? null
             animateEmojis: stage.animateEmojis
             stageInk: stage.stageInk
+            zoom: shownShare ? stage.shareZoom : 1
+            pan: shownShare ? stage.sharePan : Qt.point(0, 0)
 
             readonly property bool shownShare: model.isScreen && tileId === stage.shareKey && !stage.isSample
 
