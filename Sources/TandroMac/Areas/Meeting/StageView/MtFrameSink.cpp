@@ -1,0 +1,64 @@
+#include "MtFrameSink.h"
+
+#include "MtNv12.h"
+#include "VideoFrame.h"
+
+#include <memory>
+
+using tandro::room::PixelFormat;
+using tandro::room::VideoBuffer;
+
+namespace {
+
+void releaseBuffer(void *held)
+{
+    delete static_cast<std::shared_ptr<const VideoBuffer> *>(held);
+}
+
+} // namespace
+
+MtFrameSink::MtFrameSink(std::function<void()> arrived)
+    : m_arrived(std::move(arrived))
+{
+}
+
+void MtFrameSink::renderFrame(const tandro::room::VideoFrame &frame)
+{
+    if (frame.isNull() || frame.width() < 1 || frame.height() < 1)
+        return;
+    const std::shared_ptr<const VideoBuffer> &buffer = frame.buffer;
+    QImage picture;
+    if (buffer->format() == PixelFormat::Bgra) {
+        // Shares the frame's pixels; the picture keeps the buffer alive as long as it is used.
+        picture = QImage(buffer->plane(0), buffer->width(), buffer->height(), buffer->stride(0), QImage::Format_RGB32,
+                         releaseBuffer, new std::shared_ptr<const VideoBuffer>(buffer));
+    } else {
+        QImage &target = m_scratch[m_next];
+        m_next ^= 1;
+        if (target.width() != buffer->width() || target.height() != buffer->height())
+            target = QImage(buffer->width(), buffer->height(), QImage::Format_RGB32);
+        // bits() copies first should the render thread still hold this picture.
+        uchar *out = target.bits();
+        MtNv12::toBgrx(buffer->plane(0), buffer->stride(0), buffer->plane(1), buffer->stride(1), buffer->width(),
+                       buffer->height(), out, int(target.bytesPerLine()));
+        picture = target;
+    }
+    {
+        std::lock_guard guard(m_lock);
+        m_latest = std::move(picture);
+        ++m_serial;
+    }
+    m_received.fetch_add(1, std::memory_order_relaxed);
+    if (m_arrived)
+        m_arrived();
+}
+
+bool MtFrameSink::takeNewer(quint64 &seen, QImage &picture) const
+{
+    std::lock_guard guard(m_lock);
+    if (m_serial == seen || m_latest.isNull())
+        return false;
+    seen = m_serial;
+    picture = m_latest;
+    return true;
+}

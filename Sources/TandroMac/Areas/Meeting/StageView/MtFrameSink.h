@@ -1,0 +1,35 @@
+#pragma once
+// The renderer a video view attaches to a track. Frames arrive on media threads; the sink keeps
+// only the latest as a picture ready to upload (BGRA shared as it came, NV12 converted here, off
+// the main thread) and tells the view once per batch that something new is there.
+
+#include "MediaHooks.h"
+
+#include <QImage>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+
+class MtFrameSink final : public tandro::room::VideoRenderer
+{
+public:
+    // Called on the media thread after a new frame is kept; must be cheap and thread-safe.
+    explicit MtFrameSink(std::function<void()> arrived);
+
+    void renderFrame(const tandro::room::VideoFrame &frame) override;
+
+    // The latest picture when it is newer than `seen`; any thread.
+    bool takeNewer(quint64 &seen, QImage &picture) const;
+    quint64 received() const { return m_received.load(std::memory_order_relaxed); }
+
+private:
+    std::function<void()> m_arrived;
+    mutable std::mutex m_lock;
+    QImage m_latest;
+    quint64 m_serial = 0;
+    // Media-thread side: two conversion targets used in turn, so the one being drawn is left alone.
+    QImage m_scratch[2];
+    int m_next = 0;
+    std::atomic<quint64> m_received{0};
+};

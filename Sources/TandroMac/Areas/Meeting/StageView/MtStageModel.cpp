@@ -1,0 +1,291 @@
+#include "MtStageModel.h"
+
+#include "MtTileLayers.h"
+#include "SettingsStore.h"
+
+#include <QSet>
+
+#include <cmath>
+
+namespace {
+
+const QString kShowNonVideo = QStringLiteral("meetings.showNonVideo");
+const QString kSelfActive = QStringLiteral("meetings.selfActiveSpeaker");
+const QString kSideBySide = QStringLiteral("share.sideBySide");
+const QString kSideWidth = QStringLiteral("share.sideBySideWidth");
+const QString kGalleryMax = QStringLiteral("meetings.galleryMax");
+
+} // namespace
+
+bool MtStageModel::Entry::sameView(const Entry &o) const
+{
+    return tile.id == o.tile.id && tile.identity == o.tile.identity && tile.isSelf == o.tile.isSelf &&
+           tile.isScreen == o.tile.isScreen && tile.hasVideo == o.tile.hasVideo && tile.aspect == o.tile.aspect &&
+           name == o.name && micOn == o.micOn && speaking == o.speaking && quality == o.quality &&
+           track == o.track && frame == o.frame && look == o.look;
+}
+
+MtStageModel::MtStageModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+    connect(&SettingsStore::shared(), &SettingsStore::changed, this, &MtStageModel::schedule);
+}
+
+int MtStageModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant MtStageModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(m_rows.size()))
+        return {};
+    const Entry &e = m_rows[size_t(index.row())];
+    switch (role) {
+    case TileIdRole:
+        return e.tile.id;
+    case IdentityRole:
+        return e.tile.identity;
+    case NameRole:
+        return e.name;
+    case IsSelfRole:
+        return e.tile.isSelf;
+    case IsScreenRole:
+        return e.tile.isScreen;
+    case MicOnRole:
+        return e.micOn;
+    case HasVideoRole:
+        return e.tile.hasVideo;
+    case SpeakingRole:
+        return e.speaking;
+    case QualityRole:
+        return e.quality;
+    case TrackRole:
+        return QVariant::fromValue(e.track.data());
+    case AspectRole:
+        return e.tile.aspect;
+    case FrameXRole:
+        return e.frame.x();
+    case FrameYRole:
+        return e.frame.y();
+    case FrameWRole:
+        return e.frame.width();
+    case FrameHRole:
+        return e.frame.height();
+    case BoxedRole:
+        return e.look.boxed;
+    case AvatarSideRole:
+        return e.look.avatarSide;
+    case CircleRole:
+        return e.look.circle;
+    case ChipMarginRole:
+        return e.look.chipMargin;
+    case FitRole:
+        return e.look.fit;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> MtStageModel::roleNames() const
+{
+    return {{TileIdRole, "tileId"},       {IdentityRole, "identity"},     {NameRole, "name"},
+            {IsSelfRole, "isSelf"},       {IsScreenRole, "isScreen"},     {MicOnRole, "micOn"},
+            {HasVideoRole, "hasVideo"},   {SpeakingRole, "speaking"},     {QualityRole, "quality"},
+            {TrackRole, "track"},         {AspectRole, "aspect"},         {FrameXRole, "frameX"},
+            {FrameYRole, "frameY"},       {FrameWRole, "frameW"},         {FrameHRole, "frameH"},
+            {BoxedRole, "boxed"},         {AvatarSideRole, "avatarSide"}, {CircleRole, "circle"},
+            {ChipMarginRole, "chipMargin"}, {FitRole, "fit"}};
+}
+
+void MtStageModel::setTiles(QAbstractItemModel *tiles)
+{
+    if (m_tiles == tiles)
+        return;
+    if (m_tiles)
+        disconnect(m_tiles, nullptr, this, nullptr);
+    m_tiles = tiles;
+    if (tiles) {
+        connect(tiles, &QAbstractItemModel::modelReset, this, &MtStageModel::schedule);
+        connect(tiles, &QAbstractItemModel::layoutChanged, this, &MtStageModel::schedule);
+        connect(tiles, &QAbstractItemModel::dataChanged, this, &MtStageModel::schedule);
+        connect(tiles, &QAbstractItemModel::rowsInserted, this, &MtStageModel::schedule);
+        connect(tiles, &QAbstractItemModel::rowsRemoved, this, &MtStageModel::schedule);
+        connect(tiles, &QAbstractItemModel::rowsMoved, this, &MtStageModel::schedule);
+        connect(tiles, &QObject::destroyed, this, &MtStageModel::schedule);
+    }
+    emit inputChanged();
+    schedule();
+}
+
+void MtStageModel::setStageWidth(qreal v) { put(m_width, v); }
+void MtStageModel::setStageHeight(qreal v) { put(m_height, v); }
+void MtStageModel::setSpeakerView(bool v) { put(m_speakerView, v); }
+void MtStageModel::setHideSelf(bool v) { put(m_hideSelf, v); }
+void MtStageModel::setShareKey(const QString &v) { put(m_shareKey, v); }
+void MtStageModel::setShareMax(bool v) { put(m_shareMax, v); }
+void MtStageModel::setActiveSpeaker(const QString &v) { put(m_activeSpeaker, v); }
+void MtStageModel::setRemoteLayout(int v) { put(m_remoteLayout, v); }
+void MtStageModel::setLayoutFrom(const QString &v) { put(m_layoutFrom, v); }
+void MtStageModel::setGalPage(int v) { put(m_galPage, v); }
+
+void MtStageModel::setTileLayers(QObject *layers)
+{
+    if (m_layers == layers)
+        return;
+    m_layers = layers;
+    emit inputChanged();
+    // A new receiver hears the current layout at once.
+    m_lastSig.reset();
+    schedule();
+}
+
+int MtStageModel::galleryPerPage()
+{
+    return SettingsStore::shared().intValue(kGalleryMax, 25) == 49 ? 49 : 25;
+}
+
+void MtStageModel::schedule()
+{
+    if (m_scheduled)
+        return;
+    m_scheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_scheduled)
+                relayout();
+        },
+        Qt::QueuedConnection);
+}
+
+std::vector<MtStageModel::Entry> MtStageModel::readTiles() const
+{
+    std::vector<Entry> out;
+    QAbstractItemModel *model = m_tiles;
+    if (!model)
+        return out;
+    QHash<QByteArray, int> role;
+    const QHash<int, QByteArray> names = model->roleNames();
+    for (auto it = names.begin(); it != names.end(); ++it)
+        role.insert(it.value(), it.key());
+    const int rows = model->rowCount();
+    out.reserve(size_t(rows));
+    for (int r = 0; r < rows; ++r) {
+        const QModelIndex i = model->index(r, 0);
+        auto get = [&](const char *name) { return model->data(i, role.value(name, -1)); };
+        Entry e;
+        e.tile.id = get("id").toString();
+        e.tile.identity = get("identity").toString();
+        e.tile.isSelf = get("isSelf").toBool();
+        e.tile.isScreen = get("isScreen").toBool();
+        e.tile.hasVideo = get("hasVideo").toBool();
+        const double aspect = get("aspect").toDouble();
+        e.tile.aspect = aspect > 0 ? aspect : 16.0 / 9.0;
+        e.name = get("name").toString();
+        e.micOn = get("micOn").toBool();
+        e.speaking = get("speaking").toBool();
+        e.quality = get("quality").toInt();
+        e.track = get("track").value<QObject *>();
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+void MtStageModel::relayout()
+{
+    m_scheduled = false;
+    const std::vector<Entry> tiles = readTiles();
+    SettingsStore &settings = SettingsStore::shared();
+    MtStageLayout::Input in;
+    for (const Entry &e : tiles)
+        in.tiles.push_back(e.tile);
+    in.size = QSizeF(m_width, m_height);
+    in.speakerView = m_speakerView;
+    in.hideSelf = m_hideSelf;
+    in.hideNonVideo = !settings.boolValue(kShowNonVideo, true);
+    in.shareKey = m_shareKey;
+    in.shareMax = m_shareMax;
+    in.activeSpeaker = m_activeSpeaker;
+    in.selfMayBeSpeaker = settings.boolValue(kSelfActive, false);
+    in.remoteLayout = m_remoteLayout;
+    in.layoutFrom = m_layoutFrom;
+    in.sideBySide = settings.boolValue(kSideBySide, false);
+    in.sideBySideWidth = settings.doubleValue(kSideWidth, 200);
+    in.galPage = m_galPage;
+    in.galPer = galleryPerPage();
+    if (!(m_width > 0 && m_height > 0 && std::isfinite(m_width) && std::isfinite(m_height)))
+        in.size = QSizeF(0, 0);
+
+    m_result = MtStageLayout::compute(in);
+
+    QHash<QString, const Entry *> byId;
+    for (const Entry &e : tiles)
+        byId.insert(e.tile.id, &e);
+    std::vector<Entry> next;
+    next.reserve(m_result.placed.size());
+    for (const MtPlacedTile &p : m_result.placed) {
+        Entry e = *byId.value(p.tile.id);
+        e.frame = p.frame;
+        e.look = p.look;
+        next.push_back(std::move(e));
+    }
+    apply(std::move(next));
+    emit placedChanged();
+
+    // Nothing is reported before the stage has a size: there is no layout to tell yet.
+    if (in.size.isEmpty())
+        return;
+    m_sig = MtStageSig::make(m_result, in.tiles, in.size);
+    if (m_lastSig && *m_lastSig == m_sig)
+        return;
+    m_lastSig = m_sig;
+    ++m_reports;
+    if (auto *layers = qobject_cast<MtTileLayers *>(m_layers.data())) {
+        QSet<QString> ids(m_sig.ids.begin(), m_sig.ids.end());
+        layers->setLayout(std::move(ids), m_sig.boxes);
+        layers->queueReport();
+    }
+    QVariantList boxes;
+    for (const MtTileBox &b : m_sig.boxes)
+        boxes << QVariantMap{{"id", b.id}, {"w", b.w}, {"h", b.h}, {"stage", b.stage}};
+    emit reported(m_sig.ids, boxes, m_sig.pages, m_sig.page);
+}
+
+// Brings the rows to `next` with moves, inserts and removals, so the views of tiles that stay
+// are kept.
+void MtStageModel::apply(std::vector<Entry> next)
+{
+    for (int i = 0; i < int(next.size()); ++i) {
+        const QString &id = next[size_t(i)].tile.id;
+        int at = -1;
+        for (int j = i; j < int(m_rows.size()); ++j) {
+            if (m_rows[size_t(j)].tile.id == id) {
+                at = j;
+                break;
+            }
+        }
+        if (at < 0) {
+            beginInsertRows({}, i, i);
+            m_rows.insert(m_rows.begin() + i, next[size_t(i)]);
+            endInsertRows();
+            continue;
+        }
+        if (at != i) {
+            beginMoveRows({}, at, at, {}, i);
+            Entry moved = std::move(m_rows[size_t(at)]);
+            m_rows.erase(m_rows.begin() + at);
+            m_rows.insert(m_rows.begin() + i, std::move(moved));
+            endMoveRows();
+        }
+        if (!m_rows[size_t(i)].sameView(next[size_t(i)])) {
+            m_rows[size_t(i)] = next[size_t(i)];
+            emit dataChanged(index(i), index(i));
+        }
+    }
+    if (m_rows.size() > next.size()) {
+        beginRemoveRows({}, int(next.size()), int(m_rows.size()) - 1);
+        m_rows.resize(next.size());
+        endRemoveRows();
+    }
+}

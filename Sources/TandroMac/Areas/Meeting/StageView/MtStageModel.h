@@ -1,0 +1,155 @@
+#pragma once
+// The stage's placed tiles for the view: reads the session's tile list (roles id, identity,
+// name, isSelf, isScreen, micOn, hasVideo, speaking, quality, track, aspect), runs the stage
+// layout with the view state and the stage settings, and lists the placed tiles in drawing
+// order. Rows keep their identity by tile id, so a tile's view (and its video) survives a new
+// layout. When the layout's signature changes it hands the remote camera boxes to the layer
+// requests and reports the gallery page.
+
+#include "MtStageLayout.h"
+#include "MtStageSig.h"
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QQmlEngine>
+
+class MtTileLayers;
+
+class MtStageModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QAbstractItemModel *tiles READ tiles WRITE setTiles NOTIFY inputChanged)
+    Q_PROPERTY(qreal stageWidth MEMBER m_width WRITE setStageWidth NOTIFY inputChanged)
+    Q_PROPERTY(qreal stageHeight MEMBER m_height WRITE setStageHeight NOTIFY inputChanged)
+    Q_PROPERTY(bool speakerView MEMBER m_speakerView WRITE setSpeakerView NOTIFY inputChanged)
+    Q_PROPERTY(bool hideSelf MEMBER m_hideSelf WRITE setHideSelf NOTIFY inputChanged)
+    Q_PROPERTY(QString shareKey MEMBER m_shareKey WRITE setShareKey NOTIFY inputChanged)
+    Q_PROPERTY(bool shareMax MEMBER m_shareMax WRITE setShareMax NOTIFY inputChanged)
+    Q_PROPERTY(QString activeSpeaker MEMBER m_activeSpeaker WRITE setActiveSpeaker NOTIFY inputChanged)
+    Q_PROPERTY(int remoteLayout MEMBER m_remoteLayout WRITE setRemoteLayout NOTIFY inputChanged)
+    Q_PROPERTY(QString layoutFrom MEMBER m_layoutFrom WRITE setLayoutFrom NOTIFY inputChanged)
+    Q_PROPERTY(int galPage MEMBER m_galPage WRITE setGalPage NOTIFY inputChanged)
+    // The meeting's layer requests (an MtTileLayers); none leaves the reports to the signal.
+    Q_PROPERTY(QObject *tileLayers READ tileLayers WRITE setTileLayers NOTIFY inputChanged)
+
+    Q_PROPERTY(int moreCount READ moreCount NOTIFY placedChanged)
+    Q_PROPERTY(QRectF moreFrame READ moreFrame NOTIFY placedChanged)
+    Q_PROPERTY(qreal handleY READ handleY NOTIFY placedChanged)
+    Q_PROPERTY(int pages READ pages NOTIFY placedChanged)
+    Q_PROPERTY(int page READ page NOTIFY placedChanged)
+    Q_PROPERTY(int reports READ reports NOTIFY reported)
+
+public:
+    enum Role {
+        TileIdRole = Qt::UserRole + 1,
+        IdentityRole,
+        NameRole,
+        IsSelfRole,
+        IsScreenRole,
+        MicOnRole,
+        HasVideoRole,
+        SpeakingRole,
+        QualityRole,
+        TrackRole,
+        AspectRole,
+        FrameXRole,
+        FrameYRole,
+        FrameWRole,
+        FrameHRole,
+        BoxedRole,
+        AvatarSideRole,
+        CircleRole,
+        ChipMarginRole,
+        FitRole,
+    };
+
+    struct Entry
+    {
+        MtStageTile tile;
+        QString name;
+        bool micOn = false;
+        bool speaking = false;
+        int quality = 0;
+        QPointer<QObject> track;
+        QRectF frame;
+        MtTileLook look;
+
+        bool sameView(const Entry &o) const;
+    };
+
+    explicit MtStageModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    QAbstractItemModel *tiles() const { return m_tiles; }
+    void setTiles(QAbstractItemModel *tiles);
+    void setStageWidth(qreal v);
+    void setStageHeight(qreal v);
+    void setSpeakerView(bool v);
+    void setHideSelf(bool v);
+    void setShareKey(const QString &v);
+    void setShareMax(bool v);
+    void setActiveSpeaker(const QString &v);
+    void setRemoteLayout(int v);
+    void setLayoutFrom(const QString &v);
+    void setGalPage(int v);
+    QObject *tileLayers() const { return m_layers; }
+    void setTileLayers(QObject *layers);
+
+    int moreCount() const { return m_result.more ? m_result.more->count : 0; }
+    QRectF moreFrame() const { return m_result.more ? m_result.more->frame : QRectF(); }
+    qreal handleY() const { return m_result.handleY.value_or(-1); }
+    int pages() const { return m_result.pages; }
+    int page() const { return m_result.page; }
+    int reports() const { return m_reports; }
+    const MtStageSig &signature() const { return m_sig; }
+    const std::vector<Entry> &entries() const { return m_rows; }
+
+    // Lays out now instead of on the next turn of the event loop.
+    Q_INVOKABLE void relayout();
+    // Tiles per gallery page from the setting meetings.galleryMax: 49 only for exactly 49.
+    static int galleryPerPage();
+
+signals:
+    void inputChanged();
+    void placedChanged();
+    // The signature changed (and on the first layout): ids of every tile, the remote camera
+    // boxes as {id, w, h, stage}, and the gallery pages.
+    void reported(const QStringList &ids, const QVariantList &boxes, int pages, int page);
+
+private:
+    void schedule();
+    std::vector<Entry> readTiles() const;
+    void apply(std::vector<Entry> next);
+    template <typename T> void put(T &field, const T &value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        emit inputChanged();
+        schedule();
+    }
+
+    QPointer<QAbstractItemModel> m_tiles;
+    QPointer<QObject> m_layers;
+    qreal m_width = 0;
+    qreal m_height = 0;
+    bool m_speakerView = false;
+    bool m_hideSelf = false;
+    QString m_shareKey;
+    bool m_shareMax = false;
+    QString m_activeSpeaker;
+    int m_remoteLayout = 0;
+    QString m_layoutFrom;
+    int m_galPage = 0;
+
+    bool m_scheduled = false;
+    std::vector<Entry> m_rows;
+    MtStageLayout::Result m_result;
+    std::optional<MtStageSig> m_lastSig;
+    MtStageSig m_sig;
+    int m_reports = 0;
+};

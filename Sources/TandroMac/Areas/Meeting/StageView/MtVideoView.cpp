@@ -1,0 +1,225 @@
+#include "MtVideoView.h"
+
+#include "MtFrameSink.h"
+#include "VideoTrack.h"
+
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
+
+namespace {
+
+// Holds the image node and the texture it shows; the texture changes every frame.
+class VideoNode final : public QSGNode
+{
+public:
+    explicit VideoNode(QSGImageNode *image)
+        : image(image)
+    {
+        appendChildNode(image);
+    }
+    ~VideoNode() override
+    {
+        // The image node goes before the texture it shows.
+        removeChildNode(image);
+        delete image;
+    }
+
+    void show(std::unique_ptr<QSGTexture> next)
+    {
+        image->setTexture(next.get());
+        texture = std::move(next);
+    }
+
+    QSGImageNode *image;
+    std::unique_ptr<QSGTexture> texture;
+};
+
+} // namespace
+
+MtVideoView::MtVideoView(QQuickItem *parent)
+    : QQuickItem(parent)
+{
+    setFlag(ItemHasContents, true);
+}
+
+MtVideoView::~MtVideoView()
+{
+    detach();
+}
+
+void MtVideoView::setSource(MtVideoSource *source)
+{
+    if (m_source == source)
+        return;
+    if (m_source)
+        disconnect(m_source, nullptr, this, nullptr);
+    m_source = source;
+    if (m_source) {
+        connect(m_source, &MtVideoSource::trackChanged, this, &MtVideoView::reattach);
+        connect(m_source, &QObject::destroyed, this, &MtVideoView::reattach);
+    }
+    reattach();
+    emit sourceChanged();
+}
+
+void MtVideoView::setFill(bool fill)
+{
+    if (m_fill == fill)
+        return;
+    m_fill = fill;
+    update();
+    emit fillChanged();
+}
+
+void MtVideoView::setMirror(bool mirror)
+{
+    if (m_mirror == mirror)
+        return;
+    m_mirror = mirror;
+    update();
+    emit mirrorChanged();
+}
+
+quint64 MtVideoView::framesReceived() const
+{
+    const std::shared_ptr<MtFrameSink> sink = m_sink;
+    return sink ? sink->received() : 0;
+}
+
+void MtVideoView::reattach()
+{
+    std::shared_ptr<tandro::room::VideoTrack> want;
+    if (m_source && window())
+        want = m_source->track();
+    if (want == m_track)
+        return;
+    const bool was = attached();
+    detach();
+    if (want) {
+        m_sink = std::make_shared<MtFrameSink>([this] { frameArrived(); });
+        m_track = std::move(want);
+        m_track->addRenderer(m_sink.get());
+    }
+    if (was != attached())
+        emit attachedChanged();
+}
+
+void MtVideoView::detach()
+{
+    if (m_track) {
+        // Once this returns the track no longer calls the sink (it renders under the same lock).
+        m_track->removeRenderer(m_sink.get());
+        m_track.reset();
+    }
+    if (m_sink) {
+        m_sink.reset();
+        m_clear = true;
+        if (m_frameSize.isValid()) {
+            m_frameSize = QSize();
+            emit frameSizeChanged();
+        }
+        update();
+    }
+}
+
+// Media thread. The item is alive: detach() waits for a frame in flight before it returns.
+void MtVideoView::frameArrived()
+{
+    if (m_updateQueued.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_updateQueued.store(false);
+            update();
+        },
+        Qt::QueuedConnection);
+}
+
+void MtVideoView::place(const QSizeF &picture, const QRectF &box, bool fill, QRectF &target, QRectF &sourceRect)
+{
+    sourceRect = QRectF(QPointF(0, 0), picture);
+    target = box;
+    if (picture.isEmpty() || box.isEmpty())
+        return;
+    const qreal pictureAspect = picture.width() / picture.height();
+    const qreal boxAspect = box.width() / box.height();
+    if (fill) {
+        // Crop the picture to the box's shape, centred.
+        if (pictureAspect > boxAspect) {
+            const qreal w = picture.height() * boxAspect;
+            sourceRect = QRectF((picture.width() - w) / 2, 0, w, picture.height());
+        } else {
+            const qreal h = picture.width() / boxAspect;
+            sourceRect = QRectF(0, (picture.height() - h) / 2, picture.width(), h);
+        }
+    } else if (pictureAspect > boxAspect) {
+        const qreal h = box.width() / pictureAspect;
+        target = QRectF(box.x(), box.y() + (box.height() - h) / 2, box.width(), h);
+    } else {
+        const qreal w = box.height() * pictureAspect;
+        target = QRectF(box.x() + (box.width() - w) / 2, box.y(), w, box.height());
+    }
+}
+
+QSGNode *MtVideoView::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    auto *node = static_cast<VideoNode *>(old);
+    if (m_clear) {
+        m_clear = false;
+        m_seen = 0;
+        m_drawnSize = QSize();
+        delete node;
+        node = nullptr;
+    }
+    QImage picture;
+    const bool fresh = m_sink && m_sink->takeNewer(m_seen, picture);
+    if (!node && !fresh)
+        return nullptr;
+    if (!node) {
+        QSGImageNode *image = window()->createImageNode();
+        image->setFiltering(QSGTexture::Linear);
+        image->setOwnsTexture(false);
+        node = new VideoNode(image);
+    }
+    if (fresh) {
+        std::unique_ptr<QSGTexture> texture(window()->createTextureFromImage(picture, QQuickWindow::TextureIsOpaque));
+        node->show(std::move(texture));
+        m_drawn.fetch_add(1, std::memory_order_relaxed);
+        if (picture.size() != m_drawnSize) {
+            m_drawnSize = picture.size();
+            const QSize size = m_drawnSize;
+            QMetaObject::invokeMethod(
+                this,
+                [this, size] {
+                    if (m_frameSize != size && m_sink) {
+                        m_frameSize = size;
+                        emit frameSizeChanged();
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    QRectF target;
+    QRectF sourceRect;
+    place(QSizeF(m_drawnSize), boundingRect(), m_fill, target, sourceRect);
+    node->image->setRect(target);
+    node->image->setSourceRect(sourceRect);
+    node->image->setTextureCoordinatesTransform(m_mirror ? QSGImageNode::MirrorHorizontally
+                                                         : QSGImageNode::NoTransform);
+    return node;
+}
+
+void MtVideoView::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    if (change == ItemSceneChange)
+        QMetaObject::invokeMethod(this, &MtVideoView::reattach, Qt::QueuedConnection);
+    QQuickItem::itemChange(change, value);
+}
+
+void MtVideoView::releaseResources()
+{
+    m_seen = 0;
+    QQuickItem::releaseResources();
+}

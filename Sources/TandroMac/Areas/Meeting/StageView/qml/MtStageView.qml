@@ -1,0 +1,169 @@
+import QtQuick
+import QtQuick.Controls
+import Tandro.ShellKit
+import Tandro.MeetingStage
+
+// The stage: lays the session's tiles out (speaker view, gallery or a share layout), draws
+// them with the "+N" box and the strip handle, and reports a new layout to the layer requests
+// and the gallery paging. It writes nothing itself; the answers go out as signals.
+Item {
+    id: stage
+
+    // The session's tile list (roles id, identity, name, isSelf, isScreen, micOn, hasVideo,
+    // speaking, quality, track, aspect).
+    property var tiles: null
+    property bool speakerView: false
+    property bool hideSelf: false
+    property string shareKey
+    property bool shareMax: false
+    property string activeSpeaker
+    property int remoteLayout: 0
+    property string layoutFrom
+    property int galPage: 0
+    property bool mirror: true
+    property bool isSample: false
+    property bool namesVisible: false
+    property string hoverTile
+    property var badges: ({})
+    property var dimmed: []
+    property string selfAvatarUrl
+    property bool animateEmojis: true
+    // viewGeom(tile, size) of the shown share: its zoom and pan.
+    property real shareZoom: 1
+    property point sharePan: Qt.point(0, 0)
+    // The colour behind the stage, for the tiles' rounded video corners.
+    property color stageInk: Qt.rgba(26 / 255, 26 / 255, 28 / 255, 1)
+    // The meeting's MtTileLayers, told of every new layout.
+    property alias tileLayers: placed.tileLayers
+    readonly property alias placed: placed
+
+    // x.hoverTile: the tile under the pointer, or "" when it left.
+    signal hoverRequested(string tileId)
+    // A double-click on the shown share.
+    signal shareMaxToggled()
+    // The "+N" box: switch to the gallery.
+    signal galleryRequested()
+    // A new layout signature: xe.layoutIds, xe.boxes and galNote(pages, page).
+    signal reported(var ids, var boxes, int pages, int page)
+
+    MtStageModel {
+        id: placed
+        tiles: stage.tiles
+        stageWidth: stage.width
+        stageHeight: stage.height
+        speakerView: stage.speakerView
+        hideSelf: stage.hideSelf
+        shareKey: stage.shareKey
+        shareMax: stage.shareMax
+        activeSpeaker: stage.activeSpeaker
+        remoteLayout: stage.remoteLayout
+        layoutFrom: stage.layoutFrom
+        galPage: stage.galPage
+        onReported: (ids, boxes, pages, page) => stage.reported(ids, boxes, pages, page)
+    }
+
+    Repeater {
+        model: placed
+
+        MtTileView {
+            required property int index
+            required property string tileId
+            required property string identity
+            required property var model
+
+            z: index
+            x: model.frameX
+            y: model.frameY
+            width: model.frameW
+            height: model.frameH
+            objectName: "tile:" + tileId
+            name: model.name
+            isSelf: model.isSelf
+            isScreen: model.isScreen
+            micOn: model.micOn
+            hasVideo: model.hasVideo
+            speaking: model.speaking
+            quality: model.quality
+            track: model.track
+            boxed: model.boxed
+            avatarSide: model.avatarSide
+            circle: model.circle
+            chipMargin: model.chipMargin
+            fit: model.fit
+            mirrorSelf: stage.mirror
+            selfAvatarUrl: stage.selfAvatarUrl
+            showName: stage.namesVisible || stage.hoverTile === tileId
+            dimmed: stage.dimmed.indexOf(tileId) >= 0
+            badge: stage.badges[tileId] ?? null
+            animateEmojis: stage.animateEmojis
+            stageInk: stage.stageInk
+            zoom: shownShare ? stage.shareZoom : 1
+            pan: shownShare ? stage.sharePan : Qt.point(0, 0)
+
+            readonly property bool shownShare: model.isScreen && tileId === stage.shareKey && !stage.isSample
+
+            onHovered: inside => {
+                if (stage.namesVisible)
+                    return;
+                if (inside)
+                    stage.hoverRequested(tileId);
+                else if (stage.hoverTile === tileId)
+                    stage.hoverRequested("");
+            }
+            onDoubleClicked: {
+                if (tileId === stage.shareKey)
+                    stage.shareMaxToggled();
+            }
+        }
+    }
+
+    MouseArea {
+        id: more
+        objectName: "moreBox"
+        z: 1000
+        visible: placed.moreCount > 0
+        x: placed.moreFrame.x
+        y: placed.moreFrame.y
+        width: placed.moreFrame.width
+        height: placed.moreFrame.height
+        hoverEnabled: true
+        onClicked: stage.galleryRequested()
+        ToolTip.text: "Switch to Gallery view"
+        ToolTip.visible: containsMouse
+        ToolTip.delay: 600
+
+        Accessible.role: Accessible.Button
+        Accessible.name: "Switch to Gallery view"
+        Accessible.onPressAction: stage.galleryRequested()
+
+        Rectangle {
+            anchors.fill: parent
+            radius: 10
+            color: Qt.rgba(45 / 255, 45 / 255, 45 / 255, 1)
+            Rectangle {
+                anchors.fill: parent
+                radius: parent.radius
+                color: "white"
+                opacity: more.pressed ? 0.18 : more.containsMouse ? 0.12 : 0
+            }
+        }
+        Text {
+            anchors.centerIn: parent
+            text: "+" + placed.moreCount
+            color: "white"
+            font: TdxTheme.font(16, Font.DemiBold)
+        }
+    }
+
+    Rectangle {
+        objectName: "stripHandle"
+        z: 1001
+        visible: placed.handleY >= 0
+        width: 40
+        height: 3
+        radius: 1.5
+        x: (stage.width - width) / 2
+        y: placed.handleY
+        color: Qt.rgba(92 / 255, 94 / 255, 98 / 255, 1)
+    }
+}

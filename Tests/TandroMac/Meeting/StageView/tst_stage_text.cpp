@@ -1,0 +1,347 @@
+#include "MtStageSig.h"
+#include "MtStageText.h"
+#include "MtStatusCard.h"
+#include "MtTileBadges.h"
+#include "MtVideoView.h"
+#include "MtNv12.h"
+
+#include "TestEnv.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+// The stage views' texts and decisions: spoken names, initials, bars, photo addresses, the
+// overlays' captions, the status card, the cards' values, reactions on tiles, the layout
+// signature and where a picture goes in its tile.
+class TestStageText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void spokenName_data()
+    {
+        QTest::addColumn<bool>("isScreen");
+        QTest::addColumn<bool>("micOn");
+        QTest::addColumn<bool>("hasVideo");
+        QTest::addColumn<bool>("speaking");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("all on") << false << true << true << false << "Ada";
+        QTest::newRow("muted speaking") << false << false << true << true << "Ada, muted, speaking";
+        QTest::newRow("video off") << false << true << false << false << "Ada, video off";
+        QTest::newRow("screen never muted") << true << false << false << true << "Ada, speaking";
+    }
+    void spokenName()
+    {
+        QFETCH(bool, isScreen);
+        QFETCH(bool, micOn);
+        QFETCH(bool, hasVideo);
+        QFETCH(bool, speaking);
+        QFETCH(QString, spoken);
+        QCOMPARE(MtStageText::spokenName(QStringLiteral("Ada"), isScreen, micOn, hasVideo, speaking), spoken);
+    }
+
+    void initials_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("initials");
+        QTest::newRow("three words") << "ada byron lovelace" << "AB";
+        QTest::newRow("extra spaces") << "  grace   hopper " << "GH";
+        QTest::newRow("one word") << "linus" << "L";
+        QTest::newRow("empty") << "" << "?";
+        QTest::newRow("blanks") << "   " << "?";
+    }
+    void initials()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, initials);
+        QCOMPARE(MtStageText::initials(name), initials);
+    }
+
+    void bars_data()
+    {
+        QTest::addColumn<int>("quality");
+        QTest::addColumn<QList<QColor>>("colours");
+        const QColor faint = QColor::fromRgbF(1, 1, 1, 0.3f);
+        const QColor amber(0xF5, 0xB4, 0x00);
+        QTest::newRow("2: two amber, one faint") << 2 << QList<QColor>{amber, amber, faint};
+        QTest::newRow("3: green") << 3 << QList<QColor>{QColor(0x2E, 0xCC, 0x71), QColor(0x2E, 0xCC, 0x71),
+                                                        QColor(0x2E, 0xCC, 0x71)};
+        QTest::newRow("1: red") << 1 << QList<QColor>{QColor(0xFF, 0x3B, 0x4E), faint, faint};
+    }
+    void bars()
+    {
+        QFETCH(int, quality);
+        QFETCH(QList<QColor>, colours);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(MtStageText::barColor(i, quality).rgba(), colours[i].rgba());
+    }
+
+    void absoluteUrl_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("relative, no slash") << "files/me.png" << "https://api.tandro.test:8443/v1" << "https://api.tandro.test/files/me.png";
+        QTest::newRow("relative, slash") << "/me.png" << "http://127.0.0.1:9000/api" << "http://127.0.0.1/me.png";
+        QTest::newRow("absolute passes") << "https://cdn.test/a.png" << "http://x.test" << "https://cdn.test/a.png";
+        QTest::newRow("empty") << "" << "https://x.test" << "";
+        QTest::newRow("base without host") << "a.png" << "nonsense" << "";
+    }
+    void absoluteUrl()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, base);
+        QFETCH(QString, expected);
+        QCOMPARE(MtStageText::absoluteUrl(url, base), expected);
+    }
+
+    void overlays_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("waiters");
+        QTest::addColumn<QString>("letter");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("one waiter") << "ben" << 1 << "B" << "has entered the waiting room";
+        QTest::newRow("three waiters") << "zoë" << 3 << "Z" << "and 2 more are waiting";
+        QTest::newRow("accented lower case") << QString::fromUtf8("élodie") << 1 << QString::fromUtf8("É") << "has entered the waiting room";
+        // e + combining acute: the whole first character, both code points.
+        QTest::newRow("combining") << QString::fromUtf8("e\u0301mile") << 2 << QString::fromUtf8("E\u0301") << "and 1 more are waiting";
+        QTest::newRow("empty name") << "" << 1 << "" << "has entered the waiting room";
+    }
+    void overlays()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, waiters);
+        QFETCH(QString, letter);
+        QFETCH(QString, caption);
+        QCOMPARE(MtStageText::waiterLetter(name), letter);
+        QCOMPARE(MtStageText::waiterCaption(waiters), caption);
+    }
+
+    void noticeMarks()
+    {
+        QCOMPARE(MtStageText::noticeSymbol(0), QStringLiteral("checkmark"));
+        QCOMPARE(MtStageText::noticeSymbol(2), QStringLiteral("exclamationmark"));
+        QCOMPARE(MtStageText::noticeSymbol(7), QStringLiteral("info")); // out of range: information
+        QCOMPARE(MtStageText::noticeFill(2), QColor(229, 72, 77));
+        QCOMPARE(MtStageText::noticeFill(1), QColor(74, 53, 255));
+    }
+
+    void statusCard_data()
+    {
+        QTest::addColumn<int>("card");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<int>("secondsLeft");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("countdown");
+        QTest::addColumn<bool>("secondary");
+        const int ended = int(MtStatusCard::MeetingEnded), left = int(MtStatusCard::YouLeft);
+        QTest::newRow("ended 3") << ended << true << 3 << "OK (3)" << "" << false;
+        QTest::newRow("ended 0 reads 1") << ended << true << 0 << "OK (1)" << "" << false;
+        QTest::newRow("ended negative reads 1") << ended << true << -4 << "OK (1)" << "" << false;
+        QTest::newRow("left signed in") << left << true << 2 << "Go home" << "This message will close in 2s" << false;
+        QTest::newRow("left guest") << left << false << 1 << "Sign in" << "This message will close in 1s" << true;
+        QTest::newRow("left negative") << left << true << -1 << "Go home" << "This message will close in 0s" << false;
+        QTest::newRow("sharing ignores seconds") << int(MtStatusCard::SomeoneSharing) << true << 5 << "OK" << "" << false;
+        QTest::newRow("lost") << int(MtStatusCard::ConnectionLost) << false << 3 << "Go home" << "" << false;
+    }
+    void statusCard()
+    {
+        QFETCH(int, card);
+        QFETCH(bool, signedIn);
+        QFETCH(int, secondsLeft);
+        QFETCH(QString, button);
+        QFETCH(QString, countdown);
+        QFETCH(bool, secondary);
+        QCOMPARE(MtStageText::statusButton(card, signedIn, secondsLeft), button);
+        QCOMPARE(MtStageText::statusCountdown(card, secondsLeft), countdown);
+        QCOMPARE(MtStageText::statusSecondary(card, signedIn), secondary);
+        QVERIFY(!MtStageText::statusTitle(card).isEmpty());
+    }
+
+    void guestBody()
+    {
+        const int left = int(MtStatusCard::YouLeft);
+        QCOMPARE(MtStageText::statusBody(left, true), QStringLiteral("Thank you for joining."));
+        QCOMPARE(MtStageText::statusBody(left, false),
+                 QStringLiteral("Sign in to keep chatting with the people you met and to see your meetings."));
+    }
+
+    void cards_data()
+    {
+        QTest::addColumn<bool>("wanted");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<int>("lock");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("lock 1") << true << true << 1 << "1234 5678 9012 3456" << true;
+        QTest::newRow("lock 2, recording holds the key too") << true << true << 2 << "1234 5678 9012 3456" << true;
+        QTest::newRow("lock 0") << true << true << 0 << "1234 5678 9012 3456" << false;
+        QTest::newRow("lock 3") << true << true << 3 << "1234 5678 9012 3456" << false;
+        QTest::newRow("no code") << true << true << 1 << "" << false;
+        QTest::newRow("not running") << true << false << 1 << "1234" << false;
+    }
+    void cards()
+    {
+        QFETCH(bool, wanted);
+        QFETCH(bool, running);
+        QFETCH(int, lock);
+        QFETCH(QString, code);
+        QFETCH(bool, shown);
+        QCOMPARE(MtStageText::codeShown(wanted, running, lock, code), shown);
+    }
+
+    void cardValues()
+    {
+        QCOMPARE(MtStageText::meetingId(QStringLiteral("1234567890")), QStringLiteral("123 456 7890"));
+        QCOMPARE(MtStageText::meetingId(QStringLiteral("12345")), QStringLiteral("12345"));
+        QCOMPARE(MtStageText::meetingId(QStringLiteral("12345678901")), QStringLiteral("12345678901"));
+        QCOMPARE(MtStageText::passcodeValue(QString()), QStringLiteral("Not known on this device"));
+        QCOMPARE(MtStageText::passcodeValue(QStringLiteral("x1")), QStringLiteral("Required"));
+        QCOMPARE(MtStageText::hostValue(false, QStringLiteral("Ada")), QString::fromUtf8("\u2014"));
+        QCOMPARE(MtStageText::hostValue(true, QStringLiteral("Ada")), QStringLiteral("Ada"));
+        QCOMPARE(MtStageText::toggleReason(QString()), QStringLiteral("Managed by your organization"));
+    }
+
+    void reactionPlace_data()
+    {
+        QTest::addColumn<QString>("tileId");
+        QTest::addColumn<bool>("hideSelf");
+        QTest::addColumn<bool>("alone");
+        QTest::addColumn<bool>("shareMax");
+        QTest::addColumn<bool>("dual");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("placed remote") << "bob" << false << false << false << false << true;
+        QTest::newRow("other page (no box)") << "carl" << false << false << false << false << false;
+        QTest::newRow("no tile") << "zed" << false << false << false << false << false;
+        QTest::newRow("screen tile") << "bob|screen" << false << false << false << false << false;
+        QTest::newRow("self") << "__self__" << false << false << false << false << true;
+        QTest::newRow("self hidden among others") << "__self__" << true << false << false << false << false;
+        QTest::newRow("self hidden but alone") << "__self__" << true << true << false << false << true;
+        QTest::newRow("maximised share") << "bob" << false << false << true << false << false;
+        QTest::newRow("share in its own window") << "bob" << false << false << true << true << true;
+    }
+    void reactionPlace()
+    {
+        QFETCH(QString, tileId);
+        QFETCH(bool, hideSelf);
+        QFETCH(bool, alone);
+        QFETCH(bool, shareMax);
+        QFETCH(bool, dual);
+        QFETCH(bool, shown);
+        MtTileBadges::Where where;
+        where.tiles = {{"__self__", "me", true, false, true, 16.0 / 9}};
+        if (!alone)
+            where.tiles.insert(where.tiles.end(), {{"bob", "bob", false, false, true, 16.0 / 9},
+                                                   {"carl", "carl", false, false, true, 16.0 / 9},
+                                                   {"bob|screen", "bob", false, true, true, 16.0 / 9}});
+        where.hideSelf = hideSelf;
+        where.shareKey = shareMax ? QStringLiteral("bob|screen") : QString();
+        where.dualKey = dual ? QStringLiteral("bob|screen") : QString();
+        where.shareMax = shareMax;
+        where.boxes = {{"bob", 300, 200, false}};
+        QCOMPARE(MtTileBadges::tileShown(tileId, where), shown);
+        // The default setting floats every reaction; outside the room nothing goes on a tile.
+        QVERIFY(!MtTileBadges::onTile(true, true, tileId, where));
+        QVERIFY(!MtTileBadges::onTile(false, false, tileId, where));
+        QCOMPARE(MtTileBadges::onTile(false, true, tileId, where), shown);
+    }
+
+    // A second reaction replaces the first; the first one's removal leaves it alone.
+    void badgeLifetime()
+    {
+        MtTileBadges badges;
+        badges.setLifeMs(200);
+        const int first = badges.put(QStringLiteral("bob"), QStringLiteral("A"));
+        QTest::qWait(100);
+        const int second = badges.put(QStringLiteral("bob"), QStringLiteral("B"));
+        QVERIFY(second > first);
+        QTest::qWait(130); // the first badge's time is up
+        QCOMPARE(badges.badges().value("bob").toMap().value("emoji").toString(), QStringLiteral("B"));
+        QTRY_VERIFY_WITH_TIMEOUT(badges.badges().isEmpty(), 1000);
+    }
+
+    // Moving a tile or resizing it by under half a point keeps the signature; crossing half the
+    // stage's height changes it.
+    void signature()
+    {
+        const std::vector<MtStageTile> tiles{{"__self__", "me", true, false, true, 16.0 / 9},
+                                             {"bob", "bob", false, false, true, 16.0 / 9},
+                                             {"bob|screen", "bob", false, true, true, 16.0 / 9}};
+        auto result = [&](QRectF bobFrame) {
+            MtStageLayout::Result r;
+            r.placed = {{tiles[0], QRectF(0, 0, 160, 90), {}}, {tiles[1], bobFrame, {}}, {tiles[2], QRectF(0, 0, 50, 50), {}}};
+            return MtStageSig::make(r, tiles, QSizeF(800, 600));
+        };
+        const MtStageSig base = result(QRectF(10, 10, 320.2, 180.4));
+        QCOMPARE(base.ids, (QStringList{"__self__", "bob", "bob|screen"}));
+        QCOMPARE(base.boxes.size(), size_t(1)); // neither the own tile nor the screen
+        QCOMPARE(base.boxes[0], (MtTileBox{"bob", 320, 180, false}));
+        QCOMPARE(result(QRectF(200, 40, 319.8, 179.6)), base);
+        const MtStageSig big = result(QRectF(0, 100, 533, 300));
+        QVERIFY(!(big == base));
+        QVERIFY(big.boxes[0].stage);
+    }
+
+    void place_data()
+    {
+        QTest::addColumn<QSizeF>("picture");
+        QTest::addColumn<QRectF>("box");
+        QTest::addColumn<bool>("fill");
+        QTest::addColumn<QRectF>("target");
+        QTest::addColumn<QRectF>("source");
+        QTest::newRow("fit wide in square") << QSizeF(320, 180) << QRectF(0, 0, 100, 100) << false
+                                            << QRectF(0, 21.875, 100, 56.25) << QRectF(0, 0, 320, 180);
+        QTest::newRow("fit tall in wide") << QSizeF(90, 160) << QRectF(0, 0, 320, 160) << false
+                                          << QRectF(115, 0, 90, 160) << QRectF(0, 0, 90, 160);
+        QTest::newRow("fill wide in square crops sides") << QSizeF(320, 180) << QRectF(0, 0, 100, 100) << true
+                                                         << QRectF(0, 0, 100, 100) << QRectF(70, 0, 180, 180);
+        QTest::newRow("fill tall in wide crops top and bottom") << QSizeF(100, 200) << QRectF(0, 0, 200, 100) << true
+                                                                << QRectF(0, 0, 200, 100) << QRectF(0, 75, 100, 50);
+    }
+    void place()
+    {
+        QFETCH(QSizeF, picture);
+        QFETCH(QRectF, box);
+        QFETCH(bool, fill);
+        QFETCH(QRectF, target);
+        QFETCH(QRectF, source);
+        QRectF t, s;
+        MtVideoView::place(picture, box, fill, t, s);
+        QCOMPARE(t, target);
+        QCOMPARE(s, source);
+    }
+
+    void nv12Colours_data()
+    {
+        QTest::addColumn<int>("y");
+        QTest::addColumn<int>("u");
+        QTest::addColumn<int>("v");
+        QTest::addColumn<QColor>("rgb");
+        QTest::newRow("black") << 16 << 128 << 128 << QColor(0, 0, 0);
+        QTest::newRow("white") << 235 << 128 << 128 << QColor(255, 255, 255);
+        QTest::newRow("red") << 81 << 90 << 240 << QColor(255, 0, 0);
+        QTest::newRow("blue") << 41 << 240 << 110 << QColor(0, 0, 255);
+    }
+    void nv12Colours()
+    {
+        QFETCH(int, y);
+        QFETCH(int, u);
+        QFETCH(int, v);
+        QFETCH(QColor, rgb);
+        // A 3 x 2 picture: the odd last column shares its chroma pair.
+        const uint8_t luma[6] = {uint8_t(y), uint8_t(y), uint8_t(y), uint8_t(y), uint8_t(y), uint8_t(y)};
+        const uint8_t chroma[4] = {uint8_t(u), uint8_t(v), uint8_t(u), uint8_t(v)};
+        uint32_t out[6] = {};
+        MtNv12::toBgrx(luma, 3, chroma, 4, 3, 2, reinterpret_cast<uint8_t *>(out), 12);
+        for (uint32_t px : out) {
+            const QColor got = QColor::fromRgb(px);
+            QVERIFY2(std::abs(got.red() - rgb.red()) <= 3 && std::abs(got.green() - rgb.green()) <= 3 &&
+                         std::abs(got.blue() - rgb.blue()) <= 3,
+                     qPrintable(got.name()));
+        }
+    }
+};
+
+TANDRO_TEST_MAIN(TestStageText)
+#include "tst_stage_text.moc"
