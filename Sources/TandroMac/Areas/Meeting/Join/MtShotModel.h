@@ -1,0 +1,35 @@
+#pragma once
+// Screenshot mode's sample meeting for one picture kind: the session that the meeting window's
+// screens show, made once on first use and kept for the model's life.
+
+#include "MeetingSession.h"
+
+#include <QObject>
+#include <QQmlEngine>
+
+#include <memory>
+
+class MtShotModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY sessionChanged)
+    Q_PROPERTY(MeetingSession *session READ session NOTIFY sessionChanged)
+    Q_PROPERTY(MtPrejoin *prejoin READ prejoin NOTIFY sessionChanged)
+
+public:
+    explicit MtShotModel(QObject *parent = nullptr);
+    ~MtShotModel() override;
+
+    QString kind() const { return m_kind; }
+    void setKind(const QString &kind);
+    MeetingSession *session();
+    MtPrejoin *prejoin() { return session()->prejoin(); }
+
+signals:
+    void sessionChanged();
+
+private:
+    QString m_kind = QStringLiteral("meeting");
+    std::unique_ptr<MeetingSession> m_session;
+};
