@@ -78,6 +78,20 @@ const QMap<QString, QString> &screens()
     return map;
 }
 
+// The visible menu row or header with this title.
+QQuickItem *findTitled(QQuickItem *item, const QString &title)
+{
+    if (!item)
+        return nullptr;
+    if (item->isVisible() && item->property("title").toString() == title)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findTitled(child, title))
+            return found;
+    }
+    return nullptr;
+}
+
 QQuickItem *findItem(QQuickItem *item, const QString &name)
 {
     if (!item)
@@ -270,6 +284,123 @@ private slots:
         view->setProperty(camera ? "micMenu" : "camMenu", true);
         QMetaObject::invokeMethod(item(camera ? "micDropdown" : "camDropdown"), "clicked");
         QVERIFY(!view->property(camera ? "camMenu" : "micMenu").toBool());
+    }
+
+    void click(QQuickItem *target)
+    {
+        QVERIFY(target);
+        const QPointF at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, at.toPoint());
+        QTest::qWait(30);
+    }
+
+    QQuickItem *row(const QString &title) const { return findTitled(m_window->contentItem(), title); }
+
+    void audioMenuPicks()
+    {
+        auto s = session(false, true);
+        s->start();
+        QVERIFY(show(QStringLiteral("prejoin"), *s));
+        QQuickItem *view = m_window->contentItem()->childItems().value(0);
+        MtPrejoin *p = s->prejoin();
+        click(item("micDropdown"));
+        QVERIFY(view->property("micMenu").toBool());
+        QVERIFY(row(QStringLiteral("Same as system"))->property("checked").toBool());
+        click(row(QStringLiteral("Desk Microphone")));
+        QCOMPARE(p->micId(), QStringLiteral("mic-1"));
+        QVERIFY(!view->property("micMenu").toBool());
+        QCOMPARE(item("micDropdown")->property("label").toString(), QStringLiteral("Desk Microphone"));
+        // "Same as system" again still picks and closes.
+        click(item("micDropdown"));
+        QVERIFY(row(QStringLiteral("Desk Microphone"))->property("checked").toBool());
+        click(row(QStringLiteral("Same as system")));
+        QCOMPARE(p->micId(), QString());
+        QVERIFY(!view->property("micMenu").toBool());
+        // The settings entry cannot act in this build: it says why and the menu stays.
+        click(item("micDropdown"));
+        QQuickItem *settingsRow = row(QStringLiteral("Audio settings"));
+        QVERIFY(!settingsRow->property("active").toBool());
+        QVERIFY(!settingsRow->property("tip").toString().isEmpty());
+        click(settingsRow);
+        QVERIFY(view->property("micMenu").toBool());
+        // Clicking the same dropdown closes its menu.
+        click(item("micDropdown"));
+        QVERIFY(!view->property("micMenu").toBool());
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
+    void cameraMenuChecks_data()
+    {
+        QTest::addColumn<QString>("camId");
+        QTest::addColumn<bool>("noCameras");
+        QTest::addColumn<bool>("firstChecked");
+        QTest::newRow("none chosen: the first camera") << QString() << false << true;
+        QTest::newRow("the chosen camera is gone") << QStringLiteral("gone") << false << false;
+        QTest::newRow("no camera attached") << QString() << true << false;
+    }
+
+    void cameraMenuChecks()
+    {
+        QFETCH(QString, camId);
+        QFETCH(bool, noCameras);
+        QFETCH(bool, firstChecked);
+        w->devices.cameraList.push_back({QStringLiteral("cam-2"), QStringLiteral("Doc Camera")});
+        if (noCameras)
+            w->devices.cameraList.clear();
+        SettingsStore::shared().set(QStringLiteral("camera"), QJsonValue(camId));
+        auto s = session(false, true);
+        s->start();
+        QVERIFY(show(QStringLiteral("prejoin"), *s));
+        QQuickItem *view = m_window->contentItem()->childItems().value(0);
+        click(item("camDropdown"));
+        QVERIFY(view->property("camMenu").toBool());
+        QCOMPARE(row(QStringLiteral("No camera found")) != nullptr, noCameras);
+        if (!noCameras) {
+            QCOMPARE(row(QStringLiteral("Desk Camera"))->property("checked").toBool(), firstChecked);
+            QVERIFY(!row(QStringLiteral("Doc Camera"))->property("checked").toBool());
+        }
+        // The effect entries need the effects engine; choosing one keeps the menu open.
+        QQuickItem *blur = row(QStringLiteral("Blur my background"));
+        QVERIFY(!blur->property("active").toBool());
+        click(blur);
+        QVERIFY(view->property("camMenu").toBool());
+        QVERIFY(!blur->property("checked").toBool());
+        if (!noCameras) {
+            click(row(QStringLiteral("Doc Camera")));
+            QCOMPARE(s->prejoin()->camId(), QStringLiteral("cam-2"));
+            QVERIFY(!view->property("camMenu").toBool());
+        }
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+        SettingsStore::shared().remove(QStringLiteral("camera"));
+    }
+
+    void shotPreview_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("phase");
+        QTest::newRow("prejoin") << "prejoin" << int(Kind::Prejoin);
+        QTest::newRow("waiting") << "waiting" << int(Kind::Waiting);
+        QTest::newRow("meetingchat") << "meetingchat" << int(Kind::Room);
+    }
+
+    // The sample is made for the declared kind, never for the default one.
+    void shotPreview()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, phase);
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData("import Tandro.Meeting.Join\nMtShotPreview { kind: '" + kind.toUtf8() + "' }",
+                          QUrl(QStringLiteral("qrc:/shot.qml")));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        std::unique_ptr<QObject> shot(component.create());
+        QVERIFY(shot);
+        auto *s = qvariant_cast<MeetingSession *>(shot->property("session"));
+        QVERIFY(s);
+        QCOMPARE(int(s->mtPhase().kind), phase);
+        QVERIFY(s->isSample());
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
 
     void nameFieldCuts()

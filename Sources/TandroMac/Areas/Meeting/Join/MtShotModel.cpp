@@ -16,8 +16,22 @@ void MtShotModel::setKind(const QString &kind)
     emit sessionChanged();
 }
 
+void MtShotModel::componentComplete()
+{
+    m_declaring = false;
+    emit sessionChanged();
+}
+
+MtPrejoin *MtShotModel::prejoin()
+{
+    MeetingSession *s = session();
+    return s ? s->prejoin() : nullptr;
+}
+
 MeetingSession *MtShotModel::session()
 {
+    if (m_declaring)
+        return nullptr;
     if (!m_session)
         m_session = MeetingSession::sample(m_kind);
     return m_session.get();
