@@ -5,6 +5,7 @@
 
 #include "MtPrejoin.h"
 #include "MtSample.h"
+#include "MtVideoFx.h"
 
 #include "ServiceMeetingJoin.h"
 
@@ -133,6 +134,8 @@ private slots:
         settle();
         QVERIFY(p->previewLive());
         QVERIFY(w->devices.camera && w->devices.camera->running());
+        // Its frames pass the camera frame processor, as the room's camera will.
+        QCOMPARE(p->previewTrack()->capturer().processor(), &MtVideoFx::shared());
         QCOMPARE(p->source()->track(), std::static_pointer_cast<tandro::room::VideoTrack>(p->previewTrack()));
         QVERIFY(p->previewTrack()->dimensions().isEmpty());
         w->devices.camera->pushFrame(90, 1);
