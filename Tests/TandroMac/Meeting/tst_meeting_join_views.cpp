@@ -10,11 +10,13 @@
 
 #include "AppState.h"
 #include "SettingsStore.h"
+#include "fake/FakeAppearance.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <QQmlEngineExtensionPlugin>
@@ -112,6 +114,7 @@ class TstMeetingJoinViews : public QObject
     Q_OBJECT
 
     std::unique_ptr<MeetingWorld> w;
+    FakeAppearance *m_appearance = nullptr;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;
 
@@ -174,6 +177,13 @@ class TstMeetingJoinViews : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        auto appearance = std::make_unique<FakeAppearance>();
+        m_appearance = appearance.get();
+        Appearance::install(std::move(appearance));
+    }
+
     void init()
     {
         w = std::make_unique<MeetingWorld>();
@@ -216,10 +226,23 @@ private slots:
             SettingsStore::shared().remove(QStringLiteral("general.colorMode"));
         else
             SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue(mode));
-        if (mode != QLatin1String("system")) {
-            QCOMPARE(MtMode::isDark(), dark);
-            QCOMPARE(MtMode::pick(0xF7F7FA, 0x1A1A1A), dark ? QColor(26, 26, 26) : QColor(247, 247, 250));
-        }
+        m_appearance->dark = systemDark;
+        QCOMPARE(MtMode::isDark(), dark);
+        QCOMPARE(MtMode::pick(0xF7F7FA, 0x1A1A1A), dark ? QColor(26, 26, 26) : QColor(247, 247, 250));
+    }
+
+    // The join screens redraw when the desktop switches while they follow it.
+    void modeFollowsTheDesktop()
+    {
+        SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue(QStringLiteral("system")));
+        MtMode mode;
+        QSignalSpy changed(&mode, &MtMode::changed);
+        m_appearance->change(true);
+        QVERIFY(MtMode::isDark());
+        QVERIFY(!changed.isEmpty());
+        m_appearance->change(false);
+        QVERIFY(!MtMode::isDark());
+        QCOMPARE(changed.size(), 2);
     }
 
     void load_data()

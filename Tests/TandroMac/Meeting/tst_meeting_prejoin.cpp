@@ -13,6 +13,7 @@
 #include "LocalVideoTrack.h"
 #include "SettingsStore.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBoundaryFinder>
 
@@ -142,6 +143,18 @@ private slots:
         QCOMPARE(p->previewTrack()->dimensions(), (tandro::room::VideoDimensions{1280, 720}));
         w->clock.advance(MtPrejoin::kNoFrameMs);
         QVERIFY(!p->previewNameBack());
+    }
+
+    void mirrorFollowsSettings()
+    {
+        auto s = card(false, true);
+        MtPrejoin *p = s->prejoin();
+        QVERIFY(p->mirror());
+        QSignalSpy changed(p, &MtPrejoin::changed);
+        settings().set(QStringLiteral("video.mirror"), QJsonValue(false));
+        QTRY_VERIFY(!changed.isEmpty());
+        QVERIFY(!p->mirror());
+        settings().remove(QStringLiteral("video.mirror"));
     }
 
     void previewWithoutFrame()
