@@ -24,7 +24,7 @@
 namespace tandro::room {
 class AudioDeviceManager;
 class MediaDevices;
-} // namespace tandro::room
+}
 
 class MtRoomEvents;
 class MtRoomFactory;
