@@ -426,6 +426,27 @@ private slots:
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
 
+    // Return joins only while Join is enabled; Escape closes the card, also while the join is out.
+    void cardKeys()
+    {
+        auto s = session(false, true, kOpenMeeting, QString());
+        s->start();
+        QVERIFY(show(QStringLiteral("prejoin"), *s));
+        MtPrejoin *p = s->prejoin();
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QVERIFY(!p->pjBusy()); // no name yet
+        item("nameField")->forceActiveFocus();
+        typeText(QStringLiteral("Ada"));
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QVERIFY(p->pjBusy());
+        QCOMPARE(s->joinName(), QStringLiteral("Ada"));
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QVERIFY(s->leaving());
+        QTRY_VERIFY(!AppState::shared().route().isMeeting());
+        QVERIFY(!inPhase(*s, Kind::Room));
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
     void nameFieldCuts()
     {
         auto s = session(false, true, kOpenMeeting, QString());
