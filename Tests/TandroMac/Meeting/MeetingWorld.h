@@ -18,6 +18,7 @@
 #include "loopback/LoopbackHub.h"
 #include "loopback/LoopbackRoom.h"
 
+#include "SettingsStore.h"
 #include "TdxPaths.h"
 
 inline const QString kOpenMeeting = QStringLiteral("4817302956"); // hosted by the teacher, no passcode
@@ -41,6 +42,8 @@ struct MeetingWorld
     {
         if (!shell.start())
             return false;
+        // Sessions join straight away; the pre-join card's tests turn it back on.
+        SettingsStore::shared().set(QStringLiteral("showPreview"), QJsonValue(false));
         TandroService &s = shell.service();
         // The hub learns the service's key pair the way the app does: from the keys file.
         const auto keys = ServiceRoomKeys::ensure(s.db());

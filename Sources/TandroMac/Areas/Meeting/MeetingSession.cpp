@@ -7,6 +7,8 @@
 #include "SettingsStore.h"
 #include "TdxLog.h"
 
+#include "AudioDeviceManager.h"
+#include "MediaDevices.h"
 #include "RoomClient.h"
 
 namespace {
@@ -49,6 +51,7 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
     m_events = new MtRoomEvents(this);
     connect(m_events, &MtRoomEvents::ready, this, &MeetingSession::drainEvents);
     setPhase(shellPhase(m_mtPhase.kind));
+    m_prejoin = new MtPrejoin(*this);
 }
 
 MeetingSession::~MeetingSession()
@@ -82,7 +85,7 @@ void MeetingSession::after(int ms, std::function<void()> work)
 
 void MeetingSession::start()
 {
-    if (m_joinGen != 0)
+    if (m_joinGen != 0 || m_isSample)
         return;
     m_joinGen = 1;
     ShLiveMeeting::setCurrent(this);
@@ -94,8 +97,11 @@ void MeetingSession::start()
                  (signedIn ? QStringLiteral(", signed in") : QStringLiteral(", guest")) + QStringLiteral(", mic ") +
                  (join().micOn ? QStringLiteral("on") : QStringLiteral("off")) + QStringLiteral(", camera ") +
                  (join().camOn ? QStringLiteral("on") : QStringLiteral("off")));
-    // The pre-join card is not part of this window yet: every join goes straight on.
-    beginJoin();
+    // The card shows for a host and for a join that asks for the camera, unless turned off.
+    if (SettingsStore::shared().boolValue(QStringLiteral("showPreview"), true) && (join().asHost || join().camOn))
+        m_prejoin->openPrejoin();
+    else
+        beginJoin();
 }
 
 QString MeetingSession::selfName() const
@@ -114,11 +120,17 @@ QString MeetingSession::selfName() const
 
 void MeetingSession::goHome()
 {
+    m_prejoin->stopPreview();
     if (ShLiveMeeting::current() == this)
         ShLiveMeeting::setCurrent(nullptr);
     MtRun::step(QStringLiteral("leave: back to Home"));
     if (AppState::shared().route().isMeeting())
         AppState::shared().endMeeting();
+}
+
+tandro::room::MediaDevices &MeetingSession::mediaDevices() const
+{
+    return m_deps.audio ? m_deps.audio->devices() : tandro::room::MediaDevices::shared();
 }
 
 void MeetingSession::send(const QString &topic, const QByteArray &payload, bool reliable)

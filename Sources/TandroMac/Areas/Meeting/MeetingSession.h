@@ -7,6 +7,7 @@
 #include "MtClock.h"
 #include "MtNotice.h"
 #include "MtPhase.h"
+#include "MtPrejoin.h"
 #include "MtRoomEvent.h"
 #include "MtRun.h"
 
@@ -22,6 +23,7 @@
 
 namespace tandro::room {
 class AudioDeviceManager;
+class MediaDevices;
 }
 
 class MtRoomEvents;
@@ -79,7 +81,7 @@ public:
     Q_INVOKABLE void cancelJoin() override;
     Q_INVOKABLE void endForAll();
     Q_INVOKABLE void submitPasscode(const QString &typed);
-    void goHome();
+    Q_INVOKABLE void goHome();
 
     // The join.
     void beginJoin();
@@ -234,4 +236,25 @@ private:
     bool m_chatSavedNote = false;
     MtRepeater m_secondTimer;
     int m_clock = 0;
+
+    // ---- Before the room: the pre-join card, the shared camera preview and the sample
+    // meeting of screenshot mode (MtPrejoin.cpp, MeetingSample.cpp). ----
+    Q_PROPERTY(MtPrejoin *prejoin READ prejoin CONSTANT)
+
+public:
+    // The sample meeting for a screenshot kind ("prejoin", "waiting", or a room kind): it never
+    // connects, and nothing in it starts a device.
+    static std::unique_ptr<MeetingSession> sample(const QString &kind, QObject *parent = nullptr);
+    MtPrejoin *prejoin() const { return m_prejoin; }
+    bool isSample() const { return m_isSample; }
+    QString joinName() const { return m_joinName; }
+    MtClock &clock() const { return *m_deps.clock; }
+    tandro::room::MediaDevices &mediaDevices() const;
+    tandro::room::AudioDeviceManager *audioDevices() const { return m_deps.audio; }
+
+private:
+    friend class MtPrejoin;
+    void sampleRoom();
+    MtPrejoin *m_prejoin = nullptr;
+    bool m_isSample = false;
 };

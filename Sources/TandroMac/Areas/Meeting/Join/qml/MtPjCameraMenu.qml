@@ -1,0 +1,67 @@
+import QtQuick
+import Tandro.ShellKit
+import Tandro.Meeting
+import Tandro.Meeting.Join
+
+// The camera and effects menu under the pre-join card's and the waiting room's dropdown. With
+// no camera chosen, the first camera of the list carries the check mark.
+Rectangle {
+    id: menu
+
+    required property MeetingSession session
+    required property MtPrejoin prejoin
+    required property var close
+
+    implicitWidth: Math.max(280, column.implicitWidth)
+    implicitHeight: column.implicitHeight + 12
+    radius: 8
+    color: MtMode.dark ? TdxTheme.rgb(0x2D2D2D) : TdxTheme.rgb(0xFFFFFF)
+
+    Column {
+        id: column
+        y: 6
+        width: parent.width
+
+        MtPjMenuHeader { title: "Select a camera" }
+        MtPjMenuHeader {
+            visible: menu.prejoin.cameras.length === 0
+            title: "No camera found"
+        }
+        Repeater {
+            model: menu.prejoin.cameras
+            MtPjMenuRow {
+                required property var modelData
+                required property int index
+                title: modelData.name
+                checked: modelData.id === menu.prejoin.camId || (menu.prejoin.camId === "" && index === 0)
+                onTriggered: { menu.prejoin.pickCamera(modelData.id); menu.close() }
+            }
+        }
+        MtPjMenuSeparator {}
+        MtPjMenuRow {
+            objectName: "blurRow"
+            title: "Blur my background"
+            checked: menu.prejoin.bgMode === 1
+            active: menu.prejoin.effectsAvailable
+            tip: active ? "" : "Video effects are not available in this version."
+            onTriggered: menu.prejoin.toggleBlur()
+        }
+        MtPjMenuRow {
+            objectName: "frameRow"
+            title: "Auto-frame my video"
+            checked: menu.prejoin.autoFraming
+            active: menu.prejoin.effectsAvailable
+            tip: active ? "" : "Video effects are not available in this version."
+            onTriggered: menu.prejoin.toggleAutoFraming()
+        }
+        MtPjMenuSeparator {}
+        MtPjMenuRow {
+            objectName: "videoSettings"
+            title: "Video & effects settings"
+            checked: false
+            active: menu.prejoin.settingsAvailable
+            tip: active ? "" : "The settings window is not available in this version."
+            onTriggered: { menu.close(); menu.prejoin.openSettings("Video & effects", "") }
+        }
+    }
+}

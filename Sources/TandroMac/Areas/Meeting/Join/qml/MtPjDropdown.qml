@@ -1,0 +1,78 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Templates as T
+import Tandro.ShellKit
+import Tandro.Meeting.Join
+
+// A device dropdown of the pre-join card: icon, label and chevron on a rounded plate; the
+// whole plate takes clicks.
+T.AbstractButton {
+    id: root
+
+    required property string glyph
+    required property string label
+    required property string tip
+    property bool symbolIcon: false
+    property color ink: MtMode.dark ? TdxTheme.rgb(0xD0D0D0) : TdxTheme.rgb(0x4A5058)
+    property color labelInk: MtMode.dark ? TdxTheme.rgb(0xF5F5F5) : TdxTheme.rgb(0x4A5058)
+    property color chevronInk: MtMode.dark ? TdxTheme.rgb(0xD0D0D0) : TdxTheme.rgb(0x333333)
+    property color plate: MtMode.dark ? TdxTheme.rgb(0x262626) : TdxTheme.rgb(0xFFFFFF)
+    property color edge: MtMode.dark ? TdxTheme.rgb(0x4A4A4A) : TdxTheme.rgb(0xDAD4FF)
+
+    implicitHeight: 44
+    padding: 0
+    hoverEnabled: true
+    Accessible.name: tip
+    ToolTip.text: tip
+    ToolTip.visible: hovered
+    ToolTip.delay: 600
+    containmentMask: back
+
+    background: ShRoundFill {
+        id: back
+        radius: 14
+        color: root.plate
+        edge: root.edge
+        edgeWidth: 1.5
+    }
+    contentItem: Item {
+        Row {
+            anchors.fill: parent
+            anchors.leftMargin: 14
+            anchors.rightMargin: 14
+            spacing: 8.5
+
+            MtLineIcon {
+                visible: !root.symbolIcon
+                anchors.verticalCenter: parent.verticalCenter
+                pathData: root.glyph
+                color: root.ink
+                lineWidth: 1.8
+                size: 14
+            }
+            ShSymbol {
+                visible: root.symbolIcon
+                anchors.verticalCenter: parent.verticalCenter
+                name: root.glyph
+                size: 12.5
+                color: root.ink
+            }
+            Text {
+                objectName: "dropdownLabel"
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - 14 - 8.5 * 2 - chevron.width
+                text: root.label
+                elide: Text.ElideRight
+                font: TdxTheme.font(13)
+                color: root.labelInk
+            }
+            ShSymbol {
+                id: chevron
+                anchors.verticalCenter: parent.verticalCenter
+                name: "chevron.down"
+                size: 10
+                color: root.chevronInk
+            }
+        }
+    }
+}

@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Templates as T
+import Tandro.ShellKit
+
+// A round switch over the camera picture: a dark circle with a line icon (or a symbol), struck
+// through in red while off.
+T.AbstractButton {
+    id: root
+
+    required property string glyph
+    required property bool off
+    required property string tip
+    property bool symbolIcon: false
+    property real diameter: 44
+    property real iconSize: 20
+    property real barWidth: 26
+    property real barHeight: 2.5
+
+    implicitWidth: diameter
+    implicitHeight: diameter
+    padding: 0
+    hoverEnabled: true
+    Accessible.name: tip
+    ToolTip.text: tip
+    ToolTip.visible: hovered
+    ToolTip.delay: 600
+    containmentMask: plate
+    // The meeting bars' look: a white wash while pressed or hovered, dimmed while disabled.
+    opacity: enabled ? 1 : 0.4
+
+    background: Item {
+        ShRoundFill {
+            id: plate
+            anchors.fill: parent
+            radius: root.diameter / 2
+            color: TdxTheme.rgb(0x26262B)
+        }
+        ShRoundFill {
+            anchors.fill: parent
+            radius: root.diameter / 2
+            color: "white"
+            opacity: root.pressed ? 0.18 : root.hovered ? 0.12 : 0
+        }
+    }
+    contentItem: Item {
+        MtLineIcon {
+            visible: !root.symbolIcon
+            anchors.centerIn: parent
+            pathData: root.glyph
+            color: "white"
+            lineWidth: 1.8
+            size: root.iconSize
+        }
+        ShSymbol {
+            visible: root.symbolIcon
+            anchors.centerIn: parent
+            name: root.glyph
+            size: root.iconSize
+            color: "white"
+        }
+        Rectangle {
+            visible: root.off
+            anchors.centerIn: parent
+            width: root.barWidth
+            height: root.barHeight
+            radius: 1
+            rotation: -40
+            color: TdxTheme.rgb(0xFF3B4E)
+        }
+    }
+}

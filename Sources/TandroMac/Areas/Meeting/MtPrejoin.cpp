@@ -1,0 +1,592 @@
+#include "MtPrejoin.h"
+
+#include "MeetingSession.h"
+#include "MtRun.h"
+#include "MtText.h"
+#include "MtVideoFx.h"
+
+#include "AppState.h"
+#include "SettingsStore.h"
+#include "ShDesktopHost.h"
+#include "TdxLog.h"
+
+#include "AudioDeviceManager.h"
+#include "LocalVideoTrack.h"
+#include "MediaDevices.h"
+
+#include <QPointer>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+namespace {
+
+bool signedIn()
+{
+    const auto &token = AppState::shared().token();
+    return token && !token->isEmpty();
+}
+
+QString userName()
+{
+    return AppState::shared().userName();
+}
+
+const MtPrejoin::Device *findDevice(const std::vector<MtPrejoin::Device> &list, const QString &id)
+{
+    if (id.isEmpty())
+        return nullptr;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto &d) { return d.id == id; });
+    return it == list.end() ? nullptr : &*it;
+}
+
+} // namespace
+
+MtPrejoin::MtPrejoin(MeetingSession &session)
+    : QObject(&session)
+    , m_session(session)
+    , m_source(new MtVideoSource(this))
+{
+    SettingsStore &settings = SettingsStore::shared();
+    m_micId = settings.stringValue(QStringLiteral("mic"), QString());
+    m_speakerId = settings.stringValue(QStringLiteral("speaker"), QString());
+    m_camId = settings.stringValue(QStringLiteral("camera"), QString());
+    // The card observes the settings: the mirror and the colour mode redraw it at once.
+    connect(&settings, &SettingsStore::changed, this, &MtPrejoin::changed);
+    connect(&session, &MeetingSession::stateChanged, this, &MtPrejoin::changed);
+}
+
+MtPrejoin::~MtPrejoin()
+{
+    // Nothing of the preview outlives the session.
+    ++m_previewGen;
+    if (m_previewTrack)
+        stopTrackLater(std::exchange(m_previewTrack, nullptr));
+}
+
+tandro::room::MediaDevices &MtPrejoin::devices() const
+{
+    return m_session.mediaDevices();
+}
+
+// ---- The card ----
+
+void MtPrejoin::openPrejoin()
+{
+    const MeetingJoin join = m_session.join();
+    bool mic = join.micOn;
+    if (SettingsStore::shared().boolValue(QStringLiteral("meetings.joinMuted"), false))
+        mic = false;
+    set(m_pjMicOn, mic);
+    set(m_pjCamOn, join.asHost ? join.camOn : true);
+    set(m_pjAlways, SettingsStore::shared().boolValue(QStringLiteral("showPreview"), true));
+    set(m_pjBusy, false);
+    set(m_pjAskName, !join.asHost && !signedIn() && join.displayName.isEmpty());
+    set(m_pjName, m_pjAskName ? firstChars(SettingsStore::shared().stringValue(QStringLiteral("join.guestName"), {}),
+                                           kNameLimit)
+                              : QString());
+    set(m_previewNameBack, false);
+    m_session.setMtPhase(MtPhase::of(MtPhase::Kind::Prejoin));
+    syncVideoFx();
+    refreshDevices();
+    connect(&devices(), &tandro::room::MediaDevices::devicesChanged, this, &MtPrejoin::onDevicesChanged,
+            Qt::UniqueConnection);
+    if (m_pjCamOn)
+        startPreview();
+    TdxLog::line(QStringLiteral("preview: open (") + (join.asHost ? QStringLiteral("host") : QStringLiteral("guest")) +
+                 u')');
+    // The portal's host-video default is not read by this build; the camera wish stays as given.
+    m_prejoinShown = true;
+    m_pjCamTouched = false;
+}
+
+void MtPrejoin::setPjMicOn(bool on)
+{
+    set(m_pjMicOn, on);
+}
+
+void MtPrejoin::setPjAlways(bool on)
+{
+    set(m_pjAlways, on);
+}
+
+void MtPrejoin::setPjName(const QString &name)
+{
+    set(m_pjName, firstChars(name, kNameLimit));
+}
+
+void MtPrejoin::pjToggleCam()
+{
+    m_pjCamTouched = true;
+    set(m_pjCamOn, !m_pjCamOn);
+    if (m_pjCamOn) {
+        startPreview();
+    } else {
+        stopPreview();
+        set(m_previewNameBack, false);
+    }
+}
+
+void MtPrejoin::pjStart()
+{
+    if (!m_session.mtPhase().is(MtPhase::Kind::Prejoin) || !pjStartEnabled())
+        return;
+    if (m_pjAskName) {
+        const QString name = firstChars(m_pjName.trimmed(), kNameLimit);
+        if (name.isEmpty())
+            return;
+        m_session.m_joinName = name;
+        SettingsStore::shared().set(QStringLiteral("join.guestName"), QJsonValue(name));
+    }
+    SettingsStore::shared().set(QStringLiteral("showPreview"), QJsonValue(m_pjAlways));
+    // The room publishes a camera track of its own.
+    stopPreview();
+    set(m_pjBusy, true);
+    m_session.set(m_session.m_micOn, m_pjMicOn);
+    m_session.set(m_session.m_camOn, m_pjCamOn);
+    m_session.beginJoin();
+}
+
+void MtPrejoin::pjClose()
+{
+    if (m_pjBusy) {
+        m_session.cancelJoin();
+        return;
+    }
+    stopPreview();
+    m_session.goHome();
+}
+
+QString MtPrejoin::hostTitle(const QString &title, const QString &name)
+{
+    const QString lower = title.toLower();
+    if (!lower.isEmpty() && lower != QLatin1String("personal meeting room") &&
+        !lower.endsWith(QLatin1String("'s meeting room")))
+        return title;
+    if (name.isEmpty())
+        return title;
+    return name + QStringLiteral("'s Personal Meeting Room");
+}
+
+QString MtPrejoin::pjTitle() const
+{
+    const MeetingJoin join = m_session.join();
+    if (join.asHost)
+        return hostTitle(join.title, userName());
+    return QStringLiteral("Meeting ID ") + groupedId(MtText::digits(join.code));
+}
+
+QString MtPrejoin::pjShownName() const
+{
+    const MeetingJoin join = m_session.join();
+    const QString typed = m_pjName.trimmed();
+    if (m_pjAskName && !typed.isEmpty())
+        return typed;
+    if (!join.asHost && !join.displayName.isEmpty())
+        return join.displayName;
+    if (!userName().isEmpty())
+        return userName();
+    if (!join.displayName.isEmpty())
+        return join.displayName;
+    return QStringLiteral("You");
+}
+
+QString MtPrejoin::pjMicLabel() const
+{
+    if (!m_speakerId.isEmpty())
+        return QStringLiteral("Custom combination");
+    if (const Device *mic = findDevice(m_mics, m_micId))
+        return mic->name;
+    return QStringLiteral("Same as system");
+}
+
+QString MtPrejoin::pjCamLabel() const
+{
+    if (m_cameras.empty())
+        return QStringLiteral("No camera found");
+    if (const Device *cam = findDevice(m_cameras, m_camId))
+        return cam->name;
+    return m_cameras.front().name;
+}
+
+bool MtPrejoin::pjStartEnabled() const
+{
+    if (m_pjBusy)
+        return false;
+    if (!m_pjAskName)
+        return true;
+    return !m_pjName.trimmed().isEmpty();
+}
+
+QString MtPrejoin::startLabel() const
+{
+    return m_session.join().asHost ? QStringLiteral("Start") : QStringLiteral("Join meeting");
+}
+
+bool MtPrejoin::mirror() const
+{
+    return SettingsStore::shared().boolValue(QStringLiteral("video.mirror"), true);
+}
+
+QString MtPrejoin::firstChars(const QString &text, int limit)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (finder.toNextBoundary() != -1) {
+        if (++count == limit)
+            return text.left(finder.position());
+    }
+    return text;
+}
+
+QString MtPrejoin::groupedId(const QString &id)
+{
+    if (id.size() != 10)
+        return id;
+    return id.left(3) + u' ' + id.mid(3, 3) + u' ' + id.mid(6);
+}
+
+void MtPrejoin::setSampleState(bool micOn, bool camOn, bool always)
+{
+    set(m_pjMicOn, micOn);
+    set(m_pjCamOn, camOn);
+    set(m_pjAlways, always);
+}
+
+// ---- The preview ----
+
+tandro::room::CameraCaptureOptions MtPrejoin::cameraOptions() const
+{
+    tandro::room::CameraCaptureOptions options;
+    options.deviceId = resolvedCamera();
+    const bool hd = SettingsStore::shared().boolValue(QStringLiteral("video.hd"), true);
+    options.dimensions = hd ? tandro::room::VideoDimensions{1280, 720} : tandro::room::VideoDimensions{640, 360};
+    options.fps = 30;
+    return options;
+}
+
+QString MtPrejoin::resolvedCamera() const
+{
+    // The chosen camera while it is attached, else the system's default (the first listed).
+    const auto cameras = devices().cameras();
+    for (const auto &c : cameras) {
+        if (c.uniqueId == m_camId)
+            return c.uniqueId;
+    }
+    return cameras.empty() ? QString() : cameras.front().uniqueId;
+}
+
+bool MtPrejoin::stillWanted(For what, int gen) const
+{
+    if (gen != m_previewGen)
+        return false;
+    if (what == For::Prejoin)
+        return m_session.mtPhase().is(MtPhase::Kind::Prejoin) && m_pjCamOn;
+    return m_session.mtPhase().is(MtPhase::Kind::Waiting) && m_session.camOn();
+}
+
+void MtPrejoin::startPreview()
+{
+    beginPreview(For::Prejoin);
+}
+
+void MtPrejoin::waitStartPreview()
+{
+    beginPreview(For::Waiting);
+}
+
+void MtPrejoin::beginPreview(For what)
+{
+    if (m_session.isSample())
+        return;
+    const int gen = ++m_previewGen;
+    set(m_previewNameBack, false);
+    const QString logWord = what == For::Prejoin ? QStringLiteral("preview: ") : QStringLiteral("waiting room: ");
+
+    // On the next turn, as the permission answer and the camera start would come.
+    QPointer<MtPrejoin> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, gen, what, logWord] {
+            if (!self)
+                return;
+            [](QPointer<MtPrejoin> self, int gen, For what, QString logWord) -> QCoro::Task<> {
+                MtPrejoin &p = *self;
+                if (what == For::Prejoin) {
+                    const bool allowed = MtRun::access(MtRun::Media::Camera, p.devices(), p.m_camId);
+                    if (!allowed) {
+                        TdxLog::line(QStringLiteral(
+                            "preview: this computer does not let the meeting use the camera (no camera found, or "
+                            "it could not be opened)"));
+                        if (gen == p.m_previewGen)
+                            p.set(p.m_previewNameBack, true);
+                        co_return;
+                    }
+                }
+                if (gen != p.m_previewGen)
+                    co_return;
+                const tandro::room::CameraCaptureOptions options = p.cameraOptions();
+                std::shared_ptr<tandro::room::LocalVideoTrack> track =
+                    tandro::room::LocalVideoTrack::createCameraTrack(options, &MtVideoFx::shared(), &p.devices());
+                const tandro::room::RoomResult<void> started = co_await track->start();
+                if (!self)
+                    co_return;
+                if (!started) {
+                    TdxLog::line(logWord + QStringLiteral("the camera could not start - ") +
+                                 MtRun::describe(started.error()));
+                    if (gen == p.m_previewGen)
+                        p.set(p.m_previewNameBack, true);
+                    co_return;
+                }
+                if (p.stillWanted(what, gen)) {
+                    p.setPreviewTrack(track, options.deviceId);
+                    co_return;
+                }
+                co_await track->stop();
+            }(self, gen, what, logWord);
+        },
+        Qt::QueuedConnection);
+
+    mtAfter(m_session.clock(), kNoFrameMs, [self, gen, what] {
+        if (!self || !self->stillWanted(what, gen))
+            return;
+        if (!self->m_previewTrack || self->m_previewTrack->dimensions().isEmpty())
+            self->set(self->m_previewNameBack, true);
+    });
+}
+
+void MtPrejoin::setPreviewTrack(std::shared_ptr<tandro::room::LocalVideoTrack> track, const QString &deviceId)
+{
+    m_previewDevice = deviceId;
+    m_previewTrack = std::move(track);
+    m_source->setTrack(m_previewTrack);
+    emit changed();
+}
+
+void MtPrejoin::stopPreview()
+{
+    ++m_previewGen;
+    if (!m_previewTrack)
+        return;
+    std::shared_ptr<tandro::room::LocalVideoTrack> track = std::exchange(m_previewTrack, nullptr);
+    m_previewDevice.clear();
+    m_source->setTrack(nullptr);
+    emit changed();
+    stopTrackLater(std::move(track));
+}
+
+void MtPrejoin::stopTrackLater(std::shared_ptr<tandro::room::LocalVideoTrack> track)
+{
+    // The views no longer show it; its stop may fail, which changes nothing here.
+    [](std::shared_ptr<tandro::room::LocalVideoTrack> track) -> QCoro::Task<> {
+        co_await track->stop();
+    }(std::move(track));
+}
+
+void MtPrejoin::onDevicesChanged()
+{
+    refreshDevices();
+    if (!m_previewTrack)
+        return;
+    const auto cameras = devices().cameras();
+    const bool present = std::any_of(cameras.begin(), cameras.end(),
+                                     [&](const auto &c) { return c.uniqueId == m_previewDevice; });
+    if (present)
+        return;
+    TdxLog::line(QStringLiteral("preview: the camera was disconnected"));
+    const bool waiting = m_session.mtPhase().is(MtPhase::Kind::Waiting);
+    stopPreview();
+    if (!cameras.empty()) {
+        // Another camera is attached: the preview moves to it.
+        beginPreview(waiting ? For::Waiting : For::Prejoin);
+        return;
+    }
+    set(m_previewNameBack, true);
+}
+
+// ---- The waiting room ----
+
+void MtPrejoin::waitToggleMic()
+{
+    m_session.set(m_session.m_micOn, !m_session.m_micOn);
+}
+
+void MtPrejoin::waitToggleCam()
+{
+    m_session.set(m_session.m_camOn, !m_session.m_camOn);
+    if (m_session.m_camOn) {
+        waitStartPreview();
+    } else {
+        stopPreview();
+        set(m_previewNameBack, false);
+    }
+}
+
+void MtPrejoin::waitLeave()
+{
+    stopPreview();
+    m_session.cancelJoin();
+}
+
+void MtPrejoin::waitAppeared()
+{
+    refreshDevices();
+    connect(&devices(), &tandro::room::MediaDevices::devicesChanged, this, &MtPrejoin::onDevicesChanged,
+            Qt::UniqueConnection);
+    syncVideoFx();
+    if (m_session.camOn() && !m_previewTrack)
+        waitStartPreview();
+}
+
+void MtPrejoin::waitDisappeared()
+{
+    stopPreview();
+}
+
+QString MtPrejoin::waitMicLabel() const
+{
+    if (const Device *mic = findDevice(m_mics, m_micId))
+        return mic->name;
+    return QStringLiteral("Same as system");
+}
+
+QString MtPrejoin::waitCamLabel() const
+{
+    if (const Device *cam = findDevice(m_cameras, m_camId))
+        return cam->name;
+    if (!m_cameras.empty())
+        return m_cameras.front().name;
+    return QStringLiteral("Camera");
+}
+
+QString MtPrejoin::selfName() const
+{
+    return m_session.selfName();
+}
+
+QString MtPrejoin::waitIdText() const
+{
+    return QStringLiteral("ID ") + groupedId(m_session.meetingId());
+}
+
+// ---- Devices and effects ----
+
+QVariantList MtPrejoin::variants(const std::vector<Device> &list)
+{
+    QVariantList out;
+    for (const Device &d : list)
+        out.append(QVariantMap{{QStringLiteral("id"), d.id}, {QStringLiteral("name"), d.name}});
+    return out;
+}
+
+void MtPrejoin::refreshDevices()
+{
+    if (m_session.isSample())
+        return;
+    std::vector<Device> mics, speakers, cameras;
+    for (const auto &d : devices().audioInputs())
+        mics.push_back({d.deviceId, d.name});
+    for (const auto &d : devices().audioOutputs())
+        speakers.push_back({d.deviceId, d.name});
+    for (const auto &c : devices().cameras())
+        cameras.push_back({c.uniqueId, c.localizedName});
+    set(m_mics, mics);
+    set(m_speakers, speakers);
+    set(m_cameras, cameras);
+}
+
+void MtPrejoin::pickMic(const QString &id)
+{
+    set(m_micId, id);
+    SettingsStore::shared().set(QStringLiteral("mic"), QJsonValue(id));
+    tandro::room::AudioDeviceManager *audio = m_session.audioDevices();
+    if (!audio)
+        return;
+    if (id.isEmpty()) {
+        audio->setInputDevice(audio->defaultInputDevice());
+        return;
+    }
+    for (const auto &d : audio->inputDevices()) {
+        if (d.deviceId == id)
+            audio->setInputDevice(d);
+    }
+}
+
+void MtPrejoin::pickSpeaker(const QString &id)
+{
+    set(m_speakerId, id);
+    SettingsStore::shared().set(QStringLiteral("speaker"), QJsonValue(id));
+    tandro::room::AudioDeviceManager *audio = m_session.audioDevices();
+    if (!audio)
+        return;
+    if (id.isEmpty()) {
+        audio->setOutputDevice(audio->defaultOutputDevice());
+        return;
+    }
+    for (const auto &d : audio->outputDevices()) {
+        if (d.deviceId == id)
+            audio->setOutputDevice(d);
+    }
+}
+
+void MtPrejoin::pickCamera(const QString &id)
+{
+    set(m_camId, id);
+    SettingsStore::shared().set(QStringLiteral("camera"), QJsonValue(id));
+    if (m_session.mtPhase().is(MtPhase::Kind::Prejoin) && m_pjCamOn) {
+        stopPreview();
+        startPreview();
+    } else if (m_session.mtPhase().is(MtPhase::Kind::Waiting) && m_session.camOn()) {
+        stopPreview();
+        waitStartPreview();
+    }
+}
+
+bool MtPrejoin::effectsAvailable()
+{
+    return MtVideoFx::kEffectsBuilt;
+}
+
+bool MtPrejoin::settingsAvailable()
+{
+    return ShDesktopHost::current() != nullptr;
+}
+
+void MtPrejoin::toggleBlur()
+{
+    if (!effectsAvailable())
+        return;
+    // Blur off leaves no background effect; a picture used before the blur does not come back.
+    SettingsStore::shared().set(QStringLiteral("bgMode"), QJsonValue(m_bgMode == 1 ? 0 : 1));
+    syncVideoFx();
+}
+
+void MtPrejoin::toggleAutoFraming()
+{
+    if (!effectsAvailable())
+        return;
+    SettingsStore::shared().set(QStringLiteral("video.autoFraming"), QJsonValue(!m_autoFraming));
+    syncVideoFx();
+}
+
+void MtPrejoin::syncVideoFx()
+{
+    if (m_session.isSample())
+        return;
+    const bool allowed = !m_session.mtPhase().is(MtPhase::Kind::Room) || m_session.isHost();
+    MtVideoFx::shared().sync(allowed);
+    set(m_bgMode, int(SettingsStore::shared().intValue(QStringLiteral("bgMode"), 0)));
+    set(m_autoFraming, SettingsStore::shared().boolValue(QStringLiteral("video.autoFraming"), false));
+}
+
+void MtPrejoin::openSettings(const QString &page, const QString &anchor)
+{
+    // After the menu has closed.
+    QMetaObject::invokeMethod(
+        this,
+        [page, anchor] {
+            if (ShDesktopHost *host = ShDesktopHost::current())
+                host->openSettings(page, anchor);
+        },
+        Qt::QueuedConnection);
+}

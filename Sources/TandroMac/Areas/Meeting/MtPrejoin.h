@@ -1,0 +1,204 @@
+#pragma once
+// What the meeting window shows before the room: the pre-join card's choices (microphone and
+// camera wishes, the guest's name, the preview check box), the camera preview that the card and
+// the waiting room share, and the devices and effects their menus pick. Owned by the session;
+// main thread. Every preview start and stop advances the generation, and a start that resumes
+// after waiting drops its result once the generation moved on.
+
+#include "MtVideoSource.h"
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QVariantList>
+
+#include <memory>
+
+class MeetingSession;
+
+namespace tandro::room {
+class LocalVideoTrack;
+class MediaDevices;
+struct CameraCaptureOptions;
+} // namespace tandro::room
+
+class MtPrejoin : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by the meeting session")
+    Q_PROPERTY(bool pjMicOn READ pjMicOn WRITE setPjMicOn NOTIFY changed)
+    Q_PROPERTY(bool pjCamOn READ pjCamOn NOTIFY changed)
+    Q_PROPERTY(bool pjAlways READ pjAlways WRITE setPjAlways NOTIFY changed)
+    Q_PROPERTY(bool pjAskName READ pjAskName NOTIFY changed)
+    Q_PROPERTY(QString pjName READ pjName WRITE setPjName NOTIFY changed)
+    Q_PROPERTY(bool pjBusy READ pjBusy NOTIFY changed)
+    Q_PROPERTY(QString pjTitle READ pjTitle NOTIFY changed)
+    Q_PROPERTY(QString pjShownName READ pjShownName NOTIFY changed)
+    Q_PROPERTY(QString pjMicLabel READ pjMicLabel NOTIFY changed)
+    Q_PROPERTY(QString pjCamLabel READ pjCamLabel NOTIFY changed)
+    Q_PROPERTY(bool pjStartEnabled READ pjStartEnabled NOTIFY changed)
+    Q_PROPERTY(QString startLabel READ startLabel NOTIFY changed)
+    Q_PROPERTY(MtVideoSource *source READ source CONSTANT)
+    Q_PROPERTY(bool previewLive READ previewLive NOTIFY changed)
+    Q_PROPERTY(bool previewNameBack READ previewNameBack NOTIFY changed)
+    Q_PROPERTY(bool mirror READ mirror NOTIFY changed)
+    Q_PROPERTY(QString waitMicLabel READ waitMicLabel NOTIFY changed)
+    Q_PROPERTY(QString waitCamLabel READ waitCamLabel NOTIFY changed)
+    Q_PROPERTY(QString waitIdText READ waitIdText NOTIFY changed)
+    Q_PROPERTY(QString selfName READ selfName NOTIFY changed)
+    Q_PROPERTY(QVariantList mics READ mics NOTIFY changed)
+    Q_PROPERTY(QVariantList speakers READ speakers NOTIFY changed)
+    Q_PROPERTY(QVariantList cameras READ cameras NOTIFY changed)
+    Q_PROPERTY(QString micId READ micId NOTIFY changed)
+    Q_PROPERTY(QString speakerId READ speakerId NOTIFY changed)
+    Q_PROPERTY(QString camId READ camId NOTIFY changed)
+    Q_PROPERTY(int bgMode READ bgMode NOTIFY changed)
+    Q_PROPERTY(bool autoFraming READ autoFraming NOTIFY changed)
+    Q_PROPERTY(bool effectsAvailable READ effectsAvailable CONSTANT)
+    Q_PROPERTY(bool settingsAvailable READ settingsAvailable NOTIFY changed)
+
+public:
+    static constexpr int kNameLimit = 60;
+    static constexpr int kNoFrameMs = 4000;
+    static inline const QString kEffectsMissing = QStringLiteral("Video effects are not available in this version.");
+    static inline const QString kSettingsMissing =
+        QStringLiteral("The settings window is not available in this version.");
+
+    struct Device
+    {
+        QString id;
+        QString name;
+        bool operator==(const Device &) const = default;
+    };
+
+    explicit MtPrejoin(MeetingSession &session);
+    ~MtPrejoin() override;
+
+    // The session's start shows the card through this; everything after it is the card's.
+    void openPrejoin();
+    void startPreview();
+    void waitStartPreview();
+    void stopPreview();
+
+    Q_INVOKABLE void pjToggleCam();
+    Q_INVOKABLE void pjStart();
+    Q_INVOKABLE void pjClose();
+    Q_INVOKABLE void waitToggleMic();
+    Q_INVOKABLE void waitToggleCam();
+    Q_INVOKABLE void waitLeave();
+    // The waiting room as it appears and goes.
+    Q_INVOKABLE void waitAppeared();
+    Q_INVOKABLE void waitDisappeared();
+
+    // The device and effects menus.
+    Q_INVOKABLE void refreshDevices();
+    Q_INVOKABLE void pickMic(const QString &id);
+    Q_INVOKABLE void pickSpeaker(const QString &id);
+    Q_INVOKABLE void pickCamera(const QString &id);
+    Q_INVOKABLE void toggleBlur();
+    Q_INVOKABLE void toggleAutoFraming();
+    // The settings window on a page (and an anchor in it); nothing while the app has none.
+    Q_INVOKABLE void openSettings(const QString &page, const QString &anchor = {});
+    void syncVideoFx();
+
+    bool pjMicOn() const { return m_pjMicOn; }
+    void setPjMicOn(bool on);
+    bool pjCamOn() const { return m_pjCamOn; }
+    bool pjAlways() const { return m_pjAlways; }
+    void setPjAlways(bool on);
+    bool pjAskName() const { return m_pjAskName; }
+    QString pjName() const { return m_pjName; }
+    // Cut to the first 60 user-perceived characters, as a paste into the field is.
+    void setPjName(const QString &name);
+    bool pjBusy() const { return m_pjBusy; }
+    QString pjTitle() const;
+    QString pjShownName() const;
+    QString pjMicLabel() const;
+    QString pjCamLabel() const;
+    bool pjStartEnabled() const;
+    QString startLabel() const;
+
+    MtVideoSource *source() const { return m_source; }
+    std::shared_ptr<tandro::room::LocalVideoTrack> previewTrack() const { return m_previewTrack; }
+    bool previewLive() const { return m_previewTrack != nullptr; }
+    bool previewNameBack() const { return m_previewNameBack; }
+    int previewGen() const { return m_previewGen; }
+    bool mirror() const;
+
+    QString waitMicLabel() const;
+    QString waitCamLabel() const;
+    QString waitIdText() const;
+    QString selfName() const;
+
+    const std::vector<Device> &micList() const { return m_mics; }
+    const std::vector<Device> &speakerList() const { return m_speakers; }
+    const std::vector<Device> &cameraList() const { return m_cameras; }
+    QVariantList mics() const { return variants(m_mics); }
+    QVariantList speakers() const { return variants(m_speakers); }
+    QVariantList cameras() const { return variants(m_cameras); }
+    QString micId() const { return m_micId; }
+    QString speakerId() const { return m_speakerId; }
+    QString camId() const { return m_camId; }
+    int bgMode() const { return m_bgMode; }
+    bool autoFraming() const { return m_autoFraming; }
+    static bool effectsAvailable();
+    static bool settingsAvailable();
+
+    // The first `limit` user-perceived characters.
+    static QString firstChars(const QString &text, int limit);
+    // A 10-character ID as groups of 3, 3 and 4; anything else unchanged.
+    static QString groupedId(const QString &id);
+    // The host's card title for a meeting title and the signed-in user's name.
+    static QString hostTitle(const QString &title, const QString &userName);
+
+    // The sample meeting sets its card state directly.
+    void setSampleState(bool micOn, bool camOn, bool always);
+
+signals:
+    void changed();
+
+private:
+    enum class For { Prejoin, Waiting };
+    template <typename T> void set(T &field, const T &value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        emit changed();
+    }
+    static QVariantList variants(const std::vector<Device> &list);
+    tandro::room::MediaDevices &devices() const;
+    tandro::room::CameraCaptureOptions cameraOptions() const;
+    QString resolvedCamera() const;
+    bool stillWanted(For what, int gen) const;
+    void beginPreview(For what);
+    void setPreviewTrack(std::shared_ptr<tandro::room::LocalVideoTrack> track, const QString &deviceId);
+    void onDevicesChanged();
+    void stopTrackLater(std::shared_ptr<tandro::room::LocalVideoTrack> track);
+
+    MeetingSession &m_session;
+    MtVideoSource *m_source = nullptr;
+
+    bool m_pjMicOn = false;
+    bool m_pjCamOn = false;
+    bool m_pjAlways = true;
+    bool m_pjAskName = false;
+    QString m_pjName;
+    bool m_pjBusy = false;
+    bool m_prejoinShown = false;
+    bool m_pjCamTouched = false;
+
+    std::shared_ptr<tandro::room::LocalVideoTrack> m_previewTrack;
+    QString m_previewDevice;
+    bool m_previewNameBack = false;
+    int m_previewGen = 0;
+
+    std::vector<Device> m_mics;
+    std::vector<Device> m_speakers;
+    std::vector<Device> m_cameras;
+    QString m_micId;
+    QString m_speakerId;
+    QString m_camId;
+    int m_bgMode = 0;
+    bool m_autoFraming = false;
+};

@@ -1,0 +1,7 @@
+#include "MtVideoFx.h"
+
+MtVideoFx &MtVideoFx::shared()
+{
+    static MtVideoFx fx;
+    return fx;
+}

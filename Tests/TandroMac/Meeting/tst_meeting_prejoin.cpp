@@ -1,0 +1,536 @@
+// The pre-join card against the stand-in service and a fake camera: the preview's states, the
+// choices the card hands to the join, the guest's name, and the sample meeting.
+#include "MeetingWorld.h"
+#include "TestEnv.h"
+
+#include "MtPrejoin.h"
+#include "MtSample.h"
+#include "MtVideoFx.h"
+
+#include "ServiceMeetingJoin.h"
+
+#include "AppState.h"
+#include "LocalVideoTrack.h"
+#include "SettingsStore.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBoundaryFinder>
+
+using Kind = MtPhase::Kind;
+
+namespace {
+
+SettingsStore &settings()
+{
+    return SettingsStore::shared();
+}
+
+} // namespace
+
+class TstMeetingPrejoin : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MeetingWorld> w;
+
+    std::unique_ptr<MeetingSession> card(bool host, bool cam, const QString &name = QStringLiteral("Ada"),
+                                         const QString &code = kOpenMeeting)
+    {
+        MeetingJoin join;
+        join.code = code;
+        join.title = QStringLiteral("Test class");
+        join.displayName = name;
+        join.asHost = host;
+        join.micOn = true;
+        join.camOn = cam;
+        MeetingSession::Deps deps;
+        deps.clock = &w->clock;
+        deps.rooms = w->rooms;
+        deps.audio = &w->audio;
+        auto s = std::make_unique<MeetingSession>(join, deps);
+        s->start();
+        return s;
+    }
+
+    // The preview's start runs on the next turn.
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+private slots:
+    void init()
+    {
+        w = std::make_unique<MeetingWorld>();
+        QVERIFY(w->start());
+        MeetingWorld::signOut();
+        // These sessions show the card.
+        settings().set(QStringLiteral("showPreview"), QJsonValue(true));
+        settings().remove(QStringLiteral("meetings.joinMuted"));
+        settings().remove(QStringLiteral("join.guestName"));
+        settings().remove(QStringLiteral("camera"));
+        AppState::shared().setRoute(AppRoute::meeting(MeetingJoin{}));
+    }
+
+    void cleanup()
+    {
+        w.reset();
+        AppState::shared().setRoute(AppRoute::home());
+    }
+
+    void opensOnlyWhenAsked_data()
+    {
+        QTest::addColumn<bool>("host");
+        QTest::addColumn<bool>("cam");
+        QTest::addColumn<bool>("showPreview");
+        QTest::addColumn<bool>("card");
+        QTest::newRow("host, camera off") << true << false << true << true;
+        QTest::newRow("guest, camera on") << false << true << true << true;
+        QTest::newRow("guest, camera off goes straight on") << false << false << true << false;
+        QTest::newRow("preview turned off") << true << true << false << false;
+    }
+
+    void opensOnlyWhenAsked()
+    {
+        QFETCH(bool, host);
+        QFETCH(bool, cam);
+        QFETCH(bool, showPreview);
+        QFETCH(bool, card);
+        settings().set(QStringLiteral("showPreview"), QJsonValue(showPreview));
+        if (host)
+            QVERIFY(!w->signInTeacher().isEmpty());
+        auto s = this->card(host, cam);
+        QCOMPARE(inPhase(*s, Kind::Prejoin), card);
+        settle();
+        // A camera-off host's card runs no preview.
+        QCOMPARE(s->prejoin()->previewLive(), card && (cam || !host));
+    }
+
+    void seeding()
+    {
+        settings().set(QStringLiteral("meetings.joinMuted"), QJsonValue(true));
+        settings().set(QStringLiteral("join.guestName"), QJsonValue(QStringLiteral("Grace")));
+        auto s = card(false, true, QString());
+        MtPrejoin *p = s->prejoin();
+        QVERIFY(!p->pjMicOn()); // joined muted
+        QVERIFY(p->pjCamOn());
+        QVERIFY(p->pjAskName());
+        QCOMPARE(p->pjName(), QStringLiteral("Grace"));
+        QCOMPARE(p->pjShownName(), QStringLiteral("Grace"));
+        QCOMPARE(p->pjTitle(), QStringLiteral("Meeting ID 481 730 2956"));
+        QCOMPARE(p->startLabel(), QStringLiteral("Join meeting"));
+        // A signed-in guest never gets a name field.
+        QVERIFY(!w->signInTeacher().isEmpty());
+        auto signedIn = card(false, true, QString());
+        QVERIFY(!signedIn->prejoin()->pjAskName());
+    }
+
+    void previewRuns()
+    {
+        auto s = card(false, true);
+        MtPrejoin *p = s->prejoin();
+        QVERIFY(!p->previewLive()); // starting
+        settle();
+        QVERIFY(p->previewLive());
+        QVERIFY(w->devices.camera && w->devices.camera->running());
+        // Its frames pass the camera frame processor, as the room's camera will.
+        QCOMPARE(p->previewTrack()->capturer().processor(), &MtVideoFx::shared());
+        QCOMPARE(p->source()->track(), std::static_pointer_cast<tandro::room::VideoTrack>(p->previewTrack()));
+        QVERIFY(p->previewTrack()->dimensions().isEmpty());
+        w->devices.camera->pushFrame(90, 1);
+        QCOMPARE(p->previewTrack()->dimensions(), (tandro::room::VideoDimensions{1280, 720}));
+        w->clock.advance(MtPrejoin::kNoFrameMs);
+        QVERIFY(!p->previewNameBack());
+    }
+
+    void mirrorFollowsSettings()
+    {
+        auto s = card(false, true);
+        MtPrejoin *p = s->prejoin();
+        QVERIFY(p->mirror());
+        QSignalSpy changed(p, &MtPrejoin::changed);
+        settings().set(QStringLiteral("video.mirror"), QJsonValue(false));
+        QTRY_VERIFY(!changed.isEmpty());
+        QVERIFY(!p->mirror());
+        settings().remove(QStringLiteral("video.mirror"));
+    }
+
+    void previewWithoutFrame()
+    {
+        auto s = card(false, true);
+        MtPrejoin *p = s->prejoin();
+        settle();
+        QVERIFY(p->previewLive());
+        w->clock.advance(MtPrejoin::kNoFrameMs - 1);
+        QVERIFY(!p->previewNameBack());
+        w->clock.advance(1);
+        QVERIFY(p->previewNameBack());
+        // A late frame does not bring the video back; the track stays attached.
+        w->devices.camera->pushFrame(90, 1);
+        w->clock.advance(1000);
+        QVERIFY(p->previewNameBack());
+        QVERIFY(p->previewLive());
+    }
+
+    void previewFails_data()
+    {
+        QTest::addColumn<bool>("noCamera");
+        QTest::newRow("no camera attached") << true;
+        QTest::newRow("the camera cannot be opened") << false;
+    }
+
+    void previewFails()
+    {
+        QFETCH(bool, noCamera);
+        if (noCamera)
+            w->devices.cameraList.clear();
+        else
+            w->devices.cameraFailure = tandro::room::RoomErrorKind::DeviceNotFound;
+        LogTail log;
+        auto s = card(false, true);
+        settle();
+        MtPrejoin *p = s->prejoin();
+        QVERIFY(!p->previewLive());
+        QVERIFY(p->previewNameBack());
+        QVERIFY(p->pjCamOn()); // the wish stays for the room
+        QVERIFY(log.lines().join(u'\n').contains(QStringLiteral("preview: ")));
+        QCOMPARE(p->pjCamLabel(), noCamera ? QStringLiteral("No camera found") : QStringLiteral("Desk Camera"));
+    }
+
+    void cameraOffWhileStarting()
+    {
+        auto s = card(false, true);
+        MtPrejoin *p = s->prejoin();
+        p->pjToggleCam(); // before the start's turn came
+        settle();
+        QVERIFY(!p->previewLive());
+        QVERIFY(!p->previewNameBack());
+        QVERIFY(!w->devices.camera);
+        w->clock.advance(MtPrejoin::kNoFrameMs);
+        QVERIFY(!p->previewNameBack());
+        // On and off quickly: only the last start may show.
+        p->pjToggleCam();
+        p->pjToggleCam();
+        p->pjToggleCam();
+        settle();
+        QVERIFY(p->previewLive());
+        QVERIFY(w->devices.camera && w->devices.camera->running());
+    }
+
+    void cameraGone_data()
+    {
+        QTest::addColumn<bool>("another");
+        QTest::newRow("the only camera") << false;
+        QTest::newRow("another camera is left") << true;
+    }
+
+    void cameraGone()
+    {
+        QFETCH(bool, another);
+        if (another)
+            w->devices.cameraList.push_back({QStringLiteral("cam-2"), QStringLiteral("Doc Camera")});
+        auto s = card(false, true);
+        MtPrejoin *p = s->prejoin();
+        settle();
+        QVERIFY(p->previewLive());
+        std::erase_if(w->devices.cameraList, [](const auto &c) { return c.uniqueId == QLatin1String("cam-1"); });
+        w->devices.changeDevices();
+        QVERIFY(!w->devices.camera || w->devices.camera->id() != QLatin1String("cam-1"));
+        settle();
+        QCOMPARE(p->previewLive(), another);
+        QCOMPARE(p->previewNameBack(), !another);
+        if (another) {
+            QVERIFY(w->devices.camera && w->devices.camera->running());
+            QCOMPARE(w->devices.camera->id(), QStringLiteral("cam-2"));
+        }
+        QCOMPARE(p->pjCamLabel(), another ? QStringLiteral("Doc Camera") : QStringLiteral("No camera found"));
+    }
+
+    void pickCameraRestarts()
+    {
+        w->devices.cameraList.push_back({QStringLiteral("cam-2"), QStringLiteral("Doc Camera")});
+        auto s = card(false, true);
+        MtPrejoin *p = s->prejoin();
+        settle();
+        QCOMPARE(w->devices.camera->id(), QStringLiteral("cam-1"));
+        p->pickCamera(QStringLiteral("cam-2"));
+        QVERIFY(!p->previewLive());
+        settle();
+        QVERIFY(p->previewLive());
+        QCOMPARE(w->devices.camera->id(), QStringLiteral("cam-2"));
+        QCOMPARE(p->pjCamLabel(), QStringLiteral("Doc Camera"));
+        QCOMPARE(settings().stringValue(QStringLiteral("camera"), {}), QStringLiteral("cam-2"));
+    }
+
+    void closeStopsPreview()
+    {
+        auto s = card(false, true);
+        settle();
+        QVERIFY(w->devices.camera);
+        s->prejoin()->pjClose();
+        QVERIFY(!s->prejoin()->previewLive());
+        QVERIFY(!w->devices.camera);
+        QVERIFY(!AppState::shared().route().isMeeting());
+        // Closing without Join leaves the setting as it was.
+        QVERIFY(settings().boolValue(QStringLiteral("showPreview"), false));
+    }
+
+    void joinHandsChoices_data()
+    {
+        QTest::addColumn<bool>("host");
+        QTest::addColumn<bool>("mic");
+        QTest::addColumn<bool>("cam");
+        QTest::addColumn<bool>("always");
+        QTest::newRow("host, mic on, camera off") << true << true << false << true;
+        QTest::newRow("host, both on, preview off next time") << true << true << true << false;
+        QTest::newRow("guest, mic off, camera on") << false << false << true << true;
+        QTest::newRow("guest, both off") << false << false << false << false;
+    }
+
+    void joinHandsChoices()
+    {
+        QFETCH(bool, host);
+        QFETCH(bool, mic);
+        QFETCH(bool, cam);
+        QFETCH(bool, always);
+        if (host)
+            QVERIFY(!w->signInTeacher().isEmpty());
+        auto s = card(host, true);
+        MtPrejoin *p = s->prejoin();
+        settle();
+        p->setPjMicOn(mic);
+        if (p->pjCamOn() != cam)
+            p->pjToggleCam();
+        p->setPjAlways(always);
+        settle();
+        p->pjStart();
+        QVERIFY(p->pjBusy());
+        QVERIFY(!p->pjStartEnabled());
+        QCOMPARE(s->micOn(), mic);
+        QCOMPARE(s->camOn(), cam);
+        QCOMPARE(settings().boolValue(QStringLiteral("showPreview"), !always), always);
+        // The preview is not handed to the room.
+        QVERIFY(!p->previewLive());
+        QVERIFY(!w->devices.camera);
+        const int gen = p->previewGen();
+        p->pjStart(); // a second Join does nothing
+        QVERIFY(QTest::qWaitFor([&] { return inPhase(*s, Kind::Room); }, 10000));
+        QCOMPARE(s->micOn(), mic);
+        QCOMPARE(s->camOn(), cam);
+        QVERIFY(!p->previewLive());
+        QCOMPARE(p->previewGen(), gen); // nothing started a preview after Join
+    }
+
+    void closeWhileJoining()
+    {
+        auto s = card(false, true);
+        settle();
+        s->prejoin()->pjStart();
+        QVERIFY(s->prejoin()->pjBusy());
+        s->prejoin()->pjClose();
+        QVERIFY(s->leaving());
+        QVERIFY(QTest::qWaitFor([&] { return !AppState::shared().route().isMeeting(); }, 10000));
+        QTest::qWait(200);
+        QVERIFY(!inPhase(*s, Kind::Room));
+    }
+
+    void guestName_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("joins");
+        QTest::addColumn<QString>("stored");
+        const QString long100 = QString(100, u'x');
+        // 70 user-perceived characters of two code units each: e with a combining acute.
+        QString combining;
+        for (int i = 0; i < 70; ++i)
+            combining += QStringLiteral("e\u0301");
+        QTest::newRow("empty") << QString() << false << QString();
+        QTest::newRow("white space and line breaks") << QStringLiteral("  \n\t ") << false << QString();
+        QTest::newRow("trimmed") << QStringLiteral("  Grace Hopper \n") << true << QStringLiteral("Grace Hopper");
+        QTest::newRow("very long") << long100 << true << QString(60, u'x');
+        QTest::newRow("combining characters") << combining << true << combining.left(120);
+        QTest::newRow("right to left") << QStringLiteral(" \u0645\u0631\u064A\u0645 \u0627\u0644\u0646\u062C\u0627\u0631 ")
+                                       << true << QStringLiteral("\u0645\u0631\u064A\u0645 \u0627\u0644\u0646\u062C\u0627\u0631");
+    }
+
+    void guestName()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, joins);
+        QFETCH(QString, stored);
+        auto s = card(false, true, QString());
+        MtPrejoin *p = s->prejoin();
+        QVERIFY(p->pjAskName());
+        p->setPjName(typed);
+        QVERIFY(graphemes(p->pjName()) <= MtPrejoin::kNameLimit);
+        QCOMPARE(p->pjStartEnabled(), joins);
+        p->pjStart();
+        QCOMPARE(p->pjBusy(), joins);
+        QCOMPARE(s->joinName(), stored);
+        QCOMPARE(settings().stringValue(QStringLiteral("join.guestName"), {}), stored);
+        // The stand-in service takes at most 80 code units, fewer than 60 decomposed characters.
+        if (joins && stored.size() <= 80) {
+            QCOMPARE(s->selfName(), stored);
+            QVERIFY2(QTest::qWaitFor([&] { return inPhase(*s, Kind::Room); }, 10000), qPrintable(s->failText()));
+        } else if (!joins) {
+            QVERIFY(inPhase(*s, Kind::Prejoin));
+        }
+    }
+
+    void titles_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("shown");
+        const QString pmr = QStringLiteral("Ada Lovelace's Personal Meeting Room");
+        QTest::newRow("plain title") << "Algebra 2" << "Ada Lovelace" << "Algebra 2";
+        QTest::newRow("empty") << "" << "Ada Lovelace" << pmr;
+        QTest::newRow("personal room, any case") << "Personal MEETING room" << "Ada Lovelace" << pmr;
+        QTest::newRow("someone's meeting room") << "Ada's Meeting Room" << "Ada Lovelace" << pmr;
+        QTest::newRow("no user: unchanged") << "Personal meeting room" << "" << "Personal meeting room";
+        QTest::newRow("no user, empty") << "" << "" << "";
+    }
+
+    void titles()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, user);
+        QFETCH(QString, shown);
+        QCOMPARE(MtPrejoin::hostTitle(title, user), shown);
+    }
+
+    void groupedId_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ten digits with dashes") << "372-990-0572" << "Meeting ID 372 990 0572";
+        QTest::newRow("nine digits") << "37299057" << "Meeting ID 37299057";
+    }
+
+    void groupedId()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, shown);
+        auto s = card(false, true, QStringLiteral("Ada"), code);
+        QCOMPARE(s->prejoin()->pjTitle(), shown);
+    }
+
+    void labels()
+    {
+        auto s = card(false, true);
+        MtPrejoin *p = s->prejoin();
+        QCOMPARE(p->pjMicLabel(), QStringLiteral("Same as system"));
+        p->pickMic(QStringLiteral("mic-1"));
+        QCOMPARE(p->pjMicLabel(), QStringLiteral("Desk Microphone"));
+        p->pickSpeaker(QStringLiteral("spk-1"));
+        QCOMPARE(p->pjMicLabel(), QStringLiteral("Custom combination"));
+        QCOMPARE(p->waitMicLabel(), QStringLiteral("Desk Microphone"));
+        p->pickMic(QStringLiteral("gone"));
+        QCOMPARE(p->waitMicLabel(), QStringLiteral("Same as system"));
+        QCOMPARE(settings().stringValue(QStringLiteral("mic"), {}), QStringLiteral("gone"));
+    }
+
+    void effectsNeedTheEngine()
+    {
+        // Without the effects engine the menu entries do nothing and the settings stay.
+        auto s = card(false, true);
+        MtPrejoin *p = s->prejoin();
+        QVERIFY(!p->effectsAvailable());
+        p->toggleBlur();
+        p->toggleAutoFraming();
+        QCOMPARE(settings().intValue(QStringLiteral("bgMode"), 0), 0);
+        QVERIFY(!settings().boolValue(QStringLiteral("video.autoFraming"), false));
+    }
+
+    void waitingRoomPreview()
+    {
+        ServiceMeetingJoin::Settings rules;
+        rules.waitingRoom = true;
+        QVERIFY(ServiceMeetingJoin::setSettings(w->shell.service(), kOpenMeeting, rules));
+        auto s = card(false, true);
+        MtPrejoin *p = s->prejoin();
+        settle();
+        p->pjStart();
+        QTRY_VERIFY(inPhase(*s, Kind::Waiting));
+        QVERIFY(!w->devices.camera); // the card's preview went with Join
+        QCOMPARE(p->waitIdText(), QStringLiteral("ID 481 730 2956"));
+        p->waitAppeared();
+        settle();
+        QVERIFY(p->previewLive());
+        QVERIFY(w->devices.camera && w->devices.camera->running());
+        // Off while a start is under way: the late track is dropped.
+        p->waitToggleCam();
+        QVERIFY(!s->camOn());
+        QVERIFY(!p->previewLive());
+        p->waitToggleCam();
+        p->waitToggleCam();
+        settle();
+        QVERIFY(!p->previewLive());
+        QVERIFY(!w->devices.camera);
+        p->waitToggleCam();
+        settle();
+        QVERIFY(p->previewLive());
+        w->clock.advance(MtPrejoin::kNoFrameMs);
+        QVERIFY(p->previewNameBack()); // no frame came
+        p->waitToggleMic();
+        QVERIFY(!s->micOn());
+        p->waitLeave();
+        QVERIFY(!p->previewLive());
+        QVERIFY(!w->devices.camera);
+        QTRY_VERIFY(!AppState::shared().route().isMeeting());
+    }
+
+    void sample_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<bool>("host");
+        QTest::newRow("prejoin") << "prejoin" << int(Kind::Prejoin) << true;
+        QTest::newRow("waiting") << "waiting" << int(Kind::Waiting) << false;
+        QTest::newRow("meeting") << "meeting" << int(Kind::Room) << true;
+        QTest::newRow("unknown kind is the room") << "whatever" << int(Kind::Room) << true;
+    }
+
+    void sample()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, phase);
+        QFETCH(bool, host);
+        auto s = MeetingSession::sample(kind);
+        s->start();
+        settle();
+        QVERIFY(s->isSample());
+        QCOMPARE(int(s->mtPhase().kind), phase);
+        QCOMPARE(s->isHost(), host);
+        QCOMPARE(s->join().asHost, host);
+        QCOMPARE(s->joinName(), host ? QString() : MtSample::kHostName);
+        QCOMPARE(s->meetingId(), MtSample::kCode);
+        QVERIFY(!s->room());
+        MtPrejoin *p = s->prejoin();
+        if (kind == QLatin1String("prejoin")) {
+            QVERIFY(p->pjMicOn());
+            QVERIFY(!p->pjCamOn());
+            QVERIFY(p->pjAlways());
+            p->startPreview();
+        }
+        p->waitStartPreview();
+        settle();
+        QVERIFY(!p->previewLive());
+        QVERIFY(!w->devices.camera);
+    }
+
+private:
+    static int graphemes(const QString &text)
+    {
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+        int n = 0;
+        while (finder.toNextBoundary() != -1)
+            ++n;
+        return n;
+    }
+};
+
+TANDRO_TEST_MAIN(TstMeetingPrejoin)
+#include "tst_meeting_prejoin.moc"
