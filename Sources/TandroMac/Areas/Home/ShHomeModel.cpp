@@ -4,17 +4,16 @@
 #include "Pasteboard.h"
 #include "SettingsStore.h"
 #include "ShA11y.h"
-#include "ShAgendaList.h"
-#include "ShAgendaSource.h"
-#include "ShApi.h"
 #include "ShClockBg.h"
+#include "ShHomeAgenda.h"
 #include "ShHomeClock.h"
+#include "ShHomeJoin.h"
+#include "ShHomeRooms.h"
 #include "ShDates.h"
 #include "ShHomeHost.h"
 #include "ShHomeNav.h"
 #include "ShHomePresence.h"
 #include "ShHomePrefs.h"
-#include "ShJoinHandoff.h"
 #include "ShLive.h"
 #include "ShMain.h"
 #include "ShSystem.h"
@@ -22,36 +21,20 @@
 #include "TdxPaths.h"
 
 #include <QFileDialog>
-#include <QJsonDocument>
 #include <QLocale>
 #include <QPointer>
-#include <QTimeZone>
 #include <QTimer>
 
 #include <algorithm>
 
 namespace {
 
-const QString kGet = QStringLiteral("GET");
-const QString kPost = QStringLiteral("POST");
-const QString kJoinMuted = QStringLiteral("meetings.joinMuted");
-const QString kGuestName = QStringLiteral("join.guestName");
-const QString kShowPreview = QStringLiteral("showPreview");
 const QString kSignInAssistant = QStringLiteral("signin.assistant");
 const QString kHomeAssistant = QStringLiteral("home.assistant");
 
 QString text(const QJsonObject &o, const char *key)
 {
     return o.value(QLatin1String(key)).toString();
-}
-
-// A JSON object with at least one key, or none.
-std::optional<QJsonObject> filledObject(const QByteArray &body)
-{
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
-    if (!doc.isObject() || doc.object().isEmpty())
-        return std::nullopt;
-    return doc.object();
 }
 
 QString shortTime(const QDateTime &when)
@@ -72,23 +55,6 @@ QString homeFile()
 QString devicesFile()
 {
     return TdxPaths::appFile(ShHomePrefs::kDevicesFile);
-}
-
-// The whole time line, as a loaded window that every day lies in.
-QDateTime distantPast()
-{
-    return QDateTime(QDate(1, 1, 1), QTime(0, 0), QTimeZone::utc());
-}
-
-QDateTime distantFuture()
-{
-    return QDateTime(QDate(9999, 12, 31), QTime(23, 59), QTimeZone::utc());
-}
-
-QList<QByteArray> agendaRoles()
-{
-    return {"id", "iso", "start", "meetingId", "topic", "meta", "durationMin", "joinUrl", "idFormatted", "hostName",
-            "passcode"};
 }
 
 } // namespace
@@ -147,13 +113,38 @@ ShHomeModel::ShHomeModel(Deps deps, QObject *parent)
     connect(m_clock, &ShHomeClock::dateChanged, this, &ShHomeModel::clockDateChanged);
     connect(m_clock, &ShHomeClock::todayDayChanged, this, &ShHomeModel::todayDayChanged);
     connect(m_clock, &ShHomeClock::second, this, &ShHomeModel::tickClock);
-    m_agendaItemsModel = new ShListModel(agendaRoles(), "id", this);
-    m_agendaDayModel = new ShListModel(agendaRoles(), "id", this);
+    ShHomeAgenda::Hooks agendaHooks;
+    agendaHooks.now = m_deps.now;
+    agendaHooks.session = [this] { return m_signInGen; };
+    agendaHooks.signedIn = [] { return bool(AppState::shared().token()); };
+    m_agenda = new ShHomeAgenda(std::move(agendaHooks), this);
+    connect(m_agenda, &ShHomeAgenda::itemsChanged, this, &ShHomeModel::agendaItemsChanged);
+    connect(m_agenda, &ShHomeAgenda::changed, this, &ShHomeModel::agendaChanged);
+    ShHomeRooms::Hooks roomHooks;
+    roomHooks.session = [this] { return m_signInGen; };
+    roomHooks.frontRunningMeeting = [this] { return frontRunningMeeting(); };
+    roomHooks.meName = [this] { return m_meName; };
+    roomHooks.startWithVideo = [this] { return m_startWithVideo; };
+    roomHooks.usePmi = [this] { return m_usePmi; };
+    roomHooks.hint = [this](const QString &text, ShSeverity::Kind severity) { setHintAnnounced(text, severity); };
+    roomHooks.clearHint = [this] { setHint(QString(), ShSeverity::Informational); };
+    m_rooms = new ShHomeRooms(std::move(roomHooks), this);
+    connect(m_rooms, &ShHomeRooms::pmiChanged, this, &ShHomeModel::pmiChanged);
+    connect(m_rooms, &ShHomeRooms::startBusyChanged, this, &ShHomeModel::startBusyChanged);
+    ShHomeJoin::Hooks joinHooks;
+    joinHooks.frontRunningMeeting = [this] { return frontRunningMeeting(); };
+    joinHooks.meName = [this] { return m_meName; };
+    joinHooks.startWithVideo = [this] { return m_startWithVideo; };
+    joinHooks.hint = [this](const QString &text, ShSeverity::Kind severity) { setHintAnnounced(text, severity); };
+    joinHooks.joined = [this](const QString &digits) {
+        setRecentIds(ShMeetingText::pushRecent(m_recentIds, digits));
+        saveDevicePrefs();
+    };
+    m_join = new ShHomeJoin(std::move(joinHooks), this);
+    connect(m_join, &ShHomeJoin::openChanged, this, &ShHomeModel::joinOpenChanged);
     m_searchModel = new ShListModel({"id", "title", "sub", "glyph", "page", "meetingId", "group", "header", "right",
                                      "recId", "wbId", "url"},
                                     "id", this);
-    connect(this, &ShHomeModel::agendaItemsChanged, this, &ShHomeModel::publishAgenda);
-    connect(this, &ShHomeModel::agendaChanged, this, &ShHomeModel::publishAgenda);
     connect(this, &ShHomeModel::searchTextChanged, this, &ShHomeModel::refreshSearchResults);
     connect(this, &ShHomeModel::agendaItemsChanged, this, &ShHomeModel::refreshSearchResults);
     loadPrefs();
@@ -224,10 +215,9 @@ void ShHomeModel::onSignedIn(const QJsonObject &me)
     if (m_host)
         m_host->resetMeetingsPage();
     m_nav->reset();
-    clearAgenda();
-    m_agendaFrom.reset();
-    m_agendaTo.reset();
-    setPmi(std::nullopt);
+    m_agenda->clear();
+    m_agenda->forgetWindow();
+    m_rooms->setPmi(std::nullopt);
     setHint(QString(), ShSeverity::Informational);
     setActOpen(false);
 
@@ -243,10 +233,10 @@ void ShHomeModel::onSignedIn(const QJsonObject &me)
 void ShHomeModel::onSignedOut()
 {
     ++m_signInGen;
-    ++m_agendaGen;
+    m_agenda->cancel();
     setMe(QString(), QString(), QString(), QString(), QString());
-    setPmi(std::nullopt);
-    clearAgenda();
+    m_rooms->setPmi(std::nullopt);
+    m_agenda->clear();
     m_nav->reset();
     setJoinOpen(false);
     setHint(QString(), ShSeverity::Informational);
@@ -415,14 +405,6 @@ void ShHomeModel::setHintAnnounced(const QString &text, ShSeverity::Kind severit
 {
     setHint(text, severity);
     ShA11y::say(text);
-}
-
-void ShHomeModel::setJoinOpen(bool open)
-{
-    if (m_joinOpen == open)
-        return;
-    m_joinOpen = open;
-    emit joinOpenChanged();
 }
 
 void ShHomeModel::setSearchText(const QString &text)
@@ -649,7 +631,7 @@ QList<ShHomeModel::SearchHit> ShHomeModel::searchHits() const
         hit.page = p.id;
         hits.append(hit);
     }
-    for (const ShAgendaItem &item : m_agendaItems) {
+    for (const ShAgendaItem &item : m_agenda->items()) {
         if (hits.size() >= kSearchCap)
             break;
         const QString title = item.topic.isEmpty() ? QStringLiteral("Meeting") : item.topic;
@@ -678,23 +660,13 @@ void ShHomeModel::shotSample(const QString &name, const QString &email, const QS
                              const QList<ShAgendaItem> &items, const std::optional<ShPmi> &pmi)
 {
     ++m_signInGen;
-    ++m_agendaGen;
     setMe(name, email, QString(), orgName, role);
     m_nav->shotReset();
     setPresenceValue(kAvailable);
-    m_agendaOffset = 0;
-    m_agendaItems = items;
-    m_agendaError.clear();
-    m_agendaLoading = false;
-    m_agendaOk = true;
-    // Every later unforced refresh finds its window loaded and keeps the sample.
-    m_agendaFrom = distantPast();
-    m_agendaTo = distantFuture();
-    emit agendaItemsChanged();
-    emit agendaChanged();
+    m_agenda->showSample(items);
     setAgendaDocked(false);
     setActOpen(false);
-    setPmi(pmi);
+    m_rooms->setPmi(pmi);
     setHint(QString(), ShSeverity::Informational);
     setJoinOpen(false);
     startClock();
@@ -704,121 +676,72 @@ void ShHomeModel::shotSample(const QString &name, const QString &email, const QS
 
 void ShHomeModel::refreshAgenda(bool force)
 {
-    if (!AppState::shared().token())
-        return;
-    const QDateTime now = m_deps.now();
-    const QDateTime day = ShDates::dayStart(m_agendaOffset, now);
-    const QDateTime next = ShDates::dayStart(m_agendaOffset + 1, now);
-    if (!force && m_agendaFrom && m_agendaTo && day >= *m_agendaFrom && *m_agendaTo >= next)
-        return;
-    loadAgenda();
+    m_agenda->refresh(force);
 }
 
-void ShHomeModel::loadAgenda()
+int ShHomeModel::agendaOffset() const
 {
-    const int gen = ++m_agendaGen;
-    const QDateTime now = m_deps.now();
-    const QDateTime from = ShDates::dayStart(m_agendaOffset - 1, now);
-    const QDateTime to = ShDates::dayStart(m_agendaOffset + 14, now);
-    setAgendaState(true, m_agendaError, m_agendaOk);
-    fetchAgenda(gen, m_signInGen, from, to);
-}
-
-QCoro::Task<void> ShHomeModel::fetchAgenda(int gen, int signInGen, QDateTime from, QDateTime to)
-{
-    QPointer<ShHomeModel> self(this);
-    const std::function<bool()> current = [self, gen, signInGen] {
-        return self && gen == self->m_agendaGen && signInGen == self->m_signInGen;
-    };
-    const ShAgendaAnswer got = co_await ShAgendaSource::fetch(from, to, current);
-    if (!current())
-        co_return; // a newer load, or a sign-out, took over
-    const ShApiResult &answer = got.answer;
-    const bool wholeTimeline = got.wholeTimeline;
-    const std::optional<QJsonArray> list = answer.ok ? ShAgendaList::meetings(answer.body) : std::nullopt;
-    if (!list) {
-        const QString error = answer.status == 404 ? QString() : ShApi::errorMessage(answer, ShAgendaList::kFailed);
-        if (!m_agendaItems.isEmpty()) {
-            m_agendaItems.clear();
-            emit agendaItemsChanged();
-        }
-        setAgendaState(false, error, false);
-        co_return;
-    }
-    const QList<ShAgendaItem> items = ShAgendaList::items(*list);
-    if (m_agendaItems != items) {
-        m_agendaItems = items;
-        emit agendaItemsChanged();
-    }
-    if (wholeTimeline) {
-        m_agendaFrom = distantPast();
-        m_agendaTo = distantFuture();
-    } else {
-        m_agendaFrom = from;
-        m_agendaTo = to;
-    }
-    setAgendaState(false, QString(), true);
-}
-
-void ShHomeModel::setAgendaState(bool loading, const QString &error, bool ok)
-{
-    m_agendaLoading = loading;
-    m_agendaError = error;
-    m_agendaOk = ok;
-    emit agendaChanged();
-}
-
-void ShHomeModel::clearAgenda()
-{
-    if (!m_agendaItems.isEmpty()) {
-        m_agendaItems.clear();
-        emit agendaItemsChanged();
-    }
-    m_agendaError.clear();
-    m_agendaOk = false;
-    emit agendaChanged();
-}
-
-void ShHomeModel::setAgendaItems(const QList<ShAgendaItem> &items)
-{
-    if (m_agendaItems == items)
-        return;
-    m_agendaItems = items;
-    emit agendaItemsChanged();
-    emit agendaChanged();
+    return m_agenda->offset();
 }
 
 void ShHomeModel::setAgendaOffset(int offset)
 {
-    if (m_agendaOffset == offset)
-        return;
-    m_agendaOffset = offset;
-    emit agendaChanged();
+    m_agenda->setOffset(offset);
+}
+
+const QList<ShAgendaItem> &ShHomeModel::agendaItems() const
+{
+    return m_agenda->items();
+}
+
+void ShHomeModel::setAgendaItems(const QList<ShAgendaItem> &items)
+{
+    m_agenda->setItems(items);
+}
+
+bool ShHomeModel::agendaLoading() const
+{
+    return m_agenda->loading();
+}
+
+QString ShHomeModel::agendaError() const
+{
+    return m_agenda->error();
+}
+
+bool ShHomeModel::agendaOk() const
+{
+    return m_agenda->ok();
+}
+
+std::optional<QDateTime> ShHomeModel::agendaFrom() const
+{
+    return m_agenda->from();
+}
+
+std::optional<QDateTime> ShHomeModel::agendaTo() const
+{
+    return m_agenda->to();
+}
+
+ShListModel *ShHomeModel::agendaItemsModel() const
+{
+    return m_agenda->itemsModel();
+}
+
+ShListModel *ShHomeModel::agendaDayModel() const
+{
+    return m_agenda->dayModel();
 }
 
 void ShHomeModel::agendaPick(const QDateTime &date)
 {
-    setAgendaOffset(ShDates::daysFrom(m_deps.now(), date));
-    refreshAgenda(false);
+    m_agenda->pick(date);
 }
 
 QList<ShAgendaItem> ShHomeModel::agendaDay() const
 {
-    const QDateTime now = m_deps.now();
-    return ShAgendaList::day(m_agendaItems, ShDates::dayStart(m_agendaOffset, now),
-                             ShDates::dayStart(m_agendaOffset + 1, now));
-}
-
-void ShHomeModel::publishAgenda()
-{
-    QList<QVariantMap> all;
-    for (const ShAgendaItem &item : std::as_const(m_agendaItems))
-        all.append(ShAgendaList::toMap(item));
-    m_agendaItemsModel->setRows(std::move(all));
-    QList<QVariantMap> day;
-    for (const ShAgendaItem &item : agendaDay())
-        day.append(ShAgendaList::toMap(item));
-    m_agendaDayModel->setRows(std::move(day));
+    return m_agenda->day();
 }
 
 void ShHomeModel::refreshSearchResults()
@@ -843,119 +766,54 @@ void ShHomeModel::refreshSearchResults()
 
 QString ShHomeModel::agendaHead() const
 {
-    return ShAgendaList::head(m_agendaOffset, ShDates::dayStart(m_agendaOffset, m_deps.now()));
+    return m_agenda->head();
 }
 
 QString ShHomeModel::agendaEmptyText() const
 {
-    return ShAgendaList::emptyText(m_agendaLoading, m_agendaError, m_agendaItems.isEmpty());
+    return m_agenda->emptyText();
 }
 
 bool ShHomeModel::agendaEmptyIsNote() const
 {
-    return ShAgendaList::emptyIsNote(m_agendaLoading, m_agendaError, m_agendaItems.isEmpty());
+    return m_agenda->emptyIsNote();
 }
 
 // ---- The personal meeting room and new meetings
 
-void ShHomeModel::setPmi(const std::optional<ShPmi> &pmi)
+const std::optional<ShPmi> &ShHomeModel::pmi() const
 {
-    if (m_pmi == pmi)
-        return;
-    m_pmi = pmi;
-    emit pmiChanged();
+    return m_rooms->pmi();
+}
+
+bool ShHomeModel::hasPmi() const
+{
+    return m_rooms->pmi().has_value();
 }
 
 QVariantMap ShHomeModel::pmiMap() const
 {
-    if (!m_pmi)
-        return {};
-    return {{QStringLiteral("meetingId"), m_pmi->meetingId}, {QStringLiteral("idFormatted"), m_pmi->idFormatted},
-            {QStringLiteral("topic"), m_pmi->topic},         {QStringLiteral("joinUrl"), m_pmi->joinUrl},
-            {QStringLiteral("invite"), m_pmi->invite},       {QStringLiteral("passcode"), m_pmi->passcode}};
+    return m_rooms->pmiMap();
 }
 
 void ShHomeModel::loadPersonalMeeting()
 {
-    fetchPersonal(m_signInGen);
+    m_rooms->loadPersonal();
 }
 
-QCoro::Task<void> ShHomeModel::fetchPersonal(int signInGen)
+bool ShHomeModel::startBusy() const
 {
-    QPointer<ShHomeModel> self(this);
-    const ShApiResult answer = co_await ShApi::send(kGet, QStringLiteral("/meetings/personal"));
-    if (!self || signInGen != m_signInGen)
-        co_return;
-    const std::optional<QJsonObject> o = answer.ok ? filledObject(answer.body) : std::nullopt;
-    if (!o)
-        co_return; // the room stays as it was; no message
-    setPmi(ShPmi{text(*o, "meetingId"), text(*o, "meetingIdFormatted"), text(*o, "topic"), text(*o, "joinUrl"),
-                 text(*o, "invite"), text(*o, "passcode")});
-}
-
-void ShHomeModel::setStartBusy(bool busy)
-{
-    if (m_startBusy == busy)
-        return;
-    m_startBusy = busy;
-    emit startBusyChanged();
+    return m_rooms->startBusy();
 }
 
 void ShHomeModel::newMeeting(bool shareAfterConnect)
 {
-    if (frontRunningMeeting() || m_startBusy)
-        return;
-    if (m_usePmi) {
-        if (!m_pmi || m_pmi->meetingId.isEmpty()) {
-            setHintAnnounced(kPmiLoading, ShSeverity::Informational);
-            return;
-        }
-        const QString topic = m_pmi->topic.isEmpty() ? QStringLiteral("Personal meeting room") : m_pmi->topic;
-        startClass(m_pmi->meetingId, topic, QStringLiteral("Meeting ID ") + m_pmi->idFormatted, shareAfterConnect);
-        return;
-    }
-    setStartBusy(true);
-    createMeeting(m_signInGen, shareAfterConnect);
-}
-
-QCoro::Task<void> ShHomeModel::createMeeting(int signInGen, bool share)
-{
-    QPointer<ShHomeModel> self(this);
-    const ShApiResult answer = co_await ShApi::send(kPost, QStringLiteral("/meetings"), QJsonValue(QJsonObject()));
-    if (!self)
-        co_return;
-    setStartBusy(false);
-    if (signInGen != m_signInGen)
-        co_return; // signed out (or another user signed in) meanwhile: no meeting for them
-    const std::optional<QJsonObject> o = answer.ok ? filledObject(answer.body) : std::nullopt;
-    if (!o) {
-        setHintAnnounced(ShApi::errorMessage(answer, kNewMeetingFailed), ShSeverity::Warning);
-        co_return;
-    }
-    QString topic = text(*o, "topic");
-    if (topic.isEmpty())
-        topic = QStringLiteral("Meeting");
-    startClass(text(*o, "meetingId"), topic, QStringLiteral("Meeting ID ") + text(*o, "meetingIdFormatted"), share);
+    m_rooms->newMeeting(shareAfterConnect);
 }
 
 void ShHomeModel::startClass(const QString &code, const QString &topic, const QString &meta, bool share)
 {
-    if (frontRunningMeeting() || code.isEmpty())
-        return;
-    ShJoinHandoff::shareAfterConnect = share;
-    ShJoinHandoff::passcode.clear();
-    setHint(QString(), ShSeverity::Informational);
-    MeetingJoin join;
-    join.code = code;
-    join.title = topic;
-    join.displayName = m_meName;
-    join.micOn = !SettingsStore::shared().boolValue(kJoinMuted, false);
-    join.camOn = m_startWithVideo;
-    join.asHost = true;
-    join.shareOnConnect = share;
-    join.meta = meta;
-    TdxLog::line(QStringLiteral("home: starting meeting %1 as host").arg(formatMeetingId(code)));
-    AppState::shared().setRoute(AppRoute::meeting(join));
+    m_rooms->startClass(code, topic, meta, share);
 }
 
 QString ShHomeModel::inviteClip(const QString &link, const QString &meetingId, const QString &passcode)
@@ -975,37 +833,12 @@ bool ShHomeModel::frontRunningMeeting()
 
 void ShHomeModel::openJoin(const QString &prefillId, const QString &prefillName)
 {
-    if (frontRunningMeeting())
-        return;
-    QString name = prefillName;
-    if (name.isEmpty()) {
-        name = AppState::shared().user() || !m_meName.isEmpty()
-                   ? m_meName
-                   : SettingsStore::shared().stringValue(kGuestName, QString());
-    }
-    const bool changed = !m_joinOpen || m_prefillId != prefillId || m_prefillName != name;
-    m_prefillId = prefillId;
-    m_prefillName = name;
-    m_joinOpen = true;
-    if (changed)
-        emit joinOpenChanged();
+    m_join->openDialog(prefillId, prefillName);
 }
 
 std::optional<QString> ShHomeModel::joinGo(const QString &idText, const QString &name, bool noAudio, bool noVideo)
 {
-    const ShMeetingText::JoinInput input = parseJoinInput(idText);
-    if (!input.ok)
-        return kBadJoinInput;
-    m_pendingName = !name.isEmpty() ? name : !m_meName.isEmpty() ? m_meName : QStringLiteral("Guest");
-    SettingsStore &settings = SettingsStore::shared();
-    if (!name.isEmpty() && !AppState::shared().user())
-        settings.set(kGuestName, QJsonValue(name));
-    m_pendingMicOn = !noAudio && !settings.boolValue(kJoinMuted, false);
-    m_pendingCamOn = !noVideo;
-    m_pendingJoinId = input.id;
-    setJoinOpen(false);
-    proceedJoin(input.pc);
-    return std::nullopt;
+    return m_join->go(idText, name, noAudio, noVideo);
 }
 
 QString ShHomeModel::joinGoMessage(const QString &idText, const QString &name, bool noAudio, bool noVideo)
@@ -1015,77 +848,32 @@ QString ShHomeModel::joinGoMessage(const QString &idText, const QString &name, b
 
 bool ShHomeModel::joinFromLink(const QString &id, const QString &pwd, const QString &name)
 {
-    if (frontRunningMeeting())
-        return true;
-    const QString digits = onlyDigits(id);
-    if (digits.size() != ShMeetingText::kIdDigits)
-        return false;
-    const SettingsStore &settings = SettingsStore::shared();
-    const bool signedIn = AppState::shared().user().has_value();
-    const bool preview = settings.boolValue(kShowPreview, true);
-    const QString ruleA = !name.isEmpty() ? name : !m_meName.isEmpty() ? m_meName : QStringLiteral("Guest");
-
-    QString chosen;
-    if (signedIn) {
-        if (pwd.isEmpty() && !preview)
-            return false;
-        chosen = ruleA;
-    } else {
-        if (pwd.isEmpty())
-            return false;
-        if (preview) {
-            chosen = name; // the pre-join card asks for it
-        } else {
-            chosen = !name.isEmpty() ? name : settings.stringValue(kGuestName, QString());
-            if (chosen.isEmpty())
-                return false;
-        }
-    }
-    setJoinOpen(false);
-    m_pendingName = chosen;
-    m_pendingMicOn = !settings.boolValue(kJoinMuted, false);
-    m_pendingCamOn = true;
-    m_pendingJoinId = digits;
-    proceedJoin(pwd);
-    return true;
+    return m_join->fromLink(id, pwd, name);
 }
 
 void ShHomeModel::joinMeeting(const QString &id, const QString &passcode)
 {
-    if (frontRunningMeeting())
-        return;
-    m_pendingName = !m_meName.isEmpty() ? m_meName : QStringLiteral("Guest");
-    m_pendingMicOn = !SettingsStore::shared().boolValue(kJoinMuted, false);
-    m_pendingCamOn = m_startWithVideo;
-    m_pendingJoinId = id;
-    proceedJoin(passcode);
+    m_join->joinMeeting(id, passcode);
 }
 
-void ShHomeModel::proceedJoin(const QString &passcode)
+bool ShHomeModel::joinOpen() const
 {
-    if (frontRunningMeeting())
-        return;
-    const QString digits = onlyDigits(m_pendingJoinId);
-    if (digits.size() != ShMeetingText::kIdDigits) {
-        setHintAnnounced(kBadMeetingId, ShSeverity::Warning);
-        return;
-    }
-    setRecentIds(ShMeetingText::pushRecent(m_recentIds, digits));
-    saveDevicePrefs();
+    return m_join->open();
+}
 
-    const QString formatted = formatMeetingId(digits);
-    ShJoinHandoff::passcode = passcode;
-    ShJoinHandoff::shareAfterConnect = false;
-    MeetingJoin join;
-    join.code = digits;
-    join.displayName = m_pendingName;
-    join.micOn = m_pendingMicOn;
-    join.camOn = m_pendingCamOn;
-    join.asHost = false;
-    join.passcode = passcode;
-    join.meta = QStringLiteral("Meeting ID ") + formatted;
-    TdxLog::line(QStringLiteral("home: joining meeting %1").arg(formatted));
-    AppState::shared().setRoute(AppRoute::meeting(join));
+void ShHomeModel::setJoinOpen(bool open)
+{
+    m_join->setOpen(open);
+}
+
+QString ShHomeModel::joinPrefillId() const
+{
+    return m_join->prefillId();
+}
+
+QString ShHomeModel::joinPrefillName() const
+{
+    return m_join->prefillName();
 }
 
 QVariantList ShHomeModel::recentMenu() const
@@ -1145,8 +933,7 @@ void ShHomeModel::tickClock()
     if (m_presence->dndOver(now))
         setPresence(kAvailable, 0);
     if (newDay && AppState::shared().token()) {
-        setAgendaOffset(0);
-        emit agendaChanged(); // "today" moved under the same offset
+        m_agenda->dayChanged();
         refreshAgenda(true);
     }
 }

@@ -2,12 +2,16 @@
 // The shell's central view model: the page shown with its history and the rail, who is signed
 // in and their academy, presence, the home agenda, the personal meeting room, the home clock,
 // the transient hint, the join dialog and the title-bar search; and every way into a meeting,
-// each ending in a meeting route. One shared instance; main thread only.
+// each ending in a meeting route. One shared instance; main thread only. Its sections live in
+// helpers it owns (ShHomeNav, ShHomePresence, ShHomeClock, ShHomeAgenda, ShHomeRooms, ShHomeJoin);
+// the model keeps the interface QML and the other areas see.
 
 #include "ShAgendaItem.h"
 #include "ShListModel.h"
 #include "ShMeetingText.h"
+#include "ShHomeJoin.h"
 #include "ShHomeNav.h"
+#include "ShHomeRooms.h"
 #include "ShPmi.h"
 #include "ShRailPage.h"
 #include "ShSeverity.h"
@@ -27,11 +31,13 @@
 
 #include <QCoroTask>
 
+
 #include <functional>
 #include <optional>
 
 class QTimer;
 
+class ShHomeAgenda;
 class ShHomeClock;
 class ShHomeHost;
 class ShHomePresence;
@@ -121,12 +127,10 @@ public:
     static constexpr int kSearchCap = 30;
     static constexpr quint32 kMeetingGlyph = 0xE714;
 
-    static inline const QString kBadJoinInput =
-        QStringLiteral("Enter the 10-digit Meeting ID or paste the meeting link.");
-    static inline const QString kBadMeetingId = QStringLiteral("A Meeting ID is 10 digits.");
-    static inline const QString kPmiLoading = QStringLiteral("Your personal meeting is still loading — one moment.");
-    static inline const QString kNewMeetingFailed =
-        QStringLiteral("A new meeting could not be created — please try again.");
+    static inline const QString kBadJoinInput = ShHomeJoin::kBadJoinInput;
+    static inline const QString kBadMeetingId = ShHomeJoin::kBadMeetingId;
+    static inline const QString kPmiLoading = ShHomeRooms::kPmiLoading;
+    static inline const QString kNewMeetingFailed = ShHomeRooms::kNewMeetingFailed;
 
     using RailPage = ShRailPage;
 
@@ -266,29 +270,29 @@ public:
     // already covers the selected day.
     Q_INVOKABLE void refreshAgenda(bool force);
     Q_INVOKABLE void agendaPick(const QDateTime &date);
-    int agendaOffset() const { return m_agendaOffset; }
+    int agendaOffset() const;
     void setAgendaOffset(int offset);
     // The loaded meetings, in the answer's order; empty before the first load.
-    const QList<ShAgendaItem> &agendaItems() const { return m_agendaItems; }
+    const QList<ShAgendaItem> &agendaItems() const;
     void setAgendaItems(const QList<ShAgendaItem> &items);
-    bool agendaLoading() const { return m_agendaLoading; }
-    QString agendaError() const { return m_agendaError; }
-    bool agendaOk() const { return m_agendaOk; }
-    std::optional<QDateTime> agendaFrom() const { return m_agendaFrom; }
-    std::optional<QDateTime> agendaTo() const { return m_agendaTo; }
+    bool agendaLoading() const;
+    QString agendaError() const;
+    bool agendaOk() const;
+    std::optional<QDateTime> agendaFrom() const;
+    std::optional<QDateTime> agendaTo() const;
     QList<ShAgendaItem> agendaDay() const;
-    ShListModel *agendaItemsModel() const { return m_agendaItemsModel; }
-    ShListModel *agendaDayModel() const { return m_agendaDayModel; }
+    ShListModel *agendaItemsModel() const;
+    ShListModel *agendaDayModel() const;
     QString agendaHead() const;
     QString agendaEmptyText() const;
     bool agendaEmptyIsNote() const;
 
     // The personal meeting room, none until loaded.
-    const std::optional<ShPmi> &pmi() const { return m_pmi; }
-    bool hasPmi() const { return m_pmi.has_value(); }
+    const std::optional<ShPmi> &pmi() const;
+    bool hasPmi() const;
     QVariantMap pmiMap() const;
     Q_INVOKABLE void loadPersonalMeeting();
-    bool startBusy() const { return m_startBusy; }
+    bool startBusy() const;
     // A meeting as host now: in the personal room, or a new instant meeting.
     Q_INVOKABLE void newMeeting(bool shareAfterConnect);
     Q_INVOKABLE void startClass(const QString &code, const QString &topic, const QString &meta, bool share);
@@ -344,12 +348,12 @@ public:
     // An empty text hides the hint.
     void setHint(const QString &text, ShSeverity::Kind severity);
 
-    bool joinOpen() const { return m_joinOpen; }
+    bool joinOpen() const;
     void setJoinOpen(bool open);
     // There is no passcode dialog: a meeting asks in its own passcode screen.
     bool passOpen() const { return false; }
-    QString joinPrefillId() const { return m_prefillId; }
-    QString joinPrefillName() const { return m_prefillName; }
+    QString joinPrefillId() const;
+    QString joinPrefillName() const;
 
 signals:
     void pageChanged();
@@ -381,35 +385,22 @@ signals:
 
 private:
     void loadPrefs();
-    void publishAgenda();
     void settingsChanged();
     void mirrorDevicesFile();
     void setPresenceValue(int value);
     void setAgendaDocked(bool docked);
     void setMe(const QString &name, const QString &email, const QString &avatar, const QString &orgName,
                const QString &orgRole);
-    void setPmi(const std::optional<ShPmi> &pmi);
-    void setStartBusy(bool busy);
     void setHintAnnounced(const QString &text, ShSeverity::Kind severity);
-
-    void setAgendaState(bool loading, const QString &error, bool ok);
-    void clearAgenda();
-    void loadAgenda();
-    QCoro::Task<void> fetchAgenda(int gen, int signInGen, QDateTime from, QDateTime to);
-    QCoro::Task<void> fetchPersonal(int signInGen);
-    QCoro::Task<void> createMeeting(int signInGen, bool share);
 
     // True when a meeting runs; its window is then brought forward.
     bool frontRunningMeeting();
-    void proceedJoin(const QString &passcode);
 
     void startClock();
     void setClockBg(const QImage &image, const QString &path);
 
     Deps m_deps;
     ShHomeHost *m_host = nullptr;
-    ShListModel *m_agendaItemsModel = nullptr;
-    ShListModel *m_agendaDayModel = nullptr;
     ShListModel *m_searchModel = nullptr;
     QMetaObject::Connection m_settingsWatch;
 
@@ -432,17 +423,9 @@ private:
     bool m_usePmi = true;
     QStringList m_recentIds;
 
-    std::optional<ShPmi> m_pmi;
-    bool m_startBusy = false;
-
-    int m_agendaOffset = 0;
-    QList<ShAgendaItem> m_agendaItems;
-    bool m_agendaLoading = false;
-    QString m_agendaError;
-    bool m_agendaOk = false;
-    int m_agendaGen = 0;
-    std::optional<QDateTime> m_agendaFrom;
-    std::optional<QDateTime> m_agendaTo;
+    ShHomeAgenda *m_agenda = nullptr;
+    ShHomeRooms *m_rooms = nullptr;
+    ShHomeJoin *m_join = nullptr;
     int m_signInGen = 0;
 
     QImage m_clockBg;
@@ -451,12 +434,5 @@ private:
 
     QString m_hintText;
     int m_hintSeverity = ShSeverity::Informational;
-    bool m_joinOpen = false;
-    QString m_prefillId;
-    QString m_prefillName;
-    QString m_pendingJoinId;
-    QString m_pendingName;
-    bool m_pendingMicOn = true;
-    bool m_pendingCamOn = true;
     QString m_searchText;
 };

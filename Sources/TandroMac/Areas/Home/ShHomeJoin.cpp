@@ -1,0 +1,141 @@
+#include "ShHomeJoin.h"
+
+#include "AppState.h"
+#include "SettingsStore.h"
+#include "ShJoinHandoff.h"
+#include "ShMeetingText.h"
+#include "TdxLog.h"
+
+namespace {
+
+const QString kJoinMuted = QStringLiteral("meetings.joinMuted");
+const QString kGuestName = QStringLiteral("join.guestName");
+const QString kShowPreview = QStringLiteral("showPreview");
+
+} // namespace
+
+ShHomeJoin::ShHomeJoin(Hooks hooks, QObject *parent)
+    : QObject(parent)
+    , m_hooks(std::move(hooks))
+{
+}
+
+void ShHomeJoin::setOpen(bool open)
+{
+    if (m_open == open)
+        return;
+    m_open = open;
+    emit openChanged();
+}
+
+void ShHomeJoin::openDialog(const QString &prefillId, const QString &prefillName)
+{
+    if (m_hooks.frontRunningMeeting())
+        return;
+    QString name = prefillName;
+    if (name.isEmpty()) {
+        const QString me = m_hooks.meName();
+        name = AppState::shared().user() || !me.isEmpty() ? me
+                                                          : SettingsStore::shared().stringValue(kGuestName, QString());
+    }
+    const bool changed = !m_open || m_prefillId != prefillId || m_prefillName != name;
+    m_prefillId = prefillId;
+    m_prefillName = name;
+    m_open = true;
+    if (changed)
+        emit openChanged();
+}
+
+std::optional<QString> ShHomeJoin::go(const QString &idText, const QString &name, bool noAudio, bool noVideo)
+{
+    const ShMeetingText::JoinInput input = ShMeetingText::parseJoinInput(idText);
+    if (!input.ok)
+        return kBadJoinInput;
+    const QString me = m_hooks.meName();
+    m_pendingName = !name.isEmpty() ? name : !me.isEmpty() ? me : QStringLiteral("Guest");
+    SettingsStore &settings = SettingsStore::shared();
+    if (!name.isEmpty() && !AppState::shared().user())
+        settings.set(kGuestName, QJsonValue(name));
+    m_pendingMicOn = !noAudio && !settings.boolValue(kJoinMuted, false);
+    m_pendingCamOn = !noVideo;
+    m_pendingJoinId = input.id;
+    setOpen(false);
+    proceed(input.pc);
+    return std::nullopt;
+}
+
+bool ShHomeJoin::fromLink(const QString &id, const QString &pwd, const QString &name)
+{
+    if (m_hooks.frontRunningMeeting())
+        return true;
+    const QString digits = ShMeetingText::onlyDigits(id);
+    if (digits.size() != ShMeetingText::kIdDigits)
+        return false;
+    const SettingsStore &settings = SettingsStore::shared();
+    const bool signedIn = AppState::shared().user().has_value();
+    const bool preview = settings.boolValue(kShowPreview, true);
+    const QString me = m_hooks.meName();
+    const QString ruleA = !name.isEmpty() ? name : !me.isEmpty() ? me : QStringLiteral("Guest");
+
+    QString chosen;
+    if (signedIn) {
+        if (pwd.isEmpty() && !preview)
+            return false;
+        chosen = ruleA;
+    } else {
+        if (pwd.isEmpty())
+            return false;
+        if (preview) {
+            chosen = name; // the pre-join card asks for it
+        } else {
+            chosen = !name.isEmpty() ? name : settings.stringValue(kGuestName, QString());
+            if (chosen.isEmpty())
+                return false;
+        }
+    }
+    setOpen(false);
+    m_pendingName = chosen;
+    m_pendingMicOn = !settings.boolValue(kJoinMuted, false);
+    m_pendingCamOn = true;
+    m_pendingJoinId = digits;
+    proceed(pwd);
+    return true;
+}
+
+void ShHomeJoin::joinMeeting(const QString &id, const QString &passcode)
+{
+    if (m_hooks.frontRunningMeeting())
+        return;
+    const QString me = m_hooks.meName();
+    m_pendingName = !me.isEmpty() ? me : QStringLiteral("Guest");
+    m_pendingMicOn = !SettingsStore::shared().boolValue(kJoinMuted, false);
+    m_pendingCamOn = m_hooks.startWithVideo();
+    m_pendingJoinId = id;
+    proceed(passcode);
+}
+
+void ShHomeJoin::proceed(const QString &passcode)
+{
+    if (m_hooks.frontRunningMeeting())
+        return;
+    const QString digits = ShMeetingText::onlyDigits(m_pendingJoinId);
+    if (digits.size() != ShMeetingText::kIdDigits) {
+        m_hooks.hint(kBadMeetingId, ShSeverity::Warning);
+        return;
+    }
+    m_hooks.joined(digits);
+
+    const QString formatted = ShMeetingText::formatMeetingId(digits);
+    ShJoinHandoff::passcode = passcode;
+    ShJoinHandoff::shareAfterConnect = false;
+    MeetingJoin join;
+    join.code = digits;
+    join.displayName = m_pendingName;
+    join.micOn = m_pendingMicOn;
+    join.camOn = m_pendingCamOn;
+    join.asHost = false;
+    join.passcode = passcode;
+    join.meta = QStringLiteral("Meeting ID ") + formatted;
+    TdxLog::line(QStringLiteral("home: joining meeting %1").arg(formatted));
+    AppState::shared().setRoute(AppRoute::meeting(join));
+}

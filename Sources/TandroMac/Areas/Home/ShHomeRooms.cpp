@@ -1,0 +1,140 @@
+#include "ShHomeRooms.h"
+
+#include "AppState.h"
+#include "SettingsStore.h"
+#include "ShApi.h"
+#include "ShJoinHandoff.h"
+#include "ShMeetingText.h"
+#include "TdxLog.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+
+namespace {
+
+const QString kGet = QStringLiteral("GET");
+const QString kPost = QStringLiteral("POST");
+const QString kJoinMuted = QStringLiteral("meetings.joinMuted");
+
+QString text(const QJsonObject &o, const char *key)
+{
+    return o.value(QLatin1String(key)).toString();
+}
+
+// A JSON object with at least one key, or none.
+std::optional<QJsonObject> filledObject(const QByteArray &body)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isObject() || doc.object().isEmpty())
+        return std::nullopt;
+    return doc.object();
+}
+
+} // namespace
+
+ShHomeRooms::ShHomeRooms(Hooks hooks, QObject *parent)
+    : QObject(parent)
+    , m_hooks(std::move(hooks))
+{
+}
+
+void ShHomeRooms::setPmi(const std::optional<ShPmi> &pmi)
+{
+    if (m_pmi == pmi)
+        return;
+    m_pmi = pmi;
+    emit pmiChanged();
+}
+
+QVariantMap ShHomeRooms::pmiMap() const
+{
+    if (!m_pmi)
+        return {};
+    return {{QStringLiteral("meetingId"), m_pmi->meetingId}, {QStringLiteral("idFormatted"), m_pmi->idFormatted},
+            {QStringLiteral("topic"), m_pmi->topic},         {QStringLiteral("joinUrl"), m_pmi->joinUrl},
+            {QStringLiteral("invite"), m_pmi->invite},       {QStringLiteral("passcode"), m_pmi->passcode}};
+}
+
+void ShHomeRooms::loadPersonal()
+{
+    fetchPersonal(m_hooks.session());
+}
+
+QCoro::Task<void> ShHomeRooms::fetchPersonal(int session)
+{
+    QPointer<ShHomeRooms> self(this);
+    const ShApiResult answer = co_await ShApi::send(kGet, QStringLiteral("/meetings/personal"));
+    if (!self || session != m_hooks.session())
+        co_return;
+    const std::optional<QJsonObject> o = answer.ok ? filledObject(answer.body) : std::nullopt;
+    if (!o)
+        co_return; // the room stays as it was; no message
+    setPmi(ShPmi{text(*o, "meetingId"), text(*o, "meetingIdFormatted"), text(*o, "topic"), text(*o, "joinUrl"),
+                 text(*o, "invite"), text(*o, "passcode")});
+}
+
+void ShHomeRooms::setStartBusy(bool busy)
+{
+    if (m_startBusy == busy)
+        return;
+    m_startBusy = busy;
+    emit startBusyChanged();
+}
+
+void ShHomeRooms::newMeeting(bool shareAfterConnect)
+{
+    if (m_hooks.frontRunningMeeting() || m_startBusy)
+        return;
+    if (m_hooks.usePmi()) {
+        if (!m_pmi || m_pmi->meetingId.isEmpty()) {
+            m_hooks.hint(kPmiLoading, ShSeverity::Informational);
+            return;
+        }
+        const QString topic = m_pmi->topic.isEmpty() ? QStringLiteral("Personal meeting room") : m_pmi->topic;
+        startClass(m_pmi->meetingId, topic, QStringLiteral("Meeting ID ") + m_pmi->idFormatted, shareAfterConnect);
+        return;
+    }
+    setStartBusy(true);
+    createMeeting(m_hooks.session(), shareAfterConnect);
+}
+
+QCoro::Task<void> ShHomeRooms::createMeeting(int session, bool share)
+{
+    QPointer<ShHomeRooms> self(this);
+    const ShApiResult answer = co_await ShApi::send(kPost, QStringLiteral("/meetings"), QJsonValue(QJsonObject()));
+    if (!self)
+        co_return;
+    setStartBusy(false);
+    if (session != m_hooks.session())
+        co_return; // signed out (or another user signed in) meanwhile: no meeting for them
+    const std::optional<QJsonObject> o = answer.ok ? filledObject(answer.body) : std::nullopt;
+    if (!o) {
+        m_hooks.hint(ShApi::errorMessage(answer, kNewMeetingFailed), ShSeverity::Warning);
+        co_return;
+    }
+    QString topic = text(*o, "topic");
+    if (topic.isEmpty())
+        topic = QStringLiteral("Meeting");
+    startClass(text(*o, "meetingId"), topic, QStringLiteral("Meeting ID ") + text(*o, "meetingIdFormatted"), share);
+}
+
+void ShHomeRooms::startClass(const QString &code, const QString &topic, const QString &meta, bool share)
+{
+    if (m_hooks.frontRunningMeeting() || code.isEmpty())
+        return;
+    ShJoinHandoff::shareAfterConnect = share;
+    ShJoinHandoff::passcode.clear();
+    m_hooks.clearHint();
+    MeetingJoin join;
+    join.code = code;
+    join.title = topic;
+    join.displayName = m_hooks.meName();
+    join.micOn = !SettingsStore::shared().boolValue(kJoinMuted, false);
+    join.camOn = m_hooks.startWithVideo();
+    join.asHost = true;
+    join.shareOnConnect = share;
+    join.meta = meta;
+    TdxLog::line(QStringLiteral("home: starting meeting %1 as host").arg(ShMeetingText::formatMeetingId(code)));
+    AppState::shared().setRoute(AppRoute::meeting(join));
+}

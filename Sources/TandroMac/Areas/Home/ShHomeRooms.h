@@ -1,0 +1,64 @@
+#pragma once
+// The personal meeting room and starting meetings as host: the room loaded from the service,
+// a new meeting in it or as a fresh instant one, and the host start that ends in the meeting
+// route. The home model owns it and shows it; main thread only.
+
+#include "ShPmi.h"
+#include "ShSeverity.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+
+class ShHomeRooms : public QObject
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kPmiLoading = QStringLiteral("Your personal meeting is still loading — one moment.");
+    static inline const QString kNewMeetingFailed =
+        QStringLiteral("A new meeting could not be created — please try again.");
+
+    // What the rooms ask their owner.
+    struct Hooks
+    {
+        // The sign-in generation; an answer that comes under another one is dropped.
+        std::function<int()> session;
+        // True when a meeting runs; its window is then brought forward.
+        std::function<bool()> frontRunningMeeting;
+        // The user's display name; whether meetings start with video; new meetings use the room.
+        std::function<QString()> meName;
+        std::function<bool()> startWithVideo;
+        std::function<bool()> usePmi;
+        // A hint for the user, spoken too; the hint hidden.
+        std::function<void(const QString &text, ShSeverity::Kind severity)> hint;
+        std::function<void()> clearHint;
+    };
+
+    ShHomeRooms(Hooks hooks, QObject *parent);
+
+    const std::optional<ShPmi> &pmi() const { return m_pmi; }
+    void setPmi(const std::optional<ShPmi> &pmi);
+    QVariantMap pmiMap() const;
+    void loadPersonal();
+    bool startBusy() const { return m_startBusy; }
+    void newMeeting(bool shareAfterConnect);
+    void startClass(const QString &code, const QString &topic, const QString &meta, bool share);
+
+signals:
+    void pmiChanged();
+    void startBusyChanged();
+
+private:
+    void setStartBusy(bool busy);
+    QCoro::Task<void> fetchPersonal(int session);
+    QCoro::Task<void> createMeeting(int session, bool share);
+
+    Hooks m_hooks;
+    std::optional<ShPmi> m_pmi;
+    bool m_startBusy = false;
+};
