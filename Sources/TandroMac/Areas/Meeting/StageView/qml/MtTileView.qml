@@ -105,6 +105,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             visible: photo.status !== Image.Ready
             text: MtStageText.initials(tile.name)
+            Accessible.ignored: true
             color: "white"
             font: TdxTheme.font(Math.max(0.4 * avatar.width, 10), Font.Bold)
             fontSizeMode: Text.HorizontalFit
@@ -188,6 +189,7 @@ Item {
                 text: tile.name
                 color: "white"
                 font: TdxTheme.font(12.5)
+                Accessible.ignored: true
                 elide: Text.ElideRight
             }
         }
