@@ -190,6 +190,7 @@ private slots:
         QVERIFY(w->start());
         MeetingWorld::signOut();
         SettingsStore::shared().set(QStringLiteral("showPreview"), QJsonValue(true));
+        SettingsStore::shared().remove(QStringLiteral("join.guestName"));
         AppState::shared().setRoute(AppRoute::meeting(MeetingJoin{}));
         QmlWarnings::install();
     }
