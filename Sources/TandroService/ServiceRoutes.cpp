@@ -6,6 +6,8 @@
 #include "ServiceNotes.h"
 #include "ServiceRecordings.h"
 #include "ServiceRooms.h"
+#include "ServiceSchedule.h"
+#include "ServiceScheduleSettings.h"
 #include "TandroService.h"
 
 void installServiceRoutes(TandroService &service)
@@ -16,6 +18,9 @@ void installServiceRoutes(TandroService &service)
     ServiceNotes::install(service);
     ServiceRooms::install(service);
     ServiceMeetingJoin::install(service);
+    // Scheduling, changing and deleting meetings; the web portal's meeting rules.
+    ServiceSchedule::install(service);
+    ServiceScheduleSettings::install(service);
 }
 
 bool ensureServiceSchemas(TandroService &service, QString *error)
@@ -24,7 +29,10 @@ bool ensureServiceSchemas(TandroService &service, QString *error)
                     && ServiceMeetings::ensureSchema(service)
                     && ServiceRecordings::ensureSchema(service)
                     && ServiceNotes::ensureSchema(service)
-                    && ServiceMeetingJoin::ensureSchema(service);
+                    && ServiceMeetingJoin::ensureSchema(service)
+                    // Scheduling and the web portal's meeting rules.
+                    && ServiceSchedule::ensureSchema(service)
+                    && ServiceScheduleSettings::ensureSchema(service);
     if (!ok && error)
         *error = QStringLiteral("could not create the database tables");
     return ok;

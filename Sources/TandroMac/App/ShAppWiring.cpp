@@ -19,6 +19,8 @@
 #include "ShReminders.h"
 #include "ShSessionTargets.h"
 #include "ShSwitchCenter.h"
+// The schedule-meeting window.
+#include "PgScheduleWindow.h"
 
 namespace {
 
@@ -111,4 +113,6 @@ void ShAppWiring::install()
     static ShAppRooms rooms(loopback);
     static MtMeetingMaker meetings(rooms);
     ShMeetingMaker::setShared(&meetings);
+    // The schedule-meeting window serves the Home and Meetings pages' schedule and edit controls.
+    PgScheduleWindow::install();
 }
