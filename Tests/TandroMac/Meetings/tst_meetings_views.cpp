@@ -21,6 +21,20 @@ namespace {
 
 QStringList &g_warnings = QmlWarnings::collected();
 
+// Searches the visual tree, which holds what loaders and repeaters made.
+QQuickItem *findItem(QQuickItem *item, const QString &name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 const QString kBase = QStringLiteral("qrc:/qt/qml/Tandro/");
 
 QList<ShAgendaItem> sampleAgenda()
@@ -151,9 +165,32 @@ private slots:
         }
         QVERIFY2(root, qPrintable(g_warnings.join(u'\n')));
         QTest::qWait(150);
-        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), tag));
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
         ShHomeModel::shared().clearHint();
+
+        // Each popover of the view opens without a warning too.
+        QList<QPair<QObject *, QPair<const char *, QVariant>>> popovers;
+        if (view == QLatin1String("home")) {
+            popovers = {{root, {"showNewOptions", true}}, {root, {"showNewOptions", false}},
+                        {child("homeAgenda"), {"showPicker", true}}};
+        } else if (view == QLatin1String("meetings")) {
+            popovers = {{findItem(root, QStringLiteral("mtgCard")), {"showDetails", true}}};
+        } else {
+            popovers = {{root, {"pop", 1}}, {root, {"pop", 2}}, {root, {"pop", 3}}, {root, {"pop", 4}}};
+            if (view == QLatin1String("schedule"))
+                popovers.append({root, {"pop", 5}});
+        }
+        for (const auto &[target, change] : popovers) {
+            QVERIFY(target);
+            QVERIFY(target->setProperty(change.first, change.second));
+            QTest::qWait(60);
+            if (change.second.toInt() == 2 || change.first == QByteArrayLiteral("showDetails") ||
+                (change.first == QByteArrayLiteral("showNewOptions") && change.second.toBool()))
+                QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), tag + u'-' + QString::fromLatin1(change.first)));
+            QVERIFY2(g_warnings.isEmpty(), qPrintable(QString::fromLatin1(change.first) + u' ' + g_warnings.join(u'\n')));
+        }
     }
 
     // The Home page follows the home model: the agenda card beside the tiles from 700 wide, the
@@ -171,6 +208,43 @@ private slots:
         QVERIFY(child("homeHint")->isVisible());
         home.clearHint();
         QVERIFY(!child("homeHint")->isVisible());
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
+    // One schedule window at a time: a second open only brings it forward; closed, the next
+    // open starts a fresh form; Escape closes without saving.
+    void scheduleWindow()
+    {
+        const QDateTime start = QDate::currentDate().addDays(1).startOfDay().addSecs(9 * 3600);
+        PgScheduleWindow::open(std::nullopt, std::nullopt);
+        QQuickView *window = PgScheduleWindow::window();
+        QVERIFY(window);
+        QCOMPARE(window->title(), QStringLiteral("Schedule meeting"));
+        QCOMPARE(window->size(), QSize(PgScheduleWindow::kWidth, PgScheduleWindow::kNewHeight));
+        PgScheduleModel *first = PgScheduleWindow::model();
+        first->setTopic(QStringLiteral("typed"));
+        ShScheduleHost::current()->openEdit(QStringLiteral("6039174825"), QStringLiteral("Budget"), start,
+                                            start.addSecs(3600), QString());
+        QCOMPARE(PgScheduleWindow::window(), window);
+        QVERIFY(!PgScheduleWindow::model()->isEdit());
+        QCOMPARE(PgScheduleWindow::model()->topic(), QStringLiteral("typed"));
+
+        PgScheduleWindow::closeWindow();
+        QVERIFY(!PgScheduleWindow::window());
+        ShScheduleHost::current()->openEdit(QStringLiteral("6039174825"), QStringLiteral("Budget"), start,
+                                            start.addSecs(3600), QString());
+        window = PgScheduleWindow::window();
+        QVERIFY(window);
+        QCOMPARE(window->title(), QStringLiteral("Edit meeting"));
+        QCOMPARE(window->size(), QSize(PgScheduleWindow::kWidth, PgScheduleWindow::kEditHeight));
+        QCOMPARE(PgScheduleWindow::model()->topic(), QStringLiteral("Budget"));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(TestEnv::waitFor([] { return !PgScheduleWindow::window(); }, 2000));
+        // The offscreen platform cannot raise windows; that is no fault of the views.
+        g_warnings.removeIf([](const QString &w) { return w.contains(QLatin1String("does not support raise()")); });
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
 

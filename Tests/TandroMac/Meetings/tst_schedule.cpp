@@ -483,6 +483,27 @@ private slots:
         QCOMPARE(m_service.count(QStringLiteral("POST"), QStringLiteral("/v1/meetings/schedule")), 1);
     }
 
+    void timeChoices_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("at");
+        QTest::newRow("on a quarter") << 570 << 96 << 38;
+        QTest::newRow("between quarters") << 605 << 97 << 41;
+        QTest::newRow("midnight") << 0 << 96 << 0;
+    }
+
+    void timeChoices()
+    {
+        QFETCH(int, selected);
+        QFETCH(int, count);
+        QFETCH(int, at);
+        const QList<int> times = PgScheduleModel::timeChoices(selected);
+        QCOMPARE(times.size(), count);
+        QCOMPARE(times.indexOf(selected), at);
+        QVERIFY(std::is_sorted(times.begin(), times.end()));
+    }
+
     void dstNightLength()
     {
         // 01:30 to 03:30 on the night the clocks go forward is one real hour.

@@ -10,7 +10,7 @@ Rectangle {
     required property var home
     readonly property bool dark: ShThemeState.dark
 
-    implicitWidth: 263
+    implicitWidth: Math.max(263, pmiBox.implicitWidth + 28)
     implicitHeight: column.implicitHeight + 8
     color: dark ? "#2D2D2D" : "#FFFFFF"
 
@@ -35,6 +35,7 @@ Rectangle {
         Rectangle { width: parent.width; height: 1; color: TdxTheme.mode(0xE6E8EB) }
         Item { width: 1; height: 2 }
         ShCheckBox {
+            id: pmiBox
             objectName: "optPmi"
             x: 14
             width: parent.width - 28

@@ -213,6 +213,15 @@ Rectangle {
                     ComboBox {
                         objectName: "weeksPicker"
                         width: 84
+                        palette.button: PgPal.c2(0xFFFFFF, 0x2D2D2D)
+                        palette.buttonText: root.ink
+                        palette.text: root.ink
+                        palette.base: PgPal.c2(0xFFFFFF, 0x2D2D2D)
+                        palette.window: PgPal.c2(0xFFFFFF, 0x2D2D2D)
+                        palette.windowText: root.ink
+                        palette.mid: PgPal.c2(0xC9CED6, 0x4A4A4A)
+                        palette.dark: PgPal.c2(0xC9CED6, 0x4A4A4A)
+                        palette.light: PgPal.c2(0xF0F0F4, 0x3A3A3A)
                         model: 23
                         displayText: String(currentIndex + 2)
                         currentIndex: root.model.weeksIndex
@@ -261,6 +270,12 @@ Rectangle {
                         }
                         font: TdxTheme.font(13.5)
                         color: root.ink
+                        background: ShRoundFill {
+                            radius: 5
+                            color: PgPal.c2(0xFFFFFF, 0x2D2D2D)
+                            edge: passcode.activeFocus ? root.accent : PgPal.c2(0xC9CED6, 0x4A4A4A)
+                            edgeWidth: 1
+                        }
                     }
                 }
                 Text {

@@ -13,6 +13,7 @@ Item {
     required property var model
 
     property bool showDetails: false
+    objectName: "mtgCard"
     readonly property bool dark: ShThemeState.dark
     readonly property bool past: row.past
     readonly property string startWord: row.mine ? "Start" : "Join"
