@@ -28,7 +28,6 @@
 namespace {
 
 const QString kSideKey = QStringLiteral("meetings.sidebarCollapsed");
-const QString kGet = QStringLiteral("GET");
 const QString kDelete = QStringLiteral("DELETE");
 
 QString textOf(const QJsonObject &o, const char *key)
@@ -272,13 +271,13 @@ void ShMeetingsModel::load()
     m_loading = true;
     m_errorText.clear();
     emit stateChanged();
-    fetch(gen, ShAgendaSource::agendaPath(r.from, r.to, m_orgScope ? QStringLiteral("org") : QStringLiteral("mine")));
+    fetch(gen, r.from, r.to, m_orgScope ? QStringLiteral("org") : QStringLiteral("mine"));
 }
 
-QCoro::Task<void> ShMeetingsModel::fetch(int gen, QString path)
+QCoro::Task<void> ShMeetingsModel::fetch(int gen, QDateTime from, QDateTime to, QString scope)
 {
     QPointer<ShMeetingsModel> self(this);
-    const ShApiResult answer = co_await ShApi::send(kGet, path);
+    const ShApiResult answer = co_await ShAgendaSource::fetchScope(from, to, scope);
     if (self && gen == self->m_gen) // else a newer load or a reset owns the state
         self->loaded(answer);
 }

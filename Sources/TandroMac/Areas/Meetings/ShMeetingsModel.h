@@ -169,7 +169,7 @@ private:
     void setItems(const QList<ShMtgItem> &items, bool fallback, const QString &error);
     void publishRows();
     const ShMtgItem *find(const QString &id) const;
-    QCoro::Task<void> fetch(int gen, QString path);
+    QCoro::Task<void> fetch(int gen, QDateTime from, QDateTime to, QString scope);
     void loaded(const ShApiResult &answer);
     QCoro::Task<void> sendDelete(QString path, bool all);
     void deleted(const ShApiResult &answer, bool all);
