@@ -115,8 +115,9 @@ std::variant<ServiceReply, Stored> forChange(TandroService &s, const ServiceRequ
         return notFound();
     if (!mayManage(s, req.userId, m->hostId))
         return ServiceReply::error(403, QStringLiteral("Only the host or an academy admin can change this meeting"));
-    if (m->type != QLatin1String("scheduled") || !m->start.isValid())
-        return ServiceReply::error(409, QStringLiteral("Only scheduled meetings can be changed"));
+    // The personal room has no time of its own; it is changed elsewhere.
+    if (m->type == QLatin1String("personal") || !m->start.isValid())
+        return ServiceReply::error(409, QStringLiteral("Only meetings with a time can be changed or deleted"));
     return *m;
 }
 

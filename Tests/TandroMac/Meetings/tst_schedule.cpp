@@ -464,6 +464,22 @@ private slots:
         QVERIFY(!lastBody(QStringLiteral("POST"), QStringLiteral("/v1/meetings/schedule")).contains("passcode"));
     }
 
+    // The personal room is no scheduled meeting: nothing here moves or deletes it.
+    void personalRoomStays()
+    {
+        for (const QString &method : {QStringLiteral("PATCH"), QStringLiteral("DELETE")}) {
+            const std::optional<QJsonValue> body =
+                method == QLatin1String("PATCH")
+                    ? std::optional<QJsonValue>(QJsonObject{{"scheduledAt", "2026-03-23T09:00:00.000Z"}, {"durationMin", 30}})
+                    : std::nullopt;
+            const Api::Result r = QCoro::waitFor(Api::call(method, QStringLiteral("/meetings/8802746153?series=all"), body,
+                                                           *AppState::shared().token()));
+            QVERIFY(!r);
+            QCOMPARE(m_service.service().lastRequest(method, QStringLiteral("/v1/meetings/8802746153"))->status, 409);
+        }
+        QVERIFY(m_service.service().db().scalar(QStringLiteral("SELECT 1 FROM meetings WHERE id = '8802746153'")));
+    }
+
     void otherAcademysSettingsRefused()
     {
         const Api::Result r = QCoro::waitFor(Api::call(QStringLiteral("GET"), QStringLiteral("/orgs/org-elsewhere/web-settings"),
