@@ -24,7 +24,8 @@ Item {
     readonly property var pmi: home.pmi
     readonly property string pmiId: pmi.idFormatted ? pmi.idFormatted : (pmi.meetingId ? pmi.meetingId : "")
 
-    // The page loads each time it is shown again.
+    // The page loads when it is first shown and each time it is shown again.
+    Component.onCompleted: root.model.pageShown()
     Connections {
         target: root.home
         function onPageChanged() {
