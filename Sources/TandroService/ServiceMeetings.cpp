@@ -1,5 +1,6 @@
 #include "ServiceMeetings.h"
 
+#include "ServiceSchedule.h"
 #include "ServiceSeed.h"
 #include "ServiceTimes.h"
 #include "TandroService.h"
@@ -91,8 +92,14 @@ ServiceReply agenda(TandroService &s, const ServiceRequest &req)
     QString scope = req.query.queryItemValue(QStringLiteral("scope"), QUrl::FullyDecoded);
     if (scope.isEmpty())
         scope = QStringLiteral("mine");
-    if (scope != QLatin1String("mine") && scope != QLatin1String("all"))
-        return ServiceReply::errors(400, {QStringLiteral("scope must be one of the following values: mine, all")});
+    // "org": every teacher's meetings of the active academy, for its owners and admins only.
+    if (scope != QLatin1String("mine") && scope != QLatin1String("all") && scope != QLatin1String("org"))
+        return ServiceReply::errors(400, {QStringLiteral("scope must be one of the following values: mine, all, org")});
+    if (scope == QLatin1String("org")) {
+        const QString role = ServiceSchedule::activeRole(s, req.userId);
+        if (role != QLatin1String("OWNER") && role != QLatin1String("ADMIN"))
+            return ServiceReply::error(403, QStringLiteral("Only academy owners and admins can see every teacher's meetings"));
+    }
 
     const QList<Listed> meetings =
         scope == QLatin1String("mine")
@@ -101,17 +108,30 @@ ServiceReply agenda(TandroService &s, const ServiceRequest &req)
                      QStringLiteral("m.hostId IN (SELECT userId FROM memberships WHERE orgId = "
                                     "(SELECT activeOrg FROM users WHERE id = ?))"),
                      req.userId);
-    QList<Listed> inWindow;
+    // Each meeting with its weeks when it is a series.
+    QList<QPair<Listed, ServiceSchedule::Occurrence>> inWindow;
     for (const Listed &m : meetings) {
-        if (m.type != QLatin1String("personal") && m.start && *m.start >= *from && *m.start <= *to)
-            inWindow.append(m);
+        if (m.type == QLatin1String("personal") || !m.start)
+            continue;
+        for (const ServiceSchedule::Occurrence &o :
+             ServiceSchedule::occurrences(s, m.id, *m.start, m.durationMin, m.topic, *from, *to)) {
+            Listed one = m;
+            one.start = o.start;
+            one.durationMin = o.durationMin;
+            one.topic = o.topic;
+            inWindow.append({one, o});
+        }
     }
     std::stable_sort(inWindow.begin(), inWindow.end(),
-                     [](const Listed &a, const Listed &b) { return *a.start < *b.start; });
+                     [](const auto &a, const auto &b) { return *a.first.start < *b.first.start; });
     QJsonArray items;
-    for (const Listed &m : std::as_const(inWindow)) {
+    for (const auto &[m, o] : std::as_const(inWindow)) {
         QJsonObject item = common(m, req.userId);
         item.insert(QStringLiteral("kind"), QStringLiteral("schedule"));
+        item.insert(QStringLiteral("type"), m.type);
+        item.insert(QStringLiteral("hostId"), m.hostId);
+        item.insert(QStringLiteral("seriesId"), o.seriesId);
+        item.insert(QStringLiteral("canEdit"), ServiceSchedule::mayManage(s, req.userId, m.hostId));
         item.insert(QStringLiteral("start"), ServiceTimes::iso(*m.start));
         item.insert(QStringLiteral("end"), ServiceTimes::iso(m.start->addSecs(qint64(m.durationMin) * 60)));
         items.append(item);

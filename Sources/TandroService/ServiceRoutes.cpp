@@ -7,6 +7,8 @@
 #include "ServiceNotes.h"
 #include "ServiceRecordings.h"
 #include "ServiceRooms.h"
+#include "ServiceSchedule.h"
+#include "ServiceScheduleSettings.h"
 #include "TandroService.h"
 
 void installServiceRoutes(TandroService &service)
@@ -18,6 +20,9 @@ void installServiceRoutes(TandroService &service)
     ServiceRooms::install(service);
     ServiceMeetingJoin::install(service);
     ServiceMeetingE2ee::install(service);
+    // Scheduling, changing and deleting meetings; the web portal's meeting rules.
+    ServiceSchedule::install(service);
+    ServiceScheduleSettings::install(service);
 }
 
 bool ensureServiceSchemas(TandroService &service, QString *error)
@@ -27,7 +32,10 @@ bool ensureServiceSchemas(TandroService &service, QString *error)
                     && ServiceRecordings::ensureSchema(service)
                     && ServiceNotes::ensureSchema(service)
                     && ServiceMeetingJoin::ensureSchema(service)
-                    && ServiceMeetingE2ee::ensureSchema(service);
+                    && ServiceMeetingE2ee::ensureSchema(service)
+                    // Scheduling and the web portal's meeting rules.
+                    && ServiceSchedule::ensureSchema(service)
+                    && ServiceScheduleSettings::ensureSchema(service);
     if (!ok && error)
         *error = QStringLiteral("could not create the database tables");
     return ok;

@@ -21,6 +21,8 @@
 #include "ShReminders.h"
 #include "ShSessionTargets.h"
 #include "ShSwitchCenter.h"
+// The schedule-meeting window.
+#include "PgScheduleWindow.h"
 
 namespace {
 
@@ -168,4 +170,6 @@ void ShAppWiring::install()
     static ShAppRooms rooms(loopback);
     static MtMeetingMaker meetings(rooms);
     ShMeetingMaker::setShared(&meetings);
+    // The schedule-meeting window serves the Home and Meetings pages' schedule and edit controls.
+    PgScheduleWindow::install();
 }

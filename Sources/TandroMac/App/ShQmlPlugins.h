@@ -17,3 +17,5 @@ Q_IMPORT_QML_PLUGIN(Tandro_WatchPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_ServicesPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_ChromePlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
+// The Meetings page and the schedule-meeting window.
+Q_IMPORT_QML_PLUGIN(Tandro_MeetingsPlugin)

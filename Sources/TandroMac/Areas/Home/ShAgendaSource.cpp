@@ -9,6 +9,17 @@ QString ShAgendaSource::agendaPath(const QDateTime &from, const QDateTime &to)
            ShDates::isoUtc(to);
 }
 
+QString ShAgendaSource::agendaPath(const QDateTime &from, const QDateTime &to, const QString &scope)
+{
+    return QStringLiteral("/meetings/agenda?from=") + ShDates::isoUtc(from) + QStringLiteral("&to=") +
+           ShDates::isoUtc(to) + QStringLiteral("&scope=") + scope;
+}
+
+QCoro::Task<ShApiResult> ShAgendaSource::fetchScope(const QDateTime &from, const QDateTime &to, const QString &scope)
+{
+    return ShApi::send(QStringLiteral("GET"), agendaPath(from, to, scope));
+}
+
 QCoro::Task<ShAgendaAnswer> ShAgendaSource::fetch(const QDateTime &from, const QDateTime &to,
                                                   const std::function<bool()> &current)
 {

@@ -29,6 +29,9 @@ public:
                                              const std::function<bool()> &current);
     // The window's path; its times are written as they are, their characters need no escaping.
     static QString agendaPath(const QDateTime &from, const QDateTime &to);
+    static QString agendaPath(const QDateTime &from, const QDateTime &to, const QString &scope);
+    // The window alone, of the user's own meetings ("mine") or the academy's ("org"); no fallback.
+    static QCoro::Task<ShApiResult> fetchScope(const QDateTime &from, const QDateTime &to, const QString &scope);
 
 private:
     static QCoro::Task<ShAgendaAnswer> load(QString method, QString path, QString fallbackPath,

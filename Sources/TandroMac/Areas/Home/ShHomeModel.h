@@ -347,6 +347,8 @@ public:
     int hintSeverity() const { return m_hintSeverity; }
     // An empty text hides the hint.
     void setHint(const QString &text, ShSeverity::Kind severity);
+    // The hint bar's close button.
+    Q_INVOKABLE void clearHint() { setHint(QString(), ShSeverity::Informational); }
 
     bool joinOpen() const;
     void setJoinOpen(bool open);

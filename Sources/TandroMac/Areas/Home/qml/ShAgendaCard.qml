@@ -1,0 +1,379 @@
+import QtQuick
+import QtQuick.Controls
+import Tandro.ShellKit
+import Tandro.Home
+
+// The signed-in user's day at a glance: the clock over its gradient or picture, the shown day
+// with its picker and navigation, the day's meetings (or why there are none) and a link to the
+// recordings. Floating on the Home page; docked (square, opaque) in the shell's side panel.
+Item {
+    id: root
+
+    required property var home
+    property bool docked: false
+    property var lib: null
+    property var openRecording: null
+
+    property bool showPicker: false
+    readonly property bool dark: ShThemeState.dark
+    readonly property color ink: dark ? TdxTheme.rgb(0xF5F5F5) : TdxTheme.rgb(0x16141F)
+    readonly property color muted: dark ? TdxTheme.rgb(0xD0D0D0) : TdxTheme.rgb(0x4B4860)
+    readonly property color divider: dark ? TdxTheme.rgb(0x3A3A3A) : TdxTheme.rgb(0xE6E4EE)
+    readonly property color veil: dark ? "white" : "black"
+
+    function moveDay(offset) {
+        root.home.agendaOffset = offset
+        root.home.refreshAgenda(false)
+    }
+
+    component Divider: Rectangle {
+        width: parent ? parent.width : 0
+        height: 1
+        color: root.divider
+    }
+
+    ShRoundFill {
+        id: back
+        anchors.fill: parent
+        radius: root.docked ? 0 : 28
+        color: root.docked ? (root.dark ? TdxTheme.rgb(0x1A1A1A) : TdxTheme.rgb(0xFFFFFF))
+                           : (root.dark ? TdxTheme.rgb(0x262626) : TdxTheme.argb(0xF2FFFFFF))
+        edge: root.docked ? "transparent" : (root.dark ? TdxTheme.rgb(0x3A3A3A) : TdxTheme.rgb(0xFFFFFF))
+        edgeWidth: root.docked ? 0 : 1
+    }
+
+    Column {
+        id: column
+        anchors.fill: parent
+        anchors.margins: 1
+        spacing: 0
+
+        // The clock.
+        Item {
+            width: parent.width
+            height: 112
+            Item {
+                id: clock
+                x: 8
+                y: 8
+                width: parent.width - 16
+                height: 104
+                ShRoundFill {
+                    anchors.fill: parent
+                    radius: 20
+                    gradient: TdxTheme.Clock
+                }
+                Item {
+                    anchors.fill: parent
+                    visible: root.home.hasClockBg
+                    clip: true
+                    Image {
+                        anchors.fill: parent
+                        source: root.home.clockBgSource
+                        fillMode: Image.PreserveAspectCrop
+                    }
+                    Rectangle { anchors.fill: parent; color: "black"; opacity: 0.18; radius: 20 }
+                }
+                Column {
+                    anchors.centerIn: parent
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: root.home.clockTime + ", " + root.home.clockDate
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: root.home.clockTime
+                        font: TdxTheme.font(38, Font.Bold)
+                        color: "white"
+                        Accessible.ignored: true
+                    }
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: root.home.clockDate
+                        font: TdxTheme.font(15)
+                        color: "white"
+                        Accessible.ignored: true
+                    }
+                }
+                ShVeilButtonStyle {
+                    id: clockMore
+                    anchors.top: parent.top
+                    anchors.right: parent.right
+                    anchors.topMargin: 5
+                    anchors.rightMargin: 6
+                    radius: 6
+                    veil: "white"
+                    pressedVeil: null
+                    hover: 0.07
+                    press: 0.14
+                    disabledOpacity: 0.4
+                    Accessible.name: "Clock card options"
+                    ToolTip.text: "More"
+                    ToolTip.visible: hovered && !clockMenu.visible
+                    ToolTip.delay: 600
+                    onClicked: clockMenu.open()
+                    contentItem: Item {
+                        implicitWidth: 26
+                        implicitHeight: 22
+                        ShIcon { anchors.centerIn: parent; code: 0xE712; size: 13; color: "white" }
+                    }
+                    ShMenu {
+                        id: clockMenu
+                        y: clockMore.height
+                        ShMenuItem { label: "Change background image"; onTriggered: root.home.pickClockBg() }
+                        ShMenuItem {
+                            label: "Reset to default background"
+                            visible: root.home.hasClockBg
+                            height: visible ? implicitHeight : 0
+                            onTriggered: root.home.removeClockBg()
+                        }
+                    }
+                }
+            }
+        }
+
+        // The shown day.
+        Item {
+            width: parent.width
+            height: 48
+            ShHeaderIconButton {
+                objectName: "agendaSchedule"
+                anchors.left: parent.left
+                anchors.leftMargin: 8.5
+                anchors.verticalCenter: parent.verticalCenter
+                width: TdxTheme.headerIcon
+                height: TdxTheme.headerIcon
+                radius: TdxTheme.headerIconRadius
+                glyph: 0xE710
+                glyphSize: 12.5
+                color: root.muted
+                chrome: false
+                enabled: ShSchedule.available
+                tip: enabled ? "Schedule a meeting" : ShSchedule.unavailableTip
+                onClicked: ShSchedule.open(null)
+            }
+            ShVeilButtonStyle {
+                id: dayButton
+                objectName: "agendaDay"
+                anchors.centerIn: parent
+                radius: 6
+                veil: root.veil
+                pressedVeil: null
+                hover: 0.07
+                press: 0.14
+                disabledOpacity: 0.4
+                Accessible.name: "Pick a day"
+                ToolTip.text: "Pick a day"
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                onClicked: root.showPicker = !root.showPicker
+                contentItem: Row {
+                    spacing: 6
+                    topPadding: 4
+                    bottomPadding: 4
+                    leftPadding: 8
+                    rightPadding: 8
+                    Text {
+                        objectName: "agendaHead"
+                        text: root.home.agendaHead
+                        font: TdxTheme.font(14.5, Font.DemiBold)
+                        color: root.ink
+                        Accessible.role: Accessible.Heading
+                    }
+                    ShIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        anchors.verticalCenterOffset: 1
+                        code: root.showPicker ? 0xE70E : 0xE70D
+                        size: 10
+                        color: root.ink
+                    }
+                }
+                Popup {
+                    id: picker
+                    y: dayButton.height + 4
+                    x: (dayButton.width - width) / 2
+                    padding: 0
+                    visible: root.showPicker
+                    onClosed: root.showPicker = false
+                    contentItem: Loader {
+                        active: root.showPicker
+                        sourceComponent: ShDayPicker {
+                            selected: ShMonthDays.dayStart(new Date(Date.now() + root.home.agendaOffset * 86400000))
+                            onPick: (day) => {
+                                root.showPicker = false
+                                root.home.agendaPick(day)
+                            }
+                        }
+                    }
+                }
+            }
+            Divider { anchors.bottom: parent.bottom }
+        }
+
+        // Day navigation.
+        Item {
+            width: parent.width
+            height: 43
+            Row {
+                anchors.left: parent.left
+                anchors.leftMargin: 11.5
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 5
+                ShVeilButtonStyle {
+                    objectName: "agendaToday"
+                    anchors.verticalCenter: parent.verticalCenter
+                    radius: 13
+                    veil: root.veil
+                    pressedVeil: null
+                    hover: 0.07
+                    press: 0.14
+                    disabledOpacity: 0.4
+                    Accessible.name: "Today"
+                    ToolTip.text: "Back to today"
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 600
+                    onClicked: root.moveDay(0)
+                    contentItem: Item {
+                        implicitWidth: todayRow.implicitWidth
+                        implicitHeight: todayRow.implicitHeight
+                        ShRoundFill {
+                            anchors.fill: parent
+                            radius: 13
+                            color: root.dark ? TdxTheme.rgb(0x262626) : TdxTheme.rgb(0xFFFFFF)
+                            edge: root.dark ? TdxTheme.rgb(0x4A4A4A) : TdxTheme.rgb(0xC9CED6)
+                            edgeWidth: 1
+                        }
+                        Row {
+                            id: todayRow
+                            spacing: 5
+                            topPadding: 3
+                            bottomPadding: 3
+                            leftPadding: 10
+                            rightPadding: 10
+                            ShIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                code: root.home.agendaOffset === 0 ? 0xE787 : root.home.agendaOffset > 0 ? 0xE72B : 0xE72A
+                                size: 11
+                                color: root.ink
+                            }
+                            Text { text: "Today"; font: TdxTheme.font(12); color: root.ink }
+                        }
+                    }
+                }
+                ShHeaderIconButton {
+                    width: 28; height: 28; radius: 6; glyph: 0xE76B; glyphSize: 11; color: root.muted; chrome: false
+                    tip: "Previous day"
+                    onClicked: root.moveDay(root.home.agendaOffset - 1)
+                }
+                ShHeaderIconButton {
+                    width: 28; height: 28; radius: 6; glyph: 0xE76C; glyphSize: 11; color: root.muted; chrome: false
+                    tip: "Next day"
+                    onClicked: root.moveDay(root.home.agendaOffset + 1)
+                }
+            }
+            ShHeaderIconButton {
+                id: navMore
+                anchors.right: parent.right
+                anchors.rightMargin: 11.5
+                anchors.verticalCenter: parent.verticalCenter
+                width: 28; height: 28; radius: 6; glyph: 0xE712; glyphSize: 12; color: root.muted; chrome: false
+                tip: "More"
+                onClicked: navMenu.open()
+                ShMenu {
+                    id: navMenu
+                    y: navMore.height
+                    ShMenuItem {
+                        label: "Refresh"
+                        onTriggered: {
+                            root.home.refreshAgenda(true)
+                            root.home.loadPersonalMeeting()
+                        }
+                    }
+                    ShMenuItem { label: "Open Meetings"; onTriggered: root.home.navTo(1) }
+                }
+            }
+            Divider { anchors.bottom: parent.bottom }
+        }
+
+        // The day's meetings.
+        ScrollView {
+            id: scroll
+            width: parent.width
+            height: column.height - 112 - 48 - 43 - 38
+            clip: true
+            ScrollBar.vertical.policy: ScrollBar.AsNeeded
+            contentWidth: availableWidth
+
+            Column {
+                width: scroll.availableWidth
+                topPadding: 4
+                bottomPadding: 8.5
+                Column {
+                    x: 15
+                    width: parent.width - 30
+                    spacing: 5.5
+                    Repeater {
+                        id: dayCards
+                        model: root.home.agendaDay
+                        ShAgendaItemCard {
+                            required property var model
+                            width: parent.width
+                            item: model
+                            home: root.home
+                            lib: root.lib
+                            openRecording: root.openRecording
+                        }
+                    }
+                }
+                Column {
+                    visible: dayCards.count === 0
+                    width: parent.width
+                    Item { width: 1; height: root.home.agendaEmptyIsNote ? 0 : 30 }
+                    ShEmptyDayMark {
+                        visible: !root.home.agendaEmptyIsNote
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: 88
+                        height: 88
+                    }
+                    Text {
+                        objectName: "agendaEmpty"
+                        x: 15
+                        width: parent.width - 30
+                        topPadding: 6.5
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        text: root.home.agendaEmptyText
+                        font: TdxTheme.font(13.5)
+                        color: root.muted
+                    }
+                }
+            }
+        }
+
+        // The recordings.
+        ShVeilButtonStyle {
+            width: parent.width
+            radius: 0
+            veil: root.veil
+            pressedVeil: null
+            hover: 0.07
+            press: 0.14
+            disabledOpacity: 0.4
+            Accessible.name: "Open recordings"
+            ToolTip.text: "Open your recordings"
+            ToolTip.visible: hovered
+            ToolTip.delay: 600
+            onClicked: root.home.navTo(2)
+            contentItem: Item {
+                implicitHeight: 38
+                Divider { anchors.top: parent.top }
+                Row {
+                    anchors.left: parent.left
+                    anchors.leftMargin: 13.5
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 5
+                    Text { text: "Open recordings"; font: TdxTheme.font(14); color: root.ink }
+                    ShIcon { anchors.verticalCenter: parent.verticalCenter; code: 0xE76C; size: 10; color: root.ink }
+                }
+            }
+        }
+    }
+}

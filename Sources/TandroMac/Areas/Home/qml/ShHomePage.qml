@@ -1,0 +1,338 @@
+import QtQuick
+import QtQuick.Controls
+import Tandro.ShellKit
+import Tandro.Desktop
+import Tandro.Home
+
+// The Home page: New meeting (with its options), Join, Schedule, Share screen and My Notes over
+// the home backdrop; the clock and agenda card beside them when there is room and it is not
+// docked; the banner of a meeting on another device on top; the Get started card over all.
+Item {
+    id: root
+
+    // The home model.
+    required property var home
+    // The switch centre (visible, tag, title, switchHere(), dismiss()), or null for no banner.
+    property var seat: null
+    // For the agenda cards' recording line: an index with agendaRecFor(meetingId, start,
+    // durationMin) and an opener taking a recording ID; null leaves the line out.
+    property var lib: null
+    property var openRecording: null
+    // The Get started card, laid over the whole page by the shell; null for none.
+    property Component getStarted: null
+
+    property bool showNewOptions: false
+    readonly property bool dark: ShThemeState.dark
+    readonly property bool live: ShLive.live
+    readonly property bool agendaBeside: (!home.agendaDocked || home.actOpen) && width >= 700
+
+    ShRoundFill { anchors.fill: parent; radius: 10; gradient: TdxTheme.HomeMesh }
+    ShRoundFill { anchors.fill: parent; radius: 10; gradient: TdxTheme.HomeMesh2 }
+
+    // The tile icons, on a 24 canvas stretched to 43 by 43.
+    component Fill: ShPathShape {
+        anchors.fill: parent
+        canvas: Qt.size(24, 24)
+    }
+    component CameraMark: Item {
+        Fill {
+            data: "M5.5,6 H13 A3,3 0 0 1 16,9 V15 A3,3 0 0 1 13,18 H5.5 A3,3 0 0 1 2.5,15 V9 A3,3 0 0 1 5.5,6 Z M16.8,10.4 L21.5,7.6 V16.4 L16.8,13.6 Z"
+            color: "white"
+        }
+        ShIconStroke {
+            visible: !root.home.startWithVideo
+            anchors.fill: parent
+            path: "M3.5,20.5 L20.5,3.5"
+            ink: "#FF7269"
+            lineWidth: 6.45
+        }
+        ShIconStroke {
+            visible: !root.home.startWithVideo
+            anchors.fill: parent
+            path: "M3.5,20.5 L20.5,3.5"
+            ink: "white"
+            lineWidth: 2.6875
+        }
+    }
+    component JoinMark: Item {
+        Fill {
+            data: "M8.2,4 H15.8 A4.2,4.2 0 0 1 20,8.2 V15.8 A4.2,4.2 0 0 1 15.8,20 H8.2 A4.2,4.2 0 0 1 4,15.8 V8.2 A4.2,4.2 0 0 1 8.2,4 Z"
+            color: root.live ? (root.dark ? "#C1D0E0" : "#6E7887") : "white"
+        }
+        ShIconStroke {
+            anchors.fill: parent
+            path: "M12,8 V16 M8,12 H16"
+            ink: root.live ? (root.dark ? "#373836" : "#DADCE1") : "#4A35FF"
+            lineWidth: 3.7625
+        }
+    }
+    component CalendarMark: Item {
+        Fill {
+            data: "M7.5,5 H16.5 A3.5,3.5 0 0 1 20,8.5 V16.5 A3.5,3.5 0 0 1 16.5,20 H7.5 A3.5,3.5 0 0 1 4,16.5 V8.5 A3.5,3.5 0 0 1 7.5,5 Z M7.4,3.6 A1,1 0 0 1 9.4,3.6 V7 H7.4 Z M14.6,3.6 A1,1 0 0 1 16.6,3.6 V7 H14.6 Z"
+            color: "white"
+        }
+        ShIconStroke {
+            anchors.fill: parent
+            path: "M4,9 H20"
+            ink: "#4A35FF"
+            lineWidth: 2.15
+            cap: 0 // flat
+        }
+        Fill {
+            data: "M8.05,4.4 H8.75 V6.3 H8.05 Z M15.25,4.4 H15.95 V6.3 H15.25 Z"
+            color: "#4A35FF"
+        }
+        Text {
+            objectName: "todayNumber"
+            y: 14.691666666666665
+            width: 43
+            height: 23.829166666666666
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            text: root.home.todayDay >= 1 ? String(root.home.todayDay) : ""
+            font: TdxTheme.font(17.916666666666668, Font.Bold)
+            color: "#4A35FF"
+        }
+    }
+    component ShareMark: Item {
+        Fill {
+            data: "M7,6 H17 A3,3 0 0 1 20,9 V15 A3,3 0 0 1 17,18 H7 A3,3 0 0 1 4,15 V9 A3,3 0 0 1 7,6 Z"
+            color: root.live ? (root.dark ? "#C1D0E0" : "#6E7887") : "white"
+        }
+        ShIconStroke {
+            anchors.fill: parent
+            path: "M12,15.2 V9 M9.2,11.6 L12,8.8 L14.8,11.6"
+            ink: root.live ? (root.dark ? "#373836" : "#DADCE1") : "#4A35FF"
+            lineWidth: 3.5833333333333335
+            join: 128 // round
+        }
+    }
+    component NotesMark: Fill {
+        data: "M14.8,4.6 A1.6,1.6 0 0 1 17.1,4.6 L19.4,6.9 A1.6,1.6 0 0 1 19.4,9.2 L10,18.6 L5,19.5 L5.9,14.5 Z M5.5,3.6 L6.1,5.2 L7.7,5.8 L6.1,6.4 L5.5,8 L4.9,6.4 L3.3,5.8 L4.9,5.2 Z"
+        color: "white"
+    }
+
+    Column {
+        anchors.fill: parent
+        spacing: 0
+
+        Item {
+            visible: root.seat !== null && root.seat.visible
+            width: parent.width
+            height: visible ? strip.height + 32 : 0
+            ShSwitchStrip {
+                id: strip
+                objectName: "switchStrip"
+                seat: root.seat
+                y: 14
+                width: Math.min(760, parent.width - 40)
+                anchors.horizontalCenter: parent.horizontalCenter
+            }
+        }
+
+        Row {
+            width: parent.width
+            height: parent.height - (strip.parent.visible ? strip.parent.height : 0)
+
+            ScrollView {
+                id: tilesColumn
+                width: parent.width - (root.agendaBeside ? Math.max(363.5, parent.width * 0.4) : 0)
+                height: parent.height
+                contentWidth: availableWidth
+                clip: true
+
+                Item {
+                    width: tilesColumn.availableWidth
+                    height: Math.max(tilesColumn.availableHeight, tiles.implicitHeight + 102)
+                    Column {
+                        id: tiles
+                        width: 332
+                        anchors.centerIn: parent
+                        anchors.verticalCenterOffset: (32 - 70) / 2
+                        spacing: 16
+
+                        Row {
+                            spacing: 16
+                            // The New meeting card, with its options chevron.
+                            Item {
+                                width: 158
+                                height: join.height
+                                ShRoundFill {
+                                    anchors.fill: parent
+                                    radius: 22
+                                    color: root.dark ? TdxTheme.argb(0xFF262626) : TdxTheme.argb(0xF2FFFFFF)
+                                    edge: root.dark ? TdxTheme.rgb(0x3A3A3A) : TdxTheme.rgb(0xFFFFFF)
+                                    edgeWidth: 1
+                                }
+                                Column {
+                                    y: 20
+                                    anchors.horizontalCenter: parent.horizontalCenter
+                                    spacing: 12
+                                    ShVeilButtonStyle {
+                                        objectName: "newMeeting"
+                                        anchors.horizontalCenter: parent.horizontalCenter
+                                        radius: TdxTheme.tileRadius
+                                        veil: root.dark ? "white" : "black"
+                                        pressedVeil: null
+                                        hover: 0.07
+                                        press: 0.14
+                                        disabledOpacity: 0.4
+                                        Accessible.name: root.live ? "Return to meeting" : "New meeting"
+                                        ToolTip.text: root.live ? "Return to meeting"
+                                                      : root.home.startWithVideo ? "Start an instant meeting (video on)"
+                                                                                 : "Start an instant meeting (video off)"
+                                        ToolTip.visible: hovered
+                                        ToolTip.delay: 600
+                                        onClicked: root.home.newMeeting(false)
+                                        contentItem: Item {
+                                            implicitWidth: TdxTheme.tile
+                                            implicitHeight: TdxTheme.tile
+                                            ShRoundFill { anchors.fill: parent; radius: TdxTheme.tileRadius; gradient: TdxTheme.NewMeeting }
+                                            CameraMark { visible: !root.live; anchors.centerIn: parent; width: 43; height: 43 }
+                                            Item {
+                                                visible: root.live
+                                                anchors.centerIn: parent
+                                                width: 61
+                                                height: 48
+                                                ShPathShape {
+                                                    anchors.centerIn: parent
+                                                    width: 42
+                                                    height: 33
+                                                    canvas: Qt.size(42, 33)
+                                                    data: "M0.8,13 L16,1 L16,8.4 C29.5,8.4 39.5,16 41,32 C35,23.5 27,19.4 16,19.4 L16,25.6 Z"
+                                                    color: "white"
+                                                }
+                                            }
+                                            ShSpinner { visible: root.home.startBusy; anchors.centerIn: parent; ink: "white" }
+                                        }
+                                    }
+                                    Row {
+                                        anchors.horizontalCenter: parent.horizontalCenter
+                                        height: 22
+                                        spacing: 1.5
+                                        Text {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            text: root.live ? "Return to meeting" : "New meeting"
+                                            font: TdxTheme.font(14.5, Font.DemiBold)
+                                            color: root.dark ? "#F5F5F5" : "#16141F"
+                                            Accessible.ignored: true
+                                        }
+                                        Item {
+                                            visible: !root.live
+                                            width: 22
+                                            height: 22
+                                            Rectangle {
+                                                anchors.fill: parent
+                                                radius: 11
+                                                color: root.showNewOptions ? TdxTheme.mode(0xE6E8EB) : "transparent"
+                                            }
+                                            ShHeaderIconButton {
+                                                id: chevron
+                                                objectName: "newOptions"
+                                                anchors.fill: parent
+                                                radius: 11
+                                                glyph: 0xE70D
+                                                glyphSize: 9
+                                                color: root.dark ? "#D0D0D0" : "#4B4860"
+                                                chrome: false
+                                                tip: "New meeting options"
+                                                onClicked: root.showNewOptions = !root.showNewOptions
+                                            }
+                                            Popup {
+                                                y: chevron.height + 4
+                                                x: (chevron.width - width) / 2
+                                                padding: 0
+                                                visible: root.showNewOptions
+                                                onClosed: root.showNewOptions = false
+                                                contentItem: ShNewMeetingOptions { home: root.home }
+                                            }
+                                        }
+                                    }
+                                }
+                            }
+                            ShTileCard {
+                                id: join
+                                objectName: "tileJoin"
+                                label: "Join"
+                                labelTop: 1.5
+                                tip: "Join a meeting"
+                                fill: TdxTheme.TileGradJoin
+                                wide: false
+                                off: root.live
+                                mark: Component { JoinMark {} }
+                                onActivated: root.home.openJoin("", "")
+                            }
+                        }
+                        Row {
+                            spacing: 16
+                            ShTileCard {
+                                objectName: "tileSchedule"
+                                label: "Schedule"
+                                labelTop: 0
+                                tip: ShSchedule.available ? "Schedule a meeting" : ShSchedule.unavailableTip
+                                fill: TdxTheme.TileGradSchedule
+                                wide: false
+                                off: !ShSchedule.available
+                                offReason: ""
+                                mark: Component { CalendarMark {} }
+                                onActivated: ShSchedule.open(null)
+                            }
+                            ShTileCard {
+                                objectName: "tileShare"
+                                label: "Share screen"
+                                labelTop: 0
+                                tip: "Start a meeting and share your screen"
+                                fill: TdxTheme.TileGradShare
+                                wide: false
+                                off: root.live
+                                mark: Component { ShareMark {} }
+                                onActivated: root.home.newMeeting(true)
+                            }
+                        }
+                        ShTileCard {
+                            objectName: "tileNotes"
+                            label: "My Notes"
+                            labelTop: 0
+                            tip: "Open My Notes"
+                            fill: TdxTheme.TileGradBoard
+                            wide: true
+                            off: false
+                            mark: Component { NotesMark {} }
+                            onActivated: root.home.openNotes()
+                        }
+                        ShInfoBar {
+                            objectName: "homeHint"
+                            visible: root.home.hintText.length > 0
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: 316.5
+                            message: root.home.hintText
+                            severity: root.home.hintSeverity
+                            closable: true
+                            onClose: root.home.clearHint()
+                        }
+                    }
+                }
+            }
+
+            Item {
+                visible: root.agendaBeside
+                width: root.agendaBeside ? parent.width - tilesColumn.width : 0
+                height: parent.height
+                ShAgendaCard {
+                    objectName: "homeAgenda"
+                    y: Math.max(20, (parent.height - height) / 2)
+                    width: 340
+                    height: Math.min(504, parent.height - 40)
+                    home: root.home
+                    lib: root.lib
+                    openRecording: root.openRecording
+                }
+            }
+        }
+    }
+
+    Loader {
+        anchors.fill: parent
+        sourceComponent: root.getStarted
+    }
+}

@@ -1,0 +1,91 @@
+import QtQuick
+import QtQuick.Controls
+import Tandro.ShellKit
+
+// A Home action tile: a light card with a gradient square that carries an icon, and a caption
+// under it. An off tile is grey, takes no clicks and says why in its tooltip.
+Item {
+    id: root
+
+    required property string label
+    required property real labelTop
+    required property string tip
+    required property int fill // a TdxTheme gradient
+    required property bool wide
+    required property bool off
+    // What the tooltip adds while the tile is off.
+    property string offReason: " (not available during a meeting)"
+    // The icon, drawn 43 by 43 on the square; it reads `off` itself.
+    property Component mark: null
+
+    signal activated
+
+    readonly property bool dark: ShThemeState.dark
+
+    implicitWidth: wide ? 332 : 158
+    implicitHeight: column.implicitHeight + 36
+
+    ShRoundFill {
+        anchors.fill: parent
+        radius: 22
+        color: root.dark ? TdxTheme.argb(0xFF262626) : TdxTheme.argb(0xF2FFFFFF)
+        edge: root.dark ? TdxTheme.rgb(0x3A3A3A) : TdxTheme.rgb(0xFFFFFF)
+        edgeWidth: 1
+    }
+
+    Column {
+        id: column
+        anchors.top: parent.top
+        anchors.topMargin: 20
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: parent.width - 24
+        spacing: 12
+
+        ShVeilButtonStyle {
+            id: square
+            objectName: "tileButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            radius: TdxTheme.tileRadius
+            veil: root.dark ? "white" : "black"
+            pressedVeil: null
+            hover: 0.07
+            press: 0.14
+            disabledOpacity: 0.4
+            enabled: !root.off
+            onClicked: root.activated()
+            Accessible.name: root.label
+            ToolTip.text: root.off ? root.tip + root.offReason : root.tip
+            ToolTip.visible: hovered && ToolTip.text.length > 0
+            ToolTip.delay: 600
+
+            contentItem: Item {
+                implicitWidth: TdxTheme.tile
+                implicitHeight: TdxTheme.tile
+                ShRoundFill {
+                    anchors.fill: parent
+                    radius: TdxTheme.tileRadius
+                    gradient: root.off ? TdxTheme.NoGradient : root.fill
+                    color: root.dark ? TdxTheme.rgb(0x373836) : TdxTheme.rgb(0xDADCE1)
+                }
+                Loader {
+                    anchors.centerIn: parent
+                    width: 43
+                    height: 43
+                    sourceComponent: root.mark
+                }
+            }
+        }
+
+        Text {
+            width: parent.width
+            topPadding: root.labelTop
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: root.label
+            font: TdxTheme.font(14.5, Font.DemiBold)
+            color: root.off ? (root.dark ? TdxTheme.rgb(0x596069) : TdxTheme.rgb(0xA9AEB5))
+                            : (root.dark ? TdxTheme.rgb(0xF5F5F5) : TdxTheme.rgb(0x16141F))
+            Accessible.ignored: true
+        }
+    }
+}

@@ -1,0 +1,49 @@
+import QtQuick
+import Tandro.ShellKit
+import Tandro.Pages
+
+// The schedule form's outlined pill: a date, a time or the repeat choice, opening its popover.
+PgFlatStyle {
+    id: root
+
+    property var fixedWidth: undefined
+    property real minWidth: 0
+    required property string label
+    property bool chevron: false
+
+    radius: 8
+    fill: PgPal.c2(0xFFFFFF, 0x2D2D2D)
+    Accessible.name: label
+
+    contentItem: Item {
+        implicitWidth: Math.max(root.minWidth, root.fixedWidth !== undefined ? root.fixedWidth : row.implicitWidth + 24)
+        implicitHeight: 32
+        ShRoundFill {
+            anchors.fill: parent
+            radius: 8
+            edge: PgPal.c2(0xD0D3D9, 0x4A4A4A)
+            edgeWidth: 1
+        }
+        Row {
+            id: row
+            x: 12
+            width: parent.width - 24
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 10
+            Text {
+                width: root.fixedWidth !== undefined ? parent.width - (root.chevron ? 20 : 0) : implicitWidth
+                elide: Text.ElideRight
+                text: root.label
+                font: TdxTheme.font(13.5)
+                color: PgPal.c2(0x16141F, 0xF5F5F5)
+            }
+            ShIcon {
+                visible: root.chevron
+                anchors.verticalCenter: parent.verticalCenter
+                code: 0xE70D
+                size: 10
+                color: PgPal.c2(0x16141F, 0xF5F5F5)
+            }
+        }
+    }
+}
