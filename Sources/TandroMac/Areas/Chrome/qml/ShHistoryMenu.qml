@@ -31,8 +31,9 @@ ShPop {
         Accessible.role: Accessible.Heading
     }
 
+    // Built afresh each time the menu shows, so its rows lay out at their full width.
     Repeater {
-        model: ShHistory.entries
+        model: pop.visible ? ShHistory.entries : null
 
         ShHistoryRow {
             objectName: "historyRow"

@@ -169,7 +169,8 @@ ShPop {
         ShPop {
             id: profileSub
             objectName: "profileSub"
-            panelWidth: 260
+            // Wide enough for the meeting ID row in the fonts of this desktop.
+            panelWidth: 300
             beside: true
             ShEntry {
                 text: qsTr("My profile")

@@ -110,6 +110,20 @@ Item {
                 }
             }
 
+            // The home model's short notices: copied, switched, refused.
+            ShInfoBar {
+                objectName: "hintBar"
+                visible: shell.signedIn && ShHomeModel.hintText.length > 0
+                anchors.horizontalCenter: pageArea.horizontalCenter
+                y: 12
+                z: 5
+                width: Math.min(pageArea.width - 32, 560)
+                message: ShHomeModel.hintText
+                severity: ShHomeModel.hintSeverity
+                closable: true
+                onClose: ShChrome.closeHint()
+            }
+
             Loader {
                 objectName: "assistantPanel"
                 x: pageArea.width
