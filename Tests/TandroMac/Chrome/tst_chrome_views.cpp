@@ -444,6 +444,53 @@ private slots:
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
 
+    // A page button dragged up moves on the rail and is saved; the release does not also open
+    // it, nor does a click right after; a click a moment later does.
+    void railDrag()
+    {
+        SettingsStore::shared().set(QStringLiteral("general.navOrder"), std::nullopt);
+        SettingsStore::shared().set(QStringLiteral("general.navMore"), std::nullopt);
+        ShHomeModel::shared().loadRailOrder();
+        QQuickItem *root = show(true);
+        QVERIFY(root);
+        ShHomeModel::shared().navTo(ShHomeModel::kHome);
+        auto ids = [] {
+            QList<int> out;
+            for (const ShRailPage &p : ShHomeModel::shared().railPages())
+                out.append(p.id);
+            return out;
+        };
+        const QList<int> before = ids();
+        QVERIFY(before.size() >= 4);
+        const int moved = before.at(3);
+        auto centre = [&](int id) {
+            QQuickItem *item = itemsNamed(root, QStringLiteral("railItem-%1").arg(id)).value(0);
+            return item ? item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint() : QPoint();
+        };
+        const QPoint from = centre(moved);
+        const QPoint to = centre(before.at(1)) - QPoint(0, 10);
+        QVERIFY(!from.isNull() && !to.isNull());
+        QTest::mousePress(m_view.get(), Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 12; ++i)
+            QTest::mouseMove(m_view.get(), from + (to - from) * i / 12, 10);
+        QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, to);
+        QList<int> expected = before;
+        expected.move(3, 1);
+        QTRY_COMPARE(ids(), expected);
+        QCOMPARE(ShHomeModel::shared().page(), int(ShHomeModel::kHome));
+        QVERIFY(SettingsStore::shared()
+                    .stringValue(QStringLiteral("general.navOrder"), QString())
+                    .startsWith(QStringLiteral("0,%1,").arg(moved)));
+
+        // Right after the drag a click is swallowed; a moment later it opens the page.
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centre(moved));
+        QCOMPARE(ShHomeModel::shared().page(), int(ShHomeModel::kHome));
+        QTest::qWait(350);
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centre(moved));
+        QTRY_COMPARE(ShHomeModel::shared().page(), moved);
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
     // A page this version lacks says so in the page area, and a page switch keeps the others.
     void pagesNotBuilt()
     {
