@@ -491,6 +491,61 @@ private slots:
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
 
+    // The side panel docks beside the card from 808 pt of row width on, and floats over the
+    // card's right-hand part below that.
+    void sidePanel_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<qreal>("card");
+        QTest::addColumn<bool>("floating");
+        QTest::newRow("1280, hidden") << 1280 << false << 1189.0 << false;
+        QTest::newRow("1280, docked") << 1280 << true << 832.0 << false;
+        QTest::newRow("808 docks") << 808 << true << 360.0 << false;
+        QTest::newRow("807 floats") << 807 << true << 716.0 << true;
+    }
+
+    void sidePanel()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, open);
+        QFETCH(qreal, card);
+        QFETCH(bool, floating);
+        QQuickItem *root = show(true);
+        QVERIFY(root);
+        root->setWidth(width);
+        ShHomeModel::shared().setActOpen(open);
+        auto *pageCard = named<QQuickItem>(root, QStringLiteral("pageCard"));
+        auto *panel = named<QQuickItem>(root, QStringLiteral("sidePanel"));
+        QTRY_COMPARE(pageCard->width(), card);
+        QCOMPARE(panel->isVisible(), open);
+        if (open) {
+            QCOMPARE(panel->width(), 349.0);
+            QCOMPARE(panel->property("outlined").toBool(), floating);
+            const qreal right = pageCard->x() + pageCard->width();
+            QCOMPARE(panel->x(), floating ? right - 349 : right + 2);
+        }
+        ShHomeModel::shared().setActOpen(false);
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
+    // Signed out, the page entries lead to the sign-in pane and Home back to the landing.
+    void signedOutRail()
+    {
+        ShAuthModel::shared().showSignedOut();
+        QQuickItem *root = show(false);
+        QVERIFY(root);
+        QCOMPARE(ShAuthModel::shared().pane(), ShAuthModel::Landing);
+        QObject *chat = itemsNamed(root, QStringLiteral("outTab-Chat")).value(0);
+        QVERIFY(chat);
+        QMetaObject::invokeMethod(chat, "clicked");
+        QTRY_COMPARE(ShAuthModel::shared().pane(), ShAuthModel::SignIn);
+        grab(QStringLiteral("chrome-sign-in-pane"));
+        QMetaObject::invokeMethod(named(root, QStringLiteral("outHome")), "clicked");
+        QTRY_COMPARE(ShAuthModel::shared().pane(), ShAuthModel::Landing);
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
     // A page this version lacks says so in the page area, and a page switch keeps the others.
     void pagesNotBuilt()
     {
