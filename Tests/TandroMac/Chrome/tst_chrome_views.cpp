@@ -4,6 +4,7 @@
 #include "ShAppWiring.h"
 #include "ShAuthModel.h"
 #include "ShCardState.h"
+#include "ShChrome.h"
 #include "ShHistory.h"
 #include "ShHomeModel.h"
 #include "ShListModel.h"
@@ -543,6 +544,31 @@ private slots:
         grab(QStringLiteral("chrome-sign-in-pane"));
         QMetaObject::invokeMethod(named(root, QStringLiteral("outHome")), "clicked");
         QTRY_COMPARE(ShAuthModel::shared().pane(), ShAuthModel::Landing);
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
+    // Controls that lead to areas this build lacks say so and do nothing when clicked.
+    void notBuiltControls()
+    {
+        QQuickItem *root = show(true);
+        QVERIFY(root);
+        ShHomeModel &home = ShHomeModel::shared();
+        const bool act = home.actOpen();
+        const bool docked = home.agendaDocked();
+        const bool help = SettingsStore::shared().boolValue(QStringLiteral("home.assistant"), false);
+        for (const char *name : {"bell", "calendar", "assistant"}) {
+            QObject *control = named(root, QString::fromLatin1(name));
+            QVERIFY2(control, name);
+            QVERIFY2(control->property("tip").toString().endsWith(ShChrome::kNotBuilt), name);
+            QMetaObject::invokeMethod(control, "clicked");
+        }
+        QObject *settings = named(root, QStringLiteral("railSettings"));
+        QCOMPARE(settings->property("why").toString(), ShChrome::kNotBuilt);
+        QMetaObject::invokeMethod(settings, "clicked");
+        QTest::qWait(50);
+        QCOMPARE(home.actOpen(), act);
+        QCOMPARE(home.agendaDocked(), docked);
+        QCOMPARE(SettingsStore::shared().boolValue(QStringLiteral("home.assistant"), false), help);
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
 

@@ -64,15 +64,21 @@ Item {
         }
     }
 
+    // A toggle of the bar. One whose area this build lacks stays pointable, so its tooltip can
+    // say why, but is dimmed and does nothing.
     component ChromeToggle: ShVeilButtonStyle {
         id: toggle
         property string tip
+        property bool built: true
+        signal toggled
         radius: TdxTheme.headerIconRadius
         veil: bar.veil
         pressedVeil: bar.pressedVeil
-        hover: 1
-        press: 1
+        hover: built ? 1 : 0
+        press: built ? 1 : 0
         disabledOpacity: 0.4
+        opacity: built ? 1 : 0.4
+        onClicked: if (built) toggled()
         focusPolicy: Qt.TabFocus
         implicitWidth: 32
         implicitHeight: 32
@@ -201,12 +207,11 @@ Item {
             ChromeToggle {
                 objectName: "bell"
                 anchors.verticalCenter: parent.verticalCenter
-                readonly property bool built: ShPageTable.hasSide(ShPageTable.Activity)
-                enabled: built
+                built: ShPageTable.hasSide(ShPageTable.Activity)
                 tip: !built ? qsTr("Activity Center: ") + ShChrome.notBuilt
                             : ShHomeModel.actOpen ? qsTr("Hide Activity Center panel") : qsTr("Show Activity Center panel")
                 Accessible.name: ShActivityBadge.label
-                onClicked: ShHomeModel.actOpen = !ShHomeModel.actOpen
+                onToggled: ShHomeModel.actOpen = !ShHomeModel.actOpen
                 contentItem: Item {
                     ShRoundFill {
                         anchors.fill: parent
@@ -242,11 +247,10 @@ Item {
             ChromeToggle {
                 objectName: "calendar"
                 anchors.verticalCenter: parent.verticalCenter
-                readonly property bool built: ShPageTable.hasSide(ShPageTable.Agenda)
-                enabled: built
+                built: ShPageTable.hasSide(ShPageTable.Agenda)
                 tip: built ? ShChrome.calendarTip(bar.calendarShown) : qsTr("Calendar: ") + ShChrome.notBuilt
                 Accessible.name: bar.calendarShown ? qsTr("Close calendar side panel") : qsTr("Open calendar side panel")
-                onClicked: ShHomeModel.toggleCalendar()
+                onToggled: ShHomeModel.toggleCalendar()
                 contentItem: Item {
                     ShRoundFill {
                         anchors.fill: parent
@@ -370,11 +374,11 @@ Item {
             radius: 8
             veil: ShChromeLook.plainVeil()
             pressedVeil: null
-            hover: 0.07
-            press: 0.14
+            hover: built ? 0.07 : 0
+            press: built ? 0.14 : 0
             disabledOpacity: 0.4
+            opacity: built ? 1 : 0.4
             focusPolicy: Qt.TabFocus
-            enabled: built
             implicitWidth: 32 + leftPadding
             implicitHeight: 32
             readonly property string tip: !built ? qsTr("Tandro Assistant: ") + ShChrome.notBuilt
@@ -384,7 +388,7 @@ Item {
             ToolTip.delay: 600
             Accessible.role: Accessible.Button
             Accessible.name: qsTr("Tandro Assistant")
-            onClicked: ShHomeModel.toggleHelp(!bar.signedIn)
+            onClicked: if (built) ShHomeModel.toggleHelp(!bar.signedIn)
             contentItem: Item {
                 ShRoundFill {
                     x: helpToggle.leftPadding
