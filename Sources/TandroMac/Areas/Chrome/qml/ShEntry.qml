@@ -20,6 +20,13 @@ Item {
     width: parent ? parent.width : 0
     implicitHeight: row.implicitHeight
 
+    // The row the keyboard is on.
+    Rectangle {
+        anchors.fill: parent
+        visible: row.visualFocus
+        color: ShControlLook.menuHover(true)
+    }
+
     ShMenuRow {
         id: row
         anchors.fill: parent

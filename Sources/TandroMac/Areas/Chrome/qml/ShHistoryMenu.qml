@@ -35,10 +35,25 @@ ShPop {
     Repeater {
         model: pop.visible ? ShHistory.entries : null
 
-        ShHistoryRow {
-            objectName: "historyRow"
+        Item {
+            id: slot
+            required property var visit
             width: pop.panelWidth
-            onClicked: pop.choose(visit)
+            height: historyRow.height
+
+            // The row the keyboard is on.
+            Rectangle {
+                anchors.fill: parent
+                visible: historyRow.visualFocus && !historyRow.over
+                color: ShControlLook.menuHover(true)
+            }
+            ShHistoryRow {
+                id: historyRow
+                objectName: "historyRow"
+                width: parent.width
+                visit: slot.visit
+                onClicked: pop.choose(slot.visit)
+            }
         }
     }
 

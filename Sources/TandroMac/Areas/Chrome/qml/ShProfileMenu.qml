@@ -330,6 +330,13 @@ ShPop {
                     account: ({email: email, name: name, avatarUrl: avatarUrl})
                     activeFocusOnTab: true
                     Keys.onReturnPressed: picked()
+                    // The row the keyboard is on.
+                    Rectangle {
+                        anchors.fill: parent
+                        z: -1
+                        visible: parent.activeFocus
+                        color: ShControlLook.menuHover(true)
+                    }
                     onPicked: {
                         switchSub.close()
                         pop.close()
