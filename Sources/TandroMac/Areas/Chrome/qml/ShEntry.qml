@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Tandro.ShellKit
+import Tandro.Chrome
 
 // A menu row of the chrome's popovers; while it cannot act it is dimmed and pointing at it
 // says why.
@@ -24,7 +25,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         visible: row.visualFocus
-        color: ShControlLook.menuHover(true)
+        color: ShChromeLook.selectedRow()
     }
 
     ShMenuRow {

@@ -45,7 +45,7 @@ ShPop {
             Rectangle {
                 anchors.fill: parent
                 visible: historyRow.visualFocus && !historyRow.over
-                color: ShControlLook.menuHover(true)
+                color: ShChromeLook.selectedRow()
             }
             ShHistoryRow {
                 id: historyRow

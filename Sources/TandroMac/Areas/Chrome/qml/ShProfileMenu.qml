@@ -335,7 +335,7 @@ ShPop {
                         anchors.fill: parent
                         z: -1
                         visible: parent.activeFocus
-                        color: ShControlLook.menuHover(true)
+                        color: ShChromeLook.selectedRow()
                     }
                     onPicked: {
                         switchSub.close()
