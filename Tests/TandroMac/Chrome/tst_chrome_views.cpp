@@ -248,7 +248,8 @@ private slots:
         QQuickItem *root = show(true);
         QVERIFY(root);
         ShHomeModel::shared().navTo(ShHomeModel::kHome);
-        QMetaObject::invokeMethod(named(root, QStringLiteral("titleBar")), "focusSearch");
+        // The app's Search command reaches the shell.
+        QMetaObject::invokeMethod(root, "focusSearch");
         QTRY_VERIFY(ShSearchKeys::shared().monitoring());
         auto *pop = named<QQuickItem>(root, QStringLiteral("searchPop"));
         QVERIFY(pop);
@@ -537,6 +538,10 @@ private slots:
         QQuickItem *root = show(false);
         QVERIFY(root);
         QCOMPARE(ShAuthModel::shared().pane(), ShAuthModel::Landing);
+        // Ctrl+E leaves the keyboard where it is while nobody is signed in.
+        QMetaObject::invokeMethod(root, "focusSearch");
+        QTest::qWait(30);
+        QVERIFY(!ShSearchKeys::shared().monitoring());
         QObject *chat = itemsNamed(root, QStringLiteral("outTab-Chat")).value(0);
         QVERIFY(chat);
         QMetaObject::invokeMethod(chat, "clicked");

@@ -11,8 +11,11 @@ Item {
     id: shell
 
     required property bool signedIn
-    // Bumped by the app's Search command.
-    property int searchTick: 0
+
+    // The app's Search command (Ctrl+E): the title bar's field takes the keyboard.
+    function focusSearch() {
+        titleBar.focusSearch()
+    }
 
     readonly property bool landing: !signedIn && ShAuthModel.pane === ShAuthModel.Landing
     readonly property real sideDockMin: 808
@@ -46,7 +49,6 @@ Item {
         height: TdxTheme.titleBarHeight
         signedIn: shell.signedIn
         light: shell.landing
-        searchTick: shell.searchTick
     }
 
     Item {

@@ -18,8 +18,6 @@ Item {
     required property bool light
     // True while the search field has the keyboard; the shell clears it after a pick.
     property bool searchFocused: false
-    // Bumped by the app's Search command (Ctrl+E).
-    property int searchTick: 0
     // Room kept at the leading edge: the window's own buttons sit there when it draws no frame.
     property real leadingGap: 16
 
@@ -40,7 +38,11 @@ Item {
 
     implicitHeight: TdxTheme.titleBarHeight
 
-    onSearchTickChanged: focusSearch()
+    // A bar that goes while its field has the keyboard stops the search keys' watch.
+    Component.onDestruction: {
+        if (field.activeFocus)
+            ShSearchKeys.focusChanged(false)
+    }
     onSearchFocusedChanged: {
         if (!searchFocused && field.activeFocus)
             sink.forceActiveFocus()
