@@ -4,6 +4,7 @@
 #include "ShAppWiring.h"
 #include "ShAuthModel.h"
 #include "ShCardState.h"
+#include "ShChrome.h"
 #include "ShHistory.h"
 #include "ShHomeModel.h"
 #include "ShListModel.h"
@@ -247,7 +248,8 @@ private slots:
         QQuickItem *root = show(true);
         QVERIFY(root);
         ShHomeModel::shared().navTo(ShHomeModel::kHome);
-        QMetaObject::invokeMethod(named(root, QStringLiteral("titleBar")), "focusSearch");
+        // The app's Search command reaches the shell.
+        QMetaObject::invokeMethod(root, "focusSearch");
         QTRY_VERIFY(ShSearchKeys::shared().monitoring());
         auto *pop = named<QQuickItem>(root, QStringLiteral("searchPop"));
         QVERIFY(pop);
@@ -441,6 +443,137 @@ private slots:
         key(Qt::Key_Return);
         QTRY_VERIFY(!AppState::shared().user().has_value());
         QVERIFY(AppState::shared().route().kind == AppRoute::Kind::SignIn);
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
+    // A page button dragged up moves on the rail and is saved; the release does not also open
+    // it, nor does a click right after; a click a moment later does.
+    void railDrag()
+    {
+        SettingsStore::shared().set(QStringLiteral("general.navOrder"), std::nullopt);
+        SettingsStore::shared().set(QStringLiteral("general.navMore"), std::nullopt);
+        ShHomeModel::shared().loadRailOrder();
+        QQuickItem *root = show(true);
+        QVERIFY(root);
+        ShHomeModel::shared().navTo(ShHomeModel::kHome);
+        auto ids = [] {
+            QList<int> out;
+            for (const ShRailPage &p : ShHomeModel::shared().railPages())
+                out.append(p.id);
+            return out;
+        };
+        const QList<int> before = ids();
+        QVERIFY(before.size() >= 4);
+        const int moved = before.at(3);
+        auto centre = [&](int id) {
+            QQuickItem *item = itemsNamed(root, QStringLiteral("railItem-%1").arg(id)).value(0);
+            return item ? item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint() : QPoint();
+        };
+        const QPoint from = centre(moved);
+        const QPoint to = centre(before.at(1)) - QPoint(0, 10);
+        QVERIFY(!from.isNull() && !to.isNull());
+        QTest::mousePress(m_view.get(), Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 12; ++i)
+            QTest::mouseMove(m_view.get(), from + (to - from) * i / 12, 10);
+        QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, to);
+        QList<int> expected = before;
+        expected.move(3, 1);
+        QTRY_COMPARE(ids(), expected);
+        QCOMPARE(ShHomeModel::shared().page(), int(ShHomeModel::kHome));
+        QVERIFY(SettingsStore::shared()
+                    .stringValue(QStringLiteral("general.navOrder"), QString())
+                    .startsWith(QStringLiteral("0,%1,").arg(moved)));
+
+        // Right after the drag a click is swallowed; a moment later it opens the page.
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centre(moved));
+        QCOMPARE(ShHomeModel::shared().page(), int(ShHomeModel::kHome));
+        QTest::qWait(350);
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centre(moved));
+        QTRY_COMPARE(ShHomeModel::shared().page(), moved);
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
+    // The side panel docks beside the card from 808 pt of row width on, and floats over the
+    // card's right-hand part below that.
+    void sidePanel_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<qreal>("card");
+        QTest::addColumn<bool>("floating");
+        QTest::newRow("1280, hidden") << 1280 << false << 1189.0 << false;
+        QTest::newRow("1280, docked") << 1280 << true << 832.0 << false;
+        QTest::newRow("808 docks") << 808 << true << 360.0 << false;
+        QTest::newRow("807 floats") << 807 << true << 716.0 << true;
+    }
+
+    void sidePanel()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, open);
+        QFETCH(qreal, card);
+        QFETCH(bool, floating);
+        QQuickItem *root = show(true);
+        QVERIFY(root);
+        root->setWidth(width);
+        ShHomeModel::shared().setActOpen(open);
+        auto *pageCard = named<QQuickItem>(root, QStringLiteral("pageCard"));
+        auto *panel = named<QQuickItem>(root, QStringLiteral("sidePanel"));
+        QTRY_COMPARE(pageCard->width(), card);
+        QCOMPARE(panel->isVisible(), open);
+        if (open) {
+            QCOMPARE(panel->width(), 349.0);
+            QCOMPARE(panel->property("outlined").toBool(), floating);
+            const qreal right = pageCard->x() + pageCard->width();
+            QCOMPARE(panel->x(), floating ? right - 349 : right + 2);
+        }
+        ShHomeModel::shared().setActOpen(false);
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
+    // Signed out, the page entries lead to the sign-in pane and Home back to the landing.
+    void signedOutRail()
+    {
+        ShAuthModel::shared().showSignedOut();
+        QQuickItem *root = show(false);
+        QVERIFY(root);
+        QCOMPARE(ShAuthModel::shared().pane(), ShAuthModel::Landing);
+        // Ctrl+E leaves the keyboard where it is while nobody is signed in.
+        QMetaObject::invokeMethod(root, "focusSearch");
+        QTest::qWait(30);
+        QVERIFY(!ShSearchKeys::shared().monitoring());
+        QObject *chat = itemsNamed(root, QStringLiteral("outTab-Chat")).value(0);
+        QVERIFY(chat);
+        QMetaObject::invokeMethod(chat, "clicked");
+        QTRY_COMPARE(ShAuthModel::shared().pane(), ShAuthModel::SignIn);
+        grab(QStringLiteral("chrome-sign-in-pane"));
+        QMetaObject::invokeMethod(named(root, QStringLiteral("outHome")), "clicked");
+        QTRY_COMPARE(ShAuthModel::shared().pane(), ShAuthModel::Landing);
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
+    // Controls that lead to areas this build lacks say so and do nothing when clicked.
+    void notBuiltControls()
+    {
+        QQuickItem *root = show(true);
+        QVERIFY(root);
+        ShHomeModel &home = ShHomeModel::shared();
+        const bool act = home.actOpen();
+        const bool docked = home.agendaDocked();
+        const bool help = SettingsStore::shared().boolValue(QStringLiteral("home.assistant"), false);
+        for (const char *name : {"bell", "calendar", "assistant"}) {
+            QObject *control = named(root, QString::fromLatin1(name));
+            QVERIFY2(control, name);
+            QVERIFY2(control->property("tip").toString().endsWith(ShChrome::kNotBuilt), name);
+            QMetaObject::invokeMethod(control, "clicked");
+        }
+        QObject *settings = named(root, QStringLiteral("railSettings"));
+        QCOMPARE(settings->property("why").toString(), ShChrome::kNotBuilt);
+        QMetaObject::invokeMethod(settings, "clicked");
+        QTest::qWait(50);
+        QCOMPARE(home.actOpen(), act);
+        QCOMPARE(home.agendaDocked(), docked);
+        QCOMPARE(SettingsStore::shared().boolValue(QStringLiteral("home.assistant"), false), help);
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
 

@@ -53,10 +53,18 @@ Window {
             // The shell chrome, signed in or signed out; built once the splash goes (it covers
             // the shell until then). The menu's Search command reaches its title bar.
             Loader {
+                id: signedInShell
                 anchors.fill: parent
                 active: !ShRootState.shotMode && !ShRootState.splashVisible && ShRootState.shellSignedIn
                 Component.onCompleted: setSource("qrc:/qt/qml/Tandro/Chrome/qml/ShShellView.qml", {"signedIn": true})
-                onLoaded: item.searchTick = Qt.binding(() => ShShellFocus.searchTick)
+
+                Connections {
+                    target: ShShellFocus
+                    function onSearchTickChanged() {
+                        if (signedInShell.item)
+                            signedInShell.item.focusSearch()
+                    }
+                }
             }
             Loader {
                 anchors.fill: parent

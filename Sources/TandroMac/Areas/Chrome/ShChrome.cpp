@@ -177,3 +177,8 @@ void ShChrome::runHit(int row)
     if (row >= 0 && row < hits.size())
         ShLib::run(hits.at(row));
 }
+
+void ShChrome::closeHint()
+{
+    ShHomeModel::shared().setHint(QString(), ShSeverity::Informational);
+}

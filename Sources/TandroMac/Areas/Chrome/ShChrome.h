@@ -68,6 +68,8 @@ public:
     Q_INVOKABLE static QString taskWhyNot();
     // Every saved account out, then this device signed out; an unfinished add is forgotten.
     Q_INVOKABLE static void signOutAll();
+    // Hides the home hint the shell shows over the page card.
+    Q_INVOKABLE static void closeHint();
     // Opens the search hit at that row of the current results.
     Q_INVOKABLE static void runHit(int row);
     // Whether the assistant is docked in the page card: "home.assistant" signed in (default

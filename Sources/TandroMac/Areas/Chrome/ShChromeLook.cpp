@@ -160,3 +160,8 @@ QColor ShChromeLook::helpStar(bool large, bool light)
         return large ? QColor(194, 184, 255) : QColor(157, 139, 255);
     return large ? QColor(74, 53, 255) : QColor(123, 97, 255);
 }
+
+QColor ShChromeLook::selectedRow()
+{
+    return ShThemeState::dark() ? TdxTheme::argb(0x24FFFFFF) : TdxTheme::mode(0xEEEDF0);
+}

@@ -73,6 +73,9 @@ public:
     Q_INVOKABLE static QColor panelOutline();
     // The More menu's background.
     Q_INVOKABLE static QColor moreFill();
+    // The keyboard-selected search result: the light row tint, and in dark mode a white tint,
+    // since the dark remap of the light tint is the panel's own fill.
+    Q_INVOKABLE static QColor selectedRow();
     // The plain veil of rows and toggles: white in dark mode, black otherwise.
     Q_INVOKABLE static QColor plainVeil();
     // The assistant toggle's tint while open, and its two stars.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Tandro.ShellKit
+import Tandro.Chrome
 
 // A menu row of the chrome's popovers; while it cannot act it is dimmed and pointing at it
 // says why.
@@ -19,6 +20,13 @@ Item {
 
     width: parent ? parent.width : 0
     implicitHeight: row.implicitHeight
+
+    // The row the keyboard is on.
+    Rectangle {
+        anchors.fill: parent
+        visible: row.visualFocus
+        color: ShChromeLook.selectedRow()
+    }
 
     ShMenuRow {
         id: row

@@ -31,13 +31,29 @@ ShPop {
         Accessible.role: Accessible.Heading
     }
 
+    // Built afresh each time the menu shows, so its rows lay out at their full width.
     Repeater {
-        model: ShHistory.entries
+        model: pop.visible ? ShHistory.entries : null
 
-        ShHistoryRow {
-            objectName: "historyRow"
+        Item {
+            id: slot
+            required property var visit
             width: pop.panelWidth
-            onClicked: pop.choose(visit)
+            height: historyRow.height
+
+            // The row the keyboard is on.
+            Rectangle {
+                anchors.fill: parent
+                visible: historyRow.visualFocus && !historyRow.over
+                color: ShChromeLook.selectedRow()
+            }
+            ShHistoryRow {
+                id: historyRow
+                objectName: "historyRow"
+                width: parent.width
+                visit: slot.visit
+                onClicked: pop.choose(slot.visit)
+            }
         }
     }
 

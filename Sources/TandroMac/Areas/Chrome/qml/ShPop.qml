@@ -17,8 +17,10 @@ T.Popup {
     property color fill: ShChromeLook.menuFill()
     default property alias rows: column.data
 
-    // A submenu opens to the left when the window has no room for it on the right.
+    // A submenu opens to the left when the window has no room for it on the right, or when
+    // the submenu it hangs from opened to the left.
     property bool leftward: false
+    property bool preferLeft: false
 
     x: beside ? (parent ? (leftward ? -width - 4 : parent.width + 4) : 0)
               : (parent ? Math.round((parent.width - width) / 2) : 0)
@@ -69,7 +71,7 @@ T.Popup {
 
     onAboutToShow: {
         if (beside && parent && T.Overlay.overlay)
-            leftward = parent.mapToItem(null, parent.width, 0).x + width + 8 > T.Overlay.overlay.width
+            leftward = preferLeft || parent.mapToItem(null, parent.width, 0).x + width + 8 > T.Overlay.overlay.width
     }
     onOpened: focusFirst()
 

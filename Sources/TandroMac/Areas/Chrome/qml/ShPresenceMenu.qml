@@ -40,6 +40,7 @@ ShPop {
             objectName: "dndMenu"
             panelWidth: 170
             beside: true
+            preferLeft: pop.leftward
 
             Repeater {
                 model: pop.dnd

@@ -169,7 +169,8 @@ ShPop {
         ShPop {
             id: profileSub
             objectName: "profileSub"
-            panelWidth: 260
+            // Wide enough for the meeting ID row in the fonts of this desktop.
+            panelWidth: 300
             beside: true
             ShEntry {
                 text: qsTr("My profile")
@@ -329,6 +330,13 @@ ShPop {
                     account: ({email: email, name: name, avatarUrl: avatarUrl})
                     activeFocusOnTab: true
                     Keys.onReturnPressed: picked()
+                    // The row the keyboard is on.
+                    Rectangle {
+                        anchors.fill: parent
+                        z: -1
+                        visible: parent.activeFocus
+                        color: ShChromeLook.selectedRow()
+                    }
                     onPicked: {
                         switchSub.close()
                         pop.close()

@@ -105,7 +105,7 @@ Item {
                     implicitHeight: hitRow.grouped ? 28 : 42
                     Rectangle {
                         anchors.fill: parent
-                        color: hitRow.selected ? TdxTheme.mode(0xEEEDF0) : "transparent"
+                        color: hitRow.selected ? ShChromeLook.selectedRow() : "transparent"
                     }
                     Row {
                         x: 14

@@ -11,8 +11,11 @@ Item {
     id: shell
 
     required property bool signedIn
-    // Bumped by the app's Search command.
-    property int searchTick: 0
+
+    // The app's Search command (Ctrl+E): the title bar's field takes the keyboard.
+    function focusSearch() {
+        titleBar.focusSearch()
+    }
 
     readonly property bool landing: !signedIn && ShAuthModel.pane === ShAuthModel.Landing
     readonly property real sideDockMin: 808
@@ -46,7 +49,6 @@ Item {
         height: TdxTheme.titleBarHeight
         signedIn: shell.signedIn
         light: shell.landing
-        searchTick: shell.searchTick
     }
 
     Item {
@@ -108,6 +110,20 @@ Item {
                     active: shell.landing
                     sourceComponent: ShLandingView {}
                 }
+            }
+
+            // The home model's short notices: copied, switched, refused.
+            ShInfoBar {
+                objectName: "hintBar"
+                visible: shell.signedIn && ShHomeModel.hintText.length > 0
+                anchors.horizontalCenter: pageArea.horizontalCenter
+                y: 12
+                z: 5
+                width: Math.min(pageArea.width - 32, 560)
+                message: ShHomeModel.hintText
+                severity: ShHomeModel.hintSeverity
+                closable: true
+                onClose: ShChrome.closeHint()
             }
 
             Loader {

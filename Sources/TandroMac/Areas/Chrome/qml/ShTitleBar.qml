@@ -18,8 +18,6 @@ Item {
     required property bool light
     // True while the search field has the keyboard; the shell clears it after a pick.
     property bool searchFocused: false
-    // Bumped by the app's Search command (Ctrl+E).
-    property int searchTick: 0
     // Room kept at the leading edge: the window's own buttons sit there when it draws no frame.
     property real leadingGap: 16
 
@@ -40,7 +38,11 @@ Item {
 
     implicitHeight: TdxTheme.titleBarHeight
 
-    onSearchTickChanged: focusSearch()
+    // A bar that goes while its field has the keyboard stops the search keys' watch.
+    Component.onDestruction: {
+        if (field.activeFocus)
+            ShSearchKeys.focusChanged(false)
+    }
     onSearchFocusedChanged: {
         if (!searchFocused && field.activeFocus)
             sink.forceActiveFocus()
@@ -64,15 +66,21 @@ Item {
         }
     }
 
+    // A toggle of the bar. One whose area this build lacks stays pointable, so its tooltip can
+    // say why, but is dimmed and does nothing.
     component ChromeToggle: ShVeilButtonStyle {
         id: toggle
         property string tip
+        property bool built: true
+        signal toggled
         radius: TdxTheme.headerIconRadius
         veil: bar.veil
         pressedVeil: bar.pressedVeil
-        hover: 1
-        press: 1
+        hover: built ? 1 : 0
+        press: built ? 1 : 0
         disabledOpacity: 0.4
+        opacity: built ? 1 : 0.4
+        onClicked: if (built) toggled()
         focusPolicy: Qt.TabFocus
         implicitWidth: 32
         implicitHeight: 32
@@ -201,12 +209,11 @@ Item {
             ChromeToggle {
                 objectName: "bell"
                 anchors.verticalCenter: parent.verticalCenter
-                readonly property bool built: ShPageTable.hasSide(ShPageTable.Activity)
-                enabled: built
+                built: ShPageTable.hasSide(ShPageTable.Activity)
                 tip: !built ? qsTr("Activity Center: ") + ShChrome.notBuilt
                             : ShHomeModel.actOpen ? qsTr("Hide Activity Center panel") : qsTr("Show Activity Center panel")
                 Accessible.name: ShActivityBadge.label
-                onClicked: ShHomeModel.actOpen = !ShHomeModel.actOpen
+                onToggled: ShHomeModel.actOpen = !ShHomeModel.actOpen
                 contentItem: Item {
                     ShRoundFill {
                         anchors.fill: parent
@@ -242,11 +249,10 @@ Item {
             ChromeToggle {
                 objectName: "calendar"
                 anchors.verticalCenter: parent.verticalCenter
-                readonly property bool built: ShPageTable.hasSide(ShPageTable.Agenda)
-                enabled: built
+                built: ShPageTable.hasSide(ShPageTable.Agenda)
                 tip: built ? ShChrome.calendarTip(bar.calendarShown) : qsTr("Calendar: ") + ShChrome.notBuilt
                 Accessible.name: bar.calendarShown ? qsTr("Close calendar side panel") : qsTr("Open calendar side panel")
-                onClicked: ShHomeModel.toggleCalendar()
+                onToggled: ShHomeModel.toggleCalendar()
                 contentItem: Item {
                     ShRoundFill {
                         anchors.fill: parent
@@ -370,11 +376,11 @@ Item {
             radius: 8
             veil: ShChromeLook.plainVeil()
             pressedVeil: null
-            hover: 0.07
-            press: 0.14
+            hover: built ? 0.07 : 0
+            press: built ? 0.14 : 0
             disabledOpacity: 0.4
+            opacity: built ? 1 : 0.4
             focusPolicy: Qt.TabFocus
-            enabled: built
             implicitWidth: 32 + leftPadding
             implicitHeight: 32
             readonly property string tip: !built ? qsTr("Tandro Assistant: ") + ShChrome.notBuilt
@@ -384,7 +390,7 @@ Item {
             ToolTip.delay: 600
             Accessible.role: Accessible.Button
             Accessible.name: qsTr("Tandro Assistant")
-            onClicked: ShHomeModel.toggleHelp(!bar.signedIn)
+            onClicked: if (built) ShHomeModel.toggleHelp(!bar.signedIn)
             contentItem: Item {
                 ShRoundFill {
                     x: helpToggle.leftPadding
