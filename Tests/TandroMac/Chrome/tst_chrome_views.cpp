@@ -561,7 +561,11 @@ private slots:
         const bool act = home.actOpen();
         const bool docked = home.agendaDocked();
         const bool help = SettingsStore::shared().boolValue(QStringLiteral("home.assistant"), false);
-        for (const char *name : {"bell", "calendar", "assistant"}) {
+        // The calendar side panel exists now: its toggle says what it does.
+        QObject *calendar = named(root, QStringLiteral("calendar"));
+        QVERIFY(calendar);
+        QVERIFY(!calendar->property("tip").toString().endsWith(ShChrome::kNotBuilt));
+        for (const char *name : {"bell", "assistant"}) {
             QObject *control = named(root, QString::fromLatin1(name));
             QVERIFY2(control, name);
             QVERIFY2(control->property("tip").toString().endsWith(ShChrome::kNotBuilt), name);

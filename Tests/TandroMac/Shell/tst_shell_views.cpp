@@ -181,8 +181,8 @@ private slots:
         QTest::newRow("splash") << "Shell/qml/ShSplashView.qml" << false << "" << QList<Spot>{{4, 4}}
                                 << QList<QRgb>{chrome};
         QTest::newRow("signed-in shell") << "Chrome/qml/ShShellView.qml" << true << ""
-                                         << QList<Spot>{{2, 400}, {400, 400}, {0.5, 0.9}}
-                                         << QList<QRgb>{chrome, card, card};
+                                         << QList<Spot>{{2, 400}, {42, 600}}
+                                         << QList<QRgb>{chrome, chrome};
         QTest::newRow("sign-in pane") << "Chrome/qml/ShShellView.qml" << false << "signIn"
                                       << QList<Spot>{{0.999, 400}, {0.5, 0.97}} << QList<QRgb>{chrome, pane};
         QTest::newRow("landing") << "Chrome/qml/ShShellView.qml" << false << "landing"

@@ -2,6 +2,7 @@ import QtQuick
 import Tandro.ShellKit
 import Tandro.Home
 import Tandro.Chrome
+import Tandro.Watch
 
 // One page of the signed-in window: its view from the page table, or the note that this
 // version does not have it.
@@ -12,11 +13,19 @@ Item {
 
     readonly property url view: ShPageTable.pageView(page)
 
+    // The Home page also shows the meeting running on another device of this account.
     Loader {
+        id: pageLoader
         anchors.fill: parent
         active: root.view.toString().length > 0
-        source: root.view
+        function load() {
+            if (active)
+                setSource(root.view, root.page === 0 ? { seat: ShSwitchCenter } : {})
+        }
+        Component.onCompleted: load()
+        onActiveChanged: load()
     }
+    onViewChanged: pageLoader.load()
     Loader {
         anchors.fill: parent
         active: root.view.toString().length === 0

@@ -9,7 +9,7 @@ import Tandro.Home
 Item {
     id: root
 
-    required property var home
+    property var home: ShHomeModel
     property bool docked: false
     property var lib: null
     property var openRecording: null

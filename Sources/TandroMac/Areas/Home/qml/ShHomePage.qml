@@ -11,7 +11,7 @@ Item {
     id: root
 
     // The home model.
-    required property var home
+    property var home: ShHomeModel
     // The switch centre (visible, tag, title, switchHere(), dismiss()), or null for no banner.
     property var seat: null
     // For the agenda cards' recording line: an index with agendaRecFor(meetingId, start,

@@ -12,8 +12,8 @@ Item {
     id: root
 
     // The Meetings page model and the home model.
-    required property var model
-    required property var home
+    property var model: ShMeetingsModel
+    property var home: ShHomeModel
 
     readonly property bool dark: ShThemeState.dark
     readonly property color line: TdxTheme.mode(0xDFE3E8)
