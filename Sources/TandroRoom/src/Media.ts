@@ -26,6 +26,8 @@ export function isVp8KeyFrameStart(payload: Buffer): boolean {
     return payload.length > i && (payload[i] & 0x01) === 0;
 }
 
+const kAudioLevelUri = 'urn:ietf:params:rtp-hdrext:ssrc-audio-level';
+
 export interface Layer {
     rid: string;
     track: MediaStreamTrack;
@@ -36,6 +38,9 @@ export class PublishedMedia {
     readonly layers: Layer[] = [];
     readonly subscribers = new Set<Subscription>();
     private readonly unsubscribes: (() => void)[] = [];
+    // Audio levels (linear, 0 to 1) from the packets' level extension since the last look.
+    private levelSum = 0;
+    private levelCount = 0;
 
     constructor(readonly info: TrackInfo, readonly transceiver: RTCRtpTransceiver, first: MediaStreamTrack) {
         this.addLayer(first);
@@ -50,12 +55,25 @@ export class PublishedMedia {
         if (this.layers.some((l) => l.rid === rid)) return;
         this.layers.push({ rid, track });
         this.layers.sort((a, b) => (kRidQuality[a.rid] ?? 0) - (kRidQuality[b.rid] ?? 0));
-        const { unSubscribe } = track.onReceiveRtp.subscribe((rtp) => {
+        const { unSubscribe } = track.onReceiveRtp.subscribe((rtp, extensions) => {
+            const level = (extensions as Record<string, { level?: number }> | undefined)?.[kAudioLevelUri]?.level;
+            if (typeof level === 'number') {
+                this.levelSum += Math.pow(10, -level / 20);
+                this.levelCount++;
+            }
             for (const s of this.subscribers) s.forward(rid, rtp);
         });
         this.unsubscribes.push(unSubscribe);
         if (kDebug) log(`${this.info.sid}: layer '${rid}' ssrc ${track.ssrc}`);
         for (const s of this.subscribers) s.layersChanged();
+    }
+
+    // The mean level since the last call; 0 when nothing came (muted, or silence under DTX).
+    takeLevel(): number {
+        const level = this.levelCount ? this.levelSum / this.levelCount : 0;
+        this.levelSum = 0;
+        this.levelCount = 0;
+        return level;
     }
 
     // Asks the publisher for a key frame on a layer.
