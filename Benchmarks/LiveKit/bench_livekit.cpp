@@ -7,6 +7,7 @@
 
 #include "AudioDeviceManager.h"
 #include "LiveKitRoom.h"
+#include "LkRoom.h"
 #include "LkTestServer.h"
 #include "LocalVideoTrack.h"
 #include "RemoteAudioTrack.h"
@@ -101,6 +102,8 @@ template <typename T> T await(QCoro::Task<T> &&task)
     return QCoro::waitFor(std::move(task));
 }
 
+std::vector<double> g_joined;
+
 double tandroJoinToFirstFrame(LkTestServer &server, int run)
 {
     LiveKitRoom a;
@@ -113,8 +116,10 @@ double tandroJoinToFirstFrame(LkTestServer &server, int run)
         if (await(a.localParticipant().setCameraEnabled(true, camera))) {
             const auto t0 = Clock::now();
             if (await(b.connect(server.url().toString(), LkTestServer::token(QStringLiteral("sub%1").arg(run)))) &&
-                TestEnv::waitFor([&] { return seen.framed.load(); }, 10000))
+                TestEnv::waitFor([&] { return seen.framed.load(); }, 10000)) {
                 ms = msSince(t0, seen.firstFrame);
+                g_joined.push_back(double(b.session().joinTimeMs()));
+            }
         }
     }
     b.removeDelegate(&seen);
@@ -237,8 +242,8 @@ int main(int argc, char *argv[])
 
     std::printf("LiveKit room client against tandro-room (loopback, medians)\n");
     std::printf("  join to first remote video frame: tandro-tandro %.0f ms | two livekit-client pages %.0f ms"
-                "   (target <= 1000 ms and not slower than the pages)\n",
-                median(tandro), median(browser));
+                "   (target <= 1000 ms and not slower than the pages; tandro joined after %.0f ms)\n",
+                median(tandro), median(browser), median(g_joined));
     std::printf("  mouth to ear: %.1f ms over %zu clicks   (target < 100 ms)\n", median(ear), ear.size());
     std::printf("  CPU, one 720p30 camera in three simulcast layers: tandro %.0f%% of a core | bare GStreamer %.0f%%"
                 " | ratio %.2f   (target <= 1.2)\n",

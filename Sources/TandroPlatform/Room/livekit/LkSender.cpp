@@ -55,6 +55,16 @@ GstElement *vp8Payloader()
     return pay;
 }
 
+// A receiver may ask for key frames: without "nack pli" in the offer, servers never send a PLI
+// and a new subscriber waits for the next periodic key frame.
+GstCaps *vp8Preferences()
+{
+    return gst_caps_new_simple("application/x-rtp", "media", G_TYPE_STRING, "video", "encoding-name", G_TYPE_STRING,
+                               "VP8", "payload", G_TYPE_INT, 96, "clock-rate", G_TYPE_INT, 90000, "rtcp-fb-nack-pli",
+                               G_TYPE_BOOLEAN, TRUE, "rtcp-fb-ccm-fir", G_TYPE_BOOLEAN, TRUE, "rtcp-fb-nack",
+                               G_TYPE_BOOLEAN, TRUE, nullptr);
+}
+
 } // namespace
 
 // Simulcast without an encodings API: the transceiver's codec preferences announce the RIDs,
@@ -118,9 +128,7 @@ bool LkSender::buildSimulcast(tandro::livekit::LkPeer &peer)
     QStringList rids;
     for (const Layer &layer : layers)
         rids << layer.rid;
-    GstCaps *prefs = gst_caps_new_simple("application/x-rtp", "media", G_TYPE_STRING, "video", "encoding-name",
-                                         G_TYPE_STRING, "VP8", "payload", G_TYPE_INT, 96, "clock-rate", G_TYPE_INT,
-                                         90000, nullptr);
+    GstCaps *prefs = vp8Preferences();
     for (const QString &rid : rids)
         gst_caps_set_simple(prefs, QStringLiteral("rid-%1").arg(rid).toUtf8().constData(), G_TYPE_STRING, "send",
                             nullptr);
@@ -239,6 +247,16 @@ LkSender::LkSender(tandro::livekit::LkPeer &peer, Options options, QObject *pare
         gst_bin_add(GST_BIN(m_pipeline), GST_ELEMENT(gst_object_ref(e)));
     for (size_t i = 0; i + 1 < chain.size(); ++i)
         gst_element_link(chain[i], chain[i + 1]);
+    if (video) {
+        GstWebRTCRTPTransceiver *t = nullptr;
+        g_object_get(m_sinkPad, "transceiver", &t, nullptr);
+        if (t) {
+            GstCaps *prefs = vp8Preferences();
+            g_object_set(t, "codec-preferences", prefs, nullptr);
+            gst_caps_unref(prefs);
+            gst_object_unref(t);
+        }
+    }
     GstPad *out = gst_element_get_static_pad(chain.back(), "src");
     gst_pad_link(out, m_sinkPad);
     gst_object_unref(out);
