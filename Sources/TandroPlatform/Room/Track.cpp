@@ -80,6 +80,8 @@ std::optional<TrackStatistics> Track::statistics() const
         stats.inboundRtp.push_back(in);
         stats.transportBytesReceived = in.bytesReceived;
     }
+    if (m_fill)
+        m_fill(stats);
     return stats;
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -36,6 +37,8 @@ public:
     void setSid(const QString &sid) { m_sid = sid; }
     void setMutedFlag(bool muted) { m_muted.store(muted, std::memory_order_relaxed); }
     void countMedia(uint64_t bytes, int width = 0, int height = 0);
+    // The transport's own figures over the counted ones (main thread).
+    void setStatisticsFiller(std::function<void(TrackStatistics &)> fill) { m_fill = std::move(fill); }
 
 protected:
     Track(QString name, TrackKind kind, TrackSource source, bool local);
@@ -54,6 +57,7 @@ private:
     std::atomic<uint32_t> m_height{0};
     std::atomic<int64_t> m_firstNs{0};
     std::atomic<int64_t> m_lastNs{0};
+    std::function<void(TrackStatistics &)> m_fill;
 };
 
 } // namespace tandro::room

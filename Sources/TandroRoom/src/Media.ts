@@ -26,9 +26,13 @@ export function isVp8KeyFrameStart(payload: Buffer): boolean {
     return payload.length > i && (payload[i] & 0x01) === 0;
 }
 
+const kAudioLevelUri = 'urn:ietf:params:rtp-hdrext:ssrc-audio-level';
+
 export interface Layer {
     rid: string;
     track: MediaStreamTrack;
+    // From the packets: werift leaves a simulcast layer's track without one.
+    ssrc?: number;
 }
 
 // One published track as it arrives from its publisher: one layer, or one per simulcast RID.
@@ -36,6 +40,9 @@ export class PublishedMedia {
     readonly layers: Layer[] = [];
     readonly subscribers = new Set<Subscription>();
     private readonly unsubscribes: (() => void)[] = [];
+    // Audio levels (linear, 0 to 1) from the packets' level extension since the last look.
+    private levelSum = 0;
+    private levelCount = 0;
 
     constructor(readonly info: TrackInfo, readonly transceiver: RTCRtpTransceiver, first: MediaStreamTrack) {
         this.addLayer(first);
@@ -48,9 +55,20 @@ export class PublishedMedia {
     addLayer(track: MediaStreamTrack): void {
         const rid = track.rid ?? '';
         if (this.layers.some((l) => l.rid === rid)) return;
-        this.layers.push({ rid, track });
+        const entry: Layer = { rid, track, ssrc: track.ssrc };
+        this.layers.push(entry);
         this.layers.sort((a, b) => (kRidQuality[a.rid] ?? 0) - (kRidQuality[b.rid] ?? 0));
-        const { unSubscribe } = track.onReceiveRtp.subscribe((rtp) => {
+        const { unSubscribe } = track.onReceiveRtp.subscribe((rtp, extensions) => {
+            if (entry.ssrc === undefined) {
+                entry.ssrc = rtp.header.ssrc;
+                // A subscriber may have asked before the layer's first packet.
+                if (this.kind === 'video') for (const s of this.subscribers) s.layersChanged();
+            }
+            const level = (extensions as Record<string, { level?: number }> | undefined)?.[kAudioLevelUri]?.level;
+            if (typeof level === 'number') {
+                this.levelSum += Math.pow(10, -level / 20);
+                this.levelCount++;
+            }
             for (const s of this.subscribers) s.forward(rid, rtp);
         });
         this.unsubscribes.push(unSubscribe);
@@ -58,11 +76,19 @@ export class PublishedMedia {
         for (const s of this.subscribers) s.layersChanged();
     }
 
+    // The mean level since the last call; 0 when nothing came (muted, or silence under DTX).
+    takeLevel(): number {
+        const level = this.levelCount ? this.levelSum / this.levelCount : 0;
+        this.levelSum = 0;
+        this.levelCount = 0;
+        return level;
+    }
+
     // Asks the publisher for a key frame on a layer.
     requestKeyFrame(rid: string): void {
         const layer = this.layers.find((l) => l.rid === rid) ?? this.layers[this.layers.length - 1];
-        if (layer?.track.ssrc === undefined) return;
-        void this.transceiver.receiver.sendRtcpPLI(layer.track.ssrc).catch(() => undefined);
+        if (layer?.ssrc === undefined) return;
+        void this.transceiver.receiver.sendRtcpPLI(layer.ssrc).catch(() => undefined);
     }
 
     // The layer for a wanted size: the smallest at least that big, else the biggest.

@@ -86,6 +86,11 @@ export class Participant {
         return this.ws !== null;
     }
 
+    // The peer connection that carries this participant's media (or data) is up.
+    get mediaConnected(): boolean {
+        return this.state === ParticipantInfo_State.ACTIVE;
+    }
+
     info(): ParticipantInfo {
         return new ParticipantInfo({
             sid: this.sid,

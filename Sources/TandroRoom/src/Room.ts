@@ -1,4 +1,5 @@
 import {
+    ConnectionQuality, ConnectionQualityInfo, ConnectionQualityUpdate, SpeakerInfo, SpeakersChanged, TrackType,
     DataPacket, DataPacket_Kind, DisconnectReason, LeaveRequest_Action, ParticipantInfo, ParticipantUpdate, Room as RoomInfo,
     SignalRequest, Codec,
 } from '@livekit/protocol';
@@ -7,6 +8,11 @@ import { Participant, type ParticipantHost } from './Participant';
 import type { PublishedMedia } from './Media';
 import { log } from './log';
 import { makeSid } from './wire';
+
+// A speaker is active above this level (linear; -40 dBov), judged every tick on smoothed levels.
+const kActiveLevel = 0.01;
+const kSpeakerTickMs = 300;
+const kQualityTickMs = 2000;
 
 export interface RoomOptions {
     departureTimeoutMs: number;
@@ -19,6 +25,11 @@ export class Room implements ParticipantHost {
     readonly createdAt = Date.now();
     private readonly participants = new Map<string, Participant>();
     private readonly departures = new Map<string, NodeJS.Timeout>();
+    private readonly levels = new Map<string, number>();
+    private readonly speaking = new Map<string, boolean>();
+    private readonly qualities = new Map<string, ConnectionQuality>();
+    private timers: NodeJS.Timeout[] = [];
+    private readonly qualityTold = new WeakSet<Participant>();
 
     constructor(readonly name: string, private readonly options: RoomOptions, private readonly onEmpty: (r: Room) => void) {}
 
@@ -55,6 +66,7 @@ export class Room implements ParticipantHost {
             this.remove(old, DisconnectReason.DUPLICATE_IDENTITY);
         }
         this.participants.set(p.sid, p);
+        this.startTimers();
         log(`${this.name}: ${p.identity} joined as ${p.sid}${p.v1 ? ' (v1)' : ''}`);
         this.broadcast([p.info()], p);
     }
@@ -97,8 +109,14 @@ export class Room implements ParticipantHost {
         info.disconnectReason = reason;
         this.broadcast([info]);
         // Checked later: a rejoin removes the old participant just before adding the new one.
+        this.levels.delete(p.sid);
+        this.speaking.delete(p.sid);
+        this.qualities.delete(p.sid);
         queueMicrotask(() => {
-            if (this.participants.size === 0) this.onEmpty(this);
+            if (this.participants.size === 0) {
+                this.stopTimers();
+                this.onEmpty(this);
+            }
         });
     }
 
@@ -147,6 +165,68 @@ export class Room implements ParticipantHost {
         }
     }
 
+    private startTimers(): void {
+        if (this.timers.length) return;
+        const speakers = setInterval(() => this.tickSpeakers(), kSpeakerTickMs);
+        const quality = setInterval(() => this.tickQuality(), kQualityTickMs);
+        speakers.unref();
+        quality.unref();
+        this.timers = [speakers, quality];
+    }
+
+    private stopTimers(): void {
+        for (const t of this.timers) clearInterval(t);
+        this.timers = [];
+    }
+
+    // Who speaks, from the audio levels publishers put in their packets; only changes are sent.
+    private tickSpeakers(): void {
+        const changed: SpeakerInfo[] = [];
+        for (const p of this.participants.values()) {
+            let level = 0;
+            for (const m of p.media.values()) {
+                if (m.info.type !== TrackType.AUDIO) continue;
+                const l = m.takeLevel();
+                if (!m.info.muted) level = Math.max(level, l);
+            }
+            const smoothed = 0.5 * (this.levels.get(p.sid) ?? 0) + 0.5 * level;
+            this.levels.set(p.sid, smoothed);
+            const active = smoothed > kActiveLevel;
+            const was = this.speaking.get(p.sid) ?? false;
+            if (active !== was || (active && Math.abs(smoothed - level) > 0.05)) {
+                this.speaking.set(p.sid, active);
+                changed.push(new SpeakerInfo({ sid: p.sid, level: active ? smoothed : 0, active }));
+            }
+        }
+        if (changed.length === 0) return;
+        for (const p of this.participants.values())
+            p.send({ case: 'speakersChanged', value: new SpeakersChanged({ speakers: changed }) });
+    }
+
+    // On loopback a connected participant is excellent; one whose transport is down is lost.
+    private tickQuality(): void {
+        const updates: ConnectionQualityInfo[] = [];
+        for (const p of this.participants.values()) {
+            const q = !p.connected ? ConnectionQuality.LOST
+                : p.mediaConnected ? ConnectionQuality.EXCELLENT : ConnectionQuality.GOOD;
+            if (this.qualities.get(p.sid) === q) continue;
+            this.qualities.set(p.sid, q);
+            updates.push(new ConnectionQualityInfo({ participantSid: p.sid, quality: q,
+                score: q === ConnectionQuality.EXCELLENT ? 5 : q === ConnectionQuality.GOOD ? 3.5 : 1 }));
+        }
+        const all = [...this.participants.values()].map((p) => new ConnectionQualityInfo({ participantSid: p.sid,
+            quality: this.qualities.get(p.sid) ?? ConnectionQuality.GOOD }));
+        for (const p of this.participants.values()) {
+            // A newcomer hears everyone's quality once, then the changes.
+            if (!this.qualityTold.has(p)) {
+                this.qualityTold.add(p);
+                p.send({ case: 'connectionQuality', value: new ConnectionQualityUpdate({ updates: all }) });
+            } else if (updates.length) {
+                p.send({ case: 'connectionQuality', value: new ConnectionQualityUpdate({ updates }) });
+            }
+        }
+    }
+
     simulate(p: Participant, m: SignalRequest['message']): void {
         if (!this.options.allowSimulate || m.case !== 'simulate') return;
         const s = m.value.scenario;
@@ -160,6 +240,7 @@ export class Room implements ParticipantHost {
     }
 
     close(reason: DisconnectReason): void {
+        this.stopTimers();
         for (const p of this.list()) {
             p.sendLeave(LeaveRequest_Action.DISCONNECT, reason);
             this.remove(p, reason);

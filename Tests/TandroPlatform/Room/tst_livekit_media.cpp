@@ -1,7 +1,9 @@
 // Media between two room clients through a real tandro-room: a generated camera and tone reach
 // the other side decoded, mute stops them and unmute brings them back, and the simulcast layer
-// a subscriber asks for is the one it gets.
+// a subscriber asks for is the one it gets, the hooks shape what is sent, speakers, quality
+// and webrtcbin's statistics.
 
+#include "AudioDeviceManager.h"
 #include "LocalAudioTrack.h"
 #include "LocalVideoTrack.h"
 #include "RemoteAudioTrack.h"
@@ -10,6 +12,7 @@
 #include "RoomHarness.h"
 #include "TestEnv.h"
 
+#include <QSet>
 #include <QTest>
 
 #include <atomic>
@@ -33,9 +36,17 @@ struct Received : VideoRenderer, AudioRenderer
     std::atomic<int> width{0};
     std::atomic<int> blocks{0};
     std::atomic<float> levelDb{-127};
+    std::atomic<int> luma{0};
     void renderFrame(const VideoFrame &frame) override
     {
         width.store(frame.width());
+        // Mean of the picture's middle row of luma.
+        const VideoBuffer &b = *frame.buffer;
+        const uint8_t *row = b.plane(0) + size_t(b.stride(0)) * size_t(b.height() / 2);
+        long sum = 0;
+        for (int x = 0; x < b.width(); ++x)
+            sum += row[x];
+        luma.store(int(sum / std::max(1, b.width())));
         ++frames;
     }
     void render(const AudioBuffer &buffer) override
@@ -71,6 +82,37 @@ template <typename F> int growth(F count, int ms)
     return count() - before;
 }
 
+// The camera hook: paints every frame white, counting them.
+struct Whiten : VideoProcessor
+{
+    std::atomic<int> calls{0};
+    std::optional<VideoFrame> process(const VideoFrame &frame) override
+    {
+        ++calls;
+        auto out = std::make_shared<MemoryVideoBuffer>(PixelFormat::Nv12, frame.width(), frame.height());
+        std::fill_n(out->mutablePlane(0), size_t(out->stride(0)) * size_t(frame.height()), uint8_t(235));
+        std::fill_n(out->mutablePlane(1), size_t(out->stride(1)) * size_t((frame.height() + 1) / 2), uint8_t(128));
+        return VideoFrame{out, frame.timestampNs, frame.rotation};
+    }
+};
+
+// The microphone hook: scales every block, counting them.
+struct Gain : AudioPostProcessor
+{
+    std::atomic<int> calls{0};
+    std::atomic<float> gain{1};
+    void initialize(int, int) override {}
+    void release() override {}
+    void process(AudioBuffer &buffer) override
+    {
+        ++calls;
+        const float g = gain.load();
+        for (int c = 0; c < buffer.channels; ++c)
+            for (int i = 0; i < buffer.frames; ++i)
+                buffer.channel(c)[i] *= g;
+    }
+};
+
 } // namespace
 
 class TstLiveKitMedia : public QObject
@@ -80,6 +122,8 @@ private Q_SLOTS:
     void cameraAndToneReachTheOtherSide();
     void layerFollowsTrackSetting_data();
     void layerFollowsTrackSetting();
+    void hooksSpeakersAndQuality();
+    void statisticsFromTheTransport();
 };
 
 void TstLiveKitMedia::cameraAndToneReachTheOtherSide()
@@ -172,6 +216,106 @@ void TstLiveKitMedia::layerFollowsTrackSetting()
     const int frames = got.frames.load();
     QVERIFY(TestEnv::waitFor([&] { return got.frames.load() > frames + 5; }, 5000));
     QCOMPARE(got.width.load(), width);
+    bob.room->removeDelegate(&hook);
+}
+
+void TstLiveKitMedia::hooksSpeakersAndQuality()
+{
+    RoomHarness h({QStringLiteral("--no-v1")});
+    RoomMember alice, bob;
+    Received got;
+    Subscriber hook(&got);
+    bob.room->addDelegate(&hook);
+    QVERIFY(alice.join(h, "alice"));
+    QVERIFY(bob.join(h, "bob"));
+    Gain gain;
+    AudioDeviceManager::shared().setCapturePostProcessor(&gain);
+    auto &local = alice.room->localParticipant();
+    CameraCaptureOptions camera;
+    camera.dimensions = {320, 240};
+    camera.fps = 15;
+    QVERIFY(wait(local.setMicrophoneEnabled(true)));
+    QVERIFY(wait(local.setCameraEnabled(true, camera)));
+    Whiten whiten;
+    local.firstCameraVideoTrack()->capturer().setProcessor(&whiten);
+
+    // What the hooks made is what was encoded and sent.
+    QVERIFY(TestEnv::waitFor([&] { return whiten.calls.load() >= 10 && got.luma.load() > 200; }, 15000));
+    // Every frame sent went through the hook: a run of received frames is all white.
+    const int whiteFrom = got.frames.load();
+    int darkSeen = 0;
+    QVERIFY(TestEnv::waitFor(
+        [&] {
+            darkSeen += got.luma.load() < 200;
+            return got.frames.load() >= whiteFrom + 10;
+        },
+        10000));
+    QCOMPARE(darkSeen, 0);
+    QVERIFY(TestEnv::waitFor([&] { return gain.calls.load() >= 100; }, 5000));
+    QVERIFY(TestEnv::waitFor([&] { return bob.log.lines.contains("speakers:alice"); }, 5000));
+    const auto speakers = bob.room->activeSpeakers();
+    QVERIFY(!speakers.empty() && speakers.front()->identity() == QStringLiteral("alice"));
+    QVERIFY(speakers.front()->audioLevel() > 0);
+    QVERIFY(TestEnv::waitFor([&] { return bob.log.lines.contains("quality:alice:4"); }, 5000));
+    QCOMPARE(bob.room->remoteParticipants().front()->connectionQuality(), ConnectionQuality::Excellent);
+
+    // Silenced by the hook: silence arrives, and alice stops being a speaker.
+    gain.gain.store(0);
+    QVERIFY(TestEnv::waitFor([&] { return bob.room->activeSpeakers().empty(); }, 5000));
+    QCOMPARE(bob.log.only("speakers").last(), QStringLiteral("speakers:"));
+    QVERIFY2(got.levelDb.load() < -60.0f, qPrintable(QString::number(got.levelDb.load())));
+    local.firstCameraVideoTrack()->capturer().setProcessor(nullptr);
+    AudioDeviceManager::shared().setCapturePostProcessor(nullptr);
+    bob.room->removeDelegate(&hook);
+}
+
+void TstLiveKitMedia::statisticsFromTheTransport()
+{
+    RoomHarness h({QStringLiteral("--no-v1")});
+    RoomMember alice, bob;
+    Received got;
+    Subscriber hook(&got);
+    bob.room->addDelegate(&hook);
+    QVERIFY(alice.join(h, "alice"));
+    QVERIFY(bob.join(h, "bob"));
+    CameraCaptureOptions camera;
+    camera.dimensions = {320, 240};
+    camera.fps = 15;
+    const auto cam = wait(alice.room->localParticipant().setCameraEnabled(true, camera));
+    QVERIFY(cam);
+    QVERIFY(TestEnv::waitFor([&] { return got.frames.load() >= 10; }, 15000));
+    auto sent = (*cam)->track();
+    auto received = bob.room->remoteParticipants().front()->firstCameraPublication()->track();
+    QVERIFY(sent && received);
+    QVERIFY(!sent->statistics());
+    QVERIFY(wait(sent->setStatisticsEnabled(true)));
+    QVERIFY(wait(received->setStatisticsEnabled(true)));
+
+    // One outbound entry per layer, each its own SSRC, all sending; the receiver counts packets.
+    QVERIFY(TestEnv::waitFor(
+        [&] {
+            const auto out = sent->statistics();
+            const auto in = received->statistics();
+            return out && in && out->outboundRtp.size() == 3 &&
+                   std::all_of(out->outboundRtp.begin(), out->outboundRtp.end(),
+                               [](const OutboundRtpStats &o) { return o.packetsSent > 0 && o.bytesSent > 0; }) &&
+                   !in->inboundRtp.empty() && in->inboundRtp.front().packetsReceived > 10;
+        },
+        8000));
+    const auto out = *sent->statistics();
+    QStringList rids;
+    QSet<uint32_t> ssrcs;
+    for (const auto &o : out.outboundRtp) {
+        rids << o.rid;
+        ssrcs << o.ssrc;
+    }
+    QCOMPARE(rids, QStringList({"q", "h", "f"}));
+    QCOMPARE(ssrcs.size(), 3);
+    QVERIFY(!ssrcs.contains(0));
+    const auto in = *received->statistics();
+    QVERIFY(in.inboundRtp.front().ssrc != 0);
+    QVERIFY(in.inboundRtp.front().bytesReceived > 1000);
+    QVERIFY(in.inboundRtp.front().framesDecoded > 0);
     bob.room->removeDelegate(&hook);
 }
 

@@ -32,6 +32,38 @@ window.join = async (url, token) => {
 window.send = (text, opts) => room.localParticipant.publishData(new TextEncoder().encode(text), opts);
 window.others = () => [...room.remoteParticipants.values()].map((p) => p.identity).sort();
 window.leave = () => room.disconnect();
+// Media: the fake camera and microphone out; for each remote track, what the browser decoded.
+window.publish = async () => {
+  await room.localParticipant.enableCameraAndMicrophone();
+  return [...room.localParticipant.trackPublications.values()].map((p) => p.kind);
+};
+window.attached = new Set();
+window.media = async () => {
+  const out = [];
+  for (const p of room.remoteParticipants.values()) {
+    for (const pub of p.trackPublications.values()) {
+      const t = pub.track;
+      if (!t) continue;
+      if (!attached.has(t.sid)) {
+        attached.add(t.sid);
+        const el = t.attach();
+        el.muted = false;
+        document.body.appendChild(el);
+      }
+      let frames = 0, level = 0, energy = 0, width = 0;
+      const report = await t.getRTCStatsReport();
+      report?.forEach((s) => {
+        if (s.type !== 'inbound-rtp') return;
+        frames = Math.max(frames, s.framesDecoded ?? 0);
+        level = Math.max(level, s.audioLevel ?? 0);
+        energy = Math.max(energy, s.totalAudioEnergy ?? 0);
+        width = Math.max(width, s.frameWidth ?? 0);
+      });
+      out.push({ identity: p.identity, kind: pub.kind, frames, level, energy, width });
+    }
+  }
+  return out;
+};
 </script>`;
 
 function findChromium() {
@@ -56,7 +88,8 @@ class Browser {
         const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
             '--disable-background-networking', '--disable-component-update', '--disable-sync',
             `--user-data-dir=${b.profile}`, '--allow-loopback-in-peer-connection',
-            '--disable-features=WebRtcHideLocalIpsWithMdns', '--use-fake-ui-for-media-stream'];
+            '--disable-features=WebRtcHideLocalIpsWithMdns', '--use-fake-ui-for-media-stream',
+            '--use-fake-device-for-media-stream', '--autoplay-policy=no-user-gesture-required'];
         if (process.geteuid && process.geteuid() === 0) args.push('--no-sandbox');
         b.browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args,
             userDataDir: b.profile, pipe: true });

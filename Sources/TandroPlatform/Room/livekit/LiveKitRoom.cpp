@@ -6,10 +6,15 @@
 #include "LkRemotePublication.h"
 #include "LkRoom.h"
 #include "../LocalTrackPublication.h"
+
+#define GST_USE_UNSTABLE_API
+#include <gst/webrtc/webrtc.h>
 #include "../RemoteAudioTrack.h"
 #include "../RemoteVideoTrack.h"
 
 #include <QTimeZone>
+
+#include <gst/gst.h>
 #include <QUrl>
 
 #include <algorithm>
@@ -56,6 +61,8 @@ LiveKitRoom::LiveKitRoom(QObject *parent)
                      });
     QObject::connect(s, &LkRoom::joinResponse, this, &LiveKitRoom::onJoinResponse);
     QObject::connect(s, &LkRoom::roomNews, this, &LiveKitRoom::onNews);
+    m_statsTimer.setInterval(1000);
+    QObject::connect(&m_statsTimer, &QTimer::timeout, this, &LiveKitRoom::pollStats);
     QObject::connect(s, &LkRoom::publisherReplaced, this, [this] { m_local->dropAll(announcing()); });
     // On a streaming thread: the branch is built now, bound to its track on the main thread.
     s->setIncoming([this](GstElement *pipeline, GstPad *pad, const QString &, const QString &trackId) {
@@ -131,6 +138,13 @@ void LiveKitRoom::tearDown(const std::optional<RoomError> &reason)
 {
     const bool wasConnecting = m_state == ConnectionState::Connecting;
     m_local->dropAll(false);
+    m_statsTimer.stop();
+    {
+        std::lock_guard guard(m_statsLock);
+        m_outbound.clear();
+        m_inbound.clear();
+        m_rtt = 0;
+    }
     {
         std::lock_guard guard(m_rxLock);
         for (auto &[sid, rx] : m_receivers)
@@ -157,6 +171,7 @@ void LiveKitRoom::onJoined()
     if (m_options.e2ee && m_options.e2ee->keyProvider)
         setE2eeManager(std::make_shared<E2eeManager>(*m_options.e2ee));
     setState(ConnectionState::Connected);
+    m_statsTimer.start();
     finishConnect({});
 }
 
@@ -403,6 +418,12 @@ void LiveKitRoom::bindReceivers()
                 track = audio;
             }
             track->setMutedFlag(pub->isMuted());
+            QPointer<LiveKitRoom> self(this);
+            const uint32_t ssrc = rx->ssrc();
+            track->setStatisticsFiller([self, ssrc](TrackStatistics &s) {
+                if (self)
+                    self->fillInbound(s, ssrc);
+            });
             pub->setTrack(track);
             tellDelegates([&](RoomDelegate &d) { d.trackSubscribed(*this, *remote, *pub, *track); });
         }
@@ -414,6 +435,117 @@ uint64_t LiveKitRoom::decodedCount(const QString &trackSid) const
     std::lock_guard guard(m_rxLock);
     const auto it = m_receivers.find(trackSid);
     return it == m_receivers.end() ? 0 : it->second->decoded();
+}
+
+namespace {
+
+uint64_t u64(const GstStructure *s, const char *field)
+{
+    guint64 v = 0;
+    if (!gst_structure_get_uint64(s, field, &v)) {
+        guint u = 0;
+        if (gst_structure_get_uint(s, field, &u))
+            v = u;
+    }
+    return v;
+}
+
+} // namespace
+
+// Each reply is a structure of structures, one per statistic, keyed by its id.
+void LiveKitRoom::pollStats()
+{
+    using tandro::livekit::LkPeer;
+    QPointer<LiveKitRoom> self(this);
+    LkPeer::StatsReply parse = [this, self](const GstStructure *reply) {
+        if (!reply)
+            return;
+        std::map<uint32_t, OutboundRtpStats> out;
+        std::map<uint32_t, InboundRtpStats> in;
+        double rtt = -1;
+        const int n = gst_structure_n_fields(reply);
+        for (int i = 0; i < n; ++i) {
+            const GValue *v = gst_structure_get_value(reply, gst_structure_nth_field_name(reply, i));
+            if (!v || !GST_VALUE_HOLDS_STRUCTURE(v))
+                continue;
+            const GstStructure *st = gst_value_get_structure(v);
+            GstWebRTCStatsType type;
+            if (!gst_structure_get(st, "type", GST_TYPE_WEBRTC_STATS_TYPE, &type, nullptr))
+                continue;
+            guint ssrc = 0;
+            gst_structure_get_uint(st, "ssrc", &ssrc);
+            if (type == GST_WEBRTC_STATS_OUTBOUND_RTP) {
+                OutboundRtpStats o;
+                o.ssrc = ssrc;
+                o.bytesSent = u64(st, "bytes-sent");
+                o.packetsSent = u64(st, "packets-sent");
+                out[ssrc] = o;
+            } else if (type == GST_WEBRTC_STATS_INBOUND_RTP) {
+                InboundRtpStats r;
+                r.ssrc = ssrc;
+                r.bytesReceived = u64(st, "bytes-received");
+                r.packetsReceived = u64(st, "packets-received");
+                gint64 lost = 0;
+                if (gst_structure_get_int64(st, "packets-lost", &lost))
+                    r.packetsLost = lost;
+                gst_structure_get_double(st, "jitter", &r.jitter);
+                in[ssrc] = r;
+            } else if (type == GST_WEBRTC_STATS_REMOTE_INBOUND_RTP) {
+                gst_structure_get_double(st, "round-trip-time", &rtt);
+            }
+        }
+        // On a webrtcbin thread: the room may be gone, and its peers with it only later.
+        if (!self)
+            return;
+        std::lock_guard guard(m_statsLock);
+        for (auto &[k, v] : out)
+            m_outbound[k] = v;
+        for (auto &[k, v] : in)
+            m_inbound[k] = v;
+        if (rtt >= 0)
+            m_rtt = rtt;
+    };
+    for (LkPeer *peer : {m_session->publisher(), m_session->subscriberPeer()})
+        if (peer)
+            peer->requestStats(parse);
+}
+
+void LiveKitRoom::fillOutbound(TrackStatistics &stats, const std::vector<std::pair<QString, uint32_t>> &layers) const
+{
+    if (stats.outboundRtp.empty())
+        return;
+    const OutboundRtpStats counted = stats.outboundRtp.front();
+    std::lock_guard guard(m_statsLock);
+    stats.outboundRtp.clear();
+    stats.transportBytesSent = 0;
+    for (const auto &[rid, ssrc] : layers) {
+        OutboundRtpStats o = counted;
+        o.rid = rid;
+        o.ssrc = ssrc;
+        const auto it = m_outbound.find(ssrc);
+        o.bytesSent = it != m_outbound.end() ? it->second.bytesSent : 0;
+        o.packetsSent = it != m_outbound.end() ? it->second.packetsSent : 0;
+        stats.transportBytesSent += o.bytesSent;
+        stats.outboundRtp.push_back(o);
+    }
+    stats.currentRoundTripTime = m_rtt;
+}
+
+void LiveKitRoom::fillInbound(TrackStatistics &stats, uint32_t ssrc) const
+{
+    if (stats.inboundRtp.empty())
+        return;
+    std::lock_guard guard(m_statsLock);
+    InboundRtpStats &in = stats.inboundRtp.front();
+    in.ssrc = ssrc;
+    const auto it = m_inbound.find(ssrc);
+    if (it == m_inbound.end())
+        return;
+    in.bytesReceived = it->second.bytesReceived;
+    in.packetsReceived = it->second.packetsReceived;
+    in.packetsLost = it->second.packetsLost;
+    in.jitter = it->second.jitter;
+    stats.transportBytesReceived = in.bytesReceived;
 }
 
 void LiveKitRoom::tellLocalPublished(LocalTrackPublication &publication)

@@ -4,6 +4,9 @@
 // their tracks, subscribed media to the remote tracks, data, reconnects and leaves.
 
 #include "../RoomClient.h"
+#include "../TrackStatistics.h"
+
+#include <QTimer>
 
 #include <coroutine>
 #include <map>
@@ -60,6 +63,9 @@ public:
     void tellMuted(LocalTrackPublication &publication, bool muted);
     // Frames or blocks decoded so far for a remote track (subscribed or not).
     uint64_t decodedCount(const QString &trackSid) const;
+    // webrtcbin's statistics for the given SSRCs, over a track's counted ones.
+    void fillOutbound(TrackStatistics &stats, const std::vector<std::pair<QString, uint32_t>> &layers) const;
+    void fillInbound(TrackStatistics &stats, uint32_t ssrc) const;
 
 private:
     struct ConnectOutcome;
@@ -107,6 +113,13 @@ private:
     // Arriving streams by track sid, made on streaming threads.
     mutable std::mutex m_rxLock;
     std::map<QString, std::shared_ptr<LkReceiver>> m_receivers;
+    // The peers' last get-stats, by SSRC; refreshed every second while connected.
+    void pollStats();
+    QTimer m_statsTimer;
+    mutable std::mutex m_statsLock;
+    std::map<uint32_t, OutboundRtpStats> m_outbound;
+    std::map<uint32_t, InboundRtpStats> m_inbound;
+    double m_rtt = 0;
 };
 
 } // namespace tandro::room

@@ -14,6 +14,16 @@ LkLocalPublication::LkLocalPublication(LiveKitRoom &room, QString sid, std::shar
     , m_sender(std::move(sender))
 {
     track->setSid(this->sid());
+    // Per layer, the figures webrtcbin counts for the layer's SSRC.
+    std::vector<std::pair<QString, uint32_t>> layers;
+    if (m_sender)
+        for (const auto &[layer, ssrc] : m_sender->ssrcs())
+            layers.emplace_back(layer.rid, ssrc);
+    QPointer<LiveKitRoom> owner(&room);
+    track->setStatisticsFiller([owner, layers](TrackStatistics &s) {
+        if (owner)
+            owner->fillOutbound(s, layers);
+    });
     setTrack(std::move(track));
 }
 
@@ -32,6 +42,8 @@ void LkLocalPublication::stopSending()
         video->removeSink(m_sender.get());
     m_sender->detach();
     m_sender.reset();
+    if (auto t = track())
+        t->setStatisticsFiller({});
 }
 
 QCoro::Task<RoomResult<void>> LkLocalPublication::mute()

@@ -358,6 +358,23 @@ GstPad *LkPeer::requestSinkPad(const QString &streamId, bool video)
     return pad;
 }
 
+void LkPeer::requestStats(StatsReply done)
+{
+    if (!m_webrtc)
+        return;
+    auto *hold = new StatsReply(std::move(done));
+    GstPromise *promise = gst_promise_new_with_change_func(
+        [](GstPromise *p, gpointer user) {
+            auto *fn = static_cast<StatsReply *>(user);
+            const GstStructure *reply =
+                gst_promise_wait(p) == GST_PROMISE_RESULT_REPLIED ? gst_promise_get_reply(p) : nullptr;
+            (*fn)(reply);
+            gst_promise_unref(p);
+        },
+        hold, [](gpointer user) { delete static_cast<StatsReply *>(user); });
+    g_signal_emit_by_name(m_webrtc, "get-stats", nullptr, promise);
+}
+
 void LkPeer::setIncoming(Incoming incoming)
 {
     std::lock_guard guard(m_mediaLock);

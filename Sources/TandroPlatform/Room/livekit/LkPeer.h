@@ -15,6 +15,7 @@
 typedef struct _GstElement GstElement;
 typedef struct _GstWebRTCDataChannel GstWebRTCDataChannel;
 typedef struct _GstPad GstPad;
+typedef struct _GstStructure GstStructure;
 
 namespace tandro::livekit {
 
@@ -49,6 +50,9 @@ public:
     // description gave its m-section; it must link `pad` before it returns.
     using Incoming = std::function<void(GstElement *pipeline, GstPad *pad, const QString &streamId, const QString &trackId)>;
     void setIncoming(Incoming incoming);
+    // webrtcbin's get-stats; `done` runs on a webrtcbin thread with the reply (null on failure).
+    using StatsReply = std::function<void(const GstStructure *reply)>;
+    void requestStats(StatsReply done);
 
 Q_SIGNALS:
     void localDescription(const QString &type, const QString &sdp);

@@ -78,6 +78,9 @@ std::shared_ptr<LkReceiver> LkReceiver::attach(GstElement *pipeline, GstPad *pad
     const GstStructure *s = caps ? gst_caps_get_structure(caps, 0) : nullptr;
     const QString media = s ? QString::fromUtf8(gst_structure_get_string(s, "media")) : QString();
     const QString codec = s ? QString::fromUtf8(gst_structure_get_string(s, "encoding-name")).toUpper() : QString();
+    guint ssrc = 0;
+    if (s)
+        gst_structure_get_uint(s, "ssrc", &ssrc);
     if (caps)
         gst_caps_unref(caps);
     const bool video = media == QLatin1String("video");
@@ -115,6 +118,7 @@ std::shared_ptr<LkReceiver> LkReceiver::attach(GstElement *pipeline, GstPad *pad
     g_object_set(sink, "sync", FALSE, "async", FALSE, "max-buffers", 4u, "drop", TRUE, nullptr);
     auto receiver = std::shared_ptr<LkReceiver>(new LkReceiver(trackId, video ? TrackKind::Video : TrackKind::Audio));
     receiver->m_sink = GST_ELEMENT(gst_object_ref(sink));
+    receiver->m_ssrc = ssrc;
     for (GstElement *e : chain)
         gst_bin_add(GST_BIN(pipeline), e);
     for (size_t i = 0; i + 1 < chain.size(); ++i)

@@ -28,6 +28,7 @@ public:
 
     QString trackId() const { return m_trackId; }
     TrackKind kind() const { return m_kind; }
+    uint32_t ssrc() const { return m_ssrc; }
     void bind(std::shared_ptr<RemoteAudioTrack> track);
     void bind(std::shared_ptr<RemoteVideoTrack> track);
     void unbind();
@@ -42,6 +43,7 @@ private:
 
     QString m_trackId;
     TrackKind m_kind;
+    uint32_t m_ssrc = 0;
     GstElement *m_sink = nullptr;
     mutable std::mutex m_lock;
     std::shared_ptr<RemoteAudioTrack> m_audio;

@@ -58,6 +58,7 @@ public:
 
     // Media. The peer that sends (the publisher); null while not connected.
     LkPeer *publisher() const { return m_publisher; }
+    LkPeer *subscriberPeer() const { return m_subscriber; }
     bool usesV1() const { return m_v1; }
     // Handles every arriving RTP stream of every peer this session makes (see LkPeer::setIncoming).
     void setIncoming(LkPeer::Incoming incoming);

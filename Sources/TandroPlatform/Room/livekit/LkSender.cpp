@@ -4,7 +4,10 @@
 
 #include <QPointer>
 
+#include "../AudioBuffer.h"
+
 #include <gst/app/gstappsrc.h>
+#include <gst/audio/audio.h>
 #include <gst/gst.h>
 #include <gst/rtp/gstrtphdrext.h>
 #include <gst/video/video.h>
@@ -27,6 +30,8 @@ GstElement *make(const char *factory)
     return e;
 }
 
+constexpr int kAudioLevelExtension = 1;
+constexpr const char *kAudioLevelUri = "urn:ietf:params:rtp-hdrext:ssrc-audio-level";
 constexpr int kStreamIdExtension = 4;
 constexpr const char *kStreamIdUri = "urn:ietf:params:rtp-hdrext:sdes:rtp-stream-id";
 
@@ -48,6 +53,16 @@ GstElement *vp8Payloader()
         g_object_set(pay, "mtu", 1200u, "pt", 96u, nullptr);
     }
     return pay;
+}
+
+// A receiver may ask for key frames: without "nack pli" in the offer, servers never send a PLI
+// and a new subscriber waits for the next periodic key frame.
+GstCaps *vp8Preferences()
+{
+    return gst_caps_new_simple("application/x-rtp", "media", G_TYPE_STRING, "video", "encoding-name", G_TYPE_STRING,
+                               "VP8", "payload", G_TYPE_INT, 96, "clock-rate", G_TYPE_INT, 90000, "rtcp-fb-nack-pli",
+                               G_TYPE_BOOLEAN, TRUE, "rtcp-fb-ccm-fir", G_TYPE_BOOLEAN, TRUE, "rtcp-fb-nack",
+                               G_TYPE_BOOLEAN, TRUE, nullptr);
 }
 
 } // namespace
@@ -95,6 +110,7 @@ bool LkSender::buildSimulcast(tandro::livekit::LkPeer &peer)
             }
         }
         branches.push_back({queue, scale, filter, enc, pay});
+        m_payloaders.push_back(pay);
         all.insert(all.end(), {queue, scale, filter, enc, pay});
     }
     if (std::any_of(all.begin(), all.end(), [](GstElement *e) { return !e; })) {
@@ -112,9 +128,7 @@ bool LkSender::buildSimulcast(tandro::livekit::LkPeer &peer)
     QStringList rids;
     for (const Layer &layer : layers)
         rids << layer.rid;
-    GstCaps *prefs = gst_caps_new_simple("application/x-rtp", "media", G_TYPE_STRING, "video", "encoding-name",
-                                         G_TYPE_STRING, "VP8", "payload", G_TYPE_INT, 96, "clock-rate", G_TYPE_INT,
-                                         90000, nullptr);
+    GstCaps *prefs = vp8Preferences();
     for (const QString &rid : rids)
         gst_caps_set_simple(prefs, QStringLiteral("rid-%1").arg(rid).toUtf8().constData(), G_TYPE_STRING, "send",
                             nullptr);
@@ -192,8 +206,28 @@ LkSender::LkSender(tandro::livekit::LkPeer &peer, Options options, QObject *pare
                          gboolean(m_options.dtx), "inband-fec", TRUE, nullptr);
             gst_util_set_object_arg(G_OBJECT(enc), "audio-type", "voice");
         }
-        if (pay)
+        if (pay) {
             g_object_set(pay, "pt", 111u, nullptr);
+            // The server learns who speaks from the level each packet carries.
+            if (GstRTPHeaderExtension *ext = gst_rtp_header_extension_create_from_uri(kAudioLevelUri)) {
+                gst_rtp_header_extension_set_id(ext, kAudioLevelExtension);
+                g_signal_emit_by_name(pay, "add-extension", ext);
+                gst_object_unref(ext);
+            }
+            GstPad *in = gst_element_get_static_pad(pay, "sink");
+            gst_pad_add_probe(
+                in, GST_PAD_PROBE_TYPE_BUFFER,
+                [](GstPad *, GstPadProbeInfo *info, gpointer user) -> GstPadProbeReturn {
+                    auto *self = static_cast<LkSender *>(user);
+                    GstBuffer *buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+                    const int level = self->m_levelDbov.load(std::memory_order_relaxed);
+                    gst_buffer_add_audio_level_meta(buffer, guint8(level), level < 60);
+                    GST_PAD_PROBE_INFO_DATA(info) = buffer;
+                    return GST_PAD_PROBE_OK;
+                },
+                this, nullptr);
+            gst_object_unref(in);
+        }
     }
     if (std::any_of(chain.begin(), chain.end(), [](GstElement *e) { return !e; })) {
         for (GstElement *e : chain)
@@ -213,6 +247,16 @@ LkSender::LkSender(tandro::livekit::LkPeer &peer, Options options, QObject *pare
         gst_bin_add(GST_BIN(m_pipeline), GST_ELEMENT(gst_object_ref(e)));
     for (size_t i = 0; i + 1 < chain.size(); ++i)
         gst_element_link(chain[i], chain[i + 1]);
+    if (video) {
+        GstWebRTCRTPTransceiver *t = nullptr;
+        g_object_get(m_sinkPad, "transceiver", &t, nullptr);
+        if (t) {
+            GstCaps *prefs = vp8Preferences();
+            g_object_set(t, "codec-preferences", prefs, nullptr);
+            gst_caps_unref(prefs);
+            gst_object_unref(t);
+        }
+    }
     GstPad *out = gst_element_get_static_pad(chain.back(), "src");
     gst_pad_link(out, m_sinkPad);
     gst_object_unref(out);
@@ -222,7 +266,25 @@ LkSender::LkSender(tandro::livekit::LkPeer &peer, Options options, QObject *pare
     gst_object_ref(m_pipeline);
     gst_object_ref(m_webrtc);
     m_elements = chain;
+    m_payloaders = {chain.back()};
     m_src = src;
+}
+
+std::vector<std::pair<LkSender::Layer, uint32_t>> LkSender::ssrcs() const
+{
+    std::vector<std::pair<Layer, uint32_t>> out;
+    for (size_t i = 0; i < m_payloaders.size(); ++i) {
+        guint ssrc = 0;
+        GstStructure *stats = nullptr;
+        g_object_get(m_payloaders[i], "stats", &stats, nullptr);
+        if (stats) {
+            gst_structure_get_uint(stats, "ssrc", &ssrc);
+            gst_structure_free(stats);
+        }
+        Layer layer = i < m_options.layers.size() ? m_options.layers[i] : Layer{QString(), m_options.size, m_options.bitrate};
+        out.emplace_back(layer, uint32_t(ssrc));
+    }
+    return out;
 }
 
 LkSender::~LkSender()
@@ -263,6 +325,7 @@ void LkSender::detach()
         gst_object_unref(e);
     }
     m_elements.clear();
+    m_payloaders.clear();
     gst_element_release_request_pad(m_webrtc, m_sinkPad);
     gst_object_unref(m_sinkPad);
     m_sinkPad = nullptr;
@@ -286,6 +349,7 @@ void LkSender::render(const AudioBuffer &block)
         out[i] = int16_t(std::clamp(std::lround(sum / float(std::max(1, block.channels))), -32768L, 32767L));
     }
     gst_buffer_unmap(buffer, &map);
+    m_levelDbov.store(std::clamp(int(std::lround(-audioLevelDbfs(block))), 0, 127), std::memory_order_relaxed);
     gst_app_src_push_buffer(GST_APP_SRC(m_src), buffer);
 }
 

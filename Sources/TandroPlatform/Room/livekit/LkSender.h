@@ -53,6 +53,8 @@ public:
     bool isValid() const { return m_src != nullptr; }
     bool isReady() const { return m_ready.load(); }
     QString streamId() const { return m_options.streamId; }
+    // Each layer's RID and SSRC (one unnamed layer without simulcast); once ready.
+    std::vector<std::pair<Layer, uint32_t>> ssrcs() const;
     // Leaves the peer: the branch is taken out of its pipeline.
     void detach();
 
@@ -73,12 +75,15 @@ private:
     GstElement *m_src = nullptr;
     std::vector<GstElement *> m_elements;
     GstPad *m_sinkPad = nullptr;
+    std::vector<GstElement *> m_payloaders;
     GstElement *m_webrtc = nullptr;
     std::atomic<bool> m_ready{false};
     std::mutex m_lock;
     int m_width = 0;
     int m_height = 0;
     int m_format = -1;
+    // The last block's level in -dBov (0 loudest, 127 silence), for the packets' level extension.
+    std::atomic<int> m_levelDbov{127};
 };
 
 } // namespace tandro::room

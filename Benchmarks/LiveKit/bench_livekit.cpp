@@ -1,0 +1,252 @@
+// The LiveKit room client against a real tandro-room, printed side by side in one run:
+// - join to first remote video frame, tandro to tandro, beside two livekit-client pages;
+// - mouth to ear: a click put into the published microphone blocks to its arrival in the
+//   receiver's audio renderer;
+// - CPU of one 720p30 camera published with three simulcast layers, beside a bare GStreamer
+//   pipeline encoding the same three layers from the same generated picture.
+
+#include "AudioDeviceManager.h"
+#include "LiveKitRoom.h"
+#include "LkRoom.h"
+#include "LkTestServer.h"
+#include "LocalVideoTrack.h"
+#include "RemoteAudioTrack.h"
+#include "RemoteTrackPublication.h"
+#include "RemoteVideoTrack.h"
+#include "TestEnv.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QProcess>
+
+#include <gst/gst.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include <sys/resource.h>
+
+using namespace tandro::room;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double msSince(Clock::time_point t0, Clock::time_point t1)
+{
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Notes when the first frame, and each loud audio block, arrive.
+struct Arrivals : RoomDelegate, VideoRenderer, AudioRenderer
+{
+    std::atomic<bool> framed{false};
+    Clock::time_point firstFrame;
+    std::atomic<int64_t> loudAt{0};
+    void trackSubscribed(RoomClient &, RemoteParticipant &, RemoteTrackPublication &, Track &track) override
+    {
+        if (auto *v = dynamic_cast<RemoteVideoTrack *>(&track))
+            v->addRenderer(this);
+        if (auto *a = dynamic_cast<RemoteAudioTrack *>(&track))
+            a->addRenderer(this);
+    }
+    void renderFrame(const VideoFrame &) override
+    {
+        if (!framed.exchange(true))
+            firstFrame = Clock::now();
+    }
+    void render(const AudioBuffer &b) override
+    {
+        if (audioLevelDbfs(b) > -30 && loudAt.load() == 0)
+            loudAt.store(Clock::now().time_since_epoch().count());
+    }
+};
+
+// Silence, except one full-scale block when asked: the click.
+struct Clicker : AudioPostProcessor
+{
+    std::atomic<bool> armed{false};
+    std::atomic<int64_t> clickedAt{0};
+    void initialize(int, int) override {}
+    void release() override {}
+    void process(AudioBuffer &b) override
+    {
+        const bool click = armed.exchange(false);
+        for (int c = 0; c < b.channels; ++c)
+            for (int i = 0; i < b.frames; ++i)
+                b.channel(c)[i] = click ? ((i / 12) % 2 ? 30000.0f : -30000.0f) : 0.0f;
+        if (click)
+            clickedAt.store(Clock::now().time_since_epoch().count());
+    }
+};
+
+template <typename T> T await(QCoro::Task<T> &&task)
+{
+    return QCoro::waitFor(std::move(task));
+}
+
+std::vector<double> g_joined;
+
+double tandroJoinToFirstFrame(LkTestServer &server, int run)
+{
+    LiveKitRoom a;
+    LiveKitRoom b;
+    Arrivals seen;
+    b.addDelegate(&seen);
+    double ms = -1;
+    if (await(a.connect(server.url().toString(), LkTestServer::token(QStringLiteral("pub%1").arg(run))))) {
+        CameraCaptureOptions camera; // 1280x720 at 30
+        if (await(a.localParticipant().setCameraEnabled(true, camera))) {
+            const auto t0 = Clock::now();
+            if (await(b.connect(server.url().toString(), LkTestServer::token(QStringLiteral("sub%1").arg(run)))) &&
+                TestEnv::waitFor([&] { return seen.framed.load(); }, 10000)) {
+                ms = msSince(t0, seen.firstFrame);
+                g_joined.push_back(double(b.session().joinTimeMs()));
+            }
+        }
+    }
+    b.removeDelegate(&seen);
+    await(b.disconnect());
+    await(a.disconnect());
+    return ms;
+}
+
+double browserJoinToFirstFrame(LkTestServer &server, int run)
+{
+    QProcess node;
+    node.start(QStringLiteral(TANDRO_NODE_BIN),
+               {QStringLiteral(TANDRO_BROWSER_PAIR), server.url().toString(),
+                LkTestServer::token(QStringLiteral("webpub%1").arg(run)),
+                LkTestServer::token(QStringLiteral("websub%1").arg(run))});
+    if (!node.waitForFinished(60000) || node.exitCode() != 0) {
+        std::fprintf(stderr, "browser pair failed: %s\n", node.readAllStandardError().constData());
+        return -1;
+    }
+    return node.readAllStandardOutput().trimmed().toDouble();
+}
+
+std::vector<double> mouthToEar(LkTestServer &server, int clicks)
+{
+    std::vector<double> out;
+    Clicker clicker;
+    AudioDeviceManager::shared().setCapturePostProcessor(&clicker);
+    LiveKitRoom a;
+    LiveKitRoom b;
+    Arrivals seen;
+    b.addDelegate(&seen);
+    if (await(a.connect(server.url().toString(), LkTestServer::token(QStringLiteral("talker")))) &&
+        await(b.connect(server.url().toString(), LkTestServer::token(QStringLiteral("listener")))) &&
+        await(a.localParticipant().setMicrophoneEnabled(true))) {
+        TestEnv::waitFor([] { return false; }, 2000);
+        for (int i = 0; i < clicks; ++i) {
+            seen.loudAt.store(0);
+            clicker.clickedAt.store(0);
+            clicker.armed.store(true);
+            if (TestEnv::waitFor([&] { return seen.loudAt.load() != 0 && clicker.clickedAt.load() != 0; }, 3000))
+                out.push_back(double(seen.loudAt.load() - clicker.clickedAt.load()) / 1e6);
+            TestEnv::waitFor([] { return false; }, 700);
+        }
+    }
+    AudioDeviceManager::shared().setCapturePostProcessor(nullptr);
+    b.removeDelegate(&seen);
+    await(b.disconnect());
+    await(a.disconnect());
+    return out;
+}
+
+double cpuOver(double seconds)
+{
+    TestEnv::waitFor([] { return false; }, 2000);
+    const double c0 = cpuSeconds();
+    TestEnv::waitFor([] { return false; }, int(seconds * 1000));
+    return (cpuSeconds() - c0) / seconds;
+}
+
+double tandroCameraCpu(LkTestServer &server)
+{
+    LiveKitRoom a;
+    double share = -1;
+    if (await(a.connect(server.url().toString(), LkTestServer::token(QStringLiteral("camera")))) &&
+        await(a.localParticipant().setCameraEnabled(true, CameraCaptureOptions{})))
+        share = cpuOver(6);
+    await(a.disconnect());
+    return share;
+}
+
+// The same picture, scaler and encoder settings and bitrates as the room client's three layers.
+double bareGstreamerCpu()
+{
+    const char *layer = "t. ! queue max-size-buffers=2 leaky=2 ! videoscale ! video/x-raw,format=I420,width=%d,height=%d "
+                        "! vp8enc deadline=1 cpu-used=8 keyframe-max-dist=60 error-resilient=1 end-usage=cbr "
+                        "lag-in-frames=0 threads=2 target-bitrate=%d ! rtpvp8pay picture-id-mode=15-bit mtu=1200 ! "
+                        "fakesink sync=false ";
+    QByteArray desc = "videotestsrc is-live=true pattern=ball ! video/x-raw,width=1280,height=720,framerate=30/1 ! "
+                      "videoconvert ! tee name=t ";
+    const int sizes[3][3] = {{320, 180, 106250}, {640, 360, 425000}, {1280, 720, 1700000}};
+    for (const auto &s : sizes)
+        desc += QString::asprintf(layer, s[0], s[1], s[2]).toLatin1();
+    GError *error = nullptr;
+    GstElement *pipeline = gst_parse_launch(desc.constData(), &error);
+    if (!pipeline) {
+        std::fprintf(stderr, "bare pipeline: %s\n", error ? error->message : "?");
+        return -1;
+    }
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    const double share = cpuOver(6);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    return share;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("TANDRO_FAKE_MEDIA", "1");
+    TestEnv::isolateHome();
+    QCoreApplication app(argc, argv);
+    gst_init(nullptr, nullptr);
+    LkTestServer server({QStringLiteral("--no-v1")});
+    if (!server.url().isValid()) {
+        std::fprintf(stderr, "tandro-room did not start\n");
+        return 1;
+    }
+    // The first connection of a process makes its DTLS certificate: not part of any join.
+    tandroJoinToFirstFrame(server, 0);
+    std::vector<double> tandro;
+    std::vector<double> browser;
+    for (int run = 1; run <= 3; ++run) {
+        tandro.push_back(tandroJoinToFirstFrame(server, run));
+        browser.push_back(browserJoinToFirstFrame(server, run));
+    }
+    const auto ear = mouthToEar(server, 7);
+    const double ours = tandroCameraCpu(server);
+    const double bare = bareGstreamerCpu();
+
+    std::printf("LiveKit room client against tandro-room (loopback, medians)\n");
+    std::printf("  join to first remote video frame: tandro-tandro %.0f ms | two livekit-client pages %.0f ms"
+                "   (target <= 1000 ms and not slower than the pages; tandro joined after %.0f ms)\n",
+                median(tandro), median(browser), median(g_joined));
+    std::printf("  mouth to ear: %.1f ms over %zu clicks   (target < 100 ms)\n", median(ear), ear.size());
+    std::printf("  CPU, one 720p30 camera in three simulcast layers: tandro %.0f%% of a core | bare GStreamer %.0f%%"
+                " | ratio %.2f   (target <= 1.2)\n",
+                ours * 100, bare * 100, bare > 0 ? ours / bare : -1.0);
+    return 0;
+}

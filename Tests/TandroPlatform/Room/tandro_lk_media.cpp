@@ -1,0 +1,140 @@
+// The LiveKit room client as a process, for media interop with LiveKit's own clients.
+// usage: tandro-lk-media <ws url> <token>
+// Publishes the generated camera (640x360) and tone, subscribes to everything, and prints one
+// JSON line per event on stdout: joined, published, and every 500 ms "media" with what each
+// remote track delivered (frames, or audio blocks and their level). Reads {"cmd":"leave"}.
+
+#include "LiveKitRoom.h"
+#include "LocalVideoTrack.h"
+#include "RemoteAudioTrack.h"
+#include "RemoteTrackPublication.h"
+#include "RemoteVideoTrack.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <atomic>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <unistd.h>
+
+using namespace tandro::room;
+
+namespace {
+
+void emitEvent(const QJsonObject &o)
+{
+    std::fputs(QJsonDocument(o).toJson(QJsonDocument::Compact).constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+struct Counter : VideoRenderer, AudioRenderer
+{
+    QString identity;
+    QString kind;
+    std::atomic<int> count{0};
+    std::atomic<float> level{-127};
+    std::atomic<int> width{0};
+    void renderFrame(const VideoFrame &f) override
+    {
+        width.store(f.width());
+        ++count;
+    }
+    std::atomic<float> peak{-127};
+    void render(const AudioBuffer &b) override
+    {
+        const float l = audioLevelDbfs(b);
+        level.store(l);
+        if (l > peak.load())
+            peak.store(l);
+        ++count;
+    }
+};
+
+struct Watcher : RoomDelegate
+{
+    std::map<QString, std::unique_ptr<Counter>> counters;
+    void trackSubscribed(RoomClient &, RemoteParticipant &p, RemoteTrackPublication &pub, Track &track) override
+    {
+        auto c = std::make_unique<Counter>();
+        c->identity = p.identity();
+        c->kind = pub.kind() == TrackKind::Video ? QStringLiteral("video") : QStringLiteral("audio");
+        if (auto *v = dynamic_cast<RemoteVideoTrack *>(&track))
+            v->addRenderer(c.get());
+        if (auto *a = dynamic_cast<RemoteAudioTrack *>(&track))
+            a->addRenderer(c.get());
+        emitEvent({{"event", "subscribed"}, {"identity", p.identity()}, {"kind", c->kind}});
+        counters[pub.sid()] = std::move(c);
+    }
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("TANDRO_FAKE_MEDIA", "1");
+    QCoreApplication app(argc, argv);
+    if (argc != 3) {
+        std::fputs("usage: tandro-lk-media <ws url> <token>\n", stderr);
+        return 2;
+    }
+    LiveKitRoom room;
+    Watcher watcher;
+    room.addDelegate(&watcher);
+    auto start = [&]() -> QCoro::Task<void> {
+        const QString url = QString::fromLocal8Bit(argv[1]);
+        const QString token = QString::fromLocal8Bit(argv[2]);
+        const auto joined = co_await room.connect(url, token);
+        if (!joined) {
+            emitEvent({{"event", "failed"}, {"text", joined.error().message}});
+            app.exit(1);
+            co_return;
+        }
+        emitEvent({{"event", "joined"}});
+        CameraCaptureOptions camera;
+        camera.dimensions = {640, 360};
+        camera.fps = 30;
+        const auto mic = co_await room.localParticipant().setMicrophoneEnabled(true);
+        const auto cam = co_await room.localParticipant().setCameraEnabled(true, camera);
+        emitEvent({{"event", "published"},
+                   {"ok", bool(mic) && bool(cam)},
+                   {"text", !mic ? mic.error().message : !cam ? cam.error().message : QString()}});
+    };
+    QTimer::singleShot(0, &app, [&] { start(); });
+    QTimer report;
+    report.callOnTimeout([&] {
+        QJsonArray tracks;
+        for (const auto &[sid, c] : watcher.counters)
+            tracks.append(QJsonObject{{"identity", c->identity},
+                                      {"kind", c->kind},
+                                      {"count", c->count.load()},
+                                      {"level", double(c->level.load())},
+                                      {"peak", double(c->peak.load())},
+                                      {"width", c->width.load()}});
+        emitEvent({{"event", "media"}, {"tracks", tracks}});
+    });
+    report.start(500);
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        std::string line;
+        if (!std::getline(std::cin, line) || line.find("leave") != std::string::npos) {
+            QTimer::singleShot(0, &app, [&] {
+                auto leave = [&]() -> QCoro::Task<void> {
+                    co_await room.disconnect();
+                    app.exit(0);
+                };
+                leave();
+            });
+        }
+    });
+    const int rc = app.exec();
+    room.removeDelegate(&watcher);
+    return rc;
+}

@@ -1,0 +1,155 @@
+'use strict';
+// Audio and video in one room between tandro's room client (LiveKitRoom, generated camera and
+// tone), livekit-client in chromium (fake camera and microphone) and @livekit/rtc-node (a
+// generated picture and tone), through tandro-room: tandro decodes the others' video and hears
+// their audio above silence, and they decode and hear tandro's.
+const { spawn } = require('child_process');
+const readline = require('readline');
+const { test } = require('node:test');
+const assert = require('node:assert/strict');
+const rtc = require('@livekit/rtc-node');
+const { startRoom, until } = require('./lib/harness');
+const { Browser } = require('./lib/browser');
+
+class MediaClient {
+    constructor(identity) {
+        this.identity = identity;
+        this.events = [];
+    }
+    async join(url, token) {
+        this.proc = spawn(process.env.TANDRO_LK_MEDIA, [url, token], { stdio: ['pipe', 'pipe', 'pipe'] });
+        this.exited = new Promise((r) => this.proc.once('exit', r));
+        this.proc.stderr.on('data', (d) => { if (process.env.TANDRO_ROOM_VERBOSE) process.stderr.write(`[cpp] ${d}`); });
+        readline.createInterface({ input: this.proc.stdout }).on('line', (line) => this.events.push(JSON.parse(line)));
+        const published = await until(() => this.events.find((e) => e.event === 'published' || e.event === 'failed'),
+            'C++ publish', 30000);
+        assert.equal(published.ok, true, `the C++ client could not publish: ${published.text}`);
+    }
+    media() {
+        const last = this.events.filter((e) => e.event === 'media').pop();
+        return last ? last.tracks : [];
+    }
+    async leave() {
+        this.proc.stdin.write(`${JSON.stringify({ cmd: 'leave' })}\n`);
+        await Promise.race([this.exited, new Promise((r) => setTimeout(r, 5000))]);
+        this.proc.kill();
+    }
+}
+
+// rtc-node publishing a 320x240 picture at 15 fps and a 440 Hz tone, and measuring what it gets.
+class NodeMedia {
+    constructor() {
+        this.room = new rtc.Room();
+        this.got = new Map(); // identity/kind → { count, width, peak }
+        this.timers = [];
+        this.room.on(rtc.RoomEvent.TrackSubscribed, (track, pub, participant) => {
+            const key = `${participant.identity}/${track.kind === rtc.TrackKind.KIND_VIDEO ? 'video' : 'audio'}`;
+            const entry = { count: 0, width: 0, peak: -127 };
+            this.got.set(key, entry);
+            void (async () => {
+                if (track.kind === rtc.TrackKind.KIND_VIDEO) {
+                    for await (const ev of new rtc.VideoStream(track)) {
+                        entry.count++;
+                        entry.width = ev.frame.width;
+                    }
+                } else {
+                    for await (const frame of new rtc.AudioStream(track, 48000, 1)) {
+                        let sum = 0;
+                        for (const v of frame.data) sum += v * v;
+                        const rms = Math.sqrt(sum / Math.max(1, frame.data.length));
+                        entry.count++;
+                        entry.peak = Math.max(entry.peak, rms > 0 ? 20 * Math.log10(rms / 32768) : -127);
+                    }
+                }
+            })().catch(() => undefined);
+        });
+    }
+    async join(url, token) {
+        await this.room.connect(url, token, { autoSubscribe: true });
+        const audio = new rtc.AudioSource(48000, 1);
+        const video = new rtc.VideoSource(320, 240);
+        await this.room.localParticipant.publishTrack(rtc.LocalAudioTrack.createAudioTrack('tone', audio),
+            new rtc.TrackPublishOptions({ source: rtc.TrackSource.SOURCE_MICROPHONE }));
+        await this.room.localParticipant.publishTrack(rtc.LocalVideoTrack.createVideoTrack('picture', video),
+            new rtc.TrackPublishOptions({ source: rtc.TrackSource.SOURCE_CAMERA, simulcast: false }));
+        let phase = 0;
+        let pushing = false;
+        this.timers.push(setInterval(() => {
+            if (pushing) return;
+            pushing = true;
+            const samples = new Int16Array(480);
+            for (let i = 0; i < samples.length; i++, phase++) samples[i] = Math.round(0.3 * 32767 * Math.sin(2 * Math.PI * 440 * phase / 48000));
+            audio.captureFrame(new rtc.AudioFrame(samples, 48000, 1, 480)).finally(() => { pushing = false; });
+        }, 10));
+        let shade = 0;
+        this.timers.push(setInterval(() => {
+            const rgba = new Uint8Array(320 * 240 * 4).fill((shade += 8) & 0xff);
+            video.captureFrame(new rtc.VideoFrame(rgba, 320, 240, rtc.VideoBufferType.RGBA));
+        }, 66));
+    }
+    async leave() {
+        for (const t of this.timers) clearInterval(t);
+        await this.room.disconnect();
+    }
+}
+
+test('tandro, livekit-client and rtc-node exchange audio and video', { timeout: 180000 }, async (t) => {
+    // livekit-client falls back to two peer connections (/rtc) when /rtc/v1 is missing.
+    const server = await startRoom(['--no-v1']);
+    const browser = await Browser.launch();
+    const cpp = new MediaClient('cpp');
+    const node = new NodeMedia();
+    t.after(async () => {
+        await cpp.leave().catch(() => undefined);
+        await node.leave().catch(() => undefined);
+        await browser.close();
+        await server.stop();
+    });
+    const page = await browser.page();
+    await page.evaluate((u, tk) => join(u, tk), server.url, await server.token('web'));
+    const kinds = await page.evaluate(() => publish());
+    assert.deepEqual([...kinds].sort(), ['audio', 'video']);
+    await node.join(server.url, await server.token('node'));
+    await cpp.join(server.url, await server.token('cpp'));
+
+    // tandro decodes the browser's camera and hears its microphone (chromium's fake one beeps).
+    const fromWeb = await until(() => {
+        const m = cpp.media().filter((x) => x.identity === 'web');
+        const video = m.find((x) => x.kind === 'video');
+        const audio = m.find((x) => x.kind === 'audio');
+        return video && video.count >= 20 && audio && audio.count >= 100 && audio.peak > -50 ? { video, audio } : null;
+    }, 'tandro receives the browser\'s media', 30000);
+    assert.ok(fromWeb.video.width > 0);
+
+    // The browser decodes tandro's camera and hears its tone.
+    const fromCpp = await until(async () => {
+        const m = (await page.evaluate(() => media())).filter((x) => x.identity === 'cpp');
+        const video = m.find((x) => x.kind === 'video');
+        const audio = m.find((x) => x.kind === 'audio');
+        return video && video.frames >= 20 && audio && (audio.level > 0.01 || audio.energy > 0.001) ? { video, audio } : null;
+    }, 'the browser receives tandro\'s media', 30000);
+    // rtc-node and tandro, both ways.
+    const fromNode = await until(() => {
+        const m = cpp.media().filter((x) => x.identity === 'node');
+        const video = m.find((x) => x.kind === 'video');
+        const audio = m.find((x) => x.kind === 'audio');
+        return video && video.count >= 20 && audio && audio.count >= 100 && audio.peak > -30 ? { video, audio } : null;
+    }, 'tandro receives rtc-node\'s media', 30000);
+    assert.equal(fromNode.video.width, 320);
+    const nodeGot = await until(() => {
+        const video = node.got.get('cpp/video');
+        const audio = node.got.get('cpp/audio');
+        return video && video.count >= 20 && audio && audio.count >= 50 && audio.peak > -30 ? { video, audio } : null;
+    }, 'rtc-node receives tandro\'s media', 30000);
+    assert.equal(nodeGot.video.width, 640);
+    t.diagnostic(`tandro got from rtc-node ${JSON.stringify(fromNode)}; rtc-node got ${JSON.stringify(nodeGot)}`);
+
+    t.diagnostic(`tandro got ${JSON.stringify(fromWeb)}; the browser got ${JSON.stringify(fromCpp)}`);
+    // Without a wish the top layer of tandro's simulcast arrives.
+    assert.equal(fromCpp.video.width, 640);
+});
+
+// rtc-node's native side keeps the process alive until it is let go.
+test.after(async () => {
+    await rtc.dispose();
+});
