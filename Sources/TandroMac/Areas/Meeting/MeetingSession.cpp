@@ -94,6 +94,7 @@ void MeetingSession::start()
                  (signedIn ? QStringLiteral(", signed in") : QStringLiteral(", guest")) + QStringLiteral(", mic ") +
                  (join().micOn ? QStringLiteral("on") : QStringLiteral("off")) + QStringLiteral(", camera ") +
                  (join().camOn ? QStringLiteral("on") : QStringLiteral("off")));
+    startShortcuts();
     // The pre-join card is not part of this window yet: every join goes straight on.
     beginJoin();
 }
@@ -116,6 +117,7 @@ void MeetingSession::goHome()
 {
     if (ShLiveMeeting::current() == this)
         ShLiveMeeting::setCurrent(nullptr);
+    stopShortcuts();
     MtRun::step(QStringLiteral("leave: back to Home"));
     if (AppState::shared().route().isMeeting())
         AppState::shared().endMeeting();
