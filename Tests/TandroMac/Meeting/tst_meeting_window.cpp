@@ -11,6 +11,7 @@
 #include "SettingsStore.h"
 #include "TdxNotify.h"
 
+#include "fake/FakeAnnouncer.h"
 #include "fake/FakeMeetingWindows.h"
 
 #include <QJsonDocument>
@@ -24,6 +25,7 @@ namespace {
 FakeInputMonitor *g_input = nullptr;
 FakeWindowStates *g_windows = nullptr;
 FakeScreenLock *g_lock = nullptr;
+FakeAnnouncer *g_announcer = nullptr;
 
 InputEvent key(InputEvent::Kind kind, int k, int modifiers = 0)
 {
@@ -100,6 +102,9 @@ private slots:
         auto lock = std::make_unique<FakeScreenLock>();
         g_lock = lock.get();
         ScreenLock::install(std::move(lock));
+        auto announcer = std::make_unique<FakeAnnouncer>();
+        g_announcer = announcer.get();
+        Announcer::install(std::move(announcer));
     }
 
     void init()
@@ -458,6 +463,56 @@ private slots:
         QCOMPARE(s->x().holdNote, QStringLiteral("third"));
         w->clock.advance(2000);
         QVERIFY(s->x().holdNote.isEmpty());
+    }
+
+    // One waiter joins and two leave in the same poll: the host hears the name, then the count;
+    // the alert setting silences it.
+    void waitingRoomAnnouncements_data()
+    {
+        QTest::addColumn<bool>("alertOn");
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("host hears both")
+            << true
+            << QStringList{QStringLiteral("Guest has joined the waiting room"),
+                           QStringLiteral("2 people have left the waiting room")};
+        QTest::newRow("alert switched off") << false << QStringList{};
+    }
+
+    void waitingRoomAnnouncements()
+    {
+        QFETCH(bool, alertOn);
+        QFETCH(QStringList, said);
+        SettingsStore::shared().setValue(QStringLiteral("accessibility.alert.waitingRoom"), alertOn);
+        auto s = host();
+        QVERIFY(s);
+        g_announcer->said.clear();
+        s->a11yOnWaiting({{QStringLiteral("w1"), QStringLiteral("Bea")}, {QStringLiteral("w2"), QStringLiteral("Cal")}},
+                         {{QStringLiteral("w3"), QString()}});
+        QStringList texts;
+        for (const auto &a : g_announcer->said) {
+            texts.append(a.text);
+            QCOMPARE(a.priority, 90);
+            QCOMPARE(a.element.data(), static_cast<QObject *>(window.get()));
+        }
+        QCOMPARE(texts, said);
+        SettingsStore::shared().set(QStringLiteral("accessibility.alert.waitingRoom"), std::nullopt);
+    }
+
+    void spokenNames()
+    {
+        const QList<QPair<QString, QString>> tiles{{QStringLiteral("bea"), QStringLiteral("Bea Stone")}};
+        QCOMPARE(MeetingSession::a11yShareName(QStringLiteral("bea|screen"), QStringLiteral("x"), tiles),
+                 QStringLiteral("Bea Stone"));
+        QCOMPARE(MeetingSession::a11yShareName(QStringLiteral("cal|screen"), QStringLiteral("Cal (screen)"), tiles),
+                 QStringLiteral("Cal"));
+        QCOMPARE(MeetingSession::a11yShareName(QStringLiteral("cal|screen"), QString(), tiles),
+                 QStringLiteral("A participant"));
+        SettingsStore::shared().setValue(QStringLiteral("general.skinTone"), 3);
+        const QString thumbs = QString::fromUcs4(U"\U0001F44D");
+        QCOMPARE(MeetingSession::toned(thumbs), thumbs + QString::fromUcs4(U"\U0001F3FD"));
+        const QString heart = QString::fromUcs4(U"\u2764\uFE0F");
+        QCOMPARE(MeetingSession::toned(heart), heart);
+        SettingsStore::shared().set(QStringLiteral("general.skinTone"), std::nullopt);
     }
 
     void removedItemsAreMasked()

@@ -223,6 +223,9 @@ public:
     void a11ySay(const QString &text, bool important);
     static QString a11yShareName(const QString &id, const QString &name, const QList<QPair<QString, QString>> &tiles);
     static QString toned(const QString &emoji);
+    // The waiting list went from `before` to `after` (ticket id and name each): who joined and
+    // who left, spoken to the host.
+    void a11yOnWaiting(const QList<QPair<QString, QString>> &before, const QList<QPair<QString, QString>> &after);
     // ---- end of the window behaviour block ----
 
 signals:

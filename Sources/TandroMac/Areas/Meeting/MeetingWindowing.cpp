@@ -677,3 +677,28 @@ QString MeetingSession::toned(const QString &emoji)
     const char32_t modifier = char32_t(0x1F3FA + tone);
     return emoji + QString::fromUcs4(&modifier, 1);
 }
+
+void MeetingSession::a11yOnWaiting(const QList<QPair<QString, QString>> &before,
+                                   const QList<QPair<QString, QString>> &after)
+{
+    auto missing = [](const QList<QPair<QString, QString>> &from, const QList<QPair<QString, QString>> &in) {
+        QStringList names;
+        for (const auto &w : from) {
+            const bool found = std::any_of(in.begin(), in.end(), [&](const auto &o) { return o.first == w.first; });
+            if (!found)
+                names.append(w.second.isEmpty() ? QStringLiteral("Guest") : w.second);
+        }
+        return names;
+    };
+    const QStringList joined = missing(after, before);
+    const QStringList left = missing(before, after);
+    auto say = [this](const QStringList &names, const QString &what) {
+        if (names.isEmpty())
+            return;
+        const QString who = names.size() == 1 ? names.first() + QStringLiteral(" has ")
+                                              : QString::number(names.size()) + QStringLiteral(" people have ");
+        a11yAnnounce(QStringLiteral("waitingRoom"), who + what, true);
+    };
+    say(joined, QStringLiteral("joined the waiting room"));
+    say(left, QStringLiteral("left the waiting room"));
+}
