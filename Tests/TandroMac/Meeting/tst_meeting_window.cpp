@@ -6,6 +6,7 @@
 
 #include "MtAltAlone.h"
 #include "MtBarSlide.h"
+#include "MtDualRule.h"
 #include "ShareController.h"
 
 #include "SettingsStore.h"
@@ -513,6 +514,44 @@ private slots:
         const QString heart = QString::fromUcs4(U"\u2764\uFE0F");
         QCOMPARE(MeetingSession::toned(heart), heart);
         SettingsStore::shared().set(QStringLiteral("general.skinTone"), std::nullopt);
+    }
+
+    // With the automatic setting a share opens its own window; closing it by hand keeps that
+    // share on the stage until no share is left; a pop-out lasts as long as its share.
+    void sharedContentWindow()
+    {
+        using Step = MtDualRule::Step;
+        MtDualRule d;
+        const QString bea = QStringLiteral("bea|screen");
+        const std::optional<QString> name = QStringLiteral("Bea (screen)");
+        QCOMPARE(d.sync(bea, name, true, true), Step::Open);
+        QCOMPARE(d.dualKey, bea);
+        QCOMPARE(d.sync(bea, name, true, true), Step::Bind);
+        d.closedByUser();
+        QVERIFY(d.dualKey.isEmpty());
+        QCOMPARE(d.sync(bea, name, true, true), Step::None);
+        QCOMPARE(d.sync(QString(), std::nullopt, false, true), Step::None);
+        QCOMPARE(d.sync(bea, name, true, true), Step::Open);
+        // A share key without its tile closes the window.
+        QCOMPARE(d.sync(bea, std::nullopt, true, true), Step::Close);
+        QVERIFY(d.dualKey.isEmpty());
+
+        MtDualRule pop;
+        QCOMPARE(pop.sync(bea, name, true, false), Step::None);
+        pop.popOut(bea);
+        QCOMPARE(pop.sync(bea, name, true, false), Step::Open);
+        QCOMPARE(pop.sync(QString(), std::nullopt, false, false), Step::Close);
+        QVERIFY(pop.popKey.isEmpty());
+        QCOMPARE(pop.sync(bea, name, true, false), Step::None);
+    }
+
+    void sharedContentWindowLook()
+    {
+        QCOMPARE(MtDualRule::title(QStringLiteral("Bea Stone (screen)")), QStringLiteral("Bea Stone\u2019s screen"));
+        QCOMPARE(MtDualRule::title(QString()), QStringLiteral("Shared content"));
+        QCOMPARE(MtDualRule::frame(QRect(0, 0, 1000, 500), std::nullopt), QRect(20, 0, 960, 500));
+        QCOMPARE(MtDualRule::frame(QRect(0, 0, 1440, 900), QRect(1440, 0, 1920, 1080)),
+                 QRect(1440 + 192, 108, 1536, 864));
     }
 
     void removedItemsAreMasked()
