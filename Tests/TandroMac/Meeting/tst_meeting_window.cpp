@@ -204,6 +204,21 @@ private slots:
         QVERIFY(!s->x().barsHidden);
     }
 
+    // The controls never hide on a timer: a long idle stretch leaves them shown. Hiding them
+    // closes an open menu.
+    void noAutoHide()
+    {
+        auto s = host();
+        QVERIFY(s);
+        w->clock.advance(30000);
+        QVERIFY(!s->x().barsHidden);
+        s->endFromClose();
+        QVERIFY(s->endMenuOpen());
+        s->tbShow(false);
+        QVERIFY(s->x().barsHidden);
+        QVERIFY(!s->endMenuOpen());
+    }
+
     void hideRefusedOutsideTheRoom()
     {
         auto s = w->session(kOpenMeeting, true);
