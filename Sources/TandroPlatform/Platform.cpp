@@ -165,3 +165,49 @@ void Pasteboard::install(std::unique_ptr<Pasteboard> backend)
 {
     slot<Pasteboard>() = std::move(backend);
 }
+
+#include "InputMonitor.h"
+#include "ScreenLock.h"
+#include "WindowStates.h"
+#include "linux/LinuxInputMonitor.h"
+#include "linux/LinuxScreenLock.h"
+#include "linux/LinuxWindowStates.h"
+
+InputMonitor &InputMonitor::shared()
+{
+    auto &s = slot<InputMonitor>();
+    if (!s)
+        s = std::make_unique<LinuxInputMonitor>();
+    return *s;
+}
+
+void InputMonitor::install(std::unique_ptr<InputMonitor> backend)
+{
+    slot<InputMonitor>() = std::move(backend);
+}
+
+WindowStates &WindowStates::shared()
+{
+    auto &s = slot<WindowStates>();
+    if (!s)
+        s = std::make_unique<LinuxWindowStates>();
+    return *s;
+}
+
+void WindowStates::install(std::unique_ptr<WindowStates> backend)
+{
+    slot<WindowStates>() = std::move(backend);
+}
+
+ScreenLock &ScreenLock::shared()
+{
+    auto &s = slot<ScreenLock>();
+    if (!s)
+        s = std::make_unique<LinuxScreenLock>();
+    return *s;
+}
+
+void ScreenLock::install(std::unique_ptr<ScreenLock> backend)
+{
+    slot<ScreenLock>() = std::move(backend);
+}

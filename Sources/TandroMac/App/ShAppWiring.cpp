@@ -168,7 +168,7 @@ void ShAppWiring::install()
         !keys.isEmpty() && !MtLoopbackRooms::loadKeys(tandro::room::LoopbackHub::shared(), keys))
         TdxLog::line(QStringLiteral("meeting: the room keys file could not be read"));
     static ShAppRooms rooms(loopback);
-    static MtMeetingMaker meetings(rooms);
+    static ShAppMeetings meetings(rooms);
     ShMeetingMaker::setShared(&meetings);
     // The schedule-meeting window serves the Home and Meetings pages' schedule and edit controls.
     PgScheduleWindow::install();

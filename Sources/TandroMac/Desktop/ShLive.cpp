@@ -251,3 +251,9 @@ bool ShLive::eventFilter(QObject *watched, QEvent *event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+QUrl ShLive::meetingView()
+{
+    const ShMeetingMaker *maker = ShMeetingMaker::shared();
+    return maker ? maker->rootView() : QUrl();
+}

@@ -26,6 +26,8 @@ class ShLive : public QObject
     Q_PROPERTY(bool live READ live NOTIFY liveChanged)
     Q_PROPERTY(QVariantMap join READ joinMap NOTIFY liveChanged)
     Q_PROPERTY(bool homeUsable READ homeUsable NOTIFY homeUsableChanged)
+    // The meeting area's root view for meeting windows; empty for the host's stand-in.
+    Q_PROPERTY(QUrl meetingView READ meetingView CONSTANT)
 
 public:
     using Later = std::function<void(double seconds, std::function<void()> work)>;
@@ -57,6 +59,7 @@ public:
 
     // True on the home route, and on a meeting route while a user is signed in.
     static bool homeUsable();
+    static QUrl meetingView();
 
     // The meeting window's close button and the status-bar Exit.
     Q_INVOKABLE void endCard();

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 #include <QQmlEngine>
 
 class ShLiveMeeting : public QObject, public MeetingBridge
@@ -76,6 +77,8 @@ class ShMeetingMaker
 public:
     virtual ~ShMeetingMaker() = default;
     virtual ShLiveMeeting *makeMeeting(const MeetingJoin &join, QObject *parent) = 0;
+    // The meeting window's root view, a QML file taking `join`; empty for the host's own.
+    virtual QUrl rootView() const { return {}; }
 
     // The app's maker; null until the wiring sets one.
     static ShMeetingMaker *shared();

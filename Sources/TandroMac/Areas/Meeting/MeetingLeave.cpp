@@ -17,6 +17,7 @@ QCoro::Task<> MeetingSession::tearDown()
 {
     QPointer<MeetingSession> self(this);
     m_prejoin->stopPreview();
+    b3TearDown();
     for (MtRepeater *timer : {&m_secondTimer, &m_waitTimer}) {
         if (*timer)
             (*timer)->cancel();

@@ -117,6 +117,9 @@ void MeetingSession::startSecondTimer()
         ++self->m_clock;
         self->set(self->m_connectingCard, false);
         self->netLossTick();
+        self->layoutBeaconTick();
+        self->b3Tick();
+        emit self->stateChanged();
     });
 }
 

@@ -97,6 +97,7 @@ void MeetingSession::start()
                  (signedIn ? QStringLiteral(", signed in") : QStringLiteral(", guest")) + QStringLiteral(", mic ") +
                  (join().micOn ? QStringLiteral("on") : QStringLiteral("off")) + QStringLiteral(", camera ") +
                  (join().camOn ? QStringLiteral("on") : QStringLiteral("off")));
+    startShortcuts();
     // The card shows for a host and for a join that asks for the camera, unless turned off.
     if (SettingsStore::shared().boolValue(QStringLiteral("showPreview"), true) && (join().asHost || join().camOn))
         m_prejoin->openPrejoin();
@@ -123,6 +124,7 @@ void MeetingSession::goHome()
     m_prejoin->stopPreview();
     if (ShLiveMeeting::current() == this)
         ShLiveMeeting::setCurrent(nullptr);
+    stopShortcuts();
     MtRun::step(QStringLiteral("leave: back to Home"));
     if (AppState::shared().route().isMeeting())
         AppState::shared().endMeeting();

@@ -4,12 +4,17 @@
 // state notifies through stateChanged. Main thread; work that waits holds the session weakly
 // and drops its result when the join generation, `leaving` or the phase moved on.
 
+#include "CaptionsController.h"
+#include "MtB3.h"
+#include "MtB3Engine.h"
 #include "MtClock.h"
+#include "MtMiniModel.h"
 #include "MtNotice.h"
 #include "MtPhase.h"
 #include "MtPrejoin.h"
 #include "MtRoomEvent.h"
 #include "MtRun.h"
+#include "ShareController.h"
 
 #include "ShLiveMeeting.h"
 
@@ -27,6 +32,7 @@ class MediaDevices;
 }
 
 class MtRoomEvents;
+struct InputEvent;
 class MtRoomFactory;
 struct MtApiResult;
 
@@ -55,6 +61,14 @@ class MeetingSession : public ShLiveMeeting
     Q_PROPERTY(QString noticeText READ noticeText NOTIFY stateChanged)
     Q_PROPERTY(int noticeKind READ noticeKindShown NOTIFY stateChanged)
     Q_PROPERTY(QString inviteLink READ inviteLink NOTIFY stateChanged)
+    // ---- In-room window behaviour (bars, keys, push-to-talk, gallery, mini window) ----
+    Q_PROPERTY(MtB3 x READ x NOTIFY stateChanged)
+    Q_PROPERTY(MtMiniModel *mini READ mini NOTIFY stateChanged)
+    Q_PROPERTY(int controlsFocus READ controlsFocus NOTIFY stateChanged)
+    Q_PROPERTY(int clock READ clock NOTIFY stateChanged)
+    Q_PROPERTY(bool signedIn READ isSignedIn NOTIFY stateChanged)
+    Q_PROPERTY(QString selfName READ selfName NOTIFY stateChanged)
+    // ---- end of the window behaviour block ----
 
 public:
     static constexpr int kWaitPollMs = 3000;
@@ -159,6 +173,63 @@ public:
     void setE2eeRemovedAt(const std::optional<QDateTime> &at) { m_e2eeRemovedAt = at; }
     void setEndingForAll(bool on) { m_endingForAll = on; }
 
+    // ---- In-room window behaviour (bars, keys, push-to-talk, gallery, mini window) ----
+    const MtB3 &x() const { return m_x; }
+    MtB3Engine &xe() { return m_xe; }
+    MtMiniModel *mini() const { return m_xe.mini.data(); }
+    int controlsFocus() const { return m_controlsFocus; }
+    int clock() const { return m_clock; }
+    bool isSignedIn() const;
+    ShareController *shareController() const { return m_shareController.data(); }
+    void setShareController(ShareController *share) { m_shareController = share; }
+    CaptionsController *captionsController() const { return m_captionsController.data(); }
+    void setCaptionsController(CaptionsController *captions) { m_captionsController = captions; }
+
+    void b3EnterRoom();
+    void b3AfterConnect();
+    void b3Tick();
+    void b3TearDown();
+    Q_INVOKABLE void tbShow(bool show);
+    Q_INVOKABLE void tbToggleAlways();
+    Q_INVOKABLE void toggleFullScreen();
+    void flashNote(const QString &text);
+    void clearHoldNote();
+    Q_INVOKABLE void toolbarRemove(int bit, bool on);
+    Q_INVOKABLE void captionsPin(bool on);
+    Q_INVOKABLE void toolbarReset();
+    Q_INVOKABLE void b3Adopt(QWindow *window);
+    void b3WindowChanged();
+    void b3StartMonitors();
+    void b3StopMonitors();
+    bool b3Key(const InputEvent &event);
+    void onSessionLock();
+    bool pttDown();
+    void pttUp();
+    Q_INVOKABLE void galNote(int pages, int page);
+    Q_INVOKABLE bool galStep(int delta);
+    Q_INVOKABLE void joinAudioFromPrompt();
+    Q_INVOKABLE void closeJoinAudioPrompt();
+    Q_INVOKABLE void bringMeetingForward();
+    Q_INVOKABLE void focusControls();
+    void miniShow();
+    void miniClose();
+    // The tiles the mini window picks from.
+    QList<MtMiniTile> miniTiles() const;
+    void startShortcuts();
+    void stopShortcuts();
+    void runShortcut(const QString &id);
+    void sendLayout();
+    void layoutBeaconTick();
+    int layoutSentAt() const { return m_layoutSentAt; }
+    void a11yAnnounce(const QString &kind, const QString &text, bool hostOnly);
+    void a11ySay(const QString &text, bool important);
+    static QString a11yShareName(const QString &id, const QString &name, const QList<QPair<QString, QString>> &tiles);
+    static QString toned(const QString &emoji);
+    // The waiting list went from `before` to `after` (ticket id and name each): who joined and
+    // who left, spoken to the host.
+    void a11yOnWaiting(const QList<QPair<QString, QString>> &before, const QList<QPair<QString, QString>> &after);
+    // ---- end of the window behaviour block ----
+
 signals:
     void stateChanged();
     // Every room event, after the session handled it.
@@ -257,4 +328,16 @@ private:
     void sampleRoom();
     MtPrejoin *m_prejoin = nullptr;
     bool m_isSample = false;
+    // ---- In-room window behaviour ----
+    void setX(const MtB3 &x);
+    void setLocalMic(bool on);
+    void setLocalCam(bool on);
+    MtB3 m_x;
+    MtB3Engine m_xe;
+    int m_controlsFocus = 0;
+    int m_layoutSentAt = -100;
+    std::vector<int> m_shortcutTokens;
+    QPointer<ShareController> m_shareController;
+    QPointer<CaptionsController> m_captionsController;
+    // ---- end of the window behaviour block ----
 };

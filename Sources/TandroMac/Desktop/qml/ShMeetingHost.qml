@@ -1,7 +1,8 @@
 import QtQuick
 import Tandro.Desktop
 
-// The meeting window: its own top-level window around the meeting's root view.
+// The meeting window: its own top-level window around the meeting's root view, the meeting
+// area's when the app has one, else the host's stand-in.
 Window {
     id: host
     required property var join
@@ -11,8 +12,18 @@ Window {
     minimumWidth: 940
     minimumHeight: 620
 
-    MeetingRootView {
+    Loader {
+        id: areaView
         anchors.fill: parent
-        join: host.join
+        active: ShLive.meetingView.toString().length > 0
+        Component.onCompleted: if (active) setSource(ShLive.meetingView, {join: host.join})
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: !areaView.active
+        sourceComponent: MeetingRootView {
+            join: host.join
+        }
     }
 }

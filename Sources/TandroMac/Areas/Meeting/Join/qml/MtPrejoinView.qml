@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Templates as T
 import Tandro.ShellKit
 import Tandro.Meeting
+import Tandro.MeetingStage
 import Tandro.Meeting.Join
 
 // The pre-join card: the meeting's title, the camera preview with the microphone and camera
@@ -138,14 +139,19 @@ Item {
                     radius: 20
                     color: TdxTheme.rgb(0x0B0B0D)
                 }
-                // The lead's video view goes here: MtVideoView { anchors.fill: parent;
-                // source: view.previewSource; mirror: view.prejoin.mirror } (filled, cropped,
-                // clipped to the radius-20 area).
+                // The preview, filled and cropped, clipped to the rounded area.
                 Item {
                     id: previewVideoSlot
                     objectName: "previewVideoSlot"
                     anchors.fill: parent
                     visible: view.showVideo
+
+                    MtVideoView {
+                        anchors.fill: parent
+                        source: view.previewSource
+                        fill: true
+                        mirror: view.prejoin.mirror
+                    }
                 }
                 Column {
                     objectName: "avatar"

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Templates as T
 import Tandro.ShellKit
 import Tandro.Meeting
+import Tandro.MeetingStage
 import Tandro.Meeting.Join
 
 // The waiting room: the user's own preview, the meeting's title and ID, what the host is doing,
@@ -107,14 +108,19 @@ Item {
                             radius: 16
                             color: TdxTheme.rgb(0x0B0B0D)
                         }
-                        // The lead's video view goes here: MtVideoView { anchors.fill: parent;
-                        // source: view.previewSource; mirror: view.session.mirror } (filled,
-                        // cropped, clipped to the radius-16 tile).
+                        // The preview, filled and cropped, clipped to the tile's corners.
                         Item {
                             id: waitVideoSlot
                             objectName: "waitVideoSlot"
                             anchors.fill: parent
                             visible: view.showVideo
+
+                            MtVideoView {
+                                anchors.fill: parent
+                                source: view.previewSource
+                                fill: true
+                                mirror: view.prejoin.mirror
+                            }
                         }
                         Text {
                             objectName: "selfName"

@@ -1,0 +1,196 @@
+#include "MtMiniModel.h"
+
+#include "WindowStates.h"
+
+#include <QVariantMap>
+
+std::optional<QPoint> MtMiniModel::s_lastOrigin;
+
+namespace {
+
+// The upper-cased first letters of the first two words, "?" when there are none.
+QString initialsOf(const QString &name)
+{
+    QString out;
+    for (const QString &word : name.split(u' ', Qt::SkipEmptyParts)) {
+        out += word.left(1).toUpper();
+        if (out.size() >= 2)
+            break;
+    }
+    return out.isEmpty() ? QStringLiteral("?") : out;
+}
+
+} // namespace
+
+MtMiniModel::MtMiniModel(bool share, QObject *parent)
+    : QObject(parent)
+    , m_share(share)
+{
+}
+
+QString MtMiniModel::tileInitials() const
+{
+    return m_tile ? initialsOf(m_tile->name) : QString();
+}
+
+QVariantList MtMiniModel::cellMaps() const
+{
+    QVariantList out;
+    for (const MtMiniTile &t : m_cells) {
+        out.append(QVariantMap{{QStringLiteral("id"), t.id},
+                               {QStringLiteral("name"), t.name},
+                               {QStringLiteral("initials"), initialsOf(t.name)},
+                               {QStringLiteral("micOn"), t.micOn},
+                               {QStringLiteral("hasVideo"), t.hasVideo},
+                               {QStringLiteral("speaking"), t.speaking},
+                               {QStringLiteral("track"), QVariant::fromValue(t.track.data())}});
+    }
+    return out;
+}
+
+QString MtMiniModel::title() const
+{
+    return m_share ? QStringLiteral("Tandro - video panel") : QStringLiteral("Tandro - meeting");
+}
+
+void MtMiniModel::setCollapsed(bool on)
+{
+    if (m_collapsed == on)
+        return;
+    m_collapsed = on;
+    emit changed();
+    place();
+}
+
+void MtMiniModel::setGallery(bool on)
+{
+    if (m_gallery == on)
+        return;
+    m_gallery = on;
+    emit changed();
+    place();
+}
+
+int MtMiniModel::height() const
+{
+    if (m_collapsed)
+        return m_share ? 60 : 28;
+    if (m_gallery) {
+        const int n = std::clamp(int(m_cells.size()), 1, 3);
+        return 130 * n + 26;
+    }
+    return m_share ? 156 : 155;
+}
+
+std::optional<MtMiniTile> MtMiniModel::pick(const QList<MtMiniTile> &tiles, bool camOn, bool hideSelf,
+                                            const QString &activeSpeaker)
+{
+    auto first = [&](auto pred) -> std::optional<MtMiniTile> {
+        for (const MtMiniTile &t : tiles) {
+            if (pred(t))
+                return t;
+        }
+        return std::nullopt;
+    };
+    const bool selfHidden = hideSelf && tiles.size() >= 2;
+    if (camOn && !selfHidden) {
+        if (auto t = first([](const MtMiniTile &t) { return t.isSelf && t.hasVideo; }))
+            return t;
+    }
+    if (auto t = first([&](const MtMiniTile &t) { return t.id == activeSpeaker && !t.isScreen && t.hasVideo; }))
+        return t;
+    if (auto t = first([](const MtMiniTile &t) { return !t.isSelf && !t.isScreen && t.hasVideo; }))
+        return t;
+    if (!activeSpeaker.isEmpty()) {
+        if (auto t = first([&](const MtMiniTile &t) { return t.id == activeSpeaker && !t.isScreen; }))
+            return t;
+    }
+    if (auto t = first([](const MtMiniTile &t) { return !t.isSelf && !t.isScreen; }))
+        return t;
+    return first([](const MtMiniTile &t) { return t.isSelf; });
+}
+
+void MtMiniModel::sync(const QList<MtMiniTile> &tiles, bool camOn, bool hideSelf, const QString &activeSpeaker)
+{
+    const QString you = QStringLiteral(" (You)");
+    std::optional<MtMiniTile> chosen = pick(tiles, camOn, hideSelf, activeSpeaker);
+    if (chosen && chosen->isSelf)
+        chosen->name += you;
+
+    QList<MtMiniTile> cells;
+    for (const MtMiniTile &t : tiles) {
+        if (t.isSelf) {
+            MtMiniTile own = t;
+            if (!m_share)
+                own.name += you;
+            cells.append(own);
+            break;
+        }
+    }
+    for (const MtMiniTile &t : tiles) {
+        if (!t.isSelf && !t.isScreen)
+            cells.append(t);
+    }
+
+    bool dirty = false;
+    const bool sameCells = cells.size() == m_cells.size() &&
+                           std::equal(cells.begin(), cells.end(), m_cells.begin(),
+                                      [](const MtMiniTile &a, const MtMiniTile &b) { return a.sameAs(b); });
+    bool resize = false;
+    if (!sameCells) {
+        const int oldRows = std::min(int(m_cells.size()), 3);
+        const int newRows = std::min(int(cells.size()), 3);
+        m_cells = cells;
+        dirty = true;
+        resize = oldRows != newRows && m_gallery && !m_collapsed;
+    }
+    QString talking;
+    for (const MtMiniTile &t : tiles) {
+        if (t.speaking && !t.isScreen) {
+            talking = t.name;
+            break;
+        }
+    }
+    if (talking != m_talking) {
+        m_talking = talking;
+        dirty = true;
+    }
+    const bool sameTile = chosen.has_value() == m_tile.has_value() && (!chosen || chosen->sameAs(*m_tile));
+    if (!sameTile) {
+        m_tile = chosen;
+        dirty = true;
+    }
+    if (dirty)
+        emit changed();
+    if (resize)
+        place();
+}
+
+void MtMiniModel::place()
+{
+    const int h = height();
+    QRect f;
+    if (s_lastOrigin && WindowStates::shared().onAnyScreen(*s_lastOrigin)) {
+        // Qt's y grows downwards: keeping the top edge keeps y.
+        const int top = m_visible ? m_frame.top() : s_lastOrigin->y();
+        f = QRect(s_lastOrigin->x(), top, kWidth, h);
+    } else {
+        const QRect a = m_area.isEmpty() ? QRect(0, 0, 1280, 800) : m_area;
+        f = QRect(a.x() + a.width() - kWidth - 16, a.y() + 16, kWidth, h);
+    }
+    if (f == m_frame)
+        return;
+    m_frame = f;
+    emit frameChanged();
+}
+
+void MtMiniModel::noteMoved(int x, int y)
+{
+    if (!m_visible)
+        return;
+    s_lastOrigin = QPoint(x, y);
+    if (m_frame.topLeft() != QPoint(x, y)) {
+        m_frame.moveTopLeft(QPoint(x, y));
+        emit frameChanged();
+    }
+}

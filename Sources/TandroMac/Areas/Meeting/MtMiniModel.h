@@ -1,0 +1,112 @@
+#pragma once
+// What the floating mini window shows while the meeting window is minimised: one participant's
+// picture or a short gallery, the talking line, and the panel's size and place. The choice of
+// picture and the rows follow the meeting's tiles once a second; nothing is published while
+// nothing changes.
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QRect>
+#include <QVariantList>
+
+#include <optional>
+
+struct MtMiniTile
+{
+    QString id;
+    QString name;
+    bool isSelf = false;
+    bool isScreen = false;
+    bool micOn = false;
+    bool hasVideo = false;
+    bool speaking = false;
+    QPointer<QObject> track;
+
+    bool sameAs(const MtMiniTile &o) const
+    {
+        return id == o.id && hasVideo == o.hasVideo && micOn == o.micOn && speaking == o.speaking && name == o.name &&
+               track == o.track;
+    }
+};
+
+class MtMiniModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the meeting when its window is minimised")
+    Q_PROPERTY(bool collapsed READ collapsed WRITE setCollapsed NOTIFY changed)
+    Q_PROPERTY(bool gallery READ gallery WRITE setGallery NOTIFY changed)
+    Q_PROPERTY(bool share READ share CONSTANT)
+    Q_PROPERTY(bool hasTile READ hasTile NOTIFY changed)
+    Q_PROPERTY(QString tileName READ tileName NOTIFY changed)
+    Q_PROPERTY(QString tileInitials READ tileInitials NOTIFY changed)
+    Q_PROPERTY(bool tileMicOn READ tileMicOn NOTIFY changed)
+    Q_PROPERTY(bool tileSpeaking READ tileSpeaking NOTIFY changed)
+    Q_PROPERTY(bool tileHasVideo READ tileHasVideo NOTIFY changed)
+    Q_PROPERTY(QVariantList cells READ cellMaps NOTIFY changed)
+    Q_PROPERTY(QString talking READ talking NOTIFY changed)
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QRect frame READ frame NOTIFY frameChanged)
+
+public:
+    static constexpr int kWidth = 228;
+    static constexpr int kCreatedHeight = 155;
+
+    explicit MtMiniModel(bool share, QObject *parent = nullptr);
+
+    bool collapsed() const { return m_collapsed; }
+    bool gallery() const { return m_gallery; }
+    bool share() const { return m_share; }
+    bool hasTile() const { return m_tile.has_value(); }
+    const std::optional<MtMiniTile> &tile() const { return m_tile; }
+    QString tileName() const { return m_tile ? m_tile->name : QString(); }
+    QString tileInitials() const;
+    bool tileMicOn() const { return m_tile && m_tile->micOn; }
+    bool tileSpeaking() const { return m_tile && m_tile->speaking; }
+    bool tileHasVideo() const { return m_tile && m_tile->hasVideo; }
+    const QList<MtMiniTile> &cells() const { return m_cells; }
+    QVariantList cellMaps() const;
+    QString talking() const { return m_talking; }
+    QString title() const;
+    QRect frame() const { return m_frame; }
+
+    void setCollapsed(bool on);
+    void setGallery(bool on);
+
+    // The panel's height for its state.
+    int height() const;
+    // Picks the picture and the rows from the meeting's tiles; resizes when the visible rows
+    // change in the gallery.
+    void sync(const QList<MtMiniTile> &tiles, bool camOn, bool hideSelf, const QString &activeSpeaker);
+    static std::optional<MtMiniTile> pick(const QList<MtMiniTile> &tiles, bool camOn, bool hideSelf,
+                                          const QString &activeSpeaker);
+    // Places the panel: at the remembered place when it is on a screen (a shown panel keeps
+    // its top edge), else 16 points in from the top-right corner of `area`.
+    void place();
+    void setVisible(bool on) { m_visible = on; }
+    // The panel moved (the user dragged it): remembered for the next panel of this run.
+    Q_INVOKABLE void noteMoved(int x, int y);
+    // The area the panel is placed in; the meeting sets it from the meeting window's screen.
+    void setArea(const QRect &area) { m_area = area; }
+    static void forgetPlace() { s_lastOrigin.reset(); }
+
+signals:
+    void changed();
+    void frameChanged();
+    // A tool asked for the meeting window back.
+    void wantsMeeting();
+
+private:
+    bool m_share;
+    bool m_collapsed = false;
+    bool m_gallery = false;
+    bool m_visible = false;
+    std::optional<MtMiniTile> m_tile;
+    QList<MtMiniTile> m_cells;
+    QString m_talking;
+    QRect m_frame{0, 0, kWidth, kCreatedHeight};
+    QRect m_area{0, 0, 1280, 800};
+    static std::optional<QPoint> s_lastOrigin;
+};

@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Templates as T
+import Tandro.Meeting
+import Tandro.Meeting.Views
+
+// A button of the meeting bars: the label on a rounded plate, a white wash while hovered or
+// pressed, dimmed when disabled. The tooltip is also the accessible name.
+T.AbstractButton {
+    id: button
+
+    property real corner: 6
+    property color plate: "transparent"
+    property string tip: ""
+    // False for a control whose feature this build does not have: it stays hoverable so its
+    // tooltip can say so, looks disabled and ignores clicks.
+    property bool available: true
+    property string unavailableTip: ""
+    readonly property string shownTip: available ? tip : unavailableTip
+
+    signal activated()
+
+    hoverEnabled: true
+    opacity: look.opacity(enabled && available)
+    onClicked: if (available) activated()
+    Accessible.role: Accessible.Button
+    Accessible.name: tip
+    Accessible.description: available ? "" : unavailableTip
+    ToolTip.text: shownTip
+    ToolTip.visible: shownTip.length > 0 && hovered
+    ToolTip.delay: 600
+
+    MtBarButtonStyle {
+        id: look
+        corner: button.corner
+        background: button.plate
+    }
+
+    background: Rectangle {
+        radius: button.corner
+        color: button.plate
+
+        Rectangle {
+            anchors.fill: parent
+            radius: button.corner
+            color: "white"
+            opacity: button.available ? look.washOpacity(button.pressed, button.hovered) : 0
+        }
+    }
+}

@@ -1,0 +1,144 @@
+import QtQuick
+import Tandro.ShellKit
+import Tandro.Meeting
+import Tandro.Meeting.Views
+
+// The room: the top bar, the stage with its overlays, the toolbar and the side panel, with the
+// menu layer, the cards and the dialogs over them. Bars collapse when hidden, never vanish.
+Item {
+    id: roomView
+    required property var session
+    required property var share
+    required property var captions
+    property real leadingInset: 0
+    // The bars' items in this item's coordinates, by name.
+    property var anchorRects: ({})
+
+    // No side panel in this build: 0 none, 1 chat, 2 chat settings, 3 participants.
+    readonly property int panel: 0
+    readonly property bool barsHidden: session.x.barsHidden
+    readonly property bool topCollapsed: MtBars.topBarCollapsed(session.x.barsHidden, session.x.fullScreen)
+    readonly property bool toolCollapsed: MtBars.toolbarCollapsed(session.x.barsHidden)
+
+    function setAnchor(name, rect) {
+        const next = Object.assign({}, anchorRects);
+        next[name] = rect;
+        anchorRects = next;
+    }
+
+    Column {
+        id: main
+        anchors.fill: parent
+
+        Item {
+            id: topRow
+            width: roomView.width
+            height: roomView.topCollapsed ? 0 : 52
+            opacity: roomView.topCollapsed ? 0 : 1
+            enabled: !roomView.topCollapsed
+            clip: true
+            Behavior on height { NumberAnimation { duration: 300; easing.type: Easing.InOutQuad } }
+            Behavior on opacity { NumberAnimation { duration: 300; easing.type: Easing.InOutQuad } }
+
+            MtTopBar {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 52
+                session: roomView.session
+                room: roomView
+                leadingInset: roomView.leadingInset
+            }
+        }
+
+        Item {
+            id: work
+            width: roomView.width
+            height: roomView.height - topRow.height
+
+            Column {
+                anchors.fill: parent
+
+                Item {
+                    id: stageArea
+                    width: parent.width - MtBars.stageInset(roomView.panel)
+                    height: parent.height - toolRow.height
+                    clip: true
+
+                    Rectangle {
+                        anchors.fill: parent
+                        color: MtPalette.roomBack
+                    }
+                    Rectangle {
+                        anchors.fill: parent
+                        anchors.leftMargin: 18
+                        anchors.rightMargin: 18
+                        color: MtPalette.stage
+                    }
+                    MtSlots.StageSlot {
+                        anchors.fill: parent
+                        anchors.leftMargin: 18
+                        anchors.rightMargin: 18
+                        session: roomView.session
+                        anchors_: roomView.anchorRects
+                    }
+                    MtSlots.OverlaySlot {
+                        anchors.fill: parent
+                        session: roomView.session
+                    }
+                    MtB3Overlays {
+                        anchors.fill: parent
+                        session: roomView.session
+                    }
+                }
+
+                Item {
+                    id: toolRow
+                    width: parent.width
+                    height: roomView.toolCollapsed ? 0 : 68
+                    opacity: roomView.toolCollapsed ? 0 : 1
+                    enabled: !roomView.toolCollapsed
+                    clip: true
+                    Behavior on height { NumberAnimation { duration: 300; easing.type: Easing.InOutQuad } }
+                    Behavior on opacity { NumberAnimation { duration: 300; easing.type: Easing.InOutQuad } }
+
+                    MtToolbar {
+                        anchors.top: parent.top
+                        width: MtBars.toolbarWidth(roomView.width, roomView.panel)
+                        height: 68
+                        session: roomView.session
+                        share: roomView.share
+                        captions: roomView.captions
+                        room: roomView
+                    }
+                }
+            }
+
+            Loader {
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.topMargin: 4
+                anchors.rightMargin: 3.5
+                anchors.bottomMargin: 3.5
+                active: roomView.panel !== 0
+                sourceComponent: MtSlots.PanelSlot {
+                    width: 380
+                    height: work.height - 7.5
+                    session: roomView.session
+                    panel: roomView.panel
+                }
+            }
+        }
+    }
+
+    // The menu layer: the end question until the meeting menus are part of the window.
+    MtEndCard {
+        anchors.fill: parent
+        visible: roomView.session.endMenuOpen
+        session: roomView.session
+    }
+
+    Shortcut {
+        sequence: "Escape"
+        onActivated: roomView.session.closeEndMenu()
+    }
+}

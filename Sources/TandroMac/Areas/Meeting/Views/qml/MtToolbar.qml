@@ -1,0 +1,251 @@
+import QtQuick
+import Tandro.ShellKit
+import Tandro.Meeting
+import Tandro.Meeting.Views
+
+// The bar along the bottom of the room: audio and video, then participants, chat, reactions,
+// share, captions, host tools and More, and the End or Leave button. Items that do not fit
+// fold into More in a fixed order; items the user removed never show.
+Rectangle {
+    id: bar
+    required property var session
+    required property var share
+    required property var captions
+    required property Item room
+
+    readonly property int hidden: MtBars.hidden(width, session.x.toolbarRemoved, session.isHost,
+                                                captionsPinned)
+    readonly property bool captionsPinned: session.x.captionsPinned && session.isHost
+
+    color: MtPalette.bar
+    implicitHeight: 68
+
+    Row {
+        id: leftGroup
+        anchors.left: parent.left
+        anchors.leftMargin: 10
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 10
+
+        MtToolCell {
+            label: "Audio"
+            tip: MtBars.audioTip(false, bar.session.micOn)
+            minWidth: 83
+            anchorName: "audio"
+            room: bar.room
+            hasCaret: true
+            caretTip: "Audio options"
+            focusTick: bar.session.controlsFocus
+            available: false
+            unavailableTip: MtBars.notYet("Microphone control")
+            MtLineIcon { anchors.fill: parent; data: MtIcons.mic }
+            MtStrike { visible: !bar.session.micOn }
+        }
+        MtToolCell {
+            label: "Video"
+            tip: bar.session.camOn ? "Stop my video" : "Start my video"
+            minWidth: 83
+            anchorName: "video"
+            room: bar.room
+            hasCaret: true
+            caretTip: "Video options"
+            available: false
+            unavailableTip: MtBars.notYet("Camera control")
+            MtLineIcon { anchors.fill: parent; data: MtIcons.camera }
+            MtStrike { visible: !bar.session.camOn }
+        }
+    }
+
+    Row {
+        id: centreGroup
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.horizontalCenterOffset: Math.max(0, leftGroup.x + leftGroup.width + 6 - (bar.width - width) / 2)
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 10
+
+        MtToolCell {
+            visible: !(bar.hidden & MtBars.Participants)
+            label: "Participants"
+            tip: "Open the participants list"
+            minWidth: 90
+            anchorName: "participants"
+            room: bar.room
+            hasCaret: true
+            caretTip: "Participant options"
+            available: false
+            unavailableTip: MtBars.notYet("The participants list")
+            MtLineIcon { width: 24; height: 24; data: MtIcons.people }
+            Text {
+                x: 27
+                y: 2
+                text: "1"
+                font: TdxTheme.font(12)
+                color: "white"
+            }
+        }
+        MtToolCell {
+            visible: !(bar.hidden & MtBars.Chat)
+            label: "Chat"
+            tip: "Open chat"
+            minWidth: 83
+            anchorName: "chat"
+            room: bar.room
+            hasCaret: true
+            caretTip: "Chat options"
+            available: false
+            unavailableTip: MtBars.notYet("Meeting chat")
+            MtLineIcon { anchors.fill: parent; data: MtIcons.bubble }
+        }
+        MtToolCell {
+            visible: !(bar.hidden & MtBars.React)
+            label: "React"
+            tip: "React"
+            minWidth: 77
+            anchorName: "react"
+            room: bar.room
+            hasCaret: true
+            caretTip: "Reactions"
+            available: false
+            unavailableTip: MtBars.notYet("Reactions")
+            MtLineIcon { anchors.fill: parent; data: MtIcons.heart }
+        }
+        MtToolCell {
+            visible: !(bar.hidden & MtBars.Share)
+            label: bar.share && bar.share.isSharing ? "Stop share" : "Share"
+            tip: label
+            minWidth: 77
+            anchorName: "share"
+            room: bar.room
+            hasCaret: true
+            caretTip: "Share options"
+            available: bar.share !== null && bar.share.available
+            unavailableTip: MtBars.notYet("Screen sharing")
+            onActivated: {
+                if (bar.share.isSharing)
+                    bar.share.stop();
+                else
+                    bar.share.pickAndStart();
+            }
+            MtLineIcon {
+                anchors.fill: parent
+                data: MtIcons.share
+                color: bar.share && bar.share.isSharing ? MtPalette.strike : "white"
+            }
+        }
+        MtToolCell {
+            visible: bar.captionsPinned
+            label: bar.captions && bar.captions.isOn ? "Hide captions" : "Show captions"
+            tip: label
+            minWidth: 90
+            anchorName: "captions"
+            room: bar.room
+            hasCaret: true
+            caretTip: "Caption options"
+            available: bar.captions !== null && bar.captions.available
+            unavailableTip: MtBars.notYet("Live captions")
+            onActivated: bar.captions.toggle()
+            MtLineIcon { anchors.fill: parent; data: MtIcons.captions; lineWidth: 1.5 }
+        }
+        MtToolCell {
+            visible: bar.session.isHost && !(bar.hidden & MtBars.HostTools)
+            label: "Host tools"
+            tip: "Host tools"
+            minWidth: 77
+            anchorName: "hostTools"
+            room: bar.room
+            available: false
+            unavailableTip: MtBars.notYet("Host tools")
+            MtLineIcon { anchors.fill: parent; data: MtIcons.shield }
+            ShPathShape {
+                anchors.fill: parent
+                canvas: Qt.size(24, 24)
+                data: MtIcons.shieldQuarters
+                color: "white"
+            }
+        }
+        MtToolCell {
+            label: "More"
+            tip: "More"
+            minWidth: 77
+            anchorName: "more"
+            room: bar.room
+            available: false
+            unavailableTip: MtBars.notYet("The More menu")
+            Rectangle {
+                anchors.fill: parent
+                radius: 12
+                color: "transparent"
+                border.color: "white"
+                border.width: 2
+                Row {
+                    anchors.centerIn: parent
+                    spacing: 3.6 - 2.4
+                    Repeater {
+                        model: 3
+                        Rectangle { width: 2.4; height: 2.4; radius: 1.2; color: "white" }
+                    }
+                }
+            }
+        }
+    }
+
+    MtBarButton {
+        id: end
+        anchors.right: parent.right
+        anchors.rightMargin: 10
+        anchors.verticalCenter: parent.verticalCenter
+        implicitWidth: Math.max(72, endColumn.implicitWidth + 20)
+        implicitHeight: 56
+        corner: 18
+        tip: endColumn.word
+        opacity: bar.session.endMenuOpen ? 0 : 1
+        onActivated: {
+            if (bar.session.endMenuOpen)
+                bar.session.closeEndMenu();
+            else
+                bar.session.endFromClose();
+        }
+        contentItem: Item {
+            Rectangle {
+                anchors.fill: parent
+                radius: 18
+                color: "transparent"
+                border.color: MtPalette.endEdge
+                border.width: 1.5
+            }
+            Column {
+                id: endColumn
+                readonly property string word: bar.session.isHost ? "End" : "Leave"
+                anchors.centerIn: parent
+                spacing: 4
+                Item {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 24
+                    height: 24
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: 20
+                        height: 20
+                        radius: 10
+                        color: "transparent"
+                        border.color: MtPalette.endInk
+                        border.width: 1.6
+                    }
+                    MtLineIcon {
+                        anchors.fill: parent
+                        data: MtIcons.cross
+                        color: MtPalette.endInk
+                        lineWidth: 1.5
+                    }
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: endColumn.word
+                    font: TdxTheme.font(12, Font.DemiBold)
+                    color: "white"
+                }
+            }
+        }
+        MtAnchor { name: "end"; room: bar.room }
+    }
+}

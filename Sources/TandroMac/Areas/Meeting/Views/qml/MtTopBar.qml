@@ -1,0 +1,129 @@
+import QtQuick
+import Tandro.ShellKit
+import Tandro.Meeting
+import Tandro.Meeting.Views
+
+// The strip across the top of the room: the product's mark and name, the topic, then the
+// encryption mark, the recording mark, the meeting clock and the View button.
+Rectangle {
+    id: bar
+    required property var session
+    required property Item room
+    property real leadingInset: 0
+
+    color: MtPalette.bar
+    implicitHeight: 52
+
+    Row {
+        id: left
+        anchors.left: parent.left
+        anchors.leftMargin: bar.leadingInset + 16
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 0
+
+        Item {
+            width: 118
+            height: 30
+            Row {
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 7
+                ShLogoView {
+                    anchors.verticalCenter: parent.verticalCenter
+                    size: 20
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Tandro"
+                    font: TdxTheme.font(15, Font.DemiBold)
+                    color: "white"
+                }
+            }
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: MtBars.showTopic(bar.width)
+            leftPadding: 6
+            width: Math.min(implicitWidth, 360 + leftPadding, Math.max(0, right.x - left.x - 118 - 12))
+            text: bar.session.topic
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            font: TdxTheme.font(14.5)
+            color: "white"
+        }
+    }
+
+    Row {
+        id: right
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 4
+
+        MtBarButton {
+            id: security
+            width: 32
+            height: 30
+            tip: MtBars.securityTip(false)
+            available: false
+            unavailableTip: MtBars.securityTip(false) + " - " + MtBars.notYet("The security card")
+            contentItem: Item {
+                ShPathShape {
+                    anchors.centerIn: parent
+                    width: 16 * 22 / 24
+                    height: 16
+                    canvas: Qt.size(24, 24)
+                    data: MtIcons.shield
+                    color: MtPalette.shield
+                }
+                MtLineIcon {
+                    anchors.centerIn: parent
+                    width: 16
+                    height: 16
+                    data: MtIcons.check
+                    lineWidth: 2.4
+                }
+            }
+            MtAnchor { name: "security"; room: bar.room }
+        }
+
+        Row {
+            visible: MtBars.showTimer()
+            height: 30
+            spacing: 5
+            leftPadding: 4
+            rightPadding: 4
+            Accessible.name: "Meeting duration"
+            MtLineIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 13
+                height: 13
+                data: MtIcons.clock
+                lineWidth: 2
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: MtBars.clockText(bar.session.clock)
+                font: TdxTheme.font(13)
+                color: "white"
+            }
+        }
+
+        MtBarButton {
+            width: 32
+            height: 30
+            tip: "View"
+            available: false
+            unavailableTip: MtBars.notYet("The View menu")
+            contentItem: Item {
+                MtLineIcon {
+                    anchors.centerIn: parent
+                    width: 14.7
+                    height: 14.7
+                    data: MtIcons.grid
+                    lineWidth: 2
+                }
+            }
+            MtAnchor { name: "view"; room: bar.room }
+        }
+    }
+}

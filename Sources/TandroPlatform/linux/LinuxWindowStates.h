@@ -1,0 +1,17 @@
+#pragma once
+// Window states from QWindow: its state flags, its close and move events, the screens' areas.
+
+#include "../WindowStates.h"
+
+class LinuxWindowStates : public WindowStates
+{
+public:
+    std::unique_ptr<WindowWatch> watch(QWindow *window, Notices notices) override;
+    bool minimized(QWindow *window) const override;
+    bool fullScreen(QWindow *window) const override;
+    void setFullScreen(QWindow *window, bool on) override;
+    void bringForward(QWindow *window) override;
+    void makeFloatingPanel(QWindow *window) override;
+    QRect availableArea(QWindow *window) const override;
+    bool onAnyScreen(const QPoint &point) const override;
+};

@@ -1,0 +1,314 @@
+// The meeting window's views: which bars collapse, the side-panel insets, the toolbar's
+// folding, the small texts, the mini window's choices and size, and every view loading
+// without a QML warning in light and dark.
+#include "../MeetingWorld.h"
+#include "QmlWarnings.h"
+#include "TestEnv.h"
+
+#include "MtBars.h"
+#include "MtMeetingMaker.h"
+#include "MtMiniModel.h"
+#include "MtRootModel.h"
+#include "ShThemeState.h"
+
+#include "fake/FakeMeetingWindows.h"
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "ShQmlPlugins.h"
+
+Q_DECLARE_METATYPE(QList<MtMiniTile>)
+
+namespace {
+
+QStringList &g_warnings = QmlWarnings::collected();
+const QString kBase = QStringLiteral("qrc:/qt/qml/Tandro/Meeting/Views/qml/");
+
+MtMiniTile tile(const QString &id, bool self, bool screen, bool video, bool speaking = false)
+{
+    MtMiniTile t;
+    t.id = id;
+    t.name = id == QLatin1String("__self__") ? QStringLiteral("Ada Lovelace") : id;
+    t.isSelf = self;
+    t.isScreen = screen;
+    t.hasVideo = video;
+    t.speaking = speaking;
+    t.micOn = true;
+    return t;
+}
+
+} // namespace
+
+class TstMeetingViews : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        WindowStates::install(std::make_unique<FakeWindowStates>());
+        InputMonitor::install(std::make_unique<FakeInputMonitor>());
+        ScreenLock::install(std::make_unique<FakeScreenLock>());
+    }
+
+    void init() { QmlWarnings::install(); }
+    void cleanup() { QmlWarnings::uninstall(); }
+
+    void rowsCollapse_data()
+    {
+        QTest::addColumn<bool>("barsHidden");
+        QTest::addColumn<bool>("fullScreen");
+        QTest::addColumn<bool>("topCollapsed");
+        QTest::addColumn<bool>("toolbarCollapsed");
+        QTest::newRow("shown") << false << false << false << false;
+        QTest::newRow("hidden in a window") << true << false << false << true;
+        QTest::newRow("hidden in full screen") << true << true << true << true;
+        QTest::newRow("shown in full screen") << false << true << false << false;
+    }
+
+    void rowsCollapse()
+    {
+        QFETCH(bool, barsHidden);
+        QFETCH(bool, fullScreen);
+        QFETCH(bool, topCollapsed);
+        QFETCH(bool, toolbarCollapsed);
+        QCOMPARE(MtBars::topBarCollapsed(barsHidden, fullScreen), topCollapsed);
+        QCOMPARE(MtBars::toolbarCollapsed(barsHidden), toolbarCollapsed);
+    }
+
+    void panelInsets_data()
+    {
+        QTest::addColumn<int>("panel");
+        QTest::addColumn<int>("stage");
+        QTest::addColumn<double>("toolbarWidth");
+        QTest::newRow("none") << 0 << 0 << 1000.0;
+        QTest::newRow("chat") << 1 << 391 << 609.0;
+        QTest::newRow("chat settings") << 2 << 391 << 609.0;
+        QTest::newRow("participants") << 3 << 381 << 607.0;
+    }
+
+    void panelInsets()
+    {
+        QFETCH(int, panel);
+        QFETCH(int, stage);
+        QFETCH(double, toolbarWidth);
+        QCOMPARE(MtBars::stageInset(panel), stage);
+        QCOMPARE(MtBars::toolbarWidth(1000, panel), toolbarWidth);
+        QCOMPARE(MtBars::toolbarWidth(300, panel), panel ? 0.0 : 300.0);
+    }
+
+    void toolbarFolding_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<bool>("host");
+        QTest::addColumn<bool>("captions");
+        QTest::addColumn<int>("hidden");
+        QTest::newRow("host, everything fits") << 957.0 << 0 << true << false << 0;
+        QTest::newRow("host, one point short") << 956.0 << 0 << true << false << 2;
+        QTest::newRow("participant, same width") << 956.0 << 0 << false << false << 0;
+        QTest::newRow("participant, narrow") << 800.0 << 0 << false << false << 16;
+        QTest::newRow("participant, no room") << 0.0 << 0 << false << false << 29;
+        QTest::newRow("host, no room") << 0.0 << 0 << true << false << 31;
+        QTest::newRow("removed share") << 864.0 << 8 << true << false << 8;
+        QTest::newRow("host tools cannot be removed") << 957.0 << 2 << true << false << 0;
+        QTest::newRow("captions pinned fold earlier") << 957.0 << 0 << true << true << 18;
+    }
+
+    void toolbarFolding()
+    {
+        QFETCH(double, width);
+        QFETCH(int, removed);
+        QFETCH(bool, host);
+        QFETCH(bool, captions);
+        QFETCH(int, hidden);
+        QCOMPARE(MtBars::hidden(width, removed, host, captions), hidden);
+    }
+
+    void captionsPinned_data()
+    {
+        QTest::addColumn<bool>("host");
+        QTest::addColumn<QString>("grant");
+        QTest::addColumn<bool>("pinned");
+        QTest::newRow("forbidden for a participant") << false << R"({"client":{"autoCaptions":false}})" << false;
+        QTest::newRow("the host still sees it") << true << R"({"client":{"autoCaptions":false}})" << true;
+        QTest::newRow("no client object") << false << R"({})" << true;
+        QTest::newRow("not a boolean") << false << R"({"client":{"autoCaptions":"no"}})" << true;
+    }
+
+    void captionsPinned()
+    {
+        QFETCH(bool, host);
+        QFETCH(QString, grant);
+        QFETCH(bool, pinned);
+        const QJsonObject settings = QJsonDocument::fromJson(grant.toUtf8()).object();
+        QCOMPARE(MtBars::captionsPinned(true, host, settings), pinned);
+        QVERIFY(!MtBars::captionsPinned(false, true, settings));
+    }
+
+    void texts()
+    {
+        QCOMPARE(MtBars::clockText(-5), QStringLiteral("00:00:00"));
+        QCOMPARE(MtBars::clockText(3725), QStringLiteral("01:02:05"));
+        QCOMPARE(MtBars::clockText(125 * 3600), QStringLiteral("125:00:00"));
+        QCOMPARE(MtBars::badgeText(0), QString());
+        QCOMPARE(MtBars::badgeText(9), QStringLiteral("9"));
+        QCOMPARE(MtBars::badgeText(10), QStringLiteral("9+"));
+        QVERIFY(!MtBars::showTopic(699));
+        QVERIFY(MtBars::showTopic(700));
+        QVERIFY(!MtBars::showOrigSound(1, 819));
+        QVERIFY(MtBars::showOrigSound(1, 820));
+        QVERIFY(!MtBars::galleryArrows(3, true, QString()));
+        QVERIFY(!MtBars::galleryArrows(3, false, QStringLiteral("bea|screen")));
+        QVERIFY(MtBars::galleryArrows(2, false, QString()));
+    }
+
+    void miniPicture_data()
+    {
+        QTest::addColumn<QList<MtMiniTile>>("tiles");
+        QTest::addColumn<bool>("camOn");
+        QTest::addColumn<bool>("hideSelf");
+        QTest::addColumn<QString>("speaker");
+        QTest::addColumn<QString>("picked");
+        const MtMiniTile self = tile("__self__", true, false, true);
+        const MtMiniTile selfOff = tile("__self__", true, false, false);
+        const MtMiniTile bea = tile("bea", false, false, true);
+        const MtMiniTile cal = tile("cal", false, false, false);
+        const MtMiniTile screen = tile("bea|screen", false, true, true);
+        QTest::newRow("own camera") << QList{self, bea} << true << false << "bea" << "__self__";
+        QTest::newRow("self hidden: the speaker") << QList{self, cal, bea} << true << true << "bea" << "bea";
+        QTest::newRow("self hidden, no speaker: anyone with video") << QList{self, cal, bea} << true << true << ""
+                                                                    << "bea";
+        QTest::newRow("speaker without video") << QList{selfOff, cal} << false << false << "cal" << "cal";
+        QTest::newRow("a share is never the picture") << QList{selfOff, screen} << false << false << "bea|screen"
+                                                      << "__self__";
+        QTest::newRow("alone with the camera off") << QList{selfOff} << false << false << "" << "__self__";
+        QTest::newRow("nobody") << QList<MtMiniTile>{} << false << false << "" << "";
+    }
+
+    void miniPicture()
+    {
+        QFETCH(QList<MtMiniTile>, tiles);
+        QFETCH(bool, camOn);
+        QFETCH(bool, hideSelf);
+        QFETCH(QString, speaker);
+        QFETCH(QString, picked);
+        const auto t = MtMiniModel::pick(tiles, camOn, hideSelf, speaker);
+        QCOMPARE(t ? t->id : QString(), picked);
+    }
+
+    // The gallery grows with its visible rows, keeping its top edge; screens add no row.
+    void miniGallerySize()
+    {
+        MtMiniModel::forgetPlace();
+        MtMiniModel m(false);
+        m.setArea(QRect(0, 0, 1440, 900));
+        m.setVisible(true);
+        const MtMiniTile self = tile("__self__", true, false, false);
+        m.sync({self, tile("bea", false, false, true)}, false, false, QString());
+        m.setGallery(true);
+        QCOMPARE(m.frame().height(), 286);
+        const int top = m.frame().top();
+        m.sync({self, tile("bea", false, false, true), tile("cal", false, false, false),
+                tile("bea|screen", false, true, true)},
+               false, false, QString());
+        QCOMPARE(m.cells().size(), 3);
+        QCOMPARE(m.frame().height(), 416);
+        QCOMPARE(m.frame().top(), top);
+        QCOMPARE(m.frame().left(), 1440 - 228 - 16);
+        QCOMPARE(m.cells().first().name, QStringLiteral("Ada Lovelace (You)"));
+        m.setCollapsed(true);
+        QCOMPARE(m.frame().height(), 28);
+        MtMiniModel share(true);
+        share.setCollapsed(true);
+        QCOMPARE(share.height(), 60);
+    }
+
+    // Unchanged tiles publish nothing.
+    void miniSyncIsQuiet()
+    {
+        MtMiniModel m(false);
+        const QList<MtMiniTile> tiles{tile("__self__", true, false, false), tile("bea", false, false, true, true)};
+        m.sync(tiles, false, false, QStringLiteral("bea"));
+        QCOMPARE(m.talking(), QStringLiteral("bea"));
+        QSignalSpy changed(&m, &MtMiniModel::changed);
+        m.sync(tiles, false, false, QStringLiteral("bea"));
+        QCOMPARE(changed.count(), 0);
+    }
+
+    void viewsLoad_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    // The root view on its join screen, the room with its bars, and the mini window's card in
+    // both its forms, all without a warning.
+    void viewsLoad()
+    {
+        QFETCH(bool, dark);
+        ShThemeState::set(dark, 0);
+        MeetingWorld w;
+        QVERIFY(w.start());
+        QVERIFY(!w.signInTeacher().isEmpty());
+        MtMeetingMaker maker(*w.rooms);
+        ShMeetingMaker::setShared(&maker);
+
+        {
+            // Before start the root view shows the join screen.
+            QQuickView view;
+            view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+            view.setResizeMode(QQuickView::SizeRootObjectToView);
+            view.setInitialProperties({{"join", QVariantMap{{"code", kOpenMeeting}, {"asHost", true}}}});
+            view.resize(1100, 700);
+            view.setSource(QUrl(kBase + QStringLiteral("MeetingRootView.qml")));
+            QVERIFY2(view.status() == QQuickView::Ready, qPrintable(g_warnings.join(u'\n')));
+            view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+            auto *root = view.rootObject()->findChild<MtRootModel *>();
+            QVERIFY(root && root->session());
+            QTRY_VERIFY(connected(*root->session()));
+            QTest::qWait(100);
+            QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("meeting-room-") + (dark ? "dark" : "light")));
+            root->session()->tbShow(false);
+            QTest::qWait(400);
+            QVERIFY(root->session()->x().barsHidden);
+            root->session()->endFromClose();
+            QTest::qWait(50);
+            QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("meeting-end-") + (dark ? "dark" : "light")));
+
+            for (bool share : {false, true}) {
+                for (bool gallery : {false, true}) {
+                    MtMiniModel model(share);
+                    model.sync(root->session()->miniTiles(), false, false, QString());
+                    model.setGallery(gallery);
+                    QQuickView mini;
+                    mini.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+                    mini.setInitialProperties({{"session", QVariant::fromValue(root->session())},
+                                               {"model", QVariant::fromValue(&model)}});
+                    mini.setResizeMode(QQuickView::SizeRootObjectToView);
+                    mini.resize(228, model.height());
+                    mini.setSource(QUrl(kBase + QStringLiteral("MtMiniView.qml")));
+                    QVERIFY2(mini.status() == QQuickView::Ready, qPrintable(g_warnings.join(u'\n')));
+                    mini.show();
+                    QVERIFY(QTest::qWaitForWindowExposed(&mini));
+                    QVERIFY(QmlWarnings::grabIfAsked(&mini, QStringLiteral("mini-%1-%2-%3")
+                                                                 .arg(share ? "panel" : "mini",
+                                                                      gallery ? "gallery" : "picture",
+                                                                      dark ? "dark" : "light")));
+                }
+            }
+            root->session()->leaveMeeting();
+            QTRY_VERIFY(!MeetingSession::current());
+        }
+        ShMeetingMaker::setShared(nullptr);
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+};
+
+TANDRO_TEST_MAIN(TstMeetingViews)
+#include "tst_meeting_views.moc"

@@ -1,0 +1,582 @@
+// The meeting window's behaviour in the room: the bars and the Alt-alone toggle, the settings
+// that keep them visible, full screen, push-to-talk, the screen lock, gallery paging, the
+// in-meeting shortcuts, the layout broadcast and the mini window on minimise and restore.
+#include "MeetingWorld.h"
+#include "TestEnv.h"
+
+#include "MtAltAlone.h"
+#include "MtBarSlide.h"
+#include "MtDualRule.h"
+#include "ShareController.h"
+
+#include "SettingsStore.h"
+#include "TdxNotify.h"
+
+#include "fake/FakeAnnouncer.h"
+#include "fake/FakeMeetingWindows.h"
+
+#include <QJsonDocument>
+#include <QTest>
+#include <QWindow>
+
+using Kind = MtPhase::Kind;
+
+namespace {
+
+FakeInputMonitor *g_input = nullptr;
+FakeWindowStates *g_windows = nullptr;
+FakeScreenLock *g_lock = nullptr;
+FakeAnnouncer *g_announcer = nullptr;
+
+InputEvent key(InputEvent::Kind kind, int k, int modifiers = 0)
+{
+    InputEvent e;
+    e.kind = kind;
+    e.key = k;
+    e.modifiers = modifiers;
+    return e;
+}
+
+} // namespace
+
+class TstMeetingWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MeetingWorld> w;
+    std::unique_ptr<QWindow> window;
+    quint64 now = 1000;
+
+    // A host in the room with the meeting window adopted and the engine's clock in hand.
+    std::unique_ptr<MeetingSession> host(bool micOn = false)
+    {
+        if (w->signInTeacher().isEmpty())
+            return nullptr;
+        MeetingJoin join;
+        join.code = kOpenMeeting;
+        join.title = QStringLiteral("Test class");
+        join.displayName = QStringLiteral("Ada");
+        join.asHost = true;
+        join.micOn = micOn;
+        MeetingSession::Deps deps;
+        deps.clock = &w->clock;
+        deps.rooms = w->rooms;
+        deps.audio = &w->audio;
+        auto s = std::make_unique<MeetingSession>(join, deps);
+        s->xe().clock = [this] { return now; };
+        s->b3Adopt(window.get());
+        s->start();
+        if (!QTest::qWaitFor([&] { return connected(*s); }))
+            return nullptr;
+        return s;
+    }
+
+    bool send(InputEvent e)
+    {
+        e.window = window.get();
+        return g_input->send(e);
+    }
+
+    // Alt pressed at `at` and released `held` ms later, with what the row puts in between.
+    void altPress(quint64 held, const QString &between, int heldModifiers = 0)
+    {
+        send(key(InputEvent::Kind::ModifierChanged, Qt::Key_Alt, Qt::AltModifier | heldModifiers));
+        if (between == QLatin1String("key"))
+            send(key(InputEvent::Kind::KeyDown, Qt::Key_Tab, Qt::AltModifier));
+        else if (between == QLatin1String("mouse"))
+            send(key(InputEvent::Kind::MouseDown, 0, Qt::AltModifier));
+        else if (between == QLatin1String("shift"))
+            send(key(InputEvent::Kind::ModifierChanged, Qt::Key_Shift, Qt::AltModifier | Qt::ShiftModifier));
+        now += held;
+        send(key(InputEvent::Kind::ModifierChanged, Qt::Key_Alt, heldModifiers));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        auto input = std::make_unique<FakeInputMonitor>();
+        g_input = input.get();
+        InputMonitor::install(std::move(input));
+        auto windows = std::make_unique<FakeWindowStates>();
+        g_windows = windows.get();
+        WindowStates::install(std::move(windows));
+        auto lock = std::make_unique<FakeScreenLock>();
+        g_lock = lock.get();
+        ScreenLock::install(std::move(lock));
+        auto announcer = std::make_unique<FakeAnnouncer>();
+        g_announcer = announcer.get();
+        Announcer::install(std::move(announcer));
+    }
+
+    void init()
+    {
+        w = std::make_unique<MeetingWorld>();
+        QVERIFY(w->start());
+        MeetingWorld::signOut();
+        window = std::make_unique<QWindow>();
+        g_windows->set(window.get(), false, false);
+        for (const char *k : {"meetings.controlsVisible", "meet.alwaysShowControls", "meetings.spaceToTalk",
+                              "meetings.stopOnLock", "meetings.toolbarRemoved", "meetings.autoAudio"})
+            SettingsStore::shared().set(QString::fromLatin1(k), std::nullopt);
+    }
+
+    void cleanup()
+    {
+        w.reset();
+        window.reset();
+    }
+
+    // The slide record: a full slide takes 300 ms, a reversed one its share.
+    void barSlide()
+    {
+        MtBarMachine bars;
+        QVERIFY(!bars.request(true, 0));
+        QVERIFY(bars.request(false, 10));
+        QCOMPARE(bars.dur, quint64(300));
+        QVERIFY(bars.running);
+        bars.p = 0.5;
+        QVERIFY(bars.request(true, 160));
+        QCOMPARE(bars.dur, quint64(150));
+        MtBarMachine fresh;
+        fresh.want = false;
+        QVERIFY(fresh.request(true, 0));
+        QCOMPARE(fresh.dur, quint64(0));
+        QVERIFY(!fresh.running);
+    }
+
+    void altAlone_data()
+    {
+        QTest::addColumn<int>("held");
+        QTest::addColumn<QString>("between");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("sharing");
+        QTest::addColumn<bool>("hidden");
+        QTest::newRow("quick press hides") << 300 << "" << 0 << false << true;
+        QTest::newRow("600 ms still counts") << 600 << "" << 0 << false << true;
+        QTest::newRow("601 ms does not") << 601 << "" << 0 << false << false;
+        QTest::newRow("a key in between") << 100 << "key" << 0 << false << false;
+        QTest::newRow("a mouse press in between") << 100 << "mouse" << 0 << false << false;
+        QTest::newRow("another modifier in between") << 100 << "shift" << 0 << false << false;
+        QTest::newRow("with Control held") << 100 << "" << int(Qt::ControlModifier) << false << false;
+        QTest::newRow("while sharing the screen") << 100 << "" << 0 << true << false;
+    }
+
+    void altAlone()
+    {
+        QFETCH(int, held);
+        QFETCH(QString, between);
+        QFETCH(int, modifiers);
+        QFETCH(bool, sharing);
+        QFETCH(bool, hidden);
+        auto s = host();
+        QVERIFY(s);
+        ShareController share(s.get());
+        share.setSharing(sharing);
+        s->setShareController(&share);
+        altPress(quint64(held), between, modifiers);
+        QCOMPARE(s->x().barsHidden, hidden);
+        if (hidden) {
+            QCOMPARE(s->x().holdNote, QStringLiteral("Meeting controls hidden. Press Alt to show them"));
+            // A second press alone shows them again.
+            now += 1000;
+            altPress(100, QString());
+            QVERIFY(!s->x().barsHidden);
+        }
+    }
+
+    // "Keep meeting controls visible": Alt alone turns it off as it hides; while it is on, the
+    // room tick brings hidden bars back within a second.
+    void keepControlsVisible()
+    {
+        auto s = host();
+        QVERIFY(s);
+        SettingsStore::shared().setValue(QStringLiteral("meetings.controlsVisible"), true);
+        altPress(100, QString());
+        QVERIFY(s->x().barsHidden);
+        QVERIFY(!SettingsStore::shared().boolValue(QStringLiteral("meetings.controlsVisible"), true));
+        w->clock.advance(1000);
+        QVERIFY(s->x().barsHidden);
+
+        SettingsStore::shared().setValue(QStringLiteral("meetings.controlsVisible"), true);
+        s->tbShow(false);
+        QVERIFY(s->x().barsHidden);
+        w->clock.advance(1000);
+        QVERIFY(!s->x().barsHidden);
+    }
+
+    // The controls never hide on a timer: a long idle stretch leaves them shown. Hiding them
+    // closes an open menu.
+    void noAutoHide()
+    {
+        auto s = host();
+        QVERIFY(s);
+        w->clock.advance(30000);
+        QVERIFY(!s->x().barsHidden);
+        s->endFromClose();
+        QVERIFY(s->endMenuOpen());
+        s->tbShow(false);
+        QVERIFY(s->x().barsHidden);
+        QVERIFY(!s->endMenuOpen());
+    }
+
+    void hideRefusedOutsideTheRoom()
+    {
+        auto s = w->session(kOpenMeeting, true);
+        s->tbShow(false);
+        QVERIFY(!s->x().barsHidden);
+    }
+
+    // The window's full-screen and minimised state follow the window system's notices.
+    void fullScreenFollowsTheWindow()
+    {
+        auto s = host();
+        QVERIFY(s);
+        QVERIFY(!s->x().fullScreen);
+        s->runShortcut(QStringLiteral("fullScreen"));
+        QVERIFY(s->x().fullScreen);
+        QCOMPARE(g_windows->fullScreenCalls, 1);
+        g_windows->set(window.get(), false, false);
+        QVERIFY(!s->x().fullScreen);
+    }
+
+    void pushToTalk_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("swallowed");
+        QTest::addColumn<bool>("micAfterDown");
+        QTest::addColumn<bool>("micAfterUp");
+        // "up" before the press releases the Space that the room entry counts as held.
+        QTest::newRow("first press after entry") << "" << false << false << false;
+        QTest::newRow("hold and release") << "up" << true << true << false;
+        QTest::newRow("typing into a field") << "up typing" << false << false << false;
+        QTest::newRow("key repeat") << "up repeat" << false << false << false;
+        QTest::newRow("with a modifier") << "up shift" << false << false << false;
+        QTest::newRow("setting off") << "up off" << false << false << false;
+        QTest::newRow("microphone already on") << "up micOn" << false << true << true;
+    }
+
+    void pushToTalk()
+    {
+        QFETCH(QString, script);
+        QFETCH(bool, swallowed);
+        QFETCH(bool, micAfterDown);
+        QFETCH(bool, micAfterUp);
+        const QStringList steps = script.split(u' ', Qt::SkipEmptyParts);
+        if (steps.contains(QStringLiteral("off")))
+            SettingsStore::shared().setValue(QStringLiteral("meetings.spaceToTalk"), false);
+        auto s = host(steps.contains(QStringLiteral("micOn")));
+        QVERIFY(s);
+        if (steps.contains(QStringLiteral("up")))
+            send(key(InputEvent::Kind::KeyUp, Qt::Key_Space));
+        InputEvent down = key(InputEvent::Kind::KeyDown, Qt::Key_Space,
+                              steps.contains(QStringLiteral("shift")) ? int(Qt::ShiftModifier) : 0);
+        down.typing = steps.contains(QStringLiteral("typing"));
+        down.autoRepeat = steps.contains(QStringLiteral("repeat"));
+        QCOMPARE(send(down), swallowed);
+        QCOMPARE(s->micOn(), micAfterDown);
+        QCOMPARE(s->x().pttActive, swallowed);
+        if (swallowed) {
+            QCOMPARE(s->x().holdNote, QStringLiteral("You are temporarily unmuted. Release Space to mute."));
+            // Repeats while held are eaten and change nothing.
+            InputEvent repeat = key(InputEvent::Kind::KeyDown, Qt::Key_Space);
+            repeat.autoRepeat = true;
+            QVERIFY(send(repeat));
+        }
+        QCOMPARE(send(key(InputEvent::Kind::KeyUp, Qt::Key_Space)), swallowed);
+        QCOMPARE(s->micOn(), micAfterUp);
+        QVERIFY(!s->x().pttActive);
+        QVERIFY(s->x().holdNote.isEmpty());
+    }
+
+    void screenLock_data()
+    {
+        QTest::addColumn<bool>("stopOnLock");
+        QTest::newRow("stop on lock") << true;
+        QTest::newRow("setting off") << false;
+    }
+
+    void screenLock()
+    {
+        QFETCH(bool, stopOnLock);
+        SettingsStore::shared().setValue(QStringLiteral("meetings.stopOnLock"), stopOnLock);
+        auto s = host(true);
+        QVERIFY(s);
+        QVERIFY(s->micOn());
+        g_lock->lock();
+        QCOMPARE(s->micOn(), !stopOnLock);
+    }
+
+    void galleryPaging_data()
+    {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<int>("after");
+        QTest::newRow("one page") << 1 << 0 << 1 << false << 0;
+        QTest::newRow("next") << 3 << 0 << 1 << true << 1;
+        QTest::newRow("past the last") << 3 << 0 << 5 << true << 2;
+        QTest::newRow("before the first") << 3 << 1 << -4 << true << 0;
+        QTest::newRow("at the last") << 3 << 2 << 1 << true << 2;
+    }
+
+    void galleryPaging()
+    {
+        QFETCH(int, pages);
+        QFETCH(int, page);
+        QFETCH(int, delta);
+        QFETCH(bool, result);
+        QFETCH(int, after);
+        auto s = host();
+        QVERIFY(s);
+        s->galNote(pages, page);
+        QCOMPARE(s->galStep(delta), result);
+        QCOMPARE(s->x().galPage, after);
+    }
+
+    void galleryOutsideTheRoom()
+    {
+        auto s = w->session(kOpenMeeting, true);
+        s->galNote(3, 0);
+        QVERIFY(!s->galStep(1));
+        QCOMPARE(s->x().galPage, 0);
+    }
+
+    void shortcuts_data()
+    {
+        QTest::addColumn<QVariant>("object");
+        QTest::addColumn<QString>("expect");
+        QTest::newRow("next page") << QVariant(QStringLiteral("galleryNext")) << "page 1";
+        QTest::newRow("previous page at the first") << QVariant(QStringLiteral("galleryPrev")) << "page 0";
+        QTest::newRow("keep controls") << QVariant(QStringLiteral("keepControls")) << "hidden";
+        QTest::newRow("full screen") << QVariant(QStringLiteral("fullScreen")) << "full";
+        QTest::newRow("focus controls") << QVariant(QStringLiteral("focusControls")) << "focus";
+        QTest::newRow("end") << QVariant(QStringLiteral("end")) << "end";
+        QTest::newRow("unknown id") << QVariant(QStringLiteral("warpDrive")) << "nothing";
+        QTest::newRow("not a string") << QVariant(7) << "nothing";
+    }
+
+    void shortcuts()
+    {
+        QFETCH(QVariant, object);
+        QFETCH(QString, expect);
+        auto s = host();
+        QVERIFY(s);
+        s->galNote(3, 0);
+        const int focus = s->controlsFocus();
+        TdxNotify::post(QStringLiteral("TdxShortcuts.fired"), object);
+        QTest::qWait(50);
+        QCOMPARE(s->x().galPage, expect == QLatin1String("page 1") ? 1 : 0);
+        QCOMPARE(s->x().barsHidden, expect == QLatin1String("hidden"));
+        QCOMPARE(s->x().fullScreen, expect == QLatin1String("full"));
+        QCOMPARE(s->controlsFocus(), focus + (expect == QLatin1String("focus") ? 1 : 0));
+        QCOMPARE(s->endMenuOpen(), expect == QLatin1String("end"));
+    }
+
+    void shortcutsStopAtHome()
+    {
+        auto s = host();
+        QVERIFY(s);
+        s->galNote(3, 0);
+        s->leaveMeeting();
+        QTRY_VERIFY(!MeetingSession::current());
+        TdxNotify::post(QStringLiteral("TdxShortcutsFired"), QStringLiteral("galleryNext"));
+        QTest::qWait(50);
+        QCOMPARE(s->x().galPage, 0);
+    }
+
+    // While sharing, the layout goes out at once and again every 10 s; not while not sharing.
+    void layoutBeacon()
+    {
+        auto s = host();
+        QVERIFY(s);
+        MeetingWorld::signOut();
+        auto guest = w->session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
+        guest->start();
+        QTRY_VERIFY(connected(*guest));
+        QList<QJsonObject> layouts;
+        guest->onData([&](const QString &, const QByteArray &payload, const std::optional<QString> &) {
+            const QJsonObject o = QJsonDocument::fromJson(payload).object();
+            if (o.value(QStringLiteral("type")).toString() == QLatin1String("layout"))
+                layouts.append(o);
+        });
+        ShareController share(s.get());
+        s->setShareController(&share);
+        w->clock.advance(3000);
+        QCOMPARE(s->layoutSentAt(), -100);
+        share.setSharing(true);
+        w->clock.advance(1000);
+        const int first = s->clock();
+        QCOMPARE(s->layoutSentAt(), first);
+        w->clock.advance(9000);
+        QCOMPARE(s->layoutSentAt(), first);
+        w->clock.advance(1000);
+        QCOMPARE(s->layoutSentAt(), first + 10);
+        QTRY_COMPARE(layouts.size(), 2);
+        QCOMPARE(layouts.first().value(QStringLiteral("mode")).toString(), QStringLiteral("content"));
+        share.setSharing(false);
+        w->clock.advance(1000);
+        QCOMPARE(s->layoutSentAt(), -100);
+        w->clock.advance(10000);
+        QTest::qWait(100);
+        QCOMPARE(layouts.size(), 2);
+    }
+
+    void miniWindow_data()
+    {
+        QTest::addColumn<bool>("inRoom");
+        QTest::addColumn<bool>("sharing");
+        QTest::newRow("in the room") << true << false;
+        QTest::newRow("while sharing") << true << true;
+        QTest::newRow("before the room") << false << false;
+    }
+
+    void miniWindow()
+    {
+        QFETCH(bool, inRoom);
+        QFETCH(bool, sharing);
+        std::unique_ptr<MeetingSession> s;
+        if (inRoom) {
+            s = host();
+        } else {
+            s = w->session(kOpenMeeting, true);
+            s->b3Adopt(window.get());
+        }
+        QVERIFY(s);
+        ShareController share(s.get());
+        share.setSharing(sharing);
+        s->setShareController(&share);
+        g_windows->set(window.get(), true, false);
+        QVERIFY(s->x().windowAway);
+        QCOMPARE(s->mini() != nullptr, inRoom);
+        if (!inRoom)
+            return;
+        QCOMPARE(s->mini()->share(), sharing);
+        QCOMPARE(s->mini()->title(), sharing ? QStringLiteral("Tandro - video panel") : QStringLiteral("Tandro - meeting"));
+        QCOMPARE(s->mini()->frame().height(), sharing ? 156 : 155);
+        QVERIFY(s->mini()->hasTile());
+        QVERIFY(s->mini()->tileName().endsWith(QStringLiteral(" (You)")));
+        g_windows->set(window.get(), false, false);
+        QVERIFY(!s->mini());
+        g_windows->set(window.get(), true, false);
+        QVERIFY(s->mini());
+        s->leaveMeeting();
+        QTRY_VERIFY(!s->mini());
+    }
+
+    // A note shown while a flashed note is up is not taken away by the flashed note's timer.
+    void flashedNoteKeepsLaterNotes()
+    {
+        auto s = host();
+        QVERIFY(s);
+        s->flashNote(QStringLiteral("first"));
+        w->clock.advance(4000);
+        QVERIFY(s->x().holdNote.isEmpty());
+        s->flashNote(QStringLiteral("second"));
+        w->clock.advance(2000);
+        s->flashNote(QStringLiteral("third"));
+        w->clock.advance(2500);
+        QCOMPARE(s->x().holdNote, QStringLiteral("third"));
+        w->clock.advance(2000);
+        QVERIFY(s->x().holdNote.isEmpty());
+    }
+
+    // One waiter joins and two leave in the same poll: the host hears the name, then the count;
+    // the alert setting silences it.
+    void waitingRoomAnnouncements_data()
+    {
+        QTest::addColumn<bool>("alertOn");
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("host hears both")
+            << true
+            << QStringList{QStringLiteral("Guest has joined the waiting room"),
+                           QStringLiteral("2 people have left the waiting room")};
+        QTest::newRow("alert switched off") << false << QStringList{};
+    }
+
+    void waitingRoomAnnouncements()
+    {
+        QFETCH(bool, alertOn);
+        QFETCH(QStringList, said);
+        SettingsStore::shared().setValue(QStringLiteral("accessibility.alert.waitingRoom"), alertOn);
+        auto s = host();
+        QVERIFY(s);
+        g_announcer->said.clear();
+        s->a11yOnWaiting({{QStringLiteral("w1"), QStringLiteral("Bea")}, {QStringLiteral("w2"), QStringLiteral("Cal")}},
+                         {{QStringLiteral("w3"), QString()}});
+        QStringList texts;
+        for (const auto &a : g_announcer->said) {
+            texts.append(a.text);
+            QCOMPARE(a.priority, 90);
+            QCOMPARE(a.element.data(), static_cast<QObject *>(window.get()));
+        }
+        QCOMPARE(texts, said);
+        SettingsStore::shared().set(QStringLiteral("accessibility.alert.waitingRoom"), std::nullopt);
+    }
+
+    void spokenNames()
+    {
+        const QList<QPair<QString, QString>> tiles{{QStringLiteral("bea"), QStringLiteral("Bea Stone")}};
+        QCOMPARE(MeetingSession::a11yShareName(QStringLiteral("bea|screen"), QStringLiteral("x"), tiles),
+                 QStringLiteral("Bea Stone"));
+        QCOMPARE(MeetingSession::a11yShareName(QStringLiteral("cal|screen"), QStringLiteral("Cal (screen)"), tiles),
+                 QStringLiteral("Cal"));
+        QCOMPARE(MeetingSession::a11yShareName(QStringLiteral("cal|screen"), QString(), tiles),
+                 QStringLiteral("A participant"));
+        SettingsStore::shared().setValue(QStringLiteral("general.skinTone"), 3);
+        const QString thumbs = QString::fromUcs4(U"\U0001F44D");
+        QCOMPARE(MeetingSession::toned(thumbs), thumbs + QString::fromUcs4(U"\U0001F3FD"));
+        const QString heart = QString::fromUcs4(U"\u2764\uFE0F");
+        QCOMPARE(MeetingSession::toned(heart), heart);
+        SettingsStore::shared().set(QStringLiteral("general.skinTone"), std::nullopt);
+    }
+
+    // With the automatic setting a share opens its own window; closing it by hand keeps that
+    // share on the stage until no share is left; a pop-out lasts as long as its share.
+    void sharedContentWindow()
+    {
+        using Step = MtDualRule::Step;
+        MtDualRule d;
+        const QString bea = QStringLiteral("bea|screen");
+        const std::optional<QString> name = QStringLiteral("Bea (screen)");
+        QCOMPARE(d.sync(bea, name, true, true), Step::Open);
+        QCOMPARE(d.dualKey, bea);
+        QCOMPARE(d.sync(bea, name, true, true), Step::Bind);
+        d.closedByUser();
+        QVERIFY(d.dualKey.isEmpty());
+        QCOMPARE(d.sync(bea, name, true, true), Step::None);
+        QCOMPARE(d.sync(QString(), std::nullopt, false, true), Step::None);
+        QCOMPARE(d.sync(bea, name, true, true), Step::Open);
+        // A share key without its tile closes the window.
+        QCOMPARE(d.sync(bea, std::nullopt, true, true), Step::Close);
+        QVERIFY(d.dualKey.isEmpty());
+
+        MtDualRule pop;
+        QCOMPARE(pop.sync(bea, name, true, false), Step::None);
+        pop.popOut(bea);
+        QCOMPARE(pop.sync(bea, name, true, false), Step::Open);
+        QCOMPARE(pop.sync(QString(), std::nullopt, false, false), Step::Close);
+        QVERIFY(pop.popKey.isEmpty());
+        QCOMPARE(pop.sync(bea, name, true, false), Step::None);
+    }
+
+    void sharedContentWindowLook()
+    {
+        QCOMPARE(MtDualRule::title(QStringLiteral("Bea Stone (screen)")), QStringLiteral("Bea Stone\u2019s screen"));
+        QCOMPARE(MtDualRule::title(QString()), QStringLiteral("Shared content"));
+        QCOMPARE(MtDualRule::frame(QRect(0, 0, 1000, 500), std::nullopt), QRect(20, 0, 960, 500));
+        QCOMPARE(MtDualRule::frame(QRect(0, 0, 1440, 900), QRect(1440, 0, 1920, 1080)),
+                 QRect(1440 + 192, 108, 1536, 864));
+    }
+
+    void removedItemsAreMasked()
+    {
+        SettingsStore::shared().setValue(QStringLiteral("meetings.toolbarRemoved"), 31);
+        auto s = host();
+        QVERIFY(s);
+        QCOMPARE(s->x().toolbarRemoved, 29);
+    }
+};
+
+TANDRO_TEST_MAIN(TstMeetingWindow)
+#include "tst_meeting_window.moc"
