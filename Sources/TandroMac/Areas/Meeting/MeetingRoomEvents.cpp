@@ -38,6 +38,28 @@ void MeetingSession::handle(const MtRoomEvent &event)
             return;
         TdxLog::line(QStringLiteral("meeting: ") +
                      (event.name.isEmpty() ? QStringLiteral("a participant") : event.name) + QStringLiteral(" joined"));
+        joinLeaveSound(event.identity, true);
+        break;
+    case K::Left:
+        if (!event.identity.startsWith(QLatin1String("EG_")))
+            joinLeaveSound(event.identity, false);
+        break;
+    case K::Speakers:
+        setSpeakers(event.speakers);
+        break;
+    case K::Recording:
+        onRoomInfo(event.flag);
+        break;
+    case K::Changed:
+        syncLocalAv();
+        attachVideoFx();
+        rebuildTiles();
+        if (m_audioLeft)
+            leaveAudioAgain();
+        hooks().refreshParticipants();
+        break;
+    case K::Quality:
+        rebuildTiles();
         break;
     case K::Data:
         onDataPacket(event);
@@ -53,9 +75,11 @@ void MeetingSession::handle(const MtRoomEvent &event)
             TdxLog::line(QStringLiteral("meeting: the connection is back"));
         m_netLostAt.reset();
         set(m_netCard, false);
+        syncLocalAv();
+        rebuildTiles();
         break;
     default:
-        // Tiles, speakers, local media, sounds and encryption states come with the in-room part.
+        // Frame-cryptor states belong to the encryption link.
         break;
     }
 }
@@ -103,20 +127,6 @@ void MeetingSession::onDisconnected(int code, const QString &message)
         } else {
             self.showStatus(seatMoved ? MtStatusCard::AnotherDevice : MtStatusCard::ConnectionLost);
         }
-    });
-}
-
-void MeetingSession::startSecondTimer()
-{
-    if (m_secondTimer)
-        m_secondTimer->cancel();
-    QPointer<MeetingSession> self(this);
-    m_secondTimer = m_deps.clock->schedule(1000, true, [self] {
-        if (!self)
-            return;
-        ++self->m_clock;
-        self->set(self->m_connectingCard, false);
-        self->netLossTick();
     });
 }
 

@@ -46,6 +46,15 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
     , m_camOn(join.camOn)
 {
     m_giveFeedback = SettingsStore::shared().boolValue(QStringLiteral("giveFeedback"), false);
+    // Tiles, devices and the own video's look.
+    m_tileList = new MtTileList(this);
+    m_hooks = nullptr;
+    setHooks(nullptr);
+    m_micId = SettingsStore::shared().stringValue(QStringLiteral("mic"), QString());
+    m_speakerId = SettingsStore::shared().stringValue(QStringLiteral("speaker"), QString());
+    m_camId = SettingsStore::shared().stringValue(QStringLiteral("camera"), QString());
+    m_mirror = SettingsStore::shared().boolValue(QStringLiteral("video.mirror"), true);
+    watchDevices();
     m_events = new MtRoomEvents(this);
     connect(m_events, &MtRoomEvents::ready, this, &MeetingSession::drainEvents);
     setPhase(shellPhase(m_mtPhase.kind));

@@ -1,0 +1,52 @@
+#pragma once
+// What the session core asks of the meeting's neighbours (window behaviours, accessibility,
+// data messages, host tools, recording, statistics) at fixed points of its own work. Each has
+// an empty default; the window and the meeting's other parts put their own hooks in.
+
+#include "MtTileModel.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+class MtSessionHooks
+{
+public:
+    virtual ~MtSessionHooks() = default;
+
+    // Window behaviours.
+    virtual void b3EnterRoom() {}
+    virtual void b3Tick() {}
+    virtual void b3TearDown() {}
+    virtual void layoutBeaconTick() {}
+    virtual void a11yDimSync() {}
+    virtual void a11yDimAttach(const QList<MtTileModel> &) {}
+    virtual void a11yDimStop() {}
+    virtual void dualSync(const QList<MtTileModel> &, const QString &) {}
+    virtual void dualClose() {}
+    // The meeting window: present, minimised, in full screen; and its full-screen switch.
+    virtual bool windowShown() const { return false; }
+    virtual bool windowMinimised() const { return false; }
+    virtual bool windowFullScreen() const { return false; }
+    virtual void toggleFullScreen() {}
+    // Push-to-talk is held.
+    virtual bool pttActive() const { return false; }
+
+    // Audio and statistics.
+    virtual void syncAudioPrefs(bool) {}
+    virtual void statsTick() {}
+    virtual void statsStop() {}
+
+    // Data messages, host tools, policy and recording.
+    virtual void refreshParticipants() {}
+    virtual void dmOnFirstRoomInfo() {}
+    virtual void dmEntryTick() {}
+    virtual void dmOnPeerJoined(const QString &) {}
+    virtual std::optional<QVariant> dmResolve(const QString &, bool) { return std::nullopt; }
+    virtual void recSyncLocal() {}
+    virtual void recStarted(bool) {}
+    virtual bool recPromptAllowed() const { return true; }
+    virtual void recTearDown() {}
+};

@@ -1,0 +1,16 @@
+#pragma once
+// The window's screen-share controller as the session sees it.
+
+#include <QObject>
+
+class MtShareControl : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    virtual bool isSharing() const = 0;
+    // Ends the running share; unpublishing finishes in the background.
+    virtual void stop() = 0;
+    virtual void pickAndStart() = 0;
+};
