@@ -5,6 +5,7 @@
 #include "MtAudioHardware.h"
 #include "MtSounds.h"
 #include "SettingsStore.h"
+#include "ShJoinHandoff.h"
 #include "TdxNotify.h"
 #include "TestEnv.h"
 
@@ -102,7 +103,8 @@ class TstMeetingMedia : public QObject
     }
 
     // Joins and waits until the first publish is over.
-    bool join(Seat *s, bool host, const QString &name, bool mic = true, bool cam = false)
+    bool join(Seat *s, bool host, const QString &name, bool mic = true, bool cam = false,
+              MtShareControl *share = nullptr)
     {
         if (host) {
             if (w->signInTeacher().isEmpty())
@@ -124,6 +126,7 @@ class TstMeetingMedia : public QObject
         deps.sounds = &s->sounds;
         deps.hardware = &s->hardware;
         s->session = std::make_unique<MeetingSession>(j, deps);
+        s->session->setShareController(share);
         LogTail log;
         s->session->start();
         return QTest::qWaitFor(
@@ -412,6 +415,30 @@ private slots:
         QCOMPARE(m.currentShareKey(), QString());
         QCOMPARE(spoken.last().at(0).toString(), hostName + QStringLiteral(" has stopped screen sharing"));
         m.setShareController(nullptr);
+    }
+
+    void shareOnConnect_data()
+    {
+        QTest::addColumn<bool>("controller");
+        QTest::addColumn<bool>("sharingBefore");
+        QTest::addColumn<bool>("sharingAfter");
+        QTest::newRow("starts a share") << true << false << true;
+        QTest::newRow("a running share stops") << true << true << false;
+        QTest::newRow("no controller still takes the flag") << false << false << false;
+    }
+    void shareOnConnect()
+    {
+        QFETCH(bool, controller);
+        QFETCH(bool, sharingBefore);
+        QFETCH(bool, sharingAfter);
+        FakeShare share;
+        share.sharing = sharingBefore;
+        ShJoinHandoff::shareAfterConnect = true;
+        Seat *s = seat();
+        QVERIFY(join(s, true, QStringLiteral("Teacher"), true, false, controller ? &share : nullptr));
+        QVERIFY(!ShJoinHandoff::shareAfterConnect);
+        QCOMPARE(share.sharing, sharingAfter);
+        s->session->setShareController(nullptr);
     }
 
     void adminLockNotice_data()

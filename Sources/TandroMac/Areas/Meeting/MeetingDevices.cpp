@@ -116,6 +116,10 @@ void MeetingSession::pickCamera(const QString &id)
 {
     set(m_camId, id);
     SettingsStore::shared().setValue(QStringLiteral("camera"), id);
+    if (m_mtPhase.is(MtPhase::Kind::Prejoin) && hooks().previewCameraOn()) {
+        hooks().restartPreview();
+        return;
+    }
     if (!m_mtPhase.is(MtPhase::Kind::Room) || !m_camOn)
         return; // the next camera start uses it
     if (m_busyAv)

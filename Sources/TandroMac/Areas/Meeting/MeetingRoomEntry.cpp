@@ -9,6 +9,7 @@
 
 #include "AudioDeviceManager.h"
 #include "MediaDevices.h"
+#include "ShJoinHandoff.h"
 #include "TdxLog.h"
 
 #include <QCoroSignal>
@@ -219,6 +220,13 @@ QCoro::Task<> MeetingSession::connectMedia(QString url, QString token)
     hooks().refreshParticipants();
     runRoomLine(QStringLiteral("room after our own publish"));
     runHealthLater();
+    // The home screen's "share after connect" is taken by the first connection, controller or not.
+    if (std::exchange(ShJoinHandoff::shareAfterConnect, false) && m_shareController) {
+        if (m_shareController->isSharing())
+            m_shareController->stop();
+        else if (shareStartAllowed())
+            m_shareController->pickAndStart();
+    }
 }
 
 void MeetingSession::runWatchConnect()

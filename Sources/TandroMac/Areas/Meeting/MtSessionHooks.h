@@ -34,6 +34,10 @@ public:
     // Push-to-talk is held.
     virtual bool pttActive() const { return false; }
 
+    // The pre-join card's camera preview starts again, on the newly picked camera.
+    virtual void restartPreview() {}
+    virtual bool previewCameraOn() const { return false; }
+
     // Audio and statistics.
     virtual void syncAudioPrefs(bool) {}
     virtual void statsTick() {}
