@@ -52,6 +52,34 @@ struct FakeShare : MtShareControl
     void pickAndStart() override { sharing = true; }
 };
 
+// The window and the meeting's other parts, as far as the core calls them.
+struct RecordingHooks : MtSessionHooks
+{
+    QStringList peers;
+    int dualSyncs = 0;
+    QString dualKey;
+    bool shown = true;
+    bool fullScreen = false;
+    void dmOnPeerJoined(const QString &id) override { peers.append(id); }
+    void dualSync(const QList<MtTileModel> &, const QString &key) override
+    {
+        ++dualSyncs;
+        dualKey = key;
+    }
+    bool windowShown() const override { return shown; }
+    bool windowFullScreen() const override { return fullScreen; }
+    void toggleFullScreen() override { fullScreen = !fullScreen; }
+};
+
+MtTileModel remote(const QString &id, const QString &name)
+{
+    MtTileModel t;
+    t.id = id;
+    t.identity = id;
+    t.name = name;
+    return t;
+}
+
 // One participant's machine: its own devices, audio manager, sounds and speaker volume.
 struct Seat
 {
@@ -439,6 +467,83 @@ private slots:
         QVERIFY(!ShJoinHandoff::shareAfterConnect);
         QCOMPARE(share.sharing, sharingAfter);
         s->session->setShareController(nullptr);
+    }
+
+    void tileChangeHook()
+    {
+        Seat *s = seat();
+        QVERIFY(join(s, true, QStringLiteral("Teacher")));
+        MeetingSession &m = *s->session;
+        RecordingHooks hooks;
+        m.setHooks(&hooks);
+        QSignalSpy spoken(&m, &MeetingSession::announce);
+        const MtTileModel self = m.tileList().first();
+        const MtTileModel bea = remote(QStringLiteral("bea"), QStringLiteral("Bea"));
+        const MtTileModel cy = remote(QStringLiteral("cy"), QString());
+        // Within 8 s of entry: no announcement, but the policy hears of every new tile.
+        w->clock.advance(5000);
+        m.b4TilesChanging({self}, {self, bea});
+        QCOMPARE(spoken.size(), 0);
+        QCOMPARE(hooks.peers, QStringList{"bea"});
+        w->clock.advance(4000);
+        m.b4TilesChanging({self, bea}, {self, bea, cy});
+        QCOMPARE(spoken.size(), 1);
+        QCOMPARE(spoken.last().at(0).toString(), QStringLiteral("A participant has joined the meeting"));
+
+        MtB4 y = m.y();
+        y.badges.insert(QStringLiteral("bea"), {1, QStringLiteral("👏")});
+        y.badges.insert(QStringLiteral("cy"), {2, QStringLiteral("🎉")});
+        m.setY(y);
+        m.b4TilesChanging({self, bea, cy}, {self, cy});
+        QCOMPARE(spoken.last().at(0).toString(), QStringLiteral("Bea has left the meeting"));
+        QCOMPARE(m.y().badges.keys(), QStringList{"cy"});
+        // Same tiles, other values: nothing said, the shared-content window still synced.
+        const int syncs = hooks.dualSyncs;
+        MtTileModel cyTalking = cy;
+        cyTalking.speaking = true;
+        m.b4TilesChanging({self, cy}, {self, cyTalking});
+        QCOMPARE(spoken.size(), 2);
+        QCOMPARE(hooks.dualSyncs, syncs + 1);
+        // With join announcements off nothing is said.
+        setting(QStringLiteral("accessibility.alert.joinLeave"), false);
+        m.b4TilesChanging({self, cy}, {self});
+        QCOMPARE(spoken.size(), 2);
+        SettingsStore::shared().set(QStringLiteral("accessibility.alert.joinLeave"), std::nullopt);
+        m.setHooks(nullptr);
+    }
+
+    void shareFollowsIntoFullScreen()
+    {
+        setting(QStringLiteral("share.viewFullScreen"), true);
+        Seat *host = seat();
+        QVERIFY(join(host, true, QStringLiteral("Teacher")));
+        Seat *guest = seat();
+        QVERIFY(join(guest, false, QStringLiteral("Ada")));
+        RecordingHooks hooks;
+        guest->session->setHooks(&hooks);
+        auto screen = tandro::room::LocalVideoTrack::createBufferTrack(
+            QStringLiteral("screen_share"), tandro::room::TrackSource::ScreenShareVideo, {1920, 1080}, 15);
+        auto published = QCoro::waitFor(host->session->room()->localParticipant().publishVideoTrack(screen));
+        QVERIFY(published);
+        QTRY_VERIFY(!guest->session->currentShareKey().isEmpty());
+        w->clock.advance(1000);
+        QVERIFY(hooks.fullScreen);
+        QCOMPARE(hooks.dualKey, guest->session->currentShareKey());
+        QVERIFY(QCoro::waitFor(host->session->room()->localParticipant().unpublish(*published)));
+        QTRY_VERIFY(guest->session->currentShareKey().isEmpty());
+        w->clock.advance(1000);
+        QVERIFY(!hooks.fullScreen);
+        // A full screen the user chose stays when the share ends.
+        published = QCoro::waitFor(host->session->room()->localParticipant().publishVideoTrack(screen));
+        hooks.fullScreen = true;
+        QTRY_VERIFY(!guest->session->currentShareKey().isEmpty());
+        w->clock.advance(1000);
+        QVERIFY(QCoro::waitFor(host->session->room()->localParticipant().unpublish(*published)));
+        QTRY_VERIFY(guest->session->currentShareKey().isEmpty());
+        w->clock.advance(1000);
+        QVERIFY(hooks.fullScreen);
+        guest->session->setHooks(nullptr);
+        SettingsStore::shared().set(QStringLiteral("share.viewFullScreen"), std::nullopt);
     }
 
     void adminLockNotice_data()
