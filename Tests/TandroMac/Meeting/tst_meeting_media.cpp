@@ -576,8 +576,21 @@ private slots:
         QVERIFY(join(s, false, QStringLiteral("Ada")));
         MeetingSession &m = *s->session;
         const int c0 = m.clock();
+        const int t0 = m.meetingSeconds();
         w->clock.advance(1000);
         QCOMPARE(m.clock(), c0 + 1);
+        // The loopback room was made on the wall clock, later than this test's time: the
+        // meeting's time counts from the room entry instead.
+        QCOMPARE(m.meetingSeconds(), t0 + 1);
+
+        // Effect settings are mirrored every second.
+        setting(QStringLiteral("bgMode"), 2);
+        setting(QStringLiteral("video.autoFraming"), true);
+        w->clock.advance(1000);
+        QCOMPARE(m.bgMode(), 2);
+        QVERIFY(m.autoFraming());
+        SettingsStore::shared().set(QStringLiteral("bgMode"), std::nullopt);
+        SettingsStore::shared().set(QStringLiteral("video.autoFraming"), std::nullopt);
 
         // Settings are read again on every fifth second.
         setting(QStringLiteral("video.mirror"), false);
@@ -645,6 +658,9 @@ private slots:
         w->hub.setRecording(room->url(), room->name(), true);
         QTRY_VERIFY(m.recording());
         const double started = m.recStartMs();
+        QCOMPARE(started, double(w->clock.now().toMSecsSinceEpoch()));
+        w->clock.advance(2000);
+        QCOMPARE(m.recordingSeconds(), 2);
         w->hub.setRecording(room->url(), room->name(), false);
         QTRY_VERIFY(!room->isRecording());
         QTest::qWait(0);
