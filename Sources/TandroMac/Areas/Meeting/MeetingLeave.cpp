@@ -16,6 +16,7 @@
 QCoro::Task<> MeetingSession::tearDown()
 {
     QPointer<MeetingSession> self(this);
+    dataOnTearDown();
     for (MtRepeater *timer : {&m_secondTimer, &m_waitTimer}) {
         if (*timer)
             (*timer)->cancel();

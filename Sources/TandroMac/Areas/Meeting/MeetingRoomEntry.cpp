@@ -94,6 +94,7 @@ QCoro::Task<> MeetingSession::enterRoom(QJsonObject grant, QString fallbackTopic
     m_netLostAt.reset();
     set(m_netCard, false);
     m_roomStart = m_deps.clock->now();
+    dataOnRoomEntry();
     setMtPhase(MtPhase::of(MtPhase::Kind::Room));
     set(m_welcome, true);
     set(m_connectingCard, true);
@@ -165,6 +166,7 @@ QCoro::Task<> MeetingSession::connectMedia(QString url, QString token)
         co_return;
     }
     startSecondTimer();
+    dataOnConnected();
     // Devices, tiles and the first publish of microphone and camera come with the in-room part.
     MtRun::step(QStringLiteral("publish: microphone ") +
                 (m_micOn ? QStringLiteral("wanted") : QStringLiteral("off by choice")) + QStringLiteral(", camera ") +

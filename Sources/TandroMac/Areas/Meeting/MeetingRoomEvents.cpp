@@ -38,9 +38,17 @@ void MeetingSession::handle(const MtRoomEvent &event)
             return;
         TdxLog::line(QStringLiteral("meeting: ") +
                      (event.name.isEmpty() ? QStringLiteral("a participant") : event.name) + QStringLiteral(" joined"));
+        // Until the stage's tiles say who showed up, the join itself does.
+        dmOnPeerJoined(event.identity);
         break;
     case K::Data:
-        onDataPacket(event);
+        onDataPacket(event.payload, event.topic, event.sender, event.name);
+        break;
+    case K::Left:
+        dataPeerLeft(event.identity);
+        break;
+    case K::Changed:
+        refreshParticipants();
         break;
     case K::Reconnecting:
         if (!m_netLostAt) {
@@ -58,12 +66,6 @@ void MeetingSession::handle(const MtRoomEvent &event)
         // Tiles, speakers, local media, sounds and encryption states come with the in-room part.
         break;
     }
-}
-
-void MeetingSession::onDataPacket(const MtRoomEvent &event)
-{
-    for (const DataHandler &handler : std::vector(m_dataHandlers))
-        handler(event.topic, event.payload, event.sender);
 }
 
 void MeetingSession::onDisconnected(int code, const QString &message)
@@ -116,7 +118,10 @@ void MeetingSession::startSecondTimer()
             return;
         ++self->m_clock;
         self->set(self->m_connectingCard, false);
+        self->pruneFloats();
         self->netLossTick();
+        self->recSyncLocal();
+        self->dmEntryTick();
     });
 }
 

@@ -1,0 +1,472 @@
+// The host's tools: the participants list, the waiting list with admit and deny, the security
+// switches, mute all, removing, renaming, co-hosts and suspending. Every action is one POST
+// under the meeting's host path; the service carries it out and announces it in the room.
+#include "MeetingSession.h"
+
+#include "MtApi.h"
+#include "MtJson.h"
+
+#include "ShListModel.h"
+
+#include "RoomClient.h"
+
+#include <QJsonArray>
+#include <QUrl>
+
+namespace {
+
+constexpr int kHostWaitPollMs = 2000;
+constexpr qint64 kAdmitWindowMs = 30000;
+const QString kHostFailed = QStringLiteral("That did not work — please try again.");
+
+QString seg(const QString &s)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(s));
+}
+
+QString hostPath(const QString &meetingId, const QString &action)
+{
+    return QStringLiteral("/meetings/") + seg(meetingId) + QStringLiteral("/host/") + action;
+}
+
+bool hostSeat(const QString &identity)
+{
+    return identity.startsWith(QLatin1String("host-")) && identity.endsWith(QLatin1String("-native"));
+}
+
+} // namespace
+
+void MeetingSession::hostPost(const QString &action, const QJsonObject &body)
+{
+    if (m_meetingId.isEmpty())
+        return;
+    QPointer<MeetingSession> self(this);
+    const QString path = hostPath(m_meetingId, action);
+    [](QPointer<MeetingSession> self, QString path, QJsonObject body) -> QCoro::Task<> {
+        const MtApiResult r = co_await MtApi::call(QStringLiteral("POST"), path, body);
+        if (!self)
+            co_return;
+        if (r.ok) {
+            self->refreshParticipants();
+            co_return;
+        }
+        const QString text = r.message(kHostFailed);
+        self->showNotice(text, 2500, noticeKind(text));
+    }(self, path, body);
+}
+
+MtPartRow MeetingSession::myRow() const
+{
+    MtPartRow row;
+    row.identity = QStringLiteral("__self__");
+    row.name = selfName();
+    row.micOn = m_micOn && !audioLeft();
+    row.camOn = m_camOn;
+    row.isHost = m_isHost;
+    row.isMe = true;
+    row.sharing = m_room && m_room->localParticipant().firstScreenSharePublication() != nullptr;
+    return row;
+}
+
+QList<MtPartRow> MeetingSession::rowsFromTiles() const
+{
+    QList<MtPartRow> rows{myRow()};
+    if (!m_room)
+        return rows;
+    // The room's participants in the order they joined, as the camera tiles show them.
+    for (const auto &p : m_room->remoteParticipants()) {
+        if (!p || p->identity().isEmpty())
+            continue;
+        MtPartRow row;
+        row.identity = p->identity();
+        row.name = p->name().isEmpty() ? p->identity() : p->name();
+        const auto mic = p->firstPublication(tandro::room::TrackSource::Microphone);
+        const auto cam = p->firstCameraPublication();
+        row.micOn = mic && !mic->isMuted();
+        row.camOn = cam && !cam->isMuted();
+        row.isHost = p->identity().startsWith(QLatin1String("host-"));
+        row.sharing = p->firstScreenSharePublication() != nullptr;
+        rows.append(row);
+    }
+    return rows;
+}
+
+void MeetingSession::publishParts()
+{
+    QList<QVariantMap> rows;
+    for (const MtPartRow &r : m_partRows)
+        rows.append({{QStringLiteral("identity"), r.identity},
+                     {QStringLiteral("name"), r.name},
+                     {QStringLiteral("label"), partLabel(r)},
+                     {QStringLiteral("micOn"), r.micOn},
+                     {QStringLiteral("camOn"), r.camOn},
+                     {QStringLiteral("cohost"), r.cohost},
+                     {QStringLiteral("isHost"), r.isHost},
+                     {QStringLiteral("isMe"), r.isMe},
+                     {QStringLiteral("sharing"), r.sharing},
+                     {QStringLiteral("hand"), !r.isMe && m_hands.contains(r.identity)}});
+    m_partModel->setRows(std::move(rows));
+    emit stateChanged();
+}
+
+void MeetingSession::refreshParticipants()
+{
+    if (!m_mtPhase.is(MtPhase::Kind::Room))
+        return;
+    m_partRows = rowsFromTiles();
+    publishParts();
+    if (!m_isHost || m_meetingId.isEmpty() || !(m_panel == MtPanel::Participants || m_partWindowOpen) || m_partBusy)
+        return;
+    m_partBusy = true;
+    QPointer<MeetingSession> self(this);
+    const QString path = hostPath(m_meetingId, QStringLiteral("participants"));
+    [](QPointer<MeetingSession> self, QString path) -> QCoro::Task<> {
+        const MtApiResult r = co_await MtApi::call(QStringLiteral("GET"), path);
+        if (!self)
+            co_return;
+        self->m_partBusy = false;
+        if (!self->m_mtPhase.is(MtPhase::Kind::Room) || !r.ok)
+            co_return;
+        const QJsonDocument doc = QJsonDocument::fromJson(r.body);
+        QList<MtPartRow> rows;
+        for (const QJsonValue &v : doc.isArray() ? doc.array() : QJsonArray()) {
+            if (!v.isObject())
+                continue;
+            const QJsonObject o = v.toObject();
+            MtPartRow row;
+            row.identity = MtJson::str(o, QStringLiteral("identity"));
+            if (row.identity.isEmpty() || row.identity.startsWith(QLatin1String("EG_")))
+                continue;
+            const QJsonValue kind = o.value(QStringLiteral("kind"));
+            if (kind.isDouble() && int(kind.toDouble()) == 2)
+                continue;
+            if (hostSeat(row.identity))
+                continue;
+            row.name = MtJson::str(o, QStringLiteral("name"));
+            if (row.name.isEmpty())
+                row.name = row.identity;
+            const auto meta = MtJson::object(o, QStringLiteral("metadata"));
+            row.cohost = meta && MtJson::str(*meta, QStringLiteral("role")) == QLatin1String("cohost");
+            row.isHost = row.identity.startsWith(QLatin1String("host-"));
+            row.sharing = false;
+            if (self->m_room) {
+                for (const auto &p : self->m_room->remoteParticipants())
+                    if (p && p->identity() == row.identity && p->firstScreenSharePublication())
+                        row.sharing = true;
+            }
+            for (const QJsonValue &t : o.value(QStringLiteral("tracks")).toArray()) {
+                const QJsonObject track = t.toObject();
+                const QJsonValue src = track.value(QStringLiteral("source"));
+                const int source = src.isDouble() ? int(src.toDouble()) : 0;
+                const QJsonValue muted = track.value(QStringLiteral("muted"));
+                const bool on = muted.isBool() ? !muted.toBool() : true;
+                if (source == 1)
+                    row.camOn = on;
+                else if (source == 2)
+                    row.micOn = on;
+            }
+            rows.append(row);
+        }
+        if (rows.isEmpty())
+            co_return;
+        rows.prepend(self->myRow());
+        self->m_partRows = rows;
+        self->publishParts();
+    }(self, path);
+}
+
+void MeetingSession::toggleParticipantsPanel()
+{
+    setPanel(m_panel == MtPanel::Participants ? MtPanel::None : MtPanel::Participants);
+    refreshParticipants();
+}
+
+QString MeetingSession::partLabel(const MtPartRow &row) const
+{
+    QString label = row.name;
+    if (row.isMe)
+        return label + (row.isHost ? QStringLiteral(" (Host, me)") : QStringLiteral(" (me)"));
+    if (row.isHost)
+        label += QStringLiteral(" (Host)");
+    else if (row.cohost)
+        label += QStringLiteral(" (Co-host)");
+    return m_hands.contains(row.identity) ? QStringLiteral("✋ ") + label : label;
+}
+
+void MeetingSession::hostSetCohost(const QString &identity, bool on)
+{
+    hostPost(QStringLiteral("participants/") + seg(identity) + QStringLiteral("/role"),
+             {{QStringLiteral("role"), on ? QStringLiteral("cohost") : QStringLiteral("member")}});
+}
+
+void MeetingSession::hostFlip(bool MtSecurity::*flag, const QString &action, const QString &key)
+{
+    MtSecurity next = m_security;
+    next.*flag = !(next.*flag);
+    set(m_security, next);
+    hostPost(action, {{key, next.*flag}});
+}
+
+void MeetingSession::setMultiShare(bool on)
+{
+    MtSecurity next = m_security;
+    next.multiShare = on;
+    set(m_security, next);
+    hostPost(QStringLiteral("security"), {{QStringLiteral("multiShare"), on}});
+}
+
+void MeetingSession::toggleLock()
+{
+    hostFlip(&MtSecurity::locked, QStringLiteral("lock"), QStringLiteral("locked"));
+}
+void MeetingSession::toggleWaitingRoom()
+{
+    hostFlip(&MtSecurity::waitingRoom, QStringLiteral("security"), QStringLiteral("waitingRoom"));
+}
+void MeetingSession::toggleAllowShare()
+{
+    hostFlip(&MtSecurity::allowShare, QStringLiteral("security"), QStringLiteral("allowShare"));
+}
+void MeetingSession::toggleAllowChat()
+{
+    hostFlip(&MtSecurity::allowChat, QStringLiteral("security"), QStringLiteral("allowChat"));
+}
+void MeetingSession::toggleAllowRename()
+{
+    hostFlip(&MtSecurity::allowRename, QStringLiteral("security"), QStringLiteral("allowRename"));
+}
+void MeetingSession::toggleAllowUnmute()
+{
+    hostFlip(&MtSecurity::allowUnmute, QStringLiteral("security"), QStringLiteral("allowUnmute"));
+}
+void MeetingSession::toggleAllowVideo()
+{
+    hostFlip(&MtSecurity::allowVideo, QStringLiteral("security"), QStringLiteral("allowVideo"));
+}
+
+void MeetingSession::askSuspend()
+{
+    MtDialog d;
+    d.kind = MtDialog::Plain::Note;
+    d.title = QStringLiteral("Suspend participant activities?");
+    d.message = QStringLiteral("Everyone's video and audio will stop, screen sharing ends and the meeting is locked. "
+                               "You can turn things back on from Host tools.");
+    d.primary = QStringLiteral("Suspend");
+    d.close = QStringLiteral("Cancel");
+    openDialog(std::move(d));
+    QPointer<MeetingSession> self(this);
+    m_pendingNoteAction = [self] {
+        if (self)
+            self->hostPost(QStringLiteral("suspend"), {});
+    };
+}
+
+void MeetingSession::askRemove(const QString &identity, const QString &name)
+{
+    MtDialog d;
+    d.kind = MtDialog::Remove{identity, name};
+    d.title = QStringLiteral("Remove ") + name + QStringLiteral(" from the meeting?");
+    d.primary = QStringLiteral("Remove");
+    d.close = QStringLiteral("Cancel");
+    openDialog(std::move(d));
+}
+
+void MeetingSession::askRename(const QString &identity, const QString &name)
+{
+    MtDialog d;
+    d.kind = MtDialog::Rename{identity, name};
+    d.title = QStringLiteral("Rename ") + name;
+    d.primary = QStringLiteral("Rename");
+    d.close = QStringLiteral("Cancel");
+    d.text = name;
+    openDialog(std::move(d));
+}
+
+void MeetingSession::askMuteAll()
+{
+    MtDialog d;
+    d.kind = MtDialog::Plain::MuteAll;
+    d.title = QStringLiteral("Mute everyone?");
+    d.primary = QStringLiteral("Mute all");
+    d.close = QStringLiteral("Cancel");
+    d.checkLabel = QStringLiteral("Allow participants to unmute themselves");
+    d.checkOn = m_security.allowUnmute;
+    openDialog(std::move(d));
+}
+
+void MeetingSession::dialogPrimaryShown(bool check, const QString &text)
+{
+    if (m_dialog)
+        dialogPrimary(*m_dialog, check, text);
+}
+
+void MeetingSession::dialogPrimary(const MtDialog &dialog, bool check, const QString &text)
+{
+    m_dialog.reset();
+    emit stateChanged();
+    if (const auto *remove = std::get_if<MtDialog::Remove>(&dialog.kind)) {
+        hostPost(QStringLiteral("participants/") + seg(remove->identity) + QStringLiteral("/remove"), {});
+        return;
+    }
+    if (const auto *rename = std::get_if<MtDialog::Rename>(&dialog.kind)) {
+        const QString name = text.trimmed();
+        if (!name.isEmpty())
+            hostPost(QStringLiteral("participants/") + seg(rename->identity) + QStringLiteral("/rename"),
+                     {{QStringLiteral("name"), name}});
+        return;
+    }
+    switch (std::get<MtDialog::Plain>(dialog.kind)) {
+    case MtDialog::Plain::AskUnmute:
+        if (m_mtPhase.is(MtPhase::Kind::Room) && !m_micOn && !audioLeft() && m_room) {
+            m_unmuteAsked = true;
+            // The microphone button's own switch takes this road once it exists.
+            set(m_micOn, true);
+            m_room->localParticipant().setMicrophoneEnabled(true);
+        }
+        break;
+    case MtDialog::Plain::MuteAll: {
+        MtSecurity next = m_security;
+        next.allowUnmute = check;
+        set(m_security, next);
+        hostPost(QStringLiteral("mute-all"), {{QStringLiteral("allowSelfUnmute"), check}});
+        break;
+    }
+    case MtDialog::Plain::E2eeSwitchOn:
+        // End-to-end encryption is not part of this build; the dialog is never opened.
+        break;
+    case MtDialog::Plain::RecConfirm:
+        recConfirmAnswer(true);
+        break;
+    case MtDialog::Plain::Note:
+        if (auto action = std::exchange(m_pendingNoteAction, nullptr))
+            action();
+        break;
+    }
+}
+
+void MeetingSession::startHostWaitingPoll()
+{
+    if (m_hostWaitTimer)
+        m_hostWaitTimer->cancel();
+    QPointer<MeetingSession> self(this);
+    m_hostWaitTimer = m_deps.clock->schedule(kHostWaitPollMs, true, [self] {
+        if (self)
+            self->pollWaiting();
+    });
+}
+
+void MeetingSession::publishWaiters()
+{
+    QList<QVariantMap> rows;
+    for (const MtWaiter &w : m_waiters)
+        rows.append({{QStringLiteral("id"), w.id}, {QStringLiteral("name"), w.name}});
+    m_waiterModel->setRows(std::move(rows));
+    emit stateChanged();
+}
+
+void MeetingSession::pollWaiting()
+{
+    if (!m_mtPhase.is(MtPhase::Kind::Room) || !m_isHost || m_meetingId.isEmpty() || m_hostWaitBusy)
+        return;
+    m_hostWaitBusy = true;
+    QPointer<MeetingSession> self(this);
+    const QString path = hostPath(m_meetingId, QStringLiteral("waiting"));
+    [](QPointer<MeetingSession> self, QString path) -> QCoro::Task<> {
+        const MtApiResult r = co_await MtApi::call(QStringLiteral("GET"), path);
+        if (!self)
+            co_return;
+        self->m_hostWaitBusy = false;
+        if (!self->m_mtPhase.is(MtPhase::Kind::Room))
+            co_return;
+        if (!r.ok) {
+            if (++self->m_hostWaitFails >= 3 && !self->m_waiters.isEmpty()) {
+                self->m_waiters.clear();
+                self->publishWaiters();
+            }
+            co_return;
+        }
+        self->m_hostWaitFails = 0;
+        const QJsonDocument doc = QJsonDocument::fromJson(r.body);
+        QList<MtWaiter> list;
+        for (const QJsonValue &v : doc.isArray() ? doc.array() : QJsonArray()) {
+            if (!v.isObject())
+                continue;
+            const QJsonObject o = v.toObject();
+            const QJsonValue status = o.value(QStringLiteral("status"));
+            if (status.isString() && status.toString() != QLatin1String("waiting"))
+                continue;
+            const QString id = MtJson::str(o, QStringLiteral("waitId"));
+            if (id.isEmpty())
+                continue;
+            const QString name = MtJson::str(o, QStringLiteral("name"));
+            list.append({id, name.isEmpty() ? QStringLiteral("Guest") : name});
+        }
+        QSet<QString> known;
+        for (const MtWaiter &w : self->m_waiters)
+            known.insert(w.id);
+        if (std::any_of(list.begin(), list.end(), [&](const MtWaiter &w) { return !known.contains(w.id); }))
+            emit self->cue(4);
+        if (list != self->m_waiters) {
+            self->m_waiters = list;
+            self->publishWaiters();
+        }
+    }(self, path);
+}
+
+void MeetingSession::noteAdmit(int n)
+{
+    if (n < 1)
+        return;
+    const QDateTime now = m_deps.clock->now();
+    if (!m_admitAt.isValid() || m_admitAt.msecsTo(now) > kAdmitWindowMs)
+        m_admitPending = 0;
+    m_admitPending += n;
+    m_admitAt = now;
+}
+
+void MeetingSession::admit(const QString &waitId)
+{
+    if (waitId.isEmpty() || m_meetingId.isEmpty())
+        return;
+    noteAdmit(1);
+    m_waiters.removeIf([&](const MtWaiter &w) { return w.id == waitId; });
+    publishWaiters();
+    waitingPost({waitId}, QStringLiteral("admit"));
+}
+
+void MeetingSession::deny(const QString &waitId)
+{
+    if (waitId.isEmpty() || m_meetingId.isEmpty())
+        return;
+    m_waiters.removeIf([&](const MtWaiter &w) { return w.id == waitId; });
+    publishWaiters();
+    waitingPost({waitId}, QStringLiteral("deny"));
+}
+
+void MeetingSession::admitAll()
+{
+    if (m_waiters.isEmpty() || m_meetingId.isEmpty())
+        return;
+    QStringList ids;
+    for (const MtWaiter &w : m_waiters)
+        ids.append(w.id);
+    noteAdmit(int(ids.size()));
+    m_waiters.clear();
+    publishWaiters();
+    waitingPost(ids, QStringLiteral("admit"));
+}
+
+void MeetingSession::waitingPost(const QStringList &ids, const QString &action)
+{
+    QPointer<MeetingSession> self(this);
+    [](QPointer<MeetingSession> self, QString meetingId, QStringList ids, QString action) -> QCoro::Task<> {
+        for (const QString &id : ids) {
+            co_await MtApi::call(QStringLiteral("POST"),
+                                 hostPath(meetingId, QStringLiteral("waiting/") + seg(id) + u'/' + action),
+                                 QJsonObject());
+            if (!self)
+                co_return;
+        }
+        self->pollWaiting();
+    }(self, m_meetingId, ids, action);
+}
