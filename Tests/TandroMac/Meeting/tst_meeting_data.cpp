@@ -5,7 +5,10 @@
 
 #include "ServiceMeetingHost.h"
 #include "ServiceWebSettings.h"
+#include "SettingsStore.h"
 #include "ShListModel.h"
+
+#include <QScopeGuard>
 
 #include <QJsonDocument>
 #include <QTest>
@@ -362,6 +365,202 @@ private slots:
         w->clock.advance(3000);
         QTRY_VERIFY(connected(*guest));
         QVERIFY(inPhase(*guest, Kind::Room));
+    }
+
+    void securityFromTheService_data()
+    {
+        QTest::addColumn<bool>("host");
+        QTest::addColumn<QByteArray>("security");
+        QTest::addColumn<QString>("expected"); // the eleven flags as 0/1, in order
+        // locked, waitingRoom, allowShare, allowChat, allowRename, allowUnmute, allowVideo, multiShare,
+        // shareTakeover, allowPrivateChat, allowReactions; everything starts flipped from the defaults.
+        QTest::newRow("participant, empty object") << false << QByteArray("{}") << QStringLiteral("11111110000");
+        QTest::newRow("host, empty object") << true << QByteArray("{}") << QStringLiteral("10000001100");
+        QTest::newRow("participant, a number is no flag")
+            << false << QByteArray("{\"allowChat\":1,\"locked\":false}") << QStringLiteral("01111110000");
+        QTest::newRow("participant, takeover has its own name")
+            << false << QByteArray("{\"allowShareTakeover\":true,\"shareTakeover\":false}")
+            << QStringLiteral("11111110100");
+    }
+    void securityFromTheService()
+    {
+        QFETCH(bool, host);
+        QFETCH(QByteArray, security);
+        QFETCH(QString, expected);
+        MeetingSession *s = host ? startHost() : startGuest(QStringLiteral("Ada"));
+        QVERIFY(s);
+        // Start from the opposite of every default.
+        s->onDataMessage(QString(), QString(),
+                         QJsonDocument::fromJson("{\"type\":\"security\",\"security\":{\"locked\":true,"
+                                                 "\"waitingRoom\":false,\"allowShare\":false,\"allowChat\":false,"
+                                                 "\"allowRename\":false,\"allowUnmute\":false,\"allowVideo\":false,"
+                                                 "\"multiShare\":true,\"allowShareTakeover\":true,"
+                                                 "\"allowPrivateChat\":false,\"allowReactions\":false}}")
+                             .object());
+        QJsonObject packet{{QStringLiteral("type"), QStringLiteral("security")}};
+        packet.insert(QStringLiteral("security"), QJsonDocument::fromJson(security).object());
+        s->onDataMessage(QString(), QString(), packet);
+        const MtSecurity &x = s->security();
+        QString got;
+        for (bool b : {x.locked, x.waitingRoom, x.allowShare, x.allowChat, x.allowRename, x.allowUnmute, x.allowVideo,
+                       x.multiShare, x.shareTakeover, x.allowPrivateChat, x.allowReactions})
+            got.append(b ? u'1' : u'0');
+        QCOMPARE(got, expected);
+        // The same packet from a participant changes nothing.
+        const MtSecurity before = s->security();
+        s->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"),
+                         QJsonDocument::fromJson("{\"type\":\"security\",\"security\":{\"locked\":false}}").object());
+        QVERIFY(s->security() == before);
+    }
+
+    void reactionBubblesAndHands()
+    {
+        MeetingSession *s = startGuest(QStringLiteral("Ada"));
+        QVERIFY(s);
+        for (int i = 0; i < 10; ++i)
+            s->sendReaction(QStringLiteral("👍"));
+        QCOMPARE(s->floats().size(), qsizetype(8));
+        QCOMPARE(s->floats().first().id, 3);
+        auto reaction = [&](const QString &emoji) {
+            QJsonObject p{{QStringLiteral("type"), QStringLiteral("reaction")}, {QStringLiteral("emoji"), emoji}};
+            s->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"), p);
+        };
+        const QString sixteen = QString(16, u'x');
+        reaction(sixteen);
+        QCOMPARE(s->floats().last().emoji, sixteen);
+        QCOMPARE(s->floats().last().text, QStringLiteral("Eve"));
+        reaction(QString(17, u'x'));
+        reaction(QString());
+        QCOMPARE(s->floats().last().emoji, sixteen);
+        // Bubbles live four to five seconds: the room clock prunes them.
+        w->clock.advance(5000);
+        QVERIFY(s->floats().isEmpty());
+
+        auto hand = [&](const QString &from, const QJsonValue &raised) {
+            QJsonObject p{{QStringLiteral("type"), QStringLiteral("hand")}, {QStringLiteral("raised"), raised}};
+            s->onDataMessage(from, QStringLiteral("Eve"), p);
+        };
+        hand(QStringLiteral("p-1"), true);
+        hand(QStringLiteral("p-1"), true);
+        QCOMPARE(s->floats().size(), qsizetype(1));
+        QVERIFY(s->hands().contains(QStringLiteral("p-1")));
+        hand(QStringLiteral("p-1"), 1);
+        QVERIFY(!s->hands().contains(QStringLiteral("p-1")));
+        hand(QString(), true);
+        QVERIFY(s->hands().isEmpty());
+        // Only the host, or the service, lowers a hand.
+        s->toggleHand();
+        s->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"),
+                         QJsonObject{{QStringLiteral("type"), QStringLiteral("lower_hand")}});
+        QVERIFY(s->myHand());
+        s->onDataMessage(QString(), QString(), QJsonObject{{QStringLiteral("type"), QStringLiteral("lower_hand")}});
+        QVERIFY(!s->myHand());
+    }
+
+    void unreadLinesAndPreviews()
+    {
+        MeetingSession *s = startGuest(QStringLiteral("Ada"));
+        QVERIFY(s);
+        auto line = [&](const QString &text) {
+            QJsonObject p{{QStringLiteral("type"), QStringLiteral("chat")}, {QStringLiteral("text"), text}};
+            s->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"), p);
+        };
+        line(QStringLiteral("one"));
+        QCOMPARE(s->noticeText(), QStringLiteral("Eve: one"));
+        line(QString(100, u'a'));
+        QCOMPARE(s->noticeText(), QStringLiteral("Eve: ") + QString(80, u'a') + QStringLiteral("…"));
+        SettingsStore::shared().set(QStringLiteral("meetings.chatPreviews"), QJsonValue(false));
+        line(QStringLiteral("three"));
+        SettingsStore::shared().set(QStringLiteral("meetings.chatPreviews"), std::nullopt);
+        QVERIFY(s->noticeText() != QStringLiteral("Eve: three"));
+        QCOMPARE(s->chatUnread(), 3);
+        s->toggleChatPanel();
+        QCOMPARE(s->chatUnread(), 0);
+        QCOMPARE(s->panel(), MtPanel::Chat);
+        line(QStringLiteral("seen"));
+        QCOMPARE(s->chatUnread(), 0);
+        s->toggleChatPanel();
+        s->appendChat(QStringLiteral("You"), QStringLiteral("mine"), true, QString(), QString());
+        QCOMPARE(s->chatUnread(), 0);
+        // A private line from a participant.
+        QJsonObject dm{{QStringLiteral("type"), QStringLiteral("chat")}, {QStringLiteral("text"), QStringLiteral("psst")},
+                       {QStringLiteral("private"), true}};
+        s->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"), dm);
+        QCOMPARE(s->chat().last().who, QStringLiteral("Eve to Me"));
+        QVERIFY(s->chat().last().direct);
+    }
+
+    void movedBackToTheWaitingRoom()
+    {
+        MeetingSession *guest = startGuest(QStringLiteral("Ada"));
+        QVERIFY(guest);
+        MeetingSession *host = startHost();
+        QVERIFY(host);
+        const QByteArray moved("{\"type\":\"moved_to_waiting\",\"waitId\":\"w-1\"}");
+        ServiceMeetingJoin::sendToRoom(w->shell.service(), kOpenMeeting, moved);
+        QTRY_VERIFY(inPhase(*guest, Kind::Waiting));
+        QCOMPARE(guest->waitId(), QStringLiteral("w-1"));
+        QCOMPARE(guest->waitTopic(), guest->topic());
+        QVERIFY(!guest->topic().isEmpty());
+        QVERIFY(!guest->camOn());
+        QVERIFY(inPhase(*host, Kind::Room));
+    }
+
+    void recordingConfirmationAndTheLocalHook()
+    {
+        struct Recorder : MtLocalRecorder
+        {
+            bool recording = false, paused = false, converted = false;
+            bool isRecording() const override { return recording; }
+            bool isPaused() const override { return paused; }
+            void pause() override { paused = true; }
+            void resume() override { paused = false; }
+            void finish(bool showConvert) override
+            {
+                recording = false;
+                converted = showConvert;
+            }
+        };
+        struct Hook : MtRecordHook
+        {
+            Recorder recorder;
+            MtLocalRecorder *active() override { return &recorder; }
+            void start(MeetingBridge *, const QString &) override { recorder.recording = true; }
+            void stop(bool) override { recorder.recording = false; }
+        } hook;
+        MtRecord::setHook(&hook);
+        auto unhook = qScopeGuard([] { MtRecord::setHook(nullptr); });
+
+        MeetingSession *host = startHost();
+        QVERIFY(host);
+        host->recApplyMeta(QJsonDocument::fromJson("{\"pendingConfirm\":1}").object());
+        QVERIFY(!host->dialog());
+        host->recApplyMeta(QJsonDocument::fromJson("{\"pendingConfirm\":true}").object());
+        QVERIFY(host->dialog() && host->dialog()->is(MtDialog::Plain::RecConfirm));
+        const int id = host->dialog()->id;
+        host->recApplyMeta(QJsonDocument::fromJson("{\"pendingConfirm\":true}").object());
+        QCOMPARE(host->dialog()->id, id);
+        host->dialogPrimaryShown(false, QString());
+        const QString start = QStringLiteral("/v1/recordings/live/") + kOpenMeeting + QStringLiteral("/start");
+        QTRY_COMPARE(w->count(QStringLiteral("POST"), start), 1);
+
+        host->recToggleLocal();
+        QVERIFY(host->localRecording());
+        host->recTogglePauseLocal();
+        QVERIFY(host->localRecPaused());
+        // A stop lock resumes a paused recording and keeps it running.
+        host->recApplyMeta(QJsonDocument::fromJson("{\"locked\":{\"stopRecording\":true}}").object());
+        QVERIFY(host->recStopLocked());
+        QVERIFY(!host->localRecPaused());
+        host->recToggleLocal();
+        QVERIFY(host->localRecording());
+        QVERIFY(host->recordMenuRows().isEmpty());
+        // Metadata without "locked" leaves the lock as it was.
+        host->recApplyMeta(QJsonObject());
+        QVERIFY(host->recStopLocked());
+        host->recTearDown();
+        QVERIFY(hook.recorder.converted);
+        QVERIFY(!host->localRecording());
     }
 
     void policyFromTheWebSettingsAndTheGrant()
