@@ -11,7 +11,8 @@ namespace ServiceLiveRecording {
 namespace {
 
 const QStringList kSchema = {
-    QStringLiteral("CREATE TABLE IF NOT EXISTS meeting_recording_live (meetingId TEXT PRIMARY KEY, json TEXT NOT NULL)"),
+    QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS meeting_recording_live (meetingId TEXT PRIMARY KEY, json TEXT NOT NULL)"),
 };
 
 QJsonObject metaOf(TandroService &s, const QString &meetingId)
@@ -39,11 +40,10 @@ ServiceReply answer(TandroService &s, const ServiceRequest &req, bool start)
         meta.insert(start ? QStringLiteral("active") : QStringLiteral("declined"), true);
         if (!setMeta(s, meetingId, meta))
             return s.storageFailure();
-        ServiceMeetingJoin::sendToRoom(
-            s, meetingId,
-            QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("recording")},
-                                      {QStringLiteral("recording"), meta}})
-                .toJson(QJsonDocument::Compact));
+        ServiceMeetingJoin::sendToRoom(s, meetingId,
+                                       QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("recording")},
+                                                                 {QStringLiteral("recording"), meta}})
+                                           .toJson(QJsonDocument::Compact));
         return ServiceReply::json(QJsonObject{{QStringLiteral("ok"), true}});
     });
 }

@@ -22,13 +22,20 @@ constexpr qsizetype kNameMax = 80;
 
 // The switches a host may set by POST host/security, with the room's default.
 const QList<QPair<QString, bool>> kSwitches = {
-    {QStringLiteral("locked"), false},           {QStringLiteral("waitingRoom"), true},
-    {QStringLiteral("allowShare"), true},        {QStringLiteral("allowChat"), true},
-    {QStringLiteral("allowRename"), true},       {QStringLiteral("allowUnmute"), true},
-    {QStringLiteral("allowVideo"), true},        {QStringLiteral("multiShare"), false},
-    {QStringLiteral("allowShareTakeover"), false}, {QStringLiteral("allowPrivateChat"), true},
-    {QStringLiteral("allowReactions"), true},    {QStringLiteral("allowAnnotate"), true},
-    {QStringLiteral("muteOnEntry"), false},      {QStringLiteral("participantVideo"), true},
+    {QStringLiteral("locked"), false},
+    {QStringLiteral("waitingRoom"), true},
+    {QStringLiteral("allowShare"), true},
+    {QStringLiteral("allowChat"), true},
+    {QStringLiteral("allowRename"), true},
+    {QStringLiteral("allowUnmute"), true},
+    {QStringLiteral("allowVideo"), true},
+    {QStringLiteral("multiShare"), false},
+    {QStringLiteral("allowShareTakeover"), false},
+    {QStringLiteral("allowPrivateChat"), true},
+    {QStringLiteral("allowReactions"), true},
+    {QStringLiteral("allowAnnotate"), true},
+    {QStringLiteral("muteOnEntry"), false},
+    {QStringLiteral("participantVideo"), true},
 };
 
 QByteArray packet(const QJsonObject &o)
@@ -52,9 +59,9 @@ bool storeSecurity(TandroService &s, const QString &meetingId, const QJsonObject
 
 void announceSecurity(TandroService &s, const QString &meetingId)
 {
-    ServiceMeetingJoin::sendToRoom(
-        s, meetingId,
-        packet({{QStringLiteral("type"), QStringLiteral("security")}, {QStringLiteral("security"), security(s, meetingId)}}));
+    ServiceMeetingJoin::sendToRoom(s, meetingId,
+                                   packet({{QStringLiteral("type"), QStringLiteral("security")},
+                                           {QStringLiteral("security"), security(s, meetingId)}}));
 }
 
 // The seats still in the room that are not the host's.
@@ -115,10 +122,11 @@ ServiceReply listParticipants(TandroService &s, const ServiceRequest &req)
                                                   "meetingId = ? AND removed = 0 ORDER BY rowid"),
                                    {meetingId});
         while (q.next()) {
-            out.append(QJsonObject{{QStringLiteral("identity"), q.value(0).toString()},
-                                   {QStringLiteral("name"), q.value(1).toString()},
-                                   {QStringLiteral("kind"), 0},
-                                   {QStringLiteral("metadata"), QJsonObject{{QStringLiteral("role"), q.value(2).toString()}}}});
+            out.append(QJsonObject{
+                {QStringLiteral("identity"), q.value(0).toString()},
+                {QStringLiteral("name"), q.value(1).toString()},
+                {QStringLiteral("kind"), 0},
+                {QStringLiteral("metadata"), QJsonObject{{QStringLiteral("role"), q.value(2).toString()}}}});
         }
         return ServiceReply::json(out);
     });
@@ -128,9 +136,10 @@ ServiceReply listWaiting(TandroService &s, const ServiceRequest &req)
 {
     return asHost(s, req, [&](const QString &meetingId, const QJsonObject &) {
         QJsonArray out;
-        QSqlQuery q = s.db().query(QStringLiteral("SELECT waitId, name, status FROM meeting_waiters WHERE meetingId = ? "
-                                                  "AND status = 'waiting' ORDER BY createdAt, rowid"),
-                                   {meetingId});
+        QSqlQuery q =
+            s.db().query(QStringLiteral("SELECT waitId, name, status FROM meeting_waiters WHERE meetingId = ? "
+                                        "AND status = 'waiting' ORDER BY createdAt, rowid"),
+                         {meetingId});
         while (q.next())
             out.append(QJsonObject{{QStringLiteral("waitId"), q.value(0).toString()},
                                    {QStringLiteral("name"), q.value(1).toString()},
@@ -207,8 +216,8 @@ ServiceReply postSuspend(TandroService &s, const ServiceRequest &req)
 {
     return asHost(s, req, [&](const QString &meetingId, const QJsonObject &) {
         QJsonObject sec = security(s, meetingId);
-        for (const char *off : {"allowShare", "allowChat", "allowUnmute", "allowVideo", "allowRename",
-                                "allowReactions", "allowAnnotate"})
+        for (const char *off :
+             {"allowShare", "allowChat", "allowUnmute", "allowVideo", "allowRename", "allowReactions", "allowAnnotate"})
             sec.insert(QLatin1String(off), false);
         sec.insert(QStringLiteral("locked"), true);
         if (!storeSecurity(s, meetingId, sec))
@@ -225,8 +234,9 @@ ServiceReply postRemove(TandroService &s, const ServiceRequest &req)
     return onSeat(s, req, [&](const QString &meetingId, const Seat &target, const QJsonObject &) {
         if (target.role == QLatin1String("host"))
             return ServiceReply::error(403, QStringLiteral("The host cannot be removed"));
-        if (!s.db().exec(QStringLiteral("UPDATE meeting_room_seats SET removed = 1 WHERE meetingId = ? AND identity = ?"),
-                         {meetingId, target.identity}) ||
+        if (!s.db().exec(
+                QStringLiteral("UPDATE meeting_room_seats SET removed = 1 WHERE meetingId = ? AND identity = ?"),
+                {meetingId, target.identity}) ||
             !s.db().exec(QStringLiteral("UPDATE meeting_waiters SET status = 'expired' WHERE meetingId = ? AND "
                                         "identity = ?"),
                          {meetingId, target.identity}))
@@ -280,8 +290,9 @@ ServiceReply postRole(TandroService &s, const ServiceRequest &req)
 ServiceReply postMute(TandroService &s, const ServiceRequest &req)
 {
     return onSeat(s, req, [&](const QString &meetingId, const Seat &target, const QJsonObject &) {
-        if (!s.db().exec(QStringLiteral("UPDATE meeting_room_seats SET mutedAt = ? WHERE meetingId = ? AND identity = ?"),
-                         {s.now().toMSecsSinceEpoch(), meetingId, target.identity}))
+        if (!s.db().exec(
+                QStringLiteral("UPDATE meeting_room_seats SET mutedAt = ? WHERE meetingId = ? AND identity = ?"),
+                {s.now().toMSecsSinceEpoch(), meetingId, target.identity}))
             return s.storageFailure();
         const auto &link = ServiceMeetingJoin::roomLink(s);
         if (link.muteMicrophone)

@@ -15,8 +15,8 @@ void install(TandroService &service);
 bool ensureSchema(TandroService &service);
 
 // Records the seat a grant opens; a seat already known keeps its role. False when it could not be stored.
-bool noteSeat(TandroService &service, const QString &meetingId, const QString &identity, const QString &name,
-              bool host, const QString &userId);
+bool noteSeat(TandroService &service, const QString &meetingId, const QString &identity, const QString &name, bool host,
+              const QString &userId);
 bool isCohost(TandroService &service, const QString &meetingId, const QString &userId);
 bool isLocked(TandroService &service, const QString &meetingId);
 

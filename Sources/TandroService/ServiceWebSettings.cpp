@@ -23,8 +23,8 @@ QJsonObject stored(TandroService &s, const QString &table, const QString &keyCol
 
 ServiceReply mine(TandroService &s, const ServiceRequest &req)
 {
-    return ServiceReply::json(QJsonObject{
-        {QStringLiteral("settings"), stored(s, QStringLiteral("web_settings_user"), QStringLiteral("userId"), req.userId)}});
+    return ServiceReply::json(QJsonObject{{QStringLiteral("settings"), stored(s, QStringLiteral("web_settings_user"),
+                                                                              QStringLiteral("userId"), req.userId)}});
 }
 
 ServiceReply org(TandroService &s, const ServiceRequest &req)

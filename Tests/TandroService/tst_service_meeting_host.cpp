@@ -96,9 +96,15 @@ private slots:
             sent.append({QJsonDocument::fromJson(p).object(), {}});
         };
         link.sendDataTo = [this](const QString &, const QString &, const QByteArray &p, const QString &,
-                                 const QStringList &to) { sent.append({QJsonDocument::fromJson(p).object(), to}); };
-        link.removeParticipant = [this](const QString &, const QString &, const QString &id) { removed.append(id); };
-        link.muteMicrophone = [this](const QString &, const QString &, const QString &id) { muted.append(id); };
+                                 const QStringList &to) {
+            sent.append({QJsonDocument::fromJson(p).object(), to});
+        };
+        link.removeParticipant = [this](const QString &, const QString &, const QString &id) {
+            removed.append(id);
+        };
+        link.muteMicrophone = [this](const QString &, const QString &, const QString &id) {
+            muted.append(id);
+        };
         ServiceMeetingJoin::setRoomLink(*s, link);
         teacher = login(QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026"));
         student = login(QStringLiteral("student@northfield.test"), QStringLiteral("student-demo-2026"));
@@ -116,16 +122,21 @@ private slots:
         QTest::addColumn<QJsonObject>("body");
         QTest::newRow("participants") << QStringLiteral("GET") << QStringLiteral("participants") << QJsonObject();
         QTest::newRow("waiting") << QStringLiteral("GET") << QStringLiteral("waiting") << QJsonObject();
-        QTest::newRow("security") << QStringLiteral("POST") << QStringLiteral("security") << QJsonObject{{QStringLiteral("allowChat"), false}};
-        QTest::newRow("lock") << QStringLiteral("POST") << QStringLiteral("lock") << QJsonObject{{QStringLiteral("locked"), true}};
-        QTest::newRow("mute all") << QStringLiteral("POST") << QStringLiteral("mute-all") << QJsonObject{{QStringLiteral("allowSelfUnmute"), false}};
+        QTest::newRow("security") << QStringLiteral("POST") << QStringLiteral("security")
+                                  << QJsonObject{{QStringLiteral("allowChat"), false}};
+        QTest::newRow("lock") << QStringLiteral("POST") << QStringLiteral("lock")
+                              << QJsonObject{{QStringLiteral("locked"), true}};
+        QTest::newRow("mute all") << QStringLiteral("POST") << QStringLiteral("mute-all")
+                                  << QJsonObject{{QStringLiteral("allowSelfUnmute"), false}};
         QTest::newRow("suspend") << QStringLiteral("POST") << QStringLiteral("suspend") << QJsonObject();
-        QTest::newRow("remove") << QStringLiteral("POST") << QStringLiteral("participants/GUEST/remove") << QJsonObject();
+        QTest::newRow("remove") << QStringLiteral("POST") << QStringLiteral("participants/GUEST/remove")
+                                << QJsonObject();
         QTest::newRow("rename") << QStringLiteral("POST") << QStringLiteral("participants/GUEST/rename")
                                 << QJsonObject{{QStringLiteral("name"), QStringLiteral("Ann")}};
         QTest::newRow("role") << QStringLiteral("POST") << QStringLiteral("participants/GUEST/role")
                               << QJsonObject{{QStringLiteral("role"), QStringLiteral("cohost")}};
-        QTest::newRow("mute") << QStringLiteral("POST") << QStringLiteral("participants/GUEST/mute") << QJsonObject{{QStringLiteral("audio"), true}};
+        QTest::newRow("mute") << QStringLiteral("POST") << QStringLiteral("participants/GUEST/mute")
+                              << QJsonObject{{QStringLiteral("audio"), true}};
     }
     void onlyTheHostReachesTheHostTools()
     {
@@ -134,8 +145,8 @@ private slots:
         QFETCH(QJsonObject, body);
         const QString guest = identityOf(guestJoin(QStringLiteral("Ada")).value(QStringLiteral("token")).toString());
         QVERIFY(guest.startsWith(QLatin1String("p-")));
-        const QString path =
-            QStringLiteral("/v1/meetings/") + kMeeting + QStringLiteral("/host/") + QString(action).replace("GUEST", guest);
+        const QString path = QStringLiteral("/v1/meetings/") + kMeeting + QStringLiteral("/host/") +
+                             QString(action).replace("GUEST", guest);
         auto call = [&](const QString &token) {
             return method == QLatin1String("GET") ? get(path, token).status : post(path, body, token).status;
         };
@@ -143,7 +154,8 @@ private slots:
         QCOMPARE(call(student), 403);
         const int before = int(sent.size());
         QCOMPARE(call(teacher), 200);
-        if (action == QLatin1String("security") || action == QLatin1String("lock") || action == QLatin1String("mute-all")) {
+        if (action == QLatin1String("security") || action == QLatin1String("lock") ||
+            action == QLatin1String("mute-all")) {
             QCOMPARE(int(sent.size()), before + 1);
             QCOMPARE(sent.last().packet.value(QStringLiteral("type")).toString(), QStringLiteral("security"));
         }
@@ -155,7 +167,8 @@ private slots:
         const QString base = QStringLiteral("/v1/meetings/") + kMeeting + QStringLiteral("/host/");
         QCOMPARE(post(base + QStringLiteral("lock"), {{QStringLiteral("locked"), true}}, teacher).status, 200);
         QVERIFY(ServiceMeetingHost::isLocked(*s, kMeeting));
-        QVERIFY(sent.last().packet.value(QStringLiteral("security")).toObject().value(QStringLiteral("locked")).toBool());
+        QVERIFY(
+            sent.last().packet.value(QStringLiteral("security")).toObject().value(QStringLiteral("locked")).toBool());
         const RawHttp::Answer refused = post(QStringLiteral("/v1/meetings/") + kMeeting + QStringLiteral("/join"),
                                              {{QStringLiteral("name"), QStringLiteral("Bea")}});
         QCOMPARE(refused.status, 403);
@@ -171,7 +184,8 @@ private slots:
                      .status,
                  200);
         QCOMPARE(ServiceMeetingHost::seat(*s, kMeeting, ada)->name, QStringLiteral("Ada L."));
-        QCOMPARE(post(base + QStringLiteral("participants/") + ada + QStringLiteral("/remove"), {}, teacher).status, 200);
+        QCOMPARE(post(base + QStringLiteral("participants/") + ada + QStringLiteral("/remove"), {}, teacher).status,
+                 200);
         QCOMPARE(removed, QStringList{ada});
         // A removed seat is gone for the host tools and for chat.
         QCOMPARE(post(base + QStringLiteral("participants/") + ada + QStringLiteral("/mute"), {}, teacher).status, 404);
@@ -195,8 +209,9 @@ private slots:
         QFETCH(QJsonObject, body);
         QFETCH(int, status);
         const QJsonObject before = ServiceMeetingHost::security(*s, kMeeting);
-        QCOMPARE(post(QStringLiteral("/v1/meetings/") + kMeeting + QStringLiteral("/host/security"), body, teacher).status,
-                 status);
+        QCOMPARE(
+            post(QStringLiteral("/v1/meetings/") + kMeeting + QStringLiteral("/host/security"), body, teacher).status,
+            status);
         if (status != 200)
             QCOMPARE(ServiceMeetingHost::security(*s, kMeeting), before);
     }
@@ -246,17 +261,21 @@ private slots:
 
         QString forged = chatToken;
         forged[forged.size() - 2] = forged.at(forged.size() - 2) == u'A' ? u'B' : u'A';
-        QCOMPARE(chat({{QStringLiteral("text"), QStringLiteral("hi")}}, "X-Chat-Token: " + forged.toUtf8() + "\r\n").status,
-                 401);
-        QCOMPARE(chat({{QStringLiteral("text"), QStringLiteral("hi")}}, "Authorization: Bearer " + student.toUtf8() + "\r\n")
-                     .status,
-                 401);
-        QCOMPARE(chat({{QStringLiteral("text"), QStringLiteral("hi")}}, "Authorization: Bearer " + teacher.toUtf8() + "\r\n")
-                     .status,
-                 200);
+        QCOMPARE(
+            chat({{QStringLiteral("text"), QStringLiteral("hi")}}, "X-Chat-Token: " + forged.toUtf8() + "\r\n").status,
+            401);
+        QCOMPARE(
+            chat({{QStringLiteral("text"), QStringLiteral("hi")}}, "Authorization: Bearer " + student.toUtf8() + "\r\n")
+                .status,
+            401);
+        QCOMPARE(
+            chat({{QStringLiteral("text"), QStringLiteral("hi")}}, "Authorization: Bearer " + teacher.toUtf8() + "\r\n")
+                .status,
+            200);
         QCOMPARE(sent.last().packet.value(QStringLiteral("fromIdentity")).toString(),
                  QStringLiteral("host-u-teacher1-native"));
-        QCOMPARE(chat({{QStringLiteral("text"), QStringLiteral("   ")}}, "X-Chat-Token: " + chatToken.toUtf8() + "\r\n").status,
+        QCOMPARE(chat({{QStringLiteral("text"), QStringLiteral("   ")}}, "X-Chat-Token: " + chatToken.toUtf8() + "\r\n")
+                     .status,
                  400);
     }
 
@@ -264,23 +283,28 @@ private slots:
     {
         const QJsonObject ada = guestJoin(QStringLiteral("Ada"));
         const QJsonObject bea = guestJoin(QStringLiteral("Bea"));
-        const QByteArray adaChat = "X-Chat-Token: " + ada.value(QStringLiteral("chatToken")).toString().toUtf8() + "\r\n";
+        const QByteArray adaChat =
+            "X-Chat-Token: " + ada.value(QStringLiteral("chatToken")).toString().toUtf8() + "\r\n";
         const QString beaId = identityOf(bea.value(QStringLiteral("token")).toString());
         const QString adaId = identityOf(ada.value(QStringLiteral("token")).toString());
         // A direct line goes to its two ends only.
-        QCOMPARE(chat({{QStringLiteral("text"), QStringLiteral("psst")}, {QStringLiteral("to"), beaId}}, adaChat).status,
-                 200);
+        QCOMPARE(
+            chat({{QStringLiteral("text"), QStringLiteral("psst")}, {QStringLiteral("to"), beaId}}, adaChat).status,
+            200);
         QCOMPARE(QSet<QString>(sent.last().to.begin(), sent.last().to.end()), (QSet<QString>{beaId, adaId}));
         QVERIFY(sent.last().packet.value(QStringLiteral("private")).toBool());
         QCOMPARE(sent.last().packet.value(QStringLiteral("toName")).toString(), QStringLiteral("Bea"));
 
         const QString base = QStringLiteral("/v1/meetings/") + kMeeting + QStringLiteral("/host/");
-        QCOMPARE(post(base + QStringLiteral("security"), {{QStringLiteral("allowPrivateChat"), false}}, teacher).status, 200);
-        QCOMPARE(chat({{QStringLiteral("text"), QStringLiteral("psst")}, {QStringLiteral("to"), beaId}}, adaChat).status,
-                 403);
+        QCOMPARE(post(base + QStringLiteral("security"), {{QStringLiteral("allowPrivateChat"), false}}, teacher).status,
+                 200);
+        QCOMPARE(
+            chat({{QStringLiteral("text"), QStringLiteral("psst")}, {QStringLiteral("to"), beaId}}, adaChat).status,
+            403);
         QCOMPARE(post(base + QStringLiteral("security"), {{QStringLiteral("allowChat"), false}}, teacher).status, 200);
         QCOMPARE(chat({{QStringLiteral("text"), QStringLiteral("hello")}}, adaChat).status, 403);
-        QCOMPARE(chat({{QStringLiteral("text"), QStringLiteral("hello")}}, "Authorization: Bearer " + teacher.toUtf8() + "\r\n")
+        QCOMPARE(chat({{QStringLiteral("text"), QStringLiteral("hello")}},
+                      "Authorization: Bearer " + teacher.toUtf8() + "\r\n")
                      .status,
                  200);
     }
@@ -296,11 +320,10 @@ private slots:
         QCOMPARE(get(QStringLiteral("/v1/users/me/web-settings"), student).json().value(QStringLiteral("settings")),
                  QJsonValue(QJsonObject()));
 
-        const QString org = s->db().scalar(QStringLiteral("SELECT orgId FROM memberships WHERE userId = 'u-teacher1'"))
-                                ->toString();
-        const QJsonObject orgSettings{
-            {QStringLiteral("meeting.waitingRoom"),
-             QJsonObject{{QStringLiteral("v"), true}, {QStringLiteral("locked"), true}}}};
+        const QString org =
+            s->db().scalar(QStringLiteral("SELECT orgId FROM memberships WHERE userId = 'u-teacher1'"))->toString();
+        const QJsonObject orgSettings{{QStringLiteral("meeting.waitingRoom"),
+                                       QJsonObject{{QStringLiteral("v"), true}, {QStringLiteral("locked"), true}}}};
         QVERIFY(ServiceWebSettings::setOrgSettings(*s, org, orgSettings));
         const RawHttp::Answer a = get(QStringLiteral("/v1/orgs/") + org + QStringLiteral("/web-settings"), teacher);
         QCOMPARE(a.status, 200);

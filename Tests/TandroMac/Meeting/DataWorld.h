@@ -25,9 +25,12 @@ struct DataWorld : MeetingWorld
             hub.disconnectParticipant(identity, tandro::room::RoomErrorKind::ParticipantRemoved);
         };
         link.renameParticipant = [this](const QString &, const QString &, const QString &identity,
-                                        const QString &name) { hub.setParticipantName(identity, name); };
-        link.setMetadata = [this](const QString &, const QString &, const QString &identity,
-                                  const QString &metadata) { hub.setParticipantMetadata(identity, metadata); };
+                                        const QString &name) {
+            hub.setParticipantName(identity, name);
+        };
+        link.setMetadata = [this](const QString &, const QString &, const QString &identity, const QString &metadata) {
+            hub.setParticipantMetadata(identity, metadata);
+        };
         // As a media server's mute request: the participant's own client mutes its track.
         link.muteMicrophone = [this](const QString &, const QString &, const QString &identity) {
             for (MeetingSession *m : sessions) {

@@ -98,11 +98,11 @@ class TstMeetingData : public QObject
 
     QString studentToken()
     {
-        const Api::Result r = QCoro::waitFor(Api::call(
-            QStringLiteral("POST"), QStringLiteral("/auth/login"),
-            QJsonObject{{QStringLiteral("email"), QStringLiteral("student@northfield.test")},
-                        {QStringLiteral("password"), QStringLiteral("student-demo-2026")}},
-            QString()));
+        const Api::Result r =
+            QCoro::waitFor(Api::call(QStringLiteral("POST"), QStringLiteral("/auth/login"),
+                                     QJsonObject{{QStringLiteral("email"), QStringLiteral("student@northfield.test")},
+                                                 {QStringLiteral("password"), QStringLiteral("student-demo-2026")}},
+                                     QString()));
         return r ? QJsonDocument::fromJson(*r).object().value(QStringLiteral("accessToken")).toString() : QString();
     }
 
@@ -132,11 +132,12 @@ private slots:
         guest->sendChat(QStringLiteral("  hello\n"));
         QTRY_COMPARE(texts(*host), QStringList{QStringLiteral("Ada: hello")});
         host->sendChat(QStringLiteral("welcome"));
-        QTRY_COMPARE(texts(*guest), (QStringList{QStringLiteral("You: hello"), hostName + QStringLiteral(": welcome")}));
+        QTRY_COMPARE(texts(*guest),
+                     (QStringList{QStringLiteral("You: hello"), hostName + QStringLiteral(": welcome")}));
         // The service's echo of each own line adds nothing.
-        QTRY_COMPARE(w->count(QStringLiteral("POST"), QStringLiteral("/v1/meetings/") + kOpenMeeting +
-                                                          QStringLiteral("/chat")),
-                     2);
+        QTRY_COMPARE(
+            w->count(QStringLiteral("POST"), QStringLiteral("/v1/meetings/") + kOpenMeeting + QStringLiteral("/chat")),
+            2);
         QTest::qWait(100);
         QCOMPARE(texts(*host), (QStringList{QStringLiteral("Ada: hello"), QStringLiteral("You: welcome")}));
         QCOMPARE(texts(*guest).size(), 2);
@@ -170,14 +171,16 @@ private slots:
         QVERIFY(host && sees(guest, 1));
 
         // The same stored line announced twice shows once.
-        const QByteArray line = json("{\"type\":\"chat\",\"v\":2,\"id\":\"c-7\",\"text\":\"notes are up\",\"fromIdentity\":\"p-x\","
-                                     "\"fromName\":\"\"}");
+        const QByteArray line =
+            json("{\"type\":\"chat\",\"v\":2,\"id\":\"c-7\",\"text\":\"notes are up\",\"fromIdentity\":\"p-x\","
+                 "\"fromName\":\"\"}");
         ServiceMeetingJoin::sendToRoom(w->shell.service(), kOpenMeeting, line);
         ServiceMeetingJoin::sendToRoom(w->shell.service(), kOpenMeeting, line);
         QTRY_COMPARE(texts(*guest), QStringList{QStringLiteral("Guest: notes are up")});
 
         // A participant's packet in the service's form is not the service.
-        publishRaw(host, json("{\"type\":\"chat\",\"v\":2,\"id\":\"c-8\",\"text\":\"forged\",\"fromName\":\"Principal\"}"));
+        publishRaw(host,
+                   json("{\"type\":\"chat\",\"v\":2,\"id\":\"c-8\",\"text\":\"forged\",\"fromName\":\"Principal\"}"));
         publishRaw(host, json("{\"type\":\"chat\",\"text\":\"plain\",\"ts\":1}"));
         QTRY_COMPARE(texts(*guest).size(), 2);
         QCOMPARE(texts(*guest).last(), AppState::shared().user()->name + QStringLiteral(": plain"));
@@ -238,8 +241,10 @@ private slots:
         QTRY_VERIFY(fake->myHand());
         LogTail log;
         // Host authority is the room's word on the sender, never the packet's.
-        publishRaw(fake, json("{\"type\":\"meeting_ended\",\"from\":\"host-u-teacher1-native\",\"sender\":\"host-u-teacher1-native\"}"));
-        publishRaw(fake, json("{\"type\":\"security\",\"security\":{\"allowChat\":false},\"fromIdentity\":\"host-u-teacher1-native\"}"));
+        publishRaw(fake, json("{\"type\":\"meeting_ended\",\"from\":\"host-u-teacher1-native\",\"sender\":\"host-u-"
+                              "teacher1-native\"}"));
+        publishRaw(fake, json("{\"type\":\"security\",\"security\":{\"allowChat\":false},\"fromIdentity\":\"host-u-"
+                              "teacher1-native\"}"));
         publishRaw(ada, json("{\"type\":\"lower_hand\",\"sender\":\"host-u-teacher1-native\"}"));
         // Bad packets reach nobody.
         publishRaw(fake, json("{\"type\":\"party\"}"));
@@ -254,7 +259,8 @@ private slots:
         QCOMPARE(seen, 4);
         QVERIFY(inPhase(*ada, Kind::Room));
         QVERIFY(ada->security().allowChat);
-        QTRY_VERIFY(hasLine(log.lines(), QStringLiteral("security: ignored a meeting_ended sent by a non-host participant")));
+        QTRY_VERIFY(
+            hasLine(log.lines(), QStringLiteral("security: ignored a meeting_ended sent by a non-host participant")));
         QVERIFY(fake->myHand());
 
         using R = MtDataDrops::Reason;
@@ -273,8 +279,9 @@ private slots:
     {
         MeetingSession *ada = startGuest(QStringLiteral("Ada"));
         QVERIFY(ada);
-        ServiceMeetingJoin::sendToRoom(w->shell.service(), kOpenMeeting,
-                                       json("{\"type\":\"security\",\"security\":{\"allowChat\":false,\"locked\":true}}"));
+        ServiceMeetingJoin::sendToRoom(
+            w->shell.service(), kOpenMeeting,
+            json("{\"type\":\"security\",\"security\":{\"allowChat\":false,\"locked\":true}}"));
         QTRY_VERIFY(!ada->security().allowChat);
         QVERIFY(ada->security().locked);
         ServiceMeetingJoin::sendToRoom(w->shell.service(), kOpenMeeting, json("{\"type\":\"ask_unmute\"}"));
@@ -305,8 +312,9 @@ private slots:
 
         // The participants list comes from the service while the panel is open.
         host->toggleParticipantsPanel();
-        QTRY_VERIFY(std::any_of(host->partRows().begin(), host->partRows().end(),
-                                [&](const MtPartRow &r) { return r.identity == identity(guest) && r.name == QStringLiteral("Ada"); }));
+        QTRY_VERIFY(std::any_of(host->partRows().begin(), host->partRows().end(), [&](const MtPartRow &r) {
+            return r.identity == identity(guest) && r.name == QStringLiteral("Ada");
+        }));
         QCOMPARE(host->partRows().first().identity, QStringLiteral("__self__"));
 
         // Lock: the guest hears it, and nobody new gets in.
@@ -483,7 +491,8 @@ private slots:
         s->appendChat(QStringLiteral("You"), QStringLiteral("mine"), true, QString(), QString());
         QCOMPARE(s->chatUnread(), 0);
         // A private line from a participant.
-        QJsonObject dm{{QStringLiteral("type"), QStringLiteral("chat")}, {QStringLiteral("text"), QStringLiteral("psst")},
+        QJsonObject dm{{QStringLiteral("type"), QStringLiteral("chat")},
+                       {QStringLiteral("text"), QStringLiteral("psst")},
                        {QStringLiteral("private"), true}};
         s->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"), dm);
         QCOMPARE(s->chat().last().who, QStringLiteral("Eve to Me"));
@@ -565,10 +574,10 @@ private slots:
 
     void policyFromTheWebSettingsAndTheGrant()
     {
-        QVERIFY(ServiceWebSettings::setUserSettings(w->shell.service(), QStringLiteral("u-teacher1"),
-                                                    QJsonObject{{QStringLiteral("meeting.reactions.which"),
-                                                                 QStringLiteral("selected")},
-                                                                {QStringLiteral("meeting.muteOnEntry"), false}}));
+        QVERIFY(ServiceWebSettings::setUserSettings(
+            w->shell.service(), QStringLiteral("u-teacher1"),
+            QJsonObject{{QStringLiteral("meeting.reactions.which"), QStringLiteral("selected")},
+                        {QStringLiteral("meeting.muteOnEntry"), false}}));
         ServiceMeetingJoin::Settings settings;
         settings.muteOnEntry = true;
         QVERIFY(ServiceMeetingJoin::setSettings(w->shell.service(), kOpenMeeting, settings));
@@ -582,8 +591,8 @@ private slots:
         const QString muteAll = QStringLiteral("/v1/meetings/") + kOpenMeeting + QStringLiteral("/host/mute-all");
         QTRY_COMPARE(w->count(QStringLiteral("POST"), muteAll), 1);
         // The grant carries the meeting's settings, so the room's security is not pushed.
-        QCOMPARE(w->count(QStringLiteral("POST"), QStringLiteral("/v1/meetings/") + kOpenMeeting +
-                                                      QStringLiteral("/host/security")),
+        QCOMPARE(w->count(QStringLiteral("POST"),
+                          QStringLiteral("/v1/meetings/") + kOpenMeeting + QStringLiteral("/host/security")),
                  0);
         QVERIFY(hasLine(log.lines(), QStringLiteral("settings: web meeting settings loaded")));
     }

@@ -30,21 +30,25 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QVariantMap>("fields");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("reaction") << QStringLiteral("reaction") << QVariantMap{{QStringLiteral("emoji"), QStringLiteral("👏")}}
+        QTest::newRow("reaction") << QStringLiteral("reaction")
+                                  << QVariantMap{{QStringLiteral("emoji"), QStringLiteral("👏")}}
                                   << QByteArray("{\"emoji\":\"👏\",\"type\":\"reaction\"}");
         QTest::newRow("hand") << QStringLiteral("hand")
                               << QVariantMap{{QStringLiteral("raised"), true}, {QStringLiteral("ts"), 1766134800000.0}}
                               << QByteArray("{\"raised\":true,\"ts\":1766134800000,\"type\":\"hand\"}");
         QTest::newRow("direct chat")
             << QStringLiteral("chat")
-            << QVariantMap{{QStringLiteral("text"), QStringLiteral("hi")}, {QStringLiteral("ts"), 5.0},
-                           {QStringLiteral("private"), true}, {QStringLiteral("to"), QStringLiteral("p-1")}}
+            << QVariantMap{{QStringLiteral("text"), QStringLiteral("hi")},
+                           {QStringLiteral("ts"), 5.0},
+                           {QStringLiteral("private"), true},
+                           {QStringLiteral("to"), QStringLiteral("p-1")}}
             << QByteArray("{\"private\":true,\"text\":\"hi\",\"to\":\"p-1\",\"ts\":5,\"type\":\"chat\"}");
-        QTest::newRow("lower hand, no members") << QStringLiteral("lower_hand") << QVariantMap{}
-                                                << QByteArray("{\"type\":\"lower_hand\"}");
+        QTest::newRow("lower hand, no members")
+            << QStringLiteral("lower_hand") << QVariantMap{} << QByteArray("{\"type\":\"lower_hand\"}");
         QTest::newRow("a field named type is replaced")
             << QStringLiteral("layout")
-            << QVariantMap{{QStringLiteral("type"), QStringLiteral("meeting_ended")}, {QStringLiteral("mode"), QStringLiteral("side")}}
+            << QVariantMap{{QStringLiteral("type"), QStringLiteral("meeting_ended")},
+                           {QStringLiteral("mode"), QStringLiteral("side")}}
             << QByteArray("{\"mode\":\"side\",\"type\":\"layout\"}");
     }
     void encodeSetsTheTypeOverTheFields()
@@ -102,9 +106,11 @@ private slots:
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<bool>("known");
-        for (const char *t : {"chat", "security", "recording", "layout", "e2ee_mode", "moved_to_waiting", "reaction",
-                              "hand", "share_paused", "meeting_ended", "ask_unmute", "lower_hand", "suspended",
-                              "anno_allow", "anno", "cc", "cc_want", "mic_soft", "rc_request", "wb"})
+        for (const char *t : {"chat",         "security",         "recording",  "layout",
+                              "e2ee_mode",    "moved_to_waiting", "reaction",   "hand",
+                              "share_paused", "meeting_ended",    "ask_unmute", "lower_hand",
+                              "suspended",    "anno_allow",       "anno",       "cc",
+                              "cc_want",      "mic_soft",         "rc_request", "wb"})
             QTest::newRow(t) << QString::fromLatin1(t) << true;
         QTest::newRow("unknown") << QStringLiteral("party") << false;
         QTest::newRow("case matters") << QStringLiteral("Chat") << false;
@@ -129,9 +135,8 @@ private slots:
 
         QTest::newRow("nothing set") << true << QJsonObject() << QJsonObject() << QJsonObject() << QJsonObject() << true
                                      << false << 0;
-        QTest::newRow("user waiting room off")
-            << true << obj("{\"meeting.waitingRoom\":false}") << QJsonObject() << QJsonObject()
-            << obj("{\"waitingRoom\":false}") << true << false << 0;
+        QTest::newRow("user waiting room off") << true << obj("{\"meeting.waitingRoom\":false}") << QJsonObject()
+                                               << QJsonObject() << obj("{\"waitingRoom\":false}") << true << false << 0;
         QTest::newRow("a string for a bool key sends the default")
             << true << obj("{\"meeting.waitingRoom\":\"no\"}") << QJsonObject() << QJsonObject()
             << obj("{\"waitingRoom\":true}") << true << false << 0;
@@ -151,7 +156,8 @@ private slots:
             << obj("{\"allowChat\":false,\"allowPrivateChat\":false}") << false << false << 0;
         QTest::newRow("share by the host only")
             << true << obj("{\"meeting.screenShare.who\":\"host\",\"meeting.screenShare.howMany\":\"multiple\"}")
-            << QJsonObject() << QJsonObject() << obj("{\"allowShare\":false,\"multiShare\":true}") << true << false << 0;
+            << QJsonObject() << QJsonObject() << obj("{\"allowShare\":false,\"multiShare\":true}") << true << false
+            << 0;
         QTest::newRow("mute on entry and selected reactions")
             << true << obj("{\"meeting.muteOnEntry\":true,\"meeting.reactions.which\":\"selected\"}") << QJsonObject()
             << QJsonObject() << obj("{\"muteOnEntry\":true}") << true << true << 6;
@@ -162,8 +168,8 @@ private slots:
             << false << obj("{\"meeting.chatDirect\":false}") << QJsonObject() << obj("{\"privateChat\":false}")
             << QJsonObject() << false << false << 0;
         QTest::newRow("a participant ignores web settings")
-            << false << obj("{\"meeting.chatDirect\":false}") << QJsonObject() << QJsonObject() << QJsonObject()
-            << true << false << 0;
+            << false << obj("{\"meeting.chatDirect\":false}") << QJsonObject() << QJsonObject() << QJsonObject() << true
+            << false << 0;
     }
     void policyDecisions()
     {
@@ -210,7 +216,8 @@ private slots:
     {
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("only the passcode") << QStringLiteral("https://w.t/j/1?pwd=abc") << QStringLiteral("https://w.t/j/1");
+        QTest::newRow("only the passcode")
+            << QStringLiteral("https://w.t/j/1?pwd=abc") << QStringLiteral("https://w.t/j/1");
         QTest::newRow("passcode first") << QStringLiteral("https://w.t/j/1?pwd=abc&lang=de")
                                         << QStringLiteral("https://w.t/j/1?lang=de");
         QTest::newRow("passcode last") << QStringLiteral("https://w.t/j/1?lang=de&pwd=abc")
@@ -251,7 +258,8 @@ private slots:
         QTest::addColumn<QList<int>>("actions");
         QTest::newRow("nothing") << false << false << false << false << false << QStringList() << QList<int>();
         QTest::newRow("hook, idle") << true << false << false << false << false
-                                    << QStringList{QStringLiteral("Record on this computer")} << QList<int>{int(A::Start)};
+                                    << QStringList{QStringLiteral("Record on this computer")}
+                                    << QList<int>{int(A::Start)};
         QTest::newRow("recording") << true << true << false << false << true
                                    << QStringList{QStringLiteral("Pause recording"), QStringLiteral("Stop recording"),
                                                   QStringLiteral("Cloud recording…")}
@@ -261,7 +269,8 @@ private slots:
                                 << QList<int>{int(A::PauseResume), int(A::Stop)};
         QTest::newRow("stop locked") << true << true << false << true << false << QStringList() << QList<int>();
         QTest::newRow("no hook, cloud") << false << true << false << false << true
-                                        << QStringList{QStringLiteral("Cloud recording…")} << QList<int>{int(A::CloudCard)};
+                                        << QStringList{QStringLiteral("Cloud recording…")}
+                                        << QList<int>{int(A::CloudCard)};
     }
     void recordMenuRows()
     {

@@ -46,7 +46,9 @@ QString trimmedChat(const QString &text)
 {
     qsizetype start = 0;
     qsizetype end = text.size();
-    auto blank = [](QChar c) { return c == u' ' || c == u'\n' || c == u'\r'; };
+    auto blank = [](QChar c) {
+        return c == u' ' || c == u'\n' || c == u'\r';
+    };
     while (start < end && blank(text.at(start)))
         ++start;
     while (end > start && blank(text.at(end - 1)))
@@ -241,7 +243,8 @@ QCoro::Task<> MeetingSession::runChatPost(QString id)
                           {QStringLiteral("to"), it->second.to}},
                          {it->second.to});
         else
-            sendRoomData(QStringLiteral("chat"), {{QStringLiteral("text"), it->second.text}, {QStringLiteral("ts"), ts}});
+            sendRoomData(QStringLiteral("chat"),
+                         {{QStringLiteral("text"), it->second.text}, {QStringLiteral("ts"), ts}});
     } else {
         setChatNotSent(id, result.message(QStringLiteral("The message was not sent.")));
     }
@@ -302,11 +305,10 @@ int MeetingSession::appendChat(const QString &name, const QString &text, bool mi
         line.who = dmPeer.isEmpty() ? QStringLiteral("You") : QStringLiteral("Me to ") + dmPeer;
     } else {
         emit chatReceived();
-        emit announce(line.direct ? QStringLiteral("chatPrivate") : QStringLiteral("chatPublic"),
-                      (line.direct ? QStringLiteral("Private chat message from ")
-                                   : QStringLiteral("Chat message from ")) +
-                          name,
-                      false);
+        emit announce(
+            line.direct ? QStringLiteral("chatPrivate") : QStringLiteral("chatPublic"),
+            (line.direct ? QStringLiteral("Private chat message from ") : QStringLiteral("Chat message from ")) + name,
+            false);
         line.who = line.direct ? name + QStringLiteral(" to Me") : name;
     }
     line.id = ++m_chatMsgSeq;

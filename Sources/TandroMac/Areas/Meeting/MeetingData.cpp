@@ -20,12 +20,11 @@ const QString kSendFailed = QStringLiteral("That message could not be sent — p
 
 void MeetingSession::initDataSide()
 {
-    m_chatModel = new ShListModel({"id", "who", "text", "mine", "direct", "clock", "clientMsgId", "notSent",
-                                   "failed"},
+    m_chatModel = new ShListModel({"id", "who", "text", "mine", "direct", "clock", "clientMsgId", "notSent", "failed"},
                                   "id", this);
-    m_partModel = new ShListModel({"identity", "name", "label", "micOn", "camOn", "cohost", "isHost", "isMe",
-                                   "sharing", "hand"},
-                                  "identity", this);
+    m_partModel =
+        new ShListModel({"identity", "name", "label", "micOn", "camOn", "cohost", "isHost", "isMe", "sharing", "hand"},
+                        "identity", this);
     m_waiterModel = new ShListModel({"id", "name"}, "id", this);
 }
 
@@ -97,8 +96,8 @@ void MeetingSession::send(const QString &topic, const QByteArray &payload, bool 
     publishRaw(payload, topic, {}, reliable, nullptr);
 }
 
-void MeetingSession::onDataPacket(const QByteArray &payload, const QString &topic,
-                                  const std::optional<QString> &sender, const QString &senderName)
+void MeetingSession::onDataPacket(const QByteArray &payload, const QString &topic, const std::optional<QString> &sender,
+                                  const QString &senderName)
 {
     using R = MtDataDrops::Reason;
     if (sender) {

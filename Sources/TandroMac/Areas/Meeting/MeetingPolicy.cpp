@@ -82,9 +82,8 @@ QCoro::Task<bool> MeetingSession::dmLoadWebSettings()
     }
     if (!orgId.isEmpty()) {
         const MtApiResult org = co_await MtApi::call(
-            QStringLiteral("GET"),
-            QStringLiteral("/orgs/") + QString::fromLatin1(QUrl::toPercentEncoding(orgId)) +
-                QStringLiteral("/web-settings"));
+            QStringLiteral("GET"), QStringLiteral("/orgs/") + QString::fromLatin1(QUrl::toPercentEncoding(orgId)) +
+                                       QStringLiteral("/web-settings"));
         if (!self)
             co_return false;
         if (org.ok) {
@@ -109,8 +108,7 @@ void MeetingSession::dmOnFirstRoomInfo()
 {
     if (!m_mtPhase.is(MtPhase::Kind::Room))
         return;
-    const MtPolicy::Decision d =
-        MtPolicy::firstRoomInfo(sourcesOf(*this, m_policy, true), m_reactOnly, m_security);
+    const MtPolicy::Decision d = MtPolicy::firstRoomInfo(sourcesOf(*this, m_policy, true), m_reactOnly, m_security);
     m_reactOnly = d.reactOnly;
     MtSecurity local = m_security;
     local.allowPrivateChat = d.security.allowPrivateChat;
@@ -131,8 +129,7 @@ void MeetingSession::dmPushHostPolicy()
 {
     if (!m_mtPhase.is(MtPhase::Kind::Room) || !m_isHost)
         return;
-    const MtPolicy::Decision d =
-        MtPolicy::firstRoomInfo(sourcesOf(*this, m_policy, true), m_reactOnly, m_security);
+    const MtPolicy::Decision d = MtPolicy::firstRoomInfo(sourcesOf(*this, m_policy, true), m_reactOnly, m_security);
     set(m_security, d.security);
     refreshParticipants();
     if (!d.post && !m_policy.dmMuteOnEntry)

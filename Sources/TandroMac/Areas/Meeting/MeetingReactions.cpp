@@ -11,8 +11,11 @@ constexpr qint64 kFloatLifeMs = 4000;
 // The emoji with the user's chosen skin tone, where one applies.
 QString toned(const QString &emoji)
 {
-    static const QStringList kTones = {QString(), QStringLiteral("\U0001F3FB"), QStringLiteral("\U0001F3FC"),
-                                       QStringLiteral("\U0001F3FD"), QStringLiteral("\U0001F3FE"),
+    static const QStringList kTones = {QString(),
+                                       QStringLiteral("\U0001F3FB"),
+                                       QStringLiteral("\U0001F3FC"),
+                                       QStringLiteral("\U0001F3FD"),
+                                       QStringLiteral("\U0001F3FE"),
                                        QStringLiteral("\U0001F3FF")};
     static const QStringList kTonable = {QStringLiteral("✋"), QStringLiteral("👍"), QStringLiteral("👏"),
                                          QStringLiteral("👋"), QStringLiteral("🙌")};

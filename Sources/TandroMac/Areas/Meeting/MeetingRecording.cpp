@@ -105,9 +105,9 @@ void MeetingSession::recFetchLive()
         const QJsonValue prompt = rec->value(QStringLiteral("voicePrompt"));
         const bool promptAll = !prompt.isString() || prompt.toString() == QLatin1String("all");
         if (flagOn(*rec, "autoRecording") && flagOn(*rec, "cloudRecording") && !flagOn(*rec, "askHostConfirm") &&
-            !flagOn(*rec, "pendingConfirm") && !flagOn(*rec, "declined") && !self->m_recording &&
-            !self->m_recEarlyAt && promptAll &&
-            SettingsStore::shared().boolValue(QStringLiteral("recording.voicePrompt"), true) && !self->audioLeft()) {
+            !flagOn(*rec, "pendingConfirm") && !flagOn(*rec, "declined") && !self->m_recording && !self->m_recEarlyAt &&
+            promptAll && SettingsStore::shared().boolValue(QStringLiteral("recording.voicePrompt"), true) &&
+            !self->audioLeft()) {
             self->m_recEarlyAt = self->m_deps.clock->now();
             TdxLog::line(QStringLiteral("recording: early voice prompt (automatic recording is starting)"));
             emit self->cue(7);
@@ -132,8 +132,8 @@ void MeetingSession::recFetchLive()
 
 void MeetingSession::recStarted(bool onJoin)
 {
-    const bool prompt = SettingsStore::shared().boolValue(QStringLiteral("recording.voicePrompt"), true) &&
-                        recPromptAllowed();
+    const bool prompt =
+        SettingsStore::shared().boolValue(QStringLiteral("recording.voicePrompt"), true) && recPromptAllowed();
     TdxLog::line(QStringLiteral("recording: prompt (voice ") +
                  (prompt && !audioLeft() ? QStringLiteral("on") : QStringLiteral("off")) + u')');
     const QDateTime now = m_deps.clock->now();
@@ -212,8 +212,8 @@ QString MeetingSession::recTileLabel() const
 QVariantList MeetingSession::recordMenuRows() const
 {
     QVariantList out;
-    for (const MtRecordMenu::Row &row :
-         MtRecordMenu::rows(MtRecord::hook() != nullptr, m_localRecording, m_localRecPaused, m_recStopLocked, m_recording))
+    for (const MtRecordMenu::Row &row : MtRecordMenu::rows(MtRecord::hook() != nullptr, m_localRecording,
+                                                           m_localRecPaused, m_recStopLocked, m_recording))
         out.append(QVariantMap{{QStringLiteral("title"), row.title}, {QStringLiteral("action"), int(row.action)}});
     return out;
 }

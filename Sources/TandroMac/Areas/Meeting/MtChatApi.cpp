@@ -34,10 +34,10 @@ QCoro::Task<MtApiResult> postChat(QString meetingId, QJsonObject body, QString b
     co_await qCoro(reply.get()).waitForFinished();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
-        out.transportText = reply->error() == QNetworkReply::OperationCanceledError ||
-                                    reply->error() == QNetworkReply::TimeoutError
-                                ? QStringLiteral("The server did not answer in time.")
-                                : QStringLiteral("The server could not be reached.");
+        out.transportText =
+            reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError
+                ? QStringLiteral("The server did not answer in time.")
+                : QStringLiteral("The server could not be reached.");
         co_return out;
     }
     out.status = status.toInt();

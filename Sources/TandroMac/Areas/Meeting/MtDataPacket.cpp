@@ -39,21 +39,20 @@ Decoded decode(const QByteArray &payload)
 bool isMeetingType(const QString &type)
 {
     static const QSet<QString> kTypes = {
-        QStringLiteral("chat"),         QStringLiteral("security"),         QStringLiteral("recording"),
-        QStringLiteral("layout"),       QStringLiteral("e2ee_mode"),        QStringLiteral("moved_to_waiting"),
-        QStringLiteral("reaction"),     QStringLiteral("hand"),             QStringLiteral("share_paused"),
-        QStringLiteral("meeting_ended"), QStringLiteral("ask_unmute"),      QStringLiteral("lower_hand"),
-        QStringLiteral("suspended"),    QStringLiteral("anno_allow"),       QStringLiteral("anno")};
+        QStringLiteral("chat"),          QStringLiteral("security"),   QStringLiteral("recording"),
+        QStringLiteral("layout"),        QStringLiteral("e2ee_mode"),  QStringLiteral("moved_to_waiting"),
+        QStringLiteral("reaction"),      QStringLiteral("hand"),       QStringLiteral("share_paused"),
+        QStringLiteral("meeting_ended"), QStringLiteral("ask_unmute"), QStringLiteral("lower_hand"),
+        QStringLiteral("suspended"),     QStringLiteral("anno_allow"), QStringLiteral("anno")};
     return kTypes.contains(type);
 }
 
 bool isKnownType(const QString &type)
 {
-    static const QSet<QString> kFeatures = {QStringLiteral("cc"),       QStringLiteral("cc_i"),
-                                            QStringLiteral("cc_want"),  QStringLiteral("cc_lang"),
-                                            QStringLiteral("cc_srv"),   QStringLiteral("mic_soft"),
-                                            QStringLiteral("e2ee"),     QStringLiteral("e2ee_env"),
-                                            QStringLiteral("wb")};
+    static const QSet<QString> kFeatures = {
+        QStringLiteral("cc"),      QStringLiteral("cc_i"),     QStringLiteral("cc_want"),
+        QStringLiteral("cc_lang"), QStringLiteral("cc_srv"),   QStringLiteral("mic_soft"),
+        QStringLiteral("e2ee"),    QStringLiteral("e2ee_env"), QStringLiteral("wb")};
     return isMeetingType(type) || kFeatures.contains(type) || type.startsWith(QLatin1String("rc_")) ||
            type.startsWith(QLatin1String("wb_"));
 }

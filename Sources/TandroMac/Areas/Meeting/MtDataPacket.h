@@ -49,8 +49,17 @@ bool isKnownType(const QString &type);
 class MtDataDrops
 {
 public:
-    enum class Reason { Oversized, Malformed, NotAnObject, NoType, Unknown, NotAParticipant, EmptySender, NoSenderE2ee,
-                        Count };
+    enum class Reason {
+        Oversized,
+        Malformed,
+        NotAnObject,
+        NoType,
+        Unknown,
+        NotAParticipant,
+        EmptySender,
+        NoSenderE2ee,
+        Count
+    };
 
     void drop(Reason reason, const QString &topic = {});
     int count(Reason reason) const { return m_counts[size_t(reason)]; }

@@ -96,11 +96,10 @@ Decision firstRoomInfo(const Sources &s, const QStringList &reactOnly, const MtS
         reactions = reactions && !reactOnly.isEmpty();
     if (s.isHost && d.reactOnly.isEmpty() && reactions &&
         textOr(s, QStringLiteral("meeting.reactions.which"), QStringLiteral("all")) == QLatin1String("selected"))
-        d.reactOnly = {QStringLiteral("👏"), QStringLiteral("👍"), QStringLiteral("😂"),
+        d.reactOnly = {QStringLiteral("👏"), QStringLiteral("👍"),      QStringLiteral("😂"),
                        QStringLiteral("😮"), QStringLiteral("❤️"), QStringLiteral("🎉")};
     const auto chat = resolve(s, QStringLiteral("meeting.chat"), true);
-    const bool privateChat =
-        (chat && !chat->toBool()) ? false : boolOr(s, QStringLiteral("meeting.chatDirect"), true);
+    const bool privateChat = (chat && !chat->toBool()) ? false : boolOr(s, QStringLiteral("meeting.chatDirect"), true);
     d.security.allowPrivateChat = privateChat;
     d.security.allowReactions = reactions;
     d.dropDirectRecipient = !privateChat && !s.isHost;
@@ -116,10 +115,9 @@ Decision firstRoomInfo(const Sources &s, const QStringList &reactOnly, const MtS
     }
     if (isSet(s, QStringLiteral("meeting.screenShare")) || isSet(s, QStringLiteral("meeting.screenShare.who"))) {
         const auto share = resolve(s, QStringLiteral("meeting.screenShare"), true);
-        sec.allowShare = (share && !share->toBool())
-                             ? false
-                             : textOr(s, QStringLiteral("meeting.screenShare.who"), QStringLiteral("all")) !=
-                                   QLatin1String("host");
+        sec.allowShare = (share && !share->toBool()) ? false
+                                                     : textOr(s, QStringLiteral("meeting.screenShare.who"),
+                                                              QStringLiteral("all")) != QLatin1String("host");
         body.insert(QStringLiteral("allowShare"), sec.allowShare);
     }
     if (isSet(s, QStringLiteral("meeting.screenShare.howMany"))) {
@@ -128,8 +126,8 @@ Decision firstRoomInfo(const Sources &s, const QStringList &reactOnly, const MtS
         body.insert(QStringLiteral("multiShare"), sec.multiShare);
     }
     if (isSet(s, QStringLiteral("meeting.screenShare.whoWhileSharing"))) {
-        sec.shareTakeover = textOr(s, QStringLiteral("meeting.screenShare.whoWhileSharing"),
-                                   QStringLiteral("host")) == QLatin1String("all");
+        sec.shareTakeover = textOr(s, QStringLiteral("meeting.screenShare.whoWhileSharing"), QStringLiteral("host")) ==
+                            QLatin1String("all");
         body.insert(QStringLiteral("allowShareTakeover"), sec.shareTakeover);
     }
     if (isSet(s, QStringLiteral("meeting.chat"))) {
