@@ -121,7 +121,13 @@ ServiceReply listParticipants(TandroService &s, const ServiceRequest &req)
         QSqlQuery q = s.db().query(QStringLiteral("SELECT identity, name, role FROM meeting_room_seats WHERE "
                                                   "meetingId = ? AND removed = 0 ORDER BY rowid"),
                                    {meetingId});
+        const auto &link = ServiceMeetingJoin::roomLink(s);
+        const std::optional<QStringList> here =
+            link.present ? std::optional<QStringList>(link.present(link.url, meetingId)) : std::nullopt;
         while (q.next()) {
+            // A seat whose holder has left the room is not listed.
+            if (here && !here->contains(q.value(0).toString()))
+                continue;
             out.append(QJsonObject{
                 {QStringLiteral("identity"), q.value(0).toString()},
                 {QStringLiteral("name"), q.value(1).toString()},

@@ -36,6 +36,8 @@ struct RoomLink
     std::function<void(const QString &url, const QString &room, const QString &identity, const QString &metadata)>
         setMetadata;
     std::function<void(const QString &url, const QString &room, const QString &identity)> muteMicrophone;
+    // Who is in the room now; unset, every seat not removed counts as present.
+    std::function<QStringList(const QString &url, const QString &room)> present;
 };
 void setRoomLink(TandroService &service, RoomLink link);
 const RoomLink &roomLink(TandroService &service);

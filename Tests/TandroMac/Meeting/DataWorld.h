@@ -42,6 +42,14 @@ struct DataWorld : MeetingWorld
                     pub->mute();
             }
         };
+        link.present = [this](const QString &, const QString &room) {
+            QStringList out;
+            for (MeetingSession *m : sessions)
+                if (m->room() && m->room()->connectionState() == tandro::room::ConnectionState::Connected &&
+                    m->room()->name() == room)
+                    out.append(m->room()->localParticipant().identity());
+            return out;
+        };
         ServiceMeetingJoin::setRoomLink(s, link);
         return true;
     }

@@ -316,6 +316,17 @@ private slots:
             return r.identity == identity(guest) && r.name == QStringLiteral("Ada");
         }));
         QCOMPARE(host->partRows().first().identity, QStringLiteral("__self__"));
+        // Someone who leaves is gone from the list, though the service still knows the seat.
+        MeetingSession *brief = startGuest(QStringLiteral("Dan"));
+        QVERIFY(brief);
+        QTRY_VERIFY(std::any_of(host->partRows().begin(), host->partRows().end(),
+                                [&](const MtPartRow &r) { return r.name == QStringLiteral("Dan"); }));
+        brief->leaveMeeting();
+        QTRY_VERIFY(std::none_of(host->partRows().begin(), host->partRows().end(),
+                                 [&](const MtPartRow &r) { return r.name == QStringLiteral("Dan"); }));
+        QTest::qWait(100);
+        QVERIFY(std::none_of(host->partRows().begin(), host->partRows().end(),
+                             [&](const MtPartRow &r) { return r.name == QStringLiteral("Dan"); }));
 
         // Lock: the guest hears it, and nobody new gets in.
         host->toggleLock();
