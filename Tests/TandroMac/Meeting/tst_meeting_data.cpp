@@ -3,6 +3,7 @@
 #include "DataWorld.h"
 #include "TestEnv.h"
 
+#include "ServiceLiveRecording.h"
 #include "ServiceMeetingHost.h"
 #include "ServiceWebSettings.h"
 #include "SettingsStore.h"
@@ -581,6 +582,58 @@ private slots:
         host->recTearDown();
         QVERIFY(hook.recorder.converted);
         QVERIFY(!host->localRecording());
+    }
+
+    void outgoingLinesAreTrimmedAndCut()
+    {
+        MeetingSession *s = startGuest(QStringLiteral("Ada"));
+        QVERIFY(s);
+        s->sendChat(QStringLiteral(" \n \r "));
+        QVERIFY(s->chat().isEmpty());
+        s->sendChat(QStringLiteral("\t"));
+        QCOMPARE(s->chat().size(), qsizetype(1));
+        QCOMPARE(s->chat().last().text, QStringLiteral("\t"));
+        s->sendChat(QString(1500, u'a'));
+        QCOMPARE(s->chat().last().text, QString(1000, u'a'));
+        // Chat switched off by the service: a participant sends nothing.
+        s->onDataMessage(
+            QString(), QString(),
+            QJsonDocument::fromJson("{\"type\":\"security\",\"security\":{\"allowChat\":false}}").object());
+        s->sendChat(QStringLiteral("still here?"));
+        QCOMPARE(s->chat().size(), qsizetype(2));
+    }
+
+    void theHostFetchesTheLiveRecordingWhileAConfirmationIsExpected()
+    {
+        QVERIFY(ServiceLiveRecording::setMeta(
+            w->shell.service(), kOpenMeeting,
+            QJsonDocument::fromJson("{\"autoRecording\":true,\"askHostConfirm\":true}").object()));
+        MeetingSession *host = startHost();
+        QVERIFY(host);
+        const QString live = QStringLiteral("/v1/recordings/live/") + kOpenMeeting;
+        QTRY_COMPARE(w->count(QStringLiteral("GET"), live), 1);
+        // Time moves on in small steps, so each fetch's answer is in before its follower is due.
+        auto fetchesAfter = [&](int n) {
+            return TestEnv::waitFor([&] {
+                w->clock.advance(100);
+                return w->count(QStringLiteral("GET"), live) == n;
+            });
+        };
+        for (int n = 2; n <= 4; ++n)
+            QVERIFY(fetchesAfter(n));
+        w->clock.advance(8000);
+        QTest::qWait(50);
+        QCOMPARE(w->count(QStringLiteral("GET"), live), 4);
+        // The service now waits for the host: the dialog opens once.
+        QVERIFY(ServiceLiveRecording::setMeta(
+            w->shell.service(), kOpenMeeting,
+            QJsonDocument::fromJson("{\"autoRecording\":true,\"askHostConfirm\":true,\"pendingConfirm\":true}")
+                .object()));
+        host->recFetchLive();
+        QTRY_VERIFY(host->dialog() && host->dialog()->is(MtDialog::Plain::RecConfirm));
+        host->closeDialog();
+        const QString decline = live + QStringLiteral("/decline");
+        QTRY_COMPARE(w->count(QStringLiteral("POST"), decline), 1);
     }
 
     void policyFromTheWebSettingsAndTheGrant()
