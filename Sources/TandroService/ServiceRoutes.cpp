@@ -1,6 +1,10 @@
 #include "ServiceRoutes.h"
 
 #include "ServiceAuth.h"
+#include "ServiceLiveRecording.h"
+#include "ServiceMeetingChat.h"
+#include "ServiceMeetingHost.h"
+#include "ServiceWebSettings.h"
 #include "ServiceMeetingJoin.h"
 #include "ServiceMeetings.h"
 #include "ServiceNotes.h"
@@ -16,6 +20,11 @@ void installServiceRoutes(TandroService &service)
     ServiceNotes::install(service);
     ServiceRooms::install(service);
     ServiceMeetingJoin::install(service);
+    // In-meeting host tools, chat, live recording and the web portal's meeting settings.
+    ServiceMeetingHost::install(service);
+    ServiceMeetingChat::install(service);
+    ServiceLiveRecording::install(service);
+    ServiceWebSettings::install(service);
 }
 
 bool ensureServiceSchemas(TandroService &service, QString *error)
@@ -24,7 +33,11 @@ bool ensureServiceSchemas(TandroService &service, QString *error)
                     && ServiceMeetings::ensureSchema(service)
                     && ServiceRecordings::ensureSchema(service)
                     && ServiceNotes::ensureSchema(service)
-                    && ServiceMeetingJoin::ensureSchema(service);
+                    && ServiceMeetingJoin::ensureSchema(service)
+                    && ServiceMeetingHost::ensureSchema(service)
+                    && ServiceMeetingChat::ensureSchema(service)
+                    && ServiceLiveRecording::ensureSchema(service)
+                    && ServiceWebSettings::ensureSchema(service);
     if (!ok && error)
         *error = QStringLiteral("could not create the database tables");
     return ok;

@@ -55,12 +55,10 @@ struct FakeShare : MtShareControl
 // The window and the meeting's other parts, as far as the core calls them.
 struct RecordingHooks : MtSessionHooks
 {
-    QStringList peers;
     int dualSyncs = 0;
     QString dualKey;
     bool shown = true;
     bool fullScreen = false;
-    void dmOnPeerJoined(const QString &id) override { peers.append(id); }
     void dualSync(const QList<MtTileModel> &, const QString &key) override
     {
         ++dualSyncs;
@@ -471,6 +469,10 @@ private slots:
 
     void tileChangeHook()
     {
+        // With mute on entry the policy notes every new tile for muting.
+        ServiceMeetingJoin::Settings settings;
+        settings.muteOnEntry = true;
+        QVERIFY(ServiceMeetingJoin::setSettings(w->shell.service(), kOpenMeeting, settings));
         Seat *s = seat();
         QVERIFY(join(s, true, QStringLiteral("Teacher")));
         MeetingSession &m = *s->session;
@@ -484,7 +486,7 @@ private slots:
         w->clock.advance(5000);
         m.b4TilesChanging({self}, {self, bea});
         QCOMPARE(spoken.size(), 0);
-        QCOMPARE(hooks.peers, QStringList{"bea"});
+        QCOMPARE(m.policy().dmEntryMuted, QSet<QString>{"bea"});
         w->clock.advance(4000);
         m.b4TilesChanging({self, bea}, {self, bea, cy});
         QCOMPARE(spoken.size(), 1);
@@ -825,7 +827,7 @@ private slots:
 
         bool ran = false;
         MtDialog note;
-        note.kind = MtDialog::Kind::Note;
+        note.kind = MtDialog::Plain::Note;
         note.primary = QStringLiteral("Open");
         m.setDialog(note, [&] { ran = true; });
         m.dialogCloseIfNote();

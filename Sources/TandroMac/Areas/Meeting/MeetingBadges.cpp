@@ -37,9 +37,6 @@ void MeetingSession::a11yAnnounce(const QString &kind, const QString &text, bool
 void MeetingSession::b4EnterRoom()
 {
     set(m_y, MtB4());
-    m_ye.dmMuteOnEntry = false;
-    m_ye.dmEntryMuted.clear();
-    m_ye.dmEntryDue.clear();
     m_ye.dualPopKey.clear();
     m_ye.dualDeclined.clear();
     m_ye.viewKey.clear();
@@ -53,7 +50,6 @@ void MeetingSession::b4TearDown()
     hooks().a11yDimStop();
     m_ye.viewer.reset();
     m_ye.viewKey.clear();
-    m_ye.dmEntryDue.clear();
     if (!m_y.badges.isEmpty() || !m_y.dimmed.isEmpty() || !m_y.dualKey.isEmpty() || m_y.annotating ||
         m_y.viewZoom != 0)
         set(m_y, MtB4());
@@ -98,7 +94,7 @@ void MeetingSession::b4TilesChanging(const QList<MtTileModel> &from, const QList
                                  QStringLiteral(" has joined the meeting"),
                              true);
             }
-            hooks().dmOnPeerJoined(t.id);
+            dmOnPeerJoined(t.id);
         }
         MtB4 y = m_y;
         for (const MtTileModel &t : from) {

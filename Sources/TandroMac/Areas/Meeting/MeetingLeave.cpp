@@ -24,7 +24,7 @@ QCoro::Task<> MeetingSession::tearDown()
     // Pending recording grace timers, the window's and the small views' state.
     ++m_recGraceGen;
     hooks().statsStop();
-    hooks().recTearDown();
+    dataOnTearDown();
     hooks().b3TearDown();
     b4TearDown();
     m_ze.pssHadShare = false;

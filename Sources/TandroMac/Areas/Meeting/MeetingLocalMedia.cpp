@@ -276,7 +276,7 @@ QCoro::Task<> MeetingSession::switchMic(bool on)
     }
     m_micBusy = false;
     rebuildTiles();
-    hooks().refreshParticipants();
+    refreshParticipants();
 }
 
 void MeetingSession::toggleCam()
@@ -332,7 +332,7 @@ QCoro::Task<> MeetingSession::switchCam(bool on)
     }
     set(m_busyAv, false);
     rebuildTiles();
-    hooks().refreshParticipants();
+    refreshParticipants();
 }
 
 void MeetingSession::leaveComputerAudio()

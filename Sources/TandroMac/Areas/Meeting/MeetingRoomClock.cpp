@@ -13,9 +13,9 @@
 
 namespace {
 constexpr int kRecGraceMs = 5000;
-constexpr qint64 kFloatLifeMs = 4000;
 constexpr qint64 kQuietEntrySeconds = 8;
 constexpr qint64 kAdmitWindowMs = 30000;
+constexpr qint64 kChatCueGapMs = 400;
 } // namespace
 
 MtSounds &MeetingSession::sounds() const
@@ -57,11 +57,7 @@ void MeetingSession::tickRoomTimer()
     }
     set(m_volBanner, low);
 
-    if (std::any_of(m_floats.begin(), m_floats.end(),
-                    [&](const MtFloatReaction &f) { return f.at.msecsTo(now) > kFloatLifeMs; })) {
-        m_floats.removeIf([&](const MtFloatReaction &f) { return f.at.msecsTo(now) > kFloatLifeMs; });
-        emit stateChanged();
-    }
+    pruneFloats();
     netLossTick();
     if (!self || !m_mtPhase.is(MtPhase::Kind::Room))
         return;
@@ -69,7 +65,7 @@ void MeetingSession::tickRoomTimer()
         reloadPrefs();
     syncVideoFx();
     hooks().syncAudioPrefs(false);
-    hooks().recSyncLocal();
+    recSyncLocal();
     hooks().statsTick();
     hooks().layoutBeaconTick();
     hooks().b3Tick();
@@ -78,7 +74,7 @@ void MeetingSession::tickRoomTimer()
         return;
     if (m_mtPhase.is(MtPhase::Kind::Room) && !m_isSample)
         hooks().dualSync(m_tiles, currentShareKey());
-    hooks().dmEntryTick();
+    dmEntryTick();
     if (self)
         b5Tick();
 }
@@ -149,9 +145,9 @@ void MeetingSession::onRoomInfo(bool recording)
             TdxLog::line(QStringLiteral("recording: the room is being recorded"));
             set(m_recording, true);
             m_recInfoSeen = true;
-            hooks().recStarted(!seenBefore);
+            recStarted(!seenBefore);
         }
-        hooks().refreshParticipants();
+        refreshParticipants();
         return;
     }
     m_recInfoSeen = true;
@@ -172,7 +168,7 @@ void MeetingSession::onRoomInfo(bool recording)
         TdxLog::line(QStringLiteral("recording: stopped (still off after 5 s)"));
         self->recStoppedPrompt();
         if (self)
-            self->hooks().refreshParticipants();
+            self->refreshParticipants();
     });
 }
 
@@ -194,7 +190,7 @@ void MeetingSession::onFirstRoomInfo()
             }
         }
     }
-    hooks().dmOnFirstRoomInfo();
+    dmOnFirstRoomInfo();
 }
 
 void MeetingSession::recStoppedPrompt()
@@ -202,15 +198,32 @@ void MeetingSession::recStoppedPrompt()
     if (!m_mtPhase.is(MtPhase::Kind::Room) || m_audioLeft)
         return;
     if (!SettingsStore::shared().boolValue(QStringLiteral("recording.voicePrompt"), true) ||
-        !hooks().recPromptAllowed())
+        !recPromptAllowed())
         return;
     sounds().play(MtSounds::RecordingStopped, m_speakerId);
 }
 
-void MeetingSession::noteAdmitted()
+void MeetingSession::noteAdmitted(int n)
 {
-    ++m_admitPending;
-    m_admitAt = m_deps.clock->now();
+    if (n < 1)
+        return;
+    const QDateTime now = m_deps.clock->now();
+    // Admissions more than 30 s apart do not add up.
+    if (!m_admitAt.isValid() || m_admitAt.msecsTo(now) > kAdmitWindowMs)
+        m_admitPending = 0;
+    m_admitPending += n;
+    m_admitAt = now;
+}
+
+void MeetingSession::chatSound()
+{
+    const QDateTime now = m_deps.clock->now();
+    if (!SettingsStore::shared().boolValue(QStringLiteral("notifications.chatSound"), true))
+        return;
+    if (m_chatCueAt.isValid() && m_chatCueAt.msecsTo(now) < kChatCueGapMs)
+        return;
+    m_chatCueAt = now;
+    sounds().play(MtSounds::Chat, m_speakerId);
 }
 
 void MeetingSession::joinLeaveSound(const QString &identity, bool joined)

@@ -121,6 +121,7 @@ QCoro::Task<> MeetingSession::enterRoom(QJsonObject grant, QString fallbackTopic
         setSecurity(security);
     }
     m_roomStart = m_deps.clock->now();
+    dataOnRoomEntry();
     setMtPhase(MtPhase::of(MtPhase::Kind::Room));
     hooks().b3EnterRoom();
     b4EnterRoom();
@@ -205,7 +206,7 @@ QCoro::Task<> MeetingSession::connectMedia(QString url, QString token)
     rebuildTiles();
     onRoomInfo(m_room->isRecording());
     startSecondTimer();
-    hooks().refreshParticipants();
+    dataOnConnected();
     if (m_leaving || !m_mtPhase.is(MtPhase::Kind::Room)) {
         m_avSettling = false;
         co_return;
@@ -217,9 +218,10 @@ QCoro::Task<> MeetingSession::connectMedia(QString url, QString token)
     if (m_leaving || !m_mtPhase.is(MtPhase::Kind::Room))
         co_return;
     rebuildTiles();
-    hooks().refreshParticipants();
+    refreshParticipants();
     runRoomLine(QStringLiteral("room after our own publish"));
     runHealthLater();
+    recOnConnected();
     // The home screen's "share after connect" is taken by the first connection, controller or not.
     if (std::exchange(ShJoinHandoff::shareAfterConnect, false) && m_shareController) {
         if (m_shareController->isSharing())

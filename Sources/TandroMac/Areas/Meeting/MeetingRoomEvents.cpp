@@ -41,6 +41,7 @@ void MeetingSession::handle(const MtRoomEvent &event)
         joinLeaveSound(event.identity, true);
         break;
     case K::Left:
+        dataPeerLeft(event.identity);
         if (!event.identity.startsWith(QLatin1String("EG_")))
             joinLeaveSound(event.identity, false);
         break;
@@ -56,13 +57,13 @@ void MeetingSession::handle(const MtRoomEvent &event)
         rebuildTiles();
         if (m_audioLeft)
             leaveAudioAgain();
-        hooks().refreshParticipants();
+        refreshParticipants();
         break;
     case K::Quality:
         rebuildTiles();
         break;
     case K::Data:
-        onDataPacket(event);
+        onDataPacket(event.payload, event.topic, event.sender, event.name);
         break;
     case K::Reconnecting:
         if (!m_netLostAt) {
@@ -82,12 +83,6 @@ void MeetingSession::handle(const MtRoomEvent &event)
         // Frame-cryptor states belong to the encryption link.
         break;
     }
-}
-
-void MeetingSession::onDataPacket(const MtRoomEvent &event)
-{
-    for (const DataHandler &handler : std::vector(m_dataHandlers))
-        handler(event.topic, event.payload, event.sender);
 }
 
 void MeetingSession::onDisconnected(int code, const QString &message)

@@ -57,6 +57,7 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
     watchDevices();
     m_events = new MtRoomEvents(this);
     connect(m_events, &MtRoomEvents::ready, this, &MeetingSession::drainEvents);
+    initDataSide();
     setPhase(shellPhase(m_mtPhase.kind));
 }
 
@@ -128,16 +129,6 @@ void MeetingSession::goHome()
     MtRun::step(QStringLiteral("leave: back to Home"));
     if (AppState::shared().route().isMeeting())
         AppState::shared().endMeeting();
-}
-
-void MeetingSession::send(const QString &topic, const QByteArray &payload, bool reliable)
-{
-    if (!m_mtPhase.is(MtPhase::Kind::Room) || !m_room)
-        return;
-    tandro::room::DataPublishOptions options;
-    options.topic = topic;
-    options.reliable = reliable;
-    m_room->localParticipant().publishData(payload, options);
 }
 
 void MeetingSession::drainEvents()

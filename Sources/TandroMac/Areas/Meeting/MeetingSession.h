@@ -5,6 +5,8 @@
 // and drops its result when the join generation, `leaving` or the phase moved on.
 
 #include "MtClock.h"
+#include "MtDataPacket.h"
+#include "MtMeetingValues.h"
 #include "MtNotice.h"
 #include "MtPhase.h"
 #include "MtRoomEvent.h"
@@ -16,6 +18,8 @@
 #include "MtDialog.h"
 #include "MtFloatReaction.h"
 #include "MtMenu.h"
+#include "MtPolicy.h"
+#include "MtRecord.h"
 #include "MtSecurity.h"
 #include "MtSessionHooks.h"
 #include "MtShareControl.h"
@@ -36,6 +40,8 @@
 #include <QUrl>
 #include <QVariantList>
 
+#include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -49,6 +55,7 @@ class MtAudioHardware;
 class MtSounds;
 
 class MtRoomEvents;
+class ShListModel;
 class MtRoomFactory;
 struct MtApiResult;
 
@@ -102,6 +109,19 @@ class MeetingSession : public ShLiveMeeting
     Q_PROPERTY(int bgMode READ bgMode NOTIFY stateChanged)
     Q_PROPERTY(bool autoFraming READ autoFraming NOTIFY stateChanged)
     Q_PROPERTY(QString menu READ menuText NOTIFY stateChanged)
+    // Data messages, chat, reactions, host tools and recording.
+    Q_PROPERTY(QObject *chatModel READ chatModel CONSTANT)
+    Q_PROPERTY(QObject *partModel READ partModel CONSTANT)
+    Q_PROPERTY(QObject *waiterModel READ waiterModel CONSTANT)
+    Q_PROPERTY(int chatUnread READ chatUnread NOTIFY stateChanged)
+    Q_PROPERTY(QString chatToId READ chatToId NOTIFY stateChanged)
+    Q_PROPERTY(QString chatToName READ chatToName NOTIFY stateChanged)
+    Q_PROPERTY(bool chatSavedNote READ chatSavedNote NOTIFY stateChanged)
+    Q_PROPERTY(bool myHand READ myHand NOTIFY stateChanged)
+    Q_PROPERTY(bool localRecording READ localRecording NOTIFY stateChanged)
+    Q_PROPERTY(bool localRecPaused READ localRecPaused NOTIFY stateChanged)
+    Q_PROPERTY(bool recStopLocked READ recStopLocked NOTIFY stateChanged)
+    Q_PROPERTY(QString recTileLabel READ recTileLabel NOTIFY stateChanged)
 
 public:
     static constexpr int kWaitPollMs = 3000;
@@ -269,8 +289,8 @@ public:
     double recStartMs() const { return m_recStartMs; }
     const QStringList &reactOnly() const { return m_reactOnly; }
     QList<MtFloatReaction> &floats() { return m_floats; }
-    // A host's admission from the waiting list: the next join within 30 s plays the admitted cue.
-    void noteAdmitted();
+    // Admissions from the waiting list: joins within 30 s of the last one play the admitted cue.
+    void noteAdmitted(int n = 1);
 
     // ---- The local microphone and camera.
     QCoro::Task<> publishInitialAv();
@@ -337,6 +357,120 @@ public:
     const std::optional<MtDialog> &dialog() const { return m_dialog; }
     void setDialog(const std::optional<MtDialog> &dialog, std::function<void()> pendingNoteAction = {});
 
+    // ---- Data messages, chat, reactions, security, host tools, policy and recording.
+    // Packets: one ordered publish chain out; sender checks, handlers, then the dispatch in.
+    void sendRoomData(const QString &type, const QVariantMap &fields, const QStringList &to = {});
+    void publishRaw(const QByteArray &data, const QString &topic, const QStringList &to, bool reliable,
+                    std::function<void()> onFail);
+    void onDataPacket(const QByteArray &payload, const QString &topic, const std::optional<QString> &sender,
+                      const QString &senderName);
+    void onDataMessage(const QString &fromId, const QString &fromName, const QJsonObject &packet);
+    const MtDataDrops &dataDrops() const { return m_drops; }
+    int remoteLayout() const { return m_remoteLayout; }
+    QString layoutFrom() const { return m_layoutFrom; }
+    // Room participants reach the data side here.
+    void dataPeerLeft(const QString &identity);
+
+    // Chat.
+    Q_INVOKABLE void sendChat(const QString &text);
+    bool chatTrySendThroughServer(const QString &text);
+    void sendChatDirect(const QString &text);
+    Q_INVOKABLE void chatRoomPost(const QString &clientMsgId);
+    QString newClientMsgId();
+    bool chatHandleServerPacket(const QString &fromId, const QJsonObject &packet);
+    int appendChat(const QString &name, const QString &text, bool mine, const QString &dmPeer,
+                   const QString &clientMsgId);
+    Q_INVOKABLE void openChatTo(const QString &identity, const QString &name);
+    Q_INVOKABLE void toggleChatPanel();
+    const QList<MtChatMessage> &chat() const { return m_chat; }
+    int chatUnread() const { return m_chatUnread; }
+    QString chatToId() const { return m_chatToId; }
+    QString chatToName() const { return m_chatToName; }
+    bool chatSavedNote() const { return m_chatSavedNote; }
+    bool chatLegacy() const { return m_chatLegacy; }
+    MtPanel panel() const { return m_panel; }
+    void setPanel(MtPanel panel);
+    QObject *chatModel() const;
+    QObject *partModel() const;
+    QObject *waiterModel() const;
+
+    // Reactions and hands.
+    Q_INVOKABLE void sendReaction(const QString &emoji);
+    Q_INVOKABLE void toggleHand();
+    Q_INVOKABLE void lowerHandOf(const QString &identity);
+    // On the sender's tile as a badge when the settings and the stage allow, else as a bubble.
+    void showReaction(const QString &emoji, const QString &name, const QString &tileId);
+    void showFloat(const QString &emoji, const QString &text);
+    void pruneFloats();
+    bool myHand() const { return m_myHand; }
+    const QSet<QString> &hands() const { return m_hands; }
+
+    // Security and the service's decisions.
+    void applySecurity(const QJsonObject &security);
+    bool annoAllowed() const { return m_y.annoAllowed; }
+    Q_INVOKABLE void closeDialog();
+
+    // Host tools.
+    void hostPost(const QString &action, const QJsonObject &body);
+    void refreshParticipants();
+    Q_INVOKABLE void toggleParticipantsPanel();
+    QString partLabel(const MtPartRow &row) const;
+    Q_INVOKABLE void hostSetCohost(const QString &identity, bool on);
+    Q_INVOKABLE void setMultiShare(bool on);
+    Q_INVOKABLE void toggleLock();
+    Q_INVOKABLE void toggleWaitingRoom();
+    Q_INVOKABLE void toggleAllowShare();
+    Q_INVOKABLE void toggleAllowChat();
+    Q_INVOKABLE void toggleAllowRename();
+    Q_INVOKABLE void toggleAllowUnmute();
+    Q_INVOKABLE void toggleAllowVideo();
+    Q_INVOKABLE void askSuspend();
+    Q_INVOKABLE void askRemove(const QString &identity, const QString &name);
+    Q_INVOKABLE void askRename(const QString &identity, const QString &name);
+    Q_INVOKABLE void askMuteAll();
+    void dialogPrimary(const MtDialog &dialog, bool check, const QString &text);
+    Q_INVOKABLE void dialogPrimaryShown(bool check, const QString &text);
+    void startHostWaitingPoll();
+    void pollWaiting();
+    Q_INVOKABLE void admit(const QString &waitId);
+    Q_INVOKABLE void deny(const QString &waitId);
+    Q_INVOKABLE void admitAll();
+    const QList<MtPartRow> &partRows() const { return m_partRows; }
+    const QList<MtWaiter> &waiters() const { return m_waiters; }
+    int admitPending() const { return m_admitPending; }
+    // The popped-out participants window counts like the open panel.
+    void setPartWindowOpen(bool open) { m_partWindowOpen = open; }
+
+    // Meeting policy from the web settings.
+    QCoro::Task<bool> dmLoadWebSettings();
+    std::optional<QVariant> dmResolve(const QString &key, bool wantBool) const;
+    void dmOnFirstRoomInfo();
+    void dmOnPeerJoined(const QString &id);
+    void dmEntryTick();
+    QString dmInvite(const QString &link) const;
+    const MtPolicyState &policy() const { return m_policy; }
+
+    // Recording.
+    void recOnGrant(const QJsonObject &grant);
+    void recApplyMeta(const QJsonObject &meta);
+    void recFetchLive();
+    void recHostConfirm();
+    void recConfirmAnswer(bool start);
+    void recStarted(bool onJoin);
+    bool recPromptAllowed() const;
+    Q_INVOKABLE void recToggleLocal();
+    Q_INVOKABLE void recTogglePauseLocal();
+    void recSyncLocal();
+    void recTearDown();
+    bool recStopLocked() const { return m_recStopLocked; }
+    bool localRecording() const { return m_localRecording; }
+    bool localRecPaused() const { return m_localRecPaused; }
+    const std::optional<QJsonObject> &recMeta() const { return m_recMeta; }
+    QString recTileLabel() const;
+    // The recording menu's rows ({title, action}) and running one; the menu to show next, or empty.
+    Q_INVOKABLE QVariantList recordMenuRows() const;
+    Q_INVOKABLE QString recordMenuChoose(int action);
+
 signals:
     void stateChanged();
     // For the screen reader: a sentence to speak, the important ones at high priority.
@@ -358,7 +492,6 @@ private:
     void runWatchConnect();
     QCoro::Task<> runDisconnectCapped(double seconds);
     void statusCountdown();
-    void onDataPacket(const MtRoomEvent &event);
     // On the next turn, tears down and then runs `then` if the session is still there.
     void afterTearDown(std::function<void(MeetingSession &)> then);
 
@@ -479,4 +612,89 @@ private:
     std::optional<MtMenu> m_menu;
     std::optional<MtDialog> m_dialog;
     std::function<void()> m_pendingNoteAction;
+
+    // ---- Data messages, chat, reactions, security, host tools, policy and recording.
+    struct PendingSend
+    {
+        QByteArray data;
+        QString topic;
+        QStringList to;
+        bool reliable = true;
+        std::function<void()> onFail;
+    };
+    struct ChatPending
+    {
+        QString text;
+        QString to;
+        QString toName;
+        bool done = false;
+    };
+    void initDataSide();
+    void dataOnRoomEntry();
+    void dataOnConnected();
+    void recOnConnected();
+    void dataOnTearDown();
+    QCoro::Task<> pumpSends();
+    void deliver(const QByteArray &payload, const QString &topic, const std::optional<QString> &sender,
+                 const QString &senderName, const QJsonObject &packet, bool dispatch);
+    QString resolvedName(const QString &fromId, const QString &fromName) const;
+    bool peerPresent(const QString &identity) const;
+    void meetingEndedByHost();
+    void movedToWaiting(const QString &waitId);
+    void askedToUnmute();
+    // Numbers the dialog and shows it; a note's primary button runs `noteAction`.
+    void openDialog(MtDialog dialog, std::function<void()> noteAction = {});
+    // A camera tile of that participant is on the stage.
+    bool tileShown(const QString &identity) const;
+    void chatSound();
+    void publishChat();
+    void publishParts();
+    void publishWaiters();
+    void setChatNotSent(const QString &clientMsgId, const std::optional<QString> &reason);
+    void pushPending(const QString &id, ChatPending entry);
+    QCoro::Task<> runChatPost(QString id);
+    QList<MtPartRow> rowsFromTiles() const;
+    MtPartRow myRow() const;
+    void waitingPost(const QStringList &ids, const QString &action);
+    void dmPushHostPolicy();
+    void hostFlip(bool MtSecurity::*flag, const QString &action, const QString &key);
+
+    MtDataDrops m_drops;
+    std::deque<PendingSend> m_sendQueue;
+    bool m_sending = false;
+    int m_remoteLayout = 0;
+    QString m_layoutFrom;
+    QList<MtChatMessage> m_chat;
+    ShListModel *m_chatModel = nullptr;
+    int m_chatUnread = 0;
+    QString m_chatToId;
+    QString m_chatToName;
+    bool m_chatLegacy = false;
+    QSet<QString> m_chatSeen;
+    std::map<QString, ChatPending> m_chatPending;
+    int m_chatSeq = 0;
+    int m_chatMsgSeq = 0;
+    QString m_meUserId;
+    MtPanel m_panel = MtPanel::None;
+    QSet<QString> m_hands;
+    bool m_myHand = false;
+    int m_floatSeq = 0;
+    QList<MtPartRow> m_partRows;
+    ShListModel *m_partModel = nullptr;
+    QList<MtWaiter> m_waiters;
+    ShListModel *m_waiterModel = nullptr;
+    bool m_partBusy = false;
+    bool m_partWindowOpen = false;
+    MtRepeater m_hostWaitTimer;
+    bool m_hostWaitBusy = false;
+    int m_hostWaitFails = 0;
+    MtPolicyState m_policy;
+    bool m_recStopLocked = false;
+    bool m_localRecording = false;
+    bool m_localRecPaused = false;
+    std::optional<QJsonObject> m_recMeta;
+    bool m_recConfirmOpen = false;
+    int m_recLiveTries = 0;
+    std::optional<QDateTime> m_recEarlyAt;
+    QDateTime m_chatCueAt;
 };

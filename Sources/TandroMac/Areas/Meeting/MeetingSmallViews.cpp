@@ -25,7 +25,7 @@ void MeetingSession::b5HostVideoWithoutPreview()
 {
     if (m_ze.prejoinShown || m_camOn || !m_isHost)
         return;
-    const auto v = hooks().dmResolve(QStringLiteral("meeting.hostVideo"), true);
+    const auto v = dmResolve(QStringLiteral("meeting.hostVideo"), true);
     if (v && v->typeId() == QMetaType::Bool && v->toBool()) {
         set(m_camOn, true);
         TdxLog::line(QStringLiteral("meeting: the portal's \"Host video\" is on - the camera starts on"));

@@ -56,7 +56,7 @@ void MeetingSession::endFromClose()
 
 void MeetingSession::dialogCloseIfNote()
 {
-    if (!m_dialog || m_dialog->kind != MtDialog::Kind::Note || !m_dialog->primary.isEmpty())
+    if (!m_dialog || !m_dialog->is(MtDialog::Plain::Note) || !m_dialog->primary.isEmpty())
         return;
     // The note's action is dropped unrun.
     setDialog(std::nullopt);

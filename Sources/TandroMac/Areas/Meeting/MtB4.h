@@ -1,14 +1,11 @@
 #pragma once
 // State that hangs on tiles and on the shown screen share: reaction badges, dimmed tiles, the
 // share in the separate window, the viewer's zoom and pan, annotation flags (published as one
-// value), and the engine's per-room memories.
+// value), and the engine's per-room memories (the meeting policy has its own holder).
 
 #include <QHash>
 #include <QSet>
 #include <QString>
-#include <QVariantMap>
-
-#include <optional>
 
 struct MtTileBadge
 {
@@ -46,11 +43,6 @@ private:
 class MtB4Engine
 {
 public:
-    std::optional<QVariantMap> dmUser;
-    std::optional<QVariantMap> dmOrg;
-    bool dmMuteOnEntry = false;
-    QSet<QString> dmEntryMuted;
-    QHash<QString, int> dmEntryDue;
     int badgeSeq = 0;
     QString dualPopKey;
     QString dualDeclined;

@@ -3,15 +3,26 @@
 
 #include <QString>
 
+#include <variant>
+
 struct MtDialog
 {
-    enum class Kind { Remove, Rename, AskUnmute, MuteAll, E2eeSwitchOn, RecConfirm, Note };
+    // The participant a remove or rename acts on.
+    struct Remove
+    {
+        QString identity;
+        QString name;
+    };
+    struct Rename
+    {
+        QString identity;
+        QString name;
+    };
+    enum class Plain { AskUnmute, MuteAll, E2eeSwitchOn, RecConfirm, Note };
+    using Kind = std::variant<Plain, Remove, Rename>;
 
     int id = 0;
-    Kind kind = Kind::Note;
-    // The participant a remove or rename acts on.
-    QString targetIdentity;
-    QString targetName;
+    Kind kind = Plain::Note;
     QString title;
     QString message;
     QString primary;
@@ -19,4 +30,10 @@ struct MtDialog
     QString checkLabel;
     bool checkOn = false;
     QString text;
+
+    bool is(Plain p) const
+    {
+        const Plain *k = std::get_if<Plain>(&kind);
+        return k && *k == p;
+    }
 };

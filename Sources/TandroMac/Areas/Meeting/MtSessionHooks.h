@@ -1,15 +1,12 @@
 #pragma once
 // What the session core asks of the meeting's neighbours (window behaviours, accessibility,
-// data messages, host tools, recording, statistics) at fixed points of its own work. Each has
-// an empty default; the window and the meeting's other parts put their own hooks in.
+// audio, statistics) at fixed points of its own work. Each has an empty default; the window
+// and the meeting's other parts put their own hooks in.
 
 #include "MtTileModel.h"
 
 #include <QList>
 #include <QString>
-#include <QVariant>
-
-#include <optional>
 
 class MtSessionHooks
 {
@@ -42,15 +39,4 @@ public:
     virtual void syncAudioPrefs(bool) {}
     virtual void statsTick() {}
     virtual void statsStop() {}
-
-    // Data messages, host tools, policy and recording.
-    virtual void refreshParticipants() {}
-    virtual void dmOnFirstRoomInfo() {}
-    virtual void dmEntryTick() {}
-    virtual void dmOnPeerJoined(const QString &) {}
-    virtual std::optional<QVariant> dmResolve(const QString &, bool) { return std::nullopt; }
-    virtual void recSyncLocal() {}
-    virtual void recStarted(bool) {}
-    virtual bool recPromptAllowed() const { return true; }
-    virtual void recTearDown() {}
 };

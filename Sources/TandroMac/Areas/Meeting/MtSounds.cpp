@@ -51,7 +51,7 @@ std::vector<float> MtSounds::render(int cue)
     case Hand:
         addNotes(s, {{1046.5, 160}}, 0.2);
         break;
-    case Chat:
+    case Waiting:
         addNotes(s, {{987.8, 70}, {1318.5, 110}}, 0.18);
         break;
     case Admitted:
@@ -60,10 +60,10 @@ std::vector<float> MtSounds::render(int cue)
     case RecordingStopped:
         addNotes(s, {{784.0, 160}, {587.3, 160}, {392.0, 260}}, 0.24);
         break;
-    case RecordingStarted:
+    case RecordingOnJoin:
         addNotes(s, {{392.0, 160}, {587.3, 160}, {784.0, 260}}, 0.24);
         break;
-    case Unmuted:
+    case RecordingStarted:
         addNotes(s, {{740.0, 90}}, 0.18);
         break;
     case Muted:
