@@ -486,6 +486,37 @@ private slots:
         QVERIFY(!s->myHand());
     }
 
+    void reactionBadgeOnTheSendersTile()
+    {
+        SettingsStore::shared().set(QStringLiteral("meetings.reactionsAboveToolbar"), QJsonValue(false));
+        auto reset = qScopeGuard(
+            [] { SettingsStore::shared().set(QStringLiteral("meetings.reactionsAboveToolbar"), std::nullopt); });
+        MeetingSession *guest = startGuest(QStringLiteral("Ada"));
+        QVERIFY(guest);
+        MeetingSession *host = startHost();
+        QVERIFY(host && sees(guest, 1) && sees(host, 1));
+        const QString ada = identity(guest);
+        QTRY_VERIFY([&] {
+            const QList<MtTileModel> tiles = host->tileList();
+            return std::any_of(tiles.begin(), tiles.end(), [&](const MtTileModel &t) { return t.id == ada; });
+        }());
+        guest->sendReaction(QStringLiteral("👏"));
+        QTRY_VERIFY(host->y().badges.contains(ada));
+        QCOMPARE(host->y().badges.value(ada).emoji, QStringLiteral("👏"));
+        QVERIFY(host->floats().isEmpty());
+        // The own reaction goes on the own tile.
+        QVERIFY(guest->y().badges.contains(QStringLiteral("__self__")));
+        // A badge lives four seconds.
+        w->clock.advance(4000);
+        QVERIFY(!host->y().badges.contains(ada));
+        // A sender without a tile gets a bubble.
+        host->onDataMessage(QStringLiteral("p-9"), QStringLiteral("Eve"),
+                            QJsonObject{{QStringLiteral("type"), QStringLiteral("reaction")},
+                                        {QStringLiteral("emoji"), QStringLiteral("🎉")}});
+        QCOMPARE(host->floats().size(), qsizetype(1));
+        QCOMPARE(host->floats().first().text, QStringLiteral("Eve"));
+    }
+
     void unreadLinesAndPreviews()
     {
         MeetingSession *s = startGuest(QStringLiteral("Ada"));
