@@ -375,7 +375,9 @@ private slots:
         QTRY_VERIFY(ServiceMeetingJoin::settingsFor(w->shell.service(), kOpenMeeting).waitingRoom);
         MeetingSession *guest = startGuest(QStringLiteral("Cleo"), false);
         QTRY_VERIFY(inPhase(*guest, Kind::Waiting));
-        const auto cues = [&] { return int(sounds.cues.count(MtSounds::Waiting)); };
+        const auto cues = [&] {
+            return int(sounds.cues.count(MtSounds::Waiting));
+        };
         const QString waiting = QStringLiteral("/v1/meetings/") + kOpenMeeting + QStringLiteral("/host/waiting");
         w->clock.advance(2000);
         QTRY_COMPARE(host->waiters().size(), qsizetype(1));

@@ -197,8 +197,7 @@ void MeetingSession::recStoppedPrompt()
 {
     if (!m_mtPhase.is(MtPhase::Kind::Room) || m_audioLeft)
         return;
-    if (!SettingsStore::shared().boolValue(QStringLiteral("recording.voicePrompt"), true) ||
-        !recPromptAllowed())
+    if (!SettingsStore::shared().boolValue(QStringLiteral("recording.voicePrompt"), true) || !recPromptAllowed())
         return;
     sounds().play(MtSounds::RecordingStopped, m_speakerId);
 }
@@ -239,8 +238,9 @@ void MeetingSession::joinLeaveSound(const QString &identity, bool joined)
         sounds().play(MtSounds::Admitted, m_speakerId);
         return;
     }
-    const bool on = meetingFlag == true ||
-                    (meetingFlag != true && SettingsStore::shared().boolValue(QStringLiteral("meetings.joinLeaveSound"), false));
+    const bool on =
+        meetingFlag == true ||
+        (meetingFlag != true && SettingsStore::shared().boolValue(QStringLiteral("meetings.joinLeaveSound"), false));
     if (!on || identity.isEmpty())
         return;
     if (!m_roomStart.isValid() || m_roomStart.secsTo(now) < kQuietEntrySeconds)

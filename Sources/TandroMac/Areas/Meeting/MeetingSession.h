@@ -229,7 +229,6 @@ public:
     void setE2eeRemovedAt(const std::optional<QDateTime> &at) { m_e2eeRemovedAt = at; }
     void setEndingForAll(bool on) { m_endingForAll = on; }
 
-
     // ---- Tiles, ordering and the active speaker.
     QAbstractListModel *tilesModel() const { return m_tileList; }
     QList<MtTileModel> tileList() const { return m_tiles; }
@@ -319,8 +318,7 @@ public:
     void setSecurity(const MtSecurity &security);
     // What the camera plan and its publish options come from; a full plan and the client's
     // defaults when not set.
-    void setCameraPlan(std::function<MtCamTierPlan()> plan,
-                       std::function<tandro::room::VideoPublishOptions()> publish);
+    void setCameraPlan(std::function<MtCamTierPlan()> plan, std::function<tandro::room::VideoPublishOptions()> publish);
 
     // ---- Health lines after the first publish.
     void runRoomLine(const QString &label);

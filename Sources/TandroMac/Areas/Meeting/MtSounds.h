@@ -19,8 +19,18 @@ public:
     // 0 a chat line (not drawn here), 1 someone joined, 2 someone left, 3 a raised hand, 4 someone
     // in the waiting room, 5 an admitted participant arrived, 6 the cloud recording stopped, 7 the
     // meeting is recorded as the user joins, 8 a recording started during the meeting.
-    enum Cue { Chat = 0, Joined = 1, Left = 2, Hand = 3, Waiting = 4, Admitted = 5, RecordingStopped = 6,
-               RecordingOnJoin = 7, RecordingStarted = 8, Muted = 9 };
+    enum Cue {
+        Chat = 0,
+        Joined = 1,
+        Left = 2,
+        Hand = 3,
+        Waiting = 4,
+        Admitted = 5,
+        RecordingStopped = 6,
+        RecordingOnJoin = 7,
+        RecordingStarted = 8,
+        Muted = 9
+    };
 
     virtual ~MtSounds() = default;
     // An empty speaker id plays on the system's default output.
