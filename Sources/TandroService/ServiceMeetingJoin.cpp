@@ -2,6 +2,7 @@
 #include "ServiceMeetingE2ee.h"
 
 #include "ServiceFields.h"
+#include "ServiceMeetingHost.h"
 #include "ServiceRoomKeys.h"
 #include "TandroService.h"
 
@@ -133,7 +134,7 @@ std::optional<QString> chatToken(TandroService &s, const QString &identity, cons
 
 // Everything a client needs to enter the room; nullopt when no token could be made.
 std::optional<QJsonObject> grant(TandroService &s, const Meeting &m, const QString &identity, const QString &name,
-                                 bool host)
+                                 bool host, const QString &userId = {})
 {
     const auto keys = ServiceRoomKeys::ensure(s.db());
     if (!keys)
@@ -145,6 +146,8 @@ std::optional<QJsonObject> grant(TandroService &s, const Meeting &m, const QStri
     if (!chat)
         return std::nullopt;
     const Settings settings = settingsOf(s, m.id);
+    if (!ServiceMeetingHost::noteSeat(s, m.id, identity, name, host, userId))
+        return std::nullopt;
     QString joinUrl = kWebBase + QStringLiteral("/j/") + m.id;
     if (host && !m.passcode.isEmpty())
         joinUrl += QStringLiteral("?pwd=") + QString::fromLatin1(QUrl::toPercentEncoding(m.passcode));
@@ -180,7 +183,8 @@ ServiceReply hostToken(TandroService &s, const ServiceRequest &req)
                      {m->id}))
         return s.storageFailure();
     const auto body =
-        grant(s, *m, QStringLiteral("host-") + req.userId + QStringLiteral("-native"), userName(s, req.userId), true);
+        grant(s, *m, QStringLiteral("host-") + req.userId + QStringLiteral("-native"), userName(s, req.userId), true,
+              req.userId);
     return body ? ServiceReply::json(*body) : noGrant();
 }
 
@@ -220,6 +224,8 @@ ServiceReply join(TandroService &s, const ServiceRequest &req)
                       {m->id}))
         return ServiceReply::error(410, QStringLiteral("This meeting has ended"));
 
+    if (ServiceMeetingHost::isLocked(s, m->id))
+        return ServiceReply::error(403, QStringLiteral("This meeting is locked"));
     const QString userId = optionalUser(s, req);
     QString shown = name->trimmed();
     if (shown.isEmpty())
@@ -235,7 +241,7 @@ ServiceReply join(TandroService &s, const ServiceRequest &req)
             return s.storageFailure();
         return ServiceReply::json(waitingAnswer(s, *m, waitId));
     }
-    const auto body = grant(s, *m, identity, shown, false);
+    const auto body = grant(s, *m, identity, shown, false, userId);
     return body ? ServiceReply::json(*body) : noGrant();
 }
 
@@ -244,7 +250,7 @@ ServiceReply waitPoll(TandroService &s, const ServiceRequest &req)
     const auto m = meetingById(s, req.params.value(QStringLiteral("id")));
     if (!m)
         return ServiceReply::error(404, QStringLiteral("Meeting not found"));
-    QSqlQuery q = s.db().query(QStringLiteral("SELECT status, name, identity, createdAt FROM meeting_waiters "
+    QSqlQuery q = s.db().query(QStringLiteral("SELECT status, name, identity, createdAt, userId FROM meeting_waiters "
                                               "WHERE waitId = ? AND meetingId = ?"),
                                {req.params.value(QStringLiteral("waitId")), m->id});
     if (!q.next())
@@ -253,7 +259,7 @@ ServiceReply waitPoll(TandroService &s, const ServiceRequest &req)
     if (status == QLatin1String("waiting") && s.now().toMSecsSinceEpoch() - q.value(3).toLongLong() > kWaitTtlMs)
         status = QStringLiteral("expired");
     if (status == QLatin1String("admitted")) {
-        auto body = grant(s, *m, q.value(2).toString(), q.value(1).toString(), false);
+        auto body = grant(s, *m, q.value(2).toString(), q.value(1).toString(), false, q.value(4).toString());
         if (!body)
             return noGrant();
         body->insert(QStringLiteral("status"), status);
@@ -265,19 +271,19 @@ ServiceReply waitPoll(TandroService &s, const ServiceRequest &req)
 }
 
 // The meeting, when the caller is its host; else the refusal.
-std::variant<Meeting, ServiceReply> hostOnly(TandroService &s, const ServiceRequest &req)
+std::variant<Meeting, ServiceReply> hostOnly(TandroService &s, const ServiceRequest &req, bool cohostToo = false)
 {
     const auto m = meetingById(s, req.params.value(QStringLiteral("id")));
     if (!m)
         return ServiceReply::error(404, QStringLiteral("Meeting not found"));
-    if (m->hostId != req.userId)
+    if (m->hostId != req.userId && !(cohostToo && ServiceMeetingHost::isCohost(s, m->id, req.userId)))
         return ServiceReply::error(403, QStringLiteral("Only the meeting's host can do this"));
     return *m;
 }
 
 ServiceReply decide(TandroService &s, const ServiceRequest &req, const QString &status)
 {
-    auto checked = hostOnly(s, req);
+    auto checked = hostOnly(s, req, true);
     if (auto *refusal = std::get_if<ServiceReply>(&checked))
         return *refusal;
     const Meeting &m = std::get<Meeting>(checked);
@@ -365,6 +371,45 @@ void sendToRoom(TandroService &service, const QString &meetingId, const QByteArr
     const RoomLink &link = roomLink(service);
     if (link.sendData)
         link.sendData(link.url, meetingId, payload, topic);
+}
+
+void sendToSeats(TandroService &service, const QString &meetingId, const QByteArray &payload, const QStringList &to)
+{
+    const RoomLink &link = roomLink(service);
+    if (link.sendDataTo && !to.isEmpty())
+        link.sendDataTo(link.url, meetingId, payload, QString(), to);
+}
+
+Settings settingsFor(TandroService &service, const QString &meetingId)
+{
+    return settingsOf(service, meetingId);
+}
+
+QString chatTokenIdentity(TandroService &s, const QString &token, const QString &meetingId)
+{
+    const auto secret = s.db().scalar(QStringLiteral("SELECT value FROM meta WHERE key = 'chatSecret'"));
+    const QStringList parts = token.split(u'.');
+    if (!secret || secret->toString().isEmpty() || parts.size() != 3)
+        return {};
+    const QByteArray signedPart = parts.at(0).toLatin1() + '.' + parts.at(1).toLatin1();
+    const QByteArray expected = base64Url(
+        QMessageAuthenticationCode::hash(signedPart, secret->toString().toUtf8(), QCryptographicHash::Sha256));
+    const QByteArray given = parts.at(2).toLatin1();
+    // Compared in full whatever the first difference, so the time tells nothing.
+    if (given.size() != expected.size())
+        return {};
+    char diff = 0;
+    for (qsizetype i = 0; i < given.size(); ++i)
+        diff |= char(given.at(i) ^ expected.at(i));
+    if (diff != 0)
+        return {};
+    const QJsonObject claims = QJsonDocument::fromJson(
+                                   QByteArray::fromBase64(parts.at(1).toLatin1(), QByteArray::Base64UrlEncoding))
+                                   .object();
+    if (claims.value(QStringLiteral("meetingId")).toString() != meetingId ||
+        claims.value(QStringLiteral("exp")).toInteger() < s.now().toSecsSinceEpoch())
+        return {};
+    return claims.value(QStringLiteral("identity")).toString();
 }
 
 bool setSettings(TandroService &service, const QString &meetingId, const Settings &settings)

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -24,11 +25,26 @@ struct RoomLink
     std::function<void(const QString &url, const QString &room, const QByteArray &payload, const QString &topic)>
         sendData;
     std::function<void(const QString &url, const QString &room)> closeRoom;
+    // Host tools: data to some participants only, throwing one out, renaming, their metadata,
+    // muting their microphone.
+    std::function<void(const QString &url, const QString &room, const QByteArray &payload, const QString &topic,
+                       const QStringList &to)>
+        sendDataTo;
+    std::function<void(const QString &url, const QString &room, const QString &identity)> removeParticipant;
+    std::function<void(const QString &url, const QString &room, const QString &identity, const QString &name)>
+        renameParticipant;
+    std::function<void(const QString &url, const QString &room, const QString &identity, const QString &metadata)>
+        setMetadata;
+    std::function<void(const QString &url, const QString &room, const QString &identity)> muteMicrophone;
+    // Who is in the room now; unset, every seat not removed counts as present.
+    std::function<QStringList(const QString &url, const QString &room)> present;
 };
 void setRoomLink(TandroService &service, RoomLink link);
 const RoomLink &roomLink(TandroService &service);
 // Sends one data packet into a meeting's room as the service.
 void sendToRoom(TandroService &service, const QString &meetingId, const QByteArray &payload, const QString &topic = {});
+// The same to the listed identities only; nothing when the link cannot address them.
+void sendToSeats(TandroService &service, const QString &meetingId, const QByteArray &payload, const QStringList &to);
 
 // A meeting's settings that joining reads.
 struct Settings
@@ -38,5 +54,8 @@ struct Settings
     bool participantVideoOn = true;
 };
 bool setSettings(TandroService &service, const QString &meetingId, const Settings &settings);
+Settings settingsFor(TandroService &service, const QString &meetingId);
+// The identity a chat token names for its meeting; empty when it is not valid for that meeting.
+QString chatTokenIdentity(TandroService &service, const QString &token, const QString &meetingId);
 
 } // namespace ServiceMeetingJoin

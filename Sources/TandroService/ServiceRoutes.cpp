@@ -2,13 +2,16 @@
 
 #include "ServiceAuth.h"
 #include "ServiceMeetingE2ee.h"
+#include "ServiceLiveRecording.h"
+#include "ServiceMeetingChat.h"
+#include "ServiceMeetingHost.h"
+#include "ServiceWebSettings.h"
 #include "ServiceMeetingJoin.h"
 #include "ServiceMeetings.h"
 #include "ServiceNotes.h"
 #include "ServiceRecordings.h"
 #include "ServiceRooms.h"
 #include "ServiceSchedule.h"
-#include "ServiceScheduleSettings.h"
 #include "TandroService.h"
 
 void installServiceRoutes(TandroService &service)
@@ -20,9 +23,13 @@ void installServiceRoutes(TandroService &service)
     ServiceRooms::install(service);
     ServiceMeetingJoin::install(service);
     ServiceMeetingE2ee::install(service);
-    // Scheduling, changing and deleting meetings; the web portal's meeting rules.
+    // Scheduling, changing and deleting meetings.
     ServiceSchedule::install(service);
-    ServiceScheduleSettings::install(service);
+    // In-meeting host tools, chat, live recording and the web portal's meeting settings.
+    ServiceMeetingHost::install(service);
+    ServiceMeetingChat::install(service);
+    ServiceLiveRecording::install(service);
+    ServiceWebSettings::install(service);
 }
 
 bool ensureServiceSchemas(TandroService &service, QString *error)
@@ -33,9 +40,12 @@ bool ensureServiceSchemas(TandroService &service, QString *error)
                     && ServiceNotes::ensureSchema(service)
                     && ServiceMeetingJoin::ensureSchema(service)
                     && ServiceMeetingE2ee::ensureSchema(service)
-                    // Scheduling and the web portal's meeting rules.
+                    // Scheduling, and the live meeting's host tools, chat and recording state.
                     && ServiceSchedule::ensureSchema(service)
-                    && ServiceScheduleSettings::ensureSchema(service);
+                    && ServiceMeetingHost::ensureSchema(service)
+                    && ServiceMeetingChat::ensureSchema(service)
+                    && ServiceLiveRecording::ensureSchema(service)
+                    && ServiceWebSettings::ensureSchema(service);
     if (!ok && error)
         *error = QStringLiteral("could not create the database tables");
     return ok;

@@ -2,6 +2,7 @@
 // service on loopback.
 
 #include "ServiceMeetingJoin.h"
+#include "ServiceRoomApi.h"
 #include "ServiceRoomKeys.h"
 #include "TandroService.h"
 
@@ -9,6 +10,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QUrl>
 #include <QTextStream>
 
 namespace {
@@ -86,6 +89,34 @@ int main(int argc, char *argv[])
         }
         ServiceMeetingJoin::RoomLink link;
         link.url = roomUrl;
+        // The room server's API speaks for the service: its packets and the host tools' changes.
+        auto *api = new ServiceRoomApi(QUrl(roomUrl), *roomKeys, &app);
+        link.sendData = [api](const QString &, const QString &room, const QByteArray &payload, const QString &topic) {
+            api->sendData(room, payload, topic);
+        };
+        link.sendDataTo = [api](const QString &, const QString &room, const QByteArray &payload, const QString &topic,
+                                const QStringList &to) { api->sendData(room, payload, topic, to); };
+        link.removeParticipant = [api](const QString &, const QString &room, const QString &identity) {
+            api->removeParticipant(room, identity);
+        };
+        link.renameParticipant = [api](const QString &, const QString &room, const QString &identity,
+                                       const QString &name) { api->updateParticipant(room, identity, name, {}); };
+        link.setMetadata = [api](const QString &, const QString &room, const QString &identity,
+                                 const QString &metadata) { api->updateParticipant(room, identity, {}, metadata); };
+        link.muteMicrophone = [api](const QString &, const QString &room, const QString &identity) {
+            api->listParticipants(room).then(api, [api, room, identity](const ServiceRoomApi::Result &r) {
+                for (const QJsonObject &p : r.participants()) {
+                    if (p.value(QLatin1String("identity")).toString() != identity)
+                        continue;
+                    for (const QJsonValue &t : p.value(QLatin1String("tracks")).toArray()) {
+                        const QJsonValue source = t.toObject().value(QLatin1String("source"));
+                        if (source.toString() == QLatin1String("MICROPHONE") || source.toInt() == 2)
+                            api->mutePublishedTrack(room, identity, t.toObject().value(QLatin1String("sid")).toString(),
+                                                    true);
+                    }
+                }
+            });
+        };
         ServiceMeetingJoin::setRoomLink(service, link);
     }
     if (service.listen(static_cast<quint16>(port)) == 0) {

@@ -17,6 +17,9 @@
 #include "MtLoopbackRooms.h"
 #include "ShAppRooms.h"
 #include "MtMeetingMaker.h"
+#include "MtB5.h"
+#include "TdxShortcuts.h"
+#include <QKeySequence>
 #include "loopback/LoopbackHub.h"
 #include "ShReminders.h"
 #include "ShSessionTargets.h"
@@ -172,4 +175,13 @@ void ShAppWiring::install()
     ShMeetingMaker::setShared(&meetings);
     // The schedule-meeting window serves the Home and Meetings pages' schedule and edit controls.
     PgScheduleWindow::install();
+    // The meeting toolbar's tool tips name the shortcut of their item, when one is bound.
+    MtTip::setLookup([](const QString &action) -> std::optional<QString> {
+        const auto id = TdxShortcuts::fromRaw(action);
+        const int row = id ? TdxShortcuts::index(*id) : -1;
+        if (row < 0)
+            return std::nullopt;
+        const QList<QKeyCombination> &keys = TdxShortcuts::rows().at(row).keys;
+        return keys.isEmpty() ? QString() : QKeySequence(keys.first()).toString(QKeySequence::NativeText);
+    });
 }

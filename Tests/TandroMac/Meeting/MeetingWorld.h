@@ -36,6 +36,8 @@ struct MeetingWorld
     tandro::room::AudioDeviceManager audio{devices};
     MtLoopbackRooms loopback{hub, &devices, &audio};
     MtRoomFactory *rooms = &loopback;
+    // The sound cues of the sessions made next; the process's own when not set.
+    MtSounds *sounds = nullptr;
     QString teacherToken;
 
     bool start()
@@ -91,6 +93,7 @@ struct MeetingWorld
         deps.clock = &clock;
         deps.rooms = rooms;
         deps.audio = &audio;
+        deps.sounds = sounds;
         return std::make_unique<MeetingSession>(join, deps);
     }
 

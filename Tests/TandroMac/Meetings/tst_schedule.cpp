@@ -1,7 +1,7 @@
 #include "MeetingsWorld.h"
 #include "PgScheduleModel.h"
 #include "PgWebSettings.h"
-#include "ServiceScheduleSettings.h"
+#include "ServiceWebSettings.h"
 #include "TestEnv.h"
 
 #include <QJsonDocument>
@@ -443,11 +443,11 @@ private slots:
     void webSettingsFromTheService()
     {
         TandroService &s = m_service.service();
-        QVERIFY(ServiceScheduleSettings::setUserValue(s, QStringLiteral("u-owner"), QStringLiteral("meeting.passcode"), true));
-        QVERIFY(ServiceScheduleSettings::setUserValue(s, QStringLiteral("u-owner"), QStringLiteral("meeting.muteOnEntry"), true));
-        QVERIFY(ServiceScheduleSettings::setOrgValue(s, QStringLiteral("org-northfield"), QStringLiteral("meeting.passcode"),
+        QVERIFY(ServiceWebSettings::setUserValue(s, QStringLiteral("u-owner"), QStringLiteral("meeting.passcode"), true));
+        QVERIFY(ServiceWebSettings::setUserValue(s, QStringLiteral("u-owner"), QStringLiteral("meeting.muteOnEntry"), true));
+        QVERIFY(ServiceWebSettings::setOrgValue(s, QStringLiteral("org-northfield"), QStringLiteral("meeting.passcode"),
                                                      false, true));
-        QVERIFY(ServiceScheduleSettings::setOrgValue(s, QStringLiteral("org-northfield"), QStringLiteral("meeting.muteOnEntry"),
+        QVERIFY(ServiceWebSettings::setOrgValue(s, QStringLiteral("org-northfield"), QStringLiteral("meeting.muteOnEntry"),
                                                      false, false));
         PgWebSettings web;
         QSignalSpy loaded(&web, &PgWebSettings::loaded);

@@ -70,6 +70,10 @@ QCoro::Task<> MeetingSession::startAsHost()
     }
     set(m_isHost, true);
     onGrant(grant, true);
+    // The academy's meeting policy is known before the room opens.
+    co_await dmLoadWebSettings();
+    if (!self || m_leaving)
+        co_return;
     co_await enterRoom(grant, join().title);
 }
 
@@ -158,6 +162,10 @@ QCoro::Task<> MeetingSession::joinById(QString passcode)
 void MeetingSession::onGrant(const QJsonObject &grant, bool host)
 {
     m_grantSettings = MtJson::object(grant, QStringLiteral("meetingSettings"));
+    // Each grant's room gets its first room information handled afresh.
+    m_policyDone = false;
+    m_reactOnly.clear();
+    recOnGrant(grant);
     if (host || !m_grantSettings)
         return;
     if (MtJson::flag(*m_grantSettings, QStringLiteral("muteOnEntry")).value_or(false)) {

@@ -23,10 +23,25 @@ QCoro::Task<> MeetingSession::tearDown()
             (*timer)->cancel();
         timer->reset();
     }
+    // Pending recording grace timers, the window's and the small views' state.
+    ++m_recGraceGen;
+    hooks().statsStop();
+    dataOnTearDown();
+
+    b4TearDown();
+    m_ze.pssHadShare = false;
+    m_ze.pssAutoFull = false;
+    m_ze.sendPrev.clear();
+    postAdminLock(false);
+    setMenu(std::nullopt);
+    if (m_dialog)
+        setDialog(std::nullopt);
     co_await runDisconnectCapped(kDisconnectCapSeconds);
     // What the closed room still had to say (its own goodbye among it) no longer applies.
-    if (self)
-        m_events->take();
+    if (!self)
+        co_return;
+    m_events->take();
+    publishTiles({});
 }
 
 void MeetingSession::afterTearDown(std::function<void(MeetingSession &)> then)

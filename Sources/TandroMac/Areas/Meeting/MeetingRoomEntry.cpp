@@ -9,6 +9,7 @@
 
 #include "AudioDeviceManager.h"
 #include "MediaDevices.h"
+#include "ShJoinHandoff.h"
 #include "TdxLog.h"
 
 #include <QCoroSignal>
@@ -93,9 +94,38 @@ QCoro::Task<> MeetingSession::enterRoom(QJsonObject grant, QString fallbackTopic
     m_endingForAll = false;
     m_netLostAt.reset();
     set(m_netCard, false);
+    // The room's own state starts afresh.
+    publishTiles({});
+    set(m_activeSpeaker, QString());
+    m_activeSpeakers.clear();
+    setMenu(std::nullopt);
+    set(m_recording, false);
+    set(m_recPaused, false);
+    m_recInfoSeen = false;
+    m_recStartMs = 0;
+    m_recFalsePending = false;
+    set(m_audioLeft, false);
+    m_volBannerClosed = false;
+    m_floats.clear();
+    {
+        MtSecurity security = m_security;
+        if (!m_isHost) {
+            security.allowChat = true;
+            security.allowShare = true;
+            security.allowUnmute = true;
+            security.allowRename = true;
+        }
+        security.allowVideo = true;
+        security.multiShare = false;
+        security.shareTakeover = false;
+        setSecurity(security);
+    }
     m_roomStart = m_deps.clock->now();
+    dataOnRoomEntry();
     setMtPhase(MtPhase::of(MtPhase::Kind::Room));
     b3EnterRoom();
+    b4EnterRoom();
+    b5Reset();
     set(m_welcome, true);
     set(m_connectingCard, true);
     QPointer<MeetingSession> self(this);
@@ -103,6 +133,7 @@ QCoro::Task<> MeetingSession::enterRoom(QJsonObject grant, QString fallbackTopic
         if (self)
             self->set(self->m_welcome, false);
     });
+    rebuildTiles();
     m_connectUrl = url;
     m_connectToken = token;
     co_await connectMedia(url, token);
@@ -161,17 +192,44 @@ QCoro::Task<> MeetingSession::connectMedia(QString url, QString token)
     MtRun::step(QStringLiteral("connect: connected as ") + (me.isEmpty() ? QStringLiteral("?") : me) +
                 QStringLiteral(", ") + QString::number(m_room->remoteParticipants().size()) +
                 QStringLiteral(" participant(s) already here"));
-    if (!m_mtPhase.is(MtPhase::Kind::Room)) {
+    applySavedAudioDevices();
+    co_await refreshDevices();
+    if (!self)
+        co_return;
+    MtRun::step(QStringLiteral("devices: ") + QString::number(m_mics.size()) + QStringLiteral(" microphone(s), ") +
+                QString::number(m_speakers.size()) + QStringLiteral(" speaker(s), ") +
+                QString::number(m_cameras.size()) + QStringLiteral(" camera(s)"));
+    if (m_leaving || !m_mtPhase.is(MtPhase::Kind::Room)) {
         m_avSettling = false;
         co_return;
     }
+    rebuildTiles();
+    onRoomInfo(m_room->isRecording());
     startSecondTimer();
     b3AfterConnect();
-    // Devices, tiles and the first publish of microphone and camera come with the in-room part.
-    MtRun::step(QStringLiteral("publish: microphone ") +
-                (m_micOn ? QStringLiteral("wanted") : QStringLiteral("off by choice")) + QStringLiteral(", camera ") +
-                (m_camOn ? QStringLiteral("wanted") : QStringLiteral("off by choice")));
+    dataOnConnected();
+    if (m_leaving || !m_mtPhase.is(MtPhase::Kind::Room)) {
+        m_avSettling = false;
+        co_return;
+    }
+    co_await publishInitialAv();
+    if (!self)
+        co_return;
     m_avSettling = false;
+    if (m_leaving || !m_mtPhase.is(MtPhase::Kind::Room))
+        co_return;
+    rebuildTiles();
+    refreshParticipants();
+    runRoomLine(QStringLiteral("room after our own publish"));
+    runHealthLater();
+    recOnConnected();
+    // The home screen's "share after connect" is taken by the first connection, controller or not.
+    if (std::exchange(ShJoinHandoff::shareAfterConnect, false) && m_shareController) {
+        if (m_shareController->isSharing())
+            m_shareController->stop();
+        else if (shareStartAllowed())
+            m_shareController->pickAndStart();
+    }
 }
 
 void MeetingSession::runWatchConnect()

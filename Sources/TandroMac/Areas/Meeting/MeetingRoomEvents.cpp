@@ -38,9 +38,32 @@ void MeetingSession::handle(const MtRoomEvent &event)
             return;
         TdxLog::line(QStringLiteral("meeting: ") +
                      (event.name.isEmpty() ? QStringLiteral("a participant") : event.name) + QStringLiteral(" joined"));
+        joinLeaveSound(event.identity, true);
+        break;
+    case K::Left:
+        dataPeerLeft(event.identity);
+        if (!event.identity.startsWith(QLatin1String("EG_")))
+            joinLeaveSound(event.identity, false);
+        break;
+    case K::Speakers:
+        setSpeakers(event.speakers);
+        break;
+    case K::Recording:
+        onRoomInfo(event.flag);
+        break;
+    case K::Changed:
+        syncLocalAv();
+        attachVideoFx();
+        rebuildTiles();
+        if (m_audioLeft)
+            leaveAudioAgain();
+        refreshParticipants();
+        break;
+    case K::Quality:
+        rebuildTiles();
         break;
     case K::Data:
-        onDataPacket(event);
+        onDataPacket(event.payload, event.topic, event.sender, event.name);
         break;
     case K::Reconnecting:
         if (!m_netLostAt) {
@@ -53,17 +76,13 @@ void MeetingSession::handle(const MtRoomEvent &event)
             TdxLog::line(QStringLiteral("meeting: the connection is back"));
         m_netLostAt.reset();
         set(m_netCard, false);
+        syncLocalAv();
+        rebuildTiles();
         break;
     default:
-        // Tiles, speakers, local media, sounds and encryption states come with the in-room part.
+        // Frame-cryptor states belong to the encryption link.
         break;
     }
-}
-
-void MeetingSession::onDataPacket(const MtRoomEvent &event)
-{
-    for (const DataHandler &handler : std::vector(m_dataHandlers))
-        handler(event.topic, event.payload, event.sender);
 }
 
 void MeetingSession::onDisconnected(int code, const QString &message)
@@ -103,23 +122,6 @@ void MeetingSession::onDisconnected(int code, const QString &message)
         } else {
             self.showStatus(seatMoved ? MtStatusCard::AnotherDevice : MtStatusCard::ConnectionLost);
         }
-    });
-}
-
-void MeetingSession::startSecondTimer()
-{
-    if (m_secondTimer)
-        m_secondTimer->cancel();
-    QPointer<MeetingSession> self(this);
-    m_secondTimer = m_deps.clock->schedule(1000, true, [self] {
-        if (!self)
-            return;
-        ++self->m_clock;
-        self->set(self->m_connectingCard, false);
-        self->netLossTick();
-        self->layoutBeaconTick();
-        self->b3Tick();
-        emit self->stateChanged();
     });
 }
 

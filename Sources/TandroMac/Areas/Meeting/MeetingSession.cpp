@@ -48,8 +48,18 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
     , m_camOn(join.camOn)
 {
     m_giveFeedback = SettingsStore::shared().boolValue(QStringLiteral("giveFeedback"), false);
+    // Tiles, devices and the own video's look.
+    m_tileList = new MtTileList(this);
+    m_hooks = nullptr;
+    setHooks(nullptr);
+    m_micId = SettingsStore::shared().stringValue(QStringLiteral("mic"), QString());
+    m_speakerId = SettingsStore::shared().stringValue(QStringLiteral("speaker"), QString());
+    m_camId = SettingsStore::shared().stringValue(QStringLiteral("camera"), QString());
+    m_mirror = SettingsStore::shared().boolValue(QStringLiteral("video.mirror"), true);
+    watchDevices();
     m_events = new MtRoomEvents(this);
     connect(m_events, &MtRoomEvents::ready, this, &MeetingSession::drainEvents);
+    initDataSide();
     setPhase(shellPhase(m_mtPhase.kind));
     m_prejoin = new MtPrejoin(*this);
 }
@@ -133,16 +143,6 @@ void MeetingSession::goHome()
 tandro::room::MediaDevices &MeetingSession::mediaDevices() const
 {
     return m_deps.audio ? m_deps.audio->devices() : tandro::room::MediaDevices::shared();
-}
-
-void MeetingSession::send(const QString &topic, const QByteArray &payload, bool reliable)
-{
-    if (!m_mtPhase.is(MtPhase::Kind::Room) || !m_room)
-        return;
-    tandro::room::DataPublishOptions options;
-    options.topic = topic;
-    options.reliable = reliable;
-    m_room->localParticipant().publishData(payload, options);
 }
 
 void MeetingSession::drainEvents()

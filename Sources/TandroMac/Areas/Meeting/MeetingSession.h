@@ -9,6 +9,8 @@
 #include "MtB3Engine.h"
 #include "MtClock.h"
 #include "MtMiniModel.h"
+#include "MtDataPacket.h"
+#include "MtMeetingValues.h"
 #include "MtNotice.h"
 #include "MtPhase.h"
 #include "MtPrejoin.h"
@@ -16,22 +18,51 @@
 #include "MtRun.h"
 #include "ShareController.h"
 
+#include "MtB4.h"
+#include "MtB5.h"
+#include "MtDevice.h"
+#include "MtDialog.h"
+#include "MtFloatReaction.h"
+#include "MtMenu.h"
+#include "MtPolicy.h"
+#include "MtRecord.h"
+#include "MtSecurity.h"
+#include "MtSessionHooks.h"
+#include "MtShareControl.h"
+#include "MtTileList.h"
+#include "MtTileModel.h"
+
+#include "MtCamTierPlan.h"
+#include "RoomTypes.h"
+#include "RoomError.h"
+
 #include "ShLiveMeeting.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QPointer>
 #include <QQmlEngine>
+#include <QSet>
+#include <QUrl>
+#include <QVariantList>
 
+#include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 
 namespace tandro::room {
 class AudioDeviceManager;
 class MediaDevices;
-}
+class RemoteParticipant;
+struct CameraCaptureOptions;
+} // namespace tandro::room
+
+class MtAudioHardware;
+class MtSounds;
 
 class MtRoomEvents;
+class ShListModel;
 struct InputEvent;
 class MtRoomFactory;
 struct MtApiResult;
@@ -61,11 +92,48 @@ class MeetingSession : public ShLiveMeeting
     Q_PROPERTY(QString noticeText READ noticeText NOTIFY stateChanged)
     Q_PROPERTY(int noticeKind READ noticeKindShown NOTIFY stateChanged)
     Q_PROPERTY(QString inviteLink READ inviteLink NOTIFY stateChanged)
+    // Tiles, speakers, devices, the room clock and the local media.
+    Q_PROPERTY(QAbstractListModel *tiles READ tilesModel CONSTANT)
+    Q_PROPERTY(QString activeSpeaker READ activeSpeaker NOTIFY stateChanged)
+    Q_PROPERTY(QString pickedShare READ pickedShare WRITE setPickedShare NOTIFY stateChanged)
+    Q_PROPERTY(bool shareMax READ shareMax WRITE setShareMax NOTIFY stateChanged)
+    Q_PROPERTY(QString currentShareKey READ currentShareKey NOTIFY stateChanged)
+    Q_PROPERTY(int roomCard READ roomCardValue NOTIFY stateChanged)
+    Q_PROPERTY(QVariantList mics READ micsList NOTIFY stateChanged)
+    Q_PROPERTY(QVariantList speakers READ speakersList NOTIFY stateChanged)
+    Q_PROPERTY(QVariantList cameras READ camerasList NOTIFY stateChanged)
+    Q_PROPERTY(QString micId READ micId NOTIFY stateChanged)
+    Q_PROPERTY(QString speakerId READ speakerId NOTIFY stateChanged)
+    Q_PROPERTY(QString camId READ camId NOTIFY stateChanged)
+    Q_PROPERTY(bool volBanner READ volBanner NOTIFY stateChanged)
+    Q_PROPERTY(int clock READ clock NOTIFY stateChanged)
+    Q_PROPERTY(int meetingSeconds READ meetingSeconds NOTIFY stateChanged)
+    Q_PROPERTY(int recordingSeconds READ recordingSeconds NOTIFY stateChanged)
+    Q_PROPERTY(bool recording READ recording NOTIFY stateChanged)
+    Q_PROPERTY(bool mirror READ mirror NOTIFY stateChanged)
+    Q_PROPERTY(bool showTimer READ showTimer NOTIFY stateChanged)
+    Q_PROPERTY(bool audioLeft READ audioLeft NOTIFY stateChanged)
+    Q_PROPERTY(bool busyAv READ busyAv NOTIFY stateChanged)
+    Q_PROPERTY(int bgMode READ bgMode NOTIFY stateChanged)
+    Q_PROPERTY(bool autoFraming READ autoFraming NOTIFY stateChanged)
+    Q_PROPERTY(QString menu READ menuText NOTIFY stateChanged)
+    // Data messages, chat, reactions, host tools and recording.
+    Q_PROPERTY(QObject *chatModel READ chatModel CONSTANT)
+    Q_PROPERTY(QObject *partModel READ partModel CONSTANT)
+    Q_PROPERTY(QObject *waiterModel READ waiterModel CONSTANT)
+    Q_PROPERTY(int chatUnread READ chatUnread NOTIFY stateChanged)
+    Q_PROPERTY(QString chatToId READ chatToId NOTIFY stateChanged)
+    Q_PROPERTY(QString chatToName READ chatToName NOTIFY stateChanged)
+    Q_PROPERTY(bool chatSavedNote READ chatSavedNote NOTIFY stateChanged)
+    Q_PROPERTY(bool myHand READ myHand NOTIFY stateChanged)
+    Q_PROPERTY(bool localRecording READ localRecording NOTIFY stateChanged)
+    Q_PROPERTY(bool localRecPaused READ localRecPaused NOTIFY stateChanged)
+    Q_PROPERTY(bool recStopLocked READ recStopLocked NOTIFY stateChanged)
+    Q_PROPERTY(QString recTileLabel READ recTileLabel NOTIFY stateChanged)
     // ---- In-room window behaviour (bars, keys, push-to-talk, gallery, mini window) ----
     Q_PROPERTY(MtB3 x READ x NOTIFY stateChanged)
     Q_PROPERTY(MtMiniModel *mini READ mini NOTIFY stateChanged)
     Q_PROPERTY(int controlsFocus READ controlsFocus NOTIFY stateChanged)
-    Q_PROPERTY(int clock READ clock NOTIFY stateChanged)
     Q_PROPERTY(bool signedIn READ isSignedIn NOTIFY stateChanged)
     Q_PROPERTY(QString selfName READ selfName NOTIFY stateChanged)
     // ---- end of the window behaviour block ----
@@ -81,6 +149,9 @@ public:
         MtRoomFactory *rooms = nullptr;
         // The devices the permission checks open; the process's own when not set.
         tandro::room::AudioDeviceManager *audio = nullptr;
+        // The sound cues and the speaker's volume; the process's own when not set.
+        MtSounds *sounds = nullptr;
+        MtAudioHardware *hardware = nullptr;
     };
 
     MeetingSession(const MeetingJoin &join, Deps deps, QObject *parent = nullptr);
@@ -173,15 +244,252 @@ public:
     void setE2eeRemovedAt(const std::optional<QDateTime> &at) { m_e2eeRemovedAt = at; }
     void setEndingForAll(bool on) { m_endingForAll = on; }
 
+    // ---- Tiles, ordering and the active speaker.
+    QAbstractListModel *tilesModel() const { return m_tileList; }
+    QList<MtTileModel> tileList() const { return m_tiles; }
+    void rebuildTiles();
+    std::vector<std::shared_ptr<tandro::room::RemoteParticipant>> orderedRemotes() const;
+    void setSpeakers(const QStringList &identities);
+    QString currentShareKey() const;
+    QString activeSpeaker() const { return m_activeSpeaker; }
+    const QSet<QString> &activeSpeakers() const { return m_activeSpeakers; }
+    QString pickedShare() const { return m_pickedShare; }
+    void setPickedShare(const QString &id) { set(m_pickedShare, id); }
+    bool shareMax() const { return m_shareMax; }
+    void setShareMax(bool on) { set(m_shareMax, on); }
+    const std::optional<MtStatusCard> &roomCard() const { return m_roomCard; }
+    int roomCardValue() const { return m_roomCard ? int(*m_roomCard) + 1 : 0; }
+    void setShareController(MtShareControl *control) { m_shareController = control; }
+    MtShareControl *shareController() const { return m_shareController.data(); }
+    // The sample meeting of previews: no join, no devices, no tiles of its own.
+    bool isSample() const { return m_isSample; }
+    void setSample(bool on) { m_isSample = on; }
+    // The window and the meeting's other parts; an empty set of hooks when not set.
+    void setHooks(MtSessionHooks *hooks);
+
+    // ---- Devices.
+    QCoro::Task<> refreshDevices();
+    void applySavedAudioDevices();
+    Q_INVOKABLE void pickMic(const QString &id);
+    Q_INVOKABLE void pickSpeaker(const QString &id);
+    Q_INVOKABLE void pickCamera(const QString &id);
+    const QList<MtDevice> &mics() const { return m_mics; }
+    const QList<MtDevice> &speakers() const { return m_speakers; }
+    const QList<MtDevice> &cameras() const { return m_cameras; }
+    QVariantList micsList() const { return deviceList(m_mics); }
+    QVariantList speakersList() const { return deviceList(m_speakers); }
+    QVariantList camerasList() const { return deviceList(m_cameras); }
+    QString micId() const { return m_micId; }
+    QString speakerId() const { return m_speakerId; }
+    QString camId() const { return m_camId; }
+
+    // ---- Room information, the room clock and the join and leave sounds.
+    void startSecondTimer();
+    void tickRoomTimer();
+    void reloadPrefs();
+    int meetingSeconds() const;
+    int recordingSeconds() const;
+    Q_INVOKABLE void volBannerUp();
+    Q_INVOKABLE void closeVolBanner();
+    void onRoomInfo(bool recording);
+    void onFirstRoomInfo();
+    void recStoppedPrompt();
+    void joinLeaveSound(const QString &identity, bool joined);
+    int clock() const { return m_clock; }
+    bool volBanner() const { return m_volBanner; }
+    bool recording() const { return m_recording; }
+    bool recPaused() const { return m_recPaused; }
+    bool mirror() const { return m_mirror; }
+    bool showTimer() const { return m_showTimer; }
+    double recStartMs() const { return m_recStartMs; }
+    const QStringList &reactOnly() const { return m_reactOnly; }
+    QList<MtFloatReaction> &floats() { return m_floats; }
+    // Admissions from the waiting list: joins within 30 s of the last one play the admitted cue.
+    void noteAdmitted(int n = 1);
+
+    // ---- The local microphone and camera.
+    QCoro::Task<> publishInitialAv();
+    QCoro::Task<bool> runStartMic();
+    QCoro::Task<bool> runStartCam();
+    QCoro::Task<tandro::room::RoomResult<void>> publishCamera();
+    QCoro::Task<tandro::room::CameraCaptureOptions> cameraOptions();
+    void attachVideoFx();
+    bool backgroundAllowed() const;
+    void syncVideoFx();
+    Q_INVOKABLE void toggleMic();
+    Q_INVOKABLE void toggleCam();
+    Q_INVOKABLE void leaveComputerAudio();
+    // The join-audio prompt's way back.
+    Q_INVOKABLE void rejoinComputerAudio();
+    void setRemoteAudioVolume(double volume);
+    void syncLocalAv();
+    void leaveAudioAgain();
+    bool audioLeft() const { return m_audioLeft; }
+    bool busyAv() const { return m_busyAv; }
+    bool micBusy() const { return m_micBusy; }
+    int bgMode() const { return m_bgMode; }
+    bool autoFraming() const { return m_autoFraming; }
+    void setUnmuteAsked(bool on) { m_unmuteAsked = on; }
+    const MtSecurity &security() const { return m_security; }
+    void setSecurity(const MtSecurity &security);
+    // What the camera plan and its publish options come from; a full plan and the client's
+    // defaults when not set.
+    void setCameraPlan(std::function<MtCamTierPlan()> plan, std::function<tandro::room::VideoPublishOptions()> publish);
+
+    // ---- Health lines after the first publish.
+    void runRoomLine(const QString &label);
+    void runHealthLater();
+
+    // ---- Tile badges, the shared-content window and announcements.
+    void b4EnterRoom();
+    void b4TearDown();
+    void b4TilesChanging(const QList<MtTileModel> &from, const QList<MtTileModel> &to);
+    void viewDetach(const QString &newKey);
+    const MtB4 &y() const { return m_y; }
+    void setY(const MtB4 &y) { set(m_y, y); }
+    MtB4Engine &ye() { return m_ye; }
+
+    // ---- Host video, the admin lock, send statistics.
+    void b5HostVideoWithoutPreview();
+    void b5PrejoinOpened();
+    void b5Tick();
+    void postAdminLock(bool locked);
+    QUrl myPhotoUrl() const;
+    MtB5Engine &ze() { return m_ze; }
+
+    // ---- The window's controls.
+    Q_INVOKABLE void openMenu(const QString &menu);
+    void openMenu(MtMenu menu);
+    Q_INVOKABLE void closeMenu() { setMenu(std::nullopt); }
+    Q_INVOKABLE void endClicked();
+    Q_INVOKABLE void endFromClose();
+    Q_INVOKABLE void dialogCloseIfNote();
+    Q_INVOKABLE bool shareStartAllowed();
+    const std::optional<MtMenu> &menu() const { return m_menu; }
+    QString menuText() const { return m_menu ? MtMenuText::raw(*m_menu) : QString(); }
+    void setMenu(const std::optional<MtMenu> &menu);
+    const std::optional<MtDialog> &dialog() const { return m_dialog; }
+    void setDialog(const std::optional<MtDialog> &dialog, std::function<void()> pendingNoteAction = {});
+
+    // ---- Data messages, chat, reactions, security, host tools, policy and recording.
+    // Packets: one ordered publish chain out; sender checks, handlers, then the dispatch in.
+    void sendRoomData(const QString &type, const QVariantMap &fields, const QStringList &to = {});
+    void publishRaw(const QByteArray &data, const QString &topic, const QStringList &to, bool reliable,
+                    std::function<void()> onFail);
+    void onDataPacket(const QByteArray &payload, const QString &topic, const std::optional<QString> &sender,
+                      const QString &senderName);
+    void onDataMessage(const QString &fromId, const QString &fromName, const QJsonObject &packet);
+    const MtDataDrops &dataDrops() const { return m_drops; }
+    int remoteLayout() const { return m_remoteLayout; }
+    QString layoutFrom() const { return m_layoutFrom; }
+    // Room participants reach the data side here.
+    void dataPeerLeft(const QString &identity);
+
+    // Chat.
+    Q_INVOKABLE void sendChat(const QString &text);
+    bool chatTrySendThroughServer(const QString &text);
+    void sendChatDirect(const QString &text);
+    Q_INVOKABLE void chatRoomPost(const QString &clientMsgId);
+    QString newClientMsgId();
+    bool chatHandleServerPacket(const QString &fromId, const QJsonObject &packet);
+    int appendChat(const QString &name, const QString &text, bool mine, const QString &dmPeer,
+                   const QString &clientMsgId);
+    Q_INVOKABLE void openChatTo(const QString &identity, const QString &name);
+    Q_INVOKABLE void toggleChatPanel();
+    const QList<MtChatMessage> &chat() const { return m_chat; }
+    int chatUnread() const { return m_chatUnread; }
+    QString chatToId() const { return m_chatToId; }
+    QString chatToName() const { return m_chatToName; }
+    bool chatSavedNote() const { return m_chatSavedNote; }
+    bool chatLegacy() const { return m_chatLegacy; }
+    MtPanel panel() const { return m_panel; }
+    void setPanel(MtPanel panel);
+    QObject *chatModel() const;
+    QObject *partModel() const;
+    QObject *waiterModel() const;
+
+    // Reactions and hands.
+    Q_INVOKABLE void sendReaction(const QString &emoji);
+    Q_INVOKABLE void toggleHand();
+    Q_INVOKABLE void lowerHandOf(const QString &identity);
+    // On the sender's tile as a badge when the settings and the stage allow, else as a bubble.
+    void showReaction(const QString &emoji, const QString &name, const QString &tileId);
+    void showFloat(const QString &emoji, const QString &text);
+    void pruneFloats();
+    bool myHand() const { return m_myHand; }
+    const QSet<QString> &hands() const { return m_hands; }
+
+    // Security and the service's decisions.
+    void applySecurity(const QJsonObject &security);
+    bool annoAllowed() const { return m_y.annoAllowed; }
+    Q_INVOKABLE void closeDialog();
+
+    // Host tools.
+    void hostPost(const QString &action, const QJsonObject &body);
+    void refreshParticipants();
+    Q_INVOKABLE void toggleParticipantsPanel();
+    QString partLabel(const MtPartRow &row) const;
+    Q_INVOKABLE void hostSetCohost(const QString &identity, bool on);
+    Q_INVOKABLE void setMultiShare(bool on);
+    Q_INVOKABLE void toggleLock();
+    Q_INVOKABLE void toggleWaitingRoom();
+    Q_INVOKABLE void toggleAllowShare();
+    Q_INVOKABLE void toggleAllowChat();
+    Q_INVOKABLE void toggleAllowRename();
+    Q_INVOKABLE void toggleAllowUnmute();
+    Q_INVOKABLE void toggleAllowVideo();
+    Q_INVOKABLE void askSuspend();
+    Q_INVOKABLE void askRemove(const QString &identity, const QString &name);
+    Q_INVOKABLE void askRename(const QString &identity, const QString &name);
+    Q_INVOKABLE void askMuteAll();
+    void dialogPrimary(const MtDialog &dialog, bool check, const QString &text);
+    Q_INVOKABLE void dialogPrimaryShown(bool check, const QString &text);
+    void startHostWaitingPoll();
+    void pollWaiting();
+    Q_INVOKABLE void admit(const QString &waitId);
+    Q_INVOKABLE void deny(const QString &waitId);
+    Q_INVOKABLE void admitAll();
+    const QList<MtPartRow> &partRows() const { return m_partRows; }
+    const QList<MtWaiter> &waiters() const { return m_waiters; }
+    int admitPending() const { return m_admitPending; }
+    // The popped-out participants window counts like the open panel.
+    void setPartWindowOpen(bool open) { m_partWindowOpen = open; }
+
+    // Meeting policy from the web settings.
+    QCoro::Task<bool> dmLoadWebSettings();
+    std::optional<QVariant> dmResolve(const QString &key, bool wantBool) const;
+    void dmOnFirstRoomInfo();
+    void dmOnPeerJoined(const QString &id);
+    void dmEntryTick();
+    QString dmInvite(const QString &link) const;
+    const MtPolicyState &policy() const { return m_policy; }
+
+    // Recording.
+    void recOnGrant(const QJsonObject &grant);
+    void recApplyMeta(const QJsonObject &meta);
+    void recFetchLive();
+    void recHostConfirm();
+    void recConfirmAnswer(bool start);
+    void recStarted(bool onJoin);
+    bool recPromptAllowed() const;
+    Q_INVOKABLE void recToggleLocal();
+    Q_INVOKABLE void recTogglePauseLocal();
+    void recSyncLocal();
+    void recTearDown();
+    bool recStopLocked() const { return m_recStopLocked; }
+    bool localRecording() const { return m_localRecording; }
+    bool localRecPaused() const { return m_localRecPaused; }
+    const std::optional<QJsonObject> &recMeta() const { return m_recMeta; }
+    QString recTileLabel() const;
+    // The recording menu's rows ({title, action}) and running one; the menu to show next, or empty.
+    Q_INVOKABLE QVariantList recordMenuRows() const;
+    Q_INVOKABLE QString recordMenuChoose(int action);
     // ---- In-room window behaviour (bars, keys, push-to-talk, gallery, mini window) ----
     const MtB3 &x() const { return m_x; }
     MtB3Engine &xe() { return m_xe; }
     MtMiniModel *mini() const { return m_xe.mini.data(); }
     int controlsFocus() const { return m_controlsFocus; }
-    int clock() const { return m_clock; }
     bool isSignedIn() const;
-    ShareController *shareController() const { return m_shareController.data(); }
-    void setShareController(ShareController *share) { m_shareController = share; }
     CaptionsController *captionsController() const { return m_captionsController.data(); }
     void setCaptionsController(CaptionsController *captions) { m_captionsController = captions; }
 
@@ -232,6 +540,8 @@ public:
 
 signals:
     void stateChanged();
+    // For the screen reader: a sentence to speak, the important ones at high priority.
+    void announce(const QString &text, bool important);
     // Every room event, after the session handled it.
     void roomEvent(const MtRoomEvent &event);
 
@@ -248,9 +558,7 @@ private:
     void drainEvents();
     void runWatchConnect();
     QCoro::Task<> runDisconnectCapped(double seconds);
-    void startSecondTimer();
     void statusCountdown();
-    void onDataPacket(const MtRoomEvent &event);
     // On the next turn, tears down and then runs `then` if the session is still there.
     void afterTearDown(std::function<void(MeetingSession &)> then);
 
@@ -317,9 +625,8 @@ public:
     // connects, and nothing in it starts a device.
     static std::unique_ptr<MeetingSession> sample(const QString &kind, QObject *parent = nullptr);
     MtPrejoin *prejoin() const { return m_prejoin; }
-    bool isSample() const { return m_isSample; }
     QString joinName() const { return m_joinName; }
-    MtClock &clock() const { return *m_deps.clock; }
+    MtClock &mtClock() const { return *m_deps.clock; }
     tandro::room::MediaDevices &mediaDevices() const;
     tandro::room::AudioDeviceManager *audioDevices() const { return m_deps.audio; }
 
@@ -327,7 +634,6 @@ private:
     friend class MtPrejoin;
     void sampleRoom();
     MtPrejoin *m_prejoin = nullptr;
-    bool m_isSample = false;
     // ---- In-room window behaviour ----
     void setX(const MtB3 &x);
     void setLocalMic(bool on);
@@ -337,7 +643,154 @@ private:
     int m_controlsFocus = 0;
     int m_layoutSentAt = -100;
     std::vector<int> m_shortcutTokens;
-    QPointer<ShareController> m_shareController;
     QPointer<CaptionsController> m_captionsController;
     // ---- end of the window behaviour block ----
+    // ---- Tiles, devices, the room clock, local media, badges and the small behaviours.
+    static QVariantList deviceList(const QList<MtDevice> &devices);
+    void watchDevices();
+    MtSessionHooks &hooks() const { return *m_hooks; }
+    MtSounds &sounds() const;
+    MtAudioHardware &hardware() const;
+    tandro::room::AudioDeviceManager &audioManager() const;
+    MtTileModel selfTile() const;
+    void publishTiles(const QList<MtTileModel> &tiles);
+    void a11yAnnounce(const QString &kind, const QString &text, bool hostOnly);
+    void pssOnStageShare();
+    void logSendStats();
+    void b5Reset();
+    QCoro::Task<> switchMic(bool on);
+    QCoro::Task<> switchCam(bool on);
+
+    bool m_isSample = false;
+    MtTileList *m_tileList = nullptr;
+    QList<MtTileModel> m_tiles;
+    QSet<QString> m_activeSpeakers;
+    QString m_activeSpeaker;
+    QString m_pickedShare;
+    bool m_shareMax = false;
+    std::optional<MtStatusCard> m_roomCard;
+    QPointer<MtShareControl> m_shareController;
+    MtSessionHooks *m_hooks = nullptr;
+    QList<MtDevice> m_mics;
+    QList<MtDevice> m_speakers;
+    QList<MtDevice> m_cameras;
+    QString m_micId;
+    QString m_speakerId;
+    QString m_camId;
+    bool m_volBanner = false;
+    bool m_volBannerClosed = false;
+    bool m_mirror = true;
+    bool m_showTimer = false;
+    double m_roomCreatedMs = 0;
+    bool m_recording = false;
+    bool m_recPaused = false;
+    double m_recStartMs = 0;
+    bool m_recInfoSeen = false;
+    bool m_recFalsePending = false;
+    int m_recGraceGen = 0;
+    bool m_policyDone = false;
+    QStringList m_reactOnly;
+    QList<MtFloatReaction> m_floats;
+    int m_admitPending = 0;
+    QDateTime m_admitAt;
+    bool m_audioLeft = false;
+    bool m_busyAv = false;
+    bool m_micBusy = false;
+    bool m_unmuteAsked = false;
+    int m_bgMode = 0;
+    bool m_autoFraming = false;
+    MtSecurity m_security;
+    std::function<MtCamTierPlan()> m_camPlan;
+    std::function<tandro::room::VideoPublishOptions()> m_camPublish;
+    MtB4 m_y;
+    MtB4Engine m_ye;
+    MtB5Engine m_ze;
+    std::optional<MtMenu> m_menu;
+    std::optional<MtDialog> m_dialog;
+    std::function<void()> m_pendingNoteAction;
+
+    // ---- Data messages, chat, reactions, security, host tools, policy and recording.
+    struct PendingSend
+    {
+        QByteArray data;
+        QString topic;
+        QStringList to;
+        bool reliable = true;
+        std::function<void()> onFail;
+    };
+    struct ChatPending
+    {
+        QString text;
+        QString to;
+        QString toName;
+        bool done = false;
+    };
+    void initDataSide();
+    void dataOnRoomEntry();
+    void dataOnConnected();
+    void recOnConnected();
+    void dataOnTearDown();
+    QCoro::Task<> pumpSends();
+    void deliver(const QByteArray &payload, const QString &topic, const std::optional<QString> &sender,
+                 const QString &senderName, const QJsonObject &packet, bool dispatch);
+    QString resolvedName(const QString &fromId, const QString &fromName) const;
+    bool peerPresent(const QString &identity) const;
+    void meetingEndedByHost();
+    void movedToWaiting(const QString &waitId);
+    void askedToUnmute();
+    // Numbers the dialog and shows it; a note's primary button runs `noteAction`.
+    void openDialog(MtDialog dialog, std::function<void()> noteAction = {});
+    // A camera tile of that participant is on the stage.
+    bool tileShown(const QString &identity) const;
+    void chatSound();
+    void publishChat();
+    void publishParts();
+    void publishWaiters();
+    void setChatNotSent(const QString &clientMsgId, const std::optional<QString> &reason);
+    void pushPending(const QString &id, ChatPending entry);
+    QCoro::Task<> runChatPost(QString id);
+    QList<MtPartRow> rowsFromTiles() const;
+    MtPartRow myRow() const;
+    void waitingPost(const QStringList &ids, const QString &action);
+    void dmPushHostPolicy();
+    void hostFlip(bool MtSecurity::*flag, const QString &action, const QString &key);
+
+    MtDataDrops m_drops;
+    std::deque<PendingSend> m_sendQueue;
+    bool m_sending = false;
+    int m_remoteLayout = 0;
+    QString m_layoutFrom;
+    QList<MtChatMessage> m_chat;
+    ShListModel *m_chatModel = nullptr;
+    int m_chatUnread = 0;
+    QString m_chatToId;
+    QString m_chatToName;
+    bool m_chatLegacy = false;
+    QSet<QString> m_chatSeen;
+    std::map<QString, ChatPending> m_chatPending;
+    int m_chatSeq = 0;
+    int m_chatMsgSeq = 0;
+    QString m_meUserId;
+    MtPanel m_panel = MtPanel::None;
+    QSet<QString> m_hands;
+    bool m_myHand = false;
+    int m_floatSeq = 0;
+    QList<MtPartRow> m_partRows;
+    ShListModel *m_partModel = nullptr;
+    QList<MtWaiter> m_waiters;
+    ShListModel *m_waiterModel = nullptr;
+    bool m_partBusy = false;
+    bool m_partWindowOpen = false;
+    MtRepeater m_hostWaitTimer;
+    bool m_hostWaitBusy = false;
+    int m_hostWaitFails = 0;
+    MtPolicyState m_policy;
+    bool m_recStopLocked = false;
+    bool m_localRecording = false;
+    bool m_localRecPaused = false;
+    std::optional<QJsonObject> m_recMeta;
+    bool m_recConfirmOpen = false;
+    int m_recLiveTries = 0;
+    std::optional<QDateTime> m_recEarlyAt;
+    QDateTime m_chatCueAt;
 };

@@ -552,7 +552,7 @@ void MeetingSession::runShortcut(const QString &id)
 {
     if (!m_mtPhase.is(MtPhase::Kind::Room) || m_leaving)
         return;
-    ShareController *share = m_shareController.data();
+    MtShareControl *share = m_shareController.data();
     const bool sharing = share && share->isSharing();
     if (id == QLatin1String("share")) {
         if (!share)

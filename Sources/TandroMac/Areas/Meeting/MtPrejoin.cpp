@@ -347,7 +347,7 @@ void MtPrejoin::beginPreview(For what)
         },
         Qt::QueuedConnection);
 
-    mtAfter(m_session.clock(), kNoFrameMs, [self, gen, what] {
+    mtAfter(m_session.mtClock(), kNoFrameMs, [self, gen, what] {
         if (!self || !self->stillWanted(what, gen))
             return;
         if (!self->m_previewTrack || self->m_previewTrack->dimensions().isEmpty())

@@ -3,6 +3,9 @@
 
 #include "ShMeetingText.h"
 
+#include <algorithm>
+
+#include <QDateTime>
 #include <QString>
 
 namespace MtText {
@@ -22,6 +25,51 @@ inline QString digits(const QString &code)
 inline QString inviteClip(const QString &link, const QString &meetingId, const QString &passcode)
 {
     return ShMeetingText::inviteClip(link, meetingId, passcode);
+}
+
+// The upper-cased first characters of the first two space-separated words; "?" when none.
+inline QString initials(const QString &name)
+{
+    QString out;
+    bool wordStart = true;
+    for (const QChar c : name) {
+        if (c == u' ') {
+            wordStart = true;
+            continue;
+        }
+        if (wordStart && out.size() <= 1) {
+            out.append(c.toUpper());
+            wordStart = false;
+        }
+    }
+    return out.isEmpty() ? QStringLiteral("?") : out;
+}
+
+// A 10-character id as "123 456 7890"; any other length unchanged.
+inline QString meetingId(const QString &id)
+{
+    if (id.size() != 10)
+        return id;
+    return id.left(3) + u' ' + id.mid(3, 3) + u' ' + id.right(4);
+}
+
+// "9:05 AM" in the local time zone.
+inline QString chatClock(const QDateTime &at)
+{
+    const QTime t = at.toLocalTime().time();
+    const int hour = t.isValid() ? t.hour() : 0;
+    const int minute = t.isValid() ? t.minute() : 0;
+    const int shown = hour % 12 == 0 ? 12 : hour % 12;
+    return QString::asprintf("%d:%02d %s", shown, minute, hour < 12 ? "AM" : "PM");
+}
+
+// "01:15" under an hour, "1:02:05" from an hour on.
+inline QString recClock(qint64 seconds)
+{
+    const qint64 s = std::max<qint64>(seconds, 0);
+    if (s < 3600)
+        return QString::asprintf("%02lld:%02lld", s / 60, s % 60);
+    return QString::asprintf("%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
 }
 
 } // namespace MtText

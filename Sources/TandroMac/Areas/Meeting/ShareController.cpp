@@ -1,7 +1,7 @@
 #include "ShareController.h"
 
 ShareController::ShareController(MeetingBridge *bridge, QObject *parent)
-    : QObject(parent)
+    : MtShareControl(parent)
     , m_bridge(bridge)
 {
 }

@@ -2,13 +2,15 @@
 // The local screen share of one meeting, as far as the meeting window uses it. Screen capture
 // is not part of this build: nothing ever starts, and `available` tells the controls so.
 
+#include "MtShareControl.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
 
 class MeetingBridge;
 
-class ShareController : public QObject
+class ShareController : public MtShareControl
 {
     Q_OBJECT
     QML_ELEMENT
@@ -19,13 +21,13 @@ class ShareController : public QObject
 public:
     explicit ShareController(MeetingBridge *bridge, QObject *parent = nullptr);
 
-    bool isSharing() const { return m_sharing; }
+    bool isSharing() const override { return m_sharing; }
     static bool available() { return false; }
     // The presenter layout the sharer picked: 0 content, 1 shoulder, 2 side.
-    int layout() const { return m_layout; }
+    int layout() const override { return m_layout; }
 
-    Q_INVOKABLE void pickAndStart();
-    Q_INVOKABLE void stop();
+    Q_INVOKABLE void pickAndStart() override;
+    Q_INVOKABLE void stop() override;
     Q_INVOKABLE void togglePause();
     // Tests and the share area set the state.
     void setSharing(bool on);

@@ -115,6 +115,8 @@ public:
     // Set to make opening a camera or microphone fail with that error.
     std::optional<RoomErrorKind> cameraFailure;
     std::optional<RoomErrorKind> microphoneFailure;
+    // Devices that are listed but fail to open, as a busy or broken one does.
+    QStringList brokenIds;
 
     FakeVideoSource *camera = nullptr;     // the last camera opened, while it exists
     FakeAudioSource *microphone = nullptr; // the last microphone opened, while it exists
@@ -130,6 +132,8 @@ public:
         if (cameraFailure)
             return roomError(*cameraFailure);
         const QString id = uniqueId.isEmpty() && !cameraList.empty() ? cameraList.front().uniqueId : uniqueId;
+        if (brokenIds.contains(id))
+            return roomError(RoomErrorKind::CaptureFormatNotFound, QStringLiteral("The camera is busy."));
         if (std::none_of(cameraList.begin(), cameraList.end(), [&](const auto &c) { return c.uniqueId == id; }))
             return roomError(RoomErrorKind::DeviceNotFound, QStringLiteral("No camera was found."));
         auto source = std::make_unique<FakeVideoSource>(*this, id);
@@ -140,6 +144,8 @@ public:
     {
         if (microphoneFailure)
             return roomError(*microphoneFailure);
+        if (brokenIds.contains(deviceId))
+            return roomError(RoomErrorKind::AudioEngine, QStringLiteral("The microphone is busy."));
         if (std::none_of(inputs.begin(), inputs.end(), [&](const auto &d) { return d.deviceId == deviceId; }))
             return roomError(RoomErrorKind::DeviceNotFound, QStringLiteral("No microphone was found."));
         auto source = std::make_unique<FakeAudioSource>(*this, deviceId);

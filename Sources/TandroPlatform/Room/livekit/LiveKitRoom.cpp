@@ -272,6 +272,9 @@ void LiveKitRoom::onData(const QString &sender, const QString &topic, const QByt
         for (const auto &p : m_remotes)
             if (p->identity() == sender)
                 from = p;
+    // A sender the room does not know must not pass for the server.
+    if (!sender.isEmpty() && !from)
+        return;
     tellDelegates([&](RoomDelegate &d) { d.dataReceived(*this, from.get(), payload, topic, EncryptionType::None); });
 }
 

@@ -218,6 +218,17 @@ void LoopbackHub::sendServerData(const QString &url, const QString &roomName, co
         post(m, [m, payload, topic] { m->hubData({}, payload, topic); });
 }
 
+void LoopbackHub::sendServerDataTo(const QString &url, const QString &roomName, const QByteArray &payload,
+                                   const QString &topic, const QStringList &destinations)
+{
+    auto it = m_rooms.find(roomKey(url, roomName));
+    if (it == m_rooms.end())
+        return;
+    for (LoopbackRoom *m : it->members)
+        if (destinations.contains(m->localParticipant().identity()))
+            post(m, [m, payload, topic] { m->hubData({}, payload, topic); });
+}
+
 void LoopbackHub::loseNetwork(const QString &identity)
 {
     if (LoopbackRoom *m = find(identity))

@@ -57,6 +57,9 @@ public:
     void setDropLossyData(bool drop) { m_dropLossy = drop; }
     void setRecording(const QString &url, const QString &room, bool recording);
     void sendServerData(const QString &url, const QString &room, const QByteArray &payload, const QString &topic);
+    // The same to the listed identities only.
+    void sendServerDataTo(const QString &url, const QString &room, const QByteArray &payload, const QString &topic,
+                          const QStringList &destinations);
     void loseNetwork(const QString &identity);
     void restoreNetwork(const QString &identity);
     // Throws a participant out with the given reason (participant removed, ping timed out, …).

@@ -319,6 +319,9 @@ void LoopbackRoom::hubSelfInfo(int changes)
 void LoopbackRoom::hubData(const QString &sender, const QByteArray &payload, const QString &topic)
 {
     auto remote = sender.isEmpty() ? nullptr : remoteParticipant(sender);
+    // A sender the room does not know must not pass for the server.
+    if (!sender.isEmpty() && !remote)
+        return;
     tellDelegates([&](RoomDelegate &d) { d.dataReceived(*this, remote.get(), payload, topic, EncryptionType::None); });
 }
 

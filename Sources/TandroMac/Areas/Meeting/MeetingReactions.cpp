@@ -1,0 +1,98 @@
+// Reactions, raised hands and the tile badges and floating bubbles that show them.
+#include "MeetingSession.h"
+
+#include "SettingsStore.h"
+
+namespace {
+
+constexpr int kFloatsMax = 8;
+constexpr qint64 kFloatLifeMs = 4000;
+constexpr int kBadgeLifeMs = 4000;
+
+// The emoji with the user's chosen skin tone, where one applies.
+QString toned(const QString &emoji)
+{
+    static const QStringList kTones = {QString(),
+                                       QStringLiteral("\U0001F3FB"),
+                                       QStringLiteral("\U0001F3FC"),
+                                       QStringLiteral("\U0001F3FD"),
+                                       QStringLiteral("\U0001F3FE"),
+                                       QStringLiteral("\U0001F3FF")};
+    static const QStringList kTonable = {QStringLiteral("✋"), QStringLiteral("👍"), QStringLiteral("👏"),
+                                         QStringLiteral("👋"), QStringLiteral("🙌")};
+    const int tone = SettingsStore::shared().intValue(QStringLiteral("general.skinTone"), 0);
+    if (tone <= 0 || tone >= kTones.size() || !kTonable.contains(emoji))
+        return emoji;
+    return emoji + kTones.at(tone);
+}
+
+} // namespace
+
+void MeetingSession::sendReaction(const QString &emoji)
+{
+    const QString t = toned(emoji);
+    sendRoomData(QStringLiteral("reaction"), {{QStringLiteral("emoji"), t}});
+    showReaction(t, QStringLiteral("You"), MtTileModel::kSelfId);
+}
+
+void MeetingSession::toggleHand()
+{
+    set(m_myHand, !m_myHand);
+    sendRoomData(QStringLiteral("hand"), {{QStringLiteral("raised"), m_myHand},
+                                          {QStringLiteral("ts"), double(m_deps.clock->now().toMSecsSinceEpoch())}});
+    if (m_myHand)
+        showFloat(toned(QStringLiteral("✋")), QStringLiteral("You raised your hand"));
+    refreshParticipants();
+}
+
+void MeetingSession::lowerHandOf(const QString &identity)
+{
+    if (!m_isHost || identity.isEmpty())
+        return;
+    sendRoomData(QStringLiteral("lower_hand"), {}, {identity});
+    if (m_hands.remove(identity))
+        emit stateChanged();
+    refreshParticipants();
+}
+
+void MeetingSession::showReaction(const QString &emoji, const QString &name, const QString &tileId)
+{
+    const bool onTile =
+        !SettingsStore::shared().boolValue(QStringLiteral("meetings.reactionsAboveToolbar"), true) &&
+        m_mtPhase.is(MtPhase::Kind::Room) &&
+        std::any_of(m_tiles.begin(), m_tiles.end(), [&](const MtTileModel &t) { return t.id == tileId; });
+    if (!onTile) {
+        showFloat(emoji, name);
+        return;
+    }
+    const int seq = ++m_ye.badgeSeq;
+    MtB4 y = m_y;
+    y.badges.insert(tileId, {seq, emoji});
+    set(m_y, y);
+    QPointer<MeetingSession> self(this);
+    mtAfter(*m_deps.clock, kBadgeLifeMs, [self, tileId, seq] {
+        // A newer badge on the same tile keeps its own time.
+        if (!self || self->m_y.badges.value(tileId).seq != seq)
+            return;
+        MtB4 next = self->m_y;
+        next.badges.remove(tileId);
+        self->set(self->m_y, next);
+    });
+}
+
+void MeetingSession::showFloat(const QString &emoji, const QString &text)
+{
+    m_floats.append({++m_floatSeq, emoji, text, m_deps.clock->now()});
+    while (m_floats.size() > kFloatsMax)
+        m_floats.removeFirst();
+    emit stateChanged();
+}
+
+void MeetingSession::pruneFloats()
+{
+    const QDateTime now = m_deps.clock->now();
+    const qsizetype before = m_floats.size();
+    m_floats.removeIf([&](const MtFloatReaction &f) { return f.at.msecsTo(now) > kFloatLifeMs; });
+    if (m_floats.size() != before)
+        emit stateChanged();
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The window's screen-share controller as the session sees it.
+
+#include <QObject>
+
+class MtShareControl : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    virtual bool isSharing() const = 0;
+    // Ends the running share; unpublishing finishes in the background.
+    virtual void stop() = 0;
+    virtual void pickAndStart() = 0;
+    // The presenter layout the sharer picked: 0 content, 1 shoulder, 2 side.
+    virtual int layout() const { return 0; }
+};

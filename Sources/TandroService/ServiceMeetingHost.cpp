@@ -1,0 +1,409 @@
+#include "ServiceMeetingHost.h"
+
+#include "ServiceMeetingJoin.h"
+#include "TandroService.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlQuery>
+
+namespace ServiceMeetingHost {
+
+namespace {
+
+const QStringList kSchema = {
+    QStringLiteral("CREATE TABLE IF NOT EXISTS meeting_room_seats (meetingId TEXT NOT NULL, identity TEXT NOT NULL, "
+                   "name TEXT NOT NULL, role TEXT NOT NULL DEFAULT 'member', userId TEXT NOT NULL DEFAULT '', "
+                   "removed INTEGER NOT NULL DEFAULT 0, mutedAt INTEGER, PRIMARY KEY (meetingId, identity))"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS meeting_security (meetingId TEXT PRIMARY KEY, json TEXT NOT NULL)"),
+};
+
+constexpr qsizetype kNameMax = 80;
+
+// The switches a host may set by POST host/security, with the room's default.
+const QList<QPair<QString, bool>> kSwitches = {
+    {QStringLiteral("locked"), false},
+    {QStringLiteral("waitingRoom"), true},
+    {QStringLiteral("allowShare"), true},
+    {QStringLiteral("allowChat"), true},
+    {QStringLiteral("allowRename"), true},
+    {QStringLiteral("allowUnmute"), true},
+    {QStringLiteral("allowVideo"), true},
+    {QStringLiteral("multiShare"), false},
+    {QStringLiteral("allowShareTakeover"), false},
+    {QStringLiteral("allowPrivateChat"), true},
+    {QStringLiteral("allowReactions"), true},
+    {QStringLiteral("allowAnnotate"), true},
+    {QStringLiteral("muteOnEntry"), false},
+    {QStringLiteral("participantVideo"), true},
+};
+
+QByteArray packet(const QJsonObject &o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+std::optional<QString> hostOf(TandroService &s, const QString &meetingId)
+{
+    const auto v = s.db().scalar(QStringLiteral("SELECT hostId FROM meetings WHERE id = ?"), {meetingId});
+    if (!v)
+        return std::nullopt;
+    return v->toString();
+}
+
+bool storeSecurity(TandroService &s, const QString &meetingId, const QJsonObject &sec)
+{
+    return s.db().exec(QStringLiteral("INSERT OR REPLACE INTO meeting_security (meetingId, json) VALUES (?, ?)"),
+                       {meetingId, QString::fromUtf8(packet(sec))});
+}
+
+void announceSecurity(TandroService &s, const QString &meetingId)
+{
+    ServiceMeetingJoin::sendToRoom(s, meetingId,
+                                   packet({{QStringLiteral("type"), QStringLiteral("security")},
+                                           {QStringLiteral("security"), security(s, meetingId)}}));
+}
+
+// The seats still in the room that are not the host's.
+QStringList participants(TandroService &s, const QString &meetingId)
+{
+    QStringList out;
+    QSqlQuery q = s.db().query(QStringLiteral("SELECT identity FROM meeting_room_seats WHERE meetingId = ? AND "
+                                              "removed = 0 AND role != 'host' ORDER BY rowid"),
+                               {meetingId});
+    while (q.next())
+        out.append(q.value(0).toString());
+    return out;
+}
+
+void muteEveryone(TandroService &s, const QString &meetingId)
+{
+    const auto &link = ServiceMeetingJoin::roomLink(s);
+    for (const QString &identity : participants(s, meetingId)) {
+        if (link.muteMicrophone)
+            link.muteMicrophone(link.url, meetingId, identity);
+    }
+}
+
+// Runs `then` when the caller may use the host tools of the meeting in the path.
+template <typename F> ServiceReply asHost(TandroService &s, const ServiceRequest &req, F then)
+{
+    const QString meetingId = req.params.value(QStringLiteral("id"));
+    if (!hostOf(s, meetingId))
+        return ServiceReply::error(404, QStringLiteral("Meeting not found"));
+    if (!mayHost(s, meetingId, req.userId))
+        return ServiceReply::error(403, QStringLiteral("Only the meeting's host or a co-host can do this"));
+    if (!req.body.trimmed().isEmpty() && !req.jsonObject())
+        return ServiceReply::error(400, QStringLiteral("The body must be a JSON object"));
+    return then(meetingId, req.jsonObject().value_or(QJsonObject()));
+}
+
+// Runs `then` with the participant named in the path, a seat of this meeting.
+template <typename F> ServiceReply onSeat(TandroService &s, const ServiceRequest &req, F then)
+{
+    return asHost(s, req, [&](const QString &meetingId, const QJsonObject &body) {
+        const auto target = seat(s, meetingId, req.params.value(QStringLiteral("identity")));
+        if (!target || target->removed)
+            return ServiceReply::error(404, QStringLiteral("No such participant in this meeting"));
+        return then(meetingId, *target, body);
+    });
+}
+
+ServiceReply ok()
+{
+    return ServiceReply::json(QJsonObject{{QStringLiteral("ok"), true}});
+}
+
+ServiceReply listParticipants(TandroService &s, const ServiceRequest &req)
+{
+    return asHost(s, req, [&](const QString &meetingId, const QJsonObject &) {
+        QJsonArray out;
+        QSqlQuery q = s.db().query(QStringLiteral("SELECT identity, name, role FROM meeting_room_seats WHERE "
+                                                  "meetingId = ? AND removed = 0 ORDER BY rowid"),
+                                   {meetingId});
+        const auto &link = ServiceMeetingJoin::roomLink(s);
+        const std::optional<QStringList> here =
+            link.present ? std::optional<QStringList>(link.present(link.url, meetingId)) : std::nullopt;
+        while (q.next()) {
+            // A seat whose holder has left the room is not listed.
+            if (here && !here->contains(q.value(0).toString()))
+                continue;
+            out.append(QJsonObject{
+                {QStringLiteral("identity"), q.value(0).toString()},
+                {QStringLiteral("name"), q.value(1).toString()},
+                {QStringLiteral("kind"), 0},
+                {QStringLiteral("metadata"), QJsonObject{{QStringLiteral("role"), q.value(2).toString()}}}});
+        }
+        return ServiceReply::json(out);
+    });
+}
+
+ServiceReply listWaiting(TandroService &s, const ServiceRequest &req)
+{
+    return asHost(s, req, [&](const QString &meetingId, const QJsonObject &) {
+        QJsonArray out;
+        QSqlQuery q =
+            s.db().query(QStringLiteral("SELECT waitId, name, status FROM meeting_waiters WHERE meetingId = ? "
+                                        "AND status = 'waiting' ORDER BY createdAt, rowid"),
+                         {meetingId});
+        while (q.next())
+            out.append(QJsonObject{{QStringLiteral("waitId"), q.value(0).toString()},
+                                   {QStringLiteral("name"), q.value(1).toString()},
+                                   {QStringLiteral("status"), q.value(2).toString()}});
+        return ServiceReply::json(out);
+    });
+}
+
+// Sets the named switches; members that are not switches or not booleans are refused.
+ServiceReply setSwitches(TandroService &s, const QString &meetingId, const QJsonObject &body,
+                         const QStringList &allowed)
+{
+    QJsonObject sec = security(s, meetingId);
+    QStringList problems;
+    for (auto it = body.begin(); it != body.end(); ++it) {
+        if (!allowed.contains(it.key()))
+            problems.append(it.key() + QStringLiteral(" is not a security switch"));
+        else if (!it.value().isBool())
+            problems.append(it.key() + QStringLiteral(" must be true or false"));
+        else
+            sec.insert(it.key(), it.value().toBool());
+    }
+    if (!problems.isEmpty())
+        return ServiceReply::errors(400, problems);
+    if (body.isEmpty())
+        return ServiceReply::error(400, QStringLiteral("Name at least one switch"));
+    ServiceMeetingJoin::Settings settings;
+    settings.waitingRoom = sec.value(QStringLiteral("waitingRoom")).toBool();
+    settings.muteOnEntry = sec.value(QStringLiteral("muteOnEntry")).toBool();
+    settings.participantVideoOn = sec.value(QStringLiteral("participantVideo")).toBool();
+    if (!storeSecurity(s, meetingId, sec) || !ServiceMeetingJoin::setSettings(s, meetingId, settings))
+        return s.storageFailure();
+    announceSecurity(s, meetingId);
+    return ok();
+}
+
+ServiceReply postSecurity(TandroService &s, const ServiceRequest &req)
+{
+    return asHost(s, req, [&](const QString &meetingId, const QJsonObject &body) {
+        QStringList allowed;
+        for (const auto &sw : kSwitches)
+            if (sw.first != QLatin1String("locked"))
+                allowed.append(sw.first);
+        return setSwitches(s, meetingId, body, allowed);
+    });
+}
+
+ServiceReply postLock(TandroService &s, const ServiceRequest &req)
+{
+    return asHost(s, req, [&](const QString &meetingId, const QJsonObject &body) {
+        if (!body.value(QStringLiteral("locked")).isBool())
+            return ServiceReply::error(400, QStringLiteral("locked must be true or false"));
+        return setSwitches(s, meetingId, body, {QStringLiteral("locked")});
+    });
+}
+
+ServiceReply postMuteAll(TandroService &s, const ServiceRequest &req)
+{
+    return asHost(s, req, [&](const QString &meetingId, const QJsonObject &body) {
+        const QJsonValue allow = body.value(QStringLiteral("allowSelfUnmute"));
+        if (!allow.isUndefined() && !allow.isBool())
+            return ServiceReply::error(400, QStringLiteral("allowSelfUnmute must be true or false"));
+        QJsonObject sec = security(s, meetingId);
+        sec.insert(QStringLiteral("allowUnmute"), allow.isBool() ? allow.toBool() : true);
+        if (!storeSecurity(s, meetingId, sec))
+            return s.storageFailure();
+        muteEveryone(s, meetingId);
+        announceSecurity(s, meetingId);
+        return ok();
+    });
+}
+
+ServiceReply postSuspend(TandroService &s, const ServiceRequest &req)
+{
+    return asHost(s, req, [&](const QString &meetingId, const QJsonObject &) {
+        QJsonObject sec = security(s, meetingId);
+        for (const char *off :
+             {"allowShare", "allowChat", "allowUnmute", "allowVideo", "allowRename", "allowReactions", "allowAnnotate"})
+            sec.insert(QLatin1String(off), false);
+        sec.insert(QStringLiteral("locked"), true);
+        if (!storeSecurity(s, meetingId, sec))
+            return s.storageFailure();
+        muteEveryone(s, meetingId);
+        announceSecurity(s, meetingId);
+        ServiceMeetingJoin::sendToRoom(s, meetingId, packet({{QStringLiteral("type"), QStringLiteral("suspended")}}));
+        return ok();
+    });
+}
+
+ServiceReply postRemove(TandroService &s, const ServiceRequest &req)
+{
+    return onSeat(s, req, [&](const QString &meetingId, const Seat &target, const QJsonObject &) {
+        if (target.role == QLatin1String("host"))
+            return ServiceReply::error(403, QStringLiteral("The host cannot be removed"));
+        if (!s.db().exec(
+                QStringLiteral("UPDATE meeting_room_seats SET removed = 1 WHERE meetingId = ? AND identity = ?"),
+                {meetingId, target.identity}) ||
+            !s.db().exec(QStringLiteral("UPDATE meeting_waiters SET status = 'expired' WHERE meetingId = ? AND "
+                                        "identity = ?"),
+                         {meetingId, target.identity}))
+            return s.storageFailure();
+        const auto &link = ServiceMeetingJoin::roomLink(s);
+        if (link.removeParticipant)
+            link.removeParticipant(link.url, meetingId, target.identity);
+        return ok();
+    });
+}
+
+ServiceReply postRename(TandroService &s, const ServiceRequest &req)
+{
+    return onSeat(s, req, [&](const QString &meetingId, const Seat &target, const QJsonObject &body) {
+        const QJsonValue v = body.value(QStringLiteral("name"));
+        const QString name = v.isString() ? v.toString().trimmed() : QString();
+        if (name.isEmpty())
+            return ServiceReply::error(400, QStringLiteral("name should not be empty"));
+        if (!s.db().exec(QStringLiteral("UPDATE meeting_room_seats SET name = ? WHERE meetingId = ? AND identity = ?"),
+                         {name, meetingId, target.identity}))
+            return s.storageFailure();
+        const auto &link = ServiceMeetingJoin::roomLink(s);
+        if (link.renameParticipant)
+            link.renameParticipant(link.url, meetingId, target.identity, name);
+        return ok();
+    });
+}
+
+ServiceReply postRole(TandroService &s, const ServiceRequest &req)
+{
+    return onSeat(s, req, [&](const QString &meetingId, const Seat &target, const QJsonObject &body) {
+        const QString role = body.value(QStringLiteral("role")).toString();
+        if (role != QLatin1String("cohost") && role != QLatin1String("member"))
+            return ServiceReply::error(400, QStringLiteral("role must be cohost or member"));
+        if (target.role == QLatin1String("host"))
+            return ServiceReply::error(403, QStringLiteral("The host keeps the host's role"));
+        // Only the host hands out or takes back co-hosting.
+        if (hostOf(s, meetingId).value_or(QString()) != req.userId)
+            return ServiceReply::error(403, QStringLiteral("Only the meeting's host can change roles"));
+        if (!s.db().exec(QStringLiteral("UPDATE meeting_room_seats SET role = ? WHERE meetingId = ? AND identity = ?"),
+                         {role, meetingId, target.identity}))
+            return s.storageFailure();
+        const auto &link = ServiceMeetingJoin::roomLink(s);
+        if (link.setMetadata)
+            link.setMetadata(link.url, meetingId, target.identity,
+                             QString::fromUtf8(packet({{QStringLiteral("role"), role}})));
+        return ok();
+    });
+}
+
+ServiceReply postMute(TandroService &s, const ServiceRequest &req)
+{
+    return onSeat(s, req, [&](const QString &meetingId, const Seat &target, const QJsonObject &) {
+        if (!s.db().exec(
+                QStringLiteral("UPDATE meeting_room_seats SET mutedAt = ? WHERE meetingId = ? AND identity = ?"),
+                {s.now().toMSecsSinceEpoch(), meetingId, target.identity}))
+            return s.storageFailure();
+        const auto &link = ServiceMeetingJoin::roomLink(s);
+        if (link.muteMicrophone)
+            link.muteMicrophone(link.url, meetingId, target.identity);
+        return ok();
+    });
+}
+
+} // namespace
+
+bool noteSeat(TandroService &s, const QString &meetingId, const QString &identity, const QString &name, bool host,
+              const QString &userId)
+{
+    return s.db().exec(QStringLiteral("INSERT INTO meeting_room_seats (meetingId, identity, name, role, userId) VALUES "
+                                      "(?, ?, ?, ?, ?) ON CONFLICT (meetingId, identity) DO UPDATE SET name = "
+                                      "excluded.name"),
+                       {meetingId, identity, name, host ? QStringLiteral("host") : QStringLiteral("member"),
+                        userId.isEmpty() ? QStringLiteral("") : userId});
+}
+
+bool isCohost(TandroService &s, const QString &meetingId, const QString &userId)
+{
+    if (userId.isEmpty())
+        return false;
+    return s.db()
+        .scalar(QStringLiteral("SELECT 1 FROM meeting_room_seats WHERE meetingId = ? AND userId = ? AND role = "
+                               "'cohost' AND removed = 0"),
+                {meetingId, userId})
+        .has_value();
+}
+
+bool mayHost(TandroService &s, const QString &meetingId, const QString &userId)
+{
+    if (userId.isEmpty())
+        return false;
+    return hostOf(s, meetingId).value_or(QString()) == userId || isCohost(s, meetingId, userId);
+}
+
+bool isLocked(TandroService &s, const QString &meetingId)
+{
+    return security(s, meetingId).value(QStringLiteral("locked")).toBool();
+}
+
+std::optional<Seat> seat(TandroService &s, const QString &meetingId, const QString &identity)
+{
+    QSqlQuery q = s.db().query(QStringLiteral("SELECT identity, name, role, removed FROM meeting_room_seats WHERE "
+                                              "meetingId = ? AND identity = ?"),
+                               {meetingId, identity});
+    if (!q.next())
+        return std::nullopt;
+    return Seat{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toBool()};
+}
+
+QJsonObject security(TandroService &s, const QString &meetingId)
+{
+    QJsonObject out;
+    for (const auto &sw : kSwitches)
+        out.insert(sw.first, sw.second);
+    // Joining reads the meeting's own settings; the switches start from them.
+    const ServiceMeetingJoin::Settings settings = ServiceMeetingJoin::settingsFor(s, meetingId);
+    out.insert(QStringLiteral("waitingRoom"), settings.waitingRoom);
+    out.insert(QStringLiteral("muteOnEntry"), settings.muteOnEntry);
+    out.insert(QStringLiteral("participantVideo"), settings.participantVideoOn);
+    if (const auto stored =
+            s.db().scalar(QStringLiteral("SELECT json FROM meeting_security WHERE meetingId = ?"), {meetingId})) {
+        const QJsonObject saved = QJsonDocument::fromJson(stored->toString().toUtf8()).object();
+        for (auto it = saved.begin(); it != saved.end(); ++it)
+            if (it.value().isBool())
+                out.insert(it.key(), it.value());
+    }
+    return out;
+}
+
+void install(TandroService &service)
+{
+    TandroService *s = &service;
+    using A = TandroService::Access;
+    const QString base = QStringLiteral("/v1/meetings/:id/host/");
+    service.route(QStringLiteral("GET"), base + QStringLiteral("participants"), A::Session,
+                  [s](const ServiceRequest &r) { return listParticipants(*s, r); });
+    service.route(QStringLiteral("GET"), base + QStringLiteral("waiting"), A::Session,
+                  [s](const ServiceRequest &r) { return listWaiting(*s, r); });
+    service.route(QStringLiteral("POST"), base + QStringLiteral("security"), A::Session,
+                  [s](const ServiceRequest &r) { return postSecurity(*s, r); });
+    service.route(QStringLiteral("POST"), base + QStringLiteral("lock"), A::Session,
+                  [s](const ServiceRequest &r) { return postLock(*s, r); });
+    service.route(QStringLiteral("POST"), base + QStringLiteral("mute-all"), A::Session,
+                  [s](const ServiceRequest &r) { return postMuteAll(*s, r); });
+    service.route(QStringLiteral("POST"), base + QStringLiteral("suspend"), A::Session,
+                  [s](const ServiceRequest &r) { return postSuspend(*s, r); });
+    service.route(QStringLiteral("POST"), base + QStringLiteral("participants/:identity/remove"), A::Session,
+                  [s](const ServiceRequest &r) { return postRemove(*s, r); });
+    service.route(
+        QStringLiteral("POST"), base + QStringLiteral("participants/:identity/rename"), A::Session,
+        [s](const ServiceRequest &r) { return postRename(*s, r); },
+        ServiceRouteRules{{{QStringLiteral("name"), kNameMax}}});
+    service.route(QStringLiteral("POST"), base + QStringLiteral("participants/:identity/role"), A::Session,
+                  [s](const ServiceRequest &r) { return postRole(*s, r); });
+    service.route(QStringLiteral("POST"), base + QStringLiteral("participants/:identity/mute"), A::Session,
+                  [s](const ServiceRequest &r) { return postMute(*s, r); });
+}
+
+bool ensureSchema(TandroService &service)
+{
+    return service.db().ensureSchema(kSchema);
+}
+
+} // namespace ServiceMeetingHost

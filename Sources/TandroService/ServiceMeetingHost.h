@@ -1,0 +1,38 @@
+#pragma once
+// The host's tools in a live meeting: who holds a seat in its room (minted with every grant),
+// the participant and waiting lists, the room's security switches, lock, mute all, suspend,
+// removing, renaming, muting and co-hosts (POST /v1/meetings/:id/host/...). Only the meeting's
+// host or a co-host may call them; every change is kept here and announced in the room.
+
+#include <QJsonObject>
+#include <QString>
+
+class TandroService;
+
+namespace ServiceMeetingHost {
+
+void install(TandroService &service);
+bool ensureSchema(TandroService &service);
+
+// Records the seat a grant opens; a seat already known keeps its role. False when it could not be stored.
+bool noteSeat(TandroService &service, const QString &meetingId, const QString &identity, const QString &name, bool host,
+              const QString &userId);
+bool isCohost(TandroService &service, const QString &meetingId, const QString &userId);
+bool isLocked(TandroService &service, const QString &meetingId);
+
+// The caller's seat when it may use the host tools of the meeting: the host or a co-host.
+bool mayHost(TandroService &service, const QString &meetingId, const QString &userId);
+
+struct Seat
+{
+    QString identity;
+    QString name;
+    QString role; // "host", "cohost" or "member"
+    bool removed = false;
+};
+std::optional<Seat> seat(TandroService &service, const QString &meetingId, const QString &identity);
+
+// The room's security switches, every member present.
+QJsonObject security(TandroService &service, const QString &meetingId);
+
+} // namespace ServiceMeetingHost

@@ -1,0 +1,84 @@
+#include "ServiceWebSettings.h"
+
+#include "TandroService.h"
+
+#include <QJsonDocument>
+
+namespace ServiceWebSettings {
+
+namespace {
+
+const QStringList kSchema = {
+    QStringLiteral("CREATE TABLE IF NOT EXISTS web_settings_user (userId TEXT PRIMARY KEY, json TEXT NOT NULL)"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS web_settings_org (orgId TEXT PRIMARY KEY, json TEXT NOT NULL)"),
+};
+
+QJsonObject stored(TandroService &s, const QString &table, const QString &keyColumn, const QString &key)
+{
+    const auto v = s.db().scalar(QStringLiteral("SELECT json FROM ") + table + QStringLiteral(" WHERE ") + keyColumn +
+                                     QStringLiteral(" = ?"),
+                                 {key});
+    return v ? QJsonDocument::fromJson(v->toString().toUtf8()).object() : QJsonObject();
+}
+
+ServiceReply mine(TandroService &s, const ServiceRequest &req)
+{
+    return ServiceReply::json(QJsonObject{{QStringLiteral("settings"), stored(s, QStringLiteral("web_settings_user"),
+                                                                              QStringLiteral("userId"), req.userId)}});
+}
+
+ServiceReply org(TandroService &s, const ServiceRequest &req)
+{
+    const QString orgId = req.params.value(QStringLiteral("orgId"));
+    if (!s.db().scalar(QStringLiteral("SELECT 1 FROM orgs WHERE id = ?"), {orgId}))
+        return ServiceReply::error(404, QStringLiteral("Organisation not found"));
+    if (!s.db().scalar(QStringLiteral("SELECT 1 FROM memberships WHERE userId = ? AND orgId = ?"), {req.userId, orgId}))
+        return ServiceReply::error(403, QStringLiteral("You are not a member of this organisation"));
+    return ServiceReply::json(QJsonObject{
+        {QStringLiteral("settings"), stored(s, QStringLiteral("web_settings_org"), QStringLiteral("orgId"), orgId)}});
+}
+
+} // namespace
+
+void install(TandroService &service)
+{
+    TandroService *s = &service;
+    service.route(QStringLiteral("GET"), QStringLiteral("/v1/users/me/web-settings"), TandroService::Access::Session,
+                  [s](const ServiceRequest &r) { return mine(*s, r); });
+    service.route(QStringLiteral("GET"), QStringLiteral("/v1/orgs/:orgId/web-settings"), TandroService::Access::Session,
+                  [s](const ServiceRequest &r) { return org(*s, r); });
+}
+
+bool ensureSchema(TandroService &service)
+{
+    return service.db().ensureSchema(kSchema);
+}
+
+bool setUserSettings(TandroService &service, const QString &userId, const QJsonObject &settings)
+{
+    return service.db().exec(QStringLiteral("INSERT OR REPLACE INTO web_settings_user (userId, json) VALUES (?, ?)"),
+                             {userId, QString::fromUtf8(QJsonDocument(settings).toJson(QJsonDocument::Compact))});
+}
+
+bool setOrgSettings(TandroService &service, const QString &orgId, const QJsonObject &settings)
+{
+    return service.db().exec(QStringLiteral("INSERT OR REPLACE INTO web_settings_org (orgId, json) VALUES (?, ?)"),
+                             {orgId, QString::fromUtf8(QJsonDocument(settings).toJson(QJsonDocument::Compact))});
+}
+
+bool setUserValue(TandroService &service, const QString &userId, const QString &key, const QJsonValue &value)
+{
+    QJsonObject settings = stored(service, QStringLiteral("web_settings_user"), QStringLiteral("userId"), userId);
+    settings.insert(key, value);
+    return setUserSettings(service, userId, settings);
+}
+
+bool setOrgValue(TandroService &service, const QString &orgId, const QString &key, const QJsonValue &value,
+                 bool locked)
+{
+    QJsonObject settings = stored(service, QStringLiteral("web_settings_org"), QStringLiteral("orgId"), orgId);
+    settings.insert(key, QJsonObject{{QStringLiteral("v"), value}, {QStringLiteral("locked"), locked}});
+    return setOrgSettings(service, orgId, settings);
+}
+
+} // namespace ServiceWebSettings

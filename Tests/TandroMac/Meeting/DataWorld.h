@@ -1,0 +1,56 @@
+#pragma once
+// A meeting world whose media server also does what the host tools ask of it: data to some
+// participants only, removing, renaming, their metadata and muting their microphone.
+
+#include "MeetingWorld.h"
+
+#include "LocalTrackPublication.h"
+
+struct DataWorld : MeetingWorld
+{
+    // The sessions whose rooms the server may mute.
+    std::vector<MeetingSession *> sessions;
+
+    bool start()
+    {
+        if (!MeetingWorld::start())
+            return false;
+        TandroService &s = shell.service();
+        ServiceMeetingJoin::RoomLink link = ServiceMeetingJoin::roomLink(s);
+        link.sendDataTo = [this](const QString &url, const QString &room, const QByteArray &payload,
+                                 const QString &topic, const QStringList &to) {
+            hub.sendServerDataTo(url, room, payload, topic, to);
+        };
+        link.removeParticipant = [this](const QString &, const QString &, const QString &identity) {
+            hub.disconnectParticipant(identity, tandro::room::RoomErrorKind::ParticipantRemoved);
+        };
+        link.renameParticipant = [this](const QString &, const QString &, const QString &identity,
+                                        const QString &name) {
+            hub.setParticipantName(identity, name);
+        };
+        link.setMetadata = [this](const QString &, const QString &, const QString &identity, const QString &metadata) {
+            hub.setParticipantMetadata(identity, metadata);
+        };
+        // As a media server's mute request: the participant's own client mutes its track.
+        link.muteMicrophone = [this](const QString &, const QString &, const QString &identity) {
+            for (MeetingSession *m : sessions) {
+                if (!m->room() || m->room()->localParticipant().identity() != identity)
+                    continue;
+                auto pub = std::dynamic_pointer_cast<tandro::room::LocalTrackPublication>(
+                    m->room()->localParticipant().firstPublication(tandro::room::TrackSource::Microphone));
+                if (pub)
+                    pub->mute();
+            }
+        };
+        link.present = [this](const QString &, const QString &room) {
+            QStringList out;
+            for (MeetingSession *m : sessions)
+                if (m->room() && m->room()->connectionState() == tandro::room::ConnectionState::Connected &&
+                    m->room()->name() == room)
+                    out.append(m->room()->localParticipant().identity());
+            return out;
+        };
+        ServiceMeetingJoin::setRoomLink(s, link);
+        return true;
+    }
+};

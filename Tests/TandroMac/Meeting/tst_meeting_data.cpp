@@ -1,0 +1,708 @@
+// Data messages between live sessions through the stand-in service and the loopback room:
+// chat, reactions and hands, the sender checks, and the host's tools taking effect on a guest.
+#include "DataWorld.h"
+#include "MtSounds.h"
+#include "TestEnv.h"
+
+#include "ServiceLiveRecording.h"
+#include "ServiceMeetingHost.h"
+#include "ServiceWebSettings.h"
+#include "SettingsStore.h"
+#include "ShListModel.h"
+
+#include <QScopeGuard>
+
+#include <QJsonDocument>
+#include <QTest>
+
+using Kind = MtPhase::Kind;
+
+namespace {
+
+bool hasLine(const QStringList &lines, const QString &start)
+{
+    return std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(start); });
+}
+
+int countLines(const QStringList &lines, const QString &start)
+{
+    return int(std::count_if(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(start); }));
+}
+
+QByteArray json(const char *text)
+{
+    return QByteArray(text);
+}
+
+struct CountingSounds : MtSounds
+{
+    QList<int> cues;
+    void play(int cue, const QString &) override { cues.append(cue); }
+};
+
+QStringList texts(const MeetingSession &s)
+{
+    QStringList out;
+    for (const MtChatMessage &m : s.chat())
+        out.append(m.who + QStringLiteral(": ") + m.text);
+    return out;
+}
+
+} // namespace
+
+class TstMeetingData : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DataWorld> w;
+    std::vector<std::unique_ptr<MeetingSession>> kept;
+
+    // A guest who is not signed in; the app's sign-in stays as it was for the others.
+    MeetingSession *startGuest(const QString &name, bool waitRoom = true)
+    {
+        const auto token = AppState::shared().token();
+        const auto user = AppState::shared().user();
+        MeetingWorld::signOut();
+        auto guest = w->session(kOpenMeeting, false, {}, name);
+        guest->start();
+        AppState::shared().setToken(token);
+        AppState::shared().setUser(user);
+        MeetingSession *raw = guest.get();
+        w->sessions.push_back(raw);
+        kept.push_back(std::move(guest));
+        if (waitRoom && !QTest::qWaitFor([&] { return connected(*raw); }))
+            return nullptr;
+        return raw;
+    }
+
+    MeetingSession *startHost()
+    {
+        if (w->signInTeacher().isEmpty())
+            return nullptr;
+        auto host = w->session(kOpenMeeting, true);
+        host->start();
+        MeetingSession *raw = host.get();
+        w->sessions.push_back(raw);
+        kept.push_back(std::move(host));
+        if (!QTest::qWaitFor([&] { return connected(*raw); }))
+            return nullptr;
+        return raw;
+    }
+
+    static QString identity(MeetingSession *s) { return s->room()->localParticipant().identity(); }
+
+    // Waits until `s` knows the other participants.
+    static bool sees(MeetingSession *s, int others)
+    {
+        return QTest::qWaitFor([&] { return int(s->room()->remoteParticipants().size()) == others; });
+    }
+
+    static void publishRaw(MeetingSession *from, const QByteArray &bytes)
+    {
+        tandro::room::DataPublishOptions options;
+        options.reliable = true;
+        from->room()->localParticipant().publishData(bytes, options);
+    }
+
+    QString studentToken()
+    {
+        const Api::Result r =
+            QCoro::waitFor(Api::call(QStringLiteral("POST"), QStringLiteral("/auth/login"),
+                                     QJsonObject{{QStringLiteral("email"), QStringLiteral("student@northfield.test")},
+                                                 {QStringLiteral("password"), QStringLiteral("student-demo-2026")}},
+                                     QString()));
+        return r ? QJsonDocument::fromJson(*r).object().value(QStringLiteral("accessToken")).toString() : QString();
+    }
+
+private slots:
+    void init()
+    {
+        w = std::make_unique<DataWorld>();
+        QVERIFY(w->start());
+        MeetingWorld::signOut();
+    }
+    void cleanup()
+    {
+        kept.clear();
+        w.reset();
+        MeetingWorld::signOut();
+    }
+
+    void chatReactionAndHandBetweenTwo()
+    {
+        MeetingSession *guest = startGuest(QStringLiteral("Ada"));
+        QVERIFY(guest);
+        MeetingSession *host = startHost();
+        QVERIFY(host);
+        QVERIFY(sees(guest, 1) && sees(host, 1));
+        const QString hostName = AppState::shared().user()->name;
+
+        guest->sendChat(QStringLiteral("  hello\n"));
+        QTRY_COMPARE(texts(*host), QStringList{QStringLiteral("Ada: hello")});
+        host->sendChat(QStringLiteral("welcome"));
+        QTRY_COMPARE(texts(*guest),
+                     (QStringList{QStringLiteral("You: hello"), hostName + QStringLiteral(": welcome")}));
+        // The service's echo of each own line adds nothing.
+        QTRY_COMPARE(
+            w->count(QStringLiteral("POST"), QStringLiteral("/v1/meetings/") + kOpenMeeting + QStringLiteral("/chat")),
+            2);
+        QTest::qWait(100);
+        QCOMPARE(texts(*host), (QStringList{QStringLiteral("Ada: hello"), QStringLiteral("You: welcome")}));
+        QCOMPARE(texts(*guest).size(), 2);
+        QCOMPARE(host->chatUnread(), 1);
+        QCOMPARE(static_cast<ShListModel *>(host->chatModel())->count(), 2);
+
+        guest->sendReaction(QStringLiteral("👏"));
+        QTRY_VERIFY(std::any_of(host->floats().begin(), host->floats().end(), [](const MtFloatReaction &f) {
+            return f.emoji == QStringLiteral("👏") && f.text == QStringLiteral("Ada");
+        }));
+
+        guest->toggleHand();
+        QVERIFY(guest->myHand());
+        QTRY_VERIFY(host->hands().contains(identity(guest)));
+        const auto row = std::find_if(host->partRows().begin(), host->partRows().end(),
+                                      [&](const MtPartRow &r) { return r.identity == identity(guest); });
+        QVERIFY(row != host->partRows().end());
+        QCOMPARE(host->partLabel(*row), QStringLiteral("✋ Ada"));
+        host->lowerHandOf(identity(guest));
+        QTRY_VERIFY(!guest->myHand());
+        QTRY_COMPARE(guest->noticeText(), QStringLiteral("The host lowered your hand."));
+        // The guest's lowered hand reaches the host too, with nothing left raised.
+        QVERIFY(!host->hands().contains(identity(guest)));
+    }
+
+    void chatLinesAreShownOnceAcrossServiceAndDataChannel()
+    {
+        MeetingSession *guest = startGuest(QStringLiteral("Ada"));
+        QVERIFY(guest);
+        MeetingSession *host = startHost();
+        QVERIFY(host && sees(guest, 1));
+
+        // The same stored line announced twice shows once.
+        const QByteArray line =
+            json("{\"type\":\"chat\",\"v\":2,\"id\":\"c-7\",\"text\":\"notes are up\",\"fromIdentity\":\"p-x\","
+                 "\"fromName\":\"\"}");
+        ServiceMeetingJoin::sendToRoom(w->shell.service(), kOpenMeeting, line);
+        ServiceMeetingJoin::sendToRoom(w->shell.service(), kOpenMeeting, line);
+        QTRY_COMPARE(texts(*guest), QStringList{QStringLiteral("Guest: notes are up")});
+
+        // A participant's packet in the service's form is not the service.
+        publishRaw(host,
+                   json("{\"type\":\"chat\",\"v\":2,\"id\":\"c-8\",\"text\":\"forged\",\"fromName\":\"Principal\"}"));
+        publishRaw(host, json("{\"type\":\"chat\",\"text\":\"plain\",\"ts\":1}"));
+        QTRY_COMPARE(texts(*guest).size(), 2);
+        QCOMPARE(texts(*guest).last(), AppState::shared().user()->name + QStringLiteral(": plain"));
+
+        // Without the service's chat the line goes once on the data channel, and so do later ones.
+        const QString chatPath = QStringLiteral("/v1/meetings/") + kOpenMeeting + QStringLiteral("/chat");
+        w->shell.service().injectFault(QStringLiteral("POST"), chatPath, {404, "{\"message\":\"no chat\"}", 0, -1});
+        const int before = w->count(QStringLiteral("POST"), chatPath);
+        guest->sendChat(QStringLiteral("first"));
+        QTRY_VERIFY(guest->chatLegacy());
+        QVERIFY(!guest->chatSavedNote());
+        guest->sendChat(QStringLiteral("second"));
+        QTRY_COMPARE(texts(*host).mid(texts(*host).size() - 2),
+                     (QStringList{QStringLiteral("Ada: first"), QStringLiteral("Ada: second")}));
+        QCOMPARE(w->count(QStringLiteral("POST"), chatPath), before + 1);
+        QTest::qWait(100);
+        QCOMPARE(texts(*host), (QStringList{QStringLiteral("Guest: notes are up"), QStringLiteral("Ada: first"),
+                                            QStringLiteral("Ada: second")}));
+        QCOMPARE(texts(*guest).mid(2), (QStringList{QStringLiteral("You: first"), QStringLiteral("You: second")}));
+        QVERIFY(!guest->chat().last().notSent);
+    }
+
+    void aFailedPostMarksTheLineAndRetrySendsIt()
+    {
+        MeetingSession *guest = startGuest(QStringLiteral("Ada"));
+        QVERIFY(guest);
+        MeetingSession *host = startHost();
+        QVERIFY(host && sees(guest, 1));
+        const QString chatPath = QStringLiteral("/v1/meetings/") + kOpenMeeting + QStringLiteral("/chat");
+        w->shell.service().injectFault(QStringLiteral("POST"), chatPath, {500, "{\"message\":\"Chat is busy\"}", 0, 1});
+        guest->sendChat(QStringLiteral("are you there"));
+        QTRY_VERIFY(guest->chat().last().notSent.has_value());
+        QCOMPARE(*guest->chat().last().notSent, QStringLiteral("Chat is busy"));
+        guest->chatRoomPost(guest->chat().last().clientMsgId);
+        QTRY_COMPARE(texts(*host), QStringList{QStringLiteral("Ada: are you there")});
+        QTRY_VERIFY(!guest->chat().last().notSent.has_value());
+        QCOMPARE(guest->chat().size(), 1);
+    }
+
+    void senderChecks()
+    {
+        MeetingSession *ada = startGuest(QStringLiteral("Ada"));
+        QVERIFY(ada);
+        MeetingSession *fake = startGuest(QStringLiteral("host-x"));
+        QVERIFY(fake);
+        QVERIFY(sees(ada, 1) && sees(fake, 1));
+        // A chosen name never becomes part of an identity.
+        QVERIFY(!identity(fake).startsWith(QLatin1String("host-")));
+        QVERIFY(!identity(fake).contains(QLatin1String("host-x")));
+
+        int seen = 0;
+        QStringList seenTypes;
+        ada->onData([&](const QString &, const QByteArray &payload, const std::optional<QString> &) {
+            ++seen;
+            seenTypes.append(QJsonDocument::fromJson(payload).object().value(QStringLiteral("type")).toString());
+        });
+        fake->toggleHand();
+        QTRY_VERIFY(fake->myHand());
+        LogTail log;
+        // Host authority is the room's word on the sender, never the packet's.
+        publishRaw(fake, json("{\"type\":\"meeting_ended\",\"from\":\"host-u-teacher1-native\",\"sender\":\"host-u-"
+                              "teacher1-native\"}"));
+        publishRaw(fake, json("{\"type\":\"security\",\"security\":{\"allowChat\":false},\"fromIdentity\":\"host-u-"
+                              "teacher1-native\"}"));
+        publishRaw(ada, json("{\"type\":\"lower_hand\",\"sender\":\"host-u-teacher1-native\"}"));
+        // Bad packets reach nobody.
+        publishRaw(fake, json("{\"type\":\"party\"}"));
+        publishRaw(fake, json("{\"type\":\"party\",\"again\":true}"));
+        publishRaw(fake, json("{\"type\":\"chat\","));
+        publishRaw(fake, QByteArray("{\"type\":\"chat\",\"text\":\"") + QByteArray(70 * 1024, 'a') + "\"}");
+        publishRaw(fake, json("{\"no\":\"type\"}"));
+        publishRaw(fake, json("{\"type\":\"reaction\",\"emoji\":\"🎉\"}"));
+        QTRY_VERIFY(seenTypes.contains(QStringLiteral("reaction")));
+        QCOMPARE(seenTypes, (QStringList{QStringLiteral("hand"), QStringLiteral("meeting_ended"),
+                                         QStringLiteral("security"), QStringLiteral("reaction")}));
+        QCOMPARE(seen, 4);
+        QVERIFY(inPhase(*ada, Kind::Room));
+        QVERIFY(ada->security().allowChat);
+        QTRY_VERIFY(
+            hasLine(log.lines(), QStringLiteral("security: ignored a meeting_ended sent by a non-host participant")));
+        QVERIFY(fake->myHand());
+
+        using R = MtDataDrops::Reason;
+        const MtDataDrops &drops = ada->dataDrops();
+        QCOMPARE(drops.count(R::Unknown), 2);
+        QCOMPARE(drops.count(R::Malformed), 1);
+        QCOMPARE(drops.count(R::Oversized), 1);
+        QCOMPARE(drops.count(R::NoType), 1);
+        const QStringList lines = log.lines();
+        QCOMPARE(countLines(lines, QStringLiteral("data: a packet was dropped - a type nobody reads")), 1);
+        QCOMPARE(countLines(lines, QStringLiteral("data: a packet was dropped - not JSON")), 1);
+        QCOMPARE(countLines(lines, QStringLiteral("data: a packet was dropped - larger than 64 KiB")), 1);
+    }
+
+    void theServiceSpeaksWithHostAuthority()
+    {
+        MeetingSession *ada = startGuest(QStringLiteral("Ada"));
+        QVERIFY(ada);
+        ServiceMeetingJoin::sendToRoom(
+            w->shell.service(), kOpenMeeting,
+            json("{\"type\":\"security\",\"security\":{\"allowChat\":false,\"locked\":true}}"));
+        QTRY_VERIFY(!ada->security().allowChat);
+        QVERIFY(ada->security().locked);
+        ServiceMeetingJoin::sendToRoom(w->shell.service(), kOpenMeeting, json("{\"type\":\"ask_unmute\"}"));
+        QVERIFY(!ada->audioLeft());
+        QTest::qWait(50);
+        // The microphone is wanted on here, so nobody is asked.
+        QVERIFY(!ada->dialog());
+        ServiceMeetingJoin::sendToRoom(w->shell.service(), kOpenMeeting, json("{\"type\":\"meeting_ended\"}"));
+        QTRY_VERIFY(inPhase(*ada, Kind::Ended));
+        QCOMPARE(ada->mtPhase().card, MtStatusCard::MeetingEnded);
+    }
+
+    void hostToolsTakeEffectOnTheGuest()
+    {
+        MeetingSession *guest = startGuest(QStringLiteral("Ada"));
+        QVERIFY(guest);
+        MeetingSession *host = startHost();
+        QVERIFY(host && sees(guest, 1) && sees(host, 1));
+        const QString base = QStringLiteral("/meetings/") + kOpenMeeting + QStringLiteral("/host/");
+
+        // Someone who is not the meeting's host gets nowhere.
+        const QString student = studentToken();
+        QVERIFY(!student.isEmpty());
+        const Api::Result refused = QCoro::waitFor(
+            Api::call(QStringLiteral("POST"), base + QStringLiteral("mute-all"), QJsonObject(), student));
+        QVERIFY(!refused);
+        QCOMPARE(refused.error().failure.status, 403);
+
+        // The participants list comes from the service while the panel is open.
+        host->toggleParticipantsPanel();
+        QTRY_VERIFY(std::any_of(host->partRows().begin(), host->partRows().end(), [&](const MtPartRow &r) {
+            return r.identity == identity(guest) && r.name == QStringLiteral("Ada");
+        }));
+        QCOMPARE(host->partRows().first().identity, QStringLiteral("__self__"));
+        // Someone who leaves is gone from the list, though the service still knows the seat.
+        MeetingSession *brief = startGuest(QStringLiteral("Dan"));
+        QVERIFY(brief);
+        QTRY_VERIFY(std::any_of(host->partRows().begin(), host->partRows().end(),
+                                [&](const MtPartRow &r) { return r.name == QStringLiteral("Dan"); }));
+        brief->leaveMeeting();
+        QTRY_VERIFY(std::none_of(host->partRows().begin(), host->partRows().end(),
+                                 [&](const MtPartRow &r) { return r.name == QStringLiteral("Dan"); }));
+        QTest::qWait(100);
+        QVERIFY(std::none_of(host->partRows().begin(), host->partRows().end(),
+                             [&](const MtPartRow &r) { return r.name == QStringLiteral("Dan"); }));
+
+        // Lock: the guest hears it, and nobody new gets in.
+        host->toggleLock();
+        QTRY_VERIFY(guest->security().locked);
+        MeetingSession *late = startGuest(QStringLiteral("Bea"), false);
+        QTRY_VERIFY(inPhase(*late, Kind::Failed));
+        QCOMPARE(late->failText(), QStringLiteral("This meeting is locked"));
+        host->toggleLock();
+        QTRY_VERIFY(!guest->security().locked);
+
+        // Mute all reaches the guest's microphone and takes self-unmute away.
+        QVERIFY(QCoro::waitFor(guest->room()->localParticipant().setMicrophoneEnabled(true)).has_value());
+        QVERIFY(guest->room()->localParticipant().isMicrophoneEnabled());
+        host->askMuteAll();
+        QVERIFY(host->dialog() && host->dialog()->is(MtDialog::Plain::MuteAll));
+        host->dialogPrimaryShown(false, QString());
+        QVERIFY(!host->security().allowUnmute);
+        QTRY_VERIFY(!guest->room()->localParticipant().isMicrophoneEnabled());
+        QTRY_VERIFY(!guest->security().allowUnmute);
+
+        // Removal disconnects the guest with the removed card.
+        host->askRemove(identity(guest), QStringLiteral("Ada"));
+        host->dialogPrimaryShown(false, QString());
+        QTRY_VERIFY(inPhase(*guest, Kind::Ended));
+        QCOMPARE(guest->mtPhase().card, MtStatusCard::Removed);
+        const auto seat = ServiceMeetingHost::seat(w->shell.service(), kOpenMeeting, identity(guest));
+        QVERIFY(seat && seat->removed);
+    }
+
+    void admitBringsAWaitingGuestIn()
+    {
+        CountingSounds sounds;
+        w->sounds = &sounds;
+        MeetingSession *host = startHost();
+        w->sounds = nullptr;
+        QVERIFY(host);
+        host->toggleWaitingRoom();
+        QTRY_VERIFY(ServiceMeetingJoin::settingsFor(w->shell.service(), kOpenMeeting).waitingRoom);
+        MeetingSession *guest = startGuest(QStringLiteral("Cleo"), false);
+        QTRY_VERIFY(inPhase(*guest, Kind::Waiting));
+        const auto cues = [&] {
+            return int(sounds.cues.count(MtSounds::Waiting));
+        };
+        const QString waiting = QStringLiteral("/v1/meetings/") + kOpenMeeting + QStringLiteral("/host/waiting");
+        w->clock.advance(2000);
+        QTRY_COMPARE(host->waiters().size(), qsizetype(1));
+        QCOMPARE(host->waiters().first().name, QStringLiteral("Cleo"));
+        QCOMPARE(cues(), 1);
+        // The same list again sounds nothing.
+        w->clock.advance(2000);
+        QTRY_COMPARE(w->count(QStringLiteral("GET"), waiting), 2);
+        QTest::qWait(20);
+        QCOMPARE(cues(), 1);
+        const QString waitId = host->waiters().first().id;
+        host->admit(waitId);
+        QVERIFY(host->waiters().isEmpty());
+        QCOMPARE(host->admitPending(), 1);
+        QTRY_COMPARE(w->count(QStringLiteral("POST"), waiting + u'/' + waitId + QStringLiteral("/admit")), 1);
+        w->clock.advance(3000);
+        QTRY_VERIFY(connected(*guest));
+        QVERIFY(inPhase(*guest, Kind::Room));
+    }
+
+    void securityFromTheService_data()
+    {
+        QTest::addColumn<bool>("host");
+        QTest::addColumn<QByteArray>("security");
+        QTest::addColumn<QString>("expected"); // the eleven flags as 0/1, in order
+        // locked, waitingRoom, allowShare, allowChat, allowRename, allowUnmute, allowVideo, multiShare,
+        // shareTakeover, allowPrivateChat, allowReactions; everything starts flipped from the defaults.
+        QTest::newRow("participant, empty object") << false << QByteArray("{}") << QStringLiteral("11111110000");
+        QTest::newRow("host, empty object") << true << QByteArray("{}") << QStringLiteral("10000001100");
+        QTest::newRow("participant, a number is no flag")
+            << false << QByteArray("{\"allowChat\":1,\"locked\":false}") << QStringLiteral("01111110000");
+        QTest::newRow("participant, takeover has its own name")
+            << false << QByteArray("{\"allowShareTakeover\":true,\"shareTakeover\":false}")
+            << QStringLiteral("11111110100");
+    }
+    void securityFromTheService()
+    {
+        QFETCH(bool, host);
+        QFETCH(QByteArray, security);
+        QFETCH(QString, expected);
+        MeetingSession *s = host ? startHost() : startGuest(QStringLiteral("Ada"));
+        QVERIFY(s);
+        // Start from the opposite of every default.
+        s->onDataMessage(QString(), QString(),
+                         QJsonDocument::fromJson("{\"type\":\"security\",\"security\":{\"locked\":true,"
+                                                 "\"waitingRoom\":false,\"allowShare\":false,\"allowChat\":false,"
+                                                 "\"allowRename\":false,\"allowUnmute\":false,\"allowVideo\":false,"
+                                                 "\"multiShare\":true,\"allowShareTakeover\":true,"
+                                                 "\"allowPrivateChat\":false,\"allowReactions\":false}}")
+                             .object());
+        QJsonObject packet{{QStringLiteral("type"), QStringLiteral("security")}};
+        packet.insert(QStringLiteral("security"), QJsonDocument::fromJson(security).object());
+        s->onDataMessage(QString(), QString(), packet);
+        const MtSecurity &x = s->security();
+        QString got;
+        for (bool b : {x.locked, x.waitingRoom, x.allowShare, x.allowChat, x.allowRename, x.allowUnmute, x.allowVideo,
+                       x.multiShare, x.shareTakeover, x.allowPrivateChat, x.allowReactions})
+            got.append(b ? u'1' : u'0');
+        QCOMPARE(got, expected);
+        // The same packet from a participant changes nothing.
+        const MtSecurity before = s->security();
+        s->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"),
+                         QJsonDocument::fromJson("{\"type\":\"security\",\"security\":{\"locked\":false}}").object());
+        QVERIFY(s->security() == before);
+    }
+
+    void reactionBubblesAndHands()
+    {
+        MeetingSession *s = startGuest(QStringLiteral("Ada"));
+        QVERIFY(s);
+        for (int i = 0; i < 10; ++i)
+            s->sendReaction(QStringLiteral("👍"));
+        QCOMPARE(s->floats().size(), qsizetype(8));
+        QCOMPARE(s->floats().first().id, 3);
+        auto reaction = [&](const QString &emoji) {
+            QJsonObject p{{QStringLiteral("type"), QStringLiteral("reaction")}, {QStringLiteral("emoji"), emoji}};
+            s->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"), p);
+        };
+        const QString sixteen = QString(16, u'x');
+        reaction(sixteen);
+        QCOMPARE(s->floats().last().emoji, sixteen);
+        QCOMPARE(s->floats().last().text, QStringLiteral("Eve"));
+        reaction(QString(17, u'x'));
+        reaction(QString());
+        QCOMPARE(s->floats().last().emoji, sixteen);
+        // Bubbles live four to five seconds: the room clock prunes them.
+        w->clock.advance(5000);
+        QVERIFY(s->floats().isEmpty());
+
+        auto hand = [&](const QString &from, const QJsonValue &raised) {
+            QJsonObject p{{QStringLiteral("type"), QStringLiteral("hand")}, {QStringLiteral("raised"), raised}};
+            s->onDataMessage(from, QStringLiteral("Eve"), p);
+        };
+        hand(QStringLiteral("p-1"), true);
+        hand(QStringLiteral("p-1"), true);
+        QCOMPARE(s->floats().size(), qsizetype(1));
+        QVERIFY(s->hands().contains(QStringLiteral("p-1")));
+        hand(QStringLiteral("p-1"), 1);
+        QVERIFY(!s->hands().contains(QStringLiteral("p-1")));
+        hand(QString(), true);
+        QVERIFY(s->hands().isEmpty());
+        // Only the host, or the service, lowers a hand.
+        s->toggleHand();
+        s->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"),
+                         QJsonObject{{QStringLiteral("type"), QStringLiteral("lower_hand")}});
+        QVERIFY(s->myHand());
+        s->onDataMessage(QString(), QString(), QJsonObject{{QStringLiteral("type"), QStringLiteral("lower_hand")}});
+        QVERIFY(!s->myHand());
+    }
+
+    void reactionBadgeOnTheSendersTile()
+    {
+        SettingsStore::shared().set(QStringLiteral("meetings.reactionsAboveToolbar"), QJsonValue(false));
+        auto reset = qScopeGuard(
+            [] { SettingsStore::shared().set(QStringLiteral("meetings.reactionsAboveToolbar"), std::nullopt); });
+        MeetingSession *guest = startGuest(QStringLiteral("Ada"));
+        QVERIFY(guest);
+        MeetingSession *host = startHost();
+        QVERIFY(host && sees(guest, 1) && sees(host, 1));
+        const QString ada = identity(guest);
+        QTRY_VERIFY([&] {
+            const QList<MtTileModel> tiles = host->tileList();
+            return std::any_of(tiles.begin(), tiles.end(), [&](const MtTileModel &t) { return t.id == ada; });
+        }());
+        guest->sendReaction(QStringLiteral("👏"));
+        QTRY_VERIFY(host->y().badges.contains(ada));
+        QCOMPARE(host->y().badges.value(ada).emoji, QStringLiteral("👏"));
+        QVERIFY(host->floats().isEmpty());
+        // The own reaction goes on the own tile.
+        QVERIFY(guest->y().badges.contains(QStringLiteral("__self__")));
+        // A badge lives four seconds.
+        w->clock.advance(4000);
+        QVERIFY(!host->y().badges.contains(ada));
+        // A sender without a tile gets a bubble.
+        host->onDataMessage(QStringLiteral("p-9"), QStringLiteral("Eve"),
+                            QJsonObject{{QStringLiteral("type"), QStringLiteral("reaction")},
+                                        {QStringLiteral("emoji"), QStringLiteral("🎉")}});
+        QCOMPARE(host->floats().size(), qsizetype(1));
+        QCOMPARE(host->floats().first().text, QStringLiteral("Eve"));
+    }
+
+    void unreadLinesAndPreviews()
+    {
+        MeetingSession *s = startGuest(QStringLiteral("Ada"));
+        QVERIFY(s);
+        auto line = [&](const QString &text) {
+            QJsonObject p{{QStringLiteral("type"), QStringLiteral("chat")}, {QStringLiteral("text"), text}};
+            s->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"), p);
+        };
+        line(QStringLiteral("one"));
+        QCOMPARE(s->noticeText(), QStringLiteral("Eve: one"));
+        line(QString(100, u'a'));
+        QCOMPARE(s->noticeText(), QStringLiteral("Eve: ") + QString(80, u'a') + QStringLiteral("…"));
+        SettingsStore::shared().set(QStringLiteral("meetings.chatPreviews"), QJsonValue(false));
+        line(QStringLiteral("three"));
+        SettingsStore::shared().set(QStringLiteral("meetings.chatPreviews"), std::nullopt);
+        QVERIFY(s->noticeText() != QStringLiteral("Eve: three"));
+        QCOMPARE(s->chatUnread(), 3);
+        s->toggleChatPanel();
+        QCOMPARE(s->chatUnread(), 0);
+        QCOMPARE(s->panel(), MtPanel::Chat);
+        line(QStringLiteral("seen"));
+        QCOMPARE(s->chatUnread(), 0);
+        s->toggleChatPanel();
+        s->appendChat(QStringLiteral("You"), QStringLiteral("mine"), true, QString(), QString());
+        QCOMPARE(s->chatUnread(), 0);
+        // A private line from a participant.
+        QJsonObject dm{{QStringLiteral("type"), QStringLiteral("chat")},
+                       {QStringLiteral("text"), QStringLiteral("psst")},
+                       {QStringLiteral("private"), true}};
+        s->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"), dm);
+        QCOMPARE(s->chat().last().who, QStringLiteral("Eve to Me"));
+        QVERIFY(s->chat().last().direct);
+    }
+
+    void movedBackToTheWaitingRoom()
+    {
+        MeetingSession *guest = startGuest(QStringLiteral("Ada"));
+        QVERIFY(guest);
+        MeetingSession *host = startHost();
+        QVERIFY(host);
+        const QByteArray moved("{\"type\":\"moved_to_waiting\",\"waitId\":\"w-1\"}");
+        ServiceMeetingJoin::sendToRoom(w->shell.service(), kOpenMeeting, moved);
+        QTRY_VERIFY(inPhase(*guest, Kind::Waiting));
+        QCOMPARE(guest->waitId(), QStringLiteral("w-1"));
+        QCOMPARE(guest->waitTopic(), guest->topic());
+        QVERIFY(!guest->topic().isEmpty());
+        QVERIFY(!guest->camOn());
+        QVERIFY(inPhase(*host, Kind::Room));
+    }
+
+    void recordingConfirmationAndTheLocalHook()
+    {
+        struct Recorder : MtLocalRecorder
+        {
+            bool recording = false, paused = false, converted = false;
+            bool isRecording() const override { return recording; }
+            bool isPaused() const override { return paused; }
+            void pause() override { paused = true; }
+            void resume() override { paused = false; }
+            void finish(bool showConvert) override
+            {
+                recording = false;
+                converted = showConvert;
+            }
+        };
+        struct Hook : MtRecordHook
+        {
+            Recorder recorder;
+            MtLocalRecorder *active() override { return &recorder; }
+            void start(MeetingBridge *, const QString &) override { recorder.recording = true; }
+            void stop(bool) override { recorder.recording = false; }
+        } hook;
+        MtRecord::setHook(&hook);
+        auto unhook = qScopeGuard([] { MtRecord::setHook(nullptr); });
+
+        MeetingSession *host = startHost();
+        QVERIFY(host);
+        host->recApplyMeta(QJsonDocument::fromJson("{\"pendingConfirm\":1}").object());
+        QVERIFY(!host->dialog());
+        host->recApplyMeta(QJsonDocument::fromJson("{\"pendingConfirm\":true}").object());
+        QVERIFY(host->dialog() && host->dialog()->is(MtDialog::Plain::RecConfirm));
+        const int id = host->dialog()->id;
+        host->recApplyMeta(QJsonDocument::fromJson("{\"pendingConfirm\":true}").object());
+        QCOMPARE(host->dialog()->id, id);
+        host->dialogPrimaryShown(false, QString());
+        const QString start = QStringLiteral("/v1/recordings/live/") + kOpenMeeting + QStringLiteral("/start");
+        QTRY_COMPARE(w->count(QStringLiteral("POST"), start), 1);
+
+        host->recToggleLocal();
+        QVERIFY(host->localRecording());
+        host->recTogglePauseLocal();
+        QVERIFY(host->localRecPaused());
+        // A stop lock resumes a paused recording and keeps it running.
+        host->recApplyMeta(QJsonDocument::fromJson("{\"locked\":{\"stopRecording\":true}}").object());
+        QVERIFY(host->recStopLocked());
+        QVERIFY(!host->localRecPaused());
+        host->recToggleLocal();
+        QVERIFY(host->localRecording());
+        QVERIFY(host->recordMenuRows().isEmpty());
+        // Metadata without "locked" leaves the lock as it was.
+        host->recApplyMeta(QJsonObject());
+        QVERIFY(host->recStopLocked());
+        host->recTearDown();
+        QVERIFY(hook.recorder.converted);
+        QVERIFY(!host->localRecording());
+    }
+
+    void outgoingLinesAreTrimmedAndCut()
+    {
+        MeetingSession *s = startGuest(QStringLiteral("Ada"));
+        QVERIFY(s);
+        s->sendChat(QStringLiteral(" \n \r "));
+        QVERIFY(s->chat().isEmpty());
+        s->sendChat(QStringLiteral("\t"));
+        QCOMPARE(s->chat().size(), qsizetype(1));
+        QCOMPARE(s->chat().last().text, QStringLiteral("\t"));
+        s->sendChat(QString(1500, u'a'));
+        QCOMPARE(s->chat().last().text, QString(1000, u'a'));
+        // Chat switched off by the service: a participant sends nothing.
+        s->onDataMessage(
+            QString(), QString(),
+            QJsonDocument::fromJson("{\"type\":\"security\",\"security\":{\"allowChat\":false}}").object());
+        s->sendChat(QStringLiteral("still here?"));
+        QCOMPARE(s->chat().size(), qsizetype(2));
+    }
+
+    void theHostFetchesTheLiveRecordingWhileAConfirmationIsExpected()
+    {
+        QVERIFY(ServiceLiveRecording::setMeta(
+            w->shell.service(), kOpenMeeting,
+            QJsonDocument::fromJson("{\"autoRecording\":true,\"askHostConfirm\":true}").object()));
+        MeetingSession *host = startHost();
+        QVERIFY(host);
+        const QString live = QStringLiteral("/v1/recordings/live/") + kOpenMeeting;
+        QTRY_COMPARE(w->count(QStringLiteral("GET"), live), 1);
+        // Time moves on in small steps, so each fetch's answer is in before its follower is due.
+        auto fetchesAfter = [&](int n) {
+            return TestEnv::waitFor([&] {
+                w->clock.advance(100);
+                return w->count(QStringLiteral("GET"), live) == n;
+            });
+        };
+        for (int n = 2; n <= 4; ++n)
+            QVERIFY(fetchesAfter(n));
+        w->clock.advance(8000);
+        QTest::qWait(50);
+        QCOMPARE(w->count(QStringLiteral("GET"), live), 4);
+        // The service now waits for the host: the dialog opens once.
+        QVERIFY(ServiceLiveRecording::setMeta(
+            w->shell.service(), kOpenMeeting,
+            QJsonDocument::fromJson("{\"autoRecording\":true,\"askHostConfirm\":true,\"pendingConfirm\":true}")
+                .object()));
+        host->recFetchLive();
+        QTRY_VERIFY(host->dialog() && host->dialog()->is(MtDialog::Plain::RecConfirm));
+        host->closeDialog();
+        const QString decline = live + QStringLiteral("/decline");
+        QTRY_COMPARE(w->count(QStringLiteral("POST"), decline), 1);
+    }
+
+    void policyFromTheWebSettingsAndTheGrant()
+    {
+        QVERIFY(ServiceWebSettings::setUserSettings(
+            w->shell.service(), QStringLiteral("u-teacher1"),
+            QJsonObject{{QStringLiteral("meeting.reactions.which"), QStringLiteral("selected")},
+                        {QStringLiteral("meeting.muteOnEntry"), false}}));
+        ServiceMeetingJoin::Settings settings;
+        settings.muteOnEntry = true;
+        QVERIFY(ServiceMeetingJoin::setSettings(w->shell.service(), kOpenMeeting, settings));
+        LogTail log;
+        MeetingSession *host = startHost();
+        QVERIFY(host);
+        QVERIFY(host->policy().dmUser.has_value());
+        QCOMPARE(host->reactOnly().size(), qsizetype(6));
+        // The grant's own settings win over the user's: everyone is muted on entry.
+        QVERIFY(host->policy().dmMuteOnEntry);
+        const QString muteAll = QStringLiteral("/v1/meetings/") + kOpenMeeting + QStringLiteral("/host/mute-all");
+        QTRY_COMPARE(w->count(QStringLiteral("POST"), muteAll), 1);
+        // The grant carries the meeting's settings, so the room's security is not pushed.
+        QCOMPARE(w->count(QStringLiteral("POST"),
+                          QStringLiteral("/v1/meetings/") + kOpenMeeting + QStringLiteral("/host/security")),
+                 0);
+        QVERIFY(hasLine(log.lines(), QStringLiteral("settings: web meeting settings loaded")));
+    }
+};
+
+TANDRO_TEST_MAIN_CORE(TstMeetingData)
+#include "tst_meeting_data.moc"

@@ -1,0 +1,855 @@
+// In the room with devices and media: the first publish and its second try, the host's rules
+// on the buttons, the room clock's periodic work, sounds by rule, and three participants whose
+// tiles and active speaker follow their cameras, microphones and test tones.
+#include "MeetingWorld.h"
+#include "MtAudioHardware.h"
+#include "MtSounds.h"
+#include "SettingsStore.h"
+#include "ShJoinHandoff.h"
+#include "TdxNotify.h"
+#include "TestEnv.h"
+
+#include "LocalVideoTrack.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using Kind = MtPhase::Kind;
+
+namespace {
+
+struct FakeSounds : MtSounds
+{
+    QList<int> cues;
+    void play(int cue, const QString &) override { cues.append(cue); }
+};
+
+struct FakeHardware : MtAudioHardware
+{
+    std::optional<double> volume;
+    bool muted = false;
+    int raised = 0;
+    std::optional<Output> output(const QString &uid) const override { return Output{uid, volume, muted}; }
+    bool turnUpSpeakerVolume(const QString &) override
+    {
+        ++raised;
+        muted = false;
+        volume = std::max(volume.value_or(0), 0.5);
+        return true;
+    }
+};
+
+struct FakeShare : MtShareControl
+{
+    bool sharing = false;
+    int stops = 0;
+    bool isSharing() const override { return sharing; }
+    void stop() override
+    {
+        sharing = false;
+        ++stops;
+    }
+    void pickAndStart() override { sharing = true; }
+};
+
+// The window and the meeting's other parts, as far as the core calls them.
+struct RecordingHooks : MtSessionHooks
+{
+    int dualSyncs = 0;
+    QString dualKey;
+    bool shown = true;
+    bool fullScreen = false;
+    void dualSync(const QList<MtTileModel> &, const QString &key) override
+    {
+        ++dualSyncs;
+        dualKey = key;
+    }
+    bool windowShown() const override { return shown; }
+    bool windowFullScreen() const override { return fullScreen; }
+    void toggleFullScreen() override { fullScreen = !fullScreen; }
+};
+
+MtTileModel remote(const QString &id, const QString &name)
+{
+    MtTileModel t;
+    t.id = id;
+    t.identity = id;
+    t.name = name;
+    return t;
+}
+
+// One participant's machine: its own devices, audio manager, sounds and speaker volume.
+struct Seat
+{
+    explicit Seat(tandro::room::LoopbackHub &hub)
+        : rooms(hub, &devices, &audio)
+    {
+    }
+    tandro::room::FakeMediaDevices devices;
+    tandro::room::AudioDeviceManager audio{devices};
+    MtLoopbackRooms rooms;
+    FakeSounds sounds;
+    FakeHardware hardware;
+    std::unique_ptr<MeetingSession> session;
+    QString identity() const { return session->room()->localParticipant().identity(); }
+};
+
+bool hasLine(const QStringList &lines, const QString &start)
+{
+    return std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(start); });
+}
+
+const MtTileModel *tileOf(const MeetingSession &s, const QString &id)
+{
+    for (const MtTileModel &t : s.tileList()) {
+        if (t.id == id)
+            return &t;
+    }
+    return nullptr;
+}
+
+void setting(const QString &key, const QVariant &value)
+{
+    SettingsStore::shared().setValue(key, value);
+}
+
+} // namespace
+
+class TstMeetingMedia : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MeetingWorld> w;
+    std::vector<std::unique_ptr<Seat>> seats;
+
+    Seat *seat()
+    {
+        seats.push_back(std::make_unique<Seat>(w->hub));
+        return seats.back().get();
+    }
+
+    // Joins and waits until the first publish is over.
+    bool join(Seat *s, bool host, const QString &name, bool mic = true, bool cam = false,
+              MtShareControl *share = nullptr)
+    {
+        if (host) {
+            if (w->signInTeacher().isEmpty())
+                return false;
+        } else {
+            MeetingWorld::signOut();
+        }
+        MeetingJoin j;
+        j.code = kOpenMeeting;
+        j.title = QStringLiteral("Test class");
+        j.displayName = name;
+        j.asHost = host;
+        j.micOn = mic;
+        j.camOn = cam;
+        MeetingSession::Deps deps;
+        deps.clock = &w->clock;
+        deps.rooms = &s->rooms;
+        deps.audio = &s->audio;
+        deps.sounds = &s->sounds;
+        deps.hardware = &s->hardware;
+        s->session = std::make_unique<MeetingSession>(j, deps);
+        s->session->setShareController(share);
+        LogTail log;
+        s->session->start();
+        return QTest::qWaitFor(
+            [&] { return hasLine(log.lines(), QStringLiteral("run: room after our own publish")); }, 10000);
+    }
+
+private slots:
+    void init()
+    {
+        w = std::make_unique<MeetingWorld>();
+        QVERIFY(w->start());
+        MeetingWorld::signOut();
+        for (const char *key : {"mic", "camera", "speaker", "meetings.joinLeaveSound", "meetings.muteChime",
+                                "recording.voicePrompt", "video.mirror"})
+            SettingsStore::shared().set(QString::fromLatin1(key), std::nullopt);
+    }
+    void cleanup()
+    {
+        seats.clear();
+        w.reset();
+    }
+
+    void microphoneSecondTry_data()
+    {
+        QTest::addColumn<QStringList>("broken");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("chosen works") << QStringList{} << true << "run: publish: microphone on (" << "";
+        QTest::newRow("chosen fails, the system's own works")
+            << QStringList{"mic-2"} << true << "run: publish: microphone on (the system's own microphone, second try)"
+            << "";
+        QTest::newRow("both fail") << QStringList{"mic-2", "mic-1"} << false
+                                   << "run: publish: the microphone could not start on the second try - LiveKit 801"
+                                   << "The microphone could not be started.";
+    }
+    void microphoneSecondTry()
+    {
+        QFETCH(QStringList, broken);
+        QFETCH(bool, on);
+        QFETCH(QString, step);
+        QFETCH(QString, notice);
+        Seat *s = seat();
+        s->devices.inputs.push_back({QStringLiteral("mic-2"), QStringLiteral("Headset")});
+        s->devices.brokenIds = broken;
+        s->devices.brokenIds.removeAll(QStringLiteral("mic-1"));
+        setting(QStringLiteral("mic"), QStringLiteral("mic-2"));
+        LogTail log;
+        QMetaObject::Connection breakDefault;
+        if (broken.contains(QStringLiteral("mic-1"))) {
+            // The system's own microphone goes too once the second try switches to it.
+            breakDefault = connect(&s->audio, &tandro::room::AudioDeviceManager::inputDeviceChanged, this, [s] {
+                if (s->audio.inputDevice().deviceId == QLatin1String("mic-1"))
+                    s->devices.brokenIds.append(QStringLiteral("mic-1"));
+            });
+        }
+        QVERIFY(join(s, false, QStringLiteral("Ada")));
+        disconnect(breakDefault);
+        QCOMPARE(s->session->micOn(), on);
+        QCOMPARE(s->session->room()->localParticipant().isMicrophoneEnabled(), on);
+        QVERIFY2(hasLine(log.lines(), step), qPrintable(log.lines().join(u'\n')));
+        if (notice.isEmpty())
+            QCOMPARE(s->session->noticeText(), QString());
+        else
+            QVERIFY2(s->session->noticeText().startsWith(notice), qPrintable(s->session->noticeText()));
+        if (!broken.isEmpty())
+            QCOMPARE(s->audio.inputDevice().deviceId, QStringLiteral("mic-1"));
+        QCOMPARE(s->session->micId(), QStringLiteral("mic-2"));
+    }
+
+    void cameraSecondTry_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QStringList>("broken");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QString>("camIdAfter");
+        QTest::addColumn<QString>("step");
+        QTest::newRow("chosen works") << "cam-2" << QStringList{} << true << "cam-2" << "run: publish: camera on (";
+        QTest::newRow("chosen fails, the system's own works")
+            << "cam-2" << QStringList{"cam-2"} << true << ""
+            << "run: publish: camera on (the system's own camera, second try)";
+        QTest::newRow("a chosen camera that is gone") << "cam-9" << QStringList{} << true << "cam-9"
+                                                      << "run: publish: camera on (";
+    }
+    void cameraSecondTry()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QStringList, broken);
+        QFETCH(bool, on);
+        QFETCH(QString, camIdAfter);
+        QFETCH(QString, step);
+        Seat *s = seat();
+        s->devices.cameraList.push_back({QStringLiteral("cam-2"), QStringLiteral("Document Camera")});
+        s->devices.brokenIds = broken;
+        setting(QStringLiteral("camera"), chosen);
+        LogTail log;
+        QVERIFY(join(s, false, QStringLiteral("Ada"), true, true));
+        QCOMPARE(s->session->camOn(), on);
+        QCOMPARE(s->session->camId(), camIdAfter);
+        QVERIFY2(hasLine(log.lines(), step), qPrintable(log.lines().join(u'\n')));
+        QVERIFY(tileOf(*s->session, MtTileModel::kSelfId)->hasVideo);
+        QCOMPARE(SettingsStore::shared().stringValue(QStringLiteral("camera"), {}), chosen);
+    }
+
+    void cameraThatCannotOpenSaysWhy()
+    {
+        Seat *s = seat();
+        s->devices.cameraList.push_back({QStringLiteral("cam-2"), QStringLiteral("Document Camera")});
+        setting(QStringLiteral("camera"), QStringLiteral("cam-2"));
+        QVERIFY(join(s, false, QStringLiteral("Ada"), false, false));
+        s->devices.brokenIds = {QStringLiteral("cam-2"), QStringLiteral("cam-1")};
+        s->session->toggleCam();
+        QTRY_VERIFY(!s->session->busyAv());
+        QVERIFY(!s->session->camOn());
+        QVERIFY(!s->session->room()->localParticipant().isCameraEnabled());
+        QCOMPARE(s->session->camId(), QStringLiteral("cam-2"));
+        QCOMPARE(s->session->noticeText(), MeetingSession::notAllowedText(MtRun::Media::Camera));
+        QVERIFY(!tileOf(*s->session, MtTileModel::kSelfId)->hasVideo);
+    }
+
+    void hostRulesOnTheButtons_data()
+    {
+        QTest::addColumn<bool>("host");
+        QTest::addColumn<bool>("camera");
+        QTest::addColumn<bool>("startOn");
+        QTest::addColumn<bool>("allowed"); // the security switch for the button
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("onAfter");
+        QTest::addColumn<QString>("notice");
+        const QString noUnmute =
+            QStringLiteral("You cannot unmute yourself because the host has turned it off. Raise your hand to ask.");
+        const QString noVideo = QStringLiteral("You cannot start your video because the host has stopped it.");
+        QTest::newRow("participant unmutes") << false << false << false << true << false << true << "";
+        QTest::newRow("unmute turned off") << false << false << false << false << false << false << noUnmute;
+        QTest::newRow("unmute asked by the host") << false << false << false << false << true << true << "";
+        QTest::newRow("muting is always allowed") << false << false << true << false << false << false << "";
+        QTest::newRow("host unmutes anyway") << true << false << false << false << false << true << "";
+        QTest::newRow("video stopped by the host") << false << true << false << false << false << false << noVideo;
+        QTest::newRow("video off always works") << false << true << true << false << false << false << "";
+        QTest::newRow("host starts video anyway") << true << true << false << false << false << true << "";
+    }
+    void hostRulesOnTheButtons()
+    {
+        QFETCH(bool, host);
+        QFETCH(bool, camera);
+        QFETCH(bool, startOn);
+        QFETCH(bool, allowed);
+        QFETCH(bool, asked);
+        QFETCH(bool, onAfter);
+        QFETCH(QString, notice);
+        Seat *s = seat();
+        QVERIFY(join(s, host, QStringLiteral("Ada"), !camera && startOn, camera && startOn));
+        MeetingSession &m = *s->session;
+        MtSecurity security = m.security();
+        (camera ? security.allowVideo : security.allowUnmute) = allowed;
+        m.setSecurity(security);
+        m.setUnmuteAsked(asked);
+        if (camera)
+            m.toggleCam();
+        else
+            m.toggleMic();
+        QTRY_VERIFY(!m.busyAv() && !m.micBusy());
+        QCOMPARE(camera ? m.camOn() : m.micOn(), onAfter);
+        QCOMPARE(camera ? m.room()->localParticipant().isCameraEnabled()
+                        : m.room()->localParticipant().isMicrophoneEnabled(),
+                 onAfter);
+        QCOMPARE(m.noticeText(), notice);
+        QCOMPARE(tileOf(m, MtTileModel::kSelfId)->micOn, camera ? false : onAfter);
+        if (asked) {
+            // The host's ask lets exactly one unmute through.
+            m.toggleMic();
+            QTRY_VERIFY(!m.micBusy());
+            m.toggleMic();
+            QTRY_VERIFY(!m.micBusy());
+            QVERIFY(!m.micOn());
+        }
+    }
+
+    void devicesFollowPicksAndHotPlug()
+    {
+        Seat *s = seat();
+        s->devices.outputs.push_back({QStringLiteral("spk-2"), QStringLiteral("Headphones")});
+        setting(QStringLiteral("speaker"), QStringLiteral("spk-2"));
+        QVERIFY(join(s, false, QStringLiteral("Ada")));
+        MeetingSession &m = *s->session;
+        // The saved speaker is in use once the room connected.
+        QCOMPARE(s->audio.outputDevice().deviceId, QStringLiteral("spk-2"));
+        QCOMPARE(m.speakers().size(), 2);
+        m.pickSpeaker(QString());
+        QCOMPARE(s->audio.outputDevice().deviceId, QStringLiteral("spk-1"));
+        QCOMPARE(SettingsStore::shared().stringValue(QStringLiteral("speaker"), QStringLiteral("x")), QString());
+        m.pickMic(QStringLiteral("gone"));
+        QCOMPARE(m.micId(), QStringLiteral("gone"));
+        QCOMPARE(s->audio.inputDevice().deviceId, QStringLiteral("mic-1"));
+
+        s->devices.inputs.push_back({QStringLiteral("mic-usb"), QStringLiteral("USB Microphone")});
+        s->devices.cameraList.push_back({QStringLiteral("cam-usb"), QStringLiteral("USB Camera")});
+        s->devices.changeDevices();
+        QTRY_COMPARE(m.mics().size(), 2);
+        QTRY_COMPARE(m.cameras().size(), 2);
+        QCOMPARE(m.cameras().last(), (MtDevice{QStringLiteral("cam-usb"), QStringLiteral("USB Camera")}));
+        s->devices.inputs.pop_back();
+        s->devices.changeDevices();
+        QTRY_COMPARE(m.mics().size(), 1);
+
+        // A camera picked while it is off is only remembered.
+        m.pickCamera(QStringLiteral("cam-usb"));
+        QVERIFY(!m.busyAv());
+        QCOMPARE(SettingsStore::shared().stringValue(QStringLiteral("camera"), {}), QStringLiteral("cam-usb"));
+        m.toggleCam();
+        QTRY_VERIFY(m.camOn() && !m.busyAv());
+        QCOMPARE(s->devices.camera->id(), QStringLiteral("cam-usb"));
+        // Picked while on: the running capture moves over.
+        m.pickCamera(QStringLiteral("cam-1"));
+        QVERIFY(m.busyAv());
+        QTRY_VERIFY(!m.busyAv());
+        QCOMPARE(s->devices.camera->id(), QStringLiteral("cam-1"));
+        QCOMPARE(m.camId(), QStringLiteral("cam-1"));
+        QVERIFY(tileOf(m, MtTileModel::kSelfId)->hasVideo);
+    }
+
+    void healthLinesLater()
+    {
+        Seat *s = seat();
+        QVERIFY(join(s, false, QStringLiteral("Ada")));
+        LogTail log;
+        w->clock.advance(5000);
+        QVERIFY(hasLine(log.lines(),
+                        QStringLiteral("run: room after 5 s: state .connected, mic on, camera off, others 0, their "
+                                       "voices heard 0, their pictures received 0 of 0, tiles 1, microphone 'Desk "
+                                       "Microphone', speaker 'Desk Speakers'")));
+        s->session->leaveMeeting();
+        QTRY_VERIFY(!inPhase(*s->session, Kind::Room));
+        w->clock.advance(20000);
+        QVERIFY(!hasLine(log.lines(), QStringLiteral("run: room after 20 s")));
+    }
+
+    void oneShareAtATime_data()
+    {
+        QTest::addColumn<bool>("multiShare");
+        QTest::newRow("one at a time") << false;
+        QTest::newRow("several allowed") << true;
+    }
+    void oneShareAtATime()
+    {
+        QFETCH(bool, multiShare);
+        Seat *host = seat();
+        QVERIFY(join(host, true, QStringLiteral("Teacher")));
+        Seat *guest = seat();
+        QVERIFY(join(guest, false, QStringLiteral("Ada")));
+        MeetingSession &m = *guest->session;
+        FakeShare share;
+        share.sharing = true;
+        m.setShareController(&share);
+        MtSecurity security = m.security();
+        security.multiShare = multiShare;
+        m.setSecurity(security);
+        QSignalSpy spoken(&m, &MeetingSession::announce);
+        w->clock.advance(9000);
+
+        const QString hostId = host->identity();
+        auto screen = tandro::room::LocalVideoTrack::createBufferTrack(
+            QStringLiteral("screen_share"), tandro::room::TrackSource::ScreenShareVideo, {1920, 1080}, 15);
+        auto published = QCoro::waitFor(host->session->room()->localParticipant().publishVideoTrack(screen));
+        QVERIFY(published);
+        QTRY_COMPARE(m.tileList().size(), 3);
+        QCOMPARE(m.tileList().last().id, hostId + QStringLiteral("|screen"));
+        QVERIFY(m.tileList().last().isScreen);
+        QCOMPARE(m.currentShareKey(), hostId + QStringLiteral("|screen"));
+        QCOMPARE(share.stops, multiShare ? 0 : 1);
+        const QString hostName = m.tileList()[1].name;
+        QCOMPARE(m.noticeText(), multiShare ? QString() : hostName + QStringLiteral(" started sharing, so your share stopped."));
+        QVERIFY(!spoken.isEmpty());
+        QCOMPARE(spoken.last().at(0).toString(), hostName + QStringLiteral(" has started screen sharing"));
+
+        // Another participant may not start a share over it, unless several may share.
+        QCOMPARE(m.shareStartAllowed(), multiShare);
+        QCOMPARE(m.roomCardValue(), multiShare ? 0 : int(MtStatusCard::SomeoneSharing) + 1);
+        m.setPickedShare(hostId + QStringLiteral("|screen"));
+        m.setShareMax(true);
+        QVERIFY(QCoro::waitFor(host->session->room()->localParticipant().unpublish(*published)));
+        QTRY_COMPARE(m.tileList().size(), 2);
+        QCOMPARE(m.roomCardValue(), 0);
+        QCOMPARE(m.pickedShare(), QString());
+        QVERIFY(!m.shareMax());
+        QCOMPARE(m.currentShareKey(), QString());
+        QCOMPARE(spoken.last().at(0).toString(), hostName + QStringLiteral(" has stopped screen sharing"));
+        m.setShareController(nullptr);
+    }
+
+    void shareOnConnect_data()
+    {
+        QTest::addColumn<bool>("controller");
+        QTest::addColumn<bool>("sharingBefore");
+        QTest::addColumn<bool>("sharingAfter");
+        QTest::newRow("starts a share") << true << false << true;
+        QTest::newRow("a running share stops") << true << true << false;
+        QTest::newRow("no controller still takes the flag") << false << false << false;
+    }
+    void shareOnConnect()
+    {
+        QFETCH(bool, controller);
+        QFETCH(bool, sharingBefore);
+        QFETCH(bool, sharingAfter);
+        FakeShare share;
+        share.sharing = sharingBefore;
+        ShJoinHandoff::shareAfterConnect = true;
+        Seat *s = seat();
+        QVERIFY(join(s, true, QStringLiteral("Teacher"), true, false, controller ? &share : nullptr));
+        QVERIFY(!ShJoinHandoff::shareAfterConnect);
+        QCOMPARE(share.sharing, sharingAfter);
+        s->session->setShareController(nullptr);
+    }
+
+    void tileChangeHook()
+    {
+        // With mute on entry the policy notes every new tile for muting.
+        ServiceMeetingJoin::Settings settings;
+        settings.muteOnEntry = true;
+        QVERIFY(ServiceMeetingJoin::setSettings(w->shell.service(), kOpenMeeting, settings));
+        Seat *s = seat();
+        QVERIFY(join(s, true, QStringLiteral("Teacher")));
+        MeetingSession &m = *s->session;
+        RecordingHooks hooks;
+        m.setHooks(&hooks);
+        QSignalSpy spoken(&m, &MeetingSession::announce);
+        const MtTileModel self = m.tileList().first();
+        const MtTileModel bea = remote(QStringLiteral("bea"), QStringLiteral("Bea"));
+        const MtTileModel cy = remote(QStringLiteral("cy"), QString());
+        // Within 8 s of entry: no announcement, but the policy hears of every new tile.
+        w->clock.advance(5000);
+        m.b4TilesChanging({self}, {self, bea});
+        QCOMPARE(spoken.size(), 0);
+        QCOMPARE(m.policy().dmEntryMuted, QSet<QString>{"bea"});
+        w->clock.advance(4000);
+        m.b4TilesChanging({self, bea}, {self, bea, cy});
+        QCOMPARE(spoken.size(), 1);
+        QCOMPARE(spoken.last().at(0).toString(), QStringLiteral("A participant has joined the meeting"));
+
+        MtB4 y = m.y();
+        y.badges.insert(QStringLiteral("bea"), {1, QStringLiteral("👏")});
+        y.badges.insert(QStringLiteral("cy"), {2, QStringLiteral("🎉")});
+        m.setY(y);
+        m.b4TilesChanging({self, bea, cy}, {self, cy});
+        QCOMPARE(spoken.last().at(0).toString(), QStringLiteral("Bea has left the meeting"));
+        QCOMPARE(m.y().badges.keys(), QStringList{"cy"});
+        // Same tiles, other values: nothing said, the shared-content window still synced.
+        const int syncs = hooks.dualSyncs;
+        MtTileModel cyTalking = cy;
+        cyTalking.speaking = true;
+        m.b4TilesChanging({self, cy}, {self, cyTalking});
+        QCOMPARE(spoken.size(), 2);
+        QCOMPARE(hooks.dualSyncs, syncs + 1);
+        // With join announcements off nothing is said.
+        setting(QStringLiteral("accessibility.alert.joinLeave"), false);
+        m.b4TilesChanging({self, cy}, {self});
+        QCOMPARE(spoken.size(), 2);
+        SettingsStore::shared().set(QStringLiteral("accessibility.alert.joinLeave"), std::nullopt);
+        m.setHooks(nullptr);
+    }
+
+    void shareFollowsIntoFullScreen()
+    {
+        setting(QStringLiteral("share.viewFullScreen"), true);
+        Seat *host = seat();
+        QVERIFY(join(host, true, QStringLiteral("Teacher")));
+        Seat *guest = seat();
+        QVERIFY(join(guest, false, QStringLiteral("Ada")));
+        RecordingHooks hooks;
+        guest->session->setHooks(&hooks);
+        auto screen = tandro::room::LocalVideoTrack::createBufferTrack(
+            QStringLiteral("screen_share"), tandro::room::TrackSource::ScreenShareVideo, {1920, 1080}, 15);
+        auto published = QCoro::waitFor(host->session->room()->localParticipant().publishVideoTrack(screen));
+        QVERIFY(published);
+        QTRY_VERIFY(!guest->session->currentShareKey().isEmpty());
+        w->clock.advance(1000);
+        QVERIFY(hooks.fullScreen);
+        QCOMPARE(hooks.dualKey, guest->session->currentShareKey());
+        QVERIFY(QCoro::waitFor(host->session->room()->localParticipant().unpublish(*published)));
+        QTRY_VERIFY(guest->session->currentShareKey().isEmpty());
+        w->clock.advance(1000);
+        QVERIFY(!hooks.fullScreen);
+        // A full screen the user chose stays when the share ends.
+        published = QCoro::waitFor(host->session->room()->localParticipant().publishVideoTrack(screen));
+        hooks.fullScreen = true;
+        QTRY_VERIFY(!guest->session->currentShareKey().isEmpty());
+        w->clock.advance(1000);
+        QVERIFY(QCoro::waitFor(host->session->room()->localParticipant().unpublish(*published)));
+        QTRY_VERIFY(guest->session->currentShareKey().isEmpty());
+        w->clock.advance(1000);
+        QVERIFY(hooks.fullScreen);
+        guest->session->setHooks(nullptr);
+        SettingsStore::shared().set(QStringLiteral("share.viewFullScreen"), std::nullopt);
+    }
+
+    void adminLockNotice_data()
+    {
+        QTest::addColumn<QList<bool>>("calls");
+        QTest::addColumn<QList<bool>>("posted");
+        QTest::newRow("false first posts nothing") << QList<bool>{false} << QList<bool>{};
+        QTest::newRow("true twice posts once") << QList<bool>{true, true} << QList<bool>{true};
+        QTest::newRow("on then off") << QList<bool>{true, false, false} << QList<bool>{true, false};
+    }
+    void adminLockNotice()
+    {
+        QFETCH(QList<bool>, calls);
+        QFETCH(QList<bool>, posted);
+        auto m = w->session(kOpenMeeting, false);
+        QList<bool> seen;
+        const int token = TdxNotify::observe(QStringLiteral("TdxRecord.adminLocked"), [&](const TdxNotification &n) {
+            QCOMPARE(n.userInfo.value(QStringLiteral("locked")).toBool(), n.object.toBool());
+            seen.append(n.object.toBool());
+        });
+        for (bool locked : calls)
+            m->postAdminLock(locked);
+        TdxNotify::remove(token);
+        QCOMPARE(seen, posted);
+    }
+
+    void roomClockPeriodicWork()
+    {
+        Seat *s = seat();
+        QVERIFY(join(s, false, QStringLiteral("Ada")));
+        MeetingSession &m = *s->session;
+        const int c0 = m.clock();
+        const int t0 = m.meetingSeconds();
+        w->clock.advance(1000);
+        QCOMPARE(m.clock(), c0 + 1);
+        // The loopback room was made on the wall clock, later than this test's time: the
+        // meeting's time counts from the room entry instead.
+        QCOMPARE(m.meetingSeconds(), t0 + 1);
+
+        // Effect settings are mirrored every second.
+        setting(QStringLiteral("bgMode"), 2);
+        setting(QStringLiteral("video.autoFraming"), true);
+        w->clock.advance(1000);
+        QCOMPARE(m.bgMode(), 2);
+        QVERIFY(m.autoFraming());
+        SettingsStore::shared().set(QStringLiteral("bgMode"), std::nullopt);
+        SettingsStore::shared().set(QStringLiteral("video.autoFraming"), std::nullopt);
+
+        // Settings are read again on every fifth second.
+        setting(QStringLiteral("video.mirror"), false);
+        while (m.clock() % 5 != 4)
+            w->clock.advance(1000);
+        QVERIFY(m.mirror());
+        w->clock.advance(1000);
+        QVERIFY(!m.mirror());
+
+        // Reactions older than 4 s go.
+        m.floats().append({1, QStringLiteral("👍"), QStringLiteral("Bea"), w->clock.now().addSecs(-5)});
+        m.floats().append({2, QStringLiteral("🎉"), QStringLiteral("Cy"), w->clock.now()});
+        w->clock.advance(1000);
+        QCOMPARE(m.floats().size(), 1);
+        QCOMPARE(m.floats().first().id, 2);
+
+        // The low-volume banner: shown, closed, shown again for another speaker, raised.
+        s->hardware.volume = 0.1;
+        w->clock.advance(1000);
+        QVERIFY(m.volBanner());
+        m.closeVolBanner();
+        w->clock.advance(1000);
+        QVERIFY(!m.volBanner());
+        m.pickSpeaker(QStringLiteral("spk-1"));
+        w->clock.advance(1000);
+        QVERIFY(m.volBanner());
+        m.volBannerUp();
+        QVERIFY(!m.volBanner());
+        QCOMPARE(s->hardware.raised, 1);
+        w->clock.advance(1000);
+        QVERIFY(!m.volBanner());
+        s->hardware.muted = true;
+        w->clock.advance(1000);
+        QVERIFY(m.volBanner());
+
+        // The tear-down stops the clock.
+        m.leaveMeeting();
+        QTRY_VERIFY(!inPhase(m, Kind::Room));
+        const int stopped = m.clock();
+        w->clock.advance(3000);
+        QCOMPARE(m.clock(), stopped);
+    }
+
+    void recordingFlagGrace_data()
+    {
+        QTest::addColumn<int>("offMs");
+        QTest::addColumn<bool>("prompt");
+        QTest::addColumn<bool>("recordingAfter");
+        QTest::addColumn<int>("stopCues");
+        QTest::newRow("flicker within 3 s") << 3000 << true << true << 0;
+        QTest::newRow("off for 5 s") << 5000 << true << false << 1;
+        QTest::newRow("off for 5 s, no voice prompt") << 5000 << false << false << 0;
+    }
+    void recordingFlagGrace()
+    {
+        QFETCH(int, offMs);
+        QFETCH(bool, prompt);
+        QFETCH(bool, recordingAfter);
+        QFETCH(int, stopCues);
+        setting(QStringLiteral("recording.voicePrompt"), prompt);
+        Seat *s = seat();
+        QVERIFY(join(s, false, QStringLiteral("Ada")));
+        MeetingSession &m = *s->session;
+        auto *room = static_cast<tandro::room::LoopbackRoom *>(m.room());
+        w->hub.setRecording(room->url(), room->name(), true);
+        QTRY_VERIFY(m.recording());
+        const double started = m.recStartMs();
+        QCOMPARE(started, double(w->clock.now().toMSecsSinceEpoch()));
+        w->clock.advance(2000);
+        QCOMPARE(m.recordingSeconds(), 2);
+        w->hub.setRecording(room->url(), room->name(), false);
+        QTRY_VERIFY(!room->isRecording());
+        QTest::qWait(0);
+        w->clock.advance(offMs - 1);
+        if (offMs < 5000) {
+            w->hub.setRecording(room->url(), room->name(), true);
+            QTRY_VERIFY(room->isRecording());
+            QTest::qWait(0);
+        }
+        w->clock.advance(6000);
+        QCOMPARE(m.recording(), recordingAfter);
+        QCOMPARE(s->sounds.cues.count(MtSounds::RecordingStopped), stopCues);
+        QCOMPARE(m.recStartMs(), recordingAfter ? started : 0.0);
+    }
+
+    void joinLeaveSounds_data()
+    {
+        QTest::addColumn<bool>("setting");
+        QTest::addColumn<bool>("admitted");
+        QTest::addColumn<int>("afterSeconds");
+        QTest::addColumn<bool>("joined");
+        QTest::addColumn<QString>("identity");
+        QTest::addColumn<QList<int>>("cues");
+        QTest::newRow("people already here are quiet") << true << false << 5 << true << "bea" << QList<int>{};
+        QTest::newRow("a later join") << true << false << 9 << true << "bea" << QList<int>{MtSounds::Joined};
+        QTest::newRow("a later leave") << true << false << 9 << false << "bea" << QList<int>{MtSounds::Left};
+        QTest::newRow("sounds off") << false << false << 9 << true << "bea" << QList<int>{};
+        QTest::newRow("no identity") << true << false << 9 << true << "" << QList<int>{};
+        QTest::newRow("admitted, sounds off") << false << true << 3 << true << "bea" << QList<int>{MtSounds::Admitted};
+        QTest::newRow("admission too long ago") << false << true << 31 << true << "bea" << QList<int>{};
+        QTest::newRow("admitted person leaving") << false << true << 9 << false << "bea" << QList<int>{};
+    }
+    void joinLeaveSounds()
+    {
+        QFETCH(bool, setting);
+        QFETCH(bool, admitted);
+        QFETCH(int, afterSeconds);
+        QFETCH(bool, joined);
+        QFETCH(QString, identity);
+        QFETCH(QList<int>, cues);
+        ::setting(QStringLiteral("meetings.joinLeaveSound"), setting);
+        Seat *s = seat();
+        QVERIFY(join(s, true, QStringLiteral("Teacher")));
+        s->sounds.cues.clear();
+        if (admitted)
+            s->session->noteAdmitted();
+        w->clock.advance(qint64(afterSeconds) * 1000);
+        s->session->joinLeaveSound(identity, joined);
+        QCOMPARE(s->sounds.cues, cues);
+    }
+
+    void joinSoundThroughTheRoom()
+    {
+        setting(QStringLiteral("meetings.joinLeaveSound"), true);
+        Seat *host = seat();
+        QVERIFY(join(host, true, QStringLiteral("Teacher")));
+        w->clock.advance(9000);
+        host->sounds.cues.clear();
+        QSignalSpy hostSpoken(host->session.get(), &MeetingSession::announce);
+        Seat *guest = seat();
+        QVERIFY(join(guest, false, QStringLiteral("Bea")));
+        QTRY_COMPARE(host->sounds.cues, QList<int>{MtSounds::Joined});
+        QCOMPARE(hostSpoken.size(), 1);
+        QCOMPARE(hostSpoken.first().at(0).toString(), QStringLiteral("Bea has joined the meeting"));
+        // The one who arrived hears nobody already there.
+        QVERIFY(!guest->sounds.cues.contains(MtSounds::Joined));
+        const QString bea = guest->identity();
+        guest->session->leaveMeeting();
+        QTRY_COMPARE(host->sounds.cues, (QList<int>{MtSounds::Joined, MtSounds::Left}));
+        QTRY_COMPARE(hostSpoken.last().at(0).toString(), QStringLiteral("Bea has left the meeting"));
+        QTRY_VERIFY(!tileOf(*host->session, bea));
+    }
+
+    void threeParticipants()
+    {
+        Seat *host = seat();
+        QVERIFY(join(host, true, QStringLiteral("Teacher"), true, true));
+        Seat *ada = seat();
+        QVERIFY(join(ada, false, QStringLiteral("Ada"), true, true));
+        Seat *bea = seat();
+        QVERIFY(join(bea, false, QStringLiteral("Bea"), true, true));
+        const QString adaId = ada->identity();
+        const QString beaId = bea->identity();
+        const QString hostId = host->identity();
+
+        // Everyone sees the own tile first, then the others in join order, all with video.
+        QTRY_COMPARE(host->session->tileList().size(), 3);
+        QCOMPARE(host->session->tileList()[1].id, adaId);
+        QCOMPARE(host->session->tileList()[2].id, beaId);
+        QTRY_COMPARE(bea->session->tileList().size(), 3);
+        QCOMPARE(bea->session->tileList()[1].id, hostId);
+        for (Seat *s : {host, ada, bea}) {
+            QTRY_VERIFY(std::all_of(s->session->tileList().cbegin(), s->session->tileList().cend(),
+                                    [](const MtTileModel &t) { return t.hasVideo && t.micOn && t.track; }));
+            QCOMPARE(s->session->tilesModel()->rowCount(), 3);
+        }
+
+        // The loudest test tone leads.
+        const auto speak = [&](double hostLevel, double adaLevel, double beaLevel) {
+            const std::pair<Seat *, double> levels[] = {{host, hostLevel}, {ada, adaLevel}, {bea, beaLevel}};
+            for (const auto &[s, level] : levels) {
+                QVERIFY(s->devices.microphone);
+                s->devices.microphone->setToneLevel(level);
+                s->devices.microphone->pushBlocks(5);
+            }
+            w->hub.evaluateSpeakers();
+        };
+        speak(0.02, 0.3, 0.1);
+        QTRY_COMPARE(host->session->activeSpeaker(), adaId);
+        QTRY_COMPARE(bea->session->activeSpeaker(), adaId);
+        QTRY_COMPARE(ada->session->activeSpeaker(), MtTileModel::kSelfId);
+        QVERIFY(tileOf(*host->session, adaId)->speaking);
+        speak(0.02, 0.05, 0.4);
+        QTRY_COMPARE(host->session->activeSpeaker(), beaId);
+        QTRY_COMPARE(ada->session->activeSpeaker(), beaId);
+        speak(0.5, 0.05, 0.1);
+        QTRY_COMPARE(ada->session->activeSpeaker(), hostId);
+        QTRY_COMPARE(host->session->activeSpeaker(), MtTileModel::kSelfId);
+        QVERIFY(tileOf(*host->session, MtTileModel::kSelfId)->speaking);
+        // Silence keeps the last speaker.
+        speak(0, 0, 0);
+        QTRY_VERIFY(!tileOf(*ada->session, hostId)->speaking);
+        QCOMPARE(ada->session->activeSpeaker(), hostId);
+
+        // Mute states follow the buttons, locally and in the others' tiles.
+        bea->session->toggleMic();
+        QTRY_VERIFY(!tileOf(*host->session, beaId)->micOn);
+        QTRY_VERIFY(!tileOf(*ada->session, beaId)->micOn);
+        QVERIFY(!tileOf(*bea->session, MtTileModel::kSelfId)->micOn);
+        bea->session->toggleCam();
+        QTRY_VERIFY(!tileOf(*host->session, beaId)->hasVideo);
+        QVERIFY(!tileOf(*bea->session, MtTileModel::kSelfId)->hasVideo);
+        bea->session->toggleMic();
+        QTRY_VERIFY(tileOf(*host->session, beaId)->micOn);
+        // A muted speaker's own loud tone does not make the own tile speak.
+        ada->session->toggleMic();
+        QTRY_VERIFY(!ada->session->micBusy());
+        ada->session->setSpeakers({adaId});
+        QVERIFY(!tileOf(*ada->session, MtTileModel::kSelfId)->speaking);
+        QCOMPARE(ada->session->activeSpeaker(), hostId);
+    }
+
+    void uiActions()
+    {
+        Seat *s = seat();
+        QVERIFY(join(s, false, QStringLiteral("Ada")));
+        MeetingSession &m = *s->session;
+        m.openMenu(QStringLiteral("audio"));
+        QCOMPARE(m.menuText(), QStringLiteral("audio"));
+        m.openMenu(QStringLiteral("video"));
+        QCOMPARE(m.menuText(), QStringLiteral("video"));
+        m.openMenu(QStringLiteral("video"));
+        QCOMPARE(m.menuText(), QString());
+        QTRY_COMPARE(m.mics().size(), 1);
+
+        m.endClicked();
+        QCOMPARE(m.menu(), MtMenu::End);
+        m.endFromClose();
+        QCOMPARE(m.menu(), MtMenu::End);
+        m.endClicked();
+        QCOMPARE(m.menu(), std::nullopt);
+
+        bool ran = false;
+        MtDialog note;
+        note.kind = MtDialog::Plain::Note;
+        note.primary = QStringLiteral("Open");
+        m.setDialog(note, [&] { ran = true; });
+        m.dialogCloseIfNote();
+        QVERIFY(m.dialog());
+        note.primary.clear();
+        m.setDialog(note, [&] { ran = true; });
+        m.dialogCloseIfNote();
+        QVERIFY(!m.dialog());
+        QVERIFY(!ran);
+
+        MtSecurity security = m.security();
+        security.allowShare = false;
+        m.setSecurity(security);
+        QVERIFY(!m.shareStartAllowed());
+        QCOMPARE(m.noticeText(), QStringLiteral("The host has disabled participant screen sharing."));
+
+        setting(QStringLiteral("meetings.confirmLeave"), false);
+        m.endFromClose();
+        QTRY_COMPARE(m.mtPhase(), MtPhase::ended(MtStatusCard::YouLeft));
+        QVERIFY(m.tileList().isEmpty());
+    }
+};
+
+TANDRO_TEST_MAIN(TstMeetingMedia)
+#include "tst_meeting_media.moc"

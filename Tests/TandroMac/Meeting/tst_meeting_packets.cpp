@@ -1,0 +1,304 @@
+// The data packet frame, the meeting policy from the web settings and the recording menu, as
+// plain decisions.
+#include "MtDataPacket.h"
+#include "MtPolicy.h"
+#include "MtRecord.h"
+#include "TestEnv.h"
+
+#include <QJsonDocument>
+#include <QTest>
+
+Q_DECLARE_METATYPE(MtDataPacket::Refusal)
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+
+QJsonObject obj(const char *json)
+{
+    return QJsonDocument::fromJson(QByteArray(json)).object();
+}
+
+} // namespace
+
+class TstMeetingPackets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void encodeSetsTheTypeOverTheFields_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QVariantMap>("fields");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("reaction") << QStringLiteral("reaction")
+                                  << QVariantMap{{QStringLiteral("emoji"), QStringLiteral("👏")}}
+                                  << QByteArray("{\"emoji\":\"👏\",\"type\":\"reaction\"}");
+        QTest::newRow("hand") << QStringLiteral("hand")
+                              << QVariantMap{{QStringLiteral("raised"), true}, {QStringLiteral("ts"), 1766134800000.0}}
+                              << QByteArray("{\"raised\":true,\"ts\":1766134800000,\"type\":\"hand\"}");
+        QTest::newRow("direct chat")
+            << QStringLiteral("chat")
+            << QVariantMap{{QStringLiteral("text"), QStringLiteral("hi")},
+                           {QStringLiteral("ts"), 5.0},
+                           {QStringLiteral("private"), true},
+                           {QStringLiteral("to"), QStringLiteral("p-1")}}
+            << QByteArray("{\"private\":true,\"text\":\"hi\",\"to\":\"p-1\",\"ts\":5,\"type\":\"chat\"}");
+        QTest::newRow("lower hand, no members")
+            << QStringLiteral("lower_hand") << QVariantMap{} << QByteArray("{\"type\":\"lower_hand\"}");
+        QTest::newRow("a field named type is replaced")
+            << QStringLiteral("layout")
+            << QVariantMap{{QStringLiteral("type"), QStringLiteral("meeting_ended")},
+                           {QStringLiteral("mode"), QStringLiteral("side")}}
+            << QByteArray("{\"mode\":\"side\",\"type\":\"layout\"}");
+    }
+    void encodeSetsTheTypeOverTheFields()
+    {
+        QFETCH(QString, type);
+        QFETCH(QVariantMap, fields);
+        QFETCH(QByteArray, expected);
+        const QByteArray bytes = MtDataPacket::encode(type, fields);
+        QCOMPARE(QJsonDocument::fromJson(bytes).object(), QJsonDocument::fromJson(expected).object());
+        const auto back = MtDataPacket::decode(bytes);
+        QVERIFY(back);
+        QCOMPARE(back.object.value(QStringLiteral("type")).toString(), type);
+    }
+
+    void decodeRefuses_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<MtDataPacket::Refusal>("refusal");
+        QTest::newRow("object") << QByteArray("{\"type\":\"hand\",\"raised\":true}") << MtDataPacket::Refusal::None;
+        QTest::newRow("seat moved") << QByteArray("{\"t\":\"seat-moved\"}") << MtDataPacket::Refusal::None;
+        QTest::newRow("not JSON") << QByteArray("{\"type\":\"chat\",") << MtDataPacket::Refusal::Malformed;
+        QTest::newRow("binary") << QByteArray("\x00\x01\xff", 3) << MtDataPacket::Refusal::Malformed;
+        QTest::newRow("array") << QByteArray("[{\"type\":\"chat\"}]") << MtDataPacket::Refusal::NotAnObject;
+        QByteArray big = "{\"type\":\"chat\",\"text\":\"" + QByteArray(64 * 1024, 'a') + "\"}";
+        QTest::newRow("over 64 KiB") << big << MtDataPacket::Refusal::Oversized;
+        QByteArray edge = "{\"type\":\"chat\",\"text\":\"";
+        edge += QByteArray(64 * 1024 - edge.size() - 2, 'a') + "\"}";
+        QTest::newRow("exactly 64 KiB") << edge << MtDataPacket::Refusal::None;
+    }
+    void decodeRefuses()
+    {
+        QFETCH(QByteArray, payload);
+        QFETCH(MtDataPacket::Refusal, refusal);
+        QCOMPARE(MtDataPacket::decode(payload).refusal, refusal);
+    }
+
+    void hostAuthorityComesFromTheSender_data()
+    {
+        QTest::addColumn<std::optional<QString>>("sender");
+        QTest::addColumn<bool>("authority");
+        QTest::newRow("the service") << std::optional<QString>() << true;
+        QTest::newRow("a host seat") << std::optional<QString>(QStringLiteral("host-u-teacher1-native")) << true;
+        QTest::newRow("a participant") << std::optional<QString>(QStringLiteral("p-1a2b")) << false;
+        QTest::newRow("Host- in other case") << std::optional<QString>(QStringLiteral("Host-u-x")) << false;
+        QTest::newRow("host in the middle") << std::optional<QString>(QStringLiteral("p-host-x")) << false;
+    }
+    void hostAuthorityComesFromTheSender()
+    {
+        QFETCH(std::optional<QString>, sender);
+        QFETCH(bool, authority);
+        QCOMPARE(MtDataPacket::hostAuthority(sender), authority);
+    }
+
+    void knownTypes_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("known");
+        for (const char *t : {"chat",         "security",         "recording",  "layout",
+                              "e2ee_mode",    "moved_to_waiting", "reaction",   "hand",
+                              "share_paused", "meeting_ended",    "ask_unmute", "lower_hand",
+                              "suspended",    "anno_allow",       "anno",       "cc",
+                              "cc_want",      "mic_soft",         "rc_request", "wb"})
+            QTest::newRow(t) << QString::fromLatin1(t) << true;
+        QTest::newRow("unknown") << QStringLiteral("party") << false;
+        QTest::newRow("case matters") << QStringLiteral("Chat") << false;
+    }
+    void knownTypes()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, known);
+        QCOMPARE(MtDataPacket::isKnownType(type), known);
+    }
+
+    void policyDecisions_data()
+    {
+        QTest::addColumn<bool>("host");
+        QTest::addColumn<QJsonObject>("user");
+        QTest::addColumn<QJsonObject>("org");
+        QTest::addColumn<QJsonObject>("grant"); // empty: no grant settings
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<bool>("privateChat");
+        QTest::addColumn<bool>("muteOnEntry");
+        QTest::addColumn<int>("reactOnly");
+
+        QTest::newRow("nothing set") << true << QJsonObject() << QJsonObject() << QJsonObject() << QJsonObject() << true
+                                     << false << 0;
+        QTest::newRow("user waiting room off") << true << obj("{\"meeting.waitingRoom\":false}") << QJsonObject()
+                                               << QJsonObject() << obj("{\"waitingRoom\":false}") << true << false << 0;
+        QTest::newRow("a string for a bool key sends the default")
+            << true << obj("{\"meeting.waitingRoom\":\"no\"}") << QJsonObject() << QJsonObject()
+            << obj("{\"waitingRoom\":true}") << true << false << 0;
+        QTest::newRow("locked org value beats the user")
+            << true << obj("{\"meeting.renameSelf\":true}")
+            << obj("{\"meeting.renameSelf\":{\"v\":false,\"locked\":true}}") << QJsonObject()
+            << obj("{\"allowRename\":false}") << true << false << 0;
+        QTest::newRow("unlocked org value yields to the user")
+            << true << obj("{\"meeting.renameSelf\":true}")
+            << obj("{\"meeting.renameSelf\":{\"v\":false,\"locked\":false}}") << QJsonObject()
+            << obj("{\"allowRename\":true}") << true << false << 0;
+        QTest::newRow("unlocked org value when the user has none")
+            << true << QJsonObject() << obj("{\"meeting.renameSelf\":{\"v\":false}}") << QJsonObject()
+            << obj("{\"allowRename\":false}") << true << false << 0;
+        QTest::newRow("chat off turns private chat off")
+            << true << obj("{\"meeting.chat\":false,\"meeting.chatDirect\":true}") << QJsonObject() << QJsonObject()
+            << obj("{\"allowChat\":false,\"allowPrivateChat\":false}") << false << false << 0;
+        QTest::newRow("share by the host only")
+            << true << obj("{\"meeting.screenShare.who\":\"host\",\"meeting.screenShare.howMany\":\"multiple\"}")
+            << QJsonObject() << QJsonObject() << obj("{\"allowShare\":false,\"multiShare\":true}") << true << false
+            << 0;
+        QTest::newRow("mute on entry and selected reactions")
+            << true << obj("{\"meeting.muteOnEntry\":true,\"meeting.reactions.which\":\"selected\"}") << QJsonObject()
+            << QJsonObject() << obj("{\"muteOnEntry\":true}") << true << true << 6;
+        QTest::newRow("grant settings win in the room")
+            << true << obj("{\"meeting.waitingRoom\":false}") << QJsonObject() << obj("{\"waitingRoom\":true}")
+            << obj("{\"waitingRoom\":true}") << true << false << 0;
+        QTest::newRow("a participant sees only the grant")
+            << false << obj("{\"meeting.chatDirect\":false}") << QJsonObject() << obj("{\"privateChat\":false}")
+            << QJsonObject() << false << false << 0;
+        QTest::newRow("a participant ignores web settings")
+            << false << obj("{\"meeting.chatDirect\":false}") << QJsonObject() << QJsonObject() << QJsonObject() << true
+            << false << 0;
+    }
+    void policyDecisions()
+    {
+        QFETCH(bool, host);
+        QFETCH(QJsonObject, user);
+        QFETCH(QJsonObject, org);
+        QFETCH(QJsonObject, grant);
+        QFETCH(QJsonObject, body);
+        QFETCH(bool, privateChat);
+        QFETCH(bool, muteOnEntry);
+        QFETCH(int, reactOnly);
+        MtPolicy::Sources s;
+        s.inRoom = true;
+        s.isHost = host;
+        if (!grant.isEmpty())
+            s.grantSettings = grant;
+        s.user = user;
+        s.org = org;
+        const MtPolicy::Decision d = MtPolicy::firstRoomInfo(s, {}, MtSecurity{});
+        QCOMPARE(d.body, body);
+        QCOMPARE(d.security.allowPrivateChat, privateChat);
+        QCOMPARE(d.muteOnEntry, muteOnEntry);
+        QCOMPARE(int(d.reactOnly.size()), reactOnly);
+        // The push goes out only when something is set and the grant carried no settings.
+        QCOMPARE(d.post, !body.isEmpty() && grant.isEmpty());
+        QCOMPARE(d.dropDirectRecipient, !privateChat && !host);
+    }
+
+    void outsideTheRoomTheWebSettingsCountForAnyone()
+    {
+        MtPolicy::Sources s;
+        s.inRoom = false;
+        s.isHost = false;
+        s.grantSettings = obj("{\"chat\":true}");
+        s.user = obj("{\"meeting.chat\":false}");
+        QCOMPARE(MtPolicy::resolve(s, QStringLiteral("meeting.chat"), true), std::optional<QVariant>(false));
+        s.inRoom = true;
+        QCOMPARE(MtPolicy::resolve(s, QStringLiteral("meeting.chat"), true), std::optional<QVariant>(true));
+        // A text is not a flag, and a flag is not a text.
+        QCOMPARE(MtPolicy::resolve(s, QStringLiteral("meeting.chat"), false), std::nullopt);
+    }
+
+    void stripPwd_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("only the passcode")
+            << QStringLiteral("https://w.t/j/1?pwd=abc") << QStringLiteral("https://w.t/j/1");
+        QTest::newRow("passcode first") << QStringLiteral("https://w.t/j/1?pwd=abc&lang=de")
+                                        << QStringLiteral("https://w.t/j/1?lang=de");
+        QTest::newRow("passcode last") << QStringLiteral("https://w.t/j/1?lang=de&pwd=abc")
+                                       << QStringLiteral("https://w.t/j/1?lang=de");
+        QTest::newRow("two of them") << QStringLiteral("https://w.t/j/1?pwd=a&x=1&pwd=b")
+                                     << QStringLiteral("https://w.t/j/1?x=1");
+        QTest::newRow("inside a text") << QStringLiteral("Join: https://w.t/j/1?pwd=a now")
+                                       << QStringLiteral("Join: https://w.t/j/1 now");
+        QTest::newRow("none") << QStringLiteral("https://w.t/j/1") << QStringLiteral("https://w.t/j/1");
+    }
+    void stripPwd()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, expected);
+        QCOMPARE(MtPolicy::stripPwd(link), expected);
+    }
+
+    void inviteKeepsThePasscodeUnlessTheSettingSaysNo()
+    {
+        MtPolicy::Sources s;
+        const QString link = QStringLiteral("https://w.t/j/1?pwd=a");
+        QCOMPARE(MtPolicy::invite(s, link), link);
+        s.user = obj("{\"meeting.embedPasscode\":\"false\"}");
+        QCOMPARE(MtPolicy::invite(s, link), link);
+        s.user = obj("{\"meeting.embedPasscode\":false}");
+        QCOMPARE(MtPolicy::invite(s, link), QStringLiteral("https://w.t/j/1"));
+    }
+
+    void recordMenuRows_data()
+    {
+        using A = MtRecordMenu::Action;
+        QTest::addColumn<bool>("hook");
+        QTest::addColumn<bool>("local");
+        QTest::addColumn<bool>("paused");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<bool>("cloud");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QList<int>>("actions");
+        QTest::newRow("nothing") << false << false << false << false << false << QStringList() << QList<int>();
+        QTest::newRow("hook, idle") << true << false << false << false << false
+                                    << QStringList{QStringLiteral("Record on this computer")}
+                                    << QList<int>{int(A::Start)};
+        QTest::newRow("recording") << true << true << false << false << true
+                                   << QStringList{QStringLiteral("Pause recording"), QStringLiteral("Stop recording"),
+                                                  QStringLiteral("Cloud recording…")}
+                                   << QList<int>{int(A::PauseResume), int(A::Stop), int(A::CloudCard)};
+        QTest::newRow("paused") << true << true << true << false << false
+                                << QStringList{QStringLiteral("Resume recording"), QStringLiteral("Stop recording")}
+                                << QList<int>{int(A::PauseResume), int(A::Stop)};
+        QTest::newRow("stop locked") << true << true << false << true << false << QStringList() << QList<int>();
+        QTest::newRow("no hook, cloud") << false << true << false << false << true
+                                        << QStringList{QStringLiteral("Cloud recording…")}
+                                        << QList<int>{int(A::CloudCard)};
+    }
+    void recordMenuRows()
+    {
+        QFETCH(bool, hook);
+        QFETCH(bool, local);
+        QFETCH(bool, paused);
+        QFETCH(bool, locked);
+        QFETCH(bool, cloud);
+        QFETCH(QStringList, titles);
+        QFETCH(QList<int>, actions);
+        QStringList gotTitles;
+        QList<int> gotActions;
+        for (const auto &row : MtRecordMenu::rows(hook, local, paused, locked, cloud)) {
+            gotTitles.append(row.title);
+            gotActions.append(int(row.action));
+        }
+        QCOMPARE(gotTitles, titles);
+        QCOMPARE(gotActions, actions);
+    }
+
+    void recordCard()
+    {
+        QCOMPARE(MtRecordMenu::recClock(59), QStringLiteral("0:59"));
+        QCOMPARE(MtRecordMenu::recClock(3725), QStringLiteral("1:02:05"));
+        QVERIFY(MtRecordMenu::cardText(true) != MtRecordMenu::cardText(false));
+        QCOMPARE(MtRecordMenu::cardText(false), QStringLiteral("The host is recording this meeting to the cloud."));
+    }
+};
+
+TANDRO_TEST_MAIN_CORE(TstMeetingPackets)
+#include "tst_meeting_packets.moc"

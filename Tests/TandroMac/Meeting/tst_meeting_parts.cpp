@@ -1,0 +1,297 @@
+// Small meeting pieces: texts, the cached path reader, the send-statistics line, tool tips and
+// menu names.
+#include "MtB5.h"
+#include "MediaDevices.h"
+#include "MtMenu.h"
+#include "MtPathData.h"
+#include "MtSounds.h"
+#include "MtText.h"
+#include "ShPathData.h"
+#include "TestEnv.h"
+
+#include <QSet>
+#include <QTest>
+
+#include <thread>
+
+using tandro::room::OutboundRtpStats;
+using tandro::room::TrackStatistics;
+
+namespace {
+
+QList<QPointF> points(const QPainterPath &p)
+{
+    QList<QPointF> out;
+    for (int i = 0; i < p.elementCount(); ++i)
+        out.append(QPointF(p.elementAt(i).x, p.elementAt(i).y));
+    return out;
+}
+
+OutboundRtpStats layer(QString rid, uint32_t ssrc, uint64_t bytes, uint32_t w, uint32_t h, double target)
+{
+    OutboundRtpStats s;
+    s.rid = std::move(rid);
+    s.ssrc = ssrc;
+    s.bytesSent = bytes;
+    s.frameWidth = w;
+    s.frameHeight = h;
+    s.framesPerSecond = 30;
+    s.targetBitrate = target;
+    return s;
+}
+
+// Speakers that count what they were given.
+class CountingDevices : public tandro::room::MediaDevices
+{
+public:
+    struct Output : tandro::room::AudioOutput
+    {
+        explicit Output(std::atomic<int> &blocks)
+            : blocks(blocks)
+        {
+        }
+        tandro::room::RoomResult<void> start() override { return {}; }
+        void write(const tandro::room::AudioBuffer &) override { ++blocks; }
+        void stop() override {}
+        std::atomic<int> &blocks;
+    };
+    QStringList opened;
+    std::atomic<int> blocks{0};
+    std::vector<tandro::room::AudioDevice> audioInputs() const override { return {}; }
+    std::vector<tandro::room::AudioDevice> audioOutputs() const override
+    {
+        return {{QStringLiteral("spk-1"), QStringLiteral("Desk")}, {QStringLiteral("spk-2"), QStringLiteral("Headset")}};
+    }
+    std::vector<tandro::room::CameraDevice> cameras() const override { return {}; }
+    QString defaultAudioInputId() const override { return {}; }
+    QString defaultAudioOutputId() const override { return QStringLiteral("spk-1"); }
+    tandro::room::RoomResult<std::unique_ptr<tandro::room::VideoSource>> createCamera(const QString &) override
+    {
+        return tandro::room::roomError(tandro::room::RoomErrorKind::DeviceNotFound);
+    }
+    tandro::room::RoomResult<std::unique_ptr<tandro::room::AudioSource>> createMicrophone(const QString &) override
+    {
+        return tandro::room::roomError(tandro::room::RoomErrorKind::DeviceNotFound);
+    }
+    tandro::room::RoomResult<std::unique_ptr<tandro::room::AudioOutput>> createSpeaker(const QString &id) override
+    {
+        if (id != QLatin1String("spk-1") && id != QLatin1String("spk-2"))
+            return tandro::room::roomError(tandro::room::RoomErrorKind::DeviceNotFound);
+        opened.append(id);
+        return std::make_unique<Output>(blocks);
+    }
+};
+
+} // namespace
+
+class TstMeetingParts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initials_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("initials");
+        QTest::newRow("three words") << "ada byron lovelace" << "AB";
+        QTest::newRow("one word") << "ada" << "A";
+        QTest::newRow("spaces only") << "   " << "?";
+        QTest::newRow("empty") << "" << "?";
+        QTest::newRow("accented") << QStringLiteral("élise ñu") << QStringLiteral("ÉÑ");
+        QTest::newRow("tab is no space") << "a\tb c" << "AC";
+    }
+    void initials()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, initials);
+        QCOMPARE(MtText::initials(name), initials);
+    }
+
+    void clocksAndIds_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("negative") << -5 << "00:00";
+        QTest::newRow("minutes") << 75 << "01:15";
+        QTest::newRow("last minute of the hour") << 3599 << "59:59";
+        QTest::newRow("hours") << 3725 << "1:02:05";
+    }
+    void clocksAndIds()
+    {
+        QFETCH(int, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(MtText::recClock(seconds), text);
+        QCOMPARE(MtText::meetingId(QStringLiteral("1234567890")), QStringLiteral("123 456 7890"));
+        QCOMPARE(MtText::meetingId(QStringLiteral("12345")), QStringLiteral("12345"));
+        QCOMPARE(MtText::meetingId(QStringLiteral("abcdefghij")), QStringLiteral("abc def ghij"));
+    }
+
+    void chatClock_data()
+    {
+        QTest::addColumn<int>("hour");
+        QTest::addColumn<int>("minute");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("morning") << 9 << 5 << "9:05 AM";
+        QTest::newRow("after midnight") << 0 << 30 << "12:30 AM";
+        QTest::newRow("noon") << 12 << 0 << "12:00 PM";
+        QTest::newRow("evening") << 23 << 59 << "11:59 PM";
+    }
+    void chatClock()
+    {
+        QFETCH(int, hour);
+        QFETCH(int, minute);
+        QFETCH(QString, text);
+        QCOMPARE(MtText::chatClock(QDateTime(QDate(2026, 12, 19), QTime(hour, minute), Qt::LocalTime)), text);
+    }
+
+    void pathDataIsTheShellsReader_data()
+    {
+        QTest::addColumn<QString>("data");
+        QTest::newRow("implicit lines") << "M0 0 10 10 20 0";
+        QTest::newRow("relative") << "m1 1 10 10 5 0";
+        QTest::newRow("fill rule prefix") << "F0 M1 1 L2 2";
+        QTest::newRow("close then relative") << "M0,0 L10,0 Z l0,10";
+        QTest::newRow("arc") << "M4,12.2 A3.5,3.5 0 0 1 4.2,5.3 A4.4,4.4 0 0 1 12.6,4.7 Z";
+    }
+    void pathDataIsTheShellsReader()
+    {
+        QFETCH(QString, data);
+        QCOMPARE(points(MtPathData::path(data)), points(ShPathData::path(data)));
+        // The second read comes from the cache and is the same path.
+        const int before = MtPathData::cached();
+        QCOMPARE(points(MtPathData::path(data)), points(ShPathData::path(data)));
+        QCOMPARE(MtPathData::cached(), before);
+    }
+
+    void pathDataRules()
+    {
+        QCOMPARE(points(MtPathData::path(QStringLiteral("F0 M1 1 L2 2"))),
+                 points(MtPathData::path(QStringLiteral("M1 1 L2 2"))));
+        QCOMPARE(points(MtPathData::path(QStringLiteral("M0 0 10 10 20 0"))),
+                 (QList<QPointF>{{0, 0}, {10, 10}, {20, 0}}));
+        QCOMPARE(points(MtPathData::path(QStringLiteral("m1 1 10 10"))), (QList<QPointF>{{1, 1}, {11, 11}}));
+        QCOMPARE(points(MtPathData::path(QStringLiteral("M0 0 L1e2 1e-2"))), (QList<QPointF>{{0, 0}, {100, 0.01}}));
+        QCOMPARE(points(MtPathData::path(QStringLiteral("M0 0 L1-2"))), (QList<QPointF>{{0, 0}, {1, -2}}));
+        QCOMPARE(MtPathData::path(QStringLiteral("Q 1 2 3 4")).elementCount(), 0);
+        // An arc too small for its end point is scaled up to reach it.
+        const QPainterPath arc = MtPathData::path(QStringLiteral("M0 0 A1 1 0 0 1 10 0"));
+        QCOMPARE(arc.currentPosition(), QPointF(10, 0));
+        QVERIFY(std::abs(arc.boundingRect().height() - 5.0) < 0.05);
+    }
+
+    void fittedStretchesAndNeverDividesByZero()
+    {
+        const QPainterPath p =
+            MtPathData::fitted(QStringLiteral("M0 0 L22 24"), QSizeF(22, 24), QRectF(10, 20, 44, 12));
+        QCOMPARE(points(p), (QList<QPointF>{{10, 20}, {54, 32}}));
+        const QPainterPath flat = MtPathData::fitted(QStringLiteral("M0 0 L0 2"), QSizeF(0, 2), QRectF(0, 0, 1, 4));
+        QVERIFY(std::isfinite(flat.boundingRect().width()));
+        QCOMPARE(flat.currentPosition(), QPointF(0, 4));
+    }
+
+    void pathCacheFromManyThreads()
+    {
+        const QString data = QStringLiteral("M0 0 L5 5 L9 1 Z threads");
+        const int before = MtPathData::cached();
+        std::vector<std::thread> threads;
+        std::atomic<int> wrong{0};
+        const QList<QPointF> want = points(ShPathData::path(data));
+        for (int i = 0; i < 8; ++i)
+            threads.emplace_back([&] {
+                if (points(MtPathData::path(data)) != want)
+                    ++wrong;
+            });
+        for (auto &t : threads)
+            t.join();
+        QCOMPARE(wrong.load(), 0);
+        QCOMPARE(MtPathData::cached(), before + 1);
+    }
+
+    void sendLine()
+    {
+        MtB5Engine ze;
+        TrackStatistics stats;
+        stats.outboundRtp = {layer("q", 3, 1000, 320, 180, 150000), layer("f", 1, 100000, 1280, 720, 1500000),
+                             layer("", 2, 50000, 640, 360, 500000)};
+        stats.outboundRtp[0].active = false;
+        stats.outboundRtp[0].qualityLimitationReason = QStringLiteral("bandwidth");
+        stats.outboundRtp[1].qualityLimitationReason = QStringLiteral("cpu");
+        stats.outboundRtp[1].qualityLimitationResolutionChanges = 2;
+        stats.outboundRtp[2].encoderImplementation = QStringLiteral("libvpx");
+        QCOMPARE(ze.sendLine(QStringLiteral("camera"), stats, 0).value(),
+                 QStringLiteral("send-stats: camera: f 1280x720 30.0 fps (target 1500 kbps) | - 640x360 30.0 fps "
+                                "(target 500 kbps) | q off; limit cpu (resolution changes 2); libvpx"));
+        // A second later: rates; a counter that went back has none.
+        stats.outboundRtp[1].bytesSent = 100000 + 181250;
+        stats.outboundRtp[2].bytesSent = 40000;
+        QCOMPARE(ze.sendLine(QStringLiteral("camera"), stats, 1000).value(),
+                 QStringLiteral("send-stats: camera: f 1280x720 30.0 fps 1450 kbps (target 1500) | - 640x360 30.0 fps "
+                                "(target 500 kbps) | q off; limit cpu (resolution changes 2); libvpx"));
+        // Too soon for a rate.
+        stats.outboundRtp[1].bytesSent += 1000;
+        QVERIFY(ze.sendLine(QStringLiteral("camera"), stats, 1100)->contains(QStringLiteral("f 1280x720 30.0 fps (target")));
+        QVERIFY(!ze.sendLine(QStringLiteral("camera"), TrackStatistics{}, 2000));
+    }
+
+    void toolTips_data()
+    {
+        QTest::addColumn<QString>("anchor");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("bound") << "audio" << "Mute (Ctrl+D)";
+        QTest::newRow("no key") << "share" << "Mute";
+        QTest::newRow("no row") << "chat" << "Mute";
+        QTest::newRow("no shortcut item") << "more" << "Mute";
+    }
+    void toolTips()
+    {
+        QFETCH(QString, anchor);
+        QFETCH(QString, tip);
+        MtTip::setLookup([](const QString &action) -> std::optional<QString> {
+            if (action == QLatin1String("mic"))
+                return QStringLiteral("Ctrl+D");
+            if (action == QLatin1String("share"))
+                return QString();
+            return std::nullopt;
+        });
+        QCOMPARE(MtTip::text(QStringLiteral("Mute"), anchor), tip);
+        MtTip::setLookup({});
+    }
+
+    void cuesAreDrawnAndDistinct()
+    {
+        QSet<QList<float>> seen;
+        for (int cue = 1; cue <= 9; ++cue) {
+            const std::vector<float> samples = MtSounds::render(cue);
+            QVERIFY(!samples.empty());
+            QCOMPARE(samples.size() % size_t(tandro::room::AudioBuffer::kFrames), size_t(0));
+            const float peak = *std::max_element(samples.begin(), samples.end());
+            QVERIFY(peak > 3000 && peak < 32767);
+            seen.insert(QList<float>(samples.begin(), samples.begin() + 4800));
+        }
+        QCOMPARE(seen.size(), 9);
+        QVERIFY(MtSounds::render(0).empty());
+    }
+
+    void cuesPlayOnTheChosenSpeaker()
+    {
+        CountingDevices devices;
+        MtSpeakerSounds sounds(devices);
+        sounds.play(MtSounds::Joined, QStringLiteral("spk-2"));
+        sounds.play(MtSounds::Left, QStringLiteral("gone"));
+        QCOMPARE(devices.opened, (QStringList{"spk-2", "spk-1"}));
+        const int perCue = int(MtSounds::render(MtSounds::Joined).size()) / tandro::room::AudioBuffer::kFrames;
+        QTRY_COMPARE(devices.blocks.load(), perCue + int(MtSounds::render(MtSounds::Left).size()) /
+                                                         tandro::room::AudioBuffer::kFrames);
+    }
+
+    void menuNames()
+    {
+        QCOMPARE(MtMenuText::from(QStringLiteral("recordCardFromMore")), MtMenu::RecordCardFromMore);
+        QCOMPARE(MtMenuText::from(QStringLiteral("Audio")), std::nullopt);
+        QCOMPARE(MtMenuText::from(QStringLiteral("audio ")), std::nullopt);
+        QCOMPARE(MtMenuText::raw(MtMenu::EndFromClose), QStringLiteral("endFromClose"));
+    }
+};
+
+TANDRO_TEST_MAIN(TstMeetingParts)
+#include "tst_meeting_parts.moc"

@@ -1,0 +1,339 @@
+// The stand-in service's in-meeting calls: who may use the host tools, what they keep and
+// announce into the room, the chat with its sender taken from the credentials, and the web
+// portal's meeting settings.
+#include "RawHttp.h"
+#include "ServiceMeetingHost.h"
+#include "ServiceMeetingJoin.h"
+#include "ServiceWebSettings.h"
+#include "TandroService.h"
+#include "TestEnv.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+namespace {
+
+const QString kMeeting = QStringLiteral("4817302956"); // hosted by the teacher
+
+struct Sent
+{
+    QJsonObject packet;
+    QStringList to; // empty: the whole room
+};
+
+} // namespace
+
+class TestServiceMeetingHost : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TandroService> s;
+    QList<Sent> sent;
+    QStringList removed;
+    QStringList muted;
+    QString teacher;
+    QString student;
+
+    quint16 port() const { return s->port(); }
+
+    QString login(const QString &email, const QString &password)
+    {
+        return RawHttp::json(port(), "POST", "/v1/auth/login",
+                             {{QStringLiteral("email"), email}, {QStringLiteral("password"), password}})
+            .json()
+            .value(QStringLiteral("accessToken"))
+            .toString();
+    }
+
+    RawHttp::Answer post(const QString &path, const QJsonObject &body, const QString &token = {})
+    {
+        return RawHttp::json(port(), "POST", path.toUtf8(), body, token);
+    }
+
+    RawHttp::Answer get(const QString &path, const QString &token)
+    {
+        return RawHttp::request(port(), "GET", path.toUtf8(), "Authorization: Bearer " + token.toUtf8() + "\r\n");
+    }
+
+    // A guest's grant: identity and chat token.
+    QJsonObject guestJoin(const QString &name, const QString &token = {})
+    {
+        return post(QStringLiteral("/v1/meetings/") + kMeeting + QStringLiteral("/join"),
+                    {{QStringLiteral("name"), name}}, token)
+            .json();
+    }
+
+    static QString identityOf(const QString &jwt)
+    {
+        const QStringList parts = jwt.split(u'.');
+        return QJsonDocument::fromJson(QByteArray::fromBase64(parts.value(1).toLatin1(), QByteArray::Base64UrlEncoding))
+            .object()
+            .value(QStringLiteral("sub"))
+            .toString();
+    }
+
+    RawHttp::Answer chat(const QJsonObject &body, const QByteArray &header)
+    {
+        return RawHttp::request(port(), "POST", ("/v1/meetings/" + kMeeting + "/chat").toUtf8(),
+                                header + "Content-Type: application/json\r\n",
+                                QJsonDocument(body).toJson(QJsonDocument::Compact));
+    }
+
+private slots:
+    void init()
+    {
+        s = std::make_unique<TandroService>();
+        QString error;
+        QVERIFY2(s->open(QStringLiteral(":memory:"), &error) &&
+                     s->seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) && s->listen() != 0,
+                 qPrintable(error));
+        sent.clear();
+        removed.clear();
+        muted.clear();
+        ServiceMeetingJoin::RoomLink link;
+        link.sendData = [this](const QString &, const QString &, const QByteArray &p, const QString &) {
+            sent.append({QJsonDocument::fromJson(p).object(), {}});
+        };
+        link.sendDataTo = [this](const QString &, const QString &, const QByteArray &p, const QString &,
+                                 const QStringList &to) {
+            sent.append({QJsonDocument::fromJson(p).object(), to});
+        };
+        link.removeParticipant = [this](const QString &, const QString &, const QString &id) {
+            removed.append(id);
+        };
+        link.muteMicrophone = [this](const QString &, const QString &, const QString &id) {
+            muted.append(id);
+        };
+        ServiceMeetingJoin::setRoomLink(*s, link);
+        teacher = login(QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026"));
+        student = login(QStringLiteral("student@northfield.test"), QStringLiteral("student-demo-2026"));
+        QVERIFY(!teacher.isEmpty() && !student.isEmpty());
+        // The host's seat.
+        QCOMPARE(post(QStringLiteral("/v1/meetings/") + kMeeting + QStringLiteral("/host-token"), {}, teacher).status,
+                 200);
+    }
+    void cleanup() { s.reset(); }
+
+    void onlyTheHostReachesTheHostTools_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::newRow("participants") << QStringLiteral("GET") << QStringLiteral("participants") << QJsonObject();
+        QTest::newRow("waiting") << QStringLiteral("GET") << QStringLiteral("waiting") << QJsonObject();
+        QTest::newRow("security") << QStringLiteral("POST") << QStringLiteral("security")
+                                  << QJsonObject{{QStringLiteral("allowChat"), false}};
+        QTest::newRow("lock") << QStringLiteral("POST") << QStringLiteral("lock")
+                              << QJsonObject{{QStringLiteral("locked"), true}};
+        QTest::newRow("mute all") << QStringLiteral("POST") << QStringLiteral("mute-all")
+                                  << QJsonObject{{QStringLiteral("allowSelfUnmute"), false}};
+        QTest::newRow("suspend") << QStringLiteral("POST") << QStringLiteral("suspend") << QJsonObject();
+        QTest::newRow("remove") << QStringLiteral("POST") << QStringLiteral("participants/GUEST/remove")
+                                << QJsonObject();
+        QTest::newRow("rename") << QStringLiteral("POST") << QStringLiteral("participants/GUEST/rename")
+                                << QJsonObject{{QStringLiteral("name"), QStringLiteral("Ann")}};
+        QTest::newRow("role") << QStringLiteral("POST") << QStringLiteral("participants/GUEST/role")
+                              << QJsonObject{{QStringLiteral("role"), QStringLiteral("cohost")}};
+        QTest::newRow("mute") << QStringLiteral("POST") << QStringLiteral("participants/GUEST/mute")
+                              << QJsonObject{{QStringLiteral("audio"), true}};
+    }
+    void onlyTheHostReachesTheHostTools()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, action);
+        QFETCH(QJsonObject, body);
+        const QString guest = identityOf(guestJoin(QStringLiteral("Ada")).value(QStringLiteral("token")).toString());
+        QVERIFY(guest.startsWith(QLatin1String("p-")));
+        const QString path = QStringLiteral("/v1/meetings/") + kMeeting + QStringLiteral("/host/") +
+                             QString(action).replace("GUEST", guest);
+        auto call = [&](const QString &token) {
+            return method == QLatin1String("GET") ? get(path, token).status : post(path, body, token).status;
+        };
+        QCOMPARE(call(QString()), 401);
+        QCOMPARE(call(student), 403);
+        const int before = int(sent.size());
+        QCOMPARE(call(teacher), 200);
+        if (action == QLatin1String("security") || action == QLatin1String("lock") ||
+            action == QLatin1String("mute-all")) {
+            QCOMPARE(int(sent.size()), before + 1);
+            QCOMPARE(sent.last().packet.value(QStringLiteral("type")).toString(), QStringLiteral("security"));
+        }
+    }
+
+    void hostToolsKeepAndAnnounceTheirChange()
+    {
+        const QString ada = identityOf(guestJoin(QStringLiteral("Ada")).value(QStringLiteral("token")).toString());
+        const QString base = QStringLiteral("/v1/meetings/") + kMeeting + QStringLiteral("/host/");
+        QCOMPARE(post(base + QStringLiteral("lock"), {{QStringLiteral("locked"), true}}, teacher).status, 200);
+        QVERIFY(ServiceMeetingHost::isLocked(*s, kMeeting));
+        QVERIFY(
+            sent.last().packet.value(QStringLiteral("security")).toObject().value(QStringLiteral("locked")).toBool());
+        const RawHttp::Answer refused = post(QStringLiteral("/v1/meetings/") + kMeeting + QStringLiteral("/join"),
+                                             {{QStringLiteral("name"), QStringLiteral("Bea")}});
+        QCOMPARE(refused.status, 403);
+        QCOMPARE(refused.message(), QStringLiteral("This meeting is locked"));
+
+        QCOMPARE(post(base + QStringLiteral("mute-all"), {{QStringLiteral("allowSelfUnmute"), false}}, teacher).status,
+                 200);
+        QCOMPARE(muted, QStringList{ada});
+        QVERIFY(!ServiceMeetingHost::security(*s, kMeeting).value(QStringLiteral("allowUnmute")).toBool());
+
+        QCOMPARE(post(base + QStringLiteral("participants/") + ada + QStringLiteral("/rename"),
+                      {{QStringLiteral("name"), QStringLiteral("  Ada L.  ")}}, teacher)
+                     .status,
+                 200);
+        QCOMPARE(ServiceMeetingHost::seat(*s, kMeeting, ada)->name, QStringLiteral("Ada L."));
+        QCOMPARE(post(base + QStringLiteral("participants/") + ada + QStringLiteral("/remove"), {}, teacher).status,
+                 200);
+        QCOMPARE(removed, QStringList{ada});
+        // A removed seat is gone for the host tools and for chat.
+        QCOMPARE(post(base + QStringLiteral("participants/") + ada + QStringLiteral("/mute"), {}, teacher).status, 404);
+        QCOMPARE(post(base + QStringLiteral("participants/nobody/remove"), {}, teacher).status, 404);
+        // The host's own seat stays.
+        QCOMPARE(post(base + QStringLiteral("participants/host-u-teacher1-native/remove"), {}, teacher).status, 403);
+    }
+
+    void securityTakesOnlyItsSwitches_data()
+    {
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<int>("status");
+        QTest::newRow("a switch") << QJsonObject{{QStringLiteral("allowShare"), false}} << 200;
+        QTest::newRow("a number") << QJsonObject{{QStringLiteral("allowChat"), 1}} << 400;
+        QTest::newRow("no switch") << QJsonObject{{QStringLiteral("bogus"), true}} << 400;
+        QTest::newRow("lock has its own call") << QJsonObject{{QStringLiteral("locked"), true}} << 400;
+        QTest::newRow("nothing") << QJsonObject() << 400;
+    }
+    void securityTakesOnlyItsSwitches()
+    {
+        QFETCH(QJsonObject, body);
+        QFETCH(int, status);
+        const QJsonObject before = ServiceMeetingHost::security(*s, kMeeting);
+        QCOMPARE(
+            post(QStringLiteral("/v1/meetings/") + kMeeting + QStringLiteral("/host/security"), body, teacher).status,
+            status);
+        if (status != 200)
+            QCOMPARE(ServiceMeetingHost::security(*s, kMeeting), before);
+    }
+
+    void aCohostMayUseTheToolsButNotHandOutRoles()
+    {
+        const QJsonObject grant = guestJoin(QStringLiteral("Sam"), student);
+        const QString sam = identityOf(grant.value(QStringLiteral("token")).toString());
+        const QString base = QStringLiteral("/v1/meetings/") + kMeeting + QStringLiteral("/host/");
+        QCOMPARE(get(base + QStringLiteral("participants"), student).status, 403);
+        QCOMPARE(post(base + QStringLiteral("participants/") + sam + QStringLiteral("/role"),
+                      {{QStringLiteral("role"), QStringLiteral("cohost")}}, teacher)
+                     .status,
+                 200);
+        const RawHttp::Answer list = get(base + QStringLiteral("participants"), student);
+        QCOMPARE(list.status, 200);
+        const QJsonArray rows = QJsonDocument::fromJson(list.body).array();
+        QVERIFY(std::any_of(rows.begin(), rows.end(), [&](const QJsonValue &v) {
+            const QJsonObject o = v.toObject();
+            return o.value(QStringLiteral("identity")).toString() == sam &&
+                   o.value(QStringLiteral("metadata")).toObject().value(QStringLiteral("role")).toString() ==
+                       QLatin1String("cohost");
+        }));
+        QCOMPARE(post(base + QStringLiteral("participants/") + sam + QStringLiteral("/role"),
+                      {{QStringLiteral("role"), QStringLiteral("member")}}, student)
+                     .status,
+                 403);
+    }
+
+    void theChatSenderComesFromTheCredentials()
+    {
+        const QJsonObject grant = guestJoin(QStringLiteral("host-x"));
+        const QString chatToken = grant.value(QStringLiteral("chatToken")).toString();
+        const QString me = identityOf(grant.value(QStringLiteral("token")).toString());
+        QVERIFY(!me.startsWith(QLatin1String("host-")));
+        const RawHttp::Answer ok = chat({{QStringLiteral("text"), QStringLiteral("hi")},
+                                         {QStringLiteral("clientMsgId"), QStringLiteral("n-1")},
+                                         {QStringLiteral("fromIdentity"), QStringLiteral("host-u-teacher1-native")}},
+                                        "X-Chat-Token: " + chatToken.toUtf8() + "\r\n");
+        QCOMPARE(ok.status, 200);
+        const QJsonObject packet = sent.last().packet;
+        QCOMPARE(packet.value(QStringLiteral("fromIdentity")).toString(), me);
+        QCOMPARE(packet.value(QStringLiteral("fromName")).toString(), QStringLiteral("host-x"));
+        QCOMPARE(packet.value(QStringLiteral("v")).toInt(), 2);
+        QCOMPARE(packet.value(QStringLiteral("id")).toString(), ok.json().value(QStringLiteral("id")).toString());
+        QCOMPARE(packet.value(QStringLiteral("clientMsgId")).toString(), QStringLiteral("n-1"));
+
+        QString forged = chatToken;
+        forged[forged.size() - 2] = forged.at(forged.size() - 2) == u'A' ? u'B' : u'A';
+        QCOMPARE(
+            chat({{QStringLiteral("text"), QStringLiteral("hi")}}, "X-Chat-Token: " + forged.toUtf8() + "\r\n").status,
+            401);
+        QCOMPARE(
+            chat({{QStringLiteral("text"), QStringLiteral("hi")}}, "Authorization: Bearer " + student.toUtf8() + "\r\n")
+                .status,
+            401);
+        QCOMPARE(
+            chat({{QStringLiteral("text"), QStringLiteral("hi")}}, "Authorization: Bearer " + teacher.toUtf8() + "\r\n")
+                .status,
+            200);
+        QCOMPARE(sent.last().packet.value(QStringLiteral("fromIdentity")).toString(),
+                 QStringLiteral("host-u-teacher1-native"));
+        QCOMPARE(chat({{QStringLiteral("text"), QStringLiteral("   ")}}, "X-Chat-Token: " + chatToken.toUtf8() + "\r\n")
+                     .status,
+                 400);
+    }
+
+    void chatFollowsTheRoomsSwitches()
+    {
+        const QJsonObject ada = guestJoin(QStringLiteral("Ada"));
+        const QJsonObject bea = guestJoin(QStringLiteral("Bea"));
+        const QByteArray adaChat =
+            "X-Chat-Token: " + ada.value(QStringLiteral("chatToken")).toString().toUtf8() + "\r\n";
+        const QString beaId = identityOf(bea.value(QStringLiteral("token")).toString());
+        const QString adaId = identityOf(ada.value(QStringLiteral("token")).toString());
+        // A direct line goes to its two ends only.
+        QCOMPARE(
+            chat({{QStringLiteral("text"), QStringLiteral("psst")}, {QStringLiteral("to"), beaId}}, adaChat).status,
+            200);
+        QCOMPARE(QSet<QString>(sent.last().to.begin(), sent.last().to.end()), (QSet<QString>{beaId, adaId}));
+        QVERIFY(sent.last().packet.value(QStringLiteral("private")).toBool());
+        QCOMPARE(sent.last().packet.value(QStringLiteral("toName")).toString(), QStringLiteral("Bea"));
+
+        const QString base = QStringLiteral("/v1/meetings/") + kMeeting + QStringLiteral("/host/");
+        QCOMPARE(post(base + QStringLiteral("security"), {{QStringLiteral("allowPrivateChat"), false}}, teacher).status,
+                 200);
+        QCOMPARE(
+            chat({{QStringLiteral("text"), QStringLiteral("psst")}, {QStringLiteral("to"), beaId}}, adaChat).status,
+            403);
+        QCOMPARE(post(base + QStringLiteral("security"), {{QStringLiteral("allowChat"), false}}, teacher).status, 200);
+        QCOMPARE(chat({{QStringLiteral("text"), QStringLiteral("hello")}}, adaChat).status, 403);
+        QCOMPARE(chat({{QStringLiteral("text"), QStringLiteral("hello")}},
+                      "Authorization: Bearer " + teacher.toUtf8() + "\r\n")
+                     .status,
+                 200);
+    }
+
+    void webSettings()
+    {
+        QCOMPARE(get(QStringLiteral("/v1/users/me/web-settings"), teacher).json().value(QStringLiteral("settings")),
+                 QJsonValue(QJsonObject()));
+        const QJsonObject mine{{QStringLiteral("meeting.chat"), false}};
+        QVERIFY(ServiceWebSettings::setUserSettings(*s, QStringLiteral("u-teacher1"), mine));
+        QCOMPARE(get(QStringLiteral("/v1/users/me/web-settings"), teacher).json().value(QStringLiteral("settings")),
+                 QJsonValue(mine));
+        QCOMPARE(get(QStringLiteral("/v1/users/me/web-settings"), student).json().value(QStringLiteral("settings")),
+                 QJsonValue(QJsonObject()));
+
+        const QString org =
+            s->db().scalar(QStringLiteral("SELECT orgId FROM memberships WHERE userId = 'u-teacher1'"))->toString();
+        const QJsonObject orgSettings{{QStringLiteral("meeting.waitingRoom"),
+                                       QJsonObject{{QStringLiteral("v"), true}, {QStringLiteral("locked"), true}}}};
+        QVERIFY(ServiceWebSettings::setOrgSettings(*s, org, orgSettings));
+        const RawHttp::Answer a = get(QStringLiteral("/v1/orgs/") + org + QStringLiteral("/web-settings"), teacher);
+        QCOMPARE(a.status, 200);
+        QCOMPARE(a.json().value(QStringLiteral("settings")), QJsonValue(orgSettings));
+        QVERIFY(s->db().exec(QStringLiteral("INSERT INTO orgs (id, name) VALUES ('o-other', 'Other')")));
+        QCOMPARE(get(QStringLiteral("/v1/orgs/o-other/web-settings"), teacher).status, 403);
+        QCOMPARE(get(QStringLiteral("/v1/orgs/o-none/web-settings"), teacher).status, 404);
+        QCOMPARE(get(QStringLiteral("/v1/users/me/web-settings"), QString()).status, 401);
+    }
+};
+
+TANDRO_TEST_MAIN_CORE(TestServiceMeetingHost)
+#include "tst_service_meeting_host.moc"
