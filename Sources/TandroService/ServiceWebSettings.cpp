@@ -30,8 +30,7 @@ ServiceReply mine(TandroService &s, const ServiceRequest &req)
 ServiceReply org(TandroService &s, const ServiceRequest &req)
 {
     const QString orgId = req.params.value(QStringLiteral("orgId"));
-    if (!s.db().scalar(QStringLiteral("SELECT 1 FROM orgs WHERE id = ?"), {orgId}))
-        return ServiceReply::error(404, QStringLiteral("Organisation not found"));
+    // Whether an organisation exists is not told to those outside it.
     if (!s.db().scalar(QStringLiteral("SELECT 1 FROM memberships WHERE userId = ? AND orgId = ?"), {req.userId, orgId}))
         return ServiceReply::error(403, QStringLiteral("You are not a member of this organisation"));
     return ServiceReply::json(QJsonObject{

@@ -330,7 +330,8 @@ private slots:
         QCOMPARE(a.json().value(QStringLiteral("settings")), QJsonValue(orgSettings));
         QVERIFY(s->db().exec(QStringLiteral("INSERT INTO orgs (id, name) VALUES ('o-other', 'Other')")));
         QCOMPARE(get(QStringLiteral("/v1/orgs/o-other/web-settings"), teacher).status, 403);
-        QCOMPARE(get(QStringLiteral("/v1/orgs/o-none/web-settings"), teacher).status, 404);
+        // An organisation that does not exist answers as one the caller is not in.
+        QCOMPARE(get(QStringLiteral("/v1/orgs/o-none/web-settings"), teacher).status, 403);
         QCOMPARE(get(QStringLiteral("/v1/users/me/web-settings"), QString()).status, 401);
     }
 };

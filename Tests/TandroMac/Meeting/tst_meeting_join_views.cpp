@@ -26,6 +26,7 @@ Q_IMPORT_QML_PLUGIN(Tandro_ShellKitPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_DesktopPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_MeetingPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_Meeting_JoinPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_MeetingStagePlugin)
 
 using Kind = MtPhase::Kind;
 

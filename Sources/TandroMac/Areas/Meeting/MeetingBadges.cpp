@@ -32,6 +32,7 @@ void MeetingSession::a11yAnnounce(const QString &kind, const QString &text, bool
     if (!SettingsStore::shared().boolValue(QStringLiteral("accessibility.alert.") + kind, true))
         return;
     emit announce(text, false);
+    a11ySay(text, true);
 }
 
 void MeetingSession::b4EnterRoom()

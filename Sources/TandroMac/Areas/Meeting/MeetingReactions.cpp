@@ -9,22 +9,6 @@ constexpr int kFloatsMax = 8;
 constexpr qint64 kFloatLifeMs = 4000;
 constexpr int kBadgeLifeMs = 4000;
 
-// The emoji with the user's chosen skin tone, where one applies.
-QString toned(const QString &emoji)
-{
-    static const QStringList kTones = {QString(),
-                                       QStringLiteral("\U0001F3FB"),
-                                       QStringLiteral("\U0001F3FC"),
-                                       QStringLiteral("\U0001F3FD"),
-                                       QStringLiteral("\U0001F3FE"),
-                                       QStringLiteral("\U0001F3FF")};
-    static const QStringList kTonable = {QStringLiteral("✋"), QStringLiteral("👍"), QStringLiteral("👏"),
-                                         QStringLiteral("👋"), QStringLiteral("🙌")};
-    const int tone = SettingsStore::shared().intValue(QStringLiteral("general.skinTone"), 0);
-    if (tone <= 0 || tone >= kTones.size() || !kTonable.contains(emoji))
-        return emoji;
-    return emoji + kTones.at(tone);
-}
 
 } // namespace
 

@@ -363,6 +363,7 @@ public:
     Q_INVOKABLE void closeMenu() { setMenu(std::nullopt); }
     Q_INVOKABLE void endClicked();
     Q_INVOKABLE void endFromClose();
+    Q_INVOKABLE void closeEndMenu();
     Q_INVOKABLE void dialogCloseIfNote();
     Q_INVOKABLE bool shareStartAllowed();
     const std::optional<MtMenu> &menu() const { return m_menu; }
@@ -654,7 +655,6 @@ private:
     tandro::room::AudioDeviceManager &audioManager() const;
     MtTileModel selfTile() const;
     void publishTiles(const QList<MtTileModel> &tiles);
-    void a11yAnnounce(const QString &kind, const QString &text, bool hostOnly);
     void pssOnStageShare();
     void logSendStats();
     void b5Reset();

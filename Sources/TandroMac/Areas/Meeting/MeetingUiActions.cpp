@@ -7,6 +7,14 @@
 void MeetingSession::setMenu(const std::optional<MtMenu> &menu)
 {
     set(m_menu, menu);
+    // The window's end card follows the end menus.
+    setEndMenuOpen(menu == MtMenu::End || menu == MtMenu::EndFromClose);
+}
+
+void MeetingSession::closeEndMenu()
+{
+    if (m_menu == MtMenu::End || m_menu == MtMenu::EndFromClose)
+        setMenu(std::nullopt);
 }
 
 void MeetingSession::setDialog(const std::optional<MtDialog> &dialog, std::function<void()> pendingNoteAction)

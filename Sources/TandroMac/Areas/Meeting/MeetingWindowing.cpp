@@ -625,15 +625,6 @@ void MeetingSession::layoutBeaconTick()
     }
 }
 
-void MeetingSession::a11yAnnounce(const QString &kind, const QString &text, bool hostOnly)
-{
-    if (!m_mtPhase.is(MtPhase::Kind::Room) || text.isEmpty() || (hostOnly && !m_isHost))
-        return;
-    if (!settings().boolValue(QStringLiteral("accessibility.alert.") + kind, true))
-        return;
-    a11ySay(text, true);
-}
-
 void MeetingSession::a11ySay(const QString &text, bool important)
 {
     QObject *element = m_xe.window.data();

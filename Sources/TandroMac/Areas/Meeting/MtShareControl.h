@@ -15,4 +15,5 @@ public:
     virtual void pickAndStart() = 0;
     // The presenter layout the sharer picked: 0 content, 1 shoulder, 2 side.
     virtual int layout() const { return 0; }
+    virtual void togglePause() {}
 };

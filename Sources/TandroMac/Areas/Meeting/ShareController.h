@@ -28,7 +28,7 @@ public:
 
     Q_INVOKABLE void pickAndStart() override;
     Q_INVOKABLE void stop() override;
-    Q_INVOKABLE void togglePause();
+    Q_INVOKABLE void togglePause() override;
     // Tests and the share area set the state.
     void setSharing(bool on);
 

@@ -25,15 +25,55 @@ QtObject {
 
     // The stage with its tiles, over the stage colour; the anchors are the bars' items in the
     // room's coordinate space, for menus that open next to them.
-    component StageSlot: Placeholder {
+    component StageSlot: Item {
+        id: stage
         required property var session
         property var anchors_: ({})
-        label: session && session.topic.length > 0 ? session.topic : "Stage"
+
+        MtStageView {
+            anchors.fill: parent
+            tiles: stage.session ? stage.session.tiles : null
+            shareKey: stage.session ? stage.session.currentShareKey : ""
+            shareMax: stage.session ? stage.session.shareMax : false
+            activeSpeaker: stage.session ? stage.session.activeSpeaker : ""
+            galPage: stage.session ? stage.session.x.galPage : 0
+            hoverTile: stage.session ? stage.session.x.hoverTile : ""
+            namesVisible: stage.session ? stage.session.x.namesVisible : false
+            mirror: stage.session ? stage.session.mirror : true
+            onShareMaxToggled: if (stage.session) stage.session.shareMax = !stage.session.shareMax
+            onReported: (ids, boxes, pages, page) => { if (stage.session) stage.session.galNote(pages, page) }
+        }
     }
 
     // The stage's overlays (welcome, connecting, notice, admit bar) over the stage.
     component OverlaySlot: Item {
+        id: over
         required property var session
+
+        MtStageOverlays {
+            anchors.fill: parent
+            isHost: over.session ? over.session.isHost : false
+            // The first waiting person shows in the admit bar; the count in its caption.
+            waiters: {
+                const m = over.session ? over.session.waiterModel : null
+                const n = m && over.session.isHost ? m.count : 0
+                const out = []
+                for (let i = 0; i < n; ++i)
+                    out.push(m.get(i))
+                return out
+            }
+            welcome: over.session ? over.session.welcome : false
+            netCard: over.session ? over.session.netCard : false
+            connectingCard: over.session ? over.session.connectingCard : false
+            volBanner: over.session ? over.session.volBanner : false
+            noticeShown: over.session ? over.session.noticeText.length > 0 : false
+            noticeText: over.session ? over.session.noticeText : ""
+            noticeKind: over.session ? over.session.noticeKind : 1
+            onAdmit: (waitId) => over.session.admit(waitId)
+            onDeny: (waitId) => over.session.deny(waitId)
+            onVolumeUp: over.session.volBannerUp()
+            onVolumeClosed: over.session.closeVolBanner()
+        }
     }
 
     // The side panel: 1 chat, 2 chat settings, 3 participants.
@@ -46,87 +86,7 @@ QtObject {
 
     // One join screen per phase: 0 pre-join, 1 connecting, 2 passcode, 3 waiting room,
     // 5 failed, 6 the end card.
-    component JoinSlot: Item {
-        id: join
-        required property var session
-        required property int phase
-
-        Loader {
-            anchors.fill: parent
-            active: join.session !== null && join.phase === 0
-            sourceComponent: MtPrejoinView {
-                session: join.session
-                prejoin: join.session.prejoin
-            }
-        }
-        Loader {
-            anchors.centerIn: parent
-            active: join.session !== null && join.phase === 1
-            sourceComponent: MtJoiningView {
-                cancel: function () { join.session.cancelJoin() }
-            }
-        }
-        Rectangle {
-            anchors.fill: parent
-            visible: join.phase === 2
-            color: Qt.rgba(0, 0, 0, 0.1)
-        }
-        Loader {
-            anchors.centerIn: parent
-            active: join.session !== null && join.phase === 2
-            sourceComponent: MtPasscodeView {
-                session: join.session
-            }
-        }
-        Loader {
-            anchors.fill: parent
-            active: join.session !== null && join.phase === 3
-            sourceComponent: MtWaitRoomView {
-                session: join.session
-                prejoin: join.session.prejoin
-            }
-        }
-        Loader {
-            anchors.centerIn: parent
-            active: join.session !== null && join.phase === 5
-            sourceComponent: MtFailedView {
-                message: join.session.failText
-                done: function () { join.session.goHome() }
-            }
-        }
-        Column {
-            anchors.centerIn: parent
-            spacing: 16
-            visible: join.phase === 6
-
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: Math.min(implicitWidth, join.width - 48)
-                wrapMode: Text.Wrap
-                horizontalAlignment: Text.AlignHCenter
-                text: "The meeting has ended"
-                font: TdxTheme.font(18, Font.DemiBold)
-                color: TdxTheme.rgb(0xF5F5F5)
-            }
-            MtBarButton {
-                anchors.horizontalCenter: parent.horizontalCenter
-                implicitWidth: way.implicitWidth + 32
-                implicitHeight: 36
-                corner: 8
-                plate: TdxTheme.rgb(0x2D2D2D)
-                tip: way.text
-                onActivated: join.session.cancelJoin()
-                contentItem: Text {
-                    id: way
-                    text: "Back to Home"
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    font: TdxTheme.font(14, Font.DemiBold)
-                    color: "white"
-                }
-            }
-        }
-    }
+    component JoinSlot: MtJoinScreens {}
 
     // The mini window's picture of one participant.
     component MiniVideoSlot: Item {
