@@ -30,13 +30,13 @@ public:
     explicit Filter(InputMonitor::Handler handler)
         : m_handler(std::move(handler))
     {
-        if (qApp)
-            qApp->installEventFilter(this);
+        if (QCoreApplication *app = QCoreApplication::instance())
+            app->installEventFilter(this);
     }
     ~Filter() override
     {
-        if (qApp)
-            qApp->removeEventFilter(this);
+        if (QCoreApplication *app = QCoreApplication::instance())
+            app->removeEventFilter(this);
     }
 
 protected:

@@ -99,13 +99,14 @@ bool hasLine(const QStringList &lines, const QString &start)
     return std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(start); });
 }
 
-const MtTileModel *tileOf(const MeetingSession &s, const QString &id)
+// A copy: the session's list is handed out by value.
+std::optional<MtTileModel> tileOf(const MeetingSession &s, const QString &id)
 {
     for (const MtTileModel &t : s.tileList()) {
         if (t.id == id)
-            return &t;
+            return t;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 void setting(const QString &key, const QVariant &value)
@@ -171,6 +172,9 @@ private slots:
     }
     void cleanup()
     {
+        // Every room goes before any seat's devices: a room can still hold another seat's tracks.
+        for (auto &seat : seats)
+            seat->session.reset();
         seats.clear();
         w.reset();
     }
