@@ -115,18 +115,25 @@ void MeetingSession::refreshParticipants()
         return;
     m_partRows = rowsFromTiles();
     publishParts();
+    ++m_partGen;
     if (!m_isHost || m_meetingId.isEmpty() || !(m_panel == MtPanel::Participants || m_partWindowOpen) || m_partBusy)
         return;
     m_partBusy = true;
     QPointer<MeetingSession> self(this);
     const QString path = hostPath(m_meetingId, QStringLiteral("participants"));
-    [](QPointer<MeetingSession> self, QString path) -> QCoro::Task<> {
+    [](QPointer<MeetingSession> self, QString path, int gen) -> QCoro::Task<> {
         const MtApiResult r = co_await MtApi::call(QStringLiteral("GET"), path);
         if (!self)
             co_return;
         self->m_partBusy = false;
         if (!self->m_mtPhase.is(MtPhase::Kind::Room) || !r.ok)
             co_return;
+        // The room changed while the list was on its way (someone left or came): ask again
+        // rather than show who was there before.
+        if (gen != self->m_partGen) {
+            self->refreshParticipants();
+            co_return;
+        }
         const QJsonDocument doc = QJsonDocument::fromJson(r.body);
         QList<MtPartRow> rows;
         for (const QJsonValue &v : doc.isArray() ? doc.array() : QJsonArray()) {
@@ -169,7 +176,7 @@ void MeetingSession::refreshParticipants()
         rows.prepend(self->myRow());
         self->m_partRows = rows;
         self->publishParts();
-    }(self, path);
+    }(self, path, m_partGen);
 }
 
 void MeetingSession::toggleParticipantsPanel()

@@ -780,6 +780,8 @@ private:
     QList<MtWaiter> m_waiters;
     ShListModel *m_waiterModel = nullptr;
     bool m_partBusy = false;
+    // Bumped by every refresh: an answer to an older one is stale.
+    int m_partGen = 0;
     bool m_partWindowOpen = false;
     MtRepeater m_hostWaitTimer;
     bool m_hostWaitBusy = false;
