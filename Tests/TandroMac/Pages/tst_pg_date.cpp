@@ -116,6 +116,25 @@ private slots:
         QCOMPARE(PgDate::fmt(local, true), QStringLiteral("Jun 3, 2:05 PM"));
         QCOMPARE(PgDate::fmt(local, false), QStringLiteral("Jun 3"));
     }
+
+    void shortTime_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no locale set") << QLocale::c() << "2:05 PM";
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "14:05";
+    }
+
+    void shortTime()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, expected);
+        const QLocale before;
+        QLocale::setDefault(locale);
+        const QString text = PgDate::shortTime(QTime(14, 5, 30));
+        QLocale::setDefault(before);
+        QCOMPARE(text.simplified(), expected);
+    }
 };
 
 TANDRO_TEST_MAIN_CORE(TestPgDate)

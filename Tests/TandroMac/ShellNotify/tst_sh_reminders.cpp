@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "PgDate.h"
 #include "fake/FakeAnnouncer.h"
 #include "HostDoubles.h"
 #include "LogTail.h"
@@ -53,7 +54,7 @@ void setting(const QString &key, const QJsonValue &value)
 
 QString shortTime(const QDateTime &start)
 {
-    return QLocale::system().toString(start.toLocalTime().time(), QLocale::ShortFormat);
+    return PgDate::shortTime(start.toLocalTime().time());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "ShHomeClock.h"
+#include "PgDate.h"
 
 #include "ShDates.h"
 
@@ -13,7 +14,7 @@ ShHomeClock::ShHomeClock(std::function<QDateTime()> now, QObject *parent)
 
 QString ShHomeClock::shortTime(const QDateTime &when)
 {
-    return QLocale().toString(when.toLocalTime().time(), QLocale::ShortFormat);
+    return PgDate::shortTime(when.toLocalTime().time());
 }
 
 void ShHomeClock::start()

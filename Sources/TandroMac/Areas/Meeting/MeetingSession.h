@@ -98,6 +98,7 @@ class MeetingSession : public ShLiveMeeting
     Q_PROPERTY(QString pickedShare READ pickedShare WRITE setPickedShare NOTIFY stateChanged)
     Q_PROPERTY(bool shareMax READ shareMax WRITE setShareMax NOTIFY stateChanged)
     Q_PROPERTY(QString currentShareKey READ currentShareKey NOTIFY stateChanged)
+    Q_PROPERTY(int peopleCount READ peopleCount NOTIFY stateChanged)
     Q_PROPERTY(int roomCard READ roomCardValue NOTIFY stateChanged)
     Q_PROPERTY(QVariantList mics READ micsList NOTIFY stateChanged)
     Q_PROPERTY(QVariantList speakers READ speakersList NOTIFY stateChanged)
@@ -247,6 +248,8 @@ public:
     // ---- Tiles, ordering and the active speaker.
     QAbstractListModel *tilesModel() const { return m_tileList; }
     QList<MtTileModel> tileList() const { return m_tiles; }
+    // The people in the room as the toolbar counts them: tiles that are not shares, at least 1.
+    int peopleCount() const;
     void rebuildTiles();
     std::vector<std::shared_ptr<tandro::room::RemoteParticipant>> orderedRemotes() const;
     void setSpeakers(const QStringList &identities);

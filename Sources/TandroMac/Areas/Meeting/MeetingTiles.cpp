@@ -10,6 +10,8 @@
 #include "RemoteVideoTrack.h"
 #include "RoomClient.h"
 
+#include <algorithm>
+
 namespace {
 
 using tandro::room::ParticipantKind;
@@ -187,6 +189,12 @@ void MeetingSession::setSpeakers(const QStringList &identities)
     }
     if (changed)
         publishTiles(next);
+}
+
+int MeetingSession::peopleCount() const
+{
+    const auto people = std::count_if(m_tiles.cbegin(), m_tiles.cend(), [](const MtTileModel &t) { return !t.isScreen; });
+    return std::max<int>(1, int(people));
 }
 
 QString MeetingSession::currentShareKey() const

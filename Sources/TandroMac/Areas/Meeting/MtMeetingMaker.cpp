@@ -2,8 +2,9 @@
 
 #include "MeetingSession.h"
 
-MtMeetingMaker::MtMeetingMaker(MtRoomFactory &rooms)
+MtMeetingMaker::MtMeetingMaker(MtRoomFactory &rooms, tandro::room::AudioDeviceManager *audio)
     : m_rooms(rooms)
+    , m_audio(audio)
 {
 }
 
@@ -11,5 +12,6 @@ ShLiveMeeting *MtMeetingMaker::makeMeeting(const MeetingJoin &join, QObject *par
 {
     MeetingSession::Deps deps;
     deps.rooms = &m_rooms;
+    deps.audio = m_audio;
     return new MeetingSession(join, deps, parent);
 }

@@ -1,4 +1,5 @@
 #include "PgScheduleModel.h"
+#include "PgDate.h"
 
 #include "AppState.h"
 #include "PgApi.h"
@@ -269,7 +270,7 @@ QString PgScheduleModel::endDateText() const
 
 QString PgScheduleModel::timeText(int minutes) const
 {
-    return QLocale().toString(QTime(minutes / 60, minutes % 60), QLocale::ShortFormat);
+    return PgDate::shortTime(QTime(minutes / 60, minutes % 60));
 }
 
 QString PgScheduleModel::startTimeText() const

@@ -1,4 +1,5 @@
 #include "ShMeetingsModel.h"
+#include "PgDate.h"
 
 #include "AppState.h"
 #include "Pasteboard.h"
@@ -141,7 +142,7 @@ QString ShMeetingsModel::format(const QDateTime &when, const QString &pattern) c
 
 QString ShMeetingsModel::shortTime(const QDateTime &when) const
 {
-    return QLocale().toString(when.toTimeZone(m_deps.zone()).time(), QLocale::ShortFormat);
+    return PgDate::shortTime(when.toTimeZone(m_deps.zone()).time());
 }
 
 ShMeetingsModel::Range ShMeetingsModel::range() const

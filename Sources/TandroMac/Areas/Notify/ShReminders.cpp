@@ -1,4 +1,5 @@
 #include "ShReminders.h"
+#include "PgDate.h"
 
 #include "AppState.h"
 #include "SettingsStore.h"
@@ -378,7 +379,7 @@ QString ShReminders::whenText(qint64 secondsToStart, const QDateTime &start)
                    .arg(minutes)
                    .arg(secondsToStart <= 60 ? QStringLiteral("minute") : QStringLiteral("minutes"));
     }
-    const QString time = QLocale::system().toString(start.toLocalTime().time(), QLocale::ShortFormat);
+    const QString time = PgDate::shortTime(start.toLocalTime().time());
     if (!time.isEmpty())
         when += QStringLiteral(" · ") + time;
     return when;

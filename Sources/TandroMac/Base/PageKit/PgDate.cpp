@@ -18,6 +18,13 @@ QLocale usEnglish()
 
 } // namespace
 
+QString PgDate::shortTime(const QTime &time)
+{
+    const QLocale locale;
+    const QLocale use = locale.language() == QLocale::C ? usEnglish() : locale;
+    return use.toString(time, QLocale::ShortFormat);
+}
+
 QTimeZone PgDate::utc()
 {
     return QTimeZone::utc();

@@ -20,6 +20,9 @@ public:
     static QString fmt(const std::optional<QDateTime> &date, bool withTime);
     // 100-ns ticks since 1601-01-01 UTC at whole-second resolution; 0 before 1601.
     static quint64 ticks(const QDateTime &date);
+    // A clock time in the user's short style; the C locale's style carries seconds, so a
+    // computer without a locale set gets US English instead.
+    static QString shortTime(const QTime &time);
     // The pattern in Qt's date-format letters.
     static QString qtPattern(const QString &pattern);
 };

@@ -40,6 +40,17 @@ MtMiniTile tile(const QString &id, bool self, bool screen, bool video, bool spea
     return t;
 }
 
+QQuickItem *toolItem(QQuickItem *under, const QString &anchor)
+{
+    for (QQuickItem *child : under->childItems()) {
+        if (child->property("anchorName").toString() == anchor && child->isVisible())
+            return child;
+        if (QQuickItem *found = toolItem(child, anchor))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class TstMeetingViews : public QObject
@@ -255,7 +266,7 @@ private slots:
         MeetingWorld w;
         QVERIFY(w.start());
         QVERIFY(!w.signInTeacher().isEmpty());
-        MtMeetingMaker maker(*w.rooms);
+        MtMeetingMaker maker(*w.rooms, &w.audio);
         ShMeetingMaker::setShared(&maker);
 
         {
@@ -274,6 +285,17 @@ private slots:
             QTRY_VERIFY(connected(*root->session()));
             QTest::qWait(100);
             QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("meeting-room-") + (dark ? "dark" : "light")));
+            // The toolbar's microphone and camera items act; the people count follows the tiles.
+            MeetingSession *session = root->session();
+            QCOMPARE(session->peopleCount(), 1);
+            for (const QString &anchor : {QStringLiteral("audio"), QStringLiteral("video")}) {
+                QQuickItem *item = toolItem(view.rootObject(), anchor);
+                QVERIFY2(item, qPrintable(anchor));
+                const bool before = anchor == QLatin1String("audio") ? session->micOn() : session->camOn();
+                const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() - 12));
+                QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
+                QTRY_COMPARE(anchor == QLatin1String("audio") ? session->micOn() : session->camOn(), !before);
+            }
             root->session()->tbShow(false);
             QTest::qWait(400);
             QVERIFY(root->session()->x().barsHidden);

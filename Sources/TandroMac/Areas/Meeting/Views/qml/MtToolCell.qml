@@ -16,6 +16,9 @@ Item {
     property bool hasCaret: false
     property bool available: true
     property string unavailableTip: ""
+    // The caret's menu can lag behind the item's own action.
+    property bool caretAvailable: available
+    property string caretUnavailableTip: unavailableTip
     property int focusTick: 0
     default property alias icon: iconBox.data
 
@@ -68,8 +71,8 @@ Item {
             height: 18
             corner: 3
             tip: cell.caretTip
-            available: cell.available
-            unavailableTip: cell.unavailableTip
+            available: cell.caretAvailable
+            unavailableTip: cell.caretUnavailableTip
             onActivated: cell.caretActivated()
             contentItem: Item {
                 MtLineIcon {

@@ -36,8 +36,9 @@ Rectangle {
             hasCaret: true
             caretTip: "Audio options"
             focusTick: bar.session.controlsFocus
-            available: false
-            unavailableTip: MtBars.notYet("Microphone control")
+            caretAvailable: false
+            caretUnavailableTip: MtBars.notYet("The audio menu")
+            onActivated: bar.session.toggleMic()
             MtLineIcon { anchors.fill: parent; data: MtIcons.mic }
             MtStrike { visible: !bar.session.micOn }
         }
@@ -49,8 +50,9 @@ Rectangle {
             room: bar.room
             hasCaret: true
             caretTip: "Video options"
-            available: false
-            unavailableTip: MtBars.notYet("Camera control")
+            caretAvailable: false
+            caretUnavailableTip: MtBars.notYet("The video menu")
+            onActivated: bar.session.toggleCam()
             MtLineIcon { anchors.fill: parent; data: MtIcons.camera }
             MtStrike { visible: !bar.session.camOn }
         }
@@ -78,7 +80,7 @@ Rectangle {
             Text {
                 x: 27
                 y: 2
-                text: "1"
+                text: bar.session.peopleCount
                 font: TdxTheme.font(12)
                 color: "white"
             }
