@@ -112,10 +112,11 @@ Item {
                 }
             }
 
-            // The home model's short notices: copied, switched, refused.
+            // The home model's short notices: copied, switched, refused. The Home page shows
+            // them in its own bar, so not twice there.
             ShInfoBar {
                 objectName: "hintBar"
-                visible: shell.signedIn && ShHomeModel.hintText.length > 0
+                visible: shell.signedIn && ShHomeModel.hintText.length > 0 && ShHomeModel.page !== 0
                 anchors.horizontalCenter: pageArea.horizontalCenter
                 y: 12
                 z: 5
