@@ -92,10 +92,10 @@ ServiceReply agenda(TandroService &s, const ServiceRequest &req)
     QString scope = req.query.queryItemValue(QStringLiteral("scope"), QUrl::FullyDecoded);
     if (scope.isEmpty())
         scope = QStringLiteral("mine");
-    // "org": every teacher's meetings of the active academy, for its owners and admins only.
+    // "org" and "all": every teacher's meetings of the active academy, for its owners and admins only.
     if (scope != QLatin1String("mine") && scope != QLatin1String("all") && scope != QLatin1String("org"))
         return ServiceReply::errors(400, {QStringLiteral("scope must be one of the following values: mine, all, org")});
-    if (scope == QLatin1String("org")) {
+    if (scope != QLatin1String("mine")) {
         const QString role = ServiceSchedule::activeRole(s, req.userId);
         if (role != QLatin1String("OWNER") && role != QLatin1String("ADMIN"))
             return ServiceReply::error(403, QStringLiteral("Only academy owners and admins can see every teacher's meetings"));

@@ -286,6 +286,9 @@ private slots:
         } else {
             QCOMPARE(m->errorText(), QStringLiteral("Only academy owners and admins can see every teacher's meetings"));
             QCOMPARE(m->itemCount(), 0);
+            // The other name of the academy's list is refused alike.
+            QVERIFY(!m_service.agenda(m_now.addDays(-1), m_now.addDays(7), QStringLiteral("all")));
+            QVERIFY(m_service.agenda(m_now.addDays(-1), m_now.addDays(7), QStringLiteral("mine")));
             m->chooseScope(false);
             QVERIFY(TestEnv::waitFor([&] { return !m->loading(); }));
             QVERIFY(m->errorText().isEmpty());
