@@ -1,9 +1,21 @@
 #include "ServiceFields.h"
 
 #include <QJsonArray>
+#include <QTextBoundaryFinder>
 #include <QUrl>
 
 namespace {
+
+// Limits count what a reader sees as characters: an accent written as a combining mark
+// belongs to its letter.
+qsizetype characters(const QString &text)
+{
+    qsizetype count = 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
+}
 
 struct Oversize
 {
@@ -21,7 +33,7 @@ struct Oversize
     void walk(const QJsonValue &value, const QString &name, const QString &path)
     {
         if (value.isString()) {
-            check(name, path, value.toString().size());
+            check(name, path, characters(value.toString()));
         } else if (value.isObject()) {
             const QJsonObject object = value.toObject();
             for (auto it = object.begin(); it != object.end(); ++it)
@@ -72,7 +84,7 @@ QStringList ServiceFields::oversized(const ServiceRequest &request, const Servic
 {
     Oversize scan{rules, defaultMax, {}};
     for (const auto &[key, value] : request.query.queryItems(QUrl::FullyDecoded))
-        scan.check(key, key, value.size());
+        scan.check(key, key, characters(value));
     if (request.header("Content-Type").contains("x-www-form-urlencoded")) {
         QByteArray text = request.body;
         text.replace('+', ' ');
@@ -81,7 +93,7 @@ QStringList ServiceFields::oversized(const ServiceRequest &request, const Servic
             if (eq < 0)
                 continue;
             const QString key = QUrl::fromPercentEncoding(piece.left(eq));
-            scan.check(key, key, QUrl::fromPercentEncoding(piece.mid(eq + 1)).size());
+            scan.check(key, key, characters(QUrl::fromPercentEncoding(piece.mid(eq + 1))));
         }
     } else if (!request.body.isEmpty()) {
         const QJsonDocument doc = QJsonDocument::fromJson(request.body);

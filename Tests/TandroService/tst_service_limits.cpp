@@ -87,6 +87,9 @@ private slots:
         QTest::newRow("topic past its 200 characters")
             << post("/v1/meetings", json({{"topic", QString(201, u't')}}), auth()) << 400
             << "topic must be shorter than or equal to 200 characters";
+        QTest::newRow("topic past 200 letters with combining accents")
+            << post("/v1/meetings", json({{"topic", QString(QStringLiteral("e\u0301")).repeated(201)}}), auth()) << 400
+            << "topic must be shorter than or equal to 200 characters";
         QTest::newRow("device name of 50 KB") << post("/v1/auth/login", json({{"email", "owner@northfield.test"},
                                                                               {"password", "owner-demo-2026"},
                                                                               {"deviceName", QString(50000, u'd')}}))
@@ -132,6 +135,10 @@ private slots:
         QTest::newRow("chunked body") << chunked("/v1/auth/login", {login.left(10), login.mid(10)}) << QList<int>{200};
         QTest::newRow("expects 100-continue")
             << post("/v1/auth/login", login, "Expect: 100-continue\r\n") << QList<int>{200};
+        // 200 letters, each with its combining accent, are 200 characters, not 400.
+        QTest::newRow("topic of 200 letters with combining accents")
+            << post("/v1/meetings", json({{"topic", QString(QStringLiteral("e\u0301")).repeated(200)}}), auth())
+            << QList<int>{201};
         QTest::newRow("empty lines before a request") << "\r\n\r\n" + get("/v1/auth/me", auth()) << QList<int>{200};
     }
 
