@@ -149,11 +149,10 @@ void TstLiveKitE2ee::framesOpenOnlyWithTheSameKey()
     } else {
         // Both tracks' frames arrived and were judged; none of them may reach the renderers.
         const auto remote = bob.member.room->remoteParticipants().front();
-        QTRY_VERIFY_WITH_TIMEOUT(std::ranges::all_of(remote->trackPublications(),
-                                                     [](const auto &p) {
-                                                         return p->encryptionState() != CryptorState::New;
-                                                     }),
-                                 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::ranges::all_of(remote->trackPublications(),
+                                [](const auto &p) { return p->encryptionState() != CryptorState::New; }),
+            15000);
         QTest::qWait(1000);
         QCOMPARE(got.frames.load(), 0);
         QCOMPARE(got.blocks.load(), 0);

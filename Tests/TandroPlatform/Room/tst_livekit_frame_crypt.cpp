@@ -17,7 +17,9 @@
 #include <gst/audio/audio.h>
 #include <gst/gst.h>
 #include <gst/rtp/gstrtphdrext.h>
+#include <gst/video/video.h>
 
+#include <algorithm>
 #include <mutex>
 
 using namespace tandro::room;
@@ -109,6 +111,7 @@ private Q_SLOTS:
     void packetizes();
     void sealedMediaOpens_data();
     void sealedMediaOpens();
+    void keyFrameRequestReachesTheEncoder();
 };
 
 void TstLiveKitFrameCrypt::packetizes_data()
@@ -183,23 +186,30 @@ void TstLiveKitFrameCrypt::packetizes()
 void TstLiveKitFrameCrypt::sealedMediaOpens_data()
 {
     QTest::addColumn<bool>("video");
+    QTest::addColumn<QByteArray>("senderKey");
     QTest::addColumn<QByteArray>("receiverKey");
     QTest::addColumn<CryptorState>("state");
-    QTest::newRow("vp8, same key") << true << QByteArray("frame-key") << CryptorState::Ok;
-    QTest::newRow("vp8, other key") << true << QByteArray("other-key") << CryptorState::DecryptionFailed;
-    QTest::newRow("opus, same key") << false << QByteArray("frame-key") << CryptorState::Ok;
-    QTest::newRow("opus, other key") << false << QByteArray("other-key") << CryptorState::DecryptionFailed;
+    const QByteArray key = "frame-key";
+    QTest::newRow("vp8, same key") << true << key << key << CryptorState::Ok;
+    QTest::newRow("vp8, other key") << true << key << QByteArray("other-key") << CryptorState::DecryptionFailed;
+    QTest::newRow("opus, same key") << false << key << key << CryptorState::Ok;
+    QTest::newRow("opus, other key") << false << key << QByteArray("other-key") << CryptorState::DecryptionFailed;
+    // A sender without its key sends nothing rather than the plain frames.
+    QTest::newRow("vp8, sender without key") << true << QByteArray() << key << CryptorState::New;
+    QTest::newRow("opus, sender without key") << false << QByteArray() << key << CryptorState::New;
 }
 
 void TstLiveKitFrameCrypt::sealedMediaOpens()
 {
     QFETCH(bool, video);
+    QFETCH(QByteArray, senderKey);
     QFETCH(QByteArray, receiverKey);
     QFETCH(CryptorState, state);
     const int frames = 12;
 
     KeyProvider sendKeys, receiveKeys;
-    sendKeys.setSharedKey("frame-key");
+    if (!senderKey.isEmpty())
+        sendKeys.setSharedKey(senderKey);
     receiveKeys.setSharedKey(receiverKey);
     auto sending = std::make_shared<E2eeManager>(E2eeOptions{&sendKeys, EncryptionType::Gcm});
     sending->setCryptor(std::make_shared<SharedKeyFrameCryptor>());
@@ -263,8 +273,8 @@ void TstLiveKitFrameCrypt::sealedMediaOpens()
     QVERIFY(gst_element_link_many(queue, pay, tee, nullptr));
     gst_object_unref(queue);
     gst_object_unref(tee);
-    auto opener = std::make_shared<LkFrameOpener>(context, video ? TrackKind::Video : TrackKind::Audio,
-                                                  QStringLiteral("TR_x"));
+    auto opener =
+        std::make_shared<LkFrameOpener>(context, video ? TrackKind::Video : TrackKind::Audio, QStringLiteral("TR_x"));
     opener->setSenderEncryption(EncryptionType::Gcm);
     GstElement *depay = gst_bin_get_by_name(GST_BIN(pipeline), "depay");
     GstPad *depayed = gst_element_get_static_pad(depay, "src");
@@ -297,6 +307,17 @@ void TstLiveKitFrameCrypt::sealedMediaOpens()
         }
         return out;
     };
+    if (senderKey.isEmpty()) {
+        QVERIFY(TestEnv::waitFor([&] { return plain.all().size() >= frames; }, 10000));
+        QTest::qWait(300);
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+        gst_object_unref(pipeline);
+        QCOMPARE(rtp.all().size(), 0);
+        QCOMPARE(opened.all().size(), 0);
+        std::lock_guard guard(reportLock);
+        QVERIFY(reported.isEmpty());
+        return;
+    }
     QVERIFY(TestEnv::waitFor([&] { return sentFrames().size() >= frames && plain.all().size() >= frames; }, 10000));
     const QList<QByteArray> sourceFrames = plain.all();
     const QList<Sent> sent = sentFrames();
@@ -331,6 +352,49 @@ void TstLiveKitFrameCrypt::sealedMediaOpens()
     QCOMPARE(reported.last(), state);
     // Reported once, not once per frame.
     QCOMPARE(reported.count(state), 1);
+}
+
+// A peer's key-frame request arrives at the sealing bin's output and must make the encoder in
+// front of it send a key frame, or new subscribers wait for the next periodic one.
+void TstLiveKitFrameCrypt::keyFrameRequestReachesTheEncoder()
+{
+    KeyProvider keys;
+    keys.setSharedKey("frame-key");
+    auto manager = std::make_shared<E2eeManager>(E2eeOptions{&keys, EncryptionType::Gcm});
+    manager->setCryptor(std::make_shared<SharedKeyFrameCryptor>());
+    GError *error = nullptr;
+    GstElement *pipeline = gst_parse_launch(
+        "videotestsrc is-live=true ! video/x-raw,width=160,height=120,framerate=30/1 ! "
+        "vp8enc deadline=1 keyframe-max-dist=10000 lag-in-frames=0 ! tee name=t t. ! queue ! appsink name=plain "
+        "t. ! queue name=q appsink name=rtp",
+        &error);
+    QVERIFY2(pipeline && !error, error ? error->message : "");
+    GstElement *pay = LkSealedVp8Pay::make(manager, QString(), 0);
+    QVERIFY(pay);
+    gst_bin_add(GST_BIN(pipeline), pay);
+    GstElement *queue = gst_bin_get_by_name(GST_BIN(pipeline), "q");
+    GstElement *rtpSink = gst_bin_get_by_name(GST_BIN(pipeline), "rtp");
+    QVERIFY(gst_element_link_many(queue, pay, rtpSink, nullptr));
+    gst_object_unref(queue);
+    gst_object_unref(rtpSink);
+    Collector plain, rtp;
+    plain.hook(pipeline, "plain");
+    rtp.hook(pipeline, "rtp");
+    QVERIFY(gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE);
+    const auto keyFrames = [&](qsizetype from) {
+        const QList<QByteArray> all = plain.all();
+        return std::count_if(all.begin() + std::min(from, all.size()), all.end(),
+                             [](const QByteArray &f) { return !f.isEmpty() && (f[0] & 0x01) == 0; });
+    };
+    QVERIFY(TestEnv::waitFor([&] { return plain.all().size() >= 10; }, 5000));
+    const qsizetype asked = plain.all().size();
+    QCOMPARE(keyFrames(1), 0);
+    GstPad *out = gst_element_get_static_pad(pay, "src");
+    QVERIFY(gst_pad_send_event(out, gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0)));
+    gst_object_unref(out);
+    QVERIFY(TestEnv::waitFor([&] { return keyFrames(asked) > 0; }, 3000));
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
 }
 
 QTEST_GUILESS_MAIN(TstLiveKitFrameCrypt)

@@ -72,6 +72,23 @@ function tonality(samples) {
     return total > 0 ? best / total : 0;
 }
 
+// The share of a block's energy at one frequency (Goertzel): near 1 for that tone, near 0 otherwise.
+function toneShare(samples, hz, rate) {
+    const w = (2 * Math.PI * hz) / rate;
+    const coeff = 2 * Math.cos(w);
+    let s1 = 0;
+    let s2 = 0;
+    let energy = 0;
+    for (const v of samples) {
+        const s0 = v + coeff * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+        energy += v * v;
+    }
+    const power = s1 * s1 + s2 * s2 - coeff * s1 * s2;
+    return energy > 0 ? power / ((samples.length / 2) * energy) : 0;
+}
+
 // rtc-node publishing a 320x240 picture at 15 fps and a 440 Hz tone.
 class SealedNode {
     constructor(key) {
@@ -81,7 +98,7 @@ class SealedNode {
         this.timers = [];
         this.room.on(rtc.RoomEvent.TrackSubscribed, (track, pub, participant) => {
             const key = `${participant.identity}/${track.kind === rtc.TrackKind.KIND_VIDEO ? 'video' : 'audio'}`;
-            const entry = { count: 0, width: 0, peak: -127, tone: 0, audible: 0 };
+            const entry = { count: 0, width: 0, peak: -127, tone: 0, tone440: 0, audible: 0 };
             this.got.set(key, entry);
             void (async () => {
                 if (track.kind === rtc.TrackKind.KIND_VIDEO) {
@@ -98,7 +115,10 @@ class SealedNode {
                         const db = rms > 0 ? 20 * Math.log10(rms / 32768) : -127;
                         entry.peak = Math.max(entry.peak, db);
                         // Every fifth audible block is judged: plenty, and cheap enough.
-                        if (db > -50 && entry.audible++ % 5 === 0) entry.tone = Math.max(entry.tone, tonality(frame.data));
+                        if (db > -50 && entry.audible++ % 5 === 0) {
+                            entry.tone = Math.max(entry.tone, tonality(frame.data));
+                            entry.tone440 = Math.max(entry.tone440, toneShare(frame.data, 440, 48000));
+                        }
                     }
                 }
             })().catch(() => undefined);

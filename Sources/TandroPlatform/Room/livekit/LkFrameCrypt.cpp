@@ -83,8 +83,8 @@ GstBuffer *sealPacket(OpusSealer &sealer, GstBuffer *packet)
     const guint headerLength = gst_rtp_buffer_get_header_len(&rtp);
     const auto *payload = static_cast<const uint8_t *>(gst_rtp_buffer_get_payload(&rtp));
     const guint payloadLength = gst_rtp_buffer_get_payload_len(&rtp);
-    const CryptorState s = lkSealFrame(*sealer.manager, EncodedFrameKind::Opus, ssrc, timestamp, payload,
-                                       payloadLength, sealer.sealed);
+    const CryptorState s =
+        lkSealFrame(*sealer.manager, EncodedFrameKind::Opus, ssrc, timestamp, payload, payloadLength, sealer.sealed);
     if (!succeeded(s)) {
         gst_rtp_buffer_unmap(&rtp);
         return nullptr;
@@ -168,8 +168,7 @@ bool LkFrameOpener::open(GstBuffer *&buffer)
     if (map.size == 0) {
         s = CryptorState::Ok;
     } else if (manager) {
-        const EncodedFrameKind kind =
-            m_kind == TrackKind::Video ? vp8FrameKind(map.data[0]) : EncodedFrameKind::Opus;
+        const EncodedFrameKind kind = m_kind == TrackKind::Video ? vp8FrameKind(map.data[0]) : EncodedFrameKind::Opus;
         s = lkOpenFrame(*manager, kind, map.data, map.size, m_plain);
     }
     gst_buffer_unmap(buffer, &map);

@@ -48,10 +48,9 @@ GstFlowReturn onSample(GstAppSink *sink, gpointer user)
     const GstClockTime pts = GST_BUFFER_PTS(frame);
     const uint32_t timestamp =
         s.timestampBase + uint32_t(gst_util_uint64_scale(GST_CLOCK_TIME_IS_VALID(pts) ? pts : 0, 90000, GST_SECOND));
-    const CryptorState state =
-        map.size == 0 ? CryptorState::EncryptionFailed
-                      : lkSealFrame(*s.manager, vp8FrameKind(map.data[0]), s.packetizer.ssrc(), timestamp, map.data,
-                                    map.size, s.sealed);
+    const CryptorState state = map.size == 0 ? CryptorState::EncryptionFailed
+                                             : lkSealFrame(*s.manager, vp8FrameKind(map.data[0]), s.packetizer.ssrc(),
+                                                           timestamp, map.data, map.size, s.sealed);
     gst_buffer_unmap(frame, &map);
     gst_sample_unref(sample);
     // Never the plain frame: without a key or on failure it is not sent at all.
@@ -96,8 +95,8 @@ GstElement *make(std::shared_ptr<E2eeManager> manager, const QString &rid, int r
     options.firstPictureId = uint16_t(g_random_int());
     options.rid = rid.toUtf8();
     options.ridExtensionId = ridExtensionId;
-    auto *sealer = new Sealer{std::move(manager), LkVp8Packetizer(options), g_random_int(),
-                              GST_ELEMENT(gst_object_ref(src)), {}};
+    auto *sealer =
+        new Sealer{std::move(manager), LkVp8Packetizer(options), g_random_int(), GST_ELEMENT(gst_object_ref(src)), {}};
 
     GstCaps *frames = gst_caps_from_string("video/x-vp8");
     g_object_set(sink, "caps", frames, "sync", FALSE, "async", FALSE, "enable-last-sample", FALSE, "max-buffers", 30u,
@@ -133,9 +132,10 @@ GstElement *make(std::shared_ptr<E2eeManager> manager, const QString &rid, int r
             GstObject *element = gst_pad_get_parent(pad);
             GstObject *owner = element ? gst_object_get_parent(element) : nullptr;
             GstElement *frames = owner ? gst_bin_get_by_name(GST_BIN(owner), kSinkName) : nullptr;
+            gboolean sent = FALSE;
             if (frames) {
                 GstPad *sinkPad = gst_element_get_static_pad(frames, "sink");
-                gst_pad_push_event(sinkPad, gst_event_ref(event));
+                sent = gst_pad_push_event(sinkPad, gst_event_ref(event));
                 gst_object_unref(sinkPad);
                 gst_object_unref(frames);
             }
@@ -143,7 +143,8 @@ GstElement *make(std::shared_ptr<E2eeManager> manager, const QString &rid, int r
                 gst_object_unref(owner);
             if (element)
                 gst_object_unref(element);
-            return GST_PAD_PROBE_OK;
+            // Answered by the encoder; appsrc would only refuse it.
+            return sent ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
         },
         nullptr, nullptr);
     gst_object_unref(out);

@@ -90,8 +90,7 @@ bool LkSender::buildSimulcast(tandro::livekit::LkPeer &peer)
         GstElement *enc = vp8Encoder(layer.bitrate);
         // Sealed frames: our own packetizer, which stamps the RID itself.
         const bool sealed = m_options.e2ee != nullptr;
-        GstElement *pay =
-            sealed ? LkSealedVp8Pay::make(m_options.e2ee, layer.rid, kStreamIdExtension) : vp8Payloader();
+        GstElement *pay = sealed ? LkSealedVp8Pay::make(m_options.e2ee, layer.rid, kStreamIdExtension) : vp8Payloader();
         if (queue)
             g_object_set(queue, "max-size-buffers", 2u, "max-size-bytes", 0u, "max-size-time", guint64(0), "leaky", 2,
                          nullptr);
