@@ -317,6 +317,8 @@ export class Participant {
         const track = new TrackInfo({ sid: makeSid('TR_'), type: a.type, name: a.name, source: a.source,
             muted: a.muted, width: a.width, height: a.height, layers: a.layers, encryption: a.encryption,
             stream: a.stream });
+        // The one codec of each kind this server takes; encrypting clients set their receivers up by it.
+        track.mimeType = a.type === TrackType.VIDEO ? 'video/VP8' : a.type === TrackType.AUDIO ? 'audio/opus' : '';
         this.tracks.push(track);
         this.cids.set(track.sid, a.cid);
         this.send({ case: 'trackPublished', value: new TrackPublishedResponse({ cid: a.cid, track }) });

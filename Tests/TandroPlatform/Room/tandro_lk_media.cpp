@@ -1,14 +1,17 @@
 // The LiveKit room client as a process, for media interop with LiveKit's own clients.
-// usage: tandro-lk-media <ws url> <token>
+// usage: tandro-lk-media <ws url> <token> [--e2ee-key <shared key>]
 // Publishes the generated camera (640x360) and tone, subscribes to everything, and prints one
 // JSON line per event on stdout: joined, published, and every 500 ms "media" with what each
-// remote track delivered (frames, or audio blocks and their level). Reads {"cmd":"leave"}.
+// remote track delivered (frames, or audio blocks and their level) and, with a shared key,
+// each sender's frame-cryptor state. Reads {"cmd":"leave"}.
 
+#include "KeyProvider.h"
 #include "LiveKitRoom.h"
 #include "LocalVideoTrack.h"
 #include "RemoteAudioTrack.h"
 #include "RemoteTrackPublication.h"
 #include "RemoteVideoTrack.h"
+#include "SharedKeyFrameCryptor.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -73,6 +76,11 @@ struct Watcher : RoomDelegate
         emitEvent({{"event", "subscribed"}, {"identity", p.identity()}, {"kind", c->kind}});
         counters[pub.sid()] = std::move(c);
     }
+    std::map<QString, int> cryptor;
+    void trackEncryptionStateDidChange(RoomClient &, Participant &p, TrackPublication &, CryptorState s) override
+    {
+        cryptor[p.identity()] = int(s);
+    }
 };
 
 } // namespace
@@ -81,9 +89,16 @@ int main(int argc, char *argv[])
 {
     qputenv("TANDRO_FAKE_MEDIA", "1");
     QCoreApplication app(argc, argv);
-    if (argc != 3) {
-        std::fputs("usage: tandro-lk-media <ws url> <token>\n", stderr);
+    const bool sealed = argc == 5 && QByteArray(argv[3]) == "--e2ee-key";
+    if (argc != 3 && !sealed) {
+        std::fputs("usage: tandro-lk-media <ws url> <token> [--e2ee-key <shared key>]\n", stderr);
         return 2;
+    }
+    KeyProvider keys;
+    RoomOptions options;
+    if (sealed) {
+        keys.setSharedKey(QByteArray(argv[4]));
+        options.e2ee = E2eeOptions{&keys, EncryptionType::Gcm};
     }
     LiveKitRoom room;
     Watcher watcher;
@@ -91,12 +106,14 @@ int main(int argc, char *argv[])
     auto start = [&]() -> QCoro::Task<void> {
         const QString url = QString::fromLocal8Bit(argv[1]);
         const QString token = QString::fromLocal8Bit(argv[2]);
-        const auto joined = co_await room.connect(url, token);
+        const auto joined = co_await room.connect(url, token, options);
         if (!joined) {
             emitEvent({{"event", "failed"}, {"text", joined.error().message}});
             app.exit(1);
             co_return;
         }
+        if (sealed && room.e2eeManager())
+            room.e2eeManager()->setCryptor(std::make_shared<SharedKeyFrameCryptor>());
         emitEvent({{"event", "joined"}});
         CameraCaptureOptions camera;
         camera.dimensions = {640, 360};
@@ -118,7 +135,10 @@ int main(int argc, char *argv[])
                                       {"level", double(c->level.load())},
                                       {"peak", double(c->peak.load())},
                                       {"width", c->width.load()}});
-        emitEvent({{"event", "media"}, {"tracks", tracks}});
+        QJsonObject cryptor;
+        for (const auto &[identity, state] : watcher.cryptor)
+            cryptor.insert(identity, state);
+        emitEvent({{"event", "media"}, {"tracks", tracks}, {"cryptor", cryptor}});
     });
     report.start(500);
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);

@@ -7,6 +7,7 @@ const path = require('path');
 const puppeteer = require('puppeteer-core');
 
 const clientScript = path.join(__dirname, '..', 'node_modules', 'livekit-client', 'dist', 'livekit-client.umd.js');
+const e2eeWorker = path.join(__dirname, '..', 'node_modules', 'livekit-client', 'dist', 'livekit-client.e2ee.worker.js');
 
 const page = `<!doctype html><meta charset="utf-8"><script src="/livekit-client.umd.js"></script>
 <script>
@@ -64,6 +65,21 @@ window.media = async () => {
   }
   return out;
 };
+// Frame encryption: livekit-client's own E2EE (its worker, a shared passphrase key).
+window.cryptorErrors = [];
+window.joinSealed = async (url, token, key) => {
+  const keyProvider = new LK.ExternalE2EEKeyProvider();
+  const worker = new Worker('/livekit-client.e2ee.worker.js');
+  const room = new LK.Room({ adaptiveStream: false, dynacast: false, e2ee: { keyProvider, worker } });
+  window.room = room;
+  room.on(LK.RoomEvent.EncryptionError, (e) => cryptorErrors.push(String(e && e.message)));
+  await keyProvider.setKey(key);
+  await room.setE2EEEnabled(true);
+  await room.connect(url, token, { autoSubscribe: true });
+  return room.isE2EEEnabled;
+};
+window.encryption = () => [...room.remoteParticipants.values()].flatMap((p) =>
+  [...p.trackPublications.values()].map((pub) => ({ identity: p.identity, kind: pub.kind, encrypted: pub.isEncrypted })));
 </script>`;
 
 function findChromium() {
@@ -78,6 +94,9 @@ class Browser {
             if (req.url === '/livekit-client.umd.js') {
                 res.writeHead(200, { 'content-type': 'text/javascript' });
                 fs.createReadStream(clientScript).pipe(res);
+            } else if (req.url === '/livekit-client.e2ee.worker.js') {
+                res.writeHead(200, { 'content-type': 'text/javascript' });
+                fs.createReadStream(e2eeWorker).pipe(res);
             } else {
                 res.writeHead(200, { 'content-type': 'text/html' }).end(page);
             }

@@ -1,5 +1,6 @@
 #include "LiveKitRoom.h"
 
+#include "LkFrameCrypt.h"
 #include "LkInfo.h"
 #include "LkLocalParticipant.h"
 #include "LkReceiver.h"
@@ -43,7 +44,12 @@ LiveKitRoom::LiveKitRoom(QObject *parent)
     : RoomClient(parent)
     , m_session(std::make_unique<LkRoom>())
     , m_local(std::make_unique<LkLocalParticipant>(*this))
+    , m_crypt(std::make_shared<LkCryptContext>())
 {
+    m_crypt->setReporter([this](const QString &trackSid, CryptorState state) {
+        QMetaObject::invokeMethod(
+            this, [this, trackSid, state] { reportCryptorState(trackSid, state); }, Qt::QueuedConnection);
+    });
     LkRoom *s = m_session.get();
     QObject::connect(s, &LkRoom::joined, this, &LiveKitRoom::onJoined);
     QObject::connect(s, &LkRoom::failed, this,
@@ -66,7 +72,7 @@ LiveKitRoom::LiveKitRoom(QObject *parent)
     QObject::connect(s, &LkRoom::publisherReplaced, this, [this] { m_local->dropAll(announcing()); });
     // On a streaming thread: the branch is built now, bound to its track on the main thread.
     s->setIncoming([this](GstElement *pipeline, GstPad *pad, const QString &, const QString &trackId) {
-        auto receiver = LkReceiver::attach(pipeline, pad, trackId);
+        auto receiver = LkReceiver::attach(pipeline, pad, trackId, m_crypt->enabled() ? m_crypt : nullptr);
         if (!receiver)
             return;
         {
@@ -79,6 +85,7 @@ LiveKitRoom::LiveKitRoom(QObject *parent)
 
 LiveKitRoom::~LiveKitRoom()
 {
+    m_crypt->close();
     m_session->setIncoming({});
     m_session->disconnect(this);
     m_session->disconnectFrom();
@@ -107,6 +114,7 @@ QCoro::Task<RoomResult<void>> LiveKitRoom::connect(QString url, QString token, R
         (scheme != QLatin1String("ws") && scheme != QLatin1String("wss")))
         co_return roomError(RoomErrorKind::AddressNotParsed, QStringLiteral("The server address could not be read."));
     m_options = std::move(options);
+    m_crypt->setEnabled(m_options.e2ee && m_options.e2ee->keyProvider);
     m_token = token;
     m_outcome.reset();
     setState(ConnectionState::Connecting);
@@ -407,6 +415,7 @@ void LiveKitRoom::bindReceivers()
             auto pub = std::dynamic_pointer_cast<LkRemotePublication>(remote->publication(rx->trackId()));
             if (!pub || pub->track())
                 continue;
+            rx->setSenderEncryption(pub->encryptionType());
             std::shared_ptr<Track> track;
             if (pub->kind() == TrackKind::Video) {
                 auto video = std::make_shared<RemoteVideoTrack>(pub->name(), pub->source());
@@ -549,6 +558,28 @@ void LiveKitRoom::fillInbound(TrackStatistics &stats, uint32_t ssrc) const
     in.packetsLost = it->second.packetsLost;
     in.jitter = it->second.jitter;
     stats.transportBytesReceived = in.bytesReceived;
+}
+
+void LiveKitRoom::setE2eeManager(std::shared_ptr<E2eeManager> manager)
+{
+    m_e2ee = std::move(manager);
+    m_crypt->setManager(m_e2ee);
+}
+
+// A remote track's cryptor changed its outcome: the manager and the delegates hear it per sender.
+void LiveKitRoom::reportCryptorState(const QString &trackSid, CryptorState state)
+{
+    if (m_state == ConnectionState::Disconnected || !m_e2ee)
+        return;
+    for (const auto &remote : m_remotes) {
+        auto pub = remote->publication(trackSid);
+        if (!pub)
+            continue;
+        m_e2ee->setCryptorState(remote->identity(), state);
+        pub->setEncryptionState(state);
+        tellDelegates([&](RoomDelegate &d) { d.trackEncryptionStateDidChange(*this, *remote, *pub, state); });
+        return;
+    }
 }
 
 void LiveKitRoom::tellLocalPublished(LocalTrackPublication &publication)

@@ -27,6 +27,7 @@ class LkRoom;
 
 namespace tandro::room {
 
+class LkCryptContext;
 class LkLocalParticipant;
 class LkReceiver;
 
@@ -51,7 +52,7 @@ public:
     std::vector<std::shared_ptr<RemoteParticipant>> remoteParticipants() const override { return m_remotes; }
     std::vector<std::shared_ptr<Participant>> activeSpeakers() const override { return m_speakers; }
     std::shared_ptr<E2eeManager> e2eeManager() const override { return m_e2ee; }
-    void setE2eeManager(std::shared_ptr<E2eeManager> manager) override { m_e2ee = std::move(manager); }
+    void setE2eeManager(std::shared_ptr<E2eeManager> manager) override;
 
     const RoomOptions &options() const { return m_options; }
     // The session underneath: its join time, back-off and fault injection.
@@ -120,6 +121,10 @@ private:
     std::map<uint32_t, OutboundRtpStats> m_outbound;
     std::map<uint32_t, InboundRtpStats> m_inbound;
     double m_rtt = 0;
+
+    // Frame encryption: the manager as media threads see it, and their cryptor reports.
+    void reportCryptorState(const QString &trackSid, CryptorState state);
+    std::shared_ptr<LkCryptContext> m_crypt;
 };
 
 } // namespace tandro::room

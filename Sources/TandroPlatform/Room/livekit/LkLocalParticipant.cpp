@@ -121,6 +121,9 @@ QCoro::Task<LocalParticipant::PublicationResult> LkLocalParticipant::publish(Req
     options.size = request.size;
     options.fps = request.fps;
     options.layers = request.layers;
+    // Frame encryption is decided at publishing: a switch publishes the tracks again.
+    if (auto e2ee = m_room.e2eeManager(); e2ee && e2ee->activeType() != EncryptionType::None)
+        options.e2ee = e2ee;
     auto sender = std::make_unique<LkSender>(*peer, options);
     if (!sender->isValid())
         co_return roomError(RoomErrorKind::CodecNotSupported,
@@ -133,6 +136,8 @@ QCoro::Task<LocalParticipant::PublicationResult> LkLocalParticipant::publish(Req
     a->set_type(video ? ::livekit::VIDEO : ::livekit::AUDIO);
     a->set_source(wireSource(track->source()));
     a->set_muted(track->isMuted());
+    if (options.e2ee)
+        a->set_encryption(::livekit::Encryption::GCM);
     if (video) {
         a->set_width(uint32_t(request.size.width));
         a->set_height(uint32_t(request.size.height));
@@ -200,6 +205,8 @@ QCoro::Task<LocalParticipant::PublicationResult> LkLocalParticipant::publish(Req
     auto pub = std::make_shared<LkLocalPublication>(m_room, QString::fromStdString(info.sid()), track, std::move(sender));
     if (video)
         pub->setDimensions(request.size);
+    if (options.e2ee)
+        pub->setEncryption(EncryptionType::Gcm);
     addPublication(pub);
     m_room.tellLocalPublished(*pub);
     co_return std::static_pointer_cast<LocalTrackPublication>(pub);

@@ -1,5 +1,7 @@
 #include "LkReceiver.h"
 
+#include "LkFrameCrypt.h"
+
 #include "../AudioBuffer.h"
 #include "../RemoteAudioTrack.h"
 #include "../RemoteVideoTrack.h"
@@ -70,7 +72,8 @@ LkReceiver::~LkReceiver()
     }
 }
 
-std::shared_ptr<LkReceiver> LkReceiver::attach(GstElement *pipeline, GstPad *pad, const QString &trackId)
+std::shared_ptr<LkReceiver> LkReceiver::attach(GstElement *pipeline, GstPad *pad, const QString &trackId,
+                                               std::shared_ptr<LkCryptContext> crypt)
 {
     GstCaps *caps = gst_pad_get_current_caps(pad);
     if (!caps)
@@ -123,6 +126,13 @@ std::shared_ptr<LkReceiver> LkReceiver::attach(GstElement *pipeline, GstPad *pad
         gst_bin_add(GST_BIN(pipeline), e);
     for (size_t i = 0; i + 1 < chain.size(); ++i)
         gst_element_link(chain[i], chain[i + 1]);
+    // Encrypted frames are opened before the decoder sees them.
+    if (crypt) {
+        receiver->m_opener = std::make_shared<LkFrameOpener>(std::move(crypt), receiver->m_kind, trackId);
+        GstPad *depayloaded = gst_element_get_static_pad(chain[1], "src");
+        LkFrameOpener::install(receiver->m_opener, depayloaded);
+        gst_object_unref(depayloaded);
+    }
     // The callbacks hold a weak reference: the branch may outlive the receiver until the peer goes.
     auto *weak = new std::weak_ptr<LkReceiver>(receiver);
     GstAppSinkCallbacks callbacks{};
@@ -216,6 +226,12 @@ void LkReceiver::unbind()
     std::lock_guard guard(m_lock);
     m_audio.reset();
     m_video.reset();
+}
+
+void LkReceiver::setSenderEncryption(EncryptionType type)
+{
+    if (m_opener)
+        m_opener->setSenderEncryption(type);
 }
 
 uint64_t LkReceiver::decoded() const

@@ -18,12 +18,16 @@ namespace tandro::room {
 class RemoteAudioTrack;
 class RemoteVideoTrack;
 class AudioBlock;
+class LkCryptContext;
+class LkFrameOpener;
 
 class LkReceiver
 {
 public:
     // Null when the pad carries nothing this client decodes.
-    static std::shared_ptr<LkReceiver> attach(GstElement *pipeline, GstPad *pad, const QString &trackId);
+    // With a crypt context, frames are opened between depayloader and decoder.
+    static std::shared_ptr<LkReceiver> attach(GstElement *pipeline, GstPad *pad, const QString &trackId,
+                                              std::shared_ptr<LkCryptContext> crypt = nullptr);
     ~LkReceiver();
 
     QString trackId() const { return m_trackId; }
@@ -34,6 +38,8 @@ public:
     void unbind();
     // Frames (or 10 ms blocks) decoded so far, bound or not.
     uint64_t decoded() const;
+    // Main thread: whether the sender encrypts, from its publication; no-op without a crypt context.
+    void setSenderEncryption(EncryptionType type);
 
 private:
     LkReceiver(QString trackId, TrackKind kind);
@@ -51,6 +57,7 @@ private:
     std::unique_ptr<AudioBlock> m_block;
     int m_filled = 0;
     uint64_t m_decoded = 0;
+    std::shared_ptr<LkFrameOpener> m_opener;
 };
 
 } // namespace tandro::room

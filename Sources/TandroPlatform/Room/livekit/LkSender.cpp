@@ -1,6 +1,8 @@
 #include "LkSender.h"
 
 #include "LkPeer.h"
+#include "LkFrameCrypt.h"
+#include "LkSealedVp8Pay.h"
 
 #include <QPointer>
 
@@ -86,7 +88,9 @@ bool LkSender::buildSimulcast(tandro::livekit::LkPeer &peer)
         GstElement *scale = make("videoscale");
         GstElement *filter = make("capsfilter");
         GstElement *enc = vp8Encoder(layer.bitrate);
-        GstElement *pay = vp8Payloader();
+        // Sealed frames: our own packetizer, which stamps the RID itself.
+        const bool sealed = m_options.e2ee != nullptr;
+        GstElement *pay = sealed ? LkSealedVp8Pay::make(m_options.e2ee, layer.rid, kStreamIdExtension) : vp8Payloader();
         if (queue)
             g_object_set(queue, "max-size-buffers", 2u, "max-size-bytes", 0u, "max-size-time", guint64(0), "leaky", 2,
                          nullptr);
@@ -96,7 +100,7 @@ bool LkSender::buildSimulcast(tandro::livekit::LkPeer &peer)
             g_object_set(filter, "caps", caps, nullptr);
             gst_caps_unref(caps);
         }
-        if (pay) {
+        if (pay && !sealed) {
             GstRTPHeaderExtension *ext = gst_rtp_header_extension_create_from_uri(kStreamIdUri);
             if (!ext) {
                 qWarning("livekit: the RTP stream id header extension is missing");
@@ -183,7 +187,7 @@ LkSender::LkSender(tandro::livekit::LkPeer &peer, Options options, QObject *pare
         GstElement *convert = make("videoconvert");
         GstElement *filter = make("capsfilter");
         GstElement *enc = vp8Encoder(m_options.bitrate);
-        GstElement *pay = vp8Payloader();
+        GstElement *pay = m_options.e2ee ? LkSealedVp8Pay::make(m_options.e2ee, QString(), 0) : vp8Payloader();
         chain = {src, convert, filter, enc, pay};
         if (filter) {
             GstCaps *caps = gst_caps_from_string("video/x-raw,format=I420");
@@ -227,6 +231,12 @@ LkSender::LkSender(tandro::livekit::LkPeer &peer, Options options, QObject *pare
                 },
                 this, nullptr);
             gst_object_unref(in);
+            // Sealed after packetizing: each packet is one Opus frame, its header has SSRC and timestamp.
+            if (m_options.e2ee) {
+                GstPad *sent = gst_element_get_static_pad(pay, "src");
+                lkSealOpusPackets(sent, m_options.e2ee);
+                gst_object_unref(sent);
+            }
         }
     }
     if (std::any_of(chain.begin(), chain.end(), [](GstElement *e) { return !e; })) {
@@ -274,9 +284,10 @@ std::vector<std::pair<LkSender::Layer, uint32_t>> LkSender::ssrcs() const
 {
     std::vector<std::pair<Layer, uint32_t>> out;
     for (size_t i = 0; i < m_payloaders.size(); ++i) {
-        guint ssrc = 0;
+        guint ssrc = LkSealedVp8Pay::ssrcOf(m_payloaders[i]);
         GstStructure *stats = nullptr;
-        g_object_get(m_payloaders[i], "stats", &stats, nullptr);
+        if (!ssrc)
+            g_object_get(m_payloaders[i], "stats", &stats, nullptr);
         if (stats) {
             gst_structure_get_uint(stats, "ssrc", &ssrc);
             gst_structure_free(stats);

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -22,6 +23,8 @@ class LkPeer;
 }
 
 namespace tandro::room {
+
+class E2eeManager;
 
 class LkSender : public QObject, public AudioRenderer, public VideoSink
 {
@@ -45,6 +48,8 @@ public:
         int fps = 30;
         // Video: more than one layer sends simulcast, one encoder per layer.
         std::vector<Layer> layers;
+        // Frame encryption: set, every frame is sealed with this manager's cryptor.
+        std::shared_ptr<E2eeManager> e2ee;
     };
 
     LkSender(tandro::livekit::LkPeer &peer, Options options, QObject *parent = nullptr);

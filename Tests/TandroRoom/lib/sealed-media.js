@@ -1,0 +1,160 @@
+'use strict';
+// Media clients with LiveKit frame encryption under one shared passphrase key: tandro's room
+// client as a process (tandro-lk-media --e2ee-key) and @livekit/rtc-node with its e2ee options.
+// Each publishes a generated picture and tone and measures what it decodes from the others.
+const { spawn } = require('child_process');
+const readline = require('readline');
+const rtc = require('@livekit/rtc-node');
+const { until } = require('./harness');
+
+class SealedTandro {
+    constructor(key) {
+        this.key = key;
+        this.events = [];
+    }
+    async join(url, token) {
+        this.proc = spawn(process.env.TANDRO_LK_MEDIA, [url, token, '--e2ee-key', this.key],
+            { stdio: ['pipe', 'pipe', 'pipe'] });
+        this.exited = new Promise((r) => this.proc.once('exit', r));
+        this.proc.stderr.on('data', (d) => { if (process.env.TANDRO_ROOM_VERBOSE) process.stderr.write(`[cpp] ${d}`); });
+        readline.createInterface({ input: this.proc.stdout }).on('line', (line) => this.events.push(JSON.parse(line)));
+        const published = await until(() => this.events.find((e) => e.event === 'published' || e.event === 'failed'),
+            'C++ publish', 30000);
+        if (!published.ok) throw new Error(`the C++ client could not publish: ${published.text}`);
+    }
+    last() {
+        return this.events.filter((e) => e.event === 'media').pop() || { tracks: [], cryptor: {} };
+    }
+    // { video: {count, width}, audio: {count, peak} } of one sender.
+    from(identity) {
+        const m = this.last().tracks.filter((x) => x.identity === identity);
+        return { video: m.find((x) => x.kind === 'video'), audio: m.find((x) => x.kind === 'audio') };
+    }
+    cryptor(identity) {
+        return this.last().cryptor[identity];
+    }
+    async leave() {
+        this.proc.stdin.write(`${JSON.stringify({ cmd: 'leave' })}\n`);
+        await Promise.race([this.exited, new Promise((r) => setTimeout(r, 5000))]);
+        this.proc.kill();
+    }
+}
+
+// The share of a block's energy in its strongest frequency: near 1 for a tone or beep, small for
+// the noise a decoder makes of frames it could not open.
+const trig = new Map(); // block length → cos and sin tables
+function tonality(samples) {
+    const n = samples.length;
+    if (!trig.has(n)) {
+        const cos = new Float64Array((n / 2) * n);
+        const sin = new Float64Array((n / 2) * n);
+        for (let k = 0; k < n / 2; k++)
+            for (let i = 0; i < n; i++) {
+                cos[k * n + i] = Math.cos((2 * Math.PI * k * i) / n);
+                sin[k * n + i] = Math.sin((2 * Math.PI * k * i) / n);
+            }
+        trig.set(n, { cos, sin });
+    }
+    const { cos, sin } = trig.get(n);
+    let total = 0;
+    let best = 0;
+    for (let k = 1; k < n / 2; k++) {
+        let re = 0;
+        let im = 0;
+        for (let i = 0; i < n; i++) {
+            re += samples[i] * cos[k * n + i];
+            im -= samples[i] * sin[k * n + i];
+        }
+        const power = re * re + im * im;
+        total += power;
+        best = Math.max(best, power);
+    }
+    return total > 0 ? best / total : 0;
+}
+
+// The share of a block's energy at one frequency (Goertzel): near 1 for that tone, near 0 otherwise.
+function toneShare(samples, hz, rate) {
+    const w = (2 * Math.PI * hz) / rate;
+    const coeff = 2 * Math.cos(w);
+    let s1 = 0;
+    let s2 = 0;
+    let energy = 0;
+    for (const v of samples) {
+        const s0 = v + coeff * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+        energy += v * v;
+    }
+    const power = s1 * s1 + s2 * s2 - coeff * s1 * s2;
+    return energy > 0 ? power / ((samples.length / 2) * energy) : 0;
+}
+
+// rtc-node publishing a 320x240 picture at 15 fps and a 440 Hz tone.
+class SealedNode {
+    constructor(key) {
+        this.key = key;
+        this.room = new rtc.Room();
+        this.got = new Map(); // identity/kind → { count, width, peak }
+        this.timers = [];
+        this.room.on(rtc.RoomEvent.TrackSubscribed, (track, pub, participant) => {
+            const key = `${participant.identity}/${track.kind === rtc.TrackKind.KIND_VIDEO ? 'video' : 'audio'}`;
+            const entry = { count: 0, width: 0, peak: -127, tone: 0, tone440: 0, audible: 0 };
+            this.got.set(key, entry);
+            void (async () => {
+                if (track.kind === rtc.TrackKind.KIND_VIDEO) {
+                    for await (const ev of new rtc.VideoStream(track)) {
+                        entry.count++;
+                        entry.width = ev.frame.width;
+                    }
+                } else {
+                    for await (const frame of new rtc.AudioStream(track, 48000, 1)) {
+                        let sum = 0;
+                        for (const v of frame.data) sum += v * v;
+                        const rms = Math.sqrt(sum / Math.max(1, frame.data.length));
+                        entry.count++;
+                        const db = rms > 0 ? 20 * Math.log10(rms / 32768) : -127;
+                        entry.peak = Math.max(entry.peak, db);
+                        // Every fifth audible block is judged: plenty, and cheap enough.
+                        if (db > -50 && entry.audible++ % 5 === 0) {
+                            entry.tone = Math.max(entry.tone, tonality(frame.data));
+                            entry.tone440 = Math.max(entry.tone440, toneShare(frame.data, 440, 48000));
+                        }
+                    }
+                }
+            })().catch(() => undefined);
+        });
+    }
+    from(identity) {
+        return { video: this.got.get(`${identity}/video`), audio: this.got.get(`${identity}/audio`) };
+    }
+    async join(url, token) {
+        await this.room.connect(url, token, { autoSubscribe: true,
+            e2ee: { keyProviderOptions: { sharedKey: new TextEncoder().encode(this.key) } } });
+        const audio = new rtc.AudioSource(48000, 1);
+        const video = new rtc.VideoSource(320, 240);
+        await this.room.localParticipant.publishTrack(rtc.LocalAudioTrack.createAudioTrack('tone', audio),
+            new rtc.TrackPublishOptions({ source: rtc.TrackSource.SOURCE_MICROPHONE }));
+        await this.room.localParticipant.publishTrack(rtc.LocalVideoTrack.createVideoTrack('picture', video),
+            new rtc.TrackPublishOptions({ source: rtc.TrackSource.SOURCE_CAMERA, simulcast: false }));
+        let phase = 0;
+        let pushing = false;
+        this.timers.push(setInterval(() => {
+            if (pushing) return;
+            pushing = true;
+            const samples = new Int16Array(480);
+            for (let i = 0; i < samples.length; i++, phase++) samples[i] = Math.round(0.3 * 32767 * Math.sin(2 * Math.PI * 440 * phase / 48000));
+            audio.captureFrame(new rtc.AudioFrame(samples, 48000, 1, 480)).finally(() => { pushing = false; });
+        }, 10));
+        let shade = 0;
+        this.timers.push(setInterval(() => {
+            const rgba = new Uint8Array(320 * 240 * 4).fill((shade += 8) & 0xff);
+            video.captureFrame(new rtc.VideoFrame(rgba, 320, 240, rtc.VideoBufferType.RGBA));
+        }, 66));
+    }
+    async leave() {
+        for (const t of this.timers) clearInterval(t);
+        await this.room.disconnect();
+    }
+}
+
+module.exports = { SealedTandro, SealedNode };
