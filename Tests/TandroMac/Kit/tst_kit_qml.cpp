@@ -3,6 +3,7 @@
 
 #include "PgFocus.h"
 #include "PgListKeys.h"
+#include "ShPathStroke.h"
 #include "TestEnv.h"
 
 #include <QQmlComponent>
@@ -10,6 +11,7 @@
 #include <QQmlEngine>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
+#include <QPainter>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -106,6 +108,8 @@ private slots:
         QTest::newRow("ShSymbol") << "ShSymbol { name: 'calendar.badge.clock'; size: 20; bold: true }";
         QTest::newRow("ShPathShape") << "ShPathShape { width: 48; height: 24; canvas: Qt.size(24, 24); "
                                         "data: 'M2 2L22 2A10 10 0 0 1 2 22z'; color: TdxTheme.brand; evenOdd: true }";
+        QTest::newRow("ShPathStroke") << "ShPathStroke { width: 24; height: 24; data: 'M4,12 H20 M12,4 V20'; "
+                                         "color: TdxTheme.brand; lineWidth: 2; lineScales: true; square: true }";
         QTest::newRow("ShRoundFill gradient")
             << "ShRoundFill { width: 80; height: 30; radius: 8; "
                "gradient: TdxTheme.TileGradSchedule; edge: TdxTheme.brand; edgeWidth: 1 }";
@@ -173,6 +177,64 @@ private slots:
         QVERIFY(!shot.isNull());
         QVERIFY2(item->implicitWidth() > 0 || item->width() > 0, "the control has no size");
         QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
+    }
+
+    // One stroked-art item serves icons drawn in design units (centred square, line growing
+    // with the icon) and line art in points stretched over its item.
+    void pathStrokePlacesTheLine_data()
+    {
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<bool>("square");
+        QTest::addColumn<bool>("lineScales");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("right");
+        QTest::addColumn<int>("thickness");
+        QTest::newRow("stretched, points") << QSizeF(48, 24) << false << false << 0 << 47 << 2;
+        QTest::newRow("stretched, points, larger") << QSizeF(96, 48) << false << false << 0 << 95 << 2;
+        QTest::newRow("square, scaled line") << QSizeF(48, 24) << true << true << 12 << 35 << 2;
+        QTest::newRow("square, scaled line, larger") << QSizeF(96, 48) << true << true << 24 << 71 << 4;
+    }
+
+    void pathStrokePlacesTheLine()
+    {
+        QFETCH(QSizeF, size);
+        QFETCH(bool, square);
+        QFETCH(bool, lineScales);
+        QFETCH(int, left);
+        QFETCH(int, right);
+        QFETCH(int, thickness);
+        ShPathStroke art;
+        art.setSize(size);
+        art.setData(QStringLiteral("M0,12 H24"));
+        art.setColor(Qt::black);
+        art.setLineWidth(2);
+        art.setCapStyle(Qt::FlatCap);
+        art.setSquare(square);
+        art.setLineScales(lineScales);
+        QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            art.paint(&painter);
+        }
+        const int midY = image.height() / 2;
+        const int midX = image.width() / 2;
+        auto inked = [&](int x, int y) { return qAlpha(image.pixel(x, y)) > 128; };
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            if (inked(x, midY) || inked(x, midY - 1)) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        }
+        int rows = 0;
+        for (int y = 0; y < image.height(); ++y)
+            rows += inked(midX, y) ? 1 : 0;
+        QCOMPARE(first, left);
+        QCOMPARE(last, right);
+        QCOMPARE(rows, thickness);
     }
 
     void menuClosesBeforeItsActionRuns()

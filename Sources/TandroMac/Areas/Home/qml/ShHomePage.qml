@@ -39,18 +39,18 @@ Item {
             data: "M5.5,6 H13 A3,3 0 0 1 16,9 V15 A3,3 0 0 1 13,18 H5.5 A3,3 0 0 1 2.5,15 V9 A3,3 0 0 1 5.5,6 Z M16.8,10.4 L21.5,7.6 V16.4 L16.8,13.6 Z"
             color: "white"
         }
-        ShIconStroke {
+        ShPathStroke {
             visible: !root.home.startWithVideo
             anchors.fill: parent
-            path: "M3.5,20.5 L20.5,3.5"
-            ink: "#FF7269"
+            data: "M3.5,20.5 L20.5,3.5"
+            color: "#FF7269"
             lineWidth: 6.45
         }
-        ShIconStroke {
+        ShPathStroke {
             visible: !root.home.startWithVideo
             anchors.fill: parent
-            path: "M3.5,20.5 L20.5,3.5"
-            ink: "white"
+            data: "M3.5,20.5 L20.5,3.5"
+            color: "white"
             lineWidth: 2.6875
         }
     }
@@ -59,10 +59,10 @@ Item {
             data: "M8.2,4 H15.8 A4.2,4.2 0 0 1 20,8.2 V15.8 A4.2,4.2 0 0 1 15.8,20 H8.2 A4.2,4.2 0 0 1 4,15.8 V8.2 A4.2,4.2 0 0 1 8.2,4 Z"
             color: root.live ? (root.dark ? "#C1D0E0" : "#6E7887") : "white"
         }
-        ShIconStroke {
+        ShPathStroke {
             anchors.fill: parent
-            path: "M12,8 V16 M8,12 H16"
-            ink: root.live ? (root.dark ? "#373836" : "#DADCE1") : "#4A35FF"
+            data: "M12,8 V16 M8,12 H16"
+            color: root.live ? (root.dark ? "#373836" : "#DADCE1") : "#4A35FF"
             lineWidth: 3.7625
         }
     }
@@ -71,12 +71,12 @@ Item {
             data: "M7.5,5 H16.5 A3.5,3.5 0 0 1 20,8.5 V16.5 A3.5,3.5 0 0 1 16.5,20 H7.5 A3.5,3.5 0 0 1 4,16.5 V8.5 A3.5,3.5 0 0 1 7.5,5 Z M7.4,3.6 A1,1 0 0 1 9.4,3.6 V7 H7.4 Z M14.6,3.6 A1,1 0 0 1 16.6,3.6 V7 H14.6 Z"
             color: "white"
         }
-        ShIconStroke {
+        ShPathStroke {
             anchors.fill: parent
-            path: "M4,9 H20"
-            ink: "#4A35FF"
+            data: "M4,9 H20"
+            color: "#4A35FF"
             lineWidth: 2.15
-            cap: 0 // flat
+            capStyle: Qt.FlatCap
         }
         Fill {
             data: "M8.05,4.4 H8.75 V6.3 H8.05 Z M15.25,4.4 H15.95 V6.3 H15.25 Z"
@@ -99,12 +99,12 @@ Item {
             data: "M7,6 H17 A3,3 0 0 1 20,9 V15 A3,3 0 0 1 17,18 H7 A3,3 0 0 1 4,15 V9 A3,3 0 0 1 7,6 Z"
             color: root.live ? (root.dark ? "#C1D0E0" : "#6E7887") : "white"
         }
-        ShIconStroke {
+        ShPathStroke {
             anchors.fill: parent
-            path: "M12,15.2 V9 M9.2,11.6 L12,8.8 L14.8,11.6"
-            ink: root.live ? (root.dark ? "#373836" : "#DADCE1") : "#4A35FF"
+            data: "M12,15.2 V9 M9.2,11.6 L12,8.8 L14.8,11.6"
+            color: root.live ? (root.dark ? "#373836" : "#DADCE1") : "#4A35FF"
             lineWidth: 3.5833333333333335
-            join: 128 // round
+            joinStyle: Qt.RoundJoin
         }
     }
     component NotesMark: Fill {

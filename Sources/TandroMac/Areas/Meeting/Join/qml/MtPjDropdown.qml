@@ -42,13 +42,16 @@ T.AbstractButton {
             anchors.rightMargin: 14
             spacing: 8.5
 
-            MtLineIcon {
+            ShPathStroke {
                 visible: !root.symbolIcon
                 anchors.verticalCenter: parent.verticalCenter
-                pathData: root.glyph
+                data: root.glyph
                 color: root.ink
                 lineWidth: 1.8
-                size: 14
+                lineScales: true
+                width: 14
+                height: 14
+                Accessible.ignored: true
             }
             ShSymbol {
                 visible: root.symbolIcon

@@ -44,13 +44,16 @@ T.AbstractButton {
         }
     }
     contentItem: Item {
-        MtLineIcon {
+        ShPathStroke {
             visible: !root.symbolIcon
             anchors.centerIn: parent
-            pathData: root.glyph
+            data: root.glyph
             color: "white"
             lineWidth: 1.8
-            size: root.iconSize
+            lineScales: true
+            width: root.iconSize
+            height: root.iconSize
+            Accessible.ignored: true
         }
         ShSymbol {
             visible: root.symbolIcon
