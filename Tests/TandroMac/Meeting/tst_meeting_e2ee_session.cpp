@@ -72,6 +72,12 @@ public:
 class CryptorLog : public RoomDelegate
 {
 public:
+    void dataReceived(RoomClient &, RemoteParticipant *, const QByteArray &payload, const QString &,
+                      EncryptionType) override
+    {
+        data.append(payload);
+    }
+    QList<QByteArray> data;
     void trackEncryptionStateDidChange(RoomClient &, Participant &p, TrackPublication &, CryptorState s) override
     {
         states[p.identity()] = s;
@@ -304,6 +310,26 @@ private slots:
                 QVERIFY(std::search(sealed.begin(), sealed.end(), window, window + 32) == sealed.end());
             }
         }
+        // Captions go sealed: the others' handlers get the words, the wire only an envelope.
+        using Heard = std::tuple<QString, QByteArray, std::optional<QString>>;
+        auto heard = std::make_shared<QList<Heard>>();
+        bea->session->onData([heard](const QString &topic, const QByteArray &payload,
+                                     const std::optional<QString> &from) { heard->append({topic, payload, from}); });
+        const QByteArray caption = R"({"type":"cc","text":"forces and motion","final":true})";
+        host->session->send(QString(), caption, true);
+        QTRY_VERIFY(heard->contains(Heard{QString(), caption, host->identity()}));
+        QTRY_VERIFY(!tapLog.data.isEmpty());
+        QVERIFY(std::none_of(tapLog.data.begin(), tapLog.data.end(),
+                             [](const QByteArray &d) { return d.contains("forces and motion"); }));
+        QVERIFY(std::any_of(tapLog.data.begin(), tapLog.data.end(),
+                            [](const QByteArray &d) { return d.contains(R"("type":"e2ee_env")"); }));
+        QVERIFY(pumpUntil([&] { return bea->session->e2ee().sealedRecently; }, 1000));
+        // Other packets are not the core's to seal.
+        tapLog.data.clear();
+        bea->session->sendReaction(QStringLiteral("👍"));
+        QTRY_VERIFY(std::any_of(tapLog.data.begin(), tapLog.data.end(),
+                                [](const QByteArray &d) { return d.contains(R"("type":"reaction")"); }));
+
         adaAtHost->videoTrack()->removeRenderer(&atHost);
         adaAtBea->videoTrack()->removeRenderer(&atBea);
         adaAtTap->videoTrack()->removeRenderer(&atTap);
@@ -322,6 +348,28 @@ private slots:
         leave(bea);
         QVERIFY(pumpUntil([&] { return endToEnd({host, ada}, 2); }));
         QCOMPARE(host->session->e2ee().keyId, firstKey);
+    }
+
+    void aSeatTheServiceRemovesForEncryptionFailsWithWhy()
+    {
+        SettingsStore::shared().set(QStringLiteral("experimental.e2ee"), QJsonValue(false));
+        Seat *host = join(true, QStringLiteral("Teacher"));
+        QVERIFY(host);
+        Seat *ada = join(false, QStringLiteral("Ada"));
+        QVERIFY(ada);
+        const QString url = ServiceMeetingJoin::roomLink(w->shell.service()).url;
+        w->hub.sendServerData(url, kOpenMeeting,
+                              R"({"type":"e2ee_mode","mode":"e2ee","rev":4,"removed":"E2EE_UNSUPPORTED_CLIENT"})", {});
+        QVERIFY(pumpUntil([&] { return ada->session->mode().on; }, 1000));
+        QCOMPARE(ada->session->mode().rev, 4.0);
+        // This app cannot follow, so it does not connect again; the server's removal explains itself.
+        QVERIFY(!ada->session->e2eeIsWanted());
+        w->hub.disconnectParticipant(ada->identity(), RoomErrorKind::ParticipantRemoved);
+        QVERIFY(pumpUntil([&] { return inPhase(*ada->session, MtPhase::Kind::Failed); }, 5000));
+        QCOMPARE(ada->session->failText(),
+                 QStringLiteral("The host switched this meeting to end-to-end encryption, and this version of the Mac "
+                                "app cannot take part in end-to-end encrypted meetings yet. Ask the host to switch back "
+                                "to Standard encryption, then join again."));
     }
 
     void hostIsToldWhoCannotEncrypt()
