@@ -372,6 +372,23 @@ private slots:
                                 "to Standard encryption, then join again."));
     }
 
+    void aCloudRecordingStopsAtOnceWhenTheMeetingGoesEndToEnd()
+    {
+        Seat *host = join(true, QStringLiteral("Teacher"));
+        QVERIFY(host);
+        Seat *ada = join(false, QStringLiteral("Ada"));
+        QVERIFY(ada);
+        w->hub.setRecording(ServiceMeetingJoin::roomLink(w->shell.service()).url, kOpenMeeting, true);
+        QVERIFY(pumpUntil([&] { return ada->session->recording(); }, 2000));
+        QVERIFY(!w->signInTeacher().isEmpty());
+        QVERIFY(switchMode(QStringLiteral("e2ee")));
+        QVERIFY(pumpUntil([&] { return ada->session->mode().on; }, 2000));
+        QVERIFY(!ada->session->recording());
+        QCOMPARE(ada->session->noticeText(), QStringLiteral("Recording stopped. End-to-end encryption is on - cloud "
+                                                            "recording and translated captions are off."));
+        QVERIFY(pumpUntil([&] { return ada->session->e2eeIsWanted() && connected(*ada->session); }));
+    }
+
     void hostIsToldWhoCannotEncrypt()
     {
         Seat *host = join(true, QStringLiteral("Teacher"));
