@@ -823,7 +823,6 @@ public:
     const MtE2eeStatus &e2ee() const { return m_e2ee; }
     const MtE2eeMode &mode() const { return m_mode; }
     bool e2eeIsWanted() const { return m_e2eeWanted; }
-    const MtSessionE2ee &frameSwitch() const { return *m_e2eeSwitch; }
     void e2eeModeOnGrant();
     void e2eeBeforeConnect();
     // The frame-encryption options of a connection of `room`, none without an encryption session.
