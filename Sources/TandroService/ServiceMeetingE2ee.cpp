@@ -4,6 +4,7 @@
 #include "ServiceMeetingJoin.h"
 #include "TandroService.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlQuery>
 
@@ -36,6 +37,27 @@ ServiceReply refusal(int status, const QString &code, const QString &message)
     return ServiceReply::json(body, status);
 }
 
+// The seats in the room now whose app cannot encrypt, in the order they joined the seat list.
+QStringList incapableNames(TandroService &s, const QString &meetingId)
+{
+    const ServiceMeetingJoin::RoomLink &link = ServiceMeetingJoin::roomLink(s);
+    const std::optional<QStringList> present =
+        link.present ? std::optional<QStringList>(link.present(link.url, meetingId)) : std::nullopt;
+    QSqlQuery q = s.db().query(
+        QStringLiteral("SELECT seats.identity, seats.name, COALESCE(caps.capable, 0) FROM meeting_room_seats AS seats "
+                       "LEFT JOIN meeting_seat_e2ee AS caps ON caps.meetingId = seats.meetingId AND caps.identity = "
+                       "seats.identity WHERE seats.meetingId = ? AND seats.removed = 0 ORDER BY seats.rowid"),
+        {meetingId});
+    QStringList names;
+    while (q.next()) {
+        if (present && !present->contains(q.value(0).toString()))
+            continue;
+        if (!q.value(2).toBool())
+            names.append(q.value(1).toString());
+    }
+    return names;
+}
+
 ServiceReply switchMode(TandroService &s, const ServiceRequest &req)
 {
     const QString id = req.params.value(QStringLiteral("id"));
@@ -52,6 +74,21 @@ ServiceReply switchMode(TandroService &s, const ServiceRequest &req)
         return ServiceReply::error(400, QStringLiteral("mode must be \"e2ee\" or \"standard\""));
     const Mode now = modeOf(s, id);
     Mode next{want.toString(), now.rev};
+    if (next.mode != now.mode && next.mode == QLatin1String("e2ee")) {
+        // Switching on would throw out everyone whose app cannot encrypt; the host hears who.
+        const QStringList names = incapableNames(s, id);
+        if (!names.isEmpty()) {
+            ServiceReply r = refusal(409, QStringLiteral("E2EE_INCAPABLE_PARTICIPANTS"),
+                                     QStringLiteral("Some participants cannot encrypt end-to-end"));
+            QJsonObject body = QJsonDocument::fromJson(r.body).object();
+            QJsonArray people;
+            for (const QString &name : names)
+                people.append(QJsonObject{{QStringLiteral("name"), name}});
+            body.insert(QStringLiteral("participants"), people);
+            body.insert(QStringLiteral("count"), people.size());
+            return ServiceReply::json(body, 409);
+        }
+    }
     if (next.mode != now.mode) {
         next.rev = now.rev + 1;
         if (!s.db().exec(QStringLiteral("INSERT OR REPLACE INTO meeting_e2ee (meetingId, mode, rev) VALUES (?, ?, ?)"),
@@ -81,6 +118,19 @@ QJsonObject clientSettings(TandroService &service, const QString &meetingId, boo
     return client;
 }
 
+bool canEncrypt(const QJsonObject &request)
+{
+    const QJsonValue v = request.value(QStringLiteral("e2ee"));
+    return (v.isDouble() && v.toDouble() == 1) || (v.isBool() && v.toBool());
+}
+
+bool noteCapability(TandroService &service, const QString &meetingId, const QString &identity, bool capable)
+{
+    return service.db().exec(QStringLiteral("INSERT OR REPLACE INTO meeting_seat_e2ee (meetingId, identity, capable) "
+                                            "VALUES (?, ?, ?)"),
+                             {meetingId, identity, capable ? 1 : 0});
+}
+
 void install(TandroService &service)
 {
     TandroService *s = &service;
@@ -91,7 +141,10 @@ void install(TandroService &service)
 bool ensureSchema(TandroService &service)
 {
     return service.db().exec(QStringLiteral("CREATE TABLE IF NOT EXISTS meeting_e2ee (meetingId TEXT PRIMARY KEY, "
-                                            "mode TEXT NOT NULL, rev INTEGER NOT NULL)"));
+                                            "mode TEXT NOT NULL, rev INTEGER NOT NULL)")) &&
+           service.db().exec(QStringLiteral("CREATE TABLE IF NOT EXISTS meeting_seat_e2ee (meetingId TEXT NOT NULL, "
+                                            "identity TEXT NOT NULL, capable INTEGER NOT NULL, PRIMARY KEY "
+                                            "(meetingId, identity))"));
 }
 
 } // namespace ServiceMeetingE2ee

@@ -16,4 +16,10 @@ bool ensureSchema(TandroService &service);
 // The client rule of a grant: the mode, whether this seat may switch it, and the old flag.
 QJsonObject clientSettings(TandroService &service, const QString &meetingId, bool host);
 
+// Whether a join or host-token request says its app can encrypt end to end ("e2ee": 1).
+bool canEncrypt(const QJsonObject &request);
+// Remembers whether the seat's app can encrypt; the switch to end to end asks it of everyone
+// present. False when it could not be stored.
+bool noteCapability(TandroService &service, const QString &meetingId, const QString &identity, bool capable);
+
 } // namespace ServiceMeetingE2ee

@@ -182,9 +182,11 @@ ServiceReply hostToken(TandroService &s, const ServiceRequest &req)
                                     "VALUES (?, 1, NULL)"),
                      {m->id}))
         return s.storageFailure();
-    const auto body =
-        grant(s, *m, QStringLiteral("host-") + req.userId + QStringLiteral("-native"), userName(s, req.userId), true,
-              req.userId);
+    const QString identity = QStringLiteral("host-") + req.userId + QStringLiteral("-native");
+    if (!ServiceMeetingE2ee::noteCapability(s, m->id, identity,
+                                            ServiceMeetingE2ee::canEncrypt(req.jsonObject().value_or(QJsonObject()))))
+        return s.storageFailure();
+    const auto body = grant(s, *m, identity, userName(s, req.userId), true, req.userId);
     return body ? ServiceReply::json(*body) : noGrant();
 }
 
@@ -232,6 +234,9 @@ ServiceReply join(TandroService &s, const ServiceRequest &req)
         shown = userId.isEmpty() ? QStringLiteral("Guest") : userName(s, userId);
     // A participant's identity never carries the name they chose.
     const QString identity = QStringLiteral("p-") + randomHex(8);
+    if (!ServiceMeetingE2ee::noteCapability(s, m->id, identity,
+                                            ServiceMeetingE2ee::canEncrypt(req.jsonObject().value_or(QJsonObject()))))
+        return s.storageFailure();
     if (settingsOf(s, m->id).waitingRoom) {
         const QString waitId = QStringLiteral("w-") + randomHex(8);
         if (!s.db().exec(QStringLiteral("INSERT INTO meeting_waiters (waitId, meetingId, name, userId, identity, "

@@ -1,9 +1,11 @@
 // The service's side of a meeting's encryption mode: what grants tell the client, the host's
 // switch with its refusals, and the mode packet the service sends into the room.
 #include "MeetingWorld.h"
+#include "MtApiResult.h"
 #include "MtE2eeMode.h"
 #include "TestEnv.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
 
@@ -55,7 +57,7 @@ private slots:
         QVERIFY(!w.signInTeacher().isEmpty());
         const QString base = QStringLiteral("/meetings/") + kOpenMeeting;
 
-        const Answer seat = post(base + QStringLiteral("/host-token"), {}, w.teacherToken);
+        const Answer seat = post(base + QStringLiteral("/host-token"), {{QStringLiteral("e2ee"), 1}}, w.teacherToken);
         QCOMPARE(seat.status, 200);
         MtE2eeMode mode = MtE2eeMode::fromGrant(grantSettings(seat.body));
         QVERIFY(mode.known);
@@ -63,7 +65,8 @@ private slots:
         QVERIFY(mode.canToggle);
 
         // A guest in the room hears every change from the service, without a sender.
-        const Answer guest = post(base + QStringLiteral("/join"), {{QStringLiteral("name"), QStringLiteral("Ben")}}, {});
+        const Answer guest =
+            post(base + QStringLiteral("/join"), {{QStringLiteral("name"), QStringLiteral("Ben")}, {QStringLiteral("e2ee"), 1}}, {});
         QCOMPARE(guest.status, 200);
         const MtE2eeMode guestMode = MtE2eeMode::fromGrant(grantSettings(guest.body));
         QVERIFY(guestMode.known);
@@ -101,6 +104,84 @@ private slots:
         const Answer later = post(base + QStringLiteral("/join"), {{QStringLiteral("name"), QStringLiteral("Cy")}}, {});
         QVERIFY(!MtE2eeMode::fromGrant(grantSettings(later.body)).on);
         QCoro::waitFor(room.disconnect());
+    }
+
+    void switchOnWaitsForEveryoneToEncrypt_data()
+    {
+        QTest::addColumn<bool>("hostCan");
+        // Each guest as "name:1" (can encrypt) or "name:0".
+        QTest::addColumn<QStringList>("guests");
+        QTest::addColumn<bool>("removeThoseWhoCannot");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("named");
+        QTest::newRow("everyone can") << true << QStringList{"Ben:1", "Cy:1"} << false << 200 << QStringList{};
+        QTest::newRow("one guest cannot") << true << QStringList{"Ben:1", "Cy:0"} << false << 409 << QStringList{"Cy"};
+        QTest::newRow("a guest sends no flag") << true << QStringList{"Ben:"} << false << 409 << QStringList{"Ben"};
+        QTest::newRow("the host's own app cannot")
+            << false << QStringList{"Ben:1"} << false << 409 << QStringList{"Daniel Okafor"};
+        QTest::newRow("two cannot, in join order")
+            << true << QStringList{"Ben:0", "Cy:1", "Di:0"} << false << 409 << QStringList{"Ben", "Di"};
+        QTest::newRow("the one who cannot was removed")
+            << true << QStringList{"Ben:1", "Cy:0"} << true << 200 << QStringList{};
+    }
+
+    void switchOnWaitsForEveryoneToEncrypt()
+    {
+        QFETCH(bool, hostCan);
+        QFETCH(QStringList, guests);
+        QFETCH(bool, removeThoseWhoCannot);
+        QFETCH(int, status);
+        QFETCH(QStringList, named);
+        MeetingWorld w;
+        QVERIFY(w.start());
+        QVERIFY(!w.signInTeacher().isEmpty());
+        const QString base = QStringLiteral("/meetings/") + kOpenMeeting;
+        QJsonObject hostBody;
+        if (hostCan)
+            hostBody.insert(QStringLiteral("e2ee"), 1);
+        QCOMPARE(post(base + QStringLiteral("/host-token"), hostBody, w.teacherToken).status, 200);
+        for (const QString &g : guests) {
+            const QStringList parts = g.split(u':');
+            QJsonObject body{{QStringLiteral("name"), parts[0]}};
+            if (!parts[1].isEmpty())
+                body.insert(QStringLiteral("e2ee"), parts[1].toInt());
+            const Answer joined = post(base + QStringLiteral("/join"), body, {});
+            QCOMPARE(joined.status, 200);
+            if (removeThoseWhoCannot && parts[1] != QLatin1String("1")) {
+                const QString identity = MeetingSession::jwtIdentity(joined.body.value("chatToken").toString());
+                QVERIFY(!identity.isEmpty());
+                QCOMPARE(post(base + QStringLiteral("/host/participants/") + identity + QStringLiteral("/remove"), {},
+                              w.teacherToken)
+                             .status,
+                         200);
+            }
+        }
+
+        const Answer a = post(base + QStringLiteral("/host/e2ee"), {{QStringLiteral("mode"), QStringLiteral("e2ee")}},
+                              w.teacherToken);
+        QCOMPARE(a.status, status);
+        const Answer later = post(base + QStringLiteral("/join"), {{QStringLiteral("name"), QStringLiteral("Ed")}}, {});
+        QCOMPARE(MtE2eeMode::fromGrant(grantSettings(later.body)).on, status == 200);
+        if (status == 200)
+            return;
+        QCOMPARE(a.body.value("code").toString(), QStringLiteral("E2EE_INCAPABLE_PARTICIPANTS"));
+        QStringList names;
+        for (const QJsonValue &p : a.body.value("participants").toArray())
+            names.append(p.toObject().value("name").toString());
+        QCOMPARE(names, named);
+        QCOMPARE(a.body.value("count").toInt(), named.size());
+        // The host's note lists them.
+        MtApiResult refused;
+        refused.status = a.status;
+        refused.body = QJsonDocument(a.body).toJson();
+        const QString note = mtE2eeRefusalText(refused);
+        for (const QString &n : named)
+            QVERIFY2(note.contains(QStringLiteral("\u2022  ") + n), qPrintable(note));
+        // Going back to standard is never held up.
+        QCOMPARE(post(base + QStringLiteral("/host/e2ee"), {{QStringLiteral("mode"), QStringLiteral("standard")}},
+                      w.teacherToken)
+                     .status,
+                 200);
     }
 
     void onlyTheHostMaySwitch_data()

@@ -2,6 +2,7 @@
 // network loss, leaving and ending for everyone.
 #include "MeetingWorld.h"
 #include "Pasteboard.h"
+#include "ServiceWebSettings.h"
 #include "TestEnv.h"
 #include "fake/FakePasteboard.h"
 #include "linux/LinuxPasteboard.h"
@@ -307,6 +308,42 @@ private slots:
                                     QStringLiteral("\r\n\r\nMeeting ID: 481 730 2956"));
         QCOMPARE(host->noticeText(), QStringLiteral("Invite link copied"));
         QCOMPARE(host->notice()->kind, 0);
+    }
+
+    void copiedInviteFollowsThePasscodePolicy_data()
+    {
+        QTest::addColumn<QJsonValue>("embed"); // undefined: the academy never set it
+        QTest::addColumn<bool>("linkHasPasscode");
+        QTest::newRow("not set") << QJsonValue(QJsonValue::Undefined) << true;
+        QTest::newRow("on") << QJsonValue(true) << true;
+        QTest::newRow("off") << QJsonValue(false) << false;
+        QTest::newRow("off, but as text") << QJsonValue(QStringLiteral("false")) << true;
+    }
+
+    void copiedInviteFollowsThePasscodePolicy()
+    {
+        QFETCH(QJsonValue, embed);
+        QFETCH(bool, linkHasPasscode);
+        if (!embed.isUndefined())
+            QVERIFY(ServiceWebSettings::setUserValue(w->shell.service(), QStringLiteral("u-owner"),
+                                                     QStringLiteral("meeting.embedPasscode"), embed));
+        QVERIFY(!w->shell.signIn(QStringLiteral("owner@northfield.test"), QStringLiteral("owner-demo-2026")).isEmpty());
+        auto host = w->session(kPassMeeting, true);
+        host->start();
+        QVERIFY(QTest::qWaitFor([&] { return connected(*host); }));
+        auto pasteboard = std::make_unique<FakePasteboard>();
+        FakePasteboard *copied = pasteboard.get();
+        Pasteboard::install(std::move(pasteboard));
+        host->copyInvite();
+        const QStringList texts = copied->copied;
+        Pasteboard::install(std::make_unique<LinuxPasteboard>());
+        const QString link = host->inviteLink();
+        QCOMPARE(link.contains(QStringLiteral("pwd=")), linkHasPasscode);
+        QVERIFY(link.contains(QStringLiteral("/j/") + kPassMeeting));
+        QCOMPARE(texts.size(), 1);
+        // The passcode stays on its own line for people to type in.
+        QCOMPARE(texts.first(), QStringLiteral("Join Tandro meeting\r\n") + link +
+                                    QStringLiteral("\r\n\r\nMeeting ID: 729 046 1385\r\nPasscode: ") + kPasscode);
     }
 
     void deviceCheckTellsWhyInTheRoom_data()

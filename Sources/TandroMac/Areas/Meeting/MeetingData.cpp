@@ -2,6 +2,7 @@
 // registered handlers and the dispatch by type.
 #include "MeetingSession.h"
 
+#include "MtE2eeGate.h"
 #include "MtJson.h"
 #include "MtSounds.h"
 
@@ -47,6 +48,9 @@ void MeetingSession::sendRoomData(const QString &type, const QVariantMap &fields
     if (!m_mtPhase.is(MtPhase::Kind::Room))
         return;
     const QByteArray bytes = MtDataPacket::encode(type, fields);
+    // A broadcast the encryption core seals is published by the core itself.
+    if (to.isEmpty() && m_e2eeLink && m_e2eeLink->hasSession() && m_e2eeLink->sendSealed(bytes))
+        return;
     QPointer<MeetingSession> self(this);
     publishRaw(bytes, QString(), to, true, [self] {
         if (self)
@@ -93,7 +97,8 @@ void MeetingSession::send(const QString &topic, const QByteArray &payload, bool 
 {
     if (!m_mtPhase.is(MtPhase::Kind::Room) || !m_room)
         return;
-    // Sealed sending comes with end-to-end encryption; without it every packet goes in the clear.
+    if (m_e2eeLink && m_e2eeLink->sendSealed(payload))
+        return;
     publishRaw(payload, topic, {}, reliable, nullptr);
 }
 
@@ -101,6 +106,11 @@ void MeetingSession::onDataPacket(const QByteArray &payload, const QString &topi
                                   const QString &senderName)
 {
     using R = MtDataDrops::Reason;
+    // In an end-to-end session only the service's own kinds may come without a sender.
+    if (!sender && m_e2eeLink && !MtE2eeGate::keepServerPacket(payload, topic)) {
+        gateDrop(QStringLiteral("no sender in an end-to-end session"), topic);
+        return;
+    }
     if (sender) {
         if (sender->isEmpty()) {
             m_drops.drop(R::EmptySender, topic);
@@ -111,6 +121,9 @@ void MeetingSession::onDataPacket(const QByteArray &payload, const QString &topi
             return;
         }
     }
+    // Protocol messages and sealed envelopes belong to the encryption core.
+    if (m_e2eeLink && m_e2eeLink->hasSession() && m_e2eeLink->takeData(payload, topic, sender))
+        return;
     const MtDataPacket::Decoded decoded = MtDataPacket::decode(payload);
     switch (decoded.refusal) {
     case MtDataPacket::Refusal::Oversized:
@@ -234,7 +247,7 @@ void MeetingSession::onDataMessage(const QString &fromId, const QString &fromNam
             TdxLog::line(QStringLiteral("security: ignored an e2ee_mode sent by a participant"));
             return;
         }
-        // The encryption mode switch reads it; without end-to-end encryption nothing follows.
+        e2eeModeOnPacket(packet);
     } else if (type == QLatin1String("moved_to_waiting")) {
         if (!service || m_isHost)
             return;

@@ -335,7 +335,7 @@ void MeetingSession::dialogPrimary(const MtDialog &dialog, bool check, const QSt
         break;
     }
     case MtDialog::Plain::E2eeSwitchOn:
-        // End-to-end encryption is not part of this build; the dialog is never opened.
+        e2eeModeSend(true);
         break;
     case MtDialog::Plain::RecConfirm:
         recConfirmAnswer(true);

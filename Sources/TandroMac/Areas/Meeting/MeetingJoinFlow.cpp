@@ -165,6 +165,7 @@ void MeetingSession::onGrant(const QJsonObject &grant, bool host)
     // Each grant's room gets its first room information handled afresh.
     m_policyDone = false;
     m_reactOnly.clear();
+    e2eeModeOnGrant();
     recOnGrant(grant);
     if (host || !m_grantSettings)
         return;

@@ -33,6 +33,7 @@ QCoro::Task<> MeetingSession::tearDown()
     m_ze.pssAutoFull = false;
     m_ze.sendPrev.clear();
     postAdminLock(false);
+    e2eeStop();
     setMenu(std::nullopt);
     if (m_dialog)
         setDialog(std::nullopt);
@@ -190,11 +191,14 @@ QString MeetingSession::inviteLinkFor(const QString &joinUrl, const QString &web
 
 QString MeetingSession::inviteLink() const
 {
+    // The policy may keep the passcode out of the grant's link; the portal's own form is ours.
+    if (!m_roomJoinUrl.isEmpty())
+        return dmInvite(m_roomJoinUrl);
     return inviteLinkFor(m_roomJoinUrl, ShAuthLinks::webBase(), m_meetingId, m_roomPass);
 }
 
 void MeetingSession::copyInvite()
 {
-    Pasteboard::shared().setText(MtText::inviteClip(inviteLink(), m_meetingId, m_roomPass));
+    Pasteboard::shared().setText(dmInvite(MtText::inviteClip(inviteLink(), m_meetingId, m_roomPass)));
     showNotice(QStringLiteral("Invite link copied"), 2500, 0);
 }

@@ -379,6 +379,9 @@ void MeetingSession::leaveAudioAgain()
 
 void MeetingSession::syncLocalAv()
 {
+    // A frame-encryption switch republishes the tracks; their state is in flux meanwhile.
+    if (m_e2eeSwitch->applying)
+        return;
     if (m_avSettling || !m_room || m_room->connectionState() != tandro::room::ConnectionState::Connected)
         return;
     tandro::room::LocalParticipant &me = m_room->localParticipant();

@@ -142,6 +142,7 @@ QCoro::Task<> MeetingSession::enterRoom(QJsonObject grant, QString fallbackTopic
 QCoro::Task<> MeetingSession::connectMedia(QString url, QString token)
 {
     QPointer<MeetingSession> self(this);
+    e2eeBeforeConnect();
     if (m_room)
         m_room->removeDelegate(m_events);
     m_room = m_deps.rooms ? m_deps.rooms->makeRoom(url) : nullptr;
@@ -155,10 +156,13 @@ QCoro::Task<> MeetingSession::connectMedia(QString url, QString token)
     m_avSettling = true;
     QElapsedTimer elapsed;
     elapsed.start();
-    MtRun::step(QStringLiteral("connect: starting"));
+    tandro::room::RoomOptions options = roomOptions();
+    options.e2ee = e2eeRoomOptions(*m_room);
+    MtRun::step(options.e2ee ? QStringLiteral("connect: starting (frame encryption prepared)")
+                             : QStringLiteral("connect: starting"));
     runWatchConnect();
     tandro::room::RoomClient *room = m_room.get();
-    const auto result = co_await room->connect(url, token, roomOptions());
+    const auto result = co_await room->connect(url, token, options);
     if (!self)
         co_return;
     if (!result) {
@@ -208,6 +212,9 @@ QCoro::Task<> MeetingSession::connectMedia(QString url, QString token)
     startSecondTimer();
     b3AfterConnect();
     dataOnConnected();
+    co_await e2eeAfterConnect();
+    if (!self)
+        co_return;
     if (m_leaving || !m_mtPhase.is(MtPhase::Kind::Room)) {
         m_avSettling = false;
         co_return;

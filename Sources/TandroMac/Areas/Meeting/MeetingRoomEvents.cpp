@@ -41,6 +41,7 @@ void MeetingSession::handle(const MtRoomEvent &event)
         joinLeaveSound(event.identity, true);
         break;
     case K::Left:
+        m_e2eeSwitch->participantLeft(event.identity);
         dataPeerLeft(event.identity);
         if (!event.identity.startsWith(QLatin1String("EG_")))
             joinLeaveSound(event.identity, false);
@@ -50,6 +51,7 @@ void MeetingSession::handle(const MtRoomEvent &event)
         break;
     case K::Recording:
         onRoomInfo(event.flag);
+        e2eeRoomNotice();
         break;
     case K::Changed:
         syncLocalAv();
@@ -57,6 +59,7 @@ void MeetingSession::handle(const MtRoomEvent &event)
         rebuildTiles();
         if (m_audioLeft)
             leaveAudioAgain();
+        e2eeRoomNotice();
         refreshParticipants();
         break;
     case K::Quality:
@@ -70,6 +73,7 @@ void MeetingSession::handle(const MtRoomEvent &event)
             m_netLostAt = m_deps.clock->now();
             TdxLog::line(QStringLiteral("meeting: the connection dropped - reconnecting quietly"));
         }
+        e2eeConnectionNotice();
         break;
     case K::Reconnected:
         if (m_netLostAt)
@@ -78,9 +82,12 @@ void MeetingSession::handle(const MtRoomEvent &event)
         set(m_netCard, false);
         syncLocalAv();
         rebuildTiles();
+        e2eeConnectionNotice();
+        break;
+    case K::Cryptor:
+        e2eeCryptorState(event.identity, event.state);
         break;
     default:
-        // Frame-cryptor states belong to the encryption link.
         break;
     }
 }

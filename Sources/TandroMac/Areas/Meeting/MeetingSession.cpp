@@ -66,6 +66,8 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
 
 MeetingSession::~MeetingSession()
 {
+    // The link calls back into the session; it goes first.
+    m_e2eeLink.reset();
     m_events->finish();
     if (m_room)
         m_room->removeDelegate(m_events);

@@ -38,6 +38,10 @@
 
 #include "ShLiveMeeting.h"
 
+#include "MtE2eeLink.h"
+#include "MtE2eeMode.h"
+#include "MtSessionE2ee.h"
+
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QPointer>
@@ -53,6 +57,7 @@
 
 namespace tandro::room {
 class AudioDeviceManager;
+class FrameCryptor;
 class MediaDevices;
 class RemoteParticipant;
 struct CameraCaptureOptions;
@@ -67,7 +72,7 @@ struct InputEvent;
 class MtRoomFactory;
 struct MtApiResult;
 
-class MeetingSession : public ShLiveMeeting
+class MeetingSession : public ShLiveMeeting, public MtE2eeLinkHost, public MtSessionE2eeHost
 {
     Q_OBJECT
     QML_ELEMENT
@@ -153,6 +158,11 @@ public:
         // The sound cues and the speaker's volume; the process's own when not set.
         MtSounds *sounds = nullptr;
         MtAudioHardware *hardware = nullptr;
+        // The frame cryptor an end-to-end connection gives a room whose encryption manager has
+        // none; AES-GCM with the shared key when not set.
+        std::function<std::shared_ptr<tandro::room::FrameCryptor>()> frameCryptor;
+        // Monotonic milliseconds the encryption core is timed by; the system's uptime when not set.
+        std::function<qint64()> uptimeMs;
     };
 
     MeetingSession(const MeetingJoin &join, Deps deps, QObject *parent = nullptr);
@@ -204,7 +214,7 @@ public:
 
     // MeetingBridge.
     tandro::room::RoomClient *room() const override { return m_room.get(); }
-    bool isE2EE() const override { return false; }
+    bool isE2EE() const override;
     void onData(DataHandler handler) override { m_dataHandlers.push_back(std::move(handler)); }
     void send(const QString &topic, const QByteArray &payload, bool reliable) override;
 
@@ -798,4 +808,73 @@ private:
     int m_recLiveTries = 0;
     std::optional<QDateTime> m_recEarlyAt;
     QDateTime m_chatCueAt;
+
+    // ---- End-to-end encryption: the mode, the encryption session of each connection, the
+    // frame-encryption switch and the host's switch of the mode (MeetingE2ee.cpp). ----
+    Q_PROPERTY(QString e2eeText READ e2eeText NOTIFY stateChanged)
+    Q_PROPERTY(bool e2eeVerified READ e2eeVerified NOTIFY stateChanged)
+    Q_PROPERTY(QString e2eeCode READ e2eeCode NOTIFY stateChanged)
+    Q_PROPERTY(bool e2eeWanted READ e2eeIsWanted NOTIFY stateChanged)
+    Q_PROPERTY(bool e2eeRunning READ e2eeRunning NOTIFY stateChanged)
+    Q_PROPERTY(int e2eeLock READ e2eeLock NOTIFY stateChanged)
+    Q_PROPERTY(bool e2eeModeOn READ e2eeModeOn NOTIFY stateChanged)
+    Q_PROPERTY(bool e2eeToggleShow READ e2eeToggleShow NOTIFY stateChanged)
+    Q_PROPERTY(bool e2eeToggleCan READ e2eeToggleCan NOTIFY stateChanged)
+    Q_PROPERTY(QString e2eeToggleReason READ e2eeToggleReason NOTIFY stateChanged)
+
+public:
+    const MtE2eeStatus &e2ee() const { return m_e2ee; }
+    const MtE2eeMode &mode() const { return m_mode; }
+    bool e2eeIsWanted() const { return m_e2eeWanted; }
+    void e2eeModeOnGrant();
+    void e2eeBeforeConnect();
+    // The frame-encryption options of a connection of `room`, none without an encryption session.
+    std::optional<tandro::room::E2eeOptions> e2eeRoomOptions(tandro::room::RoomClient &room);
+    // Starts the link on the connected room and waits briefly for the core to settle.
+    QCoro::Task<> e2eeAfterConnect();
+    void e2eeStop();
+    MtE2eeLine e2eeStateText() const;
+    MtE2eeToggleRow e2eeToggleRow() const;
+    void e2eeCryptorState(const QString &identity, int state);
+    Q_INVOKABLE void e2eeModeRequest(bool wantOn);
+    void e2eeModeSend(bool wantOn);
+    void e2eeModeOnPacket(const QJsonObject &packet);
+    void e2eeModeApply(bool on, double rev);
+    // Counts and logs a dropped packet; always false.
+    bool gateDrop(const QString &reason, const QString &topic);
+    QString e2eeText() const { return e2eeStateText().text; }
+    bool e2eeVerified() const { return e2eeStateText().verified; }
+    QString e2eeCode() const { return m_e2ee.code; }
+    bool e2eeRunning() const { return m_e2ee.running; }
+    int e2eeLock() const { return m_e2ee.lock; }
+    bool e2eeModeOn() const { return m_mode.on; }
+    bool e2eeToggleShow() const { return e2eeToggleRow().show; }
+    bool e2eeToggleCan() const { return e2eeToggleRow().canToggle; }
+    QString e2eeToggleReason() const { return e2eeToggleRow().reason; }
+
+    // MtE2eeLinkHost
+    MtE2eeRoomState e2eeRoomState() override;
+    void e2eePublish(const QByteArray &payload, const QString &topic, const QStringList &to) override;
+    void e2eeDeliverOpened(const QByteArray &plain, const QString &sender) override;
+    void e2eeRequestEncryption(bool on) override;
+    MtE2eeLink *e2eeCurrentLink() const override { return m_e2eeLink.get(); }
+    void setE2eeStatus(const MtE2eeStatus &status) override { set(m_e2ee, status); }
+    // MtSessionE2eeHost
+    tandro::room::RoomClient *e2eeRoom() const override { return m_room.get(); }
+    MtE2eeLink *e2eeLink() const override { return m_e2eeLink.get(); }
+    QCoro::Task<bool> e2eeRepublishCamera() override;
+    void e2eeTilesChanged() override { rebuildTiles(); }
+
+private:
+    void setMode(const MtE2eeMode &mode) { set(m_mode, mode); }
+    void e2eeRoomNotice();
+    void e2eeConnectionNotice();
+    void e2eeModeRejoin();
+    QCoro::Task<> e2eeReconnect();
+    MtE2eeMode m_mode;
+    MtE2eeStatus m_e2ee;
+    bool m_e2eeWanted = false;
+    std::unique_ptr<MtE2eeLink> m_e2eeLink;
+    std::unique_ptr<MtSessionE2ee> m_e2eeSwitch = std::make_unique<MtSessionE2ee>(*this, this);
+    // ---- end of the end-to-end encryption block ----
 };

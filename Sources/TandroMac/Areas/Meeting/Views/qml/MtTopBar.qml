@@ -63,9 +63,9 @@ Rectangle {
             id: security
             width: 32
             height: 30
-            tip: MtBars.securityTip(false)
+            tip: MtBars.securityTip(bar.session.e2eeVerified)
             available: false
-            unavailableTip: MtBars.securityTip(false) + " - " + MtBars.notYet("The security card")
+            unavailableTip: MtBars.securityTip(bar.session.e2eeVerified) + " - " + MtBars.notYet("The security card")
             contentItem: Item {
                 ShPathShape {
                     anchors.centerIn: parent

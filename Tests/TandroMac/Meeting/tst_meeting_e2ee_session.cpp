@@ -1,0 +1,489 @@
+// End-to-end encryption driven by the meeting: sessions that join through the stand-in service
+// into one loopback room agree on a key, seal their media, drop what must not pass in plain, and
+// follow the host's switch of the mode by connecting their media again.
+#include "DataWorld.h"
+#include "SettingsStore.h"
+#include "TestEnv.h"
+
+#include "LocalTrackPublication.h"
+#include "RoomToken.h"
+#include "RemoteVideoTrack.h"
+#include "SharedKeyFrameCryptor.h"
+
+#include <QJsonDocument>
+#include <QTest>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+using namespace tandro::room;
+
+namespace {
+
+// Passes frames through the real cryptor and keeps what it was given and what it sent on,
+// which is what travels between the participants.
+class TappedCryptor : public FrameCryptor
+{
+public:
+    struct Shared
+    {
+        std::mutex lock;
+        std::vector<std::pair<std::vector<uint8_t>, std::vector<uint8_t>>> sealed;
+    };
+    explicit TappedCryptor(std::shared_ptr<Shared> tap)
+        : m_tap(std::move(tap))
+    {
+    }
+    EncryptionType type() const override { return m_real.type(); }
+    bool encrypt(const KeyProvider &keys, const uint8_t *data, size_t size, std::vector<uint8_t> &out) override
+    {
+        const bool ok = m_real.encrypt(keys, data, size, out);
+        // The head of each frame is enough to see whether the picture shows through.
+        constexpr size_t kKept = 4096;
+        std::lock_guard guard(m_tap->lock);
+        if (ok && m_tap->sealed.size() < 64)
+            m_tap->sealed.emplace_back(std::vector<uint8_t>(data, data + std::min(size, kKept)),
+                                       std::vector<uint8_t>(out.begin(), out.begin() + qsizetype(std::min(out.size(), kKept))));
+        return ok;
+    }
+    bool decrypt(const KeyProvider &keys, const uint8_t *data, size_t size, std::vector<uint8_t> &out) override
+    {
+        return m_real.decrypt(keys, data, size, out);
+    }
+
+private:
+    SharedKeyFrameCryptor m_real;
+    std::shared_ptr<Shared> m_tap;
+};
+
+class Counting : public VideoRenderer
+{
+public:
+    void renderFrame(const VideoFrame &frame) override
+    {
+        ++frames;
+        lastLuma = frame.buffer->plane(0)[frame.buffer->stride(0) + 3];
+    }
+    std::atomic<int> frames{0};
+    std::atomic<int> lastLuma{-1};
+};
+
+class CryptorLog : public RoomDelegate
+{
+public:
+    void dataReceived(RoomClient &, RemoteParticipant *, const QByteArray &payload, const QString &,
+                      EncryptionType) override
+    {
+        data.append(payload);
+    }
+    QList<QByteArray> data;
+    void trackEncryptionStateDidChange(RoomClient &, Participant &p, TrackPublication &, CryptorState s) override
+    {
+        states[p.identity()] = s;
+    }
+    std::map<QString, CryptorState> states;
+};
+
+struct Seat
+{
+    explicit Seat(LoopbackHub &hub)
+        : rooms(hub, &devices, &audio)
+    {
+    }
+    FakeMediaDevices devices;
+    AudioDeviceManager audio{devices};
+    MtLoopbackRooms rooms;
+    std::unique_ptr<MeetingSession> session;
+    QString identity() const { return session->room()->localParticipant().identity(); }
+};
+
+bool hasLine(const QStringList &lines, const QString &start)
+{
+    return std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(start); });
+}
+
+struct FakeShare : MtShareControl
+{
+    bool sharing = false;
+    int stops = 0;
+    bool isSharing() const override { return sharing; }
+    void stop() override
+    {
+        sharing = false;
+        ++stops;
+    }
+    void pickAndStart() override { sharing = true; }
+};
+
+const QString kE2eeLine = QStringLiteral("End-to-end encryption. Only the people in this meeting hold the key.");
+
+} // namespace
+
+class TstMeetingE2eeSession : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DataWorld> w;
+    std::vector<std::unique_ptr<Seat>> seats;
+    std::shared_ptr<TappedCryptor::Shared> tap = std::make_shared<TappedCryptor::Shared>();
+
+    // Moves the meeting's clock on in small steps with the event loop turning, until `done`.
+    bool pumpUntil(const std::function<bool()> &done, int fakeMs = 30000)
+    {
+        for (int t = 0; t < fakeMs; t += 100) {
+            if (done())
+                return true;
+            w->clock.advance(100);
+            QTest::qWait(2);
+        }
+        return done();
+    }
+
+    Seat *join(bool host, const QString &name)
+    {
+        seats.push_back(std::make_unique<Seat>(w->hub));
+        Seat *s = seats.back().get();
+        if (host) {
+            if (w->signInTeacher().isEmpty())
+                return nullptr;
+        } else {
+            MeetingWorld::signOut();
+        }
+        MeetingJoin j;
+        j.code = kOpenMeeting;
+        j.title = QStringLiteral("Test class");
+        j.displayName = name;
+        j.asHost = host;
+        j.micOn = true;
+        j.camOn = true;
+        MeetingSession::Deps deps;
+        deps.clock = &w->clock;
+        deps.rooms = &s->rooms;
+        deps.audio = &s->audio;
+        auto shared = tap;
+        deps.frameCryptor = [shared] { return std::make_shared<TappedCryptor>(shared); };
+        FakeClock *clock = &w->clock;
+        deps.uptimeMs = [clock] { return clock->at.toMSecsSinceEpoch(); };
+        s->session = std::make_unique<MeetingSession>(j, deps);
+        w->sessions.push_back(s->session.get());
+        LogTail log;
+        s->session->start();
+        if (!pumpUntil([&] { return hasLine(log.lines(), QStringLiteral("run: room after our own publish")); }))
+            return nullptr;
+        return s;
+    }
+
+    void leave(Seat *s)
+    {
+        std::erase(w->sessions, s->session.get());
+        s->session->leaveMeeting();
+        QVERIFY(pumpUntil([&] { return !connected(*s->session); }));
+    }
+
+    static bool endToEnd(std::initializer_list<Seat *> list, int people)
+    {
+        const QString code = (*list.begin())->session->e2ee().code;
+        return std::all_of(list.begin(), list.end(), [&](Seat *s) {
+            const MtE2eeStatus &e = s->session->e2ee();
+            return e.lock == 1 && e.people == people && e.mediaHealthy && !e.code.isEmpty() && e.code == code;
+        });
+    }
+
+    bool switchMode(const QString &mode)
+    {
+        const Api::Result r = QCoro::waitFor(
+            Api::call(QStringLiteral("POST"), QStringLiteral("/meetings/") + kOpenMeeting + QStringLiteral("/host/e2ee"),
+                      QJsonValue(QJsonObject{{QStringLiteral("mode"), mode}}), w->teacherToken));
+        return bool(r);
+    }
+
+    // A room on the same server with frame encryption but never the key, hidden from the
+    // meeting like a recorder.
+    std::unique_ptr<LoopbackRoom> eavesdropper(Seat &at, CryptorLog &log, KeyProvider &noKey)
+    {
+        auto room = std::make_unique<LoopbackRoom>(w->hub, &at.devices, &at.audio);
+        RoomOptions options;
+        options.e2ee = E2eeOptions{&noKey, EncryptionType::Gcm};
+        room->addDelegate(&log);
+        const auto keys = ServiceRoomKeys::ensure(w->shell.service().db());
+        if (!keys)
+            return nullptr;
+        RoomGrants g;
+        g.room = kOpenMeeting;
+        if (!QCoro::waitFor(room->connect(ServiceMeetingJoin::roomLink(w->shell.service()).url,
+                                          keys->mint(QStringLiteral("EG_tap"), QStringLiteral("Tap"), g, {}, 600),
+                                          options)))
+            return nullptr;
+        room->e2eeManager()->setCryptor(std::make_shared<SharedKeyFrameCryptor>());
+        return room;
+    }
+
+    static std::shared_ptr<RemoteTrackPublication> cameraOf(RoomClient &room, const QString &identity)
+    {
+        for (const auto &p : room.remoteParticipants()) {
+            if (p->identity() == identity)
+                return std::dynamic_pointer_cast<RemoteTrackPublication>(p->firstCameraPublication());
+        }
+        return nullptr;
+    }
+
+private slots:
+    void init()
+    {
+        w = std::make_unique<DataWorld>();
+        QVERIFY(w->start());
+        MeetingWorld::signOut();
+        SettingsStore::shared().set(QStringLiteral("experimental.e2ee"), QJsonValue(true));
+        std::lock_guard guard(tap->lock);
+        tap->sealed.clear();
+    }
+    void cleanup()
+    {
+        for (auto &seat : seats)
+            seat->session.reset();
+        seats.clear();
+        w.reset();
+        SettingsStore::shared().set(QStringLiteral("experimental.e2ee"), std::nullopt);
+    }
+
+    void participantsAgreeSealAndKeepItAcrossJoinsAndLeaves()
+    {
+        QVERIFY(!w->signInTeacher().isEmpty());
+        QVERIFY(switchMode(QStringLiteral("e2ee")));
+        Seat *host = join(true, QStringLiteral("Teacher"));
+        QVERIFY(host);
+        QVERIFY(host->session->e2eeIsWanted());
+        Seat *ada = join(false, QStringLiteral("Ada"));
+        QVERIFY(ada);
+        QVERIFY(pumpUntil([&] { return endToEnd({host, ada}, 2); }));
+        const QString firstKey = host->session->e2ee().keyId;
+        QVERIFY(!firstKey.isEmpty());
+
+        // A newcomer is handed the room key and the three end up on one code.
+        Seat *bea = join(false, QStringLiteral("Bea"));
+        QVERIFY(bea);
+        QVERIFY(pumpUntil([&] { return endToEnd({host, ada, bea}, 3); }));
+        QCOMPARE(bea->session->e2ee().keyId, firstKey);
+        for (Seat *s : {host, ada, bea}) {
+            QCOMPARE(s->session->e2eeText(), kE2eeLine);
+            QVERIFY(s->session->e2eeVerified());
+            QVERIFY(s->session->isE2EE());
+            for (const auto &p : s->session->room()->localParticipant().trackPublications())
+                QCOMPARE(p->encryptionType(), EncryptionType::Gcm);
+        }
+
+        // Every receiver opens the others' frames; what travels is not the picture.
+        {
+            std::lock_guard guard(tap->lock);
+            tap->sealed.clear();
+        }
+        Counting atHost, atBea;
+        auto adaAtHost = cameraOf(*host->session->room(), ada->identity());
+        auto adaAtBea = cameraOf(*bea->session->room(), ada->identity());
+        QVERIFY(adaAtHost && adaAtHost->videoTrack() && adaAtBea && adaAtBea->videoTrack());
+        adaAtHost->videoTrack()->addRenderer(&atHost);
+        adaAtBea->videoTrack()->addRenderer(&atBea);
+        CryptorLog tapLog;
+        KeyProvider noKey;
+        auto tapRoom = eavesdropper(*ada, tapLog, noKey);
+        QVERIFY(tapRoom);
+        QTest::qWait(5);
+        auto adaAtTap = cameraOf(*tapRoom, ada->identity());
+        QVERIFY(adaAtTap && adaAtTap->videoTrack());
+        Counting atTap;
+        adaAtTap->videoTrack()->addRenderer(&atTap);
+        QVERIFY(ada->devices.camera);
+        for (int i = 0; i < 5; ++i)
+            ada->devices.camera->pushFrame(uint8_t(90 + i), i);
+        QTRY_COMPARE(atHost.frames.load(), 5);
+        QTRY_COMPARE(atBea.frames.load(), 5);
+        QCOMPARE(atHost.lastLuma.load(), 94);
+        QCOMPARE(atTap.frames.load(), 0);
+        QTRY_COMPARE(tapLog.states[ada->identity()], CryptorState::MissingKey);
+        {
+            std::lock_guard guard(tap->lock);
+            QVERIFY(!tap->sealed.empty());
+            for (const auto &[plain, sealed] : tap->sealed) {
+                QVERIFY(plain.size() >= 96);
+                const auto window = plain.begin() + 64;
+                QVERIFY(std::search(sealed.begin(), sealed.end(), window, window + 32) == sealed.end());
+            }
+        }
+        // Captions go sealed: the others' handlers get the words, the wire only an envelope.
+        using Heard = std::tuple<QString, QByteArray, std::optional<QString>>;
+        auto heard = std::make_shared<QList<Heard>>();
+        bea->session->onData([heard](const QString &topic, const QByteArray &payload,
+                                     const std::optional<QString> &from) { heard->append({topic, payload, from}); });
+        const QByteArray caption = R"({"type":"cc","text":"forces and motion","final":true})";
+        host->session->send(QString(), caption, true);
+        QTRY_VERIFY(heard->contains(Heard{QString(), caption, host->identity()}));
+        QTRY_VERIFY(!tapLog.data.isEmpty());
+        QVERIFY(std::none_of(tapLog.data.begin(), tapLog.data.end(),
+                             [](const QByteArray &d) { return d.contains("forces and motion"); }));
+        QVERIFY(std::any_of(tapLog.data.begin(), tapLog.data.end(),
+                            [](const QByteArray &d) { return d.contains(R"("type":"e2ee_env")"); }));
+        QVERIFY(pumpUntil([&] { return bea->session->e2ee().sealedRecently; }, 1000));
+        // Other packets are not the core's to seal.
+        tapLog.data.clear();
+        bea->session->sendReaction(QStringLiteral("👍"));
+        QTRY_VERIFY(std::any_of(tapLog.data.begin(), tapLog.data.end(),
+                                [](const QByteArray &d) { return d.contains(R"("type":"reaction")"); }));
+
+        adaAtHost->videoTrack()->removeRenderer(&atHost);
+        adaAtBea->videoTrack()->removeRenderer(&atBea);
+        adaAtTap->videoTrack()->removeRenderer(&atTap);
+        QCoro::waitFor(tapRoom->disconnect());
+
+        // The gate: the service's own kinds pass, anything else without a sender is dropped.
+        LogTail log;
+        const QString url = ServiceMeetingJoin::roomLink(w->shell.service()).url;
+        w->hub.sendServerData(url, kOpenMeeting, R"({"type":"reaction","emoji":"🎉"})", {});
+        w->hub.sendServerData(url, kOpenMeeting, R"({"type":"suspended"})", {});
+        QTRY_VERIFY(ada->session->noticeText() == QStringLiteral("The host has suspended participant activities."));
+        QVERIFY(hasLine(log.lines(), QStringLiteral(
+                                         "e2ee-gate: a data packet was dropped - no sender in an end-to-end session")));
+
+        // A leaver leaves the other two on the same key, end to end.
+        leave(bea);
+        QVERIFY(pumpUntil([&] { return endToEnd({host, ada}, 2); }));
+        QCOMPARE(host->session->e2ee().keyId, firstKey);
+    }
+
+    void aSeatTheServiceRemovesForEncryptionFailsWithWhy()
+    {
+        SettingsStore::shared().set(QStringLiteral("experimental.e2ee"), QJsonValue(false));
+        Seat *host = join(true, QStringLiteral("Teacher"));
+        QVERIFY(host);
+        Seat *ada = join(false, QStringLiteral("Ada"));
+        QVERIFY(ada);
+        const QString url = ServiceMeetingJoin::roomLink(w->shell.service()).url;
+        w->hub.sendServerData(url, kOpenMeeting,
+                              R"({"type":"e2ee_mode","mode":"e2ee","rev":4,"removed":"E2EE_UNSUPPORTED_CLIENT"})", {});
+        QVERIFY(pumpUntil([&] { return ada->session->mode().on; }, 1000));
+        QCOMPARE(ada->session->mode().rev, 4.0);
+        // This app cannot follow, so it does not connect again; the server's removal explains itself.
+        QVERIFY(!ada->session->e2eeIsWanted());
+        w->hub.disconnectParticipant(ada->identity(), RoomErrorKind::ParticipantRemoved);
+        QVERIFY(pumpUntil([&] { return inPhase(*ada->session, MtPhase::Kind::Failed); }, 5000));
+        QCOMPARE(ada->session->failText(),
+                 QStringLiteral("The host switched this meeting to end-to-end encryption, and this version of the Mac "
+                                "app cannot take part in end-to-end encrypted meetings yet. Ask the host to switch back "
+                                "to Standard encryption, then join again."));
+    }
+
+    void aCloudRecordingStopsAtOnceWhenTheMeetingGoesEndToEnd()
+    {
+        Seat *host = join(true, QStringLiteral("Teacher"));
+        QVERIFY(host);
+        Seat *ada = join(false, QStringLiteral("Ada"));
+        QVERIFY(ada);
+        w->hub.setRecording(ServiceMeetingJoin::roomLink(w->shell.service()).url, kOpenMeeting, true);
+        QVERIFY(pumpUntil([&] { return ada->session->recording(); }, 2000));
+        QVERIFY(!w->signInTeacher().isEmpty());
+        QVERIFY(switchMode(QStringLiteral("e2ee")));
+        QVERIFY(pumpUntil([&] { return ada->session->mode().on; }, 2000));
+        QVERIFY(!ada->session->recording());
+        QCOMPARE(ada->session->noticeText(), QStringLiteral("Recording stopped. End-to-end encryption is on - cloud "
+                                                            "recording and translated captions are off."));
+        QVERIFY(pumpUntil([&] { return ada->session->e2eeIsWanted() && connected(*ada->session); }));
+    }
+
+    void hostIsToldWhoCannotEncrypt()
+    {
+        Seat *host = join(true, QStringLiteral("Teacher"));
+        QVERIFY(host);
+        // This guest's app joins without being able to encrypt.
+        SettingsStore::shared().set(QStringLiteral("experimental.e2ee"), QJsonValue(false));
+        Seat *cy = join(false, QStringLiteral("Cy"));
+        SettingsStore::shared().set(QStringLiteral("experimental.e2ee"), QJsonValue(true));
+        QVERIFY(cy);
+        QVERIFY(!w->signInTeacher().isEmpty());
+        host->session->e2eeModeRequest(true);
+        QVERIFY(host->session->dialog());
+        host->session->dialogPrimaryShown(false, QString());
+        QVERIFY(host->session->mode().busy);
+        QCOMPARE(host->session->e2eeToggleReason(), QStringLiteral("Asking Tandro…"));
+        QVERIFY(pumpUntil([&] { return host->session->dialog() && host->session->dialog()->is(MtDialog::Plain::Note); }));
+        QCOMPARE(host->session->dialog()->title, QStringLiteral("The encryption mode was not changed"));
+        QCOMPARE(host->session->dialog()->message,
+                 QStringLiteral("One person in this meeting is using an app that cannot encrypt end-to-end yet:\n"
+                                "\u2022  Cy\n\nAsk them to update Tandro (or reload the page) and join again, then "
+                                "switch it on once more."));
+        // Nothing changed but the busy flag; nobody connected again.
+        QVERIFY(!host->session->mode().on);
+        QVERIFY(!host->session->mode().busy);
+        QVERIFY(host->session->e2eeToggleCan());
+        QVERIFY(!host->session->e2eeIsWanted());
+        QVERIFY(!cy->session->mode().on);
+        QVERIFY(connected(*host->session) && connected(*cy->session));
+    }
+
+    void hostSwitchesTheModeAndEveryoneConnectsAgain()
+    {
+        Seat *host = join(true, QStringLiteral("Teacher"));
+        QVERIFY(host);
+        Seat *ada = join(false, QStringLiteral("Ada"));
+        QVERIFY(ada);
+        Seat *bea = join(false, QStringLiteral("Bea"));
+        QVERIFY(bea);
+        for (Seat *s : {host, ada, bea}) {
+            QVERIFY(!s->session->e2eeIsWanted());
+            QCOMPARE(s->session->e2eeText(), QString());
+        }
+        QVERIFY(host->session->e2eeToggleShow());
+        QVERIFY(host->session->e2eeToggleCan());
+        QVERIFY(!ada->session->e2eeToggleShow());
+
+        // The host's app is the signed-in one; the guests' joins signed it out here.
+        QVERIFY(!w->signInTeacher().isEmpty());
+        // A running share stops before the media connect again.
+        FakeShare share;
+        share.sharing = true;
+        host->session->setShareController(&share);
+        // Switching on asks first; the dialog's button sends it.
+        host->session->e2eeModeRequest(true);
+        QVERIFY(host->session->dialog());
+        QVERIFY(host->session->dialog()->is(MtDialog::Plain::E2eeSwitchOn));
+        LogTail log;
+        host->session->dialogPrimaryShown(false, QString());
+        QVERIFY(pumpUntil([&] { return endToEnd({host, ada, bea}, 3); }));
+        QCOMPARE(share.stops, 1);
+        QVERIFY(hasLine(log.lines(), QStringLiteral("e2ee mode: stopping the screen share before the media connects again")));
+        QVERIFY(host->session->mode().on);
+        QCOMPARE(host->session->mode().rev, 1.0);
+        QCOMPARE(bea->session->mode().rev, 1.0);
+        for (Seat *s : {host, ada, bea}) {
+            QVERIFY(s->session->e2eeIsWanted());
+            QVERIFY(inPhase(*s->session, MtPhase::Kind::Room));
+            QVERIFY(connected(*s->session));
+        }
+        QCOMPARE(ada->session->tileList().size(), 3);
+
+        // Switching off goes at once; everyone is back on plain media.
+        host->session->e2eeModeRequest(false);
+        QVERIFY(!host->session->dialog());
+        QVERIFY(pumpUntil([&] {
+            return std::all_of(seats.begin(), seats.end(), [](const auto &s) {
+                return !s->session->e2eeIsWanted() && connected(*s->session) &&
+                       s->session->room()->remoteParticipants().size() == 2;
+            });
+        }));
+        QCOMPARE(ada->session->noticeText(), QStringLiteral("The host switched to Standard encryption."));
+        QCOMPARE(host->session->noticeText(), QStringLiteral("The meeting is back on Standard encryption."));
+        for (Seat *s : {host, ada, bea}) {
+            QVERIFY(inPhase(*s->session, MtPhase::Kind::Room));
+            QVERIFY(!s->session->isE2EE());
+            QVERIFY(!s->session->e2ee().running);
+            QVERIFY(pumpUntil([&] {
+                const auto pubs = s->session->room()->localParticipant().trackPublications();
+                return pubs.size() == 2 && std::all_of(pubs.begin(), pubs.end(), [](const auto &p) {
+                           return p->encryptionType() == EncryptionType::None;
+                       });
+            }));
+        }
+    }
+};
+
+TANDRO_TEST_MAIN(TstMeetingE2eeSession)
+#include "tst_meeting_e2ee_session.moc"
