@@ -332,6 +332,9 @@ export class Participant {
             },
             data: (kind, bytes) => this.receiveData(kind, bytes),
             state: (s) => {
+                if (s === 'connected' && target === SignalTarget.SUBSCRIBER) {
+                    for (const sub of this.subscriptions.values()) sub.transportConnected();
+                }
                 if (s === 'connected' && this.state === ParticipantInfo_State.JOINED) {
                     this.state = ParticipantInfo_State.ACTIVE;
                     this.changed();

@@ -200,7 +200,10 @@ QCoro::Task<LocalParticipant::PublicationResult> LkLocalParticipant::publish(Req
     auto pub = std::make_shared<LkLocalPublication>(m_room, QString::fromStdString(info.sid()), track, std::move(sender));
     if (video)
         pub->setDimensions(request.size);
+    // A track muted before (or published again after a rejoin) stays muted.
+    pub->setMutedFlag(track->isMuted());
     addPublication(pub);
+    m_requests[pub->sid()] = request;
     m_room.tellLocalPublished(*pub);
     co_return std::static_pointer_cast<LocalTrackPublication>(pub);
 }
@@ -327,6 +330,7 @@ QCoro::Task<RoomResult<void>> LkLocalParticipant::unpublish(std::shared_ptr<Loca
         co_return roomError(RoomErrorKind::InvalidParameter, QStringLiteral("The track is not published."));
     if (auto lk = std::dynamic_pointer_cast<LkLocalPublication>(publication))
         lk->stopSending();
+    m_requests.erase(publication->sid());
     m_room.session().renegotiate();
     if (m_room.options().stopLocalTrackOnUnpublish) {
         if (auto video = publication->videoTrack())
@@ -339,20 +343,53 @@ QCoro::Task<RoomResult<void>> LkLocalParticipant::unpublish(std::shared_ptr<Loca
     co_return RoomResult<void>{};
 }
 
-void LkLocalParticipant::dropAll(bool notify)
+void LkLocalParticipant::stopTrack(const std::shared_ptr<Track> &track) const
 {
+    if (!m_room.options().stopLocalTrackOnUnpublish)
+        return;
+    if (auto video = std::dynamic_pointer_cast<LocalVideoTrack>(track); video && video->cameraCapturer())
+        (void)video->cameraCapturer()->stop();
+    if (auto audio = std::dynamic_pointer_cast<LocalAudioTrack>(track))
+        (void)audio->stop();
+}
+
+void LkLocalParticipant::dropAll(bool notify, bool keepForRejoin)
+{
+    if (!keepForRejoin) {
+        for (const Request &r : std::exchange(m_rejoin, {}))
+            stopTrack(r.track);
+    }
     while (!trackPublications().empty()) {
         auto pub = std::dynamic_pointer_cast<LocalTrackPublication>(removePublication(trackPublications().front()->sid()));
         if (auto lk = std::dynamic_pointer_cast<LkLocalPublication>(pub))
             lk->stopSending();
-        if (m_room.options().stopLocalTrackOnUnpublish) {
-            if (auto video = pub->videoTrack(); video && video->cameraCapturer())
-                (void)video->cameraCapturer()->stop();
-            if (auto audio = pub->audioTrack())
-                (void)audio->stop();
-        }
+        auto request = m_requests.extract(pub->sid());
+        if (keepForRejoin && request)
+            m_rejoin.push_back(std::move(request.mapped()));
+        else
+            stopTrack(pub->track());
         if (notify)
             m_room.tellLocalUnpublished(*pub);
+    }
+    m_requests.clear();
+}
+
+QCoro::Task<void> LkLocalParticipant::republish()
+{
+    std::vector<Request> pending = std::exchange(m_rejoin, {});
+    for (size_t i = 0; i < pending.size(); ++i) {
+        const Request request = pending[i];
+        auto again = co_await publish(request);
+        if (again)
+            continue;
+        // Gone again meanwhile: the next rejoin tries what is left.
+        if (m_room.connectionState() == ConnectionState::Reconnecting) {
+            m_rejoin.insert(m_rejoin.end(), pending.begin() + qsizetype(i), pending.end());
+            co_return;
+        }
+        qWarning("livekit: %s was not published again after the rejoin: %s", qUtf8Printable(request.track->name()),
+                 qUtf8Printable(again.error().message));
+        stopTrack(request.track);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #define GST_USE_UNSTABLE_API
 #include <gst/gst.h>
+#include <gst/rtp/gstrtcpbuffer.h>
 #include <gst/sdp/sdp.h>
 #include <gst/webrtc/webrtc.h>
 
@@ -92,7 +93,76 @@ std::map<QString, QString> msidsOf(const QString &sdp)
     return out;
 }
 
+using KeyFrameHub = std::shared_ptr<LkPeer::KeyFrameRequests>;
+
+void dropHub(gpointer hub, GClosure *)
+{
+    delete static_cast<KeyFrameHub *>(hub);
+}
+
+// A PLI names the stream in its header, a FIR in each 8-byte entry of its FCI.
+void feedbackRtcp(GObject *, guint type, guint fbtype, guint, guint mediaSsrc, GstBuffer *fci, gpointer user)
+{
+    auto &hub = *static_cast<KeyFrameHub *>(user);
+    if (type != GST_RTCP_TYPE_PSFB)
+        return;
+    if (fbtype == GST_RTCP_PSFB_TYPE_PLI) {
+        hub->dispatch(mediaSsrc);
+    } else if (fbtype == GST_RTCP_PSFB_TYPE_FIR && fci) {
+        GstMapInfo map;
+        if (!gst_buffer_map(fci, &map, GST_MAP_READ))
+            return;
+        for (gsize at = 0; at + 8 <= map.size; at += 8)
+            hub->dispatch(GST_READ_UINT32_BE(map.data + at));
+        gst_buffer_unmap(fci, &map);
+    }
+}
+
+bool madeBy(GstElement *element, const char *factory)
+{
+    GstElementFactory *f = gst_element_get_factory(element);
+    return f && g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(f)), factory) == 0;
+}
+
+void watchSession(GstElement *element, const KeyFrameHub &hub)
+{
+    if (!madeBy(element, "rtpsession"))
+        return;
+    GObject *session = nullptr;
+    g_object_get(element, "internal-session", &session, nullptr);
+    if (!session)
+        return;
+    g_signal_connect_data(session, "on-feedback-rtcp", G_CALLBACK(&feedbackRtcp), new KeyFrameHub(hub), &dropHub,
+                          GConnectFlags(0));
+    g_object_unref(session);
+}
+
+void sessionAdded(GstBin *, GstElement *element, gpointer user)
+{
+    watchSession(element, *static_cast<KeyFrameHub *>(user));
+}
+
 } // namespace
+
+int LkPeer::KeyFrameRequests::add(Listener listener)
+{
+    std::lock_guard guard(m_lock);
+    m_listeners.emplace(++m_next, std::move(listener));
+    return m_next;
+}
+
+void LkPeer::KeyFrameRequests::remove(int id)
+{
+    std::lock_guard guard(m_lock);
+    m_listeners.erase(id);
+}
+
+void LkPeer::KeyFrameRequests::dispatch(uint32_t ssrc)
+{
+    std::lock_guard guard(m_lock);
+    for (const auto &[id, listener] : m_listeners)
+        listener(ssrc);
+}
 
 struct LkPeer::Callbacks
 {
@@ -259,7 +329,39 @@ LkPeer::LkPeer(const QString &name, QObject *parent)
     g_signal_connect(m_webrtc, "on-data-channel", G_CALLBACK(&Callbacks::dataChannel), this);
     g_signal_connect(m_webrtc, "notify::connection-state", G_CALLBACK(&Callbacks::connectionState), this);
     g_signal_connect(m_webrtc, "pad-added", G_CALLBACK(&Callbacks::padAdded), this);
+    watchSessions();
     gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+}
+
+// rtpbin turns a PLI into an upstream GstForceKeyUnit that no funnel in front of it routes to a
+// simulcast layer's encoder; the senders hear the requests straight from the RTP sessions.
+void LkPeer::watchSessions()
+{
+    GstIterator *it = gst_bin_iterate_elements(GST_BIN(m_webrtc));
+    GValue item = G_VALUE_INIT;
+    GstElement *rtpbin = nullptr;
+    while (!rtpbin && gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+        auto *e = GST_ELEMENT(g_value_get_object(&item));
+        if (madeBy(e, "rtpbin"))
+            rtpbin = GST_ELEMENT(gst_object_ref(e));
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    if (!rtpbin) {
+        qWarning("livekit: %s: no rtpbin inside webrtcbin; key-frame requests go unheard", qUtf8Printable(m_name));
+        return;
+    }
+    g_signal_connect_data(rtpbin, "element-added", G_CALLBACK(&sessionAdded), new KeyFrameHub(m_keyFrames), &dropHub,
+                          GConnectFlags(0));
+    it = gst_bin_iterate_elements(GST_BIN(rtpbin));
+    while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+        watchSession(GST_ELEMENT(g_value_get_object(&item)), m_keyFrames);
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    gst_object_unref(rtpbin);
 }
 
 LkPeer::~LkPeer()

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -82,6 +83,11 @@ private:
     int m_width = 0;
     int m_height = 0;
     int m_format = -1;
+    // Key-frame requests from the far side force a key frame on the layer's encoder.
+    void listenForKeyFrameRequests(tandro::livekit::LkPeer &peer);
+    void forceKeyFrame(uint32_t ssrc);
+    std::vector<GstElement *> m_encoders;
+    std::function<void()> m_stopKeyFrames;
     // The last block's level in -dBov (0 loudest, 127 silence), for the packets' level extension.
     std::atomic<int> m_levelDbov{127};
 };
