@@ -1,5 +1,6 @@
 #include "LkLocalParticipant.h"
 
+#include "../AudioBuffer.h"
 #include "../AudioDeviceManager.h"
 #include "../LocalAudioTrack.h"
 #include "../LocalVideoTrack.h"
@@ -77,6 +78,24 @@ VideoDimensions videoSize(LocalVideoTrack &video)
             size = buffers->captureSize();
     }
     return size;
+}
+
+// A muted track feeds its sender nothing, yet the caps must reach webrtcbin before the offer:
+// one silent block or black frame, never the muted media itself.
+void primeMuted(LkSender &sender, bool video, VideoDimensions size)
+{
+    if (!video) {
+        AudioBlock silence;
+        sender.render(silence.buffer());
+        sender.render(silence.buffer());
+        return;
+    }
+    const int w = std::max(16, size.width / 2 * 2);
+    const int h = std::max(16, size.height / 2 * 2);
+    auto black = std::make_shared<MemoryVideoBuffer>(PixelFormat::Nv12, w, h);
+    std::fill_n(black->mutablePlane(0), size_t(black->stride(0)) * size_t(h), uint8_t(16));
+    std::fill_n(black->mutablePlane(1), size_t(black->stride(1)) * size_t(h / 2), uint8_t(128));
+    sender.onFrame(VideoFrame{black, 0, VideoRotation::R0});
 }
 
 } // namespace
@@ -171,6 +190,8 @@ QCoro::Task<LocalParticipant::PublicationResult> LkLocalParticipant::publish(Req
         audioTrack->addSink(raw);
     if (videoTrack)
         videoTrack->addSink(raw);
+    if (track->isMuted())
+        primeMuted(*raw, video, request.size);
     ::livekit::TrackInfo info;
     tandro::livekit::LkRoom *s = &session;
     for (;;) {
