@@ -316,7 +316,7 @@ export class Participant {
         }
         const track = new TrackInfo({ sid: makeSid('TR_'), type: a.type, name: a.name, source: a.source,
             muted: a.muted, width: a.width, height: a.height, layers: a.layers, encryption: a.encryption,
-            stream: a.stream });
+            stream: a.stream, disableDtx: a.disableDtx, disableRed: a.disableRed });
         this.tracks.push(track);
         this.cids.set(track.sid, a.cid);
         this.send({ case: 'trackPublished', value: new TrackPublishedResponse({ cid: a.cid, track }) });
@@ -340,7 +340,7 @@ export class Participant {
                     this.changed();
                 }
             },
-        });
+        }, target === SignalTarget.PUBLISHER);
     }
 
     private receiveData(kind: Reliability, bytes: Buffer): void {

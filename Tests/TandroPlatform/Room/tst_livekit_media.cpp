@@ -128,6 +128,9 @@ private Q_SLOTS:
     // Key frames on request, and tracks after a full rejoin.
     void lateSubscriberGetsAKeyFrameOnRequest();
     void tracksComeBackAfterAFullRejoin();
+    // The microphone in RED or plain Opus, as the publish options say.
+    void microphoneRed_data();
+    void microphoneRed();
 };
 
 void TstLiveKitMedia::cameraAndToneReachTheOtherSide()
@@ -421,6 +424,36 @@ void TstLiveKitMedia::tracksComeBackAfterAFullRejoin()
         10000));
     const int frames = got.frames.load();
     QVERIFY(TestEnv::waitFor([&] { return got.frames.load() >= frames + 10; }, 10000));
+    bob.room->removeDelegate(&hook);
+}
+
+void TstLiveKitMedia::microphoneRed_data()
+{
+    QTest::addColumn<bool>("red");
+    QTest::newRow("RED") << true;
+    QTest::newRow("plain Opus") << false;
+}
+
+void TstLiveKitMedia::microphoneRed()
+{
+    QFETCH(bool, red);
+    RoomHarness h({QStringLiteral("--no-v1")});
+    RoomMember alice, bob;
+    Received got;
+    Subscriber hook(&got);
+    bob.room->addDelegate(&hook);
+    QVERIFY(alice.join(h, "alice"));
+    QVERIFY(bob.join(h, "bob"));
+    AudioPublishOptions options;
+    options.red = red;
+    const auto mic = wait(alice.room->localParticipant().setMicrophoneEnabled(true, std::nullopt, options));
+    QVERIFY2(mic, mic ? "" : qPrintable(mic.error().message));
+    // The server took RED exactly when it was offered, and the tone arrives decoded either way.
+    QVERIFY(TestEnv::waitFor([&] { return got.blocks.load() >= 100; }, 15000));
+    const QString answer = alice.room->session().publisher()->remoteDescription();
+    QVERIFY(answer.contains(QLatin1String("opus/48000"), Qt::CaseInsensitive));
+    QCOMPARE(answer.contains(QLatin1String("red/48000"), Qt::CaseInsensitive), red);
+    QVERIFY2(got.levelDb.load() > -25.0f, qPrintable(QString::number(got.levelDb.load())));
     bob.room->removeDelegate(&hook);
 }
 

@@ -137,6 +137,7 @@ QCoro::Task<LocalParticipant::PublicationResult> LkLocalParticipant::publish(Req
     options.streamId = cid;
     options.bitrate = request.bitrate;
     options.dtx = request.dtx;
+    options.red = request.red;
     options.size = request.size;
     options.fps = request.fps;
     options.layers = request.layers;
@@ -172,6 +173,7 @@ QCoro::Task<LocalParticipant::PublicationResult> LkLocalParticipant::publish(Req
         }
     } else {
         a->set_disable_dtx(!request.dtx);
+        a->set_disable_red(!request.red);
     }
     if (!session.send(add))
         co_return roomError(RoomErrorKind::InvalidState, QStringLiteral("The room is not connected."));
@@ -339,6 +341,7 @@ LkLocalParticipant::publishAudioTrack(std::shared_ptr<LocalAudioTrack> track, Au
     request.track = track;
     request.bitrate = options.maxBitrate;
     request.dtx = options.dtx;
+    request.red = options.red;
     co_return co_await publish(std::move(request));
 }
 

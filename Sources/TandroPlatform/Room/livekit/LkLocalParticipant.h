@@ -46,6 +46,7 @@ private:
         std::shared_ptr<Track> track;
         int bitrate = 0;
         bool dtx = true;
+        bool red = true;
         VideoDimensions size;
         int fps = 30;
         std::vector<LkSender::Layer> layers;

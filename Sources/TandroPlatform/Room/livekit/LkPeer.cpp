@@ -3,9 +3,12 @@
 #include <QPointer>
 #include <QRegularExpression>
 
+#include <vector>
+
 #define GST_USE_UNSTABLE_API
 #include <gst/gst.h>
 #include <gst/rtp/gstrtcpbuffer.h>
+#include <gst/rtp/gstrtpbuffer.h>
 #include <gst/sdp/sdp.h>
 #include <gst/webrtc/webrtc.h>
 
@@ -140,6 +143,75 @@ void watchSession(GstElement *element, const KeyFrameHub &hub)
 void sessionAdded(GstBin *, GstElement *element, gpointer user)
 {
     watchSession(element, *static_cast<KeyFrameHub *>(user));
+}
+
+// webrtcbin gives every sending transceiver an rtpredenc, a passthrough (payload type 0) unless
+// RED was negotiated. Only audio asks for RED here; as Opus RED a packet carries the one before.
+void redPayloadChanged(GObject *encoder, GParamSpec *, gpointer)
+{
+    gint pt = 0;
+    g_object_get(encoder, "pt", &pt, nullptr);
+    g_object_set(encoder, "distance", pt > 0 ? 1u : 0u, nullptr);
+}
+
+// rtpredenc builds each RED packet anew without the header extensions of the packet it wraps;
+// the server reads who speaks from the audio level one of them carries. It makes one packet per
+// packet in the same call, so what the sink side saw is put back on the way out.
+struct RedExtensions
+{
+    std::vector<std::pair<guint8, QByteArray>> pending;
+};
+
+GstPadProbeReturn redInput(GstPad *, GstPadProbeInfo *info, gpointer user)
+{
+    auto *stash = static_cast<RedExtensions *>(user);
+    stash->pending.clear();
+    GstRTPBuffer rtp = GST_RTP_BUFFER_INIT;
+    if (!gst_rtp_buffer_map(GST_PAD_PROBE_INFO_BUFFER(info), GST_MAP_READ, &rtp))
+        return GST_PAD_PROBE_OK;
+    for (guint8 id = 1; id <= 14; ++id) {
+        gpointer data = nullptr;
+        guint size = 0;
+        if (gst_rtp_buffer_get_extension_onebyte_header(&rtp, id, 0, &data, &size))
+            stash->pending.emplace_back(id, QByteArray(static_cast<const char *>(data), qsizetype(size)));
+    }
+    gst_rtp_buffer_unmap(&rtp);
+    return GST_PAD_PROBE_OK;
+}
+
+GstPadProbeReturn redOutput(GstPad *, GstPadProbeInfo *info, gpointer user)
+{
+    auto *stash = static_cast<RedExtensions *>(user);
+    if (stash->pending.empty())
+        return GST_PAD_PROBE_OK;
+    GstBuffer *buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+    GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    GstRTPBuffer rtp = GST_RTP_BUFFER_INIT;
+    if (gst_rtp_buffer_map(buffer, GST_MAP_READWRITE, &rtp)) {
+        if (!gst_rtp_buffer_get_extension(&rtp))
+            for (const auto &[id, bytes] : stash->pending)
+                gst_rtp_buffer_add_extension_onebyte_header(&rtp, id, bytes.constData(), guint(bytes.size()));
+        gst_rtp_buffer_unmap(&rtp);
+    }
+    stash->pending.clear();
+    return GST_PAD_PROBE_OK;
+}
+
+void redEncoderAdded(GstBin *, GstBin *, GstElement *element, gpointer)
+{
+    if (!madeBy(element, "rtpredenc"))
+        return;
+    g_signal_connect(element, "notify::pt", G_CALLBACK(&redPayloadChanged), nullptr);
+    redPayloadChanged(G_OBJECT(element), nullptr, nullptr);
+    auto *stash = new RedExtensions;
+    g_object_set_data_full(G_OBJECT(element), "tandro-red-extensions", stash,
+                           [](gpointer p) { delete static_cast<RedExtensions *>(p); });
+    GstPad *in = gst_element_get_static_pad(element, "sink");
+    GstPad *out = gst_element_get_static_pad(element, "src");
+    gst_pad_add_probe(in, GST_PAD_PROBE_TYPE_BUFFER, &redInput, stash, nullptr);
+    gst_pad_add_probe(out, GST_PAD_PROBE_TYPE_BUFFER, &redOutput, stash, nullptr);
+    gst_object_unref(in);
+    gst_object_unref(out);
 }
 
 } // namespace
@@ -330,6 +402,7 @@ LkPeer::LkPeer(const QString &name, QObject *parent)
     g_signal_connect(m_webrtc, "notify::connection-state", G_CALLBACK(&Callbacks::connectionState), this);
     g_signal_connect(m_webrtc, "pad-added", G_CALLBACK(&Callbacks::padAdded), this);
     watchSessions();
+    g_signal_connect(m_webrtc, "deep-element-added", G_CALLBACK(&redEncoderAdded), nullptr);
     gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
 }
 
@@ -475,6 +548,19 @@ void LkPeer::requestStats(StatsReply done)
         },
         hold, [](gpointer user) { delete static_cast<StatsReply *>(user); });
     g_signal_emit_by_name(m_webrtc, "get-stats", nullptr, promise);
+}
+
+QString LkPeer::remoteDescription() const
+{
+    if (!m_webrtc)
+        return {};
+    GstWebRTCSessionDescription *d = nullptr;
+    g_object_get(m_webrtc, "current-remote-description", &d, nullptr);
+    if (!d)
+        return {};
+    const QString sdp = sdpText(d);
+    gst_webrtc_session_description_free(d);
+    return sdp;
 }
 
 void LkPeer::setIncoming(Incoming incoming)

@@ -42,6 +42,8 @@ public:
     void addRemoteCandidate(int mlineIndex, const QString &candidate);
     bool send(Channel channel, const QByteArray &bytes);
     bool channelsOpen() const;
+    // The far side's current session description; empty before one was applied.
+    QString remoteDescription() const;
 
     // Media: senders build their branch in pipeline() and feed a sink pad of webrtc().
     GstElement *pipeline() const { return m_pipeline; }

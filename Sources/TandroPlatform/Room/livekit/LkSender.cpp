@@ -259,6 +259,16 @@ LkSender::LkSender(tandro::livekit::LkPeer &peer, Options options, QObject *pare
             gst_object_unref(t);
         }
     }
+    // RED: webrtcbin offers it and wraps the packets; the peer gives its encoder a distance of one.
+    // No ULPFEC packets: they protect nothing Opus's own redundancy does not.
+    if (!video && m_options.red) {
+        GstWebRTCRTPTransceiver *t = nullptr;
+        g_object_get(m_sinkPad, "transceiver", &t, nullptr);
+        if (t) {
+            g_object_set(t, "fec-type", GST_WEBRTC_FEC_TYPE_ULP_RED, "fec-percentage", 0u, nullptr);
+            gst_object_unref(t);
+        }
+    }
     GstPad *out = gst_element_get_static_pad(chain.back(), "src");
     gst_pad_link(out, m_sinkPad);
     gst_object_unref(out);

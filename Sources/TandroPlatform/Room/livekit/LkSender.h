@@ -42,6 +42,8 @@ public:
         QString streamId; // the msid stream id, also the addTrack cid
         int bitrate = 0;  // bits per second; 0: the codec's default
         bool dtx = true;
+        // Audio: Opus in RED (RFC 2198), each packet carrying the one before it too.
+        bool red = false;
         VideoDimensions size;
         int fps = 30;
         // Video: more than one layer sends simulcast, one encoder per layer.
