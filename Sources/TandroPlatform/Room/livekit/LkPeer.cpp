@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QRegularExpression>
+#include <QThreadPool>
 
 #include <vector>
 
@@ -363,6 +364,20 @@ struct LkPeer::Callbacks
         }
     }
 };
+
+void LkPeer::warmUp()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // The global pool is waited for when the application ends, so this never races the exit.
+        QThreadPool::globalInstance()->start([] {
+            if (!gst_is_initialized())
+                gst_init(nullptr, nullptr);
+            if (GstElement *dtls = gst_element_factory_make("dtlsdec", nullptr))
+                gst_object_unref(dtls);
+        });
+    });
+}
 
 LkPeer::LkPeer(const QString &name, QObject *parent)
     : QObject(parent)

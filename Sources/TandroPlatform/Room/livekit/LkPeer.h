@@ -31,6 +31,10 @@ public:
     explicit LkPeer(const QString &name, QObject *parent = nullptr);
     ~LkPeer() override;
 
+    // The first DTLS element of a process makes the certificate all its connections share, a few
+    // hundred milliseconds: called early (once is enough), the first join does not wait for it.
+    static void warmUp();
+
     // False when GStreamer or webrtcbin is missing; the reason is in errorString().
     bool isValid() const { return m_webrtc != nullptr; }
     QString errorString() const { return m_error; }
