@@ -7,6 +7,7 @@
 
 #include "AudioDeviceManager.h"
 #include "LiveKitRoom.h"
+#include "LkPeer.h"
 #include "LkRoom.h"
 #include "LkTestServer.h"
 #include "LocalVideoTrack.h"
@@ -103,6 +104,7 @@ template <typename T> T await(QCoro::Task<T> &&task)
 }
 
 std::vector<double> g_joined;
+std::vector<double> g_publisherJoined;
 
 double tandroJoinToFirstFrame(LkTestServer &server, int run)
 {
@@ -112,6 +114,7 @@ double tandroJoinToFirstFrame(LkTestServer &server, int run)
     b.addDelegate(&seen);
     double ms = -1;
     if (await(a.connect(server.url().toString(), LkTestServer::token(QStringLiteral("pub%1").arg(run))))) {
+        g_publisherJoined.push_back(double(a.session().joinTimeMs()));
         CameraCaptureOptions camera; // 1280x720 at 30
         if (await(a.localParticipant().setCameraEnabled(true, camera))) {
             const auto t0 = Clock::now();
@@ -223,13 +226,18 @@ int main(int argc, char *argv[])
     TestEnv::isolateHome();
     QCoreApplication app(argc, argv);
     gst_init(nullptr, nullptr);
+    // As the app does when it starts.
+    tandro::livekit::LkPeer::warmUp();
     LkTestServer server({QStringLiteral("--no-v1")});
     if (!server.url().isValid()) {
         std::fprintf(stderr, "tandro-room did not start\n");
         return 1;
     }
-    // The first connection of a process makes its DTLS certificate: not part of any join.
+    // The first connection of a process would make its DTLS certificate: shown apart, not in the medians.
     tandroJoinToFirstFrame(server, 0);
+    const double coldJoin = g_publisherJoined.empty() ? -1 : g_publisherJoined.front();
+    g_joined.clear();
+    g_publisherJoined.clear();
     std::vector<double> tandro;
     std::vector<double> browser;
     for (int run = 1; run <= 3; ++run) {
@@ -244,6 +252,8 @@ int main(int argc, char *argv[])
     std::printf("  join to first remote video frame: tandro-tandro %.0f ms | two livekit-client pages %.0f ms"
                 "   (target <= 1000 ms and not slower than the pages; tandro joined after %.0f ms)\n",
                 median(tandro), median(browser), median(g_joined));
+    std::printf("  connect to joined: first of the process %.0f ms (certificate warmed up at start) | later %.0f ms\n",
+                coldJoin, median(g_publisherJoined));
     std::printf("  mouth to ear: %.1f ms over %zu clicks   (target < 100 ms)\n", median(ear), ear.size());
     std::printf("  CPU, one 720p30 camera in three simulcast layers: tandro %.0f%% of a core | bare GStreamer %.0f%%"
                 " | ratio %.2f   (target <= 1.2)\n",

@@ -16,6 +16,7 @@
 #include "TdxLog.h"
 #include "MtLoopbackRooms.h"
 #include "ShAppRooms.h"
+#include "LkPeer.h"
 #include "MtMeetingMaker.h"
 #include "MtB5.h"
 #include "TdxShortcuts.h"
@@ -171,6 +172,8 @@ void ShAppWiring::install()
         !keys.isEmpty() && !MtLoopbackRooms::loadKeys(tandro::room::LoopbackHub::shared(), keys))
         TdxLog::line(QStringLiteral("meeting: the room keys file could not be read"));
     static ShAppRooms rooms(loopback);
+    // The first meeting of a run would wait for the media connections' certificate: made now.
+    tandro::livekit::LkPeer::warmUp();
     static ShAppMeetings meetings(rooms);
     ShMeetingMaker::setShared(&meetings);
     // The schedule-meeting window serves the Home and Meetings pages' schedule and edit controls.

@@ -152,6 +152,12 @@ export class Subscription {
         }
     }
 
+    // The subscriber's connection is up: a key frame forwarded before that never arrived.
+    transportConnected(): void {
+        if (this.closed || !this.started || this.media.kind !== 'video') return;
+        this.media.requestKeyFrame(this.target());
+    }
+
     layersChanged(): void {
         if (this.current === null && this.started) this.media.requestKeyFrame(this.target());
     }

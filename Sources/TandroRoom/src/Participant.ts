@@ -316,7 +316,7 @@ export class Participant {
         }
         const track = new TrackInfo({ sid: makeSid('TR_'), type: a.type, name: a.name, source: a.source,
             muted: a.muted, width: a.width, height: a.height, layers: a.layers, encryption: a.encryption,
-            stream: a.stream });
+            stream: a.stream, disableDtx: a.disableDtx, disableRed: a.disableRed });
         // The one codec of each kind this server takes; encrypting clients set their receivers up by it.
         track.mimeType = a.type === TrackType.VIDEO ? 'video/VP8' : a.type === TrackType.AUDIO ? 'audio/opus' : '';
         this.tracks.push(track);
@@ -334,12 +334,15 @@ export class Participant {
             },
             data: (kind, bytes) => this.receiveData(kind, bytes),
             state: (s) => {
+                if (s === 'connected' && target === SignalTarget.SUBSCRIBER) {
+                    for (const sub of this.subscriptions.values()) sub.transportConnected();
+                }
                 if (s === 'connected' && this.state === ParticipantInfo_State.JOINED) {
                     this.state = ParticipantInfo_State.ACTIVE;
                     this.changed();
                 }
             },
-        });
+        }, target === SignalTarget.PUBLISHER);
     }
 
     private receiveData(kind: Reliability, bytes: Buffer): void {

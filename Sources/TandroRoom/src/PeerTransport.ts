@@ -1,4 +1,5 @@
-import { RTCPeerConnection, useAudioLevelIndication, useSdesMid, useSdesRTPStreamId, type RTCDataChannel } from 'werift';
+import { RTCPeerConnection, RTCRtpCodecParameters, useAudioLevelIndication, useOPUS, useSdesMid, useSdesRTPStreamId, useVP8,
+    type RTCDataChannel } from 'werift';
 import { log } from './log';
 
 const kDebug = process.env.TANDRO_ROOM_DEBUG === '1';
@@ -29,8 +30,15 @@ export class PeerTransport {
     private readonly queued = new Map<Reliability, Buffer[]>();
     private ops: Promise<unknown> = Promise.resolve();
 
-    constructor(private readonly name: string, private readonly events: PeerEvents) {
+    // `acceptRed`: publishers may send Opus in RED (RFC 2198); werift unpacks it on arrival, so
+    // subscribers get plain Opus whatever they negotiated.
+    constructor(private readonly name: string, private readonly events: PeerEvents, acceptRed = false) {
         this.pc = new RTCPeerConnection({
+            ...(acceptRed ? { codecs: {
+                // werift gives RED the payload type after its own and names the next codec, Opus, as its blocks.
+                audio: [new RTCRtpCodecParameters({ mimeType: 'audio/red', clockRate: 48000, channels: 2 }), useOPUS()],
+                video: [useVP8()],
+            } } : {}),
             // No STUN: werift's default is a public server, and this server stays on loopback.
             iceServers: [],
             // Simulcast layers come tagged by RID; audio carries its level for the speaker list.

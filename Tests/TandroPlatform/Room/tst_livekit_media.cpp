@@ -4,6 +4,7 @@
 // and webrtcbin's statistics.
 
 #include "AudioDeviceManager.h"
+#include "LkRoom.h"
 #include "LocalAudioTrack.h"
 #include "LocalVideoTrack.h"
 #include "RemoteAudioTrack.h"
@@ -124,6 +125,12 @@ private Q_SLOTS:
     void layerFollowsTrackSetting();
     void hooksSpeakersAndQuality();
     void statisticsFromTheTransport();
+    // Key frames on request, and tracks after a full rejoin.
+    void lateSubscriberGetsAKeyFrameOnRequest();
+    void tracksComeBackAfterAFullRejoin();
+    // The microphone in RED or plain Opus, as the publish options say.
+    void microphoneRed_data();
+    void microphoneRed();
 };
 
 void TstLiveKitMedia::cameraAndToneReachTheOtherSide()
@@ -316,6 +323,137 @@ void TstLiveKitMedia::statisticsFromTheTransport()
     QVERIFY(in.inboundRtp.front().ssrc != 0);
     QVERIFY(in.inboundRtp.front().bytesReceived > 1000);
     QVERIFY(in.inboundRtp.front().framesDecoded > 0);
+    bob.room->removeDelegate(&hook);
+}
+
+namespace {
+
+// The camera hook that only counts what the encoders may have seen.
+struct CountFrames : VideoProcessor
+{
+    std::atomic<int> calls{0};
+    std::optional<VideoFrame> process(const VideoFrame &frame) override
+    {
+        ++calls;
+        return frame;
+    }
+};
+
+} // namespace
+
+void TstLiveKitMedia::lateSubscriberGetsAKeyFrameOnRequest()
+{
+    RoomHarness h({QStringLiteral("--no-v1")});
+    RoomMember alice, bob;
+    Received got;
+    Subscriber hook(&got);
+    bob.room->addDelegate(&hook);
+    QVERIFY(alice.join(h, "alice"));
+    CameraCaptureOptions camera;
+    camera.dimensions = {320, 240};
+    camera.fps = 15;
+    auto track = LocalVideoTrack::createCameraTrack(camera);
+    CountFrames counted;
+    track->capturer().setProcessor(&counted);
+    QVERIFY(wait(track->start()));
+    const auto cam = wait(alice.room->localParticipant().publishVideoTrack(track, VideoPublishOptions{}));
+    QVERIFY2(cam, cam ? "" : qPrintable(cam.error().message));
+    // Well past the first key frame, far from the next periodic one (every 60 frames).
+    QVERIFY(TestEnv::waitFor([&] { return counted.calls.load() >= 15; }, 5000));
+    QVERIFY(bob.join(h, "bob"));
+    QVERIFY(TestEnv::waitFor([&] { return got.frames.load() > 0; }, 10000));
+    // Each layer's encoder saw at most the frames the hook passed: a first picture before the
+    // 60th means a key frame was made on the server's request, not on the encoder's schedule.
+    QVERIFY2(counted.calls.load() < 55, qPrintable(QString::number(counted.calls.load())));
+    track->capturer().setProcessor(nullptr);
+    bob.room->removeDelegate(&hook);
+}
+
+void TstLiveKitMedia::tracksComeBackAfterAFullRejoin()
+{
+    RoomHarness h({QStringLiteral("--no-v1"), QStringLiteral("--allow-simulate")});
+    RoomMember alice, bob;
+    Received got;
+    Subscriber hook(&got);
+    bob.room->addDelegate(&hook);
+    QVERIFY(alice.join(h, "alice"));
+    QVERIFY(bob.join(h, "bob"));
+    auto &local = alice.room->localParticipant();
+    CameraCaptureOptions camera;
+    camera.dimensions = {320, 240};
+    camera.fps = 15;
+    const auto mic = wait(local.setMicrophoneEnabled(true));
+    QVERIFY(mic);
+    const auto cam = wait(local.setCameraEnabled(true, camera));
+    QVERIFY(cam);
+    // A muted microphone comes back muted.
+    QVERIFY(wait((*mic)->mute()));
+    QVERIFY(TestEnv::waitFor([&] { return got.frames.load() >= 5; }, 15000));
+    const QString oldSid = local.sid();
+    const QString oldCamera = (*cam)->sid();
+    const QString oldMic = (*mic)->sid();
+
+    ::livekit::SimulateScenario leave;
+    leave.set_leave_request_full_reconnect(true);
+    alice.room->session().simulate(leave);
+    QVERIFY(TestEnv::waitFor([&] { return alice.log.lines.contains("reconnected"); }, 15000));
+    QVERIFY(local.sid() != oldSid);
+    QVERIFY(TestEnv::waitFor(
+        [&] {
+            const auto c = local.firstCameraPublication();
+            const auto m = local.firstPublication(TrackSource::Microphone);
+            return c && m && c->sid() != oldCamera && m->sid() != oldMic;
+        },
+        10000));
+    QVERIFY(local.isCameraEnabled());
+    QVERIFY(!local.isMicrophoneEnabled());
+    QVERIFY(local.firstPublication(TrackSource::Microphone)->isMuted());
+    QCOMPARE(local.trackPublications().size(), size_t(2));
+
+    // The others get the new publications, and the camera's pictures again.
+    const QString newCamera = local.firstCameraPublication()->sid();
+    QVERIFY(TestEnv::waitFor(
+        [&] {
+            const auto others = bob.room->remoteParticipants();
+            if (others.size() != 1 || others.front()->sid() != local.sid())
+                return false;
+            const auto c = others.front()->firstCameraPublication();
+            const auto m = others.front()->firstPublication(TrackSource::Microphone);
+            return c && c->sid() == newCamera && c->track() && m && m->isMuted();
+        },
+        10000));
+    const int frames = got.frames.load();
+    QVERIFY(TestEnv::waitFor([&] { return got.frames.load() >= frames + 10; }, 10000));
+    bob.room->removeDelegate(&hook);
+}
+
+void TstLiveKitMedia::microphoneRed_data()
+{
+    QTest::addColumn<bool>("red");
+    QTest::newRow("RED") << true;
+    QTest::newRow("plain Opus") << false;
+}
+
+void TstLiveKitMedia::microphoneRed()
+{
+    QFETCH(bool, red);
+    RoomHarness h({QStringLiteral("--no-v1")});
+    RoomMember alice, bob;
+    Received got;
+    Subscriber hook(&got);
+    bob.room->addDelegate(&hook);
+    QVERIFY(alice.join(h, "alice"));
+    QVERIFY(bob.join(h, "bob"));
+    AudioPublishOptions options;
+    options.red = red;
+    const auto mic = wait(alice.room->localParticipant().setMicrophoneEnabled(true, std::nullopt, options));
+    QVERIFY2(mic, mic ? "" : qPrintable(mic.error().message));
+    // The server took RED exactly when it was offered, and the tone arrives decoded either way.
+    QVERIFY(TestEnv::waitFor([&] { return got.blocks.load() >= 100; }, 15000));
+    const QString answer = alice.room->session().publisher()->remoteDescription();
+    QVERIFY(answer.contains(QLatin1String("opus/48000"), Qt::CaseInsensitive));
+    QCOMPARE(answer.contains(QLatin1String("red/48000"), Qt::CaseInsensitive), red);
+    QVERIFY2(got.levelDb.load() > -25.0f, qPrintable(QString::number(got.levelDb.load())));
     bob.room->removeDelegate(&hook);
 }
 

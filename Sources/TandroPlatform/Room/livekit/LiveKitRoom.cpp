@@ -69,7 +69,9 @@ LiveKitRoom::LiveKitRoom(QObject *parent)
     QObject::connect(s, &LkRoom::roomNews, this, &LiveKitRoom::onNews);
     m_statsTimer.setInterval(1000);
     QObject::connect(&m_statsTimer, &QTimer::timeout, this, &LiveKitRoom::pollStats);
-    QObject::connect(s, &LkRoom::publisherReplaced, this, [this] { m_local->dropAll(announcing()); });
+    // A full rejoin keeps the local tracks; they go out again once the room is back.
+    QObject::connect(s, &LkRoom::publisherReplaced, this,
+                     [this] { m_local->dropAll(announcing(), m_state == ConnectionState::Reconnecting); });
     // On a streaming thread: the branch is built now, bound to its track on the main thread.
     s->setIncoming([this](GstElement *pipeline, GstPad *pad, const QString &, const QString &trackId) {
         auto receiver = LkReceiver::attach(pipeline, pad, trackId, m_crypt->enabled() ? m_crypt : nullptr);
@@ -231,6 +233,8 @@ void LiveKitRoom::onReconnected()
         return;
     setState(ConnectionState::Connected);
     tellDelegates([&](RoomDelegate &d) { d.roomDidReconnect(*this); });
+    // Runs on by itself; a resume left nothing to publish again.
+    m_local->republish();
 }
 
 void LiveKitRoom::onParticipantJoined(const ::livekit::ParticipantInfo &info)

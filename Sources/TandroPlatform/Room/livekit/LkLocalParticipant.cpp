@@ -1,5 +1,6 @@
 #include "LkLocalParticipant.h"
 
+#include "../AudioBuffer.h"
 #include "../AudioDeviceManager.h"
 #include "../LocalAudioTrack.h"
 #include "../LocalVideoTrack.h"
@@ -79,6 +80,24 @@ VideoDimensions videoSize(LocalVideoTrack &video)
     return size;
 }
 
+// A muted track feeds its sender nothing, yet the caps must reach webrtcbin before the offer:
+// one silent block or black frame, never the muted media itself.
+void primeMuted(LkSender &sender, bool video, VideoDimensions size)
+{
+    if (!video) {
+        AudioBlock silence;
+        sender.render(silence.buffer());
+        sender.render(silence.buffer());
+        return;
+    }
+    const int w = std::max(16, size.width / 2 * 2);
+    const int h = std::max(16, size.height / 2 * 2);
+    auto black = std::make_shared<MemoryVideoBuffer>(PixelFormat::Nv12, w, h);
+    std::fill_n(black->mutablePlane(0), size_t(black->stride(0)) * size_t(h), uint8_t(16));
+    std::fill_n(black->mutablePlane(1), size_t(black->stride(1)) * size_t(h / 2), uint8_t(128));
+    sender.onFrame(VideoFrame{black, 0, VideoRotation::R0});
+}
+
 } // namespace
 
 RoomResult<void> LkLocalParticipant::canPublish() const
@@ -118,6 +137,7 @@ QCoro::Task<LocalParticipant::PublicationResult> LkLocalParticipant::publish(Req
     options.streamId = cid;
     options.bitrate = request.bitrate;
     options.dtx = request.dtx;
+    options.red = request.red;
     options.size = request.size;
     options.fps = request.fps;
     options.layers = request.layers;
@@ -158,6 +178,7 @@ QCoro::Task<LocalParticipant::PublicationResult> LkLocalParticipant::publish(Req
         }
     } else {
         a->set_disable_dtx(!request.dtx);
+        a->set_disable_red(!request.red);
     }
     if (!session.send(add))
         co_return roomError(RoomErrorKind::InvalidState, QStringLiteral("The room is not connected."));
@@ -176,6 +197,8 @@ QCoro::Task<LocalParticipant::PublicationResult> LkLocalParticipant::publish(Req
         audioTrack->addSink(raw);
     if (videoTrack)
         videoTrack->addSink(raw);
+    if (track->isMuted())
+        primeMuted(*raw, video, request.size);
     ::livekit::TrackInfo info;
     tandro::livekit::LkRoom *s = &session;
     for (;;) {
@@ -207,7 +230,10 @@ QCoro::Task<LocalParticipant::PublicationResult> LkLocalParticipant::publish(Req
         pub->setDimensions(request.size);
     if (options.e2ee)
         pub->setEncryption(EncryptionType::Gcm);
+    // A track muted before (or published again after a rejoin) stays muted.
+    pub->setMutedFlag(track->isMuted());
     addPublication(pub);
+    m_requests[pub->sid()] = request;
     m_room.tellLocalPublished(*pub);
     co_return std::static_pointer_cast<LocalTrackPublication>(pub);
 }
@@ -322,6 +348,7 @@ LkLocalParticipant::publishAudioTrack(std::shared_ptr<LocalAudioTrack> track, Au
     request.track = track;
     request.bitrate = options.maxBitrate;
     request.dtx = options.dtx;
+    request.red = options.red;
     co_return co_await publish(std::move(request));
 }
 
@@ -334,6 +361,7 @@ QCoro::Task<RoomResult<void>> LkLocalParticipant::unpublish(std::shared_ptr<Loca
         co_return roomError(RoomErrorKind::InvalidParameter, QStringLiteral("The track is not published."));
     if (auto lk = std::dynamic_pointer_cast<LkLocalPublication>(publication))
         lk->stopSending();
+    m_requests.erase(publication->sid());
     m_room.session().renegotiate();
     if (m_room.options().stopLocalTrackOnUnpublish) {
         if (auto video = publication->videoTrack())
@@ -346,20 +374,53 @@ QCoro::Task<RoomResult<void>> LkLocalParticipant::unpublish(std::shared_ptr<Loca
     co_return RoomResult<void>{};
 }
 
-void LkLocalParticipant::dropAll(bool notify)
+void LkLocalParticipant::stopTrack(const std::shared_ptr<Track> &track) const
 {
+    if (!m_room.options().stopLocalTrackOnUnpublish)
+        return;
+    if (auto video = std::dynamic_pointer_cast<LocalVideoTrack>(track); video && video->cameraCapturer())
+        (void)video->cameraCapturer()->stop();
+    if (auto audio = std::dynamic_pointer_cast<LocalAudioTrack>(track))
+        (void)audio->stop();
+}
+
+void LkLocalParticipant::dropAll(bool notify, bool keepForRejoin)
+{
+    if (!keepForRejoin) {
+        for (const Request &r : std::exchange(m_rejoin, {}))
+            stopTrack(r.track);
+    }
     while (!trackPublications().empty()) {
         auto pub = std::dynamic_pointer_cast<LocalTrackPublication>(removePublication(trackPublications().front()->sid()));
         if (auto lk = std::dynamic_pointer_cast<LkLocalPublication>(pub))
             lk->stopSending();
-        if (m_room.options().stopLocalTrackOnUnpublish) {
-            if (auto video = pub->videoTrack(); video && video->cameraCapturer())
-                (void)video->cameraCapturer()->stop();
-            if (auto audio = pub->audioTrack())
-                (void)audio->stop();
-        }
+        auto request = m_requests.extract(pub->sid());
+        if (keepForRejoin && request)
+            m_rejoin.push_back(std::move(request.mapped()));
+        else
+            stopTrack(pub->track());
         if (notify)
             m_room.tellLocalUnpublished(*pub);
+    }
+    m_requests.clear();
+}
+
+QCoro::Task<void> LkLocalParticipant::republish()
+{
+    std::vector<Request> pending = std::exchange(m_rejoin, {});
+    for (size_t i = 0; i < pending.size(); ++i) {
+        const Request request = pending[i];
+        auto again = co_await publish(request);
+        if (again)
+            continue;
+        // Gone again meanwhile: the next rejoin tries what is left.
+        if (m_room.connectionState() == ConnectionState::Reconnecting) {
+            m_rejoin.insert(m_rejoin.end(), pending.begin() + qsizetype(i), pending.end());
+            co_return;
+        }
+        qWarning("livekit: %s was not published again after the rejoin: %s", qUtf8Printable(request.track->name()),
+                 qUtf8Printable(again.error().message));
+        stopTrack(request.track);
     }
 }
 

@@ -5,6 +5,9 @@
 #include "../LocalParticipant.h"
 #include "LkSender.h"
 
+#include <map>
+#include <vector>
+
 namespace tandro::room {
 
 class LiveKitRoom;
@@ -32,7 +35,10 @@ public:
     QCoro::Task<RoomResult<void>> publishData(QByteArray payload, DataPublishOptions options) override;
 
     // The session lost its publisher (leave, rejoin): every publication goes, as unpublished.
-    void dropAll(bool notify);
+    // With `keepForRejoin` the tracks stay live, and republish() sends them out again.
+    void dropAll(bool notify, bool keepForRejoin = false);
+    // After a full rejoin: publishes again, with the same options, what the last publisher carried.
+    QCoro::Task<void> republish();
 
 private:
     struct Request
@@ -40,6 +46,7 @@ private:
         std::shared_ptr<Track> track;
         int bitrate = 0;
         bool dtx = true;
+        bool red = true;
         VideoDimensions size;
         int fps = 30;
         std::vector<LkSender::Layer> layers;
@@ -48,8 +55,13 @@ private:
     std::shared_ptr<LocalTrackPublication> bySource(TrackSource source) const;
     QCoro::Task<PublicationResult> publish(Request request);
 
+    void stopTrack(const std::shared_ptr<Track> &track) const;
+
     LiveKitRoom &m_room;
     int m_nextCid = 0;
+    // What each publication was published with, by sid; and what waits for the rejoin.
+    std::map<QString, Request> m_requests;
+    std::vector<Request> m_rejoin;
 };
 
 } // namespace tandro::room

@@ -2,9 +2,14 @@
 
 #include <QPointer>
 #include <QRegularExpression>
+#include <QThreadPool>
+
+#include <vector>
 
 #define GST_USE_UNSTABLE_API
 #include <gst/gst.h>
+#include <gst/rtp/gstrtcpbuffer.h>
+#include <gst/rtp/gstrtpbuffer.h>
 #include <gst/sdp/sdp.h>
 #include <gst/webrtc/webrtc.h>
 
@@ -92,7 +97,145 @@ std::map<QString, QString> msidsOf(const QString &sdp)
     return out;
 }
 
+using KeyFrameHub = std::shared_ptr<LkPeer::KeyFrameRequests>;
+
+void dropHub(gpointer hub, GClosure *)
+{
+    delete static_cast<KeyFrameHub *>(hub);
+}
+
+// A PLI names the stream in its header, a FIR in each 8-byte entry of its FCI.
+void feedbackRtcp(GObject *, guint type, guint fbtype, guint, guint mediaSsrc, GstBuffer *fci, gpointer user)
+{
+    auto &hub = *static_cast<KeyFrameHub *>(user);
+    if (type != GST_RTCP_TYPE_PSFB)
+        return;
+    if (fbtype == GST_RTCP_PSFB_TYPE_PLI) {
+        hub->dispatch(mediaSsrc);
+    } else if (fbtype == GST_RTCP_PSFB_TYPE_FIR && fci) {
+        GstMapInfo map;
+        if (!gst_buffer_map(fci, &map, GST_MAP_READ))
+            return;
+        for (gsize at = 0; at + 8 <= map.size; at += 8)
+            hub->dispatch(GST_READ_UINT32_BE(map.data + at));
+        gst_buffer_unmap(fci, &map);
+    }
+}
+
+bool madeBy(GstElement *element, const char *factory)
+{
+    GstElementFactory *f = gst_element_get_factory(element);
+    return f && g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(f)), factory) == 0;
+}
+
+void watchSession(GstElement *element, const KeyFrameHub &hub)
+{
+    if (!madeBy(element, "rtpsession"))
+        return;
+    GObject *session = nullptr;
+    g_object_get(element, "internal-session", &session, nullptr);
+    if (!session)
+        return;
+    g_signal_connect_data(session, "on-feedback-rtcp", G_CALLBACK(&feedbackRtcp), new KeyFrameHub(hub), &dropHub,
+                          GConnectFlags(0));
+    g_object_unref(session);
+}
+
+void sessionAdded(GstBin *, GstElement *element, gpointer user)
+{
+    watchSession(element, *static_cast<KeyFrameHub *>(user));
+}
+
+// webrtcbin gives every sending transceiver an rtpredenc, a passthrough (payload type 0) unless
+// RED was negotiated. Only audio asks for RED here; as Opus RED a packet carries the one before.
+void redPayloadChanged(GObject *encoder, GParamSpec *, gpointer)
+{
+    gint pt = 0;
+    g_object_get(encoder, "pt", &pt, nullptr);
+    g_object_set(encoder, "distance", pt > 0 ? 1u : 0u, nullptr);
+}
+
+// rtpredenc builds each RED packet anew without the header extensions of the packet it wraps;
+// the server reads who speaks from the audio level one of them carries. It makes one packet per
+// packet in the same call, so what the sink side saw is put back on the way out.
+struct RedExtensions
+{
+    std::vector<std::pair<guint8, QByteArray>> pending;
+};
+
+GstPadProbeReturn redInput(GstPad *, GstPadProbeInfo *info, gpointer user)
+{
+    auto *stash = static_cast<RedExtensions *>(user);
+    stash->pending.clear();
+    GstRTPBuffer rtp = GST_RTP_BUFFER_INIT;
+    if (!gst_rtp_buffer_map(GST_PAD_PROBE_INFO_BUFFER(info), GST_MAP_READ, &rtp))
+        return GST_PAD_PROBE_OK;
+    for (guint8 id = 1; id <= 14; ++id) {
+        gpointer data = nullptr;
+        guint size = 0;
+        if (gst_rtp_buffer_get_extension_onebyte_header(&rtp, id, 0, &data, &size))
+            stash->pending.emplace_back(id, QByteArray(static_cast<const char *>(data), qsizetype(size)));
+    }
+    gst_rtp_buffer_unmap(&rtp);
+    return GST_PAD_PROBE_OK;
+}
+
+GstPadProbeReturn redOutput(GstPad *, GstPadProbeInfo *info, gpointer user)
+{
+    auto *stash = static_cast<RedExtensions *>(user);
+    if (stash->pending.empty())
+        return GST_PAD_PROBE_OK;
+    GstBuffer *buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+    GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    GstRTPBuffer rtp = GST_RTP_BUFFER_INIT;
+    if (gst_rtp_buffer_map(buffer, GST_MAP_READWRITE, &rtp)) {
+        if (!gst_rtp_buffer_get_extension(&rtp))
+            for (const auto &[id, bytes] : stash->pending)
+                gst_rtp_buffer_add_extension_onebyte_header(&rtp, id, bytes.constData(), guint(bytes.size()));
+        gst_rtp_buffer_unmap(&rtp);
+    }
+    stash->pending.clear();
+    return GST_PAD_PROBE_OK;
+}
+
+void redEncoderAdded(GstBin *, GstBin *, GstElement *element, gpointer)
+{
+    if (!madeBy(element, "rtpredenc"))
+        return;
+    g_signal_connect(element, "notify::pt", G_CALLBACK(&redPayloadChanged), nullptr);
+    redPayloadChanged(G_OBJECT(element), nullptr, nullptr);
+    auto *stash = new RedExtensions;
+    g_object_set_data_full(G_OBJECT(element), "tandro-red-extensions", stash,
+                           [](gpointer p) { delete static_cast<RedExtensions *>(p); });
+    GstPad *in = gst_element_get_static_pad(element, "sink");
+    GstPad *out = gst_element_get_static_pad(element, "src");
+    gst_pad_add_probe(in, GST_PAD_PROBE_TYPE_BUFFER, &redInput, stash, nullptr);
+    gst_pad_add_probe(out, GST_PAD_PROBE_TYPE_BUFFER, &redOutput, stash, nullptr);
+    gst_object_unref(in);
+    gst_object_unref(out);
+}
+
 } // namespace
+
+int LkPeer::KeyFrameRequests::add(Listener listener)
+{
+    std::lock_guard guard(m_lock);
+    m_listeners.emplace(++m_next, std::move(listener));
+    return m_next;
+}
+
+void LkPeer::KeyFrameRequests::remove(int id)
+{
+    std::lock_guard guard(m_lock);
+    m_listeners.erase(id);
+}
+
+void LkPeer::KeyFrameRequests::dispatch(uint32_t ssrc)
+{
+    std::lock_guard guard(m_lock);
+    for (const auto &[id, listener] : m_listeners)
+        listener(ssrc);
+}
 
 struct LkPeer::Callbacks
 {
@@ -222,6 +365,20 @@ struct LkPeer::Callbacks
     }
 };
 
+void LkPeer::warmUp()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // The global pool is waited for when the application ends, so this never races the exit.
+        QThreadPool::globalInstance()->start([] {
+            if (!gst_is_initialized())
+                gst_init(nullptr, nullptr);
+            if (GstElement *dtls = gst_element_factory_make("dtlsdec", nullptr))
+                gst_object_unref(dtls);
+        });
+    });
+}
+
 LkPeer::LkPeer(const QString &name, QObject *parent)
     : QObject(parent)
     , m_name(name)
@@ -259,7 +416,40 @@ LkPeer::LkPeer(const QString &name, QObject *parent)
     g_signal_connect(m_webrtc, "on-data-channel", G_CALLBACK(&Callbacks::dataChannel), this);
     g_signal_connect(m_webrtc, "notify::connection-state", G_CALLBACK(&Callbacks::connectionState), this);
     g_signal_connect(m_webrtc, "pad-added", G_CALLBACK(&Callbacks::padAdded), this);
+    watchSessions();
+    g_signal_connect(m_webrtc, "deep-element-added", G_CALLBACK(&redEncoderAdded), nullptr);
     gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+}
+
+// rtpbin turns a PLI into an upstream GstForceKeyUnit that no funnel in front of it routes to a
+// simulcast layer's encoder; the senders hear the requests straight from the RTP sessions.
+void LkPeer::watchSessions()
+{
+    GstIterator *it = gst_bin_iterate_elements(GST_BIN(m_webrtc));
+    GValue item = G_VALUE_INIT;
+    GstElement *rtpbin = nullptr;
+    while (!rtpbin && gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+        auto *e = GST_ELEMENT(g_value_get_object(&item));
+        if (madeBy(e, "rtpbin"))
+            rtpbin = GST_ELEMENT(gst_object_ref(e));
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    if (!rtpbin) {
+        qWarning("livekit: %s: no rtpbin inside webrtcbin; key-frame requests go unheard", qUtf8Printable(m_name));
+        return;
+    }
+    g_signal_connect_data(rtpbin, "element-added", G_CALLBACK(&sessionAdded), new KeyFrameHub(m_keyFrames), &dropHub,
+                          GConnectFlags(0));
+    it = gst_bin_iterate_elements(GST_BIN(rtpbin));
+    while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+        watchSession(GST_ELEMENT(g_value_get_object(&item)), m_keyFrames);
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    gst_object_unref(rtpbin);
 }
 
 LkPeer::~LkPeer()
@@ -373,6 +563,19 @@ void LkPeer::requestStats(StatsReply done)
         },
         hold, [](gpointer user) { delete static_cast<StatsReply *>(user); });
     g_signal_emit_by_name(m_webrtc, "get-stats", nullptr, promise);
+}
+
+QString LkPeer::remoteDescription() const
+{
+    if (!m_webrtc)
+        return {};
+    GstWebRTCSessionDescription *d = nullptr;
+    g_object_get(m_webrtc, "current-remote-description", &d, nullptr);
+    if (!d)
+        return {};
+    const QString sdp = sdpText(d);
+    gst_webrtc_session_description_free(d);
+    return sdp;
 }
 
 void LkPeer::setIncoming(Incoming incoming)

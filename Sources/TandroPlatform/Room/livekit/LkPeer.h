@@ -8,8 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 
 typedef struct _GstElement GstElement;
@@ -29,6 +31,10 @@ public:
     explicit LkPeer(const QString &name, QObject *parent = nullptr);
     ~LkPeer() override;
 
+    // The first DTLS element of a process makes the certificate all its connections share, a few
+    // hundred milliseconds: called early (once is enough), the first join does not wait for it.
+    static void warmUp();
+
     // False when GStreamer or webrtcbin is missing; the reason is in errorString().
     bool isValid() const { return m_webrtc != nullptr; }
     QString errorString() const { return m_error; }
@@ -40,6 +46,8 @@ public:
     void addRemoteCandidate(int mlineIndex, const QString &candidate);
     bool send(Channel channel, const QByteArray &bytes);
     bool channelsOpen() const;
+    // The far side's current session description; empty before one was applied.
+    QString remoteDescription() const;
 
     // Media: senders build their branch in pipeline() and feed a sink pad of webrtc().
     GstElement *pipeline() const { return m_pipeline; }
@@ -54,6 +62,24 @@ public:
     using StatsReply = std::function<void(const GstStructure *reply)>;
     void requestStats(StatsReply done);
 
+    // Key-frame requests (PLI, FIR) the far side sends, by the media SSRC they name. Listeners
+    // run on an RTCP thread; remove() returns only once no call of that listener is running.
+    class KeyFrameRequests
+    {
+    public:
+        using Listener = std::function<void(uint32_t ssrc)>;
+        int add(Listener listener);
+        void remove(int id);
+        void dispatch(uint32_t ssrc);
+
+    private:
+        std::mutex m_lock;
+        std::map<int, Listener> m_listeners;
+        int m_next = 0;
+    };
+    // Shared so that a send branch may outlive the peer object.
+    std::shared_ptr<KeyFrameRequests> keyFrameRequests() const { return m_keyFrames; }
+
 Q_SIGNALS:
     void localDescription(const QString &type, const QString &sdp);
     void localCandidate(int mlineIndex, const QString &mid, const QString &candidate);
@@ -66,6 +92,7 @@ private:
     friend struct Callbacks;
     void adopt(GstWebRTCDataChannel *channel);
     void fail(const QString &reason);
+    void watchSessions();
 
     QString m_name;
     QString m_error;
@@ -78,6 +105,7 @@ private:
     Incoming m_incoming;
     // mid → "stream track" of the last remote description.
     std::map<QString, QString> m_remoteMsids;
+    std::shared_ptr<KeyFrameRequests> m_keyFrames = std::make_shared<KeyFrameRequests>();
 };
 
 } // namespace tandro::livekit

@@ -115,6 +115,7 @@ bool LkSender::buildSimulcast(tandro::livekit::LkPeer &peer)
         }
         branches.push_back({queue, scale, filter, enc, pay});
         m_payloaders.push_back(pay);
+        m_encoders.push_back(enc);
         all.insert(all.end(), {queue, scale, filter, enc, pay});
     }
     if (std::any_of(all.begin(), all.end(), [](GstElement *e) { return !e; })) {
@@ -179,6 +180,7 @@ LkSender::LkSender(tandro::livekit::LkPeer &peer, Options options, QObject *pare
         gst_object_ref(m_pipeline);
         gst_object_ref(m_webrtc);
         m_src = m_elements.front();
+        listenForKeyFrameRequests(peer);
         return;
     }
     GstElement *src = make("appsrc");
@@ -267,6 +269,16 @@ LkSender::LkSender(tandro::livekit::LkPeer &peer, Options options, QObject *pare
             gst_object_unref(t);
         }
     }
+    // RED: webrtcbin offers it and wraps the packets; the peer gives its encoder a distance of one.
+    // No ULPFEC packets: they protect nothing Opus's own redundancy does not.
+    if (!video && m_options.red) {
+        GstWebRTCRTPTransceiver *t = nullptr;
+        g_object_get(m_sinkPad, "transceiver", &t, nullptr);
+        if (t) {
+            g_object_set(t, "fec-type", GST_WEBRTC_FEC_TYPE_ULP_RED, "fec-percentage", 0u, nullptr);
+            gst_object_unref(t);
+        }
+    }
     GstPad *out = gst_element_get_static_pad(chain.back(), "src");
     gst_pad_link(out, m_sinkPad);
     gst_object_unref(out);
@@ -278,6 +290,36 @@ LkSender::LkSender(tandro::livekit::LkPeer &peer, Options options, QObject *pare
     m_elements = chain;
     m_payloaders = {chain.back()};
     m_src = src;
+    if (video) {
+        m_encoders = {chain[3]};
+        listenForKeyFrameRequests(peer);
+    }
+}
+
+void LkSender::listenForKeyFrameRequests(tandro::livekit::LkPeer &peer)
+{
+    auto requests = peer.keyFrameRequests();
+    const int id = requests->add([this](uint32_t ssrc) { forceKeyFrame(ssrc); });
+    m_stopKeyFrames = [requests, id] { requests->remove(id); };
+}
+
+// On an RTCP thread; detach() stops the listener before the elements go.
+void LkSender::forceKeyFrame(uint32_t ssrc)
+{
+    for (size_t i = 0; i < m_payloaders.size() && i < m_encoders.size(); ++i) {
+        guint own = 0;
+        GstStructure *stats = nullptr;
+        g_object_get(m_payloaders[i], "stats", &stats, nullptr);
+        if (stats) {
+            gst_structure_get_uint(stats, "ssrc", &own);
+            gst_structure_free(stats);
+        }
+        if (own == 0 || own != ssrc)
+            continue;
+        GstPad *src = gst_element_get_static_pad(m_encoders[i], "src");
+        gst_pad_send_event(src, gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
+        gst_object_unref(src);
+    }
 }
 
 std::vector<std::pair<LkSender::Layer, uint32_t>> LkSender::ssrcs() const
@@ -325,6 +367,8 @@ void LkSender::capsChanged(GstPad *pad, void *, void *user)
 
 void LkSender::detach()
 {
+    if (auto stop = std::exchange(m_stopKeyFrames, {}))
+        stop();
     std::lock_guard guard(m_lock);
     if (!m_src)
         return;
@@ -337,6 +381,7 @@ void LkSender::detach()
     }
     m_elements.clear();
     m_payloaders.clear();
+    m_encoders.clear();
     gst_element_release_request_pad(m_webrtc, m_sinkPad);
     gst_object_unref(m_sinkPad);
     m_sinkPad = nullptr;

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -44,6 +45,8 @@ public:
         QString streamId; // the msid stream id, also the addTrack cid
         int bitrate = 0;  // bits per second; 0: the codec's default
         bool dtx = true;
+        // Audio: Opus in RED (RFC 2198), each packet carrying the one before it too.
+        bool red = false;
         VideoDimensions size;
         int fps = 30;
         // Video: more than one layer sends simulcast, one encoder per layer.
@@ -87,6 +90,11 @@ private:
     int m_width = 0;
     int m_height = 0;
     int m_format = -1;
+    // Key-frame requests from the far side force a key frame on the layer's encoder.
+    void listenForKeyFrameRequests(tandro::livekit::LkPeer &peer);
+    void forceKeyFrame(uint32_t ssrc);
+    std::vector<GstElement *> m_encoders;
+    std::function<void()> m_stopKeyFrames;
     // The last block's level in -dBov (0 loudest, 127 silence), for the packets' level extension.
     std::atomic<int> m_levelDbov{127};
 };
