@@ -245,6 +245,8 @@ public:
     QString waitId() const { return m_waitId; }
     QString chatIdentity() const { return m_chatIdentity; }
     QString roomPass() const { return m_roomPass; }
+    bool waitingRoomOn() const { return m_security.waitingRoom; }
+    bool meetingLocked() const { return m_security.locked; }
     QString roomJoinUrl() const { return m_roomJoinUrl; }
     const std::optional<QJsonObject> &grantSettings() const { return m_grantSettings; }
     QString selfName() const;
@@ -811,6 +813,10 @@ private:
 
     // ---- End-to-end encryption: the mode, the encryption session of each connection, the
     // frame-encryption switch and the host's switch of the mode (MeetingE2ee.cpp). ----
+    // What the protection and information cards list.
+    Q_PROPERTY(QString roomPass READ roomPass NOTIFY stateChanged)
+    Q_PROPERTY(bool waitingRoomOn READ waitingRoomOn NOTIFY stateChanged)
+    Q_PROPERTY(bool meetingLocked READ meetingLocked NOTIFY stateChanged)
     Q_PROPERTY(QString e2eeText READ e2eeText NOTIFY stateChanged)
     Q_PROPERTY(bool e2eeVerified READ e2eeVerified NOTIFY stateChanged)
     Q_PROPERTY(QString e2eeCode READ e2eeCode NOTIFY stateChanged)

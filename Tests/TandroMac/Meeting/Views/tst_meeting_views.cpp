@@ -296,6 +296,35 @@ private slots:
                 QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
                 QTRY_COMPARE(anchor == QLatin1String("audio") ? session->micOn() : session->camOn(), !before);
             }
+            // The top bar's security mark opens the protection card under it; a click elsewhere
+            // in the room only closes it.
+            auto clickOn = [&](QQuickItem *item) {
+                const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+                QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
+            };
+            QQuickItem *securityButton = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("securityButton"));
+            QVERIFY(securityButton);
+            clickOn(securityButton);
+            QTRY_COMPARE(session->menuText(), QStringLiteral("security"));
+            QQuickItem *card = nullptr;
+            QTRY_VERIFY((card = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("securityCard"))));
+            QTRY_VERIFY(card->isVisible() && card->height() > 0);
+            const QRectF cardRect = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+            const QRectF markRect =
+                securityButton->mapRectToScene(QRectF(0, 0, securityButton->width(), securityButton->height()));
+            QVERIFY(cardRect.top() >= markRect.bottom());
+            QCOMPARE(qRound(cardRect.right()), qRound(markRect.right()));
+            QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("meeting-security-") + (dark ? "dark" : "light")));
+            // A click on the card itself keeps it open.
+            QTest::mouseClick(&view, Qt::LeftButton, {}, cardRect.center().toPoint() + QPoint(0, int(cardRect.height() / 2) - 4));
+            QTest::qWait(50);
+            QCOMPARE(session->menuText(), QStringLiteral("security"));
+            // A click on the toolbar's microphone only closes the card.
+            const bool micBefore = session->micOn();
+            clickOn(toolItem(view.rootObject(), QStringLiteral("audio")));
+            QTRY_VERIFY(session->menuText().isEmpty());
+            QTest::qWait(50);
+            QCOMPARE(session->micOn(), micBefore);
             root->session()->tbShow(false);
             QTest::qWait(400);
             QVERIFY(root->session()->x().barsHidden);

@@ -130,7 +130,13 @@ Item {
         }
     }
 
-    // The menu layer: the end question until the meeting menus are part of the window.
+    MtMenuLayer {
+        anchors.fill: parent
+        session: roomView.session
+        anchorRects: roomView.anchorRects
+    }
+
+    // The end question.
     MtEndCard {
         anchors.fill: parent
         visible: roomView.session.endMenuOpen
@@ -139,6 +145,7 @@ Item {
 
     Shortcut {
         sequence: "Escape"
-        onActivated: roomView.session.closeEndMenu()
+        onActivated: roomView.session.endMenuOpen || roomView.session.menu.length === 0
+                     ? roomView.session.closeEndMenu() : roomView.session.closeMenu()
     }
 }

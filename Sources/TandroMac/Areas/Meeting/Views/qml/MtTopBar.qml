@@ -63,9 +63,9 @@ Rectangle {
             id: security
             width: 32
             height: 30
+            objectName: "securityButton"
             tip: MtBars.securityTip(bar.session.e2eeVerified)
-            available: false
-            unavailableTip: MtBars.securityTip(bar.session.e2eeVerified) + " - " + MtBars.notYet("The security card")
+            onActivated: bar.session.openMenu("security")
             contentItem: Item {
                 ShPathShape {
                     anchors.centerIn: parent
