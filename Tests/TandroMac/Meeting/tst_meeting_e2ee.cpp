@@ -287,7 +287,7 @@ private slots:
                                         << "Standard encryption. This app is using standard encryption in this meeting."
                                         << false;
         QTest::newRow("this app, unable") << true << true << true << 3 << 2 << false
-                                          << "Standard encryption. This build of the Mac app uses standard encryption."
+                                          << "Standard encryption. This build of Tandro uses standard encryption."
                                           << false;
         QTest::newRow("no key")
             << true << true << true << 3 << 3 << true
@@ -331,7 +331,7 @@ private slots:
         QTest::addColumn<bool>("rowCanToggle");
         QTest::addColumn<QString>("reason");
         const QString cannot = QStringLiteral(
-            "This version of the Mac app cannot encrypt end-to-end yet, so it cannot switch this on.");
+            "This version of Tandro cannot encrypt end-to-end yet, so it cannot switch this on.");
         QTest::newRow("guest sees nothing") << false << true << true << true << false << "" << true << false << false
                                             << "";
         QTest::newRow("unknown mode") << true << false << false << true << false << "" << true << false << false << "";

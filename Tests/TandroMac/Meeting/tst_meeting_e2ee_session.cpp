@@ -367,8 +367,8 @@ private slots:
         w->hub.disconnectParticipant(ada->identity(), RoomErrorKind::ParticipantRemoved);
         QVERIFY(pumpUntil([&] { return inPhase(*ada->session, MtPhase::Kind::Failed); }, 5000));
         QCOMPARE(ada->session->failText(),
-                 QStringLiteral("The host switched this meeting to end-to-end encryption, and this version of the Mac "
-                                "app cannot take part in end-to-end encrypted meetings yet. Ask the host to switch back "
+                 QStringLiteral("The host switched this meeting to end-to-end encryption, and this version of Tandro "
+                                "cannot take part in end-to-end encrypted meetings yet. Ask the host to switch back "
                                 "to Standard encryption, then join again."));
     }
 

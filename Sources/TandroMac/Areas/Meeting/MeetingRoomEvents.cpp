@@ -117,7 +117,7 @@ void MeetingSession::onDisconnected(int code, const QString &message)
             self.goHome();
         } else if (e2eeRefused && cls != Cls::RoomEnded) {
             self.setMtPhase(MtPhase::failed(QStringLiteral(
-                "The host switched this meeting to end-to-end encryption, and this version of the Mac app cannot take "
+                "The host switched this meeting to end-to-end encryption, and this version of Tandro cannot take "
                 "part in end-to-end encrypted meetings yet. Ask the host to switch back to Standard encryption, then "
                 "join again.")));
         } else if (cls == Cls::OtherSeat) {

@@ -89,7 +89,7 @@ MtE2eeLine mtE2eeStateText(bool inRoom, const MtE2eeStatus &s)
         if (s.canEncrypt)
             return {QStringLiteral("Standard encryption. This app is using standard encryption in this meeting."),
                     false};
-        return {QStringLiteral("Standard encryption. This build of the Mac app uses standard encryption."), false};
+        return {QStringLiteral("Standard encryption. This build of Tandro uses standard encryption."), false};
     case 3:
         return {QStringLiteral("Standard encryption. The meeting key did not arrive, so standard encryption is used."),
                 false};
@@ -114,7 +114,7 @@ MtE2eeToggleRow mtE2eeToggleRow(bool inRoom, bool isHost, const MtE2eeMode &mode
         row.canToggle = true;
     } else if (mode.canToggle) {
         row.reason = QStringLiteral(
-            "This version of the Mac app cannot encrypt end-to-end yet, so it cannot switch this on.");
+            "This version of Tandro cannot encrypt end-to-end yet, so it cannot switch this on.");
     } else if (mode.lockReason == QLatin1String("ADMIN_OFF")) {
         row.reason = QStringLiteral("Your account admin does not allow end-to-end encrypted meetings.");
     } else if (mode.lockReason == QLatin1String("RECORDING_REQUIRED")) {
