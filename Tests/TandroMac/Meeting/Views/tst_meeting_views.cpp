@@ -312,6 +312,13 @@ private slots:
             const QRectF cardRect = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
             const QRectF markRect =
                 securityButton->mapRectToScene(QRectF(0, 0, securityButton->width(), securityButton->height()));
+            // The card shows the session's own state.
+            // The host sees the switch row, here with the reason it cannot be used.
+            QVERIFY(session->e2eeToggleShow());
+            QVERIFY(!session->e2eeToggleReason().isEmpty());
+            QCOMPARE(card->property("toggleShow").toBool(), true);
+            QCOMPARE(card->property("toggleReason").toString(), session->e2eeToggleReason());
+            QCOMPARE(card->property("stateText").toString(), session->e2eeText());
             QVERIFY(cardRect.top() >= markRect.bottom());
             QCOMPARE(qRound(cardRect.right()), qRound(markRect.right()));
             QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("meeting-security-") + (dark ? "dark" : "light")));

@@ -6,7 +6,7 @@ import Tandro.Meeting.Views
 // The open card of the room, placed next to the bar item it belongs to, over an invisible
 // catcher: a click anywhere else in the room only closes it. The end question draws itself.
 Item {
-    id: layer
+    id: menuLayer
     required property var session
     // The bars' items in the room's coordinates, by name.
     required property var anchorRects
@@ -30,16 +30,16 @@ Item {
     MouseArea {
         objectName: "menuCatcher"
         anchors.fill: parent
-        enabled: layer.shown
+        enabled: menuLayer.shown
         acceptedButtons: Qt.AllButtons
-        onClicked: layer.session.closeMenu()
+        onClicked: menuLayer.session.closeMenu()
     }
 
     // Below its item, the right edges lined up.
     Item {
         id: securityPlace
-        readonly property rect at: layer.anchorOf("security", "view")
-        visible: layer.menu === "security"
+        readonly property rect at: menuLayer.anchorOf("security", "view")
+        visible: menuLayer.menu === "security"
         x: at.x + at.width - width
         y: at.y + at.height + 2
         width: securityCard.width
@@ -48,26 +48,26 @@ Item {
         MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons }
         Loader {
             id: securityCard
-            active: securityPlace.visible && !!layer.session
+            active: securityPlace.visible && !!menuLayer.session
             sourceComponent: MtSecurityCard {
                 objectName: "securityCard"
-                stateText: layer.session?.e2eeText ?? ""
-                verified: layer.session?.e2eeVerified ?? false
-                toggleShow: layer.session?.e2eeToggleShow ?? false
-                toggleCan: layer.session?.e2eeToggleCan ?? false
-                toggleOn: layer.session?.e2eeModeOn ?? false
-                toggleReason: layer.session?.e2eeToggleReason ?? ""
-                roomPass: layer.session?.roomPass ?? ""
-                waitingRoom: layer.session?.waitingRoomOn ?? false
-                locked: layer.session?.meetingLocked ?? false
-                recording: layer.session?.recording ?? false
-                e2eeWanted: layer.session?.e2eeWanted ?? false
-                e2eeRunning: layer.session?.e2eeRunning ?? false
-                e2eeLock: layer.session?.e2eeLock ?? 0
-                e2eeCode: layer.session?.e2eeCode ?? ""
+                stateText: menuLayer.session?.e2eeText ?? ""
+                verified: menuLayer.session?.e2eeVerified ?? false
+                toggleShow: menuLayer.session?.e2eeToggleShow ?? false
+                toggleCan: menuLayer.session?.e2eeToggleCan ?? false
+                toggleOn: menuLayer.session?.e2eeModeOn ?? false
+                toggleReason: menuLayer.session?.e2eeToggleReason ?? ""
+                roomPass: menuLayer.session?.roomPass ?? ""
+                waitingRoom: menuLayer.session?.waitingRoomOn ?? false
+                locked: menuLayer.session?.meetingLocked ?? false
+                recording: menuLayer.session?.recording ?? false
+                e2eeWanted: menuLayer.session?.e2eeWanted ?? false
+                e2eeRunning: menuLayer.session?.e2eeRunning ?? false
+                e2eeLock: menuLayer.session?.e2eeLock ?? 0
+                e2eeCode: menuLayer.session?.e2eeCode ?? ""
                 onE2eeRequested: wantOn => {
-                    layer.session.closeMenu();
-                    layer.session.e2eeModeRequest(wantOn);
+                    menuLayer.session.closeMenu();
+                    menuLayer.session.e2eeModeRequest(wantOn);
                 }
             }
         }
@@ -76,10 +76,10 @@ Item {
     // Above the More button, kept 8 points inside the room.
     Item {
         id: infoPlace
-        readonly property rect at: layer.anchorOf("more", "more")
+        readonly property rect at: menuLayer.anchorOf("more", "more")
         readonly property real estimate: 330
-        visible: layer.menu === "info"
-        x: Math.max(Math.min(at.x, layer.width - estimate - 8), 8)
+        visible: menuLayer.menu === "info"
+        x: Math.max(Math.min(at.x, menuLayer.width - estimate - 8), 8)
         y: Math.max(at.y - 6, 0) - height
         width: infoCard.width
         height: infoCard.height
@@ -87,19 +87,19 @@ Item {
         MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons }
         Loader {
             id: infoCard
-            active: infoPlace.visible && !!layer.session
+            active: infoPlace.visible && !!menuLayer.session
             sourceComponent: MtInfoCard {
                 objectName: "infoCard"
-                topic: layer.session?.topic ?? ""
-                meetingId: layer.session?.meetingId ?? ""
-                isHost: layer.session?.isHost ?? false
-                selfName: layer.session?.selfName ?? ""
-                roomPass: layer.session?.roomPass ?? ""
-                inviteLink: layer.session?.inviteLink ?? ""
-                verified: layer.session?.e2eeVerified ?? false
+                topic: menuLayer.session?.topic ?? ""
+                meetingId: menuLayer.session?.meetingId ?? ""
+                isHost: menuLayer.session?.isHost ?? false
+                selfName: menuLayer.session?.selfName ?? ""
+                roomPass: menuLayer.session?.roomPass ?? ""
+                inviteLink: menuLayer.session?.inviteLink ?? ""
+                verified: menuLayer.session?.e2eeVerified ?? false
                 onCopyLink: {
-                    layer.session.closeMenu();
-                    layer.session.copyInvite();
+                    menuLayer.session.closeMenu();
+                    menuLayer.session.copyInvite();
                 }
             }
         }
