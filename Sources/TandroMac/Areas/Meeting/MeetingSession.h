@@ -385,6 +385,7 @@ public:
     QString menuText() const { return m_menu ? MtMenuText::raw(*m_menu) : QString(); }
     void setMenu(const std::optional<MtMenu> &menu);
     const std::optional<MtDialog> &dialog() const { return m_dialog; }
+    QVariantMap dialogView() const;
     void setDialog(const std::optional<MtDialog> &dialog, std::function<void()> pendingNoteAction = {});
 
     // ---- Data messages, chat, reactions, security, host tools, policy and recording.
@@ -813,6 +814,8 @@ private:
 
     // ---- End-to-end encryption: the mode, the encryption session of each connection, the
     // frame-encryption switch and the host's switch of the mode (MeetingE2ee.cpp). ----
+    // The pending dialog as the dialog view reads it; empty when none.
+    Q_PROPERTY(QVariantMap dialogView READ dialogView NOTIFY stateChanged)
     // What the protection and information cards list.
     Q_PROPERTY(QString roomPass READ roomPass NOTIFY stateChanged)
     Q_PROPERTY(bool waitingRoomOn READ waitingRoomOn NOTIFY stateChanged)

@@ -24,6 +24,32 @@ void MeetingSession::setDialog(const std::optional<MtDialog> &dialog, std::funct
     emit stateChanged();
 }
 
+QVariantMap MeetingSession::dialogView() const
+{
+    if (!m_dialog)
+        return {};
+    const MtDialog &d = *m_dialog;
+    QString kind = QStringLiteral("note");
+    if (std::holds_alternative<MtDialog::Remove>(d.kind)) {
+        kind = QStringLiteral("remove");
+    } else if (std::holds_alternative<MtDialog::Rename>(d.kind)) {
+        kind = QStringLiteral("rename");
+    } else {
+        switch (std::get<MtDialog::Plain>(d.kind)) {
+        case MtDialog::Plain::AskUnmute: kind = QStringLiteral("askUnmute"); break;
+        case MtDialog::Plain::MuteAll: kind = QStringLiteral("muteAll"); break;
+        case MtDialog::Plain::E2eeSwitchOn: kind = QStringLiteral("e2eeSwitchOn"); break;
+        case MtDialog::Plain::RecConfirm: kind = QStringLiteral("recConfirm"); break;
+        case MtDialog::Plain::Note: break;
+        }
+    }
+    return {{QStringLiteral("id"), d.id},           {QStringLiteral("kind"), kind},
+            {QStringLiteral("title"), d.title},     {QStringLiteral("message"), d.message},
+            {QStringLiteral("primary"), d.primary}, {QStringLiteral("close"), d.close},
+            {QStringLiteral("checkLabel"), d.checkLabel}, {QStringLiteral("checkOn"), d.checkOn},
+            {QStringLiteral("text"), d.text}};
+}
+
 void MeetingSession::openMenu(const QString &menu)
 {
     if (const auto m = MtMenuText::from(menu))

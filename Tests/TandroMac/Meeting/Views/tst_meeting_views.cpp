@@ -51,6 +51,17 @@ QQuickItem *toolItem(QQuickItem *under, const QString &anchor)
     return nullptr;
 }
 
+QQuickItem *findDeep(QQuickItem *under, const QString &name)
+{
+    for (QQuickItem *child : under->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem *found = findDeep(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class TstMeetingViews : public QObject
@@ -332,6 +343,25 @@ private slots:
             QTRY_VERIFY(session->menuText().isEmpty());
             QTest::qWait(50);
             QCOMPARE(session->micOn(), micBefore);
+            // A pending dialog shows over the room; its buttons answer it, and a new dialog
+            // starts from its own record.
+            for (const bool primary : {true, false}) {
+                MtDialog d;
+                d.id = primary ? 41 : 42;
+                d.kind = MtDialog::Plain::Note;
+                d.title = primary ? QStringLiteral("Recording saved") : QStringLiteral("Second note");
+                d.primary = QStringLiteral("Open");
+                d.close = QStringLiteral("Close");
+                int ran = 0;
+                session->setDialog(d, [&ran] { ++ran; });
+                QQuickItem *title = nullptr;
+                QTRY_VERIFY((title = findDeep(view.rootObject(), QStringLiteral("dialogTitle"))) && title->isVisible());
+                QCOMPARE(title->property("text").toString(), d.title);
+                clickOn(findDeep(view.rootObject(), primary ? QStringLiteral("dialogPrimary") : QStringLiteral("dialogClose")));
+                QTRY_VERIFY(!session->dialog());
+                QCOMPARE(ran, primary ? 1 : 0);
+                QTRY_VERIFY(!findDeep(view.rootObject(), QStringLiteral("dialogTitle")));
+            }
             root->session()->tbShow(false);
             QTest::qWait(400);
             QVERIFY(root->session()->x().barsHidden);

@@ -143,6 +143,22 @@ Item {
         session: roomView.session
     }
 
+    // The one pending dialog, over everything; a new dialog is a new view.
+    readonly property int dialogId: session.dialogView.id ?? 0
+    onDialogIdChanged: {
+        dialogLoader.active = false;
+        dialogLoader.active = dialogId > 0;
+    }
+    Loader {
+        id: dialogLoader
+        anchors.fill: parent
+        active: false
+        sourceComponent: MtSlots.DialogSlot {
+            session: roomView.session
+            record: roomView.session.dialogView
+        }
+    }
+
     Shortcut {
         sequence: "Escape"
         onActivated: roomView.session.endMenuOpen || roomView.session.menu.length === 0

@@ -84,6 +84,23 @@ QtObject {
         color: TdxTheme.rgb(0x1A1A1A)
     }
 
+    // The pending dialog of the session; its answers go back to the session.
+    component DialogSlot: MtDialogView {
+        required property var session
+        required property var record
+        dialogId: record.id ?? 0
+        kind: record.kind ?? "note"
+        title: record.title ?? ""
+        message: record.message ?? ""
+        primary: record.primary ?? ""
+        close: record.close ?? "OK"
+        checkLabel: record.checkLabel ?? ""
+        checkOn: record.checkOn ?? false
+        text: record.text ?? ""
+        onPrimaryAnswer: (check, typed) => session.dialogPrimaryShown(check, typed)
+        onCloseAnswer: session.closeDialog()
+    }
+
     // One join screen per phase: 0 pre-join, 1 connecting, 2 passcode, 3 waiting room,
     // 5 failed, 6 the end card.
     component JoinSlot: MtJoinScreens {}
