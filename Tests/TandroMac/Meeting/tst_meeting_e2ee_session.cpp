@@ -2,6 +2,7 @@
 // into one loopback room agree on a key, seal their media, drop what must not pass in plain, and
 // follow the host's switch of the mode by connecting their media again.
 #include "DataWorld.h"
+#include "MtOnce.h"
 #include "SettingsStore.h"
 #include "TestEnv.h"
 
@@ -10,6 +11,7 @@
 #include "RemoteVideoTrack.h"
 #include "SharedKeyFrameCryptor.h"
 
+#include <QCoroSignal>
 #include <QJsonDocument>
 #include <QTest>
 
@@ -85,6 +87,54 @@ public:
     std::map<QString, CryptorState> states;
 };
 
+// A loopback room whose connect never finishes until it is disconnected.
+class HangingRoom : public LoopbackRoom
+{
+public:
+    using LoopbackRoom::LoopbackRoom;
+    QCoro::Task<RoomResult<void>> connect(QString, QString, RoomOptions) override
+    {
+        setState(ConnectionState::Connecting);
+        co_await qCoro(&m_stop, &MtOnce::finished);
+        setState(ConnectionState::Disconnected);
+        co_return roomError(RoomErrorKind::Cancelled, QStringLiteral("closed"));
+    }
+    QCoro::Task<void> disconnect() override
+    {
+        m_stop.finish(true);
+        co_return;
+    }
+
+private:
+    MtOnce m_stop;
+};
+
+// Real rooms until `hangFrom`, then rooms that never connect.
+class HangLaterRooms : public MtLoopbackRooms
+{
+public:
+    HangLaterRooms(LoopbackHub &hub, FakeMediaDevices *devices, AudioDeviceManager *audio)
+        : MtLoopbackRooms(hub, devices, audio)
+        , m_hub(hub)
+        , m_devices(devices)
+        , m_audio(audio)
+    {
+    }
+    std::unique_ptr<RoomClient> makeRoom(const QString &url) override
+    {
+        if (++made >= hangFrom)
+            return std::make_unique<HangingRoom>(m_hub, m_devices, m_audio);
+        return MtLoopbackRooms::makeRoom(url);
+    }
+    int made = 0;
+    int hangFrom = 1000;
+
+private:
+    LoopbackHub &m_hub;
+    FakeMediaDevices *m_devices;
+    AudioDeviceManager *m_audio;
+};
+
 struct Seat
 {
     explicit Seat(LoopbackHub &hub)
@@ -93,7 +143,7 @@ struct Seat
     }
     FakeMediaDevices devices;
     AudioDeviceManager audio{devices};
-    MtLoopbackRooms rooms;
+    HangLaterRooms rooms;
     std::unique_ptr<MeetingSession> session;
     QString identity() const { return session->room()->localParticipant().identity(); }
 };
@@ -417,6 +467,27 @@ private slots:
         QVERIFY(!host->session->e2eeIsWanted());
         QVERIFY(!cy->session->mode().on);
         QVERIFY(connected(*host->session) && connected(*cy->session));
+    }
+
+    // The first connect's watchdog is due while the switch's connect still runs: it leaves
+    // that newer attempt alone, whose own watchdog closes it 45 s after it began.
+    void anEarlierWatchdogLeavesTheSwitchsConnectAlone()
+    {
+        Seat *host = join(true, QStringLiteral("Teacher"));
+        QVERIFY(host);
+        // Just before the first connect's watchdog is due.
+        w->clock.advance(MeetingSession::kConnectWatchMs - 3000);
+        host->rooms.hangFrom = host->rooms.made + 1;
+        LogTail log;
+        QVERIFY(!w->signInTeacher().isEmpty());
+        host->session->e2eeModeSend(true);
+        QVERIFY(pumpUntil([&] { return host->session->mediaConnecting() && host->rooms.made == host->rooms.hangFrom; },
+                          5000));
+        QVERIFY(!pumpUntil([&] { return !host->session->mediaConnecting(); }, 6000));
+        QVERIFY(inPhase(*host->session, MtPhase::Kind::Room));
+        QVERIFY(!hasLine(log.lines(), QStringLiteral("run: connect: still not connected after 45 s")));
+        QVERIFY(pumpUntil([&] { return inPhase(*host->session, MtPhase::Kind::Failed); }, MeetingSession::kConnectWatchMs));
+        QVERIFY(hasLine(log.lines(), QStringLiteral("run: connect: still not connected after 45 s")));
     }
 
     void hostSwitchesTheModeAndEveryoneConnectsAgain()

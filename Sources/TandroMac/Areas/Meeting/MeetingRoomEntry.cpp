@@ -243,8 +243,10 @@ void MeetingSession::runWatchConnect()
 {
     QPointer<MeetingSession> self(this);
     const int gen = m_joinGen;
-    after(kConnectWatchMs, [self, gen] {
-        if (!self || !self->m_mediaConnecting || self->m_joinGen != gen || self->m_leaving || !self->m_room)
+    const int attempt = ++m_connectAttempt;
+    after(kConnectWatchMs, [self, gen, attempt] {
+        if (!self || !self->m_mediaConnecting || self->m_joinGen != gen || self->m_connectAttempt != attempt ||
+            self->m_leaving || !self->m_room)
             return;
         MtRun::step(QStringLiteral("connect: still not connected after 45 s - closing the attempt"));
         // The pending connect then fails and takes the failure road.

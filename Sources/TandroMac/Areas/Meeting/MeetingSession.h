@@ -591,6 +591,8 @@ private:
     bool m_isHost = false;
     QString m_meetingId;
     int m_joinGen = 0;
+    // Numbers each media connect, so a watchdog closes only the attempt it watches.
+    int m_connectAttempt = 0;
     bool m_leaving = false;
     bool m_mediaConnecting = false;
     bool m_avSettling = false;
