@@ -303,17 +303,31 @@ void LkSender::listenForKeyFrameRequests(tandro::livekit::LkPeer &peer)
     m_stopKeyFrames = [requests, id] { requests->remove(id); };
 }
 
+namespace {
+
+// The SSRC a layer's payloader sends with: the sealed payloader says it itself, a stock one in
+// its statistics.
+guint payloaderSsrc(GstElement *payloader)
+{
+    guint ssrc = LkSealedVp8Pay::ssrcOf(payloader);
+    if (ssrc || !g_object_class_find_property(G_OBJECT_GET_CLASS(payloader), "stats"))
+        return ssrc;
+    GstStructure *stats = nullptr;
+    g_object_get(payloader, "stats", &stats, nullptr);
+    if (stats) {
+        gst_structure_get_uint(stats, "ssrc", &ssrc);
+        gst_structure_free(stats);
+    }
+    return ssrc;
+}
+
+} // namespace
+
 // On an RTCP thread; detach() stops the listener before the elements go.
 void LkSender::forceKeyFrame(uint32_t ssrc)
 {
     for (size_t i = 0; i < m_payloaders.size() && i < m_encoders.size(); ++i) {
-        guint own = 0;
-        GstStructure *stats = nullptr;
-        g_object_get(m_payloaders[i], "stats", &stats, nullptr);
-        if (stats) {
-            gst_structure_get_uint(stats, "ssrc", &own);
-            gst_structure_free(stats);
-        }
+        const guint own = payloaderSsrc(m_payloaders[i]);
         if (own == 0 || own != ssrc)
             continue;
         GstPad *src = gst_element_get_static_pad(m_encoders[i], "src");
@@ -326,14 +340,7 @@ std::vector<std::pair<LkSender::Layer, uint32_t>> LkSender::ssrcs() const
 {
     std::vector<std::pair<Layer, uint32_t>> out;
     for (size_t i = 0; i < m_payloaders.size(); ++i) {
-        guint ssrc = LkSealedVp8Pay::ssrcOf(m_payloaders[i]);
-        GstStructure *stats = nullptr;
-        if (!ssrc)
-            g_object_get(m_payloaders[i], "stats", &stats, nullptr);
-        if (stats) {
-            gst_structure_get_uint(stats, "ssrc", &ssrc);
-            gst_structure_free(stats);
-        }
+        const guint ssrc = payloaderSsrc(m_payloaders[i]);
         Layer layer = i < m_options.layers.size() ? m_options.layers[i] : Layer{QString(), m_options.size, m_options.bitrate};
         out.emplace_back(layer, uint32_t(ssrc));
     }
