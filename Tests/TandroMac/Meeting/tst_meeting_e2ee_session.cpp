@@ -2,6 +2,7 @@
 // into one loopback room agree on a key, seal their media, drop what must not pass in plain, and
 // follow the host's switch of the mode by connecting their media again.
 #include "DataWorld.h"
+#include "HangingRoom.h"
 #include "MtOnce.h"
 #include "SettingsStore.h"
 #include "TestEnv.h"
@@ -85,28 +86,6 @@ public:
         states[p.identity()] = s;
     }
     std::map<QString, CryptorState> states;
-};
-
-// A loopback room whose connect never finishes until it is disconnected.
-class HangingRoom : public LoopbackRoom
-{
-public:
-    using LoopbackRoom::LoopbackRoom;
-    QCoro::Task<RoomResult<void>> connect(QString, QString, RoomOptions) override
-    {
-        setState(ConnectionState::Connecting);
-        co_await qCoro(&m_stop, &MtOnce::finished);
-        setState(ConnectionState::Disconnected);
-        co_return roomError(RoomErrorKind::Cancelled, QStringLiteral("closed"));
-    }
-    QCoro::Task<void> disconnect() override
-    {
-        m_stop.finish(true);
-        co_return;
-    }
-
-private:
-    MtOnce m_stop;
 };
 
 // Real rooms until `hangFrom`, then rooms that never connect.

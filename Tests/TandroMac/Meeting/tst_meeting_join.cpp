@@ -1,5 +1,6 @@
 // The join against the stand-in service: host seat, guest join, passcode, waiting room,
 // cancelling in each phase, answers that must not be connected to, and the connect watchdog.
+#include "HangingRoom.h"
 #include "MeetingWorld.h"
 #include "MtOnce.h"
 #include "TestEnv.h"
@@ -11,28 +12,6 @@
 using Kind = MtPhase::Kind;
 
 namespace {
-
-// A loopback room whose connect never finishes until it is disconnected.
-class HangingRoom : public tandro::room::LoopbackRoom
-{
-public:
-    using LoopbackRoom::LoopbackRoom;
-    QCoro::Task<tandro::room::RoomResult<void>> connect(QString, QString, tandro::room::RoomOptions) override
-    {
-        setState(tandro::room::ConnectionState::Connecting);
-        co_await qCoro(&m_stop, &MtOnce::finished);
-        setState(tandro::room::ConnectionState::Disconnected);
-        co_return tandro::room::roomError(tandro::room::RoomErrorKind::Cancelled, QStringLiteral("closed"));
-    }
-    QCoro::Task<void> disconnect() override
-    {
-        m_stop.finish(true);
-        co_return;
-    }
-
-private:
-    MtOnce m_stop;
-};
 
 class HangingRooms : public MtRoomFactory
 {
