@@ -2,7 +2,7 @@ import type { WebSocket } from 'ws';
 import {
     DataPacket, JoinRequest, LeaveRequest, LeaveRequest_Action, DisconnectReason, ParticipantInfo,
     ParticipantInfo_State, ParticipantPermission, SessionDescription, SignalRequest, SignalResponse,
-    SignalTarget, TrackInfo, TrackType, TrackPublishedResponse, TrickleRequest, Pong,
+    SignalTarget, TrackInfo, TrackSource, TrackType, TrackPublishedResponse, TrickleRequest, Pong,
 } from '@livekit/protocol';
 import type { MediaStreamTrack, RTCRtpTransceiver } from 'werift';
 import { PeerTransport, type CandidateInit, type Reliability } from './PeerTransport';
@@ -18,6 +18,7 @@ export interface ParticipantHost {
     leave(p: Participant, reason: DisconnectReason): void;
     simulate(p: Participant, scenario: SignalRequest['message']): void;
     mediaPublished(p: Participant, media: PublishedMedia): void;
+    mediaUnpublished(p: Participant, trackSid: string): void;
 }
 
 export interface ParticipantInit {
@@ -307,6 +308,22 @@ export class Participant {
         pc?.addCandidate(init);
     }
 
+    // The others lose these tracks and learn so from the participant's update.
+    private dropTracks(sids: string[]): void {
+        if (sids.length === 0) return;
+        for (const sid of sids) {
+            const media = this.media.get(sid);
+            this.media.delete(sid);
+            this.cids.delete(sid);
+            const at = this.tracks.findIndex((t) => t.sid === sid);
+            if (at >= 0) this.tracks.splice(at, 1);
+            this.host.mediaUnpublished(this, sid);
+            media?.close();
+            log(`${this.identity}: unpublished ${sid}`);
+        }
+        this.changed();
+    }
+
     private addTrack(req: SignalRequest): void {
         if (req.message.case !== 'addTrack') return;
         const a = req.message.value;
@@ -314,6 +331,10 @@ export class Participant {
             log(`${this.identity}: publishing refused, no canPublish`);
             return;
         }
+        // One track per source: a client that cannot turn a section down (webrtcbin) publishes
+        // its camera or microphone again, and the new track replaces the old one.
+        if (a.source !== TrackSource.UNKNOWN)
+            this.dropTracks(this.tracks.filter((t) => t.source === a.source).map((t) => t.sid));
         const track = new TrackInfo({ sid: makeSid('TR_'), type: a.type, name: a.name, source: a.source,
             muted: a.muted, width: a.width, height: a.height, layers: a.layers, encryption: a.encryption,
             stream: a.stream, disableDtx: a.disableDtx, disableRed: a.disableRed });

@@ -85,6 +85,11 @@ export class Room implements ParticipantHost {
         for (const p of this.participants.values()) if (p !== from) p.subscribe(from, media);
     }
 
+    // A publisher stopped a track: nobody receives it any more.
+    mediaUnpublished(from: Participant, trackSid: string): void {
+        for (const p of this.participants.values()) if (p !== from) p.unsubscribe(trackSid);
+    }
+
     // A newcomer gets what the others already publish.
     subscribeToAll(p: Participant): void {
         for (const o of this.participants.values()) {

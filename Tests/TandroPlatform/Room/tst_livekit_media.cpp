@@ -129,6 +129,7 @@ private Q_SLOTS:
     void lateSubscriberGetsAKeyFrameOnRequest();
     void tracksComeBackAfterAFullRejoin();
     // The microphone in RED or plain Opus, as the publish options say.
+    void unpublishedCameraLeavesTheOthers();
     void microphoneRed_data();
     void microphoneRed();
 };
@@ -422,6 +423,42 @@ void TstLiveKitMedia::tracksComeBackAfterAFullRejoin()
             return c && c->sid() == newCamera && c->track() && m && m->isMuted();
         },
         10000));
+    const int frames = got.frames.load();
+    QVERIFY(TestEnv::waitFor([&] { return got.frames.load() >= frames + 10; }, 10000));
+    bob.room->removeDelegate(&hook);
+}
+
+// A camera published again replaces the old one in the others' view of the publisher (the
+// encryption switch publishes every track again this way).
+void TstLiveKitMedia::unpublishedCameraLeavesTheOthers()
+{
+    RoomHarness h({QStringLiteral("--no-v1")});
+    RoomMember alice, bob;
+    Received got;
+    Subscriber hook(&got);
+    bob.room->addDelegate(&hook);
+    QVERIFY(alice.join(h, "alice"));
+    QVERIFY(bob.join(h, "bob"));
+    auto &local = alice.room->localParticipant();
+    CameraCaptureOptions camera;
+    camera.dimensions = {320, 240};
+    camera.fps = 15;
+    const auto first = wait(local.setCameraEnabled(true, camera));
+    QVERIFY(first && *first);
+    const QString firstSid = (*first)->sid();
+    QVERIFY(TestEnv::waitFor([&] { return got.frames.load() >= 5; }, 15000));
+
+    QVERIFY(wait(local.unpublish(*first, true)));
+    const auto second = wait(local.setCameraEnabled(true, camera));
+    QVERIFY(second && *second);
+    const QString secondSid = (*second)->sid();
+    QVERIFY(TestEnv::waitFor(
+        [&] {
+            const auto pubs = bob.room->remoteParticipants().front()->trackPublications();
+            return pubs.size() == 1 && pubs.front()->sid() == secondSid && pubs.front()->track();
+        },
+        10000));
+    QVERIFY(bob.log.lines.contains("unpublished:alice:" + firstSid));
     const int frames = got.frames.load();
     QVERIFY(TestEnv::waitFor([&] { return got.frames.load() >= frames + 10; }, 10000));
     bob.room->removeDelegate(&hook);
