@@ -93,9 +93,10 @@ class NodeMedia {
     }
 }
 
-test('tandro, livekit-client and rtc-node exchange audio and video', { timeout: 180000 }, async (t) => {
-    // livekit-client falls back to two peer connections (/rtc) when /rtc/v1 is missing.
-    const server = await startRoom(['--no-v1']);
+// With v1 switched off all three fall back to two peer connections (/rtc); with it on, each
+// sends and receives on its one connection.
+async function exchange(t, args) {
+    const server = await startRoom(args);
     const browser = await Browser.launch();
     const cpp = new MediaClient('cpp');
     const node = new NodeMedia();
@@ -147,7 +148,10 @@ test('tandro, livekit-client and rtc-node exchange audio and video', { timeout: 
     t.diagnostic(`tandro got ${JSON.stringify(fromWeb)}; the browser got ${JSON.stringify(fromCpp)}`);
     // Without a wish the top layer of tandro's simulcast arrives.
     assert.equal(fromCpp.video.width, 640);
-});
+}
+
+test('tandro, livekit-client and rtc-node exchange audio and video on /rtc', { timeout: 180000 }, (t) => exchange(t, ['--no-v1']));
+test('tandro, livekit-client and rtc-node exchange audio and video on /rtc/v1', { timeout: 180000 }, (t) => exchange(t, []));
 
 // rtc-node's native side keeps the process alive until it is let go.
 test.after(async () => {

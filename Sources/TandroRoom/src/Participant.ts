@@ -257,15 +257,6 @@ export class Participant {
             if (t.offerDirection !== 'sendonly' || (t.kind !== 'audio' && t.kind !== 'video')) continue;
             const kind = t.kind;
             t.setDirection('sendonly');
-            // What goes out is plain Opus (RED is unpacked on arrival): a section that answered RED
-            // first would label it RED.
-            if (kind === 'audio') {
-                const plain = t.codecs.filter((c) => c.mimeType.toLowerCase() !== 'audio/red');
-                if (plain.length) {
-                    t.codecs = plain;
-                    t.sender.codec = plain[0];
-                }
-            }
             this.sectionsAsked[kind] = Math.max(0, this.sectionsAsked[kind] - 1);
             const i = this.pending.findIndex((x) => x.media.kind === kind);
             if (i < 0 || !t.mid) continue;
@@ -423,7 +414,9 @@ export class Participant {
                     this.changed();
                 }
             },
-        }, target === SignalTarget.PUBLISHER);
+        // RED is taken from publishers on /rtc only: with RED on the one connection, libwebrtc
+        // receivers (browsers, rtc-node) heard silence in the Opus forwarded to them.
+        }, target === SignalTarget.PUBLISHER && !this.v1);
     }
 
     private receiveData(kind: Reliability, bytes: Buffer): void {
