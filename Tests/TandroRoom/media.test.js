@@ -112,6 +112,10 @@ async function exchange(t, args) {
     assert.deepEqual([...kinds].sort(), ['audio', 'video']);
     await node.join(server.url, await server.token('node'));
     await cpp.join(server.url, await server.token('cpp'));
+    // Each client took the path the server offers.
+    const v1 = !args.includes('--no-v1');
+    for (const who of ['web', 'node', 'cpp'])
+        assert.equal(new RegExp(`${who} joined as PA_\\w+ \\(v1\\)`).test(server.log), v1, `${who} joined on ${v1 ? '/rtc' : '/rtc/v1'}`);
 
     // tandro decodes the browser's camera and hears its microphone (chromium's fake one beeps).
     const fromWeb = await until(() => {
