@@ -133,6 +133,16 @@ async function exchange(t, args) {
         const audio = m.find((x) => x.kind === 'audio');
         return video && video.frames >= 20 && audio && (audio.level > 0.01 || audio.energy > 0.001) ? { video, audio } : null;
     }, 'the browser receives tandro\'s media', 30000);
+    // A browser that comes late finds the tracks already there (on /rtc/v1 they fill the receive
+    // sections its join offer brings).
+    const late = await browser.page();
+    await late.evaluate((u, tk) => join(u, tk), server.url, await server.token('late'));
+    await until(async () => {
+        const m = (await late.evaluate(() => media())).filter((x) => x.identity === 'cpp');
+        const video = m.find((x) => x.kind === 'video');
+        const audio = m.find((x) => x.kind === 'audio');
+        return video && video.frames >= 10 && audio && (audio.level > 0.01 || audio.energy > 0.001);
+    }, 'a late browser receives tandro\'s media', 30000);
     // rtc-node and tandro, both ways.
     const fromNode = await until(() => {
         const m = cpp.media().filter((x) => x.identity === 'node');
