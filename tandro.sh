@@ -203,8 +203,7 @@ cmd_run() {
     trap 'kill "$SERVICE_PID" 2>/dev/null || true' EXIT
     trap 'exit 130' INT TERM
     say "stand-in service at $SERVICE_BASE"
-    # Media runs on the two-connection signal path; the single-connection one carries no media yet.
-    start_room --port "$room_port" --no-v1
+    start_room --port "$room_port"
     trap 'kill "$SERVICE_PID" "$ROOM_PID" 2>/dev/null || true' EXIT
     say "room server at $ROOM_URL"
     local status=0

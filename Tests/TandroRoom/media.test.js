@@ -93,9 +93,10 @@ class NodeMedia {
     }
 }
 
-test('tandro, livekit-client and rtc-node exchange audio and video', { timeout: 180000 }, async (t) => {
-    // livekit-client falls back to two peer connections (/rtc) when /rtc/v1 is missing.
-    const server = await startRoom(['--no-v1']);
+// With v1 switched off all three fall back to two peer connections (/rtc); with it on, each
+// sends and receives on its one connection.
+async function exchange(t, args) {
+    const server = await startRoom(args);
     const browser = await Browser.launch();
     const cpp = new MediaClient('cpp');
     const node = new NodeMedia();
@@ -111,6 +112,10 @@ test('tandro, livekit-client and rtc-node exchange audio and video', { timeout: 
     assert.deepEqual([...kinds].sort(), ['audio', 'video']);
     await node.join(server.url, await server.token('node'));
     await cpp.join(server.url, await server.token('cpp'));
+    // Each client took the path the server offers.
+    const v1 = !args.includes('--no-v1');
+    for (const who of ['web', 'node', 'cpp'])
+        assert.equal(new RegExp(`${who} joined as PA_\\w+ \\(v1\\)`).test(server.log), v1, `${who} joined on ${v1 ? '/rtc' : '/rtc/v1'}`);
 
     // tandro decodes the browser's camera and hears its microphone (chromium's fake one beeps).
     const fromWeb = await until(() => {
@@ -128,6 +133,16 @@ test('tandro, livekit-client and rtc-node exchange audio and video', { timeout: 
         const audio = m.find((x) => x.kind === 'audio');
         return video && video.frames >= 20 && audio && (audio.level > 0.01 || audio.energy > 0.001) ? { video, audio } : null;
     }, 'the browser receives tandro\'s media', 30000);
+    // A browser that comes late finds the tracks already there (on /rtc/v1 they fill the receive
+    // sections its join offer brings).
+    const late = await browser.page();
+    await late.evaluate((u, tk) => join(u, tk), server.url, await server.token('late'));
+    await until(async () => {
+        const m = (await late.evaluate(() => media())).filter((x) => x.identity === 'cpp');
+        const video = m.find((x) => x.kind === 'video');
+        const audio = m.find((x) => x.kind === 'audio');
+        return video && video.frames >= 10 && audio && (audio.level > 0.01 || audio.energy > 0.001);
+    }, 'a late browser receives tandro\'s media', 30000);
     // rtc-node and tandro, both ways.
     const fromNode = await until(() => {
         const m = cpp.media().filter((x) => x.identity === 'node');
@@ -147,7 +162,10 @@ test('tandro, livekit-client and rtc-node exchange audio and video', { timeout: 
     t.diagnostic(`tandro got ${JSON.stringify(fromWeb)}; the browser got ${JSON.stringify(fromCpp)}`);
     // Without a wish the top layer of tandro's simulcast arrives.
     assert.equal(fromCpp.video.width, 640);
-});
+}
+
+test('tandro, livekit-client and rtc-node exchange audio and video on /rtc', { timeout: 180000 }, (t) => exchange(t, ['--no-v1']));
+test('tandro, livekit-client and rtc-node exchange audio and video on /rtc/v1', { timeout: 180000 }, (t) => exchange(t, []));
 
 // rtc-node's native side keeps the process alive until it is let go.
 test.after(async () => {

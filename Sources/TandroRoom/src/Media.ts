@@ -199,11 +199,13 @@ export class Subscription {
         void this.transceiver.sender.sendRtp(out).catch(() => undefined);
     }
 
-    close(): void {
+    // `deactivate`: a section the client offered stays sendonly, since some clients cannot take
+    // it back once it went inactive; it just carries nothing more.
+    close(deactivate = true): void {
         if (this.closed) return;
         this.closed = true;
         for (const t of this.pliTimers) clearTimeout(t);
         this.media.subscribers.delete(this);
-        this.transceiver.setDirection('inactive');
+        if (deactivate) this.transceiver.setDirection('inactive');
     }
 }

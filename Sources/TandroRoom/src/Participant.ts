@@ -1,6 +1,6 @@
 import type { WebSocket } from 'ws';
 import {
-    DataPacket, JoinRequest, LeaveRequest, LeaveRequest_Action, DisconnectReason, ParticipantInfo,
+    DataPacket, JoinRequest, LeaveRequest, LeaveRequest_Action, DisconnectReason, MediaSectionsRequirement, ParticipantInfo,
     ParticipantInfo_State, ParticipantPermission, SessionDescription, SignalRequest, SignalResponse,
     SignalTarget, TrackInfo, TrackSource, TrackType, TrackPublishedResponse, TrickleRequest, Pong,
 } from '@livekit/protocol';
@@ -63,6 +63,13 @@ export class Participant {
     // One subscriber offer at a time: a change while one is out waits for its answer.
     private offerOut = false;
     private offerAgain = false;
+    // The single connection: tracks go into m-sections the client offers for receiving. A track
+    // only takes a section in the offer that brings it, so the client sees it arrive with its msid.
+    private readonly freshSections: RTCRtpTransceiver[] = [];
+    private readonly pending: { from: Participant; media: PublishedMedia }[] = [];
+    private readonly sectionsAsked = { audio: 0, video: 0 };
+    private readonly midToTrackId = new Map<string, string>();
+    private answering = 0;
 
     constructor(init: ParticipantInit, private readonly host: ParticipantHost) {
         this.identity = init.identity;
@@ -75,7 +82,10 @@ export class Participant {
         this.negotiatedChannels = this.v1 && this.clientProtocol >= kNegotiatedProtocol;
         this.publisher = this.makeTransport(SignalTarget.PUBLISHER);
         if (!this.v1) this.subscriber = this.makeTransport(SignalTarget.SUBSCRIBER);
-        this.publisher.pc.onRemoteTransceiverAdded.subscribe((t) => this.watchIncoming(t));
+        this.publisher.pc.onRemoteTransceiverAdded.subscribe((t) => {
+            this.watchIncoming(t);
+            if (this.v1) this.freshSections.push(t);
+        });
     }
 
     // The protocol this server announces to this client; it decides the data channel style.
@@ -164,10 +174,17 @@ export class Participant {
         if (this.offerAgain) await this.offerSubscriber(false);
     }
 
-    // Starts sending another participant's track to this one (two-connection clients only).
+    // Starts sending another participant's track to this one.
     subscribe(from: Participant, media: PublishedMedia): void {
-        if (!this.subscriber || this.closed || !this.permission.canSubscribe) return;
+        if (this.closed || !this.permission.canSubscribe) return;
         if (this.subscriptions.has(media.info.sid)) return;
+        if (this.v1) {
+            if (this.pending.some((x) => x.media === media)) return;
+            this.pending.push({ from, media });
+            this.askForSections();
+            return;
+        }
+        if (!this.subscriber) return;
         const t = this.subscriber.pc.addTransceiver(media.kind, { direction: 'sendonly' });
         t.sender.streamId = `${from.sid}|${media.info.sid}`;
         (t.sender as unknown as { trackId: string }).trackId = media.info.sid;
@@ -176,9 +193,16 @@ export class Participant {
     }
 
     unsubscribe(trackSid: string): void {
+        const waiting = this.pending.findIndex((x) => x.media.info.sid === trackSid);
+        if (waiting >= 0) this.pending.splice(waiting, 1);
         const s = this.subscriptions.get(trackSid);
         if (!s) return;
         this.subscriptions.delete(trackSid);
+        if (this.v1) {
+            s.close(false);
+            for (const [mid, sid] of this.midToTrackId) if (sid === trackSid) this.midToTrackId.delete(mid);
+            return;
+        }
         s.close();
         if (!this.closed) void this.offerSubscriber(false).catch((e) => this.fail(`subscriber offer: ${String(e)}`));
     }
@@ -207,12 +231,58 @@ export class Participant {
     }
 
     async answerOffer(offer: SessionDescription): Promise<void> {
-        const sdp = await this.publisher.answer(offer.sdp);
-        this.send({ case: 'answer', value: new SessionDescription({ type: 'answer', sdp, id: offer.id }) });
+        this.answering++;
+        let bound: Subscription[] = [];
+        let sdp: string;
+        try {
+            sdp = await this.publisher.answer(offer.sdp, () => { bound = this.fillSections(); });
+        } finally {
+            this.answering--;
+        }
+        this.send({ case: 'answer', value: new SessionDescription({ type: 'answer', sdp, id: offer.id,
+            midToTrackId: Object.fromEntries(this.midToTrackId) }) });
         if (this.negotiatedChannels && !this.channelsMade) {
             this.publisher.createChannels(true);
             this.channelsMade = true;
         }
+        for (const s of bound) s.negotiated();
+        this.askForSections();
+    }
+
+    // The offer's new receive sections: all are answered sendonly (a client may be unable to turn
+    // one on later); waiting tracks take them by kind.
+    private fillSections(): Subscription[] {
+        const bound: Subscription[] = [];
+        for (const t of this.freshSections.splice(0)) {
+            // Reversed by werift: the client's recvonly is stored as sendonly.
+            if (t.offerDirection !== 'sendonly' || (t.kind !== 'audio' && t.kind !== 'video')) continue;
+            const kind = t.kind;
+            t.setDirection('sendonly');
+            this.sectionsAsked[kind] = Math.max(0, this.sectionsAsked[kind] - 1);
+            const i = this.pending.findIndex((x) => x.media.kind === kind);
+            if (i < 0 || !t.mid) continue;
+            const { from, media } = this.pending.splice(i, 1)[0];
+            t.sender.streamId = `${from.sid}|${media.info.sid}`;
+            (t.sender as unknown as { trackId: string }).trackId = media.info.sid;
+            const s = new Subscription(media, t);
+            this.subscriptions.set(media.info.sid, s);
+            this.midToTrackId.set(t.mid, media.info.sid);
+            bound.push(s);
+        }
+        return bound;
+    }
+
+    // Asks the client for as many new receive sections as tracks wait, less those already asked for.
+    private askForSections(): void {
+        if (this.closed || this.answering > 0) return;
+        const want = { audio: 0, video: 0 };
+        for (const x of this.pending) want[x.media.kind]++;
+        const numAudios = Math.max(0, want.audio - this.sectionsAsked.audio);
+        const numVideos = Math.max(0, want.video - this.sectionsAsked.video);
+        if (numAudios === 0 && numVideos === 0) return;
+        this.sectionsAsked.audio += numAudios;
+        this.sectionsAsked.video += numVideos;
+        this.send({ case: 'mediaSectionsRequirement', value: new MediaSectionsRequirement({ numAudios, numVideos }) });
     }
 
     sendData(kind: Reliability, bytes: Buffer): void {
@@ -290,6 +360,7 @@ export class Participant {
         this.state = ParticipantInfo_State.DISCONNECTED;
         for (const s of this.subscriptions.values()) s.close();
         this.subscriptions.clear();
+        this.pending.length = 0;
         for (const m of this.media.values()) m.close();
         this.publisher.close();
         this.subscriber?.close();
@@ -355,7 +426,8 @@ export class Participant {
             },
             data: (kind, bytes) => this.receiveData(kind, bytes),
             state: (s) => {
-                if (s === 'connected' && target === SignalTarget.SUBSCRIBER) {
+                // Media goes out on the subscriber connection, or on the one connection of /rtc/v1.
+                if (s === 'connected' && (target === SignalTarget.SUBSCRIBER || this.v1)) {
                     for (const sub of this.subscriptions.values()) sub.transportConnected();
                 }
                 if (s === 'connected' && this.state === ParticipantInfo_State.JOINED) {
@@ -363,7 +435,9 @@ export class Participant {
                     this.changed();
                 }
             },
-        }, target === SignalTarget.PUBLISHER);
+        // RED is taken from publishers on /rtc only: with RED on the one connection, libwebrtc
+        // receivers (browsers, rtc-node) heard silence in the Opus forwarded to them.
+        }, target === SignalTarget.PUBLISHER && !this.v1);
     }
 
     private receiveData(kind: Reliability, bytes: Buffer): void {

@@ -83,10 +83,12 @@ export class PeerTransport {
         return next;
     }
 
-    answer(sdp: string): Promise<string> {
+    // `prepare` runs between taking the offer and answering it, to set up the offer's new sections.
+    answer(sdp: string, prepare?: () => void): Promise<string> {
         return this.serial(async () => {
             if (kDebug) log(`${this.name}: remote offer\n${sdp}`);
             await this.pc.setRemoteDescription({ type: 'offer', sdp });
+            prepare?.();
             const answer = await this.pc.createAnswer();
             await this.pc.setLocalDescription(answer);
             if (kDebug) log(`${this.name}: local answer\n${this.pc.localDescription!.sdp}`);

@@ -43,7 +43,7 @@ private Q_SLOTS:
     void resumeAfterDroppedSocket();
     void rejoinOnLeaveReconnect();
     void leaveFromACallbackDuringRejoin();
-    void mediaCallsFail();
+    void mediaCallsRefuseBadInput();
     void badAddressAndState();
     void disconnectWhileConnecting();
     void serverNews();
@@ -307,26 +307,27 @@ void TstLiveKitClient::leaveFromACallbackDuringRejoin()
     QTRY_VERIFY_WITH_TIMEOUT(bob.log.lines.contains("left:alice"), 5000);
 }
 
-void TstLiveKitClient::mediaCallsFail()
+// On the single connection media calls are live: what they refuse is bad input, and the
+// session stays up.
+void TstLiveKitClient::mediaCallsRefuseBadInput()
 {
     RoomHarness h;
     RoomMember alice;
     QVERIFY(alice.join(h, "alice"));
+    QVERIFY(alice.room->session().usesV1());
     auto &local = alice.room->localParticipant();
     const auto checks = {
-        wait(local.setMicrophoneEnabled(true)),
-        wait(local.setCameraEnabled(true)),
         wait(local.publishVideoTrack(nullptr)),
         wait(local.publishAudioTrack(nullptr)),
     };
     for (const auto &r : checks) {
         QVERIFY(!r);
-        QCOMPARE(r.error().kind, RoomErrorKind::CodecNotSupported);
+        QCOMPARE(r.error().kind, RoomErrorKind::InvalidParameter);
         QVERIFY(!r.error().message.isEmpty());
     }
     const auto unpublished = wait(local.unpublish(nullptr));
     QVERIFY(!unpublished);
-    QCOMPARE(unpublished.error().kind, RoomErrorKind::CodecNotSupported);
+    QCOMPARE(unpublished.error().kind, RoomErrorKind::InvalidParameter);
     // Switching off what is not on succeeds with nothing.
     const auto off = wait(local.setCameraEnabled(false));
     QVERIFY(off && *off == nullptr);

@@ -120,6 +120,7 @@ class TstLiveKitMedia : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void cameraAndToneReachTheOtherSide_data();
     void cameraAndToneReachTheOtherSide();
     void layerFollowsTrackSetting_data();
     void layerFollowsTrackSetting();
@@ -134,15 +135,28 @@ private Q_SLOTS:
     void microphoneRed();
 };
 
+// Two peer connections (/rtc), or the one of /rtc/v1 that sends and receives.
+void TstLiveKitMedia::cameraAndToneReachTheOtherSide_data()
+{
+    QTest::addColumn<QStringList>("serverArgs");
+    QTest::addColumn<bool>("v1");
+    QTest::newRow("two connections") << QStringList{QStringLiteral("--no-v1")} << false;
+    QTest::newRow("one connection") << QStringList{} << true;
+}
+
 void TstLiveKitMedia::cameraAndToneReachTheOtherSide()
 {
-    RoomHarness h({QStringLiteral("--no-v1")});
+    QFETCH(QStringList, serverArgs);
+    QFETCH(bool, v1);
+    RoomHarness h(serverArgs);
     RoomMember alice, bob;
     Received got;
     Subscriber hook(&got);
     bob.room->addDelegate(&hook);
     QVERIFY(alice.join(h, "alice"));
     QVERIFY(bob.join(h, "bob"));
+    QCOMPARE(alice.room->session().usesV1(), v1);
+    QCOMPARE(bob.room->session().usesV1(), v1);
 
     auto &local = alice.room->localParticipant();
     CameraCaptureOptions camera;

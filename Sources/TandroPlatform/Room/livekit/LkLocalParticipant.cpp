@@ -6,7 +6,6 @@
 #include "../LocalVideoTrack.h"
 #include "LiveKitRoom.h"
 #include "LkLocalPublication.h"
-#include "LkMediaUnavailable.h"
 #include "LkRoom.h"
 
 #include <QCoroSignal>
@@ -106,9 +105,6 @@ RoomResult<void> LkLocalParticipant::canPublish() const
         return roomError(RoomErrorKind::InvalidState, QStringLiteral("The room is not connected."));
     if (!permissions().canPublish)
         return roomError(RoomErrorKind::InsufficientPermissions, QStringLiteral("Publishing is not allowed."));
-    // The single-connection session carries data only so far.
-    if (m_room.session().usesV1())
-        return lkMediaUnavailable();
     return {};
 }
 
@@ -355,8 +351,6 @@ LkLocalParticipant::publishAudioTrack(std::shared_ptr<LocalAudioTrack> track, Au
 QCoro::Task<RoomResult<void>> LkLocalParticipant::unpublish(std::shared_ptr<LocalTrackPublication> publication,
                                                             bool notify)
 {
-    if (m_room.session().usesV1())
-        co_return lkMediaUnavailable();
     if (!publication || !removePublication(publication->sid()))
         co_return roomError(RoomErrorKind::InvalidParameter, QStringLiteral("The track is not published."));
     if (auto lk = std::dynamic_pointer_cast<LkLocalPublication>(publication))

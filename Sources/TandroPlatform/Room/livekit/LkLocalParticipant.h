@@ -1,6 +1,6 @@
 #pragma once
 // This client in a LiveKit room: microphone, camera and buffer-fed tracks published through the
-// publisher peer (two-connection sessions), and data over the room's data channels.
+// publisher peer, and data over the room's data channels.
 
 #include "../LocalParticipant.h"
 #include "LkSender.h"

@@ -548,6 +548,31 @@ GstPad *LkPeer::requestSinkPad(const QString &streamId, bool video)
     return pad;
 }
 
+void LkPeer::addReceiveSections(int audios, int videos)
+{
+    if (!m_webrtc)
+        return;
+    auto add = [this](const char *caps, bool video) {
+        GstCaps *c = gst_caps_from_string(caps);
+        GstWebRTCRTPTransceiver *t = nullptr;
+        g_signal_emit_by_name(m_webrtc, "add-transceiver", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_RECVONLY, c, &t);
+        gst_caps_unref(c);
+        if (t) {
+            if (video)
+                g_object_set(t, "do-nack", TRUE, nullptr);
+            gst_object_unref(t);
+        }
+    };
+    for (int i = 0; i < audios; ++i)
+        add("application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000,encoding-params=(string)2",
+            false);
+    // Asks for key frames by PLI, as a new subscriber must.
+    for (int i = 0; i < videos; ++i)
+        add("application/x-rtp,media=video,encoding-name=VP8,payload=96,clock-rate=90000,"
+            "rtcp-fb-nack-pli=(boolean)true,rtcp-fb-ccm-fir=(boolean)true,rtcp-fb-nack=(boolean)true",
+            true);
+}
+
 void LkPeer::requestStats(StatsReply done)
 {
     if (!m_webrtc)

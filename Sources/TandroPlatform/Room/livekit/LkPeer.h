@@ -54,6 +54,9 @@ public:
     GstElement *webrtc() const { return m_webrtc; }
     // A send-only sink pad whose msid stream id is `streamId`; null without webrtcbin.
     GstPad *requestSinkPad(const QString &streamId, bool video);
+    // Receive-only m-sections (Opus, VP8) for the next offer: the single-connection session
+    // gets the server's tracks on them.
+    void addReceiveSections(int audios, int videos);
     // Called on a streaming thread for each arriving RTP stream, with the msid the remote
     // description gave its m-section; it must link `pad` before it returns.
     using Incoming = std::function<void(GstElement *pipeline, GstPad *pad, const QString &streamId, const QString &trackId)>;

@@ -206,6 +206,14 @@ void LkRoom::onMessage(const ::livekit::SignalResponse &r)
     } else if (r.has_update()) {
         applyParticipants(r.update().participants(), false);
         Q_EMIT roomNews(r);
+    } else if (r.has_media_sections_requirement()) {
+        // The single connection receives on sections of its own offers: the join offer carries none
+        // (it is made before the server says which path it speaks), so the server asks for them.
+        const auto &need = r.media_sections_requirement();
+        if (m_v1 && m_publisher && (need.num_audios() > 0 || need.num_videos() > 0)) {
+            m_publisher->addReceiveSections(int(std::min(need.num_audios(), 16u)), int(std::min(need.num_videos(), 16u)));
+            renegotiate();
+        }
     } else if (r.has_track_published()) {
         Q_EMIT trackPublished(str(r.track_published().cid()), r.track_published().track());
     } else if (r.has_room_update() || r.has_speakers_changed() || r.has_connection_quality() || r.has_mute()) {
