@@ -113,9 +113,10 @@ void TstLiveKitE2ee::framesOpenOnlyWithTheSameKey()
     QFETCH(CryptorState, state);
     const bool opens = state == CryptorState::Ok;
     RoomHarness h({QStringLiteral("--no-v1")});
-    SealedMember alice, bob;
+    // The renderer outlives the rooms whose media threads draw into it.
     Received got;
     Watch watch(&got);
+    SealedMember alice, bob;
     bob.member.room->addDelegate(&watch);
     QVERIFY(alice.join(h, "alice", "lesson-media-key"));
     QVERIFY(bob.join(h, "bob", receiverKey));
@@ -176,9 +177,10 @@ void TstLiveKitE2ee::framesOpenOnlyWithTheSameKey()
 void TstLiveKitE2ee::plainRoomPublishesPlainTracks()
 {
     RoomHarness h({QStringLiteral("--no-v1")});
-    RoomMember alice, bob;
+    // The renderer outlives the rooms whose media threads draw into it.
     Received got;
     Watch watch(&got);
+    RoomMember alice, bob;
     bob.room->addDelegate(&watch);
     QVERIFY(alice.join(h, "alice"));
     QVERIFY(bob.join(h, "bob"));

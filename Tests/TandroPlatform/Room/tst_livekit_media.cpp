@@ -149,9 +149,10 @@ void TstLiveKitMedia::cameraAndToneReachTheOtherSide()
     QFETCH(QStringList, serverArgs);
     QFETCH(bool, v1);
     RoomHarness h(serverArgs);
-    RoomMember alice, bob;
+    // The renderer outlives the rooms whose media threads draw into it.
     Received got;
     Subscriber hook(&got);
+    RoomMember alice, bob;
     bob.room->addDelegate(&hook);
     QVERIFY(alice.join(h, "alice"));
     QVERIFY(bob.join(h, "bob"));
@@ -213,9 +214,10 @@ void TstLiveKitMedia::layerFollowsTrackSetting()
     QFETCH(VideoDimensions, wanted);
     QFETCH(int, width);
     RoomHarness h({QStringLiteral("--no-v1")});
-    RoomMember alice, bob;
+    // The renderer outlives the rooms whose media threads draw into it.
     Received got;
     Subscriber hook(&got);
+    RoomMember alice, bob;
     bob.room->addDelegate(&hook);
     QVERIFY(alice.join(h, "alice"));
     QVERIFY(bob.join(h, "bob"));
@@ -244,9 +246,10 @@ void TstLiveKitMedia::layerFollowsTrackSetting()
 void TstLiveKitMedia::hooksSpeakersAndQuality()
 {
     RoomHarness h({QStringLiteral("--no-v1")});
-    RoomMember alice, bob;
+    // The renderer outlives the rooms whose media threads draw into it.
     Received got;
     Subscriber hook(&got);
+    RoomMember alice, bob;
     bob.room->addDelegate(&hook);
     QVERIFY(alice.join(h, "alice"));
     QVERIFY(bob.join(h, "bob"));
@@ -294,9 +297,10 @@ void TstLiveKitMedia::hooksSpeakersAndQuality()
 void TstLiveKitMedia::statisticsFromTheTransport()
 {
     RoomHarness h({QStringLiteral("--no-v1")});
-    RoomMember alice, bob;
+    // The renderer outlives the rooms whose media threads draw into it.
     Received got;
     Subscriber hook(&got);
+    RoomMember alice, bob;
     bob.room->addDelegate(&hook);
     QVERIFY(alice.join(h, "alice"));
     QVERIFY(bob.join(h, "bob"));
@@ -359,9 +363,10 @@ struct CountFrames : VideoProcessor
 void TstLiveKitMedia::lateSubscriberGetsAKeyFrameOnRequest()
 {
     RoomHarness h({QStringLiteral("--no-v1")});
-    RoomMember alice, bob;
+    // The renderer outlives the rooms whose media threads draw into it.
     Received got;
     Subscriber hook(&got);
+    RoomMember alice, bob;
     bob.room->addDelegate(&hook);
     QVERIFY(alice.join(h, "alice"));
     CameraCaptureOptions camera;
@@ -387,9 +392,10 @@ void TstLiveKitMedia::lateSubscriberGetsAKeyFrameOnRequest()
 void TstLiveKitMedia::tracksComeBackAfterAFullRejoin()
 {
     RoomHarness h({QStringLiteral("--no-v1"), QStringLiteral("--allow-simulate")});
-    RoomMember alice, bob;
+    // The renderer outlives the rooms whose media threads draw into it.
     Received got;
     Subscriber hook(&got);
+    RoomMember alice, bob;
     bob.room->addDelegate(&hook);
     QVERIFY(alice.join(h, "alice"));
     QVERIFY(bob.join(h, "bob"));
@@ -447,9 +453,10 @@ void TstLiveKitMedia::tracksComeBackAfterAFullRejoin()
 void TstLiveKitMedia::unpublishedCameraLeavesTheOthers()
 {
     RoomHarness h({QStringLiteral("--no-v1")});
-    RoomMember alice, bob;
+    // The renderer outlives the rooms whose media threads draw into it.
     Received got;
     Subscriber hook(&got);
+    RoomMember alice, bob;
     bob.room->addDelegate(&hook);
     QVERIFY(alice.join(h, "alice"));
     QVERIFY(bob.join(h, "bob"));
@@ -489,9 +496,10 @@ void TstLiveKitMedia::microphoneRed()
 {
     QFETCH(bool, red);
     RoomHarness h({QStringLiteral("--no-v1")});
-    RoomMember alice, bob;
+    // The renderer outlives the rooms whose media threads draw into it.
     Received got;
     Subscriber hook(&got);
+    RoomMember alice, bob;
     bob.room->addDelegate(&hook);
     QVERIFY(alice.join(h, "alice"));
     QVERIFY(bob.join(h, "bob"));
