@@ -340,7 +340,8 @@ void MeetingSession::leaveComputerAudio()
     if (m_audioLeft)
         return;
     set(m_audioLeft, true);
-    if (m_micOn) {
+    // The room's own state counts too: a microphone still live there is heard by the others.
+    if (m_micOn || (m_room && m_room->localParticipant().isMicrophoneEnabled())) {
         set(m_micOn, false);
         if (m_room) {
             [](tandro::room::RoomClient *room, QPointer<MeetingSession> self) -> QCoro::Task<> {

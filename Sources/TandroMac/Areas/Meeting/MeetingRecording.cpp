@@ -102,7 +102,7 @@ void MeetingSession::recFetchLive()
         const auto locked = MtJson::object(*rec, QStringLiteral("locked"));
         // The admin lock of local recording reaches the local recorder once it exists.
         const bool adminLock = locked && flagOn(*locked, "autoRecording") && flagOn(*rec, "autoLocal");
-        Q_UNUSED(adminLock);
+        self->postAdminLock(adminLock);
         const QJsonValue prompt = rec->value(QStringLiteral("voicePrompt"));
         const bool promptAll = !prompt.isString() || prompt.toString() == QLatin1String("all");
         if (flagOn(*rec, "autoRecording") && flagOn(*rec, "cloudRecording") && !flagOn(*rec, "askHostConfirm") &&
