@@ -59,6 +59,7 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
     watchDevices();
     m_events = new MtRoomEvents(this);
     connect(m_events, &MtRoomEvents::ready, this, &MeetingSession::drainEvents);
+    m_recorder = new MeetingRecording(*this);
     initDataSide();
     setPhase(shellPhase(m_mtPhase.kind));
     m_prejoin = new MtPrejoin(*this);

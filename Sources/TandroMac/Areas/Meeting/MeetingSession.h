@@ -26,6 +26,7 @@
 #include "MtMenu.h"
 #include "MtPolicy.h"
 #include "MtRecord.h"
+#include "MeetingRecording.h"
 #include "MtSecurity.h"
 #include "MtSessionHooks.h"
 #include "MtShareControl.h"
@@ -132,10 +133,7 @@ class MeetingSession : public ShLiveMeeting, public MtE2eeLinkHost, public MtSes
     Q_PROPERTY(QString chatToName READ chatToName NOTIFY stateChanged)
     Q_PROPERTY(bool chatSavedNote READ chatSavedNote NOTIFY stateChanged)
     Q_PROPERTY(bool myHand READ myHand NOTIFY stateChanged)
-    Q_PROPERTY(bool localRecording READ localRecording NOTIFY stateChanged)
-    Q_PROPERTY(bool localRecPaused READ localRecPaused NOTIFY stateChanged)
-    Q_PROPERTY(bool recStopLocked READ recStopLocked NOTIFY stateChanged)
-    Q_PROPERTY(QString recTileLabel READ recTileLabel NOTIFY stateChanged)
+    Q_PROPERTY(MeetingRecording *recorder READ recorder CONSTANT)
     // ---- In-room window behaviour (bars, keys, push-to-talk, gallery, mini window) ----
     Q_PROPERTY(MtB3 x READ x NOTIFY stateChanged)
     Q_PROPERTY(MtMiniModel *mini READ mini NOTIFY stateChanged)
@@ -387,6 +385,10 @@ public:
     const std::optional<MtDialog> &dialog() const { return m_dialog; }
     QVariantMap dialogView() const;
     void setDialog(const std::optional<MtDialog> &dialog, std::function<void()> pendingNoteAction = {});
+    // Numbers the dialog and shows it; a note's primary button runs `noteAction`.
+    void openDialog(MtDialog dialog, std::function<void()> noteAction = {});
+    // The sound cues of this meeting.
+    MtSounds &sounds() const;
 
     // ---- Data messages, chat, reactions, security, host tools, policy and recording.
     // Packets: one ordered publish chain out; sender checks, handlers, then the dispatch in.
@@ -481,26 +483,27 @@ public:
     QString dmInvite(const QString &link) const;
     const MtPolicyState &policy() const { return m_policy; }
 
-    // Recording.
-    void recOnGrant(const QJsonObject &grant);
-    void recApplyMeta(const QJsonObject &meta);
-    void recFetchLive();
-    void recHostConfirm();
-    void recConfirmAnswer(bool start);
-    void recStarted(bool onJoin);
-    bool recPromptAllowed() const;
-    Q_INVOKABLE void recToggleLocal();
-    Q_INVOKABLE void recTogglePauseLocal();
-    void recSyncLocal();
+    // Recording: its state and logic are the recorder's; these are the names the meeting's
+    // neighbours call.
+    MeetingRecording *recorder() const { return m_recorder; }
+    void recOnGrant(const QJsonObject &grant) { m_recorder->recOnGrant(grant); }
+    void recApplyMeta(const QJsonObject &meta) { m_recorder->recApplyMeta(meta); }
+    void recFetchLive() { m_recorder->recFetchLive(); }
+    void recHostConfirm() { m_recorder->recHostConfirm(); }
+    void recConfirmAnswer(bool start) { m_recorder->recConfirmAnswer(start); }
+    void recStarted(bool onJoin) { m_recorder->recStarted(onJoin); }
+    bool recPromptAllowed() const { return m_recorder->recPromptAllowed(); }
+    void recToggleLocal() { m_recorder->recToggleLocal(); }
+    void recTogglePauseLocal() { m_recorder->recTogglePauseLocal(); }
+    void recSyncLocal() { m_recorder->recSyncLocal(); }
     void recTearDown();
-    bool recStopLocked() const { return m_recStopLocked; }
-    bool localRecording() const { return m_localRecording; }
-    bool localRecPaused() const { return m_localRecPaused; }
-    const std::optional<QJsonObject> &recMeta() const { return m_recMeta; }
-    QString recTileLabel() const;
-    // The recording menu's rows ({title, action}) and running one; the menu to show next, or empty.
-    Q_INVOKABLE QVariantList recordMenuRows() const;
-    Q_INVOKABLE QString recordMenuChoose(int action);
+    bool recStopLocked() const { return m_recorder->recStopLocked(); }
+    bool localRecording() const { return m_recorder->localRecording(); }
+    bool localRecPaused() const { return m_recorder->localRecPaused(); }
+    const std::optional<QJsonObject> &recMeta() const { return m_recorder->recMeta(); }
+    QString recTileLabel() const { return m_recorder->recTileLabel(); }
+    QVariantList recordMenuRows() const { return m_recorder->recordMenuRows(); }
+    QString recordMenuChoose(int action) { return m_recorder->recordMenuChoose(action); }
     // ---- In-room window behaviour (bars, keys, push-to-talk, gallery, mini window) ----
     const MtB3 &x() const { return m_x; }
     MtB3Engine &xe() { return m_xe; }
@@ -668,7 +671,6 @@ private:
     static QVariantList deviceList(const QList<MtDevice> &devices);
     void watchDevices();
     MtSessionHooks &hooks() const { return *m_hooks; }
-    MtSounds &sounds() const;
     MtAudioHardware &hardware() const;
     tandro::room::AudioDeviceManager &audioManager() const;
     MtTileModel selfTile() const;
@@ -756,8 +758,6 @@ private:
     void meetingEndedByHost();
     void movedToWaiting(const QString &waitId);
     void askedToUnmute();
-    // Numbers the dialog and shows it; a note's primary button runs `noteAction`.
-    void openDialog(MtDialog dialog, std::function<void()> noteAction = {});
     // A camera tile of that participant is on the stage.
     bool tileShown(const QString &identity) const;
     void chatSound();
@@ -805,13 +805,7 @@ private:
     bool m_hostWaitBusy = false;
     int m_hostWaitFails = 0;
     MtPolicyState m_policy;
-    bool m_recStopLocked = false;
-    bool m_localRecording = false;
-    bool m_localRecPaused = false;
-    std::optional<QJsonObject> m_recMeta;
-    bool m_recConfirmOpen = false;
-    int m_recLiveTries = 0;
-    std::optional<QDateTime> m_recEarlyAt;
+    MeetingRecording *m_recorder = nullptr;
     QDateTime m_chatCueAt;
 
     // ---- End-to-end encryption: the mode, the encryption session of each connection, the
