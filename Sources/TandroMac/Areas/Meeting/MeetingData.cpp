@@ -272,7 +272,7 @@ void MeetingSession::onDataMessage(const QString &fromId, const QString &fromNam
             emit stateChanged();
             showFloat(QStringLiteral("✋"), name + QStringLiteral(" raised a hand"));
             if (m_isHost && SettingsStore::shared().boolValue(QStringLiteral("meetings.handChime"), false))
-                sounds().play(MtSounds::Hand, m_speakerId);
+                sounds().play(MtSounds::Hand, m_devices->speakerId());
             a11yAnnounce(QStringLiteral("hand"), name + QStringLiteral(" has raised a hand"), true);
         }
         refreshParticipants();

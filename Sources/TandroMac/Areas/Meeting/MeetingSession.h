@@ -27,6 +27,7 @@
 #include "MtPolicy.h"
 #include "MtRecord.h"
 #include "MeetingRecording.h"
+#include "MeetingDevices.h"
 #include "MtSecurity.h"
 #include "MtSessionHooks.h"
 #include "MtShareControl.h"
@@ -106,12 +107,7 @@ class MeetingSession : public ShLiveMeeting, public MtE2eeLinkHost, public MtSes
     Q_PROPERTY(QString currentShareKey READ currentShareKey NOTIFY stateChanged)
     Q_PROPERTY(int peopleCount READ peopleCount NOTIFY stateChanged)
     Q_PROPERTY(int roomCard READ roomCardValue NOTIFY stateChanged)
-    Q_PROPERTY(QVariantList mics READ micsList NOTIFY stateChanged)
-    Q_PROPERTY(QVariantList speakers READ speakersList NOTIFY stateChanged)
-    Q_PROPERTY(QVariantList cameras READ camerasList NOTIFY stateChanged)
-    Q_PROPERTY(QString micId READ micId NOTIFY stateChanged)
-    Q_PROPERTY(QString speakerId READ speakerId NOTIFY stateChanged)
-    Q_PROPERTY(QString camId READ camId NOTIFY stateChanged)
+    Q_PROPERTY(MeetingDevices *devices READ devices CONSTANT)
     Q_PROPERTY(bool volBanner READ volBanner NOTIFY stateChanged)
     Q_PROPERTY(int clock READ clock NOTIFY stateChanged)
     Q_PROPERTY(int meetingSeconds READ meetingSeconds NOTIFY stateChanged)
@@ -281,20 +277,19 @@ public:
     void setHooks(MtSessionHooks *hooks);
 
     // ---- Devices.
+    // The lists and picks are the devices object's, shared with the pre-join card.
+    MeetingDevices *devices() const { return m_devices; }
     QCoro::Task<> refreshDevices();
-    void applySavedAudioDevices();
-    Q_INVOKABLE void pickMic(const QString &id);
-    Q_INVOKABLE void pickSpeaker(const QString &id);
-    Q_INVOKABLE void pickCamera(const QString &id);
-    const QList<MtDevice> &mics() const { return m_mics; }
-    const QList<MtDevice> &speakers() const { return m_speakers; }
-    const QList<MtDevice> &cameras() const { return m_cameras; }
-    QVariantList micsList() const { return deviceList(m_mics); }
-    QVariantList speakersList() const { return deviceList(m_speakers); }
-    QVariantList camerasList() const { return deviceList(m_cameras); }
-    QString micId() const { return m_micId; }
-    QString speakerId() const { return m_speakerId; }
-    QString camId() const { return m_camId; }
+    void applySavedAudioDevices() { m_devices->applySaved(); }
+    void pickMic(const QString &id) { m_devices->pickMic(id); }
+    void pickSpeaker(const QString &id) { m_devices->pickSpeaker(id); }
+    void pickCamera(const QString &id) { m_devices->pickCamera(id); }
+    const QList<MtDevice> &mics() const { return m_devices->mics(); }
+    const QList<MtDevice> &speakers() const { return m_devices->speakers(); }
+    const QList<MtDevice> &cameras() const { return m_devices->cameras(); }
+    QString micId() const { return m_devices->micId(); }
+    QString speakerId() const { return m_devices->speakerId(); }
+    QString camId() const { return m_devices->camId(); }
 
     // ---- Room information, the room clock and the join and leave sounds.
     void startSecondTimer();
@@ -573,7 +568,6 @@ private:
         field = value;
         emit stateChanged();
     }
-    void setMtPhase(const MtPhase &phase);
     void after(int ms, std::function<void()> work);
     void drainEvents();
     void runWatchConnect();
@@ -652,8 +646,13 @@ public:
     tandro::room::MediaDevices &mediaDevices() const;
     tandro::room::AudioDeviceManager *audioDevices() const { return m_deps.audio; }
 
+    // The pre-join card's hand-over: the name typed, the microphone and camera wished for.
+    void setJoinName(const QString &name) { m_joinName = name; }
+    void setMicOn(bool on) { set(m_micOn, on); }
+    void setCamOn(bool on) { set(m_camOn, on); }
+    void setMtPhase(const MtPhase &phase);
+
 private:
-    friend class MtPrejoin;
     void sampleRoom();
     MtPrejoin *m_prejoin = nullptr;
     // ---- In-room window behaviour ----
@@ -668,8 +667,9 @@ private:
     QPointer<CaptionsController> m_captionsController;
     // ---- end of the window behaviour block ----
     // ---- Tiles, devices, the room clock, local media, badges and the small behaviours.
-    static QVariantList deviceList(const QList<MtDevice> &devices);
     void watchDevices();
+    // A camera picked in the room starts in place of the running one.
+    void onCameraPicked();
     MtSessionHooks &hooks() const { return *m_hooks; }
     MtAudioHardware &hardware() const;
     tandro::room::AudioDeviceManager &audioManager() const;
@@ -691,12 +691,7 @@ private:
     std::optional<MtStatusCard> m_roomCard;
     QPointer<MtShareControl> m_shareController;
     MtSessionHooks *m_hooks = nullptr;
-    QList<MtDevice> m_mics;
-    QList<MtDevice> m_speakers;
-    QList<MtDevice> m_cameras;
-    QString m_micId;
-    QString m_speakerId;
-    QString m_camId;
+    MeetingDevices *m_devices = nullptr;
     bool m_volBanner = false;
     bool m_volBannerClosed = false;
     bool m_mirror = true;
