@@ -141,7 +141,8 @@ std::optional<QJsonObject> grant(TandroService &s, const Meeting &m, const QStri
         return std::nullopt;
     tandro::room::RoomGrants media;
     media.room = m.id;
-    media.roomAdmin = host;
+    // No participant speaks for the room's server API; the service uses its own short admin token.
+    media.roomAdmin = false;
     const auto chat = chatToken(s, identity, m.id);
     if (!chat)
         return std::nullopt;
@@ -164,6 +165,17 @@ std::optional<QJsonObject> grant(TandroService &s, const Meeting &m, const QStri
                      {QStringLiteral("participantVideoOn"), settings.participantVideoOn},
                      {QStringLiteral("client"), ServiceMeetingE2ee::clientSettings(s, m.id, host)}}},
     };
+}
+
+// Compared in full whatever the first difference, so the time tells nothing of the passcode.
+bool samePasscode(const QString &given, const QString &stored)
+{
+    const QByteArray a = QCryptographicHash::hash(given.toUtf8(), QCryptographicHash::Sha256);
+    const QByteArray b = QCryptographicHash::hash(stored.toUtf8(), QCryptographicHash::Sha256);
+    char diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= char(a.at(i) ^ b.at(i));
+    return diff == 0;
 }
 
 ServiceReply noGrant()
@@ -219,9 +231,23 @@ ServiceReply join(TandroService &s, const ServiceRequest &req)
     if (!fields.ok())
         return fields.refusal();
     const QString given = !pwd->isEmpty() ? *pwd : *passcode;
-    if (!m->passcode.isEmpty() && given != m->passcode)
-        return ServiceReply::error(401, given.isEmpty() ? QStringLiteral("This meeting needs a passcode")
-                                                        : QStringLiteral("Incorrect passcode"));
+    if (!m->passcode.isEmpty()) {
+        if (given.isEmpty())
+            return ServiceReply::error(401, QStringLiteral("This meeting needs a passcode"));
+        bool right = false;
+        const qint64 wait = s.passcodeThrottle().tryNow(m->id, req.peer, [&] {
+            right = samePasscode(given, m->passcode);
+            return right ? ServiceThrottle::Outcome::Succeeded : ServiceThrottle::Outcome::Failed;
+        });
+        if (wait > 0) {
+            ServiceReply reply = ServiceReply::error(
+                429, QStringLiteral("Too many wrong passcodes. Try again in %1.").arg(ServiceThrottle::inTime(wait)));
+            reply.headers.append(qMakePair(QByteArray("Retry-After"), QByteArray::number(wait)));
+            return reply;
+        }
+        if (!right)
+            return ServiceReply::error(401, QStringLiteral("Incorrect passcode"));
+    }
     if (s.db().scalar(QStringLiteral("SELECT 1 FROM meeting_live WHERE meetingId = ? AND endedAt IS NOT NULL"),
                       {m->id}))
         return ServiceReply::error(410, QStringLiteral("This meeting has ended"));

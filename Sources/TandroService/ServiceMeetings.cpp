@@ -105,8 +105,8 @@ ServiceReply agenda(TandroService &s, const ServiceRequest &req)
         scope == QLatin1String("mine")
             ? listed(s, QStringLiteral("m.hostId = ?"), req.userId)
             : listed(s,
-                     QStringLiteral("m.hostId IN (SELECT userId FROM memberships WHERE orgId = "
-                                    "(SELECT activeOrg FROM users WHERE id = ?))"),
+                     QStringLiteral("COALESCE(m.orgId, (SELECT activeOrg FROM users WHERE id = m.hostId)) = "
+                                    "(SELECT activeOrg FROM users WHERE id = ?)"),
                      req.userId);
     // Each meeting with its weeks when it is a series.
     QList<QPair<Listed, ServiceSchedule::Occurrence>> inWindow;
@@ -131,7 +131,7 @@ ServiceReply agenda(TandroService &s, const ServiceRequest &req)
         item.insert(QStringLiteral("type"), m.type);
         item.insert(QStringLiteral("hostId"), m.hostId);
         item.insert(QStringLiteral("seriesId"), o.seriesId);
-        item.insert(QStringLiteral("canEdit"), ServiceSchedule::mayManage(s, req.userId, m.hostId));
+        item.insert(QStringLiteral("canEdit"), ServiceSchedule::mayManage(s, req.userId, m.id, m.hostId));
         item.insert(QStringLiteral("start"), ServiceTimes::iso(*m.start));
         item.insert(QStringLiteral("end"), ServiceTimes::iso(m.start->addSecs(qint64(m.durationMin) * 60)));
         items.append(item);
@@ -227,7 +227,12 @@ void install(TandroService &service)
 
 bool ensureSchema(TandroService &service)
 {
-    return service.db().ensureSchema(kSchema) &&
+    // A meeting belongs to the academy its host made it in; older databases learn the column.
+    const auto orgColumn = [&service] {
+        return service.db().hasColumn(QStringLiteral("meetings"), QStringLiteral("orgId")) ||
+               service.db().exec(QStringLiteral("ALTER TABLE meetings ADD COLUMN orgId TEXT"));
+    };
+    return service.db().ensureSchema(kSchema) && orgColumn() &&
            ServiceTimes::moveOffsetsToInstants(service, QStringLiteral("meeting_times"),
                                                {QStringLiteral("startOffsetSec")}, {QStringLiteral("startUtcSec")});
 }
@@ -244,8 +249,9 @@ bool addSeat(TandroService &service, const QString &meetingId, const QString &us
 bool addScheduled(TandroService &service, const Scheduled &meeting)
 {
     ServiceDb &db = service.db();
-    return db.exec(QStringLiteral("INSERT OR REPLACE INTO meetings (id, hostId, topic, passcode) VALUES (?, ?, ?, ?)"),
-                   {meeting.id, meeting.hostId, meeting.topic, meeting.passcode}) &&
+    return db.exec(QStringLiteral("INSERT OR REPLACE INTO meetings (id, hostId, topic, passcode, orgId) VALUES "
+                                  "(?, ?, ?, ?, (SELECT activeOrg FROM users WHERE id = ?))"),
+                   {meeting.id, meeting.hostId, meeting.topic, meeting.passcode, meeting.hostId}) &&
            db.exec(QStringLiteral("INSERT OR REPLACE INTO meeting_times (meetingId, startUtcSec, durationMin, "
                                   "type, status) VALUES (?, ?, ?, ?, ?)"),
                    {meeting.id, meeting.start ? QVariant(ServiceTimes::toStored(*meeting.start)) : QVariant(),
@@ -257,9 +263,11 @@ bool seed(TandroService &service, const QJsonObject &seed, QString *error)
     ServiceDb &db = service.db();
     for (const QJsonValue &v : seed.value(QStringLiteral("meetings")).toArray()) {
         const QJsonObject m = v.toObject();
-        if (!db.exec(QStringLiteral("INSERT INTO meetings (id, hostId, topic, passcode) VALUES (?, ?, ?, ?)"),
+        if (!db.exec(QStringLiteral("INSERT INTO meetings (id, hostId, topic, passcode, orgId) VALUES (?, ?, ?, ?, "
+                                    "(SELECT activeOrg FROM users WHERE id = ?))"),
                      {m.value(QStringLiteral("id")).toString(), m.value(QStringLiteral("hostId")).toString(),
-                      m.value(QStringLiteral("topic")).toString(), m.value(QStringLiteral("passcode")).toString()})) {
+                      m.value(QStringLiteral("topic")).toString(), m.value(QStringLiteral("passcode")).toString(),
+                      m.value(QStringLiteral("hostId")).toString()})) {
             if (error)
                 *error = QStringLiteral("bad meeting in the seed");
             return false;

@@ -113,7 +113,7 @@ std::variant<ServiceReply, Stored> forChange(TandroService &s, const ServiceRequ
     const std::optional<Stored> m = stored(s, req.params.value(QStringLiteral("id")));
     if (!m)
         return notFound();
-    if (!mayManage(s, req.userId, m->hostId))
+    if (!mayManage(s, req.userId, m->id, m->hostId))
         return ServiceReply::error(403, QStringLiteral("Only the host or an academy admin can change this meeting"));
     // The personal room has no time of its own; it is changed elsewhere.
     if (m->type == QLatin1String("personal") || !m->start.isValid())
@@ -341,19 +341,17 @@ QString activeRole(TandroService &s, const QString &userId)
     return role ? role->toString() : QString();
 }
 
-bool mayManage(TandroService &s, const QString &viewerId, const QString &hostId)
+bool mayManage(TandroService &s, const QString &viewerId, const QString &meetingId, const QString &hostId)
 {
     if (viewerId == hostId)
         return true;
-    const QString role = activeRole(s, viewerId);
-    if (role != QLatin1String("OWNER") && role != QLatin1String("ADMIN"))
-        return false;
-    // The host belongs to the academy the viewer administers.
-    return s.db()
-        .scalar(QStringLiteral("SELECT 1 FROM memberships WHERE userId = ? AND orgId = "
-                               "(SELECT activeOrg FROM users WHERE id = ?)"),
-                {hostId, viewerId})
-        .has_value();
+    // The academy the meeting was made in, not any academy the host and the viewer share.
+    const std::optional<QVariant> role = s.db().scalar(
+        QStringLiteral("SELECT ms.role FROM meetings m JOIN memberships ms ON ms.userId = ? AND ms.orgId = "
+                       "COALESCE(m.orgId, (SELECT activeOrg FROM users WHERE id = m.hostId)) WHERE m.id = ?"),
+        {viewerId, meetingId});
+    const QString r = role ? role->toString() : QString();
+    return r == QLatin1String("OWNER") || r == QLatin1String("ADMIN");
 }
 
 QList<Occurrence> occurrences(TandroService &s, const QString &meetingId, const QDateTime &firstStart,

@@ -55,6 +55,8 @@ public:
     void setLimits(const ServiceLimits &limits);
     const ServiceLimits &limits() const;
     ServiceThrottle &signInThrottle() { return m_throttle; }
+    // Wrong meeting passcodes, per meeting ("account") and client address.
+    ServiceThrottle &passcodeThrottle() { return m_passcodeThrottle; }
     // Where password checks run.
     QThreadPool &hashPool() { return m_hashPool; }
 
@@ -109,6 +111,7 @@ private:
     ServiceDb m_db;
     std::function<QDateTime()> m_clock;
     ServiceThrottle m_throttle;
+    ServiceThrottle m_passcodeThrottle;
     ServiceRequestLog m_log;
     std::vector<Route> m_routes;
     std::vector<Fault> m_faults;

@@ -279,6 +279,33 @@ private slots:
                  400);
     }
 
+    void aChatLineIsBoundInBytesWhereItIsAccepted_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("4,000 letters") << QString(4000, u'a') << 200 << QString();
+        // 4,000 family emoji are 4,000 characters to a reader, and 72 KB: more than a room packet.
+        QTest::newRow("4,000 family emoji")
+            << QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467").repeated(4000) << 400
+            << QStringLiteral("text must be shorter than or equal to 16000 bytes");
+    }
+
+    void aChatLineIsBoundInBytesWhereItIsAccepted()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        const QString chatToken = guestJoin(QStringLiteral("Ada")).value(QStringLiteral("chatToken")).toString();
+        const qsizetype before = sent.size();
+        const RawHttp::Answer a = chat({{QStringLiteral("text"), text}}, "X-Chat-Token: " + chatToken.toUtf8() + "\r\n");
+        QCOMPARE(a.status, status);
+        QCOMPARE(a.message(), message);
+        QCOMPARE(sent.size(), before + (status == 200 ? 1 : 0));
+        if (status == 200)
+            QVERIFY(QJsonDocument(sent.last().packet).toJson(QJsonDocument::Compact).size() < 64 * 1024);
+    }
+
     void chatFollowsTheRoomsSwitches()
     {
         const QJsonObject ada = guestJoin(QStringLiteral("Ada"));
