@@ -35,7 +35,13 @@ QString sender(TandroService &s, const ServiceRequest &req, const QString &meeti
     // A sign-in speaks only for the host's own seat.
     if (userId.isEmpty() || !host || host->toString() != userId)
         return {};
-    return QStringLiteral("host-") + userId + QStringLiteral("-native");
+    // One of the host's own seats: the one named, else the latest.
+    const QString named = req.jsonObject().value_or(QJsonObject()).value(QStringLiteral("fromIdentity")).toString();
+    const auto seat = s.db().scalar(
+        QStringLiteral("SELECT identity FROM meeting_room_seats WHERE meetingId = ? AND userId = ? AND role = 'host' "
+                       "AND removed = 0 ORDER BY (identity = ?) DESC, rowid DESC LIMIT 1"),
+        {meetingId, userId, named});
+    return seat ? seat->toString() : QStringLiteral("host-") + userId + QStringLiteral("-native");
 }
 
 ServiceReply post(TandroService &s, const ServiceRequest &req)

@@ -3,6 +3,7 @@
 
 #include "ServiceFields.h"
 #include "ServiceMeetingHost.h"
+#include "ServiceMeetings.h"
 #include "ServiceRoomKeys.h"
 #include "TandroService.h"
 
@@ -154,7 +155,7 @@ std::optional<QJsonObject> grant(TandroService &s, const Meeting &m, const QStri
         joinUrl += QStringLiteral("?pwd=") + QString::fromLatin1(QUrl::toPercentEncoding(m.passcode));
     return QJsonObject{
         {QStringLiteral("url"), roomLink(s).url},
-        {QStringLiteral("token"), keys->mint(identity, name, media, {}, kTokenTtl)},
+        {QStringLiteral("token"), keys->mint(identity, name, media, {}, kTokenTtl, s.now())},
         {QStringLiteral("chatToken"), *chat},
         {QStringLiteral("joinUrl"), joinUrl},
         {QStringLiteral("passcode"), host ? m.passcode : QString()},
@@ -165,6 +166,29 @@ std::optional<QJsonObject> grant(TandroService &s, const Meeting &m, const QStri
                      {QStringLiteral("participantVideoOn"), settings.participantVideoOn},
                      {QStringLiteral("client"), ServiceMeetingE2ee::clientSettings(s, m.id, host)}}},
     };
+}
+
+bool hasEnded(TandroService &s, const QString &meetingId)
+{
+    return s.db()
+        .scalar(QStringLiteral("SELECT 1 FROM meeting_live WHERE meetingId = ? AND endedAt IS NOT NULL"), {meetingId})
+        .has_value();
+}
+
+// A signed-in user the host removed from the meeting.
+bool wasRemoved(TandroService &s, const QString &meetingId, const QString &userId)
+{
+    return !userId.isEmpty() &&
+           s.db()
+               .scalar(QStringLiteral("SELECT 1 FROM meeting_room_seats WHERE meetingId = ? AND userId = ? AND "
+                                      "removed = 1"),
+                       {meetingId, userId})
+               .has_value();
+}
+
+ServiceReply removedReply()
+{
+    return ServiceReply::error(403, QStringLiteral("You were removed from this meeting"));
 }
 
 // Compared in full whatever the first difference, so the time tells nothing of the passcode.
@@ -194,9 +218,15 @@ ServiceReply hostToken(TandroService &s, const ServiceRequest &req)
                                     "VALUES (?, 1, NULL)"),
                      {m->id}))
         return s.storageFailure();
-    const QString identity = QStringLiteral("host-") + req.userId + QStringLiteral("-native");
-    if (!ServiceMeetingE2ee::noteCapability(s, m->id, identity,
-                                            ServiceMeetingE2ee::canEncrypt(req.jsonObject().value_or(QJsonObject()))))
+    const QJsonObject asked = req.jsonObject().value_or(QJsonObject());
+    const QString deviceId = asked.value(QStringLiteral("deviceId")).toString();
+    const QString identity = hostIdentity(req.userId, deviceId);
+    if (!ServiceMeetingE2ee::noteCapability(s, m->id, identity, ServiceMeetingE2ee::canEncrypt(asked)))
+        return s.storageFailure();
+    // The seat this device holds, for the user's other devices to see.
+    if (!deviceId.isEmpty() &&
+        !ServiceMeetings::addSeat(s, m->id, req.userId, deviceId,
+                                  asked.value(QStringLiteral("deviceName")).toString(QStringLiteral("Tandro"))))
         return s.storageFailure();
     const auto body = grant(s, *m, identity, userName(s, req.userId), true, req.userId);
     return body ? ServiceReply::json(*body) : noGrant();
@@ -248,13 +278,14 @@ ServiceReply join(TandroService &s, const ServiceRequest &req)
         if (!right)
             return ServiceReply::error(401, QStringLiteral("Incorrect passcode"));
     }
-    if (s.db().scalar(QStringLiteral("SELECT 1 FROM meeting_live WHERE meetingId = ? AND endedAt IS NOT NULL"),
-                      {m->id}))
+    if (hasEnded(s, m->id))
         return ServiceReply::error(410, QStringLiteral("This meeting has ended"));
 
     if (ServiceMeetingHost::isLocked(s, m->id))
         return ServiceReply::error(403, QStringLiteral("This meeting is locked"));
     const QString userId = optionalUser(s, req);
+    if (wasRemoved(s, m->id, userId))
+        return removedReply();
     QString shown = name->trimmed();
     if (shown.isEmpty())
         shown = userId.isEmpty() ? QStringLiteral("Guest") : userName(s, userId);
@@ -290,6 +321,15 @@ ServiceReply waitPoll(TandroService &s, const ServiceRequest &req)
     if (status == QLatin1String("waiting") && s.now().toMSecsSinceEpoch() - q.value(3).toLongLong() > kWaitTtlMs)
         status = QStringLiteral("expired");
     if (status == QLatin1String("admitted")) {
+        // Admission opens a seat only while the meeting still takes people in: after the end the
+        // place has expired, a removed participant is refused, and a lock holds the seat back.
+        if (hasEnded(s, m->id))
+            return ServiceReply::json(QJsonObject{{QStringLiteral("status"), QStringLiteral("expired")}});
+        const auto seat = ServiceMeetingHost::seat(s, m->id, q.value(2).toString());
+        if ((seat && seat->removed) || wasRemoved(s, m->id, q.value(4).toString()))
+            return ServiceReply::json(QJsonObject{{QStringLiteral("status"), QStringLiteral("denied")}});
+        if (ServiceMeetingHost::isLocked(s, m->id))
+            return ServiceReply::error(403, QStringLiteral("This meeting is locked"));
         auto body = grant(s, *m, q.value(2).toString(), q.value(1).toString(), false, q.value(4).toString());
         if (!body)
             return noGrant();
@@ -341,15 +381,14 @@ ServiceReply end(TandroService &s, const ServiceRequest &req)
                      {m.id, s.now().toMSecsSinceEpoch()}) ||
         !s.db().exec(QStringLiteral("UPDATE meeting_waiters SET status = 'expired' WHERE meetingId = ? AND "
                                     "status = 'waiting'"),
-                     {m.id}))
+                     {m.id}) ||
+        !s.db().exec(QStringLiteral("DELETE FROM meeting_seats WHERE meetingId = ?"), {m.id}))
         return s.storageFailure();
     // Everyone still in the room hears it from the service, then the room closes.
     sendToRoom(s, m.id,
                QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("meeting_ended")}})
                    .toJson(QJsonDocument::Compact));
-    const RoomLink &link = roomLink(s);
-    if (link.closeRoom)
-        link.closeRoom(link.url, m.id);
+    closeRoom(s, m.id);
     return ServiceReply::json(QJsonObject{{QStringLiteral("ok"), true}});
 }
 
@@ -409,6 +448,39 @@ void sendToSeats(TandroService &service, const QString &meetingId, const QByteAr
     const RoomLink &link = roomLink(service);
     if (link.sendDataTo && !to.isEmpty())
         link.sendDataTo(link.url, meetingId, payload, QString(), to);
+}
+
+void closeRoom(TandroService &service, const QString &meetingId)
+{
+    const RoomLink &link = roomLink(service);
+    if (link.closeRoom)
+        link.closeRoom(link.url, meetingId);
+}
+
+bool forgetMeeting(TandroService &service, const QString &meetingId)
+{
+    // Every table that keeps something of a meeting by its ID.
+    static const QStringList tables = {
+        QStringLiteral("meeting_settings"),   QStringLiteral("meeting_live"),
+        QStringLiteral("meeting_waiters"),    QStringLiteral("meeting_room_seats"),
+        QStringLiteral("meeting_security"),   QStringLiteral("meeting_chat"),
+        QStringLiteral("meeting_e2ee"),       QStringLiteral("meeting_seat_e2ee"),
+        QStringLiteral("meeting_recording_live"), QStringLiteral("meeting_seats"),
+    };
+    for (const QString &table : tables) {
+        if (!service.db().exec(QStringLiteral("DELETE FROM %1 WHERE meetingId = ?").arg(table), {meetingId}))
+            return false;
+    }
+    return true;
+}
+
+QString hostIdentity(const QString &userId, const QString &deviceId)
+{
+    if (deviceId.isEmpty())
+        return QStringLiteral("host-") + userId + QStringLiteral("-native");
+    // The device's own part: short, and safe in a path whatever the app's device id holds.
+    const QByteArray part = QCryptographicHash::hash(deviceId.toUtf8(), QCryptographicHash::Sha256).toHex().left(12);
+    return QStringLiteral("host-") + userId + u'-' + QString::fromLatin1(part) + QStringLiteral("-native");
 }
 
 Settings settingsFor(TandroService &service, const QString &meetingId)

@@ -46,6 +46,11 @@ void sendToRoom(TandroService &service, const QString &meetingId, const QByteArr
 // The same to the listed identities only; nothing when the link cannot address them.
 void sendToSeats(TandroService &service, const QString &meetingId, const QByteArray &payload, const QStringList &to);
 
+// Closes the meeting's room (ended or deleted): everyone in it leaves, and its grants join no more.
+void closeRoom(TandroService &service, const QString &meetingId);
+// Drops what the live meeting kept (seats, waiters, chat, switches) once the meeting is deleted.
+bool forgetMeeting(TandroService &service, const QString &meetingId);
+
 // A meeting's settings that joining reads.
 struct Settings
 {
@@ -55,6 +60,9 @@ struct Settings
 };
 bool setSettings(TandroService &service, const QString &meetingId, const Settings &settings);
 Settings settingsFor(TandroService &service, const QString &meetingId);
+// The host's seat on one device: "host-<user id>-<device part>-native" ("host-<user id>-native"
+// without a device id), so two devices of one host are two seats.
+QString hostIdentity(const QString &userId, const QString &deviceId);
 // The identity a chat token names for its meeting; empty when it is not valid for that meeting.
 QString chatTokenIdentity(TandroService &service, const QString &token, const QString &meetingId);
 

@@ -1,5 +1,6 @@
 #include "ServiceMeetings.h"
 
+#include "ServiceMeetingJoin.h"
 #include "ServiceSchedule.h"
 #include "ServiceSeed.h"
 #include "ServiceTimes.h"
@@ -198,9 +199,17 @@ ServiceReply switchHere(TandroService &s, const ServiceRequest &req)
                             .has_value();
     if (!host && !seated)
         return ServiceReply::error(403, QStringLiteral("You are not in this meeting"));
-    // The meeting leaves the user's other devices; this computer joins it next.
+    // The meeting leaves the user's other devices; this computer joins it next with its own seat.
     s.db().exec(QStringLiteral("DELETE FROM meeting_seats WHERE meetingId = ? AND userId = ?"),
                 {meetingId, req.userId});
+    QSqlQuery seats = s.db().query(QStringLiteral("SELECT identity FROM meeting_room_seats WHERE meetingId = ? AND "
+                                                  "userId = ? AND role = 'host'"),
+                                   {meetingId, req.userId});
+    const auto &link = ServiceMeetingJoin::roomLink(s);
+    while (seats.next()) {
+        if (link.removeParticipant)
+            link.removeParticipant(link.url, meetingId, seats.value(0).toString());
+    }
     return ServiceReply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("meetingId"), meetingId}});
 }
 

@@ -1,6 +1,7 @@
 #include "ServiceSchedule.h"
 
 #include "ServiceFields.h"
+#include "ServiceMeetingJoin.h"
 #include "ServiceMeetings.h"
 #include "ServiceTimes.h"
 #include "TandroService.h"
@@ -286,10 +287,15 @@ ServiceReply changePasscode(TandroService &s, const ServiceRequest &req)
 bool deleteWhole(TandroService &s, const QString &id)
 {
     ServiceDb &db = s.db();
-    return db.exec(QStringLiteral("DELETE FROM meeting_series_changes WHERE meetingId = ?"), {id}) &&
-           db.exec(QStringLiteral("DELETE FROM meeting_series WHERE meetingId = ?"), {id}) &&
-           db.exec(QStringLiteral("DELETE FROM meeting_times WHERE meetingId = ?"), {id}) &&
-           db.exec(QStringLiteral("DELETE FROM meetings WHERE id = ?"), {id});
+    const bool ok = db.exec(QStringLiteral("DELETE FROM meeting_series_changes WHERE meetingId = ?"), {id}) &&
+                    db.exec(QStringLiteral("DELETE FROM meeting_series WHERE meetingId = ?"), {id}) &&
+                    db.exec(QStringLiteral("DELETE FROM meeting_times WHERE meetingId = ?"), {id}) &&
+                    ServiceMeetingJoin::forgetMeeting(s, id) &&
+                    db.exec(QStringLiteral("DELETE FROM meetings WHERE id = ?"), {id});
+    // Nobody stays in, or comes back into, the room of a meeting that is gone.
+    if (ok)
+        ServiceMeetingJoin::closeRoom(s, id);
+    return ok;
 }
 
 ServiceReply remove(TandroService &s, const ServiceRequest &req)

@@ -96,6 +96,7 @@ int main(int argc, char *argv[])
         };
         link.sendDataTo = [api](const QString &, const QString &room, const QByteArray &payload, const QString &topic,
                                 const QStringList &to) { api->sendData(room, payload, topic, to); };
+        link.closeRoom = [api](const QString &, const QString &room) { api->deleteRoom(room); };
         link.removeParticipant = [api](const QString &, const QString &room, const QString &identity) {
             api->removeParticipant(room, identity);
         };
