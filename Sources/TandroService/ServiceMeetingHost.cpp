@@ -98,6 +98,15 @@ template <typename F> ServiceReply asHost(TandroService &s, const ServiceRequest
     return then(meetingId, req.jsonObject().value_or(QJsonObject()));
 }
 
+// Only the meeting's host changes the host's own seat.
+std::optional<ServiceReply> hostSeatRefusal(TandroService &s, const QString &meetingId, const Seat &target,
+                                            const QString &userId)
+{
+    if (target.role == QLatin1String("host") && hostOf(s, meetingId).value_or(QString()) != userId)
+        return ServiceReply::error(403, QStringLiteral("A co-host cannot change the host"));
+    return std::nullopt;
+}
+
 // Runs `then` with the participant named in the path, a seat of this meeting.
 template <typename F> ServiceReply onSeat(TandroService &s, const ServiceRequest &req, F then)
 {
@@ -257,6 +266,8 @@ ServiceReply postRemove(TandroService &s, const ServiceRequest &req)
 ServiceReply postRename(TandroService &s, const ServiceRequest &req)
 {
     return onSeat(s, req, [&](const QString &meetingId, const Seat &target, const QJsonObject &body) {
+        if (const auto refusal = hostSeatRefusal(s, meetingId, target, req.userId))
+            return *refusal;
         const QJsonValue v = body.value(QStringLiteral("name"));
         const QString name = v.isString() ? v.toString().trimmed() : QString();
         if (name.isEmpty())
@@ -296,6 +307,8 @@ ServiceReply postRole(TandroService &s, const ServiceRequest &req)
 ServiceReply postMute(TandroService &s, const ServiceRequest &req)
 {
     return onSeat(s, req, [&](const QString &meetingId, const Seat &target, const QJsonObject &) {
+        if (const auto refusal = hostSeatRefusal(s, meetingId, target, req.userId))
+            return *refusal;
         if (!s.db().exec(
                 QStringLiteral("UPDATE meeting_room_seats SET mutedAt = ? WHERE meetingId = ? AND identity = ?"),
                 {s.now().toMSecsSinceEpoch(), meetingId, target.identity}))

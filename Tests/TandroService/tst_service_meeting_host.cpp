@@ -241,6 +241,33 @@ private slots:
                  403);
     }
 
+    void aCohostCannotRenameOrMuteTheHost_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::newRow("rename") << QStringLiteral("rename") << QJsonObject{{QStringLiteral("name"), QStringLiteral("Nobody")}};
+        QTest::newRow("mute") << QStringLiteral("mute") << QJsonObject();
+    }
+
+    void aCohostCannotRenameOrMuteTheHost()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QJsonObject, body);
+        const QString sam = identityOf(guestJoin(QStringLiteral("Sam"), student).value(QStringLiteral("token")).toString());
+        const QString base = QStringLiteral("/v1/meetings/") + kMeeting + QStringLiteral("/host/participants/");
+        QCOMPARE(post(base + sam + QStringLiteral("/role"), {{QStringLiteral("role"), QStringLiteral("cohost")}}, teacher)
+                     .status,
+                 200);
+        const QString hostSeat = QStringLiteral("host-u-teacher1-native");
+        const RawHttp::Answer refused = post(base + hostSeat + u'/' + tool, body, student);
+        QCOMPARE(refused.status, 403);
+        QVERIFY(muted.isEmpty());
+        QCOMPARE(ServiceMeetingHost::seat(*s, kMeeting, hostSeat)->name, QStringLiteral("Daniel Okafor"));
+        // The co-host's tools still reach everyone else.
+        const QString ada = identityOf(guestJoin(QStringLiteral("Ada")).value(QStringLiteral("token")).toString());
+        QCOMPARE(post(base + ada + u'/' + tool, body, student).status, 200);
+    }
+
     void theChatSenderComesFromTheCredentials()
     {
         const QJsonObject grant = guestJoin(QStringLiteral("host-x"));
