@@ -138,6 +138,13 @@ std::optional<QString> passcodeProblem(const QString &passcode)
 {
     if (passcode.size() < kPasscodeMin || passcode.size() > kPasscodeMax)
         return QStringLiteral("The passcode must be 4 to 12 characters.");
+    // Only what a join link carries as it stands.
+    for (const QChar c : passcode) {
+        const bool ok = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+                        QStringView(u"+-./=_~").contains(c);
+        if (!ok)
+            return QStringLiteral("The passcode may hold only letters A to Z, digits and + - . / = _ ~.");
+    }
     return std::nullopt;
 }
 

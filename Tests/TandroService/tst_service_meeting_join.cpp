@@ -195,6 +195,35 @@ private slots:
         QCOMPARE(call(method, path, body, owner).status, ownStatus);
     }
 
+    void passcodesAreWhatALinkCarries_data()
+    {
+        QTest::addColumn<QString>("passcode");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("letters, digits and marks") << QStringLiteral("Ab9+-./=_~") << true;
+        QTest::newRow("a space inside") << QStringLiteral("12 34") << false;
+        QTest::newRow("a NUL") << QString::fromUtf16(u"12\u000034", 5) << false;
+        QTest::newRow("a letter outside ASCII") << QStringLiteral("p\u00e4ss1") << false;
+        QTest::newRow("a tab") << QStringLiteral("12\t34") << false;
+    }
+
+    void passcodesAreWhatALinkCarries()
+    {
+        QFETCH(QString, passcode);
+        QFETCH(bool, taken);
+        const RawHttp::Answer changed = call("PATCH", QStringLiteral("/v1/meetings/%1/passcode").arg(kScheduled),
+                                             {{QStringLiteral("passcode"), passcode}}, teacher);
+        QCOMPARE(changed.status, taken ? 204 : 400);
+        const RawHttp::Answer made =
+            call("POST", QStringLiteral("/v1/meetings/schedule"),
+                 {{QStringLiteral("scheduledAt"), QStringLiteral("2026-03-09T10:00:00Z")},
+                  {QStringLiteral("durationMin"), 30},
+                  {QStringLiteral("passcode"), passcode}},
+                 teacher);
+        QCOMPARE(made.status, taken ? 201 : 400);
+        if (taken)
+            QCOMPARE(join(kScheduled, {{QStringLiteral("passcode"), passcode}}).status, 200);
+    }
+
     void removingLockingEndingAndDeletingTakeTheSeatBack_data()
     {
         QTest::addColumn<QString>("action");
