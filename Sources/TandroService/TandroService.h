@@ -81,6 +81,9 @@ public:
     QString createSession(const QString &userId, const QJsonObject &device = {});
     std::optional<QString> userForToken(const QString &token);
     void revokeToken(const QString &token);
+    // A session's public name, as the sessions list shows it.
+    static QString sessionId(const QString &token);
+    static QString sessionIdOfHash(const QByteArray &tokenHash);
 
     // Serves one request; `respond` gets the reply, now or later. The HTTP layer and tests share this road.
     void dispatch(ServiceRequest request, ServiceRespond respond);
