@@ -506,9 +506,13 @@ QString chatTokenIdentity(TandroService &s, const QString &token, const QString 
         diff |= char(given.at(i) ^ expected.at(i));
     if (diff != 0)
         return {};
-    const QJsonObject claims = QJsonDocument::fromJson(
-                                   QByteArray::fromBase64(parts.at(1).toLatin1(), QByteArray::Base64UrlEncoding))
-                                   .object();
+    // Only the one spelling this service writes: no padding, no other alphabet, nothing skipped.
+    const QByteArray claimsText = parts.at(1).toLatin1();
+    const auto decoded = QByteArray::fromBase64Encoding(
+        claimsText, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || base64Url(*decoded) != claimsText)
+        return {};
+    const QJsonObject claims = QJsonDocument::fromJson(*decoded).object();
     if (claims.value(QStringLiteral("meetingId")).toString() != meetingId ||
         claims.value(QStringLiteral("exp")).toInteger() < s.now().toSecsSinceEpoch())
         return {};

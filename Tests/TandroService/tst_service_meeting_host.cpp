@@ -10,6 +10,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
 #include <QTest>
 
 namespace {
@@ -331,6 +333,39 @@ private slots:
         QCOMPARE(sent.size(), before + (status == 200 ? 1 : 0));
         if (status == 200)
             QVERIFY(QJsonDocument(sent.last().packet).toJson(QJsonDocument::Compact).size() < 64 * 1024);
+    }
+
+    void aChatTokenIsReadOnlyAsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("spelling"); // how the claims part is written again
+        QTest::addColumn<int>("status");
+        QTest::newRow("as written") << QByteArray("same") << 200;
+        QTest::newRow("padding after it") << QByteArray("padded") << 401;
+        QTest::newRow("a character to skip") << QByteArray("junk") << 401;
+    }
+
+    void aChatTokenIsReadOnlyAsWritten()
+    {
+        QFETCH(QByteArray, spelling);
+        QFETCH(int, status);
+        const QStringList parts =
+            guestJoin(QStringLiteral("Ada")).value(QStringLiteral("chatToken")).toString().split(u'.');
+        QCOMPARE(parts.size(), 3);
+        QByteArray claims = parts[1].toLatin1();
+        if (spelling == "padded")
+            claims += (4 - claims.size() % 4) % 4 == 0 ? QByteArray("====") : QByteArray((4 - claims.size() % 4) % 4, '=');
+        else if (spelling == "junk")
+            claims.insert(claims.size() / 2, '!');
+        // Signed again with the service's own secret, so only the spelling differs.
+        const QByteArray secret =
+            s->db().scalar(QStringLiteral("SELECT value FROM meta WHERE key = 'chatSecret'"))->toString().toUtf8();
+        const QByteArray head = parts[0].toLatin1();
+        const QByteArray signature =
+            QMessageAuthenticationCode::hash(head + '.' + claims, secret, QCryptographicHash::Sha256)
+                .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+        const QByteArray token = head + '.' + claims + '.' + signature;
+        QCOMPARE(chat({{QStringLiteral("text"), QStringLiteral("hi")}}, "X-Chat-Token: " + token + "\r\n").status,
+                 status);
     }
 
     void chatFollowsTheRoomsSwitches()
