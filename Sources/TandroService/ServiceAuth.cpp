@@ -204,8 +204,11 @@ void install(TandroService &service)
 
 bool ensureSchema(TandroService &service)
 {
-    // users, orgs and sessions are core tables
-    return service.db().ensureSchema(ServiceAuthDesktop::schema());
+    // users, orgs and sessions are core tables; older databases learn where a sign-in started.
+    ServiceDb &db = service.db();
+    return db.ensureSchema(ServiceAuthDesktop::schema()) &&
+           (db.hasColumn(QStringLiteral("auth_desktop_flows"), QStringLiteral("peer")) ||
+            db.exec(QStringLiteral("ALTER TABLE auth_desktop_flows ADD COLUMN peer TEXT NOT NULL DEFAULT ''")));
 }
 
 } // namespace ServiceAuth

@@ -192,6 +192,21 @@ private slots:
         QCOMPARE(signIn.read().status, 200);
     }
 
+    void openSignInsAreBoundedPerAddress()
+    {
+        const QByteArray start = "/v1/auth/oauth/google/start?client=desktop&intent=signin&port=5000"
+                                 "&dstate=abcdefghijklmnop&challenge=" +
+                                 QByteArray(43, 'c');
+        for (int i = 0; i < 20; ++i)
+            QCOMPARE(RawHttp::request(m_service->port(), "GET", start).status, 200);
+        const RawHttp::Answer refused = RawHttp::request(m_service->port(), "GET", start);
+        QCOMPARE(refused.status, 429);
+        QVERIFY(refused.body.contains("Too many sign-ins are open."));
+        QCOMPARE(RawHttp::request(m_service->port(), "GET", start, {}, {}, QHostAddress(QStringLiteral("127.0.0.2")))
+                     .status,
+                 200);
+    }
+
     void providerFormIsThrottled()
     {
         const QByteArray start = "/v1/auth/oauth/google/start?client=desktop&intent=signin&port=5000"
