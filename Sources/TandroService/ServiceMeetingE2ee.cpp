@@ -131,6 +131,24 @@ bool noteCapability(TandroService &service, const QString &meetingId, const QStr
                              {meetingId, identity, capable ? 1 : 0});
 }
 
+bool isEndToEnd(TandroService &service, const QString &meetingId)
+{
+    return modeOf(service, meetingId).mode == QLatin1String("e2ee");
+}
+
+bool isCapable(TandroService &service, const QString &meetingId, const QString &identity)
+{
+    const auto v = service.db().scalar(
+        QStringLiteral("SELECT capable FROM meeting_seat_e2ee WHERE meetingId = ? AND identity = ?"), {meetingId, identity});
+    return v && v->toBool();
+}
+
+QString unsupportedSentence()
+{
+    return QStringLiteral("This meeting is end-to-end encrypted, and this version of Tandro cannot join end-to-end "
+                          "encrypted meetings yet. Ask the host to switch the meeting to Standard encryption.");
+}
+
 void install(TandroService &service)
 {
     TandroService *s = &service;

@@ -186,6 +186,16 @@ bool wasRemoved(TandroService &s, const QString &meetingId, const QString &userI
                .has_value();
 }
 
+// The refusal of an app that cannot encrypt, as a join's error or a poll's "denied".
+ServiceReply unsupported(int status, const QString &pollStatus = {})
+{
+    QJsonObject body{{QStringLiteral("code"), QString::fromLatin1(ServiceMeetingE2ee::kUnsupportedCode)},
+                     {QStringLiteral("message"), ServiceMeetingE2ee::unsupportedSentence()}};
+    if (!pollStatus.isEmpty())
+        body.insert(QStringLiteral("status"), pollStatus);
+    return ServiceReply::json(body, status);
+}
+
 ServiceReply removedReply()
 {
     return ServiceReply::error(403, QStringLiteral("You were removed from this meeting"));
@@ -291,10 +301,15 @@ ServiceReply join(TandroService &s, const ServiceRequest &req)
         shown = userId.isEmpty() ? QStringLiteral("Guest") : userName(s, userId);
     // A participant's identity never carries the name they chose.
     const QString identity = QStringLiteral("p-") + randomHex(8);
-    if (!ServiceMeetingE2ee::noteCapability(s, m->id, identity,
-                                            ServiceMeetingE2ee::canEncrypt(req.jsonObject().value_or(QJsonObject()))))
+    const bool capable = ServiceMeetingE2ee::canEncrypt(req.jsonObject().value_or(QJsonObject()));
+    if (!ServiceMeetingE2ee::noteCapability(s, m->id, identity, capable))
         return s.storageFailure();
-    if (settingsOf(s, m->id).waitingRoom) {
+    const bool waitingRoom = settingsOf(s, m->id).waitingRoom;
+    // An end-to-end meeting never takes in an app that would see or send its media in clear; a
+    // waiter hears it from the poll.
+    if (!capable && !waitingRoom && ServiceMeetingE2ee::isEndToEnd(s, m->id))
+        return unsupported(403);
+    if (waitingRoom) {
         const QString waitId = QStringLiteral("w-") + randomHex(8);
         if (!s.db().exec(QStringLiteral("INSERT INTO meeting_waiters (waitId, meetingId, name, userId, identity, "
                                         "createdAt) VALUES (?, ?, ?, ?, ?, ?)"),
@@ -320,6 +335,9 @@ ServiceReply waitPoll(TandroService &s, const ServiceRequest &req)
     QString status = q.value(0).toString();
     if (status == QLatin1String("waiting") && s.now().toMSecsSinceEpoch() - q.value(3).toLongLong() > kWaitTtlMs)
         status = QStringLiteral("expired");
+    if ((status == QLatin1String("admitted") || status == QLatin1String("waiting")) &&
+        ServiceMeetingE2ee::isEndToEnd(s, m->id) && !ServiceMeetingE2ee::isCapable(s, m->id, q.value(2).toString()))
+        return unsupported(200, QStringLiteral("denied"));
     if (status == QLatin1String("admitted")) {
         // Admission opens a seat only while the meeting still takes people in: after the end the
         // place has expired, a removed participant is refused, and a lock holds the seat back.

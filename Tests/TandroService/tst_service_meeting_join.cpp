@@ -283,6 +283,43 @@ private slots:
         QCOMPARE(closed, roomCall == QLatin1String("close") ? QStringList{kMeeting} : QStringList());
     }
 
+    void anEndToEndMeetingKeepsOutAppsThatCannotEncrypt_data()
+    {
+        QTest::addColumn<bool>("waitingRoom");
+        QTest::addColumn<bool>("canEncrypt");
+        QTest::newRow("straight in, cannot encrypt") << false << false;
+        QTest::newRow("straight in, can encrypt") << false << true;
+        QTest::newRow("through the waiting room, cannot encrypt") << true << false;
+        QTest::newRow("through the waiting room, can encrypt") << true << true;
+    }
+
+    void anEndToEndMeetingKeepsOutAppsThatCannotEncrypt()
+    {
+        QFETCH(bool, waitingRoom);
+        QFETCH(bool, canEncrypt);
+        QCOMPARE(hostToken(kMeeting, {{QStringLiteral("e2ee"), 1}}).status, 200);
+        QCOMPARE(host(QStringLiteral("e2ee"), {{QStringLiteral("mode"), QStringLiteral("e2ee")}}).status, 200);
+        turnWaitingRoom(waitingRoom);
+        QJsonObject body{{QStringLiteral("name"), QStringLiteral("Ada")}, {QStringLiteral("client"), "native"}};
+        if (canEncrypt)
+            body.insert(QStringLiteral("e2ee"), 1);
+        RawHttp::Answer a = join(kMeeting, body);
+        if (waitingRoom) {
+            QCOMPARE(a.status, 200);
+            const QString waitId = a.json().value(QStringLiteral("waitId")).toString();
+            QCOMPARE(host(QStringLiteral("waiting/%1/admit").arg(waitId)).status, 200);
+            a = RawHttp::request(port(), "GET", QStringLiteral("/v1/meetings/%1/wait/%2").arg(kMeeting, waitId).toUtf8());
+            QCOMPARE(a.status, 200);
+            QCOMPARE(a.json().value(QStringLiteral("status")).toString(),
+                     canEncrypt ? QStringLiteral("admitted") : QStringLiteral("denied"));
+        } else {
+            QCOMPARE(a.status, canEncrypt ? 200 : 403);
+        }
+        QCOMPARE(a.json().contains(QStringLiteral("token")), canEncrypt);
+        QCOMPARE(a.json().value(QStringLiteral("code")).toString(),
+                 canEncrypt ? QString() : QStringLiteral("E2EE_UNSUPPORTED_CLIENT"));
+    }
+
     void deletingAMeetingLeavesNothingOfIt()
     {
         QCOMPARE(hostToken(kScheduled, {{QStringLiteral("deviceId"), QStringLiteral("dev-a")}}).status, 200);
