@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QSqlQuery>
 
 namespace ServiceMeetingHost {
@@ -123,18 +124,25 @@ ServiceReply ok()
     return ServiceReply::json(QJsonObject{{QStringLiteral("ok"), true}});
 }
 
-ServiceReply listParticipants(TandroService &s, const ServiceRequest &req)
+// The seats whose holders are in the room now: asked of the room server, so people who left
+// are not listed.
+void listParticipants(TandroService &s, const ServiceRequest &req, const ServiceRespond &respond)
 {
-    return asHost(s, req, [&](const QString &meetingId, const QJsonObject &) {
+    const ServiceReply refused = asHost(s, req, [](const QString &, const QJsonObject &) { return ok(); });
+    if (refused.status != 200) {
+        respond(refused);
+        return;
+    }
+    const QString meetingId = req.params.value(QStringLiteral("id"));
+    QPointer<TandroService> alive(&s);
+    ServiceMeetingJoin::whoIsPresent(s, meetingId, [alive, meetingId, respond](std::optional<QStringList> here) {
+        if (!alive)
+            return;
         QJsonArray out;
-        QSqlQuery q = s.db().query(QStringLiteral("SELECT identity, name, role FROM meeting_room_seats WHERE "
-                                                  "meetingId = ? AND removed = 0 ORDER BY rowid"),
-                                   {meetingId});
-        const auto &link = ServiceMeetingJoin::roomLink(s);
-        const std::optional<QStringList> here =
-            link.present ? std::optional<QStringList>(link.present(link.url, meetingId)) : std::nullopt;
+        QSqlQuery q = alive->db().query(QStringLiteral("SELECT identity, name, role FROM meeting_room_seats WHERE "
+                                                       "meetingId = ? AND removed = 0 ORDER BY rowid"),
+                                        {meetingId});
         while (q.next()) {
-            // A seat whose holder has left the room is not listed.
             if (here && !here->contains(q.value(0).toString()))
                 continue;
             out.append(QJsonObject{
@@ -143,7 +151,7 @@ ServiceReply listParticipants(TandroService &s, const ServiceRequest &req)
                 {QStringLiteral("kind"), 0},
                 {QStringLiteral("metadata"), QJsonObject{{QStringLiteral("role"), q.value(2).toString()}}}});
         }
-        return ServiceReply::json(out);
+        respond(ServiceReply::json(out));
     });
 }
 
@@ -390,8 +398,8 @@ void install(TandroService &service)
     TandroService *s = &service;
     using A = TandroService::Access;
     const QString base = QStringLiteral("/v1/meetings/:id/host/");
-    service.route(QStringLiteral("GET"), base + QStringLiteral("participants"), A::Session,
-                  [s](const ServiceRequest &r) { return listParticipants(*s, r); });
+    service.routeAsync(QStringLiteral("GET"), base + QStringLiteral("participants"), A::Session,
+                       [s](const ServiceRequest &r, const ServiceRespond &respond) { listParticipants(*s, r, respond); });
     service.route(QStringLiteral("GET"), base + QStringLiteral("waiting"), A::Session,
                   [s](const ServiceRequest &r) { return listWaiting(*s, r); });
     service.route(QStringLiteral("POST"), base + QStringLiteral("security"), A::Session,

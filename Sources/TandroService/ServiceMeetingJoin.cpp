@@ -454,6 +454,16 @@ const RoomLink &roomLink(TandroService &service)
     return it == links().cend() ? none : *it;
 }
 
+void whoIsPresent(TandroService &service, const QString &meetingId, Presence then)
+{
+    const RoomLink &link = roomLink(service);
+    if (!link.present) {
+        then(std::nullopt);
+        return;
+    }
+    link.present(link.url, meetingId, std::move(then));
+}
+
 void sendToRoom(TandroService &service, const QString &meetingId, const QByteArray &payload, const QString &topic)
 {
     const RoomLink &link = roomLink(service);
