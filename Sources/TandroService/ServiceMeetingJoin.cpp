@@ -5,6 +5,7 @@
 #include "ServiceMeetingHost.h"
 #include "ServiceMeetings.h"
 #include "ServiceRoomKeys.h"
+#include "ServiceWebSettings.h"
 #include "TandroService.h"
 
 #include "RoomToken.h"
@@ -64,17 +65,36 @@ std::optional<Meeting> meetingById(TandroService &s, const QString &id)
     return Meeting{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
 }
 
+// The meeting's options: what the host set in the meeting, else what the host's (and the
+// academy's) web settings store; options stored nowhere keep the room open.
 Settings settingsOf(TandroService &s, const QString &meetingId)
 {
+    Settings out;
+    QSqlQuery owner = s.db().query(QStringLiteral("SELECT hostId, COALESCE(orgId, (SELECT activeOrg FROM users WHERE "
+                                                  "id = meetings.hostId)) FROM meetings WHERE id = ?"),
+                                   {meetingId});
+    if (owner.next()) {
+        const QString host = owner.value(0).toString();
+        const QString org = owner.value(1).toString();
+        auto stored = [&](const char *key, bool fallback) {
+            return ServiceWebSettings::resolvedBool(s, host, org, QLatin1String(key)).value_or(fallback);
+        };
+        out.waitingRoom = stored("meeting.waitingRoom", out.waitingRoom);
+        out.joinBeforeHost = stored("meeting.joinBeforeHost", out.joinBeforeHost);
+        out.muteOnEntry = stored("meeting.muteOnEntry", out.muteOnEntry);
+        out.participantVideoOn = stored("meeting.participantVideo", out.participantVideoOn);
+    }
     QSqlQuery q = s.db().query(QStringLiteral("SELECT waitingRoom, muteOnEntry, participantVideoOn FROM "
                                               "meeting_settings WHERE meetingId = ?"),
                                {meetingId});
-    Settings out;
     if (q.next()) {
         out.waitingRoom = q.value(0).toBool();
         out.muteOnEntry = q.value(1).toBool();
         out.participantVideoOn = q.value(2).toBool();
     }
+    // Everyone waits for the host's admission while the waiting room is on.
+    if (out.waitingRoom)
+        out.joinBeforeHost = false;
     return out;
 }
 
@@ -162,6 +182,8 @@ std::optional<QJsonObject> grant(TandroService &s, const Meeting &m, const QStri
         {QStringLiteral("topic"), m.topic},
         {QStringLiteral("meetingSettings"),
          QJsonObject{{QStringLiteral("waitingRoom"), settings.waitingRoom},
+                     {QStringLiteral("joinBeforeHost"), settings.joinBeforeHost},
+                     {QStringLiteral("passcodeRequired"), !m.passcode.isEmpty()},
                      {QStringLiteral("muteOnEntry"), settings.muteOnEntry},
                      {QStringLiteral("participantVideoOn"), settings.participantVideoOn},
                      {QStringLiteral("client"), ServiceMeetingE2ee::clientSettings(s, m.id, host)}}},
@@ -304,7 +326,9 @@ ServiceReply join(TandroService &s, const ServiceRequest &req)
     const bool capable = ServiceMeetingE2ee::canEncrypt(req.jsonObject().value_or(QJsonObject()));
     if (!ServiceMeetingE2ee::noteCapability(s, m->id, identity, capable))
         return s.storageFailure();
-    const bool waitingRoom = settingsOf(s, m->id).waitingRoom;
+    const Settings settings = settingsOf(s, m->id);
+    // Before the host starts, only a meeting that lets people join before the host takes them in.
+    const bool waitingRoom = settings.waitingRoom || (!settings.joinBeforeHost && !hostStarted(s, m->id));
     // An end-to-end meeting never takes in an app that would see or send its media in clear; a
     // waiter hears it from the poll.
     if (!capable && !waitingRoom && ServiceMeetingE2ee::isEndToEnd(s, m->id))
@@ -335,6 +359,13 @@ ServiceReply waitPoll(TandroService &s, const ServiceRequest &req)
     QString status = q.value(0).toString();
     if (status == QLatin1String("waiting") && s.now().toMSecsSinceEpoch() - q.value(3).toLongLong() > kWaitTtlMs)
         status = QStringLiteral("expired");
+    // Without a waiting room a place only holds the participant until the host starts.
+    if (status == QLatin1String("waiting") && !settingsOf(s, m->id).waitingRoom && hostStarted(s, m->id)) {
+        if (!s.db().exec(QStringLiteral("UPDATE meeting_waiters SET status = 'admitted' WHERE waitId = ?"),
+                         {req.params.value(QStringLiteral("waitId"))}))
+            return s.storageFailure();
+        status = QStringLiteral("admitted");
+    }
     if ((status == QLatin1String("admitted") || status == QLatin1String("waiting")) &&
         ServiceMeetingE2ee::isEndToEnd(s, m->id) && !ServiceMeetingE2ee::isCapable(s, m->id, q.value(2).toString()))
         return unsupported(200, QStringLiteral("denied"));

@@ -60,6 +60,7 @@ bool forgetMeeting(TandroService &service, const QString &meetingId);
 struct Settings
 {
     bool waitingRoom = false;
+    bool joinBeforeHost = true;
     bool muteOnEntry = false;
     bool participantVideoOn = true;
 };

@@ -3,6 +3,7 @@
 // one seat per device of the host.
 #include "RawHttp.h"
 #include "ServiceMeetingJoin.h"
+#include "ServiceWebSettings.h"
 #include "TandroService.h"
 #include "TestEnv.h"
 
@@ -318,6 +319,68 @@ private slots:
         QCOMPARE(a.json().contains(QStringLiteral("token")), canEncrypt);
         QCOMPARE(a.json().value(QStringLiteral("code")).toString(),
                  canEncrypt ? QString() : QStringLiteral("E2EE_UNSUPPORTED_CLIENT"));
+    }
+
+    void joiningAppliesTheMeetingsStoredOptions_data()
+    {
+        QTest::addColumn<QJsonObject>("mine");      // the host's web settings
+        QTest::addColumn<QJsonObject>("academy");   // key to {"v", "locked"}
+        QTest::addColumn<QString>("beforeHost");    // "in" or "waiting"
+        QTest::addColumn<QString>("onceHostIsIn");  // the waiter's poll then: "in" or "waiting"
+        QTest::addColumn<bool>("waitingRoom");      // what the grant says it applied
+        QTest::addColumn<bool>("joinBeforeHost");
+        const QJsonObject lockedOn{{QStringLiteral("meeting.waitingRoom"),
+                                    QJsonObject{{QStringLiteral("v"), true}, {QStringLiteral("locked"), true}}}};
+        QTest::newRow("nothing stored: straight in") << QJsonObject() << QJsonObject() << "in" << "in" << false << true;
+        QTest::newRow("no join before the host")
+            << QJsonObject{{QStringLiteral("meeting.joinBeforeHost"), false}} << QJsonObject() << "waiting" << "in"
+            << false << false;
+        QTest::newRow("waiting room on")
+            << QJsonObject{{QStringLiteral("meeting.waitingRoom"), true},
+                           {QStringLiteral("meeting.joinBeforeHost"), true}}
+            << QJsonObject() << "waiting" << "waiting" << true << false;
+        QTest::newRow("the academy's lock wins over the host's own")
+            << QJsonObject{{QStringLiteral("meeting.waitingRoom"), false}} << lockedOn << "waiting" << "waiting" << true
+            << false;
+    }
+
+    void joiningAppliesTheMeetingsStoredOptions()
+    {
+        QFETCH(QJsonObject, mine);
+        QFETCH(QJsonObject, academy);
+        QFETCH(QString, beforeHost);
+        QFETCH(QString, onceHostIsIn);
+        QFETCH(bool, waitingRoom);
+        QFETCH(bool, joinBeforeHost);
+        QVERIFY(ServiceWebSettings::setUserSettings(*s, QStringLiteral("u-teacher1"), mine));
+        QVERIFY(ServiceWebSettings::setOrgSettings(*s, QStringLiteral("org-northfield"), academy));
+        auto state = [](const RawHttp::Answer &a) {
+            return a.json().contains(QStringLiteral("token")) ? QStringLiteral("in")
+                   : a.json().value(QStringLiteral("status")) == QLatin1String("waiting") ? QStringLiteral("waiting")
+                                                                                           : QString::fromUtf8(a.body);
+        };
+        RawHttp::Answer a = join(kScheduled, {{QStringLiteral("name"), "Ada"}});
+        QCOMPARE(state(a), beforeHost);
+        if (beforeHost == QLatin1String("waiting")) {
+            QCOMPARE(a.json().value(QStringLiteral("waitReason")).toString(), QStringLiteral("host_not_started"));
+            const QString waitId = a.json().value(QStringLiteral("waitId")).toString();
+            QCOMPARE(hostToken(kScheduled).status, 200);
+            a = RawHttp::request(port(), "GET",
+                                 QStringLiteral("/v1/meetings/%1/wait/%2").arg(kScheduled, waitId).toUtf8());
+            QCOMPARE(state(a), onceHostIsIn);
+            if (onceHostIsIn == QLatin1String("waiting")) {
+                QCOMPARE(call("POST", QStringLiteral("/v1/meetings/%1/host/waiting/%2/admit").arg(kScheduled, waitId),
+                              {}, teacher)
+                             .status,
+                         200);
+                a = RawHttp::request(port(), "GET",
+                                     QStringLiteral("/v1/meetings/%1/wait/%2").arg(kScheduled, waitId).toUtf8());
+                QCOMPARE(state(a), QStringLiteral("in"));
+            }
+        }
+        const QJsonObject applied = a.json().value(QStringLiteral("meetingSettings")).toObject();
+        QCOMPARE(applied.value(QStringLiteral("waitingRoom")).toBool(), waitingRoom);
+        QCOMPARE(applied.value(QStringLiteral("joinBeforeHost")).toBool(), joinBeforeHost);
     }
 
     void deletingAMeetingLeavesNothingOfIt()
