@@ -438,6 +438,7 @@ ServiceReply end(TandroService &s, const ServiceRequest &req)
                QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("meeting_ended")}})
                    .toJson(QJsonDocument::Compact));
     closeRoom(s, m.id);
+    ServiceMeetings::seatsChanged(s);
     return ServiceReply::json(QJsonObject{{QStringLiteral("ok"), true}});
 }
 
@@ -530,6 +531,7 @@ bool forgetMeeting(TandroService &service, const QString &meetingId)
         if (!service.db().exec(QStringLiteral("DELETE FROM %1 WHERE meetingId = ?").arg(table), {meetingId}))
             return false;
     }
+    ServiceMeetings::seatsChanged(service);
     return true;
 }
 

@@ -10,7 +10,11 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QSqlQuery>
+#include <QJsonDocument>
+#include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 #include <algorithm>
 
@@ -161,18 +165,13 @@ QString etagFor(bool active, const QString &meetingId, const QString &topic, con
            QString::fromLatin1(QCryptographicHash::hash(state, QCryptographicHash::Sha256).toHex().left(16));
 }
 
-ServiceReply activeSeat(TandroService &s, const ServiceRequest &req)
+ServiceReply activeSeat(TandroService &s, const QString &userId, const QString &deviceId)
 {
-    const QString deviceId = req.query.queryItemValue(QStringLiteral("deviceId"), QUrl::FullyDecoded);
-    if (deviceId.isEmpty())
-        return ServiceReply::errors(400, {QStringLiteral("deviceId should not be empty")});
-
-    // The stand-in answers a long poll ("wait", "etag") at once; the client polls again.
     QSqlQuery q =
         s.db().query(QStringLiteral("SELECT s.meetingId, m.topic, s.deviceName FROM meeting_seats s "
                                     "JOIN meetings m ON m.id = s.meetingId WHERE s.userId = ? AND s.deviceId <> ? "
                                     "ORDER BY s.startedAt DESC LIMIT 1"),
-                     {req.userId, deviceId});
+                     {userId, deviceId});
     if (!q.next())
         return ServiceReply::json(
             QJsonObject{{QStringLiteral("etag"), etagFor(false, {}, {}, {})}, {QStringLiteral("active"), false}});
@@ -184,6 +183,70 @@ ServiceReply activeSeat(TandroService &s, const ServiceRequest &req)
                                           {QStringLiteral("meetingId"), meetingId},
                                           {QStringLiteral("topic"), topic},
                                           {QStringLiteral("deviceName"), device}});
+}
+
+QByteArray etagOf(const ServiceReply &reply)
+{
+    return QJsonDocument::fromJson(reply.body).object().value(QStringLiteral("etag")).toString().toUtf8();
+}
+
+// An active-seat poll held until its seat changes or its time is up.
+struct HeldPoll
+{
+    QString userId;
+    QString deviceId;
+    QByteArray etag;
+    ServiceRespond respond;
+    std::shared_ptr<QTimer> timer;
+};
+
+constexpr int kMaxWaitSec = 30;
+constexpr qsizetype kMaxHeldPerUser = 8;
+constexpr qsizetype kMaxHeld = 2000;
+
+QHash<const TandroService *, QList<std::shared_ptr<HeldPoll>>> &heldPolls()
+{
+    static QHash<const TandroService *, QList<std::shared_ptr<HeldPoll>>> all;
+    return all;
+}
+
+void release(TandroService *s, const std::shared_ptr<HeldPoll> &poll, const ServiceReply &reply)
+{
+    heldPolls()[s].removeOne(poll);
+    poll->timer->stop();
+    poll->respond(reply);
+}
+
+// GET active-seat?deviceId=…[&wait=N&etag=…]: with an entity tag that still names the state, the
+// answer waits (up to N seconds) for the state to change, without holding any other request.
+void activeSeatPoll(TandroService &s, const ServiceRequest &req, const ServiceRespond &respond)
+{
+    const QString deviceId = req.query.queryItemValue(QStringLiteral("deviceId"), QUrl::FullyDecoded);
+    if (deviceId.isEmpty()) {
+        respond(ServiceReply::errors(400, {QStringLiteral("deviceId should not be empty")}));
+        return;
+    }
+    const ServiceReply now = activeSeat(s, req.userId, deviceId);
+    const QByteArray etag = req.query.queryItemValue(QStringLiteral("etag"), QUrl::FullyDecoded).toUtf8();
+    bool waitOk = false;
+    const int wait = qMin(req.query.queryItemValue(QStringLiteral("wait")).toInt(&waitOk), kMaxWaitSec);
+    auto &held = heldPolls()[&s];
+    const auto mine = std::count_if(held.begin(), held.end(), [&](const auto &p) { return p->userId == req.userId; });
+    if (!waitOk || wait <= 0 || etag.isEmpty() || etag != etagOf(now) || mine >= kMaxHeldPerUser ||
+        held.size() >= kMaxHeld) {
+        respond(now);
+        return;
+    }
+    auto poll = std::make_shared<HeldPoll>(HeldPoll{req.userId, deviceId, etag, respond, std::make_shared<QTimer>()});
+    poll->timer->setSingleShot(true);
+    TandroService *service = &s;
+    std::weak_ptr<HeldPoll> weak = poll;
+    QObject::connect(poll->timer.get(), &QTimer::timeout, service, [service, weak] {
+        if (const auto p = weak.lock())
+            release(service, p, activeSeat(*service, p->userId, p->deviceId));
+    });
+    poll->timer->start(wait * 1000);
+    held.append(poll);
 }
 
 ServiceReply switchHere(TandroService &s, const ServiceRequest &req)
@@ -202,6 +265,7 @@ ServiceReply switchHere(TandroService &s, const ServiceRequest &req)
     // The meeting leaves the user's other devices; this computer joins it next with its own seat.
     s.db().exec(QStringLiteral("DELETE FROM meeting_seats WHERE meetingId = ? AND userId = ?"),
                 {meetingId, req.userId});
+    seatsChanged(s);
     QSqlQuery seats = s.db().query(QStringLiteral("SELECT identity FROM meeting_room_seats WHERE meetingId = ? AND "
                                                   "userId = ? AND role = 'host'"),
                                    {meetingId, req.userId});
@@ -218,8 +282,9 @@ ServiceReply switchHere(TandroService &s, const ServiceRequest &req)
 void install(TandroService &service)
 {
     TandroService *s = &service;
-    service.route(QStringLiteral("GET"), QStringLiteral("/v1/meetings/active-seat"), TandroService::Access::Session,
-                  [s](const ServiceRequest &r) { return activeSeat(*s, r); });
+    QObject::connect(s, &QObject::destroyed, [s] { heldPolls().remove(s); });
+    service.routeAsync(QStringLiteral("GET"), QStringLiteral("/v1/meetings/active-seat"), TandroService::Access::Session,
+                       [s](const ServiceRequest &r, const ServiceRespond &respond) { activeSeatPoll(*s, r, respond); });
     service.route(QStringLiteral("POST"), QStringLiteral("/v1/meetings/:id/switch-here"),
                   TandroService::Access::Session, [s](const ServiceRequest &r) { return switchHere(*s, r); });
     service.route(QStringLiteral("GET"), QStringLiteral("/v1/meetings/agenda"), TandroService::Access::Session,
@@ -249,10 +314,28 @@ bool ensureSchema(TandroService &service)
 bool addSeat(TandroService &service, const QString &meetingId, const QString &userId, const QString &deviceId,
              const QString &deviceName)
 {
-    return service.db().exec(
+    const bool ok = service.db().exec(
         QStringLiteral("INSERT OR REPLACE INTO meeting_seats (meetingId, userId, deviceId, deviceName, "
                        "startedAt) VALUES (?, ?, ?, ?, ?)"),
         {meetingId, userId, deviceId, deviceName, service.now().toMSecsSinceEpoch()});
+    if (ok)
+        seatsChanged(service);
+    return ok;
+}
+
+void seatsChanged(TandroService &service)
+{
+    if (heldPolls().value(&service).isEmpty())
+        return;
+    // After the request that changed them has stored its change.
+    QTimer::singleShot(0, &service, [s = &service] {
+        const QList<std::shared_ptr<HeldPoll>> held = heldPolls().value(s);
+        for (const auto &poll : held) {
+            const ServiceReply now = activeSeat(*s, poll->userId, poll->deviceId);
+            if (etagOf(now) != poll->etag)
+                release(s, poll, now);
+        }
+    });
 }
 
 bool addScheduled(TandroService &service, const Scheduled &meeting)

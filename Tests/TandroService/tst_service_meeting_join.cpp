@@ -383,6 +383,32 @@ private slots:
         QCOMPARE(applied.value(QStringLiteral("joinBeforeHost")).toBool(), joinBeforeHost);
     }
 
+    void theActiveSeatPollIsHeldUntilTheSeatChanges()
+    {
+        const QByteArray auth = "Authorization: Bearer " + teacher.toUtf8() + "\r\n";
+        const QByteArray path = "/v1/meetings/active-seat?deviceId=laptop";
+        const RawHttp::Answer first = RawHttp::request(port(), "GET", path, auth);
+        QCOMPARE(first.status, 200);
+        const QByteArray etag = first.json().value(QStringLiteral("etag")).toString().toUtf8();
+        QVERIFY(!etag.isEmpty());
+        // A tag that no longer names the state is answered at once.
+        QCOMPARE(RawHttp::request(port(), "GET", path + "&wait=15&etag=stale", auth).status, 200);
+
+        RawHttp held(port());
+        QVERIFY(held.connect());
+        held.send("GET " + path + "&wait=15&etag=" + etag + " HTTP/1.1\r\n" + auth + "\r\n");
+        // Other requests go on while it is held.
+        QCOMPARE(RawHttp::request(port(), "GET", "/v1/auth/me", auth).status, 200);
+        QCOMPARE(held.socket().bytesAvailable(), 0);
+
+        m_now = m_now.addSecs(60);
+        QCOMPARE(hostToken(kScheduled, {{QStringLiteral("deviceId"), QStringLiteral("desk")}}).status, 200);
+        const RawHttp::Answer changed = held.read();
+        QCOMPARE(changed.status, 200);
+        QCOMPARE(changed.json().value(QStringLiteral("meetingId")).toString(), kScheduled);
+        QVERIFY(changed.json().value(QStringLiteral("etag")).toString().toUtf8() != etag);
+    }
+
     void deletingAMeetingLeavesNothingOfIt()
     {
         QCOMPARE(hostToken(kScheduled, {{QStringLiteral("deviceId"), QStringLiteral("dev-a")}}).status, 200);
