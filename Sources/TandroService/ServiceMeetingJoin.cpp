@@ -33,13 +33,16 @@ const QStringList kSchema = {
                    "hostStarted INTEGER NOT NULL DEFAULT 0, endedAt INTEGER)"),
     QStringLiteral("CREATE TABLE IF NOT EXISTS meeting_waiters (waitId TEXT PRIMARY KEY, meetingId TEXT NOT NULL, "
                    "name TEXT NOT NULL, userId TEXT NOT NULL DEFAULT '', identity TEXT NOT NULL, "
-                   "status TEXT NOT NULL DEFAULT 'waiting', createdAt INTEGER NOT NULL)"),
+                   "status TEXT NOT NULL DEFAULT 'waiting', createdAt INTEGER NOT NULL, peer TEXT NOT NULL DEFAULT '')"),
 };
 
 const QString kWebBase = QStringLiteral("https://web.tandro.app");
 constexpr qint64 kTokenTtl = 6 * 3600;
 // A place in the waiting room lasts this long.
 constexpr qint64 kWaitTtlMs = 10 * 60 * 1000;
+// Places waiting at once: in one meeting, and from one address in all meetings.
+constexpr int kWaitersPerMeeting = 300;
+constexpr int kWaitersPerAddress = 10;
 constexpr qsizetype kNameMax = 80;
 constexpr qsizetype kPasscodeMax = 64;
 
@@ -334,11 +337,25 @@ ServiceReply join(TandroService &s, const ServiceRequest &req)
     if (!capable && !waitingRoom && ServiceMeetingE2ee::isEndToEnd(s, m->id))
         return unsupported(403);
     if (waitingRoom) {
+        const qint64 liveSince = s.now().toMSecsSinceEpoch() - kWaitTtlMs;
+        const auto inMeeting = s.db().scalar(QStringLiteral("SELECT COUNT(*) FROM meeting_waiters WHERE meetingId = ? "
+                                                            "AND status = 'waiting' AND createdAt > ?"),
+                                             {m->id, liveSince});
+        const auto fromHere = s.db().scalar(QStringLiteral("SELECT COUNT(*) FROM meeting_waiters WHERE peer = ? AND "
+                                                           "status = 'waiting' AND createdAt > ?"),
+                                            {req.peer.toString(), liveSince});
+        if (!inMeeting || !fromHere)
+            return s.storageFailure();
+        if (inMeeting->toInt() >= kWaitersPerMeeting || fromHere->toInt() >= kWaitersPerAddress) {
+            ServiceReply full = ServiceReply::error(429, QStringLiteral("The waiting room is full. Try again later."));
+            full.headers.append(qMakePair(QByteArray("Retry-After"), QByteArray("60")));
+            return full;
+        }
         const QString waitId = QStringLiteral("w-") + randomHex(8);
         if (!s.db().exec(QStringLiteral("INSERT INTO meeting_waiters (waitId, meetingId, name, userId, identity, "
-                                        "createdAt) VALUES (?, ?, ?, ?, ?, ?)"),
+                                        "createdAt, peer) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                          {waitId, m->id, shown, userId.isEmpty() ? QStringLiteral("") : userId, identity,
-                          s.now().toMSecsSinceEpoch()}))
+                          s.now().toMSecsSinceEpoch(), req.peer.toString()}))
             return s.storageFailure();
         return ServiceReply::json(waitingAnswer(s, *m, waitId));
     }
@@ -471,7 +488,11 @@ void install(TandroService &service)
 
 bool ensureSchema(TandroService &service)
 {
-    return service.db().ensureSchema(kSchema);
+    // Older databases learn where a waiter came from.
+    ServiceDb &db = service.db();
+    return db.ensureSchema(kSchema) &&
+           (db.hasColumn(QStringLiteral("meeting_waiters"), QStringLiteral("peer")) ||
+            db.exec(QStringLiteral("ALTER TABLE meeting_waiters ADD COLUMN peer TEXT NOT NULL DEFAULT ''")));
 }
 
 void setRoomLink(TandroService &service, RoomLink link)

@@ -409,6 +409,42 @@ private slots:
         QVERIFY(changed.json().value(QStringLiteral("etag")).toString().toUtf8() != etag);
     }
 
+    void theWaitingRoomIsBounded_data()
+    {
+        QTest::addColumn<int>("addresses"); // guests come from 127.0.0.2 … 127.0.0.(1 + addresses)
+        QTest::addColumn<int>("each");
+        QTest::addColumn<int>("taken");
+        QTest::newRow("one address") << 1 << 15 << 10;
+        QTest::newRow("many addresses, one meeting") << 40 << 10 << 300;
+    }
+
+    void theWaitingRoomIsBounded()
+    {
+        QFETCH(int, addresses);
+        QFETCH(int, each);
+        QFETCH(int, taken);
+        turnWaitingRoom(true);
+        int waiting = 0;
+        int full = 0;
+        for (int a = 0; a < addresses; ++a) {
+            const QHostAddress from(QStringLiteral("127.0.0.%1").arg(2 + a));
+            for (int i = 0; i < each; ++i) {
+                const RawHttp::Answer answer = join(kMeeting, {{QStringLiteral("name"), "G"}}, {}, from);
+                if (answer.status == 200 && answer.json().contains(QStringLiteral("waitId")))
+                    ++waiting;
+                else if (answer.status == 429 && answer.message() == QLatin1String("The waiting room is full. Try again later."))
+                    ++full;
+            }
+        }
+        QCOMPARE(waiting, taken);
+        QCOMPARE(full, addresses * each - taken);
+        // Places free again as they expire.
+        m_now = m_now.addSecs(11 * 60);
+        QVERIFY(join(kMeeting, {{QStringLiteral("name"), "G"}}, {}, QHostAddress(QStringLiteral("127.0.0.2")))
+                    .json()
+                    .contains(QStringLiteral("waitId")));
+    }
+
     void deletingAMeetingLeavesNothingOfIt()
     {
         QCOMPARE(hostToken(kScheduled, {{QStringLiteral("deviceId"), QStringLiteral("dev-a")}}).status, 200);
