@@ -35,6 +35,7 @@ const QStringList kSchema = {
 };
 
 const QString kWebBase = QStringLiteral("https://web.tandro.app");
+constexpr qsizetype kMaxAgendaItems = 1000;
 
 // One meeting as the agenda and the list give it. Only its host sees the passcode.
 struct Listed
@@ -129,6 +130,10 @@ ServiceReply agenda(TandroService &s, const ServiceRequest &req)
     }
     std::stable_sort(inWindow.begin(), inWindow.end(),
                      [](const auto &a, const auto &b) { return *a.first.start < *b.first.start; });
+    // The earliest meetings of a crowded window; the answer says when it left some out.
+    const bool truncated = inWindow.size() > kMaxAgendaItems;
+    if (truncated)
+        inWindow.resize(kMaxAgendaItems);
     QJsonArray items;
     for (const auto &[m, o] : std::as_const(inWindow)) {
         QJsonObject item = common(m, req.userId);
@@ -141,7 +146,10 @@ ServiceReply agenda(TandroService &s, const ServiceRequest &req)
         item.insert(QStringLiteral("end"), ServiceTimes::iso(m.start->addSecs(qint64(m.durationMin) * 60)));
         items.append(item);
     }
-    return ServiceReply::json(QJsonObject{{QStringLiteral("items"), items}});
+    QJsonObject answer{{QStringLiteral("items"), items}};
+    if (truncated)
+        answer.insert(QStringLiteral("truncated"), true);
+    return ServiceReply::json(answer);
 }
 
 ServiceReply mine(TandroService &s, const ServiceRequest &req)

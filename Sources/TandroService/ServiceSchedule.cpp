@@ -21,6 +21,7 @@ constexpr qsizetype kTopicMax = 200;
 constexpr qsizetype kPasscodeMin = 4;
 constexpr qsizetype kPasscodeMax = 12;
 constexpr qint64 kWeekSecs = 7 * 24 * 3600;
+constexpr int kMaxSeriesPerUser = 100;
 
 const QStringList kSchema = {
     // One row per weekly series; its weeks are computed from the meeting's first start.
@@ -189,6 +190,18 @@ ServiceReply schedule(TandroService &s, const ServiceRequest &req)
     }
     if (!fields.ok() || !when)
         return fields.refusal();
+    if (weeks > 1) {
+        // Each series is up to a year of weeks in every agenda that shows its host.
+        const std::optional<QVariant> series = s.db().scalar(
+            QStringLiteral("SELECT COUNT(*) FROM meeting_series ms JOIN meetings m ON m.id = ms.meetingId WHERE "
+                           "m.hostId = ?"),
+            {req.userId});
+        if (!series)
+            return s.storageFailure();
+        if (series->toInt() >= kMaxSeriesPerUser)
+            return ServiceReply::error(
+                409, QStringLiteral("You already have %1 weekly series. Delete one to make another.").arg(kMaxSeriesPerUser));
+    }
     const QString pc = passcode->trimmed();
     if (!pc.isEmpty()) {
         if (const std::optional<QString> problem = passcodeProblem(pc))

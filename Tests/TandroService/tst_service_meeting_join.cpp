@@ -445,6 +445,39 @@ private slots:
                     .contains(QStringLiteral("waitId")));
     }
 
+    void seriesAndTheAgendaAreBounded()
+    {
+        auto series = [this](int i) {
+            return call("POST", QStringLiteral("/v1/meetings/schedule"),
+                        {{QStringLiteral("scheduledAt"),
+                          QDateTime(QDate(2026, 4, 1), QTime(8, 0), Qt::UTC).addSecs(i * 60).toString(Qt::ISODate)},
+                         {QStringLiteral("durationMin"), 30},
+                         {QStringLiteral("weeks"), 20}},
+                        teacher)
+                .status;
+        };
+        for (int i = 0; i < 100; ++i)
+            QCOMPARE(series(i), 201);
+        QCOMPARE(series(100), 409);
+        // One-off meetings are not series.
+        QCOMPARE(call("POST", QStringLiteral("/v1/meetings/schedule"),
+                      {{QStringLiteral("scheduledAt"), QStringLiteral("2026-03-30T08:00:00Z")},
+                       {QStringLiteral("durationMin"), 30}},
+                      teacher)
+                     .status,
+                 201);
+        const RawHttp::Answer agenda =
+            RawHttp::request(port(), "GET", "/v1/meetings/agenda?from=2026-03-20T00:00:00Z&to=2027-03-01T00:00:00Z",
+                             "Authorization: Bearer " + teacher.toUtf8() + "\r\n");
+        QCOMPARE(agenda.status, 200);
+        const QJsonArray items = agenda.json().value(QStringLiteral("items")).toArray();
+        QCOMPARE(items.size(), 1000);
+        QVERIFY(agenda.json().value(QStringLiteral("truncated")).toBool());
+        QCOMPARE(QDateTime::fromString(items.first().toObject().value(QStringLiteral("start")).toString(),
+                                       Qt::ISODateWithMs),
+                 QDateTime(QDate(2026, 3, 30), QTime(8, 0), Qt::UTC));
+    }
+
     void deletingAMeetingLeavesNothingOfIt()
     {
         QCOMPARE(hostToken(kScheduled, {{QStringLiteral("deviceId"), QStringLiteral("dev-a")}}).status, 200);
