@@ -346,6 +346,13 @@ void seatsChanged(TandroService &service)
     });
 }
 
+void answerHeldPolls(TandroService &service)
+{
+    const QList<std::shared_ptr<HeldPoll>> held = heldPolls().value(&service);
+    for (const auto &poll : held)
+        release(&service, poll, activeSeat(service, poll->userId, poll->deviceId));
+}
+
 bool addScheduled(TandroService &service, const Scheduled &meeting)
 {
     ServiceDb &db = service.db();
