@@ -66,6 +66,8 @@ private slots:
     void cleanup()
     {
         m_center.reset();
+        // A poll the service still holds is answered now, not in the next test.
+        ServiceMeetings::answerHeldPolls(m_service.service());
         AppState::shared().setRoute(AppRoute::home());
     }
 
@@ -78,7 +80,12 @@ private slots:
         QCOMPARE(m_center->tag(), QStringLiteral("IN PROGRESS · ON DANIEL'S IPAD"));
         QCOMPARE(m_center->title(), QStringLiteral("Year 9 Physics: Forces and Motion"));
 
-        QVERIFY(nextAnswer()); // the next tick sends the tag back
+        // The next tick sends the tag back; the service holds that poll until the seat changes.
+        QVERIFY(TestEnv::waitFor([this] { return m_center->busy(); }));
+        ServiceMeetings::addSeat(m_service.service(), kSeededMeeting, QStringLiteral("u-teacher1"),
+                                 QStringLiteral("ipad-3f6c1a9e"), QStringLiteral("Daniel's tablet"));
+        QVERIFY(nextAnswer());
+        QCOMPARE(m_center->tag(), QStringLiteral("IN PROGRESS · ON DANIEL'S TABLET"));
         QCOMPARE(visible.count(), 1);
         const QList<LoggedRequest> sent = seatRequests();
         QVERIFY(sent.size() >= 2);
