@@ -1,0 +1,106 @@
+// Memory of the process over ten join-leave cycles of a two-party meeting: two room clients
+// through a real tandro-room, each publishing a generated 640x360 camera and a tone and
+// receiving the other's, until pictures flow both ways; then both leave. Resident memory is
+// read after each leave, with freed heap handed back first, so what stays is what the
+// meeting left behind. Target: after the tenth, within 10 % of after the first.
+
+#include "LiveKitRoom.h"
+#include "LocalParticipant.h"
+#include "RemoteVideoTrack.h"
+#include "RoomHarness.h"
+#include "VideoTrack.h"
+#include "TestEnv.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QFile>
+
+#include <atomic>
+#include <cstdio>
+#include <malloc.h>
+#include <unistd.h>
+
+using namespace tandro::room;
+
+namespace {
+
+long residentKb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().simplified().split(' ');
+    return fields.size() < 2 ? 0 : fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+struct Frames : RoomDelegate, VideoRenderer
+{
+    std::atomic<int> frames{0};
+    void renderFrame(const VideoFrame &) override { ++frames; }
+    void trackSubscribed(RoomClient &, RemoteParticipant &, RemoteTrackPublication &, Track &track) override
+    {
+        if (auto *video = dynamic_cast<VideoTrack *>(&track))
+            video->addRenderer(this);
+    }
+};
+
+bool meetOnce(RoomHarness &h, Frames &aliceSees, Frames &bobSees)
+{
+    RoomMember alice, bob;
+    alice.room->addDelegate(&aliceSees);
+    bob.room->addDelegate(&bobSees);
+    bool ok = bool(alice.join(h, QStringLiteral("alice"))) && bool(bob.join(h, QStringLiteral("bob")));
+    CameraCaptureOptions camera;
+    camera.dimensions = {640, 360};
+    camera.fps = 30;
+    for (RoomMember *m : {&alice, &bob}) {
+        ok = ok && bool(QCoro::waitFor(m->room->localParticipant().setMicrophoneEnabled(true)));
+        ok = ok && bool(QCoro::waitFor(m->room->localParticipant().setCameraEnabled(true, camera)));
+    }
+    const int a = aliceSees.frames.load();
+    const int b = bobSees.frames.load();
+    // About two seconds of pictures both ways.
+    ok = ok && TestEnv::waitFor([&] { return aliceSees.frames.load() > a + 60 && bobSees.frames.load() > b + 60; },
+                                20000);
+    QCoro::waitFor(alice.room->disconnect());
+    QCoro::waitFor(bob.room->disconnect());
+    alice.room->removeDelegate(&aliceSees);
+    bob.room->removeDelegate(&bobSees);
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Generated camera and tone instead of the machine's devices.
+    qputenv("TANDRO_FAKE_MEDIA", "1");
+    TestEnv::isolateHome();
+    QCoreApplication app(argc, argv);
+    RoomHarness h;
+    Frames aliceSees, bobSees;
+    constexpr int kCycles = 10;
+    long first = 0;
+    long last = 0;
+    for (int cycle = 1; cycle <= kCycles; ++cycle) {
+        if (!meetOnce(h, aliceSees, bobSees)) {
+            std::printf("cycle %d: the meeting did not come up\n", cycle);
+            return 1;
+        }
+        // Deferred deletions and stopped pipelines' last messages.
+        for (int turn = 0; turn < 50; ++turn) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        malloc_trim(0);
+        last = residentKb();
+        if (cycle == 1)
+            first = last;
+        std::printf("after meeting %2d: resident %.1f MiB\n", cycle, double(last) / 1024.0);
+        std::fflush(stdout);
+    }
+    const double growth = first > 0 ? 100.0 * double(last - first) / double(first) : 0;
+    std::printf("\nresident after meeting %d: %.1f MiB, after meeting 1: %.1f MiB, growth %.1f %% (target 10 %%)\n",
+                kCycles, double(last) / 1024.0, double(first) / 1024.0, growth);
+    return 0;
+}
