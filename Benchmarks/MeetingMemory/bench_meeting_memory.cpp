@@ -15,7 +15,9 @@
 #include <QCoroTask>
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstdio>
 #include <malloc.h>
 #include <unistd.h>
@@ -60,8 +62,12 @@ bool meetOnce(RoomHarness &h, Frames &aliceSees, Frames &bobSees)
     const int a = aliceSees.frames.load();
     const int b = bobSees.frames.load();
     // About two seconds of pictures both ways.
+    const bool joined = ok;
     ok = ok && TestEnv::waitFor([&] { return aliceSees.frames.load() > a + 60 && bobSees.frames.load() > b + 60; },
                                 20000);
+    if (!ok)
+        std::printf("joined and published: %s; pictures seen: alice %d, bob %d\n", joined ? "yes" : "no",
+                    aliceSees.frames.load() - a, bobSees.frames.load() - b);
     QCoro::waitFor(alice.room->disconnect());
     QCoro::waitFor(bob.room->disconnect());
     alice.room->removeDelegate(&aliceSees);
@@ -79,7 +85,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     RoomHarness h;
     Frames aliceSees, bobSees;
-    constexpr int kCycles = 10;
+    // A shorter run when asked (looking for what stays, under a heap profiler).
+    const int kCycles = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     long first = 0;
     long last = 0;
     for (int cycle = 1; cycle <= kCycles; ++cycle) {
