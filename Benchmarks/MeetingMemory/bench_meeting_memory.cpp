@@ -46,12 +46,16 @@ struct Frames : RoomDelegate, VideoRenderer
     }
 };
 
-bool meetOnce(RoomHarness &h, Frames &aliceSees, Frames &bobSees)
+bool meetOnce(RoomHarness &h, int cycle, Frames &aliceSees, Frames &bobSees)
 {
     RoomMember alice, bob;
     alice.room->addDelegate(&aliceSees);
     bob.room->addDelegate(&bobSees);
-    bool ok = bool(alice.join(h, QStringLiteral("alice"))) && bool(bob.join(h, QStringLiteral("bob")));
+    // A room of its own each time: what the server keeps of a closed room is not the client's.
+    const QString room = QStringLiteral("lesson-%1").arg(cycle);
+    const QString url = h.server().url().toString();
+    bool ok = bool(QCoro::waitFor(alice.room->connect(url, h.token(QStringLiteral("alice"), room)))) &&
+              bool(QCoro::waitFor(bob.room->connect(url, h.token(QStringLiteral("bob"), room))));
     CameraCaptureOptions camera;
     camera.dimensions = {640, 360};
     camera.fps = 30;
@@ -90,7 +94,7 @@ int main(int argc, char *argv[])
     long first = 0;
     long last = 0;
     for (int cycle = 1; cycle <= kCycles; ++cycle) {
-        if (!meetOnce(h, aliceSees, bobSees)) {
+        if (!meetOnce(h, cycle, aliceSees, bobSees)) {
             std::printf("cycle %d: the meeting did not come up\n", cycle);
             return 1;
         }
