@@ -132,6 +132,13 @@ ShHomeHost &ShAppWiring::homeHost()
     return host;
 }
 
+void ShAppWiring::afterFirstFrame()
+{
+    // The first meeting of a run would wait for the media connections' certificate: made once
+    // the window is up, off the main thread.
+    tandro::livekit::LkPeer::warmUp();
+}
+
 bool ShAppWiring::installed()
 {
     return g_installed;
@@ -172,8 +179,6 @@ void ShAppWiring::install()
         !keys.isEmpty() && !MtLoopbackRooms::loadKeys(tandro::room::LoopbackHub::shared(), keys))
         TdxLog::line(QStringLiteral("meeting: the room keys file could not be read"));
     static ShAppRooms rooms(loopback);
-    // The first meeting of a run would wait for the media connections' certificate: made now.
-    tandro::livekit::LkPeer::warmUp();
     static ShAppMeetings meetings(rooms);
     ShMeetingMaker::setShared(&meetings);
     // The schedule-meeting window serves the Home and Meetings pages' schedule and edit controls.
