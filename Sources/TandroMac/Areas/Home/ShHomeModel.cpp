@@ -162,7 +162,15 @@ ShHomeModel::~ShHomeModel() = default;
 
 void ShHomeModel::setHost(ShHomeHost *host)
 {
+    if (m_host == host)
+        return;
     m_host = host;
+    emit hostChanged();
+}
+
+QString ShHomeModel::shareBlocked() const
+{
+    return m_host ? m_host->shareBlocked() : kShareNotBuilt;
 }
 
 QString ShHomeModel::notesUrl()
@@ -808,6 +816,9 @@ bool ShHomeModel::startBusy() const
 
 void ShHomeModel::newMeeting(bool shareAfterConnect)
 {
+    // A meeting started to share a screen that nothing can share would share nothing.
+    if (shareAfterConnect && !shareBlocked().isEmpty())
+        return;
     m_rooms->newMeeting(shareAfterConnect);
 }
 
