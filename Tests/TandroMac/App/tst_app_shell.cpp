@@ -3,15 +3,19 @@
 #include "ShAppWiring.h"
 #include "ShDeepLinkCenter.h"
 #include "ShHomeModel.h"
+#include "ShHistory.h"
 #include "ShMenuGate.h"
 #include "ShShortcutActions.h"
 #include "TdxShortcuts.h"
 #include "TestEnv.h"
 
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+
+#include <functional>
 
 #include "ShQmlPlugins.h"
 
@@ -70,6 +74,47 @@ private slots:
         QCOMPARE(ShMenuGate::whyNot(TdxShortcuts::Id(id)), why);
     }
 
+    // The history menu's rows show their whole labels.
+    void historyLabelsWhole()
+    {
+        QmlWarnings::install();
+        ShHistory::shared().clear();
+        ShHistory::shared().notePage(ShHomeModel::kMeetings);
+        ShHistory::shared().notePage(ShHomeModel::kHome);
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(view.engine());
+        component.setData("import QtQuick\nimport Tandro.Services\n"
+                          "Column { width: 290; Repeater { model: ShHistory.entries; "
+                          "ShHistoryRow { width: 290 } } }",
+                          QUrl(QStringLiteral("qrc:/test/history.qml")));
+        auto *root = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        view.setContent(QUrl(), &component, root);
+        view.resize(290, 100);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QList<QQuickItem *> items;
+        const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            items.append(item);
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(root);
+        int labels = 0;
+        for (QQuickItem *text : items) {
+            const QString shown = text->property("text").toString();
+            if (!text->inherits("QQuickText") || (shown != u"Meetings" && shown != u"Home"))
+                continue;
+            ++labels;
+            QVERIFY2(!text->property("truncated").toBool(), qPrintable(shown));
+        }
+        QCOMPARE(labels, 2);
+        QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("app-history")));
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join(u'\n')));
+        QmlWarnings::uninstall();
+    }
+
     // A query that matches nothing says so under the search field.
     void searchWithoutMatches()
     {
@@ -116,7 +161,12 @@ private slots:
         QCOMPARE(tile->property("tip").toString(), home.shareBlocked());
         QCOMPARE(tile->property("offReason").toString(), QString());
         QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("app-home-share-off")));
-        home.newMeeting(true);
+        // A click on the off tile starts nothing.
+        auto *button = tile->findChild<QQuickItem *>(QStringLiteral("tileButton"));
+        QVERIFY(button);
+        QVERIFY(!button->isEnabled());
+        const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+        QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
         QCoreApplication::processEvents();
         QVERIFY(!AppState::shared().route().isMeeting());
         QVERIFY(!home.startBusy());

@@ -816,9 +816,6 @@ bool ShHomeModel::startBusy() const
 
 void ShHomeModel::newMeeting(bool shareAfterConnect)
 {
-    // A meeting started to share a screen that nothing can share would share nothing.
-    if (shareAfterConnect && !shareBlocked().isEmpty())
-        return;
     m_rooms->newMeeting(shareAfterConnect);
 }
 
