@@ -45,8 +45,15 @@ function scene() {
     s.media = new PublishedMedia(info, publisher, layer('f'), () => s.now);
     s.media.addLayer(layer('q'));
     s.media.addLayer(layer('h'));
+    const lost = [];
     const subscriber = { sender: { sendRtp: async (p) => { s.sent.push({ at: s.now, seq: p.header.sequenceNumber,
-        ts: p.header.timestamp, payload: p.payload }); } }, setDirection: () => undefined };
+        ts: p.header.timestamp, payload: p.payload }); },
+    onPictureLossIndication: { subscribe: (fn) => {
+        lost.push(fn);
+        return { unSubscribe: () => lost.splice(lost.indexOf(fn), 1) };
+    } } }, setDirection: () => undefined };
+    // The subscriber's own key frame request (a PLI on its connection).
+    s.pictureLost = () => { for (const fn of [...lost]) fn(); };
     s.sub = new Subscription(s.media, subscriber);
     s.sub.negotiated();
     // Which layer a forwarded packet came from: its payload is tagged below.
@@ -165,6 +172,41 @@ test('a disabled subscription forwards nothing and resumes on a key frame', () =
         const resumed = s.sent.find((p) => p.at > s.now - 300);
         assert.equal(resumed.payload[1] & 1, 0, 'resumes on a key frame');
         assertContinuous(s);
+    } finally {
+        s.close();
+    }
+});
+
+test('a subscriber\'s key frame request reaches the publisher on the layer it is forwarded', () => {
+    const s = scene();
+    try {
+        s.sub.want(s.media.ridFor(640, 360));
+        s.run(600);
+        assert.equal(s.forwarded(), 'h');
+        s.now += 1000;
+        const before = s.plis.length;
+        s.pictureLost();
+        assert.deepEqual(s.plis.slice(before), [kSsrc.h]);
+        s.run(100);
+        const last = s.sent[s.sent.length - 1];
+        assert.equal(s.ridOf(last), 'h');
+        assert.ok(s.sent.filter((p) => p.at > s.now - 100).some((p) => (p.payload[1] & 1) === 0), 'a key frame follows');
+    } finally {
+        s.close();
+    }
+});
+
+test('a stall of this process is no pause: the layer stays and no key frame is asked for', () => {
+    const s = scene();
+    try {
+        s.run(600);
+        assert.equal(s.forwarded(), 'f');
+        const before = s.plis.length;
+        // Nothing handled for 800 ms, then the layers' packets that waited come in together.
+        s.now += 800;
+        s.run(100);
+        assert.equal(s.forwarded(), 'f');
+        assert.deepEqual(s.plis.slice(before), []);
     } finally {
         s.close();
     }

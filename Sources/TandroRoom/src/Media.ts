@@ -33,6 +33,9 @@ const kAudioLevelUri = 'urn:ietf:params:rtp-hdrext:ssrc-audio-level';
 export const kLayerIdleMs = 500;
 // While a switch waits for the target's key frame, the request is repeated no faster than this.
 const kKeyFrameRetryMs = 300;
+// A quiet layer counts as paused only once its siblings sent this many packets meanwhile: when
+// this process stalls, every layer's packets wait in the socket together, and none is paused.
+const kSiblingPackets = 5;
 
 export interface Layer {
     rid: string;
@@ -41,6 +44,7 @@ export interface Layer {
     ssrc?: number;
     // When the layer's last media packet came, and its last key frame request went out.
     lastAt: number;
+    lastPacket: number;
     askedAt: number;
 }
 
@@ -52,6 +56,8 @@ export class PublishedMedia {
     // Audio levels (linear, 0 to 1) from the packets' level extension since the last look.
     private levelSum = 0;
     private levelCount = 0;
+    // Media packets of all layers so far.
+    private packets = 0;
 
     constructor(readonly info: TrackInfo, readonly transceiver: RTCRtpTransceiver, first: MediaStreamTrack,
         readonly now: () => number = () => performance.now()) {
@@ -69,7 +75,7 @@ export class PublishedMedia {
     addLayer(track: MediaStreamTrack): void {
         const rid = track.rid ?? '';
         if (this.layers.some((l) => l.rid === rid)) return;
-        const entry: Layer = { rid, track, ssrc: track.ssrc, lastAt: -Infinity, askedAt: -Infinity };
+        const entry: Layer = { rid, track, ssrc: track.ssrc, lastAt: -Infinity, lastPacket: 0, askedAt: -Infinity };
         this.layers.push(entry);
         this.layers.sort((a, b) => (kRidQuality[a.rid] ?? 0) - (kRidQuality[b.rid] ?? 0));
         const { unSubscribe } = track.onReceiveRtp.subscribe((rtp, extensions) => {
@@ -79,7 +85,10 @@ export class PublishedMedia {
                 if (this.kind === 'video') for (const s of this.subscribers) s.layersChanged();
             }
             // Padding-only probes keep no picture going.
-            if (rtp.payload.length > 0) entry.lastAt = this.now();
+            if (rtp.payload.length > 0) {
+                entry.lastAt = this.now();
+                entry.lastPacket = ++this.packets;
+            }
             const level = (extensions as Record<string, { level?: number }> | undefined)?.[kAudioLevelUri]?.level;
             if (typeof level === 'number') {
                 this.levelSum += Math.pow(10, -level / 20);
@@ -93,7 +102,8 @@ export class PublishedMedia {
     }
 
     isLive(layer: Layer, now = this.now()): boolean {
-        return now - layer.lastAt <= kLayerIdleMs;
+        if (layer.lastAt === -Infinity) return false;
+        return now - layer.lastAt <= kLayerIdleMs || this.packets - layer.lastPacket < kSiblingPackets;
     }
 
     // The mean level since the last call; 0 when nothing came (muted, or silence under DTX).
@@ -155,10 +165,18 @@ export class Subscription {
     private lastSentAt = 0;
     private started = false;
     private pliTimers: NodeJS.Timeout[] = [];
+    private readonly unsubscribePli: () => void;
     private closed = false;
 
     constructor(readonly media: PublishedMedia, readonly transceiver: RTCRtpTransceiver) {
         media.subscribers.add(this);
+        // A subscriber that lost its picture asks for a key frame: only the publisher can make one.
+        this.unsubscribePli = transceiver.sender.onPictureLossIndication.subscribe(() => this.pictureLost()).unSubscribe;
+    }
+
+    private pictureLost(): void {
+        if (this.closed || !this.enabled || this.media.kind !== 'video') return;
+        this.media.requestKeyFrame(this.current ?? this.target(), kKeyFrameRetryMs);
     }
 
     get forwardedRid(): string | null {
@@ -252,6 +270,7 @@ export class Subscription {
         if (this.closed) return;
         this.closed = true;
         for (const t of this.pliTimers) clearTimeout(t);
+        this.unsubscribePli();
         this.media.subscribers.delete(this);
         if (deactivate) this.transceiver.setDirection('inactive');
     }
