@@ -30,7 +30,7 @@ const kAudioLevelUri = 'urn:ietf:params:rtp-hdrext:ssrc-audio-level';
 
 // A layer that carried no media for this long counts as paused: publishers stop a layer outright
 // (held back while their bandwidth estimate ramps up, or switched off under load).
-export const kLayerIdleMs = 500;
+const kLayerIdleMs = 500;
 // While a switch waits for the target's key frame, the request is repeated no faster than this.
 const kKeyFrameRetryMs = 300;
 // A quiet layer counts as paused only once its siblings sent this many packets meanwhile: when
