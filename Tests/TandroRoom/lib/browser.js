@@ -135,6 +135,8 @@ class Browser {
 
     async close() {
         await this.browser.close();
+        // A page's keep-alive connection whose network is already gone would hold the server open.
+        this.server.closeAllConnections();
         this.server.close();
         fs.rmSync(this.profile, { recursive: true, force: true });
     }
