@@ -1,6 +1,7 @@
 import { RTCPeerConnection, RTCRtpCodecParameters, useAudioLevelIndication, useOPUS, useSdesMid, useSdesRTPStreamId, useVP8,
     type RTCDataChannel } from 'werift';
 import { log } from './log';
+import { network } from './Network';
 
 const kDebug = process.env.TANDRO_ROOM_DEBUG === '1';
 
@@ -23,30 +24,40 @@ export interface PeerEvents {
     state(state: string): void;
 }
 
-// One server-side peer connection with LiveKit's two data channels. ICE stays on loopback.
+// One server-side peer connection with LiveKit's two data channels. ICE stays on loopback unless
+// an address to advertise was given.
 export class PeerTransport {
     readonly pc: RTCPeerConnection;
     private readonly channels = new Map<Reliability, RTCDataChannel>();
     private readonly queued = new Map<Reliability, Buffer[]>();
     private ops: Promise<unknown> = Promise.resolve();
+    // The one address this side's candidates name: loopback, or the advertised one.
+    private readonly candidateHost: string;
+    private readonly loopbackOnly: boolean;
 
     // `acceptRed`: publishers may send Opus in RED (RFC 2198); werift unpacks it on arrival, so
     // subscribers get plain Opus whatever they negotiated.
     constructor(private readonly name: string, private readonly events: PeerEvents, acceptRed = false) {
+        const net = network();
+        this.loopbackOnly = net.advertise === undefined;
+        this.candidateHost = net.advertise ?? '127.0.0.1';
         this.pc = new RTCPeerConnection({
             ...(acceptRed ? { codecs: {
                 // werift gives RED the payload type after its own and names the next codec, Opus, as its blocks.
                 audio: [new RTCRtpCodecParameters({ mimeType: 'audio/red', clockRate: 48000, channels: 2 }), useOPUS()],
                 video: [useVP8()],
             } } : {}),
-            // No STUN: werift's default is a public server, and this server stays on loopback.
+            // No STUN: werift's default is a public server, and the server's address is known.
             iceServers: [],
             // Simulcast layers come tagged by RID; audio carries its level for the speaker list.
             headerExtensions: { audio: [useSdesMid(), useAudioLevelIndication()], video: [useSdesMid(), useSdesRTPStreamId()] },
             iceUseIpv6: false,
-            iceInterfaceAddresses: { udp4: '127.0.0.1' },
-            iceAdditionalHostAddresses: ['127.0.0.1'],
-            iceFilterCandidatePair: (pair) => pair.remoteCandidate.host.startsWith('127.'),
+            ...(this.loopbackOnly ? {
+                iceInterfaceAddresses: { udp4: '127.0.0.1' },
+                iceFilterCandidatePair: (pair) => pair.remoteCandidate.host.startsWith('127.'),
+            } : {}),
+            iceAdditionalHostAddresses: [this.candidateHost],
+            ...(net.portRange ? { icePortRange: net.portRange } : {}),
         });
         this.pc.onIceCandidate.subscribe((c) => {
             if (kDebug) log(`${this.name}: local candidate ${c?.candidate ?? 'end'}`);
@@ -54,7 +65,9 @@ export class PeerTransport {
                 this.events.candidate(null);
                 return;
             }
-            if (!c.candidate.includes(' 127.')) return;
+            // Only the address clients are told to use: the others may be unreachable or private.
+            const fields = c.candidate.replace(/^candidate:/, '').split(' ');
+            if (this.loopbackOnly ? !(fields[4] ?? '').startsWith('127.') : fields[4] !== this.candidateHost) return;
             this.events.candidate(c.toJSON() as CandidateInit);
         });
         this.pc.onDataChannel.subscribe((dc) => this.adopt(dc));
@@ -111,9 +124,9 @@ export class PeerTransport {
     addCandidate(init: CandidateInit): void {
         if (kDebug) log(`${this.name}: remote candidate ${init.candidate}`);
         if (!init.candidate) return;
-        // Only loopback candidates: this server never sends anywhere else.
+        // On loopback only loopback candidates: this server then never sends anywhere else.
         const fields = init.candidate.replace(/^candidate:/, '').split(' ');
-        if (fields.length < 6 || !fields[4].startsWith('127.')) return;
+        if (fields.length < 6 || (this.loopbackOnly && !fields[4].startsWith('127.'))) return;
         void this.serial(() => this.pc.addIceCandidate(init)).catch((e) =>
             log(`${this.name}: candidate refused: ${String(e)}`));
     }

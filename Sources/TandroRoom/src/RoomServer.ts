@@ -2,7 +2,7 @@ import { createServer, type IncomingMessage, type Server, type ServerResponse } 
 import type { Duplex } from 'stream';
 import { WebSocketServer, type WebSocket, type RawData } from 'ws';
 import {
-    ClientConfiguration, DisconnectReason, JoinResponse, LeaveRequest_Action, ReconnectResponse, ServerInfo,
+    DisconnectReason, JoinResponse, LeaveRequest_Action, ReconnectResponse, ServerInfo,
     ServerInfo_Edition, SignalRequest, SignalResponse, LeaveRequest, Codec, JoinRequest,
 } from '@livekit/protocol';
 import type { KeyTable } from './keys';
@@ -12,6 +12,7 @@ import { Participant } from './Participant';
 import { Room } from './Room';
 import { handleTwirp } from './Twirp';
 import { log } from './log';
+import { clientConfiguration, iceServersFor } from './Network';
 
 export interface ServerOptions {
     keys: KeyTable;
@@ -165,8 +166,8 @@ export class RoomServer {
             p.dropSocket();
             p.attach(ws);
             this.wire(ws, room, p);
-            p.send({ case: 'reconnect', value: new ReconnectResponse({ iceServers: [],
-                clientConfiguration: new ClientConfiguration(), serverInfo: this.serverInfo(p.serverProtocol) }) });
+            p.send({ case: 'reconnect', value: new ReconnectResponse({ iceServers: iceServersFor(p.identity),
+                clientConfiguration: clientConfiguration(), serverInfo: this.serverInfo(p.serverProtocol) }) });
             log(`${a.room}: ${p.identity} resumed`);
             void p.offerSubscriber(true).catch((e) => log(`${p!.identity}: subscriber restart failed: ${String(e)}`));
             return;
@@ -184,9 +185,9 @@ export class RoomServer {
             participant: p.info(),
             otherParticipants: room.others(p),
             serverVersion: kServerVersion,
-            iceServers: [],
+            iceServers: iceServersFor(p.identity),
             subscriberPrimary: !a.v1,
-            clientConfiguration: new ClientConfiguration(),
+            clientConfiguration: clientConfiguration(),
             serverRegion: 'local',
             pingTimeout: this.options.pingTimeoutS,
             pingInterval: this.options.pingIntervalS,

@@ -1,5 +1,6 @@
 'use strict';
-// Starts tandro-room on loopback with a fresh key file and signs tokens for it.
+// Starts tandro-room (on loopback, or in a namespace of the test's) with a fresh key file and
+// signs tokens for it.
 const { spawn } = require('child_process');
 const crypto = require('crypto');
 const fs = require('fs');
@@ -19,15 +20,18 @@ function writeKeys() {
 }
 
 class RoomProcess {
-    constructor(keys, args) {
+    // `ns`: a Namespace (lib/netns.js) to run the server in; the test's own namespace without it.
+    constructor(keys, args, ns) {
         this.keys = keys;
         this.args = args;
+        this.ns = ns;
         this.log = '';
     }
 
     async start(port = 0) {
-        this.proc = spawn(roomBin, ['--keys-file', this.keys.file, '--port', String(port), ...this.args],
-            { stdio: ['ignore', 'ignore', 'pipe'] });
+        const argv = ['--keys-file', this.keys.file, '--port', String(port), ...this.args];
+        const opts = { stdio: ['ignore', 'ignore', 'pipe'] };
+        this.proc = this.ns ? this.ns.spawn(roomBin, argv, opts) : spawn(roomBin, argv, opts);
         this.exited = new Promise((resolve) => this.proc.once('exit', resolve));
         this.url = await new Promise((resolve, reject) => {
             const timer = setTimeout(() => reject(new Error(`tandro-room did not start:\n${this.log}`)), 10000);
@@ -75,9 +79,9 @@ class RoomProcess {
     }
 }
 
-async function startRoom(args = []) {
+async function startRoom(args = [], ns = undefined) {
     const keys = writeKeys();
-    const room = new RoomProcess(keys, args);
+    const room = new RoomProcess(keys, args, ns);
     await room.start();
     return room;
 }
