@@ -102,6 +102,11 @@ export class PeerTransport {
     answer(sdp: string, prepare?: () => void): Promise<string> {
         return this.serial(async () => {
             if (kDebug) log(`${this.name}: remote offer\n${sdp}`);
+            // werift gives a new remote section the place of any inactive transceiver, whatever its
+            // kind, and the section that had it is then lost ("Transceiver with mid=… not found"):
+            // rtc-node's second publish on /rtc, beside its inactive receive sections. Marking
+            // them as used keeps every section its own transceiver.
+            for (const t of this.pc.getTransceivers()) (t as unknown as { usedForSender: boolean }).usedForSender = true;
             await this.pc.setRemoteDescription({ type: 'offer', sdp });
             prepare?.();
             const answer = await this.pc.createAnswer();
