@@ -29,6 +29,7 @@ export const kMaxSignalMessage = 1 << 20;
 // Signal requests waiting for a participant's rate budget; past either bound its socket is closed.
 const kMaxQueuedSignal = 256;
 const kMaxQueuedSignalBytes = 4 << 20;
+const kSeatTaken = 'this identity is already in the room';
 
 interface Admission {
     claims: Claims;
@@ -110,15 +111,15 @@ export class RoomServer {
         } catch {
             return [400, 'unreadable join request'];
         }
-        if (!join.reconnect) {
-            const seated = this.rooms.get(claims.video!.room!)?.byIdentity(claims.sub!);
-            // A grant no newer than the present seat's is a copy of it (or of an older one): it
-            // does not push out a seat that is still connected and was not asked to come back.
-            if (seated && seated.connected && !seated.rejoinAsked && issuedAt(claims) <= seated.issuedAt) {
-                return [409, 'this identity is already in the room'];
-            }
-        }
+        if (!join.reconnect && this.seatTaken(claims)) return [409, kSeatTaken];
         return { claims, room: claims.video!.room!, join, v1 };
+    }
+
+    // A grant no newer than the present seat's is a copy of it (or of an older one): it does not
+    // push out a seat that is still connected and was not asked to come back.
+    private seatTaken(claims: Claims): boolean {
+        const seated = this.rooms.get(claims.video!.room!)?.byIdentity(claims.sub!);
+        return !!seated && seated.connected && !seated.rejoinAsked && issuedAt(claims) <= seated.issuedAt;
     }
 
     private onRequest(req: IncomingMessage, res: ServerResponse): void {
@@ -216,6 +217,14 @@ export class RoomServer {
             p.send({ case: 'update', value: new ParticipantUpdate({ participants: room.others(p) }) });
             log(`${a.room}: ${p.identity} resumed`);
             void p.offerSubscriber(true).catch((e) => log(`${p!.identity}: subscriber restart failed: ${String(e)}`));
+            return;
+        }
+        // Checked again: a seat may have been taken while this join waited its turn.
+        if (this.seatTaken(a.claims)) {
+            log(`${a.room}: ${a.claims.sub}: ${kSeatTaken}, join refused`);
+            ws.send(new SignalResponse({ message: { case: 'leave', value: new LeaveRequest({ canReconnect: false,
+                action: LeaveRequest_Action.DISCONNECT, reason: DisconnectReason.DUPLICATE_IDENTITY }) } }).toBinary(),
+            () => ws.close(1008, kSeatTaken));
             return;
         }
         p = new Participant({
