@@ -7,6 +7,9 @@ const lk = require('@livekit/protocol');
 const { RoomServiceClient } = require('livekit-server-sdk');
 const { startRoom } = require('./lib/harness');
 const { SignalClient } = require('./lib/signal');
+const path = require('path');
+
+const { Revocations, kLongestTokenLifetimeS } = require(path.join(process.env.TANDRO_ROOM_DIR, 'revocations.js'));
 
 const now = () => Math.floor(Date.now() / 1000);
 
@@ -138,4 +141,31 @@ test('only the service\'s admin token passes the server API; a join grant never 
     const api = new RoomServiceClient(server.httpUrl, server.keys.key, server.keys.secret);
     assert.deepEqual((await api.listParticipants('lesson')).map((p) => p.identity).sort(), ['host', 'student']);
     await Promise.all([host.c.close(), student.c.close()]);
+});
+
+test('revocations: at or before the revocation time, per room and identity, pruned and capped', () => {
+    let clock = 1_800_000_000;
+    const r = new Revocations(() => clock, 3);
+    r.participant('lesson', 'bob');
+    r.room('staffroom');
+    const cases = [
+        ['issued before the removal', 'lesson', 'bob', clock - 1, true],
+        ['issued at the removal', 'lesson', 'bob', clock, true],
+        ['issued after the removal', 'lesson', 'bob', clock + 1, false],
+        ['another identity', 'lesson', 'carol', clock - 1, false],
+        ['another room', 'other', 'bob', clock - 1, false],
+        ['anyone in a deleted room', 'staffroom', 'carol', clock - 1, true],
+        ['no issue time at all', 'lesson', 'bob', -Infinity, true],
+    ];
+    for (const [what, room, identity, issued, revoked] of cases) assert.equal(r.revoked(room, identity, issued), revoked, what);
+    // Past the cap the oldest goes first.
+    r.participant('lesson', 'dave');
+    r.participant('lesson', 'erin');
+    assert.equal(r.size, 3);
+    assert.equal(r.revoked('lesson', 'bob', clock - 1), false);
+    assert.equal(r.revoked('lesson', 'erin', clock - 1), true);
+    // Once no grant from before it can still be valid, an entry is dropped.
+    clock += kLongestTokenLifetimeS + 1;
+    assert.equal(r.revoked('lesson', 'erin', clock - kLongestTokenLifetimeS - 2), false);
+    assert.equal(r.size, 0);
 });
