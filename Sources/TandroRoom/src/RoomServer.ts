@@ -285,6 +285,7 @@ export class RoomServer {
             else ws.resume();
         };
         ws.on('message', (data: RawData, isBinary: boolean) => {
+            if (ws.readyState !== ws.OPEN) return;
             if (!isBinary) {
                 log(`${room.name}: ${p.identity}: malformed signal message, closing its socket`);
                 ws.close(1007, 'malformed signal message');
@@ -298,6 +299,9 @@ export class RoomServer {
             if (queue.length >= kMaxQueuedSignal || queuedBytes + bytes.length > kMaxQueuedSignalBytes) {
                 log(`${room.name}: ${p.identity}: signal requests too fast, closing its socket`);
                 queue.length = 0;
+                queuedBytes = 0;
+                // Read on, so the closing handshake completes; what still comes is dropped above.
+                ws.resume();
                 ws.close(1008, 'signal rate exceeded');
                 return;
             }
