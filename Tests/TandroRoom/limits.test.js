@@ -26,14 +26,20 @@ test('an addTrack flood is bounded: few tracks, small updates for the others, th
         for (let i = 0; i < 1500; i++) {
             flooder.send({ case: 'addTrack', value: new lk.AddTrackRequest({ cid: `t${i}`, type: lk.TrackType.AUDIO, source }) });
         }
-        const closed = await flooder.closed;
-        assert.equal(closed.code, 1008, 'a client that keeps flooding is cut off');
-        const published = flooder.messages.filter((m) => m.case === 'trackPublished').length;
+        // The flooder is throttled: its requests wait for its budget, its socket stops being read,
+        // and past a bound it is cut off (1008). Either way the server goes on serving the others.
+        const cut = await Promise.race([flooder.closed, until(() => flooder.messages.some((m) => m.case === 'requestResponse'
+            || m.case === 'trackPublished'), 'the flooder\'s first answers', 10000).then(() => null)]);
+        if (cut) assert.equal(cut.code, 1008);
         if (source === lk.TrackSource.UNKNOWN) {
+            await until(() => flooder.messages.some((m) => m.case === 'requestResponse') || flooder.ws.readyState > 1,
+                'the refusal', 10000);
+            const published = flooder.messages.filter((m) => m.case === 'trackPublished').length;
             assert.ok(published <= 4, `${published} tracks of unknown source published`);
             assert.ok(flooder.messages.some((m) => m.case === 'requestResponse'
                 && m.value.reason === lk.RequestResponse_Reason.LIMIT_EXCEEDED), 'the refusal is answered');
         }
+        flooder.ws.terminate();
         // The server answers the observer at once, and what it heard of the flooder stayed small.
         observer.send({ case: 'ping', value: 1n });
         await observer.next('pong');
