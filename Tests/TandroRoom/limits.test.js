@@ -9,10 +9,6 @@ const { SignalClient } = require('./lib/signal');
 const { DataPeer } = require('./lib/peer');
 const { Crowd, LatencyProbe } = require('./lib/crowd-run');
 
-// How much later than in the quiet baseline the others' data may arrive under load; the floor
-// keeps a sub-millisecond baseline from making the bound meaningless.
-const bound = (baseline) => Math.max(10 * quantile(baseline, 0.9), 300);
-
 test('an addTrack flood is bounded: few tracks, small updates for the others, the server stays responsive', { timeout: 90000 }, async (t) => {
     const server = await startRoom(['--departure-timeout', '1']);
     t.after(() => server.stop());
@@ -106,7 +102,9 @@ test('a join storm leaves those in the room their latency', { timeout: 120000 },
     assert.ok(heard);
     const updates = carol.signal.messages.filter((m) => m.case === 'update').length;
     assert.ok(updates < 100, `${updates} updates for 100 joins`);
-    const limit = bound(baseline);
-    assert.ok(quantile(loaded, 0.9) <= limit,
-        `p90 ${quantile(loaded, 0.9).toFixed(1)} ms during the storm, baseline p90 ${quantile(baseline, 0.9).toFixed(1)} ms`);
+    // Joins that hold up the others make them wait about as long as the storm lasts; bounded work
+    // per turn keeps their delay a small part of it, however slow the machine makes both.
+    const limit = Math.max(10 * quantile(baseline, 0.9), 0.25 * storm.totalMs);
+    assert.ok(quantile(loaded, 0.9) <= limit, `p90 ${quantile(loaded, 0.9).toFixed(1)} ms during a storm of `
+        + `${storm.totalMs.toFixed(0)} ms, baseline p90 ${quantile(baseline, 0.9).toFixed(1)} ms`);
 });
