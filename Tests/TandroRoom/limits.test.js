@@ -61,7 +61,8 @@ test('a data flood from one participant is bounded and builds no backlog for the
     await crowd.next('joined');
     const loaded = await probe.measure(4000);
     const { sent } = await crowd.next('done');
-    assert.ok(sent > 4000, `the flooder sent only ${sent} packets`);
+    // Well past its budget (200 at once, 50 a second) even when a loaded machine slows the flooder.
+    assert.ok(sent > 1000, `the flooder sent only ${sent} packets`);
     assert.match(server.log, /flooder: sending data too fast/);
     // What the relay took of the flood is bounded by the sender's budget (200 at once, 50 a second).
     const got = carol.received.filter((r) => r.packet.value.value.topic === 'flood').length;
