@@ -77,6 +77,20 @@ class RoomProcess {
             canPublishData: true, ...grants });
         return at.toJwt();
     }
+
+    // A join token signed here with the issue time given (seconds): `iat`, or only `nbf` when
+    // opts.nbfOnly is set; the service's grants carry one or the other.
+    tokenIssuedAt(identity, issuedAtS, grants = {}, opts = {}) {
+        const now = Math.floor(Date.now() / 1000);
+        const payload = { iss: this.keys.key, sub: identity, name: identity, exp: now + 600,
+            video: { roomJoin: true, room: opts.room ?? 'lesson', canPublish: true, canSubscribe: true,
+                canPublishData: true, ...grants } };
+        if (opts.nbfOnly) payload.nbf = issuedAtS;
+        else Object.assign(payload, { iat: issuedAtS, nbf: Math.min(issuedAtS, now) });
+        const b64 = (o) => Buffer.from(JSON.stringify(o)).toString('base64url');
+        const body = `${b64({ alg: 'HS256', typ: 'JWT' })}.${b64(payload)}`;
+        return `${body}.${crypto.createHmac('sha256', this.keys.secret).update(body).digest('base64url')}`;
+    }
 }
 
 async function startRoom(args = [], ns = undefined) {
@@ -97,4 +111,11 @@ async function until(fn, what, timeoutMs = 10000) {
     }
 }
 
-module.exports = { startRoom, writeKeys, until };
+// The value at quantile q (0..1) of a list of numbers.
+function quantile(values, q) {
+    if (values.length === 0) return NaN;
+    const sorted = [...values].sort((a, b) => a - b);
+    return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+}
+
+module.exports = { startRoom, writeKeys, until, quantile };
