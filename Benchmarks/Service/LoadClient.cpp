@@ -7,7 +7,7 @@
 namespace {
 
 // A window around now that holds the demo academy's meetings.
-const QByteArray kAgenda = "/v1/meetings/agenda?from=2000-01-01T00:00:00Z&to=2100-01-01T00:00:00Z&scope=all";
+const QByteArray kAgenda = "/v1/meetings/agenda?from=2000-01-01T00:00:00Z&to=2100-01-01T00:00:00Z&scope=";
 
 } // namespace
 
@@ -46,7 +46,7 @@ void LoadClient::sendNext()
                   "Content-Length: " +
                   QByteArray::number(body.size()) + "\r\n\r\n" + body;
     } else {
-        request = "GET " + kAgenda + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + m_token + "\r\n\r\n";
+        request = "GET " + kAgenda + m_account.agendaScope + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + m_token + "\r\n\r\n";
     }
     ++m_sent;
     m_timer.start();
@@ -64,15 +64,17 @@ void LoadClient::readAnswer()
     const qsizetype length = at < 0 ? 0 : head.mid(at + 15, head.indexOf('\r', at) - at - 15).trimmed().toLongLong();
     if (m_buffer.size() < headEnd + 4 + length)
         return;
-    m_latenciesMs.push_back(double(m_timer.nsecsElapsed()) / 1e6);
+    const double latencyMs = double(m_timer.nsecsElapsed()) / 1e6;
     const int status = head.mid(9, 3).toInt();
     const QByteArray body = m_buffer.mid(headEnd + 4, length);
     m_buffer.remove(0, headEnd + 4 + length);
     if (status != 200) {
         if (m_failures++ == 0)
             qWarning("load: %d %s", status, body.left(200).constData());
-    } else if (body.contains("accessToken")) {
-        m_token = QJsonDocument::fromJson(body).object().value(QStringLiteral("accessToken")).toString().toUtf8();
+    } else {
+        m_latenciesMs.push_back(latencyMs);
+        if (body.contains("accessToken"))
+            m_token = QJsonDocument::fromJson(body).object().value(QStringLiteral("accessToken")).toString().toUtf8();
     }
     sendNext();
 }

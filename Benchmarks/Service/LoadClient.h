@@ -18,11 +18,13 @@ public:
     {
         QByteArray email;
         QByteArray password;
+        QByteArray agendaScope; // "all" for the academy's owners and admins, "mine" for everyone else
     };
 
     LoadClient(quint16 port, Account account, int requests, QObject *parent = nullptr);
 
     void start();
+    // The answer times of the requests that succeeded; failed ones are only counted.
     const std::vector<double> &latenciesMs() const { return m_latenciesMs; }
     int failures() const { return m_failures; }
 

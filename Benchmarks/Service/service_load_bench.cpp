@@ -1,8 +1,9 @@
-// 50 clients, each sending 200 requests (sign-ins and agenda calls in turn) over kept-alive
-// loopback connections to a tandro-service started for the run. Prints requests per second, the
-// 50th and 99th percentile answer times, and the service's resident memory before the run (after
-// a short warm-up) and after it (its connections closed). Targets: p99 under 100 ms, memory back
-// within 10%.
+// 50 and then 200 clients, each sending 200 requests (sign-ins and agenda calls in turn, every
+// one of them a request the account may make) over kept-alive loopback connections to a
+// tandro-service started for each run. Prints requests per second, the 50th and 99th percentile
+// answer times of the answered requests, the refused ones, and the service's resident memory
+// before the run (after a short warm-up) and after it (its connections closed). Targets: p99
+// under 100 ms at 50 clients and under 250 ms at 200, nothing refused, memory back within 10%.
 
 #include "LoadClient.h"
 
@@ -21,11 +22,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kClients = 50;
 constexpr int kRequestsEach = 200;
 constexpr int kWarmUpEach = 20;
 
@@ -40,7 +41,13 @@ struct Figures
     long rssAfterKb = 0;
 };
 
-Figures g_figures;
+struct Case
+{
+    int clients;
+    double p99TargetMs;
+};
+constexpr Case kCases[] = {{50, 100}, {200, 250}};
+Figures g_figures[std::size(kCases)];
 
 long residentKb(qint64 pid)
 {
@@ -67,17 +74,20 @@ double percentile(std::vector<double> &sorted, double p)
 }
 
 // Runs the clients to the end; the answer times of every request, sorted.
-std::vector<double> drive(quint16 port, int requestsEach, int *failures)
+std::vector<double> drive(quint16 port, int clientCount, int requestsEach, int *failures)
 {
+    // The academy's agenda only for its owner and admin; the others ask for their own.
     static const LoadClient::Account accounts[] = {
-        {"owner@northfield.test", "owner-demo-2026"},     {"admin@northfield.test", "admin-demo-2026"},
-        {"teacher@northfield.test", "teacher-demo-2026"}, {"mei.lin@northfield.test", "teacher-demo-2026"},
-        {"student@northfield.test", "student-demo-2026"},
+        {"owner@northfield.test", "owner-demo-2026", "all"},
+        {"admin@northfield.test", "admin-demo-2026", "all"},
+        {"teacher@northfield.test", "teacher-demo-2026", "mine"},
+        {"mei.lin@northfield.test", "teacher-demo-2026", "mine"},
+        {"student@northfield.test", "student-demo-2026", "mine"},
     };
     std::vector<std::unique_ptr<LoadClient>> clients;
-    int running = kClients;
+    int running = clientCount;
     QEventLoop loop;
-    for (int i = 0; i < kClients; ++i) {
+    for (int i = 0; i < clientCount; ++i) {
         clients.push_back(std::make_unique<LoadClient>(port, accounts[i % std::size(accounts)], requestsEach));
         QObject::connect(clients.back().get(), &LoadClient::finished, &loop, [&] {
             if (--running == 0)
@@ -97,7 +107,7 @@ std::vector<double> drive(quint16 port, int requestsEach, int *failures)
     return all;
 }
 
-bool runLoad(Figures &out)
+bool runLoad(int clients, Figures &out)
 {
     QTemporaryDir dir;
     QProcess service;
@@ -123,13 +133,13 @@ bool runLoad(Figures &out)
     // A short warm-up first: the worker threads, the database's page cache and the allocator's
     // pools then hold what they keep, and the run shows what requests themselves leave behind.
     int warmFailures = 0;
-    drive(port, kWarmUpEach, &warmFailures);
+    drive(port, clients, kWarmUpEach, &warmFailures);
     settle(1000);
     out.rssBeforeKb = residentKb(service.processId());
 
     QElapsedTimer clock;
     clock.start();
-    std::vector<double> all = drive(port, kRequestsEach, &out.failures);
+    std::vector<double> all = drive(port, clients, kRequestsEach, &out.failures);
     out.seconds = double(clock.nsecsElapsed()) / 1e9;
     out.requests = int(all.size());
     out.p50Ms = percentile(all, 0.50);
@@ -146,21 +156,21 @@ bool runLoad(Figures &out)
 
 void serviceLoad(benchmark::State &state)
 {
+    const size_t which = size_t(state.range(0));
+    Figures &f = g_figures[which];
     for (auto _ : state) {
-        Figures f;
-        if (!runLoad(f)) {
+        if (!runLoad(kCases[which].clients, f)) {
             state.SkipWithError("the service did not start");
             return;
         }
         state.SetIterationTime(f.seconds);
-        g_figures = f;
     }
-    state.counters["req_per_s"] = double(g_figures.requests) / g_figures.seconds;
-    state.counters["p50_ms"] = g_figures.p50Ms;
-    state.counters["p99_ms"] = g_figures.p99Ms;
-    state.counters["rss_before_kb"] = double(g_figures.rssBeforeKb);
-    state.counters["rss_after_kb"] = double(g_figures.rssAfterKb);
-    state.counters["failures"] = g_figures.failures;
+    state.counters["req_per_s"] = double(f.requests) / f.seconds;
+    state.counters["p50_ms"] = f.p50Ms;
+    state.counters["p99_ms"] = f.p99Ms;
+    state.counters["rss_before_kb"] = double(f.rssBeforeKb);
+    state.counters["rss_after_kb"] = double(f.rssAfterKb);
+    state.counters["failures"] = f.failures;
 }
 
 } // namespace
@@ -168,23 +178,36 @@ void serviceLoad(benchmark::State &state)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::RegisterBenchmark("Service/login_and_agenda_50x200", serviceLoad)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1);
+    for (size_t i = 0; i < std::size(kCases); ++i) {
+        const std::string name = "Service/login_and_agenda_" + std::to_string(kCases[i].clients) + "x" +
+                                 std::to_string(kRequestsEach);
+        benchmark::RegisterBenchmark(name.c_str(), serviceLoad)
+            ->Arg(int64_t(i))
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const Figures &f = g_figures;
-    if (f.requests == 0)
-        return 1;
-    const double growth = f.rssBeforeKb > 0 ? double(f.rssAfterKb - f.rssBeforeKb) / double(f.rssBeforeKb) : 0;
-    std::printf("\n%d clients x %d requests (sign-in and agenda in turn): %d answered, %d failed, %.0f requests/s\n",
-                kClients, kRequestsEach, f.requests, f.failures, double(f.requests) / f.seconds);
-    std::printf("answer time: p50 %.2f ms, p99 %.2f ms (target p99 < 100 ms)\n", f.p50Ms, f.p99Ms);
-    std::printf("service resident memory: %.1f MiB before (after a warm-up of %d x %d), %.1f MiB after, %+.1f%% "
-                "(target within 10%%)\n",
-                double(f.rssBeforeKb) / 1024.0, kClients, kWarmUpEach, double(f.rssAfterKb) / 1024.0, growth * 100.0);
-    return 0;
+    bool any = false;
+    for (size_t i = 0; i < std::size(kCases); ++i) {
+        const Figures &f = g_figures[i];
+        if (f.requests == 0 && f.failures == 0)
+            continue;
+        any = true;
+        const double growth =
+            f.rssBeforeKb > 0 ? double(f.rssAfterKb - f.rssBeforeKb) / double(f.rssBeforeKb) : 0;
+        std::printf("\n%d clients x %d requests (sign-in and agenda in turn): %d answered, %d refused or failed "
+                    "(target 0), %.0f requests/s\n",
+                    kCases[i].clients, kRequestsEach, f.requests, f.failures, double(f.requests) / f.seconds);
+        std::printf("answer time: p50 %.2f ms, p99 %.2f ms (target p99 < %.0f ms)\n", f.p50Ms, f.p99Ms,
+                    kCases[i].p99TargetMs);
+        std::printf("service resident memory: %.1f MiB before (after a warm-up of %d x %d), %.1f MiB after, %+.1f%% "
+                    "(target within 10%%)\n",
+                    double(f.rssBeforeKb) / 1024.0, kCases[i].clients, kWarmUpEach, double(f.rssAfterKb) / 1024.0,
+                    growth * 100.0);
+    }
+    return any ? 0 : 1;
 }

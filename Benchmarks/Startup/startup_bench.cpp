@@ -1,6 +1,7 @@
 // Start-up of the app in smoke mode against a bare Qt Quick window of the same size, both
-// started offscreen the same way: time from process start to the first frame, and resident
-// memory at that moment. Prints both figures and their ratios.
+// started offscreen the same way: time from process start to the first usable frame (the app's
+// sign-in window, not its splash), and resident memory at that moment. The app quits by itself
+// after that frame. Prints both figures and their ratios next to the targets.
 
 #include <benchmark/benchmark.h>
 
@@ -50,7 +51,7 @@ std::vector<std::string> childEnvironment()
         if (std::none_of(std::begin(dropped), std::end(dropped), [&](const char *p) { return entry.rfind(p, 0) == 0; }))
             env.push_back(entry);
     }
-    for (const char *add : {"QT_QPA_PLATFORM=offscreen", "QT_QUICK_BACKEND=software", "TDX_SMOKE=1",
+    for (const char *add : {"QT_QPA_PLATFORM=offscreen", "QT_QUICK_BACKEND=software", "TDX_SMOKE=exit",
                             "TANDRO_API_BASE=http://127.0.0.1:9/v1"})
         env.emplace_back(add);
     env.push_back("HOME=" + g_home);
@@ -108,8 +109,19 @@ Run startOnce(const char *program)
             break;
         }
     }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    // The app quits after its first usable frame; the bare window is ended here.
+    bool exited = false;
+    for (int i = 0; i < 200 && program == std::string(TANDRO_APP_PATH); ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            exited = true;
+            break;
+        }
+        usleep(25 * 1000);
+    }
+    if (!exited) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
     close(out[0]);
     return run;
 }

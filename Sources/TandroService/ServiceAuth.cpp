@@ -4,8 +4,10 @@
 #include "ServiceFields.h"
 #include "ServicePasswords.h"
 #include "ServiceSeed.h"
+#include "ServiceTimes.h"
 #include "TandroService.h"
 
+#include <QJsonArray>
 #include <QSqlQuery>
 
 namespace ServiceAuth {
@@ -113,6 +115,62 @@ ServiceReply me(TandroService &s, const ServiceRequest &req)
     return ServiceReply::json(user);
 }
 
+ServiceReply sessions(TandroService &s, const ServiceRequest &req)
+{
+    const QString current = TandroService::sessionId(req.token);
+    QSqlQuery q = s.db().query(QStringLiteral("SELECT tokenHash, createdAt, deviceName, os, client FROM sessions "
+                                              "WHERE userId = ? ORDER BY createdAt DESC, rowid DESC"),
+                               {req.userId});
+    QJsonArray items;
+    while (q.next()) {
+        const QString id = TandroService::sessionIdOfHash(q.value(0).toByteArray());
+        const QString created = ServiceTimes::iso(ServiceTimes::fromStored(q.value(1).toLongLong()));
+        items.append(QJsonObject{{QStringLiteral("id"), id},
+                                 {QStringLiteral("current"), id == current},
+                                 {QStringLiteral("canRevoke"), true},
+                                 {QStringLiteral("legacy"), false},
+                                 {QStringLiteral("deviceName"), q.value(2).toString()},
+                                 {QStringLiteral("os"), q.value(3).toString()},
+                                 {QStringLiteral("client"), q.value(4).toString()},
+                                 {QStringLiteral("lastSeenAt"), created},
+                                 {QStringLiteral("createdAt"), created}});
+    }
+    return ServiceReply::json(QJsonObject{{QStringLiteral("items"), items}});
+}
+
+// Signs one of the caller's own sessions out.
+ServiceReply revokeSession(TandroService &s, const ServiceRequest &req)
+{
+    const QString id = req.params.value(QStringLiteral("id"));
+    QSqlQuery q = s.db().query(QStringLiteral("SELECT tokenHash FROM sessions WHERE userId = ?"), {req.userId});
+    while (q.next()) {
+        const QByteArray hash = q.value(0).toByteArray();
+        if (TandroService::sessionIdOfHash(hash) != id)
+            continue;
+        return s.db().exec(QStringLiteral("DELETE FROM sessions WHERE tokenHash = ?"), {hash})
+                   ? ServiceReply::noContent()
+                   : s.storageFailure();
+    }
+    return ServiceReply::error(404, QStringLiteral("There is no such session"));
+}
+
+ServiceReply revokeAll(TandroService &s, const ServiceRequest &req)
+{
+    const bool keepCurrent = req.jsonObject().value_or(QJsonObject()).value(QStringLiteral("keepCurrent")).toBool();
+    QSqlQuery q = s.db().query(QStringLiteral("SELECT tokenHash FROM sessions WHERE userId = ?"), {req.userId});
+    const QString current = TandroService::sessionId(req.token);
+    QList<QByteArray> gone;
+    while (q.next()) {
+        if (!keepCurrent || TandroService::sessionIdOfHash(q.value(0).toByteArray()) != current)
+            gone.append(q.value(0).toByteArray());
+    }
+    for (const QByteArray &hash : gone) {
+        if (!s.db().exec(QStringLiteral("DELETE FROM sessions WHERE tokenHash = ?"), {hash}))
+            return s.storageFailure();
+    }
+    return ServiceReply::noContent();
+}
+
 } // namespace
 
 void install(TandroService &service)
@@ -128,6 +186,12 @@ void install(TandroService &service)
         [s](const ServiceRequest &r, const ServiceRespond &respond) { login(*s, r, respond); }, loginRules);
     service.route(QStringLiteral("GET"), QStringLiteral("/v1/auth/me"), TandroService::Access::Session,
                   [s](const ServiceRequest &r) { return me(*s, r); });
+    service.route(QStringLiteral("GET"), QStringLiteral("/v1/auth/sessions"), TandroService::Access::Session,
+                  [s](const ServiceRequest &r) { return sessions(*s, r); });
+    service.route(QStringLiteral("DELETE"), QStringLiteral("/v1/auth/sessions/:id"), TandroService::Access::Session,
+                  [s](const ServiceRequest &r) { return revokeSession(*s, r); });
+    service.route(QStringLiteral("POST"), QStringLiteral("/v1/auth/sessions/revoke-all"), TandroService::Access::Session,
+                  [s](const ServiceRequest &r) { return revokeAll(*s, r); });
     ServiceAuthDesktop::install(service);
 
     // Seed sections are process-wide; every service instance shares this one.
@@ -140,8 +204,11 @@ void install(TandroService &service)
 
 bool ensureSchema(TandroService &service)
 {
-    // users, orgs and sessions are core tables
-    return service.db().ensureSchema(ServiceAuthDesktop::schema());
+    // users, orgs and sessions are core tables; older databases learn where a sign-in started.
+    ServiceDb &db = service.db();
+    return db.ensureSchema(ServiceAuthDesktop::schema()) &&
+           (db.hasColumn(QStringLiteral("auth_desktop_flows"), QStringLiteral("peer")) ||
+            db.exec(QStringLiteral("ALTER TABLE auth_desktop_flows ADD COLUMN peer TEXT NOT NULL DEFAULT ''")));
 }
 
 } // namespace ServiceAuth

@@ -17,6 +17,8 @@ namespace ServiceAuthDesktop {
 namespace {
 
 constexpr qint64 kFlowSeconds = 600; // a start page's form stays usable this long
+constexpr int kFlowsPerAddress = 20;
+constexpr int kFlowsInAll = 2000;
 constexpr qint64 kCodeSeconds = 120; // a one-time code must be exchanged within this
 
 const QRegularExpression kUrlSafe(QStringLiteral("^[A-Za-z0-9_-]+$"));
@@ -184,10 +186,23 @@ ServiceReply start(TandroService &s, const ServiceRequest &req)
         return backToApp(port, dstate, QStringLiteral("error"), QStringLiteral("disabled"));
 
     s.db().exec(QStringLiteral("DELETE FROM auth_desktop_flows WHERE createdAt < ?"), {now() - kFlowSeconds});
+    // Open sign-ins are bounded, from one address and in all, so start pages cannot fill the database.
+    const QString peer = req.peer.toString();
+    const auto fromHere =
+        s.db().scalar(QStringLiteral("SELECT COUNT(*) FROM auth_desktop_flows WHERE peer = ?"), {peer});
+    const auto all = s.db().scalar(QStringLiteral("SELECT COUNT(*) FROM auth_desktop_flows"));
+    if (!fromHere || !all)
+        return s.storageFailure();
+    if (fromHere->toInt() >= kFlowsPerAddress || all->toInt() >= kFlowsInAll) {
+        ServiceReply busy =
+            notice(QStringLiteral("Too many sign-ins are open. Finish one, or try again in a few minutes."), 429);
+        busy.headers.append(qMakePair(QByteArray("Retry-After"), QByteArray::number(kFlowSeconds)));
+        return busy;
+    }
     const QString flow = randomToken();
-    s.db().exec(QStringLiteral("INSERT INTO auth_desktop_flows (id, provider, port, challenge, dstate, createdAt) "
-                               "VALUES (?, ?, ?, ?, ?, ?)"),
-                {flow, provider->id, port, challenge, dstate, now()});
+    s.db().exec(QStringLiteral("INSERT INTO auth_desktop_flows (id, provider, port, challenge, dstate, createdAt, "
+                               "peer) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {flow, provider->id, port, challenge, dstate, now(), peer});
     return signInForm(*provider, flow, {}, {});
 }
 
@@ -369,7 +384,7 @@ QStringList schema()
                        "email TEXT NOT NULL, emailVerified INTEGER NOT NULL, PRIMARY KEY (provider, login))"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS auth_desktop_flows (id TEXT PRIMARY KEY, provider TEXT NOT NULL, "
                        "port INTEGER NOT NULL, challenge TEXT NOT NULL, dstate TEXT NOT NULL, "
-                       "createdAt INTEGER NOT NULL)"),
+                       "createdAt INTEGER NOT NULL, peer TEXT NOT NULL DEFAULT '')"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS auth_desktop_codes (codeHash BLOB PRIMARY KEY, "
                        "userId TEXT NOT NULL, challenge TEXT NOT NULL, expiresAt INTEGER NOT NULL, "
                        "used INTEGER NOT NULL DEFAULT 0)"),

@@ -211,7 +211,9 @@ bool ServiceConnection::readHead()
     m_keepAlive = parts[2] != "HTTP/1.0";
     qint64 contentLength = -1;
     bool chunked = false;
-    const QList<QByteArray> lines = m_buffer.mid(lineEnd + 2, headEnd - lineEnd - 2).split('\n');
+    // A head that ends right after its request line has no header lines; what follows is the next request.
+    const QList<QByteArray> lines =
+        headEnd > lineEnd ? m_buffer.mid(lineEnd + 2, headEnd - lineEnd - 2).split('\n') : QList<QByteArray>();
     for (const QByteArray &raw : lines) {
         const QByteArray line = raw.endsWith('\r') ? raw.chopped(1) : raw;
         if (line.isEmpty())

@@ -23,17 +23,22 @@ struct Oversize
     qsizetype defaultMax;
     QStringList found;
 
-    void check(const QString &name, const QString &path, qsizetype chars)
+    void check(const QString &name, const QString &path, const QString &text)
     {
         const qsizetype max = rules.maxChars.value(name, defaultMax);
-        if (chars > max)
+        const qsizetype maxBytes = ServiceFields::maxBytes(max);
+        // The byte bound first: it is cheap, and it keeps a letter with thousands of combining
+        // marks (one character to a reader) from being stored and sent on.
+        if (text.size() > maxBytes || text.toUtf8().size() > maxBytes)
+            found.append(ServiceFields::tooManyBytes(path, maxBytes));
+        else if (characters(text) > max)
             found.append(ServiceFields::tooLong(path, max));
     }
 
     void walk(const QJsonValue &value, const QString &name, const QString &path)
     {
         if (value.isString()) {
-            check(name, path, characters(value.toString()));
+            check(name, path, value.toString());
         } else if (value.isObject()) {
             const QJsonObject object = value.toObject();
             for (auto it = object.begin(); it != object.end(); ++it)
@@ -79,12 +84,17 @@ QString ServiceFields::tooLong(const QString &name, qsizetype maxChars)
     return QStringLiteral("%1 must be shorter than or equal to %2 characters").arg(name).arg(maxChars);
 }
 
+QString ServiceFields::tooManyBytes(const QString &name, qsizetype maxBytes)
+{
+    return QStringLiteral("%1 must be shorter than or equal to %2 bytes").arg(name).arg(maxBytes);
+}
+
 QStringList ServiceFields::oversized(const ServiceRequest &request, const ServiceRouteRules &rules,
                                      qsizetype defaultMax)
 {
     Oversize scan{rules, defaultMax, {}};
     for (const auto &[key, value] : request.query.queryItems(QUrl::FullyDecoded))
-        scan.check(key, key, characters(value));
+        scan.check(key, key, value);
     if (request.header("Content-Type").contains("x-www-form-urlencoded")) {
         QByteArray text = request.body;
         text.replace('+', ' ');
@@ -93,7 +103,7 @@ QStringList ServiceFields::oversized(const ServiceRequest &request, const Servic
             if (eq < 0)
                 continue;
             const QString key = QUrl::fromPercentEncoding(piece.left(eq));
-            scan.check(key, key, characters(QUrl::fromPercentEncoding(piece.mid(eq + 1))));
+            scan.check(key, key, QUrl::fromPercentEncoding(piece.mid(eq + 1)));
         }
     } else if (!request.body.isEmpty()) {
         const QJsonDocument doc = QJsonDocument::fromJson(request.body);

@@ -27,6 +27,9 @@ public:
     ServiceReply refusal() const { return ServiceReply::errors(400, m_problems); }
 
     static QString tooLong(const QString &name, qsizetype maxChars);
+    static QString tooManyBytes(const QString &name, qsizetype maxBytes);
+    // A field of `maxChars` characters may hold this many bytes of UTF-8: four for each.
+    static constexpr qsizetype maxBytes(qsizetype maxChars) { return maxChars * 4; }
     // Texts anywhere in the request (JSON or form body, query) longer than the route allows:
     // the rule's bound for a field of that name, else `defaultMax`.
     static QStringList oversized(const ServiceRequest &request, const ServiceRouteRules &rules, qsizetype defaultMax);

@@ -17,6 +17,8 @@ const QStringList kSchema = {
                    "text TEXT NOT NULL, clientMsgId TEXT NOT NULL DEFAULT '', createdAt INTEGER NOT NULL)"),
 };
 
+// 4,000 characters and at most 16,000 bytes (the route's byte bound): the line's packet, escaped
+// and with its envelope, stays well within the 64 KiB data packet the room carries.
 constexpr qsizetype kTextMax = 4000;
 constexpr qsizetype kIdMax = 80;
 
@@ -33,7 +35,13 @@ QString sender(TandroService &s, const ServiceRequest &req, const QString &meeti
     // A sign-in speaks only for the host's own seat.
     if (userId.isEmpty() || !host || host->toString() != userId)
         return {};
-    return QStringLiteral("host-") + userId + QStringLiteral("-native");
+    // One of the host's own seats: the one named, else the latest.
+    const QString named = req.jsonObject().value_or(QJsonObject()).value(QStringLiteral("fromIdentity")).toString();
+    const auto seat = s.db().scalar(
+        QStringLiteral("SELECT identity FROM meeting_room_seats WHERE meetingId = ? AND userId = ? AND role = 'host' "
+                       "AND removed = 0 ORDER BY (identity = ?) DESC, rowid DESC LIMIT 1"),
+        {meetingId, userId, named});
+    return seat ? seat->toString() : QStringLiteral("host-") + userId + QStringLiteral("-native");
 }
 
 ServiceReply post(TandroService &s, const ServiceRequest &req)
@@ -69,11 +77,6 @@ ServiceReply post(TandroService &s, const ServiceRequest &req)
             return ServiceReply::error(400, QStringLiteral("The recipient is not in this meeting"));
     }
     const QString id = QStringLiteral("c-") + QString::number(QRandomGenerator::system()->generate64(), 16);
-    if (!s.db().exec(QStringLiteral("INSERT INTO meeting_chat (id, meetingId, fromIdentity, fromName, toIdentity, "
-                                    "text, clientMsgId, createdAt) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {id, meetingId, from, seat->name, to.isNull() ? QStringLiteral("") : to, text,
-                      clientMsgId.isNull() ? QStringLiteral("") : clientMsgId, s.now().toMSecsSinceEpoch()}))
-        return s.storageFailure();
     QJsonObject packet{{QStringLiteral("type"), QStringLiteral("chat")},
                        {QStringLiteral("v"), 2},
                        {QStringLiteral("id"), id},
@@ -85,6 +88,11 @@ ServiceReply post(TandroService &s, const ServiceRequest &req)
     if (recipient)
         packet.insert(QStringLiteral("toName"), recipient->name);
     const QByteArray bytes = QJsonDocument(packet).toJson(QJsonDocument::Compact);
+    if (!s.db().exec(QStringLiteral("INSERT INTO meeting_chat (id, meetingId, fromIdentity, fromName, toIdentity, "
+                                    "text, clientMsgId, createdAt) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {id, meetingId, from, seat->name, to.isNull() ? QStringLiteral("") : to, text,
+                      clientMsgId.isNull() ? QStringLiteral("") : clientMsgId, s.now().toMSecsSinceEpoch()}))
+        return s.storageFailure();
     if (recipient)
         ServiceMeetingJoin::sendToSeats(s, meetingId, bytes, {recipient->identity, from});
     else

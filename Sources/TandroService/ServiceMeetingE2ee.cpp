@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QSqlQuery>
 
 namespace ServiceMeetingE2ee {
@@ -38,11 +39,8 @@ ServiceReply refusal(int status, const QString &code, const QString &message)
 }
 
 // The seats in the room now whose app cannot encrypt, in the order they joined the seat list.
-QStringList incapableNames(TandroService &s, const QString &meetingId)
+QStringList incapableNames(TandroService &s, const QString &meetingId, const std::optional<QStringList> &present)
 {
-    const ServiceMeetingJoin::RoomLink &link = ServiceMeetingJoin::roomLink(s);
-    const std::optional<QStringList> present =
-        link.present ? std::optional<QStringList>(link.present(link.url, meetingId)) : std::nullopt;
     QSqlQuery q = s.db().query(
         QStringLiteral("SELECT seats.identity, seats.name, COALESCE(caps.capable, 0) FROM meeting_room_seats AS seats "
                        "LEFT JOIN meeting_seat_e2ee AS caps ON caps.meetingId = seats.meetingId AND caps.identity = "
@@ -58,7 +56,7 @@ QStringList incapableNames(TandroService &s, const QString &meetingId)
     return names;
 }
 
-ServiceReply switchMode(TandroService &s, const ServiceRequest &req)
+ServiceReply switchMode(TandroService &s, const ServiceRequest &req, const std::optional<QStringList> &present)
 {
     const QString id = req.params.value(QStringLiteral("id"));
     const auto host = s.db().scalar(QStringLiteral("SELECT hostId FROM meetings WHERE id = ?"), {id});
@@ -76,7 +74,7 @@ ServiceReply switchMode(TandroService &s, const ServiceRequest &req)
     Mode next{want.toString(), now.rev};
     if (next.mode != now.mode && next.mode == QLatin1String("e2ee")) {
         // Switching on would throw out everyone whose app cannot encrypt; the host hears who.
-        const QStringList names = incapableNames(s, id);
+        const QStringList names = incapableNames(s, id, present);
         if (!names.isEmpty()) {
             ServiceReply r = refusal(409, QStringLiteral("E2EE_INCAPABLE_PARTICIPANTS"),
                                      QStringLiteral("Some participants cannot encrypt end-to-end"));
@@ -131,11 +129,38 @@ bool noteCapability(TandroService &service, const QString &meetingId, const QStr
                              {meetingId, identity, capable ? 1 : 0});
 }
 
+bool isEndToEnd(TandroService &service, const QString &meetingId)
+{
+    return modeOf(service, meetingId).mode == QLatin1String("e2ee");
+}
+
+bool isCapable(TandroService &service, const QString &meetingId, const QString &identity)
+{
+    const auto v = service.db().scalar(
+        QStringLiteral("SELECT capable FROM meeting_seat_e2ee WHERE meetingId = ? AND identity = ?"), {meetingId, identity});
+    return v && v->toBool();
+}
+
+QString unsupportedSentence()
+{
+    return QStringLiteral("This meeting is end-to-end encrypted, and this version of Tandro cannot join end-to-end "
+                          "encrypted meetings yet. Ask the host to switch the meeting to Standard encryption.");
+}
+
 void install(TandroService &service)
 {
     TandroService *s = &service;
-    service.route(QStringLiteral("POST"), QStringLiteral("/v1/meetings/:id/host/e2ee"), TandroService::Access::Session,
-                  [s](const ServiceRequest &r) { return switchMode(*s, r); });
+    // Who is in the room is asked of the room server first; the switch then runs as one step.
+    service.routeAsync(QStringLiteral("POST"), QStringLiteral("/v1/meetings/:id/host/e2ee"),
+                       TandroService::Access::Session, [s](const ServiceRequest &r, const ServiceRespond &respond) {
+                           QPointer<TandroService> alive(s);
+                           ServiceMeetingJoin::whoIsPresent(
+                               *s, r.params.value(QStringLiteral("id")),
+                               [alive, r, respond](std::optional<QStringList> here) {
+                                   if (alive)
+                                       respond(switchMode(*alive, r, here));
+                               });
+                       });
 }
 
 bool ensureSchema(TandroService &service)

@@ -21,5 +21,11 @@ bool canEncrypt(const QJsonObject &request);
 // Remembers whether the seat's app can encrypt; the switch to end to end asks it of everyone
 // present. False when it could not be stored.
 bool noteCapability(TandroService &service, const QString &meetingId, const QString &identity, bool capable);
+// Whether the meeting is end to end now, and whether a seat's app said it can encrypt.
+bool isEndToEnd(TandroService &service, const QString &meetingId);
+bool isCapable(TandroService &service, const QString &meetingId, const QString &identity);
+// What an app that cannot encrypt is told when an end-to-end meeting keeps it out.
+inline constexpr const char *kUnsupportedCode = "E2EE_UNSUPPORTED_CLIENT";
+QString unsupportedSentence();
 
 } // namespace ServiceMeetingE2ee

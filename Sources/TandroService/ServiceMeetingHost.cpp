@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QSqlQuery>
 
 namespace ServiceMeetingHost {
@@ -98,6 +99,15 @@ template <typename F> ServiceReply asHost(TandroService &s, const ServiceRequest
     return then(meetingId, req.jsonObject().value_or(QJsonObject()));
 }
 
+// Only the meeting's host changes the host's own seat.
+std::optional<ServiceReply> hostSeatRefusal(TandroService &s, const QString &meetingId, const Seat &target,
+                                            const QString &userId)
+{
+    if (target.role == QLatin1String("host") && hostOf(s, meetingId).value_or(QString()) != userId)
+        return ServiceReply::error(403, QStringLiteral("A co-host cannot change the host"));
+    return std::nullopt;
+}
+
 // Runs `then` with the participant named in the path, a seat of this meeting.
 template <typename F> ServiceReply onSeat(TandroService &s, const ServiceRequest &req, F then)
 {
@@ -114,18 +124,25 @@ ServiceReply ok()
     return ServiceReply::json(QJsonObject{{QStringLiteral("ok"), true}});
 }
 
-ServiceReply listParticipants(TandroService &s, const ServiceRequest &req)
+// The seats whose holders are in the room now: asked of the room server, so people who left
+// are not listed.
+void listParticipants(TandroService &s, const ServiceRequest &req, const ServiceRespond &respond)
 {
-    return asHost(s, req, [&](const QString &meetingId, const QJsonObject &) {
+    const ServiceReply refused = asHost(s, req, [](const QString &, const QJsonObject &) { return ok(); });
+    if (refused.status != 200) {
+        respond(refused);
+        return;
+    }
+    const QString meetingId = req.params.value(QStringLiteral("id"));
+    QPointer<TandroService> alive(&s);
+    ServiceMeetingJoin::whoIsPresent(s, meetingId, [alive, meetingId, respond](std::optional<QStringList> here) {
+        if (!alive)
+            return;
         QJsonArray out;
-        QSqlQuery q = s.db().query(QStringLiteral("SELECT identity, name, role FROM meeting_room_seats WHERE "
-                                                  "meetingId = ? AND removed = 0 ORDER BY rowid"),
-                                   {meetingId});
-        const auto &link = ServiceMeetingJoin::roomLink(s);
-        const std::optional<QStringList> here =
-            link.present ? std::optional<QStringList>(link.present(link.url, meetingId)) : std::nullopt;
+        QSqlQuery q = alive->db().query(QStringLiteral("SELECT identity, name, role FROM meeting_room_seats WHERE "
+                                                       "meetingId = ? AND removed = 0 ORDER BY rowid"),
+                                        {meetingId});
         while (q.next()) {
-            // A seat whose holder has left the room is not listed.
             if (here && !here->contains(q.value(0).toString()))
                 continue;
             out.append(QJsonObject{
@@ -134,7 +151,7 @@ ServiceReply listParticipants(TandroService &s, const ServiceRequest &req)
                 {QStringLiteral("kind"), 0},
                 {QStringLiteral("metadata"), QJsonObject{{QStringLiteral("role"), q.value(2).toString()}}}});
         }
-        return ServiceReply::json(out);
+        respond(ServiceReply::json(out));
     });
 }
 
@@ -257,6 +274,8 @@ ServiceReply postRemove(TandroService &s, const ServiceRequest &req)
 ServiceReply postRename(TandroService &s, const ServiceRequest &req)
 {
     return onSeat(s, req, [&](const QString &meetingId, const Seat &target, const QJsonObject &body) {
+        if (const auto refusal = hostSeatRefusal(s, meetingId, target, req.userId))
+            return *refusal;
         const QJsonValue v = body.value(QStringLiteral("name"));
         const QString name = v.isString() ? v.toString().trimmed() : QString();
         if (name.isEmpty())
@@ -296,6 +315,8 @@ ServiceReply postRole(TandroService &s, const ServiceRequest &req)
 ServiceReply postMute(TandroService &s, const ServiceRequest &req)
 {
     return onSeat(s, req, [&](const QString &meetingId, const Seat &target, const QJsonObject &) {
+        if (const auto refusal = hostSeatRefusal(s, meetingId, target, req.userId))
+            return *refusal;
         if (!s.db().exec(
                 QStringLiteral("UPDATE meeting_room_seats SET mutedAt = ? WHERE meetingId = ? AND identity = ?"),
                 {s.now().toMSecsSinceEpoch(), meetingId, target.identity}))
@@ -377,8 +398,8 @@ void install(TandroService &service)
     TandroService *s = &service;
     using A = TandroService::Access;
     const QString base = QStringLiteral("/v1/meetings/:id/host/");
-    service.route(QStringLiteral("GET"), base + QStringLiteral("participants"), A::Session,
-                  [s](const ServiceRequest &r) { return listParticipants(*s, r); });
+    service.routeAsync(QStringLiteral("GET"), base + QStringLiteral("participants"), A::Session,
+                       [s](const ServiceRequest &r, const ServiceRespond &respond) { listParticipants(*s, r, respond); });
     service.route(QStringLiteral("GET"), base + QStringLiteral("waiting"), A::Session,
                   [s](const ServiceRequest &r) { return listWaiting(*s, r); });
     service.route(QStringLiteral("POST"), base + QStringLiteral("security"), A::Session,

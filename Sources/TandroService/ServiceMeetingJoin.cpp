@@ -3,7 +3,9 @@
 
 #include "ServiceFields.h"
 #include "ServiceMeetingHost.h"
+#include "ServiceMeetings.h"
 #include "ServiceRoomKeys.h"
+#include "ServiceWebSettings.h"
 #include "TandroService.h"
 
 #include "RoomToken.h"
@@ -31,13 +33,16 @@ const QStringList kSchema = {
                    "hostStarted INTEGER NOT NULL DEFAULT 0, endedAt INTEGER)"),
     QStringLiteral("CREATE TABLE IF NOT EXISTS meeting_waiters (waitId TEXT PRIMARY KEY, meetingId TEXT NOT NULL, "
                    "name TEXT NOT NULL, userId TEXT NOT NULL DEFAULT '', identity TEXT NOT NULL, "
-                   "status TEXT NOT NULL DEFAULT 'waiting', createdAt INTEGER NOT NULL)"),
+                   "status TEXT NOT NULL DEFAULT 'waiting', createdAt INTEGER NOT NULL, peer TEXT NOT NULL DEFAULT '')"),
 };
 
 const QString kWebBase = QStringLiteral("https://web.tandro.app");
 constexpr qint64 kTokenTtl = 6 * 3600;
 // A place in the waiting room lasts this long.
 constexpr qint64 kWaitTtlMs = 10 * 60 * 1000;
+// Places waiting at once: in one meeting, and from one address in all meetings.
+constexpr int kWaitersPerMeeting = 300;
+constexpr int kWaitersPerAddress = 10;
 constexpr qsizetype kNameMax = 80;
 constexpr qsizetype kPasscodeMax = 64;
 
@@ -63,17 +68,36 @@ std::optional<Meeting> meetingById(TandroService &s, const QString &id)
     return Meeting{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
 }
 
+// The meeting's options: what the host set in the meeting, else what the host's (and the
+// academy's) web settings store; options stored nowhere keep the room open.
 Settings settingsOf(TandroService &s, const QString &meetingId)
 {
+    Settings out;
+    QSqlQuery owner = s.db().query(QStringLiteral("SELECT hostId, COALESCE(orgId, (SELECT activeOrg FROM users WHERE "
+                                                  "id = meetings.hostId)) FROM meetings WHERE id = ?"),
+                                   {meetingId});
+    if (owner.next()) {
+        const QString host = owner.value(0).toString();
+        const QString org = owner.value(1).toString();
+        auto stored = [&](const char *key, bool fallback) {
+            return ServiceWebSettings::resolvedBool(s, host, org, QLatin1String(key)).value_or(fallback);
+        };
+        out.waitingRoom = stored("meeting.waitingRoom", out.waitingRoom);
+        out.joinBeforeHost = stored("meeting.joinBeforeHost", out.joinBeforeHost);
+        out.muteOnEntry = stored("meeting.muteOnEntry", out.muteOnEntry);
+        out.participantVideoOn = stored("meeting.participantVideo", out.participantVideoOn);
+    }
     QSqlQuery q = s.db().query(QStringLiteral("SELECT waitingRoom, muteOnEntry, participantVideoOn FROM "
                                               "meeting_settings WHERE meetingId = ?"),
                                {meetingId});
-    Settings out;
     if (q.next()) {
         out.waitingRoom = q.value(0).toBool();
         out.muteOnEntry = q.value(1).toBool();
         out.participantVideoOn = q.value(2).toBool();
     }
+    // Everyone waits for the host's admission while the waiting room is on.
+    if (out.waitingRoom)
+        out.joinBeforeHost = false;
     return out;
 }
 
@@ -141,7 +165,8 @@ std::optional<QJsonObject> grant(TandroService &s, const Meeting &m, const QStri
         return std::nullopt;
     tandro::room::RoomGrants media;
     media.room = m.id;
-    media.roomAdmin = host;
+    // No participant speaks for the room's server API; the service uses its own short admin token.
+    media.roomAdmin = false;
     const auto chat = chatToken(s, identity, m.id);
     if (!chat)
         return std::nullopt;
@@ -153,17 +178,63 @@ std::optional<QJsonObject> grant(TandroService &s, const Meeting &m, const QStri
         joinUrl += QStringLiteral("?pwd=") + QString::fromLatin1(QUrl::toPercentEncoding(m.passcode));
     return QJsonObject{
         {QStringLiteral("url"), roomLink(s).url},
-        {QStringLiteral("token"), keys->mint(identity, name, media, {}, kTokenTtl)},
+        {QStringLiteral("token"), keys->mint(identity, name, media, {}, kTokenTtl, s.now())},
         {QStringLiteral("chatToken"), *chat},
         {QStringLiteral("joinUrl"), joinUrl},
         {QStringLiteral("passcode"), host ? m.passcode : QString()},
         {QStringLiteral("topic"), m.topic},
         {QStringLiteral("meetingSettings"),
          QJsonObject{{QStringLiteral("waitingRoom"), settings.waitingRoom},
+                     {QStringLiteral("joinBeforeHost"), settings.joinBeforeHost},
+                     {QStringLiteral("passcodeRequired"), !m.passcode.isEmpty()},
                      {QStringLiteral("muteOnEntry"), settings.muteOnEntry},
                      {QStringLiteral("participantVideoOn"), settings.participantVideoOn},
                      {QStringLiteral("client"), ServiceMeetingE2ee::clientSettings(s, m.id, host)}}},
     };
+}
+
+bool hasEnded(TandroService &s, const QString &meetingId)
+{
+    return s.db()
+        .scalar(QStringLiteral("SELECT 1 FROM meeting_live WHERE meetingId = ? AND endedAt IS NOT NULL"), {meetingId})
+        .has_value();
+}
+
+// A signed-in user the host removed from the meeting.
+bool wasRemoved(TandroService &s, const QString &meetingId, const QString &userId)
+{
+    return !userId.isEmpty() &&
+           s.db()
+               .scalar(QStringLiteral("SELECT 1 FROM meeting_room_seats WHERE meetingId = ? AND userId = ? AND "
+                                      "removed = 1"),
+                       {meetingId, userId})
+               .has_value();
+}
+
+// The refusal of an app that cannot encrypt, as a join's error or a poll's "denied".
+ServiceReply unsupported(int status, const QString &pollStatus = {})
+{
+    QJsonObject body{{QStringLiteral("code"), QString::fromLatin1(ServiceMeetingE2ee::kUnsupportedCode)},
+                     {QStringLiteral("message"), ServiceMeetingE2ee::unsupportedSentence()}};
+    if (!pollStatus.isEmpty())
+        body.insert(QStringLiteral("status"), pollStatus);
+    return ServiceReply::json(body, status);
+}
+
+ServiceReply removedReply()
+{
+    return ServiceReply::error(403, QStringLiteral("You were removed from this meeting"));
+}
+
+// Compared in full whatever the first difference, so the time tells nothing of the passcode.
+bool samePasscode(const QString &given, const QString &stored)
+{
+    const QByteArray a = QCryptographicHash::hash(given.toUtf8(), QCryptographicHash::Sha256);
+    const QByteArray b = QCryptographicHash::hash(stored.toUtf8(), QCryptographicHash::Sha256);
+    char diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= char(a.at(i) ^ b.at(i));
+    return diff == 0;
 }
 
 ServiceReply noGrant()
@@ -182,9 +253,15 @@ ServiceReply hostToken(TandroService &s, const ServiceRequest &req)
                                     "VALUES (?, 1, NULL)"),
                      {m->id}))
         return s.storageFailure();
-    const QString identity = QStringLiteral("host-") + req.userId + QStringLiteral("-native");
-    if (!ServiceMeetingE2ee::noteCapability(s, m->id, identity,
-                                            ServiceMeetingE2ee::canEncrypt(req.jsonObject().value_or(QJsonObject()))))
+    const QJsonObject asked = req.jsonObject().value_or(QJsonObject());
+    const QString deviceId = asked.value(QStringLiteral("deviceId")).toString();
+    const QString identity = hostIdentity(req.userId, deviceId);
+    if (!ServiceMeetingE2ee::noteCapability(s, m->id, identity, ServiceMeetingE2ee::canEncrypt(asked)))
+        return s.storageFailure();
+    // The seat this device holds, for the user's other devices to see.
+    if (!deviceId.isEmpty() &&
+        !ServiceMeetings::addSeat(s, m->id, req.userId, deviceId,
+                                  asked.value(QStringLiteral("deviceName")).toString(QStringLiteral("Tandro"))))
         return s.storageFailure();
     const auto body = grant(s, *m, identity, userName(s, req.userId), true, req.userId);
     return body ? ServiceReply::json(*body) : noGrant();
@@ -219,30 +296,66 @@ ServiceReply join(TandroService &s, const ServiceRequest &req)
     if (!fields.ok())
         return fields.refusal();
     const QString given = !pwd->isEmpty() ? *pwd : *passcode;
-    if (!m->passcode.isEmpty() && given != m->passcode)
-        return ServiceReply::error(401, given.isEmpty() ? QStringLiteral("This meeting needs a passcode")
-                                                        : QStringLiteral("Incorrect passcode"));
-    if (s.db().scalar(QStringLiteral("SELECT 1 FROM meeting_live WHERE meetingId = ? AND endedAt IS NOT NULL"),
-                      {m->id}))
+    if (!m->passcode.isEmpty()) {
+        if (given.isEmpty())
+            return ServiceReply::error(401, QStringLiteral("This meeting needs a passcode"));
+        bool right = false;
+        const qint64 wait = s.passcodeThrottle().tryNow(m->id, req.peer, [&] {
+            right = samePasscode(given, m->passcode);
+            return right ? ServiceThrottle::Outcome::Succeeded : ServiceThrottle::Outcome::Failed;
+        });
+        if (wait > 0) {
+            ServiceReply reply = ServiceReply::error(
+                429, QStringLiteral("Too many wrong passcodes. Try again in %1.").arg(ServiceThrottle::inTime(wait)));
+            reply.headers.append(qMakePair(QByteArray("Retry-After"), QByteArray::number(wait)));
+            return reply;
+        }
+        if (!right)
+            return ServiceReply::error(401, QStringLiteral("Incorrect passcode"));
+    }
+    if (hasEnded(s, m->id))
         return ServiceReply::error(410, QStringLiteral("This meeting has ended"));
 
     if (ServiceMeetingHost::isLocked(s, m->id))
         return ServiceReply::error(403, QStringLiteral("This meeting is locked"));
     const QString userId = optionalUser(s, req);
+    if (wasRemoved(s, m->id, userId))
+        return removedReply();
     QString shown = name->trimmed();
     if (shown.isEmpty())
         shown = userId.isEmpty() ? QStringLiteral("Guest") : userName(s, userId);
     // A participant's identity never carries the name they chose.
     const QString identity = QStringLiteral("p-") + randomHex(8);
-    if (!ServiceMeetingE2ee::noteCapability(s, m->id, identity,
-                                            ServiceMeetingE2ee::canEncrypt(req.jsonObject().value_or(QJsonObject()))))
+    const bool capable = ServiceMeetingE2ee::canEncrypt(req.jsonObject().value_or(QJsonObject()));
+    if (!ServiceMeetingE2ee::noteCapability(s, m->id, identity, capable))
         return s.storageFailure();
-    if (settingsOf(s, m->id).waitingRoom) {
+    const Settings settings = settingsOf(s, m->id);
+    // Before the host starts, only a meeting that lets people join before the host takes them in.
+    const bool waitingRoom = settings.waitingRoom || (!settings.joinBeforeHost && !hostStarted(s, m->id));
+    // An end-to-end meeting never takes in an app that would see or send its media in clear; a
+    // waiter hears it from the poll.
+    if (!capable && !waitingRoom && ServiceMeetingE2ee::isEndToEnd(s, m->id))
+        return unsupported(403);
+    if (waitingRoom) {
+        const qint64 liveSince = s.now().toMSecsSinceEpoch() - kWaitTtlMs;
+        const auto inMeeting = s.db().scalar(QStringLiteral("SELECT COUNT(*) FROM meeting_waiters WHERE meetingId = ? "
+                                                            "AND status = 'waiting' AND createdAt > ?"),
+                                             {m->id, liveSince});
+        const auto fromHere = s.db().scalar(QStringLiteral("SELECT COUNT(*) FROM meeting_waiters WHERE peer = ? AND "
+                                                           "status = 'waiting' AND createdAt > ?"),
+                                            {req.peer.toString(), liveSince});
+        if (!inMeeting || !fromHere)
+            return s.storageFailure();
+        if (inMeeting->toInt() >= kWaitersPerMeeting || fromHere->toInt() >= kWaitersPerAddress) {
+            ServiceReply full = ServiceReply::error(429, QStringLiteral("The waiting room is full. Try again later."));
+            full.headers.append(qMakePair(QByteArray("Retry-After"), QByteArray("60")));
+            return full;
+        }
         const QString waitId = QStringLiteral("w-") + randomHex(8);
         if (!s.db().exec(QStringLiteral("INSERT INTO meeting_waiters (waitId, meetingId, name, userId, identity, "
-                                        "createdAt) VALUES (?, ?, ?, ?, ?, ?)"),
+                                        "createdAt, peer) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                          {waitId, m->id, shown, userId.isEmpty() ? QStringLiteral("") : userId, identity,
-                          s.now().toMSecsSinceEpoch()}))
+                          s.now().toMSecsSinceEpoch(), req.peer.toString()}))
             return s.storageFailure();
         return ServiceReply::json(waitingAnswer(s, *m, waitId));
     }
@@ -263,7 +376,26 @@ ServiceReply waitPoll(TandroService &s, const ServiceRequest &req)
     QString status = q.value(0).toString();
     if (status == QLatin1String("waiting") && s.now().toMSecsSinceEpoch() - q.value(3).toLongLong() > kWaitTtlMs)
         status = QStringLiteral("expired");
+    // Without a waiting room a place only holds the participant until the host starts.
+    if (status == QLatin1String("waiting") && !settingsOf(s, m->id).waitingRoom && hostStarted(s, m->id)) {
+        if (!s.db().exec(QStringLiteral("UPDATE meeting_waiters SET status = 'admitted' WHERE waitId = ?"),
+                         {req.params.value(QStringLiteral("waitId"))}))
+            return s.storageFailure();
+        status = QStringLiteral("admitted");
+    }
+    if ((status == QLatin1String("admitted") || status == QLatin1String("waiting")) &&
+        ServiceMeetingE2ee::isEndToEnd(s, m->id) && !ServiceMeetingE2ee::isCapable(s, m->id, q.value(2).toString()))
+        return unsupported(200, QStringLiteral("denied"));
     if (status == QLatin1String("admitted")) {
+        // Admission opens a seat only while the meeting still takes people in: after the end the
+        // place has expired, a removed participant is refused, and a lock holds the seat back.
+        if (hasEnded(s, m->id))
+            return ServiceReply::json(QJsonObject{{QStringLiteral("status"), QStringLiteral("expired")}});
+        const auto seat = ServiceMeetingHost::seat(s, m->id, q.value(2).toString());
+        if ((seat && seat->removed) || wasRemoved(s, m->id, q.value(4).toString()))
+            return ServiceReply::json(QJsonObject{{QStringLiteral("status"), QStringLiteral("denied")}});
+        if (ServiceMeetingHost::isLocked(s, m->id))
+            return ServiceReply::error(403, QStringLiteral("This meeting is locked"));
         auto body = grant(s, *m, q.value(2).toString(), q.value(1).toString(), false, q.value(4).toString());
         if (!body)
             return noGrant();
@@ -315,15 +447,15 @@ ServiceReply end(TandroService &s, const ServiceRequest &req)
                      {m.id, s.now().toMSecsSinceEpoch()}) ||
         !s.db().exec(QStringLiteral("UPDATE meeting_waiters SET status = 'expired' WHERE meetingId = ? AND "
                                     "status = 'waiting'"),
-                     {m.id}))
+                     {m.id}) ||
+        !s.db().exec(QStringLiteral("DELETE FROM meeting_seats WHERE meetingId = ?"), {m.id}))
         return s.storageFailure();
     // Everyone still in the room hears it from the service, then the room closes.
     sendToRoom(s, m.id,
                QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("meeting_ended")}})
                    .toJson(QJsonDocument::Compact));
-    const RoomLink &link = roomLink(s);
-    if (link.closeRoom)
-        link.closeRoom(link.url, m.id);
+    closeRoom(s, m.id);
+    ServiceMeetings::seatsChanged(s);
     return ServiceReply::json(QJsonObject{{QStringLiteral("ok"), true}});
 }
 
@@ -356,7 +488,11 @@ void install(TandroService &service)
 
 bool ensureSchema(TandroService &service)
 {
-    return service.db().ensureSchema(kSchema);
+    // Older databases learn where a waiter came from.
+    ServiceDb &db = service.db();
+    return db.ensureSchema(kSchema) &&
+           (db.hasColumn(QStringLiteral("meeting_waiters"), QStringLiteral("peer")) ||
+            db.exec(QStringLiteral("ALTER TABLE meeting_waiters ADD COLUMN peer TEXT NOT NULL DEFAULT ''")));
 }
 
 void setRoomLink(TandroService &service, RoomLink link)
@@ -371,6 +507,16 @@ const RoomLink &roomLink(TandroService &service)
     return it == links().cend() ? none : *it;
 }
 
+void whoIsPresent(TandroService &service, const QString &meetingId, Presence then)
+{
+    const RoomLink &link = roomLink(service);
+    if (!link.present) {
+        then(std::nullopt);
+        return;
+    }
+    link.present(link.url, meetingId, std::move(then));
+}
+
 void sendToRoom(TandroService &service, const QString &meetingId, const QByteArray &payload, const QString &topic)
 {
     const RoomLink &link = roomLink(service);
@@ -383,6 +529,40 @@ void sendToSeats(TandroService &service, const QString &meetingId, const QByteAr
     const RoomLink &link = roomLink(service);
     if (link.sendDataTo && !to.isEmpty())
         link.sendDataTo(link.url, meetingId, payload, QString(), to);
+}
+
+void closeRoom(TandroService &service, const QString &meetingId)
+{
+    const RoomLink &link = roomLink(service);
+    if (link.closeRoom)
+        link.closeRoom(link.url, meetingId);
+}
+
+bool forgetMeeting(TandroService &service, const QString &meetingId)
+{
+    // Every table that keeps something of a meeting by its ID.
+    static const QStringList tables = {
+        QStringLiteral("meeting_settings"),   QStringLiteral("meeting_live"),
+        QStringLiteral("meeting_waiters"),    QStringLiteral("meeting_room_seats"),
+        QStringLiteral("meeting_security"),   QStringLiteral("meeting_chat"),
+        QStringLiteral("meeting_e2ee"),       QStringLiteral("meeting_seat_e2ee"),
+        QStringLiteral("meeting_recording_live"), QStringLiteral("meeting_seats"),
+    };
+    for (const QString &table : tables) {
+        if (!service.db().exec(QStringLiteral("DELETE FROM %1 WHERE meetingId = ?").arg(table), {meetingId}))
+            return false;
+    }
+    ServiceMeetings::seatsChanged(service);
+    return true;
+}
+
+QString hostIdentity(const QString &userId, const QString &deviceId)
+{
+    if (deviceId.isEmpty())
+        return QStringLiteral("host-") + userId + QStringLiteral("-native");
+    // The device's own part: short, and safe in a path whatever the app's device id holds.
+    const QByteArray part = QCryptographicHash::hash(deviceId.toUtf8(), QCryptographicHash::Sha256).toHex().left(12);
+    return QStringLiteral("host-") + userId + u'-' + QString::fromLatin1(part) + QStringLiteral("-native");
 }
 
 Settings settingsFor(TandroService &service, const QString &meetingId)
@@ -408,9 +588,13 @@ QString chatTokenIdentity(TandroService &s, const QString &token, const QString 
         diff |= char(given.at(i) ^ expected.at(i));
     if (diff != 0)
         return {};
-    const QJsonObject claims = QJsonDocument::fromJson(
-                                   QByteArray::fromBase64(parts.at(1).toLatin1(), QByteArray::Base64UrlEncoding))
-                                   .object();
+    // Only the one spelling this service writes: no padding, no other alphabet, nothing skipped.
+    const QByteArray claimsText = parts.at(1).toLatin1();
+    const auto decoded = QByteArray::fromBase64Encoding(
+        claimsText, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || base64Url(*decoded) != claimsText)
+        return {};
+    const QJsonObject claims = QJsonDocument::fromJson(*decoded).object();
     if (claims.value(QStringLiteral("meetingId")).toString() != meetingId ||
         claims.value(QStringLiteral("exp")).toInteger() < s.now().toSecsSinceEpoch())
         return {};

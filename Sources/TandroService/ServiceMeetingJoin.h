@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class TandroService;
 
@@ -19,6 +20,7 @@ bool ensureSchema(TandroService &service);
 
 // How the service reaches the rooms: the room server's address in grants, and the calls that
 // speak into a room as the service itself (no sender). Unset calls do nothing.
+using Presence = std::function<void(std::optional<QStringList> identities)>;
 struct RoomLink
 {
     QString url = QStringLiteral("ws://127.0.0.1:7880");
@@ -36,25 +38,37 @@ struct RoomLink
     std::function<void(const QString &url, const QString &room, const QString &identity, const QString &metadata)>
         setMetadata;
     std::function<void(const QString &url, const QString &room, const QString &identity)> muteMicrophone;
-    // Who is in the room now; unset, every seat not removed counts as present.
-    std::function<QStringList(const QString &url, const QString &room)> present;
+    // Who is in the room now, answered later; unset, or nothing when the room server cannot
+    // tell, every seat not removed counts as present.
+    std::function<void(const QString &url, const QString &room, Presence then)> present;
 };
 void setRoomLink(TandroService &service, RoomLink link);
+// Who is in the meeting's room; `then` runs on the main thread, at once when nobody can tell.
+void whoIsPresent(TandroService &service, const QString &meetingId, Presence then);
 const RoomLink &roomLink(TandroService &service);
 // Sends one data packet into a meeting's room as the service.
 void sendToRoom(TandroService &service, const QString &meetingId, const QByteArray &payload, const QString &topic = {});
 // The same to the listed identities only; nothing when the link cannot address them.
 void sendToSeats(TandroService &service, const QString &meetingId, const QByteArray &payload, const QStringList &to);
 
+// Closes the meeting's room (ended or deleted): everyone in it leaves, and its grants join no more.
+void closeRoom(TandroService &service, const QString &meetingId);
+// Drops what the live meeting kept (seats, waiters, chat, switches) once the meeting is deleted.
+bool forgetMeeting(TandroService &service, const QString &meetingId);
+
 // A meeting's settings that joining reads.
 struct Settings
 {
     bool waitingRoom = false;
+    bool joinBeforeHost = true;
     bool muteOnEntry = false;
     bool participantVideoOn = true;
 };
 bool setSettings(TandroService &service, const QString &meetingId, const Settings &settings);
 Settings settingsFor(TandroService &service, const QString &meetingId);
+// The host's seat on one device: "host-<user id>-<device part>-native" ("host-<user id>-native"
+// without a device id), so two devices of one host are two seats.
+QString hostIdentity(const QString &userId, const QString &deviceId);
 // The identity a chat token names for its meeting; empty when it is not valid for that meeting.
 QString chatTokenIdentity(TandroService &service, const QString &token, const QString &meetingId);
 

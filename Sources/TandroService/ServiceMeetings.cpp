@@ -1,5 +1,6 @@
 #include "ServiceMeetings.h"
 
+#include "ServiceMeetingJoin.h"
 #include "ServiceSchedule.h"
 #include "ServiceSeed.h"
 #include "ServiceTimes.h"
@@ -9,7 +10,11 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QSqlQuery>
+#include <QJsonDocument>
+#include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 #include <algorithm>
 
@@ -30,6 +35,7 @@ const QStringList kSchema = {
 };
 
 const QString kWebBase = QStringLiteral("https://web.tandro.app");
+constexpr qsizetype kMaxAgendaItems = 1000;
 
 // One meeting as the agenda and the list give it. Only its host sees the passcode.
 struct Listed
@@ -105,8 +111,8 @@ ServiceReply agenda(TandroService &s, const ServiceRequest &req)
         scope == QLatin1String("mine")
             ? listed(s, QStringLiteral("m.hostId = ?"), req.userId)
             : listed(s,
-                     QStringLiteral("m.hostId IN (SELECT userId FROM memberships WHERE orgId = "
-                                    "(SELECT activeOrg FROM users WHERE id = ?))"),
+                     QStringLiteral("COALESCE(m.orgId, (SELECT activeOrg FROM users WHERE id = m.hostId)) = "
+                                    "(SELECT activeOrg FROM users WHERE id = ?)"),
                      req.userId);
     // Each meeting with its weeks when it is a series.
     QList<QPair<Listed, ServiceSchedule::Occurrence>> inWindow;
@@ -124,6 +130,10 @@ ServiceReply agenda(TandroService &s, const ServiceRequest &req)
     }
     std::stable_sort(inWindow.begin(), inWindow.end(),
                      [](const auto &a, const auto &b) { return *a.first.start < *b.first.start; });
+    // The earliest meetings of a crowded window; the answer says when it left some out.
+    const bool truncated = inWindow.size() > kMaxAgendaItems;
+    if (truncated)
+        inWindow.resize(kMaxAgendaItems);
     QJsonArray items;
     for (const auto &[m, o] : std::as_const(inWindow)) {
         QJsonObject item = common(m, req.userId);
@@ -131,12 +141,15 @@ ServiceReply agenda(TandroService &s, const ServiceRequest &req)
         item.insert(QStringLiteral("type"), m.type);
         item.insert(QStringLiteral("hostId"), m.hostId);
         item.insert(QStringLiteral("seriesId"), o.seriesId);
-        item.insert(QStringLiteral("canEdit"), ServiceSchedule::mayManage(s, req.userId, m.hostId));
+        item.insert(QStringLiteral("canEdit"), ServiceSchedule::mayManage(s, req.userId, m.id, m.hostId));
         item.insert(QStringLiteral("start"), ServiceTimes::iso(*m.start));
         item.insert(QStringLiteral("end"), ServiceTimes::iso(m.start->addSecs(qint64(m.durationMin) * 60)));
         items.append(item);
     }
-    return ServiceReply::json(QJsonObject{{QStringLiteral("items"), items}});
+    QJsonObject answer{{QStringLiteral("items"), items}};
+    if (truncated)
+        answer.insert(QStringLiteral("truncated"), true);
+    return ServiceReply::json(answer);
 }
 
 ServiceReply mine(TandroService &s, const ServiceRequest &req)
@@ -160,18 +173,13 @@ QString etagFor(bool active, const QString &meetingId, const QString &topic, con
            QString::fromLatin1(QCryptographicHash::hash(state, QCryptographicHash::Sha256).toHex().left(16));
 }
 
-ServiceReply activeSeat(TandroService &s, const ServiceRequest &req)
+ServiceReply activeSeat(TandroService &s, const QString &userId, const QString &deviceId)
 {
-    const QString deviceId = req.query.queryItemValue(QStringLiteral("deviceId"), QUrl::FullyDecoded);
-    if (deviceId.isEmpty())
-        return ServiceReply::errors(400, {QStringLiteral("deviceId should not be empty")});
-
-    // The stand-in answers a long poll ("wait", "etag") at once; the client polls again.
     QSqlQuery q =
         s.db().query(QStringLiteral("SELECT s.meetingId, m.topic, s.deviceName FROM meeting_seats s "
                                     "JOIN meetings m ON m.id = s.meetingId WHERE s.userId = ? AND s.deviceId <> ? "
                                     "ORDER BY s.startedAt DESC LIMIT 1"),
-                     {req.userId, deviceId});
+                     {userId, deviceId});
     if (!q.next())
         return ServiceReply::json(
             QJsonObject{{QStringLiteral("etag"), etagFor(false, {}, {}, {})}, {QStringLiteral("active"), false}});
@@ -183,6 +191,70 @@ ServiceReply activeSeat(TandroService &s, const ServiceRequest &req)
                                           {QStringLiteral("meetingId"), meetingId},
                                           {QStringLiteral("topic"), topic},
                                           {QStringLiteral("deviceName"), device}});
+}
+
+QByteArray etagOf(const ServiceReply &reply)
+{
+    return QJsonDocument::fromJson(reply.body).object().value(QStringLiteral("etag")).toString().toUtf8();
+}
+
+// An active-seat poll held until its seat changes or its time is up.
+struct HeldPoll
+{
+    QString userId;
+    QString deviceId;
+    QByteArray etag;
+    ServiceRespond respond;
+    std::shared_ptr<QTimer> timer;
+};
+
+constexpr int kMaxWaitSec = 30;
+constexpr qsizetype kMaxHeldPerUser = 8;
+constexpr qsizetype kMaxHeld = 2000;
+
+QHash<const TandroService *, QList<std::shared_ptr<HeldPoll>>> &heldPolls()
+{
+    static QHash<const TandroService *, QList<std::shared_ptr<HeldPoll>>> all;
+    return all;
+}
+
+void release(TandroService *s, const std::shared_ptr<HeldPoll> &poll, const ServiceReply &reply)
+{
+    heldPolls()[s].removeOne(poll);
+    poll->timer->stop();
+    poll->respond(reply);
+}
+
+// GET active-seat?deviceId=…[&wait=N&etag=…]: with an entity tag that still names the state, the
+// answer waits (up to N seconds) for the state to change, without holding any other request.
+void activeSeatPoll(TandroService &s, const ServiceRequest &req, const ServiceRespond &respond)
+{
+    const QString deviceId = req.query.queryItemValue(QStringLiteral("deviceId"), QUrl::FullyDecoded);
+    if (deviceId.isEmpty()) {
+        respond(ServiceReply::errors(400, {QStringLiteral("deviceId should not be empty")}));
+        return;
+    }
+    const ServiceReply now = activeSeat(s, req.userId, deviceId);
+    const QByteArray etag = req.query.queryItemValue(QStringLiteral("etag"), QUrl::FullyDecoded).toUtf8();
+    bool waitOk = false;
+    const int wait = qMin(req.query.queryItemValue(QStringLiteral("wait")).toInt(&waitOk), kMaxWaitSec);
+    auto &held = heldPolls()[&s];
+    const auto mine = std::count_if(held.begin(), held.end(), [&](const auto &p) { return p->userId == req.userId; });
+    if (!waitOk || wait <= 0 || etag.isEmpty() || etag != etagOf(now) || mine >= kMaxHeldPerUser ||
+        held.size() >= kMaxHeld) {
+        respond(now);
+        return;
+    }
+    auto poll = std::make_shared<HeldPoll>(HeldPoll{req.userId, deviceId, etag, respond, std::make_shared<QTimer>()});
+    poll->timer->setSingleShot(true);
+    TandroService *service = &s;
+    std::weak_ptr<HeldPoll> weak = poll;
+    QObject::connect(poll->timer.get(), &QTimer::timeout, service, [service, weak] {
+        if (const auto p = weak.lock())
+            release(service, p, activeSeat(*service, p->userId, p->deviceId));
+    });
+    poll->timer->start(wait * 1000);
+    held.append(poll);
 }
 
 ServiceReply switchHere(TandroService &s, const ServiceRequest &req)
@@ -198,9 +270,18 @@ ServiceReply switchHere(TandroService &s, const ServiceRequest &req)
                             .has_value();
     if (!host && !seated)
         return ServiceReply::error(403, QStringLiteral("You are not in this meeting"));
-    // The meeting leaves the user's other devices; this computer joins it next.
+    // The meeting leaves the user's other devices; this computer joins it next with its own seat.
     s.db().exec(QStringLiteral("DELETE FROM meeting_seats WHERE meetingId = ? AND userId = ?"),
                 {meetingId, req.userId});
+    seatsChanged(s);
+    QSqlQuery seats = s.db().query(QStringLiteral("SELECT identity FROM meeting_room_seats WHERE meetingId = ? AND "
+                                                  "userId = ? AND role = 'host'"),
+                                   {meetingId, req.userId});
+    const auto &link = ServiceMeetingJoin::roomLink(s);
+    while (seats.next()) {
+        if (link.removeParticipant)
+            link.removeParticipant(link.url, meetingId, seats.value(0).toString());
+    }
     return ServiceReply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("meetingId"), meetingId}});
 }
 
@@ -209,8 +290,9 @@ ServiceReply switchHere(TandroService &s, const ServiceRequest &req)
 void install(TandroService &service)
 {
     TandroService *s = &service;
-    service.route(QStringLiteral("GET"), QStringLiteral("/v1/meetings/active-seat"), TandroService::Access::Session,
-                  [s](const ServiceRequest &r) { return activeSeat(*s, r); });
+    QObject::connect(s, &QObject::destroyed, [s] { heldPolls().remove(s); });
+    service.routeAsync(QStringLiteral("GET"), QStringLiteral("/v1/meetings/active-seat"), TandroService::Access::Session,
+                       [s](const ServiceRequest &r, const ServiceRespond &respond) { activeSeatPoll(*s, r, respond); });
     service.route(QStringLiteral("POST"), QStringLiteral("/v1/meetings/:id/switch-here"),
                   TandroService::Access::Session, [s](const ServiceRequest &r) { return switchHere(*s, r); });
     service.route(QStringLiteral("GET"), QStringLiteral("/v1/meetings/agenda"), TandroService::Access::Session,
@@ -227,7 +309,12 @@ void install(TandroService &service)
 
 bool ensureSchema(TandroService &service)
 {
-    return service.db().ensureSchema(kSchema) &&
+    // A meeting belongs to the academy its host made it in; older databases learn the column.
+    const auto orgColumn = [&service] {
+        return service.db().hasColumn(QStringLiteral("meetings"), QStringLiteral("orgId")) ||
+               service.db().exec(QStringLiteral("ALTER TABLE meetings ADD COLUMN orgId TEXT"));
+    };
+    return service.db().ensureSchema(kSchema) && orgColumn() &&
            ServiceTimes::moveOffsetsToInstants(service, QStringLiteral("meeting_times"),
                                                {QStringLiteral("startOffsetSec")}, {QStringLiteral("startUtcSec")});
 }
@@ -235,17 +322,43 @@ bool ensureSchema(TandroService &service)
 bool addSeat(TandroService &service, const QString &meetingId, const QString &userId, const QString &deviceId,
              const QString &deviceName)
 {
-    return service.db().exec(
+    const bool ok = service.db().exec(
         QStringLiteral("INSERT OR REPLACE INTO meeting_seats (meetingId, userId, deviceId, deviceName, "
                        "startedAt) VALUES (?, ?, ?, ?, ?)"),
         {meetingId, userId, deviceId, deviceName, service.now().toMSecsSinceEpoch()});
+    if (ok)
+        seatsChanged(service);
+    return ok;
+}
+
+void seatsChanged(TandroService &service)
+{
+    if (heldPolls().value(&service).isEmpty())
+        return;
+    // After the request that changed them has stored its change.
+    QTimer::singleShot(0, &service, [s = &service] {
+        const QList<std::shared_ptr<HeldPoll>> held = heldPolls().value(s);
+        for (const auto &poll : held) {
+            const ServiceReply now = activeSeat(*s, poll->userId, poll->deviceId);
+            if (etagOf(now) != poll->etag)
+                release(s, poll, now);
+        }
+    });
+}
+
+void answerHeldPolls(TandroService &service)
+{
+    const QList<std::shared_ptr<HeldPoll>> held = heldPolls().value(&service);
+    for (const auto &poll : held)
+        release(&service, poll, activeSeat(service, poll->userId, poll->deviceId));
 }
 
 bool addScheduled(TandroService &service, const Scheduled &meeting)
 {
     ServiceDb &db = service.db();
-    return db.exec(QStringLiteral("INSERT OR REPLACE INTO meetings (id, hostId, topic, passcode) VALUES (?, ?, ?, ?)"),
-                   {meeting.id, meeting.hostId, meeting.topic, meeting.passcode}) &&
+    return db.exec(QStringLiteral("INSERT OR REPLACE INTO meetings (id, hostId, topic, passcode, orgId) VALUES "
+                                  "(?, ?, ?, ?, (SELECT activeOrg FROM users WHERE id = ?))"),
+                   {meeting.id, meeting.hostId, meeting.topic, meeting.passcode, meeting.hostId}) &&
            db.exec(QStringLiteral("INSERT OR REPLACE INTO meeting_times (meetingId, startUtcSec, durationMin, "
                                   "type, status) VALUES (?, ?, ?, ?, ?)"),
                    {meeting.id, meeting.start ? QVariant(ServiceTimes::toStored(*meeting.start)) : QVariant(),
@@ -257,9 +370,11 @@ bool seed(TandroService &service, const QJsonObject &seed, QString *error)
     ServiceDb &db = service.db();
     for (const QJsonValue &v : seed.value(QStringLiteral("meetings")).toArray()) {
         const QJsonObject m = v.toObject();
-        if (!db.exec(QStringLiteral("INSERT INTO meetings (id, hostId, topic, passcode) VALUES (?, ?, ?, ?)"),
+        if (!db.exec(QStringLiteral("INSERT INTO meetings (id, hostId, topic, passcode, orgId) VALUES (?, ?, ?, ?, "
+                                    "(SELECT activeOrg FROM users WHERE id = ?))"),
                      {m.value(QStringLiteral("id")).toString(), m.value(QStringLiteral("hostId")).toString(),
-                      m.value(QStringLiteral("topic")).toString(), m.value(QStringLiteral("passcode")).toString()})) {
+                      m.value(QStringLiteral("topic")).toString(), m.value(QStringLiteral("passcode")).toString(),
+                      m.value(QStringLiteral("hostId")).toString()})) {
             if (error)
                 *error = QStringLiteral("bad meeting in the seed");
             return false;

@@ -21,6 +21,11 @@ bool seed(TandroService &service, const QJsonObject &seed, QString *error);
 // Puts a user's device into a meeting, as joining from that device does.
 bool addSeat(TandroService &service, const QString &meetingId, const QString &userId, const QString &deviceId,
              const QString &deviceName);
+// The seats changed (a meeting ended, moved or was deleted): held active-seat polls look again
+// once the change is stored.
+void seatsChanged(TandroService &service);
+// Answers every held active-seat poll now (a test ending, the service stopping).
+void answerHeldPolls(TandroService &service);
 
 // A meeting with its schedule, as scheduling one does. type "scheduled" or "personal" (the host's
 // own room, without a start); status "scheduled" or "ended".

@@ -91,6 +91,11 @@ QFuture<ServiceRoomApi::Result> ServiceRoomApi::listParticipants(const QString &
     return call(QStringLiteral("ListParticipants"), room, {{QStringLiteral("room"), room}});
 }
 
+QFuture<ServiceRoomApi::Result> ServiceRoomApi::deleteRoom(const QString &room)
+{
+    return call(QStringLiteral("DeleteRoom"), room, {{QStringLiteral("room"), room}});
+}
+
 QFuture<ServiceRoomApi::Result> ServiceRoomApi::call(const QString &method, const QString &room,
                                                      const QJsonObject &request)
 {

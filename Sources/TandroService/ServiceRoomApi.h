@@ -54,6 +54,8 @@ public:
                                       const std::optional<QString> &metadata,
                                       const std::optional<Permission> &permission = {});
     QFuture<Result> listParticipants(const QString &room);
+    // Closes the room: everyone leaves, and the server refuses grants issued before.
+    QFuture<Result> deleteRoom(const QString &room);
 
 private:
     QFuture<Result> call(const QString &method, const QString &room, const QJsonObject &request);

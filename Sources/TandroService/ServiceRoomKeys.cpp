@@ -57,7 +57,7 @@ bool ServiceRoomKeys::writeFile(const QString &path, QString *error) const
 }
 
 QString ServiceRoomKeys::mint(const QString &identity, const QString &name, const tandro::room::RoomGrants &grants,
-                              const QString &metadata, qint64 ttlSeconds) const
+                              const QString &metadata, qint64 ttlSeconds, const QDateTime &now) const
 {
-    return tandro::room::RoomToken::mint(m_key, m_secret, identity, name, grants, metadata, ttlSeconds);
+    return tandro::room::RoomToken::mint(m_key, m_secret, identity, name, grants, metadata, ttlSeconds, now);
 }

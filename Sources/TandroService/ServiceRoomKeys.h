@@ -4,6 +4,7 @@
 
 #include "ServiceDb.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -23,7 +24,7 @@ public:
     bool writeFile(const QString &path, QString *error = nullptr) const;
     // A room token for one participant.
     QString mint(const QString &identity, const QString &name, const tandro::room::RoomGrants &grants,
-                 const QString &metadata, qint64 ttlSeconds) const;
+                 const QString &metadata, qint64 ttlSeconds, const QDateTime &now = QDateTime::currentDateTimeUtc()) const;
 
 private:
     ServiceRoomKeys(QString key, QByteArray secret)

@@ -1,6 +1,7 @@
 #include "ServiceSchedule.h"
 
 #include "ServiceFields.h"
+#include "ServiceMeetingJoin.h"
 #include "ServiceMeetings.h"
 #include "ServiceTimes.h"
 #include "TandroService.h"
@@ -20,6 +21,7 @@ constexpr qsizetype kTopicMax = 200;
 constexpr qsizetype kPasscodeMin = 4;
 constexpr qsizetype kPasscodeMax = 12;
 constexpr qint64 kWeekSecs = 7 * 24 * 3600;
+constexpr int kMaxSeriesPerUser = 100;
 
 const QStringList kSchema = {
     // One row per weekly series; its weeks are computed from the meeting's first start.
@@ -113,7 +115,7 @@ std::variant<ServiceReply, Stored> forChange(TandroService &s, const ServiceRequ
     const std::optional<Stored> m = stored(s, req.params.value(QStringLiteral("id")));
     if (!m)
         return notFound();
-    if (!mayManage(s, req.userId, m->hostId))
+    if (!mayManage(s, req.userId, m->id, m->hostId))
         return ServiceReply::error(403, QStringLiteral("Only the host or an academy admin can change this meeting"));
     // The personal room has no time of its own; it is changed elsewhere.
     if (m->type == QLatin1String("personal") || !m->start.isValid())
@@ -137,6 +139,13 @@ std::optional<QString> passcodeProblem(const QString &passcode)
 {
     if (passcode.size() < kPasscodeMin || passcode.size() > kPasscodeMax)
         return QStringLiteral("The passcode must be 4 to 12 characters.");
+    // Only what a join link carries as it stands.
+    for (const QChar c : passcode) {
+        const bool ok = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+                        QStringView(u"+-./=_~").contains(c);
+        if (!ok)
+            return QStringLiteral("The passcode may hold only letters A to Z, digits and + - . / = _ ~.");
+    }
     return std::nullopt;
 }
 
@@ -181,6 +190,18 @@ ServiceReply schedule(TandroService &s, const ServiceRequest &req)
     }
     if (!fields.ok() || !when)
         return fields.refusal();
+    if (weeks > 1) {
+        // Each series is up to a year of weeks in every agenda that shows its host.
+        const std::optional<QVariant> series = s.db().scalar(
+            QStringLiteral("SELECT COUNT(*) FROM meeting_series ms JOIN meetings m ON m.id = ms.meetingId WHERE "
+                           "m.hostId = ?"),
+            {req.userId});
+        if (!series)
+            return s.storageFailure();
+        if (series->toInt() >= kMaxSeriesPerUser)
+            return ServiceReply::error(
+                409, QStringLiteral("You already have %1 weekly series. Delete one to make another.").arg(kMaxSeriesPerUser));
+    }
     const QString pc = passcode->trimmed();
     if (!pc.isEmpty()) {
         if (const std::optional<QString> problem = passcodeProblem(pc))
@@ -286,10 +307,15 @@ ServiceReply changePasscode(TandroService &s, const ServiceRequest &req)
 bool deleteWhole(TandroService &s, const QString &id)
 {
     ServiceDb &db = s.db();
-    return db.exec(QStringLiteral("DELETE FROM meeting_series_changes WHERE meetingId = ?"), {id}) &&
-           db.exec(QStringLiteral("DELETE FROM meeting_series WHERE meetingId = ?"), {id}) &&
-           db.exec(QStringLiteral("DELETE FROM meeting_times WHERE meetingId = ?"), {id}) &&
-           db.exec(QStringLiteral("DELETE FROM meetings WHERE id = ?"), {id});
+    const bool ok = db.exec(QStringLiteral("DELETE FROM meeting_series_changes WHERE meetingId = ?"), {id}) &&
+                    db.exec(QStringLiteral("DELETE FROM meeting_series WHERE meetingId = ?"), {id}) &&
+                    db.exec(QStringLiteral("DELETE FROM meeting_times WHERE meetingId = ?"), {id}) &&
+                    ServiceMeetingJoin::forgetMeeting(s, id) &&
+                    db.exec(QStringLiteral("DELETE FROM meetings WHERE id = ?"), {id});
+    // Nobody stays in, or comes back into, the room of a meeting that is gone.
+    if (ok)
+        ServiceMeetingJoin::closeRoom(s, id);
+    return ok;
 }
 
 ServiceReply remove(TandroService &s, const ServiceRequest &req)
@@ -341,19 +367,17 @@ QString activeRole(TandroService &s, const QString &userId)
     return role ? role->toString() : QString();
 }
 
-bool mayManage(TandroService &s, const QString &viewerId, const QString &hostId)
+bool mayManage(TandroService &s, const QString &viewerId, const QString &meetingId, const QString &hostId)
 {
     if (viewerId == hostId)
         return true;
-    const QString role = activeRole(s, viewerId);
-    if (role != QLatin1String("OWNER") && role != QLatin1String("ADMIN"))
-        return false;
-    // The host belongs to the academy the viewer administers.
-    return s.db()
-        .scalar(QStringLiteral("SELECT 1 FROM memberships WHERE userId = ? AND orgId = "
-                               "(SELECT activeOrg FROM users WHERE id = ?)"),
-                {hostId, viewerId})
-        .has_value();
+    // The academy the meeting was made in, not any academy the host and the viewer share.
+    const std::optional<QVariant> role = s.db().scalar(
+        QStringLiteral("SELECT ms.role FROM meetings m JOIN memberships ms ON ms.userId = ? AND ms.orgId = "
+                       "COALESCE(m.orgId, (SELECT activeOrg FROM users WHERE id = m.hostId)) WHERE m.id = ?"),
+        {viewerId, meetingId});
+    const QString r = role ? role->toString() : QString();
+    return r == QLatin1String("OWNER") || r == QLatin1String("ADMIN");
 }
 
 QList<Occurrence> occurrences(TandroService &s, const QString &meetingId, const QDateTime &firstStart,

@@ -36,8 +36,8 @@ struct Occurrence
 // The occurrences of a stored meeting starting in [from, to] (both inclusive, as the agenda reads).
 QList<Occurrence> occurrences(TandroService &service, const QString &meetingId, const QDateTime &firstStart,
                               int durationMin, const QString &topic, const QDateTime &from, const QDateTime &to);
-// The viewer hosts the meeting, or is an owner or admin of the academy the host belongs to.
-bool mayManage(TandroService &service, const QString &viewerId, const QString &hostId);
+// The viewer hosts the meeting, or is an owner or admin of the meeting's own academy.
+bool mayManage(TandroService &service, const QString &viewerId, const QString &meetingId, const QString &hostId);
 // The viewer's role in their active academy ("" without one).
 QString activeRole(TandroService &service, const QString &userId);
 

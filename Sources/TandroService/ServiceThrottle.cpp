@@ -6,12 +6,40 @@ namespace {
 constexpr qsizetype kSweepAt = 4096;
 // Tries waiting for others to settle; more are refused for a moment.
 constexpr size_t kMaxWaiting = 512;
+// Failures kept past the free ones; the back-off has reached any sensible bound by then.
+constexpr int kKeptPastFree = 30;
+
+qint64 backOffMs(const ServiceThrottle::Rule &rule, qsizetype failures)
+{
+    const qsizetype past = failures - rule.free;
+    if (past < 0)
+        return 0;
+    return qMin<qint64>(rule.maxWaitMs, qint64(1000) << qMin<qsizetype>(past, kKeptPastFree));
+}
 
 } // namespace
 
 ServiceThrottle::ServiceThrottle(std::function<qint64()> nowMs)
-    : m_nowMs(std::move(nowMs))
+    : ServiceThrottle(std::move(nowMs), Policy())
 {
+}
+
+ServiceThrottle::ServiceThrottle(std::function<qint64()> nowMs, const Policy &policy)
+    : m_nowMs(std::move(nowMs))
+    , m_policy(policy)
+{
+}
+
+QList<ServiceThrottle::Scope> ServiceThrottle::scopes(const QString &account, const QString &address)
+{
+    QList<Scope> out;
+    if (m_policy.pair.free >= 0)
+        out.append({&m_pairs, account + QLatin1Char('\n') + address, &m_policy.pair});
+    if (m_policy.account.free >= 0)
+        out.append({&m_accounts, account, &m_policy.account});
+    if (m_policy.address.free >= 0)
+        out.append({&m_addresses, address, &m_policy.address});
+    return out;
 }
 
 void ServiceThrottle::admit(const QString &account, const QHostAddress &peer, Go go)
@@ -40,70 +68,99 @@ void ServiceThrottle::settle(const QString &account, const QHostAddress &peer, O
 {
     const qint64 now = m_nowMs();
     const bool failed = outcome == Outcome::Failed;
-    settleOne(m_addresses, peer.toString(), m_policy.perAddress, failed, now);
-    settleOne(m_accounts, accountKey(account), m_policy.perAccount, failed, now);
-    if (outcome == Outcome::Succeeded)
-        m_accounts[accountKey(account)].failures.clear();
+    const QString key = accountKey(account);
+    const QString address = peer.toString();
+    for (const Scope &scope : scopes(key, address))
+        settleOne(scope, failed, now);
+    if (outcome == Outcome::Succeeded) {
+        // The right secret from this address: its own guesses are forgiven.
+        m_pairs[key + QLatin1Char('\n') + address].failures.clear();
+    }
     wakeWaiting();
+}
+
+qint64 ServiceThrottle::tryNow(const QString &account, const QHostAddress &peer, const std::function<Outcome()> &check)
+{
+    qint64 wait = 0;
+    switch (judge(accountKey(account), peer.toString(), m_nowMs(), &wait)) {
+    case Verdict::Refuse:
+        return wait;
+    case Verdict::Wait:
+        return 1; // another try of the same is still being checked
+    case Verdict::Go:
+        break;
+    }
+    settle(account, peer, check());
+    return 0;
 }
 
 QString ServiceThrottle::waitSentence(qint64 seconds)
 {
-    const qint64 minutes = qMax<qint64>(1, (seconds + 59) / 60);
-    return minutes == 1 ? QStringLiteral("Too many failed sign-in attempts. Try again in a minute.")
-                        : QStringLiteral("Too many failed sign-in attempts. Try again in %1 minutes.").arg(minutes);
+    return QStringLiteral("Too many failed sign-in attempts. Try again in %1.").arg(inTime(seconds));
+}
+
+QString ServiceThrottle::inTime(qint64 seconds)
+{
+    if (seconds < 60)
+        return seconds <= 1 ? QStringLiteral("a second") : QStringLiteral("%1 seconds").arg(seconds);
+    const qint64 minutes = (seconds + 59) / 60;
+    return minutes == 1 ? QStringLiteral("a minute") : QStringLiteral("%1 minutes").arg(minutes);
 }
 
 ServiceThrottle::Verdict ServiceThrottle::judge(const QString &account, const QString &address, qint64 now,
                                                 qint64 *waitSec)
 {
-    bool addressFull = false;
-    bool accountFull = false;
-    *waitSec = qMax(refusal(m_addresses, address, m_policy.perAddress, now, &addressFull),
-                    refusal(m_accounts, account, m_policy.perAccount, now, &accountFull));
+    const QList<Scope> all = scopes(account, address);
+    bool full = false;
+    *waitSec = 0;
+    for (const Scope &scope : all)
+        *waitSec = qMax(*waitSec, refusal(scope, now, &full));
     if (*waitSec > 0)
         return Verdict::Refuse;
-    if (addressFull || accountFull)
+    if (full)
         return Verdict::Wait;
-    ++m_addresses[address].pending;
-    ++m_accounts[account].pending;
+    for (const Scope &scope : all)
+        ++(*scope.records)[scope.key].pending;
     return Verdict::Go;
 }
 
-// The seconds to wait when the failures alone reach the limit; `full` when the tries being
-// checked fill what is left.
-qint64 ServiceThrottle::refusal(QHash<QString, Record> &records, const QString &key, int limit, qint64 now, bool *full)
+// The seconds left of the scope's back-off; `full` when tries being checked may use up what is free.
+qint64 ServiceThrottle::refusal(const Scope &scope, qint64 now, bool *full)
 {
+    QHash<QString, Record> &records = *scope.records;
     if (records.size() >= kSweepAt)
-        prune(records, now);
-    const auto it = records.find(key);
+        prune(records, scope.rule->windowMs, now);
+    const auto it = records.find(scope.key);
     if (it == records.end())
         return 0;
     QList<qint64> &failures = it->failures;
-    while (!failures.isEmpty() && failures.first() + m_policy.windowMs <= now)
+    while (!failures.isEmpty() && failures.first() + scope.rule->windowMs <= now)
         failures.removeFirst();
-    if (failures.size() >= limit)
-        return qMax<qint64>(1, (failures.first() + m_policy.windowMs - now + 999) / 1000);
-    *full = failures.size() + it->pending >= limit;
+    if (!failures.isEmpty()) {
+        const qint64 until = failures.last() + backOffMs(*scope.rule, failures.size());
+        if (until > now)
+            return qMax<qint64>(1, (until - now + 999) / 1000);
+    }
+    if (it->pending > 0 && failures.size() + it->pending >= scope.rule->free)
+        *full = true;
     return 0;
 }
 
-void ServiceThrottle::settleOne(QHash<QString, Record> &records, const QString &key, int limit, bool failed, qint64 now)
+void ServiceThrottle::settleOne(const Scope &scope, bool failed, qint64 now)
 {
-    Record &record = records[key];
+    Record &record = (*scope.records)[scope.key];
     record.pending = qMax(0, record.pending - 1);
     if (!failed)
         return;
     record.failures.append(now);
-    while (record.failures.size() > limit)
+    while (record.failures.size() > scope.rule->free + kKeptPastFree)
         record.failures.removeFirst();
 }
 
-void ServiceThrottle::prune(QHash<QString, Record> &records, qint64 now)
+void ServiceThrottle::prune(QHash<QString, Record> &records, qint64 windowMs, qint64 now)
 {
     for (auto it = records.begin(); it != records.end();) {
-        const bool stale =
-            it->pending == 0 && (it->failures.isEmpty() || it->failures.last() + m_policy.windowMs <= now);
+        const bool stale = it->pending == 0 && (it->failures.isEmpty() || it->failures.last() + windowMs <= now);
         it = stale ? records.erase(it) : std::next(it);
     }
 }

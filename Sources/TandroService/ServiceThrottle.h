@@ -1,8 +1,11 @@
 #pragma once
-// Failed sign-ins, counted per account and per client address over a sliding window. Past the
-// limit a try is refused, with the seconds to wait, until the oldest counted failure has left the
-// window. Tries still being checked count against the limit: one past them waits for their
-// outcome instead of starting, so parallel tries gain nothing and honest ones are only delayed.
+// Failed guesses (sign-in passwords, meeting passcodes), counted over a sliding window for an
+// account (or meeting) and a client address together, and more loosely for each of them alone.
+// A few failures are free; past them each try waits a back-off that doubles with every further
+// failure up to a bound, so a guesser slows to a crawl while nobody is ever locked out for long:
+// an honest user at another address is not held by a guesser's failures at all. Tries still being
+// checked count against the free ones: one past them waits for their outcome instead of starting,
+// so parallel tries gain nothing and honest ones are only delayed.
 
 #include <QHash>
 #include <QHostAddress>
@@ -15,30 +18,44 @@
 class ServiceThrottle
 {
 public:
+    // One scope's rule: `free` failures within the window cost nothing; the next waits a second,
+    // each further one twice as long as the one before, at most `maxWaitMs`. free < 0: no rule.
+    struct Rule
+    {
+        int free = -1;
+        qint64 maxWaitMs = 0;
+        qint64 windowMs = 60 * 60 * 1000;
+    };
     struct Policy
     {
-        int perAccount = 5;
-        int perAddress = 20;
-        qint64 windowMs = 10 * 60 * 1000;
+        Rule pair{5, 15 * 60 * 1000};     // the account at one address
+        Rule account{100, 60 * 1000};     // the account from anywhere
+        Rule address{20, 60 * 1000};      // one address across accounts
     };
     enum class Outcome { Succeeded, Failed, Unknown }; // Unknown: the check itself could not run
     // 0: go ahead, then settle() the try; otherwise the seconds to wait.
     using Go = std::function<void(qint64 waitSec)>;
 
     explicit ServiceThrottle(std::function<qint64()> nowMs);
+    ServiceThrottle(std::function<qint64()> nowMs, const Policy &policy);
 
     void setPolicy(const Policy &policy) { m_policy = policy; }
 
     // Calls `go` now, or once the tries it waits for have settled.
     void admit(const QString &account, const QHostAddress &peer, Go go);
     void settle(const QString &account, const QHostAddress &peer, Outcome outcome);
+    // For checks that finish at once: the seconds to wait (nothing counted then), or 0 after
+    // the outcome `check` gives has been counted.
+    qint64 tryNow(const QString &account, const QHostAddress &peer, const std::function<Outcome()> &check);
     // "Too many failed sign-in attempts. Try again in 2 minutes."
     static QString waitSentence(qint64 seconds);
+    // "a second", "20 seconds", "a minute", "5 minutes".
+    static QString inTime(qint64 seconds);
 
 private:
     struct Record
     {
-        QList<qint64> failures; // oldest first, at most the limit
+        QList<qint64> failures; // oldest first
         int pending = 0;
     };
     struct Waiting
@@ -47,17 +64,25 @@ private:
         QString address;
         Go go;
     };
+    struct Scope
+    {
+        QHash<QString, Record> *records;
+        QString key;
+        const Rule *rule;
+    };
     enum class Verdict { Go, Wait, Refuse };
 
+    QList<Scope> scopes(const QString &account, const QString &address);
     Verdict judge(const QString &account, const QString &address, qint64 now, qint64 *waitSec);
-    qint64 refusal(QHash<QString, Record> &records, const QString &key, int limit, qint64 now, bool *full);
-    void settleOne(QHash<QString, Record> &records, const QString &key, int limit, bool failed, qint64 now);
-    void prune(QHash<QString, Record> &records, qint64 now);
+    qint64 refusal(const Scope &scope, qint64 now, bool *full);
+    void settleOne(const Scope &scope, bool failed, qint64 now);
+    void prune(QHash<QString, Record> &records, qint64 windowMs, qint64 now);
     void wakeWaiting();
     static QString accountKey(const QString &account) { return account.trimmed().toLower(); }
 
     std::function<qint64()> m_nowMs;
     Policy m_policy;
+    QHash<QString, Record> m_pairs;
     QHash<QString, Record> m_accounts;
     QHash<QString, Record> m_addresses;
     std::deque<Waiting> m_waiting;

@@ -53,6 +53,23 @@ bool ensureSchema(TandroService &service)
     return service.db().ensureSchema(kSchema);
 }
 
+std::optional<bool> resolvedBool(TandroService &service, const QString &userId, const QString &orgId,
+                                 const QString &key)
+{
+    const QJsonValue orgEntry =
+        stored(service, QStringLiteral("web_settings_org"), QStringLiteral("orgId"), orgId).value(key);
+    const QJsonValue orgValue = orgEntry.toObject().value(QStringLiteral("v"));
+    const bool locked = orgEntry.toObject().value(QStringLiteral("locked")).toBool(false);
+    if (locked && orgValue.isBool())
+        return orgValue.toBool();
+    const QJsonValue own = stored(service, QStringLiteral("web_settings_user"), QStringLiteral("userId"), userId).value(key);
+    if (own.isBool())
+        return own.toBool();
+    if (orgValue.isBool())
+        return orgValue.toBool();
+    return std::nullopt;
+}
+
 bool setUserSettings(TandroService &service, const QString &userId, const QJsonObject &settings)
 {
     return service.db().exec(QStringLiteral("INSERT OR REPLACE INTO web_settings_user (userId, json) VALUES (?, ?)"),

@@ -8,12 +8,19 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <optional>
+
 class TandroService;
 
 namespace ServiceWebSettings {
 
 void install(TandroService &service);
 bool ensureSchema(TandroService &service);
+
+// A boolean setting as a user of an organisation has it: the organisation's locked value, else
+// the user's own, else the organisation's; nothing when none of them holds a boolean.
+std::optional<bool> resolvedBool(TandroService &service, const QString &userId, const QString &orgId,
+                                 const QString &key);
 
 // Replace the stored settings (tests, seeding).
 bool setUserSettings(TandroService &service, const QString &userId, const QJsonObject &settings);

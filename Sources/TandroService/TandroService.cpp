@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr qint64 kSessionSeconds = 30LL * 24 * 3600;
+
 QByteArray tokenHash(const QString &token)
 {
     return QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256);
@@ -47,6 +49,8 @@ TandroService::TandroService(QObject *parent)
     : QObject(parent)
     , m_clock([] { return QDateTime::currentDateTimeUtc(); })
     , m_throttle([this] { return now().toMSecsSinceEpoch(); })
+    , m_passcodeThrottle([this] { return now().toMSecsSinceEpoch(); },
+                         ServiceThrottle::Policy{{5, 15 * 60 * 1000}, {30, 60 * 1000}, {30, 5 * 60 * 1000}})
     , m_http(new ServiceHttp(this))
 {
     m_hashPool.setMaxThreadCount(qMax(2, QThread::idealThreadCount()));
@@ -157,7 +161,9 @@ std::optional<QString> TandroService::userForToken(const QString &token)
 {
     if (token.isEmpty())
         return std::nullopt;
-    const auto id = m_db.scalar(QStringLiteral("SELECT userId FROM sessions WHERE tokenHash = ?"), {tokenHash(token)});
+    // A session lasts a while from its sign-in, not for ever.
+    const auto id = m_db.scalar(QStringLiteral("SELECT userId FROM sessions WHERE tokenHash = ? AND createdAt > ?"),
+                                {tokenHash(token), ServiceTimes::toStored(now()) - kSessionSeconds});
     if (!id)
         return std::nullopt;
     return id->toString();
@@ -166,6 +172,18 @@ std::optional<QString> TandroService::userForToken(const QString &token)
 void TandroService::revokeToken(const QString &token)
 {
     m_db.exec(QStringLiteral("DELETE FROM sessions WHERE tokenHash = ?"), {tokenHash(token)});
+}
+
+QString TandroService::sessionId(const QString &token)
+{
+    return sessionIdOfHash(tokenHash(token));
+}
+
+QString TandroService::sessionIdOfHash(const QByteArray &hash)
+{
+    // Names a session without handing out what signs it in.
+    return QStringLiteral("s-") +
+           QString::fromLatin1(QCryptographicHash::hash(hash, QCryptographicHash::Sha256).toHex().left(20));
 }
 
 ServiceReply TandroService::storageFailure() const

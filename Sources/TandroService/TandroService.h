@@ -55,6 +55,8 @@ public:
     void setLimits(const ServiceLimits &limits);
     const ServiceLimits &limits() const;
     ServiceThrottle &signInThrottle() { return m_throttle; }
+    // Wrong meeting passcodes, per meeting ("account") and client address.
+    ServiceThrottle &passcodeThrottle() { return m_passcodeThrottle; }
     // Where password checks run.
     QThreadPool &hashPool() { return m_hashPool; }
 
@@ -79,6 +81,9 @@ public:
     QString createSession(const QString &userId, const QJsonObject &device = {});
     std::optional<QString> userForToken(const QString &token);
     void revokeToken(const QString &token);
+    // A session's public name, as the sessions list shows it.
+    static QString sessionId(const QString &token);
+    static QString sessionIdOfHash(const QByteArray &tokenHash);
 
     // Serves one request; `respond` gets the reply, now or later. The HTTP layer and tests share this road.
     void dispatch(ServiceRequest request, ServiceRespond respond);
@@ -109,6 +114,7 @@ private:
     ServiceDb m_db;
     std::function<QDateTime()> m_clock;
     ServiceThrottle m_throttle;
+    ServiceThrottle m_passcodeThrottle;
     ServiceRequestLog m_log;
     std::vector<Route> m_routes;
     std::vector<Fault> m_faults;

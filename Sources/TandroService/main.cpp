@@ -3,6 +3,7 @@
 
 #include "ServiceMeetingJoin.h"
 #include "ServiceRoomApi.h"
+#include "ServiceRoomLink.h"
 #include "ServiceRoomKeys.h"
 #include "TandroService.h"
 
@@ -10,7 +11,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonArray>
 #include <QUrl>
 #include <QTextStream>
 
@@ -87,37 +87,8 @@ int main(int argc, char *argv[])
             err << "tandro-service: --room-url needs a ws:// or wss:// address\n";
             return 2;
         }
-        ServiceMeetingJoin::RoomLink link;
-        link.url = roomUrl;
-        // The room server's API speaks for the service: its packets and the host tools' changes.
         auto *api = new ServiceRoomApi(QUrl(roomUrl), *roomKeys, &app);
-        link.sendData = [api](const QString &, const QString &room, const QByteArray &payload, const QString &topic) {
-            api->sendData(room, payload, topic);
-        };
-        link.sendDataTo = [api](const QString &, const QString &room, const QByteArray &payload, const QString &topic,
-                                const QStringList &to) { api->sendData(room, payload, topic, to); };
-        link.removeParticipant = [api](const QString &, const QString &room, const QString &identity) {
-            api->removeParticipant(room, identity);
-        };
-        link.renameParticipant = [api](const QString &, const QString &room, const QString &identity,
-                                       const QString &name) { api->updateParticipant(room, identity, name, {}); };
-        link.setMetadata = [api](const QString &, const QString &room, const QString &identity,
-                                 const QString &metadata) { api->updateParticipant(room, identity, {}, metadata); };
-        link.muteMicrophone = [api](const QString &, const QString &room, const QString &identity) {
-            api->listParticipants(room).then(api, [api, room, identity](const ServiceRoomApi::Result &r) {
-                for (const QJsonObject &p : r.participants()) {
-                    if (p.value(QLatin1String("identity")).toString() != identity)
-                        continue;
-                    for (const QJsonValue &t : p.value(QLatin1String("tracks")).toArray()) {
-                        const QJsonValue source = t.toObject().value(QLatin1String("source"));
-                        if (source.toString() == QLatin1String("MICROPHONE") || source.toInt() == 2)
-                            api->mutePublishedTrack(room, identity, t.toObject().value(QLatin1String("sid")).toString(),
-                                                    true);
-                    }
-                }
-            });
-        };
-        ServiceMeetingJoin::setRoomLink(service, link);
+        ServiceMeetingJoin::setRoomLink(service, ServiceRoomLink::make(roomUrl, api));
     }
     if (service.listen(static_cast<quint16>(port)) == 0) {
         err << "tandro-service: cannot listen on 127.0.0.1:" << port << '\n';

@@ -33,8 +33,10 @@ RawHttp::RawHttp(quint16 port)
 {
 }
 
-bool RawHttp::connect()
+bool RawHttp::connect(const QHostAddress &from)
 {
+    if (!from.isNull() && !m_socket->bind(from))
+        return false;
     m_socket->connectToHost(QHostAddress::LocalHost, m_port);
     return TestEnv::waitFor([this] { return m_socket->state() == QAbstractSocket::ConnectedState; });
 }
@@ -101,10 +103,10 @@ bool RawHttp::waitClosed(int timeoutMs)
 }
 
 RawHttp::Answer RawHttp::request(quint16 port, const QByteArray &method, const QByteArray &target,
-                                 const QByteArray &headers, const QByteArray &body)
+                                 const QByteArray &headers, const QByteArray &body, const QHostAddress &from)
 {
     RawHttp http(port);
-    if (!http.connect())
+    if (!http.connect(from))
         return {};
     QByteArray bytes = method + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers;
     if (!body.isEmpty() || method == "POST")
@@ -114,10 +116,10 @@ RawHttp::Answer RawHttp::request(quint16 port, const QByteArray &method, const Q
 }
 
 RawHttp::Answer RawHttp::json(quint16 port, const QByteArray &method, const QByteArray &target, const QJsonObject &body,
-                              const QString &token)
+                              const QString &token, const QHostAddress &from)
 {
     QByteArray headers = "Content-Type: application/json\r\n";
     if (!token.isEmpty())
         headers += "Authorization: Bearer " + token.toUtf8() + "\r\n";
-    return request(port, method, target, headers, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    return request(port, method, target, headers, QJsonDocument(body).toJson(QJsonDocument::Compact), from);
 }

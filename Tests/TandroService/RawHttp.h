@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
+#include <QHostAddress>
 #include <QPair>
 #include <QTcpSocket>
 
@@ -28,7 +29,8 @@ public:
 
     explicit RawHttp(quint16 port);
 
-    bool connect();
+    // From the given loopback address when one is set (127.0.0.2 is another client).
+    bool connect(const QHostAddress &from = QHostAddress());
     // Writes bytes as they are.
     void send(const QByteArray &bytes);
     // Reads one answer (after a "100 Continue", the final one).
@@ -39,9 +41,10 @@ public:
 
     // One request on a new connection: method, target, extra header lines, body.
     static Answer request(quint16 port, const QByteArray &method, const QByteArray &target,
-                          const QByteArray &headers = {}, const QByteArray &body = {});
+                          const QByteArray &headers = {}, const QByteArray &body = {},
+                          const QHostAddress &from = QHostAddress());
     static Answer json(quint16 port, const QByteArray &method, const QByteArray &target, const QJsonObject &body,
-                       const QString &token = {});
+                       const QString &token = {}, const QHostAddress &from = QHostAddress());
 
 private:
     quint16 m_port;

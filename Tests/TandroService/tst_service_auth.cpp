@@ -99,6 +99,71 @@ private slots:
         QCOMPARE(send("GET", QStringLiteral("/v1/auth/me"), {}, token).status, 401);
     }
 
+    void sessionsLastThirtyDays()
+    {
+        QDateTime now = QDateTime::currentDateTimeUtc();
+        m_service.setClock([&now] { return now; });
+        const QString token = login(QStringLiteral("owner@northfield.test"), QStringLiteral("owner-demo-2026"));
+        now = now.addDays(30).addSecs(-5);
+        const int before = send("GET", QStringLiteral("/v1/auth/me"), {}, token).status;
+        now = now.addSecs(10);
+        const int after = send("GET", QStringLiteral("/v1/auth/me"), {}, token).status;
+        m_service.setClock([] { return QDateTime::currentDateTimeUtc(); });
+        QCOMPARE(before, 200);
+        QCOMPARE(after, 401);
+    }
+
+    void signingOut_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path"); // "{other}": the other session's id
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("thisStays");
+        QTest::addColumn<bool>("otherStays");
+        QTest::newRow("one other session") << QByteArray("DELETE") << QStringLiteral("/v1/auth/sessions/{other}")
+                                           << QByteArray() << 204 << true << false;
+        QTest::newRow("this session") << QByteArray("DELETE") << QStringLiteral("/v1/auth/sessions/{this}")
+                                      << QByteArray() << 204 << false << true;
+        QTest::newRow("another user's session is not found")
+            << QByteArray("DELETE") << QStringLiteral("/v1/auth/sessions/{stranger}") << QByteArray() << 404 << true
+            << true;
+        QTest::newRow("every session") << QByteArray("POST") << QStringLiteral("/v1/auth/sessions/revoke-all")
+                                       << QByteArray(R"({"keepCurrent":false})") << 204 << false << false;
+        QTest::newRow("every other session") << QByteArray("POST") << QStringLiteral("/v1/auth/sessions/revoke-all")
+                                             << QByteArray(R"({"keepCurrent":true})") << 204 << true << false;
+    }
+
+    void signingOut()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(bool, thisStays);
+        QFETCH(bool, otherStays);
+        const QString mine = login(QStringLiteral("admin@northfield.test"), QStringLiteral("admin-demo-2026"));
+        const QString other = login(QStringLiteral("admin@northfield.test"), QStringLiteral("admin-demo-2026"));
+        const QString stranger = login(QStringLiteral("owner@northfield.test"), QStringLiteral("owner-demo-2026"));
+        const Answer list = send("GET", QStringLiteral("/v1/auth/sessions"), {}, mine);
+        QCOMPARE(list.status, 200);
+        int current = 0;
+        for (const QJsonValue &item : list.json.value(QStringLiteral("items")).toArray())
+            current += item.toObject().value(QStringLiteral("current")).toBool() ? 1 : 0;
+        QCOMPARE(current, 1);
+        QVERIFY(!list.body.contains(mine.toUtf8()));
+        path.replace(QStringLiteral("{other}"), TandroService::sessionId(other))
+            .replace(QStringLiteral("{this}"), TandroService::sessionId(mine))
+            .replace(QStringLiteral("{stranger}"), TandroService::sessionId(stranger));
+        QCOMPARE(send(method, path, body, mine).status, status);
+        QCOMPARE(send("GET", QStringLiteral("/v1/auth/me"), {}, mine).status, thisStays ? 200 : 401);
+        QCOMPARE(send("GET", QStringLiteral("/v1/auth/me"), {}, other).status, otherStays ? 200 : 401);
+        QCOMPARE(send("GET", QStringLiteral("/v1/auth/me"), {}, stranger).status, 200);
+        m_service.revokeToken(mine);
+        m_service.revokeToken(other);
+        m_service.revokeToken(stranger);
+    }
+
     void loginRefusals_data()
     {
         QTest::addColumn<QByteArray>("body");

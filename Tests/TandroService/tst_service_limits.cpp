@@ -93,7 +93,11 @@ private slots:
         QTest::newRow("device name of 50 KB") << post("/v1/auth/login", json({{"email", "owner@northfield.test"},
                                                                               {"password", "owner-demo-2026"},
                                                                               {"deviceName", QString(50000, u'd')}}))
-                                              << 400 << "deviceName must be shorter than or equal to 200 characters";
+                                              << 400 << "deviceName must be shorter than or equal to 800 bytes";
+        // One letter with 450,000 combining marks is one character to a reader, and 900 KB.
+        QTest::newRow("topic of one letter and 450,000 combining marks")
+            << post("/v1/meetings", json({{"topic", u'e' + QString(450000, QChar(0x0301))}}), auth()) << 400
+            << "topic must be shorter than or equal to 800 bytes";
         // Routes that set no bounds of their own get the service's.
         QTest::newRow("any body text past 2000 characters")
             << post("/v1/meetings/2650813947/switch-here", json({{"client", QString(2001, u'c')}}), auth()) << 400
@@ -140,6 +144,9 @@ private slots:
             << post("/v1/meetings", json({{"topic", QString(QStringLiteral("e\u0301")).repeated(200)}}), auth())
             << QList<int>{201};
         QTest::newRow("empty lines before a request") << "\r\n\r\n" + get("/v1/auth/me", auth()) << QList<int>{200};
+        // The next request's headers are not the first one's.
+        QTest::newRow("a request without headers, then one with a token")
+            << "GET /v1/auth/me HTTP/1.1\r\n\r\n" + get("/v1/auth/me", auth()) << QList<int>{401, 200};
     }
 
     void readsWell()

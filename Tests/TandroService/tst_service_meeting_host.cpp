@@ -10,6 +10,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
 #include <QTest>
 
 namespace {
@@ -241,6 +243,33 @@ private slots:
                  403);
     }
 
+    void aCohostCannotRenameOrMuteTheHost_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::newRow("rename") << QStringLiteral("rename") << QJsonObject{{QStringLiteral("name"), QStringLiteral("Nobody")}};
+        QTest::newRow("mute") << QStringLiteral("mute") << QJsonObject();
+    }
+
+    void aCohostCannotRenameOrMuteTheHost()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QJsonObject, body);
+        const QString sam = identityOf(guestJoin(QStringLiteral("Sam"), student).value(QStringLiteral("token")).toString());
+        const QString base = QStringLiteral("/v1/meetings/") + kMeeting + QStringLiteral("/host/participants/");
+        QCOMPARE(post(base + sam + QStringLiteral("/role"), {{QStringLiteral("role"), QStringLiteral("cohost")}}, teacher)
+                     .status,
+                 200);
+        const QString hostSeat = QStringLiteral("host-u-teacher1-native");
+        const RawHttp::Answer refused = post(base + hostSeat + u'/' + tool, body, student);
+        QCOMPARE(refused.status, 403);
+        QVERIFY(muted.isEmpty());
+        QCOMPARE(ServiceMeetingHost::seat(*s, kMeeting, hostSeat)->name, QStringLiteral("Daniel Okafor"));
+        // The co-host's tools still reach everyone else.
+        const QString ada = identityOf(guestJoin(QStringLiteral("Ada")).value(QStringLiteral("token")).toString());
+        QCOMPARE(post(base + ada + u'/' + tool, body, student).status, 200);
+    }
+
     void theChatSenderComesFromTheCredentials()
     {
         const QJsonObject grant = guestJoin(QStringLiteral("host-x"));
@@ -277,6 +306,66 @@ private slots:
         QCOMPARE(chat({{QStringLiteral("text"), QStringLiteral("   ")}}, "X-Chat-Token: " + chatToken.toUtf8() + "\r\n")
                      .status,
                  400);
+    }
+
+    void aChatLineIsBoundInBytesWhereItIsAccepted_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("4,000 letters") << QString(4000, u'a') << 200 << QString();
+        // 4,000 family emoji are 4,000 characters to a reader, and 72 KB: more than a room packet.
+        QTest::newRow("4,000 family emoji")
+            << QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467").repeated(4000) << 400
+            << QStringLiteral("text must be shorter than or equal to 16000 bytes");
+    }
+
+    void aChatLineIsBoundInBytesWhereItIsAccepted()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        const QString chatToken = guestJoin(QStringLiteral("Ada")).value(QStringLiteral("chatToken")).toString();
+        const qsizetype before = sent.size();
+        const RawHttp::Answer a = chat({{QStringLiteral("text"), text}}, "X-Chat-Token: " + chatToken.toUtf8() + "\r\n");
+        QCOMPARE(a.status, status);
+        QCOMPARE(a.message(), message);
+        QCOMPARE(sent.size(), before + (status == 200 ? 1 : 0));
+        if (status == 200)
+            QVERIFY(QJsonDocument(sent.last().packet).toJson(QJsonDocument::Compact).size() < 64 * 1024);
+    }
+
+    void aChatTokenIsReadOnlyAsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("spelling"); // how the claims part is written again
+        QTest::addColumn<int>("status");
+        QTest::newRow("as written") << QByteArray("same") << 200;
+        QTest::newRow("padding after it") << QByteArray("padded") << 401;
+        QTest::newRow("a character to skip") << QByteArray("junk") << 401;
+    }
+
+    void aChatTokenIsReadOnlyAsWritten()
+    {
+        QFETCH(QByteArray, spelling);
+        QFETCH(int, status);
+        const QStringList parts =
+            guestJoin(QStringLiteral("Ada")).value(QStringLiteral("chatToken")).toString().split(u'.');
+        QCOMPARE(parts.size(), 3);
+        QByteArray claims = parts[1].toLatin1();
+        if (spelling == "padded")
+            claims += (4 - claims.size() % 4) % 4 == 0 ? QByteArray("====") : QByteArray((4 - claims.size() % 4) % 4, '=');
+        else if (spelling == "junk")
+            claims.insert(claims.size() / 2, '!');
+        // Signed again with the service's own secret, so only the spelling differs.
+        const QByteArray secret =
+            s->db().scalar(QStringLiteral("SELECT value FROM meta WHERE key = 'chatSecret'"))->toString().toUtf8();
+        const QByteArray head = parts[0].toLatin1();
+        const QByteArray signature =
+            QMessageAuthenticationCode::hash(head + '.' + claims, secret, QCryptographicHash::Sha256)
+                .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+        const QByteArray token = head + '.' + claims + '.' + signature;
+        QCOMPARE(chat({{QStringLiteral("text"), QStringLiteral("hi")}}, "X-Chat-Token: " + token + "\r\n").status,
+                 status);
     }
 
     void chatFollowsTheRoomsSwitches()

@@ -2,6 +2,10 @@
 // and removing participants, sending as the service, and the refusals it must report as such.
 
 #include "LkRoom.h"
+#include "RawHttp.h"
+#include "ServiceMeetingJoin.h"
+#include "ServiceRoomLink.h"
+#include "TandroService.h"
 #include "RoomHarness.h"
 #include "ServiceDb.h"
 #include "ServiceRoomApi.h"
@@ -9,6 +13,7 @@
 #include "TestEnv.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -94,6 +99,55 @@ private Q_SLOTS:
         for (const QString id : {"alice", "bob"})
             if (!reached.contains(id))
                 QCOMPARE(got[id], QStringList());
+    }
+
+    // The running service's room link: the host's list shows only who is in the room now.
+    void theParticipantListShowsWhoIsInTheRoom()
+    {
+        RoomHarness h;
+        TandroService service;
+        QString error;
+        QVERIFY2(service.open(QStringLiteral(":memory:"), &error) &&
+                     service.seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) && service.listen() != 0,
+                 qPrintable(error));
+        ServiceMeetingJoin::setRoomLink(service, ServiceRoomLink::make(h.server().url().toString(), &h.api()));
+        const QString meeting = QStringLiteral("4817302956");
+        const QString teacher = RawHttp::json(service.port(), "POST", "/v1/auth/login",
+                                              {{"email", "teacher@northfield.test"}, {"password", "teacher-demo-2026"}})
+                                    .json()
+                                    .value("accessToken")
+                                    .toString();
+        auto seat = [&](const QByteArray &path, const QJsonObject &body, const QString &token) {
+            const QString jwt = RawHttp::json(service.port(), "POST", path, body, token).json().value("token").toString();
+            return QJsonDocument::fromJson(
+                       QByteArray::fromBase64(jwt.section(u'.', 1, 1).toLatin1(), QByteArray::Base64UrlEncoding))
+                .object()
+                .value("sub")
+                .toString();
+        };
+        const QString host = seat("/v1/meetings/" + meeting.toUtf8() + "/host-token", {}, teacher);
+        const QString stays = seat("/v1/meetings/" + meeting.toUtf8() + "/join", {{"name", "Ada"}}, {});
+        const QString leaves = seat("/v1/meetings/" + meeting.toUtf8() + "/join", {{"name", "Bo"}}, {});
+        QVERIFY(!host.isEmpty() && !stays.isEmpty() && !leaves.isEmpty());
+        RoomMember hostIn, ada, bo;
+        for (auto [member, identity] : {std::pair{&hostIn, host}, {&ada, stays}, {&bo, leaves}})
+            QVERIFY(QCoro::waitFor(member->room->connect(h.server().url().toString(), h.token(identity, meeting))));
+        QCoro::waitFor(bo.room->disconnect());
+        QTRY_COMPARE_WITH_TIMEOUT(identities(RoomHarness::wait(h.api().listParticipants(meeting))).size(), 2, 5000);
+
+        RawHttp http(service.port());
+        QVERIFY(http.connect());
+        http.send("GET /v1/meetings/" + meeting.toUtf8() + "/host/participants HTTP/1.1\r\nAuthorization: Bearer " +
+                  teacher.toUtf8() + "\r\n\r\n");
+        const RawHttp::Answer list = http.read(10000);
+        QCOMPARE(list.status, 200);
+        QStringList listed;
+        for (const QJsonValue &v : QJsonDocument::fromJson(list.body).array())
+            listed << v.toObject().value("identity").toString();
+        listed.sort();
+        QStringList expected{host, stays};
+        expected.sort();
+        QCOMPARE(listed, expected);
     }
 
     void refusals_data()

@@ -45,18 +45,23 @@ private slots:
 
     void throttle_data()
     {
-        // Steps "email password status", or "+seconds" to move the clock on; "*N" repeats a step.
+        // Steps "email password status", or "+seconds" to move the clock on; "*N" repeats a step,
+        // "@N" sends it from 127.0.0.N.
         QTest::addColumn<QStringList>("steps");
         const QString owner = QStringLiteral("owner@northfield.test");
         const QString right = QStringLiteral("owner-demo-2026");
-        QTest::newRow("sixth wrong password waits") << QStringList{owner + " wrong 401 *5",
-                                                                   owner + " wrong 429",
-                                                                   owner + " " + right + " 429",
-                                                                   "Owner@Northfield.TEST " + right + " 429",
-                                                                   "+599",
-                                                                   owner + " " + right + " 429",
-                                                                   "+2",
-                                                                   owner + " " + right + " 200"};
+        QTest::newRow("sixth wrong password waits, and each wait doubles")
+            << QStringList{owner + " wrong 401 *5",
+                           owner + " wrong 429",
+                           owner + " " + right + " 429",
+                           "Owner@Northfield.TEST " + right + " 429",
+                           "+1",
+                           owner + " wrong 401",
+                           owner + " " + right + " 429",
+                           "+1",
+                           owner + " " + right + " 429",
+                           "+1",
+                           owner + " " + right + " 200"};
         QTest::newRow("unknown address is throttled the same")
             << QStringList{"ghost@northfield.test wrong 401 *5", "ghost@northfield.test wrong 429"};
         QTest::newRow("success clears the account's count")
@@ -65,8 +70,12 @@ private slots:
         QStringList spread;
         for (int i = 0; i < 20; ++i)
             spread << QStringLiteral("guess%1@northfield.test wrong 401").arg(i);
-        spread << QStringLiteral("guess-last@northfield.test wrong 429") << owner + " " + right + " 429";
-        QTest::newRow("one address across many accounts") << spread;
+        spread << QStringLiteral("guess-last@northfield.test wrong 429") << owner + " " + right + " 429" << "+1"
+               << owner + " " + right + " 200";
+        QTest::newRow("one address across many accounts backs off, then lets the owner in") << spread;
+        QTest::newRow("a guesser elsewhere does not hold the owner up")
+            << QStringList{owner + " wrong 401 *5 @2", owner + " wrong 429 @2", owner + " " + right + " 200",
+                           owner + " " + right + " 429 @2"};
         QTest::newRow("another account is not held up") << QStringList{owner + " wrong 401 *5", owner + " wrong 429",
                                                                        "teacher@northfield.test teacher-demo-2026 200"};
     }
@@ -80,9 +89,18 @@ private slots:
                 continue;
             }
             const QStringList parts = step.split(u' ');
-            const int times = parts.size() > 3 ? parts[3].mid(1).toInt() : 1;
+            int times = 1;
+            QHostAddress from;
+            for (const QString &extra : parts.mid(3)) {
+                if (extra.startsWith(u'*'))
+                    times = extra.mid(1).toInt();
+                else if (extra.startsWith(u'@'))
+                    from = QHostAddress(QStringLiteral("127.0.0.") + extra.mid(1));
+            }
             for (int i = 0; i < times; ++i) {
-                const RawHttp::Answer a = login(parts[0], parts[1]);
+                const RawHttp::Answer a = RawHttp::json(m_service->port(), "POST", "/v1/auth/login",
+                                                        QJsonObject{{"email", parts[0]}, {"password", parts[1]}}, {},
+                                                        from);
                 QVERIFY2(a.status == parts[2].toInt(), qPrintable(step + " got " + QString::number(a.status)));
                 if (a.status == 429) {
                     QVERIFY(a.header("Retry-After").toInt() > 0);
@@ -125,17 +143,24 @@ private slots:
         QCOMPARE(seen, statuses);
     }
 
-    void waitIsTheOldestFailuresAge()
+    void waitDoublesUpToItsBound()
     {
-        for (int i = 0; i < 5; ++i) {
-            QCOMPARE(login(QStringLiteral("owner@northfield.test"), QStringLiteral("wrong")).status, 401);
-            m_now = m_now.addSecs(60);
+        const QString owner = QStringLiteral("owner@northfield.test");
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(login(owner, QStringLiteral("wrong")).status, 401);
+        QList<int> waits;
+        for (int i = 0; i < 12; ++i) {
+            const RawHttp::Answer a = login(owner, QStringLiteral("wrong"));
+            QCOMPARE(a.status, 429);
+            waits << a.header("Retry-After").toInt();
+            m_now = m_now.addSecs(waits.last());
+            QCOMPARE(login(owner, QStringLiteral("wrong")).status, 401);
         }
-        // The first failure leaves the ten-minute window five minutes from now.
-        const RawHttp::Answer a = login(QStringLiteral("owner@northfield.test"), QStringLiteral("wrong"));
-        QCOMPARE(a.status, 429);
-        QCOMPARE(a.header("Retry-After"), QByteArray("300"));
-        QCOMPARE(a.message(), QStringLiteral("Too many failed sign-in attempts. Try again in 5 minutes."));
+        QCOMPARE(waits, (QList<int>{1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 900, 900}));
+        const RawHttp::Answer a = login(owner, QStringLiteral("owner-demo-2026"));
+        QCOMPARE(a.message(), QStringLiteral("Too many failed sign-in attempts. Try again in 15 minutes."));
+        m_now = m_now.addSecs(900);
+        QCOMPARE(login(owner, QStringLiteral("owner-demo-2026")).status, 200);
     }
 
     void unknownAddressCostsTheSameWork()
@@ -165,6 +190,21 @@ private slots:
         QCOMPARE(signIn.socket().bytesAvailable(), 0);
         held.release(workers);
         QCOMPARE(signIn.read().status, 200);
+    }
+
+    void openSignInsAreBoundedPerAddress()
+    {
+        const QByteArray start = "/v1/auth/oauth/google/start?client=desktop&intent=signin&port=5000"
+                                 "&dstate=abcdefghijklmnop&challenge=" +
+                                 QByteArray(43, 'c');
+        for (int i = 0; i < 20; ++i)
+            QCOMPARE(RawHttp::request(m_service->port(), "GET", start).status, 200);
+        const RawHttp::Answer refused = RawHttp::request(m_service->port(), "GET", start);
+        QCOMPARE(refused.status, 429);
+        QVERIFY(refused.body.contains("Too many sign-ins are open."));
+        QCOMPARE(RawHttp::request(m_service->port(), "GET", start, {}, {}, QHostAddress(QStringLiteral("127.0.0.2")))
+                     .status,
+                 200);
     }
 
     void providerFormIsThrottled()

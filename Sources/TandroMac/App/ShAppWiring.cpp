@@ -2,6 +2,7 @@
 
 #include "ShAuthModel.h"
 #include "ShChromeTargets.h"
+#include "ShCommands.h"
 #include "ShMenuTargets.h"
 #include "ShBatch3.h"
 #include "ShBatch4.h"
@@ -11,11 +12,13 @@
 #include "ShHomeModel.h"
 #include "ShLib.h"
 #include "ShLive.h"
+#include "ShMeetingKeys.h"
 #include "ShMenuGate.h"
 #include "ShTray.h"
 #include "TdxLog.h"
 #include "MtLoopbackRooms.h"
 #include "ShAppRooms.h"
+#include "ShAppTargets.h"
 #include "LkPeer.h"
 #include "MtMeetingMaker.h"
 #include "MtB5.h"
@@ -69,6 +72,12 @@ public:
     void appendIndexHits(const QString &query, QList<ShHomeModel::SearchHit> &hits) override
     {
         ShLib::shared().appendSearch(query, hits);
+    }
+
+    // The same answer as the menu bar's Share screen entry.
+    QString shareBlocked() const override
+    {
+        return ShMenuGate::built(ShMenuGate::Area::Share) ? QString() : ShMenuGate::kNotBuilt;
     }
 };
 
@@ -132,6 +141,13 @@ ShHomeHost &ShAppWiring::homeHost()
     return host;
 }
 
+void ShAppWiring::afterFirstFrame()
+{
+    // The first meeting of a run would wait for the media connections' certificate: made once
+    // the window is up, off the main thread.
+    tandro::livekit::LkPeer::warmUp();
+}
+
 bool ShAppWiring::installed()
 {
     return g_installed;
@@ -140,6 +156,8 @@ bool ShAppWiring::installed()
 void ShAppWiring::wireTray()
 {
     ShTray::shared().setSettingsGate([] { return ShMenuGate::whyNot(QStringLiteral("settings")); });
+    // The tray's Quit Tandro is the menu's: during a meeting it quits once the meeting is left.
+    ShTray::shared().setQuitCommand([] { ShCommands::shared().quit(); });
     QObject::connect(&ShMenuGate::shared(), &ShMenuGate::changed, &ShTray::shared(), &ShTray::refreshEntries,
                      Qt::UniqueConnection);
 }
@@ -172,12 +190,14 @@ void ShAppWiring::install()
         !keys.isEmpty() && !MtLoopbackRooms::loadKeys(tandro::room::LoopbackHub::shared(), keys))
         TdxLog::line(QStringLiteral("meeting: the room keys file could not be read"));
     static ShAppRooms rooms(loopback);
-    // The first meeting of a run would wait for the media connections' certificate: made now.
-    tandro::livekit::LkPeer::warmUp();
     static ShAppMeetings meetings(rooms);
     ShMeetingMaker::setShared(&meetings);
     // The schedule-meeting window serves the Home and Meetings pages' schedule and edit controls.
     PgScheduleWindow::install();
+    // A save in that window reloads the Meetings page through these.
+    ShSessionTargets::install(&ShAppTargets::shared());
+    // The menu bar's meeting entries act on the live meeting.
+    ShMeetingKeys::install();
     // The meeting toolbar's tool tips name the shortcut of their item, when one is bound.
     MtTip::setLookup([](const QString &action) -> std::optional<QString> {
         const auto id = TdxShortcuts::fromRaw(action);

@@ -11,6 +11,8 @@ public:
     // Once, before the root view loads; repeats do nothing.
     static void install();
     static bool installed();
+    // Once the first usable frame is on screen: the media set-up a first join would wait for.
+    static void afterFirstFrame();
 
     // The status-area menu asks the main menus' gate whether settings can open; part of install().
     static void wireTray();

@@ -1,7 +1,9 @@
 #include "ShCommands.h"
 
 #include "AppState.h"
+#include "MeetingSession.h"
 #include "ShHomeModel.h"
+#include "ShLiveMeeting.h"
 #include "ShLive.h"
 #include "ShMain.h"
 #include "ShMenuTargets.h"
@@ -9,8 +11,14 @@
 #include "ShShellFocus.h"
 #include "ShSystem.h"
 #include "ShTray.h"
+#include "StShortcutCenter.h"
 #include "ShWindowGuard.h"
 #include "TdxLog.h"
+
+#include <QKeyEvent>
+#include <QPointer>
+
+#include <utility>
 
 #ifndef TANDRO_SUPPORT_EMAIL
 #define TANDRO_SUPPORT_EMAIL "support@tandro.app"
@@ -84,12 +92,96 @@ void ShCommands::settings()
     });
 }
 
+namespace {
+
+void terminateNow()
+{
+    ShPlacement::shared().save();
+    ShTray::shared().removeItem();
+    ShWindowGuard::shared().terminate();
+}
+
+// A quit asked for during a meeting: it waits for the meeting's end choice. Leaving (or ending)
+// closes the meeting window and Tandro quits then; staying in the meeting drops the request.
+class QuitAfterMeeting : public QObject
+{
+public:
+    static QuitAfterMeeting &shared()
+    {
+        static auto *instance = new QuitAfterMeeting;
+        return *instance;
+    }
+
+    bool armed() const { return m_armed; }
+
+    void arm()
+    {
+        m_armed = true;
+        if (!m_watching) {
+            m_watching = true;
+            connect(&ShLive::shared(), &ShLive::meetingWindowClosed, this, [this] {
+                if (!std::exchange(m_armed, false))
+                    return;
+                TdxLog::line(QStringLiteral("quit: the meeting window closed - Tandro quits as asked"));
+                terminateNow();
+            });
+        }
+        ShLiveMeeting *meeting = ShLiveMeeting::current();
+        if (meeting == m_meeting)
+            return;
+        if (m_meeting)
+            disconnect(m_meeting, nullptr, this, nullptr);
+        m_meeting = meeting;
+        if (!meeting)
+            return;
+        connect(meeting, &ShLiveMeeting::endMenuOpenChanged, this, [this, meeting] {
+            if (meeting->endMenuOpen())
+                return;
+            // The end choice closed without a way out taken: the user stays, and so does Tandro.
+            const auto *session = qobject_cast<MeetingSession *>(meeting);
+            if (meeting->inRoom() && !(session && session->leaving()))
+                m_armed = false;
+        });
+    }
+
+private:
+    bool m_armed = false;
+    bool m_watching = false;
+    QPointer<ShLiveMeeting> m_meeting;
+};
+
+} // namespace
+
+bool ShCommands::quitPending()
+{
+    return QuitAfterMeeting::shared().armed();
+}
+
+bool ShCommands::quitKey(const QKeyEvent &event)
+{
+    if (event.key() != Qt::Key_Q || (event.modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier)
+        return false;
+    // The main window's menu takes its own Ctrl+Q before a key press is sent; other windows
+    // (the meeting window) have no menu bar, so the key lands here.
+    shared().quit();
+    return true;
+}
+
+void ShCommands::installQuitKey()
+{
+    StShortcutCenter &keys = StShortcutCenter::shared();
+    keys.preKey = [closeKey = keys.preKey](const QKeyEvent &event, QWindow *window) {
+        return quitKey(event) || (closeKey && closeKey(event, window));
+    };
+}
+
 void ShCommands::quit()
 {
     // Quitting never ends a meeting on the spot: its end choice comes forward instead.
     ShMain::run([] {
         if (AppState::shared().route().isMeeting()) {
             if (ShLive::shared().live()) {
+                QuitAfterMeeting::shared().arm();
                 ShLive::shared().endCard();
             } else {
                 ShTray::shared().show();
@@ -97,9 +189,7 @@ void ShCommands::quit()
             }
             return;
         }
-        ShPlacement::shared().save();
-        ShTray::shared().removeItem();
-        ShWindowGuard::shared().terminate();
+        terminateNow();
     });
 }
 

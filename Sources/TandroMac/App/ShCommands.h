@@ -7,6 +7,8 @@
 #include <QQmlEngine>
 #include <QString>
 
+class QKeyEvent;
+
 class ShCommands : public QObject
 {
     Q_OBJECT
@@ -39,6 +41,13 @@ public:
     Q_INVOKABLE void checkForUpdates();
     Q_INVOKABLE void whatsNew();
     Q_INVOKABLE void privacy();
+
+    // Ctrl+Q in a window without the menu bar: quits as the menu entry does; true when handled.
+    static bool quitKey(const QKeyEvent &event);
+    // Puts quitKey before the shortcut dispatcher's own key filter; after its hooks are set.
+    static void installQuitKey();
+    // A quit asked for during a meeting waits for the meeting window to close.
+    static bool quitPending();
 
     static QString supportLink();
     static QString privacyLink();

@@ -4,6 +4,7 @@
 #include "ShBatch3.h"
 #include "ShBatch4.h"
 #include "ShBatch5.h"
+#include "ShCommands.h"
 #include "ShLaunchTargets.h"
 #include "ShMain.h"
 #include "ShSessionWatch.h"
@@ -40,6 +41,7 @@ void ShLaunch::run()
             launch->checkInstalled();
     });
     ShShortcutActions::install();
+    ShCommands::installQuitKey();
     StShortcutCenter::shared().start();
     if (ShLaunchTargets *launch = ShLaunchTargets::current())
         launch->fetchCaptionModels();

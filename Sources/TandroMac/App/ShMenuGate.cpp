@@ -66,12 +66,13 @@ Gate shortcutGate(TdxShortcuts::Id id)
     }
 }
 
+// What this build lacks comes first, so an entry never promises a meeting it cannot serve.
 QString reason(const Gate &gate)
 {
-    if (gate.needs == Needs::Meeting && !ShLive::shared().live())
-        return gate.area == Area::Always ? ShMenuGate::kNoMeeting : ShMenuGate::kNeedsMeeting;
     if (!ShMenuGate::built(gate.area))
         return ShMenuGate::kNotBuilt;
+    if (gate.needs == Needs::Meeting && !ShLive::shared().live())
+        return gate.area == Area::Always ? ShMenuGate::kNoMeeting : ShMenuGate::kNeedsMeeting;
     if (gate.needs == Needs::HomeUsable && (!ShLive::homeUsable() || !AppState::shared().user()))
         return ShMenuGate::kNeedsSignIn;
     return QString();
@@ -110,10 +111,11 @@ bool ShMenuGate::built(Area area)
     // The shell chrome's title bar and its search.
     case Area::TitleBar:
         return true;
-    // Not in this build yet, and no interface to install them through: the meeting's own views,
-    // the signed-in pages, chat and screen sharing.
+    // The meeting window and the rail's pages; each entry still needs its action.
     case Area::MeetingViews:
     case Area::Pages:
+        return true;
+    // Not in this build yet: the chat page and screen sharing.
     case Area::Chat:
     case Area::Share:
         return false;
@@ -136,10 +138,9 @@ QString ShMenuGate::whyNot(const QString &command)
 
 QString ShMenuGate::whyNot(TdxShortcuts::Id id)
 {
-    const QString why = reason(shortcutGate(id));
-    if (!why.isEmpty())
-        return why;
-    return StShortcutCenter::shared().hasAction(id) ? QString() : kNotBuilt;
+    if (!StShortcutCenter::shared().hasAction(id))
+        return kNotBuilt;
+    return reason(shortcutGate(id));
 }
 
 QVariantMap ShMenuGate::can() const

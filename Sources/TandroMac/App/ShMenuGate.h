@@ -26,7 +26,7 @@ public:
         // Settings, the help assistant, feedback, the checklist and the profile cards: built
         // once the app installs ShMenuTargets.
         MenuTargets,
-        // No interface reaches these yet.
+        // The meeting window, the rail's pages; chat and screen sharing are not built yet.
         MeetingViews,
         Pages,
         Chat,

@@ -1,6 +1,7 @@
 // The app's entry point: early steps, the one main window over the root view, then the launch.
 
 #include "ShAppDelegate.h"
+#include "ShAuthModel.h"
 #include "ShAppIcon.h"
 #include "ShAppWiring.h"
 #include "ShLaunchTargets.h"
@@ -10,8 +11,10 @@
 #include "ShSmoke.h"
 #include "TdxLog.h"
 #include "TdxShot.h"
+#include "media/GstSupport.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -30,6 +33,8 @@ int main(int argc, char *argv[])
     // Closing windows never quits: the window guard and the status bar decide.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // GStreamer's plugin registry is written once into the app's cache, not rescanned each start.
+    tandro::room::gst::keepRegistryIn(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
 
     const QStringList args = QCoreApplication::arguments();
     ShAppDelegate delegate;
@@ -49,8 +54,11 @@ int main(int argc, char *argv[])
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Shell/qml/RootView.qml")));
+    // What the first usable frame does not need waits for it.
     if (!engine.rootObjects().isEmpty())
-        ShSmoke::reportFirstFrame(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
+        ShSmoke::watchFirstFrame(
+            qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()),
+            [] { return ShAuthModel::shared().sessionKnown(); }, [] { ShAppWiring::afterFirstFrame(); });
 
     delegate.didFinishLaunching(args);
 

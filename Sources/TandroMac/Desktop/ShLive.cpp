@@ -226,7 +226,8 @@ void ShLive::endCard()
 {
     frontWindow();
     if (ShLiveMeeting *session = ShLiveMeeting::current()) {
-        session->endFromClose();
+        // By name: a meeting area's session keeps its end menu itself, so its own endFromClose runs.
+        QMetaObject::invokeMethod(session, "endFromClose");
         return;
     }
     if (m_window)

@@ -1,5 +1,6 @@
 #include "ShSmoke.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QQuickWindow>
 
@@ -11,6 +12,11 @@
 bool ShSmoke::smoke()
 {
     return qEnvironmentVariableIsSet("TDX_SMOKE");
+}
+
+bool ShSmoke::exitAfterFirstFrame()
+{
+    return qEnvironmentVariable("TDX_SMOKE") == QLatin1String("exit");
 }
 
 bool ShSmoke::noHandOff()
@@ -29,19 +35,49 @@ long ShSmoke::residentKb()
     return fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-void ShSmoke::reportFirstFrame(QQuickWindow *window)
+void ShSmoke::watchFirstFrame(QQuickWindow *window, std::function<bool()> usable, std::function<void()> afterwards)
 {
-    if (!window || !smoke())
+    if (!window)
         return;
-    // frameSwapped may come from the render thread.
-    auto reported = std::make_shared<std::atomic_bool>(false);
+    struct Watch
+    {
+        std::atomic_bool usableSynced{false};
+        std::atomic_bool done{false};
+        std::function<bool()> usable;
+        std::function<void()> afterwards;
+    };
+    auto watch = std::make_shared<Watch>();
+    watch->usable = std::move(usable);
+    watch->afterwards = std::move(afterwards);
+    // Both signals may come from the render thread; synchronising holds the main thread, so
+    // the state read there is the state the frame shows.
+    QObject::connect(
+        window, &QQuickWindow::beforeSynchronizing, window,
+        [watch] {
+            if (!watch->usableSynced.load() && watch->usable())
+                watch->usableSynced.store(true);
+        },
+        Qt::DirectConnection);
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
-        [reported] {
-            if (reported->exchange(true))
+        [watch] {
+            if (!watch->usableSynced.load() || watch->done.exchange(true))
                 return;
-            std::printf("tandro-smoke: first-frame rss-kb=%ld\n", residentKb());
-            std::fflush(stdout);
+            if (smoke()) {
+                std::printf("tandro-smoke: first-frame rss-kb=%ld\n", residentKb());
+                std::fflush(stdout);
+            }
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [watch] {
+                    if (exitAfterFirstFrame()) {
+                        QCoreApplication::exit(0);
+                        return;
+                    }
+                    if (watch->afterwards)
+                        watch->afterwards();
+                },
+                Qt::QueuedConnection);
         },
         Qt::DirectConnection);
 }

@@ -1,7 +1,10 @@
 #pragma once
 // Smoke mode (TDX_SMOKE or TDX_MULTI in the environment, any value): no hand-off to a running
-// copy. With TDX_SMOKE the first frame of the main window is reported on standard output with
-// the resident memory at that moment, for the start-up benchmark.
+// copy. With TDX_SMOKE the first usable frame of the main window (the sign-in or the signed-in
+// window, not the splash) is reported on standard output with the resident memory at that
+// moment, for the start-up benchmark; TDX_SMOKE=exit then quits.
+
+#include <functional>
 
 class QQuickWindow;
 
@@ -9,9 +12,15 @@ class ShSmoke
 {
 public:
     static bool smoke();
+    // TDX_SMOKE=exit: quit after the first usable frame.
+    static bool exitAfterFirstFrame();
     // TDX_SMOKE or TDX_MULTI: this start never hands off.
     static bool noHandOff();
-    static void reportFirstFrame(QQuickWindow *window);
+    // Watches the window's frames: once one is shown whose content was usable when it was
+    // prepared, reports it in smoke mode and runs afterwards on the main thread (once).
+    // usable is read while the frame is prepared, with the main thread held.
+    static void watchFirstFrame(QQuickWindow *window, std::function<bool()> usable,
+                                std::function<void()> afterwards);
     // Resident memory of this process in KiB; 0 when unknown.
     static long residentKb();
 };

@@ -41,7 +41,7 @@ StatusItem &ShTray::item() const
 
 QStringList ShTray::menuTitles()
 {
-    return {QStringLiteral("Open Tandro"), QStringLiteral("Settings"), QString(), QStringLiteral("Exit")};
+    return {QStringLiteral("Open Tandro"), QStringLiteral("Settings"), QString(), QStringLiteral("Quit Tandro")};
 }
 
 QIcon ShTray::icon()
@@ -211,6 +211,10 @@ void ShTray::menuSettings()
 
 void ShTray::menuExit()
 {
+    if (m_quitCommand) {
+        m_quitCommand();
+        return;
+    }
     if (AppState::shared().route().isMeeting()) {
         if (ShLive::shared().live()) {
             ShLive::shared().endCard();

@@ -37,6 +37,8 @@ public:
     // Why the settings window cannot open now, empty while it can; the app wires it. Unset, the
     // settings area is taken as not built.
     void setSettingsGate(std::function<QString()> whyNot);
+    // The app's own Quit Tandro, which the menu's last entry runs when set.
+    void setQuitCommand(std::function<void()> quit) { m_quitCommand = std::move(quit); }
     // Greys out the entries that cannot act now, with the reason; the app calls it when that changes.
     void refreshEntries();
     QString settingsWhyNot() const;
@@ -60,6 +62,7 @@ private:
 
     StatusItem *m_item = nullptr;
     std::function<QString()> m_settingsGate;
+    std::function<void()> m_quitCommand;
     bool m_watching = false;
     bool m_hidden = false;
 };

@@ -94,6 +94,7 @@ QString mint(const QString &apiKey, const QByteArray &secret, const RoomTokenCla
         {QStringLiteral("iss"), apiKey},
         {QStringLiteral("sub"), claims.identity},
         {QStringLiteral("nbf"), claims.notBefore.toSecsSinceEpoch()},
+        {QStringLiteral("iat"), (claims.issuedAt.isValid() ? claims.issuedAt : claims.notBefore).toSecsSinceEpoch()},
         {QStringLiteral("exp"), claims.expires.toSecsSinceEpoch()},
         {QStringLiteral("video"), video},
     };
@@ -117,6 +118,7 @@ QString mint(const QString &apiKey, const QByteArray &secret, const QString &ide
     claims.metadata = metadata;
     claims.grants = grants;
     claims.notBefore = now;
+    claims.issuedAt = now;
     claims.expires = now.addSecs(ttlSeconds);
     return mint(apiKey, secret, claims);
 }
@@ -166,6 +168,8 @@ std::expected<RoomTokenClaims, RoomTokenRefusal> verify(const QString &token, co
     claims.expires = QDateTime::fromSecsSinceEpoch(qint64(exp.toDouble()), Qt::UTC);
     if (nbf.isDouble())
         claims.notBefore = QDateTime::fromSecsSinceEpoch(qint64(nbf.toDouble()), Qt::UTC);
+    if (const QJsonValue iat = payload->value(QStringLiteral("iat")); iat.isDouble())
+        claims.issuedAt = QDateTime::fromSecsSinceEpoch(qint64(iat.toDouble()), Qt::UTC);
     const QJsonObject video = payload->value(QStringLiteral("video")).toObject();
     claims.grants.roomJoin = video.value(QStringLiteral("roomJoin")).toBool(false);
     claims.grants.room = video.value(QStringLiteral("room")).toString();

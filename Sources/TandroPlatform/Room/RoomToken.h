@@ -1,6 +1,6 @@
 #pragma once
 // Room access tokens: HS256 JSON web tokens with the claims LiveKit media servers read
-// (identity as "sub", the key as "iss", "video" grants, name, metadata, "nbf", "exp").
+// (identity as "sub", the key as "iss", "video" grants, name, metadata, "nbf", "iat", "exp").
 // The one place that mints and checks them on the C++ side.
 
 #include "RoomError.h"
@@ -36,6 +36,7 @@ struct RoomTokenClaims
     RoomGrants grants;
     QDateTime notBefore;
     QDateTime expires;
+    QDateTime issuedAt; // "iat": a server can refuse grants issued before it revoked a seat; notBefore when unset
 };
 
 enum class RoomTokenFault {

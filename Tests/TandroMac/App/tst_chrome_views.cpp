@@ -265,9 +265,12 @@ private slots:
         key(Qt::Key_Up);
         QCOMPARE(ShSearchKeys::shared().sel(), 0);
 
-        // A query that matches nothing shows nothing, and the arrows reach the field.
+        // A query that matches nothing says so, and the arrows reach the field.
         type(QStringLiteral("zzz"));
-        QTRY_VERIFY(!pop->isVisible());
+        auto *none = named<QQuickItem>(root, QStringLiteral("searchNone"));
+        QVERIFY(none);
+        QTRY_VERIFY(none->isVisible());
+        QVERIFY(pop->isVisible());
 
         // Escape clears the text and gives up the focus.
         key(Qt::Key_Escape);

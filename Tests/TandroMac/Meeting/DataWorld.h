@@ -42,13 +42,13 @@ struct DataWorld : MeetingWorld
                     pub->mute();
             }
         };
-        link.present = [this](const QString &, const QString &room) {
+        link.present = [this](const QString &, const QString &room, ServiceMeetingJoin::Presence then) {
             QStringList out;
             for (MeetingSession *m : sessions)
                 if (m->room() && m->room()->connectionState() == tandro::room::ConnectionState::Connected &&
                     m->room()->name() == room)
                     out.append(m->room()->localParticipant().identity());
-            return out;
+            then(out);
         };
         ServiceMeetingJoin::setRoomLink(s, link);
         return true;

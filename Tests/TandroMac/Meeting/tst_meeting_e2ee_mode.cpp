@@ -160,7 +160,9 @@ private slots:
         const Answer a = post(base + QStringLiteral("/host/e2ee"), {{QStringLiteral("mode"), QStringLiteral("e2ee")}},
                               w.teacherToken);
         QCOMPARE(a.status, status);
-        const Answer later = post(base + QStringLiteral("/join"), {{QStringLiteral("name"), QStringLiteral("Ed")}}, {});
+        // A later guest whose app can encrypt hears the mode in its grant (one that cannot is kept out).
+        const Answer later = post(base + QStringLiteral("/join"),
+                                  {{QStringLiteral("name"), QStringLiteral("Ed")}, {QStringLiteral("e2ee"), 1}}, {});
         QCOMPARE(MtE2eeMode::fromGrant(grantSettings(later.body)).on, status == 200);
         if (status == 200)
             return;

@@ -69,16 +69,21 @@ private slots:
         QTRY_VERIFY(connected(*host));
         QVERIFY(inPhase(*host, Kind::Room));
         QVERIFY(host->isHost());
-        QCOMPARE(host->room()->localParticipant().identity(), QStringLiteral("host-u-teacher1-native"));
+        // The host's seat on this device: "host-", the user, this device's part, "-native".
+        const QString seat = host->room()->localParticipant().identity();
+        QVERIFY2(seat.startsWith(QLatin1String("host-u-teacher1-")) && seat.endsWith(QLatin1String("-native")),
+                 qPrintable(seat));
         QCOMPARE(host->topic(), QStringLiteral("Year 9 Physics: Forces and Motion"));
         QCOMPARE(host->chatIdentity(), host->room()->localParticipant().identity());
         const QStringList lines = log.lines();
-        for (const char *step : {"run: join: asking for the host's seat (+", "run: join: host-token answered 200 (+",
-                                 "run: join: accepted - opening the room on 127.0.0.1 (+", "run: connect: starting (+",
-                                 "run: connect: connected as host-u-teacher1-native, 0 participant(s) already here"}) {
-            QVERIFY2(std::any_of(lines.begin(), lines.end(),
-                                 [&](const QString &l) { return l.startsWith(QLatin1String(step)); }),
-                     step);
+        const QString connectedAs =
+            QStringLiteral("run: connect: connected as %1, 0 participant(s) already here").arg(seat);
+        for (const QString &step : {QStringLiteral("run: join: asking for the host's seat (+"),
+                                    QStringLiteral("run: join: host-token answered 200 (+"),
+                                    QStringLiteral("run: join: accepted - opening the room on 127.0.0.1 (+"),
+                                    QStringLiteral("run: connect: starting (+"), connectedAs}) {
+            QVERIFY2(std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(step); }),
+                     qPrintable(step));
         }
     }
 

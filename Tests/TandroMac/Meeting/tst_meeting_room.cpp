@@ -85,7 +85,7 @@ private slots:
         QVERIFY(host);
         const QString hostName = AppState::shared().user()->name;
         QSignalSpy hostEvents(host.get(), &MeetingSession::roomEvent);
-        QTRY_COMPARE(joinedIdentities(firstEvents), QStringList{QStringLiteral("host-u-teacher1-native")});
+        QTRY_COMPARE(joinedIdentities(firstEvents), QStringList{host->room()->localParticipant().identity()});
 
         auto second = joinGuest(QStringLiteral("Bea"));
         QVERIFY(second);

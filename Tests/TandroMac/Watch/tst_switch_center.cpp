@@ -66,6 +66,8 @@ private slots:
     void cleanup()
     {
         m_center.reset();
+        // A poll the service still holds is answered now, not in the next test.
+        ServiceMeetings::answerHeldPolls(m_service.service());
         AppState::shared().setRoute(AppRoute::home());
     }
 
@@ -78,7 +80,12 @@ private slots:
         QCOMPARE(m_center->tag(), QStringLiteral("IN PROGRESS · ON DANIEL'S IPAD"));
         QCOMPARE(m_center->title(), QStringLiteral("Year 9 Physics: Forces and Motion"));
 
-        QVERIFY(nextAnswer()); // the next tick sends the tag back
+        // The next tick sends the tag back; the service holds that poll until the seat changes.
+        QVERIFY(TestEnv::waitFor([this] { return m_center->busy(); }));
+        ServiceMeetings::addSeat(m_service.service(), kSeededMeeting, QStringLiteral("u-teacher1"),
+                                 QStringLiteral("ipad-3f6c1a9e"), QStringLiteral("Daniel's tablet"));
+        QVERIFY(nextAnswer());
+        QCOMPARE(m_center->tag(), QStringLiteral("IN PROGRESS · ON DANIEL'S TABLET"));
         QCOMPARE(visible.count(), 1);
         const QList<LoggedRequest> sent = seatRequests();
         QVERIFY(sent.size() >= 2);
@@ -141,7 +148,8 @@ private slots:
         m_center->dismiss();
         QVERIFY(!m_center->visible());
 
-        fault(200, active);
+        // A new tag each time: an unchanged one answered at once would wait out the hold time.
+        fault(200, R"({"etag":"a2","active":true,"meetingId":"m1","topic":"T"})");
         QVERIFY(nextAnswer());
         QVERIFY(!m_center->visible()); // the same meeting never brings it back
 
@@ -240,6 +248,52 @@ private slots:
         QCOMPARE(AppState::shared().route(), route);
     }
 
+    // A service that answers long polls at once is not asked every tick; a changed tag is.
+    void longPollAnsweredAtOnce_data()
+    {
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<bool>("quiet");
+        QTest::newRow("same tag: waits the hold time") << QByteArray(R"({"etag":"seat-1","active":false})") << true;
+        QTest::newRow("new tag: the next tick asks") << QByteArray(R"({"etag":"seat-2","active":false})") << false;
+    }
+
+    void longPollAnsweredAtOnce()
+    {
+        QFETCH(QByteArray, second);
+        QFETCH(bool, quiet);
+        qint64 now = 0;
+        m_center = std::make_unique<ShSwitchCenter>(nullptr, [&now] { return now; });
+        m_service.service().injectFault(QStringLiteral("GET"), kSeat, {200, R"({"etag":"seat-1","active":false})", 0, 1});
+        m_service.service().injectFault(QStringLiteral("GET"), kSeat, {200, second, 0, -1});
+        QSignalSpy checked(m_center.get(), &ShSwitchCenter::checked);
+        m_center->start();
+        QVERIFY(nextAnswer()); // no tag yet
+        QVERIFY(nextAnswer()); // the tag went back and the answer came at once
+        QVERIFY(seatRequests().last().query.contains(QStringLiteral("&wait=15&etag=seat")));
+        checked.clear();
+        QVERIFY(checked.wait());
+        QCOMPARE(m_center->busy(), !quiet);
+        if (!quiet)
+            return;
+        now += ShSwitchCenter::kLongPollMs;
+        QVERIFY(checked.wait());
+        QVERIFY(m_center->busy());
+    }
+
+    // The poll sends the id read at its first request, not the file's text of each tick.
+    void deviceIdIsReadOnce()
+    {
+        m_center->start();
+        QVERIFY(nextAnswer());
+        const QString first = seatRequests().first().query.section(u'&', 0, 0);
+        QFile f(ShSeat::deviceIdFile());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(first.endsWith(u'0') ? "11111111111111111111111111111111" : "00000000000000000000000000000000");
+        f.close();
+        QVERIFY(nextAnswer());
+        QCOMPARE(seatRequests().last().query.section(u'&', 0, 0), first);
+    }
+
     void deviceIdFile_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -266,7 +320,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(content);
         }
-        const QString id = ShSeat::deviceId();
+        const QString id = ShSeat::readDeviceId();
         QVERIFY(QRegularExpression(QStringLiteral("^mac-[0-9a-f]{32}$")).match(id).hasMatch());
         if (kept)
             QCOMPARE(id, QStringLiteral("mac-0123456789abcdef0123456789abcdef"));
@@ -277,7 +331,7 @@ private slots:
             QCOMPARE(now, content); // a good file is never rewritten
         else
             QCOMPARE(now, id.mid(4).toUtf8()); // exactly the 32 characters, no line end
-        QCOMPARE(ShSeat::deviceId(), id);
+        QCOMPARE(ShSeat::readDeviceId(), id);
     }
 };
 

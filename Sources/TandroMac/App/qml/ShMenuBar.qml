@@ -32,7 +32,8 @@ MenuBar {
             icon: entry.icon
             text: entry.text
             font: entry.font
-            color: ShMenuLook.barInkFor(bar.landing)
+            // The properties, not the functions alone, so a live theme switch repaints the bar.
+            color: bar.landing ? ShMenuLook.barInkFor(true) : ShMenuLook.barInk
         }
         background: Rectangle {
             implicitWidth: 40
@@ -44,7 +45,8 @@ MenuBar {
 
     background: Rectangle {
         implicitHeight: 40
-        color: ShMenuLook.barFor(bar.landing)
+        objectName: "menuBarFill"
+        color: bar.landing ? ShMenuLook.barFor(true) : ShMenuLook.bar
     }
 
     ShMenu {

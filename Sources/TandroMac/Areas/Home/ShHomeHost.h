@@ -23,4 +23,7 @@ public:
     virtual void clearHistory() = 0;
     // The search index's hits for a query, after the model's own.
     virtual void appendIndexHits(const QString &query, QList<ShHomeModel::SearchHit> &hits) = 0;
+    // Why a meeting cannot start by sharing the screen; empty when it can. Without an answer
+    // of the app's, nothing would share, so it cannot.
+    virtual QString shareBlocked() const { return ShHomeModel::kShareNotBuilt; }
 };

@@ -162,7 +162,15 @@ ShHomeModel::~ShHomeModel() = default;
 
 void ShHomeModel::setHost(ShHomeHost *host)
 {
+    if (m_host == host)
+        return;
     m_host = host;
+    emit hostChanged();
+}
+
+QString ShHomeModel::shareBlocked() const
+{
+    return m_host ? m_host->shareBlocked() : kShareNotBuilt;
 }
 
 QString ShHomeModel::notesUrl()

@@ -49,6 +49,8 @@ class ShHomeModel : public QObject
     QML_SINGLETON
     // Pages, navigation and the rail.
     Q_PROPERTY(int page READ page NOTIFY pageChanged)
+    // Why the Share screen tile cannot start a meeting; empty when it can.
+    Q_PROPERTY(QString shareBlocked READ shareBlocked NOTIFY hostChanged)
     Q_PROPERTY(QList<int> openedPages READ openedPages NOTIFY pageChanged)
     Q_PROPERTY(QList<int> navHist READ navHist NOTIFY navChanged)
     Q_PROPERTY(int navPos READ navPos NOTIFY navChanged)
@@ -174,6 +176,8 @@ public:
 
     // What the model reaches in the areas above it; none leaves those calls out.
     void setHost(ShHomeHost *host);
+    static inline const QString kShareNotBuilt = QStringLiteral("Not available in this version yet");
+    QString shareBlocked() const;
     // The notes web page.
     static QString notesUrl();
 
@@ -358,6 +362,7 @@ public:
     QString joinPrefillName() const;
 
 signals:
+    void hostChanged();
     void pageChanged();
     void navChanged();
     void visitsChanged();

@@ -41,6 +41,9 @@ ShDeepLinkCenter::Deps ShDeepLinkCenter::Deps::live()
     d.log = [](const QString &line) {
         TdxLog::line(line);
     };
+    d.refused = [](const QString &text) {
+        ShHomeModel::shared().setHint(text, ShSeverity::Warning);
+    };
     return d;
 }
 
@@ -54,6 +57,11 @@ ShDeepLinkCenter &ShDeepLinkCenter::shared()
 {
     static ShDeepLinkCenter *instance = new ShDeepLinkCenter(Deps::live());
     return *instance;
+}
+
+QString ShDeepLinkCenter::refusedText(const QString &why)
+{
+    return QStringLiteral("Tandro could not open that meeting link: ") + why + u'.';
 }
 
 void ShDeepLinkCenter::handle(const QString &raw)
@@ -89,6 +97,8 @@ void ShDeepLinkCenter::route(const QString &raw, bool filtered)
     if (!parsed.link) {
         m_deps.log(QStringLiteral("deeplink: link rejected (%1) - Home as usual").arg(parsed.why));
         m_deps.front();
+        if (m_deps.refused)
+            m_deps.refused(refusedText(parsed.why));
         return;
     }
     const ShDeepLink &link = *parsed.link;

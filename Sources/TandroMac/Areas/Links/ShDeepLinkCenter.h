@@ -1,7 +1,8 @@
 #pragma once
 // Decides what happens with a "tandro:" link that reaches the app: holds it while the session
 // is unknown (one link, one 20 s timer), then fronts a running meeting, starts the join through
-// the home model or opens the Join dialog pre-filled. Every outcome is one log line.
+// the home model or opens the Join dialog pre-filled. Every outcome is one log line; a
+// refused link also tells the user why.
 // Main thread only.
 
 #include <QDateTime>
@@ -26,12 +27,16 @@ public:
         std::function<bool(const QString &id, const QString &pwd, const QString &name)> joinFromLink;
         std::function<void(const QString &prefillId, const QString &prefillName)> openJoin;
         std::function<void(const QString &line)> log;
+        // A refused link's sentence for the user; none leaves it to the log.
+        std::function<void(const QString &text)> refused;
 
         static Deps live();
     };
 
     static constexpr double kWaitSeconds = 20.0;
     static constexpr qint64 kRepeatMs = 1500;
+    // What the user reads for a refused link, from the parser's reason.
+    static QString refusedText(const QString &why);
 
     explicit ShDeepLinkCenter(Deps deps, QObject *parent = nullptr);
     static ShDeepLinkCenter &shared();

@@ -82,6 +82,7 @@ class MeetingSession : public ShLiveMeeting, public MtE2eeLinkHost, public MtSes
     Q_PROPERTY(bool isHost READ isHost NOTIFY stateChanged)
     Q_PROPERTY(QString meetingId READ meetingId NOTIFY stateChanged)
     Q_PROPERTY(int statusLeft READ statusLeft NOTIFY stateChanged)
+    Q_PROPERTY(int endCard READ endCard NOTIFY stateChanged)
     Q_PROPERTY(bool connectingCard READ connectingCard NOTIFY stateChanged)
     Q_PROPERTY(bool welcome READ welcome NOTIFY stateChanged)
     Q_PROPERTY(bool netCard READ netCard NOTIFY stateChanged)
@@ -241,6 +242,7 @@ public:
     const std::optional<MtNotice> &notice() const { return m_notice; }
     int joinGen() const { return m_joinGen; }
     bool leaving() const { return m_leaving; }
+    int endCard() const { return int(m_mtPhase.card); }
     bool mediaConnecting() const { return m_mediaConnecting; }
     QString waitId() const { return m_waitId; }
     QString chatIdentity() const { return m_chatIdentity; }

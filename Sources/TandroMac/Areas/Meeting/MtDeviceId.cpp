@@ -26,6 +26,13 @@ bool wellFormed(const QByteArray &text)
 
 QString value()
 {
+    // Read once: the id never changes while the app runs.
+    static const QString id = read();
+    return id;
+}
+
+QString read()
+{
     static QMutex lock;
     QMutexLocker guard(&lock);
     const QString path = TdxPaths::appFile(QStringLiteral("device-id.txt"));

@@ -6,6 +6,9 @@
 
 namespace MtDeviceId {
 
+// Read from the file once per run.
 QString value();
+// Reads the file now; a missing or damaged one gets a new id.
+QString read();
 
 } // namespace MtDeviceId

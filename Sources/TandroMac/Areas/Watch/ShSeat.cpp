@@ -31,6 +31,13 @@ QString ShSeat::idFromText(const QString &text)
 
 QString ShSeat::deviceId()
 {
+    // The id never changes while the app runs; the poll asks for it every second.
+    static const QString id = readDeviceId();
+    return id;
+}
+
+QString ShSeat::readDeviceId()
+{
     TdxPaths::ensureDir(TdxPaths::appSupport());
     const QString path = deviceIdFile();
     QString text;

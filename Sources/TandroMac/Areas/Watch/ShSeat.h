@@ -7,8 +7,10 @@
 class ShSeat
 {
 public:
-    // "mac-" and the file's 32 lowercase hex characters; a missing or damaged file gets a new id.
+    // "mac-" and the file's 32 lowercase hex characters, read once per run (readDeviceId). Main thread.
     static QString deviceId();
+    // Reads the file now; a missing or damaged file gets a new id.
+    static QString readDeviceId();
     static QString deviceIdFile();
     // The 32 characters kept from a file's text, or empty when they are not exactly 32.
     static QString idFromText(const QString &text);

@@ -46,9 +46,18 @@ void sendSwitch(const QString &meetingId)
 
 } // namespace
 
-ShSwitchCenter::ShSwitchCenter(QObject *parent)
+ShSwitchCenter::ShSwitchCenter(QObject *parent, std::function<qint64()> nowMs)
     : QObject(parent)
+    , m_now(std::move(nowMs))
 {
+    if (!m_now) {
+        m_now = [] {
+            static QElapsedTimer clock;
+            if (!clock.isValid())
+                clock.start();
+            return clock.elapsed();
+        };
+    }
 }
 
 ShSwitchCenter &ShSwitchCenter::shared()
@@ -95,6 +104,7 @@ void ShSwitchCenter::stop()
     m_meeting.clear();
     m_topic.clear();
     m_hidden.clear();
+    m_quietUntil = 0;
     setVisible(false);
 }
 
@@ -123,35 +133,44 @@ void ShSwitchCenter::check()
         setVisible(false);
         return;
     }
-    if (mainWindowAway() || m_busy)
+    if (mainWindowAway() || m_busy) {
+        emit checked();
         return;
-    if (m_etagToken != token)
+    }
+    if (m_etagToken != token) {
         m_etag.clear(); // a tag only goes back with the token that received it
+        m_quietUntil = 0;
+    }
+    if (!m_etag.isEmpty() && m_now() < m_quietUntil) {
+        emit checked(); // the service answers long polls at once: no faster than it would hold them
+        return;
+    }
     QString path = QStringLiteral("/meetings/active-seat?deviceId=") + ShSeat::deviceId();
     if (!m_etag.isEmpty())
         path += QStringLiteral("&wait=15&etag=") + encodeTag(m_etag);
     m_busy = true;
     QPointer<ShSwitchCenter> self(this);
-    ShMain::run([self, path, token] {
+    ShMain::run([self, path, token, sent = m_etag] {
         if (self)
-            self->poll(path, token);
+            self->poll(path, token, sent);
     });
+    emit checked();
 }
 
-QCoro::Task<void> ShSwitchCenter::poll(QString path, QString token)
+QCoro::Task<void> ShSwitchCenter::poll(QString path, QString token, QString sentEtag)
 {
     QPointer<ShSwitchCenter> self(this);
-    QElapsedTimer started;
-    started.start();
+    const qint64 started = m_now();
     const ShApiResult answer = co_await ShApi::send(m_get, path, std::nullopt, token);
     if (!self)
         co_return;
     m_busy = false;
-    handleAnswer(answer, token, started.elapsed());
+    handleAnswer(answer, token, sentEtag, m_now() - started);
     emit answered();
 }
 
-void ShSwitchCenter::handleAnswer(const ShApiResult &answer, const QString &token, qint64 elapsedMs)
+void ShSwitchCenter::handleAnswer(const ShApiResult &answer, const QString &token, const QString &sentEtag,
+                                  qint64 elapsedMs)
 {
     if (sessionToken() != token || mainWindowAway()) {
         m_etag.clear(); // an earlier session's answer, or one nobody can see
@@ -166,6 +185,9 @@ void ShSwitchCenter::handleAnswer(const ShApiResult &answer, const QString &toke
     const QString newEtag = inMeeting ? QString() : text(obj, "etag");
     m_etag = newEtag;
     m_etagToken = token;
+    // A long poll back at once with the same tag was not held: the next one waits the hold time.
+    const bool notHeld = !sentEtag.isEmpty() && newEtag == sentEtag && elapsedMs < kQuickAnswerMs;
+    m_quietUntil = notHeld ? m_now() - elapsedMs + kLongPollMs : 0;
     if (!newEtag.isEmpty() && elapsedMs >= kQuickAnswerMs) {
         // The long poll was held: ask again at once instead of waiting for the tick.
         ShMain::run([self = QPointer<ShSwitchCenter>(this)] {

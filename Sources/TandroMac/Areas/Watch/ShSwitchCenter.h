@@ -8,6 +8,8 @@
 #include <QQmlEngine>
 #include <QString>
 
+#include <functional>
+
 #include <QCoroTask>
 
 class QTimer;
@@ -27,9 +29,13 @@ public:
     static inline const QString kDefaultTitle = QStringLiteral("Your meeting");
     static constexpr int kTickMs = 1000;
     static constexpr qint64 kQuickAnswerMs = 300;
+    // How long the service may hold a long poll; one answered at once, with nothing changed,
+    // means it does not hold them, and the next request waits this long instead of a tick.
+    static constexpr qint64 kLongPollMs = 15000;
 
     // No default argument: QML must take the shared instance through create().
-    explicit ShSwitchCenter(QObject *parent);
+    // nowMs: a monotonic clock in milliseconds; the process's own when empty.
+    explicit ShSwitchCenter(QObject *parent, std::function<qint64()> nowMs = {});
     static ShSwitchCenter &shared();
     static ShSwitchCenter *create(QQmlEngine *, QJSEngine *);
 
@@ -54,11 +60,13 @@ signals:
     void titleChanged();
     // One poll answer was handled (or dropped).
     void answered();
+    // One check ran (a tick, or at once after a held answer), whether or not it sent a request.
+    void checked();
 
 private:
     void check();
-    QCoro::Task<void> poll(QString path, QString token);
-    void handleAnswer(const ShApiResult &answer, const QString &token, qint64 elapsedMs);
+    QCoro::Task<void> poll(QString path, QString token, QString sentEtag);
+    void handleAnswer(const ShApiResult &answer, const QString &token, const QString &sentEtag, qint64 elapsedMs);
     void setVisible(bool visible);
     static bool mainWindowAway();
 
@@ -73,4 +81,6 @@ private:
     QString m_meeting;
     QString m_topic;
     QString m_hidden;
+    std::function<qint64()> m_now;
+    qint64 m_quietUntil = 0;
 };

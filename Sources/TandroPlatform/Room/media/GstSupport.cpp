@@ -1,6 +1,8 @@
 #include "GstSupport.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFile>
 
 #include <mutex>
 
@@ -40,6 +42,19 @@ void ensureInitialised()
 {
     static std::once_flag once;
     std::call_once(once, [] { gst_init(nullptr, nullptr); });
+}
+
+QString registryFileIn(const QString &folder)
+{
+    return folder + QStringLiteral("/gstreamer-1.0-registry.bin");
+}
+
+void keepRegistryIn(const QString &folder)
+{
+    if (folder.isEmpty() || qEnvironmentVariableIsSet("GST_REGISTRY_1_0") || qEnvironmentVariableIsSet("GST_REGISTRY"))
+        return;
+    QDir().mkpath(folder);
+    qputenv("GST_REGISTRY_1_0", QFile::encodeName(registryFileIn(folder)));
 }
 
 GstElement *make(const char *factory)

@@ -30,7 +30,9 @@ Item {
     }
     readonly property real helpWidth: pageWidth > 0 && pageWidth - 16 - 328 < 380 ? Math.max(pageWidth - 16 - 380, 280)
                                                                                  : 328
-    readonly property bool searchShown: signedIn && titleBar.searchFocused && ShHomeModel.searchResults.count > 0
+    // A query that matches nothing still shows the results card, saying so.
+    readonly property bool searchShown: signedIn && titleBar.searchFocused
+                                        && (ShHomeModel.searchResults.count > 0 || ShHomeModel.searchText.trim().length > 0)
 
     Rectangle {
         anchors.fill: parent

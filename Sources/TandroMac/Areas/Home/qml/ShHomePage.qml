@@ -281,10 +281,12 @@ Item {
                                 objectName: "tileShare"
                                 label: "Share screen"
                                 labelTop: 0
-                                tip: "Start a meeting and share your screen"
+                                tip: root.home.shareBlocked.length > 0 ? root.home.shareBlocked
+                                                                       : "Start a meeting and share your screen"
                                 fill: TdxTheme.TileGradShare
                                 wide: false
-                                off: root.live
+                                off: root.live || root.home.shareBlocked.length > 0
+                                offReason: root.home.shareBlocked.length > 0 ? "" : " (not available during a meeting)"
                                 mark: Component { ShareMark {} }
                                 onActivated: root.home.newMeeting(true)
                             }

@@ -98,7 +98,7 @@ QString MtBars::audioTip(bool audioLeft, bool micOn)
 
 QString MtBars::notYet(const QString &what)
 {
-    return what + QStringLiteral(" is not available in this version");
+    return what + QStringLiteral(": not available in this version yet");
 }
 
 #include "MtColor.h"

@@ -191,8 +191,10 @@ Rectangle {
                             padding: 0
                             visible: root.pop === 5
                             onClosed: root.closePop(5)
+                            // The popup sizes itself to its content's implicit size.
                             contentItem: PgMenuList {
-                                width: 220
+                                objectName: "repeatMenu"
+                                implicitWidth: 220
                                 icons: false
                                 entries: [
                                     { id: 0, title: "Never", checked: root.model.repeatMode === 0,
@@ -333,6 +335,7 @@ Rectangle {
         anchors.bottom: parent.bottom
         height: 12 + 32 + 16
         PgFlatStyle {
+            id: saveButton
             objectName: "saveButton"
             anchors.right: parent.right
             anchors.rightMargin: 32
@@ -345,6 +348,13 @@ Rectangle {
             contentItem: Item {
                 implicitWidth: Math.max(64, saveLabel.implicitWidth + 40)
                 implicitHeight: 32
+                PgFocusRing {
+                    objectName: "saveFocus"
+                    anchors.fill: parent
+                    anchors.margins: -3
+                    radius: 19
+                    on: saveButton.visualFocus
+                }
                 Text {
                     id: saveLabel
                     anchors.centerIn: parent

@@ -24,6 +24,13 @@ PgFlatStyle {
             edge: PgPal.c2(0xD0D3D9, 0x4A4A4A)
             edgeWidth: 1
         }
+        // Where the keyboard is, for Tab through the form.
+        PgFocusRing {
+            objectName: "pillFocus"
+            anchors.fill: parent
+            radius: 8
+            on: root.visualFocus
+        }
         Row {
             id: row
             x: 12

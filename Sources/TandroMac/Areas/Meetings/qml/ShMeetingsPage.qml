@@ -171,10 +171,12 @@ Item {
                     Accessible.description: "Start meeting, copy invitation, copy meeting ID"
                     onClicked: pmiMenu.open()
                     contentItem: Text {
+                        objectName: "pmiText"
                         padding: 3
                         text: root.pmiId
                         font: TdxTheme.font(13.5)
-                        color: "#5B21B6"
+                        // The light purple keeps the ID readable (4.5:1 and more) on the dark page.
+                        color: root.dark ? "#C2B8FF" : "#5B21B6"
                     }
                     ShMenu {
                         id: pmiMenu

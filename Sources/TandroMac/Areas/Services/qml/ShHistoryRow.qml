@@ -51,9 +51,11 @@ T.AbstractButton {
             }
         }
 
+        // Its own width, shrinking (and eliding) only when the row is too narrow; the spacer
+        // after it takes the rest.
         Text {
-            Layout.fillWidth: true
-            Layout.maximumWidth: implicitWidth
+            Layout.preferredWidth: implicitWidth
+            Layout.minimumWidth: 0
             text: root.visit.label
             elide: Text.ElideRight
             maximumLineCount: 1

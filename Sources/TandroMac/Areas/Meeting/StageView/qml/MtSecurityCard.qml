@@ -120,6 +120,8 @@ Rectangle {
                 width: parent.width - 52
                 Text {
                     objectName: "securityTitle"
+                    width: parent.width
+                    wrapMode: Text.Wrap
                     text: MtStageText.securityTitle(card.verified)
                     color: card.inkStrong
                     font: TdxTheme.font(15, Font.DemiBold)
@@ -281,12 +283,15 @@ Rectangle {
                     font: TdxTheme.font(12, Font.DemiBold)
                 }
                 TextEdit {
+                    objectName: "securityCode"
+                    width: parent.width
+                    wrapMode: TextEdit.Wrap
                     readOnly: true
                     selectByMouse: true
                     text: card.e2eeCode
                     color: "white"
                     font.family: "monospace"
-                    font.pointSize: 17
+                    font.pixelSize: 17
                     font.weight: Font.DemiBold
                     Accessible.name: "Security code: " + card.e2eeCode
                 }

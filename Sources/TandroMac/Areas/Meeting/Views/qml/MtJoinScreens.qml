@@ -1,6 +1,7 @@
 import QtQuick
 import Tandro.ShellKit
 import Tandro.Meeting.Join
+import Tandro.MeetingStage
 
 // The join screens of the meeting window, one per phase: 0 pre-join, 1 connecting, 2 passcode,
 // 3 waiting room, 5 failed, 6 the end card.
@@ -62,7 +63,8 @@ Item {
             width: Math.min(implicitWidth, join.width - 48)
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
-            text: "The meeting has ended"
+            objectName: "endTitle"
+            text: MtStageText.statusTitle(join.session && join.session.endCard !== undefined ? join.session.endCard : 1)
             font: TdxTheme.font(18, Font.DemiBold)
             color: TdxTheme.rgb(0xF5F5F5)
         }

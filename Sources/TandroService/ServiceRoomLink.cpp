@@ -1,0 +1,57 @@
+#include "ServiceRoomLink.h"
+
+#include "ServiceRoomApi.h"
+
+#include <QJsonArray>
+
+namespace ServiceRoomLink {
+
+ServiceMeetingJoin::RoomLink make(const QString &url, ServiceRoomApi *api)
+{
+    ServiceMeetingJoin::RoomLink link;
+    link.url = url;
+    // The room server's API speaks for the service: its packets and the host tools' changes.
+    link.sendData = [api](const QString &, const QString &room, const QByteArray &payload, const QString &topic) {
+        api->sendData(room, payload, topic);
+    };
+    link.sendDataTo = [api](const QString &, const QString &room, const QByteArray &payload, const QString &topic,
+                            const QStringList &to) { api->sendData(room, payload, topic, to); };
+    link.closeRoom = [api](const QString &, const QString &room) { api->deleteRoom(room); };
+    link.removeParticipant = [api](const QString &, const QString &room, const QString &identity) {
+        api->removeParticipant(room, identity);
+    };
+    link.renameParticipant = [api](const QString &, const QString &room, const QString &identity,
+                                   const QString &name) { api->updateParticipant(room, identity, name, {}); };
+    link.setMetadata = [api](const QString &, const QString &room, const QString &identity, const QString &metadata) {
+        api->updateParticipant(room, identity, {}, metadata);
+    };
+    link.muteMicrophone = [api](const QString &, const QString &room, const QString &identity) {
+        api->listParticipants(room).then(api, [api, room, identity](const ServiceRoomApi::Result &r) {
+            for (const QJsonObject &p : r.participants()) {
+                if (p.value(QLatin1String("identity")).toString() != identity)
+                    continue;
+                for (const QJsonValue &t : p.value(QLatin1String("tracks")).toArray()) {
+                    const QJsonValue source = t.toObject().value(QLatin1String("source"));
+                    if (source.toString() == QLatin1String("MICROPHONE") || source.toInt() == 2)
+                        api->mutePublishedTrack(room, identity, t.toObject().value(QLatin1String("sid")).toString(),
+                                                true);
+                }
+            }
+        });
+    };
+    link.present = [api](const QString &, const QString &room, ServiceMeetingJoin::Presence then) {
+        api->listParticipants(room).then(api, [then](const ServiceRoomApi::Result &r) {
+            if (!r.ok()) {
+                then(std::nullopt);
+                return;
+            }
+            QStringList here;
+            for (const QJsonObject &p : r.participants())
+                here << p.value(QLatin1String("identity")).toString();
+            then(here);
+        });
+    };
+    return link;
+}
+
+} // namespace ServiceRoomLink

@@ -1,0 +1,176 @@
+#include "AppState.h"
+#include "QmlWarnings.h"
+#include "ShHomeModel.h"
+#include "ShMenuLook.h"
+#include "ShMeetingsModel.h"
+#include "ShPmi.h"
+#include "ShThemeState.h"
+#include "TdxTheme.h"
+#include "TestEnv.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <cmath>
+
+#include "ShQmlPlugins.h"
+
+namespace {
+
+// WCAG 2 relative luminance and contrast ratio.
+double luminance(const QColor &c)
+{
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QQuickItem *findItem(QQuickItem *item, const QString &name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// Light and dark as the app draws them: the menu bar follows a switch while running, and the
+// personal meeting ID stays readable on its page.
+class TestAppLook : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QmlWarnings::install(); }
+
+    void cleanup()
+    {
+        ShThemeState::set(false, 0);
+        QmlWarnings::uninstall();
+    }
+
+    void menuBarFollowsALiveSwitch()
+    {
+        AppState::shared().setUser(
+            TdxUser{QStringLiteral("u-1"), QStringLiteral("Ann"), QStringLiteral("a@x.test"), {}});
+        AppState::shared().setRoute(AppRoute::home());
+        ShThemeState::set(false, 0);
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Tandro.Shell\n"
+                          "ApplicationWindow { width: 900; height: 300; menuBar: ShMenuBar {} }",
+                          QUrl(QStringLiteral("qrc:/test/menubar.qml")));
+        std::unique_ptr<QObject> object(component.create());
+        auto *window = qobject_cast<QQuickWindow *>(object.get());
+        QVERIFY2(window, qPrintable(component.errorString()));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *fill = window->findChild<QQuickItem *>(QStringLiteral("menuBarFill"));
+        QVERIFY(fill);
+        const QColor light = fill->property("color").value<QColor>();
+        QCOMPARE(light, ShMenuLook::bar());
+
+        ShThemeState::set(true, 0);
+        QTRY_COMPARE(fill->property("color").value<QColor>(), ShMenuLook::bar());
+        QVERIFY(fill->property("color").value<QColor>() != light);
+        QVERIFY(QmlWarnings::grabIfAsked(window, QStringLiteral("app-menubar-dark")));
+        ShThemeState::set(false, 0);
+        QTRY_COMPARE(fill->property("color").value<QColor>(), light);
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join(u'\n')));
+    }
+
+    // The security card's heading and code stay inside the card.
+    void securityCardFits_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void securityCardFits()
+    {
+        QFETCH(bool, dark);
+        ShThemeState::set(dark, 0);
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setInitialProperties({{QStringLiteral("verified"), true},
+                                   {QStringLiteral("toggleShow"), true},
+                                   {QStringLiteral("e2eeWanted"), true},
+                                   {QStringLiteral("e2eeRunning"), true},
+                                   {QStringLiteral("e2eeLock"), 1},
+                                   {QStringLiteral("e2eeCode"), QStringLiteral("8808 8808 8808 8808")}});
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/MeetingStage/qml/MtSecurityCard.qml")));
+        QCOMPARE(view.status(), QQuickView::Ready);
+        view.resize(view.rootObject()->width(), view.rootObject()->height());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("app-security-card-") + (dark ? "dark" : "light")));
+        const qreal cardRight = view.rootObject()->width();
+        for (const char *name : {"securityTitle", "securityCode"}) {
+            QQuickItem *text = findItem(view.rootObject(), QString::fromLatin1(name));
+            QVERIFY2(text, name);
+            const qreal used = text->property("contentWidth").toReal();
+            const QPointF left = text->mapToItem(view.rootObject(), QPointF(0, 0));
+            QVERIFY2(used > 0, name);
+            QVERIFY2(used <= text->width() + 0.5, qPrintable(QStringLiteral("%1 %2 > %3").arg(name).arg(used).arg(text->width())));
+            QVERIFY2(left.x() + used <= cardRight - 12, qPrintable(QStringLiteral("%1 ends at %2").arg(name).arg(left.x() + used)));
+        }
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join(u'\n')));
+    }
+
+    void personalMeetingIdContrast_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void personalMeetingIdContrast()
+    {
+        QFETCH(bool, dark);
+        ShThemeState::set(dark, 0);
+        ShHomeModel::shared().shotSample(QStringLiteral("Alex Morgan"), QStringLiteral("owner@northfield.test"),
+                                         QStringLiteral("Northfield Academy"), QStringLiteral("OWNER"), {},
+                                         ShPmi{QStringLiteral("8802746153"), QStringLiteral("880 274 6153"),
+                                               QStringLiteral("Alex Morgan's personal meeting room"),
+                                               QStringLiteral("https://web.tandro.app/j/8802746153"), QString(),
+                                               QStringLiteral("pmr.2026")});
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&ShMeetingsModel::shared())},
+                                   {QStringLiteral("home"), QVariant::fromValue(&ShHomeModel::shared())}});
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(1040, 640);
+        view.setColor(TdxTheme::card());
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Meetings/qml/ShMeetingsPage.qml")));
+        QCOMPARE(view.status(), QQuickView::Ready);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QQuickItem *id = findItem(view.rootObject(), QStringLiteral("pmiText"));
+        QVERIFY(id);
+        QCOMPARE(id->property("text").toString(), QStringLiteral("880 274 6153"));
+        QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("app-meetings-") + (dark ? "dark" : "light")));
+        const double ratio = contrast(id->property("color").value<QColor>(), TdxTheme::card());
+        QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
+    }
+};
+
+TANDRO_TEST_MAIN(TestAppLook)
+#include "tst_app_look.moc"

@@ -1,0 +1,212 @@
+#include "MeetingWorld.h"
+
+#include "MtBars.h"
+#include "ShAppRooms.h"
+#include "ShAppWiring.h"
+#include "ShCommands.h"
+#include "ShLive.h"
+#include "ShMenuGate.h"
+#include "ShShortcutCommands.h"
+#include "ShWindowGuard.h"
+#include "StShortcutCenter.h"
+#include "TestEnv.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include "ShQmlPlugins.h"
+
+namespace {
+
+QQuickItem *findItem(QQuickItem *item, const QString &name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// The meeting window as the app wires it, against the stand-in service and a loopback room:
+// the menu bar's meeting entries, quitting during a meeting, and what a leaver is told.
+class TestAppMeetingWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MeetingWorld> m_world;
+    std::unique_ptr<ShAppMeetings> m_maker;
+    QQmlEngine m_engine;
+    int m_quits = 0;
+
+    // Opens the meeting window through the route and waits for the room.
+    MeetingSession *openMeeting(bool host)
+    {
+        MeetingJoin join;
+        join.code = kOpenMeeting;
+        join.title = QStringLiteral("Test class");
+        join.displayName = QStringLiteral("Ada");
+        join.asHost = host;
+        AppState::shared().setRoute(AppRoute::meeting(join));
+        if (!TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000))
+            return nullptr;
+        MeetingSession *session = MeetingSession::current();
+        if (!TestEnv::waitFor([session] { return session->inRoom() && connected(*session); }, 10000))
+            return nullptr;
+        return session;
+    }
+
+    bool windowGone()
+    {
+        return TestEnv::waitFor([] { return !ShLive::shared().live() && !MeetingSession::current(); }, 10000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_world = std::make_unique<MeetingWorld>();
+        QVERIFY(m_world->start());
+        QVERIFY(!m_world->signInTeacher().isEmpty());
+        ShAppWiring::install();
+        // The app's meeting sessions and views, on the test's loopback room.
+        m_maker = std::make_unique<ShAppMeetings>(*m_world->rooms, &m_world->audio);
+        ShMeetingMaker::setShared(m_maker.get());
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        ShLive::shared().setEngine(&m_engine);
+        ShLive::shared().start();
+        StShortcutCenter::shared().start();
+        ShCommands::installQuitKey();
+        ShWindowGuard::shared().setQuit([this] { ++m_quits; });
+    }
+
+    void init()
+    {
+        m_quits = 0;
+        AppState::shared().setRoute(AppRoute::home());
+        settle();
+    }
+
+    void cleanupTestCase()
+    {
+        AppState::shared().setRoute(AppRoute::home());
+        settle();
+        ShMeetingMaker::setShared(nullptr);
+    }
+
+    // Before a meeting a meeting entry says it needs one; in the room it acts; an entry whose
+    // part is not built says so either way.
+    void meetingMenuEntries()
+    {
+        using enum TdxShortcuts::Id;
+        QCOMPARE(ShMenuGate::whyNot(mic), ShMenuGate::kNeedsMeeting);
+        QCOMPARE(ShMenuGate::whyNot(end), ShMenuGate::kNeedsMeeting);
+        QCOMPARE(ShMenuGate::whyNot(QStringLiteral("shareScreen")), ShMenuGate::kNotBuilt);
+        QCOMPARE(ShMenuGate::whyNot(reactPanel), ShMenuGate::kNotBuilt);
+
+        MeetingSession *session = openMeeting(true);
+        QVERIFY(session);
+        for (const TdxShortcuts::Id id : {mic, video, end, fullScreen, copyInvite})
+            QVERIFY2(ShMenuGate::whyNot(id).isEmpty(), qPrintable(TdxShortcuts::rawValue(id)));
+        QCOMPARE(ShMenuGate::whyNot(reactPanel), ShMenuGate::kNotBuilt);
+        QCOMPARE(ShMenuGate::whyNot(participants), ShMenuGate::kNotBuilt);
+
+        const bool micBefore = session->micOn();
+        ShShortcutCommands::run(QStringLiteral("mic"));
+        QTRY_COMPARE(session->micOn(), !micBefore);
+        const bool camBefore = session->camOn();
+        ShShortcutCommands::run(QStringLiteral("video"));
+        QTRY_COMPARE(session->camOn(), !camBefore);
+        ShShortcutCommands::run(QStringLiteral("end"));
+        QTRY_VERIFY(session->endMenuOpen());
+        session->leaveMeeting();
+        QVERIFY(windowGone());
+        QCOMPARE(m_quits, 0);
+    }
+
+    void quitDuringAMeeting_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<bool>("stay");
+        QTest::newRow("menu, then leave") << false << false;
+        QTest::newRow("Ctrl+Q in the meeting window, then leave") << true << false;
+        QTest::newRow("menu, then stay") << false << true;
+    }
+
+    // Quitting shows the meeting's end choice; leaving then quits Tandro, staying keeps both.
+    void quitDuringAMeeting()
+    {
+        QFETCH(bool, byKey);
+        QFETCH(bool, stay);
+        MeetingSession *session = openMeeting(true);
+        QVERIFY(session);
+        if (byKey) {
+            QQuickWindow *window = ShLive::shared().window();
+            QVERIFY(window);
+            window->requestActivate();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+        } else {
+            ShCommands::shared().quit();
+        }
+        QTRY_VERIFY(session->endMenuOpen());
+        QVERIFY(ShCommands::quitPending());
+        QCOMPARE(m_quits, 0);
+        if (stay) {
+            session->closeEndMenu();
+            QVERIFY(!ShCommands::quitPending());
+        }
+        session->leaveMeeting();
+        QVERIFY(windowGone());
+        QTRY_COMPARE(m_quits, stay ? 0 : 1);
+        settle();
+        QCOMPARE(m_quits, stay ? 0 : 1);
+    }
+
+    // A participant who leaves is told that they left, not that the meeting ended.
+    void leaverSeesThatTheyLeft()
+    {
+        MeetingWorld::signOut();
+        MeetingSession *session = openMeeting(false);
+        QVERIFY(session);
+        session->leaveMeeting();
+        QTRY_COMPARE(session->endCard(), int(MtStatusCard::YouLeft));
+        QQuickItem *title = nullptr;
+        QTRY_VERIFY((title = findItem(ShLive::shared().window()->contentItem(), QStringLiteral("endTitle"))) &&
+                    title->isVisible());
+        QCOMPARE(title->property("text").toString(), QStringLiteral("You have left the meeting"));
+        QVERIFY(windowGone());
+        QVERIFY(!m_world->signInTeacher().isEmpty());
+    }
+
+    // A control of a part this build lacks names it in a sentence that fits any name.
+    void notBuiltTips_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("plural") << "Reactions" << "Reactions: not available in this version yet";
+        QTest::newRow("two words") << "Host tools" << "Host tools: not available in this version yet";
+    }
+
+    void notBuiltTips()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, tip);
+        QCOMPARE(MtBars::notYet(what), tip);
+    }
+};
+
+TANDRO_TEST_MAIN(TestAppMeetingWindow)
+#include "tst_app_meeting_window.moc"

@@ -1,0 +1,176 @@
+#include "PgScheduleModel.h"
+#include "QmlWarnings.h"
+#include "ShAppWiring.h"
+#include "ShAreaEvents.h"
+#include "ShMeetingsModel.h"
+#include "ShellService.h"
+#include "TestEnv.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include "ShQmlPlugins.h"
+
+namespace {
+
+QQuickItem *findItem(QQuickItem *item, const QString &name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+bool listed(const QString &topic)
+{
+    for (const ShMtgItem &item : ShMeetingsModel::shared().items()) {
+        if (item.topic == topic)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// The schedule window and the Meetings page as the app wires them: the repeat menu chooses, and
+// a save shows on the Meetings page without switching pages.
+class TestAppMeetings : public QObject
+{
+    Q_OBJECT
+
+    ShellService m_service;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_service.start());
+        QVERIFY(!m_service.signIn(QStringLiteral("owner@northfield.test"), QStringLiteral("owner-demo-2026")).isEmpty());
+        ShAppWiring::install();
+        ShAreaEvents::shared().start();
+    }
+
+    void repeatMenuChooses_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("row");
+        QTest::newRow("weekly") << 0 << 1;
+        QTest::newRow("never") << 1 << 0;
+    }
+
+    // Clicking an entry of the repeat menu sets the choice and closes the menu.
+    void repeatMenuChooses()
+    {
+        QFETCH(int, from);
+        QFETCH(int, row);
+        QmlWarnings::install();
+        PgScheduleModel model(std::nullopt, std::nullopt);
+        model.setRepeatMode(from);
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&model)}});
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(553, 460);
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Meetings/qml/PgScheduleView.qml")));
+        QCOMPARE(view.status(), QQuickView::Ready);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(view.rootObject()->setProperty("pop", 5));
+        QQuickItem *menu = nullptr;
+        QVERIFY(TestEnv::waitFor([&] {
+            menu = findItem(view.contentItem(), QStringLiteral("repeatMenu"));
+            return menu && menu->isVisible() && menu->height() > 0;
+        }, 2000));
+        QVERIFY2(menu->width() >= 220, qPrintable(QString::number(menu->width())));
+        QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("app-repeat-menu-") + QString::number(from)));
+        // The menu's column holds its rows (and their repeater).
+        QQuickItem *column = menu->childItems().value(0);
+        QVERIFY(column);
+        QList<QQuickItem *> rows;
+        for (QQuickItem *child : column->childItems()) {
+            if (child->height() > 0)
+                rows.append(child);
+        }
+        QCOMPARE(rows.size(), 2);
+        QQuickItem *target = rows.at(row);
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
+        QVERIFY(TestEnv::waitFor([&] { return model.repeatMode() == row; }, 2000));
+        QTRY_COMPARE(view.rootObject()->property("pop").toInt(), 0);
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join(u'\n')));
+        QmlWarnings::uninstall();
+    }
+
+    // Tab from the topic reaches the date pill, and the pill shows that it has the keyboard.
+    void keyboardFocusShows()
+    {
+        QmlWarnings::install();
+        PgScheduleModel model(std::nullopt, std::nullopt);
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&model)}});
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(553, 460);
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Meetings/qml/PgScheduleView.qml")));
+        QCOMPARE(view.status(), QQuickView::Ready);
+        view.show();
+        view.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QQuickItem *pill = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("startDatePill"));
+        QVERIFY(pill);
+        QQuickItem *ring = findItem(pill, QStringLiteral("pillFocus"));
+        QVERIFY(ring);
+        QCOMPARE(ring->opacity(), 0.0);
+        QTRY_VERIFY(view.activeFocusItem());
+        QTest::keyClick(&view, Qt::Key_Tab);
+        QTRY_VERIFY(pill->hasActiveFocus());
+        QCOMPARE(ring->opacity(), 1.0);
+        QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("app-schedule-focus")));
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join(u'\n')));
+        QmlWarnings::uninstall();
+    }
+
+    // A meeting scheduled in the window appears on the Meetings page at once, and so does a
+    // change of its topic.
+    void meetingsPageFollowsSaves()
+    {
+        ShMeetingsModel &page = ShMeetingsModel::shared();
+        auto model = std::make_unique<PgScheduleModel>(std::nullopt, std::nullopt);
+        const QString topic = QStringLiteral("Parents' evening planning");
+        model->setTopic(topic);
+        page.setSelected(model->startDay());
+        page.load();
+        QVERIFY(TestEnv::waitFor([&] { return !page.loading(); }, 5000));
+        QVERIFY(!listed(topic));
+
+        model->save();
+        QVERIFY2(TestEnv::waitFor([&] { return listed(topic); }, 5000), qPrintable(model->err()));
+
+        QString id;
+        QDateTime start, end;
+        QString passcode;
+        for (const ShMtgItem &item : page.items()) {
+            if (item.topic == topic) {
+                id = item.meetingId;
+                start = item.start;
+                end = item.end;
+                passcode = item.passcode;
+            }
+        }
+        QVERIFY(!id.isEmpty());
+        const QString renamed = QStringLiteral("Parents' evening");
+        auto edit = std::make_unique<PgScheduleModel>(PgScheduleEdit{id, topic, start, end, passcode}, std::nullopt);
+        edit->setTopic(renamed);
+        edit->save();
+        QVERIFY2(TestEnv::waitFor([&] { return listed(renamed) && !listed(topic); }, 5000), qPrintable(edit->err()));
+    }
+};
+
+TANDRO_TEST_MAIN(TestAppMeetings)
+#include "tst_app_meetings.moc"

@@ -1,0 +1,179 @@
+#include "AppState.h"
+#include "QmlWarnings.h"
+#include "ShAppWiring.h"
+#include "ShDeepLinkCenter.h"
+#include "ShHomeModel.h"
+#include "ShHistory.h"
+#include "ShMenuGate.h"
+#include "ShShortcutActions.h"
+#include "TdxShortcuts.h"
+#include "TestEnv.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include <functional>
+
+#include "ShQmlPlugins.h"
+
+// The shell as the app wires it: a refused meeting link says why on screen, and the Home
+// page's Share screen tile is off with the menu bar's reason while sharing is not built.
+class TestAppShell : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        AppState::shared().setUser(
+            TdxUser{QStringLiteral("u-1"), QStringLiteral("Ann"), QStringLiteral("a@x.test"), {}});
+        AppState::shared().setRoute(AppRoute::home());
+        ShAppWiring::install();
+        ShShortcutActions::install();
+    }
+
+    void refusedLinkSaysWhy_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("short id") << "tandro://join?id=12345" << "the id is not a 10-digit Meeting ID";
+        QTest::newRow("no id") << "tandro://join?pwd=x" << "no id";
+        QTest::newRow("another scheme") << "https://example.test/j/1234567890" << "not an tandro: link";
+    }
+
+    void refusedLinkSaysWhy()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, why);
+        ShHomeModel::shared().clearHint();
+        ShDeepLinkCenter::shared().handle(link);
+        QCOMPARE(ShHomeModel::shared().hintText(), ShDeepLinkCenter::refusedText(why));
+        QVERIFY(ShHomeModel::shared().hintText().contains(why));
+        QCOMPARE(ShHomeModel::shared().hintSeverity(), int(ShSeverity::Warning));
+        QVERIFY(!AppState::shared().route().isMeeting());
+    }
+
+    // The View menu's calendar entry acts wherever its button and key do; the chat entries,
+    // whose page is not built, say so.
+    void viewMenuEntries_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("calendar") << int(TdxShortcuts::Id::calendar) << QString();
+        QTest::newRow("next tab") << int(TdxShortcuts::Id::tabNext) << QString();
+        QTest::newRow("chat text bigger") << int(TdxShortcuts::Id::chatBigger) << ShMenuGate::kNotBuilt;
+    }
+
+    void viewMenuEntries()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, why);
+        QCOMPARE(ShMenuGate::whyNot(TdxShortcuts::Id(id)), why);
+    }
+
+    // The history menu's rows show their whole labels.
+    void historyLabelsWhole()
+    {
+        QmlWarnings::install();
+        ShHistory::shared().clear();
+        ShHistory::shared().notePage(ShHomeModel::kMeetings);
+        ShHistory::shared().notePage(ShHomeModel::kHome);
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(view.engine());
+        component.setData("import QtQuick\nimport Tandro.Services\n"
+                          "Column { width: 290; Repeater { model: ShHistory.entries; "
+                          "ShHistoryRow { width: 290 } } }",
+                          QUrl(QStringLiteral("qrc:/test/history.qml")));
+        auto *root = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        view.setContent(QUrl(), &component, root);
+        view.resize(290, 100);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QList<QQuickItem *> items;
+        const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            items.append(item);
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(root);
+        int labels = 0;
+        for (QQuickItem *text : items) {
+            const QString shown = text->property("text").toString();
+            if (!text->inherits("QQuickText") || (shown != u"Meetings" && shown != u"Home"))
+                continue;
+            ++labels;
+            QVERIFY2(!text->property("truncated").toBool(), qPrintable(shown));
+        }
+        QCOMPARE(labels, 2);
+        QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("app-history")));
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join(u'\n')));
+        QmlWarnings::uninstall();
+    }
+
+    // A query that matches nothing says so under the search field.
+    void searchWithoutMatches()
+    {
+        QmlWarnings::install();
+        ShHomeModel &home = ShHomeModel::shared();
+        home.setSearchText(QStringLiteral("qqxyzzy"));
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Chrome/qml/ShSearchPop.qml")));
+        QCOMPARE(view.status(), QQuickView::Ready);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto *none = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("searchNone"));
+        QVERIFY(none);
+        QCOMPARE(home.searchResultsModel()->rowCount(), 0);
+        QVERIFY(none->isVisible());
+        QCOMPARE(none->property("text").toString(), QStringLiteral("No results for \u201Cqqxyzzy\u201D"));
+        QVERIFY(view.rootObject()->height() >= none->height());
+        QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("app-search-none")));
+        home.setSearchText(QString());
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join(u'\n')));
+        QmlWarnings::uninstall();
+    }
+
+    // The tile says what the menu entry says and starts nothing.
+    void shareTileIsOff()
+    {
+        QmlWarnings::install();
+        ShHomeModel &home = ShHomeModel::shared();
+        QCOMPARE(home.shareBlocked(), ShMenuGate::whyNot(QStringLiteral("shareScreen")));
+        QVERIFY(!home.shareBlocked().isEmpty());
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setInitialProperties({{QStringLiteral("home"), QVariant::fromValue(&home)}});
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(1040, 640);
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Home/qml/ShHomePage.qml")));
+        QCOMPARE(view.status(), QQuickView::Ready);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto *tile = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("tileShare"));
+        QVERIFY(tile);
+        QVERIFY(tile->property("off").toBool());
+        QCOMPARE(tile->property("tip").toString(), home.shareBlocked());
+        QCOMPARE(tile->property("offReason").toString(), QString());
+        QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("app-home-share-off")));
+        // A click on the off tile starts nothing.
+        auto *button = tile->findChild<QQuickItem *>(QStringLiteral("tileButton"));
+        QVERIFY(button);
+        QVERIFY(!button->isEnabled());
+        const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+        QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
+        QCoreApplication::processEvents();
+        QVERIFY(!AppState::shared().route().isMeeting());
+        QVERIFY(!home.startBusy());
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join(u'\n')));
+        QmlWarnings::uninstall();
+    }
+};
+
+TANDRO_TEST_MAIN(TestAppShell)
+#include "tst_app_shell.moc"

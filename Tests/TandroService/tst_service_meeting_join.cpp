@@ -1,0 +1,534 @@
+// Joining a meeting against hostile use: what a grant may do and when it was issued, passcode
+// guesses, who may manage a meeting, what removing, locking, ending and deleting take back, and
+// one seat per device of the host.
+#include "RawHttp.h"
+#include "ServiceMeetingJoin.h"
+#include "ServiceWebSettings.h"
+#include "TandroService.h"
+#include "TestEnv.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+const QString kMeeting = QStringLiteral("4817302956");   // the teacher's, no passcode
+const QString kScheduled = QStringLiteral("2650813947"); // the teacher's, with a time
+const QString kWithPasscode = QStringLiteral("7290461385");
+const QString kPasscode = QStringLiteral("brief.2026");
+
+QJsonObject claimsOf(const QString &jwt)
+{
+    const QStringList parts = jwt.split(u'.');
+    return QJsonDocument::fromJson(QByteArray::fromBase64(parts.value(1).toLatin1(), QByteArray::Base64UrlEncoding))
+        .object();
+}
+
+} // namespace
+
+class TestServiceMeetingJoin : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TandroService> s;
+    QDateTime m_now = QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+    QStringList removed; // "room identity"
+    QStringList closed;  // rooms
+    QString teacher;
+    QString student;
+
+    quint16 port() const { return s->port(); }
+
+    QString login(const QString &email, const QString &password)
+    {
+        return RawHttp::json(port(), "POST", "/v1/auth/login",
+                             {{QStringLiteral("email"), email}, {QStringLiteral("password"), password}})
+            .json()
+            .value(QStringLiteral("accessToken"))
+            .toString();
+    }
+
+    RawHttp::Answer call(const QByteArray &method, const QString &path, const QJsonObject &body = {},
+                         const QString &token = {}, const QHostAddress &from = {})
+    {
+        return RawHttp::json(port(), method, path.toUtf8(), body, token, from);
+    }
+
+    RawHttp::Answer hostToken(const QString &meetingId, const QJsonObject &body = {})
+    {
+        return call("POST", QStringLiteral("/v1/meetings/%1/host-token").arg(meetingId), body, teacher);
+    }
+
+    RawHttp::Answer join(const QString &meetingId, const QJsonObject &body, const QString &token = {},
+                         const QHostAddress &from = {})
+    {
+        return call("POST", QStringLiteral("/v1/meetings/%1/join").arg(meetingId), body, token, from);
+    }
+
+    RawHttp::Answer host(const QString &tool, const QJsonObject &body = {})
+    {
+        return call("POST", QStringLiteral("/v1/meetings/%1/host/%2").arg(kMeeting, tool), body, teacher);
+    }
+
+    void turnWaitingRoom(bool on)
+    {
+        QCOMPARE(host(QStringLiteral("security"), {{QStringLiteral("waitingRoom"), on}}).status, 200);
+    }
+
+private slots:
+    void init()
+    {
+        s = std::make_unique<TandroService>();
+        s->setClock([this] { return m_now; });
+        QString error;
+        QVERIFY2(s->open(QStringLiteral(":memory:"), &error) &&
+                     s->seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) && s->listen() != 0,
+                 qPrintable(error));
+        removed.clear();
+        closed.clear();
+        ServiceMeetingJoin::RoomLink link;
+        link.removeParticipant = [this](const QString &, const QString &room, const QString &id) {
+            removed.append(room + u' ' + id);
+        };
+        link.closeRoom = [this](const QString &, const QString &room) { closed.append(room); };
+        ServiceMeetingJoin::setRoomLink(*s, link);
+        teacher = login(QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026"));
+        student = login(QStringLiteral("student@northfield.test"), QStringLiteral("student-demo-2026"));
+        QVERIFY(!teacher.isEmpty() && !student.isEmpty());
+        QCOMPARE(hostToken(kMeeting).status, 200);
+    }
+    void cleanup() { s.reset(); }
+
+    void grantsAreNoRoomAdminAndSayWhenTheyWereIssued_data()
+    {
+        QTest::addColumn<bool>("asHost");
+        QTest::newRow("host") << true;
+        QTest::newRow("guest") << false;
+    }
+
+    void grantsAreNoRoomAdminAndSayWhenTheyWereIssued()
+    {
+        QFETCH(bool, asHost);
+        const RawHttp::Answer a = asHost ? hostToken(kMeeting) : join(kMeeting, {{QStringLiteral("name"), "Ada"}});
+        QCOMPARE(a.status, 200);
+        const QJsonObject claims = claimsOf(a.json().value(QStringLiteral("token")).toString());
+        const QJsonObject video = claims.value(QStringLiteral("video")).toObject();
+        QCOMPARE(video.value(QStringLiteral("room")).toString(), kMeeting);
+        QVERIFY(!video.value(QStringLiteral("roomAdmin")).toBool(false));
+        QCOMPARE(claims.value(QStringLiteral("iat")).toInteger(), m_now.toSecsSinceEpoch());
+        QCOMPARE(claims.value(QStringLiteral("nbf")).toInteger(), m_now.toSecsSinceEpoch());
+    }
+
+    void passcodeGuessesAreThrottled_data()
+    {
+        // Steps "passcode status [@N]" (from 127.0.0.N), or "+seconds".
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("five wrong, then every try waits")
+            << QStringList{"wrong 401", "wrong 401", "wrong 401", "wrong 401", "wrong 401", "wrong 429",
+                           kPasscode + " 429", "+1", kPasscode + " 200"};
+        QTest::newRow("another address is not held up")
+            << QStringList{"wrong 401", "wrong 401", "wrong 401", "wrong 401", "wrong 401", "wrong 429",
+                           kPasscode + " 200 @2"};
+        QTest::newRow("the right passcode clears the address's guesses")
+            << QStringList{"wrong 401", "wrong 401", "wrong 401", "wrong 401", kPasscode + " 200", "wrong 401",
+                           "wrong 401", "wrong 401", "wrong 401", "wrong 401", "wrong 429"};
+    }
+
+    void passcodeGuessesAreThrottled()
+    {
+        QFETCH(QStringList, steps);
+        for (const QString &step : steps) {
+            if (step.startsWith(u'+')) {
+                m_now = m_now.addSecs(step.mid(1).toInt());
+                continue;
+            }
+            const QStringList parts = step.split(u' ');
+            const QHostAddress from =
+                parts.size() > 2 ? QHostAddress(QStringLiteral("127.0.0.") + parts[2].mid(1)) : QHostAddress();
+            const RawHttp::Answer a = join(kWithPasscode, {{QStringLiteral("passcode"), parts[0]}}, {}, from);
+            QVERIFY2(a.status == parts[1].toInt(), qPrintable(step + " got " + QString::number(a.status)));
+            if (a.status == 429) {
+                QVERIFY(a.header("Retry-After").toInt() > 0);
+                QVERIFY(a.message().startsWith(QLatin1String("Too many wrong passcodes.")));
+                QVERIFY(!a.json().contains(QStringLiteral("token")));
+            }
+        }
+    }
+
+    void managementFollowsTheMeetingsOwnAcademy_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<int>("ownStatus"); // for the owner of the meeting's own academy
+        const QJsonObject when{{QStringLiteral("scheduledAt"), QStringLiteral("2026-03-09T10:00:00Z")},
+                               {QStringLiteral("durationMin"), 30}};
+        QTest::newRow("edit") << QByteArray("PATCH") << QStringLiteral("/v1/meetings/") + kScheduled << when << 200;
+        QTest::newRow("passcode") << QByteArray("PATCH") << QStringLiteral("/v1/meetings/%1/passcode").arg(kScheduled)
+                                  << QJsonObject{{QStringLiteral("passcode"), QStringLiteral("1234")}} << 204;
+        QTest::newRow("delete") << QByteArray("DELETE") << QStringLiteral("/v1/meetings/") + kScheduled
+                                << QJsonObject() << 204;
+    }
+
+    void managementFollowsTheMeetingsOwnAcademy()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        QFETCH(int, ownStatus);
+        // A second academy that the teacher also belongs to, with an owner of its own.
+        ServiceDb &db = s->db();
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO orgs (id, name) VALUES ('org-second', 'Second')")));
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO users (id, email, name, activeOrg) VALUES ('u-owner2', "
+                                       "'owner@second.test', 'Other Owner', 'org-second')")));
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO memberships (userId, orgId, role) VALUES ('u-owner2', "
+                                       "'org-second', 'OWNER'), ('u-teacher1', 'org-second', 'TEACHER')")));
+        const QString other = s->createSession(QStringLiteral("u-owner2"));
+        const QString owner = s->createSession(QStringLiteral("u-owner"));
+
+        QCOMPARE(call(method, path, body, other).status, 403);
+        const QString agenda = QStringLiteral("/v1/meetings/agenda?scope=org&from=2020-01-01T00:00:00Z&to=2030-01-01T00:00:00Z");
+        const QByteArray seen =
+            RawHttp::request(port(), "GET", agenda.toUtf8(), "Authorization: Bearer " + other.toUtf8() + "\r\n").body;
+        QVERIFY(!seen.contains(kScheduled.toUtf8()));
+        QCOMPARE(call(method, path, body, owner).status, ownStatus);
+    }
+
+    void passcodesAreWhatALinkCarries_data()
+    {
+        QTest::addColumn<QString>("passcode");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("letters, digits and marks") << QStringLiteral("Ab9+-./=_~") << true;
+        QTest::newRow("a space inside") << QStringLiteral("12 34") << false;
+        QTest::newRow("a NUL") << QString::fromUtf16(u"12\u000034", 5) << false;
+        QTest::newRow("a letter outside ASCII") << QStringLiteral("p\u00e4ss1") << false;
+        QTest::newRow("a tab") << QStringLiteral("12\t34") << false;
+    }
+
+    void passcodesAreWhatALinkCarries()
+    {
+        QFETCH(QString, passcode);
+        QFETCH(bool, taken);
+        const RawHttp::Answer changed = call("PATCH", QStringLiteral("/v1/meetings/%1/passcode").arg(kScheduled),
+                                             {{QStringLiteral("passcode"), passcode}}, teacher);
+        QCOMPARE(changed.status, taken ? 204 : 400);
+        const RawHttp::Answer made =
+            call("POST", QStringLiteral("/v1/meetings/schedule"),
+                 {{QStringLiteral("scheduledAt"), QStringLiteral("2026-03-09T10:00:00Z")},
+                  {QStringLiteral("durationMin"), 30},
+                  {QStringLiteral("passcode"), passcode}},
+                 teacher);
+        QCOMPARE(made.status, taken ? 201 : 400);
+        if (taken)
+            QCOMPARE(join(kScheduled, {{QStringLiteral("passcode"), passcode}}).status, 200);
+    }
+
+    void removingLockingEndingAndDeletingTakeTheSeatBack_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("roomCall"); // what the room server is told; "" for nothing
+        QTest::newRow("remove") << QStringLiteral("remove") << QStringLiteral("remove");
+        QTest::newRow("lock") << QStringLiteral("lock") << QString();
+        QTest::newRow("end") << QStringLiteral("end") << QStringLiteral("close");
+        QTest::newRow("delete") << QStringLiteral("delete") << QStringLiteral("close");
+    }
+
+    void removingLockingEndingAndDeletingTakeTheSeatBack()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, roomCall);
+        if (action == QLatin1String("delete")) {
+            // Only meetings with a time are deleted.
+            QCOMPARE(join(kScheduled, {}, student).status, 200);
+            QCOMPARE(call("DELETE", QStringLiteral("/v1/meetings/") + kScheduled, {}, teacher).status, 204);
+            QCOMPARE(join(kScheduled, {}, student).status, 404);
+            QCOMPARE(closed, QStringList{kScheduled});
+            return;
+        }
+        auto identityIn = [](const RawHttp::Answer &grant) {
+            return claimsOf(grant.json().value(QStringLiteral("token")).toString()).value(QStringLiteral("sub")).toString();
+        };
+        // The student is in the room; a guest waits and is admitted; then the host acts.
+        const RawHttp::Answer in = join(kMeeting, {}, student);
+        QCOMPARE(in.status, 200);
+        turnWaitingRoom(true);
+        const QString waitId = join(kMeeting, {{QStringLiteral("name"), "Ada"}}).json().value("waitId").toString();
+        QVERIFY(!waitId.isEmpty());
+        QCOMPARE(host(QStringLiteral("waiting/%1/admit").arg(waitId)).status, 200);
+        auto poll = [&] {
+            return RawHttp::request(port(), "GET",
+                                    QStringLiteral("/v1/meetings/%1/wait/%2").arg(kMeeting, waitId).toUtf8());
+        };
+        QStringList expectRemoved;
+        if (action == QLatin1String("remove")) {
+            const QString guest = identityIn(poll());
+            QVERIFY(!guest.isEmpty());
+            for (const QString &identity : {identityIn(in), guest}) {
+                QCOMPARE(host(QStringLiteral("participants/%1/remove").arg(identity)).status, 200);
+                expectRemoved << kMeeting + u' ' + identity;
+            }
+        } else if (action == QLatin1String("lock")) {
+            QCOMPARE(host(QStringLiteral("lock"), {{QStringLiteral("locked"), true}}).status, 200);
+        } else {
+            QCOMPARE(host(QStringLiteral("end")).status, 200);
+        }
+        // No new grant for the student, and none for the admitted guest's poll.
+        const RawHttp::Answer again = join(kMeeting, {}, student);
+        QVERIFY2(again.status >= 400, again.body.constData());
+        QVERIFY(!again.json().contains(QStringLiteral("token")));
+        const RawHttp::Answer polled = poll();
+        QVERIFY2(!polled.json().contains(QStringLiteral("token")), polled.body.constData());
+        QCOMPARE(removed, expectRemoved);
+        QCOMPARE(closed, roomCall == QLatin1String("close") ? QStringList{kMeeting} : QStringList());
+    }
+
+    void anEndToEndMeetingKeepsOutAppsThatCannotEncrypt_data()
+    {
+        QTest::addColumn<bool>("waitingRoom");
+        QTest::addColumn<bool>("canEncrypt");
+        QTest::newRow("straight in, cannot encrypt") << false << false;
+        QTest::newRow("straight in, can encrypt") << false << true;
+        QTest::newRow("through the waiting room, cannot encrypt") << true << false;
+        QTest::newRow("through the waiting room, can encrypt") << true << true;
+    }
+
+    void anEndToEndMeetingKeepsOutAppsThatCannotEncrypt()
+    {
+        QFETCH(bool, waitingRoom);
+        QFETCH(bool, canEncrypt);
+        QCOMPARE(hostToken(kMeeting, {{QStringLiteral("e2ee"), 1}}).status, 200);
+        QCOMPARE(host(QStringLiteral("e2ee"), {{QStringLiteral("mode"), QStringLiteral("e2ee")}}).status, 200);
+        turnWaitingRoom(waitingRoom);
+        QJsonObject body{{QStringLiteral("name"), QStringLiteral("Ada")}, {QStringLiteral("client"), "native"}};
+        if (canEncrypt)
+            body.insert(QStringLiteral("e2ee"), 1);
+        RawHttp::Answer a = join(kMeeting, body);
+        if (waitingRoom) {
+            QCOMPARE(a.status, 200);
+            const QString waitId = a.json().value(QStringLiteral("waitId")).toString();
+            QCOMPARE(host(QStringLiteral("waiting/%1/admit").arg(waitId)).status, 200);
+            a = RawHttp::request(port(), "GET", QStringLiteral("/v1/meetings/%1/wait/%2").arg(kMeeting, waitId).toUtf8());
+            QCOMPARE(a.status, 200);
+            QCOMPARE(a.json().value(QStringLiteral("status")).toString(),
+                     canEncrypt ? QStringLiteral("admitted") : QStringLiteral("denied"));
+        } else {
+            QCOMPARE(a.status, canEncrypt ? 200 : 403);
+        }
+        QCOMPARE(a.json().contains(QStringLiteral("token")), canEncrypt);
+        QCOMPARE(a.json().value(QStringLiteral("code")).toString(),
+                 canEncrypt ? QString() : QStringLiteral("E2EE_UNSUPPORTED_CLIENT"));
+    }
+
+    void joiningAppliesTheMeetingsStoredOptions_data()
+    {
+        QTest::addColumn<QJsonObject>("mine");      // the host's web settings
+        QTest::addColumn<QJsonObject>("academy");   // key to {"v", "locked"}
+        QTest::addColumn<QString>("beforeHost");    // "in" or "waiting"
+        QTest::addColumn<QString>("onceHostIsIn");  // the waiter's poll then: "in" or "waiting"
+        QTest::addColumn<bool>("waitingRoom");      // what the grant says it applied
+        QTest::addColumn<bool>("joinBeforeHost");
+        const QJsonObject lockedOn{{QStringLiteral("meeting.waitingRoom"),
+                                    QJsonObject{{QStringLiteral("v"), true}, {QStringLiteral("locked"), true}}}};
+        QTest::newRow("nothing stored: straight in") << QJsonObject() << QJsonObject() << "in" << "in" << false << true;
+        QTest::newRow("no join before the host")
+            << QJsonObject{{QStringLiteral("meeting.joinBeforeHost"), false}} << QJsonObject() << "waiting" << "in"
+            << false << false;
+        QTest::newRow("waiting room on")
+            << QJsonObject{{QStringLiteral("meeting.waitingRoom"), true},
+                           {QStringLiteral("meeting.joinBeforeHost"), true}}
+            << QJsonObject() << "waiting" << "waiting" << true << false;
+        QTest::newRow("the academy's lock wins over the host's own")
+            << QJsonObject{{QStringLiteral("meeting.waitingRoom"), false}} << lockedOn << "waiting" << "waiting" << true
+            << false;
+    }
+
+    void joiningAppliesTheMeetingsStoredOptions()
+    {
+        QFETCH(QJsonObject, mine);
+        QFETCH(QJsonObject, academy);
+        QFETCH(QString, beforeHost);
+        QFETCH(QString, onceHostIsIn);
+        QFETCH(bool, waitingRoom);
+        QFETCH(bool, joinBeforeHost);
+        QVERIFY(ServiceWebSettings::setUserSettings(*s, QStringLiteral("u-teacher1"), mine));
+        QVERIFY(ServiceWebSettings::setOrgSettings(*s, QStringLiteral("org-northfield"), academy));
+        auto state = [](const RawHttp::Answer &a) {
+            return a.json().contains(QStringLiteral("token")) ? QStringLiteral("in")
+                   : a.json().value(QStringLiteral("status")) == QLatin1String("waiting") ? QStringLiteral("waiting")
+                                                                                           : QString::fromUtf8(a.body);
+        };
+        RawHttp::Answer a = join(kScheduled, {{QStringLiteral("name"), "Ada"}});
+        QCOMPARE(state(a), beforeHost);
+        if (beforeHost == QLatin1String("waiting")) {
+            QCOMPARE(a.json().value(QStringLiteral("waitReason")).toString(), QStringLiteral("host_not_started"));
+            const QString waitId = a.json().value(QStringLiteral("waitId")).toString();
+            QCOMPARE(hostToken(kScheduled).status, 200);
+            a = RawHttp::request(port(), "GET",
+                                 QStringLiteral("/v1/meetings/%1/wait/%2").arg(kScheduled, waitId).toUtf8());
+            QCOMPARE(state(a), onceHostIsIn);
+            if (onceHostIsIn == QLatin1String("waiting")) {
+                QCOMPARE(call("POST", QStringLiteral("/v1/meetings/%1/host/waiting/%2/admit").arg(kScheduled, waitId),
+                              {}, teacher)
+                             .status,
+                         200);
+                a = RawHttp::request(port(), "GET",
+                                     QStringLiteral("/v1/meetings/%1/wait/%2").arg(kScheduled, waitId).toUtf8());
+                QCOMPARE(state(a), QStringLiteral("in"));
+            }
+        }
+        const QJsonObject applied = a.json().value(QStringLiteral("meetingSettings")).toObject();
+        QCOMPARE(applied.value(QStringLiteral("waitingRoom")).toBool(), waitingRoom);
+        QCOMPARE(applied.value(QStringLiteral("joinBeforeHost")).toBool(), joinBeforeHost);
+    }
+
+    void theActiveSeatPollIsHeldUntilTheSeatChanges()
+    {
+        const QByteArray auth = "Authorization: Bearer " + teacher.toUtf8() + "\r\n";
+        const QByteArray path = "/v1/meetings/active-seat?deviceId=laptop";
+        const RawHttp::Answer first = RawHttp::request(port(), "GET", path, auth);
+        QCOMPARE(first.status, 200);
+        const QByteArray etag = first.json().value(QStringLiteral("etag")).toString().toUtf8();
+        QVERIFY(!etag.isEmpty());
+        // A tag that no longer names the state is answered at once.
+        QCOMPARE(RawHttp::request(port(), "GET", path + "&wait=15&etag=stale", auth).status, 200);
+
+        RawHttp held(port());
+        QVERIFY(held.connect());
+        held.send("GET " + path + "&wait=15&etag=" + etag + " HTTP/1.1\r\n" + auth + "\r\n");
+        // Other requests go on while it is held.
+        QCOMPARE(RawHttp::request(port(), "GET", "/v1/auth/me", auth).status, 200);
+        QCOMPARE(held.socket().bytesAvailable(), 0);
+
+        m_now = m_now.addSecs(60);
+        QCOMPARE(hostToken(kScheduled, {{QStringLiteral("deviceId"), QStringLiteral("desk")}}).status, 200);
+        const RawHttp::Answer changed = held.read();
+        QCOMPARE(changed.status, 200);
+        QCOMPARE(changed.json().value(QStringLiteral("meetingId")).toString(), kScheduled);
+        QVERIFY(changed.json().value(QStringLiteral("etag")).toString().toUtf8() != etag);
+    }
+
+    void theWaitingRoomIsBounded_data()
+    {
+        QTest::addColumn<int>("addresses"); // guests come from 127.0.0.2 … 127.0.0.(1 + addresses)
+        QTest::addColumn<int>("each");
+        QTest::addColumn<int>("taken");
+        QTest::newRow("one address") << 1 << 15 << 10;
+        QTest::newRow("many addresses, one meeting") << 40 << 10 << 300;
+    }
+
+    void theWaitingRoomIsBounded()
+    {
+        QFETCH(int, addresses);
+        QFETCH(int, each);
+        QFETCH(int, taken);
+        turnWaitingRoom(true);
+        int waiting = 0;
+        int full = 0;
+        for (int a = 0; a < addresses; ++a) {
+            const QHostAddress from(QStringLiteral("127.0.0.%1").arg(2 + a));
+            for (int i = 0; i < each; ++i) {
+                const RawHttp::Answer answer = join(kMeeting, {{QStringLiteral("name"), "G"}}, {}, from);
+                if (answer.status == 200 && answer.json().contains(QStringLiteral("waitId")))
+                    ++waiting;
+                else if (answer.status == 429 && answer.message() == QLatin1String("The waiting room is full. Try again later."))
+                    ++full;
+            }
+        }
+        QCOMPARE(waiting, taken);
+        QCOMPARE(full, addresses * each - taken);
+        // Places free again as they expire.
+        m_now = m_now.addSecs(11 * 60);
+        QVERIFY(join(kMeeting, {{QStringLiteral("name"), "G"}}, {}, QHostAddress(QStringLiteral("127.0.0.2")))
+                    .json()
+                    .contains(QStringLiteral("waitId")));
+    }
+
+    void seriesAndTheAgendaAreBounded()
+    {
+        auto series = [this](int i) {
+            return call("POST", QStringLiteral("/v1/meetings/schedule"),
+                        {{QStringLiteral("scheduledAt"),
+                          QDateTime(QDate(2026, 4, 1), QTime(8, 0), Qt::UTC).addSecs(i * 60).toString(Qt::ISODate)},
+                         {QStringLiteral("durationMin"), 30},
+                         {QStringLiteral("weeks"), 20}},
+                        teacher)
+                .status;
+        };
+        for (int i = 0; i < 100; ++i)
+            QCOMPARE(series(i), 201);
+        QCOMPARE(series(100), 409);
+        // One-off meetings are not series.
+        QCOMPARE(call("POST", QStringLiteral("/v1/meetings/schedule"),
+                      {{QStringLiteral("scheduledAt"), QStringLiteral("2026-03-30T08:00:00Z")},
+                       {QStringLiteral("durationMin"), 30}},
+                      teacher)
+                     .status,
+                 201);
+        const RawHttp::Answer agenda =
+            RawHttp::request(port(), "GET", "/v1/meetings/agenda?from=2026-03-20T00:00:00Z&to=2027-03-01T00:00:00Z",
+                             "Authorization: Bearer " + teacher.toUtf8() + "\r\n");
+        QCOMPARE(agenda.status, 200);
+        const QJsonArray items = agenda.json().value(QStringLiteral("items")).toArray();
+        QCOMPARE(items.size(), 1000);
+        QVERIFY(agenda.json().value(QStringLiteral("truncated")).toBool());
+        QCOMPARE(QDateTime::fromString(items.first().toObject().value(QStringLiteral("start")).toString(),
+                                       Qt::ISODateWithMs),
+                 QDateTime(QDate(2026, 3, 30), QTime(8, 0), Qt::UTC));
+    }
+
+    void deletingAMeetingLeavesNothingOfIt()
+    {
+        QCOMPARE(hostToken(kScheduled, {{QStringLiteral("deviceId"), QStringLiteral("dev-a")}}).status, 200);
+        QCOMPARE(join(kScheduled, {{QStringLiteral("name"), "Ada"}}).status, 200);
+        const QStringList tables = {QStringLiteral("meeting_live"), QStringLiteral("meeting_room_seats"),
+                                    QStringLiteral("meeting_seat_e2ee"), QStringLiteral("meeting_seats")};
+        for (const QString &table : tables)
+            QVERIFY2(s->db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE meetingId = ?").arg(table),
+                                    {kScheduled})
+                             ->toInt() > 0,
+                     qPrintable(table));
+        QCOMPARE(call("DELETE", QStringLiteral("/v1/meetings/") + kScheduled, {}, teacher).status, 204);
+        for (const QString &table : tables)
+            QVERIFY2(s->db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE meetingId = ?").arg(table),
+                                    {kScheduled})
+                             ->toInt() == 0,
+                     qPrintable(table));
+    }
+
+    void eachDeviceOfTheHostIsASeatOfItsOwn()
+    {
+        auto identityFor = [this](const QString &device) {
+            const RawHttp::Answer a = hostToken(kMeeting, {{QStringLiteral("deviceId"), device}});
+            return claimsOf(a.json().value(QStringLiteral("token")).toString()).value(QStringLiteral("sub")).toString();
+        };
+        const QString first = identityFor(QStringLiteral("laptop-1"));
+        const QString second = identityFor(QStringLiteral("desk/2 with spaces"));
+        QVERIFY(first != second);
+        QCOMPARE(identityFor(QStringLiteral("laptop-1")), first);
+        for (const QString &id : {first, second}) {
+            // What the app reads as the host's native seat, and safe in a path.
+            QVERIFY2(id.startsWith(QLatin1String("host-u-teacher1-")) && id.endsWith(QLatin1String("-native")),
+                     qPrintable(id));
+            QCOMPARE(QString::fromLatin1(QUrl::toPercentEncoding(id)), id);
+        }
+        // The other device sees the meeting running here.
+        const RawHttp::Answer seat = RawHttp::request(port(), "GET", "/v1/meetings/active-seat?deviceId=laptop-1",
+                                                      "Authorization: Bearer " + teacher.toUtf8() + "\r\n");
+        QCOMPARE(seat.json().value(QStringLiteral("meetingId")).toString(), kMeeting);
+        // The host's chat speaks for the seat it names.
+        const RawHttp::Answer chat =
+            call("POST", QStringLiteral("/v1/meetings/%1/chat").arg(kMeeting),
+                 {{QStringLiteral("text"), QStringLiteral("hi")}, {QStringLiteral("fromIdentity"), first}}, teacher);
+        QCOMPARE(chat.status, 200);
+        QCOMPARE(s->db()
+                     .scalar(QStringLiteral("SELECT fromIdentity FROM meeting_chat WHERE id = ?"),
+                             {chat.json().value(QStringLiteral("id")).toString()})
+                     ->toString(),
+                 first);
+    }
+};
+
+TANDRO_TEST_MAIN_CORE(TestServiceMeetingJoin)
+#include "tst_service_meeting_join.moc"
