@@ -338,9 +338,8 @@ export class Participant {
             for (const sid of m.value.trackSids) {
                 const s = this.subscriptions.get(sid);
                 if (!s) continue;
-                s.enabled = !m.value.disabled;
                 s.want(s.media.ridFor(m.value.width, m.value.height, m.value.quality));
-                if (!m.value.disabled) s.media.requestKeyFrame(s.media.ridFor(m.value.width, m.value.height, m.value.quality));
+                s.setEnabled(!m.value.disabled);
             }
             break;
         default:

@@ -171,7 +171,8 @@ void TstLiveKitMedia::cameraAndToneReachTheOtherSide()
     QVERIFY(local.isMicrophoneEnabled() && local.isCameraEnabled());
 
     QVERIFY(TestEnv::waitFor([&] { return got.frames.load() >= 10 && got.blocks.load() >= 50; }, 15000));
-    QCOMPARE(got.width.load(), 320);
+    // The top layer; a lower one may come first, while the top one is not yet live at the server.
+    QVERIFY2(TestEnv::waitFor([&] { return got.width.load() == 320; }, 8000), qPrintable(QString::number(got.width.load())));
     // The tone is sent at 0.3 of full scale (about -13.5 dBFS); Opus keeps it near that.
     QVERIFY2(got.levelDb.load() > -25.0f, qPrintable(QString::number(got.levelDb.load())));
     const auto remote = bob.room->remoteParticipants().front();
@@ -227,8 +228,9 @@ void TstLiveKitMedia::layerFollowsTrackSetting()
     const auto cam = wait(alice.room->localParticipant().setCameraEnabled(true, camera));
     QVERIFY2(cam, cam ? "" : qPrintable(cam.error().message));
     QVERIFY(TestEnv::waitFor([&] { return got.frames.load() >= 3; }, 15000));
-    // Before any wish the top layer comes.
-    QCOMPARE(got.width.load(), 320);
+    // Before any wish the top layer comes (a lower one may come first, while the top one is not
+    // yet live at the server).
+    QVERIFY2(TestEnv::waitFor([&] { return got.width.load() == 320; }, 8000), qPrintable(QString::number(got.width.load())));
     const auto pub = bob.room->remoteParticipants().front()->firstCameraPublication();
     QVERIFY(pub);
     auto remote = std::dynamic_pointer_cast<RemoteTrackPublication>(pub);

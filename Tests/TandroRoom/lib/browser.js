@@ -65,6 +65,26 @@ window.media = async () => {
   }
   return out;
 };
+// Simulcast: the fake camera at 720p with simulcast on or off; a layer of it switched off or on at
+// the sender, as the browser itself does under load; the quality asked of a remote camera.
+window.camera = async (simulcast) => {
+  await room.localParticipant.setCameraEnabled(true, { resolution: { width: 1280, height: 720, frameRate: 30 } },
+    { simulcast });
+};
+window.setLayer = async (rid, active) => {
+  const sender = room.localParticipant.getTrackPublication(LK.Track.Source.Camera).track.sender;
+  const params = sender.getParameters();
+  for (const e of params.encodings) if (e.rid === rid) e.active = active;
+  await sender.setParameters(params);
+  return params.encodings.map((e) => ({ rid: e.rid, active: e.active }));
+};
+window.askQuality = (identity, quality) => {
+  const p = room.remoteParticipants.get(identity);
+  const pub = p && p.getTrackPublication(LK.Track.Source.Camera);
+  if (!pub) return false;
+  pub.setVideoQuality(quality);
+  return true;
+};
 // Frame encryption: livekit-client's own E2EE (its worker, a shared passphrase key).
 window.cryptorErrors = [];
 window.joinSealed = async (url, token, key) => {
