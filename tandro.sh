@@ -280,6 +280,8 @@ LEAK_CHECKED='^(tst_e2ee_.*|e2ee_.*|tst_settings_store|tst_log|tst_app_state|tst
 cmd_test() {
     setup_test
     cmd_build
+    # The layers: no link cycle, no include of a library not linked, the README's table in step.
+    python3 "$ROOT/cmake/check_layers.py" "$BUILD"
     ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" "$@"
     if [ "${TANDRO_NO_SANITIZE:-}" != 1 ]; then
         local asan="$BUILD-sanitize"
