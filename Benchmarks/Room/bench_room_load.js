@@ -7,12 +7,14 @@
 const fs = require('fs');
 const path = require('path');
 const tests = process.env.TANDRO_ROOM_TESTS;
-const { startRoom, quantile } = require(path.join(tests, 'lib/harness'));
+const { startRoom, quantile, until } = require(path.join(tests, 'lib/harness'));
 const { DataPeer } = require(path.join(tests, 'lib/peer'));
 const { Crowd, LatencyProbe } = require(path.join(tests, 'lib/crowd-run'));
 const { Namespace } = require(path.join(tests, 'lib/netns'));
+const { MediaClient } = require(path.join(tests, 'lib/media-client'));
 
 const kJoiners = 100;
+const kMediaPeers = 4;
 const kTimeoutMs = Number(process.env.TANDRO_BENCH_TIMEOUT_MS || 300000);
 const kServerAddr = '10.77.0.1';
 const kPeersAddr = '10.77.0.2';
@@ -117,12 +119,12 @@ function printStorms(storms) {
     const names = storms.map((s) => s.where.name);
     console.log(`${kJoiners} joining at once (join response and subscriber offer); across namespaces: tandro-room ` +
         `at ${kServerAddr} in a namespace of its own, every participant at ${kPeersAddr} over a veth`);
-    console.log(`  ${''.padEnd(40)}${names.map((n) => n.padStart(20)).join('')}   target`);
+    console.log(`  ${''.padEnd(46)}${names.map((n) => n.padStart(20)).join('')}   target`);
     const row = (label, key, target) => {
         const cells = storms.map((s) => ms(s.figures[key]).padStart(20)).join('');
         const verdict = target === undefined ? ''
             : `<= ${ms(target)}   ${storms.every((s) => s.figures[key] <= target) ? 'met' : 'MISSED'}`;
-        console.log(`  ${label.padEnd(40)}${cells}   ${verdict}`);
+        console.log(`  ${label.padEnd(46)}${cells}   ${verdict}`);
     };
     row('all done in', 'totalMs');
     row('join time p50', 'p50');
@@ -147,6 +149,50 @@ async function dataFlood() {
     });
 }
 
+// tandro's room client (its own process each) publishing camera and tone, every participant
+// receiving everyone else's: tandro-room's share of one core while the media flows, per participant.
+async function mediaCpu() {
+    if (!process.env.TANDRO_LK_MEDIA || !fs.existsSync(process.env.TANDRO_LK_MEDIA)) {
+        console.log(`media through tandro-room: skipped, ${process.env.TANDRO_LK_MEDIA || 'tandro-lk-media'} is not built`);
+        return;
+    }
+    const server = await startRoom([]);
+    const forget = own(server.proc, killProc);
+    const clients = [];
+    const forgetClients = own(clients, (cs) => cs.forEach((c) => c.proc && killProc(c.proc)));
+    try {
+        const names = Array.from({ length: kMediaPeers }, (_, i) => `m${i}`);
+        for (const name of names) {
+            const c = new MediaClient(name);
+            clients.push(c);
+            await c.join(server.url, await server.token(name));
+        }
+        // Media flows once every client has had video frames and audio blocks from every other.
+        const counts = () => clients.map((c) => names.filter((n) => n !== c.identity).map((n) => {
+            const { video, audio } = c.from(n);
+            return (video ? video.count : 0) + (audio ? audio.count : 0);
+        }));
+        await until(() => clients.every((c) => names.every((n) => n === c.identity
+            || ((c.from(n).video || {}).count > 10 && (c.from(n).audio || {}).count > 20))), 'media among all', 60000);
+        const before = counts();
+        const cpu0 = cpuSeconds(server.proc.pid);
+        const t0 = performance.now();
+        await new Promise((r) => setTimeout(r, 5000)); // the measuring window itself
+        const share = (cpuSeconds(server.proc.pid) - cpu0) / ((performance.now() - t0) / 1000) * 100;
+        const after = counts();
+        const still = after.every((row, i) => row.every((v, j) => v > before[i][j]));
+        console.log(`media through tandro-room (loopback): ${kMediaPeers} participants each publishing a 640x360 30 fps ` +
+            `camera and audio, each receiving the others'${still ? '' : ' (SOME STREAMS STALLED)'}`);
+        console.log(`  tandro-room ${share.toFixed(1)}% of one core, ${(share / kMediaPeers).toFixed(1)}% per participant, ` +
+            `${(share / (kMediaPeers * (kMediaPeers - 1) * 2)).toFixed(2)}% per forwarded track`);
+    } finally {
+        await Promise.all(clients.map((c) => c.leave().catch(() => undefined)));
+        forgetClients();
+        await server.stop();
+        forget();
+    }
+}
+
 process.on('exit', endAll);
 for (const sig of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
     process.on(sig, () => {
@@ -164,6 +210,7 @@ setTimeout(() => {
     for (const where of [kLoopback, kAcross]) storms.push({ where, figures: await joinStorm(where) });
     printStorms(storms);
     await dataFlood();
+    await mediaCpu();
     require('@livekit/rtc-node').dispose().catch(() => undefined);
     process.exit(0);
 })().catch((e) => {
