@@ -172,8 +172,10 @@ async function mediaCpu() {
             const { video, audio } = c.from(n);
             return (video ? video.count : 0) + (audio ? audio.count : 0);
         }));
-        await until(() => clients.every((c) => names.every((n) => n === c.identity
-            || ((c.from(n).video || {}).count > 10 && (c.from(n).audio || {}).count > 20))), 'media among all', 60000);
+        const missing = () => clients.flatMap((c) => names.filter((n) => n !== c.identity
+            && !((c.from(n).video || {}).count > 10 && (c.from(n).audio || {}).count > 20)).map((n) => `${n} to ${c.identity}`));
+        await until(() => missing().length === 0, 'media among all', 60000)
+            .catch((e) => { throw new Error(`${e.message}; still missing: ${missing().join(', ')}`); });
         const before = counts();
         const cpu0 = cpuSeconds(server.proc.pid);
         const t0 = performance.now();
@@ -206,11 +208,16 @@ setTimeout(() => {
 }, kTimeoutMs).unref();
 
 (async () => {
-    const storms = [];
-    for (const where of [kLoopback, kAcross]) storms.push({ where, figures: await joinStorm(where) });
-    printStorms(storms);
-    await dataFlood();
-    await mediaCpu();
+    // The cases named on the command line (storm, flood, media), or all of them.
+    const only = process.argv.slice(2);
+    const wanted = (name) => only.length === 0 || only.includes(name);
+    if (wanted('storm')) {
+        const storms = [];
+        for (const where of [kLoopback, kAcross]) storms.push({ where, figures: await joinStorm(where) });
+        printStorms(storms);
+    }
+    if (wanted('flood')) await dataFlood();
+    if (wanted('media')) await mediaCpu();
     require('@livekit/rtc-node').dispose().catch(() => undefined);
     process.exit(0);
 })().catch((e) => {
