@@ -175,7 +175,10 @@ async function mediaCpu() {
         const missing = () => clients.flatMap((c) => names.filter((n) => n !== c.identity
             && !((c.from(n).video || {}).count > 10 && (c.from(n).audio || {}).count > 20)).map((n) => `${n} to ${c.identity}`));
         await until(() => missing().length === 0, 'media among all', 60000)
-            .catch((e) => { throw new Error(`${e.message}; still missing: ${missing().join(', ')}`); });
+            .catch((e) => {
+                const logs = clients.map((c) => `--- ${c.identity}:\n${c.log.slice(-1500)}`).join('\n');
+                throw new Error(`${e.message}; still missing: ${missing().join(', ')}\n${logs}\n--- tandro-room:\n${server.log.slice(-3000)}`);
+            });
         const before = counts();
         const cpu0 = cpuSeconds(server.proc.pid);
         const t0 = performance.now();
