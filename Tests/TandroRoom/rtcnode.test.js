@@ -71,7 +71,7 @@ test('rtc-node publishes its microphone, then its camera, on /rtc', { timeout: 9
     assert.doesNotMatch(server.log, /not found/);
 });
 
-test('rtc-node resumes after its signal socket is cut: it keeps the others', { timeout: 90000 }, async (t) => {
+test('rtc-node resumes after its signal socket is cut: it keeps the others and their data', { timeout: 90000 }, async (t) => {
     const server = await startRoom(['--resume']);
     const relay = await cuttableRelay(server.port);
     const a = new rtc.Room();
@@ -82,6 +82,8 @@ test('rtc-node resumes after its signal socket is cut: it keeps the others', { t
         relay.close();
         await server.stop();
     });
+    const texts = [];
+    a.on(rtc.RoomEvent.DataReceived, (payload) => texts.push(Buffer.from(payload).toString()));
     let reconnected = 0;
     a.on(rtc.RoomEvent.Reconnected, () => { reconnected++; });
     await b.connect(server.url, await server.token('b'), { autoSubscribe: true });
@@ -91,8 +93,10 @@ test('rtc-node resumes after its signal socket is cut: it keeps the others', { t
     await until(() => reconnected > 0, 'a resumed', 30000);
     assert.match(server.log, /a resumed/);
     assert.doesNotMatch(server.log, /a joined as .*\n(.|\n)*a joined as/, 'a resumed rather than rejoining');
-    // Right after the resume the room is still there for it.
+    // Right after the resume: the room is still there for it, and what b sends arrives.
+    for (let i = 0; i < 5; i++) await b.localParticipant.publishData(Buffer.from(`after-${i}`), { reliable: true });
     await until(() => a.remoteParticipants.size === 1, 'a still sees b after the resume', 10000);
+    await until(() => texts.filter((x) => x.startsWith('after-')).length === 5, 'data sent right after the resume', 15000);
     assert.deepEqual([...a.remoteParticipants.values()].map((p) => p.identity), ['b']);
 });
 
