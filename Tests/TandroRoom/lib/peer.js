@@ -16,7 +16,7 @@ class DataPeer {
         p.reliable = p.pc.createDataChannel('_reliable', { ordered: true });
         p.lossy = p.pc.createDataChannel('_lossy', { ordered: false, maxRetransmits: 0 });
         for (const [dc, kind] of [[p.reliable, 'reliable'], [p.lossy, 'lossy']]) {
-            dc.onMessage.subscribe((d) => p.received.push({ kind, packet: lk.DataPacket.fromBinary(d) }));
+            dc.onMessage.subscribe((d) => p.received.push({ kind, packet: lk.DataPacket.fromBinary(d), at: performance.now() }));
         }
         const offer = await p.pc.createOffer();
         await p.pc.setLocalDescription(offer);
