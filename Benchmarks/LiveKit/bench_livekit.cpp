@@ -291,6 +291,8 @@ double bareGstreamerCpu(LayerRates &rates)
 int main(int argc, char *argv[])
 {
     qputenv("TANDRO_FAKE_MEDIA", "1");
+    // The benchmark's room server is on this machine: ICE stays on loopback.
+    qputenv("TANDRO_ICE_LOOPBACK", "1");
     TestEnv::isolateHome();
     QCoreApplication app(argc, argv);
     gst_init(nullptr, nullptr);

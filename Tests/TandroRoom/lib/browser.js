@@ -108,7 +108,9 @@ function findChromium() {
 }
 
 class Browser {
-    static async launch() {
+    // `ns`: a Namespace (lib/netns.js) to run chromium in, which reaches this process at `host`;
+    // the test's own namespace without it.
+    static async launch({ ns, host } = {}) {
         const b = new Browser();
         b.server = http.createServer((req, res) => {
             if (req.url === '/livekit-client.umd.js') {
@@ -121,8 +123,8 @@ class Browser {
                 res.writeHead(200, { 'content-type': 'text/html' }).end(page);
             }
         });
-        await new Promise((r) => b.server.listen(0, '127.0.0.1', r));
-        b.origin = `http://127.0.0.1:${b.server.address().port}`;
+        await new Promise((r) => b.server.listen(0, ns ? host : '127.0.0.1', r));
+        b.origin = `http://${ns ? host : '127.0.0.1'}:${b.server.address().port}`;
         b.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tandro-chromium-'));
         const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
             '--disable-background-networking', '--disable-component-update', '--disable-sync',
@@ -130,8 +132,15 @@ class Browser {
             '--disable-features=WebRtcHideLocalIpsWithMdns', '--use-fake-ui-for-media-stream',
             '--use-fake-device-for-media-stream', '--autoplay-policy=no-user-gesture-required'];
         if (process.geteuid && process.geteuid() === 0) args.push('--no-sandbox');
-        b.browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args,
-            userDataDir: b.profile, pipe: true });
+        let executablePath = findChromium();
+        if (ns) {
+            // Camera and microphone want a secure context, which a plain http page off localhost is not.
+            args.push(`--unsafely-treat-insecure-origin-as-secure=${b.origin}`);
+            const wrapper = path.join(b.profile, 'chromium-in-namespace');
+            fs.writeFileSync(wrapper, `#!/bin/sh\nexec ${ns.wrap([executablePath]).join(' ')} "$@"\n`, { mode: 0o700 });
+            executablePath = wrapper;
+        }
+        b.browser = await puppeteer.launch({ executablePath, headless: true, args, userDataDir: b.profile, pipe: true });
         return b;
     }
 
@@ -146,6 +155,8 @@ class Browser {
 
     async close() {
         await this.browser.close();
+        // A page's keep-alive connection whose network is already gone would hold the server open.
+        this.server.closeAllConnections();
         this.server.close();
         fs.rmSync(this.profile, { recursive: true, force: true });
     }
