@@ -9,7 +9,10 @@
 #include "TdxNotify.h"
 #include "TestEnv.h"
 
+#include "LocalTrackPublication.h"
 #include "LocalVideoTrack.h"
+#include "MtSendPlan.h"
+#include "fake/FakeHostStats.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -460,6 +463,73 @@ private slots:
         QTRY_VERIFY(!inPhase(*s->session, Kind::Room));
         w->clock.advance(20000);
         QVERIFY(!hasLine(log.lines(), QStringLiteral("run: room after 20 s")));
+    }
+
+    // A machine that stays busy while the camera sends short of its planned frame rate steps the
+    // camera down once, and the camera is published again on the lower plan.
+    void busyMachineStepsTheCameraDown_data()
+    {
+        QTest::addColumn<double>("busy");
+        QTest::addColumn<double>("fps");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("why");
+        // Under 80 % of the plan on a busy machine counts for three samples, under 70 % for two.
+        QTest::newRow("busy and a fifth short: one step")
+            << 0.95 << 23.0 << 1 << "video: CPU step-down - the top layer ran at 23.0 of 30 fps for 15 s (limit cpu)";
+        QTest::newRow("busy and far short: one step")
+            << 0.95 << 12.0 << 1 << "video: CPU step-down - the top layer ran at 12.0 of 30 fps for 10 s (limit cpu)";
+        QTest::newRow("idle and far short: one step")
+            << 0.10 << 12.0 << 1 << "video: CPU step-down - the top layer ran at 12.0 of 30 fps for 10 s (limit none)";
+        QTest::newRow("busy at full rate: none") << 0.95 << 29.0 << 0 << "";
+        QTest::newRow("idle and a fifth short: none") << 0.10 << 23.0 << 0 << "";
+    }
+    void busyMachineStepsTheCameraDown()
+    {
+        QFETCH(double, busy);
+        QFETCH(double, fps);
+        QFETCH(int, step);
+        QFETCH(QString, why);
+        auto stats = std::make_unique<FakeHostStats>();
+        FakeHostStats *cpu = stats.get();
+        cpu->times = CpuTimes{0, 1000, 0};
+        HostStats::install(std::move(stats));
+        Seat *s = seat();
+        QVERIFY(join(s, true, QStringLiteral("Ada"), false, true));
+        MeetingSession &m = *s->session;
+        QTRY_VERIFY(m.camOn() && !m.busyAv());
+        const auto first = m.room()->localParticipant().firstCameraPublication();
+        QVERIFY(first);
+        const auto track = std::dynamic_pointer_cast<tandro::room::LocalTrackPublication>(first)->videoTrack();
+        QVERIFY(track && track->statisticsEnabled());
+        // The encoder's word: the top layer at 1280x720, sending `fps` frames a second.
+        track->setStatisticsFiller([fps](tandro::room::TrackStatistics &st) {
+            for (auto &out : st.outboundRtp) {
+                out.frameWidth = 1280;
+                out.frameHeight = 720;
+                out.framesPerSecond = fps;
+                out.active = true;
+            }
+        });
+        LogTail log;
+        for (int i = 0; i < 30; ++i) {
+            cpu->times->busy += quint64(busy * 100);
+            cpu->times->total += 100;
+            w->clock.advance(1000);
+        }
+        QTRY_VERIFY(!m.busyAv());
+        QCOMPARE(m.sendPlan().cpuStep(), step);
+        const auto now = m.room()->localParticipant().firstCameraPublication();
+        QVERIFY(now && m.camOn());
+        if (step == 0) {
+            QCOMPARE(now->sid(), first->sid());
+            QVERIFY(!hasLine(log.lines(), QStringLiteral("video: the camera steps down")));
+        } else {
+            QVERIFY(now->sid() != first->sid());
+            QVERIFY2(log.lines().contains(why), qPrintable(log.lines().join(u'\n')));
+            QVERIFY(hasLine(log.lines(), QStringLiteral("video: the camera steps down to 24 fps (send plan mid, step 1 of 2)")));
+            QVERIFY(hasLine(log.lines(), QStringLiteral("camera: publish 640x360 VP8 single layer (simulcast off)")));
+        }
+        cpu->times.reset();
     }
 
     void oneShareAtATime_data()

@@ -1,6 +1,7 @@
 // The user's own microphone and camera: the first publish with its second try, the camera's
 // capture options, the buttons with the host's rules, and leaving computer audio.
 #include "MeetingSession.h"
+#include "MtSendPlan.h"
 
 #include "MtS56.h"
 #include "MtSounds.h"
@@ -142,12 +143,19 @@ QCoro::Task<tandro::room::RoomResult<void>> MeetingSession::publishCamera()
     std::optional<tandro::room::VideoPublishOptions> publish;
     if (m_camPublish)
         publish = m_camPublish();
+    m_sendPlan->logSendPlan();
     tandro::room::RoomClient *room = m_room.get();
     auto result = co_await room->localParticipant().setCameraEnabled(true, options, publish);
     if (!self)
         co_return tandro::room::roomError(RoomErrorKind::InvalidState, QStringLiteral("The meeting is gone."));
     if (!result)
         co_return std::unexpected(result.error());
+    // The send plan's CPU watch reads the camera's outbound statistics.
+    if (*result && (*result)->videoTrack() && !(*result)->videoTrack()->statisticsEnabled()) {
+        co_await (*result)->videoTrack()->setStatisticsEnabled(true);
+        if (!self)
+            co_return tandro::room::roomError(RoomErrorKind::InvalidState, QStringLiteral("The meeting is gone."));
+    }
     attachVideoFx();
     co_return {};
 }

@@ -2,6 +2,8 @@
 
 #include "MtRoomEvents.h"
 #include "MtRun.h"
+#include "MtSendPlan.h"
+#include "MtTileLayers.h"
 
 #include "AppState.h"
 #include "SettingsStore.h"
@@ -63,6 +65,8 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
     initDataSide();
     setPhase(shellPhase(m_mtPhase.kind));
     m_prejoin = new MtPrejoin(*this);
+    makeTileLayers();
+    makeSendPlan();
 }
 
 MeetingSession::~MeetingSession()

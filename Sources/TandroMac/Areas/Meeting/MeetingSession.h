@@ -33,6 +33,8 @@
 #include "MtShareControl.h"
 #include "MtTileList.h"
 #include "MtTileModel.h"
+#include "MtTileLayersHost.h"
+#include "MtSendPlanHost.h"
 
 #include "MtCamTierPlan.h"
 #include "RoomTypes.h"
@@ -67,6 +69,8 @@ struct CameraCaptureOptions;
 
 class MtAudioHardware;
 class MtSounds;
+class MtTileLayers;
+class MtSendPlan;
 
 class MtRoomEvents;
 class ShListModel;
@@ -102,6 +106,8 @@ class MeetingSession : public ShLiveMeeting, public MtE2eeLinkHost, public MtSes
     Q_PROPERTY(QString inviteLink READ inviteLink NOTIFY stateChanged)
     // Tiles, speakers, devices, the room clock and the local media.
     Q_PROPERTY(QAbstractListModel *tiles READ tilesModel CONSTANT)
+    // The per-tile layer requests the stage reports its layouts to.
+    Q_PROPERTY(QObject *tileLayers READ tileLayersObject CONSTANT)
     Q_PROPERTY(QString activeSpeaker READ activeSpeaker NOTIFY stateChanged)
     Q_PROPERTY(QString pickedShare READ pickedShare WRITE setPickedShare NOTIFY stateChanged)
     Q_PROPERTY(bool shareMax READ shareMax WRITE setShareMax NOTIFY stateChanged)
@@ -504,6 +510,9 @@ public:
     // ---- In-room window behaviour (bars, keys, push-to-talk, gallery, mini window) ----
     const MtB3 &x() const { return m_x; }
     MtB3Engine &xe() { return m_xe; }
+    MtTileLayers &tileLayers() const { return *m_tileLayers; }
+    MtSendPlan &sendPlan() const { return *m_sendPlan; }
+    QObject *tileLayersObject() const;
     MtMiniModel *mini() const { return m_xe.mini.data(); }
     int controlsFocus() const { return m_controlsFocus; }
     bool isSignedIn() const;
@@ -663,6 +672,18 @@ private:
     void setLocalCam(bool on);
     MtB3 m_x;
     MtB3Engine m_xe;
+    // The per-tile layer requests and what they read of this meeting (MeetingTileLayers.cpp).
+    class LayerHost;
+    friend class LayerHost;
+    void makeTileLayers();
+    std::unique_ptr<MtTileLayersHost> m_layerHost;
+    std::unique_ptr<MtTileLayers> m_tileLayers; // after its host: it goes first
+    // The camera send plan with its CPU step-down (MeetingSendPlan.cpp).
+    class SendHost;
+    friend class SendHost;
+    void makeSendPlan();
+    std::unique_ptr<MtSendPlanHost> m_sendHost;
+    std::unique_ptr<MtSendPlan> m_sendPlan;
     int m_controlsFocus = 0;
     int m_layoutSentAt = -100;
     std::vector<int> m_shortcutTokens;

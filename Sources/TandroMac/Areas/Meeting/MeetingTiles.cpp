@@ -1,6 +1,7 @@
 // The stage tiles: the own tile, remote cameras in join order, screen shares; the speakers and
 // the one-share rule.
 #include "MeetingSession.h"
+#include "MtTileLayers.h"
 
 #include "MtTiles.h"
 
@@ -166,6 +167,7 @@ void MeetingSession::publishTiles(const QList<MtTileModel> &tiles)
 {
     m_tiles = tiles;
     m_tileList->setTiles(tiles);
+    m_tileLayers->queueReport();
     emit stateChanged();
 }
 

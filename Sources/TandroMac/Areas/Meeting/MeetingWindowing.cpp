@@ -2,6 +2,8 @@
 // minimised and full-screen state, push-to-talk on Space, the screen lock, the note over the
 // stage, gallery paging, the mini window, the in-meeting shortcuts and the layout broadcast.
 #include "MeetingSession.h"
+#include "MtSendPlan.h"
+#include "MtTileLayers.h"
 
 #include "CaptionsController.h"
 #include "MtMiniModel.h"
@@ -73,6 +75,9 @@ void MeetingSession::b3EnterRoom()
     m_xe.sendPlanLogged = false;
     m_xe.afterConnectDone = false;
     m_xe.deviceSig.clear();
+    m_tileLayers->reset();
+    m_sendPlan->roomEntered();
+    m_sendPlan->resetWatch();
     const bool keep = settings().boolValue(QStringLiteral("meetings.controlsVisible"),
                                            setting("meet.alwaysShowControls", false));
     TdxLog::line(QStringLiteral("toolbar: init: the controls are always shown (no auto-hide); Alt alone hides / "
@@ -114,6 +119,10 @@ void MeetingSession::b3Tick()
     }
     if (m_x.barsHidden && setting("meetings.controlsVisible", false))
         tbShow(true);
+    m_sendPlan->sendStatsTick();
+    // Every other second a layer pass asks again what the room client refused.
+    if (m_clock % 2 == 0)
+        m_tileLayers->reportTiles();
     if (m_xe.mini)
         m_xe.mini->sync(miniTiles(), m_camOn, false, QString());
 }
@@ -122,6 +131,8 @@ void MeetingSession::b3TearDown()
 {
     b3StopMonitors();
     miniClose();
+    m_tileLayers->reset();
+    m_sendPlan->resetWatch();
     m_xe.deviceSig.clear();
     ++m_xe.holdNoteGen;
     if (m_x.pttActive || !m_x.holdNote.isEmpty() || m_x.barsHidden || m_x.joinAudioPrompt || m_x.advancedShare ||
@@ -270,6 +281,7 @@ void MeetingSession::b3WindowChanged()
     x.fullScreen = full;
     setX(x);
     if (awayChanged && m_mtPhase.is(MtPhase::Kind::Room)) {
+        m_tileLayers->queueReport();
         if (away)
             miniShow();
         else

@@ -62,6 +62,18 @@ QQuickItem *findDeep(QQuickItem *under, const QString &name)
     return nullptr;
 }
 
+// The first item that has the given property.
+QQuickItem *withProperty(QQuickItem *under, const char *name)
+{
+    for (QQuickItem *child : under->childItems()) {
+        if (child->metaObject()->indexOfProperty(name) >= 0)
+            return child;
+        if (QQuickItem *found = withProperty(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class TstMeetingViews : public QObject
@@ -299,6 +311,10 @@ private slots:
             // The toolbar's microphone and camera items act; the people count follows the tiles.
             MeetingSession *session = root->session();
             QCOMPARE(session->peopleCount(), 1);
+            // The stage reports its layouts to the session's layer requests.
+            QQuickItem *stage = withProperty(view.rootObject(), "tileLayers");
+            QVERIFY(stage);
+            QCOMPARE(stage->property("tileLayers").value<QObject *>(), session->tileLayersObject());
             for (const QString &anchor : {QStringLiteral("audio"), QStringLiteral("video")}) {
                 QQuickItem *item = toolItem(view.rootObject(), anchor);
                 QVERIFY2(item, qPrintable(anchor));

@@ -40,6 +40,7 @@ QtObject {
             hoverTile: stage.session ? stage.session.x.hoverTile : ""
             namesVisible: stage.session ? stage.session.x.namesVisible : false
             mirror: stage.session ? stage.session.mirror : true
+            tileLayers: stage.session ? stage.session.tileLayers : null
             onShareMaxToggled: if (stage.session) stage.session.shareMax = !stage.session.shareMax
             onReported: (ids, boxes, pages, page) => { if (stage.session) stage.session.galNote(pages, page) }
         }

@@ -1,0 +1,168 @@
+// Two meetings on the LiveKit room client and tandro-room, joined through the stand-in service:
+// the size the stage reports for the host's tile decides which camera layer the guest receives.
+#include "MeetingWorld.h"
+#include "MtTileLayers.h"
+#include "SettingsStore.h"
+
+#include "LkTestServer.h"
+#include "RemoteParticipant.h"
+#include "RemoteTrackPublication.h"
+#include "RemoteVideoTrack.h"
+#include "RoomClientFactory.h"
+#include "ServiceRoomApi.h"
+#include "ServiceRoomLink.h"
+#include "TestEnv.h"
+#include "MediaHooks.h"
+#include "VideoFrame.h"
+
+#include <QGuiApplication>
+#include <QTest>
+
+#include <atomic>
+
+using namespace tandro::room;
+
+namespace {
+
+struct LiveRooms : MtRoomFactory
+{
+    std::unique_ptr<RoomClient> makeRoom(const QString &url) override
+    {
+        return makeRoomClient(url, RoomBackend::LiveKit);
+    }
+};
+
+// The width of the frames the guest decodes.
+struct Widths : VideoRenderer
+{
+    std::atomic<int> width{0};
+    std::atomic<int> frames{0};
+    void renderFrame(const VideoFrame &frame) override
+    {
+        width.store(frame.width());
+        ++frames;
+    }
+};
+
+std::unique_ptr<MeetingSession> seat(MeetingWorld &world, bool host, bool cam)
+{
+    MeetingJoin join;
+    join.code = kOpenMeeting;
+    join.title = QStringLiteral("Test class");
+    join.displayName = host ? QStringLiteral("Teacher") : QStringLiteral("Guest");
+    join.asHost = host;
+    join.camOn = cam;
+    MeetingSession::Deps deps;
+    deps.clock = &world.clock;
+    deps.rooms = world.rooms;
+    // The LiveKit client captures from the process's own devices.
+    return std::make_unique<MeetingSession>(join, deps);
+}
+
+} // namespace
+
+class TstMeetingLayers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void tileSizeChoosesTheLayer_data()
+    {
+        QTest::addColumn<int>("w");
+        QTest::addColumn<int>("h");
+        QTest::addColumn<int>("width");
+        // Without a window the stage counts two pixels a point; the camera sends 1280x720 in
+        // three layers.
+        QTest::newRow("small tile: low layer") << 80 << 45 << 320;
+        QTest::newRow("middle tile: medium layer") << 320 << 180 << 640;
+        QTest::newRow("large tile: high layer") << 640 << 360 << 1280;
+    }
+
+    void tileSizeChoosesTheLayer()
+    {
+        QFETCH(int, w);
+        QFETCH(int, h);
+        QFETCH(int, width);
+        MeetingWorld world;
+        QVERIFY(world.start());
+        const QString keysFile = TdxPaths::appSupport() + QStringLiteral("/room-keys.json");
+        LkTestServer server({QStringLiteral("--keys-file"), keysFile, QStringLiteral("--no-v1")});
+        const auto keys = ServiceRoomKeys::ensure(world.shell.service().db());
+        QVERIFY(keys);
+        ServiceRoomApi api(server.url(), *keys);
+        ServiceMeetingJoin::setRoomLink(world.shell.service(), ServiceRoomLink::make(server.url().toString(), &api));
+        LiveRooms live;
+        world.rooms = &live;
+        SettingsStore::shared().set(QStringLiteral("video.macTileLayers"), std::nullopt);
+
+        // Outlives the rooms whose media threads draw into it.
+        Widths got;
+        QVERIFY(!world.signInTeacher().isEmpty());
+        auto host = seat(world, true, true);
+        host->start();
+        LogTail log;
+        QVERIFY2(TestEnv::waitFor([&] { return connected(*host) && host->camOn() && !host->busyAv(); }, 20000),
+                 qPrintable(log.lines().mid(std::max<qsizetype>(0, log.lines().size() - 4)).join(u'\n')));
+        MeetingWorld::signOut();
+        auto guest = seat(world, false, false);
+        quint64 now = 1'000'000;
+        guest->xe().clock = [&now] { return now; };
+        guest->start();
+        QVERIFY(TestEnv::waitFor([&] { return connected(*guest); }, 20000));
+        const QString hostId = host->room()->localParticipant().identity();
+
+        std::shared_ptr<RemoteTrackPublication> pub;
+        QVERIFY(TestEnv::waitFor(
+            [&] {
+                for (const auto &p : guest->room()->remoteParticipants())
+                    if (p->identity() == hostId)
+                        pub = std::dynamic_pointer_cast<RemoteTrackPublication>(p->firstCameraPublication());
+                return pub && pub->isSubscribed() && pub->videoTrack();
+            },
+            20000));
+        pub->videoTrack()->addRenderer(&got);
+        QVERIFY(TestEnv::waitFor([&] { return got.frames.load() >= 3; }, 20000));
+
+        // What the stage does after a layout: the ids it was given, the remote camera boxes.
+        MtTileLayers &layers = guest->tileLayers();
+        layers.setLayout({MtTileModel::kSelfId, hostId}, {{hostId, w, h, false}});
+        layers.queueReport();
+        world.clock.advance(40);
+        // A step up from the layer asked before the stage measured waits its debounce.
+        now += 300;
+        world.clock.advance(300);
+        QVERIFY2(TestEnv::waitFor([&] { return got.width.load() == width; }, 15000),
+                 qPrintable(QString::number(got.width.load())));
+        const auto entry = layers.s54Tiles().find(hostId);
+        QVERIFY(entry != layers.s54Tiles().end());
+        QCOMPARE(entry->second.sentLayer, entry->second.deb.committedLayer);
+        // It stays there.
+        const int frames = got.frames.load();
+        QVERIFY(TestEnv::waitFor([&] { return got.frames.load() > frames + 5; }, 10000));
+        QCOMPARE(got.width.load(), width);
+
+        // Off the page: the video pauses after its delay, and no frame arrives any more.
+        layers.setLayout({MtTileModel::kSelfId, hostId}, {});
+        layers.queueReport();
+        world.clock.advance(40);
+        now += 2100;
+        world.clock.advance(2200);
+        QVERIFY(TestEnv::waitFor([&] { return !pub->isEnabled(); }, 5000));
+
+        pub->videoTrack()->removeRenderer(&got);
+        guest.reset();
+        host.reset();
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    // Generated camera and tone instead of the machine's devices.
+    qputenv("TANDRO_FAKE_MEDIA", "1");
+    TestEnv::isolateHome();
+    QGuiApplication app(argc, argv);
+    TstMeetingLayers tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+#include "tst_meeting_layers.moc"
