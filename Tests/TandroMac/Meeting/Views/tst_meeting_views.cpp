@@ -315,6 +315,11 @@ private slots:
             };
             QQuickItem *securityButton = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("securityButton"));
             QVERIFY(securityButton);
+            // Not end to end here: the shield carries the check mark, not the padlock.
+            QObject *mark = securityButton->findChild<QObject *>(QStringLiteral("securityMark"));
+            QVERIFY(mark);
+            QVERIFY(!session->e2eeVerified());
+            QCOMPARE(mark->property("data").toString(), QStringLiteral("M8 12.5 L11 15.5 L16.5 9.5"));
             clickOn(securityButton);
             QTRY_COMPARE(session->menuText(), QStringLiteral("security"));
             QQuickItem *card = nullptr;
