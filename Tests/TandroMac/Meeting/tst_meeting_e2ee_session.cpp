@@ -169,7 +169,7 @@ class TstMeetingE2eeSession : public QObject
         return done();
     }
 
-    Seat *join(bool host, const QString &name)
+    Seat *join(bool host, const QString &name, std::function<std::shared_ptr<FrameCryptor>()> cryptor = {})
     {
         seats.push_back(std::make_unique<Seat>(w->hub));
         Seat *s = seats.back().get();
@@ -191,7 +191,7 @@ class TstMeetingE2eeSession : public QObject
         deps.rooms = &s->rooms;
         deps.audio = &s->audio;
         auto shared = tap;
-        deps.frameCryptor = [shared] { return std::make_shared<TappedCryptor>(shared); };
+        deps.frameCryptor = cryptor ? cryptor : [shared] { return std::make_shared<TappedCryptor>(shared); };
         FakeClock *clock = &w->clock;
         deps.uptimeMs = [clock] { return clock->at.toMSecsSinceEpoch(); };
         s->session = std::make_unique<MeetingSession>(j, deps);
@@ -382,8 +382,17 @@ private slots:
     // An app that cannot encrypt is refused its seat; one that gets in anyway (an older grant, an
     // app that never says it can encrypt) turns the host's frame encryption off, and from that
     // moment nothing the host sees says end to end: not the switch, not the mark, not the card.
+    void aParticipantThatCannotEncryptNeverLeavesTheHostShowingEndToEnd_data()
+    {
+        // How the newcomer cannot encrypt: it never says it can, or it says it cannot.
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("an app that never says it can encrypt") << true;
+        QTest::newRow("frame encryption could not be prepared") << false;
+    }
+
     void aParticipantThatCannotEncryptNeverLeavesTheHostShowingEndToEnd()
     {
+        QFETCH(bool, silent);
         QVERIFY(!w->signInTeacher().isEmpty());
         QVERIFY(switchMode(QStringLiteral("e2ee")));
         Seat *host = join(true, QStringLiteral("Teacher"));
@@ -395,6 +404,7 @@ private slots:
         QVERIFY(host->session->e2eeVerified());
 
         // This app's own kind, without the switch that lets it encrypt, is kept out.
+        if (silent) {
         SettingsStore::shared().set(QStringLiteral("experimental.e2ee"), QJsonValue(false));
         seats.push_back(std::make_unique<Seat>(w->hub));
         Seat *cy = seats.back().get();
@@ -413,16 +423,26 @@ private slots:
         QVERIFY(cy->session->failText().contains(QStringLiteral("cannot join end-to-end encrypted meetings")));
         QVERIFY(endToEnd({host, ada}, 2));
         SettingsStore::shared().set(QStringLiteral("experimental.e2ee"), QJsonValue(true));
+        }
 
-        // One that comes in on a seat of its own and never says it can encrypt.
-        const auto keys = ServiceRoomKeys::ensure(w->shell.service().db());
-        QVERIFY(keys);
-        RoomGrants g;
-        g.room = kOpenMeeting;
-        LoopbackRoom older(w->hub, &cy->devices, &cy->audio);
-        QVERIFY(QCoro::waitFor(older.connect(ServiceMeetingJoin::roomLink(w->shell.service()).url,
-                                             keys->mint(QStringLiteral("older"), QStringLiteral("Dee"), g, {}, 600),
-                                             RoomOptions{})));
+        // One that comes in on a seat of its own and never says it can encrypt, or a seat of
+        // this app whose frame encryption cannot be made.
+        FakeMediaDevices olderDevices;
+        AudioDeviceManager olderAudio{olderDevices};
+        LoopbackRoom older(w->hub, &olderDevices, &olderAudio);
+        Seat *bea = nullptr;
+        if (silent) {
+            const auto keys = ServiceRoomKeys::ensure(w->shell.service().db());
+            QVERIFY(keys);
+            RoomGrants g;
+            g.room = kOpenMeeting;
+            QVERIFY(QCoro::waitFor(older.connect(ServiceMeetingJoin::roomLink(w->shell.service()).url,
+                                                 keys->mint(QStringLiteral("older"), QStringLiteral("Dee"), g, {}, 600),
+                                                 RoomOptions{})));
+        } else {
+            bea = join(false, QStringLiteral("Bea"), [] { return std::shared_ptr<FrameCryptor>(); });
+            QVERIFY(bea);
+        }
         const auto sendsPlain = [&] {
             const auto pubs = host->session->room()->localParticipant().trackPublications();
             return std::any_of(pubs.begin(), pubs.end(),
@@ -450,8 +470,17 @@ private slots:
         QVERIFY(host->session->mode().on);
         QVERIFY(pumpUntil([&] { return ada->session->noticeText() == fallback; }, 3000));
 
+        if (bea) {
+            QCOMPARE(bea->session->e2eeText(),
+                     QStringLiteral("Standard encryption. This build of Tandro uses standard encryption."));
+            QVERIFY(!bea->session->e2eeVerified());
+        }
+
         // Once it has gone, the meeting is end to end again and says so.
-        QCoro::waitFor(older.disconnect());
+        if (bea)
+            leave(bea);
+        else
+            QCoro::waitFor(older.disconnect());
         QVERIFY(pumpUntil([&] { return endToEnd({host, ada}, 2); }));
         QVERIFY(host->session->e2eeModeOn());
         QVERIFY(host->session->e2eeVerified());
