@@ -1,8 +1,8 @@
-# tandro_add_test(<name> SOURCES <files...> LIBS <targets...>)
+# tandro_add_test(<name> SOURCES <files...> LIBS <targets...> [TIMEOUT s] [PROCESSORS n])
 # One Qt Test executable, registered with CTest. Each run gets a fresh HOME and XDG folders
 # (TestEnv.h does that inside the process), offscreen Qt and loopback-only networking.
 function(tandro_add_test name)
-    cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "" "TIMEOUT;PROCESSORS" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test TandroTestSupport ${T_LIBS})
     tandro_warnings(${name})
@@ -16,6 +16,11 @@ function(tandro_add_test name)
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
     endif()
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
+    # A test that runs real encoders and decoders holds several cores: CTest counts them, so a
+    # parallel run does not starve its media threads.
+    if(NOT T_PROCESSORS)
+        set(T_PROCESSORS 1)
+    endif()
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} PROCESSORS ${T_PROCESSORS}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;TDX_MULTI=1;no_proxy=*;TANDRO_ICE_LOOPBACK=1")
 endfunction()

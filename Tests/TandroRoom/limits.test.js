@@ -64,9 +64,12 @@ test('a data flood from one participant is bounded and builds no backlog for the
     // Well past its budget (200 at once, 50 a second) even when a loaded machine slows the flooder.
     assert.ok(sent > 1000, `the flooder sent only ${sent} packets`);
     assert.match(server.log, /flooder: sending data too fast/);
-    // What the relay took of the flood is bounded by the sender's budget (200 at once, 50 a second).
-    const got = carol.received.filter((r) => r.packet.value.value.topic === 'flood').length;
-    assert.ok(got > 0 && got <= 200 + 50 * 6, `${got} of ${sent} flood packets passed`);
+    // What the relay took of the flood is bounded by the sender's budget (200 at once, 50 a second)
+    // over the time it relayed it, however long a loaded machine stretched that.
+    const flood = carol.received.filter((r) => r.packet.value.value.topic === 'flood');
+    const got = flood.length;
+    const spanS = got ? (flood[got - 1].at - flood[0].at) / 1000 : 0;
+    assert.ok(got > 0 && got <= 200 + 50 * (spanS + 1), `${got} of ${sent} flood packets passed in ${spanS.toFixed(1)} s`);
     // A relay that takes the whole flood builds a backlog the others' packets wait behind: their
     // delay grows through the flood. Bounded, it does not: the last third is not much later than the first.
     const third = Math.floor(loaded.length / 3);

@@ -5,7 +5,7 @@ const net = require('net');
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const rtc = require('@livekit/rtc-node');
-const { startRoom, until } = require('./lib/harness');
+const { startRoom, until, quantile } = require('./lib/harness');
 
 // A TCP relay in front of the server whose connections the test can cut, as a network would.
 async function cuttableRelay(port) {
@@ -71,7 +71,7 @@ test('rtc-node publishes its microphone, then its camera, on /rtc', { timeout: 9
     assert.doesNotMatch(server.log, /not found/);
 });
 
-test('rtc-node resumes after its signal socket is cut: it keeps the others', { timeout: 90000 }, async (t) => {
+test('rtc-node resumes after its signal socket is cut: it keeps the others and their data', { timeout: 90000 }, async (t) => {
     const server = await startRoom(['--resume']);
     const relay = await cuttableRelay(server.port);
     const a = new rtc.Room();
@@ -82,6 +82,8 @@ test('rtc-node resumes after its signal socket is cut: it keeps the others', { t
         relay.close();
         await server.stop();
     });
+    const texts = [];
+    a.on(rtc.RoomEvent.DataReceived, (payload) => texts.push(Buffer.from(payload).toString()));
     let reconnected = 0;
     a.on(rtc.RoomEvent.Reconnected, () => { reconnected++; });
     await b.connect(server.url, await server.token('b'), { autoSubscribe: true });
@@ -91,9 +93,40 @@ test('rtc-node resumes after its signal socket is cut: it keeps the others', { t
     await until(() => reconnected > 0, 'a resumed', 30000);
     assert.match(server.log, /a resumed/);
     assert.doesNotMatch(server.log, /a joined as .*\n(.|\n)*a joined as/, 'a resumed rather than rejoining');
-    // Right after the resume the room is still there for it.
+    // Right after the resume: the room is still there for it, and what b sends arrives.
+    for (let i = 0; i < 5; i++) await b.localParticipant.publishData(Buffer.from(`after-${i}`), { reliable: true });
     await until(() => a.remoteParticipants.size === 1, 'a still sees b after the resume', 10000);
+    await until(() => texts.filter((x) => x.startsWith('after-')).length === 5, 'data sent right after the resume', 15000);
     assert.deepEqual([...a.remoteParticipants.values()].map((p) => p.identity), ['b']);
+});
+
+test('rtc-node on /rtc: the first message of a data burst comes as soon as the rest', { timeout: 60000 }, async (t) => {
+    // The server's transport log tells when b's publisher connection is up.
+    process.env.TANDRO_ROOM_DEBUG = '1';
+    const server = await startRoom(['--no-v1']).finally(() => { delete process.env.TANDRO_ROOM_DEBUG; });
+    const a = new rtc.Room();
+    const b = new rtc.Room();
+    t.after(async () => {
+        await a.disconnect().catch(() => undefined);
+        await b.disconnect().catch(() => undefined);
+        await server.stop();
+    });
+    const latency = [];
+    a.on(rtc.RoomEvent.DataReceived, (payload) => {
+        const [i, sent] = Buffer.from(payload).toString().split(' ');
+        latency[Number(i)] = performance.now() - Number(sent);
+    });
+    await a.connect(server.url, await server.token('a'), { autoSubscribe: true });
+    await b.connect(server.url, await server.token('b'), { autoSubscribe: true });
+    await until(() => a.remoteParticipants.size === 1, 'a sees b');
+    // Connected at the join, not at the first send: the burst then finds it ready.
+    await until(() => /b\/pub: connected/.test(server.log), 'b\'s publisher connection, made at its join', 10000);
+    const n = 10;
+    for (let i = 0; i < n; i++) await b.localParticipant.publishData(Buffer.from(`${i} ${performance.now()}`), { reliable: true });
+    await until(() => latency.filter((x) => x !== undefined).length === n, 'the burst', 10000);
+    const rest = quantile(latency.slice(1), 0.5);
+    t.diagnostic(`burst latency ms: ${latency.map((x) => x.toFixed(0)).join(' ')}`);
+    assert.ok(latency[0] <= 3 * rest + 50, `first message ${latency[0].toFixed(0)} ms, the rest's median ${rest.toFixed(0)} ms`);
 });
 
 test.after(async () => {

@@ -23,6 +23,18 @@ const kLabels: Record<string, Reliability> = { _reliable: 'reliable', _lossy: 'l
 const kBacklogChunks = 8;
 const kQueuedPerSender = 64;
 const kDrainPollMs = 5;
+// Candidates of an ICE generation whose description has not come yet, held until it does.
+const kHeldCandidates = 32;
+
+// The ICE username fragment a candidate names, if it names one.
+function candidateUfrag(init: CandidateInit): string | undefined {
+    if (init.usernameFragment) return init.usernameFragment;
+    return / ufrag (\S+)/.exec(init.candidate)?.[1];
+}
+
+function descriptionUfrag(sdp: string | undefined): string | undefined {
+    return sdp ? /^a=ice-ufrag:(\S+)/m.exec(sdp)?.[1] : undefined;
+}
 
 // Chunks queued in the SCTP association under a channel, not yet sent for want of window.
 function backlog(dc: RTCDataChannel): number {
@@ -46,6 +58,7 @@ export class PeerTransport {
     private readonly fair = new Map<Reliability, Map<string, Buffer[]>>();
     private readonly drainTimers = new Map<Reliability, NodeJS.Timeout>();
     private ops: Promise<unknown> = Promise.resolve();
+    private held: CandidateInit[] = [];
     // The one address this side's candidates name: loopback, or the advertised one.
     private readonly candidateHost: string;
     private readonly loopbackOnly: boolean;
@@ -121,6 +134,7 @@ export class PeerTransport {
             // them as used keeps every section its own transceiver.
             for (const t of this.pc.getTransceivers()) (t as unknown as { usedForSender: boolean }).usedForSender = true;
             await this.pc.setRemoteDescription({ type: 'offer', sdp });
+            await this.applyHeld();
             prepare?.();
             const answer = await this.pc.createAnswer();
             await this.pc.setLocalDescription(answer);
@@ -138,7 +152,20 @@ export class PeerTransport {
     }
 
     acceptAnswer(sdp: string): Promise<void> {
-        return this.serial(() => this.pc.setRemoteDescription({ type: 'answer', sdp }));
+        return this.serial(async () => {
+            await this.pc.setRemoteDescription({ type: 'answer', sdp });
+            await this.applyHeld();
+        });
+    }
+
+    // A client restarting ICE may trickle its new candidates before the description that brings
+    // their ufrag. Given now, they would join the old generation, which the restart then clears,
+    // and the new one would have no candidates at all: they wait for their description instead.
+    private async applyHeld(): Promise<void> {
+        const current = descriptionUfrag(this.pc.remoteDescription?.sdp);
+        const ready = this.held.filter((c) => candidateUfrag(c) === current);
+        this.held = this.held.filter((c) => candidateUfrag(c) !== current);
+        for (const c of ready) await this.pc.addIceCandidate(c).catch((e) => log(`${this.name}: candidate refused: ${String(e)}`));
     }
 
     addCandidate(init: CandidateInit): void {
@@ -147,8 +174,14 @@ export class PeerTransport {
         // On loopback only loopback candidates: this server then never sends anywhere else.
         const fields = init.candidate.replace(/^candidate:/, '').split(' ');
         if (fields.length < 6 || (this.loopbackOnly && !fields[4].startsWith('127.'))) return;
-        void this.serial(() => this.pc.addIceCandidate(init)).catch((e) =>
-            log(`${this.name}: candidate refused: ${String(e)}`));
+        void this.serial(async () => {
+            const ufrag = candidateUfrag(init);
+            if (ufrag !== undefined && ufrag !== descriptionUfrag(this.pc.remoteDescription?.sdp)) {
+                if (this.held.push(init) > kHeldCandidates) this.held.shift();
+                return;
+            }
+            await this.pc.addIceCandidate(init);
+        }).catch((e) => log(`${this.name}: candidate refused: ${String(e)}`));
     }
 
     // `from` names the sender whose turn the packet takes when the channel is backed up.

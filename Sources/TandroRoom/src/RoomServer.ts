@@ -243,6 +243,9 @@ export class RoomServer {
             serverVersion: kServerVersion,
             iceServers: iceServersFor(p.identity),
             subscriberPrimary: !a.v1,
+            // On /rtc the client would otherwise connect its publisher only when it first sends,
+            // and its first data or track would wait for that negotiation.
+            fastPublish: !a.v1,
             clientConfiguration: clientConfiguration(),
             serverRegion: 'local',
             pingTimeout: this.options.pingTimeoutS,

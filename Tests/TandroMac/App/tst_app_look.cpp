@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "QmlWarnings.h"
+#include "QuickFind.h"
 #include "ShHomeModel.h"
 #include "ShMenuLook.h"
 #include "ShMeetingsModel.h"
@@ -33,19 +34,6 @@ double contrast(const QColor &a, const QColor &b)
     const double la = luminance(a);
     const double lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "MeetingWorld.h"
+#include "QuickFind.h"
 
 #include "MtBars.h"
 #include "ShAppRooms.h"
@@ -19,19 +20,6 @@
 #include "ShQmlPlugins.h"
 
 namespace {
-
-QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 void settle()
 {

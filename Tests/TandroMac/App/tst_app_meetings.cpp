@@ -1,5 +1,6 @@
 #include "PgScheduleModel.h"
 #include "QmlWarnings.h"
+#include "QuickFind.h"
 #include "ShAppWiring.h"
 #include "ShAreaEvents.h"
 #include "ShMeetingsModel.h"
@@ -14,19 +15,6 @@
 #include "ShQmlPlugins.h"
 
 namespace {
-
-QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 bool listed(const QString &topic)
 {

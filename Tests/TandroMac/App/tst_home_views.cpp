@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "QmlWarnings.h"
+#include "QuickFind.h"
 #include "SettingsStore.h"
 #include "ShHomeModel.h"
 #include "ShJoinHint.h"
@@ -22,19 +23,6 @@ QStringList &g_warnings = QmlWarnings::collected();
 const QString kBase = QStringLiteral("qrc:/qt/qml/Tandro/");
 
 // Searches the visual tree, which holds what loaders and repeaters made.
-QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 // The join dialog and its dialog bar load with sample data in both modes without a warning, and

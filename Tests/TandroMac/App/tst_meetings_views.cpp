@@ -2,6 +2,7 @@
 #include "PgScheduleModel.h"
 #include "PgScheduleWindow.h"
 #include "QmlWarnings.h"
+#include "QuickFind.h"
 #include "SettingsStore.h"
 #include "ShAgendaItem.h"
 #include "ShHomeModel.h"
@@ -22,19 +23,6 @@ namespace {
 QStringList &g_warnings = QmlWarnings::collected();
 
 // Searches the visual tree, which holds what loaders and repeaters made.
-QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 const QString kBase = QStringLiteral("qrc:/qt/qml/Tandro/");
 
 QList<ShAgendaItem> sampleAgenda()

@@ -3,6 +3,7 @@
 // TANDRO_GRAB_DIR set each screen is saved there as a picture.
 #include "MeetingWorld.h"
 #include "QmlWarnings.h"
+#include "QuickFind.h"
 #include "TestEnv.h"
 
 #include "MtMode.h"
@@ -90,19 +91,6 @@ QQuickItem *findTitled(QQuickItem *item, const QString &title)
         return item;
     for (QQuickItem *child : item->childItems()) {
         if (QQuickItem *found = findTitled(child, title))
-            return found;
-    }
-    return nullptr;
-}
-
-QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
             return found;
     }
     return nullptr;

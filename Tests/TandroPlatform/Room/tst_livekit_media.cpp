@@ -373,7 +373,9 @@ void TstLiveKitMedia::lateSubscriberGetsAKeyFrameOnRequest()
     QVERIFY(alice.join(h, "alice"));
     CameraCaptureOptions camera;
     camera.dimensions = {320, 240};
-    camera.fps = 15;
+    // A slow camera puts the periodic key frame (every 60 frames) twelve seconds away, so a loaded
+    // machine's slow join cannot be mistaken for it.
+    camera.fps = 5;
     auto track = LocalVideoTrack::createCameraTrack(camera);
     CountFrames counted;
     track->capturer().setProcessor(&counted);
@@ -381,7 +383,7 @@ void TstLiveKitMedia::lateSubscriberGetsAKeyFrameOnRequest()
     const auto cam = wait(alice.room->localParticipant().publishVideoTrack(track, VideoPublishOptions{}));
     QVERIFY2(cam, cam ? "" : qPrintable(cam.error().message));
     // Well past the first key frame, far from the next periodic one (every 60 frames).
-    QVERIFY(TestEnv::waitFor([&] { return counted.calls.load() >= 15; }, 5000));
+    QVERIFY(TestEnv::waitFor([&] { return counted.calls.load() >= 10; }, 5000));
     QVERIFY(bob.join(h, "bob"));
     QVERIFY(TestEnv::waitFor([&] { return got.frames.load() > 0; }, 10000));
     // Each layer's encoder saw at most the frames the hook passed: a first picture before the

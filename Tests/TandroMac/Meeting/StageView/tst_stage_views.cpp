@@ -2,6 +2,7 @@
 #include "MtTileLayers.h"
 #include "MtVideoView.h"
 #include "QmlWarnings.h"
+#include "QuickFind.h"
 #include "RemoteTrackPublication.h"
 #include "RemoteVideoTrack.h"
 #include "SettingsStore.h"
@@ -27,19 +28,6 @@ namespace {
 
 QStringList &g_warnings = QmlWarnings::collected();
 const QString kBase = QStringLiteral("qrc:/qt/qml/Tandro/MeetingStage/qml/");
-
-QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 // A remote camera that records what the layer requests ask of it.
 class RecordingPublication : public RemoteTrackPublication
