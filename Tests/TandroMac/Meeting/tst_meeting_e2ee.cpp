@@ -382,6 +382,54 @@ private slots:
         QVERIFY(!mtE2eeToggleRow(false, isHost, mode, allowed).show);
     }
 
+    // Whether a connection's session has given up end to end, and what the host's switch then shows.
+    void fallbackTurnsTheSwitchOff_data()
+    {
+        QTest::addColumn<bool>("wanted");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<int>("lock");
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<bool>("fellBack");
+        QTest::newRow("end to end") << true << true << 1 << 0 << false;
+        QTest::newRow("being set up") << true << true << 0 << 0 << false;
+        QTest::newRow("recorder holds the key") << true << true << 2 << 0 << false;
+        QTest::newRow("standard without a reason") << true << true << 3 << 0 << false;
+        QTest::newRow("someone cannot encrypt") << true << true << 3 << 1 << true;
+        QTest::newRow("switch failed here") << true << true << 3 << 2 << true;
+        QTest::newRow("no key arrived") << true << true << 3 << 3 << true;
+        QTest::newRow("recorder without the key") << true << true << 3 << 4 << true;
+        QTest::newRow("never ready") << true << true << 3 << 5 << true;
+        QTest::newRow("no session made") << true << false << 3 << 1 << false;
+        QTest::newRow("no session wanted") << false << true << 3 << 1 << false;
+    }
+
+    void fallbackTurnsTheSwitchOff()
+    {
+        QFETCH(bool, wanted);
+        QFETCH(bool, running);
+        QFETCH(int, lock);
+        QFETCH(int, reason);
+        QFETCH(bool, fellBack);
+        MtE2eeStatus s = MtE2eeStatus::reset(wanted);
+        s.running = running;
+        s.lock = lock;
+        s.reason = reason;
+        QCOMPARE(mtE2eeFellBack(s), fellBack);
+
+        MtE2eeMode mode;
+        mode.known = true;
+        mode.on = true;
+        mode.canToggle = true;
+        const QString line = mtE2eeStateText(true, s).text;
+        const MtE2eeToggleRow row = mtE2eeToggleRow(true, true, mode, true, fellBack ? line : QString());
+        QVERIFY(row.show);
+        QCOMPARE(row.on, !fellBack);
+        QCOMPARE(row.canToggle, !fellBack);
+        QCOMPARE(row.reason, fellBack ? line : QString());
+        mode.busy = true;
+        QCOMPARE(mtE2eeToggleRow(true, true, mode, true, line).reason, QStringLiteral("Asking Tandro…"));
+    }
+
     void refusalText_data()
     {
         QTest::addColumn<int>("status");

@@ -169,7 +169,7 @@ class TstMeetingE2eeSession : public QObject
         return done();
     }
 
-    Seat *join(bool host, const QString &name)
+    Seat *join(bool host, const QString &name, std::function<std::shared_ptr<FrameCryptor>()> cryptor = {})
     {
         seats.push_back(std::make_unique<Seat>(w->hub));
         Seat *s = seats.back().get();
@@ -191,7 +191,7 @@ class TstMeetingE2eeSession : public QObject
         deps.rooms = &s->rooms;
         deps.audio = &s->audio;
         auto shared = tap;
-        deps.frameCryptor = [shared] { return std::make_shared<TappedCryptor>(shared); };
+        deps.frameCryptor = cryptor ? cryptor : [shared] { return std::make_shared<TappedCryptor>(shared); };
         FakeClock *clock = &w->clock;
         deps.uptimeMs = [clock] { return clock->at.toMSecsSinceEpoch(); };
         s->session = std::make_unique<MeetingSession>(j, deps);
@@ -377,6 +377,114 @@ private slots:
         leave(bea);
         QVERIFY(pumpUntil([&] { return endToEnd({host, ada}, 2); }));
         QCOMPARE(host->session->e2ee().keyId, firstKey);
+    }
+
+    // An app that cannot encrypt is refused its seat; one that gets in anyway (an older grant, an
+    // app that never says it can encrypt) turns the host's frame encryption off, and from that
+    // moment nothing the host sees says end to end: not the switch, not the mark, not the card.
+    void aParticipantThatCannotEncryptNeverLeavesTheHostShowingEndToEnd_data()
+    {
+        // How the newcomer cannot encrypt: it never says it can, or it says it cannot.
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("an app that never says it can encrypt") << true;
+        QTest::newRow("frame encryption could not be prepared") << false;
+    }
+
+    void aParticipantThatCannotEncryptNeverLeavesTheHostShowingEndToEnd()
+    {
+        QFETCH(bool, silent);
+        QVERIFY(!w->signInTeacher().isEmpty());
+        QVERIFY(switchMode(QStringLiteral("e2ee")));
+        Seat *host = join(true, QStringLiteral("Teacher"));
+        QVERIFY(host);
+        Seat *ada = join(false, QStringLiteral("Ada"));
+        QVERIFY(ada);
+        QVERIFY(pumpUntil([&] { return endToEnd({host, ada}, 2); }));
+        QVERIFY(host->session->e2eeModeOn());
+        QVERIFY(host->session->e2eeVerified());
+
+        // This app's own kind, without the switch that lets it encrypt, is kept out.
+        if (silent) {
+        SettingsStore::shared().set(QStringLiteral("experimental.e2ee"), QJsonValue(false));
+        seats.push_back(std::make_unique<Seat>(w->hub));
+        Seat *cy = seats.back().get();
+        MeetingWorld::signOut();
+        MeetingJoin j;
+        j.code = kOpenMeeting;
+        j.displayName = QStringLiteral("Cy");
+        MeetingSession::Deps deps;
+        deps.clock = &w->clock;
+        deps.rooms = &cy->rooms;
+        deps.audio = &cy->audio;
+        cy->session = std::make_unique<MeetingSession>(j, deps);
+        w->sessions.push_back(cy->session.get());
+        cy->session->start();
+        QVERIFY(pumpUntil([&] { return inPhase(*cy->session, MtPhase::Kind::Failed); }, 5000));
+        QVERIFY(cy->session->failText().contains(QStringLiteral("cannot join end-to-end encrypted meetings")));
+        QVERIFY(endToEnd({host, ada}, 2));
+        SettingsStore::shared().set(QStringLiteral("experimental.e2ee"), QJsonValue(true));
+        }
+
+        // One that comes in on a seat of its own and never says it can encrypt, or a seat of
+        // this app whose frame encryption cannot be made.
+        FakeMediaDevices olderDevices;
+        AudioDeviceManager olderAudio{olderDevices};
+        LoopbackRoom older(w->hub, &olderDevices, &olderAudio);
+        Seat *bea = nullptr;
+        if (silent) {
+            const auto keys = ServiceRoomKeys::ensure(w->shell.service().db());
+            QVERIFY(keys);
+            RoomGrants g;
+            g.room = kOpenMeeting;
+            QVERIFY(QCoro::waitFor(older.connect(ServiceMeetingJoin::roomLink(w->shell.service()).url,
+                                                 keys->mint(QStringLiteral("older"), QStringLiteral("Dee"), g, {}, 600),
+                                                 RoomOptions{})));
+        } else {
+            bea = join(false, QStringLiteral("Bea"), [] { return std::shared_ptr<FrameCryptor>(); });
+            QVERIFY(bea);
+        }
+        const auto sendsPlain = [&] {
+            const auto pubs = host->session->room()->localParticipant().trackPublications();
+            return std::any_of(pubs.begin(), pubs.end(),
+                               [](const auto &p) { return p->encryptionType() == EncryptionType::None; });
+        };
+        const QString fallback =
+            QStringLiteral("Standard encryption. Someone in this meeting uses an app that works with standard encryption.");
+        bool shownWhilePlain = false;
+        QVERIFY(pumpUntil([&] {
+            if (sendsPlain() && (host->session->e2eeModeOn() || host->session->e2eeVerified() ||
+                                 host->session->noticeText() != fallback))
+                shownWhilePlain = true;
+            return sendsPlain() && host->session->room()->localParticipant().trackPublications().size() == 2 &&
+                   !host->session->e2ee().applied;
+        }));
+        QVERIFY(!shownWhilePlain);
+        QCOMPARE(host->session->e2ee().reason, 1);
+        QCOMPARE(host->session->e2eeText(), fallback);
+        QVERIFY(!host->session->e2eeVerified());
+        QVERIFY(!host->session->e2eeModeOn());
+        QVERIFY(host->session->e2eeToggleShow());
+        QVERIFY(!host->session->e2eeToggleCan());
+        QCOMPARE(host->session->e2eeToggleReason(), fallback);
+        // The meeting itself is still end to end: the others are told the same.
+        QVERIFY(host->session->mode().on);
+        QVERIFY(pumpUntil([&] { return ada->session->noticeText() == fallback; }, 3000));
+
+        if (bea) {
+            QCOMPARE(bea->session->e2eeText(),
+                     QStringLiteral("Standard encryption. This build of Tandro uses standard encryption."));
+            QVERIFY(!bea->session->e2eeVerified());
+        }
+
+        // Once it has gone, the meeting is end to end again and says so.
+        if (bea)
+            leave(bea);
+        else
+            QCoro::waitFor(older.disconnect());
+        QVERIFY(pumpUntil([&] { return endToEnd({host, ada}, 2); }));
+        QVERIFY(host->session->e2eeModeOn());
+        QVERIFY(host->session->e2eeVerified());
+        QVERIFY(host->session->e2eeToggleCan());
     }
 
     void aSeatTheServiceRemovesForEncryptionFailsWithWhy()

@@ -165,7 +165,18 @@ MtE2eeLine MeetingSession::e2eeStateText() const
 
 MtE2eeToggleRow MeetingSession::e2eeToggleRow() const
 {
-    return mtE2eeToggleRow(m_mtPhase.is(MtPhase::Kind::Room), m_isHost, m_mode, allowedHere());
+    const QString fellBack = mtE2eeFellBack(m_e2ee) ? e2eeStateText().text : QString();
+    return mtE2eeToggleRow(m_mtPhase.is(MtPhase::Kind::Room), m_isHost, m_mode, allowedHere(), fellBack);
+}
+
+void MeetingSession::setE2eeStatus(const MtE2eeStatus &status)
+{
+    const bool was = mtE2eeFellBack(m_e2ee);
+    const int wasReason = m_e2ee.reason;
+    set(m_e2ee, status);
+    // Said at once: the media are no longer end to end although the meeting is meant to be.
+    if (mtE2eeFellBack(m_e2ee) && (!was || wasReason != m_e2ee.reason))
+        showNotice(e2eeStateText().text, kModeNoticeMs, 0);
 }
 
 // ---- What the link asks of the meeting.

@@ -870,7 +870,8 @@ public:
     QString e2eeCode() const { return m_e2ee.code; }
     bool e2eeRunning() const { return m_e2ee.running; }
     int e2eeLock() const { return m_e2ee.lock; }
-    bool e2eeModeOn() const { return m_mode.on; }
+    // What the switch shows: the meeting's mode, unless this connection fell back from it.
+    bool e2eeModeOn() const { return e2eeToggleRow().on; }
     bool e2eeToggleShow() const { return e2eeToggleRow().show; }
     bool e2eeToggleCan() const { return e2eeToggleRow().canToggle; }
     QString e2eeToggleReason() const { return e2eeToggleRow().reason; }
@@ -881,7 +882,7 @@ public:
     void e2eeDeliverOpened(const QByteArray &plain, const QString &sender) override;
     void e2eeRequestEncryption(bool on) override;
     MtE2eeLink *e2eeCurrentLink() const override { return m_e2eeLink.get(); }
-    void setE2eeStatus(const MtE2eeStatus &status) override { set(m_e2ee, status); }
+    void setE2eeStatus(const MtE2eeStatus &status) override;
     // MtSessionE2eeHost
     tandro::room::RoomClient *e2eeRoom() const override { return m_room.get(); }
     MtE2eeLink *e2eeLink() const override { return m_e2eeLink.get(); }

@@ -100,16 +100,24 @@ MtE2eeLine mtE2eeStateText(bool inRoom, const MtE2eeStatus &s)
     }
 }
 
-MtE2eeToggleRow mtE2eeToggleRow(bool inRoom, bool isHost, const MtE2eeMode &mode, bool allowed)
+bool mtE2eeFellBack(const MtE2eeStatus &s)
+{
+    return s.wanted && s.running && s.lock == 3 && s.reason != 0;
+}
+
+MtE2eeToggleRow mtE2eeToggleRow(bool inRoom, bool isHost, const MtE2eeMode &mode, bool allowed,
+                                const QString &fellBack)
 {
     MtE2eeToggleRow row;
-    row.on = mode.on;
+    row.on = mode.on && fellBack.isEmpty();
     if (!inRoom || !isHost || !mode.known || mode.lockReason == QLatin1String("SERVER_OFF")
         || mode.lockReason == QLatin1String("HOST_ONLY"))
         return row;
     row.show = true;
     if (mode.busy) {
         row.reason = QStringLiteral("Asking Tandro…");
+    } else if (!fellBack.isEmpty()) {
+        row.reason = fellBack;
     } else if (mode.canToggle && (mode.on || allowed)) {
         row.canToggle = true;
     } else if (mode.canToggle) {

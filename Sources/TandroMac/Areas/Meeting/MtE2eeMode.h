@@ -36,6 +36,10 @@ struct MtE2eeLine
     bool verified = false;
 };
 MtE2eeLine mtE2eeStateText(bool inRoom, const MtE2eeStatus &status);
+// The encryption session of this connection has decided against end to end (someone cannot
+// encrypt, no key, a failed switch, never ready): the meeting's frames are not end to end now,
+// whatever the meeting's mode says.
+bool mtE2eeFellBack(const MtE2eeStatus &status);
 
 struct MtE2eeToggleRow
 {
@@ -45,8 +49,10 @@ struct MtE2eeToggleRow
     QString reason;
     bool operator==(const MtE2eeToggleRow &) const = default;
 };
-// `allowed` is the local switch that lets this app encrypt at all.
-MtE2eeToggleRow mtE2eeToggleRow(bool inRoom, bool isHost, const MtE2eeMode &mode, bool allowed);
+// `allowed` is the local switch that lets this app encrypt at all. A non-empty `fellBack` is the
+// encryption line of a session that fell back: the switch then shows off, locked, with that line.
+MtE2eeToggleRow mtE2eeToggleRow(bool inRoom, bool isHost, const MtE2eeMode &mode, bool allowed,
+                                const QString &fellBack = {});
 
 // The words of the note shown when the service refuses the host's switch.
 QString mtE2eeRefusalText(const MtApiResult &result);

@@ -14,6 +14,8 @@
 #include "fake/FakeMeetingWindows.h"
 
 #include <QQuickItem>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickView>
 #include <QSignalSpy>
 #include <QTest>
@@ -90,6 +92,45 @@ private slots:
 
     void init() { QmlWarnings::install(); }
     void cleanup() { QmlWarnings::uninstall(); }
+
+    // The top bar's shield carries the padlock only while the session says end to end, and
+    // changes the moment that stops.
+    void topBarMarkFollowsTheSession()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent c(&engine);
+        c.setData(R"(
+import QtQuick
+import Tandro.Meeting.Views
+Item {
+    id: room
+    width: 700; height: 60
+    property alias fake: fake
+    function setAnchor(name, rect) {}
+    QtObject {
+        id: fake
+        property bool e2eeVerified: true
+        property string topic: "Physics"
+        property string clock: ""
+        function openMenu(name) {}
+    }
+    MtTopBar { width: 700; session: fake; room: room }
+}
+)",
+                  QUrl(QStringLiteral("qrc:/topbar-test.qml")));
+        std::unique_ptr<QObject> root(c.create());
+        QVERIFY2(root, qPrintable(c.errorString()));
+        QObject *mark = root->findChild<QObject *>(QStringLiteral("securityMark"));
+        QVERIFY(mark);
+        const QString padlock = QStringLiteral("M9 11 L9 9 A3 3 0 0 1 15 9 L15 11 M8 11 L16 11 L16 17 L8 17 Z");
+        const QString check = QStringLiteral("M8 12.5 L11 15.5 L16.5 9.5");
+        QCOMPARE(mark->property("data").toString(), padlock);
+        QObject *fake = root->property("fake").value<QObject *>();
+        QVERIFY(fake);
+        fake->setProperty("e2eeVerified", false);
+        QCOMPARE(mark->property("data").toString(), check);
+    }
 
     void rowsCollapse_data()
     {
@@ -331,6 +372,11 @@ private slots:
             };
             QQuickItem *securityButton = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("securityButton"));
             QVERIFY(securityButton);
+            // Not end to end here: the shield carries the check mark, not the padlock.
+            QObject *mark = securityButton->findChild<QObject *>(QStringLiteral("securityMark"));
+            QVERIFY(mark);
+            QVERIFY(!session->e2eeVerified());
+            QCOMPARE(mark->property("data").toString(), QStringLiteral("M8 12.5 L11 15.5 L16.5 9.5"));
             clickOn(securityButton);
             QTRY_COMPARE(session->menuText(), QStringLiteral("security"));
             QQuickItem *card = nullptr;

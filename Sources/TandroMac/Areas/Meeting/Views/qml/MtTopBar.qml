@@ -75,12 +75,14 @@ Rectangle {
                     data: MtIcons.shield
                     color: MtPalette.shield
                 }
+                // A padlock only while end to end is in force, else the check mark.
                 MtLineIcon {
+                    objectName: "securityMark"
                     anchors.centerIn: parent
                     width: 16
                     height: 16
-                    data: MtIcons.check
-                    lineWidth: 2.4
+                    data: bar.session.e2eeVerified ? MtIcons.padlock : MtIcons.check
+                    lineWidth: bar.session.e2eeVerified ? 1.9 : 2.4
                 }
             }
             MtAnchor { name: "security"; room: bar.room }
