@@ -87,10 +87,12 @@ int main(int argc, char *argv[])
     qputenv("TANDRO_FAKE_MEDIA", "1");
     TestEnv::isolateHome();
     QCoreApplication app(argc, argv);
-    RoomHarness h;
-    Frames aliceSees, bobSees;
-    // A shorter run when asked (looking for what stays, under a heap profiler).
+    // A shorter run when asked (looking for what stays, under a heap profiler); "one" after the
+    // count: the single connection of /rtc/v1 instead of a publisher and a subscriber.
     const int kCycles = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const bool oneConnection = argc > 2 && qstrcmp(argv[2], "one") == 0;
+    RoomHarness h(oneConnection ? QStringList{} : QStringList{QStringLiteral("--no-v1")});
+    Frames aliceSees, bobSees;
     long first = 0;
     long last = 0;
     for (int cycle = 1; cycle <= kCycles; ++cycle) {
