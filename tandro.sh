@@ -31,6 +31,8 @@ TEST_PACKAGES=(
     xvfb xauth dbus-x11 dbus-daemon gnome-keyring libsecret-tools curl
     clang libclang-rt-14-dev
     chromium iproute2 util-linux
+    # Meeting across networks: a NAT between namespaces and a TURN server.
+    nftables coturn
 )
 
 # npm trees installed from their committed lock files: the room server's, and the tests' own.
@@ -263,7 +265,8 @@ cmd_run() {
     trap 'kill "$SERVICE_PID" "$ROOM_PID" 2>/dev/null || true' EXIT
     say "room server at $ROOM_URL"
     local status=0
-    TANDRO_API_BASE="$SERVICE_BASE" no_proxy="127.0.0.1,localhost${no_proxy:+,$no_proxy}" \
+    # Both servers are on this machine: the room's media stays on loopback.
+    TANDRO_API_BASE="$SERVICE_BASE" TANDRO_ICE_LOOPBACK=1 no_proxy="127.0.0.1,localhost${no_proxy:+,$no_proxy}" \
         "$BUILD/bin/tandro" "$@" || status=$?
     return "$status"
 }
@@ -277,6 +280,8 @@ LEAK_CHECKED='^(tst_e2ee_.*|e2ee_.*|tst_settings_store|tst_log|tst_app_state|tst
 cmd_test() {
     setup_test
     cmd_build
+    # The layers: no link cycle, no include of a library not linked, the README's table in step.
+    python3 "$ROOT/cmake/check_layers.py" "$BUILD"
     ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" "$@"
     if [ "${TANDRO_NO_SANITIZE:-}" != 1 ]; then
         local asan="$BUILD-sanitize"

@@ -6,11 +6,16 @@ function(tandro_add_test name)
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test TandroTestSupport ${T_LIBS})
     tandro_warnings(${name})
+    # A failing check names its file and line by itself; outside the sanitizer build the test
+    # programs leave out the debug information of the app they link, a copy per program.
+    if(NOT TANDRO_SANITIZE)
+        target_link_options(${name} PRIVATE -Wl,--strip-debug)
+    endif()
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     add_test(NAME ${name} COMMAND ${name})
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
     endif()
     set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;TDX_MULTI=1;no_proxy=*")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;TDX_MULTI=1;no_proxy=*;TANDRO_ICE_LOOPBACK=1")
 endfunction()

@@ -1,16 +1,18 @@
 'use strict';
 // Two livekit-client pages in headless chromium through tandro-room: the first publishes its fake
-// camera, then the second joins; prints the milliseconds from the second's connect() to its first
-// decoded remote video frame. usage: node browser_pair.js <ws url> <token a> <token b>
+// camera at 720p, in three simulcast layers or (with --no-simulcast) one, then the second joins;
+// prints the milliseconds from the second's connect() to its first decoded remote video frame.
+// usage: node browser_pair.js <ws url> <token a> <token b> [--no-simulcast]
 const { Browser } = require('../../Tests/TandroRoom/lib/browser');
 
 (async () => {
-    const [url, tokenA, tokenB] = process.argv.slice(2);
+    const [url, tokenA, tokenB, flag] = process.argv.slice(2);
+    const simulcast = flag !== '--no-simulcast';
     const browser = await Browser.launch();
     try {
         const a = await browser.page();
         await a.evaluate((u, t) => join(u, t), url, tokenA);
-        await a.evaluate(() => room.localParticipant.setCameraEnabled(true));
+        await a.evaluate((sc) => camera(sc), simulcast);
         const b = await browser.page();
         const ms = await b.evaluate(async (u, t) => {
             const LK = window.LivekitClient;

@@ -62,7 +62,8 @@ test('with one shared key tandro, livekit-client and rtc-node each decrypt the o
     const marks = await page.evaluate(() => encryption());
     assert.ok(marks.length >= 4);
     for (const m of marks) assert.equal(m.encrypted, true, `${m.identity}/${m.kind} is not marked encrypted`);
-    assert.equal(node.from('cpp').video.width, 640);
+    // Tandro's top layer (a lower one may come first, while the top one is not yet live at the server).
+    await until(() => node.from('cpp').video.width === 640, 'rtc-node decodes the top layer of tandro\'s camera', 15000);
     t.diagnostic(`tandro got ${JSON.stringify(cpp.last())}; rtc-node got ${JSON.stringify([...node.got])}`);
 });
 

@@ -155,19 +155,24 @@ test('rejoin under the same identity replaces the old participant; unknown resum
     t.after(() => server.stop());
     const watcher = await SignalClient.connect(server.url, await server.token('watcher'));
     await watcher.next('join');
-    const first = await SignalClient.connect(server.url, await server.token('alice'));
+    const issued = Math.floor(Date.now() / 1000);
+    const first = await SignalClient.connect(server.url, server.tokenIssuedAt('alice', issued - 10));
     const firstSid = (await first.next('join')).participant.sid;
     await watcher.next('update');
-    const second = await SignalClient.connect(server.url, await server.token('alice'));
+    // A newer grant (another device, or the app back after a crash) takes the seat.
+    const second = await SignalClient.connect(server.url, server.tokenIssuedAt('alice', issued));
     const secondJoin = await second.next('join');
     assert.notEqual(secondJoin.participant.sid, firstSid);
     const leave = await first.next('leave');
     assert.equal(leave.reason, lk.DisconnectReason.DUPLICATE_IDENTITY);
-    const gone = await watcher.next('update');
-    assert.equal(gone.participants[0].sid, firstSid);
-    assert.equal(gone.participants[0].state, lk.ParticipantInfo_State.DISCONNECTED);
-    const back = await watcher.next('update');
-    assert.equal(back.participants[0].sid, secondJoin.participant.sid);
+    // The watcher hears of both, in one update or two.
+    const seen = new Map();
+    await watcher.nextWhere('update', (u) => {
+        for (const p of u.participants) seen.set(p.sid, p.state);
+        return seen.has(firstSid) && seen.has(secondJoin.participant.sid);
+    });
+    assert.equal(seen.get(firstSid), lk.ParticipantInfo_State.DISCONNECTED);
+    assert.notEqual(seen.get(secondJoin.participant.sid), lk.ParticipantInfo_State.DISCONNECTED);
 
     const stale = await SignalClient.connect(server.url, await server.token('alice'), {
         request: { reconnect: true, participantSid: 'PA_unknown' } });
@@ -259,11 +264,11 @@ test('server API refuses tokens without roomAdmin for that room', async (t) => {
     assert.equal((await call(await server.token('svc', { roomJoin: false }), { room: 'lesson' })).status, 403);
     assert.equal((await call(await server.token('svc', { roomAdmin: true }, { room: 'other' }), { room: 'lesson' })).status, 403);
     assert.equal((await call(await server.token('svc', { roomAdmin: true }, { secret: 'not-the-secret-0123456789' }), { room: 'lesson' })).status, 401);
-    const ok = await call(await server.token('svc', { roomAdmin: true }), { room: 'lesson' });
+    const ok = await call(await server.token('svc', { roomAdmin: true, roomJoin: false }), { room: 'lesson' });
     assert.equal(ok.status, 200);
     assert.deepEqual(await ok.json(), {});
     const bad = await fetch(`${server.httpUrl}/twirp/livekit.RoomService/ListParticipants`, { method: 'POST',
-        headers: { 'content-type': 'application/json', authorization: `Bearer ${await server.token('svc', { roomAdmin: true })}` },
+        headers: { 'content-type': 'application/json', authorization: `Bearer ${await server.token('svc', { roomAdmin: true, roomJoin: false })}` },
         body: '{not json' });
     assert.equal(bad.status, 400);
 });

@@ -160,8 +160,10 @@ async function exchange(t, args) {
     t.diagnostic(`tandro got from rtc-node ${JSON.stringify(fromNode)}; rtc-node got ${JSON.stringify(nodeGot)}`);
 
     t.diagnostic(`tandro got ${JSON.stringify(fromWeb)}; the browser got ${JSON.stringify(fromCpp)}`);
-    // Without a wish the top layer of tandro's simulcast arrives.
-    assert.equal(fromCpp.video.width, 640);
+    // Without a wish the top layer of tandro's simulcast arrives (a lower one may come first, while
+    // the top one is not yet live at the server).
+    await until(async () => (await page.evaluate(() => media())).some((x) => x.identity === 'cpp' && x.kind === 'video'
+        && x.width === 640), 'the browser receives the top layer of tandro\'s camera', 15000);
 }
 
 test('tandro, livekit-client and rtc-node exchange audio and video on /rtc', { timeout: 180000 }, (t) => exchange(t, ['--no-v1']));

@@ -143,6 +143,8 @@ struct RoomOptions
     std::optional<E2eeOptions> e2ee;
     bool reportRemoteTrackStatistics = false;
     bool singlePeerConnection = false;
+    // Media only through the TURN servers the room hands out.
+    bool relayOnly = false;
 };
 
 struct ParticipantPermissions

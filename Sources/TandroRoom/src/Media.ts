@@ -28,11 +28,24 @@ export function isVp8KeyFrameStart(payload: Buffer): boolean {
 
 const kAudioLevelUri = 'urn:ietf:params:rtp-hdrext:ssrc-audio-level';
 
+// A layer that carried no media for this long counts as paused: publishers stop a layer outright
+// (held back while their bandwidth estimate ramps up, or switched off under load).
+const kLayerIdleMs = 500;
+// While a switch waits for the target's key frame, the request is repeated no faster than this.
+const kKeyFrameRetryMs = 300;
+// A quiet layer counts as paused only once its siblings sent this many packets meanwhile: when
+// this process stalls, every layer's packets wait in the socket together, and none is paused.
+const kSiblingPackets = 5;
+
 export interface Layer {
     rid: string;
     track: MediaStreamTrack;
     // From the packets: werift leaves a simulcast layer's track without one.
     ssrc?: number;
+    // When the layer's last media packet came, and its last key frame request went out.
+    lastAt: number;
+    lastPacket: number;
+    askedAt: number;
 }
 
 // One published track as it arrives from its publisher: one layer, or one per simulcast RID.
@@ -43,8 +56,11 @@ export class PublishedMedia {
     // Audio levels (linear, 0 to 1) from the packets' level extension since the last look.
     private levelSum = 0;
     private levelCount = 0;
+    // Media packets of all layers so far.
+    private packets = 0;
 
-    constructor(readonly info: TrackInfo, readonly transceiver: RTCRtpTransceiver, first: MediaStreamTrack) {
+    constructor(readonly info: TrackInfo, readonly transceiver: RTCRtpTransceiver, first: MediaStreamTrack,
+        readonly now: () => number = () => performance.now()) {
         this.addLayer(first);
     }
 
@@ -52,10 +68,14 @@ export class PublishedMedia {
         return this.info.type === TrackType.AUDIO ? 'audio' : 'video';
     }
 
+    get clockRate(): number {
+        return this.kind === 'audio' ? 48000 : 90000;
+    }
+
     addLayer(track: MediaStreamTrack): void {
         const rid = track.rid ?? '';
         if (this.layers.some((l) => l.rid === rid)) return;
-        const entry: Layer = { rid, track, ssrc: track.ssrc };
+        const entry: Layer = { rid, track, ssrc: track.ssrc, lastAt: -Infinity, lastPacket: 0, askedAt: -Infinity };
         this.layers.push(entry);
         this.layers.sort((a, b) => (kRidQuality[a.rid] ?? 0) - (kRidQuality[b.rid] ?? 0));
         const { unSubscribe } = track.onReceiveRtp.subscribe((rtp, extensions) => {
@@ -63,6 +83,11 @@ export class PublishedMedia {
                 entry.ssrc = rtp.header.ssrc;
                 // A subscriber may have asked before the layer's first packet.
                 if (this.kind === 'video') for (const s of this.subscribers) s.layersChanged();
+            }
+            // Padding-only probes keep no picture going.
+            if (rtp.payload.length > 0) {
+                entry.lastAt = this.now();
+                entry.lastPacket = ++this.packets;
             }
             const level = (extensions as Record<string, { level?: number }> | undefined)?.[kAudioLevelUri]?.level;
             if (typeof level === 'number') {
@@ -76,6 +101,11 @@ export class PublishedMedia {
         for (const s of this.subscribers) s.layersChanged();
     }
 
+    isLive(layer: Layer, now = this.now()): boolean {
+        if (layer.lastAt === -Infinity) return false;
+        return now - layer.lastAt <= kLayerIdleMs || this.packets - layer.lastPacket < kSiblingPackets;
+    }
+
     // The mean level since the last call; 0 when nothing came (muted, or silence under DTX).
     takeLevel(): number {
         const level = this.levelCount ? this.levelSum / this.levelCount : 0;
@@ -84,10 +114,13 @@ export class PublishedMedia {
         return level;
     }
 
-    // Asks the publisher for a key frame on a layer.
-    requestKeyFrame(rid: string): void {
+    // Asks the publisher for a key frame on a layer; `minGapMs` spaces repeated asks.
+    requestKeyFrame(rid: string, minGapMs = 0): void {
         const layer = this.layers.find((l) => l.rid === rid) ?? this.layers[this.layers.length - 1];
         if (layer?.ssrc === undefined) return;
+        const now = this.now();
+        if (now - layer.askedAt < minGapMs) return;
+        layer.askedAt = now;
         void this.transceiver.receiver.sendRtcpPLI(layer.ssrc).catch(() => undefined);
     }
 
@@ -118,22 +151,32 @@ export class PublishedMedia {
     }
 }
 
-// One subscriber's copy of a published track: the layer it wants, switched on a key frame, with
-// sequence numbers and timestamps kept continuous across switches.
+// One subscriber's copy of a published track: the best live layer up to the one it asked for,
+// switched on a key frame, with sequence numbers and timestamps kept continuous across switches.
 export class Subscription {
     private current: string | null = null;
+    // The biggest layer the subscriber asked for; null takes the top one.
     private wanted: string | null = null;
-    enabled = true;
+    private enabled = true;
     private seqDelta = 0;
     private tsDelta = 0;
     private lastSeq = -1;
     private lastTs = 0;
+    private lastSentAt = 0;
     private started = false;
     private pliTimers: NodeJS.Timeout[] = [];
+    private readonly unsubscribePli: () => void;
     private closed = false;
 
     constructor(readonly media: PublishedMedia, readonly transceiver: RTCRtpTransceiver) {
         media.subscribers.add(this);
+        // A subscriber that lost its picture asks for a key frame: only the publisher can make one.
+        this.unsubscribePli = transceiver.sender.onPictureLossIndication.subscribe(() => this.pictureLost()).unSubscribe;
+    }
+
+    private pictureLost(): void {
+        if (this.closed || !this.enabled || this.media.kind !== 'video') return;
+        this.media.requestKeyFrame(this.current ?? this.target(), kKeyFrameRetryMs);
     }
 
     get forwardedRid(): string | null {
@@ -165,25 +208,46 @@ export class Subscription {
     want(rid: string | null): void {
         if (rid === this.wanted) return;
         this.wanted = rid;
-        if (this.target() !== this.current) this.media.requestKeyFrame(this.target());
+        if (this.enabled && this.target() !== this.current) this.media.requestKeyFrame(this.target());
     }
 
+    // Paused by the subscriber: nothing goes out, and it resumes on a key frame.
+    setEnabled(on: boolean): void {
+        if (on === this.enabled) return;
+        this.enabled = on;
+        this.current = null;
+        if (on && this.media.kind === 'video') this.media.requestKeyFrame(this.target());
+    }
+
+    // The best live layer at or below the wish; above it when nothing there is live, since a
+    // bigger picture beats none; the current one while nothing is live at all.
     private target(): string {
-        if (this.wanted !== null && this.media.layers.some((l) => l.rid === this.wanted)) return this.wanted;
-        const l = this.media.layers;
-        return l.length ? l[l.length - 1].rid : '';
+        const layers = this.media.layers;
+        if (layers.length <= 1) return layers[0]?.rid ?? '';
+        let cap = this.wanted === null ? -1 : layers.findIndex((l) => l.rid === this.wanted);
+        if (cap < 0) cap = layers.length - 1;
+        const now = this.media.now();
+        for (let i = cap; i >= 0; i--) if (this.media.isLive(layers[i], now)) return layers[i].rid;
+        for (let i = cap + 1; i < layers.length; i++) if (this.media.isLive(layers[i], now)) return layers[i].rid;
+        return this.current ?? layers[cap].rid;
     }
 
     forward(rid: string, rtp: RtpPacket): void {
         if (this.closed || !this.enabled) return;
-        const target = this.target();
         if (rid !== this.current) {
-            // Audio and single-layer video have nothing to wait for; a layer switch waits for a key frame.
+            // The current layer goes on until the target's key frame starts; audio and single-layer
+            // video have nothing to wait for.
             const video = this.media.kind === 'video';
-            if (rid !== target || (video && !isVp8KeyFrameStart(rtp.payload))) return;
+            if (rid !== this.target()) return;
+            if (video && !isVp8KeyFrameStart(rtp.payload)) {
+                this.media.requestKeyFrame(rid, kKeyFrameRetryMs);
+                return;
+            }
             if (this.lastSeq >= 0) {
+                // The new layer's timestamps continue from the old ones by the time that passed.
+                const gap = Math.max(1, Math.round((this.media.now() - this.lastSentAt) * this.media.clockRate / 1000));
                 this.seqDelta = (this.lastSeq + 1 - rtp.header.sequenceNumber) & 0xffff;
-                this.tsDelta = (this.lastTs + 3000 - rtp.header.timestamp) >>> 0;
+                this.tsDelta = (this.lastTs + gap - rtp.header.timestamp) >>> 0;
             }
             if (kDebug) log(`${this.media.info.sid}: forwarding layer '${rid}'`);
             this.current = rid;
@@ -194,6 +258,7 @@ export class Subscription {
         // The publisher's extension ids mean nothing on the subscriber's connection.
         out.header.extensions = [];
         out.header.extension = false;
+        if (out.header.timestamp !== this.lastTs || this.lastSeq < 0) this.lastSentAt = this.media.now();
         this.lastSeq = out.header.sequenceNumber;
         this.lastTs = out.header.timestamp;
         void this.transceiver.sender.sendRtp(out).catch(() => undefined);
@@ -205,6 +270,7 @@ export class Subscription {
         if (this.closed) return;
         this.closed = true;
         for (const t of this.pliTimers) clearTimeout(t);
+        this.unsubscribePli();
         this.media.subscribers.delete(this);
         if (deactivate) this.transceiver.setDirection('inactive');
     }

@@ -2,13 +2,14 @@ import type { WebSocket } from 'ws';
 import {
     DataPacket, JoinRequest, LeaveRequest, LeaveRequest_Action, DisconnectReason, MediaSectionsRequirement, ParticipantInfo,
     ParticipantInfo_State, ParticipantPermission, SessionDescription, SignalRequest, SignalResponse,
-    SignalTarget, TrackInfo, TrackSource, TrackType, TrackPublishedResponse, TrickleRequest, Pong,
+    SignalTarget, TrackInfo, RequestResponse, RequestResponse_Reason, TrackSource, TrackType, TrackPublishedResponse, TrickleRequest, Pong,
 } from '@livekit/protocol';
 import type { MediaStreamTrack, RTCRtpTransceiver } from 'werift';
 import { PeerTransport, type CandidateInit, type Reliability } from './PeerTransport';
 import { PublishedMedia, Subscription } from './Media';
 import { log } from './log';
 import { makeSid } from './wire';
+import { TokenBucket } from './limits';
 
 // What the room does for a participant's requests.
 export interface ParticipantHost {
@@ -19,6 +20,8 @@ export interface ParticipantHost {
     simulate(p: Participant, scenario: SignalRequest['message']): void;
     mediaPublished(p: Participant, media: PublishedMedia): void;
     mediaUnpublished(p: Participant, trackSid: string): void;
+    // How many others a packet from this participant would reach.
+    audience(p: Participant): number;
 }
 
 export interface ParticipantInit {
@@ -29,10 +32,25 @@ export interface ParticipantInit {
     permission: ParticipantPermission;
     request: JoinRequest;
     v1: boolean;
+    // When the seat's token was made; a later join under this identity must bring a newer one.
+    issuedAt: number;
 }
 
 // Versions at or above this get negotiated data channels on the single peer connection.
 const kNegotiatedProtocol = 18;
+
+// Tracks a participant may publish: one per named source (a second replaces the first), and a few
+// of unknown source; more would only make every update bigger for everyone.
+export const kMaxUnknownTracks = 4;
+
+// What one participant may put into the data relay. Packets and bytes are its own; deliveries
+// (packets times receivers) bound the relay work it causes, so one sender cannot crowd out the rest.
+const kDataPacketsPerS = 50;
+const kDataBytesPerS = 1 << 20;
+const kDataDeliveriesPerS = 4000;
+// Signal requests a participant may send; a joining client sends a few dozen at once.
+const kSignalPerS = 50;
+const kSignalBurst = 200;
 
 // One participant: its signal socket (replaced on resume) and its peer connections.
 export class Participant {
@@ -43,6 +61,10 @@ export class Participant {
     attributes: Record<string, string>;
     permission: ParticipantPermission;
     readonly joinedAt = Date.now();
+    readonly issuedAt: number;
+    // The server told this seat to rejoin in full: its client comes back with the same token.
+    rejoinAsked = false;
+    readonly signalBudget = new TokenBucket(kSignalPerS, kSignalBurst);
     readonly v1: boolean;
     readonly negotiatedChannels: boolean;
     readonly clientProtocol: number;
@@ -70,9 +92,15 @@ export class Participant {
     private readonly sectionsAsked = { audio: 0, video: 0 };
     private readonly midToTrackId = new Map<string, string>();
     private answering = 0;
+    private readonly dataPackets = new TokenBucket(kDataPacketsPerS, 4 * kDataPacketsPerS);
+    private readonly dataBytes = new TokenBucket(kDataBytesPerS, 2 * kDataBytesPerS);
+    private readonly dataDeliveries = new TokenBucket(kDataDeliveriesPerS, 2 * kDataDeliveriesPerS);
+    private dataDropped = 0;
+    private dataDropLogged = 0;
 
     constructor(init: ParticipantInit, private readonly host: ParticipantHost) {
         this.identity = init.identity;
+        this.issuedAt = init.issuedAt;
         this.name = init.name;
         this.metadata = init.metadata;
         this.attributes = init.attributes;
@@ -137,7 +165,13 @@ export class Participant {
         }
     }
 
+    // An already encoded SignalResponse, shared between receivers.
+    sendBytes(bytes: Uint8Array): void {
+        if (this.ws && this.ws.readyState === this.ws.OPEN) this.ws.send(bytes);
+    }
+
     sendLeave(action: LeaveRequest_Action, reason: DisconnectReason): void {
+        if (action !== LeaveRequest_Action.DISCONNECT) this.rejoinAsked = true;
         this.send({ case: 'leave', value: new LeaveRequest({
             canReconnect: action !== LeaveRequest_Action.DISCONNECT, action, reason }) });
     }
@@ -285,8 +319,8 @@ export class Participant {
         this.send({ case: 'mediaSectionsRequirement', value: new MediaSectionsRequirement({ numAudios, numVideos }) });
     }
 
-    sendData(kind: Reliability, bytes: Buffer): void {
-        (this.subscriber ?? this.publisher).send(kind, bytes);
+    sendData(kind: Reliability, bytes: Buffer, from = ''): void {
+        (this.subscriber ?? this.publisher).send(kind, bytes, from);
     }
 
     handle(req: SignalRequest): void {
@@ -338,9 +372,8 @@ export class Participant {
             for (const sid of m.value.trackSids) {
                 const s = this.subscriptions.get(sid);
                 if (!s) continue;
-                s.enabled = !m.value.disabled;
                 s.want(s.media.ridFor(m.value.width, m.value.height, m.value.quality));
-                if (!m.value.disabled) s.media.requestKeyFrame(s.media.ridFor(m.value.width, m.value.height, m.value.quality));
+                s.setEnabled(!m.value.disabled);
             }
             break;
         default:
@@ -402,6 +435,14 @@ export class Participant {
             log(`${this.identity}: publishing refused, no canPublish`);
             return;
         }
+        if (a.source === TrackSource.UNKNOWN
+            && this.tracks.filter((t) => t.source === TrackSource.UNKNOWN).length >= kMaxUnknownTracks) {
+            log(`${this.identity}: publishing refused, ${kMaxUnknownTracks} tracks of unknown source already`);
+            this.send({ case: 'requestResponse', value: new RequestResponse({
+                reason: RequestResponse_Reason.LIMIT_EXCEEDED, message: 'too many tracks',
+                request: { case: 'addTrack', value: a } }) });
+            return;
+        }
         // One track per source: a client that cannot turn a section down (webrtcbin) publishes
         // its camera or microphone again, and the new track replaces the old one.
         if (a.source !== TrackSource.UNKNOWN)
@@ -442,6 +483,18 @@ export class Participant {
 
     private receiveData(kind: Reliability, bytes: Buffer): void {
         if (process.env.TANDRO_ROOM_DEBUG === '1') log(`${this.identity}: ${kind} data, ${bytes.length} bytes`);
+        // Checked before parsing: a flood costs as little as it can.
+        if (!this.dataPackets.take() || !this.dataBytes.take(bytes.length)
+            || !this.dataDeliveries.take(Math.max(1, this.host.audience(this)))) {
+            this.dataDropped++;
+            const now = Date.now();
+            if (now - this.dataDropLogged >= 1000) {
+                log(`${this.identity}: sending data too fast, ${this.dataDropped} packets dropped`);
+                this.dataDropLogged = now;
+                this.dataDropped = 0;
+            }
+            return;
+        }
         let packet: DataPacket;
         try {
             packet = DataPacket.fromBinary(bytes);

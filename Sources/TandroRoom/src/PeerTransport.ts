@@ -1,6 +1,7 @@
 import { RTCPeerConnection, RTCRtpCodecParameters, useAudioLevelIndication, useOPUS, useSdesMid, useSdesRTPStreamId, useVP8,
     type RTCDataChannel } from 'werift';
 import { log } from './log';
+import { network } from './Network';
 
 const kDebug = process.env.TANDRO_ROOM_DEBUG === '1';
 
@@ -17,36 +18,61 @@ export interface CandidateInit {
 const kNegotiatedIds: Record<Reliability, number> = { reliable: 100, lossy: 101 };
 const kLabels: Record<string, Reliability> = { _reliable: 'reliable', _lossy: 'lossy' };
 
+// Outgoing data past this many chunks in the association's queue waits in per-sender queues,
+// served in turn, so one sender's burst delays another's packets by about one packet per sender.
+const kBacklogChunks = 8;
+const kQueuedPerSender = 64;
+const kDrainPollMs = 5;
+
+// Chunks queued in the SCTP association under a channel, not yet sent for want of window.
+function backlog(dc: RTCDataChannel): number {
+    const sctp = (dc as unknown as { sctp?: { sctp?: { outboundQueue?: unknown[] } } }).sctp?.sctp;
+    return sctp?.outboundQueue?.length ?? 0;
+}
+
 export interface PeerEvents {
     candidate(init: CandidateInit | null): void;
     data(kind: Reliability, bytes: Buffer): void;
     state(state: string): void;
 }
 
-// One server-side peer connection with LiveKit's two data channels. ICE stays on loopback.
+// One server-side peer connection with LiveKit's two data channels. ICE stays on loopback unless
+// an address to advertise was given.
 export class PeerTransport {
     readonly pc: RTCPeerConnection;
     private readonly channels = new Map<Reliability, RTCDataChannel>();
     private readonly queued = new Map<Reliability, Buffer[]>();
+    // Per channel: sender → packets waiting for room in the channel, in the order senders came.
+    private readonly fair = new Map<Reliability, Map<string, Buffer[]>>();
+    private readonly drainTimers = new Map<Reliability, NodeJS.Timeout>();
     private ops: Promise<unknown> = Promise.resolve();
+    // The one address this side's candidates name: loopback, or the advertised one.
+    private readonly candidateHost: string;
+    private readonly loopbackOnly: boolean;
 
     // `acceptRed`: publishers may send Opus in RED (RFC 2198); werift unpacks it on arrival, so
     // subscribers get plain Opus whatever they negotiated.
     constructor(private readonly name: string, private readonly events: PeerEvents, acceptRed = false) {
+        const net = network();
+        this.loopbackOnly = net.advertise === undefined;
+        this.candidateHost = net.advertise ?? '127.0.0.1';
         this.pc = new RTCPeerConnection({
             ...(acceptRed ? { codecs: {
                 // werift gives RED the payload type after its own and names the next codec, Opus, as its blocks.
                 audio: [new RTCRtpCodecParameters({ mimeType: 'audio/red', clockRate: 48000, channels: 2 }), useOPUS()],
                 video: [useVP8()],
             } } : {}),
-            // No STUN: werift's default is a public server, and this server stays on loopback.
+            // No STUN: werift's default is a public server, and the server's address is known.
             iceServers: [],
             // Simulcast layers come tagged by RID; audio carries its level for the speaker list.
             headerExtensions: { audio: [useSdesMid(), useAudioLevelIndication()], video: [useSdesMid(), useSdesRTPStreamId()] },
             iceUseIpv6: false,
-            iceInterfaceAddresses: { udp4: '127.0.0.1' },
-            iceAdditionalHostAddresses: ['127.0.0.1'],
-            iceFilterCandidatePair: (pair) => pair.remoteCandidate.host.startsWith('127.'),
+            ...(this.loopbackOnly ? {
+                iceInterfaceAddresses: { udp4: '127.0.0.1' },
+                iceFilterCandidatePair: (pair) => pair.remoteCandidate.host.startsWith('127.'),
+            } : {}),
+            iceAdditionalHostAddresses: [this.candidateHost],
+            ...(net.portRange ? { icePortRange: net.portRange } : {}),
         });
         this.pc.onIceCandidate.subscribe((c) => {
             if (kDebug) log(`${this.name}: local candidate ${c?.candidate ?? 'end'}`);
@@ -54,7 +80,9 @@ export class PeerTransport {
                 this.events.candidate(null);
                 return;
             }
-            if (!c.candidate.includes(' 127.')) return;
+            // Only the address clients are told to use: the others may be unreachable or private.
+            const fields = c.candidate.replace(/^candidate:/, '').split(' ');
+            if (this.loopbackOnly ? !(fields[4] ?? '').startsWith('127.') : fields[4] !== this.candidateHost) return;
             this.events.candidate(c.toJSON() as CandidateInit);
         });
         this.pc.onDataChannel.subscribe((dc) => this.adopt(dc));
@@ -87,6 +115,11 @@ export class PeerTransport {
     answer(sdp: string, prepare?: () => void): Promise<string> {
         return this.serial(async () => {
             if (kDebug) log(`${this.name}: remote offer\n${sdp}`);
+            // werift gives a new remote section the place of any inactive transceiver, whatever its
+            // kind, and the section that had it is then lost ("Transceiver with mid=… not found"):
+            // rtc-node's second publish on /rtc, beside its inactive receive sections. Marking
+            // them as used keeps every section its own transceiver.
+            for (const t of this.pc.getTransceivers()) (t as unknown as { usedForSender: boolean }).usedForSender = true;
             await this.pc.setRemoteDescription({ type: 'offer', sdp });
             prepare?.();
             const answer = await this.pc.createAnswer();
@@ -111,17 +144,33 @@ export class PeerTransport {
     addCandidate(init: CandidateInit): void {
         if (kDebug) log(`${this.name}: remote candidate ${init.candidate}`);
         if (!init.candidate) return;
-        // Only loopback candidates: this server never sends anywhere else.
+        // On loopback only loopback candidates: this server then never sends anywhere else.
         const fields = init.candidate.replace(/^candidate:/, '').split(' ');
-        if (fields.length < 6 || !fields[4].startsWith('127.')) return;
+        if (fields.length < 6 || (this.loopbackOnly && !fields[4].startsWith('127.'))) return;
         void this.serial(() => this.pc.addIceCandidate(init)).catch((e) =>
             log(`${this.name}: candidate refused: ${String(e)}`));
     }
 
-    send(kind: Reliability, bytes: Buffer): void {
+    // `from` names the sender whose turn the packet takes when the channel is backed up.
+    send(kind: Reliability, bytes: Buffer, from = ''): void {
         const dc = this.channels.get(kind);
         if (dc && dc.readyState === 'open') {
-            dc.send(bytes);
+            const waiting = this.fair.get(kind);
+            if (!waiting?.size && backlog(dc) < kBacklogChunks) {
+                dc.send(bytes);
+                return;
+            }
+            const senders = waiting ?? new Map<string, Buffer[]>();
+            this.fair.set(kind, senders);
+            const q = senders.get(from) ?? [];
+            senders.set(from, q);
+            if (q.length >= kQueuedPerSender) {
+                // Lossy data is worth most when fresh; reliable data past the bound is refused.
+                if (kind === 'lossy') q.shift();
+                else return;
+            }
+            q.push(bytes);
+            this.scheduleDrain(kind, dc);
             return;
         }
         const q = this.queued.get(kind) ?? [];
@@ -129,7 +178,38 @@ export class PeerTransport {
         this.queued.set(kind, q);
     }
 
+    // The association says nothing when its queue empties: look again shortly while data waits.
+    private scheduleDrain(kind: Reliability, dc: RTCDataChannel): void {
+        if (this.drainTimers.has(kind)) return;
+        this.drainTimers.set(kind, setTimeout(() => {
+            this.drainTimers.delete(kind);
+            this.drainFair(kind, dc);
+        }, kDrainPollMs));
+    }
+
+    // One packet from each waiting sender in turn while the association has room.
+    private drainFair(kind: Reliability, dc: RTCDataChannel): void {
+        const senders = this.fair.get(kind);
+        if (!senders || dc.readyState !== 'open') {
+            senders?.clear();
+            return;
+        }
+        while (senders.size && backlog(dc) < kBacklogChunks) {
+            for (const [from, q] of senders) {
+                dc.send(q.shift()!);
+                senders.delete(from);
+                // Back of the line: the next sender goes first next time.
+                if (q.length) senders.set(from, q);
+                if (backlog(dc) >= kBacklogChunks) break;
+            }
+        }
+        if (senders.size) this.scheduleDrain(kind, dc);
+    }
+
     close(): void {
+        for (const t of this.drainTimers.values()) clearTimeout(t);
+        this.drainTimers.clear();
+        this.fair.clear();
         void this.pc.close().catch(() => undefined);
     }
 

@@ -1,7 +1,7 @@
 import {
     ConnectionQuality, ConnectionQualityInfo, ConnectionQualityUpdate, SpeakerInfo, SpeakersChanged, TrackType,
     DataPacket, DataPacket_Kind, DisconnectReason, LeaveRequest_Action, ParticipantInfo, ParticipantUpdate, Room as RoomInfo,
-    SignalRequest, Codec,
+    SignalRequest, SignalResponse, Codec,
 } from '@livekit/protocol';
 import type { Reliability } from './PeerTransport';
 import { Participant, type ParticipantHost } from './Participant';
@@ -13,6 +13,8 @@ import { makeSid } from './wire';
 const kActiveLevel = 0.01;
 const kSpeakerTickMs = 300;
 const kQualityTickMs = 2000;
+// Least time between two participant update flushes under a burst of changes.
+const kUpdateSpacingMs = 50;
 
 export interface RoomOptions {
     departureTimeoutMs: number;
@@ -30,6 +32,11 @@ export class Room implements ParticipantHost {
     private readonly qualities = new Map<string, ConnectionQuality>();
     private timers: NodeJS.Timeout[] = [];
     private readonly qualityTold = new WeakSet<Participant>();
+    // Participant changes wait here and go out together: one update per flush, not one per change.
+    // `quiet`: the participant itself is not told (a join it learnt of from its join response).
+    private readonly dirty = new Map<string, { info: ParticipantInfo; quiet: boolean }>();
+    private flushTimer: NodeJS.Timeout | NodeJS.Immediate | null = null;
+    private lastFlush = 0;
 
     constructor(readonly name: string, private readonly options: RoomOptions, private readonly onEmpty: (r: Room) => void) {}
 
@@ -68,7 +75,7 @@ export class Room implements ParticipantHost {
         this.participants.set(p.sid, p);
         this.startTimers();
         log(`${this.name}: ${p.identity} joined as ${p.sid}${p.v1 ? ' (v1)' : ''}`);
-        this.broadcast([p.info()], p);
+        this.broadcast(p.info(), true);
     }
 
     others(p: Participant): ParticipantInfo[] {
@@ -77,7 +84,11 @@ export class Room implements ParticipantHost {
 
     participantChanged(p: Participant): void {
         if (this.participants.get(p.sid) !== p) return;
-        this.broadcast([p.info()]);
+        this.broadcast(p.info());
+    }
+
+    audience(p: Participant): number {
+        return this.participants.size - (this.participants.get(p.sid) === p ? 1 : 0);
     }
 
     // A publisher's track began to arrive: everyone else gets it.
@@ -112,7 +123,7 @@ export class Room implements ParticipantHost {
         log(`${this.name}: ${p.identity} left (${DisconnectReason[reason]})`);
         const info = p.info();
         info.disconnectReason = reason;
-        this.broadcast([info]);
+        this.broadcast(info);
         // Checked later: a rejoin removes the old participant just before adding the new one.
         this.levels.delete(p.sid);
         this.speaking.delete(p.sid);
@@ -166,7 +177,7 @@ export class Room implements ParticipantHost {
         const all = destIdentities.size === 0 && destSids.size === 0;
         for (const p of this.participants.values()) {
             if (p === from || !p.permission.canSubscribe) continue;
-            if (all || destIdentities.has(p.identity) || destSids.has(p.sid)) p.sendData(kind, bytes);
+            if (all || destIdentities.has(p.identity) || destSids.has(p.sid)) p.sendData(kind, bytes, sid);
         }
     }
 
@@ -252,12 +263,43 @@ export class Room implements ParticipantHost {
         }
     }
 
-    private broadcast(infos: ParticipantInfo[], except?: Participant): void {
-        const visible = infos.filter((i) => !i.permission?.hidden);
+    // Queues a participant's latest state for everyone. Flushes run at once when the room is quiet and
+    // at most every kUpdateSpacingMs under a burst of changes (a join storm, a publish flood), so
+    // the cost of telling N participants about M changes stays near N per flush, not N x M.
+    private broadcast(info: ParticipantInfo, quiet = false): void {
+        this.dirty.delete(info.sid);
+        this.dirty.set(info.sid, { info, quiet });
+        if (this.flushTimer) return;
+        const wait = this.lastFlush + kUpdateSpacingMs - Date.now();
+        this.flushTimer = wait > 0 ? setTimeout(() => this.flushUpdates(), wait) : setImmediate(() => this.flushUpdates());
+    }
+
+    // Sends what changed since the last flush, encoded once. A participant never hears of an
+    // earlier seat under its own identity: its client would take that seat's sid for its own.
+    // Nor of its own join, which its join response told it.
+    flushUpdates(): void {
+        if (this.flushTimer) {
+            clearTimeout(this.flushTimer as NodeJS.Timeout);
+            clearImmediate(this.flushTimer as NodeJS.Immediate);
+            this.flushTimer = null;
+        }
+        this.lastFlush = Date.now();
+        const entries = [...this.dirty.values()].filter((e) => !e.info.permission?.hidden);
+        const visible = entries.map((e) => e.info);
+        const quiet = new Set(entries.filter((e) => e.quiet).map((e) => e.info.sid));
+        this.dirty.clear();
         if (visible.length === 0) return;
+        const encode = (infos: ParticipantInfo[]) => new SignalResponse({ message: { case: 'update',
+            value: new ParticipantUpdate({ participants: infos }) } }).toBinary();
+        const bytes = encode(visible);
+        const identities = new Set(visible.map((i) => i.identity));
         for (const p of this.participants.values()) {
-            if (p === except) continue;
-            p.send({ case: 'update', value: new ParticipantUpdate({ participants: visible }) });
+            if (!identities.has(p.identity)) {
+                p.sendBytes(bytes);
+                continue;
+            }
+            const own = visible.filter((i) => i.identity !== p.identity || (i.sid === p.sid && !quiet.has(i.sid)));
+            if (own.length) p.sendBytes(own.length === visible.length ? bytes : encode(own));
         }
     }
 }

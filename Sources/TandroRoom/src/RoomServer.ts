@@ -2,16 +2,18 @@ import { createServer, type IncomingMessage, type Server, type ServerResponse } 
 import type { Duplex } from 'stream';
 import { WebSocketServer, type WebSocket, type RawData } from 'ws';
 import {
-    ClientConfiguration, DisconnectReason, JoinResponse, LeaveRequest_Action, ReconnectResponse, ServerInfo,
-    ServerInfo_Edition, SignalRequest, SignalResponse, LeaveRequest, Codec, JoinRequest,
+    DisconnectReason, JoinResponse, LeaveRequest_Action, ReconnectResponse, ServerInfo,
+    ServerInfo_Edition, SignalRequest, ParticipantUpdate, SignalResponse, LeaveRequest, Codec, JoinRequest,
 } from '@livekit/protocol';
 import type { KeyTable } from './keys';
-import { checkJoinGrant, verifyToken, type Claims } from './token';
+import { checkJoinGrant, issuedAt, verifyToken, type Claims } from './token';
+import { Revocations } from './revocations';
 import { decodeJoinRequest, joinRequestFromQuery, permissionFromClaims, makeSid } from './wire';
 import { Participant } from './Participant';
 import { Room } from './Room';
 import { handleTwirp } from './Twirp';
 import { log } from './log';
+import { clientConfiguration, iceServersFor } from './Network';
 
 export interface ServerOptions {
     keys: KeyTable;
@@ -25,6 +27,10 @@ export interface ServerOptions {
 
 export const kServerVersion = '1.9.0';
 export const kMaxSignalMessage = 1 << 20;
+// Signal requests waiting for a participant's rate budget; past either bound its socket is closed.
+const kMaxQueuedSignal = 256;
+const kMaxQueuedSignalBytes = 4 << 20;
+const kSeatTaken = 'this identity is already in the room';
 
 interface Admission {
     claims: Claims;
@@ -38,6 +44,8 @@ export class RoomServer {
     readonly http: Server;
     private readonly wss = new WebSocketServer({ noServer: true, maxPayload: kMaxSignalMessage });
     readonly rooms = new Map<string, Room>();
+    readonly revocations = new Revocations();
+    private readonly joins: (() => void)[] = [];
     private readonly nodeId = makeSid('ND_');
     private pingTimer: NodeJS.Timeout | null = null;
 
@@ -93,6 +101,10 @@ export class RoomServer {
         if (!verdict.ok) return [401, verdict.reason];
         const grantError = checkJoinGrant(verdict.claims);
         if (grantError) return [401, grantError];
+        const claims = verdict.claims;
+        if (this.revocations.revoked(claims.video!.room!, claims.sub!, issuedAt(claims))) {
+            return [401, 'token was revoked'];
+        }
         let join: JoinRequest;
         try {
             join = v1 ? decodeJoinRequest(url.searchParams.get('join_request') ?? '')
@@ -100,7 +112,15 @@ export class RoomServer {
         } catch {
             return [400, 'unreadable join request'];
         }
-        return { claims: verdict.claims, room: verdict.claims.video!.room!, join, v1 };
+        if (!join.reconnect && this.seatTaken(claims)) return [409, kSeatTaken];
+        return { claims, room: claims.video!.room!, join, v1 };
+    }
+
+    // A grant no newer than the present seat's is a copy of it (or of an older one): it does not
+    // push out a seat that is still connected and was not asked to come back.
+    private seatTaken(claims: Claims): boolean {
+        const seated = this.rooms.get(claims.video!.room!)?.byIdentity(claims.sub!);
+        return !!seated && seated.connected && !seated.rejoinAsked && issuedAt(claims) <= seated.issuedAt;
     }
 
     private onRequest(req: IncomingMessage, res: ServerResponse): void {
@@ -141,7 +161,33 @@ export class RoomServer {
             refuse(socket, verdict[0], verdict[1]);
             return;
         }
-        this.wss.handleUpgrade(req, socket, head, (ws) => this.onSocket(ws, verdict));
+        this.wss.handleUpgrade(req, socket, head, (ws) => this.admitLater(ws, verdict));
+    }
+
+    // Joins are set up one per event-loop turn, so a crowd arriving at once does not hold up the
+    // media and data of those already in: their I/O runs between one join and the next.
+    private admitLater(ws: WebSocket, a: Admission): void {
+        const early: [RawData, boolean][] = [];
+        const hold = (data: RawData, isBinary: boolean) => early.push([data, isBinary]);
+        ws.on('message', hold);
+        this.joins.push(() => {
+            ws.off('message', hold);
+            if (ws.readyState !== ws.OPEN) return;
+            this.onSocket(ws, a);
+            for (const [data, isBinary] of early) ws.emit('message', data, isBinary);
+        });
+        if (this.joins.length === 1) setImmediate(() => this.nextJoin());
+    }
+
+    private nextJoin(): void {
+        const join = this.joins.shift();
+        if (!join) return;
+        try {
+            join();
+        } catch (e) {
+            log(`join failed: ${String(e)}`);
+        }
+        if (this.joins.length) setImmediate(() => this.nextJoin());
     }
 
     private onSocket(ws: WebSocket, a: Admission): void {
@@ -158,6 +204,7 @@ export class RoomServer {
             if (!this.options.resume) {
                 // The WebRTC stack loses inbound data after an ICE restart: a full rejoin is reliable.
                 log(`${a.room}: ${p.identity} asked to resume, asking for a rejoin instead`);
+                p.rejoinAsked = true;
                 sendLeaveAndClose(ws);
                 return;
             }
@@ -165,16 +212,26 @@ export class RoomServer {
             p.dropSocket();
             p.attach(ws);
             this.wire(ws, room, p);
-            p.send({ case: 'reconnect', value: new ReconnectResponse({ iceServers: [],
-                clientConfiguration: new ClientConfiguration(), serverInfo: this.serverInfo(p.serverProtocol) }) });
+            p.send({ case: 'reconnect', value: new ReconnectResponse({ iceServers: iceServersFor(p.identity),
+                clientConfiguration: clientConfiguration(), serverInfo: this.serverInfo(p.serverProtocol) }) });
+            // A resumed client rebuilds its list of the others from an update after the reconnect answer.
+            p.send({ case: 'update', value: new ParticipantUpdate({ participants: room.others(p) }) });
             log(`${a.room}: ${p.identity} resumed`);
             void p.offerSubscriber(true).catch((e) => log(`${p!.identity}: subscriber restart failed: ${String(e)}`));
+            return;
+        }
+        // Checked again: a seat may have been taken while this join waited its turn.
+        if (this.seatTaken(a.claims)) {
+            log(`${a.room}: ${a.claims.sub}: ${kSeatTaken}, join refused`);
+            ws.send(new SignalResponse({ message: { case: 'leave', value: new LeaveRequest({ canReconnect: false,
+                action: LeaveRequest_Action.DISCONNECT, reason: DisconnectReason.DUPLICATE_IDENTITY }) } }).toBinary(),
+            () => ws.close(1008, kSeatTaken));
             return;
         }
         p = new Participant({
             identity: a.claims.sub!, name: a.claims.name ?? '', metadata: a.claims.metadata ?? '',
             attributes: { ...(a.claims.attributes ?? {}) }, permission: permissionFromClaims(a.claims),
-            request: a.join, v1: a.v1,
+            request: a.join, v1: a.v1, issuedAt: issuedAt(a.claims),
         }, room);
         p.attach(ws);
         room.add(p);
@@ -184,9 +241,9 @@ export class RoomServer {
             participant: p.info(),
             otherParticipants: room.others(p),
             serverVersion: kServerVersion,
-            iceServers: [],
+            iceServers: iceServersFor(p.identity),
             subscriberPrimary: !a.v1,
-            clientConfiguration: new ClientConfiguration(),
+            clientConfiguration: clientConfiguration(),
             serverRegion: 'local',
             pingTimeout: this.options.pingTimeoutS,
             pingInterval: this.options.pingIntervalS,
@@ -201,23 +258,65 @@ export class RoomServer {
         if (!a.v1) void p.offerSubscriber(false).catch((e) => log(`${p!.identity}: subscriber offer failed: ${String(e)}`));
     }
 
+    // Signal requests run as the participant's rate budget allows; past it the socket stops being
+    // read, and a client that keeps pushing regardless is cut off.
     private wire(ws: WebSocket, room: Room, p: Participant): void {
-        ws.on('message', (data: RawData, isBinary: boolean) => {
+        const queue: Buffer[] = [];
+        let queuedBytes = 0;
+        let timer: NodeJS.Timeout | null = null;
+        const run = (bytes: Buffer) => {
             let req: SignalRequest;
             try {
-                if (!isBinary) throw new Error('text frame');
-                req = SignalRequest.fromBinary(toBuffer(data));
+                req = SignalRequest.fromBinary(bytes);
             } catch {
                 log(`${room.name}: ${p.identity}: malformed signal message, closing its socket`);
                 ws.close(1007, 'malformed signal message');
                 return;
             }
             p.handle(req);
+        };
+        const drain = () => {
+            timer = null;
+            while (queue.length && ws.readyState === ws.OPEN && p.signalBudget.take()) {
+                const bytes = queue.shift()!;
+                queuedBytes -= bytes.length;
+                run(bytes);
+            }
+            if (queue.length && ws.readyState === ws.OPEN) timer = setTimeout(drain, p.signalBudget.waitMs());
+            else ws.resume();
+        };
+        ws.on('message', (data: RawData, isBinary: boolean) => {
+            if (ws.readyState !== ws.OPEN) return;
+            if (!isBinary) {
+                log(`${room.name}: ${p.identity}: malformed signal message, closing its socket`);
+                ws.close(1007, 'malformed signal message');
+                return;
+            }
+            const bytes = toBuffer(data);
+            if (queue.length === 0 && p.signalBudget.take()) {
+                run(bytes);
+                return;
+            }
+            if (queue.length >= kMaxQueuedSignal || queuedBytes + bytes.length > kMaxQueuedSignalBytes) {
+                log(`${room.name}: ${p.identity}: signal requests too fast, closing its socket`);
+                queue.length = 0;
+                queuedBytes = 0;
+                // Read on, so the closing handshake completes; what still comes is dropped above.
+                ws.resume();
+                ws.close(1008, 'signal rate exceeded');
+                return;
+            }
+            queue.push(bytes);
+            queuedBytes += bytes.length;
+            ws.pause();
+            if (!timer) timer = setTimeout(drain, p.signalBudget.waitMs());
         });
         ws.on('error', (e) => {
             log(`${room.name}: ${p.identity}: signal socket error, closing it: ${e.message}`);
         });
         ws.on('close', () => {
+            if (timer) clearTimeout(timer);
+            queue.length = 0;
             if (p.detach(ws)) room.socketLost(p);
         });
     }
@@ -243,7 +342,8 @@ function toBuffer(data: RawData): Buffer {
 }
 
 function refuse(socket: Duplex, status: number, text: string): void {
-    const reason = status === 404 ? 'Not Found' : status === 401 ? 'Unauthorized' : 'Bad Request';
+    const reason = status === 404 ? 'Not Found' : status === 401 ? 'Unauthorized' : status === 409 ? 'Conflict'
+        : 'Bad Request';
     socket.end(`HTTP/1.1 ${status} ${reason}\r\nContent-Type: text/plain\r\nContent-Length: ${Buffer.byteLength(text)}\r\n`
         + `Connection: close\r\n\r\n${text}`);
 }

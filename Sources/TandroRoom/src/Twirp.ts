@@ -2,7 +2,7 @@ import type { IncomingMessage, ServerResponse } from 'http';
 import {
     DataPacket, DataPacket_Kind, DisconnectReason, LeaveRequest_Action, ListParticipantsRequest,
     ListParticipantsResponse, MuteRoomTrackRequest, MuteTrackRequest, MuteRoomTrackResponse, RemoveParticipantResponse,
-    RoomParticipantIdentity, SendDataRequest, SendDataResponse, UpdateParticipantRequest, UserPacket,
+    RoomParticipantIdentity, SendDataRequest, DeleteRoomRequest, DeleteRoomResponse, SendDataResponse, UpdateParticipantRequest, UserPacket,
 } from '@livekit/protocol';
 import type { Message } from '@bufbuild/protobuf';
 import { verifyToken } from './token';
@@ -67,14 +67,18 @@ function reply(res: ServerResponse, e: TwirpError): void {
     res.writeHead(e.status, { 'content-type': 'application/json' }).end(JSON.stringify({ code: e.code, msg: e.message }));
 }
 
-function authorize(server: RoomServer, auth: string, room: string): void {
+// `creates`: the call is also open to a token that may create (and so delete) rooms.
+function authorize(server: RoomServer, auth: string, room: string, creates = false): void {
     if (!auth.startsWith('Bearer ')) throw new TwirpError(401, 'unauthenticated', 'no access token');
     const verdict = verifyToken(auth.slice(7), server.options.keys);
     if (!verdict.ok) throw new TwirpError(401, 'unauthenticated', verdict.reason);
     const video = verdict.claims.video;
-    if (!video?.roomAdmin || !room || video.room !== room) {
+    const admin = video?.roomAdmin && room && video.room === room;
+    if (!video || !room || (!admin && !(creates && video.roomCreate))) {
         throw new TwirpError(403, 'permission_denied', 'token does not grant administering this room');
     }
+    // The service's own API token joins nothing; a participant's grant never administers.
+    if (video.roomJoin) throw new TwirpError(403, 'permission_denied', 'a join grant cannot administer a room');
 }
 
 type Parse = <T extends Message<T>>(t: MessageType<T>) => T;
@@ -95,10 +99,24 @@ function call(server: RoomServer, method: string, parse: Parse, auth: string): M
     case 'RemoveParticipant': {
         const r = parse(RoomParticipantIdentity);
         authorize(server, auth, r.room);
+        // Remembered even when the participant is not in the room now: its grant joins no more.
+        server.revocations.participant(r.room, r.identity);
         const p = participant(r.room, r.identity);
         p.sendLeave(LeaveRequest_Action.DISCONNECT, DisconnectReason.PARTICIPANT_REMOVED);
         server.rooms.get(r.room)!.remove(p, DisconnectReason.PARTICIPANT_REMOVED);
         return new RemoveParticipantResponse();
+    }
+    case 'DeleteRoom': {
+        const r = parse(DeleteRoomRequest);
+        authorize(server, auth, r.room, true);
+        // Every grant for the room handed out so far is void; the room closes if it is open.
+        server.revocations.room(r.room);
+        const room = server.rooms.get(r.room);
+        if (room) {
+            room.close(DisconnectReason.ROOM_DELETED);
+            server.rooms.delete(r.room);
+        }
+        return new DeleteRoomResponse();
     }
     case 'MutePublishedTrack': {
         const r = parse(MuteRoomTrackRequest);

@@ -2,16 +2,31 @@
 import { loadKeys } from './keys';
 import { RoomServer } from './RoomServer';
 import { log } from './log';
+import { readFileSync } from 'fs';
+import { configureNetwork, parseAdvertise, parseIceUrls, parsePortRange } from './Network';
 
 const usage = `usage: tandro-room --keys-file PATH [--port N] [--host 127.0.0.1] [--no-v1]
                    [--ping-interval S] [--ping-timeout S] [--departure-timeout S] [--allow-simulate] [--resume]
+                   [--advertise ADDR] [--udp-ports MIN-MAX] [--stun URLS] [--turn URLS]
+                   [--turn-secret-file PATH] [--force-relay]
 
-A LiveKit-protocol room server for one machine. The keys file holds {"key": "…", "secret": "…"}.
---resume answers a client's resume with an ICE restart; without it a resuming client rejoins in full.`;
+A LiveKit-protocol room server. The keys file holds {"key": "…", "secret": "…"}.
+--resume answers a client's resume with an ICE restart; without it a resuming client rejoins in full.
+
+By default signalling and media stay on this machine (127.0.0.1). To serve a local network:
+--host 0.0.0.0           listen for signalling on every interface (or give one address)
+--advertise ADDR         the IPv4 address of this machine that clients send media to
+--udp-ports MIN-MAX      the UDP ports media uses (open them in the firewall), e.g. 50000-50100
+--stun URLS              STUN servers handed to clients, e.g. stun:10.0.0.5:3478 (comma-separated)
+--turn URLS              TURN servers handed to clients, e.g.
+                         turn:10.0.0.5:3478?transport=udp,turn:10.0.0.5:3478?transport=tcp,turns:turn.school.example:5349
+--turn-secret-file PATH  the TURN server's shared secret (coturn: use-auth-secret, static-auth-secret);
+                         each participant gets its own credentials, valid for a day
+--force-relay            tell clients to send media only through the TURN servers`;
 
 function parseArgs(argv: string[]): Map<string, string> {
     const args = new Map<string, string>();
-    const flags = new Set(['--no-v1', '--allow-simulate', '--resume', '--help']);
+    const flags = new Set(['--no-v1', '--allow-simulate', '--resume', '--force-relay', '--help']);
     for (let i = 0; i < argv.length; i++) {
         const a = argv[i];
         if (flags.has(a)) args.set(a, '1');
@@ -44,6 +59,25 @@ async function main(): Promise<void> {
         return v;
     };
     const host = args.get('--host') ?? '127.0.0.1';
+    try {
+        const secretFile = args.get('--turn-secret-file');
+        const turnSecret = secretFile ? readFileSync(secretFile, 'utf8').trim() : undefined;
+        const turnUrls = parseIceUrls(args.get('--turn') ?? '', ['turn', 'turns'], '--turn');
+        if (turnUrls.length && !turnSecret) throw new Error('--turn needs --turn-secret-file');
+        if (args.has('--force-relay') && !turnUrls.length) throw new Error('--force-relay needs --turn');
+        configureNetwork({
+            advertise: args.has('--advertise') ? parseAdvertise(args.get('--advertise')!) : undefined,
+            portRange: args.has('--udp-ports') ? parsePortRange(args.get('--udp-ports')!) : undefined,
+            stunUrls: parseIceUrls(args.get('--stun') ?? '', ['stun'], '--stun'),
+            turnUrls,
+            turnSecret,
+            turnTtlS: 24 * 3600,
+            forceRelay: args.has('--force-relay'),
+        });
+    } catch (e) {
+        console.error(`${String((e as Error).message)}\n${usage}`);
+        process.exit(2);
+    }
     const server = new RoomServer({
         keys: loadKeys(keysFile),
         v1: !args.has('--no-v1'),

@@ -6,6 +6,7 @@ export interface VideoGrant {
     room?: string;
     roomJoin?: boolean;
     roomAdmin?: boolean;
+    roomCreate?: boolean;
     roomList?: boolean;
     canPublish?: boolean;
     canSubscribe?: boolean;
@@ -22,6 +23,7 @@ export interface Claims {
     attributes?: Record<string, string>;
     exp?: number;
     nbf?: number;
+    iat?: number;
     video?: VideoGrant;
 }
 
@@ -75,4 +77,11 @@ export function checkJoinGrant(claims: Claims, room?: string): string | undefine
     if (room !== undefined && room !== video.room) return 'token is for another room';
     if (!claims.sub) return 'token has no identity';
     return undefined;
+}
+
+// When a token was made: its iat, else its nbf; -Infinity when it says neither (older than anything).
+export function issuedAt(claims: Claims): number {
+    if (typeof claims.iat === 'number') return claims.iat;
+    if (typeof claims.nbf === 'number') return claims.nbf;
+    return -Infinity;
 }

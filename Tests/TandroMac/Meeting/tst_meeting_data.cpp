@@ -9,6 +9,7 @@
 #include "ServiceWebSettings.h"
 #include "SettingsStore.h"
 #include "ShListModel.h"
+#include "TdxNotify.h"
 
 #include <QScopeGuard>
 
@@ -676,6 +677,38 @@ private slots:
         host->closeDialog();
         const QString decline = live + QStringLiteral("/decline");
         QTRY_COMPARE(w->count(QStringLiteral("POST"), decline), 1);
+    }
+
+    // The live recording's settings tell the local recorder whether the account admin locked
+    // automatic recording on.
+    void theLiveRecordingPostsTheAdminLock_data()
+    {
+        QTest::addColumn<QString>("meta");
+        QTest::addColumn<QList<bool>>("posted");
+        QTest::newRow("locked on, recorded here") << "{\"locked\":{\"autoRecording\":true},\"autoLocal\":true}"
+                                                  << QList<bool>{true};
+        QTest::newRow("locked on, recorded in the cloud")
+            << "{\"locked\":{\"autoRecording\":true},\"autoLocal\":false}" << QList<bool>{};
+        QTest::newRow("recorded here, not locked") << "{\"autoLocal\":true}" << QList<bool>{};
+    }
+    void theLiveRecordingPostsTheAdminLock()
+    {
+        QFETCH(QString, meta);
+        QFETCH(QList<bool>, posted);
+        QVERIFY(ServiceLiveRecording::setMeta(w->shell.service(), kOpenMeeting,
+                                              QJsonDocument::fromJson(meta.toUtf8()).object()));
+        QList<bool> seen;
+        const int token = TdxNotify::observe(QStringLiteral("TdxRecord.adminLocked"),
+                                             [&](const TdxNotification &n) { seen.append(n.object.toBool()); });
+        auto unobserve = qScopeGuard([token] { TdxNotify::remove(token); });
+        MeetingSession *host = startHost();
+        QVERIFY(host);
+        const QString live = QStringLiteral("/v1/recordings/live/") + kOpenMeeting;
+        QTRY_COMPARE(w->count(QStringLiteral("GET"), live), 1);
+        // The answer was handled once its settings are the session's.
+        const QJsonObject expected = QJsonDocument::fromJson(meta.toUtf8()).object();
+        QTRY_VERIFY(host->recMeta() && *host->recMeta() == expected);
+        QCOMPARE(seen, posted);
     }
 
     void policyFromTheWebSettingsAndTheGrant()

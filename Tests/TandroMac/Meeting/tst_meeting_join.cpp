@@ -243,6 +243,29 @@ private slots:
         QCOMPARE(w->count(QStringLiteral("GET"), pollPath), polls);
     }
 
+    // Reactions and private chat come back on with every grant, so an earlier room's switches
+    // do not carry over; the others wait for the service's word.
+    void aGrantStartsReactionsAndPrivateChatAfresh_data()
+    {
+        QTest::addColumn<bool>("host");
+        QTest::newRow("host seat") << true;
+        QTest::newRow("guest") << false;
+    }
+    void aGrantStartsReactionsAndPrivateChatAfresh()
+    {
+        QFETCH(bool, host);
+        auto s = w->session(kOpenMeeting, host);
+        MtSecurity earlier = s->security();
+        earlier.allowReactions = false;
+        earlier.allowPrivateChat = false;
+        earlier.allowChat = false;
+        s->setSecurity(earlier);
+        s->onGrant(QJsonObject{{QStringLiteral("meetingSettings"), QJsonObject()}}, host);
+        QVERIFY(s->security().allowReactions);
+        QVERIFY(s->security().allowPrivateChat);
+        QVERIFY(!s->security().allowChat);
+    }
+
     void onlyTheHostDecides()
     {
         ServiceMeetingJoin::Settings settings;

@@ -332,14 +332,14 @@ private slots:
         QVERIFY(view->property("micMenu").toBool());
         QVERIFY(row(QStringLiteral("Same as system"))->property("checked").toBool());
         click(row(QStringLiteral("Desk Microphone")));
-        QCOMPARE(p->micId(), QStringLiteral("mic-1"));
+        QCOMPARE(p->devices()->micId(), QStringLiteral("mic-1"));
         QVERIFY(!view->property("micMenu").toBool());
         QCOMPARE(item("micDropdown")->property("label").toString(), QStringLiteral("Desk Microphone"));
         // "Same as system" again still picks and closes.
         click(item("micDropdown"));
         QVERIFY(row(QStringLiteral("Desk Microphone"))->property("checked").toBool());
         click(row(QStringLiteral("Same as system")));
-        QCOMPARE(p->micId(), QString());
+        QCOMPARE(p->devices()->micId(), QString());
         QVERIFY(!view->property("micMenu").toBool());
         // The settings entry cannot act in this build: it says why and the menu stays.
         click(item("micDropdown"));
@@ -392,7 +392,7 @@ private slots:
         QVERIFY(!blur->property("checked").toBool());
         if (!noCameras) {
             click(row(QStringLiteral("Doc Camera")));
-            QCOMPARE(s->prejoin()->camId(), QStringLiteral("cam-2"));
+            QCOMPARE(s->prejoin()->devices()->camId(), QStringLiteral("cam-2"));
             QVERIFY(!view->property("camMenu").toBool());
         }
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));

@@ -167,7 +167,7 @@ private slots:
         QVERIFY(w->start());
         MeetingWorld::signOut();
         for (const char *key : {"mic", "camera", "speaker", "meetings.joinLeaveSound", "meetings.muteChime",
-                                "recording.voicePrompt", "video.mirror"})
+                                "recording.voicePrompt", "video.mirror", "meetings.autoAudio"})
             SettingsStore::shared().set(QString::fromLatin1(key), std::nullopt);
     }
     void cleanup()
@@ -333,6 +333,74 @@ private slots:
             QTRY_VERIFY(!m.micBusy());
             QVERIFY(!m.micOn());
         }
+    }
+
+    // Holding Space is refused where the Audio button is: the host's own tile of the guest shows it.
+    void pushToTalkUnderTheHostsRule_data()
+    {
+        QTest::addColumn<bool>("allowUnmute");
+        QTest::newRow("self-unmute allowed") << true;
+        QTest::newRow("self-unmute turned off") << false;
+    }
+    void pushToTalkUnderTheHostsRule()
+    {
+        QFETCH(bool, allowUnmute);
+        // The guest first: the host's tools need the host signed in.
+        Seat *guest = seat();
+        QVERIFY(join(guest, false, QStringLiteral("Ada"), false));
+        Seat *host = seat();
+        QVERIFY(join(host, true, QStringLiteral("Teacher"), false));
+        const QString guestId = guest->identity();
+        MeetingSession &g = *guest->session;
+        if (!allowUnmute) {
+            host->session->toggleAllowUnmute();
+            QTRY_VERIFY(!g.security().allowUnmute);
+        }
+        QCOMPARE(g.pttDown(), allowUnmute);
+        QCOMPARE(g.micOn(), allowUnmute);
+        QTRY_COMPARE(g.room()->localParticipant().isMicrophoneEnabled(), allowUnmute);
+        QTRY_VERIFY(tileOf(*host->session, guestId));
+        QTRY_COMPARE(tileOf(*host->session, guestId)->micOn, allowUnmute);
+        g.pttUp();
+        QVERIFY(!g.micOn());
+        QTRY_VERIFY(!tileOf(*host->session, guestId)->micOn);
+    }
+
+    // Leaving computer audio, by the setting at entry or from the menu, takes the microphone
+    // off the room for everyone; joining audio again leaves it off.
+    void leavingAudioMutesForTheOthers_data()
+    {
+        QTest::addColumn<bool>("autoAudio");
+        QTest::newRow("auto-connect off at entry") << false;
+        QTest::newRow("left from the menu") << true;
+    }
+    void leavingAudioMutesForTheOthers()
+    {
+        QFETCH(bool, autoAudio);
+        Seat *host = seat();
+        QVERIFY(join(host, true, QStringLiteral("Teacher"), false));
+        setting(QStringLiteral("meetings.autoAudio"), autoAudio);
+        Seat *guest = seat();
+        QVERIFY(join(guest, false, QStringLiteral("Ada"), true));
+        const QString guestId = guest->identity();
+        MeetingSession &g = *guest->session;
+        QTRY_VERIFY(tileOf(*host->session, guestId));
+        if (autoAudio) {
+            QVERIFY(!g.audioLeft());
+            QTRY_VERIFY(tileOf(*host->session, guestId)->micOn);
+            g.leaveComputerAudio();
+        } else {
+            QVERIFY(g.x().joinAudioPrompt);
+        }
+        QVERIFY(g.audioLeft());
+        QVERIFY(!g.micOn());
+        QTRY_VERIFY(!g.room()->localParticipant().isMicrophoneEnabled());
+        QTRY_VERIFY(!tileOf(*host->session, guestId)->micOn);
+        QVERIFY(!tileOf(g, MtTileModel::kSelfId)->micOn);
+        g.joinAudioFromPrompt();
+        QVERIFY(!g.audioLeft());
+        QVERIFY(!g.x().joinAudioPrompt);
+        QVERIFY(!g.micOn());
     }
 
     void devicesFollowPicksAndHotPlug()

@@ -255,7 +255,7 @@ private slots:
         MtPrejoin *p = s->prejoin();
         settle();
         QCOMPARE(w->devices.camera->id(), QStringLiteral("cam-1"));
-        p->pickCamera(QStringLiteral("cam-2"));
+        p->devices()->pickCamera(QStringLiteral("cam-2"));
         QVERIFY(!p->previewLive());
         settle();
         QVERIFY(p->previewLive());
@@ -422,12 +422,12 @@ private slots:
         auto s = card(false, true);
         MtPrejoin *p = s->prejoin();
         QCOMPARE(p->pjMicLabel(), QStringLiteral("Same as system"));
-        p->pickMic(QStringLiteral("mic-1"));
+        p->devices()->pickMic(QStringLiteral("mic-1"));
         QCOMPARE(p->pjMicLabel(), QStringLiteral("Desk Microphone"));
-        p->pickSpeaker(QStringLiteral("spk-1"));
+        p->devices()->pickSpeaker(QStringLiteral("spk-1"));
         QCOMPARE(p->pjMicLabel(), QStringLiteral("Custom combination"));
         QCOMPARE(p->waitMicLabel(), QStringLiteral("Desk Microphone"));
-        p->pickMic(QStringLiteral("gone"));
+        p->devices()->pickMic(QStringLiteral("gone"));
         QCOMPARE(p->waitMicLabel(), QStringLiteral("Same as system"));
         QCOMPARE(settings().stringValue(QStringLiteral("mic"), {}), QStringLiteral("gone"));
     }

@@ -253,6 +253,8 @@ private slots:
         QTest::newRow("with a modifier") << "up shift" << false << false << false;
         QTest::newRow("setting off") << "up off" << false << false << false;
         QTest::newRow("microphone already on") << "up micOn" << false << true << true;
+        QTest::newRow("computer audio left") << "up audioLeft" << false << false << false;
+        QTest::newRow("a dialog open") << "up dialog" << false << false << false;
     }
 
     void pushToTalk()
@@ -266,6 +268,13 @@ private slots:
             SettingsStore::shared().setValue(QStringLiteral("meetings.spaceToTalk"), false);
         auto s = host(steps.contains(QStringLiteral("micOn")));
         QVERIFY(s);
+        if (steps.contains(QStringLiteral("audioLeft")))
+            s->leaveComputerAudio();
+        if (steps.contains(QStringLiteral("dialog"))) {
+            MtDialog note;
+            note.title = QStringLiteral("A note");
+            s->setDialog(note);
+        }
         if (steps.contains(QStringLiteral("up")))
             send(key(InputEvent::Kind::KeyUp, Qt::Key_Space));
         InputEvent down = key(InputEvent::Kind::KeyDown, Qt::Key_Space,
@@ -286,6 +295,8 @@ private slots:
         QCOMPARE(s->micOn(), micAfterUp);
         QVERIFY(!s->x().pttActive);
         QVERIFY(s->x().holdNote.isEmpty());
+        // What the others hear follows.
+        QTRY_COMPARE(s->room()->localParticipant().isMicrophoneEnabled(), micAfterUp);
     }
 
     void screenLock_data()

@@ -110,13 +110,16 @@ private slots:
         QCOMPARE(env.body, PgApi::kNoReach);
     }
 
-    // Waits out the client's 20 s time-out once.
+    // A server that answers only after the client's time-out, shortened for the test.
     void silentServerIsTimedOut()
     {
         if (PgShot::on())
             QSKIP("screenshot mode sends nothing");
-        m_service->injectFault(QStringLiteral("GET"), QStringLiteral("/v1/slow"), {0, {}, Api::kTimeoutMs + 5000, 1});
+        const std::chrono::milliseconds saved = Api::timeout();
+        Api::setTimeout(std::chrono::milliseconds(300));
+        m_service->injectFault(QStringLiteral("GET"), QStringLiteral("/v1/slow"), {0, {}, 3000, 1});
         const PgEnv env = send(QStringLiteral("GET"), QStringLiteral("/slow"));
+        Api::setTimeout(saved);
         QCOMPARE(env.status, 0);
         QVERIFY(!env.ok);
         QCOMPARE(env.body, PgApi::kTimedOut);

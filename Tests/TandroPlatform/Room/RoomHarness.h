@@ -91,6 +91,15 @@ public:
                     QString::fromUtf8(payload);
     }
     QStringList only(const QString &prefix) const { return lines.filter(QRegularExpression('^' + prefix)); }
+    // The server reports connection quality whenever it changes, which a loaded machine makes it do at any time.
+    QStringList except(const QString &prefix) const
+    {
+        QStringList kept;
+        for (const QString &line : lines)
+            if (!line.startsWith(prefix))
+                kept << line;
+        return kept;
+    }
 };
 
 // One room client with its log.

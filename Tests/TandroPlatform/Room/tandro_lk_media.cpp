@@ -3,12 +3,14 @@
 // Publishes the generated camera (640x360) and tone, subscribes to everything, and prints one
 // JSON line per event on stdout: joined, published, and every 500 ms "media" with what each
 // remote track delivered (frames, or audio blocks and their level) and, with a shared key,
-// each sender's frame-cryptor state. Reads {"cmd":"leave"}.
+// each sender's frame-cryptor state. Reads {"cmd":"leave"}, and {"cmd":"layer","identity":…,
+// "width":…,"height":…} to ask for a size of that participant's camera as the stage does.
 
 #include "KeyProvider.h"
 #include "LiveKitRoom.h"
 #include "LocalVideoTrack.h"
 #include "RemoteAudioTrack.h"
+#include "RemoteParticipant.h"
 #include "RemoteTrackPublication.h"
 #include "RemoteVideoTrack.h"
 #include "SharedKeyFrameCryptor.h"
@@ -83,6 +85,13 @@ struct Watcher : RoomDelegate
     }
 };
 
+// Arguments, not captures: the coroutine outlives the caller's scope.
+QCoro::Task<void> askLayer(std::shared_ptr<RemoteTrackPublication> pub, int width, int height)
+{
+    const auto done = co_await pub->setPreferredDimensions({width, height});
+    emitEvent({{"event", "layer"}, {"ok", bool(done)}, {"text", done ? QString() : done.error().message}});
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -144,7 +153,22 @@ int main(int argc, char *argv[])
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
         std::string line;
-        if (!std::getline(std::cin, line) || line.find("leave") != std::string::npos) {
+        const bool ended = !std::getline(std::cin, line);
+        const QJsonObject cmd = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+        if (!ended && cmd.value("cmd").toString() == QLatin1String("layer")) {
+            for (const auto &p : room.remoteParticipants()) {
+                if (p->identity() != cmd.value("identity").toString())
+                    continue;
+                for (const auto &pub : p->trackPublications()) {
+                    auto remote = std::dynamic_pointer_cast<RemoteTrackPublication>(pub);
+                    if (!remote || remote->source() != TrackSource::Camera)
+                        continue;
+                    askLayer(remote, cmd.value("width").toInt(), cmd.value("height").toInt());
+                }
+            }
+            return;
+        }
+        if (ended || cmd.value("cmd").toString() == QLatin1String("leave")) {
             QTimer::singleShot(0, &app, [&] {
                 auto leave = [&]() -> QCoro::Task<void> {
                     co_await room.disconnect();

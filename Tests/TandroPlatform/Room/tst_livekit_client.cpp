@@ -267,7 +267,7 @@ void TstLiveKitClient::rejoinOnLeaveReconnect()
     QTRY_VERIFY_WITH_TIMEOUT(alice.log.lines.contains("reconnected"), 15000);
     QVERIFY(alice.room->localParticipant().sid() != sid);
     // bob is still bob to alice; bob saw the old alice go and the new one come.
-    QCOMPARE(alice.log.lines, QStringList({"joined:bob", "reconnecting", "reconnected"}));
+    QCOMPARE(alice.log.except("quality:"), QStringList({"joined:bob", "reconnecting", "reconnected"}));
     QTRY_COMPARE_WITH_TIMEOUT(bob.log.only("(joined|left)"), QStringList({"left:alice", "joined:alice"}), 5000);
     QCOMPARE(bob.others(), QStringList({"alice"}));
     QVERIFY(wait(alice.room->localParticipant().publishData("after rejoin", {{}, "t", true})));
@@ -302,7 +302,7 @@ void TstLiveKitClient::leaveFromACallbackDuringRejoin()
     QTRY_VERIFY_WITH_TIMEOUT(alice.log.lines.contains("reconnecting"), 5000);
     QVERIFY(carol.join(h, "carol"));
     QTRY_COMPARE_WITH_TIMEOUT(alice.room->connectionState(), ConnectionState::Disconnected, 10000);
-    QCOMPARE(alice.log.lines, QStringList({"joined:bob", "reconnecting", "joined:carol", "disconnected:-1"}));
+    QCOMPARE(alice.log.except("quality:"), QStringList({"joined:bob", "reconnecting", "joined:carol", "disconnected:-1"}));
     alice.room->removeDelegate(&leaver);
     QTRY_VERIFY_WITH_TIMEOUT(bob.log.lines.contains("left:alice"), 5000);
 }
@@ -397,7 +397,7 @@ void TstLiveKitClient::serverNews()
         return r;
     };
     session.receive(update("PA_dave", {{"TR_cam", false}}));
-    QCOMPARE(alice.log.lines, QStringList({"joined:dave", "published:dave:TR_cam"}));
+    QCOMPARE(alice.log.except("quality:alice"), QStringList({"joined:dave", "published:dave:TR_cam"}));
     const auto dave = alice.room->remoteParticipants().front();
     QCOMPARE(dave->kind(), ParticipantKind::Agent);
     QCOMPARE(dave->joinedAt()->toMSecsSinceEpoch(), 1'700'000'000'123);
@@ -410,7 +410,7 @@ void TstLiveKitClient::serverNews()
 
     session.receive(update("PA_dave", {{"TR_cam", true}, {"TR_screen", false}}));
     session.receive(update("PA_dave", {{"TR_screen", false}}));
-    QCOMPARE(alice.log.lines, QStringList({"muted:dave:1", "published:dave:TR_screen", "unpublished:dave:TR_cam"}));
+    QCOMPARE(alice.log.except("quality:alice"), QStringList({"muted:dave:1", "published:dave:TR_screen", "unpublished:dave:TR_cam"}));
     alice.log.lines.clear();
 
     // Only changed speakers arrive; the list is kept loudest first.
@@ -428,7 +428,7 @@ void TstLiveKitClient::serverNews()
     session.receive(speakers({{"PA_dave", 0.95f, true}}));
     session.receive(speakers({{aliceSid, 0, false}}));
     session.receive(speakers({{"PA_nobody", 0.5f, true}}));
-    QCOMPARE(alice.log.lines, QStringList({"speakers:alice,dave", "speakers:dave,alice", "speakers:dave"}));
+    QCOMPARE(alice.log.except("quality:alice"), QStringList({"speakers:alice,dave", "speakers:dave,alice", "speakers:dave"}));
     QVERIFY(!alice.room->localParticipant().isSpeaking());
     QCOMPARE(alice.room->activeSpeakers().front()->identity(), QStringLiteral("dave"));
     alice.log.lines.clear();
@@ -443,7 +443,7 @@ void TstLiveKitClient::serverNews()
     recording.mutable_room_update()->mutable_room()->set_active_recording(true);
     recording.mutable_room_update()->mutable_room()->set_metadata("recorded lesson");
     session.receive(recording);
-    QCOMPARE(alice.log.lines,
+    QCOMPARE(alice.log.except("quality:alice"),
              QStringList({QStringLiteral("quality:dave:%1").arg(int(ConnectionQuality::Excellent)), "recording:1"}));
     QVERIFY(alice.room->isRecording());
     QCOMPARE(alice.room->metadata(), QStringLiteral("recorded lesson"));
@@ -452,7 +452,7 @@ void TstLiveKitClient::serverNews()
 
     // A departing participant's tracks go first, and it leaves the speakers.
     session.receive(update("PA_dave", {{"TR_screen", false}}, true));
-    QCOMPARE(alice.log.lines, QStringList({"unpublished:dave:TR_screen", "speakers:", "left:dave"}));
+    QCOMPARE(alice.log.except("quality:alice"), QStringList({"unpublished:dave:TR_screen", "speakers:", "left:dave"}));
     QVERIFY(alice.room->activeSpeakers().empty());
     QVERIFY(alice.room->remoteParticipants().empty());
 }

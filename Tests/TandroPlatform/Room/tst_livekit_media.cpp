@@ -237,7 +237,8 @@ void TstLiveKitMedia::cameraAndToneReachTheOtherSide()
     QVERIFY(local.isMicrophoneEnabled() && local.isCameraEnabled());
 
     QVERIFY(TestEnv::waitFor([&] { return got.frames.load() >= 10 && got.blocks.load() >= 50; }, 15000));
-    QCOMPARE(got.width.load(), 320);
+    // The top layer; a lower one may come first, while the top one is not yet live at the server.
+    QVERIFY2(TestEnv::waitFor([&] { return got.width.load() == 320; }, 8000), qPrintable(QString::number(got.width.load())));
     // The tone is sent at 0.3 of full scale (about -13.5 dBFS); Opus keeps it near that.
     QVERIFY2(got.levelDb.load() > -25.0f, qPrintable(QString::number(got.levelDb.load())));
     const auto remote = bob.room->remoteParticipants().front();
@@ -293,8 +294,9 @@ void TstLiveKitMedia::layerFollowsTrackSetting()
     const auto cam = wait(alice.room->localParticipant().setCameraEnabled(true, camera));
     QVERIFY2(cam, cam ? "" : qPrintable(cam.error().message));
     QVERIFY(TestEnv::waitFor([&] { return got.frames.load() >= 3; }, 15000));
-    // Before any wish the top layer comes.
-    QCOMPARE(got.width.load(), 320);
+    // Before any wish the top layer comes (a lower one may come first, while the top one is not
+    // yet live at the server).
+    QVERIFY2(TestEnv::waitFor([&] { return got.width.load() == 320; }, 8000), qPrintable(QString::number(got.width.load())));
     const auto pub = bob.room->remoteParticipants().front()->firstCameraPublication();
     QVERIFY(pub);
     auto remote = std::dynamic_pointer_cast<RemoteTrackPublication>(pub);
@@ -437,7 +439,9 @@ void TstLiveKitMedia::lateSubscriberGetsAKeyFrameOnRequest()
     QVERIFY(alice.join(h, "alice"));
     CameraCaptureOptions camera;
     camera.dimensions = {320, 240};
-    camera.fps = 15;
+    // A slow camera puts the periodic key frame (every 60 frames) twelve seconds away, so a loaded
+    // machine's slow join cannot be mistaken for it.
+    camera.fps = 5;
     auto track = LocalVideoTrack::createCameraTrack(camera);
     CountFrames counted;
     track->capturer().setProcessor(&counted);
@@ -445,7 +449,7 @@ void TstLiveKitMedia::lateSubscriberGetsAKeyFrameOnRequest()
     const auto cam = wait(alice.room->localParticipant().publishVideoTrack(track, VideoPublishOptions{}));
     QVERIFY2(cam, cam ? "" : qPrintable(cam.error().message));
     // Well past the first key frame, far from the next periodic one (every 60 frames).
-    QVERIFY(TestEnv::waitFor([&] { return counted.calls.load() >= 15; }, 5000));
+    QVERIFY(TestEnv::waitFor([&] { return counted.calls.load() >= 10; }, 5000));
     QVERIFY(bob.join(h, "bob"));
     QVERIFY(TestEnv::waitFor([&] { return got.frames.load() > 0; }, 10000));
     // Each layer's encoder saw at most the frames the hook passed: a first picture before the

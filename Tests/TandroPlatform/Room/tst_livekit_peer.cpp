@@ -43,6 +43,11 @@ class TstLiveKitPeer : public QObject
 private Q_SLOTS:
     void sendPadLeavesReceiveSections_data();
     void sendPadLeavesReceiveSections();
+    void offerKeepsBundledSectionsLive_data();
+    void offerKeepsBundledSectionsLive();
+    void iceUrlsForWebrtcbin_data();
+    void iceUrlsForWebrtcbin();
+    void heldOfferGathersOnlyOnRelease();
 };
 
 // A publish can come while receive sections the server asked for wait for the next offer.
@@ -73,6 +78,115 @@ void TstLiveKitPeer::sendPadLeavesReceiveSections()
     QCOMPARE(s.send, 1);
     gst_element_release_request_pad(peer.webrtc(), pad);
     gst_object_unref(pad);
+}
+
+// Servers that take port 0 as rejected never see the tracks of the sections after the first.
+void TstLiveKitPeer::offerKeepsBundledSectionsLive_data()
+{
+    QTest::addColumn<int>("audios");
+    QTest::addColumn<int>("videos");
+    QTest::newRow("data only") << 0 << 0;
+    QTest::newRow("audio") << 1 << 0;
+    QTest::newRow("audio and video") << 2 << 2;
+}
+
+void TstLiveKitPeer::offerKeepsBundledSectionsLive()
+{
+    QFETCH(int, audios);
+    QFETCH(int, videos);
+    LkPeer peer(QStringLiteral("publisher"));
+    QVERIFY2(peer.isValid(), qPrintable(peer.errorString()));
+    peer.createDataChannels(false);
+    peer.addReceiveSections(audios, videos);
+    QString offer;
+    connect(&peer, &LkPeer::localDescription, this, [&](const QString &type, const QString &sdp) {
+        if (type == QLatin1String("offer"))
+            offer = sdp;
+    });
+    peer.createOffer();
+    QTRY_VERIFY_WITH_TIMEOUT(!offer.isEmpty(), 10000);
+
+    const QStringList sections = offer.split(QStringLiteral("\r\nm="));
+    QVERIFY2(offer.contains(QLatin1String("a=group:BUNDLE")), qPrintable(offer));
+    // The session part, then one entry per m-section; the data channel's section is always there.
+    QCOMPARE(sections.size() - 1, 1 + audios + videos);
+    for (qsizetype i = 1; i < sections.size(); ++i) {
+        const QString &m = sections.at(i);
+        const QStringList media = m.section(QStringLiteral("\r\n"), 0, 0).split(QLatin1Char(' '));
+        QVERIFY2(media.value(1) == QLatin1String("9"), qPrintable(m));
+        QVERIFY2(!m.contains(QLatin1String("a=bundle-only")), qPrintable(m));
+        for (const char *attr : {"a=ice-ufrag:", "a=ice-pwd:", "a=fingerprint:", "a=setup:", "a=mid:", "c=IN IP4"})
+            QVERIFY2(m.contains(QLatin1String(attr)), qPrintable(QStringLiteral("%1 missing in\n%2").arg(attr, m)));
+    }
+}
+
+void TstLiveKitPeer::iceUrlsForWebrtcbin_data()
+{
+    QTest::addColumn<QStringList>("urls");
+    QTest::addColumn<QString>("username");
+    QTest::addColumn<QString>("credential");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("stun") << QStringList{QStringLiteral("stun:10.1.0.1:3478")} << QString() << QString()
+                          << QStringList{QStringLiteral("stun://10.1.0.1:3478")};
+    QTest::newRow("stun, default port") << QStringList{QStringLiteral("stun:stun.example.org")} << QString()
+                                        << QString() << QStringList{QStringLiteral("stun://stun.example.org:3478")};
+    QTest::newRow("turn udp and tcp")
+        << QStringList{QStringLiteral("turn:10.1.0.1:3478?transport=udp"), QStringLiteral("turn:10.1.0.1:3478?transport=tcp")}
+        << QStringLiteral("u") << QStringLiteral("p")
+        << QStringList{QStringLiteral("turn://u:p@10.1.0.1:3478?transport=udp"),
+                       QStringLiteral("turn://u:p@10.1.0.1:3478?transport=tcp")};
+    QTest::newRow("turn without transport is udp") << QStringList{QStringLiteral("turn:h:3478")} << QStringLiteral("u")
+                                                   << QStringLiteral("p")
+                                                   << QStringList{QStringLiteral("turn://u:p@h:3478?transport=udp")};
+    QTest::newRow("turns") << QStringList{QStringLiteral("turns:turn.example.org:443?transport=tcp")}
+                           << QStringLiteral("u") << QStringLiteral("p")
+                           << QStringList{QStringLiteral("turns://u:p@turn.example.org:443")};
+    // Time-limited credentials hold ':'; a password may hold '@' or '/'.
+    QTest::newRow("credentials escaped") << QStringList{QStringLiteral("turn:h:3478")} << QStringLiteral("1767000000:pa")
+                                         << QStringLiteral("a@b/c:d")
+                                         << QStringList{QStringLiteral("turn://1767000000%3Apa:a%40b%2Fc%3Ad@h:3478?transport=udp")};
+    QTest::newRow("ipv6") << QStringList{QStringLiteral("turn:[fd00::1]:3478?transport=udp"), QStringLiteral("stun:[fd00::1]")}
+                          << QStringLiteral("u") << QStringLiteral("p")
+                          << QStringList{QStringLiteral("turn://u:p@[fd00::1]:3478?transport=udp"),
+                                         QStringLiteral("stun://[fd00::1]:3478")};
+    QTest::newRow("turn without credentials left out") << QStringList{QStringLiteral("turn:h:3478")} << QString()
+                                                       << QString() << QStringList{};
+    QTest::newRow("unknown forms left out")
+        << QStringList{QStringLiteral("http://h/"), QStringLiteral("turn:x@h:1"), QStringLiteral("turn:h:1?transport=sctp")}
+        << QStringLiteral("u") << QStringLiteral("p") << QStringList{};
+}
+
+void TstLiveKitPeer::iceUrlsForWebrtcbin()
+{
+    QFETCH(QStringList, urls);
+    QFETCH(QString, username);
+    QFETCH(QString, credential);
+    QFETCH(QStringList, expected);
+    QCOMPARE(LkPeer::gstIceUrls({urls, username, credential}), expected);
+}
+
+// The join offer is handed out at once, but nothing is gathered before the ICE servers are set.
+void TstLiveKitPeer::heldOfferGathersOnlyOnRelease()
+{
+    LkPeer peer(QStringLiteral("publisher"), true);
+    QVERIFY2(peer.isValid(), qPrintable(peer.errorString()));
+    peer.createDataChannels(false);
+    int candidates = 0;
+    QString offer;
+    connect(&peer, &LkPeer::localCandidate, this, [&] { ++candidates; });
+    connect(&peer, &LkPeer::localDescription, this, [&](const QString &, const QString &sdp) { offer = sdp; });
+    peer.holdOffers();
+    peer.createOffer();
+    QTRY_VERIFY_WITH_TIMEOUT(!offer.isEmpty(), 10000);
+    GstWebRTCSessionDescription *local = nullptr;
+    g_object_get(peer.webrtc(), "local-description", &local, nullptr);
+    QVERIFY(!local);
+    peer.setIceServers({}, false);
+    peer.release();
+    QTRY_VERIFY_WITH_TIMEOUT(candidates > 0, 10000);
+    g_object_get(peer.webrtc(), "local-description", &local, nullptr);
+    QVERIFY(local);
+    gst_webrtc_session_description_free(local);
 }
 
 QTEST_GUILESS_MAIN(TstLiveKitPeer)

@@ -6,6 +6,10 @@
 #include "TestEnv.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QSslKey>
+#include <QSslServer>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -40,6 +44,7 @@ private Q_SLOTS:
     void refused();
     void updatesPingsAndLeave();
     void rejoinAsked();
+    void untrustedCertificate();
 };
 
 void TstLiveKitSignal::join_data()
@@ -155,4 +160,40 @@ void TstLiveKitSignal::rejoinAsked()
 }
 
 TANDRO_TEST_MAIN_CORE(TstLiveKitSignal)
+// wss:// keeps the system's certificate checks: a self-signed server is refused, saying why.
+void TstLiveKitSignal::untrustedCertificate()
+{
+    if (!QSslSocket::supportsSsl())
+        QSKIP("Qt has no TLS backend here");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                   QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
+                   QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-keyout"), dir.filePath(QStringLiteral("key.pem")),
+                   QStringLiteral("-out"), dir.filePath(QStringLiteral("cert.pem"))});
+    QVERIFY2(openssl.waitForFinished(30000) && openssl.exitCode() == 0, openssl.readAllStandardError().constData());
+    QFile certFile(dir.filePath(QStringLiteral("cert.pem")));
+    QFile keyFile(dir.filePath(QStringLiteral("key.pem")));
+    QVERIFY(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(QSslCertificate(&certFile, QSsl::Pem));
+    tls.setPrivateKey(QSslKey(&keyFile, QSsl::Rsa, QSsl::Pem));
+    QSslServer server;
+    server.setSslConfiguration(tls);
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+
+    LkSignalClient client;
+    QSignalSpy failed(&client, &LkSignalClient::failed);
+    client.connectTo(QUrl(QStringLiteral("wss://127.0.0.1:%1").arg(server.serverPort())), token("alice"), joinRequest());
+    QVERIFY(failed.wait(15000));
+    QCOMPARE(failed.first().at(0).value<LkSignalClient::Error>(), LkSignalClient::Error::Network);
+    const QString text = failed.first().at(1).toString();
+    QVERIFY2(text.startsWith(QLatin1String("The room server's certificate is not trusted: ")), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("self signed"), Qt::CaseInsensitive) ||
+                 text.contains(QLatin1String("self-signed"), Qt::CaseInsensitive),
+             qPrintable(text));
+}
+
 #include "tst_livekit_signal.moc"

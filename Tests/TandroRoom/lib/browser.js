@@ -65,6 +65,26 @@ window.media = async () => {
   }
   return out;
 };
+// Simulcast: the fake camera at 720p with simulcast on or off; a layer of it switched off or on at
+// the sender, as the browser itself does under load; the quality asked of a remote camera.
+window.camera = async (simulcast) => {
+  await room.localParticipant.setCameraEnabled(true, { resolution: { width: 1280, height: 720, frameRate: 30 } },
+    { simulcast });
+};
+window.setLayer = async (rid, active) => {
+  const sender = room.localParticipant.getTrackPublication(LK.Track.Source.Camera).track.sender;
+  const params = sender.getParameters();
+  for (const e of params.encodings) if (e.rid === rid) e.active = active;
+  await sender.setParameters(params);
+  return params.encodings.map((e) => ({ rid: e.rid, active: e.active }));
+};
+window.askQuality = (identity, quality) => {
+  const p = room.remoteParticipants.get(identity);
+  const pub = p && p.getTrackPublication(LK.Track.Source.Camera);
+  if (!pub) return false;
+  pub.setVideoQuality(quality);
+  return true;
+};
 // Frame encryption: livekit-client's own E2EE (its worker, a shared passphrase key).
 window.cryptorErrors = [];
 window.joinSealed = async (url, token, key) => {
@@ -88,7 +108,9 @@ function findChromium() {
 }
 
 class Browser {
-    static async launch() {
+    // `ns`: a Namespace (lib/netns.js) to run chromium in, which reaches this process at `host`;
+    // the test's own namespace without it.
+    static async launch({ ns, host } = {}) {
         const b = new Browser();
         b.server = http.createServer((req, res) => {
             if (req.url === '/livekit-client.umd.js') {
@@ -101,8 +123,8 @@ class Browser {
                 res.writeHead(200, { 'content-type': 'text/html' }).end(page);
             }
         });
-        await new Promise((r) => b.server.listen(0, '127.0.0.1', r));
-        b.origin = `http://127.0.0.1:${b.server.address().port}`;
+        await new Promise((r) => b.server.listen(0, ns ? host : '127.0.0.1', r));
+        b.origin = `http://${ns ? host : '127.0.0.1'}:${b.server.address().port}`;
         b.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tandro-chromium-'));
         const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
             '--disable-background-networking', '--disable-component-update', '--disable-sync',
@@ -110,8 +132,15 @@ class Browser {
             '--disable-features=WebRtcHideLocalIpsWithMdns', '--use-fake-ui-for-media-stream',
             '--use-fake-device-for-media-stream', '--autoplay-policy=no-user-gesture-required'];
         if (process.geteuid && process.geteuid() === 0) args.push('--no-sandbox');
-        b.browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args,
-            userDataDir: b.profile, pipe: true });
+        let executablePath = findChromium();
+        if (ns) {
+            // Camera and microphone want a secure context, which a plain http page off localhost is not.
+            args.push(`--unsafely-treat-insecure-origin-as-secure=${b.origin}`);
+            const wrapper = path.join(b.profile, 'chromium-in-namespace');
+            fs.writeFileSync(wrapper, `#!/bin/sh\nexec ${ns.wrap([executablePath]).join(' ')} "$@"\n`, { mode: 0o700 });
+            executablePath = wrapper;
+        }
+        b.browser = await puppeteer.launch({ executablePath, headless: true, args, userDataDir: b.profile, pipe: true });
         return b;
     }
 
@@ -126,6 +155,8 @@ class Browser {
 
     async close() {
         await this.browser.close();
+        // A page's keep-alive connection whose network is already gone would hold the server open.
+        this.server.closeAllConnections();
         this.server.close();
         fs.rmSync(this.profile, { recursive: true, force: true });
     }

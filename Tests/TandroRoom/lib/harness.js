@@ -1,5 +1,6 @@
 'use strict';
-// Starts tandro-room on loopback with a fresh key file and signs tokens for it.
+// Starts tandro-room (on loopback, or in a namespace of the test's) with a fresh key file and
+// signs tokens for it.
 const { spawn } = require('child_process');
 const crypto = require('crypto');
 const fs = require('fs');
@@ -19,15 +20,18 @@ function writeKeys() {
 }
 
 class RoomProcess {
-    constructor(keys, args) {
+    // `ns`: a Namespace (lib/netns.js) to run the server in; the test's own namespace without it.
+    constructor(keys, args, ns) {
         this.keys = keys;
         this.args = args;
+        this.ns = ns;
         this.log = '';
     }
 
     async start(port = 0) {
-        this.proc = spawn(roomBin, ['--keys-file', this.keys.file, '--port', String(port), ...this.args],
-            { stdio: ['ignore', 'ignore', 'pipe'] });
+        const argv = ['--keys-file', this.keys.file, '--port', String(port), ...this.args];
+        const opts = { stdio: ['ignore', 'ignore', 'pipe'] };
+        this.proc = this.ns ? this.ns.spawn(roomBin, argv, opts) : spawn(roomBin, argv, opts);
         this.exited = new Promise((resolve) => this.proc.once('exit', resolve));
         this.url = await new Promise((resolve, reject) => {
             const timer = setTimeout(() => reject(new Error(`tandro-room did not start:\n${this.log}`)), 10000);
@@ -73,11 +77,25 @@ class RoomProcess {
             canPublishData: true, ...grants });
         return at.toJwt();
     }
+
+    // A join token signed here with the issue time given (seconds): `iat`, or only `nbf` when
+    // opts.nbfOnly is set; the service's grants carry one or the other.
+    tokenIssuedAt(identity, issuedAtS, grants = {}, opts = {}) {
+        const now = Math.floor(Date.now() / 1000);
+        const payload = { iss: this.keys.key, sub: identity, name: identity, exp: now + 600,
+            video: { roomJoin: true, room: opts.room ?? 'lesson', canPublish: true, canSubscribe: true,
+                canPublishData: true, ...grants } };
+        if (opts.nbfOnly) payload.nbf = issuedAtS;
+        else Object.assign(payload, { iat: issuedAtS, nbf: Math.min(issuedAtS, now) });
+        const b64 = (o) => Buffer.from(JSON.stringify(o)).toString('base64url');
+        const body = `${b64({ alg: 'HS256', typ: 'JWT' })}.${b64(payload)}`;
+        return `${body}.${crypto.createHmac('sha256', this.keys.secret).update(body).digest('base64url')}`;
+    }
 }
 
-async function startRoom(args = []) {
+async function startRoom(args = [], ns = undefined) {
     const keys = writeKeys();
-    const room = new RoomProcess(keys, args);
+    const room = new RoomProcess(keys, args, ns);
     await room.start();
     return room;
 }
@@ -93,4 +111,11 @@ async function until(fn, what, timeoutMs = 10000) {
     }
 }
 
-module.exports = { startRoom, writeKeys, until };
+// The value at quantile q (0..1) of a list of numbers.
+function quantile(values, q) {
+    if (values.length === 0) return NaN;
+    const sorted = [...values].sort((a, b) => a - b);
+    return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+}
+
+module.exports = { startRoom, writeKeys, until, quantile };

@@ -3,10 +3,16 @@
 # because libwebrtc gathers no candidates when loopback is the only interface. Nothing leaves it.
 set -eu
 if [ "${TANDRO_IN_NETNS:-}" != 1 ]; then
-    if [ "$(id -u)" -eq 0 ]; then
-        exec env TANDRO_IN_NETNS=1 unshare --net -- "$0" "$@"
+    opts="--map-root-user --net"
+    [ "$(id -u)" -eq 0 ] && opts="--net"
+    # Where the kernel refuses namespaces the test is skipped (CTest's skip code), never run outside one.
+    # shellcheck disable=SC2086
+    if ! unshare $opts true 2>/dev/null; then
+        echo "skipped: this kernel refuses network namespaces (unshare $opts)" >&2
+        exit 77
     fi
-    exec env TANDRO_IN_NETNS=1 unshare --map-root-user --net -- "$0" "$@"
+    # shellcheck disable=SC2086
+    exec env TANDRO_IN_NETNS=1 unshare $opts -- "$0" "$@"
 fi
 ip link set lo up
 ip link add tdxv0 type veth peer name tdxv1

@@ -6,10 +6,12 @@ const lk = require('@livekit/protocol');
 const { SignalClient } = require('./signal');
 
 class DataPeer {
-    static async join(baseUrl, token) {
+    // `loopback: false` gathers on every interface, for a server in another namespace.
+    static async join(baseUrl, token, { loopback = true } = {}) {
         const p = new DataPeer();
-        p.pc = new RTCPeerConnection({ iceUseIpv6: false, iceInterfaceAddresses: { udp4: '127.0.0.1' },
-            iceAdditionalHostAddresses: ['127.0.0.1'] });
+        p.pc = new RTCPeerConnection(loopback
+            ? { iceUseIpv6: false, iceInterfaceAddresses: { udp4: '127.0.0.1' }, iceAdditionalHostAddresses: ['127.0.0.1'] }
+            : { iceUseIpv6: false, iceServers: [] });
         p.received = [];
         p.reliable = p.pc.createDataChannel('_reliable', { ordered: true });
         p.lossy = p.pc.createDataChannel('_lossy', { ordered: false, maxRetransmits: 0 });

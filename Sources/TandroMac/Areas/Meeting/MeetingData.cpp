@@ -272,7 +272,7 @@ void MeetingSession::onDataMessage(const QString &fromId, const QString &fromNam
             emit stateChanged();
             showFloat(QStringLiteral("✋"), name + QStringLiteral(" raised a hand"));
             if (m_isHost && SettingsStore::shared().boolValue(QStringLiteral("meetings.handChime"), false))
-                sounds().play(MtSounds::Hand, m_speakerId);
+                sounds().play(MtSounds::Hand, m_devices->speakerId());
             a11yAnnounce(QStringLiteral("hand"), name + QStringLiteral(" has raised a hand"), true);
         }
         refreshParticipants();
@@ -335,8 +335,7 @@ void MeetingSession::dataOnRoomEntry()
     m_chatPending.clear();
     m_chatLegacy = false;
     m_panel = MtPanel::None;
-    m_recConfirmOpen = false;
-    m_recEarlyAt.reset();
+    m_recorder->onRoomEntry();
     m_policy.dmMuteOnEntry = false;
     m_policy.dmEntryMuted.clear();
     m_policy.dmEntryDue.clear();
@@ -359,12 +358,13 @@ void MeetingSession::dataOnConnected()
 
 void MeetingSession::recOnConnected()
 {
-    if (m_recMeta)
-        recApplyMeta(*m_recMeta);
-    if (m_isHost) {
-        m_recLiveTries = 0;
-        recFetchLive();
-    }
+    m_recorder->onConnected();
+}
+
+void MeetingSession::recTearDown()
+{
+    m_recorder->recTearDown();
+    set(m_recPaused, false);
 }
 
 void MeetingSession::dataOnTearDown()

@@ -1,12 +1,12 @@
 // The meeting's microphones, speakers and cameras: the lists, the saved choices and the picks.
-#include "MeetingSession.h"
+#include "MeetingDevices.h"
 
 #include "AudioDeviceManager.h"
 #include "CameraCapturer.h"
-#include "LocalVideoTrack.h"
 #include "MediaDevices.h"
-#include "RoomClient.h"
 #include "SettingsStore.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -31,38 +31,27 @@ QList<MtDevice> toList(const std::vector<AudioDevice> &devices)
 
 } // namespace
 
-tandro::room::AudioDeviceManager &MeetingSession::audioManager() const
+MeetingDevices::MeetingDevices(std::function<tandro::room::AudioDeviceManager &()> audio, QObject *parent)
+    : QObject(parent)
+    , m_audio(std::move(audio))
+    , m_micList(new MtDeviceList(this))
+    , m_speakerList(new MtDeviceList(this))
+    , m_cameraList(new MtDeviceList(this))
 {
-    return m_deps.audio ? *m_deps.audio : tandro::room::AudioDeviceManager::shared();
+    SettingsStore &settings = SettingsStore::shared();
+    m_micId = settings.stringValue(QStringLiteral("mic"), QString());
+    m_speakerId = settings.stringValue(QStringLiteral("speaker"), QString());
+    m_camId = settings.stringValue(QStringLiteral("camera"), QString());
+    for (MtDeviceList *list : {m_micList, m_speakerList, m_cameraList})
+        connect(list, &QAbstractItemModel::modelReset, this, &MeetingDevices::listsChanged);
 }
 
-QVariantList MeetingSession::deviceList(const QList<MtDevice> &devices)
+QCoro::Task<> MeetingDevices::refresh()
 {
-    QVariantList out;
-    for (const MtDevice &d : devices)
-        out.append(QVariantMap{{QStringLiteral("id"), d.id}, {QStringLiteral("name"), d.name}});
-    return out;
-}
-
-void MeetingSession::watchDevices()
-{
-    // A device plugged in or out shows in the open lists at once.
-    connect(&audioManager(), &tandro::room::AudioDeviceManager::devicesChanged, this, [this] {
-        using K = MtPhase::Kind;
-        if (m_leaving || !(m_mtPhase.is(K::Room) || m_mtPhase.is(K::Prejoin) || m_mtPhase.is(K::Waiting)))
-            return;
-        refreshDevices();
-    });
-}
-
-QCoro::Task<> MeetingSession::refreshDevices()
-{
-    if (m_isSample)
-        co_return;
-    QPointer<MeetingSession> self(this);
-    tandro::room::AudioDeviceManager &audio = audioManager();
-    set(m_mics, toList(audio.inputDevices()));
-    set(m_speakers, toList(audio.outputDevices()));
+    QPointer<MeetingDevices> self(this);
+    tandro::room::AudioDeviceManager &audio = m_audio();
+    m_micList->setDevices(toList(audio.inputDevices()));
+    m_speakerList->setDevices(toList(audio.outputDevices()));
     const auto listed = co_await tandro::room::CameraCapturer::captureDevices(audio.devices());
     if (!self)
         co_return;
@@ -71,12 +60,12 @@ QCoro::Task<> MeetingSession::refreshDevices()
         for (const auto &c : *listed)
             cameras.append({c.uniqueId, c.localizedName});
     }
-    set(m_cameras, cameras);
+    m_cameraList->setDevices(cameras);
 }
 
-void MeetingSession::applySavedAudioDevices()
+void MeetingDevices::applySaved()
 {
-    tandro::room::AudioDeviceManager &audio = audioManager();
+    tandro::room::AudioDeviceManager &audio = m_audio();
     if (!m_micId.isEmpty()) {
         if (const auto d = findDevice(audio.inputDevices(), m_micId))
             audio.setInputDevice(*d);
@@ -87,11 +76,14 @@ void MeetingSession::applySavedAudioDevices()
     }
 }
 
-void MeetingSession::pickMic(const QString &id)
+void MeetingDevices::pickMic(const QString &id)
 {
-    set(m_micId, id);
+    if (m_micId != id) {
+        m_micId = id;
+        emit micIdChanged();
+    }
     SettingsStore::shared().setValue(QStringLiteral("mic"), id);
-    tandro::room::AudioDeviceManager &audio = audioManager();
+    tandro::room::AudioDeviceManager &audio = m_audio();
     if (id.isEmpty()) {
         audio.setInputDevice(audio.defaultInputDevice());
     } else if (const auto d = findDevice(audio.inputDevices(), id)) {
@@ -99,54 +91,33 @@ void MeetingSession::pickMic(const QString &id)
     }
 }
 
-void MeetingSession::pickSpeaker(const QString &id)
+void MeetingDevices::pickSpeaker(const QString &id)
 {
-    set(m_speakerId, id);
+    if (m_speakerId != id) {
+        m_speakerId = id;
+        emit speakerIdChanged();
+    }
     SettingsStore::shared().setValue(QStringLiteral("speaker"), id);
-    m_volBannerClosed = false;
-    tandro::room::AudioDeviceManager &audio = audioManager();
+    tandro::room::AudioDeviceManager &audio = m_audio();
     if (id.isEmpty()) {
         audio.setOutputDevice(audio.defaultOutputDevice());
     } else if (const auto d = findDevice(audio.outputDevices(), id)) {
         audio.setOutputDevice(*d);
     }
+    emit speakerPicked();
 }
 
-void MeetingSession::pickCamera(const QString &id)
+void MeetingDevices::pickCamera(const QString &id)
 {
-    set(m_camId, id);
+    setCamId(id);
     SettingsStore::shared().setValue(QStringLiteral("camera"), id);
-    if (m_mtPhase.is(MtPhase::Kind::Prejoin) && hooks().previewCameraOn()) {
-        hooks().restartPreview();
+    emit cameraPicked();
+}
+
+void MeetingDevices::setCamId(const QString &id)
+{
+    if (m_camId == id)
         return;
-    }
-    if (!m_mtPhase.is(MtPhase::Kind::Room) || !m_camOn)
-        return; // the next camera start uses it
-    if (m_busyAv)
-        return;
-    set(m_busyAv, true);
-    QMetaObject::invokeMethod(
-        this,
-        [self = QPointer<MeetingSession>(this)] {
-            if (!self)
-                return;
-            [](QPointer<MeetingSession> self) -> QCoro::Task<> {
-                const tandro::room::CameraCaptureOptions options = co_await self->cameraOptions();
-                if (!self)
-                    co_return;
-                std::shared_ptr<tandro::room::LocalVideoTrack> track;
-                if (self->m_room)
-                    track = self->m_room->localParticipant().firstCameraVideoTrack();
-                tandro::room::CameraCapturer *capturer = track ? track->cameraCapturer() : nullptr;
-                if (!options.deviceId.isEmpty() && capturer) {
-                    // A failed restart leaves the old camera running.
-                    co_await capturer->restart(options);
-                    if (!self)
-                        co_return;
-                }
-                self->set(self->m_busyAv, false);
-                self->rebuildTiles();
-            }(self);
-        },
-        Qt::QueuedConnection);
+    m_camId = id;
+    emit camIdChanged();
 }

@@ -408,7 +408,7 @@ void MeetingSession::pollWaiting()
         for (const MtWaiter &w : self->m_waiters)
             known.insert(w.id);
         if (std::any_of(list.begin(), list.end(), [&](const MtWaiter &w) { return !known.contains(w.id); }))
-            self->sounds().play(MtSounds::Waiting, self->m_speakerId);
+            self->sounds().play(MtSounds::Waiting, self->m_devices->speakerId());
         if (list != self->m_waiters) {
             self->m_waiters = list;
             self->publishWaiters();

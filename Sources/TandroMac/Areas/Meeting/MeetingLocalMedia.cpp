@@ -112,9 +112,9 @@ QCoro::Task<bool> MeetingSession::runStartCam()
         showNotice(notAllowedText(MtRun::Media::Camera), 12000, 0);
         co_return false;
     }
-    if (!m_camId.isEmpty()) {
-        const QString chosen = m_camId;
-        set(m_camId, QString());
+    if (!m_devices->camId().isEmpty()) {
+        const QString chosen = m_devices->camId();
+        m_devices->setCamId(QString());
         auto second = co_await publishCamera();
         if (!self)
             co_return false;
@@ -122,12 +122,12 @@ QCoro::Task<bool> MeetingSession::runStartCam()
             MtRun::step(QStringLiteral("publish: camera on (the system's own camera, second try)"));
             co_return true;
         }
-        set(m_camId, chosen);
+        m_devices->setCamId(chosen);
         MtRun::step(QStringLiteral("publish: the camera could not start on the second try - ") +
                     MtRun::describe(second.error()));
     }
     if (!m_leaving && m_mtPhase.is(MtPhase::Kind::Room)) {
-        const QString text = m_cameras.isEmpty() ? QStringLiteral("No camera found") : kCamFailed;
+        const QString text = m_devices->cameras().isEmpty() ? QStringLiteral("No camera found") : kCamFailed;
         showNotice(text, 2500, noticeKind(text));
     }
     co_return false;
@@ -156,7 +156,7 @@ QCoro::Task<tandro::room::CameraCaptureOptions> MeetingSession::cameraOptions()
 {
     QPointer<MeetingSession> self(this);
     tandro::room::CameraCaptureOptions options;
-    const QString wanted = m_camId;
+    const QString wanted = m_devices->camId();
     if (!wanted.isEmpty()) {
         const auto listed = co_await tandro::room::CameraCapturer::captureDevices(audioManager().devices());
         if (!self)
@@ -243,7 +243,7 @@ void MeetingSession::toggleMic()
     set(m_micOn, !wasOn);
     m_micBusy = true;
     if (SettingsStore::shared().boolValue(QStringLiteral("meetings.muteChime"), false))
-        sounds().play(wasOn ? MtSounds::Left : MtSounds::Joined, m_speakerId);
+        sounds().play(wasOn ? MtSounds::Left : MtSounds::Joined, m_devices->speakerId());
     rebuildTiles();
     switchMic(!wasOn);
 }
@@ -340,7 +340,8 @@ void MeetingSession::leaveComputerAudio()
     if (m_audioLeft)
         return;
     set(m_audioLeft, true);
-    if (m_micOn) {
+    // The room's own state counts too: a microphone still live there is heard by the others.
+    if (m_micOn || (m_room && m_room->localParticipant().isMicrophoneEnabled())) {
         set(m_micOn, false);
         if (m_room) {
             [](tandro::room::RoomClient *room, QPointer<MeetingSession> self) -> QCoro::Task<> {
@@ -395,4 +396,62 @@ void MeetingSession::syncLocalAv()
     }
     if (!m_busyAv && me.isCameraEnabled() != m_camOn)
         set(m_camOn, me.isCameraEnabled());
+}
+
+// ---- The devices object's picks, as the room takes them ----
+
+tandro::room::AudioDeviceManager &MeetingSession::audioManager() const
+{
+    return m_deps.audio ? *m_deps.audio : tandro::room::AudioDeviceManager::shared();
+}
+
+void MeetingSession::watchDevices()
+{
+    // A device plugged in or out shows in the open lists at once.
+    connect(&audioManager(), &tandro::room::AudioDeviceManager::devicesChanged, this, [this] {
+        using K = MtPhase::Kind;
+        if (m_leaving || !(m_mtPhase.is(K::Room) || m_mtPhase.is(K::Prejoin) || m_mtPhase.is(K::Waiting)))
+            return;
+        refreshDevices();
+    });
+}
+
+QCoro::Task<> MeetingSession::refreshDevices()
+{
+    if (m_isSample)
+        co_return;
+    co_await m_devices->refresh();
+}
+
+void MeetingSession::onCameraPicked()
+{
+    if (!m_mtPhase.is(MtPhase::Kind::Room) || !m_camOn)
+        return; // the next camera start uses it
+    if (m_busyAv)
+        return;
+    set(m_busyAv, true);
+    QMetaObject::invokeMethod(
+        this,
+        [self = QPointer<MeetingSession>(this)] {
+            if (!self)
+                return;
+            [](QPointer<MeetingSession> self) -> QCoro::Task<> {
+                const tandro::room::CameraCaptureOptions options = co_await self->cameraOptions();
+                if (!self)
+                    co_return;
+                std::shared_ptr<tandro::room::LocalVideoTrack> track;
+                if (self->m_room)
+                    track = self->m_room->localParticipant().firstCameraVideoTrack();
+                tandro::room::CameraCapturer *capturer = track ? track->cameraCapturer() : nullptr;
+                if (!options.deviceId.isEmpty() && capturer) {
+                    // A failed restart leaves the old camera running.
+                    co_await capturer->restart(options);
+                    if (!self)
+                        co_return;
+                }
+                self->set(self->m_busyAv, false);
+                self->rebuildTiles();
+            }(self);
+        },
+        Qt::QueuedConnection);
 }

@@ -1,14 +1,17 @@
 // Cloud recording as the service runs it (confirmation, announcements, the live state) and
 // recording on this computer through the installed hook.
-#include "MeetingSession.h"
+#include "MeetingRecording.h"
 
+#include "MeetingSession.h"
 #include "MtApi.h"
 #include "MtJson.h"
+#include "MtRecord.h"
 #include "MtSounds.h"
 
 #include "SettingsStore.h"
 #include "TdxLog.h"
 
+#include <QPointer>
 #include <QUrl>
 
 namespace {
@@ -25,10 +28,33 @@ QString livePath(const QString &meetingId, const QString &tail = {})
 
 } // namespace
 
-void MeetingSession::recOnGrant(const QJsonObject &grant)
+MeetingRecording::MeetingRecording(MeetingSession &session)
+    : QObject(&session)
+    , m_session(session)
+{
+}
+
+void MeetingRecording::setLocal(bool recording, bool paused)
+{
+    if (m_localRecording == recording && m_localRecPaused == paused)
+        return;
+    m_localRecording = recording;
+    m_localRecPaused = paused;
+    emit localChanged();
+}
+
+void MeetingRecording::setStopLocked(bool on)
+{
+    if (m_recStopLocked == on)
+        return;
+    m_recStopLocked = on;
+    emit stopLockChanged();
+}
+
+void MeetingRecording::recOnGrant(const QJsonObject &grant)
 {
     m_recMeta.reset();
-    set(m_recStopLocked, false);
+    setStopLocked(false);
     if (const auto rec = MtJson::object(grant, QStringLiteral("recording")))
         m_recMeta = *rec;
     else if (const auto settings = MtJson::object(grant, QStringLiteral("meetingSettings")))
@@ -36,11 +62,11 @@ void MeetingSession::recOnGrant(const QJsonObject &grant)
             m_recMeta = *inner;
 }
 
-void MeetingSession::recApplyMeta(const QJsonObject &meta)
+void MeetingRecording::recApplyMeta(const QJsonObject &meta)
 {
     m_recMeta = meta;
     if (const auto locked = MtJson::object(meta, QStringLiteral("locked"))) {
-        set(m_recStopLocked, flagOn(*locked, "stopRecording"));
+        setStopLocked(flagOn(*locked, "stopRecording"));
         MtRecordHook *hook = MtRecord::hook();
         MtLocalRecorder *active = hook ? hook->active() : nullptr;
         if (m_recStopLocked && active && active->isRecording() && active->isPaused()) {
@@ -48,13 +74,14 @@ void MeetingSession::recApplyMeta(const QJsonObject &meta)
             recSyncLocal();
         }
     }
-    if (m_mtPhase.is(MtPhase::Kind::Room) && m_isHost && flagOn(meta, "pendingConfirm") && !m_recording)
+    if (m_session.inRoom() && m_session.isHost() && flagOn(meta, "pendingConfirm") && !m_session.recording())
         recHostConfirm();
 }
 
-void MeetingSession::recHostConfirm()
+void MeetingRecording::recHostConfirm()
 {
-    if (!m_mtPhase.is(MtPhase::Kind::Room) || !m_isHost || m_recConfirmOpen || m_recording || m_dialog)
+    if (!m_session.inRoom() || !m_session.isHost() || m_recConfirmOpen || m_session.recording() ||
+        m_session.dialog())
         return;
     m_recConfirmOpen = true;
     MtDialog d;
@@ -64,36 +91,36 @@ void MeetingSession::recHostConfirm()
                                "meeting will be told that it is being recorded.");
     d.primary = QStringLiteral("Record");
     d.close = QStringLiteral("Not now");
-    openDialog(std::move(d));
+    m_session.openDialog(std::move(d));
 }
 
-void MeetingSession::recConfirmAnswer(bool start)
+void MeetingRecording::recConfirmAnswer(bool start)
 {
     m_recConfirmOpen = false;
-    if (!m_mtPhase.is(MtPhase::Kind::Room) || !m_isHost || m_meetingId.isEmpty())
+    if (!m_session.inRoom() || !m_session.isHost() || m_session.meetingId().isEmpty())
         return;
     TdxLog::line(QStringLiteral("recording: the host chose ") +
                  (start ? QStringLiteral("Record") : QStringLiteral("Not now")) +
                  QStringLiteral(" (ask host to confirm)"));
-    QPointer<MeetingSession> self(this);
-    [](QPointer<MeetingSession> self, QString path, bool start) -> QCoro::Task<> {
+    [](QPointer<MeetingSession> session, QString path, bool start) -> QCoro::Task<> {
         const MtApiResult r = co_await MtApi::call(QStringLiteral("POST"), path, QJsonObject());
-        if (r.ok || !start || !self || !self->m_mtPhase.is(MtPhase::Kind::Room))
+        if (r.ok || !start || !session || !session->inRoom())
             co_return;
         const QString text = r.message(QStringLiteral("The recording could not be started."));
-        self->showNotice(text, 2500, noticeKind(text));
-    }(self, livePath(m_meetingId, start ? QStringLiteral("/start") : QStringLiteral("/decline")), start);
+        session->showNotice(text, 2500, MeetingSession::noticeKind(text));
+    }(&m_session, livePath(m_session.meetingId(), start ? QStringLiteral("/start") : QStringLiteral("/decline")), start);
 }
 
-void MeetingSession::recFetchLive()
+void MeetingRecording::recFetchLive()
 {
-    if (!m_mtPhase.is(MtPhase::Kind::Room) || !m_isHost || m_meetingId.isEmpty())
+    if (!m_session.inRoom() || !m_session.isHost() || m_session.meetingId().isEmpty())
         return;
-    QPointer<MeetingSession> self(this);
-    [](QPointer<MeetingSession> self, QString meetingId) -> QCoro::Task<> {
+    [](QPointer<MeetingRecording> self, QString meetingId) -> QCoro::Task<> {
         const MtApiResult r = co_await MtApi::call(QStringLiteral("GET"), livePath(meetingId));
-        if (!self || !self->m_mtPhase.is(MtPhase::Kind::Room) || !self->m_isHost || self->m_meetingId != meetingId ||
-            !r.ok)
+        if (!self)
+            co_return;
+        MeetingSession &s = self->m_session;
+        if (!s.inRoom() || !s.isHost() || s.meetingId() != meetingId || !r.ok)
             co_return;
         const auto rec = MtJson::object(r.object(), QStringLiteral("recording"));
         if (!rec)
@@ -102,63 +129,64 @@ void MeetingSession::recFetchLive()
         const auto locked = MtJson::object(*rec, QStringLiteral("locked"));
         // The admin lock of local recording reaches the local recorder once it exists.
         const bool adminLock = locked && flagOn(*locked, "autoRecording") && flagOn(*rec, "autoLocal");
-        Q_UNUSED(adminLock);
+        s.postAdminLock(adminLock);
         const QJsonValue prompt = rec->value(QStringLiteral("voicePrompt"));
         const bool promptAll = !prompt.isString() || prompt.toString() == QLatin1String("all");
         if (flagOn(*rec, "autoRecording") && flagOn(*rec, "cloudRecording") && !flagOn(*rec, "askHostConfirm") &&
-            !flagOn(*rec, "pendingConfirm") && !flagOn(*rec, "declined") && !self->m_recording && !self->m_recEarlyAt &&
+            !flagOn(*rec, "pendingConfirm") && !flagOn(*rec, "declined") && !s.recording() && !self->m_recEarlyAt &&
             promptAll && SettingsStore::shared().boolValue(QStringLiteral("recording.voicePrompt"), true) &&
-            !self->audioLeft()) {
-            self->m_recEarlyAt = self->m_deps.clock->now();
+            !s.audioLeft()) {
+            self->m_recEarlyAt = s.mtClock().now();
             TdxLog::line(QStringLiteral("recording: early voice prompt (automatic recording is starting)"));
-            self->sounds().play(MtSounds::RecordingOnJoin, self->m_speakerId);
+            s.sounds().play(MtSounds::RecordingOnJoin, s.speakerId());
         }
         MtRecordHook *hook = MtRecord::hook();
         if (flagOn(*rec, "autoLocal") && hook && !(hook->active() && hook->active()->isRecording())) {
             TdxLog::line(QStringLiteral("recording: automatic recording on this computer starts"));
-            hook->start(self.data(), self->m_topic);
+            hook->start(&s, s.topic());
             self->recSyncLocal();
         }
         if (flagOn(*rec, "autoRecording") && flagOn(*rec, "askHostConfirm") && !flagOn(*rec, "pendingConfirm") &&
-            !flagOn(*rec, "active") && !flagOn(*rec, "declined") && !self->m_recording) {
+            !flagOn(*rec, "active") && !flagOn(*rec, "declined") && !s.recording()) {
             if (++self->m_recLiveTries <= 3) {
-                mtAfter(*self->m_deps.clock, 4000, [self] {
+                mtAfter(s.mtClock(), 4000, [self] {
                     if (self)
                         self->recFetchLive();
                 });
             }
         }
-    }(self, m_meetingId);
+    }(this, m_session.meetingId());
 }
 
-void MeetingSession::recStarted(bool onJoin)
+void MeetingRecording::recStarted(bool onJoin)
 {
     const bool prompt =
         SettingsStore::shared().boolValue(QStringLiteral("recording.voicePrompt"), true) && recPromptAllowed();
+    const bool audioLeft = m_session.audioLeft();
     TdxLog::line(QStringLiteral("recording: prompt (voice ") +
-                 (prompt && !audioLeft() ? QStringLiteral("on") : QStringLiteral("off")) + u')');
-    const QDateTime now = m_deps.clock->now();
+                 (prompt && !audioLeft ? QStringLiteral("on") : QStringLiteral("off")) + u')');
+    const QDateTime now = m_session.mtClock().now();
     const bool early = m_recEarlyAt && m_recEarlyAt->msecsTo(now) < 60000;
     m_recEarlyAt.reset();
-    if (prompt && !early && !audioLeft())
-        sounds().play(onJoin ? MtSounds::RecordingOnJoin : MtSounds::RecordingStarted, m_speakerId);
+    if (prompt && !early && !audioLeft)
+        m_session.sounds().play(onJoin ? MtSounds::RecordingOnJoin : MtSounds::RecordingStarted, m_session.speakerId());
 }
 
-bool MeetingSession::recPromptAllowed() const
+bool MeetingRecording::recPromptAllowed() const
 {
     const QJsonValue v = m_recMeta ? m_recMeta->value(QStringLiteral("voicePrompt")) : QJsonValue();
     const QString who = v.isString() ? v.toString() : QStringLiteral("all");
     if (who == QLatin1String("none"))
         return false;
     if (who == QLatin1String("guests"))
-        return !m_isHost;
+        return !m_session.isHost();
     return true;
 }
 
-void MeetingSession::recToggleLocal()
+void MeetingRecording::recToggleLocal()
 {
     MtRecordHook *hook = MtRecord::hook();
-    if (!m_mtPhase.is(MtPhase::Kind::Room) || !m_isHost || !hook)
+    if (!m_session.inRoom() || !m_session.isHost() || !hook)
         return;
     MtLocalRecorder *active = hook->active();
     if (active && active->isRecording()) {
@@ -166,16 +194,16 @@ void MeetingSession::recToggleLocal()
             return;
         hook->stop(false);
     } else {
-        hook->start(this, m_topic);
+        hook->start(&m_session, m_session.topic());
     }
     recSyncLocal();
 }
 
-void MeetingSession::recTogglePauseLocal()
+void MeetingRecording::recTogglePauseLocal()
 {
     MtRecordHook *hook = MtRecord::hook();
     MtLocalRecorder *active = hook ? hook->active() : nullptr;
-    if (!m_mtPhase.is(MtPhase::Kind::Room) || !active || !active->isRecording() || m_recStopLocked)
+    if (!m_session.inRoom() || !active || !active->isRecording() || m_recStopLocked)
         return;
     if (active->isPaused())
         active->resume();
@@ -184,42 +212,55 @@ void MeetingSession::recTogglePauseLocal()
     recSyncLocal();
 }
 
-void MeetingSession::recSyncLocal()
+void MeetingRecording::recSyncLocal()
 {
     MtRecordHook *hook = MtRecord::hook();
     MtLocalRecorder *active = hook ? hook->active() : nullptr;
     const bool recording = active && active->isRecording();
-    set(m_localRecording, recording);
-    set(m_localRecPaused, recording && active->isPaused());
+    setLocal(recording, recording && active->isPaused());
 }
 
-void MeetingSession::recTearDown()
+void MeetingRecording::recTearDown()
 {
     MtRecordHook *hook = MtRecord::hook();
     MtLocalRecorder *active = hook ? hook->active() : nullptr;
     if (active && active->isRecording())
         active->finish(true);
-    set(m_localRecording, false);
-    set(m_localRecPaused, false);
-    set(m_recPaused, false);
+    setLocal(false, false);
     m_recConfirmOpen = false;
 }
 
-QString MeetingSession::recTileLabel() const
+void MeetingRecording::onRoomEntry()
 {
-    return m_recording || m_localRecording ? QStringLiteral("Recording") : QStringLiteral("Record");
+    m_recConfirmOpen = false;
+    m_recEarlyAt.reset();
 }
 
-QVariantList MeetingSession::recordMenuRows() const
+void MeetingRecording::onConnected()
+{
+    if (m_recMeta)
+        recApplyMeta(*m_recMeta);
+    if (m_session.isHost()) {
+        m_recLiveTries = 0;
+        recFetchLive();
+    }
+}
+
+QString MeetingRecording::recTileLabel() const
+{
+    return m_session.recording() || m_localRecording ? QStringLiteral("Recording") : QStringLiteral("Record");
+}
+
+QVariantList MeetingRecording::recordMenuRows() const
 {
     QVariantList out;
     for (const MtRecordMenu::Row &row : MtRecordMenu::rows(MtRecord::hook() != nullptr, m_localRecording,
-                                                           m_localRecPaused, m_recStopLocked, m_recording))
+                                                           m_localRecPaused, m_recStopLocked, m_session.recording()))
         out.append(QVariantMap{{QStringLiteral("title"), row.title}, {QStringLiteral("action"), int(row.action)}});
     return out;
 }
 
-QString MeetingSession::recordMenuChoose(int action)
+QString MeetingRecording::recordMenuChoose(int action)
 {
     switch (MtRecordMenu::Action(action)) {
     case MtRecordMenu::Action::PauseResume:

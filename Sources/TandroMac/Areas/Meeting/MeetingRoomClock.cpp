@@ -52,7 +52,7 @@ void MeetingSession::tickRoomTimer()
 
     bool low = false;
     if (!m_volBannerClosed && !m_audioLeft) {
-        if (const auto out = hardware().output(m_speakerId); out && out->volume)
+        if (const auto out = hardware().output(m_devices->speakerId()); out && out->volume)
             low = out->muted || *out->volume < 0.2;
     }
     set(m_volBanner, low);
@@ -107,7 +107,7 @@ int MeetingSession::recordingSeconds() const
 
 void MeetingSession::volBannerUp()
 {
-    if (hardware().turnUpSpeakerVolume(m_speakerId))
+    if (hardware().turnUpSpeakerVolume(m_devices->speakerId()))
         TdxLog::line(QStringLiteral("meeting: Turn up volume - the speaker is at 50 % now"));
     set(m_volBanner, false);
 }
@@ -199,7 +199,7 @@ void MeetingSession::recStoppedPrompt()
         return;
     if (!SettingsStore::shared().boolValue(QStringLiteral("recording.voicePrompt"), true) || !recPromptAllowed())
         return;
-    sounds().play(MtSounds::RecordingStopped, m_speakerId);
+    sounds().play(MtSounds::RecordingStopped, m_devices->speakerId());
 }
 
 void MeetingSession::noteAdmitted(int n)
@@ -222,7 +222,7 @@ void MeetingSession::chatSound()
     if (m_chatCueAt.isValid() && m_chatCueAt.msecsTo(now) < kChatCueGapMs)
         return;
     m_chatCueAt = now;
-    sounds().play(MtSounds::Chat, m_speakerId);
+    sounds().play(MtSounds::Chat, m_devices->speakerId());
 }
 
 void MeetingSession::joinLeaveSound(const QString &identity, bool joined)
@@ -235,7 +235,7 @@ void MeetingSession::joinLeaveSound(const QString &identity, bool joined)
     }
     if (joined && m_isHost && m_admitPending > 0 && m_admitAt.isValid() && m_admitAt.msecsTo(now) < kAdmitWindowMs) {
         --m_admitPending;
-        sounds().play(MtSounds::Admitted, m_speakerId);
+        sounds().play(MtSounds::Admitted, m_devices->speakerId());
         return;
     }
     const bool on =
@@ -245,5 +245,5 @@ void MeetingSession::joinLeaveSound(const QString &identity, bool joined)
         return;
     if (!m_roomStart.isValid() || m_roomStart.secsTo(now) < kQuietEntrySeconds)
         return;
-    sounds().play(joined ? MtSounds::Joined : MtSounds::Left, m_speakerId);
+    sounds().play(joined ? MtSounds::Joined : MtSounds::Left, m_devices->speakerId());
 }

@@ -200,9 +200,9 @@ QCoro::Task<> MeetingSession::connectMedia(QString url, QString token)
     co_await refreshDevices();
     if (!self)
         co_return;
-    MtRun::step(QStringLiteral("devices: ") + QString::number(m_mics.size()) + QStringLiteral(" microphone(s), ") +
-                QString::number(m_speakers.size()) + QStringLiteral(" speaker(s), ") +
-                QString::number(m_cameras.size()) + QStringLiteral(" camera(s)"));
+    MtRun::step(QStringLiteral("devices: ") + QString::number(m_devices->mics().size()) + QStringLiteral(" microphone(s), ") +
+                QString::number(m_devices->speakers().size()) + QStringLiteral(" speaker(s), ") +
+                QString::number(m_devices->cameras().size()) + QStringLiteral(" camera(s)"));
     if (m_leaving || !m_mtPhase.is(MtPhase::Kind::Room)) {
         m_avSettling = false;
         co_return;

@@ -52,13 +52,14 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
     m_tileList = new MtTileList(this);
     m_hooks = nullptr;
     setHooks(nullptr);
-    m_micId = SettingsStore::shared().stringValue(QStringLiteral("mic"), QString());
-    m_speakerId = SettingsStore::shared().stringValue(QStringLiteral("speaker"), QString());
-    m_camId = SettingsStore::shared().stringValue(QStringLiteral("camera"), QString());
+    m_devices = new MeetingDevices([this]() -> tandro::room::AudioDeviceManager & { return audioManager(); }, this);
+    connect(m_devices, &MeetingDevices::speakerPicked, this, [this] { m_volBannerClosed = false; });
+    connect(m_devices, &MeetingDevices::cameraPicked, this, &MeetingSession::onCameraPicked);
     m_mirror = SettingsStore::shared().boolValue(QStringLiteral("video.mirror"), true);
     watchDevices();
     m_events = new MtRoomEvents(this);
     connect(m_events, &MtRoomEvents::ready, this, &MeetingSession::drainEvents);
+    m_recorder = new MeetingRecording(*this);
     initDataSide();
     setPhase(shellPhase(m_mtPhase.kind));
     m_prejoin = new MtPrejoin(*this);

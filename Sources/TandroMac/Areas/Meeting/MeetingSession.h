@@ -26,6 +26,8 @@
 #include "MtMenu.h"
 #include "MtPolicy.h"
 #include "MtRecord.h"
+#include "MeetingRecording.h"
+#include "MeetingDevices.h"
 #include "MtSecurity.h"
 #include "MtSessionHooks.h"
 #include "MtShareControl.h"
@@ -106,12 +108,7 @@ class MeetingSession : public ShLiveMeeting, public MtE2eeLinkHost, public MtSes
     Q_PROPERTY(QString currentShareKey READ currentShareKey NOTIFY stateChanged)
     Q_PROPERTY(int peopleCount READ peopleCount NOTIFY stateChanged)
     Q_PROPERTY(int roomCard READ roomCardValue NOTIFY stateChanged)
-    Q_PROPERTY(QVariantList mics READ micsList NOTIFY stateChanged)
-    Q_PROPERTY(QVariantList speakers READ speakersList NOTIFY stateChanged)
-    Q_PROPERTY(QVariantList cameras READ camerasList NOTIFY stateChanged)
-    Q_PROPERTY(QString micId READ micId NOTIFY stateChanged)
-    Q_PROPERTY(QString speakerId READ speakerId NOTIFY stateChanged)
-    Q_PROPERTY(QString camId READ camId NOTIFY stateChanged)
+    Q_PROPERTY(MeetingDevices *devices READ devices CONSTANT)
     Q_PROPERTY(bool volBanner READ volBanner NOTIFY stateChanged)
     Q_PROPERTY(int clock READ clock NOTIFY stateChanged)
     Q_PROPERTY(int meetingSeconds READ meetingSeconds NOTIFY stateChanged)
@@ -133,10 +130,7 @@ class MeetingSession : public ShLiveMeeting, public MtE2eeLinkHost, public MtSes
     Q_PROPERTY(QString chatToName READ chatToName NOTIFY stateChanged)
     Q_PROPERTY(bool chatSavedNote READ chatSavedNote NOTIFY stateChanged)
     Q_PROPERTY(bool myHand READ myHand NOTIFY stateChanged)
-    Q_PROPERTY(bool localRecording READ localRecording NOTIFY stateChanged)
-    Q_PROPERTY(bool localRecPaused READ localRecPaused NOTIFY stateChanged)
-    Q_PROPERTY(bool recStopLocked READ recStopLocked NOTIFY stateChanged)
-    Q_PROPERTY(QString recTileLabel READ recTileLabel NOTIFY stateChanged)
+    Q_PROPERTY(MeetingRecording *recorder READ recorder CONSTANT)
     // ---- In-room window behaviour (bars, keys, push-to-talk, gallery, mini window) ----
     Q_PROPERTY(MtB3 x READ x NOTIFY stateChanged)
     Q_PROPERTY(MtMiniModel *mini READ mini NOTIFY stateChanged)
@@ -285,20 +279,19 @@ public:
     void setHooks(MtSessionHooks *hooks);
 
     // ---- Devices.
+    // The lists and picks are the devices object's, shared with the pre-join card.
+    MeetingDevices *devices() const { return m_devices; }
     QCoro::Task<> refreshDevices();
-    void applySavedAudioDevices();
-    Q_INVOKABLE void pickMic(const QString &id);
-    Q_INVOKABLE void pickSpeaker(const QString &id);
-    Q_INVOKABLE void pickCamera(const QString &id);
-    const QList<MtDevice> &mics() const { return m_mics; }
-    const QList<MtDevice> &speakers() const { return m_speakers; }
-    const QList<MtDevice> &cameras() const { return m_cameras; }
-    QVariantList micsList() const { return deviceList(m_mics); }
-    QVariantList speakersList() const { return deviceList(m_speakers); }
-    QVariantList camerasList() const { return deviceList(m_cameras); }
-    QString micId() const { return m_micId; }
-    QString speakerId() const { return m_speakerId; }
-    QString camId() const { return m_camId; }
+    void applySavedAudioDevices() { m_devices->applySaved(); }
+    void pickMic(const QString &id) { m_devices->pickMic(id); }
+    void pickSpeaker(const QString &id) { m_devices->pickSpeaker(id); }
+    void pickCamera(const QString &id) { m_devices->pickCamera(id); }
+    const QList<MtDevice> &mics() const { return m_devices->mics(); }
+    const QList<MtDevice> &speakers() const { return m_devices->speakers(); }
+    const QList<MtDevice> &cameras() const { return m_devices->cameras(); }
+    QString micId() const { return m_devices->micId(); }
+    QString speakerId() const { return m_devices->speakerId(); }
+    QString camId() const { return m_devices->camId(); }
 
     // ---- Room information, the room clock and the join and leave sounds.
     void startSecondTimer();
@@ -389,6 +382,10 @@ public:
     const std::optional<MtDialog> &dialog() const { return m_dialog; }
     QVariantMap dialogView() const;
     void setDialog(const std::optional<MtDialog> &dialog, std::function<void()> pendingNoteAction = {});
+    // Numbers the dialog and shows it; a note's primary button runs `noteAction`.
+    void openDialog(MtDialog dialog, std::function<void()> noteAction = {});
+    // The sound cues of this meeting.
+    MtSounds &sounds() const;
 
     // ---- Data messages, chat, reactions, security, host tools, policy and recording.
     // Packets: one ordered publish chain out; sender checks, handlers, then the dispatch in.
@@ -483,26 +480,27 @@ public:
     QString dmInvite(const QString &link) const;
     const MtPolicyState &policy() const { return m_policy; }
 
-    // Recording.
-    void recOnGrant(const QJsonObject &grant);
-    void recApplyMeta(const QJsonObject &meta);
-    void recFetchLive();
-    void recHostConfirm();
-    void recConfirmAnswer(bool start);
-    void recStarted(bool onJoin);
-    bool recPromptAllowed() const;
-    Q_INVOKABLE void recToggleLocal();
-    Q_INVOKABLE void recTogglePauseLocal();
-    void recSyncLocal();
+    // Recording: its state and logic are the recorder's; these are the names the meeting's
+    // neighbours call.
+    MeetingRecording *recorder() const { return m_recorder; }
+    void recOnGrant(const QJsonObject &grant) { m_recorder->recOnGrant(grant); }
+    void recApplyMeta(const QJsonObject &meta) { m_recorder->recApplyMeta(meta); }
+    void recFetchLive() { m_recorder->recFetchLive(); }
+    void recHostConfirm() { m_recorder->recHostConfirm(); }
+    void recConfirmAnswer(bool start) { m_recorder->recConfirmAnswer(start); }
+    void recStarted(bool onJoin) { m_recorder->recStarted(onJoin); }
+    bool recPromptAllowed() const { return m_recorder->recPromptAllowed(); }
+    void recToggleLocal() { m_recorder->recToggleLocal(); }
+    void recTogglePauseLocal() { m_recorder->recTogglePauseLocal(); }
+    void recSyncLocal() { m_recorder->recSyncLocal(); }
     void recTearDown();
-    bool recStopLocked() const { return m_recStopLocked; }
-    bool localRecording() const { return m_localRecording; }
-    bool localRecPaused() const { return m_localRecPaused; }
-    const std::optional<QJsonObject> &recMeta() const { return m_recMeta; }
-    QString recTileLabel() const;
-    // The recording menu's rows ({title, action}) and running one; the menu to show next, or empty.
-    Q_INVOKABLE QVariantList recordMenuRows() const;
-    Q_INVOKABLE QString recordMenuChoose(int action);
+    bool recStopLocked() const { return m_recorder->recStopLocked(); }
+    bool localRecording() const { return m_recorder->localRecording(); }
+    bool localRecPaused() const { return m_recorder->localRecPaused(); }
+    const std::optional<QJsonObject> &recMeta() const { return m_recorder->recMeta(); }
+    QString recTileLabel() const { return m_recorder->recTileLabel(); }
+    QVariantList recordMenuRows() const { return m_recorder->recordMenuRows(); }
+    QString recordMenuChoose(int action) { return m_recorder->recordMenuChoose(action); }
     // ---- In-room window behaviour (bars, keys, push-to-talk, gallery, mini window) ----
     const MtB3 &x() const { return m_x; }
     MtB3Engine &xe() { return m_xe; }
@@ -572,7 +570,6 @@ private:
         field = value;
         emit stateChanged();
     }
-    void setMtPhase(const MtPhase &phase);
     void after(int ms, std::function<void()> work);
     void drainEvents();
     void runWatchConnect();
@@ -651,8 +648,13 @@ public:
     tandro::room::MediaDevices &mediaDevices() const;
     tandro::room::AudioDeviceManager *audioDevices() const { return m_deps.audio; }
 
+    // The pre-join card's hand-over: the name typed, the microphone and camera wished for.
+    void setJoinName(const QString &name) { m_joinName = name; }
+    void setMicOn(bool on) { set(m_micOn, on); }
+    void setCamOn(bool on) { set(m_camOn, on); }
+    void setMtPhase(const MtPhase &phase);
+
 private:
-    friend class MtPrejoin;
     void sampleRoom();
     MtPrejoin *m_prejoin = nullptr;
     // ---- In-room window behaviour ----
@@ -667,10 +669,10 @@ private:
     QPointer<CaptionsController> m_captionsController;
     // ---- end of the window behaviour block ----
     // ---- Tiles, devices, the room clock, local media, badges and the small behaviours.
-    static QVariantList deviceList(const QList<MtDevice> &devices);
     void watchDevices();
+    // A camera picked in the room starts in place of the running one.
+    void onCameraPicked();
     MtSessionHooks &hooks() const { return *m_hooks; }
-    MtSounds &sounds() const;
     MtAudioHardware &hardware() const;
     tandro::room::AudioDeviceManager &audioManager() const;
     MtTileModel selfTile() const;
@@ -691,12 +693,7 @@ private:
     std::optional<MtStatusCard> m_roomCard;
     QPointer<MtShareControl> m_shareController;
     MtSessionHooks *m_hooks = nullptr;
-    QList<MtDevice> m_mics;
-    QList<MtDevice> m_speakers;
-    QList<MtDevice> m_cameras;
-    QString m_micId;
-    QString m_speakerId;
-    QString m_camId;
+    MeetingDevices *m_devices = nullptr;
     bool m_volBanner = false;
     bool m_volBannerClosed = false;
     bool m_mirror = true;
@@ -758,8 +755,6 @@ private:
     void meetingEndedByHost();
     void movedToWaiting(const QString &waitId);
     void askedToUnmute();
-    // Numbers the dialog and shows it; a note's primary button runs `noteAction`.
-    void openDialog(MtDialog dialog, std::function<void()> noteAction = {});
     // A camera tile of that participant is on the stage.
     bool tileShown(const QString &identity) const;
     void chatSound();
@@ -807,13 +802,7 @@ private:
     bool m_hostWaitBusy = false;
     int m_hostWaitFails = 0;
     MtPolicyState m_policy;
-    bool m_recStopLocked = false;
-    bool m_localRecording = false;
-    bool m_localRecPaused = false;
-    std::optional<QJsonObject> m_recMeta;
-    bool m_recConfirmOpen = false;
-    int m_recLiveTries = 0;
-    std::optional<QDateTime> m_recEarlyAt;
+    MeetingRecording *m_recorder = nullptr;
     QDateTime m_chatCueAt;
 
     // ---- End-to-end encryption: the mode, the encryption session of each connection, the

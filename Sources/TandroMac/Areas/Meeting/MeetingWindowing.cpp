@@ -93,6 +93,8 @@ void MeetingSession::b3AfterConnect()
         TdxLog::line(QStringLiteral("meetings: invite link copied to the clipboard (Automatically copy invite link)"));
     }
     if (!setting("meetings.autoAudio", true)) {
+        // Before the first publish, so the others never hear a microphone this user did not join.
+        leaveComputerAudio();
         ++m_xe.holdNoteGen;
         MtB3 x = m_x;
         x.holdNote = kNoAudioNote;
@@ -319,7 +321,7 @@ bool MeetingSession::b3Key(const InputEvent &e)
             return false;
         if (m_x.pttActive)
             return true; // repeats while talking
-        if (e.autoRepeat || e.typing)
+        if (e.autoRepeat || e.typing || m_dialog)
             return false;
         if (!setting("meetings.spaceToTalk", true) || m_xe.pttLastDown)
             return false;
@@ -340,7 +342,10 @@ bool MeetingSession::b3Key(const InputEvent &e)
 
 bool MeetingSession::pttDown()
 {
-    if (m_x.pttActive || !m_mtPhase.is(MtPhase::Kind::Room) || m_micOn)
+    // The same rules as the Audio button: no way around the host's mute rule or a left audio.
+    if (m_x.pttActive || !m_mtPhase.is(MtPhase::Kind::Room) || m_micOn || m_audioLeft || m_micBusy)
+        return false;
+    if (!m_isHost && !m_security.allowUnmute)
         return false;
     m_micOn = true;
     ++m_xe.holdNoteGen;
@@ -448,6 +453,8 @@ bool MeetingSession::galStep(int delta)
 void MeetingSession::joinAudioFromPrompt()
 {
     closeJoinAudioPrompt();
+    if (m_audioLeft)
+        rejoinComputerAudio();
     if (m_x.holdNote.contains(QStringLiteral("not connected to audio")))
         clearHoldNote();
 }

@@ -1,6 +1,7 @@
 #include "MtPrejoin.h"
 
 #include "MeetingSession.h"
+#include "MeetingDevices.h"
 #include "MtRun.h"
 #include "MtText.h"
 #include "MtVideoFx.h"
@@ -32,7 +33,7 @@ QString userName()
     return AppState::shared().userName();
 }
 
-const MtPrejoin::Device *findDevice(const std::vector<MtPrejoin::Device> &list, const QString &id)
+const MtDevice *findDevice(const QList<MtDevice> &list, const QString &id)
 {
     if (id.isEmpty())
         return nullptr;
@@ -48,9 +49,11 @@ MtPrejoin::MtPrejoin(MeetingSession &session)
     , m_source(new MtVideoSource(this))
 {
     SettingsStore &settings = SettingsStore::shared();
-    m_micId = settings.stringValue(QStringLiteral("mic"), QString());
-    m_speakerId = settings.stringValue(QStringLiteral("speaker"), QString());
-    m_camId = settings.stringValue(QStringLiteral("camera"), QString());
+    MeetingDevices *d = session.devices();
+    for (auto signal : {&MeetingDevices::micIdChanged, &MeetingDevices::speakerIdChanged, &MeetingDevices::camIdChanged,
+                        &MeetingDevices::listsChanged})
+        connect(d, signal, this, &MtPrejoin::changed);
+    connect(d, &MeetingDevices::cameraPicked, this, &MtPrejoin::onCameraPicked);
     // The card observes the settings: the mirror and the colour mode redraw it at once.
     connect(&settings, &SettingsStore::changed, this, &MtPrejoin::changed);
     connect(&session, &MeetingSession::stateChanged, this, &MtPrejoin::changed);
@@ -64,7 +67,7 @@ MtPrejoin::~MtPrejoin()
         stopTrackLater(std::exchange(m_previewTrack, nullptr));
 }
 
-tandro::room::MediaDevices &MtPrejoin::devices() const
+tandro::room::MediaDevices &MtPrejoin::mediaDevices() const
 {
     return m_session.mediaDevices();
 }
@@ -89,7 +92,7 @@ void MtPrejoin::openPrejoin()
     m_session.setMtPhase(MtPhase::of(MtPhase::Kind::Prejoin));
     syncVideoFx();
     refreshDevices();
-    connect(&devices(), &tandro::room::MediaDevices::devicesChanged, this, &MtPrejoin::onDevicesChanged,
+    connect(&mediaDevices(), &tandro::room::MediaDevices::devicesChanged, this, &MtPrejoin::onDevicesChanged,
             Qt::UniqueConnection);
     if (m_pjCamOn)
         startPreview();
@@ -135,15 +138,15 @@ void MtPrejoin::pjStart()
         const QString name = firstChars(m_pjName.trimmed(), kNameLimit);
         if (name.isEmpty())
             return;
-        m_session.m_joinName = name;
+        m_session.setJoinName(name);
         SettingsStore::shared().set(QStringLiteral("join.guestName"), QJsonValue(name));
     }
     SettingsStore::shared().set(QStringLiteral("showPreview"), QJsonValue(m_pjAlways));
     // The room publishes a camera track of its own.
     stopPreview();
     set(m_pjBusy, true);
-    m_session.set(m_session.m_micOn, m_pjMicOn);
-    m_session.set(m_session.m_camOn, m_pjCamOn);
+    m_session.setMicOn(m_pjMicOn);
+    m_session.setCamOn(m_pjCamOn);
     m_session.beginJoin();
 }
 
@@ -193,20 +196,20 @@ QString MtPrejoin::pjShownName() const
 
 QString MtPrejoin::pjMicLabel() const
 {
-    if (!m_speakerId.isEmpty())
+    if (!devices()->speakerId().isEmpty())
         return QStringLiteral("Custom combination");
-    if (const Device *mic = findDevice(m_mics, m_micId))
+    if (const MtDevice *mic = findDevice(devices()->mics(), devices()->micId()))
         return mic->name;
     return QStringLiteral("Same as system");
 }
 
 QString MtPrejoin::pjCamLabel() const
 {
-    if (m_cameras.empty())
+    if (devices()->cameras().isEmpty())
         return QStringLiteral("No camera found");
-    if (const Device *cam = findDevice(m_cameras, m_camId))
+    if (const MtDevice *cam = findDevice(devices()->cameras(), devices()->camId()))
         return cam->name;
-    return m_cameras.front().name;
+    return devices()->cameras().front().name;
 }
 
 bool MtPrejoin::pjStartEnabled() const
@@ -268,9 +271,9 @@ tandro::room::CameraCaptureOptions MtPrejoin::cameraOptions() const
 QString MtPrejoin::resolvedCamera() const
 {
     // The chosen camera while it is attached, else the system's default (the first listed).
-    const auto cameras = devices().cameras();
+    const auto cameras = mediaDevices().cameras();
     for (const auto &c : cameras) {
-        if (c.uniqueId == m_camId)
+        if (c.uniqueId == devices()->camId())
             return c.uniqueId;
     }
     return cameras.empty() ? QString() : cameras.front().uniqueId;
@@ -313,7 +316,7 @@ void MtPrejoin::beginPreview(For what)
             [](QPointer<MtPrejoin> self, int gen, For what, QString logWord) -> QCoro::Task<> {
                 MtPrejoin &p = *self;
                 if (what == For::Prejoin) {
-                    const bool allowed = MtRun::access(MtRun::Media::Camera, p.devices(), p.m_camId);
+                    const bool allowed = MtRun::access(MtRun::Media::Camera, p.mediaDevices(), p.devices()->camId());
                     if (!allowed) {
                         TdxLog::line(QStringLiteral(
                             "preview: this computer does not let the meeting use the camera (no camera found, or "
@@ -327,7 +330,7 @@ void MtPrejoin::beginPreview(For what)
                     co_return;
                 const tandro::room::CameraCaptureOptions options = p.cameraOptions();
                 std::shared_ptr<tandro::room::LocalVideoTrack> track =
-                    tandro::room::LocalVideoTrack::createCameraTrack(options, &MtVideoFx::shared(), &p.devices());
+                    tandro::room::LocalVideoTrack::createCameraTrack(options, &MtVideoFx::shared(), &p.mediaDevices());
                 const tandro::room::RoomResult<void> started = co_await track->start();
                 if (!self)
                     co_return;
@@ -388,7 +391,7 @@ void MtPrejoin::onDevicesChanged()
     refreshDevices();
     if (!m_previewTrack)
         return;
-    const auto cameras = devices().cameras();
+    const auto cameras = mediaDevices().cameras();
     const bool present = std::any_of(cameras.begin(), cameras.end(),
                                      [&](const auto &c) { return c.uniqueId == m_previewDevice; });
     if (present)
@@ -408,13 +411,13 @@ void MtPrejoin::onDevicesChanged()
 
 void MtPrejoin::waitToggleMic()
 {
-    m_session.set(m_session.m_micOn, !m_session.m_micOn);
+    m_session.setMicOn(!m_session.micOn());
 }
 
 void MtPrejoin::waitToggleCam()
 {
-    m_session.set(m_session.m_camOn, !m_session.m_camOn);
-    if (m_session.m_camOn) {
+    m_session.setCamOn(!m_session.camOn());
+    if (m_session.camOn()) {
         waitStartPreview();
     } else {
         stopPreview();
@@ -431,7 +434,7 @@ void MtPrejoin::waitLeave()
 void MtPrejoin::waitAppeared()
 {
     refreshDevices();
-    connect(&devices(), &tandro::room::MediaDevices::devicesChanged, this, &MtPrejoin::onDevicesChanged,
+    connect(&mediaDevices(), &tandro::room::MediaDevices::devicesChanged, this, &MtPrejoin::onDevicesChanged,
             Qt::UniqueConnection);
     syncVideoFx();
     if (m_session.camOn() && !m_previewTrack)
@@ -445,17 +448,17 @@ void MtPrejoin::waitDisappeared()
 
 QString MtPrejoin::waitMicLabel() const
 {
-    if (const Device *mic = findDevice(m_mics, m_micId))
+    if (const MtDevice *mic = findDevice(devices()->mics(), devices()->micId()))
         return mic->name;
     return QStringLiteral("Same as system");
 }
 
 QString MtPrejoin::waitCamLabel() const
 {
-    if (const Device *cam = findDevice(m_cameras, m_camId))
+    if (const MtDevice *cam = findDevice(devices()->cameras(), devices()->camId()))
         return cam->name;
-    if (!m_cameras.empty())
-        return m_cameras.front().name;
+    if (!devices()->cameras().isEmpty())
+        return devices()->cameras().front().name;
     return QStringLiteral("Camera");
 }
 
@@ -471,68 +474,19 @@ QString MtPrejoin::waitIdText() const
 
 // ---- Devices and effects ----
 
-QVariantList MtPrejoin::variants(const std::vector<Device> &list)
+MeetingDevices *MtPrejoin::devices() const
 {
-    QVariantList out;
-    for (const Device &d : list)
-        out.append(QVariantMap{{QStringLiteral("id"), d.id}, {QStringLiteral("name"), d.name}});
-    return out;
+    return m_session.devices();
 }
 
 void MtPrejoin::refreshDevices()
 {
-    if (m_session.isSample())
-        return;
-    std::vector<Device> mics, speakers, cameras;
-    for (const auto &d : devices().audioInputs())
-        mics.push_back({d.deviceId, d.name});
-    for (const auto &d : devices().audioOutputs())
-        speakers.push_back({d.deviceId, d.name});
-    for (const auto &c : devices().cameras())
-        cameras.push_back({c.uniqueId, c.localizedName});
-    set(m_mics, mics);
-    set(m_speakers, speakers);
-    set(m_cameras, cameras);
+    // The lists are read at once: the capture layer answers without waiting.
+    m_session.refreshDevices();
 }
 
-void MtPrejoin::pickMic(const QString &id)
+void MtPrejoin::onCameraPicked()
 {
-    set(m_micId, id);
-    SettingsStore::shared().set(QStringLiteral("mic"), QJsonValue(id));
-    tandro::room::AudioDeviceManager *audio = m_session.audioDevices();
-    if (!audio)
-        return;
-    if (id.isEmpty()) {
-        audio->setInputDevice(audio->defaultInputDevice());
-        return;
-    }
-    for (const auto &d : audio->inputDevices()) {
-        if (d.deviceId == id)
-            audio->setInputDevice(d);
-    }
-}
-
-void MtPrejoin::pickSpeaker(const QString &id)
-{
-    set(m_speakerId, id);
-    SettingsStore::shared().set(QStringLiteral("speaker"), QJsonValue(id));
-    tandro::room::AudioDeviceManager *audio = m_session.audioDevices();
-    if (!audio)
-        return;
-    if (id.isEmpty()) {
-        audio->setOutputDevice(audio->defaultOutputDevice());
-        return;
-    }
-    for (const auto &d : audio->outputDevices()) {
-        if (d.deviceId == id)
-            audio->setOutputDevice(d);
-    }
-}
-
-void MtPrejoin::pickCamera(const QString &id)
-{
-    set(m_camId, id);
-    SettingsStore::shared().set(QStringLiteral("camera"), QJsonValue(id));
     if (m_session.mtPhase().is(MtPhase::Kind::Prejoin) && m_pjCamOn) {
         stopPreview();
         startPreview();

@@ -7,6 +7,8 @@
 
 #include "MtVideoSource.h"
 
+class MeetingDevices;
+
 #include <QObject>
 #include <QQmlEngine>
 #include <QVariantList>
@@ -46,12 +48,8 @@ class MtPrejoin : public QObject
     Q_PROPERTY(QString waitCamLabel READ waitCamLabel NOTIFY changed)
     Q_PROPERTY(QString waitIdText READ waitIdText NOTIFY changed)
     Q_PROPERTY(QString selfName READ selfName NOTIFY changed)
-    Q_PROPERTY(QVariantList mics READ mics NOTIFY changed)
-    Q_PROPERTY(QVariantList speakers READ speakers NOTIFY changed)
-    Q_PROPERTY(QVariantList cameras READ cameras NOTIFY changed)
-    Q_PROPERTY(QString micId READ micId NOTIFY changed)
-    Q_PROPERTY(QString speakerId READ speakerId NOTIFY changed)
-    Q_PROPERTY(QString camId READ camId NOTIFY changed)
+    // The session's devices: the lists and picks of the card's menus.
+    Q_PROPERTY(MeetingDevices *devices READ devices CONSTANT)
     Q_PROPERTY(int bgMode READ bgMode NOTIFY changed)
     Q_PROPERTY(bool autoFraming READ autoFraming NOTIFY changed)
     Q_PROPERTY(bool effectsAvailable READ effectsAvailable CONSTANT)
@@ -63,13 +61,6 @@ public:
     static inline const QString kEffectsMissing = QStringLiteral("Video effects are not available in this version.");
     static inline const QString kSettingsMissing =
         QStringLiteral("The settings window is not available in this version.");
-
-    struct Device
-    {
-        QString id;
-        QString name;
-        bool operator==(const Device &) const = default;
-    };
 
     explicit MtPrejoin(MeetingSession &session);
     ~MtPrejoin() override;
@@ -90,11 +81,7 @@ public:
     Q_INVOKABLE void waitAppeared();
     Q_INVOKABLE void waitDisappeared();
 
-    // The device and effects menus.
-    Q_INVOKABLE void refreshDevices();
-    Q_INVOKABLE void pickMic(const QString &id);
-    Q_INVOKABLE void pickSpeaker(const QString &id);
-    Q_INVOKABLE void pickCamera(const QString &id);
+    // The effects menu.
     Q_INVOKABLE void toggleBlur();
     Q_INVOKABLE void toggleAutoFraming();
     // The settings window on a page (and an anchor in it); nothing while the app has none.
@@ -130,15 +117,7 @@ public:
     QString waitIdText() const;
     QString selfName() const;
 
-    const std::vector<Device> &micList() const { return m_mics; }
-    const std::vector<Device> &speakerList() const { return m_speakers; }
-    const std::vector<Device> &cameraList() const { return m_cameras; }
-    QVariantList mics() const { return variants(m_mics); }
-    QVariantList speakers() const { return variants(m_speakers); }
-    QVariantList cameras() const { return variants(m_cameras); }
-    QString micId() const { return m_micId; }
-    QString speakerId() const { return m_speakerId; }
-    QString camId() const { return m_camId; }
+    MeetingDevices *devices() const;
     int bgMode() const { return m_bgMode; }
     bool autoFraming() const { return m_autoFraming; }
     static bool effectsAvailable();
@@ -166,8 +145,10 @@ private:
         field = value;
         emit changed();
     }
-    static QVariantList variants(const std::vector<Device> &list);
-    tandro::room::MediaDevices &devices() const;
+    tandro::room::MediaDevices &mediaDevices() const;
+    void refreshDevices();
+    // Another camera was picked: a running preview moves to it.
+    void onCameraPicked();
     tandro::room::CameraCaptureOptions cameraOptions() const;
     QString resolvedCamera() const;
     bool stillWanted(For what, int gen) const;
@@ -193,12 +174,6 @@ private:
     bool m_previewNameBack = false;
     int m_previewGen = 0;
 
-    std::vector<Device> m_mics;
-    std::vector<Device> m_speakers;
-    std::vector<Device> m_cameras;
-    QString m_micId;
-    QString m_speakerId;
-    QString m_camId;
     int m_bgMode = 0;
     bool m_autoFraming = false;
 };

@@ -26,10 +26,6 @@ public:
     virtual void toggleFullScreen() {}
     // Push-to-talk is held.
 
-    // The pre-join card's camera preview starts again, on the newly picked camera.
-    virtual void restartPreview() {}
-    virtual bool previewCameraOn() const { return false; }
-
     // Audio and statistics.
     virtual void syncAudioPrefs(bool) {}
     virtual void statsTick() {}

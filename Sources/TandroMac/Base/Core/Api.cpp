@@ -35,6 +35,12 @@ QString &baseSlot()
     return value;
 }
 
+std::chrono::milliseconds &timeoutSlot()
+{
+    static std::chrono::milliseconds value{Api::kTimeoutMs};
+    return value;
+}
+
 QString bodyText(const QByteArray &bytes)
 {
     // Not valid UTF-8 gives the empty text.
@@ -68,6 +74,16 @@ void Api::setBase(const QString &base)
     baseSlot() = b;
 }
 
+std::chrono::milliseconds Api::timeout()
+{
+    return timeoutSlot();
+}
+
+void Api::setTimeout(std::chrono::milliseconds timeout)
+{
+    timeoutSlot() = timeout;
+}
+
 QNetworkAccessManager &Api::network()
 {
     static QPointer<QNetworkAccessManager> manager;
@@ -86,7 +102,7 @@ QCoro::Task<Api::Result> Api::call(QString method, QString path, std::optional<Q
         co_return std::unexpected(Error{Error::Kind::Http, {0, QStringLiteral("bad path")}, {}});
 
     QNetworkRequest request(url);
-    request.setTransferTimeout(kTimeoutMs);
+    request.setTransferTimeout(int(timeout().count()));
     request.setRawHeader("Accept", "application/json");
 
     const std::optional<QString> chosen = token ? token : sessionToken();

@@ -10,6 +10,7 @@
 
 #include <QCoroTask>
 
+#include <chrono>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -42,6 +43,10 @@ public:
 
     static constexpr const char *unauthorized = "TdxApiUnauthorized";
     static constexpr int kTimeoutMs = 20000;
+
+    // How long a request waits for its answer (kTimeoutMs unless set; tests shorten it).
+    static std::chrono::milliseconds timeout();
+    static void setTimeout(std::chrono::milliseconds timeout);
 
     // The build's base URL ("…/v1", no trailing slash); TANDRO_API_BASE overrides it.
     static QString base();

@@ -134,6 +134,7 @@ QCoro::Task<RoomResult<void>> LiveKitRoom::connect(QString url, QString token, R
         co_return roomError(RoomErrorKind::AddressNotParsed, QStringLiteral("The server address could not be read."));
     m_options = std::move(options);
     m_crypt->setEnabled(m_options.e2ee && m_options.e2ee->keyProvider);
+    m_session->setRelayOnly(m_options.relayOnly);
     m_token = token;
     m_outcome.reset();
     setState(ConnectionState::Connecting);
@@ -432,11 +433,27 @@ void LiveKitRoom::bindReceivers()
             waiting.push_back(rx);
     }
     for (const auto &rx : waiting) {
+        if (rx->isBound())
+            continue;
         for (const auto &remote : m_remotes) {
             auto pub = std::dynamic_pointer_cast<LkRemotePublication>(remote->publication(rx->trackId()));
-            if (!pub || pub->track())
+            if (!pub)
                 continue;
             rx->setSenderEncryption(pub->encryptionType());
+            QPointer<LiveKitRoom> self(this);
+            const uint32_t ssrc = rx->ssrc();
+            if (const std::shared_ptr<Track> held = pub->track()) {
+                // A full rejoin's new peer brings the stream again: the track the app holds takes it.
+                if (auto video = std::dynamic_pointer_cast<RemoteVideoTrack>(held))
+                    rx->bind(video);
+                else if (auto audio = std::dynamic_pointer_cast<RemoteAudioTrack>(held))
+                    rx->bind(audio);
+                held->setStatisticsFiller([self, ssrc](TrackStatistics &s) {
+                    if (self)
+                        self->fillInbound(s, ssrc);
+                });
+                continue;
+            }
             std::shared_ptr<Track> track;
             if (pub->kind() == TrackKind::Video) {
                 auto video = std::make_shared<RemoteVideoTrack>(pub->name(), pub->source());
@@ -451,8 +468,6 @@ void LiveKitRoom::bindReceivers()
                 track = audio;
             }
             track->setMutedFlag(pub->isMuted());
-            QPointer<LiveKitRoom> self(this);
-            const uint32_t ssrc = rx->ssrc();
             track->setStatisticsFiller([self, ssrc](TrackStatistics &s) {
                 if (self)
                     self->fillInbound(s, ssrc);

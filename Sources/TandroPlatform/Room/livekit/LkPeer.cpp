@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QThreadPool>
 
 #include <vector>
@@ -53,6 +54,48 @@ bool loopbackCandidate(const QString &candidate)
 {
     const QStringList f = candidate.split(QLatin1Char(' '));
     return f.size() > 5 && f.at(4).startsWith(QLatin1String("127."));
+}
+
+// Offered as browsers do: every bundled section after the first at port 9 with the shared
+// transport written out, not at port 0 with a=bundle-only, which some servers take as rejected.
+// Only the text handed out changes; webrtcbin keeps its own description.
+bool hasAttribute(const GstSDPMedia *media, const char *key)
+{
+    for (guint a = 0; a < gst_sdp_media_attributes_len(media); ++a)
+        if (g_strcmp0(gst_sdp_media_get_attribute(media, a)->key, key) == 0)
+            return true;
+    return false;
+}
+
+QString bundledAtPort9(GstWebRTCSessionDescription *d)
+{
+    GstSDPMessage *copy = nullptr;
+    gst_sdp_message_copy(d->sdp, &copy);
+    const guint count = gst_sdp_message_medias_len(copy);
+    const GstSDPMedia *first = count > 0 ? gst_sdp_message_get_media(copy, 0) : nullptr;
+    for (guint i = 1; i < count; ++i) {
+        auto *media = const_cast<GstSDPMedia *>(gst_sdp_message_get_media(copy, i));
+        if (gst_sdp_media_get_port(media) != 0 || !hasAttribute(media, "bundle-only"))
+            continue;
+        gst_sdp_media_set_port_info(media, 9, gst_sdp_media_get_num_ports(media));
+        for (guint a = gst_sdp_media_attributes_len(media); a-- > 0;)
+            if (g_strcmp0(gst_sdp_media_get_attribute(media, a)->key, "bundle-only") == 0)
+                gst_sdp_media_remove_attribute(media, a);
+        for (const char *key : {"ice-ufrag", "ice-pwd", "fingerprint", "setup"}) {
+            const gchar *value = gst_sdp_media_get_attribute_val(first, key);
+            if (value && !hasAttribute(media, key))
+                gst_sdp_media_add_attribute(media, key, value);
+        }
+        if (gst_sdp_media_connections_len(media) == 0 && gst_sdp_media_connections_len(first) > 0) {
+            const GstSDPConnection *c = gst_sdp_media_get_connection(first, 0);
+            gst_sdp_media_add_connection(media, c->nettype, c->addrtype, c->address, c->ttl, c->addr_number);
+        }
+    }
+    gchar *text = gst_sdp_message_as_text(copy);
+    QString s = QString::fromUtf8(text);
+    g_free(text);
+    gst_sdp_message_free(copy);
+    return s;
 }
 
 // As the DTLS server this side answers the first ClientHello; as client, one the far side
@@ -281,7 +324,7 @@ struct LkPeer::Callbacks
     static void iceCandidate(GstElement *, guint mline, gchar *candidate, gpointer self)
     {
         const QString c = QString::fromUtf8(candidate);
-        if (!loopbackCandidate(c))
+        if (static_cast<LkPeer *>(self)->m_loopbackOnly && !loopbackCandidate(c))
             return;
         later(static_cast<LkPeer *>(self), [mline, c](LkPeer *p) {
             const QString mid = int(mline) < p->m_mids.size() ? p->m_mids.at(int(mline)) : QString::number(mline);
@@ -340,12 +383,22 @@ struct LkPeer::Callbacks
             later(self, [](LkPeer *p) { p->fail(QStringLiteral("webrtcbin made no session description")); });
             return;
         }
-        if (d->type == GST_WEBRTC_SDP_TYPE_ANSWER)
+        const bool offer = d->type == GST_WEBRTC_SDP_TYPE_OFFER;
+        if (!offer)
             answerPassive(d->sdp);
-        g_signal_emit_by_name(self->m_webrtc, "set-local-description", d, nullptr);
         const QString type = QString::fromLatin1(field);
-        const QString sdp = sdpText(d);
-        gst_webrtc_session_description_free(d);
+        const QString sdp = offer ? bundledAtPort9(d) : sdpText(d);
+        {
+            std::lock_guard guard(self->m_holdLock);
+            if (offer && self->m_hold) {
+                if (self->m_held)
+                    gst_webrtc_session_description_free(self->m_held);
+                self->m_held = d;
+                d = nullptr;
+            }
+        }
+        if (d)
+            self->applyLocal(d);
         later(self, [type, sdp](LkPeer *p) {
             p->m_mids = midsOf(sdp);
             Q_EMIT p->localDescription(type, sdp);
@@ -379,9 +432,60 @@ void LkPeer::warmUp()
     });
 }
 
+bool LkPeer::loopbackOnlyByDefault()
+{
+    return qEnvironmentVariable("TANDRO_ICE_LOOPBACK") == QLatin1String("1");
+}
+
+QStringList LkPeer::gstIceUrls(const IceServer &server)
+{
+    static const QRegularExpression re(QStringLiteral("^(stun|stuns|turn|turns):(?://)?([^?]+?)(?:\\?(.*))?$"));
+    QStringList out;
+    for (const QString &url : server.urls) {
+        const auto m = re.match(url.trimmed());
+        if (!m.hasMatch())
+            continue;
+        const QString scheme = m.captured(1);
+        QString hostPort = m.captured(2);
+        // Credentials belong to the server entry, never inside the URL.
+        if (hostPort.contains(QLatin1Char('@')) || hostPort.contains(QLatin1Char('/')))
+            continue;
+        const bool v6 = hostPort.startsWith(QLatin1Char('['));
+        const qsizetype colon = hostPort.lastIndexOf(QLatin1Char(':'));
+        if (colon < 0 || (v6 && colon < hostPort.indexOf(QLatin1Char(']'))))
+            hostPort += scheme.endsWith(QLatin1Char('s')) ? QStringLiteral(":5349") : QStringLiteral(":3478");
+        if (scheme == QLatin1String("stun")) {
+            out << QStringLiteral("stun://") + hostPort;
+            continue;
+        }
+        if (scheme == QLatin1String("stuns") || server.username.isEmpty())
+            continue;
+        QString transport;
+        for (const QString &kv : m.captured(3).split(QLatin1Char('&'), Qt::SkipEmptyParts))
+            if (kv.startsWith(QLatin1String("transport=")))
+                transport = kv.mid(10).toLower();
+        if (!transport.isEmpty() && transport != QLatin1String("udp") && transport != QLatin1String("tcp"))
+            continue;
+        const QString user = QString::fromLatin1(QUrl::toPercentEncoding(server.username));
+        const QString pass = QString::fromLatin1(QUrl::toPercentEncoding(server.credential));
+        QString gst = scheme + QStringLiteral("://") + user + QLatin1Char(':') + pass + QLatin1Char('@') + hostPort;
+        // TURN over TLS runs on TCP whatever the URL says.
+        if (scheme == QLatin1String("turn"))
+            gst += QStringLiteral("?transport=") + (transport.isEmpty() ? QStringLiteral("udp") : transport);
+        out << gst;
+    }
+    return out;
+}
+
 LkPeer::LkPeer(const QString &name, QObject *parent)
+    : LkPeer(name, loopbackOnlyByDefault(), parent)
+{
+}
+
+LkPeer::LkPeer(const QString &name, bool loopbackOnly, QObject *parent)
     : QObject(parent)
     , m_name(name)
+    , m_loopbackOnly(loopbackOnly)
 {
     if (!gst_is_initialized())
         gst_init(nullptr, nullptr);
@@ -397,12 +501,14 @@ LkPeer::LkPeer(const QString &name, QObject *parent)
     g_object_set(m_webrtc, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, nullptr);
     gst_bin_add(GST_BIN(m_pipeline), m_webrtc);
 
-    // Loopback only: the one local address, no UPnP discovery, no TCP candidates.
+    // No UPnP discovery (multicast to the whole network), no ICE-TCP candidates; with the
+    // loopback setting the one local address is 127.0.0.1, where libnice gathers nothing by itself.
     GObject *ice = nullptr;
     g_object_get(m_webrtc, "ice-agent", &ice, nullptr);
     if (ice) {
         gboolean added = FALSE;
-        g_signal_emit_by_name(ice, "add-local-ip-address", "127.0.0.1", &added);
+        if (m_loopbackOnly)
+            g_signal_emit_by_name(ice, "add-local-ip-address", "127.0.0.1", &added);
         GObject *agent = nullptr;
         if (g_object_class_find_property(G_OBJECT_GET_CLASS(ice), "agent"))
             g_object_get(ice, "agent", &agent, nullptr);
@@ -454,6 +560,8 @@ void LkPeer::watchSessions()
 
 LkPeer::~LkPeer()
 {
+    if (m_held)
+        gst_webrtc_session_description_free(m_held);
     for (GstWebRTCDataChannel *c : {m_reliable, m_lossy}) {
         if (c) {
             g_signal_handlers_disconnect_by_data(c, this);
@@ -498,6 +606,56 @@ void LkPeer::createOffer()
                               gst_promise_new_with_change_func(&Callbacks::described, this, nullptr));
 }
 
+void LkPeer::applyLocal(GstWebRTCSessionDescription *d)
+{
+    g_signal_emit_by_name(m_webrtc, "set-local-description", d, nullptr);
+    gst_webrtc_session_description_free(d);
+}
+
+void LkPeer::holdOffers()
+{
+    std::lock_guard guard(m_holdLock);
+    m_hold = true;
+}
+
+void LkPeer::release()
+{
+    GstWebRTCSessionDescription *d = nullptr;
+    {
+        std::lock_guard guard(m_holdLock);
+        m_hold = false;
+        d = std::exchange(m_held, nullptr);
+    }
+    if (d && m_webrtc)
+        applyLocal(d);
+    else if (d)
+        gst_webrtc_session_description_free(d);
+}
+
+void LkPeer::setIceServers(const QList<IceServer> &servers, bool relayOnly)
+{
+    if (!m_webrtc)
+        return;
+    bool stun = false;
+    for (const IceServer &server : servers) {
+        for (const QString &url : gstIceUrls(server)) {
+            const QByteArray u = url.toUtf8();
+            if (url.startsWith(QLatin1String("stun://"))) {
+                // webrtcbin takes one STUN server.
+                if (!std::exchange(stun, true))
+                    g_object_set(m_webrtc, "stun-server", u.constData(), nullptr);
+                continue;
+            }
+            gboolean added = FALSE;
+            g_signal_emit_by_name(m_webrtc, "add-turn-server", u.constData(), &added);
+            if (!added)
+                qWarning("livekit: %s: webrtcbin refused a TURN server", qUtf8Printable(m_name));
+        }
+    }
+    g_object_set(m_webrtc, "ice-transport-policy",
+                 relayOnly ? GST_WEBRTC_ICE_TRANSPORT_POLICY_RELAY : GST_WEBRTC_ICE_TRANSPORT_POLICY_ALL, nullptr);
+}
+
 void LkPeer::setRemoteDescription(const QString &type, const QString &sdp)
 {
     if (!m_webrtc)
@@ -522,8 +680,8 @@ void LkPeer::setRemoteDescription(const QString &type, const QString &sdp)
 
 void LkPeer::addRemoteCandidate(int mlineIndex, const QString &candidate)
 {
-    // Never a path off this machine.
-    if (!m_webrtc || !loopbackCandidate(candidate))
+    // With the loopback setting, never a path off this machine.
+    if (!m_webrtc || (m_loopbackOnly && !loopbackCandidate(candidate)))
         return;
     g_signal_emit_by_name(m_webrtc, "add-ice-candidate", guint(std::max(0, mlineIndex)),
                           candidate.toUtf8().constData());

@@ -1,7 +1,8 @@
 #pragma once
 // One WebRTC peer connection (GStreamer webrtcbin) carrying LiveKit's "_reliable" and "_lossy"
-// data channels. ICE stays on 127.0.0.1. webrtcbin calls back on its own threads; every signal
-// of this object is emitted on the thread that owns it.
+// data channels. ICE gathers on every interface and uses the STUN and TURN servers it is given;
+// the loopback setting keeps it on 127.0.0.1. webrtcbin calls back on its own threads; every
+// signal of this object is emitted on the thread that owns it.
 
 #include <QByteArray>
 #include <QObject>
@@ -18,6 +19,7 @@ typedef struct _GstElement GstElement;
 typedef struct _GstWebRTCDataChannel GstWebRTCDataChannel;
 typedef struct _GstPad GstPad;
 typedef struct _GstStructure GstStructure;
+typedef struct _GstWebRTCSessionDescription GstWebRTCSessionDescription;
 
 namespace tandro::livekit {
 
@@ -28,7 +30,22 @@ public:
     enum class Channel { Reliable, Lossy };
     Q_ENUM(Channel)
 
+    // An ICE server as LiveKit's join response hands it out ("stun:h:p", "turn:h:p?transport=tcp",
+    // "turns:h:p").
+    struct IceServer
+    {
+        QStringList urls;
+        QString username;
+        QString credential;
+    };
+    // Whether ICE stays on 127.0.0.1: TANDRO_ICE_LOOPBACK=1, for tests and servers on this machine.
+    static bool loopbackOnlyByDefault();
+    // webrtcbin's forms of `server`'s URLs ("stun://h:p", "turn://user:pass@h:p?transport=udp");
+    // URLs it cannot take are left out.
+    static QStringList gstIceUrls(const IceServer &server);
+
     explicit LkPeer(const QString &name, QObject *parent = nullptr);
+    LkPeer(const QString &name, bool loopbackOnly, QObject *parent = nullptr);
     ~LkPeer() override;
 
     // The first DTLS element of a process makes the certificate all its connections share, a few
@@ -42,6 +59,13 @@ public:
     // The channels this side opens (in-band, or negotiated ids 100/101); before the first offer.
     void createDataChannels(bool negotiated);
     void createOffer();
+    // ICE servers and the relay-only policy; they count from the next gathering on, so before the
+    // local description is applied (see holdOffers).
+    void setIceServers(const QList<IceServer> &servers, bool relayOnly);
+    // While held, an offer is handed out by localDescription() but not applied, so that nothing
+    // is gathered before the ICE servers are known; release() applies the one waiting.
+    void holdOffers();
+    void release();
     void setRemoteDescription(const QString &type, const QString &sdp);
     void addRemoteCandidate(int mlineIndex, const QString &candidate);
     bool send(Channel channel, const QByteArray &bytes);
@@ -97,8 +121,15 @@ private:
     void fail(const QString &reason);
     void watchSessions();
 
+    void applyLocal(GstWebRTCSessionDescription *d);
+
     QString m_name;
     QString m_error;
+    bool m_loopbackOnly = false;
+    // The hold and the offer waiting under it; the reply to create-offer comes on webrtcbin's thread.
+    std::mutex m_holdLock;
+    bool m_hold = false;
+    GstWebRTCSessionDescription *m_held = nullptr;
     GstElement *m_pipeline = nullptr;
     GstElement *m_webrtc = nullptr;
     GstWebRTCDataChannel *m_reliable = nullptr;

@@ -228,6 +228,12 @@ void LkReceiver::unbind()
     m_video.reset();
 }
 
+bool LkReceiver::isBound() const
+{
+    std::lock_guard guard(m_lock);
+    return m_audio || m_video;
+}
+
 void LkReceiver::setSenderEncryption(EncryptionType type)
 {
     if (m_opener)

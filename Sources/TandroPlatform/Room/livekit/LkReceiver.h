@@ -36,6 +36,7 @@ public:
     void bind(std::shared_ptr<RemoteAudioTrack> track);
     void bind(std::shared_ptr<RemoteVideoTrack> track);
     void unbind();
+    bool isBound() const;
     // Frames (or 10 ms blocks) decoded so far, bound or not.
     uint64_t decoded() const;
     // Main thread: whether the sender encrypts, from its publication; no-op without a crypt context.

@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkInterface>
 
 namespace tandro::livekit {
 
@@ -11,6 +12,19 @@ namespace {
 // livekit-client gives a peer connection this long to come up after the join.
 constexpr int kPeerTimeoutMs = 15000;
 constexpr int kClientProtocol = 16;
+// How often the local addresses are compared with those the session came up on.
+constexpr int kAddressWatchMs = 1000;
+
+// Every address but loopback and link-local ones, sorted.
+QStringList localAddresses()
+{
+    QStringList out;
+    for (const QHostAddress &a : QNetworkInterface::allAddresses())
+        if (!a.isLoopback() && !a.isLinkLocal())
+            out << a.toString();
+    out.sort();
+    return out;
+}
 
 QString str(const std::string &s)
 {
@@ -23,6 +37,8 @@ LkRoom::LkRoom(QObject *parent)
 {
     m_retry.setSingleShot(true);
     m_retry.callOnTimeout(this, [this] { startAttempt(false); });
+    m_addressWatch.setInterval(kAddressWatchMs);
+    m_addressWatch.callOnTimeout(this, &LkRoom::checkAddresses);
     m_joinDeadline.setSingleShot(true);
     m_joinDeadline.callOnTimeout(this, [this] {
         if (m_state == State::Connecting && m_attempt == 0) {
@@ -110,6 +126,8 @@ void LkRoom::makePublisher()
         m_publisher->setIncoming(m_incoming);
     m_publisher->createDataChannels(false);
     Q_EMIT publisherReplaced();
+    // Its offer rides in the join request, but gathering waits for the ICE servers of the answer.
+    m_publisher->holdOffers();
     m_publisher->createOffer();
 }
 
@@ -149,6 +167,18 @@ void LkRoom::onJoined(const ::livekit::JoinResponse &join)
     m_v1 = m_signal->usesV1();
     m_localSid = str(join.participant().sid());
     m_localIdentity = str(join.participant().identity());
+    m_iceServers.clear();
+    for (const auto &server : join.ice_servers()) {
+        LkPeer::IceServer s{{}, str(server.username()), str(server.credential())};
+        for (const auto &url : server.urls())
+            s.urls << str(url);
+        m_iceServers << s;
+    }
+    m_serverRelayOnly = join.client_configuration().force_relay() == ::livekit::ENABLED;
+    if (m_publisher) {
+        m_publisher->setIceServers(m_iceServers, relayOnly());
+        m_publisher->release();
+    }
     applyParticipants(join.other_participants(), true);
     Q_EMIT joinResponse(join);
     // Whoever heard the join may have left already.
@@ -193,6 +223,7 @@ void LkRoom::onMessage(const ::livekit::SignalResponse &r)
             connect(m_subscriber, &LkPeer::channelsOpened, this, &LkRoom::checkReady);
             if (m_incoming)
                 m_subscriber->setIncoming(m_incoming);
+            m_subscriber->setIceServers(m_iceServers, relayOnly());
         }
         m_subscriberOfferId = r.offer().id();
         m_subscriber->setRemoteDescription(QStringLiteral("offer"), str(r.offer().sdp()));
@@ -244,6 +275,7 @@ void LkRoom::onMessage(const ::livekit::SignalResponse &r)
         m_joinDeadline.stop();
         m_attempt = 0;
         m_state = State::Joined;
+        watchAddresses();
         Q_EMIT reconnected();
     }
 }
@@ -416,6 +448,7 @@ void LkRoom::checkReady()
     m_state = State::Joined;
     m_joinDeadline.stop();
     m_attempt = 0;
+    watchAddresses();
     if (first) {
         m_joinMs = m_clock.elapsed();
         Q_EMIT joined();
@@ -441,8 +474,38 @@ void LkRoom::scheduleRejoin()
     m_retry.start(m_delays.at(m_attempt++));
 }
 
+void LkRoom::watchAddresses()
+{
+    // With the loopback setting nothing else is used.
+    if (LkPeer::loopbackOnlyByDefault())
+        return;
+    m_addresses = localAddresses();
+    m_addressWatch.start();
+}
+
+// webrtcbin cannot restart ICE on a live connection, so a lost address means new peers: the
+// rejoin gathers on the addresses there are now, well before ICE would find its pairs dead.
+void LkRoom::checkAddresses()
+{
+    if (m_state != State::Joined) {
+        m_addressWatch.stop();
+        return;
+    }
+    const QStringList now = localAddresses();
+    for (const QString &a : std::as_const(m_addresses)) {
+        if (!now.contains(a)) {
+            qInfo("livekit: the local address %s went away: joining again on the new network", qUtf8Printable(a));
+            m_addressWatch.stop();
+            scheduleRejoin();
+            return;
+        }
+    }
+    m_addresses = now;
+}
+
 void LkRoom::teardown()
 {
+    m_addressWatch.stop();
     m_joinDeadline.stop();
     m_retry.stop();
     if (m_signal) {

@@ -55,6 +55,12 @@ public:
     // Why the server sent this client away, from its last leave.
     ::livekit::DisconnectReason leaveReason() const { return m_leaveReason; }
     void setReconnectDelays(const QList<int> &delaysMs) { m_delays = delaysMs; }
+    // Media only through TURN relays, whatever the server says; from the next join on.
+    void setRelayOnly(bool relayOnly) { m_relayOnly = relayOnly; }
+    // Relay only, by this side's wish or the server's.
+    bool relayOnly() const { return m_relayOnly || m_serverRelayOnly; }
+    // The ICE servers of the last join response.
+    QList<LkPeer::IceServer> iceServers() const { return m_iceServers; }
 
     // Media. The peer that sends (the publisher); null while not connected.
     LkPeer *publisher() const { return m_publisher; }
@@ -101,6 +107,8 @@ private:
     void checkReady();
     void scheduleRejoin();
     void teardown();
+    void watchAddresses();
+    void checkAddresses();
 
     QUrl m_url;
     QString m_token;
@@ -114,6 +122,9 @@ private:
     bool m_offerOut = false;
     bool m_offerAgain = false;
     LkPeer::Incoming m_incoming;
+    QList<LkPeer::IceServer> m_iceServers;
+    bool m_relayOnly = false;
+    bool m_serverRelayOnly = false;
     quint32 m_subscriberOfferId = 0;
     bool m_v1 = true;
     bool m_signalJoined = false;
@@ -126,6 +137,10 @@ private:
     int m_attempt = 0;
     QTimer m_retry;
     QTimer m_joinDeadline;
+    // The local addresses when the session came up: one going away (the network changed) takes
+    // the session to new peer connections, gathered afresh.
+    QTimer m_addressWatch;
+    QStringList m_addresses;
     QElapsedTimer m_clock;
     qint64 m_joinMs = -1;
     ::livekit::DisconnectReason m_leaveReason = ::livekit::UNKNOWN_REASON;

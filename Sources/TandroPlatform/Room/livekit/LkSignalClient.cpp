@@ -1,5 +1,7 @@
 #include "LkSignalClient.h"
 
+#include <QSslError>
+
 #include <QDateTime>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -101,6 +103,12 @@ void LkSignalClient::open(bool v1)
     m_socket->setMaxAllowedIncomingMessageSize(1 << 20);
     connect(m_socket, &QWebSocket::binaryMessageReceived, this, &LkSignalClient::onBinary);
     connect(m_socket, &QWebSocket::connected, this, [this] { m_firstMessage.start(kFirstMessageTimeoutMs); });
+    // Qt's certificate checks stand: an untrusted server is refused, and the user is told why.
+    m_certificateRefused.clear();
+    connect(m_socket, &QWebSocket::sslErrors, this, [this](const QList<QSslError> &errors) {
+        if (!errors.isEmpty())
+            m_certificateRefused = errors.first().errorString();
+    });
     connect(m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
             &LkSignalClient::onSocketError);
     connect(m_socket, &QWebSocket::disconnected, this, [this] {
@@ -122,6 +130,10 @@ void LkSignalClient::onSocketError()
         return;
     // One failed upgrade can report more than one error: ask validate once.
     m_socket->disconnect(this);
+    if (!m_certificateRefused.isEmpty()) {
+        fail(Error::Network, tr("The room server's certificate is not trusted: %1").arg(m_certificateRefused));
+        return;
+    }
     // The upgrade failed: validate says why, and only a 404 on v1 means "use /rtc".
     if (!m_http)
         m_http = new QNetworkAccessManager(this);

@@ -50,6 +50,8 @@ private:
 
     QWebSocket *m_socket = nullptr;
     QNetworkAccessManager *m_http = nullptr;
+    // Why the last TLS handshake refused the server's certificate; empty when it did not.
+    QString m_certificateRefused;
     QUrl m_base;
     QString m_token;
     ::livekit::JoinRequest m_request;

@@ -171,7 +171,14 @@ RoomResult<std::unique_ptr<VideoSource>> GstMediaDevices::createCamera(const QSt
         if (!source)
             return roomError(RoomErrorKind::DeviceNotFound, QStringLiteral("The test camera is not installed."));
         g_object_set(source, "is-live", TRUE, nullptr);
-        gst_util_set_object_arg(G_OBJECT(source), "pattern", "ball");
+        // TANDRO_FAKE_CAMERA=textured: fine moving rings, which an encoder must work at as at a
+        // real camera's picture (a ball on black costs it almost nothing).
+        if (qEnvironmentVariable("TANDRO_FAKE_CAMERA") == QLatin1String("textured")) {
+            gst_util_set_object_arg(G_OBJECT(source), "pattern", "zone-plate");
+            g_object_set(source, "kx2", 20, "ky2", 20, "kt", 1, nullptr);
+        } else {
+            gst_util_set_object_arg(G_OBJECT(source), "pattern", "ball");
+        }
         return std::make_unique<GstVideoSource>(source, true);
     }
     const QString id = uniqueId.isEmpty() && !m_cameras.empty() ? m_cameras.front().uniqueId : uniqueId;

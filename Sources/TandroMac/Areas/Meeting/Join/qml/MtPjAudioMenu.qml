@@ -25,32 +25,34 @@ Rectangle {
         MtPjMenuRow {
             objectName: "micSystem"
             title: "Same as system"
-            checked: menu.prejoin.micId === ""
-            onTriggered: { menu.prejoin.pickMic(""); menu.close() }
+            checked: menu.prejoin.devices.micId === ""
+            onTriggered: { menu.prejoin.devices.pickMic(""); menu.close() }
         }
         Repeater {
-            model: menu.prejoin.mics
+            model: menu.prejoin.devices.mics
             MtPjMenuRow {
-                required property var modelData
-                title: modelData.name
-                checked: modelData.id === menu.prejoin.micId
-                onTriggered: { menu.prejoin.pickMic(modelData.id); menu.close() }
+                required property string deviceId
+                required property string deviceName
+                title: deviceName
+                checked: deviceId === menu.prejoin.devices.micId
+                onTriggered: { menu.prejoin.devices.pickMic(deviceId); menu.close() }
             }
         }
         MtPjMenuSeparator {}
         MtPjMenuHeader { title: "Select a speaker" }
         MtPjMenuRow {
             title: "Same as system"
-            checked: menu.prejoin.speakerId === ""
-            onTriggered: { menu.prejoin.pickSpeaker(""); menu.close() }
+            checked: menu.prejoin.devices.speakerId === ""
+            onTriggered: { menu.prejoin.devices.pickSpeaker(""); menu.close() }
         }
         Repeater {
-            model: menu.prejoin.speakers
+            model: menu.prejoin.devices.speakers
             MtPjMenuRow {
-                required property var modelData
-                title: modelData.name
-                checked: modelData.id === menu.prejoin.speakerId
-                onTriggered: { menu.prejoin.pickSpeaker(modelData.id); menu.close() }
+                required property string deviceId
+                required property string deviceName
+                title: deviceName
+                checked: deviceId === menu.prejoin.devices.speakerId
+                onTriggered: { menu.prejoin.devices.pickSpeaker(deviceId); menu.close() }
             }
         }
         MtPjMenuSeparator {}

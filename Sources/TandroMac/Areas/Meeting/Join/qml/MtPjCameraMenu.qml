@@ -24,17 +24,18 @@ Rectangle {
 
         MtPjMenuHeader { title: "Select a camera" }
         MtPjMenuHeader {
-            visible: menu.prejoin.cameras.length === 0
+            visible: menu.prejoin.devices.cameras.count === 0
             title: "No camera found"
         }
         Repeater {
-            model: menu.prejoin.cameras
+            model: menu.prejoin.devices.cameras
             MtPjMenuRow {
-                required property var modelData
+                required property string deviceId
+                required property string deviceName
                 required property int index
-                title: modelData.name
-                checked: modelData.id === menu.prejoin.camId || (menu.prejoin.camId === "" && index === 0)
-                onTriggered: { menu.prejoin.pickCamera(modelData.id); menu.close() }
+                title: deviceName
+                checked: deviceId === menu.prejoin.devices.camId || (menu.prejoin.devices.camId === "" && index === 0)
+                onTriggered: { menu.prejoin.devices.pickCamera(deviceId); menu.close() }
             }
         }
         MtPjMenuSeparator {}

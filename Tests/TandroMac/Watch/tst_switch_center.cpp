@@ -290,6 +290,10 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(first.endsWith(u'0') ? "11111111111111111111111111111111" : "00000000000000000000000000000000");
         f.close();
+        // The service holds the tagged poll until the seat changes.
+        QVERIFY(TestEnv::waitFor([this] { return m_center->busy(); }));
+        ServiceMeetings::addSeat(m_service.service(), kSeededMeeting, QStringLiteral("u-teacher1"),
+                                 QStringLiteral("ipad-3f6c1a9e"), QStringLiteral("Daniel's tablet"));
         QVERIFY(nextAnswer());
         QCOMPARE(seatRequests().last().query.section(u'&', 0, 0), first);
     }

@@ -1,0 +1,69 @@
+#pragma once
+// Recording as one meeting sees it: the service's cloud recording (its settings, the host's
+// confirmation, the voice prompts) and recording on this computer through the installed hook.
+// Owned by the meeting session; main thread.
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QObject>
+#include <QQmlEngine>
+#include <QVariantList>
+
+#include <optional>
+
+class MeetingSession;
+
+class MeetingRecording : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by the meeting session")
+    Q_PROPERTY(bool localRecording READ localRecording NOTIFY localChanged)
+    Q_PROPERTY(bool localRecPaused READ localRecPaused NOTIFY localChanged)
+    Q_PROPERTY(bool recStopLocked READ recStopLocked NOTIFY stopLockChanged)
+
+public:
+    explicit MeetingRecording(MeetingSession &session);
+
+    void recOnGrant(const QJsonObject &grant);
+    void recApplyMeta(const QJsonObject &meta);
+    void recFetchLive();
+    void recHostConfirm();
+    void recConfirmAnswer(bool start);
+    void recStarted(bool onJoin);
+    bool recPromptAllowed() const;
+    Q_INVOKABLE void recToggleLocal();
+    Q_INVOKABLE void recTogglePauseLocal();
+    void recSyncLocal();
+    void recTearDown();
+    // A new room: no confirmation open, no early voice prompt pending.
+    void onRoomEntry();
+    // The room connected: the stored settings apply, and a host asks for the live state.
+    void onConnected();
+
+    bool recStopLocked() const { return m_recStopLocked; }
+    bool localRecording() const { return m_localRecording; }
+    bool localRecPaused() const { return m_localRecPaused; }
+    const std::optional<QJsonObject> &recMeta() const { return m_recMeta; }
+    QString recTileLabel() const;
+    // The recording menu's rows ({title, action}) and running one; the menu to show next, or empty.
+    Q_INVOKABLE QVariantList recordMenuRows() const;
+    Q_INVOKABLE QString recordMenuChoose(int action);
+
+signals:
+    void localChanged();
+    void stopLockChanged();
+
+private:
+    void setLocal(bool recording, bool paused);
+    void setStopLocked(bool on);
+
+    MeetingSession &m_session;
+    bool m_recStopLocked = false;
+    bool m_localRecording = false;
+    bool m_localRecPaused = false;
+    std::optional<QJsonObject> m_recMeta;
+    bool m_recConfirmOpen = false;
+    int m_recLiveTries = 0;
+    std::optional<QDateTime> m_recEarlyAt;
+};

@@ -1,0 +1,111 @@
+'use strict';
+// One participant pushing the server hard must not cost the others: a flood of addTrack or data,
+// and a crowd joining at once. Latency is judged against a baseline taken in the same run.
+const { test } = require('node:test');
+const assert = require('node:assert/strict');
+const lk = require('@livekit/protocol');
+const { startRoom, until, quantile } = require('./lib/harness');
+const { SignalClient } = require('./lib/signal');
+const { DataPeer } = require('./lib/peer');
+const { Crowd, LatencyProbe } = require('./lib/crowd-run');
+
+test('an addTrack flood is bounded: few tracks, small updates for the others, the server stays responsive', { timeout: 90000 }, async (t) => {
+    const server = await startRoom(['--departure-timeout', '1']);
+    t.after(() => server.stop());
+    for (const source of [lk.TrackSource.UNKNOWN, lk.TrackSource.CAMERA]) {
+        const observer = await SignalClient.connect(server.url, await server.token(`observer-${source}`));
+        await observer.next('join');
+        let bytes = 0;
+        observer.ws.on('message', (d) => { bytes += d.length; });
+        const flooder = await SignalClient.connect(server.url, await server.token(`flooder-${source}`));
+        const sid = (await flooder.next('join')).participant.sid;
+        for (let i = 0; i < 1500; i++) {
+            flooder.send({ case: 'addTrack', value: new lk.AddTrackRequest({ cid: `t${i}`, type: lk.TrackType.AUDIO, source }) });
+        }
+        // The flooder is throttled: its requests wait for its budget, its socket stops being read,
+        // and past a bound it is cut off (1008). Either way the server goes on serving the others.
+        const cut = await Promise.race([flooder.closed, until(() => flooder.messages.some((m) => m.case === 'requestResponse'
+            || m.case === 'trackPublished'), 'the flooder\'s first answers', 10000).then(() => null)]);
+        if (cut) assert.equal(cut.code, 1008);
+        if (source === lk.TrackSource.UNKNOWN) {
+            await until(() => flooder.messages.some((m) => m.case === 'requestResponse') || flooder.ws.readyState > 1,
+                'the refusal', 10000);
+            const published = flooder.messages.filter((m) => m.case === 'trackPublished').length;
+            assert.ok(published <= 4, `${published} tracks of unknown source published`);
+            assert.ok(flooder.messages.some((m) => m.case === 'requestResponse'
+                && m.value.reason === lk.RequestResponse_Reason.LIMIT_EXCEEDED), 'the refusal is answered');
+        }
+        flooder.ws.terminate();
+        // The server answers the observer at once, and what it heard of the flooder stayed small.
+        observer.send({ case: 'ping', value: 1n });
+        await observer.next('pong');
+        const gone = await observer.nextWhere('update', (u) => u.participants.some((p) => p.sid === sid
+            && p.state === lk.ParticipantInfo_State.DISCONNECTED), 10000);
+        assert.ok(gone.participants.find((p) => p.sid === sid).tracks.length <= 4);
+        assert.ok(bytes < 256 * 1024, `the observer received ${bytes} bytes`);
+        await observer.close();
+    }
+});
+
+test('a data flood from one participant is bounded and builds no backlog for the others', { timeout: 90000 }, async (t) => {
+    const server = await startRoom(['--departure-timeout', '1']);
+    t.after(() => server.stop());
+    const bob = await DataPeer.join(server.url, await server.token('bob'));
+    const carol = await DataPeer.join(server.url, await server.token('carol'));
+    t.after(() => Promise.all([bob.close(), carol.close()]));
+    const probe = new LatencyProbe(bob, carol);
+    const baseline = await probe.measure(1500);
+
+    const crowd = new Crowd(['flood-data', server.url, await server.token('flooder'), '4000']);
+    t.after(() => crowd.stop());
+    await crowd.next('joined');
+    const loaded = await probe.measure(4000);
+    const { sent } = await crowd.next('done');
+    // Well past its budget (200 at once, 50 a second) even when a loaded machine slows the flooder.
+    assert.ok(sent > 1000, `the flooder sent only ${sent} packets`);
+    assert.match(server.log, /flooder: sending data too fast/);
+    // What the relay took of the flood is bounded by the sender's budget (200 at once, 50 a second).
+    const got = carol.received.filter((r) => r.packet.value.value.topic === 'flood').length;
+    assert.ok(got > 0 && got <= 200 + 50 * 6, `${got} of ${sent} flood packets passed`);
+    // A relay that takes the whole flood builds a backlog the others' packets wait behind: their
+    // delay grows through the flood. Bounded, it does not: the last third is not much later than the first.
+    const third = Math.floor(loaded.length / 3);
+    const first = quantile(loaded.slice(0, third), 0.5);
+    const last = quantile(loaded.slice(2 * third), 0.5);
+    assert.ok(last <= 2 * first + 4 * quantile(baseline, 0.9),
+        `median delay ${first.toFixed(0)} ms early in the flood, ${last.toFixed(0)} ms late, baseline p90 ${quantile(baseline, 0.9).toFixed(0)} ms`);
+    // Nothing of the others' was lost.
+    assert.equal(loaded.length, probe.seq - baseline.length);
+});
+
+test('a join storm leaves those in the room their latency', { timeout: 120000 }, async (t) => {
+    const server = await startRoom();
+    t.after(() => server.stop());
+    const bob = await DataPeer.join(server.url, await server.token('bob'));
+    const carol = await DataPeer.join(server.url, await server.token('carol'));
+    t.after(() => Promise.all([bob.close(), carol.close()]));
+    const probe = new LatencyProbe(bob, carol);
+    const baseline = await probe.measure(1500);
+
+    const crowd = new Crowd(['join-storm', server.url, '100', server.keys.file]);
+    t.after(() => crowd.stop());
+    await crowd.next('ready');
+    const measuring = probe.measure(3000);
+    const storm = await crowd.next('done', 90000);
+    const loaded = await measuring;
+    assert.equal(storm.times.length, 100);
+    // Everyone in the room heard of the newcomers, in a few coalesced updates rather than 100.
+    const heard = await until(() => {
+        const ids = new Set(carol.signal.messages.filter((m) => m.case === 'update')
+            .flatMap((m) => m.value.participants.map((p) => p.identity)));
+        return [...Array(100).keys()].every((i) => ids.has(`crowd-${i}`)) && ids;
+    }, 'updates about the crowd', 30000);
+    assert.ok(heard);
+    const updates = carol.signal.messages.filter((m) => m.case === 'update').length;
+    assert.ok(updates < 100, `${updates} updates for 100 joins`);
+    // Joins that hold up the others make them wait about as long as the storm lasts; bounded work
+    // per turn keeps their delay a small part of it, however slow the machine makes both.
+    const limit = Math.max(10 * quantile(baseline, 0.9), 0.25 * storm.totalMs);
+    assert.ok(quantile(loaded, 0.9) <= limit, `p90 ${quantile(loaded, 0.9).toFixed(1)} ms during a storm of `
+        + `${storm.totalMs.toFixed(0)} ms, baseline p90 ${quantile(baseline, 0.9).toFixed(1)} ms`);
+});

@@ -1,0 +1,101 @@
+'use strict';
+// LiveKit's Node client against tandro-room on paths the other tests leave out: a second track
+// published on /rtc, and a resume after its signal socket is cut.
+const net = require('net');
+const { test } = require('node:test');
+const assert = require('node:assert/strict');
+const rtc = require('@livekit/rtc-node');
+const { startRoom, until } = require('./lib/harness');
+
+// A TCP relay in front of the server whose connections the test can cut, as a network would.
+async function cuttableRelay(port) {
+    const pairs = new Set();
+    const server = net.createServer((c) => {
+        const s = net.connect(port, '127.0.0.1');
+        const pair = [c, s];
+        pairs.add(pair);
+        c.pipe(s);
+        s.pipe(c);
+        const drop = () => { pairs.delete(pair); c.destroy(); s.destroy(); };
+        c.on('error', drop).on('close', drop);
+        s.on('error', drop).on('close', drop);
+    });
+    await new Promise((r) => server.listen(0, '127.0.0.1', r));
+    return {
+        url: `ws://127.0.0.1:${server.address().port}`,
+        cut() { for (const [c, s] of [...pairs]) { c.destroy(); s.destroy(); } },
+        close() { this.cut(); server.close(); },
+    };
+}
+
+function frames(room) {
+    const got = new Map();
+    room.on(rtc.RoomEvent.TrackSubscribed, (track, pub, participant) => {
+        const key = `${participant.identity}/${track.kind === rtc.TrackKind.KIND_VIDEO ? 'video' : 'audio'}`;
+        got.set(key, 0);
+        void (async () => {
+            const stream = track.kind === rtc.TrackKind.KIND_VIDEO ? new rtc.VideoStream(track) : new rtc.AudioStream(track, 48000, 1);
+            for await (const _ of stream) got.set(key, got.get(key) + 1);
+        })().catch(() => undefined);
+    });
+    return got;
+}
+
+test('rtc-node publishes its microphone, then its camera, on /rtc', { timeout: 90000 }, async (t) => {
+    const server = await startRoom(['--no-v1']);
+    const sender = new rtc.Room();
+    const receiver = new rtc.Room();
+    const timers = [];
+    t.after(async () => {
+        for (const x of timers) clearInterval(x);
+        await sender.disconnect().catch(() => undefined);
+        await receiver.disconnect().catch(() => undefined);
+        await server.stop();
+    });
+    const got = frames(receiver);
+    await receiver.connect(server.url, await server.token('receiver'), { autoSubscribe: true });
+    await sender.connect(server.url, await server.token('sender'), { autoSubscribe: true });
+    const audio = new rtc.AudioSource(48000, 1);
+    const video = new rtc.VideoSource(160, 120);
+    timers.push(setInterval(() => void audio.captureFrame(new rtc.AudioFrame(new Int16Array(480).fill(3000), 48000, 1, 480))
+        .catch(() => undefined), 10));
+    timers.push(setInterval(() => video.captureFrame(new rtc.VideoFrame(new Uint8Array(160 * 120 * 4).fill(90), 160, 120,
+        rtc.VideoBufferType.RGBA)), 66));
+    await sender.localParticipant.publishTrack(rtc.LocalAudioTrack.createAudioTrack('mic', audio),
+        new rtc.TrackPublishOptions({ source: rtc.TrackSource.SOURCE_MICROPHONE }));
+    await until(() => got.get('sender/audio') > 10, 'the microphone arrives', 20000);
+    // The second publish needs a renegotiation of the publisher connection the first one made.
+    await sender.localParticipant.publishTrack(rtc.LocalVideoTrack.createVideoTrack('camera', video),
+        new rtc.TrackPublishOptions({ source: rtc.TrackSource.SOURCE_CAMERA, simulcast: false }));
+    await until(() => got.get('sender/video') > 10, 'the camera arrives after the microphone', 20000);
+    assert.doesNotMatch(server.log, /not found/);
+});
+
+test('rtc-node resumes after its signal socket is cut: it keeps the others', { timeout: 90000 }, async (t) => {
+    const server = await startRoom(['--resume']);
+    const relay = await cuttableRelay(server.port);
+    const a = new rtc.Room();
+    const b = new rtc.Room();
+    t.after(async () => {
+        await a.disconnect().catch(() => undefined);
+        await b.disconnect().catch(() => undefined);
+        relay.close();
+        await server.stop();
+    });
+    let reconnected = 0;
+    a.on(rtc.RoomEvent.Reconnected, () => { reconnected++; });
+    await b.connect(server.url, await server.token('b'), { autoSubscribe: true });
+    await a.connect(relay.url, await server.token('a'), { autoSubscribe: true });
+    await until(() => a.remoteParticipants.size === 1, 'a sees b');
+    relay.cut();
+    await until(() => reconnected > 0, 'a resumed', 30000);
+    assert.match(server.log, /a resumed/);
+    assert.doesNotMatch(server.log, /a joined as .*\n(.|\n)*a joined as/, 'a resumed rather than rejoining');
+    // Right after the resume the room is still there for it.
+    await until(() => a.remoteParticipants.size === 1, 'a still sees b after the resume', 10000);
+    assert.deepEqual([...a.remoteParticipants.values()].map((p) => p.identity), ['b']);
+});
+
+test.after(async () => {
+    await rtc.dispose();
+});

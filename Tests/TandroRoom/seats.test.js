@@ -1,0 +1,171 @@
+'use strict';
+// Who may take a seat: a copy of a present seat's grant is refused, a newer grant replaces the seat,
+// grants the service revoked join no more, and only the service's own token passes the server API.
+const { test } = require('node:test');
+const assert = require('node:assert/strict');
+const lk = require('@livekit/protocol');
+const { RoomServiceClient } = require('livekit-server-sdk');
+const { startRoom } = require('./lib/harness');
+const { SignalClient } = require('./lib/signal');
+const path = require('path');
+
+const { Revocations, kLongestTokenLifetimeS } = require(path.join(process.env.TANDRO_ROOM_DIR, 'revocations.js'));
+
+const now = () => Math.floor(Date.now() / 1000);
+
+async function seat(server, token, opts) {
+    const c = await SignalClient.connect(server.url, token, opts);
+    return { c, join: await c.next('join') };
+}
+
+test('a grant no newer than the present seat\'s is refused; a newer one replaces the seat', async (t) => {
+    const server = await startRoom();
+    t.after(() => server.stop());
+    const t0 = now() - 100;
+    const alice = await seat(server, server.tokenIssuedAt('alice', t0));
+    const refused = [
+        ['the same grant', server.tokenIssuedAt('alice', t0)],
+        ['an older grant', server.tokenIssuedAt('alice', t0 - 50)],
+        ['an older grant with only nbf', server.tokenIssuedAt('alice', t0 - 50, {}, { nbfOnly: true })],
+    ];
+    for (const [what, token] of refused) {
+        await assert.rejects(SignalClient.connect(server.url, token),
+            (e) => e.status === 409 && e.body === 'this identity is already in the room', what);
+        const v = await fetch(`${server.httpUrl}/rtc/v1/validate?access_token=${token}`);
+        assert.equal(v.status, 409, what);
+    }
+    // The present seat was not touched.
+    alice.c.send({ case: 'ping', value: 1n });
+    await alice.c.next('pong');
+    assert.ok(!alice.c.messages.some((m) => m.case === 'leave'));
+
+    const device = await seat(server, server.tokenIssuedAt('alice', t0 + 10));
+    assert.equal((await alice.c.next('leave')).reason, lk.DisconnectReason.DUPLICATE_IDENTITY);
+    assert.notEqual(device.join.participant.sid, alice.join.participant.sid);
+
+    // A seat whose socket is gone, or that the server asked to rejoin, takes its own grant back.
+    const same = server.tokenIssuedAt('alice', t0 + 10);
+    device.c.ws.terminate();
+    await device.c.closed;
+    const back = await seat(server, same);
+    const resume = await SignalClient.connect(server.url, same, {
+        request: { reconnect: true, participantSid: back.join.participant.sid } });
+    assert.equal((await resume.next('leave')).action, lk.LeaveRequest_Action.RECONNECT);
+    const again = await seat(server, same);
+    assert.equal((await back.c.next('leave')).reason, lk.DisconnectReason.DUPLICATE_IDENTITY);
+    await again.c.close();
+});
+
+test('a resume of the present seat with its own grant is unaffected', async (t) => {
+    const server = await startRoom(['--resume']);
+    t.after(() => server.stop());
+    const token = server.tokenIssuedAt('alice', now() - 5);
+    const watcher = await seat(server, await server.token('watcher'));
+    const alice = await seat(server, token);
+    const resumed = await SignalClient.connect(server.url, token, {
+        request: { reconnect: true, participantSid: alice.join.participant.sid } });
+    await resumed.next('reconnect');
+    // The resumed client hears of the others again right after the reconnect answer.
+    const update = await resumed.next('update');
+    assert.deepEqual(update.participants.map((p) => p.identity), ['watcher']);
+    await Promise.all([resumed.close(), watcher.c.close()]);
+});
+
+test('removed participants and deleted rooms: grants issued before do not join again', async (t) => {
+    const server = await startRoom();
+    t.after(() => server.stop());
+    const api = new RoomServiceClient(server.httpUrl, server.keys.key, server.keys.secret);
+    const before = now() - 5;
+    const bob = await seat(server, server.tokenIssuedAt('bob', before));
+    await seat(server, server.tokenIssuedAt('carol', before));
+    await api.removeParticipant('lesson', 'bob');
+    assert.equal((await bob.c.next('leave')).reason, lk.DisconnectReason.PARTICIPANT_REMOVED);
+    // Someone not in the room now can be removed ahead: the answer is 404, the revocation holds.
+    await assert.rejects(api.removeParticipant('lesson', 'dave'), /not found/);
+    const after = now() + 2;
+
+    const cases = [
+        ['removed, its old grant', server.tokenIssuedAt('bob', before), 401],
+        ['removed, an old nbf-only grant', server.tokenIssuedAt('bob', before, {}, { nbfOnly: true }), 401],
+        ['removed while away', server.tokenIssuedAt('dave', before), 401],
+        ['removed, a grant made since', server.tokenIssuedAt('bob', after), 200],
+        ['not removed', server.tokenIssuedAt('erin', before), 200],
+        ['removed from another room', server.tokenIssuedAt('bob', before, {}, { room: 'other' }), 200],
+    ];
+    const validate = async (token) => {
+        const res = await fetch(`${server.httpUrl}/rtc/validate?access_token=${token}`);
+        return [res.status, await res.text()];
+    };
+    for (const [what, token, status] of cases) {
+        assert.deepEqual(await validate(token), status === 401 ? [401, 'token was revoked'] : [200, 'success'], what);
+    }
+    await assert.rejects(SignalClient.connect(server.url, server.tokenIssuedAt('bob', before)),
+        (e) => e.status === 401 && e.body === 'token was revoked');
+
+    const carolToo = await SignalClient.connect(server.url, server.tokenIssuedAt('frank', before));
+    await carolToo.next('join');
+    await api.deleteRoom('lesson');
+    assert.equal((await carolToo.next('leave')).reason, lk.DisconnectReason.ROOM_DELETED);
+    assert.deepEqual(await api.listParticipants('lesson'), []);
+    for (const [what, token, status] of [
+        ['room deleted, an old grant', server.tokenIssuedAt('erin', before), 401],
+        ['room deleted, a grant made since', server.tokenIssuedAt('erin', after), 200],
+        ['another room', server.tokenIssuedAt('erin', before, {}, { room: 'other' }), 200],
+    ]) {
+        assert.equal((await validate(token))[0], status, what);
+    }
+});
+
+test('only the service\'s admin token passes the server API; a join grant never does', async (t) => {
+    const server = await startRoom();
+    t.after(() => server.stop());
+    const host = await seat(server, server.tokenIssuedAt('host', now(), { roomAdmin: true }));
+    const student = await seat(server, await server.token('student'));
+    const hostToken = server.tokenIssuedAt('host', now(), { roomAdmin: true });
+    const call = (method, body) => fetch(`${server.httpUrl}/twirp/livekit.RoomService/${method}`, { method: 'POST',
+        headers: { 'content-type': 'application/json', authorization: `Bearer ${hostToken}` }, body: JSON.stringify(body) });
+    for (const [method, body] of [
+        ['SendData', { room: 'lesson', data: Buffer.from('meeting_ended').toString('base64'), kind: 'RELIABLE' }],
+        ['RemoveParticipant', { room: 'lesson', identity: 'student' }],
+        ['UpdateParticipant', { room: 'lesson', identity: 'host', permission: { hidden: true } }],
+        ['ListParticipants', { room: 'lesson' }],
+        ['DeleteRoom', { room: 'lesson' }],
+    ]) {
+        const res = await call(method, body);
+        assert.equal(res.status, 403, method);
+        assert.equal((await res.json()).msg, 'a join grant cannot administer a room');
+    }
+    student.c.send({ case: 'ping', value: 1n });
+    await student.c.next('pong');
+    assert.ok(!student.c.messages.some((m) => m.case === 'leave'));
+    const api = new RoomServiceClient(server.httpUrl, server.keys.key, server.keys.secret);
+    assert.deepEqual((await api.listParticipants('lesson')).map((p) => p.identity).sort(), ['host', 'student']);
+    await Promise.all([host.c.close(), student.c.close()]);
+});
+
+test('revocations: at or before the revocation time, per room and identity, pruned and capped', () => {
+    let clock = 1_800_000_000;
+    const r = new Revocations(() => clock, 3);
+    r.participant('lesson', 'bob');
+    r.room('staffroom');
+    const cases = [
+        ['issued before the removal', 'lesson', 'bob', clock - 1, true],
+        ['issued at the removal', 'lesson', 'bob', clock, true],
+        ['issued after the removal', 'lesson', 'bob', clock + 1, false],
+        ['another identity', 'lesson', 'carol', clock - 1, false],
+        ['another room', 'other', 'bob', clock - 1, false],
+        ['anyone in a deleted room', 'staffroom', 'carol', clock - 1, true],
+        ['no issue time at all', 'lesson', 'bob', -Infinity, true],
+    ];
+    for (const [what, room, identity, issued, revoked] of cases) assert.equal(r.revoked(room, identity, issued), revoked, what);
+    // Past the cap the oldest goes first.
+    r.participant('lesson', 'dave');
+    r.participant('lesson', 'erin');
+    assert.equal(r.size, 3);
+    assert.equal(r.revoked('lesson', 'bob', clock - 1), false);
+    assert.equal(r.revoked('lesson', 'erin', clock - 1), true);
+    // Once no grant from before it can still be valid, an entry is dropped.
+    clock += kLongestTokenLifetimeS + 1;
+    assert.equal(r.revoked('lesson', 'erin', clock - kLongestTokenLifetimeS - 2), false);
+    assert.equal(r.size, 0);
+});
