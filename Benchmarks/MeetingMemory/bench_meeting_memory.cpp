@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -33,6 +34,12 @@ long residentKb()
         return 0;
     const QList<QByteArray> fields = statm.readAll().simplified().split(' ');
     return fields.size() < 2 ? 0 : fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Threads of the process: what a meeting leaves running shows here first.
+int threadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
 struct Frames : RoomDelegate, VideoRenderer
@@ -87,10 +94,12 @@ int main(int argc, char *argv[])
     qputenv("TANDRO_FAKE_MEDIA", "1");
     TestEnv::isolateHome();
     QCoreApplication app(argc, argv);
-    RoomHarness h;
-    Frames aliceSees, bobSees;
-    // A shorter run when asked (looking for what stays, under a heap profiler).
+    // A shorter run when asked (looking for what stays, under a heap profiler); "one" after the
+    // count: the single connection of /rtc/v1 instead of a publisher and a subscriber.
     const int kCycles = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const bool oneConnection = argc > 2 && qstrcmp(argv[2], "one") == 0;
+    RoomHarness h(oneConnection ? QStringList{} : QStringList{QStringLiteral("--no-v1")});
+    Frames aliceSees, bobSees;
     long first = 0;
     long last = 0;
     for (int cycle = 1; cycle <= kCycles; ++cycle) {
@@ -107,7 +116,7 @@ int main(int argc, char *argv[])
         last = residentKb();
         if (cycle == 1)
             first = last;
-        std::printf("after meeting %2d: resident %.1f MiB\n", cycle, double(last) / 1024.0);
+        std::printf("after meeting %2d: resident %.1f MiB, %d threads\n", cycle, double(last) / 1024.0, threadCount());
         std::fflush(stdout);
     }
     const double growth = first > 0 ? 100.0 * double(last - first) / double(first) : 0;

@@ -9,6 +9,9 @@
 #include <QMessageAuthenticationCode>
 #include <QRegularExpression>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace {
 const QByteArray kKey = "APItest";
 QByteArray b64(const QByteArray &b)
@@ -43,6 +46,8 @@ bool LkTestServer::start(int port)
 {
     m_url = QUrl();
     m_log.clear();
+    // A test that dies (a watchdog, a crash, the runner's timeout) takes the server with it.
+    m_proc.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     m_proc.start(QStringLiteral(TANDRO_ROOM_BIN),
                  QStringList{"--keys-file", m_dir.filePath("keys.json"), "--port", QString::number(port)} + m_args);
     return TestEnv::waitFor(

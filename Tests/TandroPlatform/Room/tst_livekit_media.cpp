@@ -4,7 +4,9 @@
 // and webrtcbin's statistics.
 
 #include "AudioDeviceManager.h"
+#include "LkPeer.h"
 #include "LkRoom.h"
+#include "LkSender.h"
 #include "LocalAudioTrack.h"
 #include "LocalVideoTrack.h"
 #include "RemoteAudioTrack.h"
@@ -17,7 +19,13 @@
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 
 using namespace tandro::room;
 
@@ -114,6 +122,59 @@ struct Gain : AudioPostProcessor
     }
 };
 
+// Ends the process when a stage outlives its time: a deadlock on the main thread waits for no
+// QTest timeout. The server dies with the process.
+class Watchdog
+{
+public:
+    Watchdog()
+        : m_thread([this] { watch(); })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard guard(m_lock);
+            m_done = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    void arm(const char *stage, std::chrono::seconds limit)
+    {
+        {
+            std::lock_guard guard(m_lock);
+            m_stage = stage;
+            m_deadline = std::chrono::steady_clock::now() + limit;
+        }
+        m_wake.notify_all();
+    }
+    void disarm() { arm(nullptr, {}); }
+
+private:
+    void watch()
+    {
+        std::unique_lock guard(m_lock);
+        while (!m_done) {
+            if (!m_stage) {
+                m_wake.wait(guard);
+            } else if (m_wake.wait_until(guard, m_deadline) == std::cv_status::timeout && m_stage &&
+                       std::chrono::steady_clock::now() >= m_deadline) {
+                std::fprintf(stderr, "FAIL: %s did not finish in time\n", m_stage);
+                std::fflush(stderr);
+                std::_Exit(3);
+            }
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    const char *m_stage = nullptr;
+    std::chrono::steady_clock::time_point m_deadline;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
 } // namespace
 
 class TstLiveKitMedia : public QObject
@@ -133,6 +194,11 @@ private Q_SLOTS:
     void unpublishedCameraLeavesTheOthers();
     void microphoneRed_data();
     void microphoneRed();
+    // Meetings one after another in one process.
+    void leavingWhileTheSendPadWaitsForNegotiation_data();
+    void leavingWhileTheSendPadWaitsForNegotiation();
+    void consecutiveMeetingsShowBothPicturesAndLeave_data();
+    void consecutiveMeetingsShowBothPicturesAndLeave();
 };
 
 // Two peer connections (/rtc), or the one of /rtc/v1 that sends and receives.
@@ -518,6 +584,100 @@ void TstLiveKitMedia::microphoneRed()
     QCOMPARE(answer.contains(QLatin1String("red/48000"), Qt::CaseInsensitive), red);
     QVERIFY2(got.levelDb.load() > -25.0f, qPrintable(QString::number(got.levelDb.load())));
     bob.room->removeDelegate(&hook);
+}
+
+// Each meeting brings both pictures, and leaving returns, in every cycle: what one meeting
+// leaves behind (a stuck branch, a late receiver) shows in the next.
+void TstLiveKitMedia::leavingWhileTheSendPadWaitsForNegotiation_data()
+{
+    QTest::addColumn<int>("layers");
+    QTest::newRow("one layer") << 1;
+    QTest::newRow("simulcast") << 3;
+}
+
+// A leave before the answer came: webrtcbin holds the sink pad's buffers, a streaming thread
+// waits there, and taking the branch out must still return.
+void TstLiveKitMedia::leavingWhileTheSendPadWaitsForNegotiation()
+{
+    QFETCH(int, layers);
+    Watchdog watchdog;
+    tandro::livekit::LkPeer peer(QStringLiteral("publisher"));
+    QVERIFY2(peer.isValid(), qPrintable(peer.errorString()));
+    peer.createDataChannels(false);
+    LkSender::Options options;
+    options.kind = TrackKind::Video;
+    options.streamId = QStringLiteral("TC_waiting");
+    options.size = {320, 180};
+    if (layers > 1)
+        options.layers = {{QStringLiteral("q"), {80, 45}, 100'000},
+                          {QStringLiteral("h"), {160, 90}, 300'000},
+                          {QStringLiteral("f"), {320, 180}, 800'000}};
+    LkSender sender(peer, options);
+    QVERIFY(sender.isValid());
+    auto picture = std::make_shared<MemoryVideoBuffer>(PixelFormat::Nv12, 320, 180);
+    std::fill_n(picture->mutablePlane(0), size_t(picture->stride(0)) * 180, uint8_t(120));
+    std::fill_n(picture->mutablePlane(1), size_t(picture->stride(1)) * 90, uint8_t(128));
+    int sent = 0;
+    auto feed = [&] { sender.onFrame(VideoFrame{picture, int64_t(++sent) * 33'333'333, VideoRotation::R0}); };
+    // Caps reach webrtcbin first; the encoded frames behind them wait at its pad.
+    QVERIFY(TestEnv::waitFor([&] { feed(); return sender.isReady(); }, 10000));
+    for (int i = 0; i < 10; ++i) {
+        feed();
+        QTest::qWait(10);
+    }
+    watchdog.arm("leaving", std::chrono::seconds(10));
+    sender.detach();
+    watchdog.disarm();
+    QVERIFY(!sender.isValid());
+}
+
+void TstLiveKitMedia::consecutiveMeetingsShowBothPicturesAndLeave_data()
+{
+    QTest::addColumn<QStringList>("serverArgs");
+    QTest::newRow("two connections") << QStringList{QStringLiteral("--no-v1")};
+}
+
+void TstLiveKitMedia::consecutiveMeetingsShowBothPicturesAndLeave()
+{
+    QFETCH(QStringList, serverArgs);
+    RoomHarness h(serverArgs);
+    // The renderers outlive the rooms whose media threads draw into them.
+    Received aliceSees, bobSees;
+    Subscriber aliceHook(&aliceSees), bobHook(&bobSees);
+    Watchdog watchdog;
+    CameraCaptureOptions camera;
+    camera.dimensions = {640, 360};
+    camera.fps = 30;
+    for (int cycle = 1; cycle <= 4; ++cycle) {
+        const QString room = QStringLiteral("lesson-%1").arg(cycle);
+        const QString url = h.server().url().toString();
+        RoomMember alice, bob;
+        alice.room->addDelegate(&aliceHook);
+        bob.room->addDelegate(&bobHook);
+        watchdog.arm("joining", std::chrono::seconds(60));
+        QVERIFY(wait(alice.room->connect(url, h.token("alice", room))));
+        QVERIFY(wait(bob.room->connect(url, h.token("bob", room))));
+        for (RoomMember *m : {&alice, &bob}) {
+            const auto mic = wait(m->room->localParticipant().setMicrophoneEnabled(true));
+            QVERIFY2(mic, mic ? "" : qPrintable(mic.error().message));
+            const auto cam = wait(m->room->localParticipant().setCameraEnabled(true, camera));
+            QVERIFY2(cam, cam ? "" : qPrintable(cam.error().message));
+        }
+        const int a = aliceSees.frames.load();
+        const int b = bobSees.frames.load();
+        QVERIFY2(TestEnv::waitFor([&] { return aliceSees.frames.load() > a + 30 && bobSees.frames.load() > b + 30; },
+                                  20000),
+                 qPrintable(QStringLiteral("meeting %1: alice saw %2 frames, bob %3")
+                                .arg(cycle)
+                                .arg(aliceSees.frames.load() - a)
+                                .arg(bobSees.frames.load() - b)));
+        watchdog.arm("leaving", std::chrono::seconds(20));
+        wait(alice.room->disconnect());
+        wait(bob.room->disconnect());
+        watchdog.disarm();
+        alice.room->removeDelegate(&aliceHook);
+        bob.room->removeDelegate(&bobHook);
+    }
 }
 
 int main(int argc, char *argv[])

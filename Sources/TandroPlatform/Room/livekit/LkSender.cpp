@@ -381,6 +381,10 @@ void LkSender::detach()
         return;
     m_src = nullptr;
     g_signal_handlers_disconnect_by_data(m_sinkPad, this);
+    // webrtcbin holds a sink pad's buffers until its transceiver is negotiated. A streaming
+    // thread waiting there keeps the stream locks (the funnel's, the queues') that stopping the
+    // branch waits for: the pad flushes first, so such a push returns.
+    gst_pad_set_active(m_sinkPad, FALSE);
     for (GstElement *e : m_elements) {
         gst_element_set_state(e, GST_STATE_NULL);
         gst_bin_remove(GST_BIN(m_pipeline), e);
