@@ -49,7 +49,7 @@ void MeetingSession::sendRoomData(const QString &type, const QVariantMap &fields
         return;
     const QByteArray bytes = MtDataPacket::encode(type, fields);
     // A broadcast the encryption core seals is published by the core itself.
-    if (to.isEmpty() && m_e2eeLink && m_e2eeLink->hasSession() && m_e2eeLink->sendSealed(bytes))
+    if (to.isEmpty() && e2eeLink() && e2eeLink()->hasSession() && e2eeLink()->sendSealed(bytes))
         return;
     QPointer<MeetingSession> self(this);
     publishRaw(bytes, QString(), to, true, [self] {
@@ -97,7 +97,7 @@ void MeetingSession::send(const QString &topic, const QByteArray &payload, bool 
 {
     if (!m_mtPhase.is(MtPhase::Kind::Room) || !m_room)
         return;
-    if (m_e2eeLink && m_e2eeLink->sendSealed(payload))
+    if (e2eeLink() && e2eeLink()->sendSealed(payload))
         return;
     publishRaw(payload, topic, {}, reliable, nullptr);
 }
@@ -107,7 +107,7 @@ void MeetingSession::onDataPacket(const QByteArray &payload, const QString &topi
 {
     using R = MtDataDrops::Reason;
     // In an end-to-end session only the service's own kinds may come without a sender.
-    if (!sender && m_e2eeLink && !MtE2eeGate::keepServerPacket(payload, topic)) {
+    if (!sender && e2eeLink() && !MtE2eeGate::keepServerPacket(payload, topic)) {
         gateDrop(QStringLiteral("no sender in an end-to-end session"), topic);
         return;
     }
@@ -122,7 +122,7 @@ void MeetingSession::onDataPacket(const QByteArray &payload, const QString &topi
         }
     }
     // Protocol messages and sealed envelopes belong to the encryption core.
-    if (m_e2eeLink && m_e2eeLink->hasSession() && m_e2eeLink->takeData(payload, topic, sender))
+    if (e2eeLink() && e2eeLink()->hasSession() && e2eeLink()->takeData(payload, topic, sender))
         return;
     const MtDataPacket::Decoded decoded = MtDataPacket::decode(payload);
     switch (decoded.refusal) {

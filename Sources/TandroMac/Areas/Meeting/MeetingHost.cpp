@@ -60,8 +60,8 @@ MtPartRow MeetingSession::myRow() const
     MtPartRow row;
     row.identity = QStringLiteral("__self__");
     row.name = selfName();
-    row.micOn = m_micOn && !audioLeft();
-    row.camOn = m_camOn;
+    row.micOn = micOn() && !audioLeft();
+    row.camOn = camOn();
     row.isHost = m_isHost;
     row.isMe = true;
     row.sharing = m_room && m_room->localParticipant().firstScreenSharePublication() != nullptr;
@@ -322,8 +322,8 @@ void MeetingSession::dialogPrimary(const MtDialog &dialog, bool check, const QSt
     }
     switch (std::get<MtDialog::Plain>(shown.kind)) {
     case MtDialog::Plain::AskUnmute:
-        if (m_mtPhase.is(MtPhase::Kind::Room) && !m_micOn && !audioLeft()) {
-            m_unmuteAsked = true;
+        if (m_mtPhase.is(MtPhase::Kind::Room) && !micOn() && !audioLeft()) {
+            setUnmuteAsked(true);
             toggleMic();
         }
         break;

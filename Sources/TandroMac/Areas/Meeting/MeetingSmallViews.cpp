@@ -23,11 +23,11 @@ void MeetingSession::b5Reset()
 
 void MeetingSession::b5HostVideoWithoutPreview()
 {
-    if (m_ze.prejoinShown || m_camOn || !m_isHost)
+    if (m_ze.prejoinShown || camOn() || !m_isHost)
         return;
     const auto v = dmResolve(QStringLiteral("meeting.hostVideo"), true);
     if (v && v->typeId() == QMetaType::Bool && v->toBool()) {
-        set(m_camOn, true);
+        setCamOn(true);
         TdxLog::line(QStringLiteral("meeting: the portal's \"Host video\" is on - the camera starts on"));
     }
 }

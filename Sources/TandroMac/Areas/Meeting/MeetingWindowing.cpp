@@ -124,7 +124,7 @@ void MeetingSession::b3Tick()
     if (m_clock % 2 == 0)
         m_tileLayers->reportTiles();
     if (m_xe.mini)
-        m_xe.mini->sync(miniTiles(), m_camOn, false, QString());
+        m_xe.mini->sync(miniTiles(), camOn(), false, QString());
 }
 
 void MeetingSession::b3TearDown()
@@ -355,11 +355,11 @@ bool MeetingSession::b3Key(const InputEvent &e)
 bool MeetingSession::pttDown()
 {
     // The same rules as the Audio button: no way around the host's mute rule or a left audio.
-    if (m_x.pttActive || !m_mtPhase.is(MtPhase::Kind::Room) || m_micOn || m_audioLeft || m_micBusy)
+    if (m_x.pttActive || !m_mtPhase.is(MtPhase::Kind::Room) || micOn() || audioLeft() || micBusy())
         return false;
     if (!m_isHost && !m_security.allowUnmute)
         return false;
-    m_micOn = true;
+    setMicOn(true);
     ++m_xe.holdNoteGen;
     MtB3 x = m_x;
     x.pttActive = true;
@@ -374,7 +374,7 @@ bool MeetingSession::pttDown()
         if (!self || self->m_x.pttActive || !self->m_room)
             co_return;
         // Space went up while the microphone was still opening.
-        if (!self->m_micOn)
+        if (!self->micOn())
             co_await self->m_room->localParticipant().setMicrophoneEnabled(false);
     }(self);
     return true;
@@ -391,15 +391,15 @@ void MeetingSession::pttUp()
         x.holdNote.clear();
     }
     setX(x);
-    if (m_mtPhase.is(MtPhase::Kind::Room) && m_micOn)
+    if (m_mtPhase.is(MtPhase::Kind::Room) && micOn())
         setLocalMic(false);
 }
 
 void MeetingSession::setLocalMic(bool on)
 {
-    if (m_micOn == on)
+    if (micOn() == on)
         return;
-    m_micOn = on;
+    setMicOn(on);
     emit stateChanged();
     if (!m_room)
         return;
@@ -411,9 +411,9 @@ void MeetingSession::setLocalMic(bool on)
 
 void MeetingSession::setLocalCam(bool on)
 {
-    if (m_camOn == on)
+    if (camOn() == on)
         return;
-    m_camOn = on;
+    setCamOn(on);
     emit stateChanged();
     if (!m_room)
         return;
@@ -465,7 +465,7 @@ bool MeetingSession::galStep(int delta)
 void MeetingSession::joinAudioFromPrompt()
 {
     closeJoinAudioPrompt();
-    if (m_audioLeft)
+    if (audioLeft())
         rejoinComputerAudio();
     if (m_x.holdNote.contains(QStringLiteral("not connected to audio")))
         clearHoldNote();
@@ -504,7 +504,7 @@ QList<MtMiniTile> MeetingSession::miniTiles() const
     self.id = QStringLiteral("__self__");
     self.name = selfName();
     self.isSelf = true;
-    self.micOn = m_micOn;
+    self.micOn = micOn();
     return {self};
 }
 
@@ -523,7 +523,7 @@ void MeetingSession::miniShow()
     m_xe.mini = mini;
     mini->place();
     mini->setVisible(true);
-    mini->sync(miniTiles(), m_camOn, false, QString());
+    mini->sync(miniTiles(), camOn(), false, QString());
     emit stateChanged();
     TdxLog::line(QStringLiteral("meeting: the meeting window is minimized - ") +
                  (share ? QStringLiteral("video panel") : QStringLiteral("mini window")) + QStringLiteral(" shown"));

@@ -110,7 +110,7 @@ Item {
     function setAnchor(name, rect) {}
     QtObject {
         id: fake
-        property bool e2eeVerified: true
+        property QtObject encryption: QtObject { property bool verified: true }
         property string topic: "Physics"
         property string clock: ""
         function openMenu(name) {}
@@ -128,7 +128,9 @@ Item {
         QCOMPARE(mark->property("data").toString(), padlock);
         QObject *fake = root->property("fake").value<QObject *>();
         QVERIFY(fake);
-        fake->setProperty("e2eeVerified", false);
+        QObject *encryption = fake->property("encryption").value<QObject *>();
+        QVERIFY(encryption);
+        encryption->setProperty("verified", false);
         QCOMPARE(mark->property("data").toString(), check);
     }
 
@@ -375,7 +377,7 @@ Item {
             // Not end to end here: the shield carries the check mark, not the padlock.
             QObject *mark = securityButton->findChild<QObject *>(QStringLiteral("securityMark"));
             QVERIFY(mark);
-            QVERIFY(!session->e2eeVerified());
+            QVERIFY(!session->encryption()->verified());
             QCOMPARE(mark->property("data").toString(), QStringLiteral("M8 12.5 L11 15.5 L16.5 9.5"));
             clickOn(securityButton);
             QTRY_COMPARE(session->menuText(), QStringLiteral("security"));
@@ -387,11 +389,11 @@ Item {
                 securityButton->mapRectToScene(QRectF(0, 0, securityButton->width(), securityButton->height()));
             // The card shows the session's own state.
             // The host sees the switch row, here with the reason it cannot be used.
-            QVERIFY(session->e2eeToggleShow());
-            QVERIFY(!session->e2eeToggleReason().isEmpty());
+            QVERIFY(session->encryption()->toggleShow());
+            QVERIFY(!session->encryption()->toggleReason().isEmpty());
             QCOMPARE(card->property("toggleShow").toBool(), true);
-            QCOMPARE(card->property("toggleReason").toString(), session->e2eeToggleReason());
-            QCOMPARE(card->property("stateText").toString(), session->e2eeText());
+            QCOMPARE(card->property("toggleReason").toString(), session->encryption()->toggleReason());
+            QCOMPARE(card->property("stateText").toString(), session->encryption()->text());
             QVERIFY(cardRect.top() >= markRect.bottom());
             QCOMPARE(qRound(cardRect.right()), qRound(markRect.right()));
             QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("meeting-security-") + (dark ? "dark" : "light")));
