@@ -365,6 +365,11 @@ Item {
                 const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() - 12));
                 QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
                 QTRY_COMPARE(anchor == QLatin1String("audio") ? session->micOn() : session->camOn(), !before);
+                // The button's tip follows the local media's own notice of the change.
+                const bool audio = anchor == QLatin1String("audio");
+                QCOMPARE(item->property("tip").toString(),
+                         audio ? (before ? QStringLiteral("Unmute my audio") : QStringLiteral("Mute my audio"))
+                               : (before ? QStringLiteral("Start my video") : QStringLiteral("Stop my video")));
             }
             // The top bar's security mark opens the protection card under it; a click elsewhere
             // in the room only closes it.
