@@ -72,7 +72,10 @@ MeetingEncryption::MeetingEncryption(MeetingSession &session, Deps deps)
 
 MeetingEncryption::~MeetingEncryption()
 {
-    dropLink();
+    // The session dropped the link already; what is left calls nothing of it.
+    m_retry.reset();
+    m_link.reset();
+    m_switch.reset();
 }
 
 void MeetingEncryption::dropLink()
