@@ -57,9 +57,9 @@ Item {
                 toggleCan: menuLayer.session?.encryption?.toggleCan ?? false
                 toggleOn: menuLayer.session?.encryption?.modeOn ?? false
                 toggleReason: menuLayer.session?.encryption?.toggleReason ?? ""
-                roomPass: menuLayer.session?.roomPass ?? ""
-                waitingRoom: menuLayer.session?.waitingRoomOn ?? false
-                locked: menuLayer.session?.meetingLocked ?? false
+                roomPass: menuLayer.session?.hostTools.roomPass ?? ""
+                waitingRoom: menuLayer.session?.hostTools.waitingRoomOn ?? false
+                locked: menuLayer.session?.hostTools.meetingLocked ?? false
                 recording: menuLayer.session?.recording ?? false
                 e2eeWanted: menuLayer.session?.encryption?.wanted ?? false
                 e2eeRunning: menuLayer.session?.encryption?.running ?? false
@@ -94,7 +94,7 @@ Item {
                 meetingId: menuLayer.session?.meetingId ?? ""
                 isHost: menuLayer.session?.isHost ?? false
                 selfName: menuLayer.session?.selfName ?? ""
-                roomPass: menuLayer.session?.roomPass ?? ""
+                roomPass: menuLayer.session?.hostTools.roomPass ?? ""
                 inviteLink: menuLayer.session?.inviteLink ?? ""
                 verified: menuLayer.session?.encryption?.verified ?? false
                 onCopyLink: {
