@@ -299,15 +299,15 @@ void MeetingSession::askMuteAll()
 
 void MeetingSession::dialogPrimaryShown(bool check, const QString &text)
 {
-    if (m_dialog)
-        dialogPrimary(*m_dialog, check, text);
+    if (dialog())
+        dialogPrimary(*dialog(), check, text);
 }
 
 void MeetingSession::dialogPrimary(const MtDialog &dialog, bool check, const QString &text)
 {
     // A copy: `dialog` may be the one being closed.
     const MtDialog shown = dialog;
-    auto noteAction = std::exchange(m_pendingNoteAction, nullptr);
+    auto noteAction = m_dialogs->takeNoteAction();
     setDialog(std::nullopt);
     if (const auto *remove = std::get_if<MtDialog::Remove>(&shown.kind)) {
         hostPost(QStringLiteral("participants/") + seg(remove->identity) + QStringLiteral("/remove"), {});

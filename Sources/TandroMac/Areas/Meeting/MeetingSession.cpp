@@ -52,8 +52,8 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
     m_giveFeedback = SettingsStore::shared().boolValue(QStringLiteral("giveFeedback"), false);
     // Tiles, devices and the own video's look.
     m_tileList = new MtTileList(this);
-    m_hooks = nullptr;
-    setHooks(nullptr);
+    m_noWindow = new MeetingNoWindow(this);
+    m_dialogs = new MeetingDialogs(*this, [this](bool open) { setEndMenuOpen(open); });
     m_devices = new MeetingDevices([this]() -> tandro::room::AudioDeviceManager & { return audioManager(); }, this);
     connect(m_devices, &MeetingDevices::speakerPicked, this, [this] { m_volBannerClosed = false; });
     connect(m_devices, &MeetingDevices::cameraPicked, this, &MeetingSession::onCameraPicked);
@@ -71,6 +71,8 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
 
 MeetingSession::~MeetingSession()
 {
+    // The window's behaviour reads the session; it goes first.
+    m_window.reset();
     // The link calls back into the session; it goes first.
     m_e2eeLink.reset();
     m_events->finish();
@@ -120,6 +122,28 @@ void MeetingSession::start()
         m_prejoin->openPrejoin();
     else
         beginJoin();
+}
+
+void MeetingSession::setWindow(std::unique_ptr<MeetingWindowPort> window)
+{
+    if (m_window)
+        m_window->disconnect(this);
+    m_window = std::move(window);
+    if (m_window) {
+        connect(m_window.get(), &MeetingWindowPort::xChanged, this, &MeetingSession::xChanged);
+        connect(m_window.get(), &MeetingWindowPort::miniChanged, this, &MeetingSession::miniChanged);
+        connect(m_window.get(), &MeetingWindowPort::controlsFocusChanged, this, &MeetingSession::controlsFocusChanged);
+    }
+    emit windowChanged();
+    emit xChanged();
+    emit miniChanged();
+    emit controlsFocusChanged();
+}
+
+bool MeetingSession::isSignedIn() const
+{
+    const auto &token = AppState::shared().token();
+    return token && !token->isEmpty();
 }
 
 QString MeetingSession::selfName() const
