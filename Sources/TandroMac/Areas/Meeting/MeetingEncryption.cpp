@@ -316,7 +316,7 @@ void MeetingEncryption::onConnectionChanged()
 
 bool MeetingEncryption::gateDrop(const QString &reason, const QString &topic)
 {
-    const QString line = MtE2eeGate::dropLine(m_session.ze().gateDropped, reason, topic);
+    const QString line = MtE2eeGate::dropLine(m_gateDropped, reason, topic);
     if (!line.isEmpty())
         TdxLog::line(line);
     return false;

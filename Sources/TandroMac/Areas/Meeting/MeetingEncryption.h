@@ -101,6 +101,8 @@ public:
     void modeApply(bool on, double rev);
     // Counts and logs a dropped packet; always false.
     bool gateDrop(const QString &reason, const QString &topic);
+    // A new room counts its drops afresh.
+    void resetGateDrops() { m_gateDropped = 0; }
 
     // MtE2eeLinkHost
     MtE2eeRoomState e2eeRoomState() override;
@@ -134,6 +136,7 @@ private:
     bool m_wanted = false;
     MtE2eeLine m_line;
     MtE2eeToggleRow m_row;
+    int m_gateDropped = 0;
     std::unique_ptr<MtE2eeLink> m_link;
     std::unique_ptr<MtSessionE2ee> m_switch;
     // The mode change's second try after the share it stopped.
