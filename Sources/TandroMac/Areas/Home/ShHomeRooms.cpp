@@ -1,6 +1,7 @@
 #include "ShHomeRooms.h"
 
 #include "AppState.h"
+#include "MeetingId.h"
 #include "SettingsStore.h"
 #include "ShApi.h"
 #include "ShJoinHandoff.h"
@@ -132,6 +133,6 @@ void ShHomeRooms::startClass(const QString &code, const QString &topic, const QS
     join.asHost = true;
     join.shareOnConnect = share;
     join.meta = meta;
-    TdxLog::line(QStringLiteral("home: starting meeting %1 as host").arg(ShMeetingText::formatMeetingId(code)));
+    TdxLog::line(QStringLiteral("home: starting meeting %1 as host").arg(MeetingId::grouped(code)));
     AppState::shared().setRoute(AppRoute::meeting(join));
 }
