@@ -86,6 +86,8 @@ LiveKitRoom::LiveKitRoom(QObject *parent)
     QObject::connect(s, &LkRoom::roomNews, this, &LiveKitRoom::onNews);
     m_statsTimer.setInterval(1000);
     QObject::connect(&m_statsTimer, &QTimer::timeout, this, &LiveKitRoom::pollStats);
+    m_pictureWatch.setInterval(LkReceiver::kPictureWatchMs);
+    QObject::connect(&m_pictureWatch, &QTimer::timeout, this, &LiveKitRoom::watchPictures);
     // A full rejoin keeps the local tracks; they go out again once the room is back.
     QObject::connect(s, &LkRoom::publisherReplaced, this,
                      [this] { m_local->dropAll(announcing(), m_state == ConnectionState::Reconnecting); });
@@ -167,6 +169,7 @@ void LiveKitRoom::tearDown(const std::optional<RoomError> &reason)
     const bool wasConnecting = m_state == ConnectionState::Connecting;
     m_local->dropAll(false);
     m_statsTimer.stop();
+    m_pictureWatch.stop();
     {
         std::lock_guard guard(m_statsLock);
         m_outbound.clear();
@@ -200,6 +203,7 @@ void LiveKitRoom::onJoined()
         setE2eeManager(std::make_shared<E2eeManager>(*m_options.e2ee));
     setState(ConnectionState::Connected);
     m_statsTimer.start();
+    m_pictureWatch.start();
     finishConnect({});
 }
 
@@ -316,7 +320,6 @@ void LiveKitRoom::onJoinResponse(const ::livekit::JoinResponse &join)
         if (auto remote = remoteBySid(str(info.sid())))
             applyRemote(*remote, info, announcing());
 }
-
 
 void LiveKitRoom::onNews(const ::livekit::SignalResponse &news)
 {
@@ -448,6 +451,8 @@ void LiveKitRoom::bindReceivers()
                     rx->bind(video);
                 else if (auto audio = std::dynamic_pointer_cast<RemoteAudioTrack>(held))
                     rx->bind(audio);
+                // The server's new subscription knows nothing yet of what this side asked of it.
+                pub->sendSettingsAgain();
                 held->setStatisticsFiller([self, ssrc](TrackStatistics &s) {
                     if (self)
                         self->fillInbound(s, ssrc);
@@ -476,6 +481,25 @@ void LiveKitRoom::bindReceivers()
             tellDelegates([&](RoomDelegate &d) { d.trackSubscribed(*this, *remote, *pub, *track); });
         }
     }
+}
+
+void LiveKitRoom::watchPictures()
+{
+    std::vector<std::shared_ptr<LkReceiver>> all;
+    {
+        std::lock_guard guard(m_rxLock);
+        for (const auto &[sid, rx] : m_receivers)
+            all.push_back(rx);
+    }
+    for (const auto &rx : all)
+        rx->watchPicture();
+}
+
+uint64_t LiveKitRoom::keyFrameRequests(const QString &trackSid) const
+{
+    std::lock_guard guard(m_rxLock);
+    const auto it = m_receivers.find(trackSid);
+    return it == m_receivers.end() ? 0 : it->second->keyFrameRequests();
 }
 
 uint64_t LiveKitRoom::decodedCount(const QString &trackSid) const

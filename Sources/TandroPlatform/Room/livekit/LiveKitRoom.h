@@ -64,6 +64,8 @@ public:
     void tellMuted(LocalTrackPublication &publication, bool muted);
     // Frames or blocks decoded so far for a remote track (subscribed or not).
     uint64_t decodedCount(const QString &trackSid) const;
+    // Key frames asked for on a remote track's current stream.
+    uint64_t keyFrameRequests(const QString &trackSid) const;
     // webrtcbin's statistics for the given SSRCs, over a track's counted ones.
     void fillOutbound(TrackStatistics &stats, const std::vector<std::pair<QString, uint32_t>> &layers) const;
     void fillInbound(TrackStatistics &stats, uint32_t ssrc) const;
@@ -114,6 +116,9 @@ private:
     // Arriving streams by track sid, made on streaming threads.
     mutable std::mutex m_rxLock;
     std::map<QString, std::shared_ptr<LkReceiver>> m_receivers;
+    // Asks again for a key frame where a bound video stream shows no picture.
+    void watchPictures();
+    QTimer m_pictureWatch;
     // The peers' last get-stats, by SSRC; refreshed every second while connected.
     void pollStats();
     QTimer m_statsTimer;

@@ -28,6 +28,13 @@ RoomResult<void> LkRemotePublication::sendSettings()
     return {};
 }
 
+void LkRemotePublication::sendSettingsAgain()
+{
+    if (m_enabled && m_preferredDimensions.isEmpty() && m_preferredFps == 0)
+        return;
+    (void)sendSettings();
+}
+
 QCoro::Task<RoomResult<void>> LkRemotePublication::setVideoEnabled(bool enabled)
 {
     if (kind() != TrackKind::Video)
