@@ -191,6 +191,7 @@ private Q_SLOTS:
     void lateSubscriberGetsAKeyFrameOnRequest();
     void tracksComeBackAfterAFullRejoin();
     void layerWishOutlastsTheSubscribersRejoin();
+    void layerWishBeforeTheSubscriptionHolds();
     // The microphone in RED or plain Opus, as the publish options say.
     void unpublishedCameraLeavesTheOthers();
     void microphoneRed_data();
@@ -559,6 +560,54 @@ void TstLiveKitMedia::layerWishOutlastsTheSubscribersRejoin()
     const int later = got.frames.load();
     QVERIFY(TestEnv::waitFor([&] { return got.frames.load() > later + 10; }, 5000));
     QCOMPARE(got.width.load(), 80);
+    bob.room->removeDelegate(&hook);
+}
+
+// On the single connection a subscription waits for the section the subscriber adds; a track
+// setting that comes meanwhile (LiveKit's clients may send one as soon as they see the track)
+// holds once the subscription starts.
+void TstLiveKitMedia::layerWishBeforeTheSubscriptionHolds()
+{
+    struct AskEarly : RoomDelegate
+    {
+        tandro::livekit::LkRoom *session = nullptr;
+        std::atomic<int> sent{0};
+        void remoteTrackPublished(RoomClient &, RemoteParticipant &, RemoteTrackPublication &pub) override
+        {
+            if (pub.kind() != TrackKind::Video || pub.isSubscribed())
+                return;
+            ::livekit::SignalRequest request;
+            auto *s = request.mutable_track_setting();
+            s->add_track_sids(pub.sid().toStdString());
+            s->set_width(80);
+            s->set_height(60);
+            if (session->send(request))
+                ++sent;
+        }
+    };
+    RoomHarness h;
+    // The renderer outlives the rooms whose media threads draw into it.
+    Received got;
+    Subscriber hook(&got);
+    RoomMember alice, bob;
+    AskEarly early;
+    early.session = &bob.room->session();
+    bob.room->addDelegate(&hook);
+    bob.room->addDelegate(&early);
+    QVERIFY(alice.join(h, "alice"));
+    QVERIFY(bob.join(h, "bob"));
+    CameraCaptureOptions camera;
+    camera.dimensions = {320, 240};
+    camera.fps = 15;
+    const auto cam = wait(alice.room->localParticipant().setCameraEnabled(true, camera));
+    QVERIFY2(cam, cam ? "" : qPrintable(cam.error().message));
+    QVERIFY(TestEnv::waitFor([&] { return got.frames.load() >= 3; }, 15000));
+    QCOMPARE(early.sent.load(), 1);
+    // Long enough for the top layer to be live at the server.
+    const int frames = got.frames.load();
+    QVERIFY(TestEnv::waitFor([&] { return got.frames.load() > frames + 20; }, 10000));
+    QCOMPARE(got.width.load(), 80);
+    bob.room->removeDelegate(&early);
     bob.room->removeDelegate(&hook);
 }
 
