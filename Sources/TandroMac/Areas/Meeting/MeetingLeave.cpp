@@ -25,17 +25,15 @@ QCoro::Task<> MeetingSession::tearDown()
     }
     // Pending recording grace timers, the window's and the small views' state.
     ++m_recGraceGen;
-    hooks().statsStop();
     dataOnTearDown();
+    m_hostTools->onTearDown();
+    m_policy->onTearDown();
 
     b4TearDown();
-    m_ze.pssHadShare = false;
-    m_ze.pssAutoFull = false;
-    m_ze.sendPrev.clear();
     postAdminLock(false);
     e2eeStop();
     setMenu(std::nullopt);
-    if (m_dialog)
+    if (dialog())
         setDialog(std::nullopt);
     co_await runDisconnectCapped(kDisconnectCapSeconds);
     // What the closed room still had to say (its own goodbye among it) no longer applies.
@@ -194,11 +192,11 @@ QString MeetingSession::inviteLink() const
     // The policy may keep the passcode out of the grant's link; the portal's own form is ours.
     if (!m_roomJoinUrl.isEmpty())
         return dmInvite(m_roomJoinUrl);
-    return inviteLinkFor(m_roomJoinUrl, ShAuthLinks::webBase(), m_meetingId, m_roomPass);
+    return inviteLinkFor(m_roomJoinUrl, ShAuthLinks::webBase(), m_meetingId, roomPass());
 }
 
 void MeetingSession::copyInvite()
 {
-    Pasteboard::shared().setText(dmInvite(MtText::inviteClip(inviteLink(), m_meetingId, m_roomPass)));
+    Pasteboard::shared().setText(dmInvite(MtText::inviteClip(inviteLink(), m_meetingId, roomPass())));
     showNotice(QStringLiteral("Invite link copied"), 2500, 0);
 }

@@ -14,7 +14,6 @@
 namespace {
 constexpr int kRecGraceMs = 5000;
 constexpr qint64 kQuietEntrySeconds = 8;
-constexpr qint64 kAdmitWindowMs = 30000;
 constexpr qint64 kChatCueGapMs = 400;
 } // namespace
 
@@ -64,16 +63,12 @@ void MeetingSession::tickRoomTimer()
     if (m_clock % 5 == 0)
         reloadPrefs();
     syncVideoFx();
-    hooks().syncAudioPrefs(false);
     recSyncLocal();
-    hooks().statsTick();
     layoutBeaconTick();
     b3Tick();
     hooks().a11yDimSync();
     if (!self)
         return;
-    if (m_mtPhase.is(MtPhase::Kind::Room) && !m_isSample)
-        hooks().dualSync(m_tiles, currentShareKey());
     dmEntryTick();
     if (self)
         b5Tick();
@@ -162,7 +157,7 @@ void MeetingSession::onRoomInfo(bool recording)
         self->m_recFalsePending = false;
         self->set(self->m_recording, false);
         self->set(self->m_recPaused, false);
-        if (self->m_menu == MtMenu::RecordCard || self->m_menu == MtMenu::RecordCardFromMore)
+        if (self->menu() == MtMenu::RecordCard || self->menu() == MtMenu::RecordCardFromMore)
             self->setMenu(std::nullopt);
         self->m_recStartMs = 0;
         TdxLog::line(QStringLiteral("recording: stopped (still off after 5 s)"));
@@ -184,7 +179,7 @@ void MeetingSession::onFirstRoomInfo()
                     m_reactOnly.append(v.toString());
             }
             if (m_reactOnly.isEmpty()) {
-                MtSecurity s = m_security;
+                MtSecurity s = security();
                 s.allowReactions = false;
                 setSecurity(s);
             }
@@ -200,18 +195,6 @@ void MeetingSession::recStoppedPrompt()
     if (!SettingsStore::shared().boolValue(QStringLiteral("recording.voicePrompt"), true) || !recPromptAllowed())
         return;
     sounds().play(MtSounds::RecordingStopped, m_devices->speakerId());
-}
-
-void MeetingSession::noteAdmitted(int n)
-{
-    if (n < 1)
-        return;
-    const QDateTime now = m_deps.clock->now();
-    // Admissions more than 30 s apart do not add up.
-    if (!m_admitAt.isValid() || m_admitAt.msecsTo(now) > kAdmitWindowMs)
-        m_admitPending = 0;
-    m_admitPending += n;
-    m_admitAt = now;
 }
 
 void MeetingSession::chatSound()
@@ -233,8 +216,7 @@ void MeetingSession::joinLeaveSound(const QString &identity, bool joined)
         if (const auto client = MtJson::object(*m_grantSettings, QStringLiteral("client")))
             meetingFlag = MtJson::flag(*client, QStringLiteral("joinSound"));
     }
-    if (joined && m_isHost && m_admitPending > 0 && m_admitAt.isValid() && m_admitAt.msecsTo(now) < kAdmitWindowMs) {
-        --m_admitPending;
+    if (joined && m_isHost && m_hostTools->takeAdmitted()) {
         sounds().play(MtSounds::Admitted, m_devices->speakerId());
         return;
     }

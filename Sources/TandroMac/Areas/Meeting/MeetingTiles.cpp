@@ -18,12 +18,6 @@ namespace {
 using tandro::room::ParticipantKind;
 using tandro::room::TrackPublication;
 
-MtSessionHooks &noHooks()
-{
-    static MtSessionHooks none;
-    return none;
-}
-
 // A camera switched off stays published but muted: it has no picture to draw.
 std::shared_ptr<tandro::room::VideoTrack> videoOf(const std::shared_ptr<TrackPublication> &pub)
 {
@@ -46,11 +40,6 @@ bool hostSeat(const QString &identity)
 }
 
 } // namespace
-
-void MeetingSession::setHooks(MtSessionHooks *hooks)
-{
-    m_hooks = hooks ? hooks : &noHooks();
-}
 
 std::vector<std::shared_ptr<tandro::room::RemoteParticipant>> MeetingSession::orderedRemotes() const
 {
@@ -146,7 +135,7 @@ void MeetingSession::rebuildTiles()
     for (const MtTileModel &share : shares) {
         if (oldShares.contains(share.id))
             continue;
-        if (!m_shareController || !m_shareController->isSharing() || m_security.multiShare)
+        if (!m_shareController || !m_shareController->isSharing() || security().multiShare)
             continue;
         QString name = share.name;
         if (name.endsWith(QLatin1String(" (screen)")))

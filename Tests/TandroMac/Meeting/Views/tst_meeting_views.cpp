@@ -8,6 +8,7 @@
 #include "MtBars.h"
 #include "MtMeetingMaker.h"
 #include "MtMiniModel.h"
+#include "MeetingWindowBehaviour.h"
 #include "MtRootModel.h"
 #include "ShThemeState.h"
 
@@ -392,6 +393,15 @@ Item {
             QCOMPARE(card->property("toggleShow").toBool(), true);
             QCOMPARE(card->property("toggleReason").toString(), session->e2eeToggleReason());
             QCOMPARE(card->property("stateText").toString(), session->e2eeText());
+            // Its protection rows follow the host's switches while it is open.
+            MeetingHostTools *tools = session->hostToolsFeature();
+            const bool waitingBefore = tools->waitingRoomOn();
+            QCOMPARE(card->property("waitingRoom").toBool(), waitingBefore);
+            QCOMPARE(card->property("locked").toBool(), false);
+            session->toggleWaitingRoom();
+            session->toggleLock();
+            QTRY_COMPARE(card->property("waitingRoom").toBool(), !waitingBefore);
+            QTRY_COMPARE(card->property("locked").toBool(), true);
             QVERIFY(cardRect.top() >= markRect.bottom());
             QCOMPARE(qRound(cardRect.right()), qRound(markRect.right()));
             QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("meeting-security-") + (dark ? "dark" : "light")));
@@ -424,7 +434,7 @@ Item {
                 QCOMPARE(ran, primary ? 1 : 0);
                 QTRY_VERIFY(!findDeep(view.rootObject(), QStringLiteral("dialogTitle")));
             }
-            root->session()->tbShow(false);
+            qobject_cast<MeetingWindowBehaviour *>(root->session()->windowPort())->tbShow(false);
             QTest::qWait(400);
             QVERIFY(root->session()->x().barsHidden);
             root->session()->endFromClose();
@@ -434,7 +444,8 @@ Item {
             for (bool share : {false, true}) {
                 for (bool gallery : {false, true}) {
                     MtMiniModel model(share);
-                    model.sync(root->session()->miniTiles(), false, false, QString());
+                    model.sync(qobject_cast<MeetingWindowBehaviour *>(root->session()->windowPort())->miniTiles(), false,
+                               false, QString());
                     model.setGallery(gallery);
                     QQuickView mini;
                     mini.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));

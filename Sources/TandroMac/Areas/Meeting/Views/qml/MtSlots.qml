@@ -39,6 +39,7 @@ QtObject {
             galPage: stage.session ? stage.session.x.galPage : 0
             hoverTile: stage.session ? stage.session.x.hoverTile : ""
             namesVisible: stage.session ? stage.session.x.namesVisible : false
+            dimmed: stage.session ? stage.session.window.dimmed : []
             mirror: stage.session ? stage.session.mirror : true
             tileLayers: stage.session ? stage.session.tileLayers : null
             onShareMaxToggled: if (stage.session) stage.session.shareMax = !stage.session.shareMax
@@ -56,7 +57,7 @@ QtObject {
             isHost: over.session ? over.session.isHost : false
             // The first waiting person shows in the admit bar; the count in its caption.
             waiters: {
-                const m = over.session ? over.session.waiterModel : null
+                const m = over.session ? over.session.hostTools.waiterModel : null
                 const n = m && over.session.isHost ? m.count : 0
                 const out = []
                 for (let i = 0; i < n; ++i)
@@ -70,8 +71,8 @@ QtObject {
             noticeShown: over.session ? over.session.noticeText.length > 0 : false
             noticeText: over.session ? over.session.noticeText : ""
             noticeKind: over.session ? over.session.noticeKind : 1
-            onAdmit: (waitId) => over.session.admit(waitId)
-            onDeny: (waitId) => over.session.deny(waitId)
+            onAdmit: (waitId) => over.session.hostTools.admit(waitId)
+            onDeny: (waitId) => over.session.hostTools.deny(waitId)
             onVolumeUp: over.session.volBannerUp()
             onVolumeClosed: over.session.closeVolBanner()
         }
