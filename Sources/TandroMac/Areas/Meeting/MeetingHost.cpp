@@ -104,7 +104,7 @@ void MeetingSession::publishParts()
                      {QStringLiteral("isHost"), r.isHost},
                      {QStringLiteral("isMe"), r.isMe},
                      {QStringLiteral("sharing"), r.sharing},
-                     {QStringLiteral("hand"), !r.isMe && m_hands.contains(r.identity)}});
+                     {QStringLiteral("hand"), !r.isMe && hands().contains(r.identity)}});
     m_partModel->setRows(std::move(rows));
     emit stateChanged();
 }
@@ -116,7 +116,7 @@ void MeetingSession::refreshParticipants()
     m_partRows = rowsFromTiles();
     publishParts();
     ++m_partGen;
-    if (!m_isHost || m_meetingId.isEmpty() || !(m_panel == MtPanel::Participants || m_partWindowOpen) || m_partBusy)
+    if (!m_isHost || m_meetingId.isEmpty() || !(panel() == MtPanel::Participants || m_partWindowOpen) || m_partBusy)
         return;
     m_partBusy = true;
     QPointer<MeetingSession> self(this);
@@ -181,7 +181,7 @@ void MeetingSession::refreshParticipants()
 
 void MeetingSession::toggleParticipantsPanel()
 {
-    setPanel(m_panel == MtPanel::Participants ? MtPanel::None : MtPanel::Participants);
+    setPanel(panel() == MtPanel::Participants ? MtPanel::None : MtPanel::Participants);
     refreshParticipants();
 }
 
@@ -194,7 +194,7 @@ QString MeetingSession::partLabel(const MtPartRow &row) const
         label += QStringLiteral(" (Host)");
     else if (row.cohost)
         label += QStringLiteral(" (Co-host)");
-    return m_hands.contains(row.identity) ? QStringLiteral("✋ ") + label : label;
+    return hands().contains(row.identity) ? QStringLiteral("✋ ") + label : label;
 }
 
 void MeetingSession::hostSetCohost(const QString &identity, bool on)

@@ -114,11 +114,8 @@ void MeetingSession::dmOnFirstRoomInfo()
     local.allowPrivateChat = d.security.allowPrivateChat;
     local.allowReactions = d.security.allowReactions;
     setSecurity(local);
-    if (d.dropDirectRecipient && !m_chatToId.isEmpty()) {
-        m_chatToId.clear();
-        m_chatToName.clear();
-        emit stateChanged();
-    }
+    if (d.dropDirectRecipient)
+        clearChatTo();
     if (!m_isHost)
         return;
     m_policy.dmMuteOnEntry = d.muteOnEntry;

@@ -39,11 +39,8 @@ void MeetingSession::applySecurity(const QJsonObject &o)
         y.annoAllowed = *anno;
         set(m_y, y);
     }
-    if (!m_isHost && (!m_security.allowChat || !m_security.allowPrivateChat) && !m_chatToId.isEmpty()) {
-        m_chatToId.clear();
-        m_chatToName.clear();
-        emit stateChanged();
-    }
+    if (!m_isHost && (!m_security.allowChat || !m_security.allowPrivateChat))
+        clearChatTo();
     refreshParticipants();
 }
 
