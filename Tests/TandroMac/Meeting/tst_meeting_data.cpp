@@ -154,9 +154,10 @@ private slots:
         QCOMPARE(host->chatFeature()->model()->rowCount(), 2);
 
         guest->sendReaction(QStringLiteral("👏"));
-        QTRY_VERIFY(std::any_of(host->reactionsFeature()->floats().begin(), host->reactionsFeature()->floats().end(), [](const MtFloatReaction &f) {
-            return f.emoji == QStringLiteral("👏") && f.text == QStringLiteral("Ada");
-        }));
+        QTRY_VERIFY(std::any_of(host->reactionsFeature()->floats().begin(), host->reactionsFeature()->floats().end(),
+                                [](const MtFloatReaction &f) {
+                                    return f.emoji == QStringLiteral("👏") && f.text == QStringLiteral("Ada");
+                                }));
 
         guest->toggleHand();
         QVERIFY(guest->reactionsFeature()->myHand());

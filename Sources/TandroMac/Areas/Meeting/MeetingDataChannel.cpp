@@ -171,7 +171,8 @@ QString MeetingDataChannel::resolvedName(const QString &fromId, const QString &f
     // The name on the sender's tile wins.
     if (!fromId.isEmpty()) {
         const QList<MtTileModel> tiles = m_session.tileList();
-        const auto tile = std::find_if(tiles.begin(), tiles.end(), [&](const MtTileModel &t) { return t.id == fromId; });
+        const auto tile =
+            std::find_if(tiles.begin(), tiles.end(), [&](const MtTileModel &t) { return t.id == fromId; });
         if (tile != tiles.end() && !tile->name.isEmpty())
             name = tile->name;
     }
