@@ -21,6 +21,7 @@
 #include "ShAppTargets.h"
 #include "LkPeer.h"
 #include "MtMeetingMaker.h"
+#include "MtMeetingWindows.h"
 #include "MtB5.h"
 #include "TdxShortcuts.h"
 #include <QKeySequence>
@@ -34,6 +35,30 @@
 namespace {
 
 bool g_installed = false;
+
+// Meeting windows get the meeting area's session, with the LiveKit client for the service's
+// room addresses. The loopback room checks tokens itself, so it needs the service's key file.
+MtLoopbackRooms &loopbackRooms()
+{
+    static MtLoopbackRooms loopback(tandro::room::LoopbackHub::shared());
+    static const bool keysRead = [] {
+        const QString keys = qEnvironmentVariable("TANDRO_ROOM_KEYS_FILE");
+        if (keys.isEmpty() || MtLoopbackRooms::loadKeys(tandro::room::LoopbackHub::shared(), keys))
+            return true;
+        TdxLog::line(QStringLiteral("meeting: the room keys file could not be read"));
+        return false;
+    }();
+    Q_UNUSED(keysRead);
+    return loopback;
+}
+
+MtMeetingWindows &meetingWindows()
+{
+    static ShAppRooms rooms(loopbackRooms());
+    static MtMeetingMaker sessions(rooms);
+    static MtMeetingWindows windows(sessions);
+    return windows;
+}
 
 class HomeHost final : public ShHomeHost
 {
@@ -148,6 +173,11 @@ void ShAppWiring::afterFirstFrame()
     tandro::livekit::LkPeer::warmUp();
 }
 
+void ShAppWiring::useEngine(QQmlEngine *engine)
+{
+    meetingWindows().setEngine(engine);
+}
+
 bool ShAppWiring::installed()
 {
     return g_installed;
@@ -183,15 +213,8 @@ void ShAppWiring::install()
                          [] { ShHomeModel::shared().refreshSearchResults(); });
     QObject::connect(&ShAuthModel::shared(), &ShAuthModel::sessionSettled, &ShDeepLinkCenter::shared(),
                      [] { ShDeepLinkCenter::shared().replayPending(); });
-    // Meeting windows get the meeting area's session, with the LiveKit client for the service's
-    // room addresses. The loopback room checks tokens itself, so it needs the service's key file.
-    static MtLoopbackRooms loopback(tandro::room::LoopbackHub::shared());
-    if (const QString keys = qEnvironmentVariable("TANDRO_ROOM_KEYS_FILE");
-        !keys.isEmpty() && !MtLoopbackRooms::loadKeys(tandro::room::LoopbackHub::shared(), keys))
-        TdxLog::line(QStringLiteral("meeting: the room keys file could not be read"));
-    static ShAppRooms rooms(loopback);
-    static ShAppMeetings meetings(rooms);
-    ShMeetingMaker::setShared(&meetings);
+    // The meeting window host builds its windows with the meeting views.
+    ShLive::shared().setWindows(&meetingWindows());
     // The schedule-meeting window serves the Home and Meetings pages' schedule and edit controls.
     PgScheduleWindow::install();
     // A save in that window reloads the Meetings page through these.

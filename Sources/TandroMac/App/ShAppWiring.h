@@ -2,6 +2,7 @@
 // The composition root: connects the areas to the ones above them once at start-up. The areas
 // that exist are wired here; the interfaces of areas not built yet stay empty.
 
+class QQmlEngine;
 class ShHomeHost;
 class ShHomeModel;
 
@@ -11,6 +12,8 @@ public:
     // Once, before the root view loads; repeats do nothing.
     static void install();
     static bool installed();
+    // The engine of the main window's views, which meeting windows then share.
+    static void useEngine(QQmlEngine *engine);
     // Once the first usable frame is on screen: the media set-up a first join would wait for.
     static void afterFirstFrame();
 

@@ -2,7 +2,6 @@
 
 #include "AppState.h"
 #include "SettingsStore.h"
-#include "ShJoinHandoff.h"
 #include "ShMeetingText.h"
 #include "TdxLog.h"
 
@@ -126,8 +125,6 @@ void ShHomeJoin::proceed(const QString &passcode)
     m_hooks.joined(digits);
 
     const QString formatted = ShMeetingText::formatMeetingId(digits);
-    ShJoinHandoff::passcode = passcode;
-    ShJoinHandoff::shareAfterConnect = false;
     MeetingJoin join;
     join.code = digits;
     join.displayName = m_pendingName;

@@ -3,7 +3,6 @@
 #include "AppState.h"
 #include "SettingsStore.h"
 #include "ShApi.h"
-#include "ShJoinHandoff.h"
 #include "ShMeetingText.h"
 #include "TdxLog.h"
 
@@ -123,8 +122,6 @@ void ShHomeRooms::startClass(const QString &code, const QString &topic, const QS
 {
     if (m_hooks.frontRunningMeeting() || code.isEmpty())
         return;
-    ShJoinHandoff::shareAfterConnect = share;
-    ShJoinHandoff::passcode.clear();
     m_hooks.clearHint();
     MeetingJoin join;
     join.code = code;
