@@ -1,7 +1,14 @@
 #include "ShAppWiring.h"
 
 #include "ShAuthModel.h"
+#include "ShChrome.h"
 #include "ShChromeTargets.h"
+#include "ShFeatures.h"
+#include "ShLaunchTargets.h"
+#include "ShQuickCreate.h"
+#include "ShSchedule.h"
+#include "ShToasts.h"
+#include "ShWindowGuard.h"
 #include "ShCommands.h"
 #include "ShMenuTargets.h"
 #include "ShBatch3.h"
@@ -35,6 +42,29 @@
 namespace {
 
 bool g_installed = false;
+ShAppWiring::Areas g_areas;
+
+// What the disabled controls of areas this build lacks say; an area connected later acts.
+class AppFeatures final : public ShFeatures
+{
+public:
+    QString whyNot(Feature feature) const override
+    {
+        switch (feature) {
+        case Feature::MenuTargets:
+            return g_areas.menu ? QString() : kNotBuilt;
+        case Feature::Tasks:
+            return g_areas.services ? QString() : kNotBuilt;
+        case Feature::Recordings:
+            return g_areas.notify || g_areas.search ? QString() : kNotBuilt;
+        // Not in this build yet: the chat page and screen sharing.
+        case Feature::Share:
+        case Feature::Chat:
+            return kNotBuilt;
+        }
+        return kNotBuilt;
+    }
+};
 
 // Meeting windows get the meeting area's session, with the LiveKit client for the service's
 // room addresses. The loopback room checks tokens itself, so it needs the service's key file.
@@ -67,7 +97,7 @@ public:
     {
         ShSwitchCenter::shared().start();
         ShBatch3::signedIn();
-        if (ShSessionTargets *later = ShSessionTargets::current())
+        if (ShSessionTargets *later = g_areas.session)
             later->startChatToasts();
         ShReminders::shared().accountChanged();
         ShLib::shared().reset();
@@ -77,7 +107,7 @@ public:
     void stopServices() override
     {
         ShSwitchCenter::shared().stop();
-        if (ShSessionTargets *later = ShSessionTargets::current()) {
+        if (ShSessionTargets *later = g_areas.session) {
             later->closeFeedback();
             later->closeSchedule();
         }
@@ -87,7 +117,7 @@ public:
 
     void resetMeetingsPage() override
     {
-        if (ShSessionTargets *later = ShSessionTargets::current())
+        if (ShSessionTargets *later = g_areas.session)
             later->resetMeetingsPage();
     }
 
@@ -102,7 +132,7 @@ public:
     // The same answer as the menu bar's Share screen entry.
     QString shareBlocked() const override
     {
-        return ShMenuGate::built(ShMenuGate::Area::Share) ? QString() : ShMenuGate::kNotBuilt;
+        return ShAppWiring::features().whyNot(ShFeatures::Feature::Share);
     }
 };
 
@@ -121,7 +151,7 @@ public:
         case Checklist:
         case UpdatesCard:
         case WhatsNewCard:
-            return ShMenuTargets::current() != nullptr;
+            return g_areas.menu != nullptr;
         default:
             return false;
         }
@@ -129,7 +159,7 @@ public:
 
     void open(Target target, const QString &page) override
     {
-        ShMenuTargets *menu = ShMenuTargets::current();
+        ShMenuTargets *menu = g_areas.menu;
         if (!menu)
             return;
         switch (target) {
@@ -178,6 +208,28 @@ void ShAppWiring::useEngine(QQmlEngine *engine)
     meetingWindows().setEngine(engine);
 }
 
+const ShAppWiring::Areas &ShAppWiring::areas()
+{
+    return g_areas;
+}
+
+void ShAppWiring::connectAreas(const Areas &areas)
+{
+    g_areas = areas;
+    ShWindowGuard::shared().setHost(areas.desktop);
+    ShTray::shared().setHost(areas.desktop);
+    ShToasts::shared().setHost(areas.notify);
+    ShLib::shared().setHost(areas.search);
+    ShQuickCreate::shared().setHost(areas.services);
+    emit ShMenuGate::shared().changed();
+}
+
+const ShFeatures &ShAppWiring::features()
+{
+    static const AppFeatures features;
+    return features;
+}
+
 bool ShAppWiring::installed()
 {
     return g_installed;
@@ -201,7 +253,12 @@ void ShAppWiring::install()
     ShHomeModel::shared().setHost(&homeHost());
     // The shell chrome's menus reach the areas above it through this.
     static ChromeTargets chromeTargets;
-    ShChromeTargets::install(&chromeTargets);
+    ShChrome::shared().setTargets(&chromeTargets);
+    ShChrome::shared().setFeatures(&features());
+    // Of the areas above the shell only the session targets are built.
+    Areas areas;
+    areas.session = &ShAppTargets::shared();
+    connectAreas(areas);
     // A closed meeting window leaves the agenda and the recordings out of date.
     QObject::connect(&ShLive::shared(), &ShLive::meetingWindowClosed, &ShHomeModel::shared(), [] {
         ShHomeModel::shared().refreshAgenda(true);
@@ -215,10 +272,9 @@ void ShAppWiring::install()
                      [] { ShDeepLinkCenter::shared().replayPending(); });
     // The meeting window host builds its windows with the meeting views.
     ShLive::shared().setWindows(&meetingWindows());
-    // The schedule-meeting window serves the Home and Meetings pages' schedule and edit controls.
-    PgScheduleWindow::install();
-    // A save in that window reloads the Meetings page through these.
-    ShSessionTargets::install(&ShAppTargets::shared());
+    // The schedule-meeting window serves the Home and Meetings pages' schedule and edit controls;
+    // a save in it reloads the Meetings page through the session targets.
+    ShSchedule::shared().setHost(&PgScheduleWindow::shared());
     // The menu bar's meeting entries act on the live meeting.
     ShMeetingKeys::install();
     // The meeting toolbar's tool tips name the shortcut of their item, when one is bound.

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "ShAccounts.h"
 #include "ShActivityBadge.h"
+#include "ShAppWiring.h"
 #include "ShHomeModel.h"
 #include "ShIdle.h"
 #include "ShLive.h"
@@ -89,7 +90,7 @@ void ShBatch3::start()
     }));
     tokens().append(TdxNotify::observe(QStringLiteral("PgTaskOpenHelp"), [](const TdxNotification &) {
         ShMain::run([] {
-            if (ShMenuTargets *menu = ShMenuTargets::current())
+            if (ShMenuTargets *menu = ShAppWiring::areas().menu)
                 menu->openAssistant();
         });
     }));
@@ -107,7 +108,7 @@ void ShBatch3::openTask(const QString &taskId)
         return;
     // The Tasks page appears first; a user who has gone elsewhere meanwhile is not pulled back.
     ShMain::later(kTaskDelaySeconds, [taskId] {
-        ShServicesHost *tasks = ShServicesHost::current();
+        ShServicesHost *tasks = ShAppWiring::areas().services;
         if (tasks && ShLive::homeUsable() && ShHomeModel::shared().page() == kTasksPage)
             tasks->openTask(taskId);
     });
@@ -118,21 +119,21 @@ void ShBatch3::signedIn()
     // Every sign-in ends an open add-account flow.
     ShAccounts::addPrev.clear();
     ShIdle::shared().start();
-    if (ShSessionTargets *later = ShSessionTargets::current())
+    if (ShSessionTargets *later = ShAppWiring::areas().session)
         later->collectActivity();
     delete activity().data();
     auto *timer = new QTimer(QCoreApplication::instance());
     timer->setInterval(kActivityMs);
     QObject::connect(timer, &QTimer::timeout, timer, [] {
         ShMain::run([] {
-            ShSessionTargets *later = ShSessionTargets::current();
+            ShSessionTargets *later = ShAppWiring::areas().session;
             if (later && ShLive::homeUsable() && AppState::shared().token())
                 later->collectActivity();
         });
     });
     timer->start();
     activity() = timer;
-    if (ShSessionTargets *later = ShSessionTargets::current())
+    if (ShSessionTargets *later = ShAppWiring::areas().session)
         later->reloadGetStarted();
 }
 
@@ -140,7 +141,7 @@ void ShBatch3::signedOut()
 {
     delete activity().data();
     ShIdle::shared().stop();
-    if (ShSessionTargets *later = ShSessionTargets::current()) {
+    if (ShSessionTargets *later = ShAppWiring::areas().session) {
         later->closeRecordingPlayers();
         later->resetTasks();
         later->stopActivity();

@@ -1,5 +1,6 @@
 #include "ShBatch4.h"
 
+#include "ShAppWiring.h"
 #include "ShLib.h"
 #include "ShLive.h"
 #include "ShMain.h"
@@ -36,7 +37,7 @@ void ShBatch4::start()
         return;
     g_started = true;
     ShLive::shared().start();
-    if (ShSessionTargets *later = ShSessionTargets::current())
+    if (ShSessionTargets *later = ShAppWiring::areas().session)
         later->installEffects();
     ShReminders::shared().start();
     tokenList().append(TdxNotify::observe(QStringLiteral("PgMeetingsChanged"), [](const TdxNotification &) {
@@ -46,7 +47,7 @@ void ShBatch4::start()
 
 void ShBatch4::signedOut()
 {
-    if (ShSessionTargets *later = ShSessionTargets::current())
+    if (ShSessionTargets *later = ShAppWiring::areas().session)
         later->resetChatKeys();
     ShReminders::shared().accountChanged();
     ShToasts::shared().closeAll();

@@ -2,6 +2,7 @@
 
 #include "SettingsStore.h"
 #include "ShA11y.h"
+#include "ShAppWiring.h"
 #include "ShMain.h"
 #include "ShReminders.h"
 #include "ShSessionTargets.h"
@@ -31,7 +32,7 @@ void ShBatch5::start()
     if (g_started)
         return;
     g_started = true;
-    if (ShSessionTargets *later = ShSessionTargets::current())
+    if (ShSessionTargets *later = ShAppWiring::areas().session)
         later->startNoiseStatus();
     TdxNotify::observe(QStringLiteral("TdxLocalRecordingDidFinish"), [](const TdxNotification &note) {
         QString path = textOf(note.object);

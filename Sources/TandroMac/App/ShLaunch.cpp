@@ -1,5 +1,6 @@
 #include "ShLaunch.h"
 
+#include "ShAppWiring.h"
 #include "ShAreaEvents.h"
 #include "ShBatch3.h"
 #include "ShBatch4.h"
@@ -37,12 +38,12 @@ void ShLaunch::run()
     ShBatch5::start();
     ShTray::shared().start();
     ShMain::later(1.5, [] {
-        if (ShLaunchTargets *launch = ShLaunchTargets::current())
+        if (ShLaunchTargets *launch = ShAppWiring::areas().launch)
             launch->checkInstalled();
     });
     ShShortcutActions::install();
     ShCommands::installQuitKey();
     StShortcutCenter::shared().start();
-    if (ShLaunchTargets *launch = ShLaunchTargets::current())
+    if (ShLaunchTargets *launch = ShAppWiring::areas().launch)
         launch->fetchCaptionModels();
 }

@@ -40,7 +40,7 @@ int main(int argc, char *argv[])
     app.installEventFilter(&delegate);
 
     if (const std::optional<QString> shot = TdxShot::id())
-        if (ShLaunchTargets *launch = ShLaunchTargets::current())
+        if (ShLaunchTargets *launch = ShAppWiring::areas().launch)
             launch->prepareShot(*shot);
     if (ShSingleInstance::handOffIfSecond(args))
         return 0;

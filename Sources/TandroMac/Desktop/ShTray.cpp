@@ -203,10 +203,13 @@ void ShTray::menuOpen()
 void ShTray::menuSettings()
 {
     // The settings window comes forward by itself; a main window hidden here stays hidden.
-    ShMain::run([] {
-        if (ShDesktopHost *host = ShDesktopHost::current())
-            host->openSettings(QStringLiteral("General"), QString());
-    });
+    ShMain::run([] { ShTray::shared().openSettings(QStringLiteral("General"), QString()); });
+}
+
+void ShTray::openSettings(const QString &page, const QString &anchor)
+{
+    if (m_host)
+        m_host->openSettings(page, anchor);
 }
 
 void ShTray::menuExit()

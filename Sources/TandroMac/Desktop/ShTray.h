@@ -12,6 +12,8 @@
 
 class StatusItem;
 
+class ShDesktopHost;
+
 class ShTray : public QObject
 {
     Q_OBJECT
@@ -37,6 +39,11 @@ public:
     // Why the settings window cannot open now, empty while it can; the app wires it. Unset, the
     // settings area is taken as not built.
     void setSettingsGate(std::function<QString()> whyNot);
+    // The settings window above the desktop layer; the app's wiring hands it over when built.
+    void setHost(ShDesktopHost *host) { m_host = host; }
+    bool canOpenSettings() const { return m_host != nullptr; }
+    // Does nothing while there is no settings window.
+    void openSettings(const QString &page, const QString &anchor);
     // The app's own Quit Tandro, which the menu's last entry runs when set.
     void setQuitCommand(std::function<void()> quit) { m_quitCommand = std::move(quit); }
     // Greys out the entries that cannot act now, with the reason; the app calls it when that changes.
@@ -61,6 +68,7 @@ private:
     void chosen(int entry);
 
     StatusItem *m_item = nullptr;
+    ShDesktopHost *m_host = nullptr;
     std::function<QString()> m_settingsGate;
     std::function<void()> m_quitCommand;
     bool m_watching = false;

@@ -361,7 +361,7 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QStringList, converted);
         LogTail log;
-        ShOpenFiles::fromArguments(args);
+        ShOpenFiles::fromArguments(args, &m_later);
         QTEST(m_later.converted, "converted");
         QCOMPARE(log.lines().count(QStringLiteral("open: a local recording to convert")), converted.size());
     }
