@@ -11,8 +11,9 @@
 #include "ShWindowGuard.h"
 #include "ShCommands.h"
 #include "ShMenuTargets.h"
-#include "ShBatch3.h"
-#include "ShBatch4.h"
+#include "ShActivityWiring.h"
+#include "ShNoticeWiring.h"
+#include "ShRecordingWiring.h"
 #include "ShDeepLinkCenter.h"
 #include "ShHistory.h"
 #include "ShHomeHost.h"
@@ -96,7 +97,7 @@ public:
     void startServices() override
     {
         ShSwitchCenter::shared().start();
-        ShBatch3::signedIn();
+        ShActivityWiring::signedIn();
         if (ShSessionTargets *later = g_areas.session)
             later->startChatToasts();
         ShReminders::shared().accountChanged();
@@ -111,8 +112,8 @@ public:
             later->closeFeedback();
             later->closeSchedule();
         }
-        ShBatch3::signedOut();
-        ShBatch4::signedOut();
+        ShActivityWiring::signedOut();
+        ShNoticeWiring::signedOut();
     }
 
     void resetMeetingsPage() override
@@ -194,6 +195,13 @@ ShHomeHost &ShAppWiring::homeHost()
 {
     static HomeHost host;
     return host;
+}
+
+void ShAppWiring::startAtLaunch()
+{
+    ShActivityWiring::start();
+    ShNoticeWiring::start();
+    ShRecordingWiring::start();
 }
 
 void ShAppWiring::afterFirstFrame()

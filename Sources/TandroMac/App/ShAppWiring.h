@@ -36,6 +36,10 @@ public:
     static bool installed();
     // The engine of the main window's views, which meeting windows then share.
     static void useEngine(QQmlEngine *engine);
+    // The launch's part of the wiring, in this order: the Activity Center's and the Tasks page's
+    // notices, the meeting window host with the reminders and their notices, and the
+    // recordings' notices. Each part runs once.
+    static void startAtLaunch();
     // Once the first usable frame is on screen: the media set-up a first join would wait for.
     static void afterFirstFrame();
 

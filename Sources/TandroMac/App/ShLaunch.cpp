@@ -2,9 +2,6 @@
 
 #include "ShAppWiring.h"
 #include "ShAreaEvents.h"
-#include "ShBatch3.h"
-#include "ShBatch4.h"
-#include "ShBatch5.h"
 #include "ShCommands.h"
 #include "ShLaunchTargets.h"
 #include "ShMain.h"
@@ -33,9 +30,7 @@ void ShLaunch::run()
     ShThemeCenter::shared().start();
     ShSessionWatch::shared().start();
     ShAreaEvents::shared().start();
-    ShBatch3::start();
-    ShBatch4::start();
-    ShBatch5::start();
+    ShAppWiring::startAtLaunch();
     ShTray::shared().start();
     ShMain::later(1.5, [] {
         if (ShLaunchTargets *launch = ShAppWiring::areas().launch)

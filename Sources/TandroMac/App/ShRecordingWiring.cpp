@@ -1,4 +1,4 @@
-#include "ShBatch5.h"
+#include "ShRecordingWiring.h"
 
 #include "SettingsStore.h"
 #include "ShA11y.h"
@@ -22,12 +22,12 @@ QString textOf(const QVariant &v)
 
 } // namespace
 
-bool ShBatch5::started()
+bool ShRecordingWiring::started()
 {
     return g_started;
 }
 
-void ShBatch5::start()
+void ShRecordingWiring::start()
 {
     if (g_started)
         return;
@@ -43,7 +43,7 @@ void ShBatch5::start()
     });
 }
 
-void ShBatch5::localRecordingReady(const QString &path, const QString &name)
+void ShRecordingWiring::localRecordingReady(const QString &path, const QString &name)
 {
     if (path.isEmpty() || TdxShot::active())
         return;

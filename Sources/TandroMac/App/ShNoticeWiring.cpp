@@ -1,4 +1,4 @@
-#include "ShBatch4.h"
+#include "ShNoticeWiring.h"
 
 #include "ShAppWiring.h"
 #include "ShLib.h"
@@ -21,17 +21,17 @@ QList<int> &tokenList()
 
 } // namespace
 
-bool ShBatch4::started()
+bool ShNoticeWiring::started()
 {
     return g_started;
 }
 
-const QList<int> &ShBatch4::tokens()
+const QList<int> &ShNoticeWiring::tokens()
 {
     return tokenList();
 }
 
-void ShBatch4::start()
+void ShNoticeWiring::start()
 {
     if (g_started)
         return;
@@ -45,7 +45,7 @@ void ShBatch4::start()
     }));
 }
 
-void ShBatch4::signedOut()
+void ShNoticeWiring::signedOut()
 {
     if (ShSessionTargets *later = ShAppWiring::areas().session)
         later->resetChatKeys();

@@ -1,4 +1,4 @@
-#include "ShBatch3.h"
+#include "ShActivityWiring.h"
 
 #include "AppState.h"
 #include "ShAccounts.h"
@@ -57,17 +57,17 @@ int countOf(const QVariantMap &info)
 
 } // namespace
 
-bool ShBatch3::started()
+bool ShActivityWiring::started()
 {
     return !tokens().isEmpty();
 }
 
-QTimer *ShBatch3::activityTimer()
+QTimer *ShActivityWiring::activityTimer()
 {
     return activity().data();
 }
 
-void ShBatch3::start()
+void ShActivityWiring::start()
 {
     if (started())
         return;
@@ -96,7 +96,7 @@ void ShBatch3::start()
     }));
 }
 
-void ShBatch3::openTask(const QString &taskId)
+void ShActivityWiring::openTask(const QString &taskId)
 {
     if (!ShLive::homeUsable())
         return;
@@ -114,7 +114,7 @@ void ShBatch3::openTask(const QString &taskId)
     });
 }
 
-void ShBatch3::signedIn()
+void ShActivityWiring::signedIn()
 {
     // Every sign-in ends an open add-account flow.
     ShAccounts::addPrev.clear();
@@ -137,7 +137,7 @@ void ShBatch3::signedIn()
         later->reloadGetStarted();
 }
 
-void ShBatch3::signedOut()
+void ShActivityWiring::signedOut()
 {
     delete activity().data();
     ShIdle::shared().stop();
