@@ -849,7 +849,7 @@ private slots:
         QVERIFY(join(s, true, QStringLiteral("Teacher")));
         s->sounds.cues.clear();
         if (admitted)
-            s->session->noteAdmitted();
+            s->session->hostToolsFeature()->noteAdmitted();
         w->clock.advance(qint64(afterSeconds) * 1000);
         s->session->joinLeaveSound(identity, joined);
         QCOMPARE(s->sounds.cues, cues);

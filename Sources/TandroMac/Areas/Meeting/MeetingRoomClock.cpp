@@ -14,7 +14,6 @@
 namespace {
 constexpr int kRecGraceMs = 5000;
 constexpr qint64 kQuietEntrySeconds = 8;
-constexpr qint64 kAdmitWindowMs = 30000;
 constexpr qint64 kChatCueGapMs = 400;
 } // namespace
 
@@ -184,7 +183,7 @@ void MeetingSession::onFirstRoomInfo()
                     m_reactOnly.append(v.toString());
             }
             if (m_reactOnly.isEmpty()) {
-                MtSecurity s = m_security;
+                MtSecurity s = security();
                 s.allowReactions = false;
                 setSecurity(s);
             }
@@ -200,18 +199,6 @@ void MeetingSession::recStoppedPrompt()
     if (!SettingsStore::shared().boolValue(QStringLiteral("recording.voicePrompt"), true) || !recPromptAllowed())
         return;
     sounds().play(MtSounds::RecordingStopped, m_devices->speakerId());
-}
-
-void MeetingSession::noteAdmitted(int n)
-{
-    if (n < 1)
-        return;
-    const QDateTime now = m_deps.clock->now();
-    // Admissions more than 30 s apart do not add up.
-    if (!m_admitAt.isValid() || m_admitAt.msecsTo(now) > kAdmitWindowMs)
-        m_admitPending = 0;
-    m_admitPending += n;
-    m_admitAt = now;
 }
 
 void MeetingSession::chatSound()
@@ -233,8 +220,7 @@ void MeetingSession::joinLeaveSound(const QString &identity, bool joined)
         if (const auto client = MtJson::object(*m_grantSettings, QStringLiteral("client")))
             meetingFlag = MtJson::flag(*client, QStringLiteral("joinSound"));
     }
-    if (joined && m_isHost && m_admitPending > 0 && m_admitAt.isValid() && m_admitAt.msecsTo(now) < kAdmitWindowMs) {
-        --m_admitPending;
+    if (joined && m_isHost && m_hostTools->takeAdmitted()) {
         sounds().play(MtSounds::Admitted, m_devices->speakerId());
         return;
     }

@@ -146,7 +146,7 @@ void MeetingSession::rebuildTiles()
     for (const MtTileModel &share : shares) {
         if (oldShares.contains(share.id))
             continue;
-        if (!m_shareController || !m_shareController->isSharing() || m_security.multiShare)
+        if (!m_shareController || !m_shareController->isSharing() || security().multiShare)
             continue;
         QString name = share.name;
         if (name.endsWith(QLatin1String(" (screen)")))
