@@ -9,7 +9,7 @@
 namespace {
 
 // This library's own window component.
-const QUrl kWindowQml(QStringLiteral("qrc:/qt/qml/Tandro/Meeting/Views/qml/MtMeetingWindow.qml"));
+const QUrl kWindowQml(QStringLiteral("qrc:/qt/qml/Tandro/Meeting/Views/qml/ShMeetingHost.qml"));
 
 } // namespace
 

@@ -7,6 +7,7 @@ import Tandro.Meeting.Views
 Item {
     id: view
     required property MtRootModel root
+    readonly property meetingJoin join: root.join
 
     MtWindowLink {
         session: view.root.session
