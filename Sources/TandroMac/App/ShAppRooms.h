@@ -13,4 +13,3 @@ public:
 private:
     MtRoomFactory &m_loopback;
 };
-

@@ -131,10 +131,7 @@ public:
     }
 
     // The same answer as the menu bar's Share screen entry.
-    QString shareBlocked() const override
-    {
-        return ShAppWiring::features().whyNot(ShFeatures::Feature::Share);
-    }
+    QString shareBlocked() const override { return ShAppWiring::features().whyNot(ShFeatures::Feature::Share); }
 };
 
 // What the shell chrome's menus open: the main menu's targets, while the app has them. The
