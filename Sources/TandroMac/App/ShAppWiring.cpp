@@ -8,6 +8,7 @@
 #include "ShQuickCreate.h"
 #include "ShSchedule.h"
 #include "ShToasts.h"
+#include "ShTrayCommands.h"
 #include "ShWindowGuard.h"
 #include "ShCommands.h"
 #include "ShMenuTargets.h"
@@ -65,6 +66,15 @@ public:
         }
         return kNotBuilt;
     }
+};
+
+// The status-area menu's settings entry follows the main menu's, and its Quit Tandro is the
+// menu's: during a meeting it quits once the meeting is left.
+class TrayCommands final : public ShTrayCommands
+{
+public:
+    QString settingsWhyNot() const override { return ShMenuGate::whyNot(QStringLiteral("settings")); }
+    void quit() override { ShCommands::shared().quit(); }
 };
 
 // Meeting windows get the meeting area's session, with the LiveKit client for the service's
@@ -242,9 +252,8 @@ bool ShAppWiring::installed()
 
 void ShAppWiring::wireTray()
 {
-    ShTray::shared().setSettingsGate([] { return ShMenuGate::whyNot(QStringLiteral("settings")); });
-    // The tray's Quit Tandro is the menu's: during a meeting it quits once the meeting is left.
-    ShTray::shared().setQuitCommand([] { ShCommands::shared().quit(); });
+    static TrayCommands commands;
+    ShTray::shared().setCommands(&commands);
     QObject::connect(&ShMenuGate::shared(), &ShMenuGate::changed, &ShTray::shared(), &ShTray::refreshEntries,
                      Qt::UniqueConnection);
 }
