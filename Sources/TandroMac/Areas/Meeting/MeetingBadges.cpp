@@ -47,7 +47,6 @@ void MeetingSession::b4EnterRoom()
 
 void MeetingSession::b4TearDown()
 {
-    hooks().dualClose();
     hooks().a11yDimStop();
     m_ye.viewer.reset();
     m_ye.viewKey.clear();
@@ -118,7 +117,6 @@ void MeetingSession::b4TilesChanging(const QList<MtTileModel> &from, const QList
     const QString key = MtTiles::shareKey(to, m_pickedShare);
     if (key != m_ye.viewKey)
         viewDetach(key);
-    hooks().dualSync(to, key);
     if (m_ye.dimOn)
         hooks().a11yDimAttach(to);
 }

@@ -63,16 +63,12 @@ void MeetingSession::tickRoomTimer()
     if (m_clock % 5 == 0)
         reloadPrefs();
     syncVideoFx();
-    hooks().syncAudioPrefs(false);
     recSyncLocal();
-    hooks().statsTick();
     layoutBeaconTick();
     b3Tick();
     hooks().a11yDimSync();
     if (!self)
         return;
-    if (m_mtPhase.is(MtPhase::Kind::Room) && !m_isSample)
-        hooks().dualSync(m_tiles, currentShareKey());
     dmEntryTick();
     if (self)
         b5Tick();
@@ -161,7 +157,7 @@ void MeetingSession::onRoomInfo(bool recording)
         self->m_recFalsePending = false;
         self->set(self->m_recording, false);
         self->set(self->m_recPaused, false);
-        if (self->m_menu == MtMenu::RecordCard || self->m_menu == MtMenu::RecordCardFromMore)
+        if (self->menu() == MtMenu::RecordCard || self->menu() == MtMenu::RecordCardFromMore)
             self->setMenu(std::nullopt);
         self->m_recStartMs = 0;
         TdxLog::line(QStringLiteral("recording: stopped (still off after 5 s)"));

@@ -52,8 +52,8 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
     m_giveFeedback = SettingsStore::shared().boolValue(QStringLiteral("giveFeedback"), false);
     // Tiles, devices and the own video's look.
     m_tileList = new MtTileList(this);
-    m_hooks = nullptr;
-    setHooks(nullptr);
+    m_noWindow = new MeetingNoWindow(this);
+    m_dialogs = new MeetingDialogs(*this, [this](bool open) { setEndMenuOpen(open); });
     m_devices = new MeetingDevices([this]() -> tandro::room::AudioDeviceManager & { return audioManager(); }, this);
     connect(m_devices, &MeetingDevices::speakerPicked, this, [this] { m_volBannerClosed = false; });
     connect(m_devices, &MeetingDevices::cameraPicked, this, &MeetingSession::onCameraPicked);
@@ -73,6 +73,8 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
 
 MeetingSession::~MeetingSession()
 {
+    // The window's behaviour reads the session; it goes first.
+    m_window.reset();
     // The link calls back into the session; it goes first.
     m_e2eeLink.reset();
     m_events->finish();
@@ -124,6 +126,28 @@ void MeetingSession::start()
         beginJoin();
 }
 
+void MeetingSession::setWindow(std::unique_ptr<MeetingWindowPort> window)
+{
+    if (m_window)
+        m_window->disconnect(this);
+    m_window = std::move(window);
+    if (m_window) {
+        connect(m_window.get(), &MeetingWindowPort::xChanged, this, &MeetingSession::xChanged);
+        connect(m_window.get(), &MeetingWindowPort::miniChanged, this, &MeetingSession::miniChanged);
+        connect(m_window.get(), &MeetingWindowPort::controlsFocusChanged, this, &MeetingSession::controlsFocusChanged);
+    }
+    emit windowChanged();
+    emit xChanged();
+    emit miniChanged();
+    emit controlsFocusChanged();
+}
+
+bool MeetingSession::isSignedIn() const
+{
+    const auto &token = AppState::shared().token();
+    return token && !token->isEmpty();
+}
+
 QString MeetingSession::selfName() const
 {
     if (!m_isHost && !m_joinName.isEmpty())
@@ -168,15 +192,15 @@ void MeetingSession::drainEvents()
 // ---- Host tools: the pending dialog's primary answer, and what the switches change elsewhere.
 void MeetingSession::dialogPrimaryShown(bool check, const QString &text)
 {
-    if (m_dialog)
-        dialogPrimary(*m_dialog, check, text);
+    if (dialog())
+        dialogPrimary(*dialog(), check, text);
 }
 
 void MeetingSession::dialogPrimary(const MtDialog &dialog, bool check, const QString &text)
 {
     // A copy: `dialog` may be the one being closed.
     const MtDialog shown = dialog;
-    auto noteAction = std::exchange(m_pendingNoteAction, nullptr);
+    auto noteAction = m_dialogs->takeNoteAction();
     setDialog(std::nullopt);
     if (m_hostTools->dialogPrimary(shown, check, text))
         return;

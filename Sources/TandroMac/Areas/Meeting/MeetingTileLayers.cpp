@@ -35,14 +35,15 @@ public:
             out.push_back({t.id, t.identity, t.isSelf, t.isScreen, t.hasVideo, t.aspect});
         return out;
     }
-    bool windowAway() const override { return m_s.m_x.windowAway; }
+    bool windowAway() const override { return m_s.x().windowAway; }
     double backingScale() const override
     {
-        return m_s.m_xe.window ? m_s.m_xe.window->devicePixelRatio() : 2.0;
+        QWindow *window = m_s.windowPort()->window();
+        return window ? window->devicePixelRatio() : 2.0;
     }
     // No machine tier is measured yet: every machine counts as the middle one.
     MtPerfTierKind perfTier() const override { return MtPerfTierKind::Mid; }
-    qint64 nowMs() const override { return qint64(m_s.m_xe.clock()); }
+    qint64 nowMs() const override { return qint64(m_s.windowPort()->nowMs()); }
     void after(double seconds, std::function<void()> work) override
     {
         m_s.after(int(seconds * 1000.0 + 0.5), std::move(work));

@@ -18,12 +18,6 @@ namespace {
 using tandro::room::ParticipantKind;
 using tandro::room::TrackPublication;
 
-MtSessionHooks &noHooks()
-{
-    static MtSessionHooks none;
-    return none;
-}
-
 // A camera switched off stays published but muted: it has no picture to draw.
 std::shared_ptr<tandro::room::VideoTrack> videoOf(const std::shared_ptr<TrackPublication> &pub)
 {
@@ -46,11 +40,6 @@ bool hostSeat(const QString &identity)
 }
 
 } // namespace
-
-void MeetingSession::setHooks(MtSessionHooks *hooks)
-{
-    m_hooks = hooks ? hooks : &noHooks();
-}
 
 std::vector<std::shared_ptr<tandro::room::RemoteParticipant>> MeetingSession::orderedRemotes() const
 {

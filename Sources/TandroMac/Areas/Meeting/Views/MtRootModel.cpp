@@ -1,14 +1,16 @@
 #include "MtRootModel.h"
 
+#include "MeetingWindowBehaviour.h"
 #include "MtMeetingMaker.h"
 
 MtRootModel::MtRootModel(const MeetingJoin &join, MtMeetingMaker &sessions, QObject *parent)
     : QObject(parent)
     , m_join(join)
     , m_session(sessions.makeMeeting(join, this))
-    , m_share(new ShareController(m_session, this))
-    , m_captions(new CaptionsController(m_session, this))
 {
+    MeetingWindowBehaviour::install(*m_session);
+    m_share = new ShareController(m_session, this);
+    m_captions = new CaptionsController(m_session, this);
     m_session->setShareController(m_share);
     m_session->setCaptionsController(m_captions);
 }
