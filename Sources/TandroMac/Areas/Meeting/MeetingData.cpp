@@ -185,8 +185,8 @@ QString MeetingSession::resolvedName(const QString &fromId, const QString &fromN
     // The name on the sender's tile wins.
     if (!fromId.isEmpty()) {
         const auto tile =
-            std::find_if(m_tiles.begin(), m_tiles.end(), [&](const MtTileModel &t) { return t.id == fromId; });
-        if (tile != m_tiles.end() && !tile->name.isEmpty())
+            std::find_if(tileList().begin(), tileList().end(), [&](const MtTileModel &t) { return t.id == fromId; });
+        if (tile != tileList().end() && !tile->name.isEmpty())
             name = tile->name;
     }
     return name;
@@ -194,7 +194,7 @@ QString MeetingSession::resolvedName(const QString &fromId, const QString &fromN
 
 bool MeetingSession::tileShown(const QString &identity) const
 {
-    return !identity.isEmpty() && std::any_of(m_tiles.begin(), m_tiles.end(), [&](const MtTileModel &t) {
+    return !identity.isEmpty() && std::any_of(tileList().begin(), tileList().end(), [&](const MtTileModel &t) {
         return !t.isScreen && !t.isSelf && t.id == identity;
     });
 }
@@ -310,9 +310,9 @@ void MeetingSession::onDataMessage(const QString &fromId, const QString &fromNam
         if (!hostAuth)
             return;
         const QJsonValue allowed = packet.value(QStringLiteral("allowed"));
-        MtB4 y = m_y;
+        MtB4 y = m_tileFeature->y();
         y.annoAllowed = allowed.isBool() ? allowed.toBool() : true;
-        set(m_y, y);
+        setY(y);
     }
     // "anno" belongs to the stage viewer's annotation tools, which read it as a data handler.
 }
@@ -364,7 +364,7 @@ void MeetingSession::recOnConnected()
 void MeetingSession::recTearDown()
 {
     m_recorder->recTearDown();
-    set(m_recPaused, false);
+    m_roomInfo->clearRecPaused();
 }
 
 void MeetingSession::dataOnTearDown()

@@ -194,8 +194,8 @@ void MeetingSession::e2eePublish(const QByteArray &payload, const QString &topic
 void MeetingSession::e2eeDeliverOpened(const QByteArray &plain, const QString &sender)
 {
     const auto tile =
-        std::find_if(m_tiles.begin(), m_tiles.end(), [&](const MtTileModel &t) { return t.id == sender; });
-    const QString name = tile != m_tiles.end() && !tile->name.isEmpty() ? tile->name : sender;
+        std::find_if(tileList().begin(), tileList().end(), [&](const MtTileModel &t) { return t.id == sender; });
+    const QString name = tile != tileList().end() && !tile->name.isEmpty() ? tile->name : sender;
     const QJsonDocument doc = QJsonDocument::fromJson(plain);
     deliver(plain, QString(), sender, name, doc.object(), doc.isObject());
 }
@@ -336,11 +336,7 @@ void MeetingSession::e2eeModeApply(bool on, double rev)
     setMode(next);
     TdxLog::line(on ? QStringLiteral("e2ee mode: the host switched the meeting to end-to-end")
                     : QStringLiteral("e2ee mode: the host switched the meeting to standard"));
-    if (on && (m_recording || m_recFalsePending)) {
-        m_recFalsePending = false;
-        ++m_recGraceGen;
-        set(m_recording, false);
-        m_recStartMs = 0;
+    if (on && m_roomInfo->dropRecording()) {
         TdxLog::line(QStringLiteral("recording: stopped at once by the switch to end-to-end"));
         recStoppedPrompt();
         refreshParticipants();

@@ -73,10 +73,10 @@ QList<MtPartRow> MeetingSession::rowsFromTiles() const
     QList<MtPartRow> rows{myRow()};
     auto sharing = [&](const QString &identity) {
         const QString shareId = identity + MtTileModel::kScreenSuffix;
-        return std::any_of(m_tiles.begin(), m_tiles.end(), [&](const MtTileModel &t) { return t.id == shareId; });
+        return std::any_of(tileList().begin(), tileList().end(), [&](const MtTileModel &t) { return t.id == shareId; });
     };
     // The camera tiles, in the stage's order.
-    for (const MtTileModel &t : m_tiles) {
+    for (const MtTileModel &t : tileList()) {
         if (t.isSelf || t.isScreen)
             continue;
         MtPartRow row;
@@ -156,7 +156,7 @@ void MeetingSession::refreshParticipants()
             row.cohost = meta && MtJson::str(*meta, QStringLiteral("role")) == QLatin1String("cohost");
             row.isHost = row.identity.startsWith(QLatin1String("host-"));
             const QString shareId = row.identity + MtTileModel::kScreenSuffix;
-            row.sharing = std::any_of(self->m_tiles.begin(), self->m_tiles.end(),
+            row.sharing = std::any_of(self->tileList().begin(), self->tileList().end(),
                                       [&](const MtTileModel &t) { return t.id == shareId; });
             for (const QJsonValue &t : o.value(QStringLiteral("tracks")).toArray()) {
                 const QJsonObject track = t.toObject();

@@ -143,7 +143,7 @@ QCoro::Task<tandro::room::RoomResult<void>> MeetingSession::publishCamera()
     std::optional<tandro::room::VideoPublishOptions> publish;
     if (m_camPublish)
         publish = m_camPublish();
-    m_sendPlan->logSendPlan();
+    sendPlan().logSendPlan();
     tandro::room::RoomClient *room = m_room.get();
     auto result = co_await room->localParticipant().setCameraEnabled(true, options, publish);
     if (!self)

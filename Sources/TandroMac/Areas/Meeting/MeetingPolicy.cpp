@@ -146,7 +146,7 @@ void MeetingSession::dmOnPeerJoined(const QString &id)
         id.endsWith(QLatin1String("|screen")) || m_policy.dmEntryMuted.contains(id))
         return;
     m_policy.dmEntryMuted.insert(id);
-    m_policy.dmEntryDue.insert(id, m_clock + 4);
+    m_policy.dmEntryDue.insert(id, clock() + 4);
 }
 
 void MeetingSession::dmEntryTick()
@@ -159,7 +159,7 @@ void MeetingSession::dmEntryTick()
     }
     const QStringList ids = m_policy.dmEntryDue.keys();
     for (const QString &id : ids) {
-        if (m_clock < m_policy.dmEntryDue.value(id))
+        if (clock() < m_policy.dmEntryDue.value(id))
             continue;
         m_policy.dmEntryDue.remove(id);
         if (!tileShown(id))

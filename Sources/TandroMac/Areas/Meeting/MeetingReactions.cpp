@@ -44,23 +44,23 @@ void MeetingSession::showReaction(const QString &emoji, const QString &name, con
     const bool onTile =
         !SettingsStore::shared().boolValue(QStringLiteral("meetings.reactionsAboveToolbar"), true) &&
         m_mtPhase.is(MtPhase::Kind::Room) &&
-        std::any_of(m_tiles.begin(), m_tiles.end(), [&](const MtTileModel &t) { return t.id == tileId; });
+        std::any_of(tileList().begin(), tileList().end(), [&](const MtTileModel &t) { return t.id == tileId; });
     if (!onTile) {
         showFloat(emoji, name);
         return;
     }
-    const int seq = ++m_ye.badgeSeq;
-    MtB4 y = m_y;
+    const int seq = ++ye().badgeSeq;
+    MtB4 y = m_tileFeature->y();
     y.badges.insert(tileId, {seq, emoji});
-    set(m_y, y);
+    setY(y);
     QPointer<MeetingSession> self(this);
     mtAfter(*m_deps.clock, kBadgeLifeMs, [self, tileId, seq] {
         // A newer badge on the same tile keeps its own time.
-        if (!self || self->m_y.badges.value(tileId).seq != seq)
+        if (!self || self->y().badges.value(tileId).seq != seq)
             return;
-        MtB4 next = self->m_y;
+        MtB4 next = self->y();
         next.badges.remove(tileId);
-        self->set(self->m_y, next);
+        self->setY(next);
     });
 }
 

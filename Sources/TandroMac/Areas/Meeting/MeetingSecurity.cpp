@@ -34,10 +34,10 @@ void MeetingSession::applySecurity(const QJsonObject &o)
     std::optional<bool> anno = MtJson::flag(o, QStringLiteral("allowAnnotate"));
     if (!anno && !m_isHost)
         anno = true;
-    if (anno && *anno != m_y.annoAllowed) {
-        MtB4 y = m_y;
+    if (anno && *anno != m_tileFeature->y().annoAllowed) {
+        MtB4 y = m_tileFeature->y();
         y.annoAllowed = *anno;
-        set(m_y, y);
+        setY(y);
     }
     if (!m_isHost && (!m_security.allowChat || !m_security.allowPrivateChat) && !m_chatToId.isEmpty()) {
         m_chatToId.clear();

@@ -1,19 +1,23 @@
 #include "MeetingSession.h"
 
+#include "MtAudioHardware.h"
 #include "MtRoomEvents.h"
 #include "MtRun.h"
-#include "MtSendPlan.h"
-#include "MtTileLayers.h"
+#include "MtSounds.h"
 
 #include "AppState.h"
 #include "SettingsStore.h"
 #include "TdxLog.h"
+
+#include <QJsonArray>
 
 #include "AudioDeviceManager.h"
 #include "MediaDevices.h"
 #include "RoomClient.h"
 
 namespace {
+
+constexpr qint64 kChatCueGapMs = 400;
 
 ShLiveMeeting::Phase shellPhase(MtPhase::Kind kind)
 {
@@ -51,13 +55,12 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
 {
     m_giveFeedback = SettingsStore::shared().boolValue(QStringLiteral("giveFeedback"), false);
     // Tiles, devices and the own video's look.
-    m_tileList = new MtTileList(this);
+    m_tileFeature = new MeetingTiles(*this);
     m_hooks = nullptr;
     setHooks(nullptr);
     m_devices = new MeetingDevices([this]() -> tandro::room::AudioDeviceManager & { return audioManager(); }, this);
-    connect(m_devices, &MeetingDevices::speakerPicked, this, [this] { m_volBannerClosed = false; });
+    m_roomInfo = new MeetingRoomInfo(*this, m_deps.hardware ? *m_deps.hardware : MtAudioHardware::system());
     connect(m_devices, &MeetingDevices::cameraPicked, this, &MeetingSession::onCameraPicked);
-    m_mirror = SettingsStore::shared().boolValue(QStringLiteral("video.mirror"), true);
     watchDevices();
     m_events = new MtRoomEvents(this);
     connect(m_events, &MtRoomEvents::ready, this, &MeetingSession::drainEvents);
@@ -65,8 +68,6 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
     initDataSide();
     setPhase(shellPhase(m_mtPhase.kind));
     m_prejoin = new MtPrejoin(*this);
-    makeTileLayers();
-    makeSendPlan();
 }
 
 MeetingSession::~MeetingSession()
@@ -161,4 +162,109 @@ void MeetingSession::drainEvents()
         handle(event);
         emit roomEvent(event);
     }
+}
+
+// ---- The room's one-second tick and the room information's first arrival ----
+
+void MeetingSession::tickRoomTimer()
+{
+    if (!m_mtPhase.is(MtPhase::Kind::Room))
+        return;
+    QPointer<MeetingSession> self(this);
+    const QDateTime now = m_deps.clock->now();
+    m_roomInfo->advanceClock();
+    if (m_connectingCard && m_roomStart.isValid() && m_roomStart.secsTo(now) > 30)
+        set(m_connectingCard, false);
+    m_roomInfo->syncVolBanner();
+    pruneFloats();
+    netLossTick();
+    if (!self || !m_mtPhase.is(MtPhase::Kind::Room))
+        return;
+    if (clock() % 5 == 0)
+        reloadPrefs();
+    syncVideoFx();
+    hooks().syncAudioPrefs(false);
+    recSyncLocal();
+    hooks().statsTick();
+    layoutBeaconTick();
+    b3Tick();
+    hooks().a11yDimSync();
+    if (!self)
+        return;
+    if (m_mtPhase.is(MtPhase::Kind::Room) && !m_isSample)
+        hooks().dualSync(tileList(), currentShareKey());
+    dmEntryTick();
+    if (self)
+        b5Tick();
+}
+
+void MeetingSession::onRoomInfo(bool recording)
+{
+    if (!m_mtPhase.is(MtPhase::Kind::Room))
+        return;
+    set(m_connectingCard, false);
+    m_roomInfo->onRoomInfo(recording);
+}
+
+void MeetingSession::onFirstRoomInfo()
+{
+    m_reactOnly.clear();
+    if (m_grantSettings) {
+        const QJsonValue allowed = m_grantSettings->value(QStringLiteral("reactionsAllowed"));
+        if (allowed.isArray()) {
+            for (const QJsonValue &v : allowed.toArray()) {
+                if (v.isString())
+                    m_reactOnly.append(v.toString());
+            }
+            if (m_reactOnly.isEmpty()) {
+                MtSecurity s = m_security;
+                s.allowReactions = false;
+                setSecurity(s);
+            }
+        }
+    }
+    dmOnFirstRoomInfo();
+}
+
+// ---- What the meeting's parts share: the hooks, the sound cues, the spoken alerts ----
+
+namespace {
+
+MtSessionHooks &noHooks()
+{
+    static MtSessionHooks none;
+    return none;
+}
+
+} // namespace
+
+void MeetingSession::setHooks(MtSessionHooks *hooks)
+{
+    m_hooks = hooks ? hooks : &noHooks();
+}
+
+MtSounds &MeetingSession::sounds() const
+{
+    return m_deps.sounds ? *m_deps.sounds : MtSounds::shared();
+}
+
+void MeetingSession::a11yAnnounce(const QString &kind, const QString &text, bool hostOnly)
+{
+    if (text.isEmpty() || (hostOnly && !m_isHost))
+        return;
+    if (!SettingsStore::shared().boolValue(QStringLiteral("accessibility.alert.") + kind, true))
+        return;
+    emit announce(text, false);
+    a11ySay(text, true);
+}
+
+void MeetingSession::chatSound()
+{
+    const QDateTime now = m_deps.clock->now();
+    if (!SettingsStore::shared().boolValue(QStringLiteral("notifications.chatSound"), true))
+        return;
+    if (m_chatCueAt.isValid() && m_chatCueAt.msecsTo(now) < kChatCueGapMs)
+        return;
+    m_chatCueAt = now;
+    sounds().play(MtSounds::Chat, m_devices->speakerId());
 }

@@ -18,6 +18,8 @@
 #include "MtRun.h"
 #include "ShareController.h"
 
+#include "MeetingRoomInfo.h"
+#include "MeetingTiles.h"
 #include "MtB4.h"
 #include "MtB5.h"
 #include "MtDevice.h"
@@ -33,8 +35,6 @@
 #include "MtShareControl.h"
 #include "MtTileList.h"
 #include "MtTileModel.h"
-#include "MtTileLayersHost.h"
-#include "MtSendPlanHost.h"
 
 #include "MtCamTierPlan.h"
 #include "RoomTypes.h"
@@ -105,23 +105,9 @@ class MeetingSession : public ShLiveMeeting, public MtE2eeLinkHost, public MtSes
     Q_PROPERTY(int noticeKind READ noticeKindShown NOTIFY stateChanged)
     Q_PROPERTY(QString inviteLink READ inviteLink NOTIFY stateChanged)
     // Tiles, speakers, devices, the room clock and the local media.
-    Q_PROPERTY(QAbstractListModel *tiles READ tilesModel CONSTANT)
-    // The per-tile layer requests the stage reports its layouts to.
-    Q_PROPERTY(QObject *tileLayers READ tileLayersObject CONSTANT)
-    Q_PROPERTY(QString activeSpeaker READ activeSpeaker NOTIFY stateChanged)
-    Q_PROPERTY(QString pickedShare READ pickedShare WRITE setPickedShare NOTIFY stateChanged)
-    Q_PROPERTY(bool shareMax READ shareMax WRITE setShareMax NOTIFY stateChanged)
-    Q_PROPERTY(QString currentShareKey READ currentShareKey NOTIFY stateChanged)
-    Q_PROPERTY(int peopleCount READ peopleCount NOTIFY stateChanged)
-    Q_PROPERTY(int roomCard READ roomCardValue NOTIFY stateChanged)
+    Q_PROPERTY(MeetingTiles *tiles READ tilesFeature CONSTANT)
     Q_PROPERTY(MeetingDevices *devices READ devices CONSTANT)
-    Q_PROPERTY(bool volBanner READ volBanner NOTIFY stateChanged)
-    Q_PROPERTY(int clock READ clock NOTIFY stateChanged)
-    Q_PROPERTY(int meetingSeconds READ meetingSeconds NOTIFY stateChanged)
-    Q_PROPERTY(int recordingSeconds READ recordingSeconds NOTIFY stateChanged)
-    Q_PROPERTY(bool recording READ recording NOTIFY stateChanged)
-    Q_PROPERTY(bool mirror READ mirror NOTIFY stateChanged)
-    Q_PROPERTY(bool showTimer READ showTimer NOTIFY stateChanged)
+    Q_PROPERTY(MeetingRoomInfo *roomInfo READ roomInfoFeature CONSTANT)
     Q_PROPERTY(bool audioLeft READ audioLeft NOTIFY stateChanged)
     Q_PROPERTY(bool busyAv READ busyAv NOTIFY stateChanged)
     Q_PROPERTY(int bgMode READ bgMode NOTIFY stateChanged)
@@ -259,23 +245,31 @@ public:
     void setE2eeRemovedAt(const std::optional<QDateTime> &at) { m_e2eeRemovedAt = at; }
     void setEndingForAll(bool on) { m_endingForAll = on; }
 
-    // ---- Tiles, ordering and the active speaker.
-    QAbstractListModel *tilesModel() const { return m_tileList; }
-    QList<MtTileModel> tileList() const { return m_tiles; }
-    // The people in the room as the toolbar counts them: tiles that are not shares, at least 1.
-    int peopleCount() const;
-    void rebuildTiles();
-    std::vector<std::shared_ptr<tandro::room::RemoteParticipant>> orderedRemotes() const;
-    void setSpeakers(const QStringList &identities);
-    QString currentShareKey() const;
-    QString activeSpeaker() const { return m_activeSpeaker; }
-    const QSet<QString> &activeSpeakers() const { return m_activeSpeakers; }
-    QString pickedShare() const { return m_pickedShare; }
-    void setPickedShare(const QString &id) { set(m_pickedShare, id); }
-    bool shareMax() const { return m_shareMax; }
-    void setShareMax(bool on) { set(m_shareMax, on); }
-    const std::optional<MtStatusCard> &roomCard() const { return m_roomCard; }
-    int roomCardValue() const { return m_roomCard ? int(*m_roomCard) + 1 : 0; }
+    // ---- Tiles, ordering and the active speaker: the tiles object's; these are the names the
+    // meeting's neighbours call.
+    MeetingTiles *tilesFeature() const { return m_tileFeature; }
+    QAbstractListModel *tilesModel() const { return m_tileFeature->model(); }
+    const QList<MtTileModel> &tileList() const { return m_tileFeature->tileList(); }
+    int peopleCount() const { return m_tileFeature->peopleCount(); }
+    void rebuildTiles() { m_tileFeature->rebuildTiles(); }
+    std::vector<std::shared_ptr<tandro::room::RemoteParticipant>> orderedRemotes() const { return m_tileFeature->orderedRemotes(); }
+    void setSpeakers(const QStringList &identities) { m_tileFeature->setSpeakers(identities); }
+    QString currentShareKey() const { return m_tileFeature->currentShareKey(); }
+    QString activeSpeaker() const { return m_tileFeature->activeSpeaker(); }
+    const QSet<QString> &activeSpeakers() const { return m_tileFeature->activeSpeakers(); }
+    QString pickedShare() const { return m_tileFeature->pickedShare(); }
+    void setPickedShare(const QString &id) { m_tileFeature->setPickedShare(id); }
+    bool shareMax() const { return m_tileFeature->shareMax(); }
+    void setShareMax(bool on) { m_tileFeature->setShareMax(on); }
+    const std::optional<MtStatusCard> &roomCard() const { return m_tileFeature->roomCard(); }
+    int roomCardValue() const { return m_tileFeature->roomCardValue(); }
+    MtTileLayers &tileLayers() const { return m_tileFeature->layers(); }
+    QObject *tileLayersObject() const { return m_tileFeature->layersObject(); }
+    MtSendPlan &sendPlan() const { return m_tileFeature->sendPlan(); }
+    // When this room was entered.
+    const QDateTime &roomStart() const { return m_roomStart; }
+    // The send plan holds the camera buttons while it republishes the camera.
+    void setBusyAv(bool busy) { set(m_busyAv, busy); }
     void setShareController(MtShareControl *control) { m_shareController = control; }
     MtShareControl *shareController() const { return m_shareController.data(); }
     // The sample meeting of previews: no join, no devices, no tiles of its own.
@@ -283,6 +277,7 @@ public:
     void setSample(bool on) { m_isSample = on; }
     // The window and the meeting's other parts; an empty set of hooks when not set.
     void setHooks(MtSessionHooks *hooks);
+    MtSessionHooks &hooks() const { return *m_hooks; }
 
     // ---- Devices.
     // The lists and picks are the devices object's, shared with the pre-join card.
@@ -299,29 +294,31 @@ public:
     QString speakerId() const { return m_devices->speakerId(); }
     QString camId() const { return m_devices->camId(); }
 
-    // ---- Room information, the room clock and the join and leave sounds.
-    void startSecondTimer();
+    // ---- Room information, the room clock and the join and leave sounds: the room
+    // information object's; these are the names the meeting's neighbours call.
+    MeetingRoomInfo *roomInfoFeature() const { return m_roomInfo; }
+    void startSecondTimer() { m_roomInfo->startSecondTimer(); }
+    // The room's one-second tick: the clock, then every part that keeps time by it.
     void tickRoomTimer();
-    void reloadPrefs();
-    int meetingSeconds() const;
-    int recordingSeconds() const;
-    Q_INVOKABLE void volBannerUp();
-    Q_INVOKABLE void closeVolBanner();
+    void reloadPrefs() { m_roomInfo->reloadPrefs(); }
+    int meetingSeconds() const { return m_roomInfo->meetingSeconds(); }
+    int recordingSeconds() const { return m_roomInfo->recordingSeconds(); }
+    Q_INVOKABLE void volBannerUp() { m_roomInfo->volBannerUp(); }
+    Q_INVOKABLE void closeVolBanner() { m_roomInfo->closeVolBanner(); }
     void onRoomInfo(bool recording);
     void onFirstRoomInfo();
-    void recStoppedPrompt();
-    void joinLeaveSound(const QString &identity, bool joined);
-    int clock() const { return m_clock; }
-    bool volBanner() const { return m_volBanner; }
-    bool recording() const { return m_recording; }
-    bool recPaused() const { return m_recPaused; }
-    bool mirror() const { return m_mirror; }
-    bool showTimer() const { return m_showTimer; }
-    double recStartMs() const { return m_recStartMs; }
+    void recStoppedPrompt() { m_roomInfo->recStoppedPrompt(); }
+    void joinLeaveSound(const QString &identity, bool joined) { m_roomInfo->joinLeaveSound(identity, joined); }
+    int clock() const { return m_roomInfo->clock(); }
+    bool volBanner() const { return m_roomInfo->volBanner(); }
+    bool recording() const { return m_roomInfo->recording(); }
+    bool recPaused() const { return m_roomInfo->recPaused(); }
+    bool mirror() const { return m_roomInfo->mirror(); }
+    bool showTimer() const { return m_roomInfo->showTimer(); }
+    double recStartMs() const { return m_roomInfo->recStartMs(); }
     const QStringList &reactOnly() const { return m_reactOnly; }
     QList<MtFloatReaction> &floats() { return m_floats; }
-    // Admissions from the waiting list: joins within 30 s of the last one play the admitted cue.
-    void noteAdmitted(int n = 1);
+    void noteAdmitted(int n = 1) { m_roomInfo->noteAdmitted(n); }
 
     // ---- The local microphone and camera.
     QCoro::Task<> publishInitialAv();
@@ -353,17 +350,17 @@ public:
     void setCameraPlan(std::function<MtCamTierPlan()> plan, std::function<tandro::room::VideoPublishOptions()> publish);
 
     // ---- Health lines after the first publish.
-    void runRoomLine(const QString &label);
-    void runHealthLater();
+    void runRoomLine(const QString &label) { m_roomInfo->runRoomLine(label); }
+    void runHealthLater() { m_roomInfo->runHealthLater(); }
 
-    // ---- Tile badges, the shared-content window and announcements.
-    void b4EnterRoom();
-    void b4TearDown();
-    void b4TilesChanging(const QList<MtTileModel> &from, const QList<MtTileModel> &to);
-    void viewDetach(const QString &newKey);
-    const MtB4 &y() const { return m_y; }
-    void setY(const MtB4 &y) { set(m_y, y); }
-    MtB4Engine &ye() { return m_ye; }
+    // ---- Tile badges, the shared-content window and announcements: the tiles object's.
+    void b4EnterRoom() { m_tileFeature->b4EnterRoom(); }
+    void b4TearDown() { m_tileFeature->b4TearDown(); }
+    void b4TilesChanging(const QList<MtTileModel> &from, const QList<MtTileModel> &to) { m_tileFeature->b4TilesChanging(from, to); }
+    void viewDetach(const QString &newKey) { m_tileFeature->viewDetach(newKey); }
+    const MtB4 &y() const { return m_tileFeature->y(); }
+    void setY(const MtB4 &y) { m_tileFeature->setY(y); }
+    MtB4Engine &ye() { return m_tileFeature->ye(); }
 
     // ---- Host video, the admin lock, send statistics.
     void b5HostVideoWithoutPreview();
@@ -443,7 +440,7 @@ public:
 
     // Security and the service's decisions.
     void applySecurity(const QJsonObject &security);
-    bool annoAllowed() const { return m_y.annoAllowed; }
+    bool annoAllowed() const { return y().annoAllowed; }
     Q_INVOKABLE void closeDialog();
 
     // Host tools.
@@ -473,7 +470,7 @@ public:
     Q_INVOKABLE void admitAll();
     const QList<MtPartRow> &partRows() const { return m_partRows; }
     const QList<MtWaiter> &waiters() const { return m_waiters; }
-    int admitPending() const { return m_admitPending; }
+    int admitPending() const { return m_roomInfo->admitPending(); }
     // The popped-out participants window counts like the open panel.
     void setPartWindowOpen(bool open) { m_partWindowOpen = open; }
 
@@ -510,9 +507,6 @@ public:
     // ---- In-room window behaviour (bars, keys, push-to-talk, gallery, mini window) ----
     const MtB3 &x() const { return m_x; }
     MtB3Engine &xe() { return m_xe; }
-    MtTileLayers &tileLayers() const { return *m_tileLayers; }
-    MtSendPlan &sendPlan() const { return *m_sendPlan; }
-    QObject *tileLayersObject() const;
     MtMiniModel *mini() const { return m_xe.mini.data(); }
     int controlsFocus() const { return m_controlsFocus; }
     bool isSignedIn() const;
@@ -640,8 +634,6 @@ private:
     QString m_chatToken;
     QString m_chatIdentity;
     bool m_chatSavedNote = false;
-    MtRepeater m_secondTimer;
-    int m_clock = 0;
 
     // ---- Before the room: the pre-join card, the shared camera preview and the sample
     // meeting of screenshot mode (MtPrejoin.cpp, MeetingSample.cpp). ----
@@ -672,18 +664,6 @@ private:
     void setLocalCam(bool on);
     MtB3 m_x;
     MtB3Engine m_xe;
-    // The per-tile layer requests and what they read of this meeting (MeetingTileLayers.cpp).
-    class LayerHost;
-    friend class LayerHost;
-    void makeTileLayers();
-    std::unique_ptr<MtTileLayersHost> m_layerHost;
-    std::unique_ptr<MtTileLayers> m_tileLayers; // after its host: it goes first
-    // The camera send plan with its CPU step-down (MeetingSendPlan.cpp).
-    class SendHost;
-    friend class SendHost;
-    void makeSendPlan();
-    std::unique_ptr<MtSendPlanHost> m_sendHost;
-    std::unique_ptr<MtSendPlan> m_sendPlan;
     int m_controlsFocus = 0;
     int m_layoutSentAt = -100;
     std::vector<int> m_shortcutTokens;
@@ -693,11 +673,7 @@ private:
     void watchDevices();
     // A camera picked in the room starts in place of the running one.
     void onCameraPicked();
-    MtSessionHooks &hooks() const { return *m_hooks; }
-    MtAudioHardware &hardware() const;
     tandro::room::AudioDeviceManager &audioManager() const;
-    MtTileModel selfTile() const;
-    void publishTiles(const QList<MtTileModel> &tiles);
     void pssOnStageShare();
     void logSendStats();
     void b5Reset();
@@ -705,32 +681,13 @@ private:
     QCoro::Task<> switchCam(bool on);
 
     bool m_isSample = false;
-    MtTileList *m_tileList = nullptr;
-    QList<MtTileModel> m_tiles;
-    QSet<QString> m_activeSpeakers;
-    QString m_activeSpeaker;
-    QString m_pickedShare;
-    bool m_shareMax = false;
-    std::optional<MtStatusCard> m_roomCard;
+    MeetingTiles *m_tileFeature = nullptr;
     QPointer<MtShareControl> m_shareController;
     MtSessionHooks *m_hooks = nullptr;
     MeetingDevices *m_devices = nullptr;
-    bool m_volBanner = false;
-    bool m_volBannerClosed = false;
-    bool m_mirror = true;
-    bool m_showTimer = false;
-    double m_roomCreatedMs = 0;
-    bool m_recording = false;
-    bool m_recPaused = false;
-    double m_recStartMs = 0;
-    bool m_recInfoSeen = false;
-    bool m_recFalsePending = false;
-    int m_recGraceGen = 0;
-    bool m_policyDone = false;
+    MeetingRoomInfo *m_roomInfo = nullptr;
     QStringList m_reactOnly;
     QList<MtFloatReaction> m_floats;
-    int m_admitPending = 0;
-    QDateTime m_admitAt;
     bool m_audioLeft = false;
     bool m_busyAv = false;
     bool m_micBusy = false;
@@ -740,8 +697,6 @@ private:
     MtSecurity m_security;
     std::function<MtCamTierPlan()> m_camPlan;
     std::function<tandro::room::VideoPublishOptions()> m_camPublish;
-    MtB4 m_y;
-    MtB4Engine m_ye;
     MtB5Engine m_ze;
     std::optional<MtMenu> m_menu;
     std::optional<MtDialog> m_dialog;

@@ -43,7 +43,7 @@ void MeetingSession::b5Tick()
     pssOnStageShare();
     if (m_shareController && !m_shareController->isSharing())
         m_ze.shareBarHidden = false;
-    if (m_clock % 5 == 0)
+    if (clock() % 5 == 0)
         logSendStats();
 }
 

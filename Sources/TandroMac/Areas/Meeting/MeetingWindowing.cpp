@@ -75,9 +75,9 @@ void MeetingSession::b3EnterRoom()
     m_xe.sendPlanLogged = false;
     m_xe.afterConnectDone = false;
     m_xe.deviceSig.clear();
-    m_tileLayers->reset();
-    m_sendPlan->roomEntered();
-    m_sendPlan->resetWatch();
+    tileLayers().reset();
+    sendPlan().roomEntered();
+    sendPlan().resetWatch();
     const bool keep = settings().boolValue(QStringLiteral("meetings.controlsVisible"),
                                            setting("meet.alwaysShowControls", false));
     TdxLog::line(QStringLiteral("toolbar: init: the controls are always shown (no auto-hide); Alt alone hides / "
@@ -119,10 +119,10 @@ void MeetingSession::b3Tick()
     }
     if (m_x.barsHidden && setting("meetings.controlsVisible", false))
         tbShow(true);
-    m_sendPlan->sendStatsTick();
+    sendPlan().sendStatsTick();
     // Every other second a layer pass asks again what the room client refused.
-    if (m_clock % 2 == 0)
-        m_tileLayers->reportTiles();
+    if (clock() % 2 == 0)
+        tileLayers().reportTiles();
     if (m_xe.mini)
         m_xe.mini->sync(miniTiles(), m_camOn, false, QString());
 }
@@ -131,8 +131,8 @@ void MeetingSession::b3TearDown()
 {
     b3StopMonitors();
     miniClose();
-    m_tileLayers->reset();
-    m_sendPlan->resetWatch();
+    tileLayers().reset();
+    sendPlan().resetWatch();
     m_xe.deviceSig.clear();
     ++m_xe.holdNoteGen;
     if (m_x.pttActive || !m_x.holdNote.isEmpty() || m_x.barsHidden || m_x.joinAudioPrompt || m_x.advancedShare ||
@@ -281,7 +281,7 @@ void MeetingSession::b3WindowChanged()
     x.fullScreen = full;
     setX(x);
     if (awayChanged && m_mtPhase.is(MtPhase::Kind::Room)) {
-        m_tileLayers->queueReport();
+        tileLayers().queueReport();
         if (away)
             miniShow();
         else
@@ -631,13 +631,13 @@ void MeetingSession::sendLayout()
                                        : QStringLiteral("content");
     const QJsonObject packet{{QStringLiteral("type"), QStringLiteral("layout")}, {QStringLiteral("mode"), mode}};
     send(QString(), QJsonDocument(packet).toJson(QJsonDocument::Compact), true);
-    m_layoutSentAt = m_clock;
+    m_layoutSentAt = clock();
 }
 
 void MeetingSession::layoutBeaconTick()
 {
     if (m_shareController && m_shareController->isSharing()) {
-        if (m_clock - m_layoutSentAt >= 10)
+        if (clock() - m_layoutSentAt >= 10)
             sendLayout();
     } else {
         m_layoutSentAt = -100;

@@ -112,7 +112,7 @@ Item {
         id: fake
         property bool e2eeVerified: true
         property string topic: "Physics"
-        property string clock: ""
+        property QtObject roomInfo: QtObject { property int clock: 0 }
         function openMenu(name) {}
     }
     MtTopBar { width: 700; session: fake; room: room }

@@ -60,7 +60,7 @@ Item {
                 roomPass: menuLayer.session?.roomPass ?? ""
                 waitingRoom: menuLayer.session?.waitingRoomOn ?? false
                 locked: menuLayer.session?.meetingLocked ?? false
-                recording: menuLayer.session?.recording ?? false
+                recording: menuLayer.session?.roomInfo.recording ?? false
                 e2eeWanted: menuLayer.session?.e2eeWanted ?? false
                 e2eeRunning: menuLayer.session?.e2eeRunning ?? false
                 e2eeLock: menuLayer.session?.e2eeLock ?? 0
