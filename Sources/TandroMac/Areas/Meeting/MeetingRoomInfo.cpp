@@ -331,8 +331,8 @@ void MeetingRoomInfo::runHealthLater()
 {
     QPointer<MeetingRoomInfo> self(this);
     const int gen = m_session.joinGen();
-    for (const auto &[ms, label] : {std::pair{5000, QStringLiteral("room after 5 s")},
-                                    std::pair{20000, QStringLiteral("room after 20 s")}}) {
+    for (const auto &[ms, label] :
+         {std::pair{5000, QStringLiteral("room after 5 s")}, std::pair{20000, QStringLiteral("room after 20 s")}}) {
         mtAfter(m_session.mtClock(), ms, [self, gen, label] {
             if (!self || self->m_session.joinGen() != gen || self->m_session.leaving())
                 return;

@@ -179,15 +179,22 @@ MeetingTiles::MeetingTiles(MeetingSession &session)
     // while its encoder stays short of CPU. The core count is unknown, so no reduced plan.
     m_sendPlan = std::make_unique<MtSendPlan>(*m_sendHost, MtPerfTierKind::Mid, 0);
     QPointer<MtSendPlan> plan(m_sendPlan.get());
-    session.setCameraPlan([plan] { return plan ? plan->plan() : MtCamTierPlan{}; },
-                          [plan] { return plan ? plan->cameraPublishOptionsNow() : tandro::room::VideoPublishOptions{}; });
+    session.setCameraPlan(
+        [plan] { return plan ? plan->plan() : MtCamTierPlan{}; },
+        [plan] { return plan ? plan->cameraPublishOptionsNow() : tandro::room::VideoPublishOptions{}; });
 }
 
 MeetingTiles::~MeetingTiles() = default;
 
-QAbstractListModel *MeetingTiles::model() const { return m_model; }
+QAbstractListModel *MeetingTiles::model() const
+{
+    return m_model;
+}
 
-QObject *MeetingTiles::layersObject() const { return m_layers.get(); }
+QObject *MeetingTiles::layersObject() const
+{
+    return m_layers.get();
+}
 
 void MeetingTiles::setPickedShare(const QString &id)
 {
@@ -417,8 +424,7 @@ void MeetingTiles::b4TearDown()
     m_session.hooks().a11yDimStop();
     m_ye.viewer.reset();
     m_ye.viewKey.clear();
-    if (!m_y.badges.isEmpty() || !m_y.dimmed.isEmpty() || !m_y.dualKey.isEmpty() || m_y.annotating ||
-        m_y.viewZoom != 0)
+    if (!m_y.badges.isEmpty() || !m_y.dimmed.isEmpty() || !m_y.dualKey.isEmpty() || m_y.annotating || m_y.viewZoom != 0)
         setY(MtB4());
 }
 
