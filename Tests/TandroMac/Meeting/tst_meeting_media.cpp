@@ -554,6 +554,9 @@ private slots:
         m.setSecurity(security);
         QSignalSpy spoken(&m, &MeetingSession::announce);
         w->clock.advance(9000);
+        // The stage's share follows the share's own signal; the toolbar's count stays still.
+        QSignalSpy shareSeen(m.tilesFeature(), &MeetingTiles::shareChanged);
+        QSignalSpy peopleSeen(m.tilesFeature(), &MeetingTiles::peopleCountChanged);
 
         const QString hostId = host->identity();
         auto screen = tandro::room::LocalVideoTrack::createBufferTrack(
@@ -564,6 +567,7 @@ private slots:
         QCOMPARE(m.tilesFeature()->tileList().last().id, hostId + QStringLiteral("|screen"));
         QVERIFY(m.tilesFeature()->tileList().last().isScreen);
         QCOMPARE(m.tilesFeature()->currentShareKey(), hostId + QStringLiteral("|screen"));
+        QCOMPARE(shareSeen.count(), 1);
         QCOMPARE(share.stops, multiShare ? 0 : 1);
         const QString hostName = m.tilesFeature()->tileList()[1].name;
         QCOMPARE(m.noticeText(), multiShare ? QString() : hostName + QStringLiteral(" started sharing, so your share stopped."));
@@ -581,6 +585,8 @@ private slots:
         QCOMPARE(m.tilesFeature()->pickedShare(), QString());
         QVERIFY(!m.tilesFeature()->shareMax());
         QCOMPARE(m.tilesFeature()->currentShareKey(), QString());
+        QCOMPARE(shareSeen.count(), 6); // shown, picked, maximised, unpicked, restored, gone
+        QCOMPARE(peopleSeen.count(), 0);
         QCOMPARE(spoken.last().at(0).toString(), hostName + QStringLiteral(" has stopped screen sharing"));
         m.setShareController(nullptr);
     }
