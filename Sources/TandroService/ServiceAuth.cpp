@@ -185,9 +185,9 @@ void install(TandroService &service)
         QStringLiteral("POST"), QStringLiteral("/v1/auth/login"), TandroService::Access::Public,
         [s](const ServiceRequest &r, const ServiceRespond &respond) { login(*s, r, respond); }, loginRules);
     service.route(QStringLiteral("GET"), QStringLiteral("/v1/auth/me"), TandroService::Access::Session,
-                  [s](const ServiceRequest &r) { return me(*s, r); });
+                  [s](const ServiceRequest &r) { return me(*s, r); }, ServiceRouteRules::offLoop());
     service.route(QStringLiteral("GET"), QStringLiteral("/v1/auth/sessions"), TandroService::Access::Session,
-                  [s](const ServiceRequest &r) { return sessions(*s, r); });
+                  [s](const ServiceRequest &r) { return sessions(*s, r); }, ServiceRouteRules::offLoop());
     service.route(QStringLiteral("DELETE"), QStringLiteral("/v1/auth/sessions/:id"), TandroService::Access::Session,
                   [s](const ServiceRequest &r) { return revokeSession(*s, r); });
     service.route(QStringLiteral("POST"), QStringLiteral("/v1/auth/sessions/revoke-all"), TandroService::Access::Session,

@@ -2,7 +2,9 @@
 
 #include <QAtomicInt>
 #include <QSqlError>
+#include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 
 namespace {
 
@@ -36,35 +38,112 @@ bool isBusy(const QSqlError &error)
 
 ServiceDb::ServiceDb()
     : m_name(QStringLiteral("tandro-service-%1").arg(g_connections.fetchAndAddRelaxed(1)))
+    , m_busyMs(kBusyTimeoutMs)
 {
 }
 
 ServiceDb::~ServiceDb()
 {
-    if (m_db.isValid()) {
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
+    // Workers release their own connections before they end; any left are closed here.
+    for (auto &[thread, c] : m_workers)
+        close(*c);
+    m_workers.clear();
+    close(m_main);
+}
+
+void ServiceDb::close(Conn &c)
+{
+    if (!c.db.isValid())
+        return;
+    c.db.close();
+    c.db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(c.name);
+}
+
+bool ServiceDb::openConn(Conn &c, QString *error) const
+{
+    c.db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c.name);
+    c.db.setDatabaseName(m_file);
+    c.busyMs = m_busyMs.load();
+    c.db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(c.busyMs));
+    if (!c.db.open()) {
+        if (error)
+            *error = c.db.lastError().text();
+        return false;
     }
+    QSqlQuery q(c.db);
+    // With the write-ahead log a commit need not wait for the disk; a crash loses at most the
+    // last commits, never the database.
+    if (!q.exec(QStringLiteral("PRAGMA foreign_keys = ON")) || !q.exec(QStringLiteral("PRAGMA synchronous = NORMAL"))) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+ServiceDb::Conn &ServiceDb::conn() const
+{
+    QThread *here = QThread::currentThread();
+    if (here == m_owner || !m_owner)
+        return m_main;
+    QMutexLocker locked(&m_lock);
+    auto &slot = m_workers[here];
+    if (!slot) {
+        slot = std::make_unique<Conn>();
+        slot->name = m_name + QStringLiteral("-w%1").arg(++m_workerSeq);
+        locked.unlock();
+        QString error;
+        if (!openConn(*slot, &error))
+            QTextStream(stderr) << "service: worker connection failed: " << error << '\n';
+    } else {
+        locked.unlock();
+    }
+    Conn &c = *slot;
+    // The map's nodes stay put, so the reference outlives the lock.
+    if (c.busyMs != m_busyMs.load() && c.db.isOpen()) {
+        c.busyMs = m_busyMs.load();
+        QSqlQuery(c.db).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(c.busyMs));
+    }
+    return c;
+}
+
+void ServiceDb::releaseThread()
+{
+    QThread *here = QThread::currentThread();
+    if (here == m_owner)
+        return;
+    std::unique_ptr<Conn> mine;
+    {
+        QMutexLocker locked(&m_lock);
+        auto it = m_workers.find(here);
+        if (it == m_workers.end())
+            return;
+        mine = std::move(it->second);
+        m_workers.erase(it);
+    }
+    close(*mine);
 }
 
 bool ServiceDb::open(const QString &file, QString *error)
 {
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-    m_db.setDatabaseName(file);
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
-    if (!m_db.open()) {
-        if (error)
-            *error = m_db.lastError().text();
-        return false;
+    m_owner = QThread::currentThread();
+    m_file = file;
+    if (file == QLatin1String(":memory:") || file.isEmpty()) {
+        m_memoryDir = std::make_unique<QTemporaryDir>();
+        if (!m_memoryDir->isValid()) {
+            if (error)
+                *error = QStringLiteral("cannot make a temporary folder for the database");
+            return false;
+        }
+        m_file = m_memoryDir->filePath(QStringLiteral("service.sqlite"));
     }
+    m_main.name = m_name;
+    if (!openConn(m_main, error))
+        return false;
     // Readers then never wait for a writer, and a crash leaves the database whole.
     const auto mode = scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
-    const bool memory = file == QLatin1String(":memory:") || file.isEmpty();
-    // With the write-ahead log a commit need not wait for the disk; a crash loses at most the
-    // last commits, never the database.
-    if (!exec(QStringLiteral("PRAGMA foreign_keys = ON")) || !exec(QStringLiteral("PRAGMA synchronous = NORMAL")) ||
-        !mode || (!memory && mode->toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)) {
+    if (!mode || mode->toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
         if (error)
             *error = QStringLiteral("cannot switch the database to write-ahead logging");
         return false;
@@ -74,22 +153,41 @@ bool ServiceDb::open(const QString &file, QString *error)
 
 bool ServiceDb::setBusyTimeout(int ms)
 {
-    return exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(qMax(0, ms)));
+    m_busyMs = qMax(0, ms);
+    Conn &c = conn();
+    c.busyMs = m_busyMs;
+    return exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(c.busyMs));
+}
+
+bool ServiceDb::begin()
+{
+    return exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+bool ServiceDb::commit()
+{
+    return exec(QStringLiteral("COMMIT"));
+}
+
+void ServiceDb::rollback()
+{
+    QSqlQuery(db()).exec(QStringLiteral("ROLLBACK"));
 }
 
 bool ServiceDb::run(QSqlQuery &q, const QString &sql, const QVariantList &binds)
 {
+    Conn &c = conn();
     if (!q.prepare(sql)) {
-        ++m_failures;
-        m_lastBusy = isBusy(q.lastError());
+        ++c.failures;
+        c.lastBusy = isBusy(q.lastError());
         QTextStream(stderr) << "service: sql prepare failed: " << q.lastError().text() << " in " << sql << '\n';
         return false;
     }
     for (const QVariant &b : binds)
         q.addBindValue(b);
     if (!q.exec()) {
-        ++m_failures;
-        m_lastBusy = isBusy(q.lastError());
+        ++c.failures;
+        c.lastBusy = isBusy(q.lastError());
         QTextStream(stderr) << "service: sql failed: " << q.lastError().text() << " in " << sql << '\n';
         return false;
     }
@@ -98,13 +196,13 @@ bool ServiceDb::run(QSqlQuery &q, const QString &sql, const QVariantList &binds)
 
 bool ServiceDb::exec(const QString &sql, const QVariantList &binds)
 {
-    QSqlQuery q(m_db);
+    QSqlQuery q(db());
     return run(q, sql, binds);
 }
 
 std::optional<int> ServiceDb::write(const QString &sql, const QVariantList &binds)
 {
-    QSqlQuery q(m_db);
+    QSqlQuery q(db());
     if (!run(q, sql, binds))
         return std::nullopt;
     return q.numRowsAffected();
@@ -112,7 +210,7 @@ std::optional<int> ServiceDb::write(const QString &sql, const QVariantList &bind
 
 QSqlQuery ServiceDb::query(const QString &sql, const QVariantList &binds)
 {
-    QSqlQuery q(m_db);
+    QSqlQuery q(db());
     q.setForwardOnly(true);
     run(q, sql, binds);
     return q;

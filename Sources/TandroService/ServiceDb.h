@@ -1,14 +1,22 @@
 #pragma once
-// The service's SQLite database: one connection per service, the schema, and small helpers.
+// The service's SQLite database: the schema, small helpers, and one connection per thread that
+// uses it (the thread that opened it, and each worker that serves requests off the event loop).
 // A locked database is waited for up to the busy time-out; every statement that still fails is
-// counted, so the service can answer a request whose statements failed with an error.
+// counted per thread, so the service can answer a request whose statements failed with an error.
 
+#include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 
+#include <atomic>
+#include <memory>
 #include <optional>
+#include <unordered_map>
+
+class QTemporaryDir;
+class QThread;
 
 class ServiceDb
 {
@@ -18,11 +26,22 @@ public:
     ServiceDb(const ServiceDb &) = delete;
     ServiceDb &operator=(const ServiceDb &) = delete;
 
-    // Opens (creating when missing) the file, or ":memory:", and makes the schema.
+    // Opens (creating when missing) the file and makes the schema. ":memory:" is a file of its own
+    // in a temporary folder that goes with this object, so that worker threads share it.
     bool open(const QString &file, QString *error = nullptr);
-    // How long a statement waits for another connection's lock before it fails.
+    // How long a statement waits for another connection's lock before it fails (every thread's).
     bool setBusyTimeout(int ms);
-    QSqlDatabase &db() { return m_db; }
+    // The calling thread's connection.
+    QSqlDatabase &db() { return conn().db; }
+
+    // A changing request's transaction. It takes the write lock at once, so that two threads'
+    // transactions wait for each other instead of failing when a reader turns into a writer.
+    bool begin();
+    bool commit();
+    void rollback();
+
+    // Closes the calling thread's connection; a worker calls it before it ends.
+    void releaseThread();
 
     // Runs one statement with positional bindings; false on failure (logged to stderr).
     bool exec(const QString &sql, const QVariantList &binds = {});
@@ -39,15 +58,33 @@ public:
     // Whether a table has a column (for moving older databases on).
     bool hasColumn(const QString &table, const QString &column);
 
-    // Statements that failed so far, and whether the last failure was a lock held elsewhere.
-    quint64 failures() const { return m_failures; }
-    bool lastFailureWasBusy() const { return m_lastBusy; }
+    // Statements that failed so far on the calling thread, and whether its last failure was a
+    // lock held elsewhere.
+    quint64 failures() const { return conn().failures; }
+    bool lastFailureWasBusy() const { return conn().lastBusy; }
 
 private:
+    struct Conn
+    {
+        QSqlDatabase db;
+        QString name;
+        quint64 failures = 0;
+        bool lastBusy = false;
+        int busyMs = -1;
+    };
+    Conn &conn() const;
     bool run(QSqlQuery &q, const QString &sql, const QVariantList &binds);
+    bool openConn(Conn &c, QString *error) const;
+    static void close(Conn &c);
 
-    quint64 m_failures = 0;
-    bool m_lastBusy = false;
     QString m_name;
-    QSqlDatabase m_db;
+    QString m_file;
+    std::unique_ptr<QTemporaryDir> m_memoryDir;
+    QThread *m_owner = nullptr;
+    std::atomic<int> m_busyMs;
+    // The opening thread's connection, then the workers' (made on first use, each in its thread).
+    mutable Conn m_main;
+    mutable QMutex m_lock;
+    mutable std::unordered_map<QThread *, std::unique_ptr<Conn>> m_workers;
+    mutable int m_workerSeq = 0;
 };

@@ -296,9 +296,9 @@ void install(TandroService &service)
     service.route(QStringLiteral("POST"), QStringLiteral("/v1/meetings/:id/switch-here"),
                   TandroService::Access::Session, [s](const ServiceRequest &r) { return switchHere(*s, r); });
     service.route(QStringLiteral("GET"), QStringLiteral("/v1/meetings/agenda"), TandroService::Access::Session,
-                  [s](const ServiceRequest &r) { return agenda(*s, r); });
+                  [s](const ServiceRequest &r) { return agenda(*s, r); }, ServiceRouteRules::offLoop());
     service.route(QStringLiteral("GET"), QStringLiteral("/v1/meetings/mine"), TandroService::Access::Session,
-                  [s](const ServiceRequest &r) { return mine(*s, r); });
+                  [s](const ServiceRequest &r) { return mine(*s, r); }, ServiceRouteRules::offLoop());
     // Seed sections are process-wide; every service instance shares this one.
     static const bool seeded = [] {
         ServiceSeed::addSection(&ServiceMeetings::seed);

@@ -150,7 +150,8 @@ void install(TandroService &service)
     service.route(QStringLiteral("GET"), QStringLiteral("/v1/meetings/personal"), TandroService::Access::Session,
                   [s](const ServiceRequest &r) { return personal(*s, r); });
     service.route(QStringLiteral("POST"), QStringLiteral("/v1/meetings"), TandroService::Access::Session,
-                  [s](const ServiceRequest &r) { return create(*s, r); }, {{{QStringLiteral("topic"), kTopicMax}}});
+                  [s](const ServiceRequest &r) { return create(*s, r); },
+                  ServiceRouteRules::offLoop({{QStringLiteral("topic"), kTopicMax}}));
 }
 
 } // namespace ServiceRooms

@@ -62,6 +62,17 @@ using ServiceAsyncHandler = std::function<void(const ServiceRequest &, ServiceRe
 struct ServiceRouteRules
 {
     QHash<QString, qsizetype> maxChars;
+    // The handler touches only the database and the clock: it runs on a worker thread, with the
+    // session check, so that its database work never holds the event loop.
+    bool worker = false;
+
+    static ServiceRouteRules offLoop(QHash<QString, qsizetype> maxChars = {})
+    {
+        ServiceRouteRules rules;
+        rules.maxChars = std::move(maxChars);
+        rules.worker = true;
+        return rules;
+    }
 };
 
 // One call the service received, as tests read it back. Secrets in it (passwords, tokens,

@@ -52,6 +52,7 @@ TandroService::TandroService(QObject *parent)
     , m_passcodeThrottle([this] { return now().toMSecsSinceEpoch(); },
                          ServiceThrottle::Policy{{5, 15 * 60 * 1000}, {30, 60 * 1000}, {30, 5 * 60 * 1000}})
     , m_http(new ServiceHttp(this))
+    , m_workers(4, [this] { m_db.releaseThread(); })
 {
     m_hashPool.setMaxThreadCount(qMax(2, QThread::idealThreadCount()));
     installServiceRoutes(*this);
@@ -59,7 +60,9 @@ TandroService::TandroService(QObject *parent)
 
 TandroService::~TandroService()
 {
-    // A check still running posts its result to this object; it must be done before this goes.
+    // A check or a request still running posts its result to this object; they must be done
+    // before this goes.
+    m_workers.stop();
     m_hashPool.waitForDone();
 }
 
@@ -115,11 +118,18 @@ const ServiceLimits &TandroService::limits() const
 
 QDateTime TandroService::now() const
 {
-    return m_clock().toUTC();
+    // Workers read the clock too; a test may set it between requests.
+    std::function<QDateTime()> clock;
+    {
+        QMutexLocker locked(&m_clockLock);
+        clock = m_clock;
+    }
+    return clock().toUTC();
 }
 
 void TandroService::setClock(std::function<QDateTime()> clock)
 {
+    QMutexLocker locked(&m_clockLock);
     m_clock = std::move(clock);
 }
 
@@ -198,7 +208,7 @@ ServiceReply TandroService::storageFailure() const
 ServiceReply TandroService::runHandler(const Route &route, const ServiceRequest &request)
 {
     // A changing request is one transaction: all of its writes or, when one failed, none.
-    const bool transaction = changes(request.method) && m_db.db().transaction();
+    const bool transaction = changes(request.method) && m_db.begin();
     if (changes(request.method) && !transaction)
         return storageFailure();
     const quint64 failuresBefore = m_db.failures();
@@ -206,15 +216,33 @@ ServiceReply TandroService::runHandler(const Route &route, const ServiceRequest 
     const bool failed = m_db.failures() != failuresBefore;
     if (transaction) {
         if (failed || reply.status >= 500) {
-            m_db.db().rollback();
-        } else if (!m_db.db().commit()) {
-            m_db.db().rollback();
+            m_db.rollback();
+        } else if (!m_db.commit()) {
+            m_db.rollback();
             return storageFailure();
         }
     }
     if (failed)
         return storageFailure();
     return reply;
+}
+
+std::optional<ServiceReply> TandroService::admit(const Route &route, ServiceRequest &request,
+                                                 qsizetype maxFieldChars)
+{
+    if (route.access == Access::Session) {
+        const QByteArray auth = request.header("Authorization");
+        if (auth.startsWith("Bearer "))
+            request.token = QString::fromUtf8(auth.mid(7)).trimmed();
+        const auto user = userForToken(request.token);
+        if (!user)
+            return ServiceReply::error(401, QStringLiteral("Unauthorized"));
+        request.userId = *user;
+    }
+    const QStringList oversized = ServiceFields::oversized(request, route.rules, maxFieldChars);
+    if (!oversized.isEmpty())
+        return ServiceReply::errors(400, oversized);
+    return std::nullopt;
 }
 
 void TandroService::dispatch(ServiceRequest request, ServiceRespond respond)
@@ -264,20 +292,25 @@ void TandroService::dispatch(ServiceRequest request, ServiceRespond respond)
                delayMs);
         return;
     }
-    if (found->access == Access::Session) {
-        const QByteArray auth = request.header("Authorization");
-        if (auth.startsWith("Bearer "))
-            request.token = QString::fromUtf8(auth.mid(7)).trimmed();
-        const auto user = userForToken(request.token);
-        if (!user) {
-            finish(ServiceReply::error(401, QStringLiteral("Unauthorized")), delayMs);
-            return;
-        }
-        request.userId = *user;
+    const qsizetype maxFieldChars = limits().maxFieldChars;
+    if (found->handler && found->rules.worker) {
+        QPointer<TandroService> alive(this);
+        m_workers.post([this, alive, found, request, finish, delayMs, maxFieldChars]() mutable {
+            const std::optional<ServiceReply> refused = admit(*found, request, maxFieldChars);
+            ServiceReply reply = refused ? *refused : runHandler(*found, request);
+            // Answered on the event loop, where the log and the connections live.
+            QMetaObject::invokeMethod(
+                this,
+                [alive, finish, reply = std::move(reply), delayMs]() mutable {
+                    if (alive)
+                        finish(std::move(reply), delayMs);
+                },
+                Qt::QueuedConnection);
+        });
+        return;
     }
-    const QStringList oversized = ServiceFields::oversized(request, found->rules, limits().maxFieldChars);
-    if (!oversized.isEmpty()) {
-        finish(ServiceReply::errors(400, oversized), delayMs);
+    if (const std::optional<ServiceReply> refused = admit(*found, request, maxFieldChars)) {
+        finish(*refused, delayMs);
         return;
     }
     if (found->handler) {

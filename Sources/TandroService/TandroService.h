@@ -11,9 +11,11 @@
 #include "ServiceRequestLog.h"
 #include "ServiceThrottle.h"
 #include "ServiceTypes.h"
+#include "ServiceWorkers.h"
 
 #include <QDateTime>
 #include <QHostAddress>
+#include <QMutex>
 #include <QObject>
 #include <QThreadPool>
 
@@ -110,8 +112,12 @@ private:
 
     void addRoute(Route route);
     ServiceReply runHandler(const Route &route, const ServiceRequest &request);
+    // The session check and the field limits: the refusal when the request does not pass.
+    // On the event loop or a worker.
+    std::optional<ServiceReply> admit(const Route &route, ServiceRequest &request, qsizetype maxFieldChars);
 
     ServiceDb m_db;
+    mutable QMutex m_clockLock;
     std::function<QDateTime()> m_clock;
     ServiceThrottle m_throttle;
     ServiceThrottle m_passcodeThrottle;
@@ -120,6 +126,7 @@ private:
     std::vector<Fault> m_faults;
     quint16 m_port = 0;
     ServiceHttp *m_http = nullptr; // a child
-    // Last, so that it is waited for before anything a worker's result could reach goes away.
+    // Last, so that they are waited for before anything a worker's result could reach goes away.
     QThreadPool m_hashPool;
+    ServiceWorkers m_workers;
 };

@@ -122,6 +122,44 @@ private slots:
         QCOMPARE(service->db().scalar(count)->toInt(), before + 1);
     }
 
+    // A request waiting for a lock another program holds leaves the service free: the lists and
+    // the profile are answered meanwhile, and the waiting one is stored once the lock goes.
+    void aRequestWaitingOnALockHoldsUpNoOther()
+    {
+        const QString db = file(QStringLiteral("waiting-alone.sqlite"));
+        const auto service = start(db, kFirstStart);
+        QVERIFY(service);
+        const QString token = service->createSession(QStringLiteral("u-owner"));
+        QVERIFY(!token.isEmpty());
+        // Longer than the client below waits for any one answer.
+        QVERIFY(service->db().setBusyTimeout(20000));
+        const QByteArray auth = "Authorization: Bearer " + token.toUtf8() + "\r\n";
+        auto lock = std::make_unique<Lock>(db, QStringLiteral("holder"));
+
+        RawHttp waiting(service->port());
+        QVERIFY(waiting.connect());
+        const QByteArray body = QJsonDocument(QJsonObject{{"topic", "Waits for the lock"},
+                                                          {"scheduledAt", "2026-03-09T10:00:00Z"},
+                                                          {"durationMin", 30}})
+                                    .toJson(QJsonDocument::Compact);
+        waiting.send("POST /v1/meetings/schedule HTTP/1.1\r\nHost: test\r\nContent-Type: application/json\r\n" + auth +
+                     "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+
+        const RawHttp::Answer me = RawHttp::request(service->port(), "GET", "/v1/auth/me", auth);
+        QCOMPARE(me.status, 200);
+        const RawHttp::Answer mine = RawHttp::request(service->port(), "GET", "/v1/meetings/mine", auth);
+        QCOMPARE(mine.status, 200);
+        QCOMPARE(waiting.socket().bytesAvailable(), 0);
+
+        lock.reset();
+        const RawHttp::Answer made = waiting.read(15000);
+        QCOMPARE(made.status, 201);
+        const QString id = made.json().value(QStringLiteral("meetingId")).toString();
+        const RawHttp::Answer after = RawHttp::request(service->port(), "GET", "/v1/meetings/mine", auth);
+        QCOMPARE(findMeeting(QJsonDocument::fromJson(after.body).array(), id).value(QStringLiteral("topic")).toString(),
+                 QStringLiteral("Waits for the lock"));
+    }
+
     void timesStayPutAcrossRestarts()
     {
         const QString db = file(QStringLiteral("restart.sqlite"));
