@@ -252,7 +252,10 @@ public:
     const QList<MtTileModel> &tileList() const { return m_tileFeature->tileList(); }
     int peopleCount() const { return m_tileFeature->peopleCount(); }
     void rebuildTiles() { m_tileFeature->rebuildTiles(); }
-    std::vector<std::shared_ptr<tandro::room::RemoteParticipant>> orderedRemotes() const { return m_tileFeature->orderedRemotes(); }
+    std::vector<std::shared_ptr<tandro::room::RemoteParticipant>> orderedRemotes() const
+    {
+        return m_tileFeature->orderedRemotes();
+    }
     void setSpeakers(const QStringList &identities) { m_tileFeature->setSpeakers(identities); }
     QString currentShareKey() const { return m_tileFeature->currentShareKey(); }
     QString activeSpeaker() const { return m_tileFeature->activeSpeaker(); }
@@ -356,7 +359,10 @@ public:
     // ---- Tile badges, the shared-content window and announcements: the tiles object's.
     void b4EnterRoom() { m_tileFeature->b4EnterRoom(); }
     void b4TearDown() { m_tileFeature->b4TearDown(); }
-    void b4TilesChanging(const QList<MtTileModel> &from, const QList<MtTileModel> &to) { m_tileFeature->b4TilesChanging(from, to); }
+    void b4TilesChanging(const QList<MtTileModel> &from, const QList<MtTileModel> &to)
+    {
+        m_tileFeature->b4TilesChanging(from, to);
+    }
     void viewDetach(const QString &newKey) { m_tileFeature->viewDetach(newKey); }
     const MtB4 &y() const { return m_tileFeature->y(); }
     void setY(const MtB4 &y) { m_tileFeature->setY(y); }
