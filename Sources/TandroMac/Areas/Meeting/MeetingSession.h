@@ -306,8 +306,8 @@ public:
     void reloadPrefs() { m_roomInfo->reloadPrefs(); }
     int meetingSeconds() const { return m_roomInfo->meetingSeconds(); }
     int recordingSeconds() const { return m_roomInfo->recordingSeconds(); }
-    Q_INVOKABLE void volBannerUp() { m_roomInfo->volBannerUp(); }
-    Q_INVOKABLE void closeVolBanner() { m_roomInfo->closeVolBanner(); }
+    void volBannerUp() { m_roomInfo->volBannerUp(); }
+    void closeVolBanner() { m_roomInfo->closeVolBanner(); }
     void onRoomInfo(bool recording);
     void onFirstRoomInfo();
     void recStoppedPrompt() { m_roomInfo->recStoppedPrompt(); }
