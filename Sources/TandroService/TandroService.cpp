@@ -295,9 +295,10 @@ void TandroService::dispatch(ServiceRequest request, ServiceRespond respond)
     const qsizetype maxFieldChars = limits().maxFieldChars;
     if (found->handler && found->rules.worker) {
         QPointer<TandroService> alive(this);
-        m_workers.post([this, alive, found, request, finish, delayMs, maxFieldChars]() mutable {
-            const std::optional<ServiceReply> refused = admit(*found, request, maxFieldChars);
-            ServiceReply reply = refused ? *refused : runHandler(*found, request);
+        // The route by value: one added while this waits must not move it.
+        m_workers.post([this, alive, route = *found, request, finish, delayMs, maxFieldChars]() mutable {
+            const std::optional<ServiceReply> refused = admit(route, request, maxFieldChars);
+            ServiceReply reply = refused ? *refused : runHandler(route, request);
             // Answered on the event loop, where the log and the connections live.
             QMetaObject::invokeMethod(
                 this,

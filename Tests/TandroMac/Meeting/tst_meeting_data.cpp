@@ -14,6 +14,7 @@
 #include <QScopeGuard>
 
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QTest>
 
 using Kind = MtPhase::Kind;
@@ -164,7 +165,7 @@ private slots:
         const auto row = std::find_if(host->partRows().begin(), host->partRows().end(),
                                       [&](const MtPartRow &r) { return r.identity == identity(guest); });
         QVERIFY(row != host->partRows().end());
-        QCOMPARE(host->partLabel(*row), QStringLiteral("✋ Ada"));
+        QCOMPARE(host->hostToolsFeature()->partLabel(*row), QStringLiteral("✋ Ada"));
         host->lowerHandOf(identity(guest));
         QTRY_VERIFY(!guest->myHand());
         QTRY_COMPARE(guest->noticeText(), QStringLiteral("The host lowered your hand."));
@@ -380,19 +381,26 @@ private slots:
             return int(sounds.cues.count(MtSounds::Waiting));
         };
         const QString waiting = QStringLiteral("/v1/meetings/") + kOpenMeeting + QStringLiteral("/host/waiting");
+        QSignalSpy waitersChanged(host->hostToolsFeature(), &MeetingHostTools::waitersChanged);
         w->clock.advance(2000);
-        QTRY_COMPARE(host->waiters().size(), qsizetype(1));
-        QCOMPARE(host->waiters().first().name, QStringLiteral("Cleo"));
+        QTRY_COMPARE(host->hostToolsFeature()->waiters().size(), qsizetype(1));
+        QCOMPARE(waitersChanged.count(), 1);
+        QCOMPARE(host->hostToolsFeature()->waiters().first().name, QStringLiteral("Cleo"));
         QCOMPARE(cues(), 1);
         // The same list again sounds nothing.
         w->clock.advance(2000);
         QTRY_COMPARE(w->count(QStringLiteral("GET"), waiting), 2);
         QTest::qWait(20);
         QCOMPARE(cues(), 1);
-        const QString waitId = host->waiters().first().id;
+        const QString waitId = host->hostToolsFeature()->waiters().first().id;
+        // The list's change notifies the host tools' own signal, not every binding of the session.
+        waitersChanged.clear();
+        QSignalSpy stateChanged(host, &MeetingSession::stateChanged);
         host->admit(waitId);
-        QVERIFY(host->waiters().isEmpty());
-        QCOMPARE(host->roomInfoFeature()->admitPending(), 1);
+        QVERIFY(host->hostToolsFeature()->waiters().isEmpty());
+        QCOMPARE(waitersChanged.count(), 1);
+        QCOMPARE(stateChanged.count(), 0);
+        QCOMPARE(host->hostToolsFeature()->admitPending(), 1);
         QTRY_COMPARE(w->count(QStringLiteral("POST"), waiting + u'/' + waitId + QStringLiteral("/admit")), 1);
         w->clock.advance(3000);
         QTRY_VERIFY(connected(*guest));

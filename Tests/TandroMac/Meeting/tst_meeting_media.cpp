@@ -856,7 +856,7 @@ private slots:
         QVERIFY(join(s, true, QStringLiteral("Teacher")));
         s->sounds.cues.clear();
         if (admitted)
-            s->session->roomInfoFeature()->noteAdmitted(1);
+            s->session->hostToolsFeature()->noteAdmitted();
         w->clock.advance(qint64(afterSeconds) * 1000);
         s->session->roomInfoFeature()->joinLeaveSound(identity, joined);
         QCOMPARE(s->sounds.cues, cues);

@@ -91,7 +91,7 @@ void MeetingSession::setPanel(MtPanel panel)
 
 void MeetingSession::sendChat(const QString &raw)
 {
-    if (!m_mtPhase.is(MtPhase::Kind::Room) || (!m_isHost && !m_security.allowChat))
+    if (!m_mtPhase.is(MtPhase::Kind::Room) || (!m_isHost && !security().allowChat))
         return;
     QString text = trimmedChat(raw);
     if (text.isEmpty())
@@ -332,11 +332,11 @@ int MeetingSession::appendChat(const QString &name, const QString &text, bool mi
 
 void MeetingSession::openChatTo(const QString &identity, const QString &name)
 {
-    if (!m_isHost && !m_security.allowChat) {
+    if (!m_isHost && !security().allowChat) {
         showNotice(QStringLiteral("Chat is turned off."), 2500, noticeKind(QStringLiteral("Chat is turned off.")));
         return;
     }
-    if (!m_isHost && !m_security.allowPrivateChat) {
+    if (!m_isHost && !security().allowPrivateChat) {
         const QString text = QStringLiteral("The host allows messages to everyone only.");
         showNotice(text, 2500, noticeKind(text));
         return;

@@ -24,23 +24,11 @@ void MeetingSession::initDataSide()
 {
     m_chatModel = new ShListModel({"id", "who", "text", "mine", "direct", "clock", "clientMsgId", "notSent", "failed"},
                                   "id", this);
-    m_partModel =
-        new ShListModel({"identity", "name", "label", "micOn", "camOn", "cohost", "isHost", "isMe", "sharing", "hand"},
-                        "identity", this);
-    m_waiterModel = new ShListModel({"id", "name"}, "id", this);
 }
 
 QObject *MeetingSession::chatModel() const
 {
     return m_chatModel;
-}
-QObject *MeetingSession::partModel() const
-{
-    return m_partModel;
-}
-QObject *MeetingSession::waiterModel() const
-{
-    return m_waiterModel;
 }
 
 void MeetingSession::sendRoomData(const QString &type, const QVariantMap &fields, const QStringList &to)
@@ -336,13 +324,10 @@ void MeetingSession::dataOnRoomEntry()
     m_chatLegacy = false;
     m_panel = MtPanel::None;
     m_recorder->onRoomEntry();
-    m_policy.dmMuteOnEntry = false;
-    m_policy.dmEntryMuted.clear();
-    m_policy.dmEntryDue.clear();
     // The room's switches start from what the grant says of them; the service's packets follow.
     if (m_grantSettings) {
         if (const auto waiting = MtJson::flag(*m_grantSettings, QStringLiteral("waitingRoom"))) {
-            MtSecurity next = m_security;
+            MtSecurity next = security();
             next.waitingRoom = *waiting;
             setSecurity(next);
         }
@@ -369,9 +354,5 @@ void MeetingSession::recTearDown()
 
 void MeetingSession::dataOnTearDown()
 {
-    if (m_hostWaitTimer)
-        m_hostWaitTimer->cancel();
-    m_hostWaitTimer.reset();
-    m_policy.dmEntryDue.clear();
     recTearDown();
 }

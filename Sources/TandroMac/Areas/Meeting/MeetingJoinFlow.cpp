@@ -165,7 +165,7 @@ void MeetingSession::onGrant(const QJsonObject &grant, bool host)
     // Each grant's room gets its first room information handled afresh.
     m_roomInfo->onGrant();
     // The switches the service sends only when off start on again for each grant.
-    MtSecurity security = m_security;
+    MtSecurity security = this->security();
     security.allowReactions = true;
     security.allowPrivateChat = true;
     setSecurity(security);

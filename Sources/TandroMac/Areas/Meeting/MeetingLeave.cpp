@@ -27,6 +27,8 @@ QCoro::Task<> MeetingSession::tearDown()
     m_roomInfo->onTearDown();
     hooks().statsStop();
     dataOnTearDown();
+    m_hostTools->onTearDown();
+    m_policy->onTearDown();
 
     b4TearDown();
     m_ze.pssHadShare = false;
@@ -194,11 +196,11 @@ QString MeetingSession::inviteLink() const
     // The policy may keep the passcode out of the grant's link; the portal's own form is ours.
     if (!m_roomJoinUrl.isEmpty())
         return dmInvite(m_roomJoinUrl);
-    return inviteLinkFor(m_roomJoinUrl, ShAuthLinks::webBase(), m_meetingId, m_roomPass);
+    return inviteLinkFor(m_roomJoinUrl, ShAuthLinks::webBase(), m_meetingId, roomPass());
 }
 
 void MeetingSession::copyInvite()
 {
-    Pasteboard::shared().setText(dmInvite(MtText::inviteClip(inviteLink(), m_meetingId, m_roomPass)));
+    Pasteboard::shared().setText(dmInvite(MtText::inviteClip(inviteLink(), m_meetingId, roomPass())));
     showNotice(QStringLiteral("Invite link copied"), 2500, 0);
 }

@@ -227,18 +227,13 @@ void MeetingSession::syncVideoFx()
     set(m_autoFraming, SettingsStore::shared().boolValue(QStringLiteral("video.autoFraming"), false));
 }
 
-void MeetingSession::setSecurity(const MtSecurity &security)
-{
-    set(m_security, security);
-}
-
 void MeetingSession::toggleMic()
 {
     if (m_audioLeft) {
         rejoinComputerAudio();
         return;
     }
-    if (!m_micOn && !m_isHost && !m_security.allowUnmute && !m_unmuteAsked) {
+    if (!m_micOn && !m_isHost && !security().allowUnmute && !m_unmuteAsked) {
         const QString text =
             QStringLiteral("You cannot unmute yourself because the host has turned it off. Raise your hand to ask.");
         showNotice(text, 2500, noticeKind(text));
@@ -289,7 +284,7 @@ QCoro::Task<> MeetingSession::switchMic(bool on)
 
 void MeetingSession::toggleCam()
 {
-    if (!m_camOn && !m_isHost && !m_security.allowVideo) {
+    if (!m_camOn && !m_isHost && !security().allowVideo) {
         const QString text = QStringLiteral("You cannot start your video because the host has stopped it.");
         showNotice(text, 2500, noticeKind(text));
         return;

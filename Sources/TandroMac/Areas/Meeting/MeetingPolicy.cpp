@@ -1,5 +1,7 @@
 // The meeting policy from the academy's web settings: loading them, resolving one key, and what
 // the first room information and later joiners make of it.
+#include "MeetingPolicy.h"
+
 #include "MeetingSession.h"
 
 #include "MtApi.h"
@@ -11,18 +13,6 @@
 #include <QUrl>
 
 namespace {
-
-MtPolicy::Sources sourcesOf(const MeetingSession &s, const MtPolicyState &p, bool inRoom)
-{
-    MtPolicy::Sources out;
-    out.inRoom = inRoom;
-    out.isHost = s.isHost();
-    out.grantSettings = s.grantSettings();
-    out.recMeta = s.recMeta();
-    out.user = p.dmUser;
-    out.org = p.dmOrg;
-    return out;
-}
 
 // The host's policy push and mute on entry, one after the other.
 QCoro::Task<> pushPolicy(QPointer<MeetingSession> self, QString meetingId, QJsonObject body, bool post, bool mute,
@@ -54,12 +44,30 @@ QCoro::Task<> muteOne(QString path)
 
 } // namespace
 
-QCoro::Task<bool> MeetingSession::dmLoadWebSettings()
+MeetingPolicy::MeetingPolicy(MeetingSession &session)
+    : QObject(&session)
+    , m_session(session)
+{
+}
+
+MtPolicy::Sources MeetingPolicy::sources(bool inRoom) const
+{
+    MtPolicy::Sources out;
+    out.inRoom = inRoom;
+    out.isHost = m_session.isHost();
+    out.grantSettings = m_session.grantSettings();
+    out.recMeta = m_session.recMeta();
+    out.user = m_policy.dmUser;
+    out.org = m_policy.dmOrg;
+    return out;
+}
+
+QCoro::Task<bool> MeetingPolicy::dmLoadWebSettings()
 {
     const auto &token = AppState::shared().token();
     if (!token || token->isEmpty())
         co_return false;
-    QPointer<MeetingSession> self(this);
+    QPointer<MeetingPolicy> self(this);
     bool userLoaded = false;
     const MtApiResult user = co_await MtApi::call(QStringLiteral("GET"), QStringLiteral("/users/me/web-settings"));
     if (!self)
@@ -99,72 +107,76 @@ QCoro::Task<bool> MeetingSession::dmLoadWebSettings()
     co_return userLoaded;
 }
 
-std::optional<QVariant> MeetingSession::dmResolve(const QString &key, bool wantBool) const
+std::optional<QVariant> MeetingPolicy::dmResolve(const QString &key, bool wantBool) const
 {
-    return MtPolicy::resolve(sourcesOf(*this, m_policy, m_mtPhase.is(MtPhase::Kind::Room)), key, wantBool);
+    return MtPolicy::resolve(sources(m_session.inRoom()), key, wantBool);
 }
 
-void MeetingSession::dmOnFirstRoomInfo()
+void MeetingPolicy::dmOnFirstRoomInfo()
 {
-    if (!m_mtPhase.is(MtPhase::Kind::Room))
+    if (!m_session.inRoom())
         return;
-    const MtPolicy::Decision d = MtPolicy::firstRoomInfo(sourcesOf(*this, m_policy, true), m_reactOnly, m_security);
-    m_reactOnly = d.reactOnly;
-    MtSecurity local = m_security;
+    const MtPolicy::Decision d = MtPolicy::firstRoomInfo(sources(true), m_session.reactOnly(), m_session.security());
+    m_session.setReactOnly(d.reactOnly);
+    MtSecurity local = m_session.security();
     local.allowPrivateChat = d.security.allowPrivateChat;
     local.allowReactions = d.security.allowReactions;
-    setSecurity(local);
-    if (d.dropDirectRecipient && !m_chatToId.isEmpty()) {
-        m_chatToId.clear();
-        m_chatToName.clear();
-        emit stateChanged();
-    }
-    if (!m_isHost)
+    m_session.setSecurity(local);
+    if (d.dropDirectRecipient)
+        m_session.dropChatRecipient();
+    if (!m_session.isHost())
         return;
     m_policy.dmMuteOnEntry = d.muteOnEntry;
     dmPushHostPolicy();
 }
 
-void MeetingSession::dmPushHostPolicy()
+void MeetingPolicy::dmPushHostPolicy()
 {
-    if (!m_mtPhase.is(MtPhase::Kind::Room) || !m_isHost)
+    if (!m_session.inRoom() || !m_session.isHost())
         return;
-    const MtPolicy::Decision d = MtPolicy::firstRoomInfo(sourcesOf(*this, m_policy, true), m_reactOnly, m_security);
-    setSecurity(d.security);
-    refreshParticipants();
+    const MtPolicy::Decision d = MtPolicy::firstRoomInfo(sources(true), m_session.reactOnly(), m_session.security());
+    m_session.setSecurity(d.security);
+    m_session.refreshParticipants();
     if (!d.post && !m_policy.dmMuteOnEntry)
         return;
-    pushPolicy(QPointer<MeetingSession>(this), m_meetingId, d.body, d.post, m_policy.dmMuteOnEntry,
-               m_security.allowUnmute);
+    pushPolicy(QPointer<MeetingSession>(&m_session), m_session.meetingId(), d.body, d.post, m_policy.dmMuteOnEntry,
+               m_session.security().allowUnmute);
 }
 
-void MeetingSession::dmOnPeerJoined(const QString &id)
+void MeetingPolicy::dmOnPeerJoined(const QString &id)
 {
-    if (!m_mtPhase.is(MtPhase::Kind::Room) || !m_isHost || !m_policy.dmMuteOnEntry || id.isEmpty())
+    if (!m_session.inRoom() || !m_session.isHost() || !m_policy.dmMuteOnEntry || id.isEmpty())
         return;
     if (id.startsWith(QLatin1String("host-")) || id == QLatin1String("__self__") || id == QLatin1String("__screen__") ||
         id.endsWith(QLatin1String("|screen")) || m_policy.dmEntryMuted.contains(id))
         return;
     m_policy.dmEntryMuted.insert(id);
-    m_policy.dmEntryDue.insert(id, clock() + 4);
+    m_policy.dmEntryDue.insert(id, m_session.clock() + 4);
 }
 
-void MeetingSession::dmEntryTick()
+void MeetingPolicy::dmEntryTick()
 {
     if (m_policy.dmEntryDue.isEmpty())
         return;
-    if (!m_mtPhase.is(MtPhase::Kind::Room) || !m_isHost) {
+    if (!m_session.inRoom() || !m_session.isHost()) {
         m_policy.dmEntryDue.clear();
         return;
     }
+    const QList<MtTileModel> tiles = m_session.tileList();
+    // A camera tile of that participant is on the stage.
+    auto shown = [&](const QString &id) {
+        return std::any_of(tiles.begin(), tiles.end(),
+                           [&](const MtTileModel &t) { return !t.isScreen && !t.isSelf && t.id == id; });
+    };
     const QStringList ids = m_policy.dmEntryDue.keys();
     for (const QString &id : ids) {
-        if (clock() < m_policy.dmEntryDue.value(id))
+        if (m_session.clock() < m_policy.dmEntryDue.value(id))
             continue;
         m_policy.dmEntryDue.remove(id);
-        if (!tileShown(id))
+        if (!shown(id))
             continue;
-        const QString path = QStringLiteral("/meetings/") + QString::fromLatin1(QUrl::toPercentEncoding(m_meetingId)) +
+        const QString path = QStringLiteral("/meetings/") +
+                             QString::fromLatin1(QUrl::toPercentEncoding(m_session.meetingId())) +
                              QStringLiteral("/host/participants/") + QString::fromLatin1(QUrl::toPercentEncoding(id)) +
                              QStringLiteral("/mute");
         muteOne(path);
@@ -172,7 +184,19 @@ void MeetingSession::dmEntryTick()
     }
 }
 
-QString MeetingSession::dmInvite(const QString &link) const
+QString MeetingPolicy::dmInvite(const QString &link) const
 {
-    return MtPolicy::invite(sourcesOf(*this, m_policy, m_mtPhase.is(MtPhase::Kind::Room)), link);
+    return MtPolicy::invite(sources(m_session.inRoom()), link);
+}
+
+void MeetingPolicy::onRoomEntry()
+{
+    m_policy.dmMuteOnEntry = false;
+    m_policy.dmEntryMuted.clear();
+    m_policy.dmEntryDue.clear();
+}
+
+void MeetingPolicy::onTearDown()
+{
+    m_policy.dmEntryDue.clear();
 }

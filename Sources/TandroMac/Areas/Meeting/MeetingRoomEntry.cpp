@@ -84,7 +84,7 @@ QCoro::Task<> MeetingSession::enterRoom(QJsonObject grant, QString fallbackTopic
         pass = grantPass;
     else if (m_pendingPass.size() >= 13)
         pass.clear();
-    m_roomPass = pass;
+    m_hostTools->setRoomPass(pass);
     QString title = MtJson::str(grant, QStringLiteral("topic"));
     if (title.isEmpty())
         title = join().title;
@@ -101,7 +101,7 @@ QCoro::Task<> MeetingSession::enterRoom(QJsonObject grant, QString fallbackTopic
     set(m_audioLeft, false);
     m_floats.clear();
     {
-        MtSecurity security = m_security;
+        MtSecurity security = this->security();
         if (!m_isHost) {
             security.allowChat = true;
             security.allowShare = true;
@@ -114,6 +114,7 @@ QCoro::Task<> MeetingSession::enterRoom(QJsonObject grant, QString fallbackTopic
         setSecurity(security);
     }
     m_roomStart = m_deps.clock->now();
+    m_policy->onRoomEntry();
     dataOnRoomEntry();
     setMtPhase(MtPhase::of(MtPhase::Kind::Room));
     b3EnterRoom();

@@ -1,5 +1,5 @@
-// The room's own information, the one-second room clock, the join, leave and admission cues and
-// the health lines of the run log.
+// The room's own information, the one-second room clock, the join and leave cues and the
+// health lines of the run log.
 #include "MeetingRoomInfo.h"
 
 #include "MeetingSession.h"
@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kRecGraceMs = 5000;
 constexpr qint64 kQuietEntrySeconds = 8;
-constexpr qint64 kAdmitWindowMs = 30000;
 
 QString stateName(tandro::room::ConnectionState state)
 {
@@ -252,19 +251,7 @@ void MeetingRoomInfo::recStoppedPrompt()
     m_session.sounds().play(MtSounds::RecordingStopped, m_session.speakerId());
 }
 
-// ---- The join, leave and admission cues ----
-
-void MeetingRoomInfo::noteAdmitted(int n)
-{
-    if (n < 1)
-        return;
-    const QDateTime now = m_session.mtClock().now();
-    // Admissions more than 30 s apart do not add up.
-    if (!m_admitAt.isValid() || m_admitAt.msecsTo(now) > kAdmitWindowMs)
-        m_admitPending = 0;
-    m_admitPending += n;
-    m_admitAt = now;
-}
+// ---- The join and leave cues ----
 
 void MeetingRoomInfo::joinLeaveSound(const QString &identity, bool joined)
 {
@@ -274,9 +261,7 @@ void MeetingRoomInfo::joinLeaveSound(const QString &identity, bool joined)
         if (const auto client = MtJson::object(*settings, QStringLiteral("client")))
             meetingFlag = MtJson::flag(*client, QStringLiteral("joinSound"));
     }
-    if (joined && m_session.isHost() && m_admitPending > 0 && m_admitAt.isValid() &&
-        m_admitAt.msecsTo(now) < kAdmitWindowMs) {
-        --m_admitPending;
+    if (joined && m_session.isHost() && m_session.hostToolsFeature()->takeAdmitted()) {
         m_session.sounds().play(MtSounds::Admitted, m_session.speakerId());
         return;
     }

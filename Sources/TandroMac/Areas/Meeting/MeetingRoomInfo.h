@@ -1,8 +1,8 @@
 #pragma once
 // The room's own information as one meeting sees it: the one-second room clock, the meeting's
 // and the recording's running time, the room's recording flag with its grace, the low-volume
-// banner, the mirror and timer preferences, the join, leave and admission cues, and the health
-// lines of the run log. Owned by the meeting session; main thread.
+// banner, the mirror and timer preferences, the join and leave cues, and the health lines of
+// the run log. Owned by the meeting session; main thread.
 
 #include "MtClock.h"
 
@@ -60,11 +60,8 @@ public:
     // The room's recording stops at once (the switch to end to end); false when it showed none.
     bool dropRecording();
 
-    // Join and leave sounds; admissions from the waiting list: joins within 30 s of the last
-    // one play the admitted cue.
+    // Join and leave sounds; a join the host just admitted plays the admitted cue instead.
     void joinLeaveSound(const QString &identity, bool joined);
-    void noteAdmitted(int n);
-    int admitPending() const { return m_admitPending; }
 
     // The health lines after the first publish.
     void runRoomLine(const QString &label);
@@ -103,6 +100,4 @@ private:
     bool m_recInfoSeen = false;
     bool m_recFalsePending = false;
     int m_recGraceGen = 0;
-    int m_admitPending = 0;
-    QDateTime m_admitAt;
 };

@@ -1,51 +1,6 @@
-// The room's security switches as the service announces them, and the host's decisions that
-// reach this participant: back to the waiting room, the meeting ended, the ask to unmute.
+// The host's decisions that reach this participant: back to the waiting room, the meeting
+// ended, the ask to unmute.
 #include "MeetingSession.h"
-
-#include "MtJson.h"
-
-void MeetingSession::applySecurity(const QJsonObject &o)
-{
-    MtSecurity next = m_security;
-    // A participant takes the room's default for a switch the service left out; a host keeps his.
-    auto withDefault = [&](bool &field, const char *member, bool fallback) {
-        if (const auto v = MtJson::flag(o, QLatin1String(member)))
-            field = *v;
-        else if (!m_isHost)
-            field = fallback;
-    };
-    auto keep = [&](bool &field, const char *member) {
-        if (const auto v = MtJson::flag(o, QLatin1String(member)))
-            field = *v;
-    };
-    withDefault(next.waitingRoom, "waitingRoom", true);
-    withDefault(next.allowShare, "allowShare", true);
-    withDefault(next.allowChat, "allowChat", true);
-    withDefault(next.allowRename, "allowRename", true);
-    withDefault(next.allowUnmute, "allowUnmute", true);
-    withDefault(next.allowVideo, "allowVideo", true);
-    withDefault(next.multiShare, "multiShare", false);
-    withDefault(next.shareTakeover, "allowShareTakeover", false);
-    keep(next.allowPrivateChat, "allowPrivateChat");
-    keep(next.allowReactions, "allowReactions");
-    keep(next.locked, "locked");
-    setSecurity(next);
-    // The viewer's annotation tools follow this flag when they are attached.
-    std::optional<bool> anno = MtJson::flag(o, QStringLiteral("allowAnnotate"));
-    if (!anno && !m_isHost)
-        anno = true;
-    if (anno && *anno != m_tileFeature->y().annoAllowed) {
-        MtB4 y = m_tileFeature->y();
-        y.annoAllowed = *anno;
-        setY(y);
-    }
-    if (!m_isHost && (!m_security.allowChat || !m_security.allowPrivateChat) && !m_chatToId.isEmpty()) {
-        m_chatToId.clear();
-        m_chatToName.clear();
-        emit stateChanged();
-    }
-    refreshParticipants();
-}
 
 void MeetingSession::movedToWaiting(const QString &waitId)
 {

@@ -65,6 +65,8 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
     m_events = new MtRoomEvents(this);
     connect(m_events, &MtRoomEvents::ready, this, &MeetingSession::drainEvents);
     m_recorder = new MeetingRecording(*this);
+    m_hostTools = new MeetingHostTools(*this);
+    m_policy = new MeetingPolicy(*this);
     initDataSide();
     setPhase(shellPhase(m_mtPhase.kind));
     m_prejoin = new MtPrejoin(*this);
@@ -217,7 +219,7 @@ void MeetingSession::onFirstRoomInfo()
                     m_reactOnly.append(v.toString());
             }
             if (m_reactOnly.isEmpty()) {
-                MtSecurity s = m_security;
+                MtSecurity s = security();
                 s.allowReactions = false;
                 setSecurity(s);
             }
@@ -268,3 +270,50 @@ void MeetingSession::chatSound()
     m_chatCueAt = now;
     sounds().play(MtSounds::Chat, m_devices->speakerId());
 }
+
+// ---- Host tools: the pending dialog's primary answer, and what the switches change elsewhere.
+void MeetingSession::dialogPrimaryShown(bool check, const QString &text)
+{
+    if (m_dialog)
+        dialogPrimary(*m_dialog, check, text);
+}
+
+void MeetingSession::dialogPrimary(const MtDialog &dialog, bool check, const QString &text)
+{
+    // A copy: `dialog` may be the one being closed.
+    const MtDialog shown = dialog;
+    auto noteAction = std::exchange(m_pendingNoteAction, nullptr);
+    setDialog(std::nullopt);
+    if (m_hostTools->dialogPrimary(shown, check, text))
+        return;
+    switch (std::get<MtDialog::Plain>(shown.kind)) {
+    case MtDialog::Plain::AskUnmute:
+        if (m_mtPhase.is(MtPhase::Kind::Room) && !m_micOn && !audioLeft()) {
+            m_unmuteAsked = true;
+            toggleMic();
+        }
+        break;
+    case MtDialog::Plain::E2eeSwitchOn:
+        e2eeModeSend(true);
+        break;
+    case MtDialog::Plain::RecConfirm:
+        recConfirmAnswer(true);
+        break;
+    case MtDialog::Plain::Note:
+        if (noteAction)
+            noteAction();
+        break;
+    case MtDialog::Plain::MuteAll:
+        break;
+    }
+}
+
+void MeetingSession::dropChatRecipient()
+{
+    if (m_chatToId.isEmpty())
+        return;
+    m_chatToId.clear();
+    m_chatToName.clear();
+    emit stateChanged();
+}
+// ---- end of the host tools block.

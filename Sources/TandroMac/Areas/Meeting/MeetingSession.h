@@ -30,6 +30,8 @@
 #include "MtRecord.h"
 #include "MeetingRecording.h"
 #include "MeetingDevices.h"
+#include "MeetingHostTools.h"
+#include "MeetingPolicy.h"
 #include "MtSecurity.h"
 #include "MtSessionHooks.h"
 #include "MtShareControl.h"
@@ -115,14 +117,14 @@ class MeetingSession : public ShLiveMeeting, public MtE2eeLinkHost, public MtSes
     Q_PROPERTY(QString menu READ menuText NOTIFY stateChanged)
     // Data messages, chat, reactions, host tools and recording.
     Q_PROPERTY(QObject *chatModel READ chatModel CONSTANT)
-    Q_PROPERTY(QObject *partModel READ partModel CONSTANT)
-    Q_PROPERTY(QObject *waiterModel READ waiterModel CONSTANT)
     Q_PROPERTY(int chatUnread READ chatUnread NOTIFY stateChanged)
     Q_PROPERTY(QString chatToId READ chatToId NOTIFY stateChanged)
     Q_PROPERTY(QString chatToName READ chatToName NOTIFY stateChanged)
     Q_PROPERTY(bool chatSavedNote READ chatSavedNote NOTIFY stateChanged)
     Q_PROPERTY(bool myHand READ myHand NOTIFY stateChanged)
     Q_PROPERTY(MeetingRecording *recorder READ recorder CONSTANT)
+    Q_PROPERTY(MeetingHostTools *hostTools READ hostToolsFeature CONSTANT)
+    Q_PROPERTY(MeetingPolicy *meetingPolicy READ policyFeature CONSTANT)
     // ---- In-room window behaviour (bars, keys, push-to-talk, gallery, mini window) ----
     Q_PROPERTY(MtB3 x READ x NOTIFY stateChanged)
     Q_PROPERTY(MtMiniModel *mini READ mini NOTIFY stateChanged)
@@ -232,9 +234,6 @@ public:
     bool mediaConnecting() const { return m_mediaConnecting; }
     QString waitId() const { return m_waitId; }
     QString chatIdentity() const { return m_chatIdentity; }
-    QString roomPass() const { return m_roomPass; }
-    bool waitingRoomOn() const { return m_security.waitingRoom; }
-    bool meetingLocked() const { return m_security.locked; }
     QString roomJoinUrl() const { return m_roomJoinUrl; }
     const std::optional<QJsonObject> &grantSettings() const { return m_grantSettings; }
     QString selfName() const;
@@ -321,7 +320,6 @@ public:
     double recStartMs() const { return m_roomInfo->recStartMs(); }
     const QStringList &reactOnly() const { return m_reactOnly; }
     QList<MtFloatReaction> &floats() { return m_floats; }
-    void noteAdmitted(int n = 1) { m_roomInfo->noteAdmitted(n); }
 
     // ---- The local microphone and camera.
     QCoro::Task<> publishInitialAv();
@@ -346,8 +344,6 @@ public:
     int bgMode() const { return m_bgMode; }
     bool autoFraming() const { return m_autoFraming; }
     void setUnmuteAsked(bool on) { m_unmuteAsked = on; }
-    const MtSecurity &security() const { return m_security; }
-    void setSecurity(const MtSecurity &security);
     // What the camera plan and its publish options come from; a full plan and the client's
     // defaults when not set.
     void setCameraPlan(std::function<MtCamTierPlan()> plan, std::function<tandro::room::VideoPublishOptions()> publish);
@@ -430,8 +426,6 @@ public:
     MtPanel panel() const { return m_panel; }
     void setPanel(MtPanel panel);
     QObject *chatModel() const;
-    QObject *partModel() const;
-    QObject *waiterModel() const;
 
     // Reactions and hands.
     Q_INVOKABLE void sendReaction(const QString &emoji);
@@ -445,49 +439,52 @@ public:
     const QSet<QString> &hands() const { return m_hands; }
 
     // Security and the service's decisions.
-    void applySecurity(const QJsonObject &security);
     bool annoAllowed() const { return y().annoAllowed; }
     Q_INVOKABLE void closeDialog();
 
-    // Host tools.
-    void hostPost(const QString &action, const QJsonObject &body);
-    void refreshParticipants();
-    Q_INVOKABLE void toggleParticipantsPanel();
-    QString partLabel(const MtPartRow &row) const;
-    Q_INVOKABLE void hostSetCohost(const QString &identity, bool on);
-    Q_INVOKABLE void setMultiShare(bool on);
-    Q_INVOKABLE void toggleLock();
-    Q_INVOKABLE void toggleWaitingRoom();
-    Q_INVOKABLE void toggleAllowShare();
-    Q_INVOKABLE void toggleAllowChat();
-    Q_INVOKABLE void toggleAllowRename();
-    Q_INVOKABLE void toggleAllowUnmute();
-    Q_INVOKABLE void toggleAllowVideo();
-    Q_INVOKABLE void askSuspend();
-    Q_INVOKABLE void askRemove(const QString &identity, const QString &name);
-    Q_INVOKABLE void askRename(const QString &identity, const QString &name);
-    Q_INVOKABLE void askMuteAll();
+    // Host tools, participants, the waiting list and security: their state and logic are the
+    // host tools'; these are the names the meeting's neighbours call.
+    MeetingHostTools *hostToolsFeature() const { return m_hostTools; }
+    void applySecurity(const QJsonObject &security) { m_hostTools->applySecurity(security); }
+    const MtSecurity &security() const { return m_hostTools->security(); }
+    void setSecurity(const MtSecurity &security) { m_hostTools->setSecurity(security); }
+    QString roomPass() const { return m_hostTools->roomPass(); }
+    void refreshParticipants() { m_hostTools->refreshParticipants(); }
+    void toggleParticipantsPanel() { m_hostTools->toggleParticipantsPanel(); }
+    const QList<MtPartRow> &partRows() const { return m_hostTools->partRows(); }
+    void hostSetCohost(const QString &identity, bool on) { m_hostTools->hostSetCohost(identity, on); }
+    void setMultiShare(bool on) { m_hostTools->setMultiShare(on); }
+    void toggleLock() { m_hostTools->toggleLock(); }
+    void toggleWaitingRoom() { m_hostTools->toggleWaitingRoom(); }
+    void toggleAllowShare() { m_hostTools->toggleAllowShare(); }
+    void toggleAllowChat() { m_hostTools->toggleAllowChat(); }
+    void toggleAllowRename() { m_hostTools->toggleAllowRename(); }
+    void toggleAllowUnmute() { m_hostTools->toggleAllowUnmute(); }
+    void toggleAllowVideo() { m_hostTools->toggleAllowVideo(); }
+    void askSuspend() { m_hostTools->askSuspend(); }
+    void askRemove(const QString &identity, const QString &name) { m_hostTools->askRemove(identity, name); }
+    void askRename(const QString &identity, const QString &name) { m_hostTools->askRename(identity, name); }
+    void askMuteAll() { m_hostTools->askMuteAll(); }
+    void startHostWaitingPoll() { m_hostTools->startWaitingPoll(); }
+    void admit(const QString &waitId) { m_hostTools->admit(waitId); }
+    void deny(const QString &waitId) { m_hostTools->deny(waitId); }
+    void admitAll() { m_hostTools->admitAll(); }
+    // The pending dialog's primary answer: the host tools take theirs, the rest is run here.
     void dialogPrimary(const MtDialog &dialog, bool check, const QString &text);
     Q_INVOKABLE void dialogPrimaryShown(bool check, const QString &text);
-    void startHostWaitingPoll();
-    void pollWaiting();
-    Q_INVOKABLE void admit(const QString &waitId);
-    Q_INVOKABLE void deny(const QString &waitId);
-    Q_INVOKABLE void admitAll();
-    const QList<MtPartRow> &partRows() const { return m_partRows; }
-    const QList<MtWaiter> &waiters() const { return m_waiters; }
-    int admitPending() const { return m_roomInfo->admitPending(); }
-    // The popped-out participants window counts like the open panel.
-    void setPartWindowOpen(bool open) { m_partWindowOpen = open; }
+    // What the security switches and the policy change of the chat and the reactions.
+    void dropChatRecipient();
+    void setReactOnly(const QStringList &only) { m_reactOnly = only; }
 
-    // Meeting policy from the web settings.
-    QCoro::Task<bool> dmLoadWebSettings();
-    std::optional<QVariant> dmResolve(const QString &key, bool wantBool) const;
-    void dmOnFirstRoomInfo();
-    void dmOnPeerJoined(const QString &id);
-    void dmEntryTick();
-    QString dmInvite(const QString &link) const;
-    const MtPolicyState &policy() const { return m_policy; }
+    // Meeting policy from the web settings: its state and logic are the policy's.
+    MeetingPolicy *policyFeature() const { return m_policy; }
+    QCoro::Task<bool> dmLoadWebSettings() { return m_policy->dmLoadWebSettings(); }
+    std::optional<QVariant> dmResolve(const QString &key, bool wantBool) const { return m_policy->dmResolve(key, wantBool); }
+    void dmOnFirstRoomInfo() { m_policy->dmOnFirstRoomInfo(); }
+    void dmOnPeerJoined(const QString &id) { m_policy->dmOnPeerJoined(id); }
+    void dmEntryTick() { m_policy->dmEntryTick(); }
+    QString dmInvite(const QString &link) const { return m_policy->dmInvite(link); }
+    const MtPolicyState &policy() const { return m_policy->state(); }
 
     // Recording: its state and logic are the recorder's; these are the names the meeting's
     // neighbours call.
@@ -622,7 +619,6 @@ private:
 
     std::optional<QJsonObject> m_grantSettings;
     QString m_roomJoinUrl;
-    QString m_roomPass;
     QString m_pendingPass;
     QString m_joinName;
     QString m_waitId;
@@ -700,7 +696,6 @@ private:
     bool m_unmuteAsked = false;
     int m_bgMode = 0;
     bool m_autoFraming = false;
-    MtSecurity m_security;
     std::function<MtCamTierPlan()> m_camPlan;
     std::function<tandro::room::VideoPublishOptions()> m_camPublish;
     MtB5Engine m_ze;
@@ -741,16 +736,9 @@ private:
     bool tileShown(const QString &identity) const;
     void chatSound();
     void publishChat();
-    void publishParts();
-    void publishWaiters();
     void setChatNotSent(const QString &clientMsgId, const std::optional<QString> &reason);
     void pushPending(const QString &id, ChatPending entry);
     QCoro::Task<> runChatPost(QString id);
-    QList<MtPartRow> rowsFromTiles() const;
-    MtPartRow myRow() const;
-    void waitingPost(const QStringList &ids, const QString &action);
-    void dmPushHostPolicy();
-    void hostFlip(bool MtSecurity::*flag, const QString &action, const QString &key);
 
     MtDataDrops m_drops;
     std::deque<PendingSend> m_sendQueue;
@@ -772,18 +760,8 @@ private:
     QSet<QString> m_hands;
     bool m_myHand = false;
     int m_floatSeq = 0;
-    QList<MtPartRow> m_partRows;
-    ShListModel *m_partModel = nullptr;
-    QList<MtWaiter> m_waiters;
-    ShListModel *m_waiterModel = nullptr;
-    bool m_partBusy = false;
-    // Bumped by every refresh: an answer to an older one is stale.
-    int m_partGen = 0;
-    bool m_partWindowOpen = false;
-    MtRepeater m_hostWaitTimer;
-    bool m_hostWaitBusy = false;
-    int m_hostWaitFails = 0;
-    MtPolicyState m_policy;
+    MeetingHostTools *m_hostTools = nullptr;
+    MeetingPolicy *m_policy = nullptr;
     MeetingRecording *m_recorder = nullptr;
     QDateTime m_chatCueAt;
 
@@ -791,10 +769,6 @@ private:
     // frame-encryption switch and the host's switch of the mode (MeetingE2ee.cpp). ----
     // The pending dialog as the dialog view reads it; empty when none.
     Q_PROPERTY(QVariantMap dialogView READ dialogView NOTIFY stateChanged)
-    // What the protection and information cards list.
-    Q_PROPERTY(QString roomPass READ roomPass NOTIFY stateChanged)
-    Q_PROPERTY(bool waitingRoomOn READ waitingRoomOn NOTIFY stateChanged)
-    Q_PROPERTY(bool meetingLocked READ meetingLocked NOTIFY stateChanged)
     Q_PROPERTY(QString e2eeText READ e2eeText NOTIFY stateChanged)
     Q_PROPERTY(bool e2eeVerified READ e2eeVerified NOTIFY stateChanged)
     Q_PROPERTY(QString e2eeCode READ e2eeCode NOTIFY stateChanged)

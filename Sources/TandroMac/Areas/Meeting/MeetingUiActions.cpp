@@ -100,12 +100,12 @@ bool MeetingSession::shareStartAllowed()
 {
     if (m_isHost)
         return true;
-    if (!m_security.allowShare) {
+    if (!security().allowShare) {
         const QString text = QStringLiteral("The host has disabled participant screen sharing.");
         showNotice(text, 2500, noticeKind(text));
         return false;
     }
-    if (m_security.multiShare || m_security.shareTakeover)
+    if (security().multiShare || security().shareTakeover)
         return true;
     if (std::any_of(tileList().begin(), tileList().end(), [](const MtTileModel &t) { return t.isScreen; })) {
         m_tileFeature->setRoomCard(MtStatusCard::SomeoneSharing);

@@ -357,7 +357,7 @@ bool MeetingSession::pttDown()
     // The same rules as the Audio button: no way around the host's mute rule or a left audio.
     if (m_x.pttActive || !m_mtPhase.is(MtPhase::Kind::Room) || m_micOn || m_audioLeft || m_micBusy)
         return false;
-    if (!m_isHost && !m_security.allowUnmute)
+    if (!m_isHost && !security().allowUnmute)
         return false;
     m_micOn = true;
     ++m_xe.holdNoteGen;

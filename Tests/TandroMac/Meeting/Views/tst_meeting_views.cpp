@@ -393,6 +393,15 @@ Item {
             QCOMPARE(card->property("toggleShow").toBool(), true);
             QCOMPARE(card->property("toggleReason").toString(), session->e2eeToggleReason());
             QCOMPARE(card->property("stateText").toString(), session->e2eeText());
+            // Its protection rows follow the host's switches while it is open.
+            MeetingHostTools *tools = session->hostToolsFeature();
+            const bool waitingBefore = tools->waitingRoomOn();
+            QCOMPARE(card->property("waitingRoom").toBool(), waitingBefore);
+            QCOMPARE(card->property("locked").toBool(), false);
+            session->toggleWaitingRoom();
+            session->toggleLock();
+            QTRY_COMPARE(card->property("waitingRoom").toBool(), !waitingBefore);
+            QTRY_COMPARE(card->property("locked").toBool(), true);
             QVERIFY(cardRect.top() >= markRect.bottom());
             QCOMPARE(qRound(cardRect.right()), qRound(markRect.right()));
             QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("meeting-security-") + (dark ? "dark" : "light")));

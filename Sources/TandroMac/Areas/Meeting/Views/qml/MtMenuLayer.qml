@@ -57,9 +57,9 @@ Item {
                 toggleCan: menuLayer.session?.e2eeToggleCan ?? false
                 toggleOn: menuLayer.session?.e2eeModeOn ?? false
                 toggleReason: menuLayer.session?.e2eeToggleReason ?? ""
-                roomPass: menuLayer.session?.roomPass ?? ""
-                waitingRoom: menuLayer.session?.waitingRoomOn ?? false
-                locked: menuLayer.session?.meetingLocked ?? false
+                roomPass: menuLayer.session?.hostTools.roomPass ?? ""
+                waitingRoom: menuLayer.session?.hostTools.waitingRoomOn ?? false
+                locked: menuLayer.session?.hostTools.meetingLocked ?? false
                 recording: menuLayer.session?.roomInfo.recording ?? false
                 e2eeWanted: menuLayer.session?.e2eeWanted ?? false
                 e2eeRunning: menuLayer.session?.e2eeRunning ?? false
@@ -94,7 +94,7 @@ Item {
                 meetingId: menuLayer.session?.meetingId ?? ""
                 isHost: menuLayer.session?.isHost ?? false
                 selfName: menuLayer.session?.selfName ?? ""
-                roomPass: menuLayer.session?.roomPass ?? ""
+                roomPass: menuLayer.session?.hostTools.roomPass ?? ""
                 inviteLink: menuLayer.session?.inviteLink ?? ""
                 verified: menuLayer.session?.e2eeVerified ?? false
                 onCopyLink: {

@@ -56,7 +56,7 @@ QtObject {
             isHost: over.session ? over.session.isHost : false
             // The first waiting person shows in the admit bar; the count in its caption.
             waiters: {
-                const m = over.session ? over.session.waiterModel : null
+                const m = over.session ? over.session.hostTools.waiterModel : null
                 const n = m && over.session.isHost ? m.count : 0
                 const out = []
                 for (let i = 0; i < n; ++i)
@@ -70,8 +70,8 @@ QtObject {
             noticeShown: over.session ? over.session.noticeText.length > 0 : false
             noticeText: over.session ? over.session.noticeText : ""
             noticeKind: over.session ? over.session.noticeKind : 1
-            onAdmit: (waitId) => over.session.admit(waitId)
-            onDeny: (waitId) => over.session.deny(waitId)
+            onAdmit: (waitId) => over.session.hostTools.admit(waitId)
+            onDeny: (waitId) => over.session.hostTools.deny(waitId)
             onVolumeUp: over.session.roomInfo.volBannerUp()
             onVolumeClosed: over.session.roomInfo.closeVolBanner()
         }

@@ -1,8 +1,8 @@
 // The host's tools: the participants list, the waiting list with admit and deny, the security
-// switches, mute all, removing, renaming, co-hosts and suspending. Every action is one POST
-// under the meeting's host path; the service carries it out and announces it in the room.
-#include "MeetingSession.h"
+// switches, mute all, removing, renaming, co-hosts and suspending.
+#include "MeetingHostTools.h"
 
+#include "MeetingSession.h"
 #include "MtApi.h"
 #include "MtJson.h"
 #include "MtSounds.h"
@@ -12,11 +12,14 @@
 #include "RoomClient.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
 #include <QUrl>
 
 namespace {
 
 constexpr int kHostWaitPollMs = 2000;
+constexpr qint64 kAdmitWindowMs = 30000;
 const QString kHostFailed = QStringLiteral("That did not work — please try again.");
 
 QString seg(const QString &s)
@@ -36,13 +39,33 @@ bool hostSeat(const QString &identity)
 
 } // namespace
 
-void MeetingSession::hostPost(const QString &action, const QJsonObject &body)
+MeetingHostTools::MeetingHostTools(MeetingSession &session)
+    : QObject(&session)
+    , m_session(session)
 {
-    if (m_meetingId.isEmpty())
+    m_partModel =
+        new ShListModel({"identity", "name", "label", "micOn", "camOn", "cohost", "isHost", "isMe", "sharing", "hand"},
+                        "identity", this);
+    m_waiterModel = new ShListModel({"id", "name"}, "id", this);
+}
+
+QObject *MeetingHostTools::partModel() const
+{
+    return m_partModel;
+}
+
+QObject *MeetingHostTools::waiterModel() const
+{
+    return m_waiterModel;
+}
+
+void MeetingHostTools::hostPost(const QString &action, const QJsonObject &body)
+{
+    if (m_session.meetingId().isEmpty())
         return;
-    QPointer<MeetingSession> self(this);
-    const QString path = hostPath(m_meetingId, action);
-    [](QPointer<MeetingSession> self, QString path, QJsonObject body) -> QCoro::Task<> {
+    QPointer<MeetingHostTools> self(this);
+    const QString path = hostPath(m_session.meetingId(), action);
+    [](QPointer<MeetingHostTools> self, QString path, QJsonObject body) -> QCoro::Task<> {
         const MtApiResult r = co_await MtApi::call(QStringLiteral("POST"), path, body);
         if (!self)
             co_return;
@@ -51,32 +74,36 @@ void MeetingSession::hostPost(const QString &action, const QJsonObject &body)
             co_return;
         }
         const QString text = r.message(kHostFailed);
-        self->showNotice(text, 2500, noticeKind(text));
+        self->m_session.showNotice(text, 2500, MeetingSession::noticeKind(text));
     }(self, path, body);
 }
 
-MtPartRow MeetingSession::myRow() const
+MtPartRow MeetingHostTools::myRow() const
 {
+    tandro::room::RoomClient *room = m_session.room();
     MtPartRow row;
     row.identity = QStringLiteral("__self__");
-    row.name = selfName();
-    row.micOn = m_micOn && !audioLeft();
-    row.camOn = m_camOn;
-    row.isHost = m_isHost;
+    row.name = m_session.selfName();
+    row.micOn = m_session.micOn() && !m_session.audioLeft();
+    row.camOn = m_session.camOn();
+    row.isHost = m_session.isHost();
     row.isMe = true;
-    row.sharing = m_room && m_room->localParticipant().firstScreenSharePublication() != nullptr;
+    row.sharing = room && room->localParticipant().firstScreenSharePublication() != nullptr;
     return row;
 }
 
-QList<MtPartRow> MeetingSession::rowsFromTiles() const
+bool MeetingHostTools::sharing(const QString &identity) const
+{
+    const QString shareId = identity + MtTileModel::kScreenSuffix;
+    const QList<MtTileModel> tiles = m_session.tileList();
+    return std::any_of(tiles.begin(), tiles.end(), [&](const MtTileModel &t) { return t.id == shareId; });
+}
+
+QList<MtPartRow> MeetingHostTools::rowsFromTiles() const
 {
     QList<MtPartRow> rows{myRow()};
-    auto sharing = [&](const QString &identity) {
-        const QString shareId = identity + MtTileModel::kScreenSuffix;
-        return std::any_of(tileList().begin(), tileList().end(), [&](const MtTileModel &t) { return t.id == shareId; });
-    };
     // The camera tiles, in the stage's order.
-    for (const MtTileModel &t : tileList()) {
+    for (const MtTileModel &t : m_session.tileList()) {
         if (t.isSelf || t.isScreen)
             continue;
         MtPartRow row;
@@ -91,8 +118,9 @@ QList<MtPartRow> MeetingSession::rowsFromTiles() const
     return rows;
 }
 
-void MeetingSession::publishParts()
+void MeetingHostTools::publishParts()
 {
+    const QSet<QString> &hands = m_session.hands();
     QList<QVariantMap> rows;
     for (const MtPartRow &r : m_partRows)
         rows.append({{QStringLiteral("identity"), r.identity},
@@ -104,29 +132,30 @@ void MeetingSession::publishParts()
                      {QStringLiteral("isHost"), r.isHost},
                      {QStringLiteral("isMe"), r.isMe},
                      {QStringLiteral("sharing"), r.sharing},
-                     {QStringLiteral("hand"), !r.isMe && m_hands.contains(r.identity)}});
+                     {QStringLiteral("hand"), !r.isMe && hands.contains(r.identity)}});
     m_partModel->setRows(std::move(rows));
-    emit stateChanged();
+    emit partsChanged();
 }
 
-void MeetingSession::refreshParticipants()
+void MeetingHostTools::refreshParticipants()
 {
-    if (!m_mtPhase.is(MtPhase::Kind::Room))
+    if (!m_session.inRoom())
         return;
     m_partRows = rowsFromTiles();
     publishParts();
     ++m_partGen;
-    if (!m_isHost || m_meetingId.isEmpty() || !(m_panel == MtPanel::Participants || m_partWindowOpen) || m_partBusy)
+    const bool shown = m_session.panel() == MtPanel::Participants || m_partWindowOpen;
+    if (!m_session.isHost() || m_session.meetingId().isEmpty() || !shown || m_partBusy)
         return;
     m_partBusy = true;
-    QPointer<MeetingSession> self(this);
-    const QString path = hostPath(m_meetingId, QStringLiteral("participants"));
-    [](QPointer<MeetingSession> self, QString path, int gen) -> QCoro::Task<> {
+    QPointer<MeetingHostTools> self(this);
+    const QString path = hostPath(m_session.meetingId(), QStringLiteral("participants"));
+    [](QPointer<MeetingHostTools> self, QString path, int gen) -> QCoro::Task<> {
         const MtApiResult r = co_await MtApi::call(QStringLiteral("GET"), path);
         if (!self)
             co_return;
         self->m_partBusy = false;
-        if (!self->m_mtPhase.is(MtPhase::Kind::Room) || !r.ok)
+        if (!self->m_session.inRoom() || !r.ok)
             co_return;
         // The room changed while the list was on its way (someone left or came): ask again
         // rather than show who was there before.
@@ -155,9 +184,7 @@ void MeetingSession::refreshParticipants()
             const auto meta = MtJson::object(o, QStringLiteral("metadata"));
             row.cohost = meta && MtJson::str(*meta, QStringLiteral("role")) == QLatin1String("cohost");
             row.isHost = row.identity.startsWith(QLatin1String("host-"));
-            const QString shareId = row.identity + MtTileModel::kScreenSuffix;
-            row.sharing = std::any_of(self->tileList().begin(), self->tileList().end(),
-                                      [&](const MtTileModel &t) { return t.id == shareId; });
+            row.sharing = self->sharing(row.identity);
             for (const QJsonValue &t : o.value(QStringLiteral("tracks")).toArray()) {
                 const QJsonObject track = t.toObject();
                 const QJsonValue src = track.value(QStringLiteral("source"));
@@ -179,13 +206,13 @@ void MeetingSession::refreshParticipants()
     }(self, path, m_partGen);
 }
 
-void MeetingSession::toggleParticipantsPanel()
+void MeetingHostTools::toggleParticipantsPanel()
 {
-    setPanel(m_panel == MtPanel::Participants ? MtPanel::None : MtPanel::Participants);
+    m_session.setPanel(m_session.panel() == MtPanel::Participants ? MtPanel::None : MtPanel::Participants);
     refreshParticipants();
 }
 
-QString MeetingSession::partLabel(const MtPartRow &row) const
+QString MeetingHostTools::partLabel(const MtPartRow &row) const
 {
     QString label = row.name;
     if (row.isMe)
@@ -194,16 +221,16 @@ QString MeetingSession::partLabel(const MtPartRow &row) const
         label += QStringLiteral(" (Host)");
     else if (row.cohost)
         label += QStringLiteral(" (Co-host)");
-    return m_hands.contains(row.identity) ? QStringLiteral("✋ ") + label : label;
+    return m_session.hands().contains(row.identity) ? QStringLiteral("✋ ") + label : label;
 }
 
-void MeetingSession::hostSetCohost(const QString &identity, bool on)
+void MeetingHostTools::hostSetCohost(const QString &identity, bool on)
 {
     hostPost(QStringLiteral("participants/") + seg(identity) + QStringLiteral("/role"),
              {{QStringLiteral("role"), on ? QStringLiteral("cohost") : QStringLiteral("member")}});
 }
 
-void MeetingSession::hostFlip(bool MtSecurity::*flag, const QString &action, const QString &key)
+void MeetingHostTools::hostFlip(bool MtSecurity::*flag, const QString &action, const QString &key)
 {
     MtSecurity next = m_security;
     next.*flag = !(next.*flag);
@@ -211,7 +238,7 @@ void MeetingSession::hostFlip(bool MtSecurity::*flag, const QString &action, con
     hostPost(action, {{key, next.*flag}});
 }
 
-void MeetingSession::setMultiShare(bool on)
+void MeetingHostTools::setMultiShare(bool on)
 {
     MtSecurity next = m_security;
     next.multiShare = on;
@@ -219,36 +246,36 @@ void MeetingSession::setMultiShare(bool on)
     hostPost(QStringLiteral("security"), {{QStringLiteral("multiShare"), on}});
 }
 
-void MeetingSession::toggleLock()
+void MeetingHostTools::toggleLock()
 {
     hostFlip(&MtSecurity::locked, QStringLiteral("lock"), QStringLiteral("locked"));
 }
-void MeetingSession::toggleWaitingRoom()
+void MeetingHostTools::toggleWaitingRoom()
 {
     hostFlip(&MtSecurity::waitingRoom, QStringLiteral("security"), QStringLiteral("waitingRoom"));
 }
-void MeetingSession::toggleAllowShare()
+void MeetingHostTools::toggleAllowShare()
 {
     hostFlip(&MtSecurity::allowShare, QStringLiteral("security"), QStringLiteral("allowShare"));
 }
-void MeetingSession::toggleAllowChat()
+void MeetingHostTools::toggleAllowChat()
 {
     hostFlip(&MtSecurity::allowChat, QStringLiteral("security"), QStringLiteral("allowChat"));
 }
-void MeetingSession::toggleAllowRename()
+void MeetingHostTools::toggleAllowRename()
 {
     hostFlip(&MtSecurity::allowRename, QStringLiteral("security"), QStringLiteral("allowRename"));
 }
-void MeetingSession::toggleAllowUnmute()
+void MeetingHostTools::toggleAllowUnmute()
 {
     hostFlip(&MtSecurity::allowUnmute, QStringLiteral("security"), QStringLiteral("allowUnmute"));
 }
-void MeetingSession::toggleAllowVideo()
+void MeetingHostTools::toggleAllowVideo()
 {
     hostFlip(&MtSecurity::allowVideo, QStringLiteral("security"), QStringLiteral("allowVideo"));
 }
 
-void MeetingSession::askSuspend()
+void MeetingHostTools::askSuspend()
 {
     MtDialog d;
     d.kind = MtDialog::Plain::Note;
@@ -257,24 +284,24 @@ void MeetingSession::askSuspend()
                                "You can turn things back on from Host tools.");
     d.primary = QStringLiteral("Suspend");
     d.close = QStringLiteral("Cancel");
-    QPointer<MeetingSession> self(this);
-    openDialog(std::move(d), [self] {
+    QPointer<MeetingHostTools> self(this);
+    m_session.openDialog(std::move(d), [self] {
         if (self)
             self->hostPost(QStringLiteral("suspend"), {});
     });
 }
 
-void MeetingSession::askRemove(const QString &identity, const QString &name)
+void MeetingHostTools::askRemove(const QString &identity, const QString &name)
 {
     MtDialog d;
     d.kind = MtDialog::Remove{identity, name};
     d.title = QStringLiteral("Remove ") + name + QStringLiteral(" from the meeting?");
     d.primary = QStringLiteral("Remove");
     d.close = QStringLiteral("Cancel");
-    openDialog(std::move(d));
+    m_session.openDialog(std::move(d));
 }
 
-void MeetingSession::askRename(const QString &identity, const QString &name)
+void MeetingHostTools::askRename(const QString &identity, const QString &name)
 {
     MtDialog d;
     d.kind = MtDialog::Rename{identity, name};
@@ -282,10 +309,10 @@ void MeetingSession::askRename(const QString &identity, const QString &name)
     d.primary = QStringLiteral("Rename");
     d.close = QStringLiteral("Cancel");
     d.text = name;
-    openDialog(std::move(d));
+    m_session.openDialog(std::move(d));
 }
 
-void MeetingSession::askMuteAll()
+void MeetingHostTools::askMuteAll()
 {
     MtDialog d;
     d.kind = MtDialog::Plain::MuteAll;
@@ -294,92 +321,71 @@ void MeetingSession::askMuteAll()
     d.close = QStringLiteral("Cancel");
     d.checkLabel = QStringLiteral("Allow participants to unmute themselves");
     d.checkOn = m_security.allowUnmute;
-    openDialog(std::move(d));
+    m_session.openDialog(std::move(d));
 }
 
-void MeetingSession::dialogPrimaryShown(bool check, const QString &text)
+bool MeetingHostTools::dialogPrimary(const MtDialog &shown, bool check, const QString &text)
 {
-    if (m_dialog)
-        dialogPrimary(*m_dialog, check, text);
-}
-
-void MeetingSession::dialogPrimary(const MtDialog &dialog, bool check, const QString &text)
-{
-    // A copy: `dialog` may be the one being closed.
-    const MtDialog shown = dialog;
-    auto noteAction = std::exchange(m_pendingNoteAction, nullptr);
-    setDialog(std::nullopt);
     if (const auto *remove = std::get_if<MtDialog::Remove>(&shown.kind)) {
         hostPost(QStringLiteral("participants/") + seg(remove->identity) + QStringLiteral("/remove"), {});
-        return;
+        return true;
     }
     if (const auto *rename = std::get_if<MtDialog::Rename>(&shown.kind)) {
         const QString name = text.trimmed();
         if (!name.isEmpty())
             hostPost(QStringLiteral("participants/") + seg(rename->identity) + QStringLiteral("/rename"),
                      {{QStringLiteral("name"), name}});
-        return;
+        return true;
     }
-    switch (std::get<MtDialog::Plain>(shown.kind)) {
-    case MtDialog::Plain::AskUnmute:
-        if (m_mtPhase.is(MtPhase::Kind::Room) && !m_micOn && !audioLeft()) {
-            m_unmuteAsked = true;
-            toggleMic();
-        }
-        break;
-    case MtDialog::Plain::MuteAll: {
-        MtSecurity next = m_security;
-        next.allowUnmute = check;
-        setSecurity(next);
-        hostPost(QStringLiteral("mute-all"), {{QStringLiteral("allowSelfUnmute"), check}});
-        break;
-    }
-    case MtDialog::Plain::E2eeSwitchOn:
-        e2eeModeSend(true);
-        break;
-    case MtDialog::Plain::RecConfirm:
-        recConfirmAnswer(true);
-        break;
-    case MtDialog::Plain::Note:
-        if (noteAction)
-            noteAction();
-        break;
-    }
+    if (!shown.is(MtDialog::Plain::MuteAll))
+        return false;
+    MtSecurity next = m_security;
+    next.allowUnmute = check;
+    setSecurity(next);
+    hostPost(QStringLiteral("mute-all"), {{QStringLiteral("allowSelfUnmute"), check}});
+    return true;
 }
 
-void MeetingSession::startHostWaitingPoll()
+void MeetingHostTools::startWaitingPoll()
 {
     if (m_hostWaitTimer)
         m_hostWaitTimer->cancel();
-    QPointer<MeetingSession> self(this);
-    m_hostWaitTimer = m_deps.clock->schedule(kHostWaitPollMs, true, [self] {
+    QPointer<MeetingHostTools> self(this);
+    m_hostWaitTimer = m_session.mtClock().schedule(kHostWaitPollMs, true, [self] {
         if (self)
             self->pollWaiting();
     });
 }
 
-void MeetingSession::publishWaiters()
+void MeetingHostTools::onTearDown()
+{
+    if (m_hostWaitTimer)
+        m_hostWaitTimer->cancel();
+    m_hostWaitTimer.reset();
+}
+
+void MeetingHostTools::publishWaiters()
 {
     QList<QVariantMap> rows;
     for (const MtWaiter &w : m_waiters)
         rows.append({{QStringLiteral("id"), w.id}, {QStringLiteral("name"), w.name}});
     m_waiterModel->setRows(std::move(rows));
-    emit stateChanged();
+    emit waitersChanged();
 }
 
-void MeetingSession::pollWaiting()
+void MeetingHostTools::pollWaiting()
 {
-    if (!m_mtPhase.is(MtPhase::Kind::Room) || !m_isHost || m_meetingId.isEmpty() || m_hostWaitBusy)
+    if (!m_session.inRoom() || !m_session.isHost() || m_session.meetingId().isEmpty() || m_hostWaitBusy)
         return;
     m_hostWaitBusy = true;
-    QPointer<MeetingSession> self(this);
-    const QString path = hostPath(m_meetingId, QStringLiteral("waiting"));
-    [](QPointer<MeetingSession> self, QString path) -> QCoro::Task<> {
+    QPointer<MeetingHostTools> self(this);
+    const QString path = hostPath(m_session.meetingId(), QStringLiteral("waiting"));
+    [](QPointer<MeetingHostTools> self, QString path) -> QCoro::Task<> {
         const MtApiResult r = co_await MtApi::call(QStringLiteral("GET"), path);
         if (!self)
             co_return;
         self->m_hostWaitBusy = false;
-        if (!self->m_mtPhase.is(MtPhase::Kind::Room))
+        if (!self->m_session.inRoom())
             co_return;
         if (!r.ok) {
             if (++self->m_hostWaitFails >= 3 && !self->m_waiters.isEmpty()) {
@@ -408,7 +414,7 @@ void MeetingSession::pollWaiting()
         for (const MtWaiter &w : self->m_waiters)
             known.insert(w.id);
         if (std::any_of(list.begin(), list.end(), [&](const MtWaiter &w) { return !known.contains(w.id); }))
-            self->sounds().play(MtSounds::Waiting, self->m_devices->speakerId());
+            self->m_session.sounds().play(MtSounds::Waiting, self->m_session.speakerId());
         if (list != self->m_waiters) {
             self->m_waiters = list;
             self->publishWaiters();
@@ -416,9 +422,9 @@ void MeetingSession::pollWaiting()
     }(self, path);
 }
 
-void MeetingSession::admit(const QString &waitId)
+void MeetingHostTools::admit(const QString &waitId)
 {
-    if (waitId.isEmpty() || m_meetingId.isEmpty())
+    if (waitId.isEmpty() || m_session.meetingId().isEmpty())
         return;
     noteAdmitted(1);
     m_waiters.removeIf([&](const MtWaiter &w) { return w.id == waitId; });
@@ -426,18 +432,18 @@ void MeetingSession::admit(const QString &waitId)
     waitingPost({waitId}, QStringLiteral("admit"));
 }
 
-void MeetingSession::deny(const QString &waitId)
+void MeetingHostTools::deny(const QString &waitId)
 {
-    if (waitId.isEmpty() || m_meetingId.isEmpty())
+    if (waitId.isEmpty() || m_session.meetingId().isEmpty())
         return;
     m_waiters.removeIf([&](const MtWaiter &w) { return w.id == waitId; });
     publishWaiters();
     waitingPost({waitId}, QStringLiteral("deny"));
 }
 
-void MeetingSession::admitAll()
+void MeetingHostTools::admitAll()
 {
-    if (m_waiters.isEmpty() || m_meetingId.isEmpty())
+    if (m_waiters.isEmpty() || m_session.meetingId().isEmpty())
         return;
     QStringList ids;
     for (const MtWaiter &w : m_waiters)
@@ -448,10 +454,10 @@ void MeetingSession::admitAll()
     waitingPost(ids, QStringLiteral("admit"));
 }
 
-void MeetingSession::waitingPost(const QStringList &ids, const QString &action)
+void MeetingHostTools::waitingPost(const QStringList &ids, const QString &action)
 {
-    QPointer<MeetingSession> self(this);
-    [](QPointer<MeetingSession> self, QString meetingId, QStringList ids, QString action) -> QCoro::Task<> {
+    QPointer<MeetingHostTools> self(this);
+    [](QPointer<MeetingHostTools> self, QString meetingId, QStringList ids, QString action) -> QCoro::Task<> {
         for (const QString &id : ids) {
             co_await MtApi::call(QStringLiteral("POST"),
                                  hostPath(meetingId, QStringLiteral("waiting/") + seg(id) + u'/' + action),
@@ -460,5 +466,83 @@ void MeetingSession::waitingPost(const QStringList &ids, const QString &action)
                 co_return;
         }
         self->pollWaiting();
-    }(self, m_meetingId, ids, action);
+    }(self, m_session.meetingId(), ids, action);
+}
+
+void MeetingHostTools::noteAdmitted(int n)
+{
+    if (n < 1)
+        return;
+    const QDateTime now = m_session.mtClock().now();
+    // Admissions more than 30 s apart do not add up.
+    if (!m_admitAt.isValid() || m_admitAt.msecsTo(now) > kAdmitWindowMs)
+        m_admitPending = 0;
+    m_admitPending += n;
+    m_admitAt = now;
+}
+
+bool MeetingHostTools::takeAdmitted()
+{
+    const QDateTime now = m_session.mtClock().now();
+    if (m_admitPending <= 0 || !m_admitAt.isValid() || m_admitAt.msecsTo(now) >= kAdmitWindowMs)
+        return false;
+    --m_admitPending;
+    return true;
+}
+
+void MeetingHostTools::setSecurity(const MtSecurity &security)
+{
+    if (m_security == security)
+        return;
+    m_security = security;
+    emit securityChanged();
+}
+
+void MeetingHostTools::setRoomPass(const QString &pass)
+{
+    if (m_roomPass == pass)
+        return;
+    m_roomPass = pass;
+    emit roomPassChanged();
+}
+
+void MeetingHostTools::applySecurity(const QJsonObject &o)
+{
+    const bool host = m_session.isHost();
+    MtSecurity next = m_security;
+    // A participant takes the room's default for a switch the service left out; a host keeps his.
+    auto withDefault = [&](bool &field, const char *member, bool fallback) {
+        if (const auto v = MtJson::flag(o, QLatin1String(member)))
+            field = *v;
+        else if (!host)
+            field = fallback;
+    };
+    auto keep = [&](bool &field, const char *member) {
+        if (const auto v = MtJson::flag(o, QLatin1String(member)))
+            field = *v;
+    };
+    withDefault(next.waitingRoom, "waitingRoom", true);
+    withDefault(next.allowShare, "allowShare", true);
+    withDefault(next.allowChat, "allowChat", true);
+    withDefault(next.allowRename, "allowRename", true);
+    withDefault(next.allowUnmute, "allowUnmute", true);
+    withDefault(next.allowVideo, "allowVideo", true);
+    withDefault(next.multiShare, "multiShare", false);
+    withDefault(next.shareTakeover, "allowShareTakeover", false);
+    keep(next.allowPrivateChat, "allowPrivateChat");
+    keep(next.allowReactions, "allowReactions");
+    keep(next.locked, "locked");
+    setSecurity(next);
+    // The viewer's annotation tools follow this flag when they are attached.
+    std::optional<bool> anno = MtJson::flag(o, QStringLiteral("allowAnnotate"));
+    if (!anno && !host)
+        anno = true;
+    if (anno && *anno != m_session.y().annoAllowed) {
+        MtB4 y = m_session.y();
+        y.annoAllowed = *anno;
+        m_session.setY(y);
+    }
+    if (!host && (!m_security.allowChat || !m_security.allowPrivateChat))
+        m_session.dropChatRecipient();
+    refreshParticipants();
 }
