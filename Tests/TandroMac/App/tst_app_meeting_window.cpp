@@ -12,10 +12,18 @@
 #include "StShortcutCenter.h"
 #include "TestEnv.h"
 
+#include "LocalParticipant.h"
+#include "LocalTrackPublication.h"
+#include "LocalVideoTrack.h"
+#include "VideoFrame.h"
+
+#include "SettingsStore.h"
+
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QTimer>
 
 #include "ShQmlPlugins.h"
 
@@ -175,6 +183,51 @@ private slots:
         QTRY_VERIFY((title = findItem(ShLive::shared().window()->contentItem(), QStringLiteral("endTitle"))) &&
                     title->isVisible());
         QCOMPARE(title->property("text").toString(), QStringLiteral("You have left the meeting"));
+        QVERIFY(windowGone());
+        QVERIFY(!m_world->signInTeacher().isEmpty());
+    }
+
+    // With "accessibility.autoDim" on, a participant's flashing video is dimmed on the stage of
+    // the meeting window the app opens, and comes back once the flashing stops.
+    void flashingVideoIsDimmed()
+    {
+        SettingsStore::shared().setValue(QStringLiteral("accessibility.autoDim"), true);
+        MeetingSession *session = openMeeting(true);
+        QVERIFY(session);
+        MeetingWorld::signOut();
+        auto other = m_world->session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
+        other->start();
+        QVERIFY(TestEnv::waitFor([&] { return connected(*other); }, 10000));
+        auto camera = tandro::room::LocalVideoTrack::createBufferTrack(
+            QStringLiteral("camera"), tandro::room::TrackSource::Camera, {64, 64}, 25);
+        QVERIFY(QCoro::waitFor(other->room()->localParticipant().publishVideoTrack(camera)));
+        const QString id = other->room()->localParticipant().identity();
+
+        // Black and white in turn, a frame every 40 ms, while `flashing`.
+        bool flashing = true;
+        bool white = false;
+        QTimer feed;
+        QObject::connect(&feed, &QTimer::timeout, [&] {
+            auto buffer = std::make_shared<tandro::room::MemoryVideoBuffer>(tandro::room::PixelFormat::Bgra, 64, 64);
+            white = flashing && !white;
+            std::fill_n(buffer->mutablePlane(0), size_t(buffer->stride(0)) * 64, uint8_t(white ? 255 : 0));
+            tandro::room::VideoFrame frame;
+            frame.buffer = buffer;
+            camera->bufferCapturer()->capture(frame);
+        });
+        feed.start(40);
+        // The stage's tile of that participant draws its video faded.
+        auto tileDimmed = [&] {
+            QQuickItem *tile = findItem(ShLive::shared().window()->contentItem(), QStringLiteral("tile:") + id);
+            return tile && tile->property("dimmed").toBool();
+        };
+        QVERIFY(TestEnv::waitFor([&] { return session->y().dimmed.contains(id) && tileDimmed(); }, 10000));
+        flashing = false;
+        QVERIFY(TestEnv::waitFor([&] { return !session->y().dimmed.contains(id) && !tileDimmed(); }, 10000));
+        feed.stop();
+        SettingsStore::shared().set(QStringLiteral("accessibility.autoDim"), std::nullopt);
+        other.reset();
+        session->leaveMeeting();
         QVERIFY(windowGone());
         QVERIFY(!m_world->signInTeacher().isEmpty());
     }

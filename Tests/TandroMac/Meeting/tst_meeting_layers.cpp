@@ -1,5 +1,6 @@
 // Two meetings on the LiveKit room client and tandro-room, joined through the stand-in service:
 // the size the stage reports for the host's tile decides which camera layer the guest receives.
+#include "MeetingWindowBehaviour.h"
 #include "MeetingWorld.h"
 #include "MtTileLayers.h"
 #include "SettingsStore.h"
@@ -99,6 +100,7 @@ private slots:
         Widths got;
         QVERIFY(!world.signInTeacher().isEmpty());
         auto host = seat(world, true, true);
+        MeetingWindowBehaviour::install(*host);
         host->start();
         LogTail log;
         QVERIFY2(TestEnv::waitFor([&] { return connected(*host) && host->camOn() && !host->busyAv(); }, 20000),
@@ -106,7 +108,7 @@ private slots:
         MeetingWorld::signOut();
         auto guest = seat(world, false, false);
         quint64 now = 1'000'000;
-        guest->xe().clock = [&now] { return now; };
+        MeetingWindowBehaviour::install(*guest)->engine().clock = [&now] { return now; };
         guest->start();
         QVERIFY(TestEnv::waitFor([&] { return connected(*guest); }, 20000));
         const QString hostId = host->room()->localParticipant().identity();

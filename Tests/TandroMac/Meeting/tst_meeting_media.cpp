@@ -1,6 +1,7 @@
 // In the room with devices and media: the first publish and its second try, the host's rules
 // on the buttons, the room clock's periodic work, sounds by rule, and three participants whose
 // tiles and active speaker follow their cameras, microphones and test tones.
+#include "MeetingWindowBehaviour.h"
 #include "MeetingWorld.h"
 #include "MtAudioHardware.h"
 #include "MtSounds.h"
@@ -55,22 +56,11 @@ struct FakeShare : MtShareControl
     void pickAndStart() override { sharing = true; }
 };
 
-// The window and the meeting's other parts, as far as the core calls them.
-struct RecordingHooks : MtSessionHooks
+// The window's behaviour of a seat, as its meeting window installs it.
+MeetingWindowBehaviour &behaviour(MeetingSession &s)
 {
-    int dualSyncs = 0;
-    QString dualKey;
-    bool shown = true;
-    bool fullScreen = false;
-    void dualSync(const QList<MtTileModel> &, const QString &key) override
-    {
-        ++dualSyncs;
-        dualKey = key;
-    }
-    bool windowShown() const override { return shown; }
-    bool windowFullScreen() const override { return fullScreen; }
-    void toggleFullScreen() override { fullScreen = !fullScreen; }
-};
+    return *qobject_cast<MeetingWindowBehaviour *>(s.windowPort());
+}
 
 MtTileModel remote(const QString &id, const QString &name)
 {
@@ -156,6 +146,7 @@ class TstMeetingMedia : public QObject
         deps.sounds = &s->sounds;
         deps.hardware = &s->hardware;
         s->session = std::make_unique<MeetingSession>(j, deps);
+        MeetingWindowBehaviour::install(*s->session);
         s->session->setShareController(share);
         LogTail log;
         s->session->start();
@@ -359,12 +350,12 @@ private slots:
             host->session->toggleAllowUnmute();
             QTRY_VERIFY(!g.security().allowUnmute);
         }
-        QCOMPARE(g.pttDown(), allowUnmute);
+        QCOMPARE(behaviour(g).pttDown(), allowUnmute);
         QCOMPARE(g.micOn(), allowUnmute);
         QTRY_COMPARE(g.room()->localParticipant().isMicrophoneEnabled(), allowUnmute);
         QTRY_VERIFY(tileOf(*host->session, guestId));
         QTRY_COMPARE(tileOf(*host->session, guestId)->micOn, allowUnmute);
-        g.pttUp();
+        behaviour(g).pttUp();
         QVERIFY(!g.micOn());
         QTRY_VERIFY(!tileOf(*host->session, guestId)->micOn);
     }
@@ -400,7 +391,7 @@ private slots:
         QTRY_VERIFY(!g.room()->localParticipant().isMicrophoneEnabled());
         QTRY_VERIFY(!tileOf(*host->session, guestId)->micOn);
         QVERIFY(!tileOf(g, MtTileModel::kSelfId)->micOn);
-        g.joinAudioFromPrompt();
+        behaviour(g).joinAudioFromPrompt();
         QVERIFY(!g.audioLeft());
         QVERIFY(!g.x().joinAudioPrompt);
         QVERIFY(!g.micOn());
@@ -624,8 +615,6 @@ private slots:
         Seat *s = seat();
         QVERIFY(join(s, true, QStringLiteral("Teacher")));
         MeetingSession &m = *s->session;
-        RecordingHooks hooks;
-        m.setHooks(&hooks);
         QSignalSpy spoken(&m, &MeetingSession::announce);
         const MtTileModel self = m.tilesFeature()->tileList().first();
         const MtTileModel bea = remote(QStringLiteral("bea"), QStringLiteral("Bea"));
@@ -647,53 +636,16 @@ private slots:
         m.tilesFeature()->b4TilesChanging({self, bea, cy}, {self, cy});
         QCOMPARE(spoken.last().at(0).toString(), QStringLiteral("Bea has left the meeting"));
         QCOMPARE(m.tilesFeature()->y().badges.keys(), QStringList{"cy"});
-        // Same tiles, other values: nothing said, the shared-content window still synced.
-        const int syncs = hooks.dualSyncs;
+        // Same tiles, other values: nothing said.
         MtTileModel cyTalking = cy;
         cyTalking.speaking = true;
         m.tilesFeature()->b4TilesChanging({self, cy}, {self, cyTalking});
         QCOMPARE(spoken.size(), 2);
-        QCOMPARE(hooks.dualSyncs, syncs + 1);
         // With join announcements off nothing is said.
         setting(QStringLiteral("accessibility.alert.joinLeave"), false);
         m.tilesFeature()->b4TilesChanging({self, cy}, {self});
         QCOMPARE(spoken.size(), 2);
         SettingsStore::shared().set(QStringLiteral("accessibility.alert.joinLeave"), std::nullopt);
-        m.setHooks(nullptr);
-    }
-
-    void shareFollowsIntoFullScreen()
-    {
-        setting(QStringLiteral("share.viewFullScreen"), true);
-        Seat *host = seat();
-        QVERIFY(join(host, true, QStringLiteral("Teacher")));
-        Seat *guest = seat();
-        QVERIFY(join(guest, false, QStringLiteral("Ada")));
-        RecordingHooks hooks;
-        guest->session->setHooks(&hooks);
-        auto screen = tandro::room::LocalVideoTrack::createBufferTrack(
-            QStringLiteral("screen_share"), tandro::room::TrackSource::ScreenShareVideo, {1920, 1080}, 15);
-        auto published = QCoro::waitFor(host->session->room()->localParticipant().publishVideoTrack(screen));
-        QVERIFY(published);
-        QTRY_VERIFY(!guest->session->tilesFeature()->currentShareKey().isEmpty());
-        w->clock.advance(1000);
-        QVERIFY(hooks.fullScreen);
-        QCOMPARE(hooks.dualKey, guest->session->tilesFeature()->currentShareKey());
-        QVERIFY(QCoro::waitFor(host->session->room()->localParticipant().unpublish(*published)));
-        QTRY_VERIFY(guest->session->tilesFeature()->currentShareKey().isEmpty());
-        w->clock.advance(1000);
-        QVERIFY(!hooks.fullScreen);
-        // A full screen the user chose stays when the share ends.
-        published = QCoro::waitFor(host->session->room()->localParticipant().publishVideoTrack(screen));
-        hooks.fullScreen = true;
-        QTRY_VERIFY(!guest->session->tilesFeature()->currentShareKey().isEmpty());
-        w->clock.advance(1000);
-        QVERIFY(QCoro::waitFor(host->session->room()->localParticipant().unpublish(*published)));
-        QTRY_VERIFY(guest->session->tilesFeature()->currentShareKey().isEmpty());
-        w->clock.advance(1000);
-        QVERIFY(hooks.fullScreen);
-        guest->session->setHooks(nullptr);
-        SettingsStore::shared().set(QStringLiteral("share.viewFullScreen"), std::nullopt);
     }
 
     void adminLockNotice_data()

@@ -4,10 +4,14 @@
 #include "MeetingWorld.h"
 #include "TestEnv.h"
 
+#include "MeetingWindowBehaviour.h"
 #include "MtAltAlone.h"
 #include "MtBarSlide.h"
-#include "MtDualRule.h"
 #include "ShareController.h"
+
+#include "LocalParticipant.h"
+#include "LocalTrackPublication.h"
+#include "LocalVideoTrack.h"
 
 #include "SettingsStore.h"
 #include "TdxNotify.h"
@@ -16,6 +20,7 @@
 #include "fake/FakeMeetingWindows.h"
 
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 
@@ -27,6 +32,14 @@ FakeInputMonitor *g_input = nullptr;
 FakeWindowStates *g_windows = nullptr;
 FakeScreenLock *g_lock = nullptr;
 FakeAnnouncer *g_announcer = nullptr;
+
+// The session's window behaviour, as the meeting window installs it.
+MeetingWindowBehaviour &behaviour(MeetingSession &s)
+{
+    if (auto *b = qobject_cast<MeetingWindowBehaviour *>(s.windowPort()))
+        return *b;
+    return *MeetingWindowBehaviour::install(s);
+}
 
 InputEvent key(InputEvent::Kind kind, int k, int modifiers = 0)
 {
@@ -63,7 +76,7 @@ class TstMeetingWindow : public QObject
         deps.rooms = w->rooms;
         deps.audio = &w->audio;
         auto s = std::make_unique<MeetingSession>(join, deps);
-        s->xe().clock = [this] { return now; };
+        behaviour(*s).engine().clock = [this] { return now; };
         s->b3Adopt(window.get());
         s->start();
         if (!QTest::qWaitFor([&] { return connected(*s); }))
@@ -198,7 +211,7 @@ private slots:
         QVERIFY(s->x().barsHidden);
 
         SettingsStore::shared().setValue(QStringLiteral("meetings.controlsVisible"), true);
-        s->tbShow(false);
+        behaviour(*s).tbShow(false);
         QVERIFY(s->x().barsHidden);
         w->clock.advance(1000);
         QVERIFY(!s->x().barsHidden);
@@ -214,7 +227,7 @@ private slots:
         QVERIFY(!s->x().barsHidden);
         s->endFromClose();
         QVERIFY(s->endMenuOpen());
-        s->tbShow(false);
+        behaviour(*s).tbShow(false);
         QVERIFY(s->x().barsHidden);
         QVERIFY(!s->endMenuOpen());
     }
@@ -222,7 +235,7 @@ private slots:
     void hideRefusedOutsideTheRoom()
     {
         auto s = w->session(kOpenMeeting, true);
-        s->tbShow(false);
+        behaviour(*s).tbShow(false);
         QVERIFY(!s->x().barsHidden);
     }
 
@@ -232,7 +245,7 @@ private slots:
         auto s = host();
         QVERIFY(s);
         QVERIFY(!s->x().fullScreen);
-        s->runShortcut(QStringLiteral("fullScreen"));
+        behaviour(*s).runShortcut(QStringLiteral("fullScreen"));
         QVERIFY(s->x().fullScreen);
         QCOMPARE(g_windows->fullScreenCalls, 1);
         g_windows->set(window.get(), false, false);
@@ -348,6 +361,7 @@ private slots:
     void galleryOutsideTheRoom()
     {
         auto s = w->session(kOpenMeeting, true);
+        behaviour(*s);
         s->galNote(3, 0);
         QVERIFY(!s->galStep(1));
         QCOMPARE(s->x().galPage, 0);
@@ -414,20 +428,20 @@ private slots:
         ShareController share(s.get());
         s->setShareController(&share);
         w->clock.advance(3000);
-        QCOMPARE(s->layoutSentAt(), -100);
+        QCOMPARE(behaviour(*s).layoutSentAt(), -100);
         share.setSharing(true);
         w->clock.advance(1000);
         const int first = s->clock();
-        QCOMPARE(s->layoutSentAt(), first);
+        QCOMPARE(behaviour(*s).layoutSentAt(), first);
         w->clock.advance(9000);
-        QCOMPARE(s->layoutSentAt(), first);
+        QCOMPARE(behaviour(*s).layoutSentAt(), first);
         w->clock.advance(1000);
-        QCOMPARE(s->layoutSentAt(), first + 10);
+        QCOMPARE(behaviour(*s).layoutSentAt(), first + 10);
         QTRY_COMPARE(layouts.size(), 2);
         QCOMPARE(layouts.first().value(QStringLiteral("mode")).toString(), QStringLiteral("content"));
         share.setSharing(false);
         w->clock.advance(1000);
-        QCOMPARE(s->layoutSentAt(), -100);
+        QCOMPARE(behaviour(*s).layoutSentAt(), -100);
         w->clock.advance(10000);
         QTest::qWait(100);
         QCOMPARE(layouts.size(), 2);
@@ -451,6 +465,7 @@ private slots:
             s = host();
         } else {
             s = w->session(kOpenMeeting, true);
+            behaviour(*s);
             s->b3Adopt(window.get());
         }
         QVERIFY(s);
@@ -480,12 +495,12 @@ private slots:
     {
         auto s = host();
         QVERIFY(s);
-        s->flashNote(QStringLiteral("first"));
+        behaviour(*s).flashNote(QStringLiteral("first"));
         w->clock.advance(4000);
         QVERIFY(s->x().holdNote.isEmpty());
-        s->flashNote(QStringLiteral("second"));
+        behaviour(*s).flashNote(QStringLiteral("second"));
         w->clock.advance(2000);
-        s->flashNote(QStringLiteral("third"));
+        behaviour(*s).flashNote(QStringLiteral("third"));
         w->clock.advance(2500);
         QCOMPARE(s->x().holdNote, QStringLiteral("third"));
         w->clock.advance(2000);
@@ -513,8 +528,9 @@ private slots:
         auto s = host();
         QVERIFY(s);
         g_announcer->said.clear();
-        s->a11yOnWaiting({{QStringLiteral("w1"), QStringLiteral("Bea")}, {QStringLiteral("w2"), QStringLiteral("Cal")}},
-                         {{QStringLiteral("w3"), QString()}});
+        behaviour(*s).a11yOnWaiting(
+            {{QStringLiteral("w1"), QStringLiteral("Bea")}, {QStringLiteral("w2"), QStringLiteral("Cal")}},
+            {{QStringLiteral("w3"), QString()}});
         QStringList texts;
         for (const auto &a : g_announcer->said) {
             texts.append(a.text);
@@ -542,42 +558,65 @@ private slots:
         SettingsStore::shared().set(QStringLiteral("general.skinTone"), std::nullopt);
     }
 
-    // With the automatic setting a share opens its own window; closing it by hand keeps that
-    // share on the stage until no share is left; a pop-out lasts as long as its share.
-    void sharedContentWindow()
+    // A share shown on the stage takes a shown window into full screen when the setting asks,
+    // and back out when it ends; a full screen the user chose stays.
+    void shareFollowsIntoFullScreen()
     {
-        using Step = MtDualRule::Step;
-        MtDualRule d;
-        const QString bea = QStringLiteral("bea|screen");
-        const std::optional<QString> name = QStringLiteral("Bea (screen)");
-        QCOMPARE(d.sync(bea, name, true, true), Step::Open);
-        QCOMPARE(d.dualKey, bea);
-        QCOMPARE(d.sync(bea, name, true, true), Step::Bind);
-        d.closedByUser();
-        QVERIFY(d.dualKey.isEmpty());
-        QCOMPARE(d.sync(bea, name, true, true), Step::None);
-        QCOMPARE(d.sync(QString(), std::nullopt, false, true), Step::None);
-        QCOMPARE(d.sync(bea, name, true, true), Step::Open);
-        // A share key without its tile closes the window.
-        QCOMPARE(d.sync(bea, std::nullopt, true, true), Step::Close);
-        QVERIFY(d.dualKey.isEmpty());
+        SettingsStore::shared().setValue(QStringLiteral("share.viewFullScreen"), true);
+        window->show();
+        auto s = host();
+        QVERIFY(s);
+        MeetingWorld::signOut();
+        auto sharer = w->session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
+        sharer->start();
+        QTRY_VERIFY(connected(*sharer));
+        auto screen = tandro::room::LocalVideoTrack::createBufferTrack(
+            QStringLiteral("screen_share"), tandro::room::TrackSource::ScreenShareVideo, {1920, 1080}, 15);
+        auto published = QCoro::waitFor(sharer->room()->localParticipant().publishVideoTrack(screen));
+        QVERIFY(published);
+        QTRY_VERIFY(!s->currentShareKey().isEmpty());
+        w->clock.advance(1000);
+        QVERIFY(s->x().fullScreen);
+        QVERIFY(QCoro::waitFor(sharer->room()->localParticipant().unpublish(*published)));
+        QTRY_VERIFY(s->currentShareKey().isEmpty());
+        w->clock.advance(1000);
+        QVERIFY(!s->x().fullScreen);
 
-        MtDualRule pop;
-        QCOMPARE(pop.sync(bea, name, true, false), Step::None);
-        pop.popOut(bea);
-        QCOMPARE(pop.sync(bea, name, true, false), Step::Open);
-        QCOMPARE(pop.sync(QString(), std::nullopt, false, false), Step::Close);
-        QVERIFY(pop.popKey.isEmpty());
-        QCOMPARE(pop.sync(bea, name, true, false), Step::None);
+        published = QCoro::waitFor(sharer->room()->localParticipant().publishVideoTrack(screen));
+        QVERIFY(published);
+        g_windows->set(window.get(), false, true);
+        QTRY_VERIFY(!s->currentShareKey().isEmpty());
+        w->clock.advance(1000);
+        QVERIFY(QCoro::waitFor(sharer->room()->localParticipant().unpublish(*published)));
+        QTRY_VERIFY(s->currentShareKey().isEmpty());
+        w->clock.advance(1000);
+        QVERIFY(s->x().fullScreen);
+        window->hide();
+        SettingsStore::shared().set(QStringLiteral("share.viewFullScreen"), std::nullopt);
     }
 
-    void sharedContentWindowLook()
+    // A menu or a dialog notifies through the dialogs object alone, not the whole session.
+    void menusNotifyOnTheirOwn()
     {
-        QCOMPARE(MtDualRule::title(QStringLiteral("Bea Stone (screen)")), QStringLiteral("Bea Stone\u2019s screen"));
-        QCOMPARE(MtDualRule::title(QString()), QStringLiteral("Shared content"));
-        QCOMPARE(MtDualRule::frame(QRect(0, 0, 1000, 500), std::nullopt), QRect(20, 0, 960, 500));
-        QCOMPARE(MtDualRule::frame(QRect(0, 0, 1440, 900), QRect(1440, 0, 1920, 1080)),
-                 QRect(1440 + 192, 108, 1536, 864));
+        auto s = host();
+        QVERIFY(s);
+        MeetingDialogs *dialogs = s->dialogs();
+        QSignalSpy menu(dialogs, &MeetingDialogs::menuChanged);
+        QSignalSpy dialog(dialogs, &MeetingDialogs::dialogChanged);
+        QSignalSpy state(s.get(), &MeetingSession::stateChanged);
+        QSignalSpy x(s.get(), &MeetingSession::xChanged);
+        s->openMenu(QStringLiteral("info"));
+        QCOMPARE(dialogs->menuText(), QStringLiteral("info"));
+        s->openMenu(QStringLiteral("info"));
+        QCOMPARE(dialogs->menuText(), QString());
+        QCOMPARE(menu.size(), 2);
+        MtDialog note;
+        note.title = QStringLiteral("A note");
+        s->openDialog(note);
+        QCOMPARE(dialogs->dialogView().value(QStringLiteral("title")).toString(), note.title);
+        QCOMPARE(dialog.size(), 1);
+        QCOMPARE(state.size(), 0);
+        QCOMPARE(x.size(), 0);
     }
 
     void removedItemsAreMasked()

@@ -232,7 +232,7 @@ void MeetingSession::e2eeConnectionNotice()
 
 bool MeetingSession::gateDrop(const QString &reason, const QString &topic)
 {
-    const QString line = MtE2eeGate::dropLine(m_ze.gateDropped, reason, topic);
+    const QString line = MtE2eeGate::dropLine(m_gateDropped, reason, topic);
     if (!line.isEmpty())
         TdxLog::line(line);
     return false;
@@ -249,7 +249,7 @@ void MeetingSession::e2eeModeRequest(bool wantOn)
         e2eeModeSend(false);
         return;
     }
-    if (!allowedHere() || m_dialog)
+    if (!allowedHere() || dialog())
         return;
     MtDialog d;
     d.kind = MtDialog::Plain::E2eeSwitchOn;
@@ -299,7 +299,7 @@ void MeetingSession::e2eeModeSend(bool wantOn)
         note.title = QStringLiteral("The encryption mode was not changed");
         note.message = mtE2eeRefusalText(r);
         note.close = QStringLiteral("OK");
-        self->m_pendingNoteAction = nullptr;
+        self->m_dialogs->dropNoteAction();
         self->openDialog(note);
     }(QPointer<MeetingSession>(this), path, body, meetingId);
 }

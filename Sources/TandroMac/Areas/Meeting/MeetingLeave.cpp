@@ -25,19 +25,15 @@ QCoro::Task<> MeetingSession::tearDown()
     }
     // Pending recording grace timers, the window's and the small views' state.
     m_roomInfo->onTearDown();
-    hooks().statsStop();
     dataOnTearDown();
     m_hostTools->onTearDown();
     m_policy->onTearDown();
 
     b4TearDown();
-    m_ze.pssHadShare = false;
-    m_ze.pssAutoFull = false;
-    m_ze.sendPrev.clear();
     postAdminLock(false);
     e2eeStop();
     setMenu(std::nullopt);
-    if (m_dialog)
+    if (dialog())
         setDialog(std::nullopt);
     co_await runDisconnectCapped(kDisconnectCapSeconds);
     // What the closed room still had to say (its own goodbye among it) no longer applies.

@@ -392,7 +392,7 @@ void MeetingSession::syncLocalAv()
     if (!m_micBusy && !m_audioLeft) {
         const bool live = me.isMicrophoneEnabled();
         if (live != m_micOn) {
-            if (m_micOn && !live && !m_isHost && !m_x.pttActive)
+            if (m_micOn && !live && !m_isHost && !x().pttActive)
                 a11yAnnounce(QStringLiteral("mutedByHost"), QStringLiteral("The host muted your audio"), false);
             set(m_micOn, live);
         }

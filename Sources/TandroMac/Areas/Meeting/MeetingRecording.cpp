@@ -10,6 +10,7 @@
 
 #include "SettingsStore.h"
 #include "TdxLog.h"
+#include "TdxNotify.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -274,4 +275,18 @@ QString MeetingRecording::recordMenuChoose(int action)
         return QStringLiteral("recordCardFromMore");
     }
     return {};
+}
+
+void MeetingRecording::postAdminLock(bool locked)
+{
+    if (!m_adminLockPosted) {
+        if (!locked)
+            return;
+    } else if (*m_adminLockPosted == locked) {
+        return;
+    }
+    m_adminLockPosted = locked;
+    TdxLog::line(QStringLiteral("recording: automatic recording is ") +
+                 (locked ? QStringLiteral("locked on by the account admin") : QStringLiteral("not locked")));
+    TdxNotify::post(mtRecordAdminLocked, locked, QVariantMap{{QStringLiteral("locked"), locked}});
 }

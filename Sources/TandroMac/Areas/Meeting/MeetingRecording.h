@@ -36,6 +36,9 @@ public:
     Q_INVOKABLE void recTogglePauseLocal();
     void recSyncLocal();
     void recTearDown();
+    // Tells the recording views once per change that the account admin locked automatic
+    // recording on (or no longer); an unlocked start posts nothing.
+    void postAdminLock(bool locked);
     // A new room: no confirmation open, no early voice prompt pending.
     void onRoomEntry();
     // The room connected: the stored settings apply, and a host asks for the live state.
@@ -60,6 +63,7 @@ private:
 
     MeetingSession &m_session;
     bool m_recStopLocked = false;
+    std::optional<bool> m_adminLockPosted;
     bool m_localRecording = false;
     bool m_localRecPaused = false;
     std::optional<QJsonObject> m_recMeta;

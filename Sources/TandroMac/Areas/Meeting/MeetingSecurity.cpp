@@ -33,17 +33,11 @@ void MeetingSession::meetingEndedByHost()
     });
 }
 
-void MeetingSession::openDialog(MtDialog dialog, std::function<void()> noteAction)
-{
-    dialog.id = ++m_noticeSeq;
-    setDialog(std::move(dialog), std::move(noteAction));
-}
-
 void MeetingSession::closeDialog()
 {
-    if (!m_dialog)
+    if (!dialog())
         return;
-    const bool recConfirm = m_dialog->is(MtDialog::Plain::RecConfirm);
+    const bool recConfirm = dialog()->is(MtDialog::Plain::RecConfirm);
     setDialog(std::nullopt);
     if (recConfirm)
         recConfirmAnswer(false);
@@ -51,7 +45,7 @@ void MeetingSession::closeDialog()
 
 void MeetingSession::askedToUnmute()
 {
-    if (m_micOn || audioLeft() || m_dialog)
+    if (m_micOn || audioLeft() || dialog())
         return;
     MtDialog d;
     d.kind = MtDialog::Plain::AskUnmute;

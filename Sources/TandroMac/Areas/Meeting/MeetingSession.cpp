@@ -56,8 +56,8 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
     m_giveFeedback = SettingsStore::shared().boolValue(QStringLiteral("giveFeedback"), false);
     // Tiles, devices and the own video's look.
     m_tileFeature = new MeetingTiles(*this);
-    m_hooks = nullptr;
-    setHooks(nullptr);
+    m_noWindow = new MeetingNoWindow(this);
+    m_dialogs = new MeetingDialogs(*this, [this](bool open) { setEndMenuOpen(open); });
     m_devices = new MeetingDevices([this]() -> tandro::room::AudioDeviceManager & { return audioManager(); }, this);
     m_roomInfo = new MeetingRoomInfo(*this, m_deps.hardware ? *m_deps.hardware : MtAudioHardware::system());
     connect(m_devices, &MeetingDevices::cameraPicked, this, &MeetingSession::onCameraPicked);
@@ -74,6 +74,8 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
 
 MeetingSession::~MeetingSession()
 {
+    // The window's behaviour reads the session; it goes first.
+    m_window.reset();
     // The link calls back into the session; it goes first.
     m_e2eeLink.reset();
     m_events->finish();
@@ -123,6 +125,28 @@ void MeetingSession::start()
         m_prejoin->openPrejoin();
     else
         beginJoin();
+}
+
+void MeetingSession::setWindow(std::unique_ptr<MeetingWindowPort> window)
+{
+    if (m_window)
+        m_window->disconnect(this);
+    m_window = std::move(window);
+    if (m_window) {
+        connect(m_window.get(), &MeetingWindowPort::xChanged, this, &MeetingSession::xChanged);
+        connect(m_window.get(), &MeetingWindowPort::miniChanged, this, &MeetingSession::miniChanged);
+        connect(m_window.get(), &MeetingWindowPort::controlsFocusChanged, this, &MeetingSession::controlsFocusChanged);
+    }
+    emit windowChanged();
+    emit xChanged();
+    emit miniChanged();
+    emit controlsFocusChanged();
+}
+
+bool MeetingSession::isSignedIn() const
+{
+    const auto &token = AppState::shared().token();
+    return token && !token->isEmpty();
 }
 
 QString MeetingSession::selfName() const
@@ -185,16 +209,12 @@ void MeetingSession::tickRoomTimer()
     if (clock() % 5 == 0)
         reloadPrefs();
     syncVideoFx();
-    hooks().syncAudioPrefs(false);
     recSyncLocal();
-    hooks().statsTick();
     layoutBeaconTick();
     b3Tick();
     hooks().a11yDimSync();
     if (!self)
         return;
-    if (m_mtPhase.is(MtPhase::Kind::Room) && !m_isSample)
-        hooks().dualSync(tileList(), currentShareKey());
     dmEntryTick();
     if (self)
         b5Tick();
@@ -228,22 +248,7 @@ void MeetingSession::onFirstRoomInfo()
     dmOnFirstRoomInfo();
 }
 
-// ---- What the meeting's parts share: the hooks, the sound cues, the spoken alerts ----
-
-namespace {
-
-MtSessionHooks &noHooks()
-{
-    static MtSessionHooks none;
-    return none;
-}
-
-} // namespace
-
-void MeetingSession::setHooks(MtSessionHooks *hooks)
-{
-    m_hooks = hooks ? hooks : &noHooks();
-}
+// ---- What the meeting's parts share: the sound cues and the spoken alerts ----
 
 MtSounds &MeetingSession::sounds() const
 {
@@ -274,15 +279,15 @@ void MeetingSession::chatSound()
 // ---- Host tools: the pending dialog's primary answer, and what the switches change elsewhere.
 void MeetingSession::dialogPrimaryShown(bool check, const QString &text)
 {
-    if (m_dialog)
-        dialogPrimary(*m_dialog, check, text);
+    if (dialog())
+        dialogPrimary(*dialog(), check, text);
 }
 
 void MeetingSession::dialogPrimary(const MtDialog &dialog, bool check, const QString &text)
 {
     // A copy: `dialog` may be the one being closed.
     const MtDialog shown = dialog;
-    auto noteAction = std::exchange(m_pendingNoteAction, nullptr);
+    auto noteAction = m_dialogs->takeNoteAction();
     setDialog(std::nullopt);
     if (m_hostTools->dialogPrimary(shown, check, text))
         return;

@@ -6,7 +6,6 @@
 
 #include "CaptionsController.h"
 #include "MtB3.h"
-#include "MtB3Engine.h"
 #include "MtClock.h"
 #include "MtMiniModel.h"
 #include "MtDataPacket.h"
@@ -22,6 +21,7 @@
 #include "MeetingTiles.h"
 #include "MtB4.h"
 #include "MtB5.h"
+#include "MtSpoken.h"
 #include "MtDevice.h"
 #include "MtDialog.h"
 #include "MtFloatReaction.h"
@@ -30,10 +30,11 @@
 #include "MtRecord.h"
 #include "MeetingRecording.h"
 #include "MeetingDevices.h"
+#include "MeetingDialogs.h"
 #include "MeetingHostTools.h"
 #include "MeetingPolicy.h"
+#include "MeetingWindowPort.h"
 #include "MtSecurity.h"
-#include "MtSessionHooks.h"
 #include "MtShareControl.h"
 #include "MtTileList.h"
 #include "MtTileModel.h"
@@ -114,7 +115,6 @@ class MeetingSession : public ShLiveMeeting, public MtE2eeLinkHost, public MtSes
     Q_PROPERTY(bool busyAv READ busyAv NOTIFY stateChanged)
     Q_PROPERTY(int bgMode READ bgMode NOTIFY stateChanged)
     Q_PROPERTY(bool autoFraming READ autoFraming NOTIFY stateChanged)
-    Q_PROPERTY(QString menu READ menuText NOTIFY stateChanged)
     // Data messages, chat, reactions, host tools and recording.
     Q_PROPERTY(QObject *chatModel READ chatModel CONSTANT)
     Q_PROPERTY(int chatUnread READ chatUnread NOTIFY stateChanged)
@@ -126,9 +126,13 @@ class MeetingSession : public ShLiveMeeting, public MtE2eeLinkHost, public MtSes
     Q_PROPERTY(MeetingHostTools *hostTools READ hostToolsFeature CONSTANT)
     Q_PROPERTY(MeetingPolicy *meetingPolicy READ policyFeature CONSTANT)
     // ---- In-room window behaviour (bars, keys, push-to-talk, gallery, mini window) ----
-    Q_PROPERTY(MtB3 x READ x NOTIFY stateChanged)
-    Q_PROPERTY(MtMiniModel *mini READ mini NOTIFY stateChanged)
-    Q_PROPERTY(int controlsFocus READ controlsFocus NOTIFY stateChanged)
+    // The window's behaviour; the view binds to it, these forward to it.
+    Q_PROPERTY(MeetingWindowPort *window READ windowPort NOTIFY windowChanged)
+    Q_PROPERTY(MtB3 x READ x NOTIFY xChanged)
+    Q_PROPERTY(MtMiniModel *mini READ mini NOTIFY miniChanged)
+    Q_PROPERTY(int controlsFocus READ controlsFocus NOTIFY controlsFocusChanged)
+    // The menus and dialogs.
+    Q_PROPERTY(MeetingDialogs *dialogs READ dialogs CONSTANT)
     Q_PROPERTY(bool signedIn READ isSignedIn NOTIFY stateChanged)
     Q_PROPERTY(QString selfName READ selfName NOTIFY stateChanged)
     // ---- end of the window behaviour block ----
@@ -277,9 +281,6 @@ public:
     // The sample meeting of previews: no join, no devices, no tiles of its own.
     bool isSample() const { return m_isSample; }
     void setSample(bool on) { m_isSample = on; }
-    // The window and the meeting's other parts; an empty set of hooks when not set.
-    void setHooks(MtSessionHooks *hooks);
-    MtSessionHooks &hooks() const { return *m_hooks; }
 
     // ---- Devices.
     // The lists and picks are the devices object's, shared with the pre-join card.
@@ -364,31 +365,37 @@ public:
     void setY(const MtB4 &y) { m_tileFeature->setY(y); }
     MtB4Engine &ye() { return m_tileFeature->ye(); }
 
-    // ---- Host video, the admin lock, send statistics.
-    void b5HostVideoWithoutPreview();
-    void b5PrejoinOpened();
-    void b5Tick();
-    void postAdminLock(bool locked);
-    QUrl myPhotoUrl() const;
-    MtB5Engine &ze() { return m_ze; }
+    // ---- Host video (the pre-join card's), the admin lock (the recorder's), the share-follow
+    // and send statistics (the window's).
+    void b5HostVideoWithoutPreview() { m_prejoin->hostVideoWithoutPreview(); }
+    void b5Tick() { windowPort()->secondTick(); }
+    void b5Reset() { m_gateDropped = 0; windowPort()->resetRoomMemory(); }
+    void postAdminLock(bool locked) { m_recorder->postAdminLock(locked); }
 
-    // ---- The window's controls.
-    Q_INVOKABLE void openMenu(const QString &menu);
-    void openMenu(MtMenu menu);
-    Q_INVOKABLE void closeMenu() { setMenu(std::nullopt); }
-    Q_INVOKABLE void endClicked();
-    Q_INVOKABLE void endFromClose();
-    Q_INVOKABLE void closeEndMenu();
-    Q_INVOKABLE void dialogCloseIfNote();
+    // ---- The window's controls: menus and dialogs are the dialogs object's.
+    MeetingDialogs *dialogs() const { return m_dialogs; }
+    Q_INVOKABLE void openMenu(const QString &menu) { m_dialogs->openMenu(menu); }
+    void openMenu(MtMenu menu) { m_dialogs->openMenu(menu); }
+    Q_INVOKABLE void closeMenu() { m_dialogs->closeMenu(); }
+    Q_INVOKABLE void endClicked() { m_dialogs->endClicked(); }
+    Q_INVOKABLE void endFromClose() { m_dialogs->endFromClose(); }
+    Q_INVOKABLE void closeEndMenu() { m_dialogs->closeEndMenu(); }
+    Q_INVOKABLE void dialogCloseIfNote() { m_dialogs->dialogCloseIfNote(); }
     Q_INVOKABLE bool shareStartAllowed();
-    const std::optional<MtMenu> &menu() const { return m_menu; }
-    QString menuText() const { return m_menu ? MtMenuText::raw(*m_menu) : QString(); }
-    void setMenu(const std::optional<MtMenu> &menu);
-    const std::optional<MtDialog> &dialog() const { return m_dialog; }
-    QVariantMap dialogView() const;
-    void setDialog(const std::optional<MtDialog> &dialog, std::function<void()> pendingNoteAction = {});
+    const std::optional<MtMenu> &menu() const { return m_dialogs->menu(); }
+    QString menuText() const { return m_dialogs->menuText(); }
+    void setMenu(const std::optional<MtMenu> &menu) { m_dialogs->setMenu(menu); }
+    const std::optional<MtDialog> &dialog() const { return m_dialogs->dialog(); }
+    QVariantMap dialogView() const { return m_dialogs->dialogView(); }
+    void setDialog(const std::optional<MtDialog> &dialog, std::function<void()> pendingNoteAction = {})
+    {
+        m_dialogs->setDialog(dialog, std::move(pendingNoteAction));
+    }
     // Numbers the dialog and shows it; a note's primary button runs `noteAction`.
-    void openDialog(MtDialog dialog, std::function<void()> noteAction = {});
+    void openDialog(MtDialog dialog, std::function<void()> noteAction = {})
+    {
+        m_dialogs->openDialog(std::move(dialog), std::move(noteAction));
+    }
     // The sound cues of this meeting.
     MtSounds &sounds() const;
 
@@ -507,58 +514,45 @@ public:
     QString recTileLabel() const { return m_recorder->recTileLabel(); }
     QVariantList recordMenuRows() const { return m_recorder->recordMenuRows(); }
     QString recordMenuChoose(int action) { return m_recorder->recordMenuChoose(action); }
-    // ---- In-room window behaviour (bars, keys, push-to-talk, gallery, mini window) ----
-    const MtB3 &x() const { return m_x; }
-    MtB3Engine &xe() { return m_xe; }
-    MtMiniModel *mini() const { return m_xe.mini.data(); }
-    int controlsFocus() const { return m_controlsFocus; }
+    // ---- In-room window behaviour (bars, keys, push-to-talk, gallery, mini window): the
+    // window's (MeetingWindowPort); what the meeting and the app call forwards to it ----
+    // Takes the meeting window's behaviour; the session keeps it. None: no window.
+    void setWindow(std::unique_ptr<MeetingWindowPort> window);
+    MeetingWindowPort *windowPort() const { return m_window ? m_window.get() : m_noWindow; }
+    const MtB3 &x() const { return windowPort()->x(); }
+    MtMiniModel *mini() const { return windowPort()->mini(); }
+    int controlsFocus() const { return windowPort()->controlsFocus(); }
     bool isSignedIn() const;
     CaptionsController *captionsController() const { return m_captionsController.data(); }
     void setCaptionsController(CaptionsController *captions) { m_captionsController = captions; }
 
-    void b3EnterRoom();
-    void b3AfterConnect();
-    void b3Tick();
-    void b3TearDown();
-    Q_INVOKABLE void tbShow(bool show);
-    Q_INVOKABLE void tbToggleAlways();
-    Q_INVOKABLE void toggleFullScreen();
-    void flashNote(const QString &text);
-    void clearHoldNote();
-    Q_INVOKABLE void toolbarRemove(int bit, bool on);
-    Q_INVOKABLE void captionsPin(bool on);
-    Q_INVOKABLE void toolbarReset();
-    Q_INVOKABLE void b3Adopt(QWindow *window);
-    void b3WindowChanged();
-    void b3StartMonitors();
-    void b3StopMonitors();
-    bool b3Key(const InputEvent &event);
-    void onSessionLock();
-    bool pttDown();
-    void pttUp();
-    Q_INVOKABLE void galNote(int pages, int page);
-    Q_INVOKABLE bool galStep(int delta);
-    Q_INVOKABLE void joinAudioFromPrompt();
-    Q_INVOKABLE void closeJoinAudioPrompt();
-    Q_INVOKABLE void bringMeetingForward();
-    Q_INVOKABLE void focusControls();
-    void miniShow();
-    void miniClose();
-    // The tiles the mini window picks from.
-    QList<MtMiniTile> miniTiles() const;
-    void startShortcuts();
-    void stopShortcuts();
-    void runShortcut(const QString &id);
-    void sendLayout();
-    void layoutBeaconTick();
-    int layoutSentAt() const { return m_layoutSentAt; }
+    void b3EnterRoom() { windowPort()->enterRoom(); }
+    void b3AfterConnect() { windowPort()->afterConnect(); }
+    void b3Tick() { windowPort()->tick(); }
+    void b3TearDown() { windowPort()->tearDown(); }
+    Q_INVOKABLE void toggleFullScreen() { windowPort()->toggleFullScreen(); }
+    Q_INVOKABLE void b3Adopt(QWindow *window) { windowPort()->adopt(window); }
+    Q_INVOKABLE void galNote(int pages, int page) { windowPort()->galNote(pages, page); }
+    Q_INVOKABLE bool galStep(int delta) { return windowPort()->galStep(delta); }
+    Q_INVOKABLE void bringMeetingForward() { windowPort()->bringForward(); }
+    void startShortcuts() { windowPort()->startShortcuts(); }
+    void stopShortcuts() { windowPort()->stopShortcuts(); }
+    void layoutBeaconTick() { windowPort()->layoutBeaconTick(); }
     void a11yAnnounce(const QString &kind, const QString &text, bool hostOnly);
-    void a11ySay(const QString &text, bool important);
-    static QString a11yShareName(const QString &id, const QString &name, const QList<QPair<QString, QString>> &tiles);
-    static QString toned(const QString &emoji);
-    // The waiting list went from `before` to `after` (ticket id and name each): who joined and
-    // who left, spoken to the host.
-    void a11yOnWaiting(const QList<QPair<QString, QString>> &before, const QList<QPair<QString, QString>> &after);
+    void a11ySay(const QString &text, bool important) { windowPort()->a11ySay(text, important); }
+    static QString a11yShareName(const QString &id, const QString &name, const QList<QPair<QString, QString>> &tiles)
+    {
+        return MtSpoken::shareName(id, name, tiles);
+    }
+    static QString toned(const QString &emoji) { return MtSpoken::toned(emoji); }
+
+signals:
+    void windowChanged();
+    void xChanged();
+    void miniChanged();
+    void controlsFocusChanged();
+
+public:
     // ---- end of the window behaviour block ----
 
 signals:
@@ -661,31 +655,23 @@ private:
     void sampleRoom();
     MtPrejoin *m_prejoin = nullptr;
     // ---- In-room window behaviour ----
-    void setX(const MtB3 &x);
-    void setLocalMic(bool on);
-    void setLocalCam(bool on);
-    MtB3 m_x;
-    MtB3Engine m_xe;
-    int m_controlsFocus = 0;
-    int m_layoutSentAt = -100;
-    std::vector<int> m_shortcutTokens;
+    MeetingWindowPort *m_noWindow = nullptr;
+    std::unique_ptr<MeetingWindowPort> m_window;
+    MeetingDialogs *m_dialogs = nullptr;
     QPointer<CaptionsController> m_captionsController;
     // ---- end of the window behaviour block ----
     // ---- Tiles, devices, the room clock, local media, badges and the small behaviours.
     void watchDevices();
     // A camera picked in the room starts in place of the running one.
     void onCameraPicked();
+    MeetingWindowPort &hooks() const { return *windowPort(); }
     tandro::room::AudioDeviceManager &audioManager() const;
-    void pssOnStageShare();
-    void logSendStats();
-    void b5Reset();
     QCoro::Task<> switchMic(bool on);
     QCoro::Task<> switchCam(bool on);
 
     bool m_isSample = false;
     MeetingTiles *m_tileFeature = nullptr;
     QPointer<MtShareControl> m_shareController;
-    MtSessionHooks *m_hooks = nullptr;
     MeetingDevices *m_devices = nullptr;
     MeetingRoomInfo *m_roomInfo = nullptr;
     QStringList m_reactOnly;
@@ -698,10 +684,6 @@ private:
     bool m_autoFraming = false;
     std::function<MtCamTierPlan()> m_camPlan;
     std::function<tandro::room::VideoPublishOptions()> m_camPublish;
-    MtB5Engine m_ze;
-    std::optional<MtMenu> m_menu;
-    std::optional<MtDialog> m_dialog;
-    std::function<void()> m_pendingNoteAction;
 
     // ---- Data messages, chat, reactions, security, host tools, policy and recording.
     struct PendingSend
@@ -767,8 +749,6 @@ private:
 
     // ---- End-to-end encryption: the mode, the encryption session of each connection, the
     // frame-encryption switch and the host's switch of the mode (MeetingE2ee.cpp). ----
-    // The pending dialog as the dialog view reads it; empty when none.
-    Q_PROPERTY(QVariantMap dialogView READ dialogView NOTIFY stateChanged)
     Q_PROPERTY(QString e2eeText READ e2eeText NOTIFY stateChanged)
     Q_PROPERTY(bool e2eeVerified READ e2eeVerified NOTIFY stateChanged)
     Q_PROPERTY(QString e2eeCode READ e2eeCode NOTIFY stateChanged)
@@ -833,6 +813,7 @@ private:
     MtE2eeMode m_mode;
     MtE2eeStatus m_e2ee;
     bool m_e2eeWanted = false;
+    int m_gateDropped = 0;
     std::unique_ptr<MtE2eeLink> m_e2eeLink;
     std::unique_ptr<MtSessionE2ee> m_e2eeSwitch = std::make_unique<MtSessionE2ee>(*this, this);
     // ---- end of the end-to-end encryption block ----

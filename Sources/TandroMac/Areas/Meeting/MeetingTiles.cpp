@@ -4,6 +4,7 @@
 #include "MeetingTiles.h"
 
 #include "MeetingSession.h"
+#include "MeetingWindowPort.h"
 #include "MtSendPlan.h"
 #include "MtTileLayers.h"
 #include "MtTileList.h"
@@ -105,12 +106,12 @@ public:
     bool windowAway() const override { return m_t.m_session.x().windowAway; }
     double backingScale() const override
     {
-        const QWindow *window = m_t.m_session.xe().window;
+        const QWindow *window = m_t.m_session.windowPort()->window();
         return window ? window->devicePixelRatio() : 2.0;
     }
     // No machine tier is measured yet: every machine counts as the middle one.
     MtPerfTierKind perfTier() const override { return MtPerfTierKind::Mid; }
-    qint64 nowMs() const override { return qint64(m_t.m_session.xe().clock()); }
+    qint64 nowMs() const override { return qint64(m_t.m_session.windowPort()->nowMs()); }
     void after(double seconds, std::function<void()> work) override
     {
         // The timer lives as long as the tiles; work checks what it needs when it fires.
@@ -415,13 +416,12 @@ void MeetingTiles::b4EnterRoom()
     m_ye.dualDeclined.clear();
     m_ye.viewKey.clear();
     m_ye.viewer.reset();
-    m_session.hooks().a11yDimSync();
+    m_session.windowPort()->a11yDimSync();
 }
 
 void MeetingTiles::b4TearDown()
 {
-    m_session.hooks().dualClose();
-    m_session.hooks().a11yDimStop();
+    m_session.windowPort()->a11yDimStop();
     m_ye.viewer.reset();
     m_ye.viewKey.clear();
     if (!m_y.badges.isEmpty() || !m_y.dimmed.isEmpty() || !m_y.dualKey.isEmpty() || m_y.annotating || m_y.viewZoom != 0)
@@ -491,7 +491,6 @@ void MeetingTiles::b4TilesChanging(const QList<MtTileModel> &from, const QList<M
     const QString key = MtTiles::shareKey(to, m_pickedShare);
     if (key != m_ye.viewKey)
         viewDetach(key);
-    m_session.hooks().dualSync(to, key);
     if (m_ye.dimOn)
-        m_session.hooks().a11yDimAttach(to);
+        m_session.windowPort()->a11yDimAttach(to);
 }

@@ -103,6 +103,17 @@ void MtPrejoin::openPrejoin()
     m_pjCamTouched = false;
 }
 
+void MtPrejoin::hostVideoWithoutPreview()
+{
+    if (m_prejoinShown || m_session.camOn() || !m_session.isHost())
+        return;
+    const auto v = m_session.dmResolve(QStringLiteral("meeting.hostVideo"), true);
+    if (v && v->typeId() == QMetaType::Bool && v->toBool()) {
+        m_session.setCamOn(true);
+        TdxLog::line(QStringLiteral("meeting: the portal's \"Host video\" is on - the camera starts on"));
+    }
+}
+
 void MtPrejoin::setPjMicOn(bool on)
 {
     set(m_pjMicOn, on);

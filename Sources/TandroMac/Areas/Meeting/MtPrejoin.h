@@ -67,6 +67,8 @@ public:
 
     // The session's start shows the card through this; everything after it is the card's.
     void openPrejoin();
+    // Without the card, a host whose portal turns "Host video" on starts with the camera on.
+    void hostVideoWithoutPreview();
     void startPreview();
     void waitStartPreview();
     void stopPreview();

@@ -8,6 +8,7 @@
 #include "MtBars.h"
 #include "MtMeetingMaker.h"
 #include "MtMiniModel.h"
+#include "MeetingWindowBehaviour.h"
 #include "MtRootModel.h"
 #include "ShThemeState.h"
 
@@ -434,7 +435,7 @@ Item {
                 QCOMPARE(ran, primary ? 1 : 0);
                 QTRY_VERIFY(!findDeep(view.rootObject(), QStringLiteral("dialogTitle")));
             }
-            root->session()->tbShow(false);
+            qobject_cast<MeetingWindowBehaviour *>(root->session()->windowPort())->tbShow(false);
             QTest::qWait(400);
             QVERIFY(root->session()->x().barsHidden);
             root->session()->endFromClose();
@@ -444,7 +445,8 @@ Item {
             for (bool share : {false, true}) {
                 for (bool gallery : {false, true}) {
                     MtMiniModel model(share);
-                    model.sync(root->session()->miniTiles(), false, false, QString());
+                    model.sync(qobject_cast<MeetingWindowBehaviour *>(root->session()->windowPort())->miniTiles(), false,
+                               false, QString());
                     model.setGallery(gallery);
                     QQuickView mini;
                     mini.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));

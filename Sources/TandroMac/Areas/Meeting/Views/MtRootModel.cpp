@@ -1,6 +1,7 @@
 #include "MtRootModel.h"
 
 #include "MeetingRootModel.h"
+#include "MeetingWindowBehaviour.h"
 
 MtRootModel::MtRootModel(QObject *parent)
     : QObject(parent)
@@ -21,6 +22,7 @@ void MtRootModel::setJoin(const QVariantMap &join)
         emit madeChanged();
         return;
     }
+    MeetingWindowBehaviour::install(*m_session);
     m_share = new ShareController(m_session, this);
     m_captions = new CaptionsController(m_session, this);
     m_session->setShareController(m_share);

@@ -123,7 +123,7 @@ Item {
                 corner: 8
                 plate: MtPalette.brand
                 tip: "Join with Computer Audio"
-                onActivated: layer.session.joinAudioFromPrompt()
+                onActivated: layer.session.window.joinAudioFromPrompt()
                 contentItem: Text {
                     text: "Join with Computer Audio"
                     horizontalAlignment: Text.AlignHCenter
@@ -180,7 +180,7 @@ Item {
                     height: 24
                     implicitWidth: closeText.implicitWidth + 16
                     tip: "Close"
-                    onActivated: layer.session.closeJoinAudioPrompt()
+                    onActivated: layer.session.window.closeJoinAudioPrompt()
                     contentItem: Text {
                         id: closeText
                         text: "Close"

@@ -11,7 +11,7 @@ Item {
     // The bars' items in the room's coordinates, by name.
     required property var anchorRects
 
-    readonly property string menu: session ? session.menu : ""
+    readonly property string menu: session ? session.dialogs.menu : ""
     readonly property bool shown: menu === "security" || menu === "info"
 
     visible: shown

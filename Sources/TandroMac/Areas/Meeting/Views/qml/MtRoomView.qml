@@ -144,7 +144,7 @@ Item {
     }
 
     // The one pending dialog, over everything; a new dialog is a new view.
-    readonly property int dialogId: session.dialogView.id ?? 0
+    readonly property int dialogId: session.dialogs.dialogView.id ?? 0
     onDialogIdChanged: {
         dialogLoader.active = false;
         dialogLoader.active = dialogId > 0;
@@ -155,13 +155,13 @@ Item {
         active: false
         sourceComponent: MtSlots.DialogSlot {
             session: roomView.session
-            record: roomView.session.dialogView
+            record: roomView.session.dialogs.dialogView
         }
     }
 
     Shortcut {
         sequence: "Escape"
-        onActivated: roomView.session.endMenuOpen || roomView.session.menu.length === 0
+        onActivated: roomView.session.endMenuOpen || roomView.session.dialogs.menu.length === 0
                      ? roomView.session.closeEndMenu() : roomView.session.closeMenu()
     }
 }

@@ -39,6 +39,7 @@ QtObject {
             galPage: stage.session ? stage.session.x.galPage : 0
             hoverTile: stage.session ? stage.session.x.hoverTile : ""
             namesVisible: stage.session ? stage.session.x.namesVisible : false
+            dimmed: stage.session ? stage.session.window.dimmed : []
             mirror: stage.session ? stage.session.roomInfo.mirror : true
             tileLayers: stage.session ? stage.session.tiles.layers : null
             onShareMaxToggled: if (stage.session) stage.session.tiles.shareMax = !stage.session.tiles.shareMax

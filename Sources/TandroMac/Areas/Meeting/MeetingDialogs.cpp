@@ -1,0 +1,122 @@
+#include "MeetingDialogs.h"
+
+#include "MeetingSession.h"
+
+#include "SettingsStore.h"
+
+namespace {
+
+bool confirmLeave()
+{
+    return SettingsStore::shared().boolValue(QStringLiteral("meetings.confirmLeave"), true);
+}
+
+} // namespace
+
+MeetingDialogs::MeetingDialogs(MeetingSession &session, std::function<void(bool)> endMenuOpen)
+    : QObject(&session)
+    , m_session(session)
+    , m_endMenuOpen(std::move(endMenuOpen))
+{
+}
+
+void MeetingDialogs::setMenu(const std::optional<MtMenu> &menu)
+{
+    if (m_menu != menu) {
+        m_menu = menu;
+        emit menuChanged();
+    }
+    // The window's end card follows the end menus.
+    if (m_endMenuOpen)
+        m_endMenuOpen(endMenuShown());
+}
+
+void MeetingDialogs::openMenu(const QString &menu)
+{
+    if (const auto m = MtMenuText::from(menu))
+        openMenu(*m);
+}
+
+void MeetingDialogs::openMenu(MtMenu menu)
+{
+    if (menu == MtMenu::Audio || menu == MtMenu::Video)
+        m_session.refreshDevices();
+    setMenu(m_menu == menu ? std::nullopt : std::optional<MtMenu>(menu));
+}
+
+void MeetingDialogs::endClicked()
+{
+    if (m_session.mtPhase().is(MtPhase::Kind::Room) && !m_session.isHost() && !confirmLeave()) {
+        m_session.leaveMeeting();
+        return;
+    }
+    setMenu(m_menu == MtMenu::End ? std::nullopt : std::optional<MtMenu>(MtMenu::End));
+}
+
+void MeetingDialogs::endFromClose()
+{
+    if (!m_session.mtPhase().is(MtPhase::Kind::Room)) {
+        m_session.cancelJoin();
+        return;
+    }
+    if (endMenuShown())
+        return;
+    if (!m_session.isHost() && !confirmLeave()) {
+        m_session.leaveMeeting();
+        return;
+    }
+    setMenu(MtMenu::EndFromClose);
+}
+
+void MeetingDialogs::closeEndMenu()
+{
+    if (endMenuShown())
+        setMenu(std::nullopt);
+}
+
+void MeetingDialogs::setDialog(const std::optional<MtDialog> &dialog, std::function<void()> pendingNoteAction)
+{
+    m_dialog = dialog;
+    m_pendingNoteAction = std::move(pendingNoteAction);
+    emit dialogChanged();
+}
+
+void MeetingDialogs::openDialog(MtDialog dialog, std::function<void()> noteAction)
+{
+    dialog.id = ++m_dialogSeq;
+    setDialog(std::move(dialog), std::move(noteAction));
+}
+
+void MeetingDialogs::dialogCloseIfNote()
+{
+    if (!m_dialog || !m_dialog->is(MtDialog::Plain::Note) || !m_dialog->primary.isEmpty())
+        return;
+    // The note's action is dropped unrun.
+    setDialog(std::nullopt);
+}
+
+QVariantMap MeetingDialogs::dialogView() const
+{
+    if (!m_dialog)
+        return {};
+    const MtDialog &d = *m_dialog;
+    QString kind = QStringLiteral("note");
+    if (std::holds_alternative<MtDialog::Remove>(d.kind)) {
+        kind = QStringLiteral("remove");
+    } else if (std::holds_alternative<MtDialog::Rename>(d.kind)) {
+        kind = QStringLiteral("rename");
+    } else {
+        switch (std::get<MtDialog::Plain>(d.kind)) {
+        case MtDialog::Plain::AskUnmute: kind = QStringLiteral("askUnmute"); break;
+        case MtDialog::Plain::MuteAll: kind = QStringLiteral("muteAll"); break;
+        case MtDialog::Plain::E2eeSwitchOn: kind = QStringLiteral("e2eeSwitchOn"); break;
+        case MtDialog::Plain::RecConfirm: kind = QStringLiteral("recConfirm"); break;
+        case MtDialog::Plain::Note: break;
+        }
+    }
+    return {{QStringLiteral("id"), d.id},           {QStringLiteral("kind"), kind},
+            {QStringLiteral("title"), d.title},     {QStringLiteral("message"), d.message},
+            {QStringLiteral("primary"), d.primary}, {QStringLiteral("close"), d.close},
+            {QStringLiteral("checkLabel"), d.checkLabel}, {QStringLiteral("checkOn"), d.checkOn},
+            {QStringLiteral("text"), d.text}};
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The meeting window's menus and dialogs: the one anchored menu or card that is open, the End
+// menus, and the one dialog shown with the action its note's button runs. Features open
+// dialogs here; the views bind to it.
+
+#include "MtDialog.h"
+#include "MtMenu.h"
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+
+class MeetingSession;
+
+class MeetingDialogs : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by the meeting session")
+    Q_PROPERTY(QString menu READ menuText NOTIFY menuChanged)
+    // The pending dialog as the dialog view reads it; empty when none.
+    Q_PROPERTY(QVariantMap dialogView READ dialogView NOTIFY dialogChanged)
+
+public:
+    // `endMenuOpen` hears after every menu write whether an End menu is the open one.
+    MeetingDialogs(MeetingSession &session, std::function<void(bool)> endMenuOpen);
+
+    const std::optional<MtMenu> &menu() const { return m_menu; }
+    QString menuText() const { return m_menu ? MtMenuText::raw(*m_menu) : QString(); }
+    void setMenu(const std::optional<MtMenu> &menu);
+    // Opens the menu, or closes it when it is the open one.
+    Q_INVOKABLE void openMenu(const QString &menu);
+    void openMenu(MtMenu menu);
+    Q_INVOKABLE void closeMenu() { setMenu(std::nullopt); }
+    Q_INVOKABLE void endClicked();
+    Q_INVOKABLE void endFromClose();
+    Q_INVOKABLE void closeEndMenu();
+    bool endMenuShown() const { return m_menu == MtMenu::End || m_menu == MtMenu::EndFromClose; }
+
+    const std::optional<MtDialog> &dialog() const { return m_dialog; }
+    QVariantMap dialogView() const;
+    void setDialog(const std::optional<MtDialog> &dialog, std::function<void()> pendingNoteAction = {});
+    // Numbers the dialog and shows it; a note's primary button runs `noteAction`.
+    void openDialog(MtDialog dialog, std::function<void()> noteAction = {});
+    Q_INVOKABLE void dialogCloseIfNote();
+    // The note's action, handed over once.
+    std::function<void()> takeNoteAction() { return std::exchange(m_pendingNoteAction, nullptr); }
+    void dropNoteAction() { m_pendingNoteAction = nullptr; }
+
+signals:
+    void menuChanged();
+    void dialogChanged();
+
+private:
+    MeetingSession &m_session;
+    std::function<void(bool)> m_endMenuOpen;
+    std::optional<MtMenu> m_menu;
+    std::optional<MtDialog> m_dialog;
+    std::function<void()> m_pendingNoteAction;
+    int m_dialogSeq = 0;
+};

@@ -1,0 +1,948 @@
+#include "MeetingWindowBehaviour.h"
+
+#include "MeetingSession.h"
+#include "MtDimWatch.h"
+#include "MtSendPlan.h"
+#include "MtTileLayers.h"
+
+#include "CaptionsController.h"
+#include "MtMiniModel.h"
+#include "ShareController.h"
+
+#include "Announcer.h"
+#include "Api.h"
+#include "AppState.h"
+#include "SettingsStore.h"
+#include "TdxLog.h"
+#include "TdxNotify.h"
+
+#include "LocalParticipant.h"
+#include "LocalTrackPublication.h"
+#include "RoomClient.h"
+#include "Track.h"
+#include "VideoFrame.h"
+#include "VideoTrack.h"
+
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QWindow>
+
+namespace {
+
+const QString kPttNote = QStringLiteral("You are temporarily unmuted. Release Space to mute.");
+const QString kNoAudioNote = QStringLiteral("You are not connected to audio. Click Join audio to hear and speak.");
+const QString kHiddenNote = QStringLiteral("Meeting controls hidden. Press Alt to show them");
+constexpr int kRemovableBits = 1 | 4 | 8 | 16;
+
+SettingsStore &settings()
+{
+    return SettingsStore::shared();
+}
+
+bool setting(const char *key, bool fallback)
+{
+    return settings().boolValue(QString::fromLatin1(key), fallback);
+}
+
+constexpr int kOthers = Qt::ShiftModifier | Qt::ControlModifier | Qt::MetaModifier;
+
+bool inRoom(const MeetingSession &s)
+{
+    return s.mtPhase().is(MtPhase::Kind::Room);
+}
+
+} // namespace
+
+// One remote video's flashing-video watcher, fed on the room client's rendering thread.
+class MtDimRenderer final : public tandro::room::VideoRenderer
+{
+public:
+    MtDimRenderer(const QString &tileId, MtDimWatcher::Report report)
+        : m_watcher(tileId, std::move(report))
+    {
+    }
+
+    void renderFrame(const tandro::room::VideoFrame &frame) override
+    {
+        if (!frame.buffer)
+            return;
+        const tandro::room::VideoBuffer &b = *frame.buffer;
+        MtFlashDetect::Frame f;
+        f.data = b.plane(0);
+        f.width = b.width();
+        f.height = b.height();
+        f.stride = b.stride(0);
+        // The luma plane of NV12 is the picture's brightness as it stands.
+        f.format = b.format() == tandro::room::PixelFormat::Nv12 ? MtFlashDetect::Format::Luma8
+                                                                  : MtFlashDetect::Format::Bgra32;
+        m_watcher.render(f, MtB3Engine::nowMs());
+    }
+
+    void detach() { m_watcher.detach(); }
+
+private:
+    MtDimWatcher m_watcher;
+};
+
+MeetingWindowBehaviour::MeetingWindowBehaviour(MeetingSession &session)
+    : m_session(session)
+{
+}
+
+MeetingWindowBehaviour::~MeetingWindowBehaviour()
+{
+    // No watcher may report once the behaviour is gone.
+    for (auto &[id, watch] : m_dimWatch) {
+        watch.renderer->detach();
+        watch.track->removeRenderer(watch.renderer.get());
+    }
+    stopShortcuts();
+}
+
+MeetingWindowBehaviour *MeetingWindowBehaviour::install(MeetingSession &session)
+{
+    auto behaviour = std::make_unique<MeetingWindowBehaviour>(session);
+    MeetingWindowBehaviour *made = behaviour.get();
+    session.setWindow(std::move(behaviour));
+    return made;
+}
+
+void MeetingWindowBehaviour::setX(const MtB3 &x)
+{
+    if (m_x == x)
+        return;
+    m_x = x;
+    emit xChanged();
+}
+
+void MeetingWindowBehaviour::after(int ms, std::function<void()> work)
+{
+    // The timer lives as long as the behaviour; work checks what it needs when it fires.
+    m_pending.push_back(m_session.mtClock().schedule(ms, false, std::move(work)));
+}
+
+void MeetingWindowBehaviour::enterRoom()
+{
+    MtB3 x;
+    x.toolbarRemoved = int(settings().intValue(QStringLiteral("meetings.toolbarRemoved"), 0)) & kRemovableBits;
+    x.captionsPinned = setting("meetings.captionsPinned", false);
+    x.voiceMode = settings().intValue(QStringLiteral("voiceMode"), 0) == 1 ? 1 : 0;
+    x.namesVisible = setting("meetings.namesVisible", true);
+    WindowStates &ws = WindowStates::shared();
+    x.fullScreen = m_xe.window && ws.fullScreen(m_xe.window);
+    x.windowAway = m_xe.window && ws.minimized(m_xe.window);
+    setX(x);
+    m_xe.altAlone = MtAltAlone{};
+    m_xe.bars = MtBarMachine{};
+    // Space held while the room opens must be released once before it talks.
+    m_xe.pttLastDown = true;
+    m_xe.sendPlanLogged = false;
+    m_xe.afterConnectDone = false;
+    m_xe.deviceSig.clear();
+    m_session.tileLayers().reset();
+    m_session.sendPlan().roomEntered();
+    m_session.sendPlan().resetWatch();
+    const bool keep = settings().boolValue(QStringLiteral("meetings.controlsVisible"),
+                                           setting("meet.alwaysShowControls", false));
+    TdxLog::line(QStringLiteral("toolbar: init: the controls are always shown (no auto-hide); Alt alone hides / "
+                                "shows them; keep visible ") +
+                 (keep ? QStringLiteral("ON") : QStringLiteral("OFF")));
+    if (setting("meetings.autoFullScreen", false) && m_xe.window && !ws.fullScreen(m_xe.window))
+        toggleFullScreen();
+    startMonitors();
+}
+
+void MeetingWindowBehaviour::afterConnect()
+{
+    if (m_xe.afterConnectDone || !inRoom(m_session))
+        return;
+    m_xe.afterConnectDone = true;
+    if (setting("meetings.autoCopyInvite", false) && !m_session.meetingId().isEmpty()) {
+        m_session.copyInvite();
+        TdxLog::line(QStringLiteral("meetings: invite link copied to the clipboard (Automatically copy invite link)"));
+    }
+    if (!setting("meetings.autoAudio", true)) {
+        // Before the first publish, so the others never hear a microphone this user did not join.
+        m_session.leaveComputerAudio();
+        ++m_xe.holdNoteGen;
+        MtB3 x = m_x;
+        x.holdNote = kNoAudioNote;
+        x.joinAudioPrompt = true;
+        setX(x);
+        TdxLog::line(QStringLiteral("meetings: Join audio prompt shown (Automatically connect to computer audio is off)"));
+    }
+}
+
+void MeetingWindowBehaviour::tick()
+{
+    const bool names = setting("meetings.namesVisible", true);
+    if (names != m_x.namesVisible) {
+        MtB3 x = m_x;
+        x.namesVisible = names;
+        setX(x);
+    }
+    if (m_x.barsHidden && setting("meetings.controlsVisible", false))
+        tbShow(true);
+    m_session.sendPlan().sendStatsTick();
+    // Every other second a layer pass asks again what the room client refused.
+    if (m_session.clock() % 2 == 0)
+        m_session.tileLayers().reportTiles();
+    if (m_xe.mini)
+        m_xe.mini->sync(miniTiles(), m_session.camOn(), false, QString());
+}
+
+void MeetingWindowBehaviour::secondTick()
+{
+    shareFollow();
+    MtShareControl *share = m_session.shareController();
+    if (share && !share->isSharing())
+        m_ze.shareBarHidden = false;
+    if (m_session.clock() % 5 == 0)
+        logSendStats();
+}
+
+void MeetingWindowBehaviour::resetRoomMemory()
+{
+    m_ze.shareBarHidden = false;
+    m_ze.pssHadShare = false;
+    m_ze.pssAutoFull = false;
+    m_ze.sendPrev.clear();
+}
+
+void MeetingWindowBehaviour::tearDown()
+{
+    stopMonitors();
+    miniClose();
+    m_session.tileLayers().reset();
+    m_session.sendPlan().resetWatch();
+    m_xe.deviceSig.clear();
+    ++m_xe.holdNoteGen;
+    if (m_x.pttActive || !m_x.holdNote.isEmpty() || m_x.barsHidden || m_x.joinAudioPrompt || m_x.advancedShare ||
+        m_x.audioTest) {
+        MtB3 x = m_x;
+        x.pttActive = false;
+        x.holdNote.clear();
+        x.barsHidden = false;
+        x.joinAudioPrompt = false;
+        x.advancedShare = false;
+        x.audioTest = false;
+        setX(x);
+    }
+    m_ze.pssHadShare = false;
+    m_ze.pssAutoFull = false;
+    m_ze.sendPrev.clear();
+}
+
+void MeetingWindowBehaviour::tbShow(bool show)
+{
+    if (!show && !inRoom(m_session)) {
+        TdxLog::line(QStringLiteral("toolbar: hide refused: not in a meeting"));
+        show = true;
+    }
+    m_xe.bars.request(show, m_xe.clock());
+    MtB3 x = m_x;
+    if (show) {
+        if (x.barsHidden)
+            TdxLog::line(QStringLiteral("toolbar: shown"));
+        x.barsHidden = false;
+        setX(x);
+        return;
+    }
+    if (!x.barsHidden)
+        TdxLog::line(x.fullScreen ? QStringLiteral("toolbar: hidden: toolbar + top bar slid out")
+                                  : QStringLiteral("toolbar: hidden: toolbar slid out"));
+    x.barsHidden = true;
+    setX(x);
+    m_session.closeEndMenu();
+}
+
+void MeetingWindowBehaviour::tbToggleAlways()
+{
+    if (!inRoom(m_session))
+        return;
+    MtShareControl *share = m_session.shareController();
+    if (share && share->isSharing())
+        return;
+    if (!m_x.barsHidden && (setting("meet.alwaysShowControls", false) || setting("meetings.controlsVisible", false))) {
+        settings().setValue(QStringLiteral("meet.alwaysShowControls"), false);
+        settings().setValue(QStringLiteral("meetings.controlsVisible"), false);
+        TdxLog::line(QStringLiteral("toolbar: Alt hid the controls - \"Keep meeting controls visible\" turned OFF"));
+    }
+    const bool show = m_x.barsHidden;
+    TdxLog::line(QStringLiteral("toolbar: Alt alone -> ") + (show ? QStringLiteral("show") : QStringLiteral("hide")));
+    tbShow(show);
+    if (m_x.barsHidden)
+        flashNote(kHiddenNote);
+}
+
+void MeetingWindowBehaviour::toggleFullScreen()
+{
+    if (!m_xe.window)
+        return;
+    WindowStates &ws = WindowStates::shared();
+    ws.setFullScreen(m_xe.window, !ws.fullScreen(m_xe.window));
+}
+
+void MeetingWindowBehaviour::flashNote(const QString &text)
+{
+    const int gen = ++m_xe.holdNoteGen;
+    MtB3 x = m_x;
+    x.holdNote = text;
+    setX(x);
+    QPointer<MeetingWindowBehaviour> self(this);
+    after(4000, [self, gen, text] {
+        if (!self || self->m_xe.holdNoteGen != gen || self->m_x.holdNote != text)
+            return;
+        MtB3 x = self->m_x;
+        x.holdNote.clear();
+        self->setX(x);
+    });
+}
+
+void MeetingWindowBehaviour::clearHoldNote()
+{
+    ++m_xe.holdNoteGen;
+    if (m_x.holdNote.isEmpty())
+        return;
+    MtB3 x = m_x;
+    x.holdNote.clear();
+    setX(x);
+}
+
+void MeetingWindowBehaviour::toolbarRemove(int bit, bool on)
+{
+    int removed = int(settings().intValue(QStringLiteral("meetings.toolbarRemoved"), 0)) & kRemovableBits;
+    removed = on ? (removed | bit) : (removed & ~bit);
+    removed &= kRemovableBits;
+    settings().setValue(QStringLiteral("meetings.toolbarRemoved"), removed);
+    MtB3 x = m_x;
+    x.toolbarRemoved = removed;
+    setX(x);
+}
+
+void MeetingWindowBehaviour::captionsPin(bool on)
+{
+    settings().setValue(QStringLiteral("meetings.captionsPinned"), on);
+    MtB3 x = m_x;
+    x.captionsPinned = on;
+    setX(x);
+}
+
+void MeetingWindowBehaviour::toolbarReset()
+{
+    settings().setValue(QStringLiteral("meetings.toolbarRemoved"), 0);
+    settings().setValue(QStringLiteral("meetings.captionsPinned"), false);
+    MtB3 x = m_x;
+    x.toolbarRemoved = 0;
+    x.captionsPinned = false;
+    setX(x);
+}
+
+void MeetingWindowBehaviour::adopt(QWindow *window)
+{
+    if (!window || window == m_xe.window)
+        return;
+    m_xe.windowTokens.reset();
+    m_xe.window = window;
+    QPointer<MeetingWindowBehaviour> self(this);
+    WindowStates::Notices notices;
+    notices.changed = [self] {
+        if (self)
+            self->windowChanged();
+    };
+    m_xe.windowTokens = WindowStates::shared().watch(window, notices);
+    windowChanged();
+}
+
+void MeetingWindowBehaviour::windowChanged()
+{
+    if (!m_xe.window)
+        return;
+    WindowStates &ws = WindowStates::shared();
+    const bool away = ws.minimized(m_xe.window);
+    const bool full = ws.fullScreen(m_xe.window);
+    MtB3 x = m_x;
+    const bool awayChanged = away != x.windowAway;
+    x.windowAway = away;
+    x.fullScreen = full;
+    setX(x);
+    if (awayChanged && inRoom(m_session)) {
+        m_session.tileLayers().queueReport();
+        if (away)
+            miniShow();
+        else
+            miniClose();
+    }
+}
+
+bool MeetingWindowBehaviour::windowShown() const
+{
+    return m_xe.window && m_xe.window->isVisible();
+}
+
+bool MeetingWindowBehaviour::windowMinimised() const
+{
+    return m_xe.window && WindowStates::shared().minimized(m_xe.window);
+}
+
+bool MeetingWindowBehaviour::windowFullScreen() const
+{
+    return m_xe.window && WindowStates::shared().fullScreen(m_xe.window);
+}
+
+void MeetingWindowBehaviour::startMonitors()
+{
+    stopMonitors();
+    QPointer<MeetingWindowBehaviour> self(this);
+    m_xe.keyMonitor = InputMonitor::shared().watch([self](const InputEvent &e) { return self && self->key(e); });
+    m_xe.lockToken = ScreenLock::shared().watch([self] {
+        if (self)
+            self->onSessionLock();
+    });
+}
+
+void MeetingWindowBehaviour::stopMonitors()
+{
+    m_xe.keyMonitor.reset();
+    m_xe.lockToken.reset();
+}
+
+bool MeetingWindowBehaviour::key(const InputEvent &e)
+{
+    if (!inRoom(m_session) || m_session.leaving() || !m_xe.window || e.window != m_xe.window.data())
+        return false;
+    const quint64 now = m_xe.clock();
+    const bool othersHeld = (e.modifiers & kOthers) != 0 || e.mouseHeld;
+    using K = InputEvent::Kind;
+    switch (e.kind) {
+    case K::MouseDown:
+        m_xe.altAlone.spoil();
+        return false;
+    case K::ModifierChanged:
+        if (e.key == Qt::Key_Alt) {
+            if (e.modifiers & Qt::AltModifier)
+                m_xe.altAlone.press(now, othersHeld);
+            else if (m_xe.altAlone.release(now, othersHeld))
+                tbToggleAlways();
+        } else {
+            m_xe.altAlone.spoil();
+        }
+        return false;
+    case K::KeyDown: {
+        m_xe.altAlone.spoil();
+        if (e.key != Qt::Key_Space || (e.modifiers & ~Qt::KeypadModifier) != 0)
+            return false;
+        if (m_x.pttActive)
+            return true; // repeats while talking
+        if (e.autoRepeat || e.typing || m_session.dialog())
+            return false;
+        if (!setting("meetings.spaceToTalk", true) || m_xe.pttLastDown)
+            return false;
+        m_xe.pttLastDown = true;
+        return pttDown();
+    }
+    case K::KeyUp:
+        if (e.key != Qt::Key_Space || e.autoRepeat)
+            return false;
+        m_xe.pttLastDown = false;
+        if (!m_x.pttActive)
+            return false;
+        pttUp();
+        return true;
+    }
+    return false;
+}
+
+bool MeetingWindowBehaviour::pttDown()
+{
+    // The same rules as the Audio button: no way around the host's mute rule or a left audio.
+    if (m_x.pttActive || !inRoom(m_session) || m_session.micOn() || m_session.audioLeft() || m_session.micBusy())
+        return false;
+    if (!m_session.isHost() && !m_session.security().allowUnmute)
+        return false;
+    ++m_xe.holdNoteGen;
+    MtB3 x = m_x;
+    x.pttActive = true;
+    x.holdNote = kPttNote;
+    setX(x);
+    m_session.setMicOn(true);
+    if (!m_session.room())
+        return true;
+    QPointer<MeetingSession> session(&m_session);
+    QPointer<MeetingWindowBehaviour> self(this);
+    [](QPointer<MeetingSession> session, QPointer<MeetingWindowBehaviour> self) -> QCoro::Task<> {
+        co_await session->room()->localParticipant().setMicrophoneEnabled(true);
+        if (!session || !self || self->m_x.pttActive || !session->room())
+            co_return;
+        // Space went up while the microphone was still opening.
+        if (!session->micOn())
+            co_await session->room()->localParticipant().setMicrophoneEnabled(false);
+    }(session, self);
+    return true;
+}
+
+void MeetingWindowBehaviour::pttUp()
+{
+    if (!m_x.pttActive)
+        return;
+    MtB3 x = m_x;
+    x.pttActive = false;
+    if (x.holdNote == kPttNote) {
+        ++m_xe.holdNoteGen;
+        x.holdNote.clear();
+    }
+    setX(x);
+    if (inRoom(m_session) && m_session.micOn())
+        setLocalMic(false);
+}
+
+void MeetingWindowBehaviour::setLocalMic(bool on)
+{
+    if (m_session.micOn() == on)
+        return;
+    m_session.setMicOn(on);
+    if (!m_session.room())
+        return;
+    QPointer<MeetingSession> session(&m_session);
+    [](QPointer<MeetingSession> session, bool on) -> QCoro::Task<> {
+        co_await session->room()->localParticipant().setMicrophoneEnabled(on);
+    }(session, on);
+}
+
+void MeetingWindowBehaviour::setLocalCam(bool on)
+{
+    if (m_session.camOn() == on)
+        return;
+    m_session.setCamOn(on);
+    if (!m_session.room())
+        return;
+    QPointer<MeetingSession> session(&m_session);
+    [](QPointer<MeetingSession> session, bool on) -> QCoro::Task<> {
+        co_await session->room()->localParticipant().setCameraEnabled(on);
+    }(session, on);
+}
+
+void MeetingWindowBehaviour::onSessionLock()
+{
+    if (!inRoom(m_session) || !setting("meetings.stopOnLock", false))
+        return;
+    if (m_x.pttActive) {
+        MtB3 x = m_x;
+        x.pttActive = false;
+        setX(x);
+    }
+    setLocalMic(false);
+    setLocalCam(false);
+    TdxLog::line(QStringLiteral("meetings: computer locked - microphone muted and video stopped"));
+}
+
+void MeetingWindowBehaviour::galNote(int pages, int page)
+{
+    pages = std::max(1, pages);
+    page = std::clamp(page, 0, pages - 1);
+    if (pages == m_x.galPages && page == m_x.galPage)
+        return;
+    MtB3 x = m_x;
+    x.galPages = pages;
+    x.galPage = page;
+    setX(x);
+}
+
+bool MeetingWindowBehaviour::galStep(int delta)
+{
+    if (!inRoom(m_session) || m_x.galPages <= 1)
+        return false;
+    const int page = std::clamp(m_x.galPage + delta, 0, m_x.galPages - 1);
+    if (page != m_x.galPage) {
+        MtB3 x = m_x;
+        x.galPage = page;
+        setX(x);
+    }
+    return true;
+}
+
+void MeetingWindowBehaviour::joinAudioFromPrompt()
+{
+    closeJoinAudioPrompt();
+    if (m_session.audioLeft())
+        m_session.rejoinComputerAudio();
+    if (m_x.holdNote.contains(QStringLiteral("not connected to audio")))
+        clearHoldNote();
+}
+
+void MeetingWindowBehaviour::closeJoinAudioPrompt()
+{
+    if (!m_x.joinAudioPrompt)
+        return;
+    MtB3 x = m_x;
+    x.joinAudioPrompt = false;
+    setX(x);
+}
+
+void MeetingWindowBehaviour::bringForward()
+{
+    if (m_xe.window)
+        WindowStates::shared().bringForward(m_xe.window);
+}
+
+void MeetingWindowBehaviour::focusControls()
+{
+    if (!inRoom(m_session))
+        return;
+    bringForward();
+    tbShow(true);
+    ++m_controlsFocus;
+    emit controlsFocusChanged();
+}
+
+QList<MtMiniTile> MeetingWindowBehaviour::miniTiles() const
+{
+    // The own tile from the local state; the room's other tiles join when the stage's tile
+    // list is part of the session.
+    MtMiniTile self;
+    self.id = QStringLiteral("__self__");
+    self.name = m_session.selfName();
+    self.isSelf = true;
+    self.micOn = m_session.micOn();
+    return {self};
+}
+
+void MeetingWindowBehaviour::miniShow()
+{
+    if (!inRoom(m_session))
+        return;
+    MtShareControl *control = m_session.shareController();
+    const bool share = control && control->isSharing();
+    if (m_xe.mini) {
+        if (m_xe.mini->share() == share)
+            return;
+        miniClose();
+    }
+    auto *mini = new MtMiniModel(share, this);
+    mini->setArea(WindowStates::shared().availableArea(m_xe.window));
+    m_xe.mini = mini;
+    mini->place();
+    mini->setVisible(true);
+    mini->sync(miniTiles(), m_session.camOn(), false, QString());
+    emit miniChanged();
+    TdxLog::line(QStringLiteral("meeting: the meeting window is minimized - ") +
+                 (share ? QStringLiteral("video panel") : QStringLiteral("mini window")) + QStringLiteral(" shown"));
+}
+
+void MeetingWindowBehaviour::miniClose()
+{
+    if (!m_xe.mini)
+        return;
+    MtMiniModel *mini = m_xe.mini.data();
+    m_xe.mini = nullptr;
+    mini->setVisible(false);
+    mini->deleteLater();
+    emit miniChanged();
+}
+
+void MeetingWindowBehaviour::startShortcuts()
+{
+    stopShortcuts();
+    QPointer<MeetingWindowBehaviour> self(this);
+    for (const QString &name : {QStringLiteral("TdxShortcuts.fired"), QStringLiteral("TdxShortcutsFired")}) {
+        m_shortcutTokens.push_back(TdxNotify::observe(name, this, [self](const TdxNotification &n) {
+            if (n.object.typeId() != QMetaType::QString)
+                return;
+            const QString id = n.object.toString();
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, id] {
+                    if (self)
+                        self->runShortcut(id);
+                },
+                Qt::QueuedConnection);
+        }));
+    }
+}
+
+void MeetingWindowBehaviour::stopShortcuts()
+{
+    for (int token : m_shortcutTokens)
+        TdxNotify::remove(token);
+    m_shortcutTokens.clear();
+}
+
+void MeetingWindowBehaviour::runShortcut(const QString &id)
+{
+    if (!inRoom(m_session) || m_session.leaving())
+        return;
+    MtShareControl *share = m_session.shareController();
+    const bool sharing = share && share->isSharing();
+    if (id == QLatin1String("share")) {
+        if (!share)
+            return;
+        if (sharing)
+            share->stop();
+        else
+            share->pickAndStart();
+    } else if (id == QLatin1String("sharePicker")) {
+        if (!share)
+            return;
+        if (!sharing) {
+            share->pickAndStart();
+            return;
+        }
+        share->stop();
+        QPointer<MeetingSession> session(&m_session);
+        after(400, [session] {
+            if (session && inRoom(*session) && session->shareController() &&
+                !session->shareController()->isSharing())
+                session->shareController()->pickAndStart();
+        });
+    } else if (id == QLatin1String("sharePause")) {
+        if (sharing)
+            share->togglePause();
+    } else if (id == QLatin1String("fullScreen")) {
+        toggleFullScreen();
+    } else if (id == QLatin1String("galleryPrev")) {
+        galStep(-1);
+    } else if (id == QLatin1String("galleryNext")) {
+        galStep(+1);
+    } else if (id == QLatin1String("keepControls")) {
+        if (!sharing)
+            tbToggleAlways();
+    } else if (id == QLatin1String("focusControls")) {
+        focusControls();
+    } else if (id == QLatin1String("copyInvite")) {
+        m_session.copyInvite();
+    } else if (id == QLatin1String("end")) {
+        if (m_session.endMenuOpen())
+            m_session.closeEndMenu();
+        else
+            m_session.endFromClose();
+    } else if (id == QLatin1String("captions")) {
+        if (CaptionsController *captions = m_session.captionsController())
+            captions->toggle();
+    }
+}
+
+void MeetingWindowBehaviour::sendLayout()
+{
+    MtShareControl *share = m_session.shareController();
+    if (!inRoom(m_session) || !share || !share->isSharing())
+        return;
+    const int layout = share->layout();
+    const QString mode = layout == 1   ? QStringLiteral("shoulder")
+                         : layout == 2 ? QStringLiteral("side")
+                                       : QStringLiteral("content");
+    const QJsonObject packet{{QStringLiteral("type"), QStringLiteral("layout")}, {QStringLiteral("mode"), mode}};
+    m_session.send(QString(), QJsonDocument(packet).toJson(QJsonDocument::Compact), true);
+    m_layoutSentAt = m_session.clock();
+}
+
+void MeetingWindowBehaviour::layoutBeaconTick()
+{
+    MtShareControl *share = m_session.shareController();
+    if (share && share->isSharing()) {
+        if (m_session.clock() - m_layoutSentAt >= 10)
+            sendLayout();
+    } else {
+        m_layoutSentAt = -100;
+    }
+}
+
+void MeetingWindowBehaviour::a11ySay(const QString &text, bool important)
+{
+    QObject *element = m_xe.window.data();
+    if (!element)
+        element = QGuiApplication::focusWindow();
+    if (!element)
+        return;
+    Announcer::shared().announce(element, text, important ? 90 : 50);
+}
+
+void MeetingWindowBehaviour::a11yOnWaiting(const QList<QPair<QString, QString>> &before,
+                                           const QList<QPair<QString, QString>> &after)
+{
+    auto missing = [](const QList<QPair<QString, QString>> &from, const QList<QPair<QString, QString>> &in) {
+        QStringList names;
+        for (const auto &w : from) {
+            const bool found = std::any_of(in.begin(), in.end(), [&](const auto &o) { return o.first == w.first; });
+            if (!found)
+                names.append(w.second.isEmpty() ? QStringLiteral("Guest") : w.second);
+        }
+        return names;
+    };
+    const QStringList joined = missing(after, before);
+    const QStringList left = missing(before, after);
+    auto say = [this](const QStringList &names, const QString &what) {
+        if (names.isEmpty())
+            return;
+        const QString who = names.size() == 1 ? names.first() + QStringLiteral(" has ")
+                                              : QString::number(names.size()) + QStringLiteral(" people have ");
+        m_session.a11yAnnounce(QStringLiteral("waitingRoom"), who + what, true);
+    };
+    say(joined, QStringLiteral("joined the waiting room"));
+    say(left, QStringLiteral("left the waiting room"));
+}
+
+void MeetingWindowBehaviour::a11yDimSync()
+{
+    const bool on = setting("accessibility.autoDim", false);
+    if (on == m_session.ye().dimOn)
+        return;
+    m_session.ye().dimOn = on;
+    if (on)
+        a11yDimAttach(m_session.tileList());
+    else
+        a11yDimStop();
+}
+
+void MeetingWindowBehaviour::a11yDimAttach(const QList<MtTileModel> &tiles)
+{
+    QSet<QString> kept;
+    for (const MtTileModel &t : tiles) {
+        if (t.isSelf || t.id == MtTileModel::kSelfId || !t.track)
+            continue;
+        kept.insert(t.id);
+        auto found = m_dimWatch.find(t.id);
+        if (found != m_dimWatch.end()) {
+            if (found->second.track == t.track)
+                continue;
+            dimDrop(t.id);
+        }
+        // Frames arrive on a rendering thread: the report hops to the main thread, and is
+        // dropped with the behaviour.
+        auto renderer = std::make_unique<MtDimRenderer>(t.id, [this](const QString &id, bool dim) {
+            QMetaObject::invokeMethod(this, [this, id, dim] { dimSet(id, dim); }, Qt::QueuedConnection);
+        });
+        t.track->addRenderer(renderer.get());
+        m_dimWatch[t.id] = DimWatch{t.track, std::move(renderer)};
+    }
+    QStringList gone;
+    for (const auto &[id, watch] : m_dimWatch)
+        if (!kept.contains(id))
+            gone.append(id);
+    for (const QString &id : gone) {
+        dimDrop(id);
+        dimSet(id, false);
+    }
+}
+
+void MeetingWindowBehaviour::dimDrop(const QString &tileId)
+{
+    auto found = m_dimWatch.find(tileId);
+    if (found == m_dimWatch.end())
+        return;
+    found->second.renderer->detach();
+    found->second.track->removeRenderer(found->second.renderer.get());
+    m_dimWatch.erase(found);
+}
+
+void MeetingWindowBehaviour::a11yDimStop()
+{
+    for (auto &[id, watch] : m_dimWatch) {
+        watch.renderer->detach();
+        watch.track->removeRenderer(watch.renderer.get());
+    }
+    m_dimWatch.clear();
+    if (!m_session.y().dimmed.isEmpty()) {
+        MtB4 y = m_session.y();
+        y.dimmed.clear();
+        m_session.setY(y);
+        emit dimmedChanged();
+    }
+}
+
+void MeetingWindowBehaviour::dimSet(const QString &tileId, bool on)
+{
+    if (m_session.y().dimmed.contains(tileId) == on)
+        return;
+    MtB4 y = m_session.y();
+    if (on) {
+        TdxLog::line(QStringLiteral("accessibility: video dimmed (flashing or stripes detected)"));
+        y.dimmed.insert(tileId);
+    } else {
+        y.dimmed.remove(tileId);
+    }
+    m_session.setY(y);
+    emit dimmedChanged();
+}
+
+QStringList MeetingWindowBehaviour::dimmed() const
+{
+    QStringList ids(m_session.y().dimmed.begin(), m_session.y().dimmed.end());
+    ids.sort();
+    return ids;
+}
+
+QStringList MeetingWindowBehaviour::dimWatched() const
+{
+    QStringList ids;
+    for (const auto &[id, watch] : m_dimWatch)
+        ids.append(id);
+    return ids;
+}
+
+void MeetingWindowBehaviour::shareFollow()
+{
+    bool ended = false;
+    if (!inRoom(m_session)) {
+        if (!m_ze.pssHadShare)
+            return;
+        m_ze.pssHadShare = false;
+        ended = true;
+    } else {
+        const bool has = !m_session.currentShareKey().isEmpty();
+        if (has == m_ze.pssHadShare)
+            return;
+        m_ze.pssHadShare = has;
+        ended = !has;
+    }
+    if (!ended) {
+        if (!setting("share.viewFullScreen", false))
+            return;
+        MtShareControl *share = m_session.shareController();
+        if ((share && share->isSharing()) || !windowShown() || windowMinimised() || windowFullScreen())
+            return;
+        toggleFullScreen();
+        m_ze.pssAutoFull = true;
+        TdxLog::line(QStringLiteral("share settings: a share started - entered full screen (Enter into fullscreen)"));
+        return;
+    }
+    if (m_ze.pssAutoFull) {
+        m_ze.pssAutoFull = false;
+        if (windowShown() && windowFullScreen())
+            toggleFullScreen();
+    }
+}
+
+void MeetingWindowBehaviour::logSendStats()
+{
+    tandro::room::RoomClient *room = m_session.room();
+    if (!inRoom(m_session) || !room || room->connectionState() != tandro::room::ConnectionState::Connected)
+        return;
+    const qint64 nowMs = m_session.mtClock().now().toMSecsSinceEpoch();
+    for (const auto &pub : room->localParticipant().trackPublications()) {
+        QString kind;
+        if (pub->source() == tandro::room::TrackSource::Camera)
+            kind = QStringLiteral("camera");
+        else if (pub->source() == tandro::room::TrackSource::ScreenShareVideo)
+            kind = QStringLiteral("share");
+        if (kind.isEmpty() || pub->isMuted() || !pub->track())
+            continue;
+        const auto stats = pub->track()->statistics();
+        if (!stats)
+            continue;
+        if (const auto line = m_ze.sendLine(kind, *stats, nowMs); line && !line->isEmpty())
+            TdxLog::line(*line);
+    }
+}
+
+QUrl MeetingWindowBehaviour::myPhotoUrl() const
+{
+    const auto &user = AppState::shared().user();
+    if (!user || !user->avatarUrl || user->avatarUrl->isEmpty())
+        return {};
+    const QString a = *user->avatarUrl;
+    if (a.startsWith(QLatin1String("http://")) || a.startsWith(QLatin1String("https://")))
+        return QUrl(a);
+    const QUrl base(Api::base());
+    QString path = a.startsWith(u'/') ? a : u'/' + a;
+    return QUrl(base.scheme() + QStringLiteral("://") + base.authority() + path);
+}

@@ -1,0 +1,128 @@
+#pragma once
+// The meeting window's behaviour in the room: the bars and their Alt-alone toggle, the window's
+// minimised and full-screen state, push-to-talk on Space, the screen lock, the note over the
+// stage, gallery paging, the mini window, the in-meeting shortcuts, the layout broadcast, the
+// screen reader's voice, the flashing-video dimmer, a share following into full screen and the
+// send statistics line. The meeting window makes one for its session and hands it over.
+
+#include "MeetingWindowPort.h"
+#include "MtB3Engine.h"
+#include "MtB5.h"
+
+#include "MtClock.h"
+
+#include <QUrl>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class MeetingSession;
+class MtDimRenderer;
+struct InputEvent;
+
+namespace tandro::room {
+class VideoTrack;
+}
+
+class MeetingWindowBehaviour : public MeetingWindowPort
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the meeting window")
+
+public:
+    explicit MeetingWindowBehaviour(MeetingSession &session);
+    ~MeetingWindowBehaviour() override;
+
+    // Makes the behaviour of `session` and hands it to the session, which keeps it.
+    static MeetingWindowBehaviour *install(MeetingSession &session);
+
+    // MeetingWindowPort
+    void enterRoom() override;
+    void afterConnect() override;
+    void layoutBeaconTick() override;
+    void tick() override;
+    void secondTick() override;
+    void resetRoomMemory() override;
+    void tearDown() override;
+    void startShortcuts() override;
+    void stopShortcuts() override;
+    void a11yDimSync() override;
+    void a11yDimAttach(const QList<MtTileModel> &tiles) override;
+    void a11yDimStop() override;
+    const MtB3 &x() const override { return m_x; }
+    MtMiniModel *mini() const override { return m_xe.mini.data(); }
+    int controlsFocus() const override { return m_controlsFocus; }
+    QStringList dimmed() const override;
+    QWindow *window() const override { return m_xe.window.data(); }
+    quint64 nowMs() const override { return m_xe.clock(); }
+    void adopt(QWindow *window) override;
+    void a11ySay(const QString &text, bool important) override;
+    Q_INVOKABLE void galNote(int pages, int page) override;
+    Q_INVOKABLE bool galStep(int delta) override;
+    Q_INVOKABLE void bringForward() override;
+    Q_INVOKABLE void toggleFullScreen() override;
+
+    MtB3Engine &engine() { return m_xe; }
+    const MtB5Engine &smallViews() const { return m_ze; }
+    Q_INVOKABLE void tbShow(bool show);
+    Q_INVOKABLE void tbToggleAlways();
+    void flashNote(const QString &text);
+    void clearHoldNote();
+    Q_INVOKABLE void toolbarRemove(int bit, bool on);
+    Q_INVOKABLE void captionsPin(bool on);
+    Q_INVOKABLE void toolbarReset();
+    bool key(const InputEvent &event);
+    void onSessionLock();
+    bool pttDown();
+    void pttUp();
+    Q_INVOKABLE void joinAudioFromPrompt();
+    Q_INVOKABLE void closeJoinAudioPrompt();
+    Q_INVOKABLE void focusControls();
+    void miniShow();
+    void miniClose();
+    // The tiles the mini window picks from.
+    QList<MtMiniTile> miniTiles() const;
+    void runShortcut(const QString &id);
+    void sendLayout();
+    int layoutSentAt() const { return m_layoutSentAt; }
+    // The waiting list went from `before` to `after` (ticket id and name each): who joined and
+    // who left, spoken to the host.
+    void a11yOnWaiting(const QList<QPair<QString, QString>> &before, const QList<QPair<QString, QString>> &after);
+    // The tiles the dimmer watches now.
+    QStringList dimWatched() const;
+    // The own photo of the signed-in user; empty when none.
+    QUrl myPhotoUrl() const;
+
+private:
+    void setX(const MtB3 &x);
+    void after(int ms, std::function<void()> work);
+    void windowChanged();
+    void startMonitors();
+    void stopMonitors();
+    void setLocalMic(bool on);
+    void setLocalCam(bool on);
+    void dimDrop(const QString &tileId);
+    void dimSet(const QString &tileId, bool on);
+    void shareFollow();
+    void logSendStats();
+    bool windowShown() const;
+    bool windowMinimised() const;
+    bool windowFullScreen() const;
+
+    MeetingSession &m_session;
+    MtB3 m_x;
+    MtB3Engine m_xe;
+    MtB5Engine m_ze;
+    int m_controlsFocus = 0;
+    int m_layoutSentAt = -100;
+    std::vector<int> m_shortcutTokens;
+    std::vector<std::unique_ptr<MtTimer>> m_pending;
+    struct DimWatch
+    {
+        std::shared_ptr<tandro::room::VideoTrack> track;
+        std::unique_ptr<MtDimRenderer> renderer;
+    };
+    std::map<QString, DimWatch> m_dimWatch;
+};
