@@ -14,6 +14,7 @@
 #include "AudioDeviceManager.h"
 #include "LocalVideoTrack.h"
 #include "MediaDevices.h"
+#include "MeetingId.h"
 
 #include <QPointer>
 #include <QTextBoundaryFinder>
@@ -255,9 +256,7 @@ QString MtPrejoin::firstChars(const QString &text, int limit)
 
 QString MtPrejoin::groupedId(const QString &id)
 {
-    if (id.size() != 10)
-        return id;
-    return id.left(3) + u' ' + id.mid(3, 3) + u' ' + id.mid(6);
+    return MeetingId::grouped(id);
 }
 
 void MtPrejoin::setSampleState(bool micOn, bool camOn, bool always)
