@@ -703,11 +703,15 @@ private slots:
         QVERIFY(!m.roomInfoFeature()->mirror());
 
         // Reactions older than 4 s go.
-        m.floats().append({1, QStringLiteral("👍"), QStringLiteral("Bea"), w->clock.now().addSecs(-5)});
-        m.floats().append({2, QStringLiteral("🎉"), QStringLiteral("Cy"), w->clock.now()});
+        MeetingReactions &reactions = *m.reactionsFeature();
+        reactions.showFloat(QStringLiteral("👍"), QStringLiteral("Bea"));
+        w->clock.advance(3000);
+        reactions.showFloat(QStringLiteral("🎉"), QStringLiteral("Cy"));
         w->clock.advance(1000);
-        QCOMPARE(m.floats().size(), 1);
-        QCOMPARE(m.floats().first().id, 2);
+        QCOMPARE(reactions.floats().size(), 2);
+        w->clock.advance(1000);
+        QCOMPARE(reactions.floats().size(), 1);
+        QCOMPARE(reactions.floats().first().emoji, QStringLiteral("🎉"));
 
         // The low-volume banner: shown, closed, shown again for another speaker, raised.
         s->hardware.volume = 0.1;

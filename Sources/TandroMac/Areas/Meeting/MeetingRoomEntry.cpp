@@ -76,7 +76,6 @@ QCoro::Task<> MeetingSession::enterRoom(QJsonObject grant, QString fallbackTopic
                 (host.isEmpty() ? QStringLiteral("an unreadable address") : host));
     m_chatToken = MtJson::str(grant, QStringLiteral("chatToken"));
     m_chatIdentity = jwtIdentity(m_chatToken);
-    m_chatSavedNote = !m_chatToken.isEmpty();
     m_roomJoinUrl = MtJson::str(grant, QStringLiteral("joinUrl"));
     QString pass = m_isHost ? QString() : m_pendingPass;
     const QString grantPass = MtJson::str(grant, QStringLiteral("passcode"));
@@ -99,7 +98,6 @@ QCoro::Task<> MeetingSession::enterRoom(QJsonObject grant, QString fallbackTopic
     setMenu(std::nullopt);
     m_roomInfo->onRoomEntry();
     set(m_audioLeft, false);
-    m_floats.clear();
     {
         MtSecurity security = this->security();
         if (!m_isHost) {

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr qint64 kChatCueGapMs = 400;
-
 ShLiveMeeting::Phase shellPhase(MtPhase::Kind kind)
 {
     using K = MtPhase::Kind;
@@ -265,16 +263,6 @@ void MeetingSession::a11yAnnounce(const QString &kind, const QString &text, bool
     a11ySay(text, true);
 }
 
-void MeetingSession::chatSound()
-{
-    const QDateTime now = m_deps.clock->now();
-    if (!SettingsStore::shared().boolValue(QStringLiteral("notifications.chatSound"), true))
-        return;
-    if (m_chatCueAt.isValid() && m_chatCueAt.msecsTo(now) < kChatCueGapMs)
-        return;
-    m_chatCueAt = now;
-    sounds().play(MtSounds::Chat, m_devices->speakerId());
-}
 
 // ---- Host tools: the pending dialog's primary answer, and what the switches change elsewhere.
 void MeetingSession::dialogPrimaryShown(bool check, const QString &text)
@@ -315,10 +303,6 @@ void MeetingSession::dialogPrimary(const MtDialog &dialog, bool check, const QSt
 
 void MeetingSession::dropChatRecipient()
 {
-    if (m_chatToId.isEmpty())
-        return;
-    m_chatToId.clear();
-    m_chatToName.clear();
-    emit stateChanged();
+    m_chatFeature->clearTo();
 }
 // ---- end of the host tools block.
