@@ -3,7 +3,6 @@
 #include "AppState.h"
 #include "MeetingId.h"
 #include "SettingsStore.h"
-#include "ShJoinHandoff.h"
 #include "ShMeetingText.h"
 #include "TdxLog.h"
 
@@ -127,8 +126,6 @@ void ShHomeJoin::proceed(const QString &passcode)
     m_hooks.joined(digits);
 
     const QString formatted = MeetingId::grouped(digits);
-    ShJoinHandoff::passcode = passcode;
-    ShJoinHandoff::shareAfterConnect = false;
     MeetingJoin join;
     join.code = digits;
     join.displayName = m_pendingName;

@@ -4,7 +4,6 @@
 #include "MeetingId.h"
 #include "SettingsStore.h"
 #include "ShApi.h"
-#include "ShJoinHandoff.h"
 #include "ShMeetingText.h"
 #include "TdxJson.h"
 #include "TdxLog.h"
@@ -121,8 +120,6 @@ void ShHomeRooms::startClass(const QString &code, const QString &topic, const QS
 {
     if (m_hooks.frontRunningMeeting() || code.isEmpty())
         return;
-    ShJoinHandoff::shareAfterConnect = share;
-    ShJoinHandoff::passcode.clear();
     m_hooks.clearHint();
     MeetingJoin join;
     join.code = code;

@@ -9,7 +9,6 @@
 
 #include "AudioDeviceManager.h"
 #include "MediaDevices.h"
-#include "ShJoinHandoff.h"
 #include "TdxLog.h"
 
 #include <QCoroSignal>
@@ -223,7 +222,7 @@ QCoro::Task<> MeetingSession::connectMedia(QString url, QString token)
     runHealthLater();
     recOnConnected();
     // The home screen's "share after connect" is taken by the first connection, controller or not.
-    if (std::exchange(ShJoinHandoff::shareAfterConnect, false) && m_shareController) {
+    if (takeShareOnConnect() && m_shareController) {
         if (m_shareController->isSharing())
             m_shareController->stop();
         else if (shareStartAllowed())

@@ -8,7 +8,7 @@
 
 #include "AppState.h"
 #include "SettingsStore.h"
-#include "ShDesktopHost.h"
+#include "ShTray.h"
 #include "TdxLog.h"
 
 #include "AudioDeviceManager.h"
@@ -513,7 +513,7 @@ bool MtPrejoin::effectsAvailable()
 
 bool MtPrejoin::settingsAvailable()
 {
-    return ShDesktopHost::current() != nullptr;
+    return ShTray::shared().canOpenSettings();
 }
 
 void MtPrejoin::toggleBlur()
@@ -549,8 +549,7 @@ void MtPrejoin::openSettings(const QString &page, const QString &anchor)
     QMetaObject::invokeMethod(
         this,
         [page, anchor] {
-            if (ShDesktopHost *host = ShDesktopHost::current())
-                host->openSettings(page, anchor);
+            ShTray::shared().openSettings(page, anchor);
         },
         Qt::QueuedConnection);
 }

@@ -309,7 +309,7 @@ void ShReminders::showReminder(const Item &item, qint64 seconds)
     setBanner(Banner{item.id, topic, item.meta, when, item.start});
     m_bannerShownAt = m_env.now();
     followClock(m_bannerGen);
-    if (ShNotifyHost *host = ShNotifyHost::current())
+    if (ShNotifyHost *host = ShToasts::shared().host())
         host->playSoundCue(settings().stringValue(QStringLiteral("speaker"), QString()));
     ShA11y::say(QStringLiteral("Upcoming meeting. ") + topic + QStringLiteral(". ") + when);
     const bool active = m_env.appActive();
@@ -360,7 +360,7 @@ bool ShReminders::quietHours(int from, int to, int minuteOfDay)
 
 bool ShReminders::heldBySharing()
 {
-    const ShNotifyHost *host = ShNotifyHost::current();
+    const ShNotifyHost *host = ShToasts::shared().host();
     return host && host->sharingScreen() &&
            settings().boolValue(QStringLiteral("notifications.silenceSharing"), true);
 }

@@ -306,13 +306,18 @@ void ShLib::openLater(int page, std::function<void()> work)
     });
 }
 
+void ShLib::openRecording(const QString &recordingId)
+{
+    if (m_host && !recordingId.isEmpty())
+        m_host->openRecording(recordingId);
+}
+
 void ShLib::open(const ShHomeModel::SearchHit &hit)
 {
     ShHomeModel &home = ShHomeModel::shared();
     home.setSearchText(QString());
     if (!hit.recId.isEmpty()) {
-        if (ShSearchHost *host = ShSearchHost::current())
-            host->openRecording(hit.recId);
+        openRecording(hit.recId);
     } else if (!hit.wbId.isEmpty()) {
         openLater(ShHomeModel::kWhiteboards, [open = m_pages.openBoard, id = hit.wbId] {
             if (open)
