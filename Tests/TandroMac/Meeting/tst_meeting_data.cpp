@@ -508,18 +508,18 @@ private slots:
         QVERIFY(host && sees(guest, 1) && sees(host, 1));
         const QString ada = identity(guest);
         QTRY_VERIFY([&] {
-            const QList<MtTileModel> tiles = host->tileList();
+            const QList<MtTileModel> tiles = host->tilesFeature()->tileList();
             return std::any_of(tiles.begin(), tiles.end(), [&](const MtTileModel &t) { return t.id == ada; });
         }());
         guest->sendReaction(QStringLiteral("👏"));
-        QTRY_VERIFY(host->y().badges.contains(ada));
-        QCOMPARE(host->y().badges.value(ada).emoji, QStringLiteral("👏"));
+        QTRY_VERIFY(host->tilesFeature()->y().badges.contains(ada));
+        QCOMPARE(host->tilesFeature()->y().badges.value(ada).emoji, QStringLiteral("👏"));
         QVERIFY(host->reactionsFeature()->floats().isEmpty());
         // The own reaction goes on the own tile.
-        QVERIFY(guest->y().badges.contains(QStringLiteral("__self__")));
+        QVERIFY(guest->tilesFeature()->y().badges.contains(QStringLiteral("__self__")));
         // A badge lives four seconds.
         w->clock.advance(4000);
-        QVERIFY(!host->y().badges.contains(ada));
+        QVERIFY(!host->tilesFeature()->y().badges.contains(ada));
         // A sender without a tile gets a bubble.
         host->onDataMessage(QStringLiteral("p-9"), QStringLiteral("Eve"),
                             QJsonObject{{QStringLiteral("type"), QStringLiteral("reaction")},

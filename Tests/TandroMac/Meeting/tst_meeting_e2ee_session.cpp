@@ -543,11 +543,11 @@ private slots:
         Seat *ada = join(false, QStringLiteral("Ada"));
         QVERIFY(ada);
         w->hub.setRecording(ServiceMeetingJoin::roomLink(w->shell.service()).url, kOpenMeeting, true);
-        QVERIFY(pumpUntil([&] { return ada->session->recording(); }, 2000));
+        QVERIFY(pumpUntil([&] { return ada->session->roomInfoFeature()->recording(); }, 2000));
         QVERIFY(!w->signInTeacher().isEmpty());
         QVERIFY(switchMode(QStringLiteral("e2ee")));
         QVERIFY(pumpUntil([&] { return ada->session->encryption()->mode().on; }, 2000));
-        QVERIFY(!ada->session->recording());
+        QVERIFY(!ada->session->roomInfoFeature()->recording());
         QCOMPARE(ada->session->noticeText(), QStringLiteral("Recording stopped. End-to-end encryption is on - cloud "
                                                             "recording and translated captions are off."));
         QVERIFY(pumpUntil([&] { return ada->session->encryption()->wanted() && connected(*ada->session); }));
@@ -643,7 +643,7 @@ private slots:
             QVERIFY(inPhase(*s->session, MtPhase::Kind::Room));
             QVERIFY(connected(*s->session));
         }
-        QCOMPARE(ada->session->tileList().size(), 3);
+        QCOMPARE(ada->session->tilesFeature()->tileList().size(), 3);
 
         // Switching off goes at once; everyone is back on plain media.
         host->session->encryption()->modeRequest(false);

@@ -91,10 +91,10 @@ bool hasLine(const QStringList &lines, const QString &start)
     return std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(start); });
 }
 
-// A copy: the session's list is handed out by value.
+// A copy: the tile stays as it was when the list moves on.
 std::optional<MtTileModel> tileOf(const MeetingSession &s, const QString &id)
 {
-    for (const MtTileModel &t : s.tileList()) {
+    for (const MtTileModel &t : s.tilesFeature()->tileList()) {
         if (t.id == id)
             return t;
     }
@@ -508,7 +508,7 @@ private slots:
             w->clock.advance(1000);
         }
         QTRY_VERIFY(!m.localMedia()->busyAv());
-        QCOMPARE(m.sendPlan().cpuStep(), step);
+        QCOMPARE(m.tilesFeature()->sendPlan().cpuStep(), step);
         const auto now = m.room()->localParticipant().firstCameraPublication();
         QVERIFY(now && m.localMedia()->camOn());
         if (step == 0) {
@@ -545,33 +545,39 @@ private slots:
         m.setSecurity(security);
         QSignalSpy spoken(&m, &MeetingSession::announce);
         w->clock.advance(9000);
+        // The stage's share follows the share's own signal; the toolbar's count stays still.
+        QSignalSpy shareSeen(m.tilesFeature(), &MeetingTiles::shareChanged);
+        QSignalSpy peopleSeen(m.tilesFeature(), &MeetingTiles::peopleCountChanged);
 
         const QString hostId = host->identity();
         auto screen = tandro::room::LocalVideoTrack::createBufferTrack(
             QStringLiteral("screen_share"), tandro::room::TrackSource::ScreenShareVideo, {1920, 1080}, 15);
         auto published = QCoro::waitFor(host->session->room()->localParticipant().publishVideoTrack(screen));
         QVERIFY(published);
-        QTRY_COMPARE(m.tileList().size(), 3);
-        QCOMPARE(m.tileList().last().id, hostId + QStringLiteral("|screen"));
-        QVERIFY(m.tileList().last().isScreen);
-        QCOMPARE(m.currentShareKey(), hostId + QStringLiteral("|screen"));
+        QTRY_COMPARE(m.tilesFeature()->tileList().size(), 3);
+        QCOMPARE(m.tilesFeature()->tileList().last().id, hostId + QStringLiteral("|screen"));
+        QVERIFY(m.tilesFeature()->tileList().last().isScreen);
+        QCOMPARE(m.tilesFeature()->currentShareKey(), hostId + QStringLiteral("|screen"));
+        QCOMPARE(shareSeen.count(), 1);
         QCOMPARE(share.stops, multiShare ? 0 : 1);
-        const QString hostName = m.tileList()[1].name;
+        const QString hostName = m.tilesFeature()->tileList()[1].name;
         QCOMPARE(m.noticeText(), multiShare ? QString() : hostName + QStringLiteral(" started sharing, so your share stopped."));
         QVERIFY(!spoken.isEmpty());
         QCOMPARE(spoken.last().at(0).toString(), hostName + QStringLiteral(" has started screen sharing"));
 
         // Another participant may not start a share over it, unless several may share.
         QCOMPARE(m.shareStartAllowed(), multiShare);
-        QCOMPARE(m.roomCardValue(), multiShare ? 0 : int(MtStatusCard::SomeoneSharing) + 1);
-        m.setPickedShare(hostId + QStringLiteral("|screen"));
-        m.setShareMax(true);
+        QCOMPARE(m.tilesFeature()->roomCardValue(), multiShare ? 0 : int(MtStatusCard::SomeoneSharing) + 1);
+        m.tilesFeature()->setPickedShare(hostId + QStringLiteral("|screen"));
+        m.tilesFeature()->setShareMax(true);
         QVERIFY(QCoro::waitFor(host->session->room()->localParticipant().unpublish(*published)));
-        QTRY_COMPARE(m.tileList().size(), 2);
-        QCOMPARE(m.roomCardValue(), 0);
-        QCOMPARE(m.pickedShare(), QString());
-        QVERIFY(!m.shareMax());
-        QCOMPARE(m.currentShareKey(), QString());
+        QTRY_COMPARE(m.tilesFeature()->tileList().size(), 2);
+        QCOMPARE(m.tilesFeature()->roomCardValue(), 0);
+        QCOMPARE(m.tilesFeature()->pickedShare(), QString());
+        QVERIFY(!m.tilesFeature()->shareMax());
+        QCOMPARE(m.tilesFeature()->currentShareKey(), QString());
+        QCOMPARE(shareSeen.count(), 6); // shown, picked, maximised, unpicked, restored, gone
+        QCOMPARE(peopleSeen.count(), 0);
         QCOMPARE(spoken.last().at(0).toString(), hostName + QStringLiteral(" has stopped screen sharing"));
         m.setShareController(nullptr);
     }
@@ -609,34 +615,34 @@ private slots:
         QVERIFY(join(s, true, QStringLiteral("Teacher")));
         MeetingSession &m = *s->session;
         QSignalSpy spoken(&m, &MeetingSession::announce);
-        const MtTileModel self = m.tileList().first();
+        const MtTileModel self = m.tilesFeature()->tileList().first();
         const MtTileModel bea = remote(QStringLiteral("bea"), QStringLiteral("Bea"));
         const MtTileModel cy = remote(QStringLiteral("cy"), QString());
         // Within 8 s of entry: no announcement, but the policy hears of every new tile.
         w->clock.advance(5000);
-        m.b4TilesChanging({self}, {self, bea});
+        m.tilesFeature()->b4TilesChanging({self}, {self, bea});
         QCOMPARE(spoken.size(), 0);
         QCOMPARE(m.policy().dmEntryMuted, QSet<QString>{"bea"});
         w->clock.advance(4000);
-        m.b4TilesChanging({self, bea}, {self, bea, cy});
+        m.tilesFeature()->b4TilesChanging({self, bea}, {self, bea, cy});
         QCOMPARE(spoken.size(), 1);
         QCOMPARE(spoken.last().at(0).toString(), QStringLiteral("A participant has joined the meeting"));
 
-        MtB4 y = m.y();
+        MtB4 y = m.tilesFeature()->y();
         y.badges.insert(QStringLiteral("bea"), {1, QStringLiteral("👏")});
         y.badges.insert(QStringLiteral("cy"), {2, QStringLiteral("🎉")});
-        m.setY(y);
-        m.b4TilesChanging({self, bea, cy}, {self, cy});
+        m.tilesFeature()->setY(y);
+        m.tilesFeature()->b4TilesChanging({self, bea, cy}, {self, cy});
         QCOMPARE(spoken.last().at(0).toString(), QStringLiteral("Bea has left the meeting"));
-        QCOMPARE(m.y().badges.keys(), QStringList{"cy"});
+        QCOMPARE(m.tilesFeature()->y().badges.keys(), QStringList{"cy"});
         // Same tiles, other values: nothing said.
         MtTileModel cyTalking = cy;
         cyTalking.speaking = true;
-        m.b4TilesChanging({self, cy}, {self, cyTalking});
+        m.tilesFeature()->b4TilesChanging({self, cy}, {self, cyTalking});
         QCOMPARE(spoken.size(), 2);
         // With join announcements off nothing is said.
         setting(QStringLiteral("accessibility.alert.joinLeave"), false);
-        m.b4TilesChanging({self, cy}, {self});
+        m.tilesFeature()->b4TilesChanging({self, cy}, {self});
         QCOMPARE(spoken.size(), 2);
         SettingsStore::shared().set(QStringLiteral("accessibility.alert.joinLeave"), std::nullopt);
     }
@@ -670,13 +676,13 @@ private slots:
         Seat *s = seat();
         QVERIFY(join(s, false, QStringLiteral("Ada")));
         MeetingSession &m = *s->session;
-        const int c0 = m.clock();
-        const int t0 = m.meetingSeconds();
+        const int c0 = m.roomInfoFeature()->clock();
+        const int t0 = m.roomInfoFeature()->meetingSeconds();
         w->clock.advance(1000);
-        QCOMPARE(m.clock(), c0 + 1);
+        QCOMPARE(m.roomInfoFeature()->clock(), c0 + 1);
         // The loopback room was made on the wall clock, later than this test's time: the
         // meeting's time counts from the room entry instead.
-        QCOMPARE(m.meetingSeconds(), t0 + 1);
+        QCOMPARE(m.roomInfoFeature()->meetingSeconds(), t0 + 1);
 
         // Effect settings are mirrored every second.
         setting(QStringLiteral("bgMode"), 2);
@@ -689,11 +695,11 @@ private slots:
 
         // Settings are read again on every fifth second.
         setting(QStringLiteral("video.mirror"), false);
-        while (m.clock() % 5 != 4)
+        while (m.roomInfoFeature()->clock() % 5 != 4)
             w->clock.advance(1000);
-        QVERIFY(m.mirror());
+        QVERIFY(m.roomInfoFeature()->mirror());
         w->clock.advance(1000);
-        QVERIFY(!m.mirror());
+        QVERIFY(!m.roomInfoFeature()->mirror());
 
         // Reactions older than 4 s go.
         MeetingReactions &reactions = *m.reactionsFeature();
@@ -709,28 +715,28 @@ private slots:
         // The low-volume banner: shown, closed, shown again for another speaker, raised.
         s->hardware.volume = 0.1;
         w->clock.advance(1000);
-        QVERIFY(m.volBanner());
-        m.closeVolBanner();
+        QVERIFY(m.roomInfoFeature()->volBanner());
+        m.roomInfoFeature()->closeVolBanner();
         w->clock.advance(1000);
-        QVERIFY(!m.volBanner());
+        QVERIFY(!m.roomInfoFeature()->volBanner());
         m.pickSpeaker(QStringLiteral("spk-1"));
         w->clock.advance(1000);
-        QVERIFY(m.volBanner());
-        m.volBannerUp();
-        QVERIFY(!m.volBanner());
+        QVERIFY(m.roomInfoFeature()->volBanner());
+        m.roomInfoFeature()->volBannerUp();
+        QVERIFY(!m.roomInfoFeature()->volBanner());
         QCOMPARE(s->hardware.raised, 1);
         w->clock.advance(1000);
-        QVERIFY(!m.volBanner());
+        QVERIFY(!m.roomInfoFeature()->volBanner());
         s->hardware.muted = true;
         w->clock.advance(1000);
-        QVERIFY(m.volBanner());
+        QVERIFY(m.roomInfoFeature()->volBanner());
 
         // The tear-down stops the clock.
         m.leaveMeeting();
         QTRY_VERIFY(!inPhase(m, Kind::Room));
-        const int stopped = m.clock();
+        const int stopped = m.roomInfoFeature()->clock();
         w->clock.advance(3000);
-        QCOMPARE(m.clock(), stopped);
+        QCOMPARE(m.roomInfoFeature()->clock(), stopped);
     }
 
     void recordingFlagGrace_data()
@@ -755,11 +761,11 @@ private slots:
         MeetingSession &m = *s->session;
         auto *room = static_cast<tandro::room::LoopbackRoom *>(m.room());
         w->hub.setRecording(room->url(), room->name(), true);
-        QTRY_VERIFY(m.recording());
-        const double started = m.recStartMs();
+        QTRY_VERIFY(m.roomInfoFeature()->recording());
+        const double started = m.roomInfoFeature()->recStartMs();
         QCOMPARE(started, double(w->clock.now().toMSecsSinceEpoch()));
         w->clock.advance(2000);
-        QCOMPARE(m.recordingSeconds(), 2);
+        QCOMPARE(m.roomInfoFeature()->recordingSeconds(), 2);
         w->hub.setRecording(room->url(), room->name(), false);
         QTRY_VERIFY(!room->isRecording());
         QTest::qWait(0);
@@ -770,9 +776,9 @@ private slots:
             QTest::qWait(0);
         }
         w->clock.advance(6000);
-        QCOMPARE(m.recording(), recordingAfter);
+        QCOMPARE(m.roomInfoFeature()->recording(), recordingAfter);
         QCOMPARE(s->sounds.cues.count(MtSounds::RecordingStopped), stopCues);
-        QCOMPARE(m.recStartMs(), recordingAfter ? started : 0.0);
+        QCOMPARE(m.roomInfoFeature()->recStartMs(), recordingAfter ? started : 0.0);
     }
 
     void joinLeaveSounds_data()
@@ -807,7 +813,7 @@ private slots:
         if (admitted)
             s->session->hostToolsFeature()->noteAdmitted();
         w->clock.advance(qint64(afterSeconds) * 1000);
-        s->session->joinLeaveSound(identity, joined);
+        s->session->roomInfoFeature()->joinLeaveSound(identity, joined);
         QCOMPARE(s->sounds.cues, cues);
     }
 
@@ -846,15 +852,16 @@ private slots:
         const QString hostId = host->identity();
 
         // Everyone sees the own tile first, then the others in join order, all with video.
-        QTRY_COMPARE(host->session->tileList().size(), 3);
-        QCOMPARE(host->session->tileList()[1].id, adaId);
-        QCOMPARE(host->session->tileList()[2].id, beaId);
-        QTRY_COMPARE(bea->session->tileList().size(), 3);
-        QCOMPARE(bea->session->tileList()[1].id, hostId);
+        QTRY_COMPARE(host->session->tilesFeature()->tileList().size(), 3);
+        QCOMPARE(host->session->tilesFeature()->tileList()[1].id, adaId);
+        QCOMPARE(host->session->tilesFeature()->tileList()[2].id, beaId);
+        QTRY_COMPARE(bea->session->tilesFeature()->tileList().size(), 3);
+        QCOMPARE(bea->session->tilesFeature()->tileList()[1].id, hostId);
         for (Seat *s : {host, ada, bea}) {
-            QTRY_VERIFY(std::all_of(s->session->tileList().cbegin(), s->session->tileList().cend(),
+            const MeetingTiles &tiles = *s->session->tilesFeature();
+            QTRY_VERIFY(std::all_of(tiles.tileList().cbegin(), tiles.tileList().cend(),
                                     [](const MtTileModel &t) { return t.hasVideo && t.micOn && t.track; }));
-            QCOMPARE(s->session->tilesModel()->rowCount(), 3);
+            QCOMPARE(s->session->tilesFeature()->model()->rowCount(), 3);
         }
 
         // The loudest test tone leads.
@@ -868,21 +875,21 @@ private slots:
             w->hub.evaluateSpeakers();
         };
         speak(0.02, 0.3, 0.1);
-        QTRY_COMPARE(host->session->activeSpeaker(), adaId);
-        QTRY_COMPARE(bea->session->activeSpeaker(), adaId);
-        QTRY_COMPARE(ada->session->activeSpeaker(), MtTileModel::kSelfId);
+        QTRY_COMPARE(host->session->tilesFeature()->activeSpeaker(), adaId);
+        QTRY_COMPARE(bea->session->tilesFeature()->activeSpeaker(), adaId);
+        QTRY_COMPARE(ada->session->tilesFeature()->activeSpeaker(), MtTileModel::kSelfId);
         QVERIFY(tileOf(*host->session, adaId)->speaking);
         speak(0.02, 0.05, 0.4);
-        QTRY_COMPARE(host->session->activeSpeaker(), beaId);
-        QTRY_COMPARE(ada->session->activeSpeaker(), beaId);
+        QTRY_COMPARE(host->session->tilesFeature()->activeSpeaker(), beaId);
+        QTRY_COMPARE(ada->session->tilesFeature()->activeSpeaker(), beaId);
         speak(0.5, 0.05, 0.1);
-        QTRY_COMPARE(ada->session->activeSpeaker(), hostId);
-        QTRY_COMPARE(host->session->activeSpeaker(), MtTileModel::kSelfId);
+        QTRY_COMPARE(ada->session->tilesFeature()->activeSpeaker(), hostId);
+        QTRY_COMPARE(host->session->tilesFeature()->activeSpeaker(), MtTileModel::kSelfId);
         QVERIFY(tileOf(*host->session, MtTileModel::kSelfId)->speaking);
         // Silence keeps the last speaker.
         speak(0, 0, 0);
         QTRY_VERIFY(!tileOf(*ada->session, hostId)->speaking);
-        QCOMPARE(ada->session->activeSpeaker(), hostId);
+        QCOMPARE(ada->session->tilesFeature()->activeSpeaker(), hostId);
 
         // Mute states follow the buttons, locally and in the others' tiles.
         bea->session->localMedia()->toggleMic();
@@ -897,9 +904,9 @@ private slots:
         // A muted speaker's own loud tone does not make the own tile speak.
         ada->session->localMedia()->toggleMic();
         QTRY_VERIFY(!ada->session->localMedia()->micBusy());
-        ada->session->setSpeakers({adaId});
+        ada->session->tilesFeature()->setSpeakers({adaId});
         QVERIFY(!tileOf(*ada->session, MtTileModel::kSelfId)->speaking);
-        QCOMPARE(ada->session->activeSpeaker(), hostId);
+        QCOMPARE(ada->session->tilesFeature()->activeSpeaker(), hostId);
     }
 
     void uiActions()
@@ -944,7 +951,7 @@ private slots:
         setting(QStringLiteral("meetings.confirmLeave"), false);
         m.endFromClose();
         QTRY_COMPARE(m.mtPhase(), MtPhase::ended(MtStatusCard::YouLeft));
-        QVERIFY(m.tileList().isEmpty());
+        QVERIFY(m.tilesFeature()->tileList().isEmpty());
     }
 };
 

@@ -292,6 +292,39 @@ private slots:
         QCOMPARE(guest->noticeText(), QString());
     }
 
+    // The room clock's second reaches the clock's readers only: nothing else the window binds
+    // to notifies, so a tick redraws the timer and leaves every other binding alone.
+    void secondTickNotifiesOnlyTheClock()
+    {
+        auto guest = joinGuest();
+        QVERIFY(guest);
+        // Past the entry's first half minute, whose cards and cues settle on their own.
+        for (int i = 0; i < 40; ++i)
+            w->clock.advance(1000);
+        MeetingRoomInfo *info = guest->roomInfoFeature();
+        MeetingTiles *tiles = guest->tilesFeature();
+        QSignalSpy state(guest.get(), &MeetingSession::stateChanged);
+        QSignalSpy clock(info, &MeetingRoomInfo::clockChanged);
+        QSignalSpy seconds(info, &MeetingRoomInfo::secondsChanged);
+        std::vector<std::unique_ptr<QSignalSpy>> quiet;
+        for (auto signal : {&MeetingRoomInfo::recordingChanged, &MeetingRoomInfo::volBannerChanged,
+                            &MeetingRoomInfo::prefsChanged})
+            quiet.push_back(std::make_unique<QSignalSpy>(info, signal));
+        for (auto signal : {&MeetingTiles::tilesChanged, &MeetingTiles::activeSpeakerChanged,
+                            &MeetingTiles::shareChanged, &MeetingTiles::peopleCountChanged,
+                            &MeetingTiles::roomCardChanged, &MeetingTiles::yChanged})
+            quiet.push_back(std::make_unique<QSignalSpy>(tiles, signal));
+        const int before = info->clock();
+        for (int i = 0; i < 5; ++i)
+            w->clock.advance(1000);
+        QCOMPARE(info->clock(), before + 5);
+        QCOMPARE(clock.count(), 5);
+        QCOMPARE(seconds.count(), 5);
+        QCOMPARE(state.count(), 0);
+        for (const auto &spy : quiet)
+            QCOMPARE(spy->count(), 0);
+    }
+
     void copyInviteInTheRoom()
     {
         auto host = joinHost();

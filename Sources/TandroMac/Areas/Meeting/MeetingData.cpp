@@ -45,7 +45,7 @@ void MeetingSession::recOnConnected()
 void MeetingSession::recTearDown()
 {
     m_recorder->recTearDown();
-    set(m_recPaused, false);
+    m_roomInfo->clearRecPaused();
 }
 
 void MeetingSession::dataOnTearDown()

@@ -421,7 +421,7 @@ void MeetingEncryption::modeApply(bool on, double rev)
     setMode(next);
     TdxLog::line(on ? QStringLiteral("e2ee mode: the host switched the meeting to end-to-end")
                     : QStringLiteral("e2ee mode: the host switched the meeting to standard"));
-    if (on && m_session.recStopForE2ee()) {
+    if (on && m_session.roomInfoFeature()->dropRecording()) {
         TdxLog::line(QStringLiteral("recording: stopped at once by the switch to end-to-end"));
         m_session.recStoppedPrompt();
         m_session.refreshParticipants();
@@ -464,17 +464,6 @@ void MeetingEncryption::modeRejoin()
 }
 
 // ---- What a change of the mode asks of the session core and its neighbours.
-
-bool MeetingSession::recStopForE2ee()
-{
-    if (!m_recording && !m_recFalsePending)
-        return false;
-    m_recFalsePending = false;
-    ++m_recGraceGen;
-    set(m_recording, false);
-    m_recStartMs = 0;
-    return true;
-}
 
 void MeetingSession::reconnectMedia(int ignoreDisconnectMs)
 {

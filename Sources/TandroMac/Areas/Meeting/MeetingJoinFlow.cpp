@@ -163,7 +163,7 @@ void MeetingSession::onGrant(const QJsonObject &grant, bool host)
 {
     m_grantSettings = MtJson::object(grant, QStringLiteral("meetingSettings"));
     // Each grant's room gets its first room information handled afresh.
-    m_policyDone = false;
+    m_roomInfo->onGrant();
     // The switches the service sends only when off start on again for each grant.
     MtSecurity security = this->security();
     security.allowReactions = true;

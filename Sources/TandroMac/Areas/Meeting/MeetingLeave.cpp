@@ -18,13 +18,13 @@ QCoro::Task<> MeetingSession::tearDown()
     QPointer<MeetingSession> self(this);
     m_prejoin->stopPreview();
     b3TearDown();
-    for (MtRepeater *timer : {&m_secondTimer, &m_waitTimer}) {
+    for (MtRepeater *timer : {&m_waitTimer}) {
         if (*timer)
             (*timer)->cancel();
         timer->reset();
     }
     // Pending recording grace timers, the window's and the small views' state.
-    ++m_recGraceGen;
+    m_roomInfo->onTearDown();
     dataOnTearDown();
     m_hostTools->onTearDown();
     m_policy->onTearDown();
@@ -40,7 +40,7 @@ QCoro::Task<> MeetingSession::tearDown()
     if (!self)
         co_return;
     m_events->take();
-    publishTiles({});
+    m_tileFeature->onRoomClosed();
 }
 
 void MeetingSession::afterTearDown(std::function<void(MeetingSession &)> then)

@@ -93,17 +93,10 @@ QCoro::Task<> MeetingSession::enterRoom(QJsonObject grant, QString fallbackTopic
     m_netLostAt.reset();
     set(m_netCard, false);
     // The room's own state starts afresh.
-    publishTiles({});
-    set(m_activeSpeaker, QString());
-    m_activeSpeakers.clear();
+    m_tileFeature->onRoomEntry();
     setMenu(std::nullopt);
-    set(m_recording, false);
-    set(m_recPaused, false);
-    m_recInfoSeen = false;
-    m_recStartMs = 0;
-    m_recFalsePending = false;
+    m_roomInfo->onRoomEntry();
     setAudioLeft(false);
-    m_volBannerClosed = false;
     {
         MtSecurity security = this->security();
         if (!m_isHost) {

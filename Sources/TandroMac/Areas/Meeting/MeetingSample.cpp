@@ -45,6 +45,6 @@ void MeetingSession::sampleRoom()
     // The room timer does nothing for a sample, so the clock stays where it is set.
     m_isHost = true;
     m_roomStart = m_deps.clock->now().addSecs(-MtSample::kClockSeconds);
-    m_clock = MtSample::kClockSeconds;
+    m_roomInfo->setClock(MtSample::kClockSeconds);
     setMtPhase(MtPhase::of(MtPhase::Kind::Room));
 }

@@ -1,13 +1,15 @@
 #include "MeetingSession.h"
 
+#include "MtAudioHardware.h"
 #include "MtRoomEvents.h"
 #include "MtRun.h"
-#include "MtSendPlan.h"
-#include "MtTileLayers.h"
+#include "MtSounds.h"
 
 #include "AppState.h"
 #include "SettingsStore.h"
 #include "TdxLog.h"
+
+#include <QJsonArray>
 
 #include "AudioDeviceManager.h"
 #include "MediaDevices.h"
@@ -48,16 +50,15 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
     , m_meetingId(join.code)
 {
     m_giveFeedback = SettingsStore::shared().boolValue(QStringLiteral("giveFeedback"), false);
-    // Tiles, devices and the own video's look.
-    m_tileList = new MtTileList(this);
     m_noWindow = new MeetingNoWindow(this);
     m_dialogs = new MeetingDialogs(*this, [this](bool open) { setEndMenuOpen(open); });
     m_devices = new MeetingDevices([this]() -> tandro::room::AudioDeviceManager & { return audioManager(); }, this);
-    connect(m_devices, &MeetingDevices::speakerPicked, this, [this] { m_volBannerClosed = false; });
+    m_roomInfo = new MeetingRoomInfo(*this, m_deps.hardware ? *m_deps.hardware : MtAudioHardware::system());
     m_localMedia = new MeetingLocalMedia(
         *this, [this]() -> tandro::room::AudioDeviceManager & { return audioManager(); }, join.micOn, join.camOn);
     m_encryption = new MeetingEncryption(*this, {m_deps.clock, m_deps.frameCryptor, m_deps.uptimeMs});
-    m_mirror = SettingsStore::shared().boolValue(QStringLiteral("video.mirror"), true);
+    // After the local media: the camera send plan is handed to them.
+    m_tileFeature = new MeetingTiles(*this);
     watchDevices();
     m_events = new MtRoomEvents(this);
     connect(m_events, &MtRoomEvents::ready, this, &MeetingSession::drainEvents);
@@ -67,8 +68,6 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
     initDataSide();
     setPhase(shellPhase(m_mtPhase.kind));
     m_prejoin = new MtPrejoin(*this);
-    makeTileLayers();
-    makeSendPlan();
 }
 
 MeetingSession::~MeetingSession()
@@ -211,6 +210,82 @@ void MeetingSession::drainEvents()
         emit roomEvent(event);
     }
 }
+
+// ---- The room's one-second tick and the room information's first arrival ----
+
+void MeetingSession::tickRoomTimer()
+{
+    if (!m_mtPhase.is(MtPhase::Kind::Room))
+        return;
+    QPointer<MeetingSession> self(this);
+    const QDateTime now = m_deps.clock->now();
+    m_roomInfo->advanceClock();
+    if (m_connectingCard && m_roomStart.isValid() && m_roomStart.secsTo(now) > 30)
+        set(m_connectingCard, false);
+    m_roomInfo->syncVolBanner();
+    pruneFloats();
+    netLossTick();
+    if (!self || !m_mtPhase.is(MtPhase::Kind::Room))
+        return;
+    if (clock() % 5 == 0)
+        reloadPrefs();
+    syncVideoFx();
+    recSyncLocal();
+    layoutBeaconTick();
+    b3Tick();
+    hooks().a11yDimSync();
+    if (!self)
+        return;
+    dmEntryTick();
+    if (self)
+        b5Tick();
+}
+
+void MeetingSession::onRoomInfo(bool recording)
+{
+    if (!m_mtPhase.is(MtPhase::Kind::Room))
+        return;
+    set(m_connectingCard, false);
+    m_roomInfo->onRoomInfo(recording);
+}
+
+void MeetingSession::onFirstRoomInfo()
+{
+    m_reactOnly.clear();
+    if (m_grantSettings) {
+        const QJsonValue allowed = m_grantSettings->value(QStringLiteral("reactionsAllowed"));
+        if (allowed.isArray()) {
+            for (const QJsonValue &v : allowed.toArray()) {
+                if (v.isString())
+                    m_reactOnly.append(v.toString());
+            }
+            if (m_reactOnly.isEmpty()) {
+                MtSecurity s = security();
+                s.allowReactions = false;
+                setSecurity(s);
+            }
+        }
+    }
+    dmOnFirstRoomInfo();
+}
+
+// ---- What the meeting's parts share: the sound cues and the spoken alerts ----
+
+MtSounds &MeetingSession::sounds() const
+{
+    return m_deps.sounds ? *m_deps.sounds : MtSounds::shared();
+}
+
+void MeetingSession::a11yAnnounce(const QString &kind, const QString &text, bool hostOnly)
+{
+    if (text.isEmpty() || (hostOnly && !m_isHost))
+        return;
+    if (!SettingsStore::shared().boolValue(QStringLiteral("accessibility.alert.") + kind, true))
+        return;
+    emit announce(text, false);
+    a11ySay(text, true);
+}
+
 
 // ---- Host tools: the pending dialog's primary answer, and what the switches change elsewhere.
 void MeetingSession::dialogPrimaryShown(bool check, const QString &text)

@@ -17,6 +17,8 @@
 #include "MtRun.h"
 #include "ShareController.h"
 
+#include "MeetingRoomInfo.h"
+#include "MeetingTiles.h"
 #include "MtB4.h"
 #include "MtB5.h"
 #include "MtSpoken.h"
@@ -39,8 +41,6 @@
 #include "MtShareControl.h"
 #include "MtTileList.h"
 #include "MtTileModel.h"
-#include "MtTileLayersHost.h"
-#include "MtSendPlanHost.h"
 
 #include "MtCamTierPlan.h"
 #include "RoomTypes.h"
@@ -108,23 +108,9 @@ class MeetingSession : public ShLiveMeeting
     Q_PROPERTY(int noticeKind READ noticeKindShown NOTIFY stateChanged)
     Q_PROPERTY(QString inviteLink READ inviteLink NOTIFY stateChanged)
     // Tiles, speakers, devices, the room clock and the local media.
-    Q_PROPERTY(QAbstractListModel *tiles READ tilesModel CONSTANT)
-    // The per-tile layer requests the stage reports its layouts to.
-    Q_PROPERTY(QObject *tileLayers READ tileLayersObject CONSTANT)
-    Q_PROPERTY(QString activeSpeaker READ activeSpeaker NOTIFY stateChanged)
-    Q_PROPERTY(QString pickedShare READ pickedShare WRITE setPickedShare NOTIFY stateChanged)
-    Q_PROPERTY(bool shareMax READ shareMax WRITE setShareMax NOTIFY stateChanged)
-    Q_PROPERTY(QString currentShareKey READ currentShareKey NOTIFY stateChanged)
-    Q_PROPERTY(int peopleCount READ peopleCount NOTIFY stateChanged)
-    Q_PROPERTY(int roomCard READ roomCardValue NOTIFY stateChanged)
+    Q_PROPERTY(MeetingTiles *tiles READ tilesFeature CONSTANT)
     Q_PROPERTY(MeetingDevices *devices READ devices CONSTANT)
-    Q_PROPERTY(bool volBanner READ volBanner NOTIFY stateChanged)
-    Q_PROPERTY(int clock READ clock NOTIFY stateChanged)
-    Q_PROPERTY(int meetingSeconds READ meetingSeconds NOTIFY stateChanged)
-    Q_PROPERTY(int recordingSeconds READ recordingSeconds NOTIFY stateChanged)
-    Q_PROPERTY(bool recording READ recording NOTIFY stateChanged)
-    Q_PROPERTY(bool mirror READ mirror NOTIFY stateChanged)
-    Q_PROPERTY(bool showTimer READ showTimer NOTIFY stateChanged)
+    Q_PROPERTY(MeetingRoomInfo *roomInfo READ roomInfoFeature CONSTANT)
     // Data messages, chat, reactions, host tools and recording.
     Q_PROPERTY(MeetingDataChannel *dataChannel READ dataChannel CONSTANT)
     Q_PROPERTY(MeetingChat *chat READ chatFeature CONSTANT)
@@ -253,23 +239,32 @@ public:
     void setE2eeRemovedAt(const std::optional<QDateTime> &at) { m_e2eeRemovedAt = at; }
     void setEndingForAll(bool on) { m_endingForAll = on; }
 
-    // ---- Tiles, ordering and the active speaker.
-    QAbstractListModel *tilesModel() const { return m_tileList; }
-    QList<MtTileModel> tileList() const { return m_tiles; }
-    // The people in the room as the toolbar counts them: tiles that are not shares, at least 1.
-    int peopleCount() const;
-    void rebuildTiles();
-    std::vector<std::shared_ptr<tandro::room::RemoteParticipant>> orderedRemotes() const;
-    void setSpeakers(const QStringList &identities);
-    QString currentShareKey() const;
-    QString activeSpeaker() const { return m_activeSpeaker; }
-    const QSet<QString> &activeSpeakers() const { return m_activeSpeakers; }
-    QString pickedShare() const { return m_pickedShare; }
-    void setPickedShare(const QString &id) { set(m_pickedShare, id); }
-    bool shareMax() const { return m_shareMax; }
-    void setShareMax(bool on) { set(m_shareMax, on); }
-    const std::optional<MtStatusCard> &roomCard() const { return m_roomCard; }
-    int roomCardValue() const { return m_roomCard ? int(*m_roomCard) + 1 : 0; }
+    // ---- Tiles, ordering and the active speaker: the tiles object's; these are the names the
+    // meeting's neighbours call.
+    MeetingTiles *tilesFeature() const { return m_tileFeature; }
+    QAbstractListModel *tilesModel() const { return m_tileFeature->model(); }
+    const QList<MtTileModel> &tileList() const { return m_tileFeature->tileList(); }
+    int peopleCount() const { return m_tileFeature->peopleCount(); }
+    void rebuildTiles() { m_tileFeature->rebuildTiles(); }
+    std::vector<std::shared_ptr<tandro::room::RemoteParticipant>> orderedRemotes() const
+    {
+        return m_tileFeature->orderedRemotes();
+    }
+    void setSpeakers(const QStringList &identities) { m_tileFeature->setSpeakers(identities); }
+    QString currentShareKey() const { return m_tileFeature->currentShareKey(); }
+    QString activeSpeaker() const { return m_tileFeature->activeSpeaker(); }
+    const QSet<QString> &activeSpeakers() const { return m_tileFeature->activeSpeakers(); }
+    QString pickedShare() const { return m_tileFeature->pickedShare(); }
+    void setPickedShare(const QString &id) { m_tileFeature->setPickedShare(id); }
+    bool shareMax() const { return m_tileFeature->shareMax(); }
+    void setShareMax(bool on) { m_tileFeature->setShareMax(on); }
+    const std::optional<MtStatusCard> &roomCard() const { return m_tileFeature->roomCard(); }
+    int roomCardValue() const { return m_tileFeature->roomCardValue(); }
+    MtTileLayers &tileLayers() const { return m_tileFeature->layers(); }
+    QObject *tileLayersObject() const { return m_tileFeature->layersObject(); }
+    MtSendPlan &sendPlan() const { return m_tileFeature->sendPlan(); }
+    // When this room was entered.
+    const QDateTime &roomStart() const { return m_roomStart; }
     void setShareController(MtShareControl *control) { m_shareController = control; }
     MtShareControl *shareController() const { return m_shareController.data(); }
     // The sample meeting of previews: no join, no devices, no tiles of its own.
@@ -291,25 +286,28 @@ public:
     QString speakerId() const { return m_devices->speakerId(); }
     QString camId() const { return m_devices->camId(); }
 
-    // ---- Room information, the room clock and the join and leave sounds.
-    void startSecondTimer();
+    // ---- Room information, the room clock and the join and leave sounds: the room
+    // information object's; these are the names the meeting's neighbours call.
+    MeetingRoomInfo *roomInfoFeature() const { return m_roomInfo; }
+    void startSecondTimer() { m_roomInfo->startSecondTimer(); }
+    // The room's one-second tick: the clock, then every part that keeps time by it.
     void tickRoomTimer();
-    void reloadPrefs();
-    int meetingSeconds() const;
-    int recordingSeconds() const;
-    Q_INVOKABLE void volBannerUp();
-    Q_INVOKABLE void closeVolBanner();
+    void reloadPrefs() { m_roomInfo->reloadPrefs(); }
+    int meetingSeconds() const { return m_roomInfo->meetingSeconds(); }
+    int recordingSeconds() const { return m_roomInfo->recordingSeconds(); }
+    void volBannerUp() { m_roomInfo->volBannerUp(); }
+    void closeVolBanner() { m_roomInfo->closeVolBanner(); }
     void onRoomInfo(bool recording);
     void onFirstRoomInfo();
-    void recStoppedPrompt();
-    void joinLeaveSound(const QString &identity, bool joined);
-    int clock() const { return m_clock; }
-    bool volBanner() const { return m_volBanner; }
-    bool recording() const { return m_recording; }
-    bool recPaused() const { return m_recPaused; }
-    bool mirror() const { return m_mirror; }
-    bool showTimer() const { return m_showTimer; }
-    double recStartMs() const { return m_recStartMs; }
+    void recStoppedPrompt() { m_roomInfo->recStoppedPrompt(); }
+    void joinLeaveSound(const QString &identity, bool joined) { m_roomInfo->joinLeaveSound(identity, joined); }
+    int clock() const { return m_roomInfo->clock(); }
+    bool volBanner() const { return m_roomInfo->volBanner(); }
+    bool recording() const { return m_roomInfo->recording(); }
+    bool recPaused() const { return m_roomInfo->recPaused(); }
+    bool mirror() const { return m_roomInfo->mirror(); }
+    bool showTimer() const { return m_roomInfo->showTimer(); }
+    double recStartMs() const { return m_roomInfo->recStartMs(); }
     const QStringList &reactOnly() const { return m_reactOnly; }
 
     // ---- The local microphone and camera: their state and logic are the local media's
@@ -342,17 +340,20 @@ public:
     bool avSettling() const { return m_avSettling; }
 
     // ---- Health lines after the first publish.
-    void runRoomLine(const QString &label);
-    void runHealthLater();
+    void runRoomLine(const QString &label) { m_roomInfo->runRoomLine(label); }
+    void runHealthLater() { m_roomInfo->runHealthLater(); }
 
-    // ---- Tile badges, the shared-content window and announcements.
-    void b4EnterRoom();
-    void b4TearDown();
-    void b4TilesChanging(const QList<MtTileModel> &from, const QList<MtTileModel> &to);
-    void viewDetach(const QString &newKey);
-    const MtB4 &y() const { return m_y; }
-    void setY(const MtB4 &y) { set(m_y, y); }
-    MtB4Engine &ye() { return m_ye; }
+    // ---- Tile badges, the shared-content window and announcements: the tiles object's.
+    void b4EnterRoom() { m_tileFeature->b4EnterRoom(); }
+    void b4TearDown() { m_tileFeature->b4TearDown(); }
+    void b4TilesChanging(const QList<MtTileModel> &from, const QList<MtTileModel> &to)
+    {
+        m_tileFeature->b4TilesChanging(from, to);
+    }
+    void viewDetach(const QString &newKey) { m_tileFeature->viewDetach(newKey); }
+    const MtB4 &y() const { return m_tileFeature->y(); }
+    void setY(const MtB4 &y) { m_tileFeature->setY(y); }
+    MtB4Engine &ye() { return m_tileFeature->ye(); }
 
     // ---- Host video (the pre-join card's), the admin lock (the recorder's), the share-follow
     // and send statistics (the window's).
@@ -454,7 +455,7 @@ public:
     const QList<MtFloatReaction> &floats() const { return m_reactions->floats(); }
 
     // Security and the service's decisions.
-    bool annoAllowed() const { return m_y.annoAllowed; }
+    bool annoAllowed() const { return y().annoAllowed; }
     Q_INVOKABLE void closeDialog();
 
     // Host tools, participants, the waiting list and security: their state and logic are the
@@ -528,9 +529,6 @@ public:
     void setWindow(std::unique_ptr<MeetingWindowPort> window);
     MeetingWindowPort *windowPort() const { return m_window ? m_window.get() : m_noWindow; }
     const MtB3 &x() const { return windowPort()->x(); }
-    MtTileLayers &tileLayers() const { return *m_tileLayers; }
-    MtSendPlan &sendPlan() const { return *m_sendPlan; }
-    QObject *tileLayersObject() const;
     MtMiniModel *mini() const { return windowPort()->mini(); }
     int controlsFocus() const { return windowPort()->controlsFocus(); }
     bool isSignedIn() const;
@@ -637,8 +635,6 @@ private:
     QString m_waitLeaveLabel = QStringLiteral("Leave");
     QString m_chatToken;
     QString m_chatIdentity;
-    MtRepeater m_secondTimer;
-    int m_clock = 0;
 
     // ---- Before the room: the pre-join card, the shared camera preview and the sample
     // meeting of screenshot mode (MtPrejoin.cpp, MeetingSample.cpp). ----
@@ -667,53 +663,19 @@ private:
     MeetingWindowPort *m_noWindow = nullptr;
     std::unique_ptr<MeetingWindowPort> m_window;
     MeetingDialogs *m_dialogs = nullptr;
-    // The per-tile layer requests and what they read of this meeting (MeetingTileLayers.cpp).
-    class LayerHost;
-    friend class LayerHost;
-    void makeTileLayers();
-    std::unique_ptr<MtTileLayersHost> m_layerHost;
-    std::unique_ptr<MtTileLayers> m_tileLayers; // after its host: it goes first
-    // The camera send plan with its CPU step-down (MeetingSendPlan.cpp).
-    class SendHost;
-    friend class SendHost;
-    void makeSendPlan();
-    std::unique_ptr<MtSendPlanHost> m_sendHost;
-    std::unique_ptr<MtSendPlan> m_sendPlan;
     QPointer<CaptionsController> m_captionsController;
     // ---- end of the window behaviour block ----
     // ---- Tiles, devices, the room clock, local media, badges and the small behaviours.
     void watchDevices();
     MeetingWindowPort &hooks() const { return *windowPort(); }
-    MtAudioHardware &hardware() const;
     tandro::room::AudioDeviceManager &audioManager() const;
-    MtTileModel selfTile() const;
-    void publishTiles(const QList<MtTileModel> &tiles);
 
     bool m_isSample = false;
-    MtTileList *m_tileList = nullptr;
-    QList<MtTileModel> m_tiles;
-    QSet<QString> m_activeSpeakers;
-    QString m_activeSpeaker;
-    QString m_pickedShare;
-    bool m_shareMax = false;
-    std::optional<MtStatusCard> m_roomCard;
+    MeetingTiles *m_tileFeature = nullptr;
     QPointer<MtShareControl> m_shareController;
     MeetingDevices *m_devices = nullptr;
-    bool m_volBanner = false;
-    bool m_volBannerClosed = false;
-    bool m_mirror = true;
-    bool m_showTimer = false;
-    double m_roomCreatedMs = 0;
-    bool m_recording = false;
-    bool m_recPaused = false;
-    double m_recStartMs = 0;
-    bool m_recInfoSeen = false;
-    bool m_recFalsePending = false;
-    int m_recGraceGen = 0;
-    bool m_policyDone = false;
+    MeetingRoomInfo *m_roomInfo = nullptr;
     QStringList m_reactOnly;
-    MtB4 m_y;
-    MtB4Engine m_ye;
 
     // ---- Data messages, chat, reactions, security, host tools, policy and recording.
     void initDataSide();
@@ -769,7 +731,6 @@ public:
     {
         deliver(plain, QString(), sender, name, packet, dispatch);
     }
-    bool recStopForE2ee();
     bool mediaSeatKept() const { return !m_connectUrl.isEmpty() && !m_connectToken.isEmpty(); }
     void reconnectMedia(int ignoreDisconnectMs);
 

@@ -1,15 +1,26 @@
 // The stage tiles: the own tile, remote cameras in join order, screen shares; the speakers and
-// the one-share rule.
-#include "MeetingSession.h"
-#include "MtTileLayers.h"
+// the one-share rule; the layer requests and the camera send plan as the meeting runs them; the
+// badges, the shared-content window's share and the announcements of joins, leaves and shares.
+#include "MeetingTiles.h"
 
+#include "MeetingSession.h"
+#include "MeetingWindowPort.h"
+#include "MtSendPlan.h"
+#include "MtTileLayers.h"
+#include "MtTileList.h"
 #include "MtTiles.h"
 
+#include "SettingsStore.h"
 #include "TdxLog.h"
 
+#include "LocalParticipant.h"
+#include "LocalTrackPublication.h"
 #include "LocalVideoTrack.h"
 #include "RemoteVideoTrack.h"
 #include "RoomClient.h"
+
+#include <QPointer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -39,13 +50,198 @@ bool hostSeat(const QString &identity)
     return identity.startsWith(QLatin1String("host-")) && identity.endsWith(QLatin1String("-native"));
 }
 
+bool isShare(const MtTileModel &t)
+{
+    return MtTileModel::isScreenId(t.id);
+}
+
+// The sharer as the screen reader says it: the tile's name without its " (screen)".
+QString shareName(const MtTileModel &t)
+{
+    QString name = t.name;
+    if (name.endsWith(QLatin1String(" (screen)")))
+        name.chop(9);
+    return name;
+}
+
+int countPeople(const QList<MtTileModel> &tiles)
+{
+    const auto people = std::count_if(tiles.cbegin(), tiles.cend(), [](const MtTileModel &t) { return !t.isScreen; });
+    return std::max<int>(1, int(people));
+}
+
 } // namespace
 
-std::vector<std::shared_ptr<tandro::room::RemoteParticipant>> MeetingSession::orderedRemotes() const
+// ---- What the layer requests read of this meeting ----
+
+class MeetingTiles::LayerHost : public MtTileLayersHost
 {
-    if (!m_room)
+public:
+    explicit LayerHost(MeetingTiles &t)
+        : m_t(t)
+    {
+    }
+
+    bool inRoom() const override { return m_t.m_session.inRoom(); }
+    bool roomConnected() const override
+    {
+        const tandro::room::RoomClient *room = m_t.m_session.room();
+        return room && room->connectionState() == tandro::room::ConnectionState::Connected;
+    }
+    std::vector<CameraPublication> cameraPublications() const override
+    {
+        tandro::room::RoomClient *room = m_t.m_session.room();
+        if (!room)
+            return {};
+        return MtTileLayers::cameraPublications(*room);
+    }
+    std::vector<MtStageTile> stageTiles() const override
+    {
+        std::vector<MtStageTile> out;
+        out.reserve(size_t(m_t.m_tiles.size()));
+        for (const MtTileModel &t : m_t.m_tiles)
+            out.push_back({t.id, t.identity, t.isSelf, t.isScreen, t.hasVideo, t.aspect});
+        return out;
+    }
+    bool windowAway() const override { return m_t.m_session.x().windowAway; }
+    double backingScale() const override
+    {
+        const QWindow *window = m_t.m_session.windowPort()->window();
+        return window ? window->devicePixelRatio() : 2.0;
+    }
+    // No machine tier is measured yet: every machine counts as the middle one.
+    MtPerfTierKind perfTier() const override { return MtPerfTierKind::Mid; }
+    qint64 nowMs() const override { return qint64(m_t.m_session.windowPort()->nowMs()); }
+    void after(double seconds, std::function<void()> work) override
+    {
+        // The timer lives as long as the tiles; work checks what it needs when it fires.
+        m_t.m_pending.push_back(m_t.m_session.mtClock().schedule(int(seconds * 1000.0 + 0.5), false, std::move(work)));
+    }
+
+private:
+    MeetingTiles &m_t;
+};
+
+// ---- What the camera send plan reads of this meeting, and its camera publications ----
+
+class MeetingTiles::SendHost : public MtSendPlanHost
+{
+public:
+    explicit SendHost(MeetingSession &s)
+        : m_s(s)
+    {
+    }
+
+    bool inRoom() const override { return m_s.inRoom(); }
+    int clock() const override { return m_s.clock(); }
+    bool camOn() const override { return m_s.camOn(); }
+    void setCamOn(bool on) override { m_s.setCamOn(on); }
+    bool busyAv() const override { return m_s.busyAv(); }
+    void setBusyAv(bool busy) override { m_s.setBusyAv(busy); }
+    bool isHost() const override { return m_s.isHost(); }
+    std::optional<tandro::room::TrackStatistics> cameraStatistics() const override
+    {
+        const auto pub = camera();
+        if (!pub || !pub->videoTrack())
+            return std::nullopt;
+        return pub->videoTrack()->statistics();
+    }
+    QCoro::Task<> unpublishCamera() override
+    {
+        if (const auto pub = camera())
+            co_await m_s.room()->localParticipant().unpublish(pub, true);
+    }
+    QCoro::Task<tandro::room::RoomResult<void>> publishCamera() override { return m_s.publishCamera(); }
+    bool cameraEnabled() const override { return m_s.room() && m_s.room()->localParticipant().isCameraEnabled(); }
+    void rebuildTiles() override { m_s.rebuildTiles(); }
+
+private:
+    std::shared_ptr<tandro::room::LocalTrackPublication> camera() const
+    {
+        if (!m_s.room())
+            return nullptr;
+        return std::dynamic_pointer_cast<tandro::room::LocalTrackPublication>(
+            m_s.room()->localParticipant().firstCameraPublication());
+    }
+
+    MeetingSession &m_s;
+};
+
+MeetingTiles::MeetingTiles(MeetingSession &session)
+    : QObject(&session)
+    , m_session(session)
+    , m_model(new MtTileList(this))
+{
+    m_layerHost = std::make_unique<LayerHost>(*this);
+    m_layers = std::make_unique<MtTileLayers>(*m_layerHost);
+    QQmlEngine::setObjectOwnership(m_layers.get(), QQmlEngine::CppOwnership);
+    m_sendHost = std::make_unique<SendHost>(session);
+    // No machine tier is measured yet: every machine starts on the middle plan and steps down
+    // while its encoder stays short of CPU. The core count is unknown, so no reduced plan.
+    m_sendPlan = std::make_unique<MtSendPlan>(*m_sendHost, MtPerfTierKind::Mid, 0);
+    QPointer<MtSendPlan> plan(m_sendPlan.get());
+    session.setCameraPlan(
+        [plan] { return plan ? plan->plan() : MtCamTierPlan{}; },
+        [plan] { return plan ? plan->cameraPublishOptionsNow() : tandro::room::VideoPublishOptions{}; });
+}
+
+MeetingTiles::~MeetingTiles() = default;
+
+QAbstractListModel *MeetingTiles::model() const
+{
+    return m_model;
+}
+
+QObject *MeetingTiles::layersObject() const
+{
+    return m_layers.get();
+}
+
+void MeetingTiles::setPickedShare(const QString &id)
+{
+    if (m_pickedShare == id)
+        return;
+    m_pickedShare = id;
+    emit shareChanged();
+}
+
+void MeetingTiles::setShareMax(bool on)
+{
+    if (m_shareMax == on)
+        return;
+    m_shareMax = on;
+    emit shareChanged();
+}
+
+void MeetingTiles::setRoomCard(const std::optional<MtStatusCard> &card)
+{
+    if (m_roomCard == card)
+        return;
+    m_roomCard = card;
+    emit roomCardChanged();
+}
+
+void MeetingTiles::setActiveSpeaker(const QString &id)
+{
+    if (m_activeSpeaker == id)
+        return;
+    m_activeSpeaker = id;
+    emit activeSpeakerChanged();
+}
+
+void MeetingTiles::onRoomEntry()
+{
+    publishTiles({});
+    setActiveSpeaker(QString());
+    m_activeSpeakers.clear();
+}
+
+std::vector<std::shared_ptr<tandro::room::RemoteParticipant>> MeetingTiles::orderedRemotes() const
+{
+    tandro::room::RoomClient *room = m_session.room();
+    if (!room)
         return {};
-    const auto remotes = m_room->remoteParticipants();
+    const auto remotes = room->remoteParticipants();
     QList<MtTiles::Joiner> people;
     for (const auto &p : remotes)
         people.append({p->joinedAt(), p->identity()});
@@ -55,22 +251,24 @@ std::vector<std::shared_ptr<tandro::room::RemoteParticipant>> MeetingSession::or
     return out;
 }
 
-MtTileModel MeetingSession::selfTile() const
+MtTileModel MeetingTiles::selfTile() const
 {
+    const bool micOn = m_session.micOn() && !m_session.audioLeft();
+    const bool camOn = m_session.camOn();
     MtTileModel t;
     t.id = MtTileModel::kSelfId;
-    t.name = selfName();
+    t.name = m_session.selfName();
     t.isSelf = true;
-    t.micOn = micOn() && !audioLeft();
-    t.speaking = m_activeSpeakers.contains(MtTileModel::kSelfId) && micOn() && !audioLeft();
-    if (m_room) {
-        tandro::room::LocalParticipant &me = m_room->localParticipant();
+    t.micOn = micOn;
+    t.speaking = m_activeSpeakers.contains(MtTileModel::kSelfId) && micOn;
+    if (tandro::room::RoomClient *room = m_session.room()) {
+        tandro::room::LocalParticipant &me = room->localParticipant();
         t.identity = me.identity();
         t.quality = MtTiles::qualityLevel(me.connectionQuality());
         const auto pub = me.firstCameraPublication();
         const auto track = videoOf(pub);
-        t.hasVideo = camOn() && track != nullptr;
-        if (camOn() && track) {
+        t.hasVideo = camOn && track != nullptr;
+        if (camOn && track) {
             t.track = track;
             t.aspect = aspectOf(track, pub);
         }
@@ -78,9 +276,9 @@ MtTileModel MeetingSession::selfTile() const
     return t;
 }
 
-void MeetingSession::rebuildTiles()
+void MeetingTiles::rebuildTiles()
 {
-    if (!m_mtPhase.is(MtPhase::Kind::Room) || isSample())
+    if (!m_session.mtPhase().is(MtPhase::Kind::Room) || m_session.isSample())
         return;
     QList<MtTileModel> next{selfTile()};
     QList<MtTileModel> shares;
@@ -88,7 +286,7 @@ void MeetingSession::rebuildTiles()
         const QString identity = p->identity();
         if (identity.isEmpty() || identity.startsWith(QLatin1String("EG_")) || p->kind() == ParticipantKind::Egress)
             continue;
-        if (m_isHost && hostSeat(identity))
+        if (m_session.isHost() && hostSeat(identity))
             continue;
         MtTileModel cam;
         cam.id = identity;
@@ -126,47 +324,56 @@ void MeetingSession::rebuildTiles()
 
     if (!m_pickedShare.isEmpty() &&
         std::none_of(shares.begin(), shares.end(), [&](const MtTileModel &t) { return t.id == m_pickedShare; }))
-        set(m_pickedShare, QString());
+        setPickedShare(QString());
     if (shares.isEmpty()) {
-        set(m_shareMax, false);
+        setShareMax(false);
         if (m_roomCard == MtStatusCard::SomeoneSharing)
-            set(m_roomCard, std::optional<MtStatusCard>());
+            setRoomCard(std::nullopt);
     }
+    MtShareControl *control = m_session.shareController();
     for (const MtTileModel &share : shares) {
         if (oldShares.contains(share.id))
             continue;
-        if (!m_shareController || !m_shareController->isSharing() || security().multiShare)
+        if (!control || !control->isSharing() || m_session.security().multiShare)
             continue;
         QString name = share.name;
         if (name.endsWith(QLatin1String(" (screen)")))
             name.chop(9);
         TdxLog::line(QStringLiteral("share: a newer share started - stopping ours (one participant at a time)"));
-        m_shareController->stop();
+        control->stop();
         const QString text = name + QStringLiteral(" started sharing, so your share stopped.");
-        showNotice(text, 2500, noticeKind(text));
+        m_session.showNotice(text, 2500, MeetingSession::noticeKind(text));
     }
     if (!m_activeSpeaker.isEmpty() &&
         std::none_of(next.begin(), next.end(), [&](const MtTileModel &t) { return t.id == m_activeSpeaker; }))
-        set(m_activeSpeaker, QString());
+        setActiveSpeaker(QString());
     b4TilesChanging(m_tiles, next);
     publishTiles(next);
 }
 
-void MeetingSession::publishTiles(const QList<MtTileModel> &tiles)
+void MeetingTiles::publishTiles(const QList<MtTileModel> &tiles)
 {
+    const QString key = currentShareKey();
+    const int people = peopleCount();
     m_tiles = tiles;
-    m_tileList->setTiles(tiles);
-    m_tileLayers->queueReport();
-    emit stateChanged();
+    m_model->setTiles(tiles);
+    m_layers->queueReport();
+    emit tilesChanged();
+    if (currentShareKey() != key)
+        emit shareChanged();
+    if (peopleCount() != people)
+        emit peopleCountChanged();
 }
 
-void MeetingSession::setSpeakers(const QStringList &identities)
+void MeetingTiles::setSpeakers(const QStringList &identities)
 {
-    const QString me = m_room ? m_room->localParticipant().identity() : QString();
-    const MtTiles::Speakers speakers = MtTiles::speakerKeys(identities, me, micOn() && !audioLeft());
+    tandro::room::RoomClient *room = m_session.room();
+    const QString me = room ? room->localParticipant().identity() : QString();
+    const MtTiles::Speakers speakers =
+        MtTiles::speakerKeys(identities, me, m_session.micOn() && !m_session.audioLeft());
     m_activeSpeakers = speakers.keys;
     if (!speakers.lead.isEmpty())
-        set(m_activeSpeaker, speakers.lead);
+        setActiveSpeaker(speakers.lead);
     bool changed = false;
     QList<MtTileModel> next = m_tiles;
     for (MtTileModel &t : next) {
@@ -182,13 +389,108 @@ void MeetingSession::setSpeakers(const QStringList &identities)
         publishTiles(next);
 }
 
-int MeetingSession::peopleCount() const
+int MeetingTiles::peopleCount() const
 {
-    const auto people = std::count_if(m_tiles.cbegin(), m_tiles.cend(), [](const MtTileModel &t) { return !t.isScreen; });
-    return std::max<int>(1, int(people));
+    return countPeople(m_tiles);
 }
 
-QString MeetingSession::currentShareKey() const
+QString MeetingTiles::currentShareKey() const
 {
     return MtTiles::shareKey(m_tiles, m_pickedShare);
+}
+
+// ---- Badges, the shared-content window and the announcements ----
+
+void MeetingTiles::setY(const MtB4 &y)
+{
+    if (m_y == y)
+        return;
+    m_y = y;
+    emit yChanged();
+}
+
+void MeetingTiles::b4EnterRoom()
+{
+    setY(MtB4());
+    m_ye.dualPopKey.clear();
+    m_ye.dualDeclined.clear();
+    m_ye.viewKey.clear();
+    m_ye.viewer.reset();
+    m_session.windowPort()->a11yDimSync();
+}
+
+void MeetingTiles::b4TearDown()
+{
+    m_session.windowPort()->a11yDimStop();
+    m_ye.viewer.reset();
+    m_ye.viewKey.clear();
+    if (!m_y.badges.isEmpty() || !m_y.dimmed.isEmpty() || !m_y.dualKey.isEmpty() || m_y.annotating || m_y.viewZoom != 0)
+        setY(MtB4());
+}
+
+void MeetingTiles::viewDetach(const QString &newKey)
+{
+    m_ye.viewKey = newKey;
+    m_ye.viewer.reset();
+    MtB4 y = m_y;
+    y.viewZoom = SettingsStore::shared().boolValue(QStringLiteral("share.scaleToFit"), true) ? 0 : 1;
+    y.viewPanX = 0;
+    y.viewPanY = 0;
+    y.annotating = false;
+    setY(y);
+    if (!newKey.isEmpty())
+        TdxLog::line(QStringLiteral("view options: shown on a remote share"));
+}
+
+void MeetingTiles::b4TilesChanging(const QList<MtTileModel> &from, const QList<MtTileModel> &to)
+{
+    QSet<QString> oldIds;
+    QSet<QString> newIds;
+    for (const MtTileModel &t : from)
+        oldIds.insert(t.id);
+    for (const MtTileModel &t : to)
+        newIds.insert(t.id);
+    if (oldIds != newIds) {
+        const QDateTime &roomStart = m_session.roomStart();
+        const bool early = !roomStart.isValid() || roomStart.msecsTo(m_session.mtClock().now()) < 8000;
+        const bool shareSpoken = m_session.mtPhase().is(MtPhase::Kind::Room) && !m_session.isSample() &&
+                                 SettingsStore::shared().boolValue(QStringLiteral("accessibility.alert.share"), true);
+        for (const MtTileModel &t : to) {
+            if (oldIds.contains(t.id))
+                continue;
+            if (isShare(t) && !early) {
+                const QString name = shareName(t);
+                if (shareSpoken && !name.isEmpty())
+                    emit m_session.announce(name + QStringLiteral(" has started screen sharing"), true);
+            } else if (!isShare(t) && t.id != MtTileModel::kSelfId && !early) {
+                m_session.a11yAnnounce(QStringLiteral("joinLeave"),
+                                       (t.name.isEmpty() ? QStringLiteral("A participant") : t.name) +
+                                           QStringLiteral(" has joined the meeting"),
+                                       true);
+            }
+            m_session.dmOnPeerJoined(t.id);
+        }
+        MtB4 y = m_y;
+        for (const MtTileModel &t : from) {
+            if (newIds.contains(t.id))
+                continue;
+            if (isShare(t)) {
+                const QString name = shareName(t);
+                if (shareSpoken && !name.isEmpty())
+                    emit m_session.announce(name + QStringLiteral(" has stopped screen sharing"), true);
+            } else if (t.id != MtTileModel::kSelfId) {
+                m_session.a11yAnnounce(QStringLiteral("joinLeave"),
+                                       (t.name.isEmpty() ? QStringLiteral("A participant") : t.name) +
+                                           QStringLiteral(" has left the meeting"),
+                                       true);
+            }
+            y.badges.remove(t.id);
+        }
+        setY(y);
+    }
+    const QString key = MtTiles::shareKey(to, m_pickedShare);
+    if (key != m_ye.viewKey)
+        viewDetach(key);
+    if (m_ye.dimOn)
+        m_session.windowPort()->a11yDimAttach(to);
 }

@@ -12,8 +12,8 @@ bool MeetingSession::shareStartAllowed()
     }
     if (security().multiShare || security().shareTakeover)
         return true;
-    if (std::any_of(m_tiles.begin(), m_tiles.end(), [](const MtTileModel &t) { return t.isScreen; })) {
-        set(m_roomCard, std::optional<MtStatusCard>(MtStatusCard::SomeoneSharing));
+    if (std::any_of(tileList().begin(), tileList().end(), [](const MtTileModel &t) { return t.isScreen; })) {
+        m_tileFeature->setRoomCard(MtStatusCard::SomeoneSharing);
         return false;
     }
     return true;

@@ -113,7 +113,7 @@ Item {
         id: fake
         property QtObject encryption: QtObject { property bool verified: true }
         property string topic: "Physics"
-        property string clock: ""
+        property QtObject roomInfo: QtObject { property int clock: 0 }
         function openMenu(name) {}
     }
     MtTopBar { width: 700; session: fake; room: room }
@@ -357,11 +357,12 @@ Item {
             QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("meeting-room-") + (dark ? "dark" : "light")));
             // The toolbar's microphone and camera items act; the people count follows the tiles.
             MeetingSession *session = root->session();
-            QCOMPARE(session->peopleCount(), 1);
+            QCOMPARE(session->tilesFeature()->peopleCount(), 1);
             // The stage reports its layouts to the session's layer requests.
             QQuickItem *stage = withProperty(view.rootObject(), "tileLayers");
             QVERIFY(stage);
-            QCOMPARE(stage->property("tileLayers").value<QObject *>(), session->tileLayersObject());
+            QCOMPARE(stage->property("tileLayers").value<QObject *>(), session->tilesFeature()->layersObject());
+            QCOMPARE(stage->property("tiles").value<QObject *>(), session->tilesFeature()->model());
             for (const QString &anchor : {QStringLiteral("audio"), QStringLiteral("video")}) {
                 QQuickItem *item = toolItem(view.rootObject(), anchor);
                 QVERIFY2(item, qPrintable(anchor));

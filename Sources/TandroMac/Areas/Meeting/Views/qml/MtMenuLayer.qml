@@ -60,7 +60,7 @@ Item {
                 roomPass: menuLayer.session?.hostTools.roomPass ?? ""
                 waitingRoom: menuLayer.session?.hostTools.waitingRoomOn ?? false
                 locked: menuLayer.session?.hostTools.meetingLocked ?? false
-                recording: menuLayer.session?.recording ?? false
+                recording: menuLayer.session?.roomInfo.recording ?? false
                 e2eeWanted: menuLayer.session?.encryption?.wanted ?? false
                 e2eeRunning: menuLayer.session?.encryption?.running ?? false
                 e2eeLock: menuLayer.session?.encryption?.lock ?? 0

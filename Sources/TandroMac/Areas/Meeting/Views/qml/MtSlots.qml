@@ -32,17 +32,17 @@ QtObject {
 
         MtStageView {
             anchors.fill: parent
-            tiles: stage.session ? stage.session.tiles : null
-            shareKey: stage.session ? stage.session.currentShareKey : ""
-            shareMax: stage.session ? stage.session.shareMax : false
-            activeSpeaker: stage.session ? stage.session.activeSpeaker : ""
+            tiles: stage.session ? stage.session.tiles.model : null
+            shareKey: stage.session ? stage.session.tiles.currentShareKey : ""
+            shareMax: stage.session ? stage.session.tiles.shareMax : false
+            activeSpeaker: stage.session ? stage.session.tiles.activeSpeaker : ""
             galPage: stage.session ? stage.session.x.galPage : 0
             hoverTile: stage.session ? stage.session.x.hoverTile : ""
             namesVisible: stage.session ? stage.session.x.namesVisible : false
             dimmed: stage.session ? stage.session.window.dimmed : []
-            mirror: stage.session ? stage.session.mirror : true
-            tileLayers: stage.session ? stage.session.tileLayers : null
-            onShareMaxToggled: if (stage.session) stage.session.shareMax = !stage.session.shareMax
+            mirror: stage.session ? stage.session.roomInfo.mirror : true
+            tileLayers: stage.session ? stage.session.tiles.layers : null
+            onShareMaxToggled: if (stage.session) stage.session.tiles.shareMax = !stage.session.tiles.shareMax
             onReported: (ids, boxes, pages, page) => { if (stage.session) stage.session.galNote(pages, page) }
         }
     }
@@ -67,14 +67,14 @@ QtObject {
             welcome: over.session ? over.session.welcome : false
             netCard: over.session ? over.session.netCard : false
             connectingCard: over.session ? over.session.connectingCard : false
-            volBanner: over.session ? over.session.volBanner : false
+            volBanner: over.session ? over.session.roomInfo.volBanner : false
             noticeShown: over.session ? over.session.noticeText.length > 0 : false
             noticeText: over.session ? over.session.noticeText : ""
             noticeKind: over.session ? over.session.noticeKind : 1
             onAdmit: (waitId) => over.session.hostTools.admit(waitId)
             onDeny: (waitId) => over.session.hostTools.deny(waitId)
-            onVolumeUp: over.session.volBannerUp()
-            onVolumeClosed: over.session.closeVolBanner()
+            onVolumeUp: over.session.roomInfo.volBannerUp()
+            onVolumeClosed: over.session.roomInfo.closeVolBanner()
         }
     }
 

@@ -80,7 +80,7 @@ Rectangle {
             Text {
                 x: 27
                 y: 2
-                text: bar.session.peopleCount
+                text: bar.session.tiles.peopleCount
                 font: TdxTheme.font(12)
                 color: "white"
             }

@@ -104,7 +104,7 @@ Rectangle {
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
-                text: MtBars.clockText(bar.session.clock)
+                text: MtBars.clockText(bar.session.roomInfo.clock)
                 font: TdxTheme.font(13)
                 color: "white"
             }

@@ -1,0 +1,103 @@
+#pragma once
+// The room's own information as one meeting sees it: the one-second room clock, the meeting's
+// and the recording's running time, the room's recording flag with its grace, the low-volume
+// banner, the mirror and timer preferences, the join and leave cues, and the health lines of
+// the run log. Owned by the meeting session; main thread.
+
+#include "MtClock.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QQmlEngine>
+#include <QString>
+
+class MeetingSession;
+class MtAudioHardware;
+
+class MeetingRoomInfo : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by the meeting session")
+    Q_PROPERTY(int clock READ clock NOTIFY clockChanged)
+    Q_PROPERTY(int meetingSeconds READ meetingSeconds NOTIFY secondsChanged)
+    Q_PROPERTY(int recordingSeconds READ recordingSeconds NOTIFY secondsChanged)
+    Q_PROPERTY(bool recording READ recording NOTIFY recordingChanged)
+    Q_PROPERTY(bool volBanner READ volBanner NOTIFY volBannerChanged)
+    Q_PROPERTY(bool mirror READ mirror NOTIFY prefsChanged)
+    Q_PROPERTY(bool showTimer READ showTimer NOTIFY prefsChanged)
+
+public:
+    MeetingRoomInfo(MeetingSession &session, MtAudioHardware &hardware);
+
+    // The room clock: seconds in the room, advanced by the second timer, which runs the
+    // session's one-second tick.
+    void startSecondTimer();
+    int clock() const { return m_clock; }
+    void advanceClock() { setClock(m_clock + 1); }
+    // Where a sample meeting's clock stands.
+    void setClock(int seconds);
+    int meetingSeconds() const;
+    int recordingSeconds() const;
+
+    // The low-volume banner: shown while the speaker is muted or nearly silent, until closed.
+    bool volBanner() const { return m_volBanner; }
+    void syncVolBanner();
+    Q_INVOKABLE void volBannerUp();
+    Q_INVOKABLE void closeVolBanner();
+
+    void reloadPrefs();
+    bool mirror() const { return m_mirror; }
+    bool showTimer() const { return m_showTimer; }
+
+    // The room's information; the session has checked the phase.
+    void onRoomInfo(bool recording);
+    void recStoppedPrompt();
+    bool recording() const { return m_recording; }
+    bool recPaused() const { return m_recPaused; }
+    void clearRecPaused() { setRecording(m_recording, false); }
+    double recStartMs() const { return m_recStartMs; }
+    // The room's recording stops at once (the switch to end to end); false when it showed none.
+    bool dropRecording();
+
+    // Join and leave sounds; a join the host just admitted plays the admitted cue instead.
+    void joinLeaveSound(const QString &identity, bool joined);
+
+    // The health lines after the first publish.
+    void runRoomLine(const QString &label);
+    void runHealthLater();
+
+    // Life-cycle points: a new grant (its first room information counts afresh), a new room,
+    // the tear-down.
+    void onGrant() { m_firstInfoSeen = false; }
+    void onRoomEntry();
+    void onTearDown();
+
+signals:
+    void clockChanged();
+    void secondsChanged();
+    void recordingChanged();
+    void volBannerChanged();
+    void prefsChanged();
+
+private:
+    void setRecording(bool recording, bool paused);
+    void setVolBanner(bool shown);
+
+    MeetingSession &m_session;
+    MtAudioHardware &m_hardware;
+    MtRepeater m_secondTimer;
+    int m_clock = 0;
+    bool m_volBanner = false;
+    bool m_volBannerClosed = false;
+    bool m_mirror = true;
+    bool m_showTimer = false;
+    double m_roomCreatedMs = 0;
+    bool m_firstInfoSeen = false;
+    bool m_recording = false;
+    bool m_recPaused = false;
+    double m_recStartMs = 0;
+    bool m_recInfoSeen = false;
+    bool m_recFalsePending = false;
+    int m_recGraceGen = 0;
+};

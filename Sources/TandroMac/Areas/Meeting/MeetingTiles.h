@@ -1,0 +1,122 @@
+#pragma once
+// The stage's tiles as one meeting sees them: the tile list and its model, the stage order, the
+// speakers, the picked share and its maximised view, the room card, the per-tile layer
+// requests, the camera send plan with its CPU step-down, and what hangs on tiles (reaction
+// badges, the share in its own window, the announcements of joins, leaves and shares). Owned
+// by the meeting session; main thread.
+
+#include "MtB4.h"
+#include "MtClock.h"
+#include "MtStatusCard.h"
+#include "MtTileModel.h"
+
+#include <QList>
+#include <QObject>
+#include <QQmlEngine>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tandro::room {
+class RemoteParticipant;
+} // namespace tandro::room
+
+class MeetingSession;
+class MtSendPlan;
+class MtSendPlanHost;
+class MtTileLayers;
+class MtTileLayersHost;
+class MtTileList;
+class QAbstractListModel;
+
+class MeetingTiles : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by the meeting session")
+    Q_PROPERTY(QAbstractListModel *model READ model CONSTANT)
+    // The per-tile layer requests the stage reports its layouts to.
+    Q_PROPERTY(QObject *layers READ layersObject CONSTANT)
+    Q_PROPERTY(QString activeSpeaker READ activeSpeaker NOTIFY activeSpeakerChanged)
+    Q_PROPERTY(QString pickedShare READ pickedShare WRITE setPickedShare NOTIFY shareChanged)
+    Q_PROPERTY(bool shareMax READ shareMax WRITE setShareMax NOTIFY shareChanged)
+    Q_PROPERTY(QString currentShareKey READ currentShareKey NOTIFY shareChanged)
+    Q_PROPERTY(int peopleCount READ peopleCount NOTIFY peopleCountChanged)
+    Q_PROPERTY(int roomCard READ roomCardValue NOTIFY roomCardChanged)
+
+public:
+    explicit MeetingTiles(MeetingSession &session);
+    ~MeetingTiles() override;
+
+    QAbstractListModel *model() const;
+    const QList<MtTileModel> &tileList() const { return m_tiles; }
+    // The people in the room as the toolbar counts them: tiles that are not shares, at least 1.
+    int peopleCount() const;
+    void rebuildTiles();
+    std::vector<std::shared_ptr<tandro::room::RemoteParticipant>> orderedRemotes() const;
+    void setSpeakers(const QStringList &identities);
+    QString currentShareKey() const;
+    QString activeSpeaker() const { return m_activeSpeaker; }
+    const QSet<QString> &activeSpeakers() const { return m_activeSpeakers; }
+    QString pickedShare() const { return m_pickedShare; }
+    void setPickedShare(const QString &id);
+    bool shareMax() const { return m_shareMax; }
+    void setShareMax(bool on);
+    const std::optional<MtStatusCard> &roomCard() const { return m_roomCard; }
+    int roomCardValue() const { return m_roomCard ? int(*m_roomCard) + 1 : 0; }
+    void setRoomCard(const std::optional<MtStatusCard> &card);
+    // A new room: no tiles, no speakers. A closed room: no tiles.
+    void onRoomEntry();
+    void onRoomClosed() { publishTiles({}); }
+
+    // The layer requests and the camera send plan.
+    MtTileLayers &layers() const { return *m_layers; }
+    QObject *layersObject() const;
+    MtSendPlan &sendPlan() const { return *m_sendPlan; }
+
+    // Tile badges, the shared-content window and announcements.
+    const MtB4 &y() const { return m_y; }
+    void setY(const MtB4 &y);
+    MtB4Engine &ye() { return m_ye; }
+    void b4EnterRoom();
+    void b4TearDown();
+    void b4TilesChanging(const QList<MtTileModel> &from, const QList<MtTileModel> &to);
+    void viewDetach(const QString &newKey);
+
+signals:
+    // The tile list changed (the model has its own row signals).
+    void tilesChanged();
+    void activeSpeakerChanged();
+    // The picked share, the maximised view or the shown share's key.
+    void shareChanged();
+    void peopleCountChanged();
+    void roomCardChanged();
+    void yChanged();
+
+private:
+    class LayerHost;
+    class SendHost;
+    MtTileModel selfTile() const;
+    void publishTiles(const QList<MtTileModel> &tiles);
+    void setActiveSpeaker(const QString &id);
+
+    MeetingSession &m_session;
+    MtTileList *m_model = nullptr;
+    QList<MtTileModel> m_tiles;
+    QSet<QString> m_activeSpeakers;
+    QString m_activeSpeaker;
+    QString m_pickedShare;
+    bool m_shareMax = false;
+    std::optional<MtStatusCard> m_roomCard;
+    MtB4 m_y;
+    MtB4Engine m_ye;
+    std::unique_ptr<MtTileLayersHost> m_layerHost;
+    std::unique_ptr<MtTileLayers> m_layers; // after its host: it goes first
+    std::unique_ptr<MtSendPlanHost> m_sendHost;
+    std::unique_ptr<MtSendPlan> m_sendPlan;
+    // The layer requests' one-shot timers; they go before the requests they call.
+    std::vector<std::unique_ptr<MtTimer>> m_pending;
+};
