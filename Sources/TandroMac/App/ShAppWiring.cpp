@@ -12,7 +12,6 @@
 #include "ShHomeModel.h"
 #include "ShLib.h"
 #include "ShLive.h"
-#include "ShMeetingKeys.h"
 #include "ShMenuGate.h"
 #include "ShTray.h"
 #include "TdxLog.h"
@@ -196,8 +195,6 @@ void ShAppWiring::install()
     PgScheduleWindow::install();
     // A save in that window reloads the Meetings page through these.
     ShSessionTargets::install(&ShAppTargets::shared());
-    // The menu bar's meeting entries act on the live meeting.
-    ShMeetingKeys::install();
     // The meeting toolbar's tool tips name the shortcut of their item, when one is bound.
     MtTip::setLookup([](const QString &action) -> std::optional<QString> {
         const auto id = TdxShortcuts::fromRaw(action);

@@ -61,6 +61,10 @@ Gate shortcutGate(TdxShortcuts::Id id)
     case shareLog:
     case closeWindow:
         return {Area::Always, Needs::Nothing};
+    case share:
+    case sharePicker:
+    case sharePause:
+        return {Area::Share, Needs::Meeting};
     default:
         return {Area::MeetingViews, Needs::Meeting};
     }
@@ -138,7 +142,9 @@ QString ShMenuGate::whyNot(const QString &command)
 
 QString ShMenuGate::whyNot(TdxShortcuts::Id id)
 {
-    if (!StShortcutCenter::shared().hasAction(id))
+    // The live meeting carries out its own entries from the dispatcher's notification; the
+    // others need an action registered.
+    if (TdxShortcuts::scope(id) != TdxShortcuts::Scope::meeting && !StShortcutCenter::shared().hasAction(id))
         return kNotBuilt;
     return reason(shortcutGate(id));
 }
