@@ -194,7 +194,7 @@ private slots:
         }
         QStringList ids;
         int vk = -1;
-        const int token = TdxNotify::observe(StShortcutCenter::kFired, [&](const TdxNotification &n) {
+        const int token = TdxNotify::observe(QStringLiteral("TdxShortcutsFired"), [&](const TdxNotification &n) {
             ids.append(n.object.toString());
             vk = n.userInfo.value(QStringLiteral("vk")).toInt();
         });
