@@ -282,6 +282,8 @@ cmd_test() {
     cmd_build
     # The layers: no link cycle, no include of a library not linked, the README's table in step.
     python3 "$ROOT/cmake/check_layers.py" "$BUILD"
+    # The views take their colours from the theme.
+    python3 "$ROOT/cmake/check_qml_colours.py" "$ROOT/Sources/TandroMac"
     ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" "$@"
     if [ "${TANDRO_NO_SANITIZE:-}" != 1 ]; then
         local asan="$BUILD-sanitize"

@@ -155,20 +155,20 @@ test('when the network changes mid-meeting, tandro joins again on its new addres
         const t0 = Date.now();
         roaming.run('sh', '-c', `ip addr del ${kNatted}/24 dev tdxnat1 && ip addr add 10.88.0.3/24 dev tdxnat1 && ` +
             `ip route add default via ${kNatRouter}`);
-        // The browser's audio; its video after a rejoin waits for a key frame that does not always
-        // come in time, so it is not counted here.
+        // Both kinds on the streams the rejoin brought: the counters go on rising from before.
         const fromWeb = await flowing(() => {
-            const { audio } = m.cpp.from('web');
-            return audio ? { audio: audio.count } : null;
+            const { video, audio } = m.cpp.from('web');
+            return video && audio ? { video: video.count, audio: audio.count } : null;
         }, 'tandro receives the browser\'s media again', 60000).catch((e) => {
             throw new Error(`${e.message}; tandro has ${JSON.stringify(m.cpp.media())}`);
         });
         const webMs = Date.now() - t0;
-        // The same holds the other way: tandro's video after its rejoin is not always decoded in time.
+        // The other way tandro's tracks are new publications: the browser counts them from zero.
         const fromCpp = await flowing(async () => {
             const all = (await m.page.evaluate(() => media())).filter((x) => x.identity === 'cpp');
+            const video = all.find((x) => x.kind === 'video');
             const audio = all.find((x) => x.kind === 'audio');
-            return audio ? { audio: Math.round(audio.energy * 1e6) } : null;
+            return video && audio ? { video: video.frames, audio: Math.round(audio.energy * 1e6) } : null;
         }, 'the browser receives tandro\'s media again').catch(async (e) => {
             throw new Error(`${e.message}; the browser has ${JSON.stringify(await m.page.evaluate(() => media()))}`);
         });

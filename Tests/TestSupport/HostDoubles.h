@@ -1,9 +1,11 @@
 #pragma once
 // Scripted stand-ins for the areas that are not built yet, behind the interfaces their callers
-// own. A test sets the reactions it needs; install() puts the double in place and the
-// destructor takes it out again.
+// own. A test sets the reactions it needs; install() connects the double through the app's
+// wiring and the destructor takes it out again.
 
+#include "ShAppWiring.h"
 #include "ShDesktopHost.h"
+#include "ShLaunchTargets.h"
 #include "ShMenuTargets.h"
 #include "ShNotifyHost.h"
 #include "ShSearchHost.h"
@@ -15,13 +17,30 @@
 
 #include <functional>
 
+inline ShDesktopHost *&areaOf(ShAppWiring::Areas &a, ShDesktopHost *) { return a.desktop; }
+inline ShNotifyHost *&areaOf(ShAppWiring::Areas &a, ShNotifyHost *) { return a.notify; }
+inline ShSearchHost *&areaOf(ShAppWiring::Areas &a, ShSearchHost *) { return a.search; }
+inline ShServicesHost *&areaOf(ShAppWiring::Areas &a, ShServicesHost *) { return a.services; }
+inline ShMenuTargets *&areaOf(ShAppWiring::Areas &a, ShMenuTargets *) { return a.menu; }
+inline ShLaunchTargets *&areaOf(ShAppWiring::Areas &a, ShLaunchTargets *) { return a.launch; }
+inline ShSessionTargets *&areaOf(ShAppWiring::Areas &a, ShSessionTargets *) { return a.session; }
+
 template <typename Port> struct InstalledDouble : Port
 {
-    void install() { Port::install(this); }
+    void install() { connectAs(this); }
     ~InstalledDouble() override
     {
-        if (Port::current() == this)
-            Port::install(nullptr);
+        ShAppWiring::Areas areas = ShAppWiring::areas();
+        if (areaOf(areas, static_cast<Port *>(nullptr)) == this)
+            connectAs(nullptr);
+    }
+
+private:
+    static void connectAs(Port *port)
+    {
+        ShAppWiring::Areas areas = ShAppWiring::areas();
+        areaOf(areas, static_cast<Port *>(nullptr)) = port;
+        ShAppWiring::connectAreas(areas);
     }
 };
 

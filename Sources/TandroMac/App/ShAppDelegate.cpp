@@ -1,5 +1,6 @@
 #include "ShAppDelegate.h"
 
+#include "ShAppWiring.h"
 #include "ShAuthModel.h"
 #include "ShDeepLink.h"
 #include "ShDeepLinkCenter.h"
@@ -35,7 +36,7 @@ void ShAppDelegate::didFinishLaunching(const QStringList &args)
         TdxLog::line(QStringLiteral("start: Tandro for %1 %2")
                          .arg(SystemInfo::shared().platformName(), ShSystem::versionText()));
         if (const std::optional<QString> shot = TdxShot::id()) {
-            if (ShLaunchTargets *launch = ShLaunchTargets::current())
+            if (ShLaunchTargets *launch = ShAppWiring::areas().launch)
                 launch->launchShot(*shot);
             return;
         }
@@ -44,7 +45,7 @@ void ShAppDelegate::didFinishLaunching(const QStringList &args)
         ShAuthModel::shared().restoreSession();
         if (!link.isEmpty())
             ShDeepLinkCenter::shared().handle(link);
-        ShOpenFiles::fromArguments(args);
+        ShOpenFiles::fromArguments(args, ShAppWiring::areas().services);
     });
 }
 
@@ -66,7 +67,7 @@ void ShAppDelegate::openUrls(const QList<QUrl> &urls)
                 continue;
             TdxLog::line(QStringLiteral("open: a local recording to convert"));
             ShWindowGuard::front(ShWindowGuard::shared().window());
-            if (ShServicesHost *host = ShServicesHost::current())
+            if (ShServicesHost *host = ShAppWiring::areas().services)
                 host->convertRecording(path);
         }
         for (const QString &link : links)

@@ -13,8 +13,3 @@ std::unique_ptr<tandro::room::RoomClient> ShAppRooms::makeRoom(const QString &ur
         return m_loopback.makeRoom(url);
     return tandro::room::makeRoomClient(url, tandro::room::RoomBackend::LiveKit);
 }
-
-QUrl ShAppMeetings::rootView() const
-{
-    return QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Meeting/Views/qml/MeetingRootView.qml"));
-}

@@ -1,11 +1,20 @@
 #include "ShAppWiring.h"
 
 #include "ShAuthModel.h"
+#include "ShChrome.h"
 #include "ShChromeTargets.h"
+#include "ShFeatures.h"
+#include "ShLaunchTargets.h"
+#include "ShQuickCreate.h"
+#include "ShSchedule.h"
+#include "ShToasts.h"
+#include "ShTrayCommands.h"
+#include "ShWindowGuard.h"
 #include "ShCommands.h"
 #include "ShMenuTargets.h"
-#include "ShBatch3.h"
-#include "ShBatch4.h"
+#include "ShActivityWiring.h"
+#include "ShNoticeWiring.h"
+#include "ShRecordingWiring.h"
 #include "ShDeepLinkCenter.h"
 #include "ShHistory.h"
 #include "ShHomeHost.h"
@@ -20,6 +29,7 @@
 #include "ShAppTargets.h"
 #include "LkPeer.h"
 #include "MtMeetingMaker.h"
+#include "MtMeetingWindows.h"
 #include "MtB5.h"
 #include "TdxShortcuts.h"
 #include <QKeySequence>
@@ -33,6 +43,62 @@
 namespace {
 
 bool g_installed = false;
+ShAppWiring::Areas g_areas;
+
+// What the disabled controls of areas this build lacks say; an area connected later acts.
+class AppFeatures final : public ShFeatures
+{
+public:
+    QString whyNot(Feature feature) const override
+    {
+        switch (feature) {
+        case Feature::MenuTargets:
+            return g_areas.menu ? QString() : kNotBuilt;
+        case Feature::Tasks:
+            return g_areas.services ? QString() : kNotBuilt;
+        case Feature::Recordings:
+            return g_areas.notify || g_areas.search ? QString() : kNotBuilt;
+        // Not in this build yet: the chat page and screen sharing.
+        case Feature::Share:
+        case Feature::Chat:
+            return kNotBuilt;
+        }
+        return kNotBuilt;
+    }
+};
+
+// The status-area menu's settings entry follows the main menu's, and its Quit Tandro is the
+// menu's: during a meeting it quits once the meeting is left.
+class TrayCommands final : public ShTrayCommands
+{
+public:
+    QString settingsWhyNot() const override { return ShMenuGate::whyNot(QStringLiteral("settings")); }
+    void quit() override { ShCommands::shared().quit(); }
+};
+
+// Meeting windows get the meeting area's session, with the LiveKit client for the service's
+// room addresses. The loopback room checks tokens itself, so it needs the service's key file.
+MtLoopbackRooms &loopbackRooms()
+{
+    static MtLoopbackRooms loopback(tandro::room::LoopbackHub::shared());
+    static const bool keysRead = [] {
+        const QString keys = qEnvironmentVariable("TANDRO_ROOM_KEYS_FILE");
+        if (keys.isEmpty() || MtLoopbackRooms::loadKeys(tandro::room::LoopbackHub::shared(), keys))
+            return true;
+        TdxLog::line(QStringLiteral("meeting: the room keys file could not be read"));
+        return false;
+    }();
+    Q_UNUSED(keysRead);
+    return loopback;
+}
+
+MtMeetingWindows &meetingWindows()
+{
+    static ShAppRooms rooms(loopbackRooms());
+    static MtMeetingMaker sessions(rooms);
+    static MtMeetingWindows windows(sessions);
+    return windows;
+}
 
 class HomeHost final : public ShHomeHost
 {
@@ -40,8 +106,8 @@ public:
     void startServices() override
     {
         ShSwitchCenter::shared().start();
-        ShBatch3::signedIn();
-        if (ShSessionTargets *later = ShSessionTargets::current())
+        ShActivityWiring::signedIn();
+        if (ShSessionTargets *later = g_areas.session)
             later->startChatToasts();
         ShReminders::shared().accountChanged();
         ShLib::shared().reset();
@@ -51,17 +117,17 @@ public:
     void stopServices() override
     {
         ShSwitchCenter::shared().stop();
-        if (ShSessionTargets *later = ShSessionTargets::current()) {
+        if (ShSessionTargets *later = g_areas.session) {
             later->closeFeedback();
             later->closeSchedule();
         }
-        ShBatch3::signedOut();
-        ShBatch4::signedOut();
+        ShActivityWiring::signedOut();
+        ShNoticeWiring::signedOut();
     }
 
     void resetMeetingsPage() override
     {
-        if (ShSessionTargets *later = ShSessionTargets::current())
+        if (ShSessionTargets *later = g_areas.session)
             later->resetMeetingsPage();
     }
 
@@ -74,10 +140,7 @@ public:
     }
 
     // The same answer as the menu bar's Share screen entry.
-    QString shareBlocked() const override
-    {
-        return ShMenuGate::built(ShMenuGate::Area::Share) ? QString() : ShMenuGate::kNotBuilt;
-    }
+    QString shareBlocked() const override { return ShAppWiring::features().whyNot(ShFeatures::Feature::Share); }
 };
 
 // What the shell chrome's menus open: the main menu's targets, while the app has them. The
@@ -95,7 +158,7 @@ public:
         case Checklist:
         case UpdatesCard:
         case WhatsNewCard:
-            return ShMenuTargets::current() != nullptr;
+            return g_areas.menu != nullptr;
         default:
             return false;
         }
@@ -103,7 +166,7 @@ public:
 
     void open(Target target, const QString &page) override
     {
-        ShMenuTargets *menu = ShMenuTargets::current();
+        ShMenuTargets *menu = g_areas.menu;
         if (!menu)
             return;
         switch (target) {
@@ -140,11 +203,45 @@ ShHomeHost &ShAppWiring::homeHost()
     return host;
 }
 
+void ShAppWiring::startAtLaunch()
+{
+    ShActivityWiring::start();
+    ShNoticeWiring::start();
+    ShRecordingWiring::start();
+}
+
 void ShAppWiring::afterFirstFrame()
 {
     // The first meeting of a run would wait for the media connections' certificate: made once
     // the window is up, off the main thread.
     tandro::livekit::LkPeer::warmUp();
+}
+
+void ShAppWiring::useEngine(QQmlEngine *engine)
+{
+    meetingWindows().setEngine(engine);
+}
+
+const ShAppWiring::Areas &ShAppWiring::areas()
+{
+    return g_areas;
+}
+
+void ShAppWiring::connectAreas(const Areas &areas)
+{
+    g_areas = areas;
+    ShWindowGuard::shared().setHost(areas.desktop);
+    ShTray::shared().setHost(areas.desktop);
+    ShToasts::shared().setHost(areas.notify);
+    ShLib::shared().setHost(areas.search);
+    ShQuickCreate::shared().setHost(areas.services);
+    emit ShMenuGate::shared().changed();
+}
+
+const ShFeatures &ShAppWiring::features()
+{
+    static const AppFeatures features;
+    return features;
 }
 
 bool ShAppWiring::installed()
@@ -154,9 +251,8 @@ bool ShAppWiring::installed()
 
 void ShAppWiring::wireTray()
 {
-    ShTray::shared().setSettingsGate([] { return ShMenuGate::whyNot(QStringLiteral("settings")); });
-    // The tray's Quit Tandro is the menu's: during a meeting it quits once the meeting is left.
-    ShTray::shared().setQuitCommand([] { ShCommands::shared().quit(); });
+    static TrayCommands commands;
+    ShTray::shared().setCommands(&commands);
     QObject::connect(&ShMenuGate::shared(), &ShMenuGate::changed, &ShTray::shared(), &ShTray::refreshEntries,
                      Qt::UniqueConnection);
 }
@@ -170,7 +266,12 @@ void ShAppWiring::install()
     ShHomeModel::shared().setHost(&homeHost());
     // The shell chrome's menus reach the areas above it through this.
     static ChromeTargets chromeTargets;
-    ShChromeTargets::install(&chromeTargets);
+    ShChrome::shared().setTargets(&chromeTargets);
+    ShChrome::shared().setFeatures(&features());
+    // Of the areas above the shell only the session targets are built.
+    Areas areas;
+    areas.session = &ShAppTargets::shared();
+    connectAreas(areas);
     // A closed meeting window leaves the agenda and the recordings out of date.
     QObject::connect(&ShLive::shared(), &ShLive::meetingWindowClosed, &ShHomeModel::shared(), [] {
         ShHomeModel::shared().refreshAgenda(true);
@@ -182,19 +283,11 @@ void ShAppWiring::install()
                          [] { ShHomeModel::shared().refreshSearchResults(); });
     QObject::connect(&ShAuthModel::shared(), &ShAuthModel::sessionSettled, &ShDeepLinkCenter::shared(),
                      [] { ShDeepLinkCenter::shared().replayPending(); });
-    // Meeting windows get the meeting area's session, with the LiveKit client for the service's
-    // room addresses. The loopback room checks tokens itself, so it needs the service's key file.
-    static MtLoopbackRooms loopback(tandro::room::LoopbackHub::shared());
-    if (const QString keys = qEnvironmentVariable("TANDRO_ROOM_KEYS_FILE");
-        !keys.isEmpty() && !MtLoopbackRooms::loadKeys(tandro::room::LoopbackHub::shared(), keys))
-        TdxLog::line(QStringLiteral("meeting: the room keys file could not be read"));
-    static ShAppRooms rooms(loopback);
-    static ShAppMeetings meetings(rooms);
-    ShMeetingMaker::setShared(&meetings);
-    // The schedule-meeting window serves the Home and Meetings pages' schedule and edit controls.
-    PgScheduleWindow::install();
-    // A save in that window reloads the Meetings page through these.
-    ShSessionTargets::install(&ShAppTargets::shared());
+    // The meeting window host builds its windows with the meeting views.
+    ShLive::shared().setWindows(&meetingWindows());
+    // The schedule-meeting window serves the Home and Meetings pages' schedule and edit controls;
+    // a save in it reloads the Meetings page through the session targets.
+    ShSchedule::shared().setHost(&PgScheduleWindow::shared());
     // The meeting toolbar's tool tips name the shortcut of their item, when one is bound.
     MtTip::setLookup([](const QString &action) -> std::optional<QString> {
         const auto id = TdxShortcuts::fromRaw(action);

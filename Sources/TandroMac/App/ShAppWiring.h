@@ -2,15 +2,44 @@
 // The composition root: connects the areas to the ones above them once at start-up. The areas
 // that exist are wired here; the interfaces of areas not built yet stay empty.
 
+class QQmlEngine;
+class ShDesktopHost;
+class ShFeatures;
 class ShHomeHost;
 class ShHomeModel;
+class ShLaunchTargets;
+class ShMenuTargets;
+class ShNotifyHost;
+class ShSearchHost;
+class ShServicesHost;
+class ShSessionTargets;
 
 class ShAppWiring
 {
 public:
+    // The areas above the shell that its callers reach through interfaces they own. Of these
+    // the app builds only its own session targets; the rest stay empty until their areas exist
+    // (tests connect doubles).
+    struct Areas
+    {
+        ShDesktopHost *desktop = nullptr;
+        ShNotifyHost *notify = nullptr;
+        ShSearchHost *search = nullptr;
+        ShServicesHost *services = nullptr;
+        ShMenuTargets *menu = nullptr;
+        ShLaunchTargets *launch = nullptr;
+        ShSessionTargets *session = nullptr;
+    };
+
     // Once, before the root view loads; repeats do nothing.
     static void install();
     static bool installed();
+    // The engine of the main window's views, which meeting windows then share.
+    static void useEngine(QQmlEngine *engine);
+    // The launch's part of the wiring, in this order: the Activity Center's and the Tasks page's
+    // notices, the meeting window host with the reminders and their notices, and the
+    // recordings' notices. Each part runs once.
+    static void startAtLaunch();
     // Once the first usable frame is on screen: the media set-up a first join would wait for.
     static void afterFirstFrame();
 
@@ -19,4 +48,11 @@ public:
 
     // What the home model reaches above it, for the shared model and for tests' own.
     static ShHomeHost &homeHost();
+
+    static const Areas &areas();
+    // Hands each area to the callers that reach it; part of install(), with the app's own.
+    static void connectAreas(const Areas &areas);
+    // Whether a feature of an area this build may lack can act: the answer the disabled
+    // controls show.
+    static const ShFeatures &features();
 };

@@ -1,6 +1,7 @@
 #include "ShAreaEvents.h"
 
 #include "ShA11y.h"
+#include "ShAppWiring.h"
 #include "ShHomeModel.h"
 #include "ShMain.h"
 #include "ShSessionTargets.h"
@@ -15,7 +16,7 @@ ShAreaEvents::Deps ShAreaEvents::Deps::live()
         return ShHomeModel::shared().page();
     };
     d.meetingsHint = [](const QString &hint, bool error) {
-        if (ShSessionTargets *later = ShSessionTargets::current())
+        if (ShSessionTargets *later = ShAppWiring::areas().session)
             later->meetingsHint(hint, error);
     };
     d.homeHint = [](const QString &hint, bool error) {
@@ -23,7 +24,7 @@ ShAreaEvents::Deps ShAreaEvents::Deps::live()
         ShA11y::say(hint);
     };
     d.meetingsLoad = [] {
-        if (ShSessionTargets *later = ShSessionTargets::current())
+        if (ShSessionTargets *later = ShAppWiring::areas().session)
             later->loadMeetings();
     };
     d.refreshAgenda = [] {

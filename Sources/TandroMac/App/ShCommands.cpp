@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "MeetingSession.h"
+#include "ShAppWiring.h"
 #include "ShHomeModel.h"
 #include "ShLiveMeeting.h"
 #include "ShLive.h"
@@ -87,7 +88,7 @@ void ShCommands::returnToMeeting()
 void ShCommands::settings()
 {
     ShMain::run([] {
-        if (ShMenuTargets *menu = ShMenuTargets::current())
+        if (ShMenuTargets *menu = ShAppWiring::areas().menu)
             menu->openSettings(QString(), QString());
     });
 }
@@ -201,7 +202,7 @@ void ShCommands::search()
 void ShCommands::assistant()
 {
     ShMain::run([] {
-        if (ShMenuTargets *menu = ShMenuTargets::current())
+        if (ShMenuTargets *menu = ShAppWiring::areas().menu)
             menu->openAssistant();
     });
 }
@@ -214,7 +215,7 @@ void ShCommands::support()
 void ShCommands::feedback()
 {
     ShMain::run([] {
-        if (ShMenuTargets *menu = ShMenuTargets::current())
+        if (ShMenuTargets *menu = ShAppWiring::areas().menu)
             menu->openFeedback(false, QString());
     });
 }
@@ -222,7 +223,7 @@ void ShCommands::feedback()
 void ShCommands::reportProblem()
 {
     ShMain::run([] {
-        if (ShMenuTargets *menu = ShMenuTargets::current())
+        if (ShMenuTargets *menu = ShAppWiring::areas().menu)
             menu->openFeedback(true, QString());
     });
 }
@@ -230,7 +231,7 @@ void ShCommands::reportProblem()
 void ShCommands::checklist()
 {
     ShMain::run([] {
-        if (ShMenuTargets *menu = ShMenuTargets::current())
+        if (ShMenuTargets *menu = ShAppWiring::areas().menu)
             menu->openChecklist();
     });
 }
@@ -239,7 +240,7 @@ void ShCommands::deviceTest()
 {
     ShMain::run([] {
         TdxLog::line(QStringLiteral("devicetest: opened from the Shell (Settings > Statistics sheet)"));
-        if (ShMenuTargets *menu = ShMenuTargets::current())
+        if (ShMenuTargets *menu = ShAppWiring::areas().menu)
             menu->openSettings(QStringLiteral("Statistics"), QStringLiteral("devicetest"));
     });
 }
@@ -247,7 +248,7 @@ void ShCommands::deviceTest()
 void ShCommands::checkForUpdates()
 {
     ShMain::run([] {
-        if (ShMenuTargets *menu = ShMenuTargets::current())
+        if (ShMenuTargets *menu = ShAppWiring::areas().menu)
             menu->showProfileCard(ShMenuTargets::UpdatesCard);
     });
 }
@@ -255,7 +256,7 @@ void ShCommands::checkForUpdates()
 void ShCommands::whatsNew()
 {
     ShMain::run([] {
-        if (ShMenuTargets *menu = ShMenuTargets::current())
+        if (ShMenuTargets *menu = ShAppWiring::areas().menu)
             menu->showProfileCard(ShMenuTargets::WhatsNewCard);
     });
 }

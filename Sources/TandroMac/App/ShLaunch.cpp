@@ -1,9 +1,7 @@
 #include "ShLaunch.h"
 
+#include "ShAppWiring.h"
 #include "ShAreaEvents.h"
-#include "ShBatch3.h"
-#include "ShBatch4.h"
-#include "ShBatch5.h"
 #include "ShCommands.h"
 #include "ShLaunchTargets.h"
 #include "ShMain.h"
@@ -32,17 +30,15 @@ void ShLaunch::run()
     ShThemeCenter::shared().start();
     ShSessionWatch::shared().start();
     ShAreaEvents::shared().start();
-    ShBatch3::start();
-    ShBatch4::start();
-    ShBatch5::start();
+    ShAppWiring::startAtLaunch();
     ShTray::shared().start();
     ShMain::later(1.5, [] {
-        if (ShLaunchTargets *launch = ShLaunchTargets::current())
+        if (ShLaunchTargets *launch = ShAppWiring::areas().launch)
             launch->checkInstalled();
     });
     ShShortcutActions::install();
     ShCommands::installQuitKey();
     StShortcutCenter::shared().start();
-    if (ShLaunchTargets *launch = ShLaunchTargets::current())
+    if (ShLaunchTargets *launch = ShAppWiring::areas().launch)
         launch->fetchCaptionModels();
 }

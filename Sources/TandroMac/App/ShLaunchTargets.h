@@ -1,12 +1,10 @@
 #pragma once
 // What the launch runs in areas of their own: screenshot mode (before and after the window),
-// the post-install check and the caption models' fetch. None installed: the launch leaves them out.
-
-#include "ShPort.h"
+// the post-install check and the caption models' fetch. Without one the launch leaves them out.
 
 class QString;
 
-class ShLaunchTargets : public ShPort<ShLaunchTargets>
+class ShLaunchTargets
 {
 public:
     virtual ~ShLaunchTargets() = default;

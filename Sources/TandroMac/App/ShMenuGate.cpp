@@ -2,7 +2,8 @@
 
 #include "AppState.h"
 #include "ShLive.h"
-#include "ShMenuTargets.h"
+#include "ShAppWiring.h"
+#include "ShFeatures.h"
 #include "ShShortcutCommands.h"
 #include "StShortcutCenter.h"
 
@@ -111,7 +112,7 @@ bool ShMenuGate::built(Area area)
     case Area::Always:
         return true;
     case Area::MenuTargets:
-        return ShMenuTargets::current() != nullptr;
+        return ShAppWiring::features().can(ShFeatures::Feature::MenuTargets);
     // The shell chrome's title bar and its search.
     case Area::TitleBar:
         return true;
@@ -119,10 +120,10 @@ bool ShMenuGate::built(Area area)
     case Area::MeetingViews:
     case Area::Pages:
         return true;
-    // Not in this build yet: the chat page and screen sharing.
     case Area::Chat:
+        return ShAppWiring::features().can(ShFeatures::Feature::Chat);
     case Area::Share:
-        return false;
+        return ShAppWiring::features().can(ShFeatures::Feature::Share);
     }
     return false;
 }

@@ -24,7 +24,8 @@ public:
     enum class Area {
         Always,
         // Settings, the help assistant, feedback, the checklist and the profile cards: built
-        // once the app installs ShMenuTargets.
+        // once the app connects menu targets. The feature query answers for these and for
+        // chat and screen sharing.
         MenuTargets,
         // The meeting window, the rail's pages; chat and screen sharing are not built yet.
         MeetingViews,

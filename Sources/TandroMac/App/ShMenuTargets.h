@@ -1,13 +1,11 @@
 #pragma once
 // What the main menu and the pages' help notice open in areas of their own: settings, the help
 // assistant, feedback and problem reports, the test checklist and the profile cards (updates,
-// what's new). None installed: those menu entries are disabled.
-
-#include "ShPort.h"
+// what's new). Without one those menu entries are disabled.
 
 class QString;
 
-class ShMenuTargets : public ShPort<ShMenuTargets>
+class ShMenuTargets
 {
 public:
     enum ProfileCard { UpdatesCard = 1, WhatsNewCard = 2 };

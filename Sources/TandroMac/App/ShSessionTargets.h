@@ -2,13 +2,11 @@
 // What the signed-in wiring starts, reloads and clears in areas of their own: the Activity
 // Center's collection, the Tasks and Meetings pages, the recording players, the Get started
 // checklist, the chat notifier and keyboard history, the effects, the noise status, and the
-// feedback and schedule windows. None installed: the shell's own services run alone.
-
-#include "ShPort.h"
+// feedback and schedule windows.
 
 class QString;
 
-class ShSessionTargets : public ShPort<ShSessionTargets>
+class ShSessionTargets
 {
 public:
     virtual ~ShSessionTargets() = default;

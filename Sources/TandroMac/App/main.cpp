@@ -5,7 +5,6 @@
 #include "ShAppIcon.h"
 #include "ShAppWiring.h"
 #include "ShLaunchTargets.h"
-#include "ShLive.h"
 #include "ShQmlPlugins.h"
 #include "ShSingleInstance.h"
 #include "ShSmoke.h"
@@ -41,7 +40,7 @@ int main(int argc, char *argv[])
     app.installEventFilter(&delegate);
 
     if (const std::optional<QString> shot = TdxShot::id())
-        if (ShLaunchTargets *launch = ShLaunchTargets::current())
+        if (ShLaunchTargets *launch = ShAppWiring::areas().launch)
             launch->prepareShot(*shot);
     if (ShSingleInstance::handOffIfSecond(args))
         return 0;
@@ -49,7 +48,7 @@ int main(int argc, char *argv[])
     ShAppWiring::install();
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    ShLive::shared().setEngine(&engine);
+    ShAppWiring::useEngine(&engine);
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);

@@ -2,12 +2,10 @@
 // What the desktop layer reaches above it: the settings window (the status-area menu's
 // "Settings") and screenshot mode's placement of the main window.
 
-#include "ShPort.h"
-
 class QString;
 class QWindow;
 
-class ShDesktopHost : public ShPort<ShDesktopHost>
+class ShDesktopHost
 {
 public:
     virtual ~ShDesktopHost() = default;

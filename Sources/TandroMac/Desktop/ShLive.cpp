@@ -1,8 +1,8 @@
 #include "ShLive.h"
 
 #include "AppState.h"
-#include "MeetingRootModel.h"
 #include "ShLiveMeeting.h"
+#include "ShMeetingWindows.h"
 #include "ShA11y.h"
 #include "ShMain.h"
 #include "ShTray.h"
@@ -12,18 +12,11 @@
 
 #include <QEvent>
 #include <QGuiApplication>
-#include <QQmlComponent>
 #include <QQuickWindow>
 #include <QScreen>
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-const QString kHostQml = QStringLiteral("qrc:/qt/qml/Tandro/Desktop/qml/ShMeetingHost.qml");
-
-} // namespace
 
 ShLive::ShLive(Later later, QObject *parent)
     : QObject(parent)
@@ -63,11 +56,6 @@ void ShLive::start()
     connect(app, &AppState::routeChanged, this, &ShLive::homeUsableChanged);
     connect(app, &AppState::userChanged, this, &ShLive::homeUsableChanged);
     sync();
-}
-
-QVariantMap ShLive::joinMap() const
-{
-    return m_join ? MeetingRootModel::mapFromJoin(*m_join) : QVariantMap();
 }
 
 QQuickWindow *ShLive::window() const
@@ -164,15 +152,10 @@ void ShLive::open(const MeetingJoin &join)
         mainFrame = main->frameGeometry();
     const QRect frame = frameFor(visible, mainFrame);
 
-    if (!m_engine)
-        m_engine = new QQmlEngine(this);
-    QQmlComponent component(m_engine, QUrl(kHostQml));
-    QObject *made =
-        component.createWithInitialProperties({{QStringLiteral("join"), MeetingRootModel::mapFromJoin(join)}});
-    auto *window = qobject_cast<QQuickWindow *>(made);
+    QQuickWindow *window = m_windows ? m_windows->makeWindow(join) : nullptr;
     if (!window) {
-        delete made;
-        TdxLog::line(QStringLiteral("home: the meeting window could not be built - ") + component.errorString());
+        if (!m_windows)
+            TdxLog::line(QStringLiteral("home: this build has no meeting window"));
         return;
     }
     window->resize(frame.size());
@@ -251,10 +234,4 @@ bool ShLive::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QObject::eventFilter(watched, event);
-}
-
-QUrl ShLive::meetingView()
-{
-    const ShMeetingMaker *maker = ShMeetingMaker::shared();
-    return maker ? maker->rootView() : QUrl();
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The meeting window host: turns a meeting route into its own "Tandro Meeting" window and
-// takes the window away when the route leaves the meeting. One meeting at a time; the main
-// window stays usable meanwhile. Main thread only.
+// The meeting window host: turns a meeting route into its own "Tandro Meeting" window, made by
+// the meeting windows it was handed, and takes the window away when the route leaves the
+// meeting. One meeting at a time; the main window stays usable meanwhile. Main thread only.
 
 #include "MeetingJoin.h"
 
@@ -10,13 +10,13 @@
 #include <QPointer>
 #include <QQmlEngine>
 #include <QRect>
-#include <QVariantMap>
 
 #include <functional>
 #include <optional>
 
 class QQuickWindow;
 class QWindow;
+class ShMeetingWindows;
 
 class ShLive : public QObject
 {
@@ -24,10 +24,7 @@ class ShLive : public QObject
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool live READ live NOTIFY liveChanged)
-    Q_PROPERTY(QVariantMap join READ joinMap NOTIFY liveChanged)
     Q_PROPERTY(bool homeUsable READ homeUsable NOTIFY homeUsableChanged)
-    // The meeting area's root view for meeting windows; empty for the host's stand-in.
-    Q_PROPERTY(QUrl meetingView READ meetingView CONSTANT)
 
 public:
     using Later = std::function<void(double seconds, std::function<void()> work)>;
@@ -45,21 +42,19 @@ public:
     static ShLive &shared();
     static ShLive *create(QQmlEngine *, QJSEngine *);
 
-    // The engine that builds meeting windows; the app's own engine.
-    void setEngine(QQmlEngine *engine) { m_engine = engine; }
+    // What builds meeting windows; without one a meeting route opens no window.
+    void setWindows(ShMeetingWindows *windows) { m_windows = windows; }
 
     // Once: follows the route from now on, then syncs.
     void start();
 
     bool live() const { return m_live; }
     const std::optional<MeetingJoin> &join() const { return m_join; }
-    QVariantMap joinMap() const;
     QQuickWindow *window() const;
     int retiredCount() const { return int(m_retired.size()); }
 
     // True on the home route, and on a meeting route while a user is signed in.
     static bool homeUsable();
-    static QUrl meetingView();
 
     // The meeting window's close button and the status-bar Exit.
     Q_INVOKABLE void endCard();
@@ -88,7 +83,7 @@ private:
     void setLive(QQuickWindow *window, const std::optional<MeetingJoin> &join);
 
     Later m_later;
-    QPointer<QQmlEngine> m_engine;
+    ShMeetingWindows *m_windows = nullptr;
     bool m_started = false;
     bool m_live = false;
     std::optional<MeetingJoin> m_join;

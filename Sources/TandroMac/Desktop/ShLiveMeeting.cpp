@@ -18,6 +18,7 @@ QPointer<ShLiveMeeting> &currentSlot()
 ShLiveMeeting::ShLiveMeeting(const MeetingJoin &join, QObject *parent)
     : QObject(parent)
     , m_join(join)
+    , m_shareOnConnect(join.shareOnConnect)
 {
 }
 
@@ -39,20 +40,6 @@ void ShLiveMeeting::setEndMenuOpen(bool open)
         return;
     m_endMenuOpen = open;
     emit endMenuOpenChanged();
-}
-
-namespace {
-ShMeetingMaker *g_maker = nullptr;
-}
-
-ShMeetingMaker *ShMeetingMaker::shared()
-{
-    return g_maker;
-}
-
-void ShMeetingMaker::setShared(ShMeetingMaker *maker)
-{
-    g_maker = maker;
 }
 
 void ShLiveMeeting::start()

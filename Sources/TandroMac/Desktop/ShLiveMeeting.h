@@ -1,21 +1,21 @@
 #pragma once
 // The live meeting as the shell sees it: its phase, the current meeting, and the three ways out
-// (leave, cancel, end from a close). The meeting area's session derives from it and is made
-// through ShMeetingMaker; without a maker (shell tests) this stand-in goes straight to the room
-// phase when it starts and only knows how to end.
+// (leave, cancel, end from a close). The meeting area's session derives from it; on its own
+// (the host's tests) it goes straight to the room phase when it starts and only knows how to end.
 
 #include "MeetingBridge.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QUrl>
 #include <QQmlEngine>
+
+#include <utility>
 
 class ShLiveMeeting : public QObject, public MeetingBridge
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by the meeting's root model")
+    QML_UNCREATABLE("made by the meeting window")
     Q_MOC_INCLUDE("MeetingJoin.h")
     Q_PROPERTY(int phase READ phaseValue NOTIFY phaseChanged)
     Q_PROPERTY(bool endMenuOpen READ endMenuOpen NOTIFY endMenuOpenChanged)
@@ -40,6 +40,8 @@ public:
     int phaseValue() const { return static_cast<int>(m_phase); }
     void setPhase(Phase phase);
     bool endMenuOpen() const { return m_endMenuOpen; }
+    // Whether the join asked for a screen share once connected; true once, for the first connection.
+    bool takeShareOnConnect() { return std::exchange(m_shareOnConnect, false); }
     QString title() const { return m_join.title.isEmpty() ? m_join.code : m_join.title; }
 
     Q_INVOKABLE virtual void leaveMeeting();
@@ -65,22 +67,9 @@ private:
     void tearDown();
 
     MeetingJoin m_join;
+    bool m_shareOnConnect = false;
     Phase m_phase = Phase::PreJoin;
     bool m_endMenuOpen = false;
     bool m_leaving = false;
     std::vector<DataHandler> m_handlers;
-};
-
-// Makes the meeting object of a meeting window; the meeting area implements it.
-class ShMeetingMaker
-{
-public:
-    virtual ~ShMeetingMaker() = default;
-    virtual ShLiveMeeting *makeMeeting(const MeetingJoin &join, QObject *parent) = 0;
-    // The meeting window's root view, a QML file taking `join`; empty for the host's own.
-    virtual QUrl rootView() const { return {}; }
-
-    // The app's maker; null until the wiring sets one.
-    static ShMeetingMaker *shared();
-    static void setShared(ShMeetingMaker *maker);
 };

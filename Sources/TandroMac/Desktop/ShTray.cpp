@@ -4,6 +4,7 @@
 #include "SettingsStore.h"
 #include "ShAppIcon.h"
 #include "ShDesktopHost.h"
+#include "ShTrayCommands.h"
 #include "ShLive.h"
 #include "ShMain.h"
 #include "ShPlacement.h"
@@ -57,15 +58,15 @@ QIcon ShTray::icon()
     return QIcon::fromTheme(QStringLiteral("camera-video"));
 }
 
-void ShTray::setSettingsGate(std::function<QString()> whyNot)
+void ShTray::setCommands(ShTrayCommands *commands)
 {
-    m_settingsGate = std::move(whyNot);
+    m_commands = commands;
     refreshEntries();
 }
 
 QString ShTray::settingsWhyNot() const
 {
-    return m_settingsGate ? m_settingsGate() : kSettingsMissing;
+    return m_commands ? m_commands->settingsWhyNot() : kSettingsMissing;
 }
 
 void ShTray::refreshEntries()
@@ -203,16 +204,19 @@ void ShTray::menuOpen()
 void ShTray::menuSettings()
 {
     // The settings window comes forward by itself; a main window hidden here stays hidden.
-    ShMain::run([] {
-        if (ShDesktopHost *host = ShDesktopHost::current())
-            host->openSettings(QStringLiteral("General"), QString());
-    });
+    ShMain::run([] { ShTray::shared().openSettings(QStringLiteral("General"), QString()); });
+}
+
+void ShTray::openSettings(const QString &page, const QString &anchor)
+{
+    if (m_host)
+        m_host->openSettings(page, anchor);
 }
 
 void ShTray::menuExit()
 {
-    if (m_quitCommand) {
-        m_quitCommand();
+    if (m_commands) {
+        m_commands->quit();
         return;
     }
     if (AppState::shared().route().isMeeting()) {

@@ -8,9 +8,11 @@
 #include <QObject>
 #include <QStringList>
 
-#include <functional>
 
 class StatusItem;
+
+class ShDesktopHost;
+class ShTrayCommands;
 
 class ShTray : public QObject
 {
@@ -34,11 +36,14 @@ public:
     // Takes the item out of the status bar before the app quits.
     void removeItem();
 
-    // Why the settings window cannot open now, empty while it can; the app wires it. Unset, the
-    // settings area is taken as not built.
-    void setSettingsGate(std::function<QString()> whyNot);
-    // The app's own Quit Tandro, which the menu's last entry runs when set.
-    void setQuitCommand(std::function<void()> quit) { m_quitCommand = std::move(quit); }
+    // Whether settings can open and the app's own Quit Tandro, which the menu's last entry
+    // runs. Without them the settings area is taken as not built and Exit quits by itself.
+    void setCommands(ShTrayCommands *commands);
+    // The settings window above the desktop layer; the app's wiring hands it over when built.
+    void setHost(ShDesktopHost *host) { m_host = host; }
+    bool canOpenSettings() const { return m_host != nullptr; }
+    // Does nothing while there is no settings window.
+    void openSettings(const QString &page, const QString &anchor);
     // Greys out the entries that cannot act now, with the reason; the app calls it when that changes.
     void refreshEntries();
     QString settingsWhyNot() const;
@@ -61,8 +66,8 @@ private:
     void chosen(int entry);
 
     StatusItem *m_item = nullptr;
-    std::function<QString()> m_settingsGate;
-    std::function<void()> m_quitCommand;
+    ShDesktopHost *m_host = nullptr;
+    ShTrayCommands *m_commands = nullptr;
     bool m_watching = false;
     bool m_hidden = false;
 };

@@ -50,8 +50,8 @@ void ShWindowGuard::attachNow(QWindow *window)
         m_window->removeEventFilter(this);
     m_window = window;
     if (TdxShot::active()) {
-        if (ShDesktopHost *host = ShDesktopHost::current())
-            host->placeForShot(window);
+        if (m_host)
+            m_host->placeForShot(window);
     } else {
         ShPlacement::shared().attach(window);
     }

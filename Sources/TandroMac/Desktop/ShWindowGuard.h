@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class ShDesktopHost;
+
 class ShWindowGuard : public QObject
 {
     Q_OBJECT
@@ -37,6 +39,9 @@ public:
     static void front(QWindow *window);
     static bool isShown(const QWindow *window);
 
+    // What places the main window in screenshot mode; the app's wiring hands it over.
+    void setHost(ShDesktopHost *host) { m_host = host; }
+
     // Tests replace the app's quit.
     void setQuit(std::function<void()> quit) { m_quit = std::move(quit); }
 
@@ -47,6 +52,7 @@ private:
     void attachNow(QWindow *window);
 
     QPointer<QWindow> m_window;
+    ShDesktopHost *m_host = nullptr;
     bool m_terminating = false;
     std::function<void()> m_quit;
 };

@@ -1,5 +1,6 @@
 #pragma once
-// Another participant's published track, and the requests this client may make about it.
+// Another participant's published track, and the requests this client may make about it. The
+// checks and the kept wishes are the same in every room; a room passes them on where it can.
 
 #include "RoomError.h"
 #include "TrackPublication.h"
@@ -28,11 +29,15 @@ public:
     std::shared_ptr<RemoteVideoTrack> videoTrack() const;
     std::shared_ptr<RemoteAudioTrack> audioTrack() const;
 
-    virtual QCoro::Task<RoomResult<void>> setVideoEnabled(bool enabled) = 0;
-    virtual QCoro::Task<RoomResult<void>> setPreferredDimensions(VideoDimensions dimensions) = 0;
-    virtual QCoro::Task<RoomResult<void>> setPreferredFrameRate(int fps) = 0;
+    // Video of a subscribed track only.
+    virtual QCoro::Task<RoomResult<void>> setVideoEnabled(bool enabled);
+    virtual QCoro::Task<RoomResult<void>> setPreferredDimensions(VideoDimensions dimensions);
+    virtual QCoro::Task<RoomResult<void>> setPreferredFrameRate(int fps);
 
 protected:
+    // The wishes above changed: the room tells the server. Kept here only by default.
+    virtual RoomResult<void> settingsChanged() { return {}; }
+
     bool m_enabled = true;
     VideoDimensions m_preferredDimensions;
     int m_preferredFps = 0;

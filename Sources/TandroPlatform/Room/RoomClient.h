@@ -1,7 +1,8 @@
 #pragma once
 // The media room client: one room of a LiveKit-protocol media server (or the in-process
 // loopback hub). Main thread. connect and the publish operations complete or fail; delegates
-// hear about everything else on the main thread, in order.
+// hear about everything else on the main thread, in order. The room policy every client shares
+// (connection state, participants, speakers, data senders) lives here; the clients feed it.
 
 #include "E2eeManager.h"
 #include "LocalParticipant.h"
@@ -15,6 +16,8 @@
 
 namespace tandro::room {
 
+class RemoteTrackPublication;
+
 class RoomClient : public QObject
 {
     Q_OBJECT
@@ -26,18 +29,20 @@ public:
     // Leaves the room; delegates hear roomDidDisconnect with no error.
     virtual QCoro::Task<void> disconnect() = 0;
 
-    virtual ConnectionState connectionState() const = 0;
+    ConnectionState connectionState() const { return m_state; }
     virtual QString name() const = 0;
     virtual QString sid() const = 0;
     virtual QString metadata() const = 0;
     virtual std::optional<QDateTime> creationTime() const = 0;
-    virtual bool isRecording() const = 0;
+    bool isRecording() const { return m_recording; }
+    // The options of the last connect.
+    const RoomOptions &options() const { return m_options; }
 
     virtual LocalParticipant &localParticipant() = 0;
     // In the order the participants joined.
-    virtual std::vector<std::shared_ptr<RemoteParticipant>> remoteParticipants() const = 0;
+    std::vector<std::shared_ptr<RemoteParticipant>> remoteParticipants() const { return m_remotes; }
     // Loudest first.
-    virtual std::vector<std::shared_ptr<Participant>> activeSpeakers() const = 0;
+    std::vector<std::shared_ptr<Participant>> activeSpeakers() const { return m_speakers; }
 
     // The frame-encryption manager made from the connect options; detached and attached again
     // by the app, which keeps it meanwhile.
@@ -46,6 +51,9 @@ public:
 
     void addDelegate(RoomDelegate *delegate);
     void removeDelegate(RoomDelegate *delegate);
+
+    // What changed of a participant, as bits.
+    enum ParticipantChange { NameChanged = 1, MetadataChanged = 2, PermissionsChanged = 4, QualityChanged = 8 };
 
 protected:
     // Calls every delegate; implementations call it on the main thread only.
@@ -57,7 +65,44 @@ protected:
                 call(*d);
     }
 
+    void setState(ConnectionState state);
+    // Connected to reconnecting and back, told to the delegates; false where the state was another.
+    bool enterReconnecting();
+    bool leaveReconnecting();
+    void setRecording(bool recording);
+    // Speakers loudest first; those no longer in the list stop speaking.
+    void setActiveSpeakers(std::vector<std::shared_ptr<Participant>> speakers);
+    // What changed of a participant, as bits, told to the delegates.
+    void tellParticipantChanges(Participant &participant, int changes);
+    // Takes a remote participant's news; returns its changes.
+    int updateRemote(RemoteParticipant &remote, const QString &name, const QString &metadata,
+                     const ParticipantPermissions &permissions, std::optional<ConnectionQuality> quality = {});
+    // A published track's mute flag, on the publication and its track, told when it changed.
+    void setRemoteMuted(RemoteParticipant &remote, TrackPublication &publication, bool muted, bool announce = true);
+    // A remote track went: unsubscribed (where it was) and unpublished, in the order a server
+    // reports it; told only with `announce`. Null where the participant had no such track.
+    std::shared_ptr<RemoteTrackPublication> removeRemoteTrack(RemoteParticipant &remote, const QString &trackSid,
+                                                              bool announce = true);
+    // A participant left: its tracks go first, then it leaves the speakers and the room.
+    void removeRemote(const std::shared_ptr<RemoteParticipant> &gone);
+    // The room stops feeding a remote track this client was given (it keeps the publication).
+    virtual void dropSubscription(RemoteTrackPublication &publication) = 0;
+    // Data from a participant (empty: the server); a sender the room does not know is dropped,
+    // since it must not pass for the server.
+    void receiveData(const QString &senderIdentity, const QByteArray &payload, const QString &topic);
+    std::shared_ptr<RemoteParticipant> remoteBySid(const QString &sid) const;
+    std::shared_ptr<RemoteParticipant> remoteByIdentity(const QString &identity) const;
+
+    ConnectionState m_state = ConnectionState::Disconnected;
+    RoomOptions m_options;
+    bool m_recording = false;
+    std::vector<std::shared_ptr<RemoteParticipant>> m_remotes;
+    std::vector<std::shared_ptr<Participant>> m_speakers;
+
 private:
+    // They announce their own publishing, mute and unpublishing.
+    friend class LocalParticipant;
+    friend class LocalTrackPublication;
     std::vector<RoomDelegate *> m_delegates;
 };
 

@@ -3,6 +3,7 @@ import {
     DataPacket, JoinRequest, LeaveRequest, LeaveRequest_Action, DisconnectReason, MediaSectionsRequirement, ParticipantInfo,
     ParticipantInfo_State, ParticipantPermission, SessionDescription, SignalRequest, SignalResponse,
     SignalTarget, TrackInfo, RequestResponse, RequestResponse_Reason, TrackSource, TrackType, TrackPublishedResponse, TrickleRequest, Pong,
+    type UpdateTrackSettings,
 } from '@livekit/protocol';
 import type { MediaStreamTrack, RTCRtpTransceiver } from 'werift';
 import { PeerTransport, type CandidateInit, type Reliability } from './PeerTransport';
@@ -22,6 +23,8 @@ export interface ParticipantHost {
     mediaUnpublished(p: Participant, trackSid: string): void;
     // How many others a packet from this participant would reach.
     audience(p: Participant): number;
+    // Whether another participant of the room announced a track with this sid.
+    hasTrack(p: Participant, trackSid: string): boolean;
 }
 
 export interface ParticipantInit {
@@ -82,6 +85,9 @@ export class Participant {
     // Media this participant publishes, by track sid, and what it receives of the others'.
     readonly media = new Map<string, PublishedMedia>();
     private readonly subscriptions = new Map<string, Subscription>();
+    // The last track setting for each track sid this participant asked about, subscribed or not
+    // yet: a setting that comes first applies when the subscription starts.
+    private readonly settings = new Map<string, UpdateTrackSettings>();
     // One subscriber offer at a time: a change while one is out waits for its answer.
     private offerOut = false;
     private offerAgain = false;
@@ -222,11 +228,24 @@ export class Participant {
         const t = this.subscriber.pc.addTransceiver(media.kind, { direction: 'sendonly' });
         t.sender.streamId = `${from.sid}|${media.info.sid}`;
         (t.sender as unknown as { trackId: string }).trackId = media.info.sid;
-        this.subscriptions.set(media.info.sid, new Subscription(media, t));
+        this.subscriptions.set(media.info.sid, this.settled(new Subscription(media, t)));
         void this.offerSubscriber(false).catch((e) => this.fail(`subscriber offer: ${String(e)}`));
     }
 
+    // A new subscription takes what was asked of its track before it existed.
+    private settled(s: Subscription): Subscription {
+        const setting = this.settings.get(s.media.info.sid);
+        if (setting) Participant.apply(s, setting);
+        return s;
+    }
+
+    private static apply(s: Subscription, setting: UpdateTrackSettings): void {
+        s.want(s.media.ridFor(setting.width, setting.height, setting.quality));
+        s.setEnabled(!setting.disabled);
+    }
+
     unsubscribe(trackSid: string): void {
+        this.settings.delete(trackSid);
         const waiting = this.pending.findIndex((x) => x.media.info.sid === trackSid);
         if (waiting >= 0) this.pending.splice(waiting, 1);
         const s = this.subscriptions.get(trackSid);
@@ -298,7 +317,7 @@ export class Participant {
             const { from, media } = this.pending.splice(i, 1)[0];
             t.sender.streamId = `${from.sid}|${media.info.sid}`;
             (t.sender as unknown as { trackId: string }).trackId = media.info.sid;
-            const s = new Subscription(media, t);
+            const s = this.settled(new Subscription(media, t));
             this.subscriptions.set(media.info.sid, s);
             this.midToTrackId.set(t.mid, media.info.sid);
             bound.push(s);
@@ -371,9 +390,10 @@ export class Participant {
         case 'trackSetting':
             for (const sid of m.value.trackSids) {
                 const s = this.subscriptions.get(sid);
-                if (!s) continue;
-                s.want(s.media.ridFor(m.value.width, m.value.height, m.value.quality));
-                s.setEnabled(!m.value.disabled);
+                if (s) Participant.apply(s, m.value);
+                // Kept for a subscription still to come (its media not yet in, or its section not
+                // yet offered); a sid no one announced is not kept.
+                if (s || this.host.hasTrack(this, sid)) this.settings.set(sid, m.value);
             }
             break;
         default:

@@ -91,6 +91,11 @@ export class Room implements ParticipantHost {
         return this.participants.size - (this.participants.get(p.sid) === p ? 1 : 0);
     }
 
+    hasTrack(p: Participant, trackSid: string): boolean {
+        for (const o of this.participants.values()) if (o !== p && o.tracks.some((t) => t.sid === trackSid)) return true;
+        return false;
+    }
+
     // A publisher's track began to arrive: everyone else gets it.
     mediaPublished(from: Participant, media: PublishedMedia): void {
         for (const p of this.participants.values()) if (p !== from) p.subscribe(from, media);

@@ -8,7 +8,6 @@
 
 #include "HomeWorld.h"
 #include "ShHomeModel.h"
-#include "ShLive.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
@@ -43,8 +42,8 @@ int main(int argc, char *argv[])
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    ShLive::shared().setEngine(&engine);
     ShAppWiring::install();
+    ShAppWiring::useEngine(&engine);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Shell/qml/RootView.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;

@@ -2,9 +2,11 @@
 #include "QuickFind.h"
 
 #include "MtBars.h"
-#include "ShAppRooms.h"
+#include "MtMeetingMaker.h"
+#include "MtMeetingWindows.h"
 #include "ShAppWiring.h"
 #include "ShCommands.h"
+#include "ShHomeModel.h"
 #include "ShLive.h"
 #include "ShMenuGate.h"
 #include "ShShortcutCommands.h"
@@ -45,7 +47,8 @@ class TestAppMeetingWindow : public QObject
     Q_OBJECT
 
     std::unique_ptr<MeetingWorld> m_world;
-    std::unique_ptr<ShAppMeetings> m_maker;
+    std::unique_ptr<MtMeetingMaker> m_maker;
+    std::unique_ptr<MtMeetingWindows> m_windows;
     QQmlEngine m_engine;
     int m_quits = 0;
 
@@ -79,10 +82,10 @@ private slots:
         QVERIFY(!m_world->signInTeacher().isEmpty());
         ShAppWiring::install();
         // The app's meeting sessions and views, on the test's loopback room.
-        m_maker = std::make_unique<ShAppMeetings>(*m_world->rooms, &m_world->audio);
-        ShMeetingMaker::setShared(m_maker.get());
+        m_maker = std::make_unique<MtMeetingMaker>(*m_world->rooms, &m_world->audio);
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        ShLive::shared().setEngine(&m_engine);
+        m_windows = std::make_unique<MtMeetingWindows>(*m_maker, &m_engine);
+        ShLive::shared().setWindows(m_windows.get());
         ShLive::shared().start();
         StShortcutCenter::shared().start();
         ShCommands::installQuitKey();
@@ -100,7 +103,7 @@ private slots:
     {
         AppState::shared().setRoute(AppRoute::home());
         settle();
-        ShMeetingMaker::setShared(nullptr);
+        ShLive::shared().setWindows(nullptr);
     }
 
     // Before a meeting a meeting entry says it needs one; in the room it acts; an entry whose
@@ -161,6 +164,39 @@ private slots:
         QVERIFY(windowGone());
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::AltModifier);
         QVERIFY(!StShortcutCenter::shared().keyPressed(press, nullptr));
+    }
+
+    void passcodeReachesTheJoin_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("inRoom");
+        QTest::newRow("a web link with ?pc=") << "https://tandro.test/j/" + kPassMeeting + "?pc=" + kPasscode << true;
+        QTest::newRow("a web link with ?pwd=") << "https://tandro.test/j/" + kPassMeeting + "?pwd=" + kPasscode << true;
+        QTest::newRow("no passcode") << kPassMeeting << false;
+    }
+
+    // The join dialog's passcode travels with the join to the service: the guest reaches the
+    // room, and only a join without it stops at the passcode screen.
+    void passcodeReachesTheJoin()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, inRoom);
+        const QString joinPath = QStringLiteral("/v1/meetings/") + kPassMeeting + QStringLiteral("/join");
+        const int joinsBefore = m_world->count(QStringLiteral("POST"), joinPath);
+        QCOMPARE(ShHomeModel::shared().joinGo(entry, QStringLiteral("Ada"), true, true), std::nullopt);
+        QVERIFY(TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000));
+        MeetingSession *session = MeetingSession::current();
+        QCOMPARE(session->join().passcode, inRoom ? kPasscode : QString());
+        if (inRoom)
+            QVERIFY(TestEnv::waitFor([session] { return session->inRoom() && connected(*session); }, 10000));
+        else
+            QVERIFY(TestEnv::waitFor([session] { return inPhase(*session, MtPhase::Kind::Passcode); }, 10000));
+        QCOMPARE(m_world->count(QStringLiteral("POST"), joinPath), joinsBefore + 1);
+        if (inRoom)
+            session->leaveMeeting();
+        else
+            session->cancelJoin();
+        QVERIFY(windowGone());
     }
 
     void quitDuringAMeeting_data()

@@ -1,6 +1,10 @@
 #include "AppState.h"
+#include "HostDoubles.h"
 #include "QmlWarnings.h"
 #include "ShAppWiring.h"
+#include "ShChrome.h"
+#include "ShFeatures.h"
+#include "ShToastLook.h"
 #include "ShDeepLinkCenter.h"
 #include "ShHomeModel.h"
 #include "ShHistory.h"
@@ -140,6 +144,42 @@ private slots:
     }
 
     // The tile says what the menu entry says and starts nothing.
+    void controlsFollowTheFeatureQuery_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::newRow("as the app is built") << false;
+        QTest::newRow("with the later areas connected") << true;
+    }
+
+    // The controls of areas this build lacks, in the menus, the chrome and the cards, all give
+    // the feature query's answer, and act once the area is connected.
+    void controlsFollowTheFeatureQuery()
+    {
+        QFETCH(bool, connected);
+        using Feature = ShFeatures::Feature;
+        const ShFeatures &features = ShAppWiring::features();
+        const ShAppWiring::Areas before = ShAppWiring::areas();
+        LaterAreasDouble later;
+        NotifyDouble notify;
+        if (connected) {
+            later.installAll();
+            notify.install();
+        }
+        const QString why = connected ? QString() : ShFeatures::kNotBuilt;
+        QCOMPARE(features.whyNot(Feature::MenuTargets), why);
+        QCOMPARE(features.whyNot(Feature::Tasks), why);
+        QCOMPARE(features.whyNot(Feature::Recordings), why);
+        QCOMPARE(ShMenuGate::whyNot(QStringLiteral("settings")), why);
+        QCOMPARE(ShChrome::whyNot(ShChrome::Settings), why);
+        QCOMPARE(ShChrome::taskWhyNot(), why);
+        QCOMPARE(ShToastLook::canOpenRecordings(), connected);
+        // Sharing and chat are not built whatever is connected.
+        QCOMPARE(features.whyNot(Feature::Share), ShFeatures::kNotBuilt);
+        QCOMPARE(ShMenuGate::whyNot(QStringLiteral("shareScreen")), ShFeatures::kNotBuilt);
+        QCOMPARE(ShHomeModel::shared().shareBlocked(), ShFeatures::kNotBuilt);
+        ShAppWiring::connectAreas(before);
+    }
+
     void shareTileIsOff()
     {
         QmlWarnings::install();

@@ -3,7 +3,6 @@
 #include "HomeWorld.h"
 #include "SettingsStore.h"
 #include "ShHomeModel.h"
-#include "ShJoinHandoff.h"
 #include "TestEnv.h"
 
 #include <QJsonObject>
@@ -61,8 +60,6 @@ private slots:
         AppState::shared().setUser(std::nullopt);
         AppState::shared().setToken(std::nullopt);
         AppState::shared().setRoute(AppRoute::home());
-        ShJoinHandoff::passcode.clear();
-        ShJoinHandoff::shareAfterConnect = true;
         m_world = HomeWorld();
         m_home = m_world.model();
     }
@@ -127,8 +124,6 @@ private slots:
         QVERIFY(!join.shareOnConnect);
         QTEST(join.passcode, "passcode");
         QCOMPARE(join.meta, QStringLiteral("Meeting ID 123 456 7890"));
-        QTEST(ShJoinHandoff::passcode, "passcode");
-        QVERIFY(!ShJoinHandoff::shareAfterConnect);
     }
 
     void dialogRefusesBadInput_data()

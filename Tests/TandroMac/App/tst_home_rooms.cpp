@@ -3,7 +3,6 @@
 #include "Pasteboard.h"
 #include "SettingsStore.h"
 #include "ShHomeModel.h"
-#include "ShJoinHandoff.h"
 #include "TestEnv.h"
 #include "linux/LinuxPasteboard.h"
 
@@ -58,8 +57,6 @@ private slots:
         clearHomeSettings();
         m_service.service().clearFaults();
         AppState::shared().setRoute(AppRoute::home());
-        ShJoinHandoff::passcode = QStringLiteral("left over");
-        ShJoinHandoff::shareAfterConnect = false;
         m_world = HomeWorld();
         m_home = m_world.model();
     }
@@ -107,8 +104,6 @@ private slots:
         QCOMPARE(join.camOn, video);
         QCOMPARE(join.shareOnConnect, share);
         QCOMPARE(join.passcode, QString());
-        QCOMPARE(ShJoinHandoff::shareAfterConnect, share);
-        QCOMPARE(ShJoinHandoff::passcode, QString());
         QCOMPARE(m_home->hintText(), QString());
         QCOMPARE(m_service.count(kPost, kMeetings), 0);
     }
@@ -271,7 +266,6 @@ private slots:
         m_home->startClass(QString(), QStringLiteral("Topic"), QString(), true);
         QVERIFY(!AppState::shared().route().isMeeting());
         QCOMPARE(m_home->hintText(), QStringLiteral("kept"));
-        QCOMPARE(ShJoinHandoff::passcode, QStringLiteral("left over"));
     }
 
     // The system's own clipboard gets the invitation.

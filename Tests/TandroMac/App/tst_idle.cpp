@@ -2,7 +2,7 @@
 #include "IdleClock.h"
 #include "LogTail.h"
 #include "SettingsStore.h"
-#include "ShBatch3.h"
+#include "ShActivityWiring.h"
 #include "ShHomeModel.h"
 #include "ShIdle.h"
 #include "ShPresenceFeed.h"
@@ -188,29 +188,29 @@ private slots:
     // Signing in twice keeps one 5 s check; signing out removes it and forgets the auto-away.
     void timerFollowsSignIn()
     {
-        ShBatch3::signedIn();
+        ShActivityWiring::signedIn();
         QTimer *first = ShIdle::shared().timer();
         QVERIFY(first);
         QCOMPARE(first->interval(), 5000);
         QVERIFY(first->isActive());
-        QTimer *activity = ShBatch3::activityTimer();
+        QTimer *activity = ShActivityWiring::activityTimer();
         QVERIFY(activity);
         QCOMPARE(activity->interval(), 60000);
 
-        ShBatch3::signedIn();
+        ShActivityWiring::signedIn();
         QCOMPARE(ShIdle::shared().timer(), first);
         QCOMPARE(ShIdle::shared().findChildren<QTimer *>().size(), 1);
-        QVERIFY(ShBatch3::activityTimer());
-        QVERIFY(ShBatch3::activityTimer()->isActive());
+        QVERIFY(ShActivityWiring::activityTimer());
+        QVERIFY(ShActivityWiring::activityTimer()->isActive());
         QCOMPARE(QCoreApplication::instance()->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
 
         m_clock->seconds = 900;
         ShIdle::shared().tick();
         QVERIFY(ShIdle::shared().autoAway());
-        ShBatch3::signedOut();
+        ShActivityWiring::signedOut();
         QVERIFY(!ShIdle::shared().timer());
         QVERIFY(!ShIdle::shared().autoAway());
-        QVERIFY(!ShBatch3::activityTimer());
+        QVERIFY(!ShActivityWiring::activityTimer());
     }
 };
 

@@ -1,10 +1,10 @@
 #include "AppState.h"
+#include "FakeMeetingWindows.h"
 #include "LogTail.h"
 #include "ShLiveMeeting.h"
 #include "ShLive.h"
 #include "TestEnv.h"
 
-#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
@@ -19,7 +19,7 @@ class TestLive : public QObject
 {
     Q_OBJECT
 
-    QQmlEngine m_engine;
+    FakeMeetingWindows m_windows;
     std::unique_ptr<ShLive> m_live;
     QList<double> m_delays;
     QList<std::function<void()>> m_later;
@@ -52,8 +52,6 @@ class TestLive : public QObject
     }
 
 private slots:
-    void initTestCase() { m_engine.addImportPath(QStringLiteral("qrc:/qt/qml")); }
-
     void init()
     {
         AppState::shared().setUser(
@@ -65,7 +63,7 @@ private slots:
             m_delays.append(s);
             m_later.append(std::move(work));
         });
-        m_live->setEngine(&m_engine);
+        m_live->setWindows(&m_windows);
         m_live->start();
         settle();
     }

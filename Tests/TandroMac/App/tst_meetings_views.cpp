@@ -8,6 +8,7 @@
 #include "ShHomeModel.h"
 #include "ShMeetingsModel.h"
 #include "ShPmi.h"
+#include "ShSchedule.h"
 #include "ShThemeState.h"
 #include "TestEnv.h"
 
@@ -86,7 +87,7 @@ class TestMeetingsViews : public QObject
 private slots:
     void initTestCase()
     {
-        PgScheduleWindow::install();
+        ShSchedule::shared().setHost(&PgScheduleWindow::shared());
         ShHomeModel::shared().shotSample(QStringLiteral("Alex Morgan"), QStringLiteral("owner@northfield.test"),
                                          QStringLiteral("Northfield Academy"), QStringLiteral("OWNER"), sampleAgenda(),
                                          ShPmi{QStringLiteral("8802746153"), QStringLiteral("880 274 6153"),
@@ -211,16 +212,16 @@ private slots:
         QCOMPARE(window->size(), QSize(PgScheduleWindow::kWidth, PgScheduleWindow::kNewHeight));
         PgScheduleModel *first = PgScheduleWindow::model();
         first->setTopic(QStringLiteral("typed"));
-        ShScheduleHost::current()->openEdit(QStringLiteral("6039174825"), QStringLiteral("Budget"), start,
-                                            start.addSecs(3600), QString());
+        ShSchedule::edit(QStringLiteral("6039174825"), QStringLiteral("Budget"), start, start.addSecs(3600),
+                         QString());
         QCOMPARE(PgScheduleWindow::window(), window);
         QVERIFY(!PgScheduleWindow::model()->isEdit());
         QCOMPARE(PgScheduleWindow::model()->topic(), QStringLiteral("typed"));
 
         PgScheduleWindow::closeWindow();
         QVERIFY(!PgScheduleWindow::window());
-        ShScheduleHost::current()->openEdit(QStringLiteral("6039174825"), QStringLiteral("Budget"), start,
-                                            start.addSecs(3600), QString());
+        ShSchedule::edit(QStringLiteral("6039174825"), QStringLiteral("Budget"), start, start.addSecs(3600),
+                         QString());
         window = PgScheduleWindow::window();
         QVERIFY(window);
         QCOMPARE(window->title(), QStringLiteral("Edit meeting"));

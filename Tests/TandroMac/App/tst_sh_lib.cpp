@@ -100,6 +100,7 @@ private slots:
         m_later.clear();
         m_lib = std::make_unique<ShLib>([this] { return m_now; },
                                         [this](double, std::function<void()> work) { m_later.append(work); }, nullptr);
+        m_lib->setHost(&m_host);
     }
 
     void cleanup()

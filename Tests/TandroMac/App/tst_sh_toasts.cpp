@@ -77,6 +77,7 @@ private slots:
         SettingsStore::shared().remove(QStringLiteral("notifications.sticky"));
         m_toasts = std::make_unique<ShToasts>([this] { return m_now; }, nullptr);
         m_toasts->setEngine(&m_engine);
+        m_toasts->setHost(&m_host);
     }
 
     void cleanup()
@@ -416,7 +417,7 @@ private slots:
     {
         QFETCH(bool, areaBuilt);
         if (!areaBuilt)
-            ShNotifyHost::install(nullptr);
+            ShToasts::shared().setHost(nullptr);
         QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Notify/qml/ShToastCard.qml")));
         std::unique_ptr<QObject> card(component.createWithInitialProperties(
             {{"kind", 90}, {"title", "Staff briefing"}, {"sender", QString()}, {"preview", QString()}}));

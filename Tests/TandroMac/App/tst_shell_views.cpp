@@ -1,6 +1,4 @@
 #include "AppState.h"
-#include "MeetingRootModel.h"
-#include "ShLiveMeeting.h"
 #include "QmlWarnings.h"
 #include "SettingsStore.h"
 #include "ShAuthModel.h"
@@ -91,18 +89,12 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QVariantMap>("properties");
-        MeetingJoin join;
-        join.code = QStringLiteral("1234567890");
-        join.title = QStringLiteral("Year 9 Physics");
-        const QVariantMap joinMap = MeetingRootModel::mapFromJoin(join);
-
         QTest::newRow("splash") << "Shell/qml/ShSplashView.qml" << QVariantMap{};
         QTest::newRow("signed-out shell") << "Chrome/qml/ShShellView.qml" << QVariantMap{{"signedIn", false}};
         QTest::newRow("signed-in shell") << "Chrome/qml/ShShellView.qml" << QVariantMap{{"signedIn", true}};
         QTest::newRow("join dialog") << "Home/qml/ShJoinDialog.qml" << QVariantMap{};
         QTest::newRow("passcode dialog") << "Shell/qml/seams/ShPassDialog.qml" << QVariantMap{};
         QTest::newRow("screenshot root") << "Shell/qml/seams/ShShotRoot.qml" << QVariantMap{{"shotId", "home"}};
-        QTest::newRow("meeting root view") << "Desktop/qml/MeetingRootView.qml" << QVariantMap{{"join", joinMap}};
         QTest::newRow("return mark") << "Shell/qml/ShReturnMark.qml" << QVariantMap{};
         QTest::newRow("in-meeting mark") << "Chrome/qml/ShInMeetingMark.qml" << QVariantMap{};
     }
@@ -181,11 +173,7 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QVariantMap>("properties");
-        MeetingJoin join;
-        join.code = QStringLiteral("1234567890");
         QTest::newRow("root view") << "Shell/qml/RootView.qml" << QVariantMap{};
-        QTest::newRow("meeting window") << "Desktop/qml/ShMeetingHost.qml"
-                                        << QVariantMap{{"join", MeetingRootModel::mapFromJoin(join)}};
     }
 
     void windows()
@@ -241,9 +229,6 @@ private slots:
                                  << QList<QRgb>{qRgb(0xD6, 0xCC, 0xFF), qRgb(0xFF, 0xFF, 0xFF)};
         QTest::newRow("join dialog") << "Home/qml/ShJoinDialog.qml" << false << ""
                                      << QList<Spot>{{0.5 - 186.0 / 1280, 0.5}} << QList<QRgb>{qRgb(0x26, 0x26, 0x26)};
-        QTest::newRow("meeting leave prompt")
-            << "Desktop/qml/MeetingRootView.qml" << false << "ask" << QList<Spot>{{0.5 - 180.0 / 1280, 0.5}}
-            << QList<QRgb>{qRgb(0x26, 0x26, 0x26)};
     }
 
     void dark()
@@ -261,10 +246,6 @@ private slots:
             ShAuthModel::shared().showSignedOut();
         AppState::shared().setUser(TdxUser{
             QStringLiteral("u-1"), QStringLiteral("Daniel Okafor"), QStringLiteral("teacher@northfield.test"), {}});
-        MeetingJoin join;
-        join.code = QStringLiteral("1234567890");
-        join.title = QStringLiteral("Year 9 Physics");
-
         std::unique_ptr<QQmlApplicationEngine> engine;
         std::unique_ptr<QQuickView> view;
         QQuickWindow *window = nullptr;
@@ -280,8 +261,6 @@ private slots:
             QVariantMap properties;
             if (file.contains(u"ShShellView"))
                 properties.insert(QStringLiteral("signedIn"), signedIn);
-            if (file.contains(u"MeetingRootView"))
-                properties.insert(QStringLiteral("join"), MeetingRootModel::mapFromJoin(join));
             view->setInitialProperties(properties);
             view->setResizeMode(QQuickView::SizeRootObjectToView);
             view->resize(1280, 800);
@@ -293,11 +272,6 @@ private slots:
         QVERIFY(window);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        if (pane == u"ask") {
-            QVERIFY(TestEnv::waitFor([] { return ShLiveMeeting::current() != nullptr; }));
-            ShLiveMeeting::current()->endFromClose();
-            QVERIFY(ShLiveMeeting::current()->endMenuOpen());
-        }
         // The theme reaches the views a few frames after the window shows; slower builds need longer.
         QImage shot;
         TestEnv::waitFor([&] {
@@ -320,8 +294,6 @@ private slots:
                     QStringLiteral("at %1,%2: %3, not %4").arg(at.x()).arg(at.y()).arg(hex(seen), hex(colors[i]))));
         }
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
-        if (ShLiveMeeting *session = ShLiveMeeting::current())
-            session->leaveMeeting();
         view.reset();
         engine.reset();
         ShAuthModel::shared().showSignedOut();

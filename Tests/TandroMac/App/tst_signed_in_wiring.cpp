@@ -5,8 +5,8 @@
 #include "ShA11y.h"
 #include "ShAccounts.h"
 #include "ShActivityBadge.h"
-#include "ShBatch3.h"
-#include "ShBatch5.h"
+#include "ShActivityWiring.h"
+#include "ShRecordingWiring.h"
 #include "ShHomeModel.h"
 #include "ShOpenFiles.h"
 #include "ShQuickCreate.h"
@@ -64,12 +64,12 @@ private slots:
         ShToasts::shared().setEngine(&m_engine);
         ShA11y::setReaderCheck([] { return false; });
         m_later.installAll();
-        ShBatch3::start();
-        ShBatch3::start();
-        ShBatch5::start();
-        ShBatch5::start();
+        ShActivityWiring::start();
+        ShActivityWiring::start();
+        ShRecordingWiring::start();
+        ShRecordingWiring::start();
         QCOMPARE(m_later.calls.count(QStringLiteral("noise")), 1);
-        QVERIFY(ShBatch3::started());
+        QVERIFY(ShActivityWiring::started());
     }
 
     void init()
@@ -188,15 +188,15 @@ private slots:
     void signInAndOut()
     {
         ShAccounts::addPrev = QStringLiteral("owner@northfield.test");
-        ShBatch3::signedIn();
+        ShActivityWiring::signedIn();
         QVERIFY(ShAccounts::addPrev.isEmpty()); // a sign-in ends the add-account flow
         QCOMPARE(m_later.calls, (QStringList{"collect", "getStarted"}));
         ShActivityBadge::shared().setCount(4);
         m_later.calls.clear();
-        ShBatch3::signedOut();
+        ShActivityWiring::signedOut();
         QCOMPARE(m_later.calls, (QStringList{"players", "tasksReset", "activityStop"}));
         QCOMPARE(ShActivityBadge::shared().count(), 0);
-        QVERIFY(!ShBatch3::activityTimer());
+        QVERIFY(!ShActivityWiring::activityTimer());
     }
 
     void localRecording_data()
@@ -361,7 +361,7 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QStringList, converted);
         LogTail log;
-        ShOpenFiles::fromArguments(args);
+        ShOpenFiles::fromArguments(args, &m_later);
         QTEST(m_later.converted, "converted");
         QCOMPARE(log.lines().count(QStringLiteral("open: a local recording to convert")), converted.size());
     }

@@ -1,11 +1,11 @@
 #include "AppState.h"
+#include "FakeMeetingWindows.h"
 #include "ShLiveMeeting.h"
 #include "SettingsStore.h"
 #include "ShLive.h"
 #include "ShWindowGuard.h"
 #include "TestEnv.h"
 
-#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTest>
 #include <QWindow>
@@ -17,7 +17,7 @@ class TestWindowGuard : public QObject
 {
     Q_OBJECT
 
-    QQmlEngine m_engine;
+    FakeMeetingWindows m_windows;
     std::unique_ptr<QWindow> m_main;
     int m_quits = 0;
 
@@ -51,8 +51,7 @@ class TestWindowGuard : public QObject
 private slots:
     void initTestCase()
     {
-        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        ShLive::shared().setEngine(&m_engine);
+        ShLive::shared().setWindows(&m_windows);
         ShWindowGuard::shared().setQuit([this] { ++m_quits; });
         AppState::shared().setUser(
             TdxUser{QStringLiteral("u-1"), QStringLiteral("Ann"), QStringLiteral("a@x.test"), {}});

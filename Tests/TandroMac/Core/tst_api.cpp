@@ -170,6 +170,23 @@ private slots:
         QCOMPARE(m_refused, (QStringList{revoked, revoked}));
     }
 
+    // Extra headers go out as given; a caller that falls back on its own refusal (the meeting
+    // chat) is not announced as signed out.
+    void extraHeadersAndQuietRefusal()
+    {
+        Api::Extra extra;
+        extra.headers.append({QByteArrayLiteral("X-Probe"), QByteArrayLiteral("one")});
+        extra.announcesUnauthorized = false;
+        const auto r = QCoro::waitFor(Api::call(QStringLiteral("GET"), QStringLiteral("/auth/me"), std::nullopt,
+                                                QStringLiteral("no-such"), extra));
+        QVERIFY(!r);
+        QCOMPARE(r.error().failure.status, 401);
+        const auto logged = m_service.lastRequest(QStringLiteral("GET"), QStringLiteral("/v1/auth/me"));
+        QVERIFY(logged);
+        QCOMPARE(logged->header("X-Probe"), QByteArray("one"));
+        QVERIFY(m_refused.isEmpty());
+    }
+
     void badPath()
     {
         const auto r = call(QStringLiteral("GET"), QStringLiteral("/auth/me with space"));

@@ -119,24 +119,6 @@ private slots:
         QCOMPARE(ShMeetingText::regroup(field), QStringLiteral("123 456 7890"));
     }
 
-    void formatMeetingId_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("ten digits") << "1234567890"
-                                    << "123 456 7890";
-        QTest::newRow("nine digits") << "123456789"
-                                     << "123456789";
-        QTest::newRow("ten characters of any kind") << "abcdefghij"
-                                                    << "abc def ghij";
-    }
-
-    void formatMeetingId()
-    {
-        QFETCH(QString, text);
-        QTEST(ShMeetingText::formatMeetingId(text), "shown");
-    }
-
     void recent_data()
     {
         QTest::addColumn<QStringList>("before");

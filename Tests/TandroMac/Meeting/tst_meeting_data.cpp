@@ -8,7 +8,6 @@
 #include "ServiceMeetingHost.h"
 #include "ServiceWebSettings.h"
 #include "SettingsStore.h"
-#include "ShListModel.h"
 #include "TdxNotify.h"
 
 #include <QScopeGuard>
@@ -45,7 +44,7 @@ struct CountingSounds : MtSounds
 QStringList texts(const MeetingSession &s)
 {
     QStringList out;
-    for (const MtChatMessage &m : s.chat())
+    for (const MtChatMessage &m : s.chatFeature()->messages())
         out.append(m.who + QStringLiteral(": ") + m.text);
     return out;
 }
@@ -151,26 +150,27 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(texts(*host), (QStringList{QStringLiteral("Ada: hello"), QStringLiteral("You: welcome")}));
         QCOMPARE(texts(*guest).size(), 2);
-        QCOMPARE(host->chatUnread(), 1);
-        QCOMPARE(static_cast<ShListModel *>(host->chatModel())->count(), 2);
+        QCOMPARE(host->chatFeature()->unread(), 1);
+        QCOMPARE(host->chatFeature()->model()->rowCount(), 2);
 
         guest->sendReaction(QStringLiteral("👏"));
-        QTRY_VERIFY(std::any_of(host->floats().begin(), host->floats().end(), [](const MtFloatReaction &f) {
-            return f.emoji == QStringLiteral("👏") && f.text == QStringLiteral("Ada");
-        }));
+        QTRY_VERIFY(std::any_of(host->reactionsFeature()->floats().begin(), host->reactionsFeature()->floats().end(),
+                                [](const MtFloatReaction &f) {
+                                    return f.emoji == QStringLiteral("👏") && f.text == QStringLiteral("Ada");
+                                }));
 
         guest->toggleHand();
-        QVERIFY(guest->myHand());
-        QTRY_VERIFY(host->hands().contains(identity(guest)));
+        QVERIFY(guest->reactionsFeature()->myHand());
+        QTRY_VERIFY(host->reactionsFeature()->hands().contains(identity(guest)));
         const auto row = std::find_if(host->partRows().begin(), host->partRows().end(),
                                       [&](const MtPartRow &r) { return r.identity == identity(guest); });
         QVERIFY(row != host->partRows().end());
         QCOMPARE(host->hostToolsFeature()->partLabel(*row), QStringLiteral("✋ Ada"));
         host->lowerHandOf(identity(guest));
-        QTRY_VERIFY(!guest->myHand());
+        QTRY_VERIFY(!guest->reactionsFeature()->myHand());
         QTRY_COMPARE(guest->noticeText(), QStringLiteral("The host lowered your hand."));
         // The guest's lowered hand reaches the host too, with nothing left raised.
-        QVERIFY(!host->hands().contains(identity(guest)));
+        QVERIFY(!host->reactionsFeature()->hands().contains(identity(guest)));
     }
 
     void chatLinesAreShownOnceAcrossServiceAndDataChannel()
@@ -200,8 +200,8 @@ private slots:
         w->shell.service().injectFault(QStringLiteral("POST"), chatPath, {404, "{\"message\":\"no chat\"}", 0, -1});
         const int before = w->count(QStringLiteral("POST"), chatPath);
         guest->sendChat(QStringLiteral("first"));
-        QTRY_VERIFY(guest->chatLegacy());
-        QVERIFY(!guest->chatSavedNote());
+        QTRY_VERIFY(guest->chatFeature()->legacy());
+        QVERIFY(!guest->chatFeature()->savedNote());
         guest->sendChat(QStringLiteral("second"));
         QTRY_COMPARE(texts(*host).mid(texts(*host).size() - 2),
                      (QStringList{QStringLiteral("Ada: first"), QStringLiteral("Ada: second")}));
@@ -210,7 +210,7 @@ private slots:
         QCOMPARE(texts(*host), (QStringList{QStringLiteral("Guest: notes are up"), QStringLiteral("Ada: first"),
                                             QStringLiteral("Ada: second")}));
         QCOMPARE(texts(*guest).mid(2), (QStringList{QStringLiteral("You: first"), QStringLiteral("You: second")}));
-        QVERIFY(!guest->chat().last().notSent);
+        QVERIFY(!guest->chatFeature()->messages().last().notSent);
     }
 
     void aFailedPostMarksTheLineAndRetrySendsIt()
@@ -222,12 +222,12 @@ private slots:
         const QString chatPath = QStringLiteral("/v1/meetings/") + kOpenMeeting + QStringLiteral("/chat");
         w->shell.service().injectFault(QStringLiteral("POST"), chatPath, {500, "{\"message\":\"Chat is busy\"}", 0, 1});
         guest->sendChat(QStringLiteral("are you there"));
-        QTRY_VERIFY(guest->chat().last().notSent.has_value());
-        QCOMPARE(*guest->chat().last().notSent, QStringLiteral("Chat is busy"));
-        guest->chatRoomPost(guest->chat().last().clientMsgId);
+        QTRY_VERIFY(guest->chatFeature()->messages().last().notSent.has_value());
+        QCOMPARE(*guest->chatFeature()->messages().last().notSent, QStringLiteral("Chat is busy"));
+        guest->chatRoomPost(guest->chatFeature()->messages().last().clientMsgId);
         QTRY_COMPARE(texts(*host), QStringList{QStringLiteral("Ada: are you there")});
-        QTRY_VERIFY(!guest->chat().last().notSent.has_value());
-        QCOMPARE(guest->chat().size(), 1);
+        QTRY_VERIFY(!guest->chatFeature()->messages().last().notSent.has_value());
+        QCOMPARE(guest->chatFeature()->messages().size(), 1);
     }
 
     void senderChecks()
@@ -248,7 +248,7 @@ private slots:
             seenTypes.append(QJsonDocument::fromJson(payload).object().value(QStringLiteral("type")).toString());
         });
         fake->toggleHand();
-        QTRY_VERIFY(fake->myHand());
+        QTRY_VERIFY(fake->reactionsFeature()->myHand());
         LogTail log;
         // Host authority is the room's word on the sender, never the packet's.
         publishRaw(fake, json("{\"type\":\"meeting_ended\",\"from\":\"host-u-teacher1-native\",\"sender\":\"host-u-"
@@ -271,10 +271,10 @@ private slots:
         QVERIFY(ada->security().allowChat);
         QTRY_VERIFY(
             hasLine(log.lines(), QStringLiteral("security: ignored a meeting_ended sent by a non-host participant")));
-        QVERIFY(fake->myHand());
+        QVERIFY(fake->reactionsFeature()->myHand());
 
         using R = MtDataDrops::Reason;
-        const MtDataDrops &drops = ada->dataDrops();
+        const MtDataDrops &drops = ada->dataChannel()->drops();
         QCOMPARE(drops.count(R::Unknown), 2);
         QCOMPARE(drops.count(R::Malformed), 1);
         QCOMPARE(drops.count(R::Oversized), 1);
@@ -459,22 +459,22 @@ private slots:
         QVERIFY(s);
         for (int i = 0; i < 10; ++i)
             s->sendReaction(QStringLiteral("👍"));
-        QCOMPARE(s->floats().size(), qsizetype(8));
-        QCOMPARE(s->floats().first().id, 3);
+        QCOMPARE(s->reactionsFeature()->floats().size(), qsizetype(8));
+        QCOMPARE(s->reactionsFeature()->floats().first().id, 3);
         auto reaction = [&](const QString &emoji) {
             QJsonObject p{{QStringLiteral("type"), QStringLiteral("reaction")}, {QStringLiteral("emoji"), emoji}};
             s->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"), p);
         };
         const QString sixteen = QString(16, u'x');
         reaction(sixteen);
-        QCOMPARE(s->floats().last().emoji, sixteen);
-        QCOMPARE(s->floats().last().text, QStringLiteral("Eve"));
+        QCOMPARE(s->reactionsFeature()->floats().last().emoji, sixteen);
+        QCOMPARE(s->reactionsFeature()->floats().last().text, QStringLiteral("Eve"));
         reaction(QString(17, u'x'));
         reaction(QString());
-        QCOMPARE(s->floats().last().emoji, sixteen);
+        QCOMPARE(s->reactionsFeature()->floats().last().emoji, sixteen);
         // Bubbles live four to five seconds: the room clock prunes them.
         w->clock.advance(5000);
-        QVERIFY(s->floats().isEmpty());
+        QVERIFY(s->reactionsFeature()->floats().isEmpty());
 
         auto hand = [&](const QString &from, const QJsonValue &raised) {
             QJsonObject p{{QStringLiteral("type"), QStringLiteral("hand")}, {QStringLiteral("raised"), raised}};
@@ -482,19 +482,19 @@ private slots:
         };
         hand(QStringLiteral("p-1"), true);
         hand(QStringLiteral("p-1"), true);
-        QCOMPARE(s->floats().size(), qsizetype(1));
-        QVERIFY(s->hands().contains(QStringLiteral("p-1")));
+        QCOMPARE(s->reactionsFeature()->floats().size(), qsizetype(1));
+        QVERIFY(s->reactionsFeature()->hands().contains(QStringLiteral("p-1")));
         hand(QStringLiteral("p-1"), 1);
-        QVERIFY(!s->hands().contains(QStringLiteral("p-1")));
+        QVERIFY(!s->reactionsFeature()->hands().contains(QStringLiteral("p-1")));
         hand(QString(), true);
-        QVERIFY(s->hands().isEmpty());
+        QVERIFY(s->reactionsFeature()->hands().isEmpty());
         // Only the host, or the service, lowers a hand.
         s->toggleHand();
         s->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"),
                          QJsonObject{{QStringLiteral("type"), QStringLiteral("lower_hand")}});
-        QVERIFY(s->myHand());
+        QVERIFY(s->reactionsFeature()->myHand());
         s->onDataMessage(QString(), QString(), QJsonObject{{QStringLiteral("type"), QStringLiteral("lower_hand")}});
-        QVERIFY(!s->myHand());
+        QVERIFY(!s->reactionsFeature()->myHand());
     }
 
     void reactionBadgeOnTheSendersTile()
@@ -514,7 +514,7 @@ private slots:
         guest->sendReaction(QStringLiteral("👏"));
         QTRY_VERIFY(host->y().badges.contains(ada));
         QCOMPARE(host->y().badges.value(ada).emoji, QStringLiteral("👏"));
-        QVERIFY(host->floats().isEmpty());
+        QVERIFY(host->reactionsFeature()->floats().isEmpty());
         // The own reaction goes on the own tile.
         QVERIFY(guest->y().badges.contains(QStringLiteral("__self__")));
         // A badge lives four seconds.
@@ -524,8 +524,8 @@ private slots:
         host->onDataMessage(QStringLiteral("p-9"), QStringLiteral("Eve"),
                             QJsonObject{{QStringLiteral("type"), QStringLiteral("reaction")},
                                         {QStringLiteral("emoji"), QStringLiteral("🎉")}});
-        QCOMPARE(host->floats().size(), qsizetype(1));
-        QCOMPARE(host->floats().first().text, QStringLiteral("Eve"));
+        QCOMPARE(host->reactionsFeature()->floats().size(), qsizetype(1));
+        QCOMPARE(host->reactionsFeature()->floats().first().text, QStringLiteral("Eve"));
     }
 
     void unreadLinesAndPreviews()
@@ -544,22 +544,68 @@ private slots:
         line(QStringLiteral("three"));
         SettingsStore::shared().set(QStringLiteral("meetings.chatPreviews"), std::nullopt);
         QVERIFY(s->noticeText() != QStringLiteral("Eve: three"));
-        QCOMPARE(s->chatUnread(), 3);
+        QCOMPARE(s->chatFeature()->unread(), 3);
         s->toggleChatPanel();
-        QCOMPARE(s->chatUnread(), 0);
-        QCOMPARE(s->panel(), MtPanel::Chat);
+        QCOMPARE(s->chatFeature()->unread(), 0);
+        QCOMPARE(s->chatFeature()->panel(), MtPanel::Chat);
         line(QStringLiteral("seen"));
-        QCOMPARE(s->chatUnread(), 0);
+        QCOMPARE(s->chatFeature()->unread(), 0);
         s->toggleChatPanel();
         s->appendChat(QStringLiteral("You"), QStringLiteral("mine"), true, QString(), QString());
-        QCOMPARE(s->chatUnread(), 0);
+        QCOMPARE(s->chatFeature()->unread(), 0);
         // A private line from a participant.
         QJsonObject dm{{QStringLiteral("type"), QStringLiteral("chat")},
                        {QStringLiteral("text"), QStringLiteral("psst")},
                        {QStringLiteral("private"), true}};
         s->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"), dm);
-        QCOMPARE(s->chat().last().who, QStringLiteral("Eve to Me"));
-        QVERIFY(s->chat().last().direct);
+        QCOMPARE(s->chatFeature()->messages().last().who, QStringLiteral("Eve to Me"));
+        QVERIFY(s->chatFeature()->messages().last().direct);
+    }
+
+    // A line, a reaction or a layout wish tells its own object; the session's other bindings stay.
+    void featuresNotifyOnTheirOwn()
+    {
+        MeetingSession *s = startGuest(QStringLiteral("Ada"));
+        QVERIFY(s);
+        // A preview is the session's notice; without it nothing of the session's own changes.
+        SettingsStore::shared().set(QStringLiteral("meetings.chatPreviews"), QJsonValue(false));
+        auto reset =
+            qScopeGuard([] { SettingsStore::shared().set(QStringLiteral("meetings.chatPreviews"), std::nullopt); });
+        MeetingChat *chat = s->chatFeature();
+        QSignalSpy state(s, &MeetingSession::stateChanged);
+        QSignalSpy unread(chat, &MeetingChat::unreadChanged);
+        QSignalSpy rows(chat->model(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy to(chat, &MeetingChat::toChanged);
+        QSignalSpy hand(s->reactionsFeature(), &MeetingReactions::myHandChanged);
+        QSignalSpy floats(s->reactionsFeature(), &MeetingReactions::floatsChanged);
+        QSignalSpy layout(s->dataChannel(), &MeetingDataChannel::layoutChanged);
+
+        s->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"),
+                         QJsonObject{{QStringLiteral("type"), QStringLiteral("chat")},
+                                     {QStringLiteral("text"), QStringLiteral("one")}});
+        QCOMPARE(rows.count(), 1);
+        QCOMPARE(unread.count(), 1);
+        QCOMPARE(chat->unread(), 1);
+        s->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"),
+                         QJsonObject{{QStringLiteral("type"), QStringLiteral("reaction")},
+                                     {QStringLiteral("emoji"), QStringLiteral("🎉")}});
+        QCOMPARE(floats.count(), 1);
+        s->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"),
+                         QJsonObject{{QStringLiteral("type"), QStringLiteral("layout")},
+                                     {QStringLiteral("mode"), QStringLiteral("side")}});
+        QCOMPARE(layout.count(), 1);
+        QCOMPARE(s->dataChannel()->remoteLayout(), 2);
+        QCOMPARE(s->dataChannel()->layoutFrom(), QStringLiteral("p-1"));
+        QCOMPARE(state.count(), 0);
+        QCOMPARE(to.count(), 0);
+        QCOMPARE(hand.count(), 0);
+
+        // Opening the panel to someone clears the count and names the target, on the chat's signals.
+        s->openChatTo(QStringLiteral("p-1"), QStringLiteral("Eve"));
+        QCOMPARE(unread.count(), 2);
+        QCOMPARE(to.count(), 1);
+        QCOMPARE(chat->toName(), QStringLiteral("Eve"));
+        QCOMPARE(state.count(), 0);
     }
 
     void movedBackToTheWaitingRoom()
@@ -640,18 +686,18 @@ private slots:
         MeetingSession *s = startGuest(QStringLiteral("Ada"));
         QVERIFY(s);
         s->sendChat(QStringLiteral(" \n \r "));
-        QVERIFY(s->chat().isEmpty());
+        QVERIFY(s->chatFeature()->messages().isEmpty());
         s->sendChat(QStringLiteral("\t"));
-        QCOMPARE(s->chat().size(), qsizetype(1));
-        QCOMPARE(s->chat().last().text, QStringLiteral("\t"));
+        QCOMPARE(s->chatFeature()->messages().size(), qsizetype(1));
+        QCOMPARE(s->chatFeature()->messages().last().text, QStringLiteral("\t"));
         s->sendChat(QString(1500, u'a'));
-        QCOMPARE(s->chat().last().text, QString(1000, u'a'));
+        QCOMPARE(s->chatFeature()->messages().last().text, QString(1000, u'a'));
         // Chat switched off by the service: a participant sends nothing.
         s->onDataMessage(
             QString(), QString(),
             QJsonDocument::fromJson("{\"type\":\"security\",\"security\":{\"allowChat\":false}}").object());
         s->sendChat(QStringLiteral("still here?"));
-        QCOMPARE(s->chat().size(), qsizetype(2));
+        QCOMPARE(s->chatFeature()->messages().size(), qsizetype(2));
     }
 
     void theHostFetchesTheLiveRecordingWhileAConfirmationIsExpected()

@@ -6,7 +6,6 @@
 #include "MtAudioHardware.h"
 #include "MtSounds.h"
 #include "SettingsStore.h"
-#include "ShJoinHandoff.h"
 #include "TdxNotify.h"
 #include "TestEnv.h"
 
@@ -124,7 +123,7 @@ class TstMeetingMedia : public QObject
 
     // Joins and waits until the first publish is over.
     bool join(Seat *s, bool host, const QString &name, bool mic = true, bool cam = false,
-              MtShareControl *share = nullptr)
+              MtShareControl *share = nullptr, bool shareOnConnect = false)
     {
         if (host) {
             if (w->signInTeacher().isEmpty())
@@ -139,6 +138,7 @@ class TstMeetingMedia : public QObject
         j.asHost = host;
         j.micOn = mic;
         j.camOn = cam;
+        j.shareOnConnect = shareOnConnect;
         MeetingSession::Deps deps;
         deps.clock = &w->clock;
         deps.rooms = &s->rooms;
@@ -592,10 +592,9 @@ private slots:
         QFETCH(bool, sharingAfter);
         FakeShare share;
         share.sharing = sharingBefore;
-        ShJoinHandoff::shareAfterConnect = true;
         Seat *s = seat();
-        QVERIFY(join(s, true, QStringLiteral("Teacher"), true, false, controller ? &share : nullptr));
-        QVERIFY(!ShJoinHandoff::shareAfterConnect);
+        QVERIFY(join(s, true, QStringLiteral("Teacher"), true, false, controller ? &share : nullptr, true));
+        QVERIFY(!s->session->takeShareOnConnect());
         QCOMPARE(share.sharing, sharingAfter);
         s->session->setShareController(nullptr);
     }
@@ -697,11 +696,15 @@ private slots:
         QVERIFY(!m.mirror());
 
         // Reactions older than 4 s go.
-        m.floats().append({1, QStringLiteral("👍"), QStringLiteral("Bea"), w->clock.now().addSecs(-5)});
-        m.floats().append({2, QStringLiteral("🎉"), QStringLiteral("Cy"), w->clock.now()});
+        MeetingReactions &reactions = *m.reactionsFeature();
+        reactions.showFloat(QStringLiteral("👍"), QStringLiteral("Bea"));
+        w->clock.advance(3000);
+        reactions.showFloat(QStringLiteral("🎉"), QStringLiteral("Cy"));
         w->clock.advance(1000);
-        QCOMPARE(m.floats().size(), 1);
-        QCOMPARE(m.floats().first().id, 2);
+        QCOMPARE(reactions.floats().size(), 2);
+        w->clock.advance(1000);
+        QCOMPARE(reactions.floats().size(), 1);
+        QCOMPARE(reactions.floats().first().emoji, QStringLiteral("🎉"));
 
         // The low-volume banner: shown, closed, shown again for another speaker, raised.
         s->hardware.volume = 0.1;

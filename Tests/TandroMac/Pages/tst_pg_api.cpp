@@ -65,7 +65,7 @@ private slots:
             PgApi::send(QStringLiteral("POST"), QStringLiteral("/tasks?view=all"), QJsonObject{{"title", "x"}}));
         QCOMPARE(env.status, envStatus);
         QCOMPARE(env.ok, ok);
-        QCOMPARE(env.body, envBody);
+        QCOMPARE(env.text(), envBody);
         const auto logged = m_service->lastRequest(QStringLiteral("POST"), QStringLiteral("/v1/tasks"));
         QVERIFY(logged);
         QCOMPARE(logged->query, QStringLiteral("view=all"));
@@ -107,7 +107,7 @@ private slots:
         Api::setBase(m_service->baseUrl());
         QCOMPARE(env.status, 0);
         QVERIFY(!env.ok);
-        QCOMPARE(env.body, PgApi::kNoReach);
+        QCOMPARE(env.text(), PgApi::kNoReach);
     }
 
     // A server that answers only after the client's time-out, shortened for the test.
@@ -122,7 +122,7 @@ private slots:
         Api::setTimeout(saved);
         QCOMPARE(env.status, 0);
         QVERIFY(!env.ok);
-        QCOMPARE(env.body, PgApi::kTimedOut);
+        QCOMPARE(env.text(), PgApi::kTimedOut);
     }
 
     void screenshotModeSendsNothing()
@@ -132,7 +132,7 @@ private slots:
         const PgEnv env = send(QStringLiteral("GET"), QStringLiteral("/auth/me"));
         QCOMPARE(env.status, 0);
         QVERIFY(!env.ok);
-        QCOMPARE(env.body, PgApi::kNoReach);
+        QCOMPARE(env.text(), PgApi::kNoReach);
         QVERIFY(m_service->requests().isEmpty());
     }
 };

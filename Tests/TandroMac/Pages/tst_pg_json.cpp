@@ -105,9 +105,9 @@ private slots:
         QFETCH(int, objKeys);
         QFETCH(int, arr);
         QFETCH(int, items);
-        const PgEnv env{200, true, body};
-        QCOMPARE(env.obj().size(), objKeys);
-        QCOMPARE(env.arr().size(), arr);
+        const PgEnv env{200, true, body.toUtf8()};
+        QCOMPARE(env.object().size(), objKeys);
+        QCOMPARE(env.array().size(), arr);
         QCOMPARE(env.items().size(), items);
     }
 
@@ -121,8 +121,12 @@ private slots:
                                             << "a, b";
         QTest::newRow("list of numbers") << R"({"message":[1,2]})"
                                          << "fallback";
-        QTest::newRow("empty message") << R"({"message":""})"
-                                       << "";
+        QTest::newRow("empty message: the fallback") << R"({"message":""})"
+                                                     << "fallback";
+        QTest::newRow("blank message: the fallback") << R"({"message":"  "})"
+                                                     << "fallback";
+        QTest::newRow("blank list entries left out") << R"({"message":["a"," ","b"]})"
+                                                     << "a, b";
         QTest::newRow("no message") << R"({"error":"x"})"
                                     << "fallback";
         QTest::newRow("leading blank: the body") << R"( {"error":"x"})"
@@ -205,14 +209,14 @@ private slots:
         const PgEnv env = PgApi::envFrom(result);
         QCOMPARE(env.status, envStatus);
         QCOMPARE(env.ok, kind < 0);
-        QCOMPARE(env.body, body);
+        QCOMPARE(env.text(), body);
     }
 
     void invalidUtf8IsEmpty()
     {
         const PgEnv env = PgApi::envFrom(Api::Result(QByteArray("\xff\xfe\x80")));
         QVERIFY(env.ok);
-        QCOMPARE(env.body, QString());
+        QCOMPARE(env.text(), QString());
     }
 
     void openHandsValidAddressesToTheDesktop()

@@ -190,6 +190,8 @@ private Q_SLOTS:
     // Key frames on request, and tracks after a full rejoin.
     void lateSubscriberGetsAKeyFrameOnRequest();
     void tracksComeBackAfterAFullRejoin();
+    void layerWishOutlastsTheSubscribersRejoin();
+    void layerWishBeforeTheSubscriptionHolds();
     // The microphone in RED or plain Opus, as the publish options say.
     void unpublishedCameraLeavesTheOthers();
     void microphoneRed_data();
@@ -515,6 +517,97 @@ void TstLiveKitMedia::tracksComeBackAfterAFullRejoin()
         10000));
     const int frames = got.frames.load();
     QVERIFY(TestEnv::waitFor([&] { return got.frames.load() >= frames + 10; }, 10000));
+    bob.room->removeDelegate(&hook);
+}
+
+// The subscriber joins again in full: the track it holds takes the new stream, and the server's
+// new subscription gets the size it asked of the old one, not the top layer.
+void TstLiveKitMedia::layerWishOutlastsTheSubscribersRejoin()
+{
+    RoomHarness h({QStringLiteral("--allow-simulate")});
+    // The renderer outlives the rooms whose media threads draw into it.
+    Received got;
+    Subscriber hook(&got);
+    RoomMember alice, bob;
+    bob.room->addDelegate(&hook);
+    QVERIFY(alice.join(h, "alice"));
+    QVERIFY(bob.join(h, "bob"));
+    CameraCaptureOptions camera;
+    camera.dimensions = {320, 240};
+    camera.fps = 15;
+    const auto cam = wait(alice.room->localParticipant().setCameraEnabled(true, camera));
+    QVERIFY2(cam, cam ? "" : qPrintable(cam.error().message));
+    QVERIFY(TestEnv::waitFor([&] { return got.frames.load() >= 3; }, 15000));
+    auto remote = std::dynamic_pointer_cast<RemoteTrackPublication>(
+        bob.room->remoteParticipants().front()->firstCameraPublication());
+    QVERIFY(remote);
+    QVERIFY(wait(remote->setPreferredDimensions({80, 60})));
+    QVERIFY2(TestEnv::waitFor([&] { return got.width.load() == 80; }, 8000),
+             qPrintable(QString::number(got.width.load())));
+
+    const QString oldSid = bob.room->localParticipant().sid();
+    ::livekit::SimulateScenario leave;
+    leave.set_leave_request_full_reconnect(true);
+    bob.room->session().simulate(leave);
+    QVERIFY(TestEnv::waitFor([&] { return bob.log.lines.contains("reconnected"); }, 15000));
+    QVERIFY(bob.room->localParticipant().sid() != oldSid);
+    const auto again = bob.room->remoteParticipants().front()->firstCameraPublication();
+    QCOMPARE(again, std::static_pointer_cast<TrackPublication>(remote));
+    // Frames of the new stream, all at the size asked for.
+    const int frames = got.frames.load();
+    QVERIFY(TestEnv::waitFor([&] { return got.frames.load() > frames + 10; }, 10000));
+    QCOMPARE(got.width.load(), 80);
+    const int later = got.frames.load();
+    QVERIFY(TestEnv::waitFor([&] { return got.frames.load() > later + 10; }, 5000));
+    QCOMPARE(got.width.load(), 80);
+    bob.room->removeDelegate(&hook);
+}
+
+// On the single connection a subscription waits for the section the subscriber adds; a track
+// setting that comes meanwhile (LiveKit's clients may send one as soon as they see the track)
+// holds once the subscription starts.
+void TstLiveKitMedia::layerWishBeforeTheSubscriptionHolds()
+{
+    struct AskEarly : RoomDelegate
+    {
+        tandro::livekit::LkRoom *session = nullptr;
+        std::atomic<int> sent{0};
+        void remoteTrackPublished(RoomClient &, RemoteParticipant &, RemoteTrackPublication &pub) override
+        {
+            if (pub.kind() != TrackKind::Video || pub.isSubscribed())
+                return;
+            ::livekit::SignalRequest request;
+            auto *s = request.mutable_track_setting();
+            s->add_track_sids(pub.sid().toStdString());
+            s->set_width(80);
+            s->set_height(60);
+            if (session->send(request))
+                ++sent;
+        }
+    };
+    RoomHarness h;
+    // The renderer outlives the rooms whose media threads draw into it.
+    Received got;
+    Subscriber hook(&got);
+    RoomMember alice, bob;
+    AskEarly early;
+    early.session = &bob.room->session();
+    bob.room->addDelegate(&hook);
+    bob.room->addDelegate(&early);
+    QVERIFY(alice.join(h, "alice"));
+    QVERIFY(bob.join(h, "bob"));
+    CameraCaptureOptions camera;
+    camera.dimensions = {320, 240};
+    camera.fps = 15;
+    const auto cam = wait(alice.room->localParticipant().setCameraEnabled(true, camera));
+    QVERIFY2(cam, cam ? "" : qPrintable(cam.error().message));
+    QVERIFY(TestEnv::waitFor([&] { return got.frames.load() >= 3; }, 15000));
+    QCOMPARE(early.sent.load(), 1);
+    // Long enough for the top layer to be live at the server.
+    const int frames = got.frames.load();
+    QVERIFY(TestEnv::waitFor([&] { return got.frames.load() > frames + 20; }, 10000));
+    QCOMPARE(got.width.load(), 80);
+    bob.room->removeDelegate(&early);
     bob.room->removeDelegate(&hook);
 }
 

@@ -5,8 +5,7 @@
 #include "ShAuthModel.h"
 #include "ShHomeModel.h"
 #include "ShLib.h"
-#include "ShSearchHost.h"
-#include "ShServicesHost.h"
+#include "ShFeatures.h"
 #include "ShSystem.h"
 #include "TdxShortcuts.h"
 
@@ -43,7 +42,7 @@ ShChrome *ShChrome::create(QQmlEngine *, QJSEngine *)
 
 QString ShChrome::whyNot(int target)
 {
-    const ShChromeTargets *targets = ShChromeTargets::current();
+    const ShChromeTargets *targets = shared().m_targets;
     if (!targets || target < Settings || target > ChatMessage)
         return kNotBuilt;
     return targets->has(ShChromeTargets::Target(target)) ? QString() : kNotBuilt;
@@ -53,7 +52,7 @@ void ShChrome::open(int target, const QString &page)
 {
     if (!can(target))
         return;
-    ShChromeTargets::current()->open(ShChromeTargets::Target(target), page);
+    shared().m_targets->open(ShChromeTargets::Target(target), page);
 }
 
 QString ShChrome::webSettingsUrl()
@@ -156,13 +155,13 @@ bool ShChrome::assistantOn(bool signedIn)
 
 void ShChrome::openRecording(const QString &recId)
 {
-    if (ShSearchHost *host = ShSearchHost::current(); host && !recId.isEmpty())
-        host->openRecording(recId);
+    ShLib::shared().openRecording(recId);
 }
 
 QString ShChrome::taskWhyNot()
 {
-    return ShServicesHost::current() ? QString() : kNotBuilt;
+    const ShFeatures *features = shared().m_features;
+    return features ? features->whyNot(ShFeatures::Feature::Tasks) : kNotBuilt;
 }
 
 void ShChrome::signOutAll()

@@ -5,6 +5,8 @@
 
 #include "ShChromeTargets.h"
 
+class ShFeatures;
+
 #include <QObject>
 #include <QQmlEngine>
 #include <QString>
@@ -40,6 +42,11 @@ public:
     static ShChrome *create(QQmlEngine *, QJSEngine *);
 
     static QString notBuilt() { return kNotBuilt; }
+
+    // What the menus open and whether the features they lead to are built; the app's wiring
+    // hands both over. Without them every target is disabled.
+    void setTargets(ShChromeTargets *targets) { m_targets = targets; }
+    void setFeatures(const ShFeatures *features) { m_features = features; }
 
     // Empty when the target can open, else why not.
     Q_INVOKABLE static QString whyNot(int target);
@@ -77,4 +84,8 @@ public:
     Q_INVOKABLE static bool assistantOn(bool signedIn);
     // The "Copy my meeting ID" row's text.
     Q_INVOKABLE static QString copyIdText(const QString &idFormatted);
+
+private:
+    ShChromeTargets *m_targets = nullptr;
+    const ShFeatures *m_features = nullptr;
 };

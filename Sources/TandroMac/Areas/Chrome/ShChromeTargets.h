@@ -1,13 +1,11 @@
 #pragma once
 // What the shell chrome opens in areas of their own: settings, the help assistant, feedback and
 // problem reports, the test checklist, the profile cards of those areas, the schedule window and
-// a new whiteboard. The app's wiring installs it; a target it does not have stays disabled.
-
-#include "ShPort.h"
+// a new whiteboard. The app's wiring hands it over; a target it does not have stays disabled.
 
 class QString;
 
-class ShChromeTargets : public ShPort<ShChromeTargets>
+class ShChromeTargets
 {
 public:
     enum Target {

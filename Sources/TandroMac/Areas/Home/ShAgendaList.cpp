@@ -1,6 +1,7 @@
 #include "ShAgendaList.h"
 
 #include "ShDates.h"
+#include "TdxJson.h"
 
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -9,11 +10,6 @@
 #include <cmath>
 
 namespace {
-
-QString text(const QJsonObject &o, const char *key)
-{
-    return o.value(QLatin1String(key)).toString();
-}
 
 int minutes(const QJsonValue &v)
 {
@@ -44,10 +40,10 @@ std::optional<QJsonArray> ShAgendaList::meetings(const QByteArray &body)
 std::optional<ShAgendaItem> ShAgendaList::item(const QJsonObject &element)
 {
     ShAgendaItem it;
-    it.meetingId = text(element, "meetingId");
-    it.iso = text(element, "start");
+    it.meetingId = TdxJson::str(element, "meetingId");
+    it.iso = TdxJson::str(element, "start");
     if (it.iso.isEmpty())
-        it.iso = text(element, "scheduledAt");
+        it.iso = TdxJson::str(element, "scheduledAt");
     if (it.meetingId.isEmpty() || it.iso.isEmpty())
         return std::nullopt;
     const std::optional<QDateTime> start = ShDates::parseIso(it.iso);
@@ -55,20 +51,20 @@ std::optional<ShAgendaItem> ShAgendaList::item(const QJsonObject &element)
         return std::nullopt;
     it.start = *start;
 
-    const std::optional<QDateTime> end = ShDates::parseIso(text(element, "end"));
+    const std::optional<QDateTime> end = ShDates::parseIso(TdxJson::str(element, "end"));
     if (end && *end > *start)
         it.durationMin = int(start->secsTo(*end) / 60);
     else
         it.durationMin = minutes(element.value(QLatin1String("durationMin")));
 
-    it.idFormatted = text(element, "meetingIdFormatted");
+    it.idFormatted = TdxJson::str(element, "meetingIdFormatted");
     it.meta = QStringLiteral("Meeting ID ") + it.idFormatted;
     if (it.durationMin > 0)
         it.meta += QStringLiteral(" · %1 min").arg(it.durationMin);
-    it.topic = text(element, "topic");
-    it.joinUrl = text(element, "joinUrl");
-    it.hostName = text(element, "hostName");
-    it.passcode = text(element, "passcode");
+    it.topic = TdxJson::str(element, "topic");
+    it.joinUrl = TdxJson::str(element, "joinUrl");
+    it.hostName = TdxJson::str(element, "hostName");
+    it.passcode = TdxJson::str(element, "passcode");
     return it;
 }
 

@@ -1,8 +1,8 @@
 #include "ShHomeJoin.h"
 
 #include "AppState.h"
+#include "MeetingId.h"
 #include "SettingsStore.h"
-#include "ShJoinHandoff.h"
 #include "ShMeetingText.h"
 #include "TdxLog.h"
 
@@ -68,8 +68,8 @@ bool ShHomeJoin::fromLink(const QString &id, const QString &pwd, const QString &
 {
     if (m_hooks.frontRunningMeeting())
         return true;
-    const QString digits = ShMeetingText::onlyDigits(id);
-    if (digits.size() != ShMeetingText::kIdDigits)
+    const QString digits = MeetingId::digits(id);
+    if (!MeetingId::isValid(digits))
         return false;
     const SettingsStore &settings = SettingsStore::shared();
     const bool signedIn = AppState::shared().user().has_value();
@@ -118,16 +118,14 @@ void ShHomeJoin::proceed(const QString &passcode)
 {
     if (m_hooks.frontRunningMeeting())
         return;
-    const QString digits = ShMeetingText::onlyDigits(m_pendingJoinId);
-    if (digits.size() != ShMeetingText::kIdDigits) {
+    const QString digits = MeetingId::digits(m_pendingJoinId);
+    if (!MeetingId::isValid(digits)) {
         m_hooks.hint(kBadMeetingId, ShSeverity::Warning);
         return;
     }
     m_hooks.joined(digits);
 
-    const QString formatted = ShMeetingText::formatMeetingId(digits);
-    ShJoinHandoff::passcode = passcode;
-    ShJoinHandoff::shareAfterConnect = false;
+    const QString formatted = MeetingId::grouped(digits);
     MeetingJoin join;
     join.code = digits;
     join.displayName = m_pendingName;

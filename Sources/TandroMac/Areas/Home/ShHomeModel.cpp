@@ -17,6 +17,7 @@
 #include "ShLive.h"
 #include "ShMain.h"
 #include "ShSystem.h"
+#include "TdxJson.h"
 #include "TdxLog.h"
 #include "TdxPaths.h"
 
@@ -31,11 +32,6 @@ namespace {
 
 const QString kSignInAssistant = QStringLiteral("signin.assistant");
 const QString kHomeAssistant = QStringLiteral("home.assistant");
-
-QString text(const QJsonObject &o, const char *key)
-{
-    return o.value(QLatin1String(key)).toString();
-}
 
 QString shortTime(const QDateTime &when)
 {
@@ -196,8 +192,8 @@ ShHomeModel *ShHomeModel::create(QQmlEngine *, QJSEngine *)
 void ShHomeModel::onSignedIn(const QJsonObject &me)
 {
     ++m_signInGen;
-    const QString email = text(me, "email");
-    QString name = text(me, "name");
+    const QString email = TdxJson::str(me, "email");
+    QString name = TdxJson::str(me, "name");
     if (name.isEmpty())
         name = email;
 
@@ -207,17 +203,17 @@ void ShHomeModel::onSignedIn(const QJsonObject &me)
     const QJsonValue org = me.value(QLatin1String("activeOrg"));
     if (org.isObject()) {
         const QJsonObject o = org.toObject();
-        orgName = text(o, "brandName");
+        orgName = TdxJson::str(o, "brandName");
         if (orgName.isEmpty())
-            orgName = text(o, "name");
-        orgRole = text(o, "role");
-        orgId = text(o, "id"); // only text ids are taken
+            orgName = TdxJson::str(o, "name");
+        orgRole = TdxJson::str(o, "role");
+        orgId = TdxJson::str(o, "id"); // only text ids are taken
     }
     AppState &app = AppState::shared();
     app.setOrgId(orgId);
     app.setOrgName(orgName);
     app.setOrgRole(orgRole);
-    setMe(name, email, text(me, "avatarUrl"), orgName, orgRole);
+    setMe(name, email, TdxJson::str(me, "avatarUrl"), orgName, orgRole);
 
     loadPrefs();
     if (m_host)

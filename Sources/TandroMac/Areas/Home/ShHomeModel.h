@@ -6,6 +6,7 @@
 // helpers it owns (ShHomeNav, ShHomePresence, ShHomeClock, ShHomeAgenda, ShHomeRooms, ShHomeJoin);
 // the model keeps the interface QML and the other areas see.
 
+#include "MeetingId.h"
 #include "ShAgendaItem.h"
 #include "ShListModel.h"
 #include "ShMeetingText.h"
@@ -303,8 +304,8 @@ public:
     Q_INVOKABLE static QString inviteClip(const QString &link, const QString &meetingId, const QString &passcode);
 
     // The join flow. Every entry ends in one last step that sets the meeting route.
-    static QString onlyDigits(const QString &text) { return ShMeetingText::onlyDigits(text); }
-    Q_INVOKABLE static QString formatMeetingId(const QString &text) { return ShMeetingText::formatMeetingId(text); }
+    static QString onlyDigits(const QString &text) { return MeetingId::digits(text); }
+    Q_INVOKABLE static QString formatMeetingId(const QString &text) { return MeetingId::grouped(text); }
     static ShMeetingText::JoinInput parseJoinInput(const QString &text) { return ShMeetingText::parseJoinInput(text); }
     // The join dialog's helpers: whether Join is enabled, and the ID grouped while typed.
     Q_INVOKABLE static bool joinInputOk(const QString &text) { return parseJoinInput(text).ok; }

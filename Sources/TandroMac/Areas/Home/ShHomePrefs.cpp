@@ -1,5 +1,6 @@
 #include "ShHomePrefs.h"
 
+#include "MeetingId.h"
 #include "SettingsStore.h"
 #include "ShMeetingText.h"
 #include "TdxPaths.h"
@@ -108,7 +109,7 @@ QStringList ShHomePrefs::parseRecentIds(const QString &setting)
 {
     QStringList out;
     for (const QString &piece : setting.split(u',', Qt::SkipEmptyParts)) {
-        const QString digits = ShMeetingText::onlyDigits(piece);
+        const QString digits = MeetingId::digits(piece);
         if (!digits.isEmpty() && !out.contains(digits))
             out.append(digits);
     }

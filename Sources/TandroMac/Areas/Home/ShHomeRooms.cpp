@@ -1,10 +1,11 @@
 #include "ShHomeRooms.h"
 
 #include "AppState.h"
+#include "MeetingId.h"
 #include "SettingsStore.h"
 #include "ShApi.h"
-#include "ShJoinHandoff.h"
 #include "ShMeetingText.h"
+#include "TdxJson.h"
 #include "TdxLog.h"
 
 #include <QJsonDocument>
@@ -16,11 +17,6 @@ namespace {
 const QString kGet = QStringLiteral("GET");
 const QString kPost = QStringLiteral("POST");
 const QString kJoinMuted = QStringLiteral("meetings.joinMuted");
-
-QString text(const QJsonObject &o, const char *key)
-{
-    return o.value(QLatin1String(key)).toString();
-}
 
 // A JSON object with at least one key, or none.
 std::optional<QJsonObject> filledObject(const QByteArray &body)
@@ -70,8 +66,8 @@ QCoro::Task<void> ShHomeRooms::fetchPersonal(int session)
     const std::optional<QJsonObject> o = answer.ok ? filledObject(answer.body) : std::nullopt;
     if (!o)
         co_return; // the room stays as it was; no message
-    setPmi(ShPmi{text(*o, "meetingId"), text(*o, "meetingIdFormatted"), text(*o, "topic"), text(*o, "joinUrl"),
-                 text(*o, "invite"), text(*o, "passcode")});
+    setPmi(ShPmi{TdxJson::str(*o, "meetingId"), TdxJson::str(*o, "meetingIdFormatted"), TdxJson::str(*o, "topic"),
+                 TdxJson::str(*o, "joinUrl"), TdxJson::str(*o, "invite"), TdxJson::str(*o, "passcode")});
 }
 
 void ShHomeRooms::setStartBusy(bool busy)
@@ -113,18 +109,17 @@ QCoro::Task<void> ShHomeRooms::createMeeting(int session, bool share)
         m_hooks.hint(ShApi::errorMessage(answer, kNewMeetingFailed), ShSeverity::Warning);
         co_return;
     }
-    QString topic = text(*o, "topic");
+    QString topic = TdxJson::str(*o, "topic");
     if (topic.isEmpty())
         topic = QStringLiteral("Meeting");
-    startClass(text(*o, "meetingId"), topic, QStringLiteral("Meeting ID ") + text(*o, "meetingIdFormatted"), share);
+    startClass(TdxJson::str(*o, "meetingId"), topic,
+               QStringLiteral("Meeting ID ") + TdxJson::str(*o, "meetingIdFormatted"), share);
 }
 
 void ShHomeRooms::startClass(const QString &code, const QString &topic, const QString &meta, bool share)
 {
     if (m_hooks.frontRunningMeeting() || code.isEmpty())
         return;
-    ShJoinHandoff::shareAfterConnect = share;
-    ShJoinHandoff::passcode.clear();
     m_hooks.clearHint();
     MeetingJoin join;
     join.code = code;
@@ -135,6 +130,6 @@ void ShHomeRooms::startClass(const QString &code, const QString &topic, const QS
     join.asHost = true;
     join.shareOnConnect = share;
     join.meta = meta;
-    TdxLog::line(QStringLiteral("home: starting meeting %1 as host").arg(ShMeetingText::formatMeetingId(code)));
+    TdxLog::line(QStringLiteral("home: starting meeting %1 as host").arg(MeetingId::grouped(code)));
     AppState::shared().setRoute(AppRoute::meeting(join));
 }

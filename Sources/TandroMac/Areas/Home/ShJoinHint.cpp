@@ -1,5 +1,6 @@
 #include "ShJoinHint.h"
 
+#include "MeetingId.h"
 #include "ShMeetingText.h"
 
 ShJoinHint::ShJoinHint(QObject *parent)
@@ -16,11 +17,8 @@ QString ShJoinHint::hint(const QString &text)
         return kNoIdInLink;
     if (typed.contains(u'/') || typed.contains(u':'))
         return kOtherLink;
-    bool onlyDigits = true;
-    for (const QChar c : typed)
-        onlyDigits = onlyDigits && ((c >= u'0' && c <= u'9') || c == u' ' || c == u'-');
-    if (!onlyDigits)
+    if (!MeetingId::isTypedId(typed))
         return kLinkName;
     // Fewer digits: still being typed.
-    return ShMeetingText::onlyDigits(typed).size() > ShMeetingText::kIdDigits ? kTooManyDigits : QString();
+    return MeetingId::digits(typed).size() > MeetingId::kDigits ? kTooManyDigits : QString();
 }

@@ -1,4 +1,5 @@
 #include "ShMeetingText.h"
+#include "MeetingId.h"
 
 namespace {
 
@@ -26,31 +27,14 @@ QString grouped(const QString &digits)
 
 } // namespace
 
-QString ShMeetingText::onlyDigits(const QString &text)
-{
-    QString out;
-    for (const QChar c : text) {
-        if (isDigit(c))
-            out.append(c);
-    }
-    return out;
-}
-
-QString ShMeetingText::formatMeetingId(const QString &text)
-{
-    if (text.size() != kIdDigits)
-        return text;
-    return text.left(3) + u' ' + text.mid(3, 3) + u' ' + text.mid(6);
-}
-
 ShMeetingText::JoinInput ShMeetingText::parseJoinInput(const QString &text)
 {
     JoinInput r;
     const qsizetype link = text.indexOf(QLatin1String("/j/"));
     if (link < 0) {
-        r.id = onlyDigits(text);
+        r.id = MeetingId::digits(text);
     } else {
-        r.id = onlyDigits(upTo(text, link + 3, QStringLiteral("?#/")));
+        r.id = MeetingId::digits(upTo(text, link + 3, QStringLiteral("?#/")));
         qsizetype key = text.indexOf(QLatin1String("pc="));
         qsizetype keyLength = 3;
         if (key < 0) {
@@ -60,7 +44,7 @@ ShMeetingText::JoinInput ShMeetingText::parseJoinInput(const QString &text)
         if (key >= 0)
             r.pc = upTo(text, key + keyLength, QStringLiteral("&#"));
     }
-    r.ok = r.id.size() == kIdDigits;
+    r.ok = MeetingId::isValid(r.id);
     return r;
 }
 
@@ -76,7 +60,7 @@ QString ShMeetingText::regroup(const QString &text)
             return text; // links, personal link names, anything with letters
         digits.append(c);
     }
-    if (digits.size() > kIdDigits)
+    if (digits.size() > MeetingId::kDigits)
         return text;
     QString out;
     for (qsizetype i = 0; i < digits.size(); ++i) {
@@ -104,7 +88,7 @@ QString ShMeetingText::inviteClip(const QString &link, const QString &meetingId,
     QString id = meetingId;
     id.remove(u' ');
     id.remove(u'-');
-    const bool allDigits = !id.isEmpty() && onlyDigits(id).size() == id.size();
+    const bool allDigits = !id.isEmpty() && MeetingId::digits(id).size() == id.size();
     const QString shown = allDigits && id.size() >= 9 && id.size() <= 11 ? grouped(id) : meetingId;
 
     const QString lineBreak = QStringLiteral("\r\n");

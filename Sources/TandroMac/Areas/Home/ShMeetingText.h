@@ -9,7 +9,6 @@
 class ShMeetingText
 {
 public:
-    static constexpr int kIdDigits = 10;
     static constexpr int kRecentMax = 5;
 
     struct JoinInput
@@ -21,10 +20,6 @@ public:
         bool operator==(const JoinInput &) const = default;
     };
 
-    // Only the ASCII digits, in order.
-    static QString onlyDigits(const QString &text);
-    // "123 456 7890" for any text of exactly ten characters; other texts as they are.
-    static QString formatMeetingId(const QString &text);
     // A typed ID (separators ignored), or a link holding "/j/<id>" with "pc=" or "pwd=".
     static JoinInput parseJoinInput(const QString &text);
     // Digits, blanks and dashes of up to ten digits become "123 456 7890" as far as typed;

@@ -7,9 +7,30 @@ ShSchedule::ShSchedule(QObject *parent)
 {
 }
 
+ShSchedule &ShSchedule::shared()
+{
+    static ShSchedule *instance = new ShSchedule(nullptr);
+    return *instance;
+}
+
+ShSchedule *ShSchedule::create(QQmlEngine *, QJSEngine *)
+{
+    ShSchedule *s = &shared();
+    QJSEngine::setObjectOwnership(s, QJSEngine::CppOwnership);
+    return s;
+}
+
+void ShSchedule::setHost(ShScheduleHost *host)
+{
+    if (m_host == host)
+        return;
+    m_host = host;
+    emit availableChanged();
+}
+
 bool ShSchedule::available() const
 {
-    return ShScheduleHost::current() != nullptr;
+    return m_host != nullptr;
 }
 
 QString ShSchedule::unavailableTip()
@@ -19,7 +40,7 @@ QString ShSchedule::unavailableTip()
 
 void ShSchedule::open(const QVariant &date)
 {
-    ShScheduleHost *host = ShScheduleHost::current();
+    ShScheduleHost *host = shared().m_host;
     if (!host)
         return;
     const QDateTime when = date.toDateTime();
@@ -29,6 +50,6 @@ void ShSchedule::open(const QVariant &date)
 void ShSchedule::edit(const QString &meetingId, const QString &topic, const QDateTime &start, const QDateTime &end,
                       const QString &passcode)
 {
-    if (ShScheduleHost *host = ShScheduleHost::current())
+    if (ShScheduleHost *host = shared().m_host)
         host->openEdit(meetingId, topic, start, end, passcode);
 }

@@ -1,12 +1,14 @@
 #pragma once
 // QML's way to the schedule-meeting window: open it for a new meeting or for an edit. Does
-// nothing while no window is installed; `available` says so, and `unavailableTip` is the
-// tooltip of the disabled controls then.
+// nothing while the app has handed it no window; `available` says so, and `unavailableTip` is
+// the tooltip of the disabled controls then.
 
 #include <QDateTime>
 #include <QObject>
 #include <QQmlEngine>
 #include <QVariant>
+
+class ShScheduleHost;
 
 class ShSchedule : public QObject
 {
@@ -17,7 +19,13 @@ class ShSchedule : public QObject
     Q_PROPERTY(QString unavailableTip READ unavailableTip CONSTANT)
 
 public:
-    explicit ShSchedule(QObject *parent = nullptr);
+    // No default argument: QML must take the shared instance through create().
+    explicit ShSchedule(QObject *parent);
+    static ShSchedule &shared();
+    static ShSchedule *create(QQmlEngine *, QJSEngine *);
+
+    // The schedule-meeting window above Home; the app's wiring hands it over.
+    void setHost(ShScheduleHost *host);
 
     bool available() const;
     static QString unavailableTip();
@@ -28,4 +36,7 @@ public:
 
 signals:
     void availableChanged();
+
+private:
+    ShScheduleHost *m_host = nullptr;
 };

@@ -1,16 +1,14 @@
 #pragma once
 // The schedule-meeting window as the areas below it reach it: a new meeting (on a day, or
-// none) or an edit of a listed one. The meetings area implements it; none installed, the
+// none) or an edit of a listed one. The meetings area implements it; without one the
 // controls that schedule are disabled.
-
-#include "ShPort.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <optional>
 
-class ShScheduleHost : public ShPort<ShScheduleHost>
+class ShScheduleHost
 {
 public:
     virtual ~ShScheduleHost() = default;

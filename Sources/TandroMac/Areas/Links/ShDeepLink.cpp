@@ -1,5 +1,7 @@
 #include "ShDeepLink.h"
 
+#include "MeetingId.h"
+
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>
 
@@ -231,15 +233,8 @@ ShDeepLink::Parsed ShDeepLink::parse(const QString &raw)
         idText = *queryId;
     }
 
-    QString digits;
-    for (const QChar c : std::as_const(idText)) {
-        if (c == u' ' || c == u'-')
-            continue;
-        if (c < u'0' || c > u'9')
-            return reject("the id is not a 10-digit Meeting ID");
-        digits.append(c);
-    }
-    if (digits.size() != 10)
+    const std::optional<QString> digits = MeetingId::parse(idText);
+    if (!digits)
         return reject("the id is not a 10-digit Meeting ID");
 
     const QString passcode = pwd.value_or(QString());
@@ -247,7 +242,7 @@ ShDeepLink::Parsed ShDeepLink::parse(const QString &raw)
         return reject("the pwd is not a token");
 
     ShDeepLink link;
-    link.id = digits;
+    link.id = *digits;
     link.pwd = passcode;
     link.name = cleanName(name.value_or(QString()));
     const QString tag = src.value_or(QString());

@@ -1,16 +1,20 @@
 // In-meeting chat: the service road with the chat token, the data-channel road, the echo
 // bookkeeping that keeps a line from showing twice, unread lines and preview notices.
+#include "MeetingChat.h"
+
 #include "MeetingSession.h"
 
 #include "MtApi.h"
 #include "MtChatApi.h"
 #include "MtJson.h"
+#include "MtSounds.h"
 
 #include "AppState.h"
 #include "SettingsStore.h"
 #include "ShListModel.h"
 #include "TdxLog.h"
 
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QTextBoundaryFinder>
 
@@ -19,6 +23,7 @@ namespace {
 constexpr int kChatMax = 500;
 constexpr int kPendingMax = 200;
 constexpr int kLineMax = 1000;
+constexpr qint64 kChatCueGapMs = 400;
 
 QString signedInToken()
 {
@@ -63,7 +68,20 @@ QString clockText(const QDateTime &at)
 
 } // namespace
 
-void MeetingSession::publishChat()
+MeetingChat::MeetingChat(MeetingSession &session)
+    : QObject(&session)
+    , m_session(session)
+    , m_model(new ShListModel({"id", "who", "text", "mine", "direct", "clock", "clientMsgId", "notSent", "failed"},
+                              "id", this))
+{
+}
+
+QAbstractListModel *MeetingChat::model() const
+{
+    return m_model;
+}
+
+void MeetingChat::publishChat()
 {
     QList<QVariantMap> rows;
     rows.reserve(m_chat.size());
@@ -77,21 +95,67 @@ void MeetingSession::publishChat()
                      {QStringLiteral("clientMsgId"), m.clientMsgId},
                      {QStringLiteral("notSent"), m.notSent.value_or(QString())},
                      {QStringLiteral("failed"), m.notSent.has_value()}});
-    m_chatModel->setRows(std::move(rows));
-    emit stateChanged();
+    m_model->setRows(std::move(rows));
+    emit messagesChanged();
 }
 
-void MeetingSession::setPanel(MtPanel panel)
+void MeetingChat::setPanel(MtPanel panel)
 {
     if (m_panel == panel)
         return;
     m_panel = panel;
-    emit stateChanged();
+    emit panelChanged();
 }
 
-void MeetingSession::sendChat(const QString &raw)
+void MeetingChat::setUnread(int n)
 {
-    if (!m_mtPhase.is(MtPhase::Kind::Room) || (!m_isHost && !security().allowChat))
+    if (m_unread == n)
+        return;
+    m_unread = n;
+    emit unreadChanged();
+}
+
+void MeetingChat::setTo(const QString &id, const QString &name)
+{
+    if (m_toId == id && m_toName == name)
+        return;
+    m_toId = id;
+    m_toName = name;
+    emit toChanged();
+}
+
+void MeetingChat::clearTo()
+{
+    if (!m_toId.isEmpty())
+        setTo(QString(), QString());
+}
+
+void MeetingChat::setSavedNote(bool on)
+{
+    if (m_savedNote == on)
+        return;
+    m_savedNote = on;
+    emit savedNoteChanged();
+}
+
+void MeetingChat::onRoomEntry()
+{
+    setSavedNote(!m_session.chatToken().isEmpty());
+    m_seen.clear();
+    m_pending.clear();
+    m_legacy = false;
+    setPanel(MtPanel::None);
+}
+
+void MeetingChat::peerLeft(const QString &identity)
+{
+    if (!m_toId.isEmpty() && m_toId == identity)
+        clearTo();
+}
+
+void MeetingChat::sendChat(const QString &raw)
+{
+    if (!m_session.inRoom() || (!m_session.isHost() && !m_session.security().allowChat))
         return;
     QString text = trimmedChat(raw);
     if (text.isEmpty())
@@ -100,62 +164,60 @@ void MeetingSession::sendChat(const QString &raw)
     if (chatTrySendThroughServer(text))
         return;
     sendChatDirect(text);
-    appendChat(QStringLiteral("You"), text, true, m_chatToId.isEmpty() ? QString() : m_chatToName, QString());
+    appendChat(QStringLiteral("You"), text, true, m_toId.isEmpty() ? QString() : m_toName, QString());
 }
 
-bool MeetingSession::chatTrySendThroughServer(const QString &text)
+bool MeetingChat::chatTrySendThroughServer(const QString &text)
 {
-    if (m_chatLegacy || m_meetingId.isEmpty())
+    if (m_legacy || m_session.meetingId().isEmpty())
         return false;
-    if (!((m_isHost && !signedInToken().isEmpty()) || !m_chatToken.isEmpty()))
+    if (!((m_session.isHost() && !signedInToken().isEmpty()) || !m_session.chatToken().isEmpty()))
         return false;
-    if (!m_chatToId.isEmpty() && !tileShown(m_chatToId))
+    if (!m_toId.isEmpty() && !m_session.dataChannel()->tileShown(m_toId))
         return false;
     const QString id = newClientMsgId();
-    pushPending(id, {text, m_chatToId, m_chatToName, false});
-    appendChat(QStringLiteral("You"), text, true, m_chatToId.isEmpty() ? QString() : m_chatToName, id);
+    pushPending(id, {text, m_toId, m_toName, false});
+    appendChat(QStringLiteral("You"), text, true, m_toId.isEmpty() ? QString() : m_toName, id);
     chatRoomPost(id);
     return true;
 }
 
-void MeetingSession::pushPending(const QString &id, ChatPending entry)
+void MeetingChat::pushPending(const QString &id, Pending entry)
 {
-    m_chatPending[id] = std::move(entry);
+    m_pending[id] = std::move(entry);
     // Ids of one meeting sort by time: the smallest is the oldest.
-    while (int(m_chatPending.size()) > kPendingMax)
-        m_chatPending.erase(m_chatPending.begin());
+    while (int(m_pending.size()) > kPendingMax)
+        m_pending.erase(m_pending.begin());
 }
 
-void MeetingSession::sendChatDirect(const QString &text)
+void MeetingChat::sendChatDirect(const QString &text)
 {
-    const double ts = double(m_deps.clock->now().toMSecsSinceEpoch());
-    if (!m_chatToId.isEmpty()) {
-        if (!tileShown(m_chatToId)) {
-            showNotice(m_chatToName + QStringLiteral(" is no longer in the meeting."), 2500,
-                       noticeKind(QStringLiteral(" is no longer in the meeting.")));
-            m_chatToId.clear();
-            m_chatToName.clear();
-            emit stateChanged();
+    const double ts = double(m_session.mtClock().now().toMSecsSinceEpoch());
+    if (!m_toId.isEmpty()) {
+        if (!m_session.dataChannel()->tileShown(m_toId)) {
+            m_session.showNotice(m_toName + QStringLiteral(" is no longer in the meeting."), 2500,
+                                 MeetingSession::noticeKind(QStringLiteral(" is no longer in the meeting.")));
+            clearTo();
             return;
         }
-        sendRoomData(QStringLiteral("chat"),
-                     {{QStringLiteral("text"), text},
-                      {QStringLiteral("ts"), ts},
-                      {QStringLiteral("private"), true},
-                      {QStringLiteral("to"), m_chatToId}},
-                     {m_chatToId});
+        m_session.sendRoomData(QStringLiteral("chat"),
+                               {{QStringLiteral("text"), text},
+                                {QStringLiteral("ts"), ts},
+                                {QStringLiteral("private"), true},
+                                {QStringLiteral("to"), m_toId}},
+                               {m_toId});
         return;
     }
-    sendRoomData(QStringLiteral("chat"), {{QStringLiteral("text"), text}, {QStringLiteral("ts"), ts}});
+    m_session.sendRoomData(QStringLiteral("chat"), {{QStringLiteral("text"), text}, {QStringLiteral("ts"), ts}});
 }
 
-QString MeetingSession::newClientMsgId()
+QString MeetingChat::newClientMsgId()
 {
-    return QStringLiteral("n-") + QString::number(m_deps.clock->now().toMSecsSinceEpoch()) + u'-' +
-           QString::number(++m_chatSeq) + u'-' + QString::number(QRandomGenerator::global()->bounded(1000000));
+    return QStringLiteral("n-") + QString::number(m_session.mtClock().now().toMSecsSinceEpoch()) + u'-' +
+           QString::number(++m_seq) + u'-' + QString::number(QRandomGenerator::global()->bounded(1000000));
 }
 
-void MeetingSession::setChatNotSent(const QString &clientMsgId, const std::optional<QString> &reason)
+void MeetingChat::setChatNotSent(const QString &clientMsgId, const std::optional<QString> &reason)
 {
     for (MtChatMessage &m : m_chat) {
         if (m.clientMsgId == clientMsgId) {
@@ -168,30 +230,30 @@ void MeetingSession::setChatNotSent(const QString &clientMsgId, const std::optio
     }
 }
 
-void MeetingSession::chatRoomPost(const QString &clientMsgId)
+void MeetingChat::chatRoomPost(const QString &clientMsgId)
 {
-    if (!m_chatPending.count(clientMsgId))
+    if (!m_pending.count(clientMsgId))
         return;
     setChatNotSent(clientMsgId, std::nullopt);
     runChatPost(clientMsgId);
 }
 
-QCoro::Task<> MeetingSession::runChatPost(QString id)
+QCoro::Task<> MeetingChat::runChatPost(QString id)
 {
-    QPointer<MeetingSession> self(this);
-    const ChatPending entry = m_chatPending.at(id);
-    const QString meetingId = m_meetingId;
-    const QString chatToken = m_chatToken;
-    const QString bearer = m_isHost ? signedInToken() : QString();
+    QPointer<MeetingChat> self(this);
+    const Pending entry = m_pending.at(id);
+    const QString meetingId = m_session.meetingId();
+    const QString chatToken = m_session.chatToken();
+    const QString bearer = m_session.isHost() ? signedInToken() : QString();
     QJsonObject body{{QStringLiteral("text"), entry.text}, {QStringLiteral("clientMsgId"), id}};
     if (!entry.to.isEmpty())
         body.insert(QStringLiteral("to"), entry.to);
     auto stillHere = [&] {
-        return self && m_mtPhase.is(MtPhase::Kind::Room) && m_meetingId == meetingId;
+        return self && m_session.inRoom() && m_session.meetingId() == meetingId;
     };
     MtApiResult result;
     if (!bearer.isEmpty()) {
-        QString from = m_chatIdentity;
+        QString from = m_session.chatIdentity();
         if (from.isEmpty() && !m_meUserId.isEmpty())
             from = QStringLiteral("host-") + m_meUserId + QStringLiteral("-native");
         if (from.isEmpty()) {
@@ -222,35 +284,46 @@ QCoro::Task<> MeetingSession::runChatPost(QString id)
     }
     if (!stillHere())
         co_return;
-    const auto it = m_chatPending.find(id);
-    if (it == m_chatPending.end())
+    const auto it = m_pending.find(id);
+    if (it == m_pending.end())
         co_return;
     if (result.ok) {
         const QString sid = MtJson::str(result.object(), QStringLiteral("id"));
         if (!sid.isEmpty())
-            m_chatSeen.insert(sid);
+            m_seen.insert(sid);
         it->second.done = true;
     } else if (result.status == 404) {
-        m_chatLegacy = true;
-        set(m_chatSavedNote, false);
+        m_legacy = true;
+        setSavedNote(false);
         it->second.done = true;
-        const double ts = double(m_deps.clock->now().toMSecsSinceEpoch());
+        const double ts = double(m_session.mtClock().now().toMSecsSinceEpoch());
         if (!it->second.to.isEmpty())
-            sendRoomData(QStringLiteral("chat"),
-                         {{QStringLiteral("text"), it->second.text},
-                          {QStringLiteral("ts"), ts},
-                          {QStringLiteral("private"), true},
-                          {QStringLiteral("to"), it->second.to}},
-                         {it->second.to});
+            m_session.sendRoomData(QStringLiteral("chat"),
+                                   {{QStringLiteral("text"), it->second.text},
+                                    {QStringLiteral("ts"), ts},
+                                    {QStringLiteral("private"), true},
+                                    {QStringLiteral("to"), it->second.to}},
+                                   {it->second.to});
         else
-            sendRoomData(QStringLiteral("chat"),
-                         {{QStringLiteral("text"), it->second.text}, {QStringLiteral("ts"), ts}});
+            m_session.sendRoomData(QStringLiteral("chat"),
+                                   {{QStringLiteral("text"), it->second.text}, {QStringLiteral("ts"), ts}});
     } else {
         setChatNotSent(id, result.message(QStringLiteral("The message was not sent.")));
     }
 }
 
-bool MeetingSession::chatHandleServerPacket(const QString &fromId, const QJsonObject &packet)
+void MeetingChat::receive(const QString &fromId, const QString &name, const QJsonObject &packet)
+{
+    if (chatHandleServerPacket(fromId, packet))
+        return;
+    const QString text = MtJson::str(packet, QStringLiteral("text"));
+    if (text.isEmpty())
+        return;
+    const bool priv = MtJson::flag(packet, QStringLiteral("private")).value_or(false);
+    appendChat(name, text, false, priv ? name : QString(), QString());
+}
+
+bool MeetingChat::chatHandleServerPacket(const QString &fromId, const QJsonObject &packet)
 {
     const QJsonValue v = packet.value(QStringLiteral("v"));
     const bool serviceForm = v.isDouble() && v.toDouble() >= 2;
@@ -259,7 +332,7 @@ bool MeetingSession::chatHandleServerPacket(const QString &fromId, const QJsonOb
     if (!fromId.isEmpty())
         return true;
     const QString id = MtJson::str(packet, QStringLiteral("id"));
-    if (!id.isEmpty() && m_chatSeen.contains(id))
+    if (!id.isEmpty() && m_seen.contains(id))
         return true;
     const QString text = MtJson::str(packet, QStringLiteral("text"));
     const QString clientMsgId = MtJson::str(packet, QStringLiteral("clientMsgId"));
@@ -267,20 +340,22 @@ bool MeetingSession::chatHandleServerPacket(const QString &fromId, const QJsonOb
     const QString fromName = MtJson::str(packet, QStringLiteral("fromName"));
     const bool priv = MtJson::flag(packet, QStringLiteral("private")).value_or(false);
     const QString toName = MtJson::str(packet, QStringLiteral("toName"));
-    const bool mine = (!m_chatIdentity.isEmpty() && fromIdentity == m_chatIdentity) ||
-                      (m_isHost && !m_meUserId.isEmpty() &&
+    const QString chatIdentity = m_session.chatIdentity();
+    const bool host = m_session.isHost();
+    const bool mine = (!chatIdentity.isEmpty() && fromIdentity == chatIdentity) ||
+                      (host && !m_meUserId.isEmpty() &&
                        fromIdentity == QStringLiteral("host-") + m_meUserId + QStringLiteral("-native"));
-    const bool hostEcho = m_chatIdentity.isEmpty() && m_isHost && fromIdentity.startsWith(QLatin1String("host-"));
-    auto match = m_chatPending.end();
+    const bool hostEcho = chatIdentity.isEmpty() && host && fromIdentity.startsWith(QLatin1String("host-"));
+    auto match = m_pending.end();
     if (!clientMsgId.isEmpty()) {
-        match = m_chatPending.find(clientMsgId);
+        match = m_pending.find(clientMsgId);
     } else if (mine || hostEcho) {
-        match = std::find_if(m_chatPending.begin(), m_chatPending.end(),
+        match = std::find_if(m_pending.begin(), m_pending.end(),
                              [&](const auto &e) { return !e.second.done && e.second.text == text; });
     }
     if (!id.isEmpty())
-        m_chatSeen.insert(id);
-    if (match != m_chatPending.end()) {
+        m_seen.insert(id);
+    if (match != m_pending.end()) {
         match->second.done = true;
         setChatNotSent(match->first, std::nullopt);
         return true;
@@ -296,8 +371,8 @@ bool MeetingSession::chatHandleServerPacket(const QString &fromId, const QJsonOb
     return true;
 }
 
-int MeetingSession::appendChat(const QString &name, const QString &text, bool mine, const QString &dmPeer,
-                               const QString &clientMsgId)
+int MeetingChat::appendChat(const QString &name, const QString &text, bool mine, const QString &dmPeer,
+                            const QString &clientMsgId)
 {
     MtChatMessage line;
     line.direct = !dmPeer.isEmpty();
@@ -305,58 +380,67 @@ int MeetingSession::appendChat(const QString &name, const QString &text, bool mi
         line.who = dmPeer.isEmpty() ? QStringLiteral("You") : QStringLiteral("Me to ") + dmPeer;
     } else {
         chatSound();
-        a11yAnnounce(
+        m_session.a11yAnnounce(
             line.direct ? QStringLiteral("chatPrivate") : QStringLiteral("chatPublic"),
             (line.direct ? QStringLiteral("Private chat message from ") : QStringLiteral("Chat message from ")) + name,
             false);
         line.who = line.direct ? name + QStringLiteral(" to Me") : name;
     }
-    line.id = ++m_chatMsgSeq;
+    line.id = ++m_msgSeq;
     line.text = text;
     line.mine = mine;
-    line.clock = clockText(m_deps.clock->now());
+    line.clock = clockText(m_session.mtClock().now());
     line.clientMsgId = clientMsgId;
     m_chat.append(line);
     while (m_chat.size() > kChatMax)
         m_chat.removeFirst();
     if (m_panel != MtPanel::Chat && !mine) {
-        ++m_chatUnread;
+        setUnread(m_unread + 1);
         if (SettingsStore::shared().boolValue(QStringLiteral("meetings.chatPreviews"), true)) {
             const QString shown = text.size() > 80 ? text.left(80) + QStringLiteral("…") : text;
-            showNotice(line.who + QStringLiteral(": ") + shown, 2500, 0);
+            m_session.showNotice(line.who + QStringLiteral(": ") + shown, 2500, 0);
         }
     }
     publishChat();
     return line.id;
 }
 
-void MeetingSession::openChatTo(const QString &identity, const QString &name)
+void MeetingChat::openChatTo(const QString &identity, const QString &name)
 {
-    if (!m_isHost && !security().allowChat) {
-        showNotice(QStringLiteral("Chat is turned off."), 2500, noticeKind(QStringLiteral("Chat is turned off.")));
+    if (!m_session.isHost() && !m_session.security().allowChat) {
+        m_session.showNotice(QStringLiteral("Chat is turned off."), 2500,
+                             MeetingSession::noticeKind(QStringLiteral("Chat is turned off.")));
         return;
     }
-    if (!m_isHost && !security().allowPrivateChat) {
+    if (!m_session.isHost() && !m_session.security().allowPrivateChat) {
         const QString text = QStringLiteral("The host allows messages to everyone only.");
-        showNotice(text, 2500, noticeKind(text));
+        m_session.showNotice(text, 2500, MeetingSession::noticeKind(text));
         return;
     }
-    m_chatToId = identity;
-    m_chatToName = name;
-    m_panel = MtPanel::Chat;
-    m_chatUnread = 0;
-    emit stateChanged();
+    setTo(identity, name);
+    setPanel(MtPanel::Chat);
+    setUnread(0);
     TdxLog::line(QStringLiteral("meeting: chat panel opened"));
 }
 
-void MeetingSession::toggleChatPanel()
+void MeetingChat::toggleChatPanel()
 {
     if (m_panel == MtPanel::Chat || m_panel == MtPanel::ChatSettings) {
         setPanel(MtPanel::None);
         return;
     }
-    m_panel = MtPanel::Chat;
-    m_chatUnread = 0;
-    emit stateChanged();
+    setPanel(MtPanel::Chat);
+    setUnread(0);
     TdxLog::line(QStringLiteral("meeting: chat panel opened"));
+}
+
+void MeetingChat::chatSound()
+{
+    const QDateTime now = m_session.mtClock().now();
+    if (!SettingsStore::shared().boolValue(QStringLiteral("notifications.chatSound"), true))
+        return;
+    if (m_cueAt.isValid() && m_cueAt.msecsTo(now) < kChatCueGapMs)
+        return;
+    m_cueAt = now;
+    m_session.sounds().play(MtSounds::Chat, m_session.speakerId());
 }

@@ -1,7 +1,12 @@
 // Reactions, raised hands and the tile badges and floating bubbles that show them.
+#include "MeetingReactions.h"
+
 #include "MeetingSession.h"
+#include "MtSounds.h"
 
 #include "SettingsStore.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -9,74 +14,136 @@ constexpr int kFloatsMax = 8;
 constexpr qint64 kFloatLifeMs = 4000;
 constexpr int kBadgeLifeMs = 4000;
 
-
 } // namespace
 
-void MeetingSession::sendReaction(const QString &emoji)
+MeetingReactions::MeetingReactions(MeetingSession &session)
+    : QObject(&session)
+    , m_session(session)
 {
-    const QString t = toned(emoji);
-    sendRoomData(QStringLiteral("reaction"), {{QStringLiteral("emoji"), t}});
+}
+
+void MeetingReactions::setMyHand(bool on)
+{
+    if (m_myHand == on)
+        return;
+    m_myHand = on;
+    emit myHandChanged();
+}
+
+void MeetingReactions::sendHand()
+{
+    m_session.sendRoomData(QStringLiteral("hand"),
+                           {{QStringLiteral("raised"), m_myHand},
+                            {QStringLiteral("ts"), double(m_session.mtClock().now().toMSecsSinceEpoch())}});
+}
+
+void MeetingReactions::sendReaction(const QString &emoji)
+{
+    const QString t = MeetingSession::toned(emoji);
+    m_session.sendRoomData(QStringLiteral("reaction"), {{QStringLiteral("emoji"), t}});
     showReaction(t, QStringLiteral("You"), MtTileModel::kSelfId);
 }
 
-void MeetingSession::toggleHand()
+void MeetingReactions::toggleHand()
 {
-    set(m_myHand, !m_myHand);
-    sendRoomData(QStringLiteral("hand"), {{QStringLiteral("raised"), m_myHand},
-                                          {QStringLiteral("ts"), double(m_deps.clock->now().toMSecsSinceEpoch())}});
+    setMyHand(!m_myHand);
+    sendHand();
     if (m_myHand)
-        showFloat(toned(QStringLiteral("✋")), QStringLiteral("You raised your hand"));
-    refreshParticipants();
+        showFloat(MeetingSession::toned(QStringLiteral("✋")), QStringLiteral("You raised your hand"));
+    m_session.refreshParticipants();
 }
 
-void MeetingSession::lowerHandOf(const QString &identity)
+void MeetingReactions::lowerHandOf(const QString &identity)
 {
-    if (!m_isHost || identity.isEmpty())
+    if (!m_session.isHost() || identity.isEmpty())
         return;
-    sendRoomData(QStringLiteral("lower_hand"), {}, {identity});
+    m_session.sendRoomData(QStringLiteral("lower_hand"), {}, {identity});
     if (m_hands.remove(identity))
-        emit stateChanged();
-    refreshParticipants();
+        emit handsChanged();
+    m_session.refreshParticipants();
 }
 
-void MeetingSession::showReaction(const QString &emoji, const QString &name, const QString &tileId)
+void MeetingReactions::handFrom(const QString &identity, const QString &name, bool raised)
 {
-    const bool onTile =
-        !SettingsStore::shared().boolValue(QStringLiteral("meetings.reactionsAboveToolbar"), true) &&
-        m_mtPhase.is(MtPhase::Kind::Room) &&
-        std::any_of(m_tiles.begin(), m_tiles.end(), [&](const MtTileModel &t) { return t.id == tileId; });
+    if (!raised) {
+        if (m_hands.contains(identity)) {
+            m_session.a11yAnnounce(QStringLiteral("hand"), name + QStringLiteral(" has lowered a hand"), true);
+            m_hands.remove(identity);
+            emit handsChanged();
+        }
+    } else if (!m_hands.contains(identity)) {
+        m_hands.insert(identity);
+        emit handsChanged();
+        showFloat(QStringLiteral("✋"), name + QStringLiteral(" raised a hand"));
+        if (m_session.isHost() && SettingsStore::shared().boolValue(QStringLiteral("meetings.handChime"), false))
+            m_session.sounds().play(MtSounds::Hand, m_session.speakerId());
+        m_session.a11yAnnounce(QStringLiteral("hand"), name + QStringLiteral(" has raised a hand"), true);
+    }
+    m_session.refreshParticipants();
+}
+
+void MeetingReactions::loweredByHost()
+{
+    if (!m_myHand)
+        return;
+    setMyHand(false);
+    sendHand();
+    const QString text = QStringLiteral("The host lowered your hand.");
+    m_session.showNotice(text, 2500, MeetingSession::noticeKind(text));
+}
+
+void MeetingReactions::showReaction(const QString &emoji, const QString &name, const QString &tileId)
+{
+    const QList<MtTileModel> tiles = m_session.tileList();
+    const bool onTile = !SettingsStore::shared().boolValue(QStringLiteral("meetings.reactionsAboveToolbar"), true) &&
+                        m_session.inRoom() &&
+                        std::any_of(tiles.begin(), tiles.end(), [&](const MtTileModel &t) { return t.id == tileId; });
     if (!onTile) {
         showFloat(emoji, name);
         return;
     }
-    const int seq = ++m_ye.badgeSeq;
-    MtB4 y = m_y;
+    const int seq = ++m_session.ye().badgeSeq;
+    MtB4 y = m_session.y();
     y.badges.insert(tileId, {seq, emoji});
-    set(m_y, y);
-    QPointer<MeetingSession> self(this);
-    mtAfter(*m_deps.clock, kBadgeLifeMs, [self, tileId, seq] {
+    m_session.setY(y);
+    QPointer<MeetingSession> session(&m_session);
+    mtAfter(m_session.mtClock(), kBadgeLifeMs, [session, tileId, seq] {
         // A newer badge on the same tile keeps its own time.
-        if (!self || self->m_y.badges.value(tileId).seq != seq)
+        if (!session || session->y().badges.value(tileId).seq != seq)
             return;
-        MtB4 next = self->m_y;
+        MtB4 next = session->y();
         next.badges.remove(tileId);
-        self->set(self->m_y, next);
+        session->setY(next);
     });
 }
 
-void MeetingSession::showFloat(const QString &emoji, const QString &text)
+void MeetingReactions::showFloat(const QString &emoji, const QString &text)
 {
-    m_floats.append({++m_floatSeq, emoji, text, m_deps.clock->now()});
+    m_floats.append({++m_floatSeq, emoji, text, m_session.mtClock().now()});
     while (m_floats.size() > kFloatsMax)
         m_floats.removeFirst();
-    emit stateChanged();
+    emit floatsChanged();
 }
 
-void MeetingSession::pruneFloats()
+void MeetingReactions::pruneFloats()
 {
-    const QDateTime now = m_deps.clock->now();
+    const QDateTime now = m_session.mtClock().now();
     const qsizetype before = m_floats.size();
     m_floats.removeIf([&](const MtFloatReaction &f) { return f.at.msecsTo(now) > kFloatLifeMs; });
     if (m_floats.size() != before)
-        emit stateChanged();
+        emit floatsChanged();
+}
+
+void MeetingReactions::onRoomEntry()
+{
+    if (m_floats.isEmpty())
+        return;
+    m_floats.clear();
+    emit floatsChanged();
+}
+
+void MeetingReactions::peerLeft(const QString &identity)
+{
+    if (m_hands.remove(identity))
+        emit handsChanged();
 }

@@ -14,7 +14,6 @@
 namespace {
 constexpr int kRecGraceMs = 5000;
 constexpr qint64 kQuietEntrySeconds = 8;
-constexpr qint64 kChatCueGapMs = 400;
 } // namespace
 
 MtSounds &MeetingSession::sounds() const
@@ -195,17 +194,6 @@ void MeetingSession::recStoppedPrompt()
     if (!SettingsStore::shared().boolValue(QStringLiteral("recording.voicePrompt"), true) || !recPromptAllowed())
         return;
     sounds().play(MtSounds::RecordingStopped, m_devices->speakerId());
-}
-
-void MeetingSession::chatSound()
-{
-    const QDateTime now = m_deps.clock->now();
-    if (!SettingsStore::shared().boolValue(QStringLiteral("notifications.chatSound"), true))
-        return;
-    if (m_chatCueAt.isValid() && m_chatCueAt.msecsTo(now) < kChatCueGapMs)
-        return;
-    m_chatCueAt = now;
-    sounds().play(MtSounds::Chat, m_devices->speakerId());
 }
 
 void MeetingSession::joinLeaveSound(const QString &identity, bool joined)

@@ -9,7 +9,6 @@
 
 #include "AudioDeviceManager.h"
 #include "MediaDevices.h"
-#include "ShJoinHandoff.h"
 #include "TdxLog.h"
 
 #include <QCoroSignal>
@@ -76,7 +75,6 @@ QCoro::Task<> MeetingSession::enterRoom(QJsonObject grant, QString fallbackTopic
                 (host.isEmpty() ? QStringLiteral("an unreadable address") : host));
     m_chatToken = MtJson::str(grant, QStringLiteral("chatToken"));
     m_chatIdentity = jwtIdentity(m_chatToken);
-    m_chatSavedNote = !m_chatToken.isEmpty();
     m_roomJoinUrl = MtJson::str(grant, QStringLiteral("joinUrl"));
     QString pass = m_isHost ? QString() : m_pendingPass;
     const QString grantPass = MtJson::str(grant, QStringLiteral("passcode"));
@@ -106,7 +104,6 @@ QCoro::Task<> MeetingSession::enterRoom(QJsonObject grant, QString fallbackTopic
     m_recFalsePending = false;
     set(m_audioLeft, false);
     m_volBannerClosed = false;
-    m_floats.clear();
     {
         MtSecurity security = this->security();
         if (!m_isHost) {
@@ -232,7 +229,7 @@ QCoro::Task<> MeetingSession::connectMedia(QString url, QString token)
     runHealthLater();
     recOnConnected();
     // The home screen's "share after connect" is taken by the first connection, controller or not.
-    if (std::exchange(ShJoinHandoff::shareAfterConnect, false) && m_shareController) {
+    if (takeShareOnConnect() && m_shareController) {
         if (m_shareController->isSharing())
             m_shareController->stop();
         else if (shareStartAllowed())

@@ -228,10 +228,6 @@ void MeetingSession::dialogPrimary(const MtDialog &dialog, bool check, const QSt
 
 void MeetingSession::dropChatRecipient()
 {
-    if (m_chatToId.isEmpty())
-        return;
-    m_chatToId.clear();
-    m_chatToName.clear();
-    emit stateChanged();
+    m_chatFeature->clearTo();
 }
 // ---- end of the host tools block.

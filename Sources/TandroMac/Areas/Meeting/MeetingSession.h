@@ -28,6 +28,9 @@
 #include "MtRecord.h"
 #include "MeetingRecording.h"
 #include "MeetingDevices.h"
+#include "MeetingChat.h"
+#include "MeetingDataChannel.h"
+#include "MeetingReactions.h"
 #include "MeetingDialogs.h"
 #include "MeetingHostTools.h"
 #include "MeetingPolicy.h"
@@ -130,12 +133,9 @@ class MeetingSession : public ShLiveMeeting, public MtE2eeLinkHost, public MtSes
     Q_PROPERTY(int bgMode READ bgMode NOTIFY stateChanged)
     Q_PROPERTY(bool autoFraming READ autoFraming NOTIFY stateChanged)
     // Data messages, chat, reactions, host tools and recording.
-    Q_PROPERTY(QObject *chatModel READ chatModel CONSTANT)
-    Q_PROPERTY(int chatUnread READ chatUnread NOTIFY stateChanged)
-    Q_PROPERTY(QString chatToId READ chatToId NOTIFY stateChanged)
-    Q_PROPERTY(QString chatToName READ chatToName NOTIFY stateChanged)
-    Q_PROPERTY(bool chatSavedNote READ chatSavedNote NOTIFY stateChanged)
-    Q_PROPERTY(bool myHand READ myHand NOTIFY stateChanged)
+    Q_PROPERTY(MeetingDataChannel *dataChannel READ dataChannel CONSTANT)
+    Q_PROPERTY(MeetingChat *chat READ chatFeature CONSTANT)
+    Q_PROPERTY(MeetingReactions *reactions READ reactionsFeature CONSTANT)
     Q_PROPERTY(MeetingRecording *recorder READ recorder CONSTANT)
     Q_PROPERTY(MeetingHostTools *hostTools READ hostToolsFeature CONSTANT)
     Q_PROPERTY(MeetingPolicy *meetingPolicy READ policyFeature CONSTANT)
@@ -222,7 +222,7 @@ public:
     // MeetingBridge.
     tandro::room::RoomClient *room() const override { return m_room.get(); }
     bool isE2EE() const override;
-    void onData(DataHandler handler) override { m_dataHandlers.push_back(std::move(handler)); }
+    void onData(DataHandler handler) override { m_dataChannel->onData(std::move(handler)); }
     void send(const QString &topic, const QByteArray &payload, bool reliable) override;
 
     const MtPhase &mtPhase() const { return m_mtPhase; }
@@ -320,7 +320,6 @@ public:
     bool showTimer() const { return m_showTimer; }
     double recStartMs() const { return m_recStartMs; }
     const QStringList &reactOnly() const { return m_reactOnly; }
-    QList<MtFloatReaction> &floats() { return m_floats; }
 
     // ---- The local microphone and camera.
     QCoro::Task<> publishInitialAv();
@@ -397,50 +396,69 @@ public:
     MtSounds &sounds() const;
 
     // ---- Data messages, chat, reactions, security, host tools, policy and recording.
-    // Packets: one ordered publish chain out; sender checks, handlers, then the dispatch in.
-    void sendRoomData(const QString &type, const QVariantMap &fields, const QStringList &to = {});
+    // Packets, chat and reactions are their objects'; these are the names the meeting's
+    // neighbours call.
+    MeetingDataChannel *dataChannel() const { return m_dataChannel; }
+    MeetingChat *chatFeature() const { return m_chatFeature; }
+    MeetingReactions *reactionsFeature() const { return m_reactions; }
+    void sendRoomData(const QString &type, const QVariantMap &fields, const QStringList &to = {})
+    {
+        m_dataChannel->sendRoomData(type, fields, to);
+    }
     void publishRaw(const QByteArray &data, const QString &topic, const QStringList &to, bool reliable,
-                    std::function<void()> onFail);
+                    std::function<void()> onFail)
+    {
+        m_dataChannel->publishRaw(data, topic, to, reliable, std::move(onFail));
+    }
     void onDataPacket(const QByteArray &payload, const QString &topic, const std::optional<QString> &sender,
-                      const QString &senderName);
-    void onDataMessage(const QString &fromId, const QString &fromName, const QJsonObject &packet);
-    const MtDataDrops &dataDrops() const { return m_drops; }
-    int remoteLayout() const { return m_remoteLayout; }
-    QString layoutFrom() const { return m_layoutFrom; }
+                      const QString &senderName)
+    {
+        m_dataChannel->onDataPacket(payload, topic, sender, senderName);
+    }
+    void onDataMessage(const QString &fromId, const QString &fromName, const QJsonObject &packet)
+    {
+        m_dataChannel->onDataMessage(fromId, fromName, packet);
+    }
     // Room participants reach the data side here.
-    void dataPeerLeft(const QString &identity);
+    void dataPeerLeft(const QString &identity) { m_dataChannel->peerLeft(identity); }
+    // What the service's packets make of this session.
+    void meetingEndedByHost();
+    void movedToWaiting(const QString &waitId);
+    void askedToUnmute();
+    bool endingForAll() const { return m_endingForAll; }
+    QString chatToken() const { return m_chatToken; }
 
     // Chat.
-    Q_INVOKABLE void sendChat(const QString &text);
-    bool chatTrySendThroughServer(const QString &text);
-    void sendChatDirect(const QString &text);
-    Q_INVOKABLE void chatRoomPost(const QString &clientMsgId);
-    QString newClientMsgId();
-    bool chatHandleServerPacket(const QString &fromId, const QJsonObject &packet);
+    void sendChat(const QString &text) { m_chatFeature->sendChat(text); }
+    void chatRoomPost(const QString &clientMsgId) { m_chatFeature->chatRoomPost(clientMsgId); }
     int appendChat(const QString &name, const QString &text, bool mine, const QString &dmPeer,
-                   const QString &clientMsgId);
-    Q_INVOKABLE void openChatTo(const QString &identity, const QString &name);
-    Q_INVOKABLE void toggleChatPanel();
-    const QList<MtChatMessage> &chat() const { return m_chat; }
-    int chatUnread() const { return m_chatUnread; }
-    QString chatToId() const { return m_chatToId; }
-    QString chatToName() const { return m_chatToName; }
-    bool chatSavedNote() const { return m_chatSavedNote; }
-    bool chatLegacy() const { return m_chatLegacy; }
-    MtPanel panel() const { return m_panel; }
-    void setPanel(MtPanel panel);
-    QObject *chatModel() const;
+                   const QString &clientMsgId)
+    {
+        return m_chatFeature->appendChat(name, text, mine, dmPeer, clientMsgId);
+    }
+    void openChatTo(const QString &identity, const QString &name) { m_chatFeature->openChatTo(identity, name); }
+    void toggleChatPanel() { m_chatFeature->toggleChatPanel(); }
+    const QList<MtChatMessage> &chat() const { return m_chatFeature->messages(); }
+    int chatUnread() const { return m_chatFeature->unread(); }
+    QString chatToId() const { return m_chatFeature->toId(); }
+    QString chatToName() const { return m_chatFeature->toName(); }
+    bool chatSavedNote() const { return m_chatFeature->savedNote(); }
+    MtPanel panel() const { return m_chatFeature->panel(); }
+    void setPanel(MtPanel panel) { m_chatFeature->setPanel(panel); }
 
     // Reactions and hands.
-    Q_INVOKABLE void sendReaction(const QString &emoji);
-    Q_INVOKABLE void toggleHand();
-    Q_INVOKABLE void lowerHandOf(const QString &identity);
-    // On the sender's tile as a badge when the settings and the stage allow, else as a bubble.
-    void showReaction(const QString &emoji, const QString &name, const QString &tileId);
-    void showFloat(const QString &emoji, const QString &text);
-    void pruneFloats();
-    bool myHand() const { return m_myHand; }
-    const QSet<QString> &hands() const { return m_hands; }
+    void sendReaction(const QString &emoji) { m_reactions->sendReaction(emoji); }
+    void toggleHand() { m_reactions->toggleHand(); }
+    void lowerHandOf(const QString &identity) { m_reactions->lowerHandOf(identity); }
+    void showReaction(const QString &emoji, const QString &name, const QString &tileId)
+    {
+        m_reactions->showReaction(emoji, name, tileId);
+    }
+    void showFloat(const QString &emoji, const QString &text) { m_reactions->showFloat(emoji, text); }
+    void pruneFloats() { m_reactions->pruneFloats(); }
+    bool myHand() const { return m_reactions->myHand(); }
+    const QSet<QString> &hands() const { return m_reactions->hands(); }
+    const QList<MtFloatReaction> &floats() const { return m_reactions->floats(); }
 
     // Security and the service's decisions.
     bool annoAllowed() const { return m_y.annoAllowed; }
@@ -581,7 +599,6 @@ private:
     Deps m_deps;
     std::unique_ptr<tandro::room::RoomClient> m_room;
     MtRoomEvents *m_events = nullptr;
-    std::vector<DataHandler> m_dataHandlers;
     // One-shot timers still pending; dropped with the session.
     std::vector<std::unique_ptr<MtTimer>> m_pending;
 
@@ -629,7 +646,6 @@ private:
     bool m_camOn = false;
     QString m_chatToken;
     QString m_chatIdentity;
-    bool m_chatSavedNote = false;
     MtRepeater m_secondTimer;
     int m_clock = 0;
 
@@ -709,7 +725,6 @@ private:
     int m_recGraceGen = 0;
     bool m_policyDone = false;
     QStringList m_reactOnly;
-    QList<MtFloatReaction> m_floats;
     bool m_audioLeft = false;
     bool m_busyAv = false;
     bool m_micBusy = false;
@@ -722,66 +737,25 @@ private:
     MtB4Engine m_ye;
 
     // ---- Data messages, chat, reactions, security, host tools, policy and recording.
-    struct PendingSend
-    {
-        QByteArray data;
-        QString topic;
-        QStringList to;
-        bool reliable = true;
-        std::function<void()> onFail;
-    };
-    struct ChatPending
-    {
-        QString text;
-        QString to;
-        QString toName;
-        bool done = false;
-    };
     void initDataSide();
     void dataOnRoomEntry();
     void dataOnConnected();
     void recOnConnected();
     void dataOnTearDown();
-    QCoro::Task<> pumpSends();
     void deliver(const QByteArray &payload, const QString &topic, const std::optional<QString> &sender,
-                 const QString &senderName, const QJsonObject &packet, bool dispatch);
-    QString resolvedName(const QString &fromId, const QString &fromName) const;
-    bool peerPresent(const QString &identity) const;
-    void meetingEndedByHost();
-    void movedToWaiting(const QString &waitId);
-    void askedToUnmute();
+                 const QString &senderName, const QJsonObject &packet, bool dispatch)
+    {
+        m_dataChannel->deliver(payload, topic, sender, senderName, packet, dispatch);
+    }
     // A camera tile of that participant is on the stage.
-    bool tileShown(const QString &identity) const;
-    void chatSound();
-    void publishChat();
-    void setChatNotSent(const QString &clientMsgId, const std::optional<QString> &reason);
-    void pushPending(const QString &id, ChatPending entry);
-    QCoro::Task<> runChatPost(QString id);
+    bool tileShown(const QString &identity) const { return m_dataChannel->tileShown(identity); }
 
-    MtDataDrops m_drops;
-    std::deque<PendingSend> m_sendQueue;
-    bool m_sending = false;
-    int m_remoteLayout = 0;
-    QString m_layoutFrom;
-    QList<MtChatMessage> m_chat;
-    ShListModel *m_chatModel = nullptr;
-    int m_chatUnread = 0;
-    QString m_chatToId;
-    QString m_chatToName;
-    bool m_chatLegacy = false;
-    QSet<QString> m_chatSeen;
-    std::map<QString, ChatPending> m_chatPending;
-    int m_chatSeq = 0;
-    int m_chatMsgSeq = 0;
-    QString m_meUserId;
-    MtPanel m_panel = MtPanel::None;
-    QSet<QString> m_hands;
-    bool m_myHand = false;
-    int m_floatSeq = 0;
+    MeetingDataChannel *m_dataChannel = nullptr;
+    MeetingChat *m_chatFeature = nullptr;
+    MeetingReactions *m_reactions = nullptr;
     MeetingHostTools *m_hostTools = nullptr;
     MeetingPolicy *m_policy = nullptr;
     MeetingRecording *m_recorder = nullptr;
-    QDateTime m_chatCueAt;
 
     // ---- End-to-end encryption: the mode, the encryption session of each connection, the
     // frame-encryption switch and the host's switch of the mode (MeetingE2ee.cpp). ----

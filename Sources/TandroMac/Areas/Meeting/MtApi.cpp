@@ -2,7 +2,24 @@
 
 #include "Api.h"
 
+QString MtApiResult::message(const QString &fallback) const
+{
+    QString text = serverMessage(QStringLiteral(" "));
+    if (text.isEmpty())
+        text = transportText.isEmpty() ? fallback : transportText;
+    return text;
+}
+
 namespace MtApi {
+
+MtApiResult resultFrom(const Api::Result &r)
+{
+    MtApiResult out(ApiReply::from(r));
+    if (!r && r.error().kind != Api::Error::Kind::Http)
+        out.transportText = out.timedOut ? QStringLiteral("The server did not answer in time.")
+                                         : QStringLiteral("The server could not be reached.");
+    return out;
+}
 
 QCoro::Task<MtApiResult> call(QString method, QString path, std::optional<QJsonObject> body,
                               std::optional<QString> token)
@@ -10,24 +27,7 @@ QCoro::Task<MtApiResult> call(QString method, QString path, std::optional<QJsonO
     std::optional<QJsonValue> json;
     if (body)
         json = QJsonValue(*body);
-    const Api::Result r = co_await Api::call(method, path, json, token);
-    MtApiResult out;
-    if (r) {
-        out.status = 200;
-        out.ok = true;
-        out.body = *r;
-        co_return out;
-    }
-    const Api::Error &e = r.error();
-    if (e.kind == Api::Error::Kind::Http) {
-        out.status = e.failure.status;
-        out.ok = out.status >= 200 && out.status < 300;
-        out.body = e.failure.body.toUtf8();
-    } else {
-        out.transportText = e.timedOut ? QStringLiteral("The server did not answer in time.")
-                                       : QStringLiteral("The server could not be reached.");
-    }
-    co_return out;
+    co_return resultFrom(co_await Api::call(method, path, json, token));
 }
 
 } // namespace MtApi

@@ -11,6 +11,9 @@
 
 namespace MtApi {
 
+// The meeting's view of one outcome of the REST client.
+MtApiResult resultFrom(const Api::Result &result);
+
 QCoro::Task<MtApiResult> call(QString method, QString path, std::optional<QJsonObject> body = std::nullopt,
                               std::optional<QString> token = std::nullopt);
 

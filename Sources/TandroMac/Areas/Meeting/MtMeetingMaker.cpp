@@ -8,7 +8,7 @@ MtMeetingMaker::MtMeetingMaker(MtRoomFactory &rooms, tandro::room::AudioDeviceMa
 {
 }
 
-ShLiveMeeting *MtMeetingMaker::makeMeeting(const MeetingJoin &join, QObject *parent)
+MeetingSession *MtMeetingMaker::makeMeeting(const MeetingJoin &join, QObject *parent)
 {
     MeetingSession::Deps deps;
     deps.rooms = &m_rooms;

@@ -1,19 +1,20 @@
 #pragma once
 // Makes a MeetingSession for each meeting window, with the app's clock and room clients.
 
-#include "ShLiveMeeting.h"
-
+struct MeetingJoin;
+class MeetingSession;
 class MtRoomFactory;
+class QObject;
 namespace tandro::room {
 class AudioDeviceManager;
 }
 
-class MtMeetingMaker : public ShMeetingMaker
+class MtMeetingMaker
 {
 public:
     // Without a device manager the sessions use the process's own.
     explicit MtMeetingMaker(MtRoomFactory &rooms, tandro::room::AudioDeviceManager *audio = nullptr);
-    ShLiveMeeting *makeMeeting(const MeetingJoin &join, QObject *parent) override;
+    MeetingSession *makeMeeting(const MeetingJoin &join, QObject *parent);
 
 private:
     MtRoomFactory &m_rooms;

@@ -8,12 +8,13 @@
 
 #include "AppState.h"
 #include "SettingsStore.h"
-#include "ShDesktopHost.h"
+#include "ShTray.h"
 #include "TdxLog.h"
 
 #include "AudioDeviceManager.h"
 #include "LocalVideoTrack.h"
 #include "MediaDevices.h"
+#include "MeetingId.h"
 
 #include <QPointer>
 #include <QTextBoundaryFinder>
@@ -255,9 +256,7 @@ QString MtPrejoin::firstChars(const QString &text, int limit)
 
 QString MtPrejoin::groupedId(const QString &id)
 {
-    if (id.size() != 10)
-        return id;
-    return id.left(3) + u' ' + id.mid(3, 3) + u' ' + id.mid(6);
+    return MeetingId::grouped(id);
 }
 
 void MtPrejoin::setSampleState(bool micOn, bool camOn, bool always)
@@ -514,7 +513,7 @@ bool MtPrejoin::effectsAvailable()
 
 bool MtPrejoin::settingsAvailable()
 {
-    return ShDesktopHost::current() != nullptr;
+    return ShTray::shared().canOpenSettings();
 }
 
 void MtPrejoin::toggleBlur()
@@ -550,8 +549,7 @@ void MtPrejoin::openSettings(const QString &page, const QString &anchor)
     QMetaObject::invokeMethod(
         this,
         [page, anchor] {
-            if (ShDesktopHost *host = ShDesktopHost::current())
-                host->openSettings(page, anchor);
+            ShTray::shared().openSettings(page, anchor);
         },
         Qt::QueuedConnection);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Small texts of the meeting.
 
+#include "MeetingId.h"
 #include "ShMeetingText.h"
 
 #include <algorithm>
@@ -13,12 +14,7 @@ namespace MtText {
 // The digit characters of a meeting code, in order.
 inline QString digits(const QString &code)
 {
-    QString out;
-    for (const QChar c : code) {
-        if (c >= u'0' && c <= u'9')
-            out.append(c);
-    }
-    return out;
+    return MeetingId::digits(code);
 }
 
 // The text "Copy invite" puts on the clipboard; the same composition as the home screen's.
@@ -48,9 +44,7 @@ inline QString initials(const QString &name)
 // A 10-character id as "123 456 7890"; any other length unchanged.
 inline QString meetingId(const QString &id)
 {
-    if (id.size() != 10)
-        return id;
-    return id.left(3) + u' ' + id.mid(3, 3) + u' ' + id.right(4);
+    return MeetingId::grouped(id);
 }
 
 // "9:05 AM" in the local time zone.

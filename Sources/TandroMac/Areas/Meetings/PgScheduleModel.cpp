@@ -69,7 +69,7 @@ QString passcodeHint(const PgEnv &answer)
 {
     return answer.ok ? QStringLiteral("Meeting updated.")
                      : QStringLiteral("The meeting was saved, but the passcode was not changed: ") +
-                           PgApi::errorMessage(answer.body, QStringLiteral("please try again."));
+                           PgApi::errorMessage(answer.text(), QStringLiteral("please try again."));
 }
 
 } // namespace
@@ -444,13 +444,13 @@ void PgScheduleModel::created(const PgEnv &answer)
         failed(answer);
         return;
     }
-    const QJsonValue count = answer.obj().value(QLatin1String("createdCount"));
+    const QJsonValue count = answer.object().value(QLatin1String("createdCount"));
     finish(successHint(count.isDouble() ? int(count.toDouble()) : 1), false);
 }
 
 void PgScheduleModel::failed(const PgEnv &answer)
 {
-    setErr(PgApi::errorMessage(answer.body, kSaveFailed));
+    setErr(PgApi::errorMessage(answer.text(), kSaveFailed));
     setSaving(false);
 }
 

@@ -77,11 +77,6 @@ PgScheduleWindow &PgScheduleWindow::shared()
     return host;
 }
 
-void PgScheduleWindow::install()
-{
-    ShScheduleHost::install(&shared());
-}
-
 QQuickView *PgScheduleWindow::window()
 {
     return g_window;

@@ -1,7 +1,7 @@
 #pragma once
 // The schedule-meeting window: at most one, opened for a new meeting (on a day, or none) or an
 // edit, centred on the main window, closed by Escape, by its close button or after a save. It
-// is the schedule host of the areas below once installed.
+// is the schedule host the app's wiring hands to the areas below.
 
 #include "PgScheduleModel.h"
 #include "ShScheduleHost.h"
@@ -21,8 +21,6 @@ public:
     static constexpr int kEditHeight = 380;
 
     static PgScheduleWindow &shared();
-    // Makes it the schedule host.
-    static void install();
 
     static void open(const std::optional<PgScheduleEdit> &edit, const std::optional<QDateTime> &date);
     static void closeWindow();

@@ -20,13 +20,13 @@ QString orgIdOf(const PgEnv &me)
 {
     if (!me.ok)
         return QString();
-    const QJsonValue id = me.obj().value(QLatin1String("activeOrg")).toObject().value(QLatin1String("id"));
+    const QJsonValue id = me.object().value(QLatin1String("activeOrg")).toObject().value(QLatin1String("id"));
     return id.isString() ? id.toString() : QString();
 }
 
 std::optional<QJsonObject> settingsOf(const PgEnv &answer)
 {
-    const QJsonValue settings = answer.obj().value(kSettings);
+    const QJsonValue settings = answer.object().value(kSettings);
     if (!answer.ok || !settings.isObject())
         return std::nullopt;
     return settings.toObject();

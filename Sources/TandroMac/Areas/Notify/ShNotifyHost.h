@@ -3,11 +3,9 @@
 // player, a chat conversation, the reminder's sound cue on an output device, and whether this
 // app shares its screen.
 
-#include "ShPort.h"
-
 class QString;
 
-class ShNotifyHost : public ShPort<ShNotifyHost>
+class ShNotifyHost
 {
 public:
     virtual ~ShNotifyHost() = default;

@@ -15,6 +15,7 @@
 #include "ShToasts.h"
 #include "ShTray.h"
 #include "ShWindowGuard.h"
+#include "TdxJson.h"
 #include "TdxLog.h"
 #include "TdxShot.h"
 
@@ -37,12 +38,6 @@ QDateTime distantPast()
     return QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc());
 }
 
-QString text(const QJsonObject &obj, const char *key)
-{
-    const QJsonValue v = obj.value(QLatin1String(key));
-    return v.isString() ? v.toString() : QString();
-}
-
 SettingsStore &settings()
 {
     return SettingsStore::shared();
@@ -59,14 +54,14 @@ QString metaLine(const QString &formatted, qint64 minutes)
 // The start text, the meeting ID and the duration picked from one element; the rest is shared.
 std::optional<ShReminders::Item> itemFrom(const QJsonObject &obj, const QString &startText, qint64 minutes)
 {
-    const QString meetingId = text(obj, "meetingId");
+    const QString meetingId = TdxJson::str(obj, "meetingId");
     if (startText.isEmpty() || meetingId.isEmpty())
         return std::nullopt;
     const std::optional<QDateTime> start = ShDates::parseIso(startText);
     if (!start)
         return std::nullopt;
-    return ShReminders::Item{startText, *start, meetingId, text(obj, "topic"),
-                             metaLine(text(obj, "meetingIdFormatted"), minutes)};
+    return ShReminders::Item{startText, *start, meetingId, TdxJson::str(obj, "topic"),
+                             metaLine(TdxJson::str(obj, "meetingIdFormatted"), minutes)};
 }
 
 std::optional<QJsonArray> arrayBody(const QByteArray &body)
@@ -314,7 +309,7 @@ void ShReminders::showReminder(const Item &item, qint64 seconds)
     setBanner(Banner{item.id, topic, item.meta, when, item.start});
     m_bannerShownAt = m_env.now();
     followClock(m_bannerGen);
-    if (ShNotifyHost *host = ShNotifyHost::current())
+    if (ShNotifyHost *host = ShToasts::shared().host())
         host->playSoundCue(settings().stringValue(QStringLiteral("speaker"), QString()));
     ShA11y::say(QStringLiteral("Upcoming meeting. ") + topic + QStringLiteral(". ") + when);
     const bool active = m_env.appActive();
@@ -365,7 +360,7 @@ bool ShReminders::quietHours(int from, int to, int minuteOfDay)
 
 bool ShReminders::heldBySharing()
 {
-    const ShNotifyHost *host = ShNotifyHost::current();
+    const ShNotifyHost *host = ShToasts::shared().host();
     return host && host->sharingScreen() &&
            settings().boolValue(QStringLiteral("notifications.silenceSharing"), true);
 }
@@ -396,12 +391,13 @@ std::optional<QList<ShReminders::Item>> ShReminders::readAgenda(const QByteArray
         if (!v.isObject())
             continue;
         const QJsonObject obj = v.toObject();
-        if (text(obj, "kind") != QLatin1String("schedule") || text(obj, "status") == QLatin1String("ended"))
+        if (TdxJson::str(obj, "kind") != QLatin1String("schedule") ||
+            TdxJson::str(obj, "status") == QLatin1String("ended"))
             continue;
-        const QString startText = text(obj, "start");
+        const QString startText = TdxJson::str(obj, "start");
         qint64 minutes = 0;
         const std::optional<QDateTime> start = ShDates::parseIso(startText);
-        const std::optional<QDateTime> end = ShDates::parseIso(text(obj, "end"));
+        const std::optional<QDateTime> end = ShDates::parseIso(TdxJson::str(obj, "end"));
         if (start && end && *end > *start)
             minutes = start->secsTo(*end) / 60;
         if (std::optional<Item> item = itemFrom(obj, startText, minutes))
@@ -420,11 +416,11 @@ std::optional<QList<ShReminders::Item>> ShReminders::readMine(const QByteArray &
         if (!v.isObject())
             continue;
         const QJsonObject obj = v.toObject();
-        if (text(obj, "type") == QLatin1String("personal"))
+        if (TdxJson::str(obj, "type") == QLatin1String("personal"))
             continue;
         const QJsonValue duration = obj.value(QStringLiteral("durationMin"));
         const qint64 minutes = duration.isDouble() ? qint64(duration.toDouble()) : 0;
-        if (std::optional<Item> item = itemFrom(obj, text(obj, "scheduledAt"), minutes))
+        if (std::optional<Item> item = itemFrom(obj, TdxJson::str(obj, "scheduledAt"), minutes))
             items.append(*item);
     }
     return items;
@@ -532,8 +528,8 @@ void ShReminders::applyRecordings(int gen, bool ok, const QByteArray &body)
         if (!v.isObject())
             continue;
         const QJsonObject obj = v.toObject();
-        const QString id = text(obj, "id");
-        const QString status = text(obj, "status");
+        const QString id = TdxJson::str(obj, "id");
+        const QString status = TdxJson::str(obj, "status");
         if (id.isEmpty() || (status != QLatin1String("ready") && status != QLatin1String("transcribed")) ||
             m_recSeen.contains(id))
             continue;
@@ -541,12 +537,12 @@ void ShReminders::applyRecordings(int gen, bool ok, const QByteArray &body)
         sawNew = true;
         if (!primed)
             continue;
-        const std::optional<QDateTime> created = ShDates::parseIso(text(obj, "createdAt"));
+        const std::optional<QDateTime> created = ShDates::parseIso(TdxJson::str(obj, "createdAt"));
         if (created && created->addSecs(kRecentSec) < now)
             continue;
         const QJsonValue seconds = obj.value(QStringLiteral("durationSec"));
         const qint64 minutes = seconds.isDouble() ? qint64((seconds.toDouble() + 59) / 60) : 0;
-        kept.append({id, text(obj, "topic"), minutes});
+        kept.append({id, TdxJson::str(obj, "topic"), minutes});
     }
     if (primed && sawNew)
         ShLib::shared().load(true);

@@ -12,7 +12,7 @@ ShToastLook::ShToastLook(QObject *parent)
 
 bool ShToastLook::canOpenRecordings()
 {
-    return ShNotifyHost::current() != nullptr;
+    return ShToasts::shared().host() != nullptr;
 }
 
 QString ShToastLook::notBuiltTip()

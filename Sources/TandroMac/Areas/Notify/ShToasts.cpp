@@ -227,15 +227,15 @@ void ShToasts::open(int serial)
             TdxLog::line(QStringLiteral("notifications: the local recording's file is gone"));
     } else if (kind == kRecordingReady) {
         activateApp();
-        if (ShNotifyHost *host = ShNotifyHost::current())
-            host->openRecording(id);
+        if (m_host)
+            m_host->openRecording(id);
     } else if (kind > 89) {
         ShTray::shared().show();
     } else if (kind >= 0) {
         ShTray::shared().show();
         activateApp();
-        if (ShNotifyHost *host = ShNotifyHost::current())
-            host->openChat(kind, id);
+        if (m_host)
+            m_host->openChat(kind, id);
         TdxNotify::post(QStringLiteral("PgOpenChatTab"), {},
                         {{QStringLiteral("kind"), kind}, {QStringLiteral("id"), id}});
     }

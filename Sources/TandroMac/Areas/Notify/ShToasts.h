@@ -18,6 +18,8 @@ class QQuickWindow;
 class QScreen;
 class QTimer;
 
+class ShNotifyHost;
+
 class ShToasts : public QObject
 {
     Q_OBJECT
@@ -61,6 +63,10 @@ public:
 
     // The engine that builds the panels; without one, the main window's engine is used.
     void setEngine(QQmlEngine *engine) { m_engine = engine; }
+    // What the cards and reminders open in other areas; the app's wiring hands it over when
+    // those areas are built.
+    void setHost(ShNotifyHost *host) { m_host = host; }
+    ShNotifyHost *host() const { return m_host; }
 
     void show(int kind, const QString &id, const QString &title, const QString &sender, const QString &preview);
     Q_INVOKABLE void close(int serial);
@@ -98,6 +104,7 @@ private:
     qsizetype indexOf(int serial) const;
 
     Clock m_now;
+    ShNotifyHost *m_host = nullptr;
     QPointer<QQmlEngine> m_engine;
     QList<Card> m_cards;
     int m_nextSerial = 0;

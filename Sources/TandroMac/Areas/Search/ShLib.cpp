@@ -7,6 +7,7 @@
 #include "ShMain.h"
 #include "ShSearchHost.h"
 #include "ShSystem.h"
+#include "TdxJson.h"
 #include "TdxShot.h"
 
 #include <QJsonArray>
@@ -19,12 +20,6 @@
 #include <cstdlib>
 
 namespace {
-
-QString text(const QJsonObject &obj, const char *key)
-{
-    const QJsonValue v = obj.value(QLatin1String(key));
-    return v.isString() ? v.toString() : QString();
-}
 
 std::optional<QJsonArray> arrayBody(const QByteArray &body)
 {
@@ -148,13 +143,13 @@ std::optional<QList<ShLib::Rec>> ShLib::readRecs(const QByteArray &body)
         if (!v.isObject())
             continue;
         const QJsonObject obj = v.toObject();
-        const QString id = text(obj, "id");
+        const QString id = TdxJson::str(obj, "id");
         if (id.isEmpty())
             continue;
-        QString topic = text(obj, "topic");
+        QString topic = TdxJson::str(obj, "topic");
         if (topic.isEmpty())
             topic = QStringLiteral("Class recording");
-        recs.append(Rec{id, topic, text(obj, "createdAt"), text(obj, "meetingId")});
+        recs.append(Rec{id, topic, TdxJson::str(obj, "createdAt"), TdxJson::str(obj, "meetingId")});
     }
     return recs;
 }
@@ -169,10 +164,10 @@ std::optional<QList<ShLib::Note>> ShLib::readNotes(const QByteArray &body)
         if (!v.isObject())
             continue;
         const QJsonObject obj = v.toObject();
-        QString title = text(obj, "title");
+        QString title = TdxJson::str(obj, "title");
         if (title.isEmpty())
             title = QStringLiteral("Untitled note");
-        notes.append(Note{text(obj, "id"), title});
+        notes.append(Note{TdxJson::str(obj, "id"), title});
     }
     return notes;
 }
@@ -311,13 +306,18 @@ void ShLib::openLater(int page, std::function<void()> work)
     });
 }
 
+void ShLib::openRecording(const QString &recordingId)
+{
+    if (m_host && !recordingId.isEmpty())
+        m_host->openRecording(recordingId);
+}
+
 void ShLib::open(const ShHomeModel::SearchHit &hit)
 {
     ShHomeModel &home = ShHomeModel::shared();
     home.setSearchText(QString());
     if (!hit.recId.isEmpty()) {
-        if (ShSearchHost *host = ShSearchHost::current())
-            host->openRecording(hit.recId);
+        openRecording(hit.recId);
     } else if (!hit.wbId.isEmpty()) {
         openLater(ShHomeModel::kWhiteboards, [open = m_pages.openBoard, id = hit.wbId] {
             if (open)

@@ -17,6 +17,8 @@
 #include <functional>
 #include <optional>
 
+class ShSearchHost;
+
 class ShLib : public QObject
 {
     Q_OBJECT
@@ -88,6 +90,10 @@ public:
     static ShLib &shared();
 
     Pages &pages() { return m_pages; }
+    // The recordings' player above the search area; the app's wiring hands it over when built.
+    void setHost(ShSearchHost *host) { m_host = host; }
+    // A cloud recording in the player; nothing while there is none.
+    void openRecording(const QString &recordingId);
 
     const QList<Rec> &recs() const { return m_recs; }
     const QList<Note> &notes() const { return m_notes; }
@@ -134,6 +140,7 @@ private:
     Clock m_now;
     Later m_later;
     Pages m_pages;
+    ShSearchHost *m_host = nullptr;
     QList<Rec> m_recs;
     QList<Note> m_notes;
     bool m_loaded = false;

@@ -1,11 +1,9 @@
 #pragma once
 // What a chosen search hit reaches outside the search area: a cloud recording in the player.
 
-#include "ShPort.h"
-
 class QString;
 
-class ShSearchHost : public ShPort<ShSearchHost>
+class ShSearchHost
 {
 public:
     virtual ~ShSearchHost() = default;

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
-void ShOpenFiles::fromArguments(const QStringList &arguments)
+void ShOpenFiles::fromArguments(const QStringList &arguments, ShServicesHost *host)
 {
     if (arguments.size() < 3)
         return;
@@ -19,7 +19,7 @@ void ShOpenFiles::fromArguments(const QStringList &arguments)
             continue;
         TdxLog::line(QStringLiteral("open: a local recording to convert"));
         ShWindowGuard::front(ShWindowGuard::shared().window());
-        if (ShServicesHost *host = ShServicesHost::current())
+        if (host)
             host->convertRecording(path);
     }
 }

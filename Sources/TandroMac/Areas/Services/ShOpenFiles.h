@@ -4,8 +4,11 @@
 
 #include <QStringList>
 
+class ShServicesHost;
+
 class ShOpenFiles
 {
 public:
-    static void fromArguments(const QStringList &arguments);
+    // host: the converter's area; without one the window only comes forward.
+    static void fromArguments(const QStringList &arguments, ShServicesHost *host);
 };

@@ -13,6 +13,19 @@ ShQuickCreate::ShQuickCreate(QObject *parent)
 {
 }
 
+ShQuickCreate &ShQuickCreate::shared()
+{
+    static ShQuickCreate *instance = new ShQuickCreate(nullptr);
+    return *instance;
+}
+
+ShQuickCreate *ShQuickCreate::create(QQmlEngine *, QJSEngine *)
+{
+    ShQuickCreate *q = &shared();
+    QJSEngine::setObjectOwnership(q, QJSEngine::CppOwnership);
+    return q;
+}
+
 bool ShQuickCreate::chatOnRail()
 {
     const QList<ShHomeModel::RailPage> pages = ShHomeModel::shared().railPages();
@@ -27,7 +40,7 @@ void ShQuickCreate::task()
     if (home.page() != ShHomeModel::kTasks)
         return;
     ShMain::later(kDelaySeconds, [] {
-        ShServicesHost *host = ShServicesHost::current();
+        ShServicesHost *host = shared().m_host;
         if (host && ShLive::homeUsable() && ShHomeModel::shared().page() == ShHomeModel::kTasks)
             host->openTask(QStringLiteral("new"));
     });

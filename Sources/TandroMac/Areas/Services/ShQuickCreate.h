@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QQmlEngine>
 
+class ShServicesHost;
+
 class ShQuickCreate : public QObject
 {
     Q_OBJECT
@@ -15,7 +17,13 @@ public:
     static constexpr double kDelaySeconds = 0.2;
     static constexpr int kMaxChatAttempts = 50;
 
-    explicit ShQuickCreate(QObject *parent = nullptr);
+    // No default argument: QML must take the shared instance through create().
+    explicit ShQuickCreate(QObject *parent);
+    static ShQuickCreate &shared();
+    static ShQuickCreate *create(QQmlEngine *, QJSEngine *);
+
+    // The Tasks page above the services; the app's wiring hands it over when built.
+    void setHost(ShServicesHost *host) { m_host = host; }
 
     // The create menu offers "Chat message" only while the Chat page is on the rail.
     Q_INVOKABLE static bool chatOnRail();
@@ -23,4 +31,7 @@ public:
     // After the create menu has shown the Chat page: asks the page for a new chat every 0.2 s
     // until it has registered that action, at most 50 times.
     Q_INVOKABLE static void retryChat(int attempt);
+
+private:
+    ShServicesHost *m_host = nullptr;
 };

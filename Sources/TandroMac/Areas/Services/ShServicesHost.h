@@ -2,11 +2,9 @@
 // What the shell's services reach in areas not below them: a task on the Tasks page (or "new"
 // for a new one) and the conversion of a local recording.
 
-#include "ShPort.h"
-
 class QString;
 
-class ShServicesHost : public ShPort<ShServicesHost>
+class ShServicesHost
 {
 public:
     virtual ~ShServicesHost() = default;

@@ -6,6 +6,7 @@
 #include "ShMain.h"
 #include "ShSeat.h"
 #include "ShWindowGuard.h"
+#include "TdxJson.h"
 #include "TdxLog.h"
 
 #include <QJsonDocument>
@@ -19,12 +20,6 @@ namespace {
 QString sessionToken()
 {
     return AppState::shared().token().value_or(QString());
-}
-
-QString text(const QJsonObject &obj, const char *key)
-{
-    const QJsonValue v = obj.value(QLatin1String(key));
-    return v.isString() ? v.toString() : QString();
 }
 
 // The answer is not examined: the host join that follows reports its own errors.
@@ -182,7 +177,7 @@ void ShSwitchCenter::handleAnswer(const ShApiResult &answer, const QString &toke
         return;
 
     const bool inMeeting = AppState::shared().route().isMeeting();
-    const QString newEtag = inMeeting ? QString() : text(obj, "etag");
+    const QString newEtag = inMeeting ? QString() : TdxJson::str(obj, "etag");
     m_etag = newEtag;
     m_etagToken = token;
     // A long poll back at once with the same tag was not held: the next one waits the hold time.
@@ -203,20 +198,20 @@ void ShSwitchCenter::handleAnswer(const ShApiResult &answer, const QString &toke
         setVisible(false);
         return;
     }
-    const QString meetingId = text(obj, "meetingId");
+    const QString meetingId = TdxJson::str(obj, "meetingId");
     if (meetingId.isEmpty() || AppState::shared().route().isMeeting()) {
         m_meeting.clear();
         setVisible(false);
         return;
     }
     m_meeting = meetingId;
-    m_topic = text(obj, "topic");
+    m_topic = TdxJson::str(obj, "topic");
     if (m_meeting == m_hidden)
         return;
 
-    QString device = text(obj, "deviceName");
+    QString device = TdxJson::str(obj, "deviceName");
     if (device.isEmpty())
-        device = text(obj, "device");
+        device = TdxJson::str(obj, "device");
     const QString tag = device.isEmpty() ? kDefaultTag : QStringLiteral("IN PROGRESS · ON ") + device.toUpper();
     const QString title = m_topic.isEmpty() ? kDefaultTitle : m_topic;
     if (m_tag != tag) {

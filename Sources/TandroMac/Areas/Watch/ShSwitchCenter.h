@@ -13,7 +13,8 @@
 #include <QCoroTask>
 
 class QTimer;
-struct ShApiResult;
+struct ApiReply;
+using ShApiResult = ApiReply;
 
 class ShSwitchCenter : public QObject
 {

@@ -95,7 +95,7 @@ QNetworkAccessManager &Api::network()
 }
 
 QCoro::Task<Api::Result> Api::call(QString method, QString path, std::optional<QJsonValue> json,
-                                   std::optional<QString> token)
+                                   std::optional<QString> token, Extra extra)
 {
     const QUrl url(base() + path, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
@@ -109,6 +109,8 @@ QCoro::Task<Api::Result> Api::call(QString method, QString path, std::optional<Q
     const bool sendsToken = chosen && !chosen->isEmpty();
     if (sendsToken)
         request.setRawHeader("Authorization", "Bearer " + chosen->toUtf8());
+    for (const auto &[name, value] : extra.headers)
+        request.setRawHeader(name, value);
 
     QByteArray payload;
     if (json) {
@@ -137,7 +139,7 @@ QCoro::Task<Api::Result> Api::call(QString method, QString path, std::optional<Q
     const int status = statusAttr.toInt();
     const QByteArray body = reply->readAll();
     if (status == 401) {
-        if (sendsToken)
+        if (sendsToken && extra.announcesUnauthorized)
             TdxNotify::post(QString::fromLatin1(unauthorized), *chosen);
         co_return std::unexpected(Error{Error::Kind::Http, {401, bodyText(body)}, {}});
     }

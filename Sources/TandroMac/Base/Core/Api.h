@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QJsonValue>
+#include <QList>
 #include <QString>
 
 #include "TdxExpected.h"
@@ -12,8 +13,16 @@
 
 #include <chrono>
 #include <optional>
+#include <utility>
 
 class QNetworkAccessManager;
+
+// Extra request headers, and whether a 401 to a sent token is announced (`Api::unauthorized`).
+struct ApiExtra
+{
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    bool announcesUnauthorized = true;
+};
 
 class Api
 {
@@ -52,9 +61,11 @@ public:
     static QString base();
     static void setBase(const QString &base);
 
+    using Extra = ApiExtra;
+
     // token: absent uses the session token, empty sends no Authorization header.
     static QCoro::Task<Result> call(QString method, QString path, std::optional<QJsonValue> json = std::nullopt,
-                                    std::optional<QString> token = std::nullopt);
+                                    std::optional<QString> token = std::nullopt, Extra extra = {});
 
     static QNetworkAccessManager &network();
 };

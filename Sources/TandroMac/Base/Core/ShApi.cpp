@@ -5,46 +5,27 @@
 #include "SystemInfo.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QStringList>
 
 QCoro::Task<ShApiResult> ShApi::send(QString method, QString path, std::optional<QJsonValue> json,
                                      std::optional<QString> token)
 {
     const Api::Result r = co_await Api::call(std::move(method), std::move(path), std::move(json), std::move(token));
-    if (r)
-        co_return ShApiResult{200, true, *r};
-    if (r.error().kind == Api::Error::Kind::Http)
-        co_return ShApiResult{r.error().failure.status, false, r.error().failure.body.toUtf8()};
-    co_return ShApiResult{0, false, kOffline.toUtf8()};
+    ShApiResult out = ApiReply::from(r);
+    if (!r && r.error().kind != Api::Error::Kind::Http)
+        out.body = kOffline.toUtf8();
+    co_return out;
 }
 
 QString ShApi::errorMessage(const ShApiResult &result, const QString &fallback)
 {
-    const QJsonDocument doc = QJsonDocument::fromJson(result.body);
-    const QJsonObject obj = doc.isObject() ? doc.object() : QJsonObject();
-    const QJsonValue message = obj.value(QStringLiteral("message"));
-    if (message.isString() && !message.toString().isEmpty())
-        return message.toString();
-    if (message.isArray()) {
-        const QString joined = joinMessages(message.toArray());
-        if (!joined.isEmpty())
-            return joined;
-    }
+    const QString message = result.serverMessage();
+    if (!message.isEmpty())
+        return message;
     if (result.status != 0)
         return fallback;
     const QString text = QString::fromUtf8(result.body);
     return text.isEmpty() ? fallback : text;
-}
-
-QString ShApi::joinMessages(const QJsonArray &messages)
-{
-    QStringList parts;
-    for (const QJsonValue &v : messages) {
-        if (v.isString())
-            parts.append(v.toString());
-    }
-    return parts.join(QStringLiteral(", "));
 }
 
 QString ShApi::absoluteUrl(const QString &path)

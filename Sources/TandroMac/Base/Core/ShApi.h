@@ -22,8 +22,6 @@ public:
                                          std::optional<QString> token = std::nullopt);
     // The server's "message" (a text, or a list joined by ", "), else the fallback.
     static QString errorMessage(const ShApiResult &result, const QString &fallback);
-    // The string elements of a "message" list joined by ", "; empty when it holds none.
-    static QString joinMessages(const QJsonArray &messages);
     // Makes a server-given path absolute against the API host.
     static QString absoluteUrl(const QString &path);
     // Adds "deviceName", "os" and "client" to a sign-in request body.

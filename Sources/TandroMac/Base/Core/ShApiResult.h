@@ -1,11 +1,6 @@
 #pragma once
-// The shell's view of one REST answer: status 200 for any 2xx, 0 when no HTTP answer came.
+// The shell's view of one REST answer is the common reply.
 
-#include <QByteArray>
+#include "ApiReply.h"
 
-struct ShApiResult
-{
-    int status = 0;
-    bool ok = false;
-    QByteArray body;
-};
+using ShApiResult = ApiReply;

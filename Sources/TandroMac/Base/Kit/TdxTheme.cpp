@@ -101,6 +101,18 @@ bool TdxTheme::chromeIsLight()
     return !ShThemeState::dark() && ShThemeState::theme() == 0;
 }
 
+QColor TdxTheme::pick(quint32 light, quint32 dark)
+{
+    return rgb(ShThemeState::dark() ? dark : light);
+}
+
+QColor TdxTheme::alpha(const QColor &color, qreal opacity)
+{
+    QColor out = color;
+    out.setAlphaF(float(opacity));
+    return out;
+}
+
 QColor TdxTheme::primaryInk()
 {
     return rgb(ShThemeState::dark() ? 0xF5F5F5 : 0x16141F);

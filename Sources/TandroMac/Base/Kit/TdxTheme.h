@@ -24,6 +24,55 @@ class TdxTheme : public QObject
     Q_PROPERTY(QColor primaryInk READ primaryInk NOTIFY changed)
     Q_PROPERTY(QColor mutedInk READ mutedInk NOTIFY changed)
     Q_PROPERTY(QColor card READ card NOTIFY changed)
+    Q_PROPERTY(QColor raised READ raised NOTIFY changed)
+    Q_PROPERTY(QColor buttonFill READ buttonFill NOTIFY changed)
+    Q_PROPERTY(QColor buttonEdge READ buttonEdge NOTIFY changed)
+    Q_PROPERTY(QColor errorInk READ errorInk NOTIFY changed)
+    Q_PROPERTY(QColor violetInk READ violetInk NOTIFY changed)
+    Q_PROPERTY(QColor liveMark READ liveMark NOTIFY changed)
+    Q_PROPERTY(QColor liveMarkInk READ liveMarkInk NOTIFY changed)
+    Q_PROPERTY(QColor violet READ violet CONSTANT)
+    Q_PROPERTY(QColor violetDeep READ violetDeep CONSTANT)
+    Q_PROPERTY(QColor violetSoft READ violetSoft CONSTANT)
+    Q_PROPERTY(QColor violetBright READ violetBright CONSTANT)
+    Q_PROPERTY(QColor violetEdge READ violetEdge CONSTANT)
+    Q_PROPERTY(QColor lilacInk READ lilacInk CONSTANT)
+    Q_PROPERTY(QColor lilacMuted READ lilacMuted CONSTANT)
+    Q_PROPERTY(QColor teal READ teal CONSTANT)
+    Q_PROPERTY(QColor pink READ pink CONSTANT)
+    Q_PROPERTY(QColor alertRed READ alertRed CONSTANT)
+    Q_PROPERTY(QColor glowStart READ glowStart CONSTANT)
+    Q_PROPERTY(QColor glowMid READ glowMid CONSTANT)
+    Q_PROPERTY(QColor glowEnd READ glowEnd CONSTANT)
+    Q_PROPERTY(QColor artLine READ artLine CONSTANT)
+    Q_PROPERTY(QColor artLilacPale READ artLilacPale CONSTANT)
+    Q_PROPERTY(QColor artLilacLight READ artLilacLight CONSTANT)
+    Q_PROPERTY(QColor artLilac READ artLilac CONSTANT)
+    Q_PROPERTY(QColor artLilacDeep READ artLilacDeep CONSTANT)
+    Q_PROPERTY(QColor artLilacEdge READ artLilacEdge CONSTANT)
+    Q_PROPERTY(QColor mtStage READ mtStage CONSTANT)
+    Q_PROPERTY(QColor mtTile READ mtTile CONSTANT)
+    Q_PROPERTY(QColor mtMenu READ mtMenu CONSTANT)
+    Q_PROPERTY(QColor mtMenuEdge READ mtMenuEdge CONSTANT)
+    Q_PROPERTY(QColor mtHandle READ mtHandle CONSTANT)
+    Q_PROPERTY(QColor mtDanger READ mtDanger CONSTANT)
+    Q_PROPERTY(QColor mtDialog READ mtDialog CONSTANT)
+    Q_PROPERTY(QColor mtDialogInk READ mtDialogInk CONSTANT)
+    Q_PROPERTY(QColor mtFieldEdge READ mtFieldEdge CONSTANT)
+    Q_PROPERTY(QColor mtButton READ mtButton CONSTANT)
+    Q_PROPERTY(QColor mtQuietInk READ mtQuietInk CONSTANT)
+    Q_PROPERTY(QColor mtHintInk READ mtHintInk CONSTANT)
+    Q_PROPERTY(QColor mtGreen READ mtGreen CONSTANT)
+    Q_PROPERTY(QColor mtGreenInk READ mtGreenInk CONSTANT)
+    Q_PROPERTY(QColor mtShield READ mtShield CONSTANT)
+    Q_PROPERTY(QColor mtCard READ mtCard CONSTANT)
+    Q_PROPERTY(QColor mtCardInk READ mtCardInk CONSTANT)
+    Q_PROPERTY(QColor mtCardQuiet READ mtCardQuiet CONSTANT)
+    Q_PROPERTY(QColor mtCardLabel READ mtCardLabel CONSTANT)
+    Q_PROPERTY(QColor mtChip READ mtChip CONSTANT)
+    Q_PROPERTY(QColor mtOverlay READ mtOverlay CONSTANT)
+    Q_PROPERTY(QColor mtPill READ mtPill CONSTANT)
+    Q_PROPERTY(QColor mtPlate READ mtPlate CONSTANT)
     Q_PROPERTY(qreal titleBarHeight READ titleBarHeight CONSTANT)
     Q_PROPERTY(qreal railWidth READ railWidth CONSTANT)
     Q_PROPERTY(qreal railItemWidth READ railItemWidth CONSTANT)
@@ -93,6 +142,78 @@ public:
     static QColor skBlue() { return rgb(0x4A35FF); }
     static QColor brandInk() { return rgb(0xFFFFFF); }
     static QColor chromeInkLight() { return rgb(0x16141F); }
+
+    // The light colour, or the dark one in dark mode; no remapping.
+    static QColor pick(quint32 light, quint32 dark);
+    // The colour with the given opacity (0 to 1).
+    Q_INVOKABLE static QColor alpha(const QColor &color, qreal opacity);
+    // Black or white at an opacity: scrims behind dialogs, and light lines and fills on dark.
+    Q_INVOKABLE static QColor shade(qreal opacity) { return alpha(Qt::black, opacity); }
+    Q_INVOKABLE static QColor veil(qreal opacity) { return alpha(Qt::white, opacity); }
+
+    // Colour roles of the views, each used wherever that meaning appears.
+    // Popups and raised cards on a page: light, dark.
+    static QColor raised() { return pick(0xFFFFFF, 0x2D2D2D); }
+    // Outlined buttons on a card: light, dark.
+    static QColor buttonFill() { return pick(0xFFFFFF, 0x262626); }
+    static QColor buttonEdge() { return pick(0xC9CED6, 0x4A4A4A); }
+    // A failure line on a page: light, dark.
+    static QColor errorInk() { return pick(0xA11F1D, 0xFFAAA3); }
+    // Violet text and marks on a page: light, dark.
+    static QColor violetInk() { return pick(0x5B21B6, 0xC2B8FF); }
+    // A home tile glyph while a meeting runs: light, dark.
+    static QColor liveMark() { return pick(0x6E7887, 0xC1D0E0); }
+    static QColor liveMarkInk() { return pick(0xDADCE1, 0x373836); }
+    // The calendar violet: badges, edges, gradient.
+    static QColor violet() { return rgb(0x6D28D9); }
+    static QColor violetDeep() { return rgb(0x5B21B6); }
+    static QColor violetSoft() { return rgb(0xEDE9FE); }
+    static QColor violetBright() { return rgb(0x8F5CFF); }
+    static QColor violetEdge() { return rgb(0x6A4CEB); }
+    // Text on violet.
+    static QColor lilacInk() { return rgb(0xEDE8FF); }
+    static QColor lilacMuted() { return rgb(0xE3DBFF); }
+    // The speaking and live accent.
+    static QColor teal() { return rgb(0x2BE8C8); }
+    static QColor pink() { return rgb(0xFF6BD6); }
+    // The camera-off slash.
+    static QColor alertRed() { return rgb(0xFF7269); }
+    // The violet glow behind status cards.
+    static QColor glowStart() { return rgb(0x5B3FE0); }
+    static QColor glowMid() { return rgb(0x7A5AF5); }
+    static QColor glowEnd() { return rgb(0xA48CFF); }
+    // The empty-day drawing.
+    static QColor artLine() { return rgb(0xA9B1BD); }
+    static QColor artLilacPale() { return rgb(0xECEBFF); }
+    static QColor artLilacLight() { return rgb(0xD9D4FF); }
+    static QColor artLilac() { return rgb(0xCDC3F9); }
+    static QColor artLilacDeep() { return rgb(0xC2B8FF); }
+    static QColor artLilacEdge() { return rgb(0xADA2E9); }
+    // The meeting window, always dark.
+    static QColor mtStage() { return rgb(0x1A1A1C); }
+    static QColor mtTile() { return rgb(0x2D2D2D); }
+    static QColor mtMenu() { return rgb(0x2D2D2D); }
+    static QColor mtMenuEdge() { return rgb(0x303134); }
+    static QColor mtHandle() { return rgb(0x5C5E62); }
+    static QColor mtDanger() { return rgb(0xFFAAA3); }
+    static QColor mtDialog() { return rgb(0x2B2B2F); }
+    static QColor mtDialogInk() { return rgb(0xDCDDDE); }
+    static QColor mtFieldEdge() { return rgb(0x4A4A50); }
+    static QColor mtButton() { return rgb(0x3A3A40); }
+    static QColor mtQuietInk() { return rgb(0xA6A6A6); }
+    static QColor mtHintInk() { return rgb(0xB9B6CC); }
+    static QColor mtGreen() { return rgb(0x3DC46B); }
+    static QColor mtGreenInk() { return rgb(0x86E8AE); }
+    static QColor mtShield() { return rgb(0x2EA05A); }
+    static QColor mtCard() { return rgb(0x232328); }
+    static QColor mtCardInk() { return rgb(0xECECF0); }
+    static QColor mtCardQuiet() { return rgb(0xA8A8B3); }
+    static QColor mtCardLabel() { return rgb(0x92929C); }
+    // See-through meeting surfaces.
+    static QColor mtChip() { return alpha(QColor(35, 36, 40), 0.8); }
+    static QColor mtOverlay() { return alpha(QColor(28, 28, 36), 0.95); }
+    static QColor mtPill() { return alpha(QColor(36, 36, 36), 0.9); }
+    static QColor mtPlate() { return alpha(QColor(58, 58, 58), 0.7); }
 
     static TdxGradient gradient(Gradient which);
 

@@ -2,56 +2,32 @@
 
 #include "PgJ.h"
 #include "PgShot.h"
-#include "ShApi.h"
 
-#include <QJsonArray>
-#include <QStringDecoder>
-#include <QStringList>
 #include <QUrl>
-
-namespace {
-
-QString utf8Text(const QByteArray &bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    return decoder.hasError() ? QString() : text;
-}
-
-} // namespace
 
 QCoro::Task<PgEnv> PgApi::send(QString method, QString path, std::optional<QJsonValue> json)
 {
     if (PgShot::on())
-        co_return PgEnv{0, false, kNoReach};
+        co_return PgEnv{0, false, kNoReach.toUtf8()};
     const Api::Result result = co_await Api::call(std::move(method), std::move(path), std::move(json));
     co_return envFrom(result);
 }
 
 PgEnv PgApi::envFrom(const Api::Result &result)
 {
-    if (result)
-        return {200, true, utf8Text(*result)};
-    const Api::Error &error = result.error();
-    if (error.kind == Api::Error::Kind::Http && error.failure.status != 0)
-        return {error.failure.status, false, error.failure.body};
-    if (error.kind == Api::Error::Kind::Transport && error.timedOut)
-        return {0, false, kTimedOut};
-    return {0, false, kNoReach};
+    PgEnv env = ApiReply::from(result);
+    if (env.unreached())
+        env.body = (env.timedOut ? kTimedOut : kNoReach).toUtf8();
+    return env;
 }
 
 QString PgApi::errorMessage(const QString &body, const QString &fallback)
 {
     const QJsonValue parsed = PgJ::parse(body.toUtf8());
     if (parsed.isObject()) {
-        const QJsonValue message = parsed.toObject().value(QStringLiteral("message"));
-        if (message.isString())
-            return message.toString();
-        if (message.isArray()) {
-            const QString joined = ShApi::joinMessages(message.toArray());
-            if (!joined.isEmpty())
-                return joined;
-        }
+        const QString message = PgJ::message(parsed.toObject());
+        if (!message.isEmpty())
+            return message;
     }
     if (body.isEmpty() || body.startsWith(u'{') || body.startsWith(u'<'))
         return fallback;

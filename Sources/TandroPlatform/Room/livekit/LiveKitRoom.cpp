@@ -28,6 +28,9 @@ using tandro::livekit::LkRoom;
 
 namespace {
 constexpr int kMallocArenas = 2;
+static_assert(int(LkInfo::NameChanged) == 1 && int(LkInfo::MetadataChanged) == 2 &&
+                  int(LkInfo::PermissionsChanged) == 4,
+              "LkInfo's change bits are the room's");
 
 QString str(const std::string &s)
 {
@@ -80,12 +83,14 @@ LiveKitRoom::LiveKitRoom(QObject *parent)
                      [this](const LkRoom::Participant &p) { onParticipantLeft(p.sid); });
     QObject::connect(s, &LkRoom::dataReceived, this,
                      [this](const QString &sender, const QString &topic, const QByteArray &payload, bool) {
-                         onData(sender, topic, payload);
+                         receiveData(sender, payload, topic);
                      });
     QObject::connect(s, &LkRoom::joinResponse, this, &LiveKitRoom::onJoinResponse);
     QObject::connect(s, &LkRoom::roomNews, this, &LiveKitRoom::onNews);
     m_statsTimer.setInterval(1000);
     QObject::connect(&m_statsTimer, &QTimer::timeout, this, &LiveKitRoom::pollStats);
+    m_pictureWatch.setInterval(LkReceiver::kPictureWatchMs);
+    QObject::connect(&m_pictureWatch, &QTimer::timeout, this, &LiveKitRoom::watchPictures);
     // A full rejoin keeps the local tracks; they go out again once the room is back.
     QObject::connect(s, &LkRoom::publisherReplaced, this,
                      [this] { m_local->dropAll(announcing(), m_state == ConnectionState::Reconnecting); });
@@ -113,14 +118,6 @@ LiveKitRoom::~LiveKitRoom()
 LocalParticipant &LiveKitRoom::localParticipant()
 {
     return *m_local;
-}
-
-void LiveKitRoom::setState(ConnectionState state)
-{
-    if (m_state == state)
-        return;
-    m_state = state;
-    tellDelegates([&](RoomDelegate &d) { d.roomDidUpdateConnectionState(*this, state); });
 }
 
 QCoro::Task<RoomResult<void>> LiveKitRoom::connect(QString url, QString token, RoomOptions options)
@@ -167,6 +164,7 @@ void LiveKitRoom::tearDown(const std::optional<RoomError> &reason)
     const bool wasConnecting = m_state == ConnectionState::Connecting;
     m_local->dropAll(false);
     m_statsTimer.stop();
+    m_pictureWatch.stop();
     {
         std::lock_guard guard(m_statsLock);
         m_outbound.clear();
@@ -200,6 +198,7 @@ void LiveKitRoom::onJoined()
         setE2eeManager(std::make_shared<E2eeManager>(*m_options.e2ee));
     setState(ConnectionState::Connected);
     m_statsTimer.start();
+    m_pictureWatch.start();
     finishConnect({});
 }
 
@@ -239,18 +238,13 @@ void LiveKitRoom::onDisconnected()
 
 void LiveKitRoom::onReconnecting()
 {
-    if (m_state != ConnectionState::Connected)
-        return;
-    setState(ConnectionState::Reconnecting);
-    tellDelegates([&](RoomDelegate &d) { d.roomIsReconnecting(*this); });
+    enterReconnecting();
 }
 
 void LiveKitRoom::onReconnected()
 {
-    if (m_state != ConnectionState::Reconnecting)
+    if (!leaveReconnecting())
         return;
-    setState(ConnectionState::Connected);
-    tellDelegates([&](RoomDelegate &d) { d.roomDidReconnect(*this); });
     // Runs on by itself; a resume left nothing to publish again.
     m_local->republish();
 }
@@ -269,43 +263,8 @@ void LiveKitRoom::onParticipantJoined(const ::livekit::ParticipantInfo &info)
 
 void LiveKitRoom::onParticipantLeft(const QString &sid)
 {
-    auto it = std::find_if(m_remotes.begin(), m_remotes.end(), [&](const auto &p) { return p->sid() == sid; });
-    if (it == m_remotes.end())
-        return;
-    auto gone = *it;
-    m_remotes.erase(it);
-    // A departing participant's tracks are unpublished first.
-    while (!gone->trackPublications().empty()) {
-        auto pub = std::static_pointer_cast<RemoteTrackPublication>(
-            gone->removePublication(gone->trackPublications().front()->sid()));
-        unsubscribe(*gone, *pub, true);
-        tellDelegates([&](RoomDelegate &d) { d.remoteTrackUnpublished(*this, *gone, *pub); });
-    }
-    const auto before = m_speakers.size();
-    std::erase(m_speakers, std::static_pointer_cast<Participant>(gone));
-    if (m_speakers.size() != before) {
-        std::vector<Participant *> list;
-        for (const auto &p : m_speakers)
-            list.push_back(p.get());
-        tellDelegates([&](RoomDelegate &d) { d.activeSpeakersDidChange(*this, list); });
-    }
-    tellDelegates([&](RoomDelegate &d) { d.participantDidDisconnect(*this, *gone); });
-}
-
-void LiveKitRoom::onData(const QString &sender, const QString &topic, const QByteArray &payload)
-{
-    if (m_state == ConnectionState::Disconnected)
-        return;
-    // No sender identity: the server (or its API) sent it.
-    std::shared_ptr<RemoteParticipant> from;
-    if (!sender.isEmpty())
-        for (const auto &p : m_remotes)
-            if (p->identity() == sender)
-                from = p;
-    // A sender the room does not know must not pass for the server.
-    if (!sender.isEmpty() && !from)
-        return;
-    tellDelegates([&](RoomDelegate &d) { d.dataReceived(*this, from.get(), payload, topic, EncryptionType::None); });
+    if (auto gone = remoteBySid(sid))
+        removeRemote(gone);
 }
 
 void LiveKitRoom::onJoinResponse(const ::livekit::JoinResponse &join)
@@ -316,7 +275,6 @@ void LiveKitRoom::onJoinResponse(const ::livekit::JoinResponse &join)
         if (auto remote = remoteBySid(str(info.sid())))
             applyRemote(*remote, info, announcing());
 }
-
 
 void LiveKitRoom::onNews(const ::livekit::SignalResponse &news)
 {
@@ -349,25 +307,24 @@ void LiveKitRoom::applyRoom(const ::livekit::Room &room, bool announce)
         m_created = QDateTime::fromMSecsSinceEpoch(room.creation_time_ms(), QTimeZone::utc());
     else if (room.creation_time() > 0)
         m_created = QDateTime::fromSecsSinceEpoch(room.creation_time(), QTimeZone::utc());
-    if (m_recording != room.active_recording()) {
+    if (announce)
+        setRecording(room.active_recording());
+    else
         m_recording = room.active_recording();
-        if (announce)
-            tellDelegates([&](RoomDelegate &d) { d.roomDidUpdateRecording(*this, m_recording); });
-    }
 }
 
 void LiveKitRoom::applyLocal(const ::livekit::ParticipantInfo &info, bool announce)
 {
     const int changes = LkInfo::applyParticipant(*m_local, info);
     if (announce)
-        tellChanges(*m_local, changes);
+        tellParticipantChanges(*m_local, changes);
 }
 
 void LiveKitRoom::applyRemote(RemoteParticipant &remote, const ::livekit::ParticipantInfo &info, bool announce)
 {
     const int changes = LkInfo::applyParticipant(remote, info);
     if (announce)
-        tellChanges(remote, changes);
+        tellParticipantChanges(remote, changes);
     QStringList listed;
     for (const auto &track : info.tracks()) {
         if (!LkInfo::isMediaTrack(track))
@@ -384,28 +341,18 @@ void LiveKitRoom::applyRemote(RemoteParticipant &remote, const ::livekit::Partic
             continue;
         }
         pub->setDimensions({int(track.width()), int(track.height())});
-        if (pub->isMuted() != track.muted()) {
-            pub->setMutedFlag(track.muted());
-            if (auto t = pub->track())
-                t->setMutedFlag(track.muted());
-            if (announce)
-                tellDelegates([&](RoomDelegate &d) { d.trackMutedDidChange(*this, remote, *pub, track.muted()); });
-        }
+        setRemoteMuted(remote, *pub, track.muted(), announce);
     }
     QStringList gone;
     for (const auto &pub : remote.trackPublications())
         if (!listed.contains(pub->sid()))
             gone << pub->sid();
-    for (const QString &sid : gone) {
-        auto pub = std::static_pointer_cast<RemoteTrackPublication>(remote.removePublication(sid));
-        unsubscribe(remote, *pub, announce);
-        if (announce)
-            tellDelegates([&](RoomDelegate &d) { d.remoteTrackUnpublished(*this, remote, *pub); });
-    }
+    for (const QString &sid : gone)
+        removeRemoteTrack(remote, sid, announce);
     bindReceivers();
 }
 
-void LiveKitRoom::unsubscribe(RemoteParticipant &remote, RemoteTrackPublication &pub, bool announce)
+void LiveKitRoom::dropSubscription(RemoteTrackPublication &pub)
 {
     {
         std::lock_guard guard(m_rxLock);
@@ -414,11 +361,7 @@ void LiveKitRoom::unsubscribe(RemoteParticipant &remote, RemoteTrackPublication 
             m_receivers.erase(it);
         }
     }
-    if (!pub.track())
-        return;
     pub.setTrack(nullptr);
-    if (announce)
-        tellDelegates([&](RoomDelegate &d) { d.trackUnsubscribed(*this, remote, pub); });
 }
 
 // Each arriving stream meets its publication, whichever came first.
@@ -448,6 +391,8 @@ void LiveKitRoom::bindReceivers()
                     rx->bind(video);
                 else if (auto audio = std::dynamic_pointer_cast<RemoteAudioTrack>(held))
                     rx->bind(audio);
+                // The server's new subscription knows nothing yet of what this side asked of it.
+                pub->sendSettingsAgain();
                 held->setStatisticsFiller([self, ssrc](TrackStatistics &s) {
                     if (self)
                         self->fillInbound(s, ssrc);
@@ -476,6 +421,25 @@ void LiveKitRoom::bindReceivers()
             tellDelegates([&](RoomDelegate &d) { d.trackSubscribed(*this, *remote, *pub, *track); });
         }
     }
+}
+
+void LiveKitRoom::watchPictures()
+{
+    std::vector<std::shared_ptr<LkReceiver>> all;
+    {
+        std::lock_guard guard(m_rxLock);
+        for (const auto &[sid, rx] : m_receivers)
+            all.push_back(rx);
+    }
+    for (const auto &rx : all)
+        rx->watchPicture();
+}
+
+uint64_t LiveKitRoom::keyFrameRequests(const QString &trackSid) const
+{
+    std::lock_guard guard(m_rxLock);
+    const auto it = m_receivers.find(trackSid);
+    return it == m_receivers.end() ? 0 : it->second->keyFrameRequests();
 }
 
 uint64_t LiveKitRoom::decodedCount(const QString &trackSid) const
@@ -618,31 +582,6 @@ void LiveKitRoom::reportCryptorState(const QString &trackSid, CryptorState state
     }
 }
 
-void LiveKitRoom::tellLocalPublished(LocalTrackPublication &publication)
-{
-    tellDelegates([&](RoomDelegate &d) { d.localTrackPublished(*this, *m_local, publication); });
-}
-
-void LiveKitRoom::tellLocalUnpublished(LocalTrackPublication &publication)
-{
-    tellDelegates([&](RoomDelegate &d) { d.localTrackUnpublished(*this, *m_local, publication); });
-}
-
-void LiveKitRoom::tellMuted(LocalTrackPublication &publication, bool muted)
-{
-    tellDelegates([&](RoomDelegate &d) { d.trackMutedDidChange(*this, *m_local, publication, muted); });
-}
-
-void LiveKitRoom::tellChanges(Participant &p, int changes)
-{
-    if (changes & LkInfo::NameChanged)
-        tellDelegates([&](RoomDelegate &d) { d.participantNameDidChange(*this, p); });
-    if (changes & LkInfo::MetadataChanged)
-        tellDelegates([&](RoomDelegate &d) { d.participantMetadataDidChange(*this, p); });
-    if (changes & LkInfo::PermissionsChanged)
-        tellDelegates([&](RoomDelegate &d) { d.participantPermissionsDidChange(*this, p); });
-}
-
 // The server sends only the speakers that changed; the list is kept here, loudest first.
 void LiveKitRoom::applySpeakers(const ::livekit::SignalResponse &news)
 {
@@ -661,13 +600,7 @@ void LiveKitRoom::applySpeakers(const ::livekit::SignalResponse &news)
     }
     std::stable_sort(now.begin(), now.end(),
                      [](const auto &a, const auto &b) { return a->audioLevel() > b->audioLevel(); });
-    if (now == m_speakers)
-        return;
-    m_speakers = now;
-    std::vector<Participant *> list;
-    for (const auto &p : now)
-        list.push_back(p.get());
-    tellDelegates([&](RoomDelegate &d) { d.activeSpeakersDidChange(*this, list); });
+    setActiveSpeakers(std::move(now));
 }
 
 void LiveKitRoom::applyQuality(const ::livekit::SignalResponse &news)
@@ -680,14 +613,6 @@ void LiveKitRoom::applyQuality(const ::livekit::SignalResponse &news)
         p->setConnectionQuality(q);
         tellDelegates([&](RoomDelegate &d) { d.participantConnectionQualityDidChange(*this, *p); });
     }
-}
-
-std::shared_ptr<RemoteParticipant> LiveKitRoom::remoteBySid(const QString &sid) const
-{
-    for (const auto &p : m_remotes)
-        if (p->sid() == sid)
-            return p;
-    return nullptr;
 }
 
 std::shared_ptr<Participant> LiveKitRoom::participantBySid(const QString &sid) const

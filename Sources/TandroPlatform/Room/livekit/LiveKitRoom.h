@@ -42,28 +42,21 @@ public:
     QCoro::Task<RoomResult<void>> connect(QString url, QString token, RoomOptions options = {}) override;
     QCoro::Task<void> disconnect() override;
 
-    ConnectionState connectionState() const override { return m_state; }
     QString name() const override { return m_name; }
     QString sid() const override { return m_sid; }
     QString metadata() const override { return m_metadata; }
     std::optional<QDateTime> creationTime() const override { return m_created; }
-    bool isRecording() const override { return m_recording; }
     LocalParticipant &localParticipant() override;
-    std::vector<std::shared_ptr<RemoteParticipant>> remoteParticipants() const override { return m_remotes; }
-    std::vector<std::shared_ptr<Participant>> activeSpeakers() const override { return m_speakers; }
     std::shared_ptr<E2eeManager> e2eeManager() const override { return m_e2ee; }
     void setE2eeManager(std::shared_ptr<E2eeManager> manager) override;
 
-    const RoomOptions &options() const { return m_options; }
     // The session underneath: its join time, back-off and fault injection.
     tandro::livekit::LkRoom &session() const { return *m_session; }
 
-    // For this room's publications: their news, told to the delegates.
-    void tellLocalPublished(LocalTrackPublication &publication);
-    void tellLocalUnpublished(LocalTrackPublication &publication);
-    void tellMuted(LocalTrackPublication &publication, bool muted);
     // Frames or blocks decoded so far for a remote track (subscribed or not).
     uint64_t decodedCount(const QString &trackSid) const;
+    // Key frames asked for on a remote track's current stream.
+    uint64_t keyFrameRequests(const QString &trackSid) const;
     // webrtcbin's statistics for the given SSRCs, over a track's counted ones.
     void fillOutbound(TrackStatistics &stats, const std::vector<std::pair<QString, uint32_t>> &layers) const;
     void fillInbound(TrackStatistics &stats, uint32_t ssrc) const;
@@ -71,7 +64,6 @@ public:
 private:
     struct ConnectOutcome;
 
-    void setState(ConnectionState state);
     void finishConnect(RoomResult<void> result);
     void tearDown(const std::optional<RoomError> &reason);
     void onJoined();
@@ -81,7 +73,6 @@ private:
     void onReconnected();
     void onParticipantJoined(const ::livekit::ParticipantInfo &info);
     void onParticipantLeft(const QString &sid);
-    void onData(const QString &sender, const QString &topic, const QByteArray &payload);
     void onJoinResponse(const ::livekit::JoinResponse &join);
     void onNews(const ::livekit::SignalResponse &news);
     void applyRoom(const ::livekit::Room &room, bool announce);
@@ -89,31 +80,27 @@ private:
     void applyRemote(RemoteParticipant &remote, const ::livekit::ParticipantInfo &info, bool announce);
     void applySpeakers(const ::livekit::SignalResponse &news);
     void applyQuality(const ::livekit::SignalResponse &news);
-    void tellChanges(Participant &participant, int changes);
     std::shared_ptr<Participant> participantBySid(const QString &sid) const;
-    std::shared_ptr<RemoteParticipant> remoteBySid(const QString &sid) const;
     bool announcing() const { return m_state != ConnectionState::Connecting; }
     void bindReceivers();
-    void unsubscribe(RemoteParticipant &remote, RemoteTrackPublication &pub, bool announce);
+    void dropSubscription(RemoteTrackPublication &publication) override;
 
     std::unique_ptr<tandro::livekit::LkRoom> m_session;
     std::unique_ptr<LkLocalParticipant> m_local;
-    ConnectionState m_state = ConnectionState::Disconnected;
-    RoomOptions m_options;
     QString m_token;
     QString m_name;
     QString m_sid;
     QString m_metadata;
     std::optional<QDateTime> m_created;
-    bool m_recording = false;
-    std::vector<std::shared_ptr<RemoteParticipant>> m_remotes;
-    std::vector<std::shared_ptr<Participant>> m_speakers;
     std::shared_ptr<E2eeManager> m_e2ee;
     std::optional<RoomResult<void>> m_outcome;
     std::coroutine_handle<> m_waiter;
     // Arriving streams by track sid, made on streaming threads.
     mutable std::mutex m_rxLock;
     std::map<QString, std::shared_ptr<LkReceiver>> m_receivers;
+    // Asks again for a key frame where a bound video stream shows no picture.
+    void watchPictures();
+    QTimer m_pictureWatch;
     // The peers' last get-stats, by SSRC; refreshed every second while connected.
     void pollStats();
     QTimer m_statsTimer;

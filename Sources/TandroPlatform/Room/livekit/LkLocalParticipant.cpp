@@ -67,18 +67,6 @@ std::vector<LkSender::Layer> simulcastLayers(const VideoPublishOptions &options,
     return layers;
 }
 
-VideoDimensions videoSize(LocalVideoTrack &video)
-{
-    VideoDimensions size = video.capturer().dimensions();
-    if (size.isEmpty()) {
-        if (auto *camera = video.cameraCapturer())
-            size = camera->options().dimensions;
-        else if (auto *buffers = video.bufferCapturer())
-            size = buffers->captureSize();
-    }
-    return size;
-}
-
 // A muted track feeds its sender nothing, yet the caps must reach webrtcbin before the offer:
 // one silent block or black frame, never the muted media itself.
 void primeMuted(LkSender &sender, bool video, VideoDimensions size)
@@ -99,28 +87,17 @@ void primeMuted(LkSender &sender, bool video, VideoDimensions size)
 
 } // namespace
 
-RoomResult<void> LkLocalParticipant::canPublish() const
+LkLocalParticipant::LkLocalParticipant(LiveKitRoom &room)
+    : LocalParticipant(room)
+    , m_room(room)
 {
-    if (m_room.connectionState() != ConnectionState::Connected)
-        return roomError(RoomErrorKind::InvalidState, QStringLiteral("The room is not connected."));
-    if (!permissions().canPublish)
-        return roomError(RoomErrorKind::InsufficientPermissions, QStringLiteral("Publishing is not allowed."));
-    return {};
-}
-
-std::shared_ptr<LocalTrackPublication> LkLocalParticipant::bySource(TrackSource source) const
-{
-    return std::dynamic_pointer_cast<LocalTrackPublication>(firstPublication(source));
 }
 
 QCoro::Task<LocalParticipant::PublicationResult> LkLocalParticipant::publish(Request request)
 {
-    if (auto allowed = canPublish(); !allowed)
-        co_return std::unexpected(allowed.error());
     const std::shared_ptr<Track> track = request.track;
-    for (const auto &p : trackPublications())
-        if (p->track() == track)
-            co_return roomError(RoomErrorKind::InvalidState, QStringLiteral("The track is already published."));
+    if (auto allowed = canPublish(*track); !allowed)
+        co_return std::unexpected(allowed.error());
     tandro::livekit::LkRoom &session = m_room.session();
     tandro::livekit::LkPeer *peer = session.publisher();
     if (!peer)
@@ -230,93 +207,17 @@ QCoro::Task<LocalParticipant::PublicationResult> LkLocalParticipant::publish(Req
     pub->setMutedFlag(track->isMuted());
     addPublication(pub);
     m_requests[pub->sid()] = request;
-    m_room.tellLocalPublished(*pub);
-    co_return std::static_pointer_cast<LocalTrackPublication>(pub);
+    const auto published = std::static_pointer_cast<LocalTrackPublication>(pub);
+    announcePublished(published);
+    co_return published;
 }
 
 QCoro::Task<LocalParticipant::PublicationResult>
-LkLocalParticipant::setMicrophoneEnabled(bool enabled, std::optional<AudioCaptureOptions> capture,
-                                         std::optional<AudioPublishOptions> publish)
+LkLocalParticipant::sendVideo(std::shared_ptr<LocalVideoTrack> track, VideoPublishOptions options)
 {
-    auto existing = bySource(TrackSource::Microphone);
-    if (!enabled) {
-        if (existing)
-            if (auto muted = co_await existing->mute(); !muted)
-                co_return std::unexpected(muted.error());
-        co_return std::shared_ptr<LocalTrackPublication>{};
-    }
-    if (existing) {
-        if (auto unmuted = co_await existing->unmute(); !unmuted)
-            co_return std::unexpected(unmuted.error());
-        co_return existing;
-    }
-    if (auto allowed = canPublish(); !allowed)
-        co_return std::unexpected(allowed.error());
-    auto track = LocalAudioTrack::create(QStringLiteral("microphone"),
-                                         capture.value_or(m_room.options().defaultAudioCapture));
-    if (auto started = co_await track->start(); !started)
-        co_return std::unexpected(started.error());
-    const AudioPublishOptions options = publish.value_or(m_room.options().defaultAudioPublish);
-    co_return co_await publishAudioTrack(track, options);
-}
-
-QCoro::Task<LocalParticipant::PublicationResult>
-LkLocalParticipant::setCameraEnabled(bool enabled, std::optional<CameraCaptureOptions> capture,
-                                     std::optional<VideoPublishOptions> publish)
-{
-    auto existing = bySource(TrackSource::Camera);
-    if (!enabled) {
-        if (existing) {
-            if (auto muted = co_await existing->mute(); !muted)
-                co_return std::unexpected(muted.error());
-            // A muted camera lets go of the device.
-            if (auto video = existing->videoTrack())
-                co_await video->stop();
-        }
-        co_return std::shared_ptr<LocalTrackPublication>{};
-    }
-    if (existing) {
-        if (auto video = existing->videoTrack())
-            if (auto started = co_await video->start(); !started)
-                co_return std::unexpected(started.error());
-        if (auto unmuted = co_await existing->unmute(); !unmuted)
-            co_return std::unexpected(unmuted.error());
-        co_return existing;
-    }
-    if (auto allowed = canPublish(); !allowed)
-        co_return std::unexpected(allowed.error());
-    auto track = LocalVideoTrack::createCameraTrack(capture.value_or(m_room.options().defaultCameraCapture));
-    if (auto started = co_await track->start(); !started)
-        co_return std::unexpected(started.error());
-    const VideoPublishOptions options = publish.value_or(m_room.options().defaultVideoPublish);
-    co_return co_await publishVideoTrack(track, options);
-}
-
-bool LkLocalParticipant::isMicrophoneEnabled() const
-{
-    const auto pub = bySource(TrackSource::Microphone);
-    return pub && !pub->isMuted();
-}
-
-bool LkLocalParticipant::isCameraEnabled() const
-{
-    const auto pub = bySource(TrackSource::Camera);
-    return pub && !pub->isMuted();
-}
-
-QCoro::Task<LocalParticipant::PublicationResult>
-LkLocalParticipant::publishVideoTrack(std::shared_ptr<LocalVideoTrack> track, VideoPublishOptions options)
-{
-    if (auto allowed = canPublish(); !allowed)
-        co_return std::unexpected(allowed.error());
-    if (!track)
-        co_return roomError(RoomErrorKind::InvalidParameter, QStringLiteral("No track to publish."));
-    if (auto *camera = track->cameraCapturer(); camera && !camera->isCapturing())
-        if (auto started = co_await camera->start(); !started)
-            co_return std::unexpected(started.error());
     Request request;
     request.track = track;
-    request.size = videoSize(*track);
+    request.size = publishedSize(*track);
     const bool screen = track->source() == TrackSource::ScreenShareVideo;
     const auto &encoding = screen && options.screenShareEncoding ? options.screenShareEncoding : options.encoding;
     if (encoding) {
@@ -331,15 +232,8 @@ LkLocalParticipant::publishVideoTrack(std::shared_ptr<LocalVideoTrack> track, Vi
 }
 
 QCoro::Task<LocalParticipant::PublicationResult>
-LkLocalParticipant::publishAudioTrack(std::shared_ptr<LocalAudioTrack> track, AudioPublishOptions options)
+LkLocalParticipant::sendAudio(std::shared_ptr<LocalAudioTrack> track, AudioPublishOptions options)
 {
-    if (auto allowed = canPublish(); !allowed)
-        co_return std::unexpected(allowed.error());
-    if (!track)
-        co_return roomError(RoomErrorKind::InvalidParameter, QStringLiteral("No track to publish."));
-    if (!track->isCapturing())
-        if (auto started = co_await track->start(); !started)
-            co_return std::unexpected(started.error());
     Request request;
     request.track = track;
     request.bitrate = options.maxBitrate;
@@ -348,41 +242,19 @@ LkLocalParticipant::publishAudioTrack(std::shared_ptr<LocalAudioTrack> track, Au
     co_return co_await publish(std::move(request));
 }
 
-QCoro::Task<RoomResult<void>> LkLocalParticipant::unpublish(std::shared_ptr<LocalTrackPublication> publication,
-                                                            bool notify)
+void LkLocalParticipant::withdraw(LocalTrackPublication &publication)
 {
-    if (!publication || !removePublication(publication->sid()))
-        co_return roomError(RoomErrorKind::InvalidParameter, QStringLiteral("The track is not published."));
-    if (auto lk = std::dynamic_pointer_cast<LkLocalPublication>(publication))
+    if (auto *lk = dynamic_cast<LkLocalPublication *>(&publication))
         lk->stopSending();
-    m_requests.erase(publication->sid());
+    m_requests.erase(publication.sid());
     m_room.session().renegotiate();
-    if (m_room.options().stopLocalTrackOnUnpublish) {
-        if (auto video = publication->videoTrack())
-            co_await video->stop();
-        if (auto audio = publication->audioTrack())
-            co_await audio->stop();
-    }
-    if (notify)
-        m_room.tellLocalUnpublished(*publication);
-    co_return RoomResult<void>{};
-}
-
-void LkLocalParticipant::stopTrack(const std::shared_ptr<Track> &track) const
-{
-    if (!m_room.options().stopLocalTrackOnUnpublish)
-        return;
-    if (auto video = std::dynamic_pointer_cast<LocalVideoTrack>(track); video && video->cameraCapturer())
-        (void)video->cameraCapturer()->stop();
-    if (auto audio = std::dynamic_pointer_cast<LocalAudioTrack>(track))
-        (void)audio->stop();
 }
 
 void LkLocalParticipant::dropAll(bool notify, bool keepForRejoin)
 {
     if (!keepForRejoin) {
         for (const Request &r : std::exchange(m_rejoin, {}))
-            stopTrack(r.track);
+            release(r.track);
     }
     while (!trackPublications().empty()) {
         auto pub = std::dynamic_pointer_cast<LocalTrackPublication>(removePublication(trackPublications().front()->sid()));
@@ -392,9 +264,9 @@ void LkLocalParticipant::dropAll(bool notify, bool keepForRejoin)
         if (keepForRejoin && request)
             m_rejoin.push_back(std::move(request.mapped()));
         else
-            stopTrack(pub->track());
+            release(pub->track());
         if (notify)
-            m_room.tellLocalUnpublished(*pub);
+            announceUnpublished(*pub);
     }
     m_requests.clear();
 }
@@ -414,19 +286,15 @@ QCoro::Task<void> LkLocalParticipant::republish()
         }
         qWarning("livekit: %s was not published again after the rejoin: %s", qUtf8Printable(request.track->name()),
                  qUtf8Printable(again.error().message));
-        stopTrack(request.track);
+        release(request.track);
     }
 }
 
-QCoro::Task<RoomResult<void>> LkLocalParticipant::publishData(QByteArray payload, DataPublishOptions options)
+RoomResult<void> LkLocalParticipant::sendData(const QByteArray &payload, const DataPublishOptions &options)
 {
-    if (m_room.connectionState() != ConnectionState::Connected)
-        co_return roomError(RoomErrorKind::InvalidState, QStringLiteral("The room is not connected."));
-    if (!permissions().canPublishData)
-        co_return roomError(RoomErrorKind::InsufficientPermissions, QStringLiteral("Sending data is not allowed."));
     if (!m_room.session().publishData(payload, options.topic, options.destinationIdentities, options.reliable))
-        co_return roomError(RoomErrorKind::WebRtc, QStringLiteral("The data channel could not take the message."));
-    co_return RoomResult<void>{};
+        return roomError(RoomErrorKind::WebRtc, QStringLiteral("The data channel could not take the message."));
+    return {};
 }
 
 } // namespace tandro::room

@@ -16,23 +16,7 @@ class LkLocalPublication;
 class LkLocalParticipant final : public LocalParticipant
 {
 public:
-    explicit LkLocalParticipant(LiveKitRoom &room)
-        : m_room(room)
-    {
-    }
-
-    QCoro::Task<PublicationResult> setMicrophoneEnabled(bool enabled, std::optional<AudioCaptureOptions> capture,
-                                                        std::optional<AudioPublishOptions> publish) override;
-    QCoro::Task<PublicationResult> setCameraEnabled(bool enabled, std::optional<CameraCaptureOptions> capture,
-                                                    std::optional<VideoPublishOptions> publish) override;
-    bool isMicrophoneEnabled() const override;
-    bool isCameraEnabled() const override;
-    QCoro::Task<PublicationResult> publishVideoTrack(std::shared_ptr<LocalVideoTrack> track,
-                                                     VideoPublishOptions options) override;
-    QCoro::Task<PublicationResult> publishAudioTrack(std::shared_ptr<LocalAudioTrack> track,
-                                                     AudioPublishOptions options) override;
-    QCoro::Task<RoomResult<void>> unpublish(std::shared_ptr<LocalTrackPublication> publication, bool notify) override;
-    QCoro::Task<RoomResult<void>> publishData(QByteArray payload, DataPublishOptions options) override;
+    explicit LkLocalParticipant(LiveKitRoom &room);
 
     // The session lost its publisher (leave, rejoin): every publication goes, as unpublished.
     // With `keepForRejoin` the tracks stay live, and republish() sends them out again.
@@ -51,11 +35,14 @@ private:
         int fps = 30;
         std::vector<LkSender::Layer> layers;
     };
-    RoomResult<void> canPublish() const;
-    std::shared_ptr<LocalTrackPublication> bySource(TrackSource source) const;
-    QCoro::Task<PublicationResult> publish(Request request);
+    QCoro::Task<PublicationResult> sendVideo(std::shared_ptr<LocalVideoTrack> track,
+                                             VideoPublishOptions options) override;
+    QCoro::Task<PublicationResult> sendAudio(std::shared_ptr<LocalAudioTrack> track,
+                                             AudioPublishOptions options) override;
+    void withdraw(LocalTrackPublication &publication) override;
+    RoomResult<void> sendData(const QByteArray &payload, const DataPublishOptions &options) override;
 
-    void stopTrack(const std::shared_ptr<Track> &track) const;
+    QCoro::Task<PublicationResult> publish(Request request);
 
     LiveKitRoom &m_room;
     int m_nextCid = 0;

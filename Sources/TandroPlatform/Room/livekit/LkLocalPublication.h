@@ -16,13 +16,11 @@ public:
     LkLocalPublication(LiveKitRoom &room, QString sid, std::shared_ptr<Track> track, std::unique_ptr<LkSender> sender);
     ~LkLocalPublication() override;
 
-    QCoro::Task<RoomResult<void>> mute() override;
-    QCoro::Task<RoomResult<void>> unmute() override;
     // Stops feeding the send branch and takes it out of the peer.
     void stopSending();
 
 private:
-    QCoro::Task<RoomResult<void>> setMuted(bool muted);
+    void sendMuted(bool muted) override;
 
     QPointer<LiveKitRoom> m_room;
     std::unique_ptr<LkSender> m_sender;

@@ -65,6 +65,8 @@ LkReceiver::LkReceiver(QString trackId, TrackKind kind)
 
 LkReceiver::~LkReceiver()
 {
+    if (m_in)
+        gst_object_unref(m_in);
     if (m_sink) {
         GstAppSinkCallbacks none{};
         gst_app_sink_set_callbacks(GST_APP_SINK(m_sink), &none, nullptr, nullptr);
@@ -82,8 +84,11 @@ std::shared_ptr<LkReceiver> LkReceiver::attach(GstElement *pipeline, GstPad *pad
     const QString media = s ? QString::fromUtf8(gst_structure_get_string(s, "media")) : QString();
     const QString codec = s ? QString::fromUtf8(gst_structure_get_string(s, "encoding-name")).toUpper() : QString();
     guint ssrc = 0;
-    if (s)
+    gint payloadType = 0;
+    if (s) {
         gst_structure_get_uint(s, "ssrc", &ssrc);
+        gst_structure_get_int(s, "payload", &payloadType);
+    }
     if (caps)
         gst_caps_unref(caps);
     const bool video = media == QLatin1String("video");
@@ -122,6 +127,7 @@ std::shared_ptr<LkReceiver> LkReceiver::attach(GstElement *pipeline, GstPad *pad
     auto receiver = std::shared_ptr<LkReceiver>(new LkReceiver(trackId, video ? TrackKind::Video : TrackKind::Audio));
     receiver->m_sink = GST_ELEMENT(gst_object_ref(sink));
     receiver->m_ssrc = ssrc;
+    receiver->m_payloadType = uint32_t(std::max(0, payloadType));
     for (GstElement *e : chain)
         gst_bin_add(GST_BIN(pipeline), e);
     for (size_t i = 0; i + 1 < chain.size(); ++i)
@@ -149,8 +155,28 @@ std::shared_ptr<LkReceiver> LkReceiver::attach(GstElement *pipeline, GstPad *pad
     for (GstElement *e : chain)
         gst_element_sync_state_with_parent(e);
     GstPad *in = gst_element_get_static_pad(chain.front(), "sink");
+    if (video) {
+        // The probe holds no reference: the pad goes with the branch, after the receiver.
+        gst_pad_add_probe(
+            in, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+            [](GstPad *, GstPadProbeInfo *info, gpointer user) -> GstPadProbeReturn {
+                const guint n = (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER_LIST)
+                                    ? gst_buffer_list_length(GST_PAD_PROBE_INFO_BUFFER_LIST(info))
+                                    : 1u;
+                if (auto self = static_cast<std::weak_ptr<LkReceiver> *>(user)->lock())
+                    self->m_packets.fetch_add(n, std::memory_order_relaxed);
+                return GST_PAD_PROBE_OK;
+            },
+            new std::weak_ptr<LkReceiver>(receiver),
+            [](gpointer user) { delete static_cast<std::weak_ptr<LkReceiver> *>(user); });
+        gst_pad_add_probe(
+            in, GST_PAD_PROBE_TYPE_EVENT_UPSTREAM,
+            [](GstPad *, GstPadProbeInfo *info, gpointer user) { return GstPadProbeReturn(onRequest(info, user)); },
+            new std::weak_ptr<LkReceiver>(receiver),
+            [](gpointer user) { delete static_cast<std::weak_ptr<LkReceiver> *>(user); });
+    }
     gst_pad_link(pad, in);
-    gst_object_unref(in);
+    receiver->m_in = in;
     return receiver;
 }
 
@@ -215,10 +241,17 @@ void LkReceiver::bind(std::shared_ptr<RemoteAudioTrack> track)
     m_audio = std::move(track);
 }
 
+// A track taking a stream (a new subscription, or the stream a rejoin brought) shows a picture
+// only from a key frame on: one sent before the branch was linked is gone.
 void LkReceiver::bind(std::shared_ptr<RemoteVideoTrack> track)
 {
-    std::lock_guard guard(m_lock);
-    m_video = std::move(track);
+    {
+        std::lock_guard guard(m_lock);
+        m_video = std::move(track);
+        m_seenDecoded = m_decoded;
+    }
+    m_seenPackets = m_packets.load(std::memory_order_relaxed);
+    requestKeyFrame();
 }
 
 void LkReceiver::unbind()
@@ -238,6 +271,47 @@ void LkReceiver::setSenderEncryption(EncryptionType type)
 {
     if (m_opener)
         m_opener->setSenderEncryption(type);
+}
+
+void LkReceiver::requestKeyFrame()
+{
+    if (m_kind != TrackKind::Video || !m_in)
+        return;
+    gst_pad_push_event(m_in, gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, FALSE, 0));
+}
+
+// Every key frame request leaving the branch (this one's, and the depayloader's when a stream
+// starts without a key frame): rtpbin's session sends a PLI for one that names the stream's SSRC
+// and payload type, but a FIR where "all-headers" is set and the peer offered FIR, and servers
+// that answer only PLIs (as tandro-room does) never answer that.
+int LkReceiver::onRequest(void *opaqueInfo, void *user)
+{
+    auto *info = static_cast<GstPadProbeInfo *>(opaqueInfo);
+    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (!event || !gst_video_event_is_force_key_unit(event))
+        return GST_PAD_PROBE_OK;
+    auto self = static_cast<std::weak_ptr<LkReceiver> *>(user)->lock();
+    if (!self || self->m_ssrc == 0)
+        return GST_PAD_PROBE_OK;
+    event = GST_EVENT(gst_mini_object_make_writable(GST_MINI_OBJECT(event)));
+    gst_structure_set(gst_event_writable_structure(event), "all-headers", G_TYPE_BOOLEAN, FALSE, "ssrc", G_TYPE_UINT,
+                      self->m_ssrc, "payload", G_TYPE_UINT, self->m_payloadType, nullptr);
+    GST_PAD_PROBE_INFO_DATA(info) = event;
+    self->m_requests.fetch_add(1, std::memory_order_relaxed);
+    return GST_PAD_PROBE_OK;
+}
+
+void LkReceiver::watchPicture()
+{
+    if (m_kind != TrackKind::Video || !isBound())
+        return;
+    const uint64_t packets = m_packets.load(std::memory_order_relaxed);
+    const uint64_t pictures = decoded();
+    const bool stalled = packets > m_seenPackets && pictures == m_seenDecoded;
+    m_seenPackets = packets;
+    m_seenDecoded = pictures;
+    if (stalled)
+        requestKeyFrame();
 }
 
 uint64_t LkReceiver::decoded() const

@@ -1,12 +1,13 @@
 #pragma once
 // One arriving RTP stream's receive branch inside a peer: depayloader, decoder and an appsink
 // that hands 10 ms blocks or frames to the remote track bound to it. Built on the streaming
-// thread that found the stream; bound and unbound on the main thread.
+// thread that found the stream; bound, unbound and watched on the main thread.
 
 #include "../RoomTypes.h"
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -41,17 +42,33 @@ public:
     uint64_t decoded() const;
     // Main thread: whether the sender encrypts, from its publication; no-op without a crypt context.
     void setSenderEncryption(EncryptionType type);
+    // Asks the sender for a key frame (a PLI through the peer's RTP session); video only.
+    void requestKeyFrame();
+    // Key frame requests that left the branch so far, as PLIs.
+    uint64_t keyFrameRequests() const { return m_requests.load(); }
+    // Main thread, every kPictureWatchMs: packets came since the last look but no picture did
+    // (its key frame was lost, or came before this branch was linked), so a key frame is asked for.
+    void watchPicture();
+    static constexpr int kPictureWatchMs = 500;
 
 private:
     LkReceiver(QString trackId, TrackKind kind);
     static int onSample(GstElement *sink, void *self);
+    static int onRequest(void *probeInfo, void *self);
     void onAudio(const uint8_t *data, size_t bytes);
     void onVideo(void *sample);
 
     QString m_trackId;
     TrackKind m_kind;
     uint32_t m_ssrc = 0;
+    uint32_t m_payloadType = 0;
     GstElement *m_sink = nullptr;
+    // The branch's first pad: RTP packets are counted there, and key frame requests go upstream from it.
+    GstPad *m_in = nullptr;
+    std::atomic<uint64_t> m_packets{0};
+    std::atomic<uint64_t> m_requests{0};
+    uint64_t m_seenPackets = 0;
+    uint64_t m_seenDecoded = 0;
     mutable std::mutex m_lock;
     std::shared_ptr<RemoteAudioTrack> m_audio;
     std::shared_ptr<RemoteVideoTrack> m_video;

@@ -11,7 +11,7 @@ void LkRemotePublication::setRoom(LiveKitRoom *room)
     m_room = room;
 }
 
-RoomResult<void> LkRemotePublication::sendSettings()
+RoomResult<void> LkRemotePublication::settingsChanged()
 {
     if (!m_room || m_room->connectionState() == ConnectionState::Disconnected)
         return roomError(RoomErrorKind::InvalidState, QStringLiteral("The room is not connected."));
@@ -28,36 +28,11 @@ RoomResult<void> LkRemotePublication::sendSettings()
     return {};
 }
 
-QCoro::Task<RoomResult<void>> LkRemotePublication::setVideoEnabled(bool enabled)
+void LkRemotePublication::sendSettingsAgain()
 {
-    if (kind() != TrackKind::Video)
-        co_return roomError(RoomErrorKind::InvalidParameter, QStringLiteral("Only video can be paused."));
-    auto video = videoTrack();
-    if (!video)
-        co_return roomError(RoomErrorKind::InvalidState, QStringLiteral("The track is not subscribed."));
-    m_enabled = enabled;
-    video->setReceiving(enabled);
-    co_return sendSettings();
-}
-
-QCoro::Task<RoomResult<void>> LkRemotePublication::setPreferredDimensions(VideoDimensions dimensions)
-{
-    if (kind() != TrackKind::Video || dimensions.isEmpty())
-        co_return roomError(RoomErrorKind::InvalidParameter, QStringLiteral("No video size to ask for."));
-    if (!track())
-        co_return roomError(RoomErrorKind::InvalidState, QStringLiteral("The track is not subscribed."));
-    m_preferredDimensions = dimensions;
-    co_return sendSettings();
-}
-
-QCoro::Task<RoomResult<void>> LkRemotePublication::setPreferredFrameRate(int fps)
-{
-    if (kind() != TrackKind::Video || fps < 0)
-        co_return roomError(RoomErrorKind::InvalidParameter, QStringLiteral("No frame rate to ask for."));
-    if (!track())
-        co_return roomError(RoomErrorKind::InvalidState, QStringLiteral("The track is not subscribed."));
-    m_preferredFps = fps;
-    co_return sendSettings();
+    if (m_enabled && m_preferredDimensions.isEmpty() && m_preferredFps == 0)
+        return;
+    (void)settingsChanged();
 }
 
 } // namespace tandro::room

@@ -17,12 +17,12 @@ public:
 
     void setRoom(LiveKitRoom *room);
 
-    QCoro::Task<RoomResult<void>> setVideoEnabled(bool enabled) override;
-    QCoro::Task<RoomResult<void>> setPreferredDimensions(VideoDimensions dimensions) override;
-    QCoro::Task<RoomResult<void>> setPreferredFrameRate(int fps) override;
+    // The stream came again on a new subscription (a full rejoin): what was asked of the old one
+    // (paused, a size, a frame rate) is asked again.
+    void sendSettingsAgain();
 
 private:
-    RoomResult<void> sendSettings();
+    RoomResult<void> settingsChanged() override;
 
     QPointer<LiveKitRoom> m_room;
 };

@@ -1,41 +1,31 @@
 #pragma once
-// The local participant of a loopback room: captures and publishes through the hub.
+// The local participant of a loopback room: publishes through the hub.
 
 #include "../LocalParticipant.h"
 
 namespace tandro::room {
 
 class LoopbackRoom;
-class LoopbackLocalPublication;
 
 class LoopbackLocalParticipant final : public LocalParticipant
 {
 public:
-    explicit LoopbackLocalParticipant(LoopbackRoom &room)
-        : m_room(room)
-    {
-    }
-
-    QCoro::Task<PublicationResult> setMicrophoneEnabled(bool enabled, std::optional<AudioCaptureOptions> capture,
-                                                        std::optional<AudioPublishOptions> publish) override;
-    QCoro::Task<PublicationResult> setCameraEnabled(bool enabled, std::optional<CameraCaptureOptions> capture,
-                                                    std::optional<VideoPublishOptions> publish) override;
-    bool isMicrophoneEnabled() const override;
-    bool isCameraEnabled() const override;
-    QCoro::Task<PublicationResult> publishVideoTrack(std::shared_ptr<LocalVideoTrack> track,
-                                                     VideoPublishOptions options) override;
-    QCoro::Task<PublicationResult> publishAudioTrack(std::shared_ptr<LocalAudioTrack> track,
-                                                     AudioPublishOptions options) override;
-    QCoro::Task<RoomResult<void>> unpublish(std::shared_ptr<LocalTrackPublication> publication, bool notify) override;
-    QCoro::Task<RoomResult<void>> publishData(QByteArray payload, DataPublishOptions options) override;
+    explicit LoopbackLocalParticipant(LoopbackRoom &room);
 
     // Unpublishes everything without telling anyone; the room is going away.
     void dropAll();
 
 private:
-    RoomResult<void> canPublish() const;
+    QCoro::Task<PublicationResult> sendVideo(std::shared_ptr<LocalVideoTrack> track,
+                                             VideoPublishOptions options) override;
+    QCoro::Task<PublicationResult> sendAudio(std::shared_ptr<LocalAudioTrack> track,
+                                             AudioPublishOptions options) override;
+    void withdraw(LocalTrackPublication &publication) override;
+    RoomResult<void> sendData(const QByteArray &payload, const DataPublishOptions &options) override;
+    MediaDevices *cameraDevices() const override;
+    AudioDeviceManager *microphoneDevices() const override;
+
     PublicationResult publish(std::shared_ptr<Track> track);
-    std::shared_ptr<LocalTrackPublication> bySource(TrackSource source) const;
 
     LoopbackRoom &m_room;
 };

@@ -12,11 +12,10 @@ class LoopbackLocalPublication final : public LocalTrackPublication
 {
 public:
     LoopbackLocalPublication(LoopbackRoom &room, QString sid, std::shared_ptr<Track> track);
-    QCoro::Task<RoomResult<void>> mute() override;
-    QCoro::Task<RoomResult<void>> unmute() override;
 
 private:
-    QCoro::Task<RoomResult<void>> setMuted(bool muted);
+    void sendMuted(bool muted) override;
+
     QPointer<LoopbackRoom> m_room;
 };
 

@@ -59,39 +59,6 @@ void LoopbackRemotePublication::unsubscribe()
     setTrack(nullptr);
 }
 
-QCoro::Task<RoomResult<void>> LoopbackRemotePublication::setVideoEnabled(bool enabled)
-{
-    if (kind() != TrackKind::Video)
-        co_return roomError(RoomErrorKind::InvalidParameter, QStringLiteral("Only video can be paused."));
-    auto video = videoTrack();
-    if (!video)
-        co_return roomError(RoomErrorKind::InvalidState, QStringLiteral("The track is not subscribed."));
-    m_enabled = enabled;
-    video->setReceiving(enabled);
-    co_return RoomResult<void>{};
-}
-
-QCoro::Task<RoomResult<void>> LoopbackRemotePublication::setPreferredDimensions(VideoDimensions dimensions)
-{
-    if (kind() != TrackKind::Video || dimensions.isEmpty())
-        co_return roomError(RoomErrorKind::InvalidParameter, QStringLiteral("No video size to ask for."));
-    if (!track())
-        co_return roomError(RoomErrorKind::InvalidState, QStringLiteral("The track is not subscribed."));
-    // The hub sends one layer; the wish is kept for whoever reads it.
-    m_preferredDimensions = dimensions;
-    co_return RoomResult<void>{};
-}
-
-QCoro::Task<RoomResult<void>> LoopbackRemotePublication::setPreferredFrameRate(int fps)
-{
-    if (kind() != TrackKind::Video || fps < 0)
-        co_return roomError(RoomErrorKind::InvalidParameter, QStringLiteral("No frame rate to ask for."));
-    if (!track())
-        co_return roomError(RoomErrorKind::InvalidState, QStringLiteral("The track is not subscribed."));
-    m_preferredFps = fps;
-    co_return RoomResult<void>{};
-}
-
 void LoopbackRemotePublication::report(CryptorState state)
 {
     if (m_lastState.exchange(int(state)) == int(state))

@@ -28,10 +28,6 @@ public:
     void unsubscribe();
     std::shared_ptr<LocalTrackPublication> origin() const { return m_source; }
 
-    QCoro::Task<RoomResult<void>> setVideoEnabled(bool enabled) override;
-    QCoro::Task<RoomResult<void>> setPreferredDimensions(VideoDimensions dimensions) override;
-    QCoro::Task<RoomResult<void>> setPreferredFrameRate(int fps) override;
-
 private:
     void onFrame(const VideoFrame &frame) override;
     void render(const AudioBuffer &buffer) override;

@@ -87,22 +87,6 @@ void LoopbackRoom::setE2eeManager(std::shared_ptr<E2eeManager> manager)
     m_e2ee->set(std::move(manager));
 }
 
-std::shared_ptr<RemoteParticipant> LoopbackRoom::remoteParticipant(const QString &identity) const
-{
-    for (const auto &p : m_remotes)
-        if (p->identity() == identity)
-            return p;
-    return nullptr;
-}
-
-void LoopbackRoom::setState(ConnectionState state)
-{
-    if (m_state == state)
-        return;
-    m_state = state;
-    tellDelegates([&](RoomDelegate &d) { d.roomDidUpdateConnectionState(*this, state); });
-}
-
 QCoro::Task<RoomResult<void>> LoopbackRoom::connect(QString url, QString token, RoomOptions options)
 {
     if (m_state != ConnectionState::Disconnected)
@@ -145,16 +129,7 @@ QCoro::Task<RoomResult<void>> LoopbackRoom::connect(QString url, QString token, 
     if (m_options.e2ee && m_options.e2ee->keyProvider)
         setE2eeManager(std::make_shared<E2eeManager>(*m_options.e2ee));
     for (LoopbackRoom *other : joined->others) {
-        auto remote = std::make_shared<RemoteParticipant>();
-        const LoopbackParticipantInfo info = other->localInfo();
-        remote->setSid(info.sid);
-        remote->setIdentity(info.identity);
-        remote->setName(info.name);
-        remote->setMetadata(info.metadata);
-        remote->setKind(info.kind);
-        remote->setJoinedAt(info.joinedAt);
-        remote->setPermissions(info.permissions);
-        m_remotes.push_back(remote);
+        auto remote = addRemote(other->localInfo());
         for (const auto &pub : other->localParticipant().trackPublications())
             subscribe(*remote, std::dynamic_pointer_cast<LocalTrackPublication>(pub), false);
     }
@@ -206,8 +181,7 @@ void LoopbackRoom::subscribe(RemoteParticipant &participant, const std::shared_p
     }
 }
 
-void LoopbackRoom::hubJoined(const LoopbackParticipantInfo &info,
-                             const std::vector<std::shared_ptr<LocalTrackPublication>> &pubs)
+std::shared_ptr<RemoteParticipant> LoopbackRoom::addRemote(const LoopbackParticipantInfo &info)
 {
     auto remote = std::make_shared<RemoteParticipant>();
     remote->setSid(info.sid);
@@ -218,6 +192,13 @@ void LoopbackRoom::hubJoined(const LoopbackParticipantInfo &info,
     remote->setJoinedAt(info.joinedAt);
     remote->setPermissions(info.permissions);
     m_remotes.push_back(remote);
+    return remote;
+}
+
+void LoopbackRoom::hubJoined(const LoopbackParticipantInfo &info,
+                             const std::vector<std::shared_ptr<LocalTrackPublication>> &pubs)
+{
+    auto remote = addRemote(info);
     tellDelegates([&](RoomDelegate &d) { d.participantDidConnect(*this, *remote); });
     for (const auto &pub : pubs)
         subscribe(*remote, pub, true);
@@ -225,25 +206,13 @@ void LoopbackRoom::hubJoined(const LoopbackParticipantInfo &info,
 
 void LoopbackRoom::hubLeft(const QString &identity)
 {
-    for (auto it = m_remotes.begin(); it != m_remotes.end(); ++it) {
-        if ((*it)->identity() != identity)
-            continue;
-        auto gone = *it;
-        m_remotes.erase(it);
-        // Tracks of a participant who left are unpublished first, as a server reports them.
-        while (!gone->trackPublications().empty()) {
-            auto pub = std::static_pointer_cast<LoopbackRemotePublication>(
-                gone->removePublication(gone->trackPublications().front()->sid()));
-            const bool wasSubscribed = pub->isSubscribed();
-            pub->unsubscribe();
-            if (wasSubscribed)
-                tellDelegates([&](RoomDelegate &d) { d.trackUnsubscribed(*this, *gone, *pub); });
-            tellDelegates([&](RoomDelegate &d) { d.remoteTrackUnpublished(*this, *gone, *pub); });
-        }
-        std::erase_if(m_speakers, [&](const auto &p) { return p == gone; });
-        tellDelegates([&](RoomDelegate &d) { d.participantDidDisconnect(*this, *gone); });
-        return;
-    }
+    if (auto gone = remoteParticipant(identity))
+        removeRemote(gone);
+}
+
+void LoopbackRoom::dropSubscription(RemoteTrackPublication &publication)
+{
+    static_cast<LoopbackRemotePublication &>(publication).unsubscribe();
 }
 
 void LoopbackRoom::hubPublished(const QString &identity, const std::shared_ptr<LocalTrackPublication> &publication)
@@ -254,75 +223,31 @@ void LoopbackRoom::hubPublished(const QString &identity, const std::shared_ptr<L
 
 void LoopbackRoom::hubUnpublished(const QString &identity, const QString &trackSid)
 {
-    auto remote = remoteParticipant(identity);
-    if (!remote)
-        return;
-    auto pub = std::static_pointer_cast<LoopbackRemotePublication>(remote->removePublication(trackSid));
-    if (!pub)
-        return;
-    const bool wasSubscribed = pub->isSubscribed();
-    pub->unsubscribe();
-    if (wasSubscribed)
-        tellDelegates([&](RoomDelegate &d) { d.trackUnsubscribed(*this, *remote, *pub); });
-    tellDelegates([&](RoomDelegate &d) { d.remoteTrackUnpublished(*this, *remote, *pub); });
+    if (auto remote = remoteParticipant(identity))
+        removeRemoteTrack(*remote, trackSid);
 }
 
 void LoopbackRoom::hubMuted(const QString &identity, const QString &trackSid, bool muted)
 {
     auto remote = remoteParticipant(identity);
-    auto pub = remote ? remote->publication(trackSid) : nullptr;
-    if (!pub || pub->isMuted() == muted)
-        return;
-    pub->setMutedFlag(muted);
-    if (auto track = pub->track())
-        track->setMutedFlag(muted);
-    tellDelegates([&](RoomDelegate &d) { d.trackMutedDidChange(*this, *remote, *pub, muted); });
+    if (auto pub = remote ? remote->publication(trackSid) : nullptr)
+        setRemoteMuted(*remote, *pub, muted);
 }
 
 void LoopbackRoom::hubInfo(const LoopbackParticipantInfo &info, ConnectionQuality quality)
 {
-    auto remote = remoteParticipant(info.identity);
-    Participant *p = remote.get();
-    if (!p)
-        return;
-    if (p->name() != info.name) {
-        p->setName(info.name);
-        tellDelegates([&](RoomDelegate &d) { d.participantNameDidChange(*this, *p); });
-    }
-    if (p->metadata() != info.metadata) {
-        p->setMetadata(info.metadata);
-        tellDelegates([&](RoomDelegate &d) { d.participantMetadataDidChange(*this, *p); });
-    }
-    if (!(p->permissions() == info.permissions)) {
-        p->setPermissions(info.permissions);
-        tellDelegates([&](RoomDelegate &d) { d.participantPermissionsDidChange(*this, *p); });
-    }
-    if (p->connectionQuality() != quality) {
-        p->setConnectionQuality(quality);
-        tellDelegates([&](RoomDelegate &d) { d.participantConnectionQualityDidChange(*this, *p); });
-    }
+    if (auto remote = remoteParticipant(info.identity))
+        tellParticipantChanges(*remote, updateRemote(*remote, info.name, info.metadata, info.permissions, quality));
 }
 
 void LoopbackRoom::hubSelfInfo(int changes)
 {
-    Participant &p = *m_local;
-    if (changes & NameChanged)
-        tellDelegates([&](RoomDelegate &d) { d.participantNameDidChange(*this, p); });
-    if (changes & MetadataChanged)
-        tellDelegates([&](RoomDelegate &d) { d.participantMetadataDidChange(*this, p); });
-    if (changes & PermissionsChanged)
-        tellDelegates([&](RoomDelegate &d) { d.participantPermissionsDidChange(*this, p); });
-    if (changes & QualityChanged)
-        tellDelegates([&](RoomDelegate &d) { d.participantConnectionQualityDidChange(*this, p); });
+    tellParticipantChanges(*m_local, changes);
 }
 
 void LoopbackRoom::hubData(const QString &sender, const QByteArray &payload, const QString &topic)
 {
-    auto remote = sender.isEmpty() ? nullptr : remoteParticipant(sender);
-    // A sender the room does not know must not pass for the server.
-    if (!sender.isEmpty() && !remote)
-        return;
-    tellDelegates([&](RoomDelegate &d) { d.dataReceived(*this, remote.get(), payload, topic, EncryptionType::None); });
+    receiveData(sender, payload, topic);
 }
 
 void LoopbackRoom::hubSpeakers(const QList<QPair<QString, float>> &speakers)
@@ -339,40 +264,22 @@ void LoopbackRoom::hubSpeakers(const QList<QPair<QString, float>> &speakers)
             now.push_back(p);
         }
     }
-    for (const auto &old : m_speakers)
-        if (std::find(now.begin(), now.end(), old) == now.end())
-            old->setSpeaking(false, 0);
-    if (now == m_speakers)
-        return;
-    m_speakers = now;
-    std::vector<Participant *> list;
-    for (const auto &p : now)
-        list.push_back(p.get());
-    tellDelegates([&](RoomDelegate &d) { d.activeSpeakersDidChange(*this, list); });
+    setActiveSpeakers(std::move(now));
 }
 
 void LoopbackRoom::hubRecording(bool recording)
 {
-    if (m_recording == recording)
-        return;
-    m_recording = recording;
-    tellDelegates([&](RoomDelegate &d) { d.roomDidUpdateRecording(*this, recording); });
+    setRecording(recording);
 }
 
 void LoopbackRoom::hubReconnecting()
 {
-    if (m_state != ConnectionState::Connected)
-        return;
-    setState(ConnectionState::Reconnecting);
-    tellDelegates([&](RoomDelegate &d) { d.roomIsReconnecting(*this); });
+    enterReconnecting();
 }
 
 void LoopbackRoom::hubReconnected()
 {
-    if (m_state != ConnectionState::Reconnecting)
-        return;
-    setState(ConnectionState::Connected);
-    tellDelegates([&](RoomDelegate &d) { d.roomDidReconnect(*this); });
+    leaveReconnecting();
 }
 
 void LoopbackRoom::hubDisconnected(const RoomError &reason)

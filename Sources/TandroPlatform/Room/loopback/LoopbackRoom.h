@@ -27,20 +27,15 @@ public:
     QCoro::Task<RoomResult<void>> connect(QString url, QString token, RoomOptions options = {}) override;
     QCoro::Task<void> disconnect() override;
 
-    ConnectionState connectionState() const override { return m_state; }
     QString name() const override { return m_roomName; }
     QString sid() const override { return m_roomSid; }
     QString metadata() const override { return {}; }
     std::optional<QDateTime> creationTime() const override { return m_created; }
-    bool isRecording() const override { return m_recording; }
     LocalParticipant &localParticipant() override;
-    std::vector<std::shared_ptr<RemoteParticipant>> remoteParticipants() const override { return m_remotes; }
-    std::vector<std::shared_ptr<Participant>> activeSpeakers() const override { return m_speakers; }
     std::shared_ptr<E2eeManager> e2eeManager() const override;
     void setE2eeManager(std::shared_ptr<E2eeManager> manager) override;
 
     QString url() const { return m_url; }
-    const RoomOptions &options() const { return m_options; }
     LoopbackHub &hub() const { return m_hub; }
     MediaDevices &devices() const { return m_devices; }
     AudioDeviceManager &audio() const { return m_audio; }
@@ -61,7 +56,10 @@ public:
         std::shared_ptr<E2eeManager> manager;
     };
     std::shared_ptr<E2eeSlot> e2eeSlot() const { return m_e2ee; }
-    std::shared_ptr<RemoteParticipant> remoteParticipant(const QString &identity) const;
+    std::shared_ptr<RemoteParticipant> remoteParticipant(const QString &identity) const
+    {
+        return remoteByIdentity(identity);
+    }
 
     // From the hub, on the main thread.
     void hubJoined(const LoopbackParticipantInfo &info,
@@ -71,7 +69,7 @@ public:
     void hubUnpublished(const QString &identity, const QString &trackSid);
     void hubMuted(const QString &identity, const QString &trackSid, bool muted);
     void hubInfo(const LoopbackParticipantInfo &info, ConnectionQuality quality);
-    enum InfoChange { NameChanged = 1, MetadataChanged = 2, PermissionsChanged = 4, QualityChanged = 8 };
+    // `changes`: the room's ParticipantChange bits.
     void hubSelfInfo(int changes);
     void hubData(const QString &sender, const QByteArray &payload, const QString &topic);
     void hubSpeakers(const QList<QPair<QString, float>> &speakers);
@@ -82,29 +80,22 @@ public:
     // From media threads: a link's cryptor changed state; posted to the main thread.
     void reportCryptorState(const QString &identity, const QString &trackSid, CryptorState state);
 
-    // For the local participant.
-    template <typename F> void tell(F &&call) { tellDelegates(std::forward<F>(call)); }
-    void setState(ConnectionState state);
-
 private:
+    void dropSubscription(RemoteTrackPublication &publication) override;
     void tearDown(const std::optional<RoomError> &reason);
     void unsubscribeAll();
     void subscribe(RemoteParticipant &participant, const std::shared_ptr<LocalTrackPublication> &source, bool announce);
     LoopbackParticipantInfo localInfo() const;
+    std::shared_ptr<RemoteParticipant> addRemote(const LoopbackParticipantInfo &info);
 
     LoopbackHub &m_hub;
     MediaDevices &m_devices;
     AudioDeviceManager &m_audio;
     std::unique_ptr<LoopbackLocalParticipant> m_local;
-    ConnectionState m_state = ConnectionState::Disconnected;
-    RoomOptions m_options;
     QString m_url;
     QString m_roomName;
     QString m_roomSid;
     std::optional<QDateTime> m_created;
-    bool m_recording = false;
-    std::vector<std::shared_ptr<RemoteParticipant>> m_remotes;
-    std::vector<std::shared_ptr<Participant>> m_speakers;
     std::shared_ptr<E2eeSlot> m_e2ee = std::make_shared<E2eeSlot>();
 
     friend class LoopbackHub;

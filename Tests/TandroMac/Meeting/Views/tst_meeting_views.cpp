@@ -332,21 +332,24 @@ Item {
         QVERIFY(w.start());
         QVERIFY(!w.signInTeacher().isEmpty());
         MtMeetingMaker maker(*w.rooms, &w.audio);
-        ShMeetingMaker::setShared(&maker);
 
         {
             // Before start the root view shows the join screen.
+            MeetingJoin join;
+            join.code = kOpenMeeting;
+            join.asHost = true;
+            MtRootModel model(join, maker);
             QQuickView view;
             view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
             view.setResizeMode(QQuickView::SizeRootObjectToView);
-            view.setInitialProperties({{"join", QVariantMap{{"code", kOpenMeeting}, {"asHost", true}}}});
+            view.setInitialProperties({{"root", QVariant::fromValue(&model)}});
             view.resize(1100, 700);
             view.setSource(QUrl(kBase + QStringLiteral("MeetingRootView.qml")));
             QVERIFY2(view.status() == QQuickView::Ready, qPrintable(g_warnings.join(u'\n')));
             view.show();
             QVERIFY(QTest::qWaitForWindowExposed(&view));
-            auto *root = view.rootObject()->findChild<MtRootModel *>();
-            QVERIFY(root && root->session());
+            MtRootModel *root = &model;
+            QVERIFY(root->session());
             QTRY_VERIFY(connected(*root->session()));
             QTest::qWait(100);
             QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("meeting-room-") + (dark ? "dark" : "light")));
@@ -466,7 +469,6 @@ Item {
             root->session()->leaveMeeting();
             QTRY_VERIFY(!MeetingSession::current());
         }
-        ShMeetingMaker::setShared(nullptr);
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
 };

@@ -41,7 +41,7 @@ T.Popup {
     closePolicy: T.Popup.NoAutoClose
 
     T.Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.25)
+        color: TdxTheme.shade(0.25)
     }
 
     background: ShRoundFill {

@@ -25,7 +25,7 @@ Item {
     ShCardShadow {
         anchors.fill: parent
         radius: 8
-        color: Qt.rgba(0, 0, 0, 0.35)
+        color: TdxTheme.shade(0.35)
         blur: 12
         offsetY: 6
     }

@@ -17,7 +17,7 @@ Item {
         anchors.fill: parent
         visible: root.outlined
         radius: 8.5
-        color: Qt.rgba(0, 0, 0, 0.18)
+        color: TdxTheme.shade(0.18)
         blur: 10
         offsetY: 4
     }

@@ -10,7 +10,7 @@ Rectangle {
 
     implicitWidth: grid.width + 24
     implicitHeight: grid.implicitHeight + 16
-    color: ShThemeState.dark ? "#2D2D2D" : "#FFFFFF"
+    color: TdxTheme.raised
 
     ShMonthGrid {
         id: grid

@@ -43,7 +43,7 @@ Item {
             PathSvg { path: "M31,55.6 L32.6,56.9 M36,54.1 L37.6,55.5 M41,52.6 L42.6,54.1" }
         }
         ShapePath {
-            strokeColor: "#A9B1BD"
+            strokeColor: TdxTheme.artLine
             strokeWidth: 1.6
             fillColor: "transparent"
             capStyle: ShapePath.RoundCap
@@ -51,26 +51,26 @@ Item {
         }
         ShapePath {
             strokeColor: "transparent"
-            fillColor: "#D9D4FF"
+            fillColor: TdxTheme.artLilacLight
             PathSvg { path: "M7,26.5 C10.5,13.5 25.5,6.5 39,9 C48.5,10.8 55,16.5 57,22.5 Z" }
         }
         ShapePath {
             strokeColor: "transparent"
-            fillColor: "#C2B8FF"
+            fillColor: TdxTheme.artLilacDeep
             PathSvg { path: "M22,24.2 C23.5,15 30,9.6 39,9 C34.5,12.5 32.5,18 32.6,22.9 Z" }
         }
         ShapePath {
             strokeColor: "transparent"
-            fillColor: "#ECEBFF"
+            fillColor: TdxTheme.artLilacPale
             PathSvg { path: "M7,26.5 L14.6,25.4 C15.4,18.5 20,12.5 26.5,9.6 C17,12 9.4,18.4 7,26.5 Z" }
         }
         ShapePath {
             strokeColor: "transparent"
-            fillColor: "#CDC3F9"
+            fillColor: TdxTheme.artLilac
             PathSvg { path: "M32.6,22.9 L44.8,21.4 C44.4,16.5 42.2,12 39,9 C40.4,13 41,17.8 40.6,22 Z" }
         }
         ShapePath {
-            strokeColor: "#ADA2E9"
+            strokeColor: TdxTheme.artLilacEdge
             strokeWidth: 0.9
             fillColor: "transparent"
             joinStyle: ShapePath.RoundJoin

@@ -43,7 +43,7 @@ Item {
             visible: !root.home.startWithVideo
             anchors.fill: parent
             data: "M3.5,20.5 L20.5,3.5"
-            color: "#FF7269"
+            color: TdxTheme.alertRed
             lineWidth: 6.45
         }
         ShPathStroke {
@@ -57,12 +57,12 @@ Item {
     component JoinMark: Item {
         Fill {
             data: "M8.2,4 H15.8 A4.2,4.2 0 0 1 20,8.2 V15.8 A4.2,4.2 0 0 1 15.8,20 H8.2 A4.2,4.2 0 0 1 4,15.8 V8.2 A4.2,4.2 0 0 1 8.2,4 Z"
-            color: root.live ? (root.dark ? "#C1D0E0" : "#6E7887") : "white"
+            color: root.live ? TdxTheme.liveMark : "white"
         }
         ShPathStroke {
             anchors.fill: parent
             data: "M12,8 V16 M8,12 H16"
-            color: root.live ? (root.dark ? "#373836" : "#DADCE1") : "#4A35FF"
+            color: root.live ? TdxTheme.liveMarkInk : TdxTheme.brand
             lineWidth: 3.7625
         }
     }
@@ -74,13 +74,13 @@ Item {
         ShPathStroke {
             anchors.fill: parent
             data: "M4,9 H20"
-            color: "#4A35FF"
+            color: TdxTheme.brand
             lineWidth: 2.15
             capStyle: Qt.FlatCap
         }
         Fill {
             data: "M8.05,4.4 H8.75 V6.3 H8.05 Z M15.25,4.4 H15.95 V6.3 H15.25 Z"
-            color: "#4A35FF"
+            color: TdxTheme.brand
         }
         Text {
             objectName: "todayNumber"
@@ -91,18 +91,18 @@ Item {
             verticalAlignment: Text.AlignVCenter
             text: root.home.todayDay >= 1 ? String(root.home.todayDay) : ""
             font: TdxTheme.font(17.916666666666668, Font.Bold)
-            color: "#4A35FF"
+            color: TdxTheme.brand
         }
     }
     component ShareMark: Item {
         Fill {
             data: "M7,6 H17 A3,3 0 0 1 20,9 V15 A3,3 0 0 1 17,18 H7 A3,3 0 0 1 4,15 V9 A3,3 0 0 1 7,6 Z"
-            color: root.live ? (root.dark ? "#C1D0E0" : "#6E7887") : "white"
+            color: root.live ? TdxTheme.liveMark : "white"
         }
         ShPathStroke {
             anchors.fill: parent
             data: "M12,15.2 V9 M9.2,11.6 L12,8.8 L14.8,11.6"
-            color: root.live ? (root.dark ? "#373836" : "#DADCE1") : "#4A35FF"
+            color: root.live ? TdxTheme.liveMarkInk : TdxTheme.brand
             lineWidth: 3.5833333333333335
             joinStyle: Qt.RoundJoin
         }
@@ -214,7 +214,7 @@ Item {
                                             anchors.verticalCenter: parent.verticalCenter
                                             text: root.live ? "Return to meeting" : "New meeting"
                                             font: TdxTheme.font(14.5, Font.DemiBold)
-                                            color: root.dark ? "#F5F5F5" : "#16141F"
+                                            color: TdxTheme.primaryInk
                                             Accessible.ignored: true
                                         }
                                         Item {
@@ -233,7 +233,7 @@ Item {
                                                 radius: 11
                                                 glyph: 0xE70D
                                                 glyphSize: 9
-                                                color: root.dark ? "#D0D0D0" : "#4B4860"
+                                                color: TdxTheme.mutedInk
                                                 chrome: false
                                                 tip: "New meeting options"
                                                 onClicked: root.showNewOptions = !root.showNewOptions

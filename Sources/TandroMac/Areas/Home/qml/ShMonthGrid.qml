@@ -122,7 +122,7 @@ Column {
                         width: 30
                         height: 30
                         radius: 15
-                        color: "#EDE9FE"
+                        color: TdxTheme.violetSoft
                     }
                     ShRoundFill {
                         visible: cell.modelData.selected
@@ -130,14 +130,14 @@ Column {
                         width: 35
                         height: 35
                         radius: 3
-                        edge: "#6D28D9"
+                        edge: TdxTheme.violet
                         edgeWidth: 1.5
                     }
                     Text {
                         anchors.centerIn: parent
                         text: cell.modelData.day
                         font: TdxTheme.font(14.5, cell.modelData.today ? Font.Bold : Font.Normal)
-                        color: cell.modelData.today ? "#5B21B6"
+                        color: cell.modelData.today ? TdxTheme.violetDeep
                                : cell.modelData.inMonth ? TdxTheme.mode(0x16141F) : TdxTheme.mode(0x8A9099)
                     }
                 }

@@ -12,7 +12,7 @@ Rectangle {
 
     implicitWidth: Math.max(263, pmiBox.implicitWidth + 28)
     implicitHeight: column.implicitHeight + 8
-    color: dark ? "#2D2D2D" : "#FFFFFF"
+    color: TdxTheme.raised
 
     Column {
         id: column
@@ -68,7 +68,7 @@ Rectangle {
                     padding: 4
                     text: root.home.pmi.idFormatted || ""
                     font: TdxTheme.font(13.5)
-                    color: root.dark ? "#F5F5F5" : "#16141F"
+                    color: TdxTheme.primaryInk
                 }
                 ShMenu {
                     id: pmiMenu

@@ -37,8 +37,8 @@ Item {
                 width: 11
                 height: 11
                 radius: 5.5
-                color: "#2BE8C8"
-                border.color: "#6A4CEB"
+                color: TdxTheme.teal
+                border.color: TdxTheme.violetEdge
                 border.width: 2
             }
         }
@@ -51,7 +51,7 @@ Item {
                 elide: Text.ElideRight
                 text: root.seat ? root.seat.tag : ""
                 font: Qt.font({ pointSize: TdxTheme.font(11.5).pointSize, weight: Font.DemiBold, letterSpacing: 0.92 })
-                color: "#E3DBFF"
+                color: TdxTheme.lilacMuted
             }
             Text {
                 width: parent.width
@@ -65,7 +65,7 @@ Item {
                 elide: Text.ElideRight
                 text: "Move this meeting to this computer."
                 font: TdxTheme.font(12.5)
-                color: "#EDE8FF"
+                color: TdxTheme.lilacInk
             }
         }
         ShVeilButtonStyle {
@@ -88,7 +88,7 @@ Item {
                     anchors.centerIn: parent
                     text: "Switch"
                     font: TdxTheme.font(14, Font.Bold)
-                    color: "#4A35FF"
+                    color: TdxTheme.brand
                 }
             }
         }

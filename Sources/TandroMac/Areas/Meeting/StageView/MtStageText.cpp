@@ -1,6 +1,7 @@
 #include "MtStageText.h"
 
 #include "Api.h"
+#include "MeetingId.h"
 #include "MtStageIcon.h"
 #include "MtStatusCard.h"
 
@@ -244,9 +245,7 @@ QString MtStageText::detailsText(const QString &text)
 
 QString MtStageText::meetingId(const QString &id)
 {
-    if (id.size() != 10)
-        return id;
-    return id.left(3) + u' ' + id.mid(3, 3) + u' ' + id.mid(6);
+    return MeetingId::grouped(id);
 }
 
 QString MtStageText::hostValue(bool isHost, const QString &selfName)

@@ -341,7 +341,7 @@ Rectangle {
             anchors.rightMargin: 32
             y: 12
             radius: 16
-            fill: "#4A35FF"
+            fill: TdxTheme.brand
             enabled: !root.model.saving
             Accessible.name: "Save"
             onClicked: root.model.save()

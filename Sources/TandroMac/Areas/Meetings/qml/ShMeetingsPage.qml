@@ -85,8 +85,8 @@ Item {
                 anchors.fill: parent
                 radius: 16
                 gradient: Gradient {
-                    GradientStop { position: 0; color: "#6D28D9" }
-                    GradientStop { position: 1; color: "#5B21B6" }
+                    GradientStop { position: 0; color: TdxTheme.violet }
+                    GradientStop { position: 1; color: TdxTheme.violetDeep }
                 }
             }
             ShIcon { anchors.centerIn: parent; code: 0xE710; size: 14; color: "white" }
@@ -176,7 +176,7 @@ Item {
                         text: root.pmiId
                         font: TdxTheme.font(13.5)
                         // The light purple keeps the ID readable (4.5:1 and more) on the dark page.
-                        color: root.dark ? "#C2B8FF" : "#5B21B6"
+                        color: TdxTheme.violetInk
                     }
                     ShMenu {
                         id: pmiMenu
@@ -330,7 +330,7 @@ Item {
                             wrapMode: Text.Wrap
                             text: root.model.errorText
                             font: TdxTheme.font(13.5)
-                            color: root.dark ? "#FFAAA3" : "#A11F1D"
+                            color: TdxTheme.errorInk
                         }
                         ShVeilButtonStyle {
                             radius: 8
@@ -350,9 +350,9 @@ Item {
                                 padV: 5
                                 fixedWidth: undefined
                                 fixedHeight: undefined
-                                fill: root.dark ? "#262626" : "#FFFFFF"
-                                ink: root.dark ? "#F5F5F5" : "#16141F"
-                                edge: root.dark ? "#4A4A4A" : "#C9CED6"
+                                fill: TdxTheme.buttonFill
+                                ink: TdxTheme.primaryInk
+                                edge: TdxTheme.buttonEdge
                                 edgeWidth: 1
                             }
                         }

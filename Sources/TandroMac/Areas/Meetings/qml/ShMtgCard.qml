@@ -88,7 +88,7 @@ Item {
             width: 3
             height: parent.height
             radius: 1.5
-            color: root.past ? TdxTheme.mode(0xDAD4F2) : "#6D28D9"
+            color: root.past ? TdxTheme.mode(0xDAD4F2) : TdxTheme.violet
         }
         Column {
             width: parent.width - 112 - 3 - 32
@@ -117,13 +117,13 @@ Item {
                     width: tag.implicitWidth + 16
                     height: tag.implicitHeight + 3
                     radius: 9
-                    color: "#EDE9FE"
+                    color: TdxTheme.violetSoft
                     Text {
                         id: tag
                         anchors.centerIn: parent
                         text: "In progress"
                         font: TdxTheme.font(11.5)
-                        color: "#6D28D9"
+                        color: TdxTheme.violet
                     }
                 }
             }
@@ -187,7 +187,7 @@ Item {
         visible: root.showDetails
         onClosed: root.showDetails = false
         background: Rectangle {
-            color: root.dark ? "#2D2D2D" : "#FFFFFF"
+            color: TdxTheme.raised
             radius: 8
             border.color: TdxTheme.mode(0xDFE3E8)
         }
@@ -282,9 +282,9 @@ Item {
                         padV: 6
                         fixedWidth: undefined
                         fixedHeight: undefined
-                        fill: root.dark ? "#262626" : "#FFFFFF"
-                        ink: root.dark ? "#F5F5F5" : "#16141F"
-                        edge: root.dark ? "#4A4A4A" : "#C9CED6"
+                        fill: TdxTheme.buttonFill
+                        ink: TdxTheme.primaryInk
+                        edge: TdxTheme.buttonEdge
                         edgeWidth: 1
                     }
                 }

@@ -50,7 +50,7 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        color: Qt.rgba(0, 0, 0, 0.45)
+        color: TdxTheme.shade(0.45)
         MouseArea { anchors.fill: parent }
     }
 
@@ -60,8 +60,8 @@ FocusScope {
         width: 420
         height: column.implicitHeight + 48
         radius: 8
-        color: Qt.rgba(43 / 255, 43 / 255, 47 / 255, 1)
-        border.color: Qt.rgba(1, 1, 1, 0.12)
+        color: TdxTheme.mtDialog
+        border.color: TdxTheme.veil(0.12)
         border.width: 1
 
         Column {
@@ -84,7 +84,7 @@ FocusScope {
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: root.message
-                color: Qt.rgba(220 / 255, 221 / 255, 222 / 255, 1)
+                color: TdxTheme.mtDialogInk
                 font: TdxTheme.font(13.5)
             }
             // The check box, white on the dark card.
@@ -108,8 +108,8 @@ FocusScope {
                         width: 16
                         height: 16
                         radius: 4
-                        color: root.check ? Qt.rgba(74 / 255, 53 / 255, 255 / 255, 1) : "transparent"
-                        border.color: root.check ? color : Qt.rgba(1, 1, 1, 0.5)
+                        color: root.check ? TdxTheme.brand : "transparent"
+                        border.color: root.check ? color : TdxTheme.veil(0.5)
                         border.width: 1
                         ShSymbol {
                             anchors.centerIn: parent
@@ -133,8 +133,8 @@ FocusScope {
                 width: parent.width
                 height: field.implicitHeight + 16
                 radius: 6
-                color: Qt.rgba(26 / 255, 26 / 255, 28 / 255, 1)
-                border.color: Qt.rgba(74 / 255, 74 / 255, 80 / 255, 1)
+                color: TdxTheme.mtStage
+                border.color: TdxTheme.mtFieldEdge
                 border.width: 1
                 TextInput {
                     id: field
@@ -160,14 +160,14 @@ FocusScope {
                     label: root.primary
                     weight: Font.DemiBold
                     minWidth: 120
-                    fill: Qt.rgba(74 / 255, 53 / 255, 255 / 255, 1)
+                    fill: TdxTheme.brand
                     onActivated: root.answerPrimary()
                 }
                 MtCardButton {
                     objectName: "dialogClose"
                     label: root.close
                     minWidth: 120
-                    fill: Qt.rgba(58 / 255, 58 / 255, 64 / 255, 1)
+                    fill: TdxTheme.mtButton
                     onActivated: root.closeAnswer()
                 }
             }

@@ -23,7 +23,7 @@ Item {
         width: chip.width
         height: chip.height
         radius: 18
-        color: Qt.rgba(35 / 255, 36 / 255, 40 / 255, 0.8)
+        color: TdxTheme.mtChip
 
         Row {
             id: row

@@ -21,8 +21,8 @@ Rectangle {
     width: 330
     implicitHeight: column.implicitHeight + 28
     radius: 8
-    color: "#2D2D2D"
-    border.color: "#303134"
+    color: TdxTheme.mtMenu
+    border.color: TdxTheme.mtMenuEdge
     border.width: 1
 
     component Line: Row {
@@ -33,7 +33,7 @@ Rectangle {
         Text {
             width: 84
             text: parent.label
-            color: "#A6A6A6"
+            color: TdxTheme.mtQuietInk
             font: TdxTheme.font(13.5)
         }
         TextEdit {
@@ -76,13 +76,13 @@ Rectangle {
             padding: 14
             implicitHeight: 30
             corner: 8
-            fill: "#4A35FF"
+            fill: TdxTheme.brand
             onActivated: card.copyLink()
         }
         Item { width: 1; height: 6 }
         Text {
             text: "● Encryption: " + (card.verified ? "End-to-end" : "Standard")
-            color: "#3DC46B"
+            color: TdxTheme.mtGreen
             font: TdxTheme.font(12.5)
         }
     }

@@ -31,21 +31,21 @@ Rectangle {
 
     property bool details: false
     readonly property color inkStrong: "white"
-    readonly property color inkBody: "#ECECF0"
-    readonly property color inkQuiet: "#A8A8B3"
-    readonly property color inkLabel: "#92929C"
+    readonly property color inkBody: TdxTheme.mtCardInk
+    readonly property color inkQuiet: TdxTheme.mtCardQuiet
+    readonly property color inkLabel: TdxTheme.mtCardLabel
 
     width: 296
     implicitHeight: column.implicitHeight + 28
     radius: 12
-    color: "#232328"
-    border.color: Qt.rgba(1, 1, 1, 0.12)
+    color: TdxTheme.mtCard
+    border.color: TdxTheme.veil(0.12)
     border.width: 1
 
     component Hairline: Rectangle {
         width: parent ? parent.width : 0
         height: 1
-        color: Qt.rgba(1, 1, 1, 0.12)
+        color: TdxTheme.veil(0.12)
     }
     // One protection row; inline components do not see the card, so the inks are repeated.
     component Protection: Item {
@@ -66,21 +66,21 @@ Rectangle {
                 visible: !MtStageText.ownIcon(row.icon)
                 name: row.icon
                 size: 12
-                color: "#92929C"
+                color: TdxTheme.mtCardLabel
             }
             MtStageIcon {
                 anchors.centerIn: parent
                 visible: MtStageText.ownIcon(row.icon)
                 name: row.icon
                 size: 12
-                color: "#92929C"
+                color: TdxTheme.mtCardLabel
             }
         }
         Text {
             x: 26
             anchors.verticalCenter: parent.verticalCenter
             text: row.title
-            color: "#ECECF0"
+            color: TdxTheme.mtCardInk
             font: TdxTheme.font(13.5)
         }
         Text {
@@ -88,7 +88,7 @@ Rectangle {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: row.value
-            color: row.alert ? "#FFAAA3" : row.on ? "white" : "#A8A8B3"
+            color: row.alert ? TdxTheme.mtDanger : row.on ? "white" : TdxTheme.mtCardQuiet
             font: TdxTheme.font(12, row.on ? Font.DemiBold : Font.Normal)
         }
     }
@@ -106,13 +106,13 @@ Rectangle {
                 width: 40
                 height: 40
                 radius: 12
-                color: Qt.rgba(61 / 255, 196 / 255, 107 / 255, 0.16)
+                color: TdxTheme.alpha(TdxTheme.mtGreen, 0.16)
                 ShSymbol {
                     anchors.centerIn: parent
                     name: card.verified ? "lock" : "checkmark"
                     size: 16
                     bold: true
-                    color: "#2EA05A"
+                    color: TdxTheme.mtShield
                 }
             }
             Column {
@@ -218,7 +218,7 @@ Rectangle {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 text: card.verified ? "End-to-end" : "Standard"
-                color: "#86E8AE"
+                color: TdxTheme.mtGreenInk
                 font: TdxTheme.font(12, Font.DemiBold)
             }
         }
@@ -269,7 +269,7 @@ Rectangle {
                 width: parent.width
                 height: parent.height - 12
                 radius: 10
-                color: Qt.rgba(1, 1, 1, 0.06)
+                color: TdxTheme.veil(0.06)
             }
             Column {
                 id: codeColumn

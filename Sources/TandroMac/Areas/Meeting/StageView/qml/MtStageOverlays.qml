@@ -29,9 +29,9 @@ Item {
     // The banner's close button: volBannerClosed true and volBanner false.
     signal volumeClosed()
 
-    readonly property color cardFill: Qt.rgba(28 / 255, 28 / 255, 36 / 255, 0.95)
-    readonly property color cardEdge: Qt.rgba(1, 1, 1, 0.18)
-    readonly property color brand: Qt.rgba(74 / 255, 53 / 255, 255 / 255, 1)
+    readonly property color cardFill: TdxTheme.mtOverlay
+    readonly property color cardEdge: TdxTheme.veil(0.18)
+    readonly property color brand: TdxTheme.brand
 
     // The chips by reaction id: a chip that stays keeps its view (and its animation) when
     // others come and go.
@@ -93,9 +93,9 @@ Item {
                 radius: 18
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: "#5B3FE0" }
-                    GradientStop { position: 0.5; color: "#7A5AF5" }
-                    GradientStop { position: 1; color: "#A48CFF" }
+                    GradientStop { position: 0; color: TdxTheme.glowStart }
+                    GradientStop { position: 0.5; color: TdxTheme.glowMid }
+                    GradientStop { position: 1; color: TdxTheme.glowEnd }
                 }
             }
             Row {
@@ -110,9 +110,9 @@ Item {
                     radius: 16
                     gradient: Gradient {
                         orientation: Gradient.Horizontal
-                        GradientStop { position: 0; color: "#8F5CFF" }
-                        GradientStop { position: 0.5; color: "#FF6BD6" }
-                        GradientStop { position: 1; color: "#2BE8C8" }
+                        GradientStop { position: 0; color: TdxTheme.violetBright }
+                        GradientStop { position: 0.5; color: TdxTheme.pink }
+                        GradientStop { position: 1; color: TdxTheme.teal }
                     }
                     Text {
                         anchors.centerIn: parent
@@ -134,7 +134,7 @@ Item {
                     Text {
                         objectName: "waiterCaption"
                         text: MtStageText.waiterCaption(overlays.waiters.length)
-                        color: "#EDE8FF"
+                        color: TdxTheme.lilacInk
                         font: TdxTheme.font(11.5)
                     }
                 }
@@ -161,7 +161,7 @@ Item {
                         corner: 18
                         fontSize: 13
                         weight: Font.Bold
-                        edge: Qt.rgba(1, 1, 1, 0.6)
+                        edge: TdxTheme.veil(0.6)
                         edgeWidth: 1.5
                         onActivated: overlays.deny(admitBar.waiter.id)
                     }
@@ -197,8 +197,8 @@ Item {
                     radius: 17
                     gradient: Gradient {
                         orientation: Gradient.Horizontal
-                        GradientStop { position: 0; color: "#4A35FF" }
-                        GradientStop { position: 1; color: "#8F5CFF" }
+                        GradientStop { position: 0; color: TdxTheme.brand }
+                        GradientStop { position: 1; color: TdxTheme.violetBright }
                     }
                     MtStageIcon {
                         anchors.centerIn: parent
@@ -216,7 +216,7 @@ Item {
                     }
                     Text {
                         text: "Have a great meeting."
-                        color: "#B9B6CC"
+                        color: TdxTheme.mtHintInk
                         font: TdxTheme.font(12)
                     }
                 }
@@ -235,7 +235,7 @@ Item {
                 width: parent.width
                 height: parent.height - 8
                 radius: 16
-                color: Qt.rgba(36 / 255, 36 / 255, 36 / 255, 0.9)
+                color: TdxTheme.mtPill
             }
             Row {
                 id: netRow

@@ -32,7 +32,7 @@ Item {
     property real shareZoom: 1
     property point sharePan: Qt.point(0, 0)
     // The colour behind the stage, for the tiles' rounded video corners.
-    property color stageInk: Qt.rgba(26 / 255, 26 / 255, 28 / 255, 1)
+    property color stageInk: TdxTheme.mtStage
     // The meeting's MtTileLayers, told of every new layout.
     property alias tileLayers: placed.tileLayers
     readonly property alias placed: placed
@@ -139,7 +139,7 @@ Item {
         Rectangle {
             anchors.fill: parent
             radius: 10
-            color: Qt.rgba(45 / 255, 45 / 255, 45 / 255, 1)
+            color: TdxTheme.mtTile
             Rectangle {
                 anchors.fill: parent
                 radius: parent.radius
@@ -164,6 +164,6 @@ Item {
         radius: 1.5
         x: (stage.width - width) / 2
         y: placed.handleY
-        color: Qt.rgba(92 / 255, 94 / 255, 98 / 255, 1)
+        color: TdxTheme.mtHandle
     }
 }

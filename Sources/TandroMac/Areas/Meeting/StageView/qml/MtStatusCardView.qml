@@ -29,11 +29,11 @@ FocusScope {
             root.primary();
     }
 
-    readonly property color pink: Qt.rgba(1, 107 / 255, 214 / 255, 1)
+    readonly property color pink: TdxTheme.pink
 
     Rectangle {
         anchors.fill: parent
-        color: Qt.rgba(0, 0, 0, 0.6)
+        color: TdxTheme.shade(0.6)
         MouseArea { anchors.fill: parent }
     }
 
@@ -48,19 +48,19 @@ FocusScope {
             radius: 26
             gradient: Gradient {
                 orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: "#5B3FE0" }
-                GradientStop { position: 0.5; color: "#7A5AF5" }
-                GradientStop { position: 1; color: "#A48CFF" }
+                GradientStop { position: 0; color: TdxTheme.glowStart }
+                GradientStop { position: 0.5; color: TdxTheme.glowMid }
+                GradientStop { position: 1; color: TdxTheme.glowEnd }
             }
             Rectangle {
                 width: 190; height: 190; radius: 95
                 x: parent.width - 190; y: 0
-                color: Qt.rgba(1, 1, 1, 0.07)
+                color: TdxTheme.veil(0.07)
             }
             Rectangle {
                 width: 150; height: 150; radius: 75
                 x: 0; y: parent.height - 150
-                color: Qt.rgba(1, 1, 1, 0.07)
+                color: TdxTheme.veil(0.07)
             }
         }
 
@@ -75,7 +75,7 @@ FocusScope {
                 width: 108
                 height: 108
                 radius: 54
-                color: Qt.rgba(1, 1, 1, 0.16)
+                color: TdxTheme.veil(0.16)
                 readonly property string icon: MtStageText.statusIcon(root.card)
                 readonly property color ink: root.card === 1 ? root.pink : "white"
                 MtStageIcon {
@@ -126,7 +126,7 @@ FocusScope {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: MtStageText.statusLabel(root.card)
-                color: "#E3DBFF"
+                color: TdxTheme.lilacMuted
                 font.pointSize: 13
                 font.weight: Font.DemiBold
                 font.letterSpacing: 1.95
@@ -147,7 +147,7 @@ FocusScope {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: MtStageText.statusBody(root.card, root.signedIn)
-                color: "#EDE8FF"
+                color: TdxTheme.lilacInk
                 font: TdxTheme.font(16)
             }
             Item { width: 1; height: 10; visible: countdown.text !== "" }
@@ -158,7 +158,7 @@ FocusScope {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: MtStageText.statusCountdown(root.card, root.secondsLeft)
-                color: "#E3DBFF"
+                color: TdxTheme.lilacMuted
                 font: TdxTheme.font(13)
             }
             Item { width: 1; height: 24 }
@@ -168,7 +168,7 @@ FocusScope {
                 label: MtStageText.statusButton(root.card, root.signedIn, root.secondsLeft)
                 fontSize: 16
                 weight: Font.DemiBold
-                ink: "#4A35FF"
+                ink: TdxTheme.brand
                 fill: "white"
                 padding: 24
                 minWidth: 220
@@ -184,7 +184,7 @@ FocusScope {
                 label: "OK"
                 fontSize: 16
                 weight: Font.DemiBold
-                fill: Qt.rgba(1, 1, 1, 0.2)
+                fill: TdxTheme.veil(0.2)
                 padding: 24
                 minWidth: 220
                 implicitHeight: 46

@@ -33,13 +33,13 @@ Item {
     property real zoom: 1
     property point pan: Qt.point(0, 0)
     // What lies around the tile, for the video's rounded corners.
-    property color stageInk: Qt.rgba(26 / 255, 26 / 255, 28 / 255, 1)
+    property color stageInk: TdxTheme.mtStage
 
     signal hovered(bool inside)
     signal doubleClicked()
 
-    readonly property color tileFill: Qt.rgba(45 / 255, 45 / 255, 45 / 255, 1)
-    readonly property color speakingInk: Qt.rgba(43 / 255, 232 / 255, 200 / 255, 1)
+    readonly property color tileFill: TdxTheme.mtTile
+    readonly property color speakingInk: TdxTheme.teal
     readonly property bool showsVideo: hasVideo && track !== null
 
     Accessible.role: Accessible.Graphic
@@ -94,7 +94,7 @@ Item {
         width: tile.avatarSide
         height: tile.avatarSide
         radius: tile.circle ? width / 2 : Math.max(0.075 * width, 6)
-        color: Qt.rgba(74 / 255, 53 / 255, 255 / 255, 1)
+        color: TdxTheme.brand
         clip: photo.visible
 
         readonly property string photoUrl: tile.isSelf ? MtStageText.photoUrl(tile.selfAvatarUrl) : ""
@@ -181,7 +181,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 name: "mic.slash.fill"
                 size: 10.5
-                color: Qt.rgba(1, 170 / 255, 163 / 255, 1)
+                color: TdxTheme.mtDanger
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter

@@ -21,8 +21,8 @@ Item {
         width: Math.min(noteText.implicitWidth, 460 - 32) + 32
         height: noteText.height + 14
         radius: 18
-        color: Qt.rgba(28 / 255, 28 / 255, 36 / 255, 0.95)
-        border.color: Qt.rgba(1, 1, 1, 0.18)
+        color: TdxTheme.mtOverlay
+        border.color: TdxTheme.veil(0.18)
         border.width: 1
 
         Text {
@@ -52,7 +52,7 @@ Item {
             MtBarButton {
                 width: 32
                 height: 64
-                plate: Qt.rgba(58 / 255, 58 / 255, 58 / 255, 0.7)
+                plate: TdxTheme.mtPlate
                 tip: "Previous page"
                 onActivated: layer.session.galStep(-1)
                 contentItem: Item {
@@ -74,7 +74,7 @@ Item {
             MtBarButton {
                 width: 32
                 height: 64
-                plate: Qt.rgba(58 / 255, 58 / 255, 58 / 255, 0.7)
+                plate: TdxTheme.mtPlate
                 tip: "Next page"
                 onActivated: layer.session.galStep(1)
                 contentItem: Item {

@@ -8,7 +8,7 @@ Rectangle {
     id: card
     required property var session
 
-    color: "#99000000"
+    color: TdxTheme.shade(0.6)
 
     MouseArea {
         anchors.fill: parent

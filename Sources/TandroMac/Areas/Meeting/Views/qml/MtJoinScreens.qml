@@ -28,7 +28,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         visible: join.phase === 2
-        color: Qt.rgba(0, 0, 0, 0.1)
+        color: TdxTheme.shade(0.1)
     }
     Loader {
         anchors.centerIn: parent

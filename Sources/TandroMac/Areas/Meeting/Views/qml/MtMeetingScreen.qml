@@ -1,4 +1,5 @@
 import QtQuick
+import Tandro.ShellKit
 import Tandro.Meeting
 import Tandro.Meeting.Views
 
@@ -33,7 +34,7 @@ Rectangle {
     Rectangle {
         anchors.fill: parent
         visible: screen.phase === 2
-        color: "#1a000000"
+        color: TdxTheme.shade(0.1)
     }
 
     Loader {

@@ -1,7 +1,8 @@
-#include "ShBatch5.h"
+#include "ShRecordingWiring.h"
 
 #include "SettingsStore.h"
 #include "ShA11y.h"
+#include "ShAppWiring.h"
 #include "ShMain.h"
 #include "ShReminders.h"
 #include "ShSessionTargets.h"
@@ -21,17 +22,17 @@ QString textOf(const QVariant &v)
 
 } // namespace
 
-bool ShBatch5::started()
+bool ShRecordingWiring::started()
 {
     return g_started;
 }
 
-void ShBatch5::start()
+void ShRecordingWiring::start()
 {
     if (g_started)
         return;
     g_started = true;
-    if (ShSessionTargets *later = ShSessionTargets::current())
+    if (ShSessionTargets *later = ShAppWiring::areas().session)
         later->startNoiseStatus();
     TdxNotify::observe(QStringLiteral("TdxLocalRecordingDidFinish"), [](const TdxNotification &note) {
         QString path = textOf(note.object);
@@ -42,7 +43,7 @@ void ShBatch5::start()
     });
 }
 
-void ShBatch5::localRecordingReady(const QString &path, const QString &name)
+void ShRecordingWiring::localRecordingReady(const QString &path, const QString &name)
 {
     if (path.isEmpty() || TdxShot::active())
         return;

@@ -1,5 +1,6 @@
-#include "ShBatch4.h"
+#include "ShNoticeWiring.h"
 
+#include "ShAppWiring.h"
 #include "ShLib.h"
 #include "ShLive.h"
 #include "ShMain.h"
@@ -20,23 +21,23 @@ QList<int> &tokenList()
 
 } // namespace
 
-bool ShBatch4::started()
+bool ShNoticeWiring::started()
 {
     return g_started;
 }
 
-const QList<int> &ShBatch4::tokens()
+const QList<int> &ShNoticeWiring::tokens()
 {
     return tokenList();
 }
 
-void ShBatch4::start()
+void ShNoticeWiring::start()
 {
     if (g_started)
         return;
     g_started = true;
     ShLive::shared().start();
-    if (ShSessionTargets *later = ShSessionTargets::current())
+    if (ShSessionTargets *later = ShAppWiring::areas().session)
         later->installEffects();
     ShReminders::shared().start();
     tokenList().append(TdxNotify::observe(QStringLiteral("PgMeetingsChanged"), [](const TdxNotification &) {
@@ -44,9 +45,9 @@ void ShBatch4::start()
     }));
 }
 
-void ShBatch4::signedOut()
+void ShNoticeWiring::signedOut()
 {
-    if (ShSessionTargets *later = ShSessionTargets::current())
+    if (ShSessionTargets *later = ShAppWiring::areas().session)
         later->resetChatKeys();
     ShReminders::shared().accountChanged();
     ShToasts::shared().closeAll();

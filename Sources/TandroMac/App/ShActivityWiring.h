@@ -1,6 +1,6 @@
 #pragma once
-// Signed-in wiring: the Activity Center's and the tasks page's notices reach the shell
-// (close the flyout, open a task, the bell's count, task help), and sign-in and sign-out
+// Part of the composition root: the Activity Center's and the Tasks page's notices reach the
+// shell (close the flyout, open a task, the bell's count, task help), and sign-in and sign-out
 // start and stop the per-user timers and clear per-user state. Main thread only.
 
 #include <QList>
@@ -8,7 +8,7 @@
 
 class QTimer;
 
-class ShBatch3
+class ShActivityWiring
 {
 public:
     static constexpr int kActivityMs = 60000;

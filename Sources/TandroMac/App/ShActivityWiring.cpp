@@ -1,8 +1,9 @@
-#include "ShBatch3.h"
+#include "ShActivityWiring.h"
 
 #include "AppState.h"
 #include "ShAccounts.h"
 #include "ShActivityBadge.h"
+#include "ShAppWiring.h"
 #include "ShHomeModel.h"
 #include "ShIdle.h"
 #include "ShLive.h"
@@ -56,17 +57,17 @@ int countOf(const QVariantMap &info)
 
 } // namespace
 
-bool ShBatch3::started()
+bool ShActivityWiring::started()
 {
     return !tokens().isEmpty();
 }
 
-QTimer *ShBatch3::activityTimer()
+QTimer *ShActivityWiring::activityTimer()
 {
     return activity().data();
 }
 
-void ShBatch3::start()
+void ShActivityWiring::start()
 {
     if (started())
         return;
@@ -89,13 +90,13 @@ void ShBatch3::start()
     }));
     tokens().append(TdxNotify::observe(QStringLiteral("PgTaskOpenHelp"), [](const TdxNotification &) {
         ShMain::run([] {
-            if (ShMenuTargets *menu = ShMenuTargets::current())
+            if (ShMenuTargets *menu = ShAppWiring::areas().menu)
                 menu->openAssistant();
         });
     }));
 }
 
-void ShBatch3::openTask(const QString &taskId)
+void ShActivityWiring::openTask(const QString &taskId)
 {
     if (!ShLive::homeUsable())
         return;
@@ -107,40 +108,40 @@ void ShBatch3::openTask(const QString &taskId)
         return;
     // The Tasks page appears first; a user who has gone elsewhere meanwhile is not pulled back.
     ShMain::later(kTaskDelaySeconds, [taskId] {
-        ShServicesHost *tasks = ShServicesHost::current();
+        ShServicesHost *tasks = ShAppWiring::areas().services;
         if (tasks && ShLive::homeUsable() && ShHomeModel::shared().page() == kTasksPage)
             tasks->openTask(taskId);
     });
 }
 
-void ShBatch3::signedIn()
+void ShActivityWiring::signedIn()
 {
     // Every sign-in ends an open add-account flow.
     ShAccounts::addPrev.clear();
     ShIdle::shared().start();
-    if (ShSessionTargets *later = ShSessionTargets::current())
+    if (ShSessionTargets *later = ShAppWiring::areas().session)
         later->collectActivity();
     delete activity().data();
     auto *timer = new QTimer(QCoreApplication::instance());
     timer->setInterval(kActivityMs);
     QObject::connect(timer, &QTimer::timeout, timer, [] {
         ShMain::run([] {
-            ShSessionTargets *later = ShSessionTargets::current();
+            ShSessionTargets *later = ShAppWiring::areas().session;
             if (later && ShLive::homeUsable() && AppState::shared().token())
                 later->collectActivity();
         });
     });
     timer->start();
     activity() = timer;
-    if (ShSessionTargets *later = ShSessionTargets::current())
+    if (ShSessionTargets *later = ShAppWiring::areas().session)
         later->reloadGetStarted();
 }
 
-void ShBatch3::signedOut()
+void ShActivityWiring::signedOut()
 {
     delete activity().data();
     ShIdle::shared().stop();
-    if (ShSessionTargets *later = ShSessionTargets::current()) {
+    if (ShSessionTargets *later = ShAppWiring::areas().session) {
         later->closeRecordingPlayers();
         later->resetTasks();
         later->stopActivity();

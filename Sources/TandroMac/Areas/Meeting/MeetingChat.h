@@ -1,0 +1,107 @@
+#pragma once
+// In-meeting chat: the lines and their model, unread lines, the direct-message target, the
+// service road with its pending posts and the data-channel road, and the side panel that shows
+// it. Owned by the meeting session; main thread.
+
+#include "MtMeetingValues.h"
+
+#include <QAbstractListModel>
+#include <QCoroTask>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QQmlEngine>
+#include <QSet>
+
+#include <map>
+#include <optional>
+
+class MeetingSession;
+class ShListModel;
+
+class MeetingChat : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by the meeting session")
+    Q_PROPERTY(QAbstractListModel *model READ model CONSTANT)
+    Q_PROPERTY(int unread READ unread NOTIFY unreadChanged)
+    Q_PROPERTY(QString toId READ toId NOTIFY toChanged)
+    Q_PROPERTY(QString toName READ toName NOTIFY toChanged)
+    Q_PROPERTY(bool savedNote READ savedNote NOTIFY savedNoteChanged)
+
+public:
+    explicit MeetingChat(MeetingSession &session);
+
+    Q_INVOKABLE void sendChat(const QString &text);
+    bool chatTrySendThroughServer(const QString &text);
+    void sendChatDirect(const QString &text);
+    Q_INVOKABLE void chatRoomPost(const QString &clientMsgId);
+    QString newClientMsgId();
+    // A "chat" packet from the room: the service's form, else a participant's line.
+    void receive(const QString &fromId, const QString &name, const QJsonObject &packet);
+    bool chatHandleServerPacket(const QString &fromId, const QJsonObject &packet);
+    int appendChat(const QString &name, const QString &text, bool mine, const QString &dmPeer,
+                   const QString &clientMsgId);
+    Q_INVOKABLE void openChatTo(const QString &identity, const QString &name);
+    Q_INVOKABLE void toggleChatPanel();
+    // No direct-message target any more.
+    void clearTo();
+
+    // A new room: saved only with a chat token, no pending posts, the panel closed.
+    void onRoomEntry();
+    void peerLeft(const QString &identity);
+
+    QAbstractListModel *model() const;
+    const QList<MtChatMessage> &messages() const { return m_chat; }
+    int unread() const { return m_unread; }
+    QString toId() const { return m_toId; }
+    QString toName() const { return m_toName; }
+    bool savedNote() const { return m_savedNote; }
+    bool legacy() const { return m_legacy; }
+    MtPanel panel() const { return m_panel; }
+    void setPanel(MtPanel panel);
+
+signals:
+    // A line came, went or changed.
+    void messagesChanged();
+    void unreadChanged();
+    void toChanged();
+    void savedNoteChanged();
+    void panelChanged();
+
+private:
+    struct Pending
+    {
+        QString text;
+        QString to;
+        QString toName;
+        bool done = false;
+    };
+    void publishChat();
+    void setUnread(int n);
+    void setTo(const QString &id, const QString &name);
+    void setSavedNote(bool on);
+    void setChatNotSent(const QString &clientMsgId, const std::optional<QString> &reason);
+    void pushPending(const QString &id, Pending entry);
+    QCoro::Task<> runChatPost(QString id);
+    // The chat cue, at most once in a short while.
+    void chatSound();
+
+    MeetingSession &m_session;
+    QList<MtChatMessage> m_chat;
+    ShListModel *m_model = nullptr;
+    int m_unread = 0;
+    QString m_toId;
+    QString m_toName;
+    bool m_savedNote = false;
+    bool m_legacy = false;
+    QSet<QString> m_seen;
+    std::map<QString, Pending> m_pending;
+    int m_seq = 0;
+    int m_msgSeq = 0;
+    QString m_meUserId;
+    MtPanel m_panel = MtPanel::None;
+    QDateTime m_cueAt;
+};

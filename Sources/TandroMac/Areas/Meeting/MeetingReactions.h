@@ -1,0 +1,57 @@
+#pragma once
+// Reactions and raised hands: the own hand, the hands others raised, and the floating bubbles
+// and tile badges that show them. Owned by the meeting session; main thread.
+
+#include "MtFloatReaction.h"
+
+#include <QList>
+#include <QObject>
+#include <QQmlEngine>
+#include <QSet>
+
+class MeetingSession;
+
+class MeetingReactions : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by the meeting session")
+    Q_PROPERTY(bool myHand READ myHand NOTIFY myHandChanged)
+
+public:
+    explicit MeetingReactions(MeetingSession &session);
+
+    Q_INVOKABLE void sendReaction(const QString &emoji);
+    Q_INVOKABLE void toggleHand();
+    Q_INVOKABLE void lowerHandOf(const QString &identity);
+    // On the sender's tile as a badge when the settings and the stage allow, else as a bubble.
+    void showReaction(const QString &emoji, const QString &name, const QString &tileId);
+    void showFloat(const QString &emoji, const QString &text);
+    void pruneFloats();
+    // A participant's "hand" packet; and the host lowering the own hand.
+    void handFrom(const QString &identity, const QString &name, bool raised);
+    void loweredByHost();
+
+    // A new room: no bubbles left over.
+    void onRoomEntry();
+    void peerLeft(const QString &identity);
+
+    bool myHand() const { return m_myHand; }
+    const QSet<QString> &hands() const { return m_hands; }
+    const QList<MtFloatReaction> &floats() const { return m_floats; }
+
+signals:
+    void myHandChanged();
+    void handsChanged();
+    void floatsChanged();
+
+private:
+    void setMyHand(bool on);
+    void sendHand();
+
+    MeetingSession &m_session;
+    QSet<QString> m_hands;
+    bool m_myHand = false;
+    QList<MtFloatReaction> m_floats;
+    int m_floatSeq = 0;
+};

@@ -1,0 +1,15 @@
+#pragma once
+// Makes the window of one meeting for the meeting window host. The meeting views implement it;
+// the app hands it to the host once at start.
+
+struct MeetingJoin;
+class QQuickWindow;
+
+class ShMeetingWindows
+{
+public:
+    virtual ~ShMeetingWindows() = default;
+    // A new, hidden top-level window that runs the meeting of `join` once shown, owning what
+    // it made for it; null (with a log line) when it could not be built.
+    virtual QQuickWindow *makeWindow(const MeetingJoin &join) = 0;
+};

@@ -1,0 +1,38 @@
+#!/usr/bin/env python3
+"""Fails when a QML file of the app carries a colour literal.
+
+Colours come from the theme (TdxTheme and its roles): a hex colour string or a Qt.rgba / hsla /
+hsva call in a view is a colour the theme cannot switch for dark mode or change in one place.
+
+usage: check_qml_colours.py [SOURCE_DIR]   (default: Sources/TandroMac beside this script)
+"""
+import os
+import re
+import sys
+
+LITERAL = re.compile(r"""["']#[0-9a-fA-F]{3,8}["']|\bQt\.(?:rgba|hsla|hsva)\s*\(""")
+
+
+def main(argv):
+    root = argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
+                                                      "Sources", "TandroMac")
+    found = []
+    for folder, _, files in os.walk(root):
+        for name in sorted(files):
+            if not name.endswith(".qml"):
+                continue
+            path = os.path.join(folder, name)
+            with open(path, encoding="utf-8") as f:
+                for number, line in enumerate(f, 1):
+                    if LITERAL.search(line):
+                        found.append(f"{os.path.relpath(path, root)}:{number}: {line.strip()}")
+    if found:
+        print("colour literals in QML (use a TdxTheme role):", file=sys.stderr)
+        for entry in found:
+            print("  " + entry, file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
