@@ -66,6 +66,14 @@ Gate shortcutGate(TdxShortcuts::Id id)
     case sharePicker:
     case sharePause:
         return {Area::Share, Needs::Meeting};
+    case participants:
+    case chatPanel:
+    case reactPanel:
+    case viewSpeaker:
+    case viewGallery:
+    case recordLocal:
+    case recordPause:
+        return {Area::MeetingLater, Needs::Meeting};
     default:
         return {Area::MeetingViews, Needs::Meeting};
     }
@@ -116,7 +124,7 @@ bool ShMenuGate::built(Area area)
     // The shell chrome's title bar and its search.
     case Area::TitleBar:
         return true;
-    // The meeting window and the rail's pages; each entry still needs its action.
+    // The meeting window and the rail's pages.
     case Area::MeetingViews:
     case Area::Pages:
         return true;
@@ -124,6 +132,8 @@ bool ShMenuGate::built(Area area)
         return ShAppWiring::features().can(ShFeatures::Feature::Chat);
     case Area::Share:
         return ShAppWiring::features().can(ShFeatures::Feature::Share);
+    case Area::MeetingLater:
+        return false;
     }
     return false;
 }

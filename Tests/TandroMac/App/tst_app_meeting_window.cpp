@@ -114,16 +114,17 @@ private slots:
         QCOMPARE(ShMenuGate::whyNot(mic), ShMenuGate::kNeedsMeeting);
         QCOMPARE(ShMenuGate::whyNot(end), ShMenuGate::kNeedsMeeting);
         QCOMPARE(ShMenuGate::whyNot(QStringLiteral("shareScreen")), ShMenuGate::kNotBuilt);
-        QCOMPARE(ShMenuGate::whyNot(reactPanel), ShMenuGate::kNeedsMeeting);
-        QCOMPARE(ShMenuGate::whyNot(share), ShMenuGate::kNotBuilt);
+        QCOMPARE(ShMenuGate::whyNot(hand), ShMenuGate::kNeedsMeeting);
+        QCOMPARE(ShMenuGate::whyNot(reactPanel), ShMenuGate::kNotBuilt);
 
         MeetingSession *session = openMeeting(true);
         QVERIFY(session);
-        for (const TdxShortcuts::Id id : ShShortcutCommands::meetingIds()) {
-            const bool shareEntry = id == share || id == sharePicker || id == sharePause;
-            QVERIFY2(ShMenuGate::whyNot(id) == (shareEntry ? ShMenuGate::kNotBuilt : QString()),
+        // The entries whose part the meeting window does not draw yet say so.
+        const QList<TdxShortcuts::Id> later{share,       sharePicker, sharePause,  participants, chatPanel,
+                                            reactPanel,  viewSpeaker, viewGallery, recordLocal,  recordPause};
+        for (const TdxShortcuts::Id id : ShShortcutCommands::meetingIds())
+            QVERIFY2(ShMenuGate::whyNot(id) == (later.contains(id) ? ShMenuGate::kNotBuilt : QString()),
                      qPrintable(TdxShortcuts::rawValue(id)));
-        }
         ShShortcutCommands::run(QStringLiteral("hand"));
         QTRY_VERIFY(session->myHand());
 
