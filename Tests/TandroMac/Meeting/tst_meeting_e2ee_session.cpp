@@ -14,6 +14,7 @@
 
 #include <QCoroSignal>
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -212,9 +213,9 @@ class TstMeetingE2eeSession : public QObject
 
     static bool endToEnd(std::initializer_list<Seat *> list, int people)
     {
-        const QString code = (*list.begin())->session->e2ee().code;
+        const QString code = (*list.begin())->session->encryption()->status().code;
         return std::all_of(list.begin(), list.end(), [&](Seat *s) {
-            const MtE2eeStatus &e = s->session->e2ee();
+            const MtE2eeStatus &e = s->session->encryption()->status();
             return e.lock == 1 && e.people == people && e.mediaHealthy && !e.code.isEmpty() && e.code == code;
         });
     }
@@ -276,27 +277,53 @@ private slots:
         SettingsStore::shared().set(QStringLiteral("experimental.e2ee"), std::nullopt);
     }
 
+    void aStatusChangeNotifiesTheEncryptionAlone()
+    {
+        MeetingJoin j;
+        j.code = kOpenMeeting;
+        j.asHost = true;
+        MeetingSession::Deps deps;
+        deps.clock = &w->clock;
+        MeetingSession session(j, deps);
+        MeetingEncryption *encryption = session.encryption();
+        QSignalSpy sessionSpy(&session, &MeetingSession::stateChanged);
+        QSignalSpy statusSpy(encryption, &MeetingEncryption::statusChanged);
+        QSignalSpy toggleSpy(encryption, &MeetingEncryption::toggleChanged);
+        MtE2eeStatus status = MtE2eeStatus::reset(true);
+        status.running = true;
+        status.code = QStringLiteral("1234 5678 9012 3456");
+        encryption->setE2eeStatus(status);
+        QCOMPARE(statusSpy.count(), 1);
+        QCOMPARE(encryption->code(), status.code);
+        QVERIFY(encryption->running());
+        QCOMPARE(sessionSpy.count(), 0);
+        QCOMPARE(toggleSpy.count(), 0);
+        // The same status again is no change.
+        encryption->setE2eeStatus(status);
+        QCOMPARE(statusSpy.count(), 1);
+    }
+
     void participantsAgreeSealAndKeepItAcrossJoinsAndLeaves()
     {
         QVERIFY(!w->signInTeacher().isEmpty());
         QVERIFY(switchMode(QStringLiteral("e2ee")));
         Seat *host = join(true, QStringLiteral("Teacher"));
         QVERIFY(host);
-        QVERIFY(host->session->e2eeIsWanted());
+        QVERIFY(host->session->encryption()->wanted());
         Seat *ada = join(false, QStringLiteral("Ada"));
         QVERIFY(ada);
         QVERIFY(pumpUntil([&] { return endToEnd({host, ada}, 2); }));
-        const QString firstKey = host->session->e2ee().keyId;
+        const QString firstKey = host->session->encryption()->status().keyId;
         QVERIFY(!firstKey.isEmpty());
 
         // A newcomer is handed the room key and the three end up on one code.
         Seat *bea = join(false, QStringLiteral("Bea"));
         QVERIFY(bea);
         QVERIFY(pumpUntil([&] { return endToEnd({host, ada, bea}, 3); }));
-        QCOMPARE(bea->session->e2ee().keyId, firstKey);
+        QCOMPARE(bea->session->encryption()->status().keyId, firstKey);
         for (Seat *s : {host, ada, bea}) {
-            QCOMPARE(s->session->e2eeText(), kE2eeLine);
-            QVERIFY(s->session->e2eeVerified());
+            QCOMPARE(s->session->encryption()->text(), kE2eeLine);
+            QVERIFY(s->session->encryption()->verified());
             QVERIFY(s->session->isE2EE());
             for (const auto &p : s->session->room()->localParticipant().trackPublications())
                 QCOMPARE(p->encryptionType(), EncryptionType::Gcm);
@@ -352,7 +379,7 @@ private slots:
                              [](const QByteArray &d) { return d.contains("forces and motion"); }));
         QVERIFY(std::any_of(tapLog.data.begin(), tapLog.data.end(),
                             [](const QByteArray &d) { return d.contains(R"("type":"e2ee_env")"); }));
-        QVERIFY(pumpUntil([&] { return bea->session->e2ee().sealedRecently; }, 1000));
+        QVERIFY(pumpUntil([&] { return bea->session->encryption()->status().sealedRecently; }, 1000));
         // Other packets are not the core's to seal.
         tapLog.data.clear();
         bea->session->sendReaction(QStringLiteral("👍"));
@@ -376,7 +403,7 @@ private slots:
         // A leaver leaves the other two on the same key, end to end.
         leave(bea);
         QVERIFY(pumpUntil([&] { return endToEnd({host, ada}, 2); }));
-        QCOMPARE(host->session->e2ee().keyId, firstKey);
+        QCOMPARE(host->session->encryption()->status().keyId, firstKey);
     }
 
     // An app that cannot encrypt is refused its seat; one that gets in anyway (an older grant, an
@@ -400,8 +427,8 @@ private slots:
         Seat *ada = join(false, QStringLiteral("Ada"));
         QVERIFY(ada);
         QVERIFY(pumpUntil([&] { return endToEnd({host, ada}, 2); }));
-        QVERIFY(host->session->e2eeModeOn());
-        QVERIFY(host->session->e2eeVerified());
+        QVERIFY(host->session->encryption()->modeOn());
+        QVERIFY(host->session->encryption()->verified());
 
         // This app's own kind, without the switch that lets it encrypt, is kept out.
         if (silent) {
@@ -452,28 +479,28 @@ private slots:
             QStringLiteral("Standard encryption. Someone in this meeting uses an app that works with standard encryption.");
         bool shownWhilePlain = false;
         QVERIFY(pumpUntil([&] {
-            if (sendsPlain() && (host->session->e2eeModeOn() || host->session->e2eeVerified() ||
+            if (sendsPlain() && (host->session->encryption()->modeOn() || host->session->encryption()->verified() ||
                                  host->session->noticeText() != fallback))
                 shownWhilePlain = true;
             return sendsPlain() && host->session->room()->localParticipant().trackPublications().size() == 2 &&
-                   !host->session->e2ee().applied;
+                   !host->session->encryption()->status().applied;
         }));
         QVERIFY(!shownWhilePlain);
-        QCOMPARE(host->session->e2ee().reason, 1);
-        QCOMPARE(host->session->e2eeText(), fallback);
-        QVERIFY(!host->session->e2eeVerified());
-        QVERIFY(!host->session->e2eeModeOn());
-        QVERIFY(host->session->e2eeToggleShow());
-        QVERIFY(!host->session->e2eeToggleCan());
-        QCOMPARE(host->session->e2eeToggleReason(), fallback);
+        QCOMPARE(host->session->encryption()->status().reason, 1);
+        QCOMPARE(host->session->encryption()->text(), fallback);
+        QVERIFY(!host->session->encryption()->verified());
+        QVERIFY(!host->session->encryption()->modeOn());
+        QVERIFY(host->session->encryption()->toggleShow());
+        QVERIFY(!host->session->encryption()->toggleCan());
+        QCOMPARE(host->session->encryption()->toggleReason(), fallback);
         // The meeting itself is still end to end: the others are told the same.
-        QVERIFY(host->session->mode().on);
+        QVERIFY(host->session->encryption()->mode().on);
         QVERIFY(pumpUntil([&] { return ada->session->noticeText() == fallback; }, 3000));
 
         if (bea) {
-            QCOMPARE(bea->session->e2eeText(),
+            QCOMPARE(bea->session->encryption()->text(),
                      QStringLiteral("Standard encryption. This build of Tandro uses standard encryption."));
-            QVERIFY(!bea->session->e2eeVerified());
+            QVERIFY(!bea->session->encryption()->verified());
         }
 
         // Once it has gone, the meeting is end to end again and says so.
@@ -482,9 +509,9 @@ private slots:
         else
             QCoro::waitFor(older.disconnect());
         QVERIFY(pumpUntil([&] { return endToEnd({host, ada}, 2); }));
-        QVERIFY(host->session->e2eeModeOn());
-        QVERIFY(host->session->e2eeVerified());
-        QVERIFY(host->session->e2eeToggleCan());
+        QVERIFY(host->session->encryption()->modeOn());
+        QVERIFY(host->session->encryption()->verified());
+        QVERIFY(host->session->encryption()->toggleCan());
     }
 
     void aSeatTheServiceRemovesForEncryptionFailsWithWhy()
@@ -497,10 +524,10 @@ private slots:
         const QString url = ServiceMeetingJoin::roomLink(w->shell.service()).url;
         w->hub.sendServerData(url, kOpenMeeting,
                               R"({"type":"e2ee_mode","mode":"e2ee","rev":4,"removed":"E2EE_UNSUPPORTED_CLIENT"})", {});
-        QVERIFY(pumpUntil([&] { return ada->session->mode().on; }, 1000));
-        QCOMPARE(ada->session->mode().rev, 4.0);
+        QVERIFY(pumpUntil([&] { return ada->session->encryption()->mode().on; }, 1000));
+        QCOMPARE(ada->session->encryption()->mode().rev, 4.0);
         // This app cannot follow, so it does not connect again; the server's removal explains itself.
-        QVERIFY(!ada->session->e2eeIsWanted());
+        QVERIFY(!ada->session->encryption()->wanted());
         w->hub.disconnectParticipant(ada->identity(), RoomErrorKind::ParticipantRemoved);
         QVERIFY(pumpUntil([&] { return inPhase(*ada->session, MtPhase::Kind::Failed); }, 5000));
         QCOMPARE(ada->session->failText(),
@@ -519,11 +546,11 @@ private slots:
         QVERIFY(pumpUntil([&] { return ada->session->recording(); }, 2000));
         QVERIFY(!w->signInTeacher().isEmpty());
         QVERIFY(switchMode(QStringLiteral("e2ee")));
-        QVERIFY(pumpUntil([&] { return ada->session->mode().on; }, 2000));
+        QVERIFY(pumpUntil([&] { return ada->session->encryption()->mode().on; }, 2000));
         QVERIFY(!ada->session->recording());
         QCOMPARE(ada->session->noticeText(), QStringLiteral("Recording stopped. End-to-end encryption is on - cloud "
                                                             "recording and translated captions are off."));
-        QVERIFY(pumpUntil([&] { return ada->session->e2eeIsWanted() && connected(*ada->session); }));
+        QVERIFY(pumpUntil([&] { return ada->session->encryption()->wanted() && connected(*ada->session); }));
     }
 
     void hostIsToldWhoCannotEncrypt()
@@ -536,11 +563,11 @@ private slots:
         SettingsStore::shared().set(QStringLiteral("experimental.e2ee"), QJsonValue(true));
         QVERIFY(cy);
         QVERIFY(!w->signInTeacher().isEmpty());
-        host->session->e2eeModeRequest(true);
+        host->session->encryption()->modeRequest(true);
         QVERIFY(host->session->dialog());
         host->session->dialogPrimaryShown(false, QString());
-        QVERIFY(host->session->mode().busy);
-        QCOMPARE(host->session->e2eeToggleReason(), QStringLiteral("Asking Tandro…"));
+        QVERIFY(host->session->encryption()->mode().busy);
+        QCOMPARE(host->session->encryption()->toggleReason(), QStringLiteral("Asking Tandro…"));
         QVERIFY(pumpUntil([&] { return host->session->dialog() && host->session->dialog()->is(MtDialog::Plain::Note); }));
         QCOMPARE(host->session->dialog()->title, QStringLiteral("The encryption mode was not changed"));
         QCOMPARE(host->session->dialog()->message,
@@ -548,11 +575,11 @@ private slots:
                                 "\u2022  Cy\n\nAsk them to update Tandro (or reload the page) and join again, then "
                                 "switch it on once more."));
         // Nothing changed but the busy flag; nobody connected again.
-        QVERIFY(!host->session->mode().on);
-        QVERIFY(!host->session->mode().busy);
-        QVERIFY(host->session->e2eeToggleCan());
-        QVERIFY(!host->session->e2eeIsWanted());
-        QVERIFY(!cy->session->mode().on);
+        QVERIFY(!host->session->encryption()->mode().on);
+        QVERIFY(!host->session->encryption()->mode().busy);
+        QVERIFY(host->session->encryption()->toggleCan());
+        QVERIFY(!host->session->encryption()->wanted());
+        QVERIFY(!cy->session->encryption()->mode().on);
         QVERIFY(connected(*host->session) && connected(*cy->session));
     }
 
@@ -567,7 +594,7 @@ private slots:
         host->rooms.hangFrom = host->rooms.made + 1;
         LogTail log;
         QVERIFY(!w->signInTeacher().isEmpty());
-        host->session->e2eeModeSend(true);
+        host->session->encryption()->modeSend(true);
         QVERIFY(pumpUntil([&] { return host->session->mediaConnecting() && host->rooms.made == host->rooms.hangFrom; },
                           5000));
         QVERIFY(!pumpUntil([&] { return !host->session->mediaConnecting(); }, 6000));
@@ -586,12 +613,12 @@ private slots:
         Seat *bea = join(false, QStringLiteral("Bea"));
         QVERIFY(bea);
         for (Seat *s : {host, ada, bea}) {
-            QVERIFY(!s->session->e2eeIsWanted());
-            QCOMPARE(s->session->e2eeText(), QString());
+            QVERIFY(!s->session->encryption()->wanted());
+            QCOMPARE(s->session->encryption()->text(), QString());
         }
-        QVERIFY(host->session->e2eeToggleShow());
-        QVERIFY(host->session->e2eeToggleCan());
-        QVERIFY(!ada->session->e2eeToggleShow());
+        QVERIFY(host->session->encryption()->toggleShow());
+        QVERIFY(host->session->encryption()->toggleCan());
+        QVERIFY(!ada->session->encryption()->toggleShow());
 
         // The host's app is the signed-in one; the guests' joins signed it out here.
         QVERIFY(!w->signInTeacher().isEmpty());
@@ -600,7 +627,7 @@ private slots:
         share.sharing = true;
         host->session->setShareController(&share);
         // Switching on asks first; the dialog's button sends it.
-        host->session->e2eeModeRequest(true);
+        host->session->encryption()->modeRequest(true);
         QVERIFY(host->session->dialog());
         QVERIFY(host->session->dialog()->is(MtDialog::Plain::E2eeSwitchOn));
         LogTail log;
@@ -608,22 +635,22 @@ private slots:
         QVERIFY(pumpUntil([&] { return endToEnd({host, ada, bea}, 3); }));
         QCOMPARE(share.stops, 1);
         QVERIFY(hasLine(log.lines(), QStringLiteral("e2ee mode: stopping the screen share before the media connects again")));
-        QVERIFY(host->session->mode().on);
-        QCOMPARE(host->session->mode().rev, 1.0);
-        QCOMPARE(bea->session->mode().rev, 1.0);
+        QVERIFY(host->session->encryption()->mode().on);
+        QCOMPARE(host->session->encryption()->mode().rev, 1.0);
+        QCOMPARE(bea->session->encryption()->mode().rev, 1.0);
         for (Seat *s : {host, ada, bea}) {
-            QVERIFY(s->session->e2eeIsWanted());
+            QVERIFY(s->session->encryption()->wanted());
             QVERIFY(inPhase(*s->session, MtPhase::Kind::Room));
             QVERIFY(connected(*s->session));
         }
         QCOMPARE(ada->session->tileList().size(), 3);
 
         // Switching off goes at once; everyone is back on plain media.
-        host->session->e2eeModeRequest(false);
+        host->session->encryption()->modeRequest(false);
         QVERIFY(!host->session->dialog());
         QVERIFY(pumpUntil([&] {
             return std::all_of(seats.begin(), seats.end(), [](const auto &s) {
-                return !s->session->e2eeIsWanted() && connected(*s->session) &&
+                return !s->session->encryption()->wanted() && connected(*s->session) &&
                        s->session->room()->remoteParticipants().size() == 2;
             });
         }));
@@ -632,7 +659,7 @@ private slots:
         for (Seat *s : {host, ada, bea}) {
             QVERIFY(inPhase(*s->session, MtPhase::Kind::Room));
             QVERIFY(!s->session->isE2EE());
-            QVERIFY(!s->session->e2ee().running);
+            QVERIFY(!s->session->encryption()->status().running);
             QVERIFY(pumpUntil([&] {
                 const auto pubs = s->session->room()->localParticipant().trackPublications();
                 return pubs.size() == 2 && std::all_of(pubs.begin(), pubs.end(), [](const auto &p) {

@@ -209,7 +209,7 @@ private slots:
         }
         QVERIFY(join(s, false, QStringLiteral("Ada")));
         disconnect(breakDefault);
-        QCOMPARE(s->session->micOn(), on);
+        QCOMPARE(s->session->localMedia()->micOn(), on);
         QCOMPARE(s->session->room()->localParticipant().isMicrophoneEnabled(), on);
         QVERIFY2(hasLine(log.lines(), step), qPrintable(log.lines().join(u'\n')));
         if (notice.isEmpty())
@@ -248,7 +248,7 @@ private slots:
         setting(QStringLiteral("camera"), chosen);
         LogTail log;
         QVERIFY(join(s, false, QStringLiteral("Ada"), true, true));
-        QCOMPARE(s->session->camOn(), on);
+        QCOMPARE(s->session->localMedia()->camOn(), on);
         QCOMPARE(s->session->camId(), camIdAfter);
         QVERIFY2(hasLine(log.lines(), step), qPrintable(log.lines().join(u'\n')));
         QVERIFY(tileOf(*s->session, MtTileModel::kSelfId)->hasVideo);
@@ -262,9 +262,9 @@ private slots:
         setting(QStringLiteral("camera"), QStringLiteral("cam-2"));
         QVERIFY(join(s, false, QStringLiteral("Ada"), false, false));
         s->devices.brokenIds = {QStringLiteral("cam-2"), QStringLiteral("cam-1")};
-        s->session->toggleCam();
-        QTRY_VERIFY(!s->session->busyAv());
-        QVERIFY(!s->session->camOn());
+        s->session->localMedia()->toggleCam();
+        QTRY_VERIFY(!s->session->localMedia()->busyAv());
+        QVERIFY(!s->session->localMedia()->camOn());
         QVERIFY(!s->session->room()->localParticipant().isCameraEnabled());
         QCOMPARE(s->session->camId(), QStringLiteral("cam-2"));
         QCOMPARE(s->session->noticeText(), MeetingSession::notAllowedText(MtRun::Media::Camera));
@@ -307,13 +307,13 @@ private slots:
         MtSecurity security = m.security();
         (camera ? security.allowVideo : security.allowUnmute) = allowed;
         m.setSecurity(security);
-        m.setUnmuteAsked(asked);
+        m.localMedia()->setUnmuteAsked(asked);
         if (camera)
-            m.toggleCam();
+            m.localMedia()->toggleCam();
         else
-            m.toggleMic();
-        QTRY_VERIFY(!m.busyAv() && !m.micBusy());
-        QCOMPARE(camera ? m.camOn() : m.micOn(), onAfter);
+            m.localMedia()->toggleMic();
+        QTRY_VERIFY(!m.localMedia()->busyAv() && !m.localMedia()->micBusy());
+        QCOMPARE(camera ? m.localMedia()->camOn() : m.localMedia()->micOn(), onAfter);
         QCOMPARE(camera ? m.room()->localParticipant().isCameraEnabled()
                         : m.room()->localParticipant().isMicrophoneEnabled(),
                  onAfter);
@@ -321,11 +321,11 @@ private slots:
         QCOMPARE(tileOf(m, MtTileModel::kSelfId)->micOn, camera ? false : onAfter);
         if (asked) {
             // The host's ask lets exactly one unmute through.
-            m.toggleMic();
-            QTRY_VERIFY(!m.micBusy());
-            m.toggleMic();
-            QTRY_VERIFY(!m.micBusy());
-            QVERIFY(!m.micOn());
+            m.localMedia()->toggleMic();
+            QTRY_VERIFY(!m.localMedia()->micBusy());
+            m.localMedia()->toggleMic();
+            QTRY_VERIFY(!m.localMedia()->micBusy());
+            QVERIFY(!m.localMedia()->micOn());
         }
     }
 
@@ -351,12 +351,12 @@ private slots:
             QTRY_VERIFY(!g.security().allowUnmute);
         }
         QCOMPARE(behaviour(g).pttDown(), allowUnmute);
-        QCOMPARE(g.micOn(), allowUnmute);
+        QCOMPARE(g.localMedia()->micOn(), allowUnmute);
         QTRY_COMPARE(g.room()->localParticipant().isMicrophoneEnabled(), allowUnmute);
         QTRY_VERIFY(tileOf(*host->session, guestId));
         QTRY_COMPARE(tileOf(*host->session, guestId)->micOn, allowUnmute);
         behaviour(g).pttUp();
-        QVERIFY(!g.micOn());
+        QVERIFY(!g.localMedia()->micOn());
         QTRY_VERIFY(!tileOf(*host->session, guestId)->micOn);
     }
 
@@ -380,21 +380,21 @@ private slots:
         MeetingSession &g = *guest->session;
         QTRY_VERIFY(tileOf(*host->session, guestId));
         if (autoAudio) {
-            QVERIFY(!g.audioLeft());
+            QVERIFY(!g.localMedia()->audioLeft());
             QTRY_VERIFY(tileOf(*host->session, guestId)->micOn);
-            g.leaveComputerAudio();
+            g.localMedia()->leaveComputerAudio();
         } else {
             QVERIFY(g.x().joinAudioPrompt);
         }
-        QVERIFY(g.audioLeft());
-        QVERIFY(!g.micOn());
+        QVERIFY(g.localMedia()->audioLeft());
+        QVERIFY(!g.localMedia()->micOn());
         QTRY_VERIFY(!g.room()->localParticipant().isMicrophoneEnabled());
         QTRY_VERIFY(!tileOf(*host->session, guestId)->micOn);
         QVERIFY(!tileOf(g, MtTileModel::kSelfId)->micOn);
         behaviour(g).joinAudioFromPrompt();
-        QVERIFY(!g.audioLeft());
+        QVERIFY(!g.localMedia()->audioLeft());
         QVERIFY(!g.x().joinAudioPrompt);
-        QVERIFY(!g.micOn());
+        QVERIFY(!g.localMedia()->micOn());
     }
 
     void devicesFollowPicksAndHotPlug()
@@ -426,15 +426,15 @@ private slots:
 
         // A camera picked while it is off is only remembered.
         m.pickCamera(QStringLiteral("cam-usb"));
-        QVERIFY(!m.busyAv());
+        QVERIFY(!m.localMedia()->busyAv());
         QCOMPARE(SettingsStore::shared().stringValue(QStringLiteral("camera"), {}), QStringLiteral("cam-usb"));
-        m.toggleCam();
-        QTRY_VERIFY(m.camOn() && !m.busyAv());
+        m.localMedia()->toggleCam();
+        QTRY_VERIFY(m.localMedia()->camOn() && !m.localMedia()->busyAv());
         QCOMPARE(s->devices.camera->id(), QStringLiteral("cam-usb"));
         // Picked while on: the running capture moves over.
         m.pickCamera(QStringLiteral("cam-1"));
-        QVERIFY(m.busyAv());
-        QTRY_VERIFY(!m.busyAv());
+        QVERIFY(m.localMedia()->busyAv());
+        QTRY_VERIFY(!m.localMedia()->busyAv());
         QCOMPARE(s->devices.camera->id(), QStringLiteral("cam-1"));
         QCOMPARE(m.camId(), QStringLiteral("cam-1"));
         QVERIFY(tileOf(m, MtTileModel::kSelfId)->hasVideo);
@@ -487,7 +487,7 @@ private slots:
         Seat *s = seat();
         QVERIFY(join(s, true, QStringLiteral("Ada"), false, true));
         MeetingSession &m = *s->session;
-        QTRY_VERIFY(m.camOn() && !m.busyAv());
+        QTRY_VERIFY(m.localMedia()->camOn() && !m.localMedia()->busyAv());
         const auto first = m.room()->localParticipant().firstCameraPublication();
         QVERIFY(first);
         const auto track = std::dynamic_pointer_cast<tandro::room::LocalTrackPublication>(first)->videoTrack();
@@ -507,10 +507,10 @@ private slots:
             cpu->times->total += 100;
             w->clock.advance(1000);
         }
-        QTRY_VERIFY(!m.busyAv());
+        QTRY_VERIFY(!m.localMedia()->busyAv());
         QCOMPARE(m.sendPlan().cpuStep(), step);
         const auto now = m.room()->localParticipant().firstCameraPublication();
-        QVERIFY(now && m.camOn());
+        QVERIFY(now && m.localMedia()->camOn());
         if (step == 0) {
             QCOMPARE(now->sid(), first->sid());
             QVERIFY(!hasLine(log.lines(), QStringLiteral("video: the camera steps down")));
@@ -682,8 +682,8 @@ private slots:
         setting(QStringLiteral("bgMode"), 2);
         setting(QStringLiteral("video.autoFraming"), true);
         w->clock.advance(1000);
-        QCOMPARE(m.bgMode(), 2);
-        QVERIFY(m.autoFraming());
+        QCOMPARE(m.localMedia()->bgMode(), 2);
+        QVERIFY(m.localMedia()->autoFraming());
         SettingsStore::shared().set(QStringLiteral("bgMode"), std::nullopt);
         SettingsStore::shared().set(QStringLiteral("video.autoFraming"), std::nullopt);
 
@@ -885,18 +885,18 @@ private slots:
         QCOMPARE(ada->session->activeSpeaker(), hostId);
 
         // Mute states follow the buttons, locally and in the others' tiles.
-        bea->session->toggleMic();
+        bea->session->localMedia()->toggleMic();
         QTRY_VERIFY(!tileOf(*host->session, beaId)->micOn);
         QTRY_VERIFY(!tileOf(*ada->session, beaId)->micOn);
         QVERIFY(!tileOf(*bea->session, MtTileModel::kSelfId)->micOn);
-        bea->session->toggleCam();
+        bea->session->localMedia()->toggleCam();
         QTRY_VERIFY(!tileOf(*host->session, beaId)->hasVideo);
         QVERIFY(!tileOf(*bea->session, MtTileModel::kSelfId)->hasVideo);
-        bea->session->toggleMic();
+        bea->session->localMedia()->toggleMic();
         QTRY_VERIFY(tileOf(*host->session, beaId)->micOn);
         // A muted speaker's own loud tone does not make the own tile speak.
-        ada->session->toggleMic();
-        QTRY_VERIFY(!ada->session->micBusy());
+        ada->session->localMedia()->toggleMic();
+        QTRY_VERIFY(!ada->session->localMedia()->micBusy());
         ada->session->setSpeakers({adaId});
         QVERIFY(!tileOf(*ada->session, MtTileModel::kSelfId)->speaking);
         QCOMPARE(ada->session->activeSpeaker(), hostId);

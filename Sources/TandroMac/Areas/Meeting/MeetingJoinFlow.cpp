@@ -175,11 +175,11 @@ void MeetingSession::onGrant(const QJsonObject &grant, bool host)
     if (host || !m_grantSettings)
         return;
     if (MtJson::flag(*m_grantSettings, QStringLiteral("muteOnEntry")).value_or(false)) {
-        set(m_micOn, false);
+        setMicOn(false);
         TdxLog::line(QStringLiteral("meeting: the host's settings mute participants on entry"));
     }
     if (MtJson::flag(*m_grantSettings, QStringLiteral("participantVideoOn")) == std::optional<bool>(false)) {
-        set(m_camOn, false);
+        setCamOn(false);
         TdxLog::line(QStringLiteral("meeting: the host's settings start participant video off"));
     }
 }

@@ -1,5 +1,8 @@
 // The user's own microphone and camera: the first publish with its second try, the camera's
 // capture options, the buttons with the host's rules, and leaving computer audio.
+#include "MeetingLocalMedia.h"
+
+#include "MeetingEncryption.h"
 #include "MeetingSession.h"
 #include "MtSendPlan.h"
 
@@ -18,16 +21,58 @@ namespace {
 
 using tandro::room::RoomErrorKind;
 
-const QString kMicFailed = QStringLiteral(
-    "The microphone could not be started. Check that it is connected and not in use by another app.");
+const QString kMicFailed =
+    QStringLiteral("The microphone could not be started. Check that it is connected and not in use by another app.");
 const QString kCamFailed =
     QStringLiteral("The camera could not be started. Check that it is connected and not in use by another app.");
 
 } // namespace
 
-QCoro::Task<> MeetingSession::publishInitialAv()
+MeetingLocalMedia::MeetingLocalMedia(MeetingSession &session, AudioManager audio, bool micOn, bool camOn)
+    : QObject(&session)
+    , m_session(session)
+    , m_audio(std::move(audio))
+    , m_micOn(micOn)
+    , m_camOn(camOn)
 {
-    QPointer<MeetingSession> self(this);
+    connect(session.devices(), &MeetingDevices::cameraPicked, this, &MeetingLocalMedia::onCameraPicked);
+}
+
+void MeetingLocalMedia::setMicOn(bool on)
+{
+    if (m_micOn == on)
+        return;
+    m_micOn = on;
+    emit micChanged();
+}
+
+void MeetingLocalMedia::setAudioLeft(bool on)
+{
+    if (m_audioLeft == on)
+        return;
+    m_audioLeft = on;
+    emit micChanged();
+}
+
+void MeetingLocalMedia::setCamOn(bool on)
+{
+    if (m_camOn == on)
+        return;
+    m_camOn = on;
+    emit camChanged();
+}
+
+void MeetingLocalMedia::setBusyAv(bool on)
+{
+    if (m_busyAv == on)
+        return;
+    m_busyAv = on;
+    emit camChanged();
+}
+
+QCoro::Task<> MeetingLocalMedia::publishInitialAv()
+{
+    QPointer<MeetingLocalMedia> self(this);
     MtRun::step(QStringLiteral("publish: microphone ") +
                 (m_micOn ? QStringLiteral("wanted") : QStringLiteral("off by choice")) + QStringLiteral(", camera ") +
                 (m_camOn ? QStringLiteral("wanted") : QStringLiteral("off by choice")));
@@ -36,28 +81,28 @@ QCoro::Task<> MeetingSession::publishInitialAv()
         if (!self)
             co_return;
         if (!on)
-            set(m_micOn, false);
+            setMicOn(false);
     }
-    if (!m_leaving && m_mtPhase.is(MtPhase::Kind::Room) && m_camOn) {
+    if (!m_session.leaving() && m_session.mtPhase().is(MtPhase::Kind::Room) && m_camOn) {
         const bool on = co_await runStartCam();
         if (!self)
             co_return;
         if (!on)
-            set(m_camOn, false);
+            setCamOn(false);
     }
 }
 
-QCoro::Task<bool> MeetingSession::runStartMic()
+QCoro::Task<bool> MeetingLocalMedia::runStartMic()
 {
-    QPointer<MeetingSession> self(this);
-    const bool granted = MtRun::access(MtRun::Media::Microphone, audioManager().devices());
-    if (m_leaving || !m_mtPhase.is(MtPhase::Kind::Room) || !m_room)
+    QPointer<MeetingLocalMedia> self(this);
+    const bool granted = MtRun::access(MtRun::Media::Microphone, m_audio().devices());
+    if (m_session.leaving() || !m_session.mtPhase().is(MtPhase::Kind::Room) || !m_session.room())
         co_return false;
     if (!granted) {
-        showNotice(notAllowedText(MtRun::Media::Microphone), 12000, 0);
+        m_session.showNotice(MeetingSession::notAllowedText(MtRun::Media::Microphone), 12000, 0);
         co_return false;
     }
-    tandro::room::RoomClient *room = m_room.get();
+    tandro::room::RoomClient *room = m_session.room();
     auto first = co_await room->localParticipant().setMicrophoneEnabled(true);
     if (!self)
         co_return false;
@@ -66,14 +111,14 @@ QCoro::Task<bool> MeetingSession::runStartMic()
         co_return true;
     }
     MtRun::step(QStringLiteral("publish: the microphone could not start - ") + MtRun::describe(first.error()));
-    if (m_leaving || !m_mtPhase.is(MtPhase::Kind::Room) || m_room.get() != room)
+    if (m_session.leaving() || !m_session.mtPhase().is(MtPhase::Kind::Room) || m_session.room() != room)
         co_return false;
     if (first.error().kind == RoomErrorKind::DeviceAccessDenied) {
-        showNotice(notAllowedText(MtRun::Media::Microphone), 12000, 0);
+        m_session.showNotice(MeetingSession::notAllowedText(MtRun::Media::Microphone), 12000, 0);
         co_return false;
     }
     // The chosen microphone may be gone or busy: the system's own gets one more try.
-    tandro::room::AudioDeviceManager &audio = audioManager();
+    tandro::room::AudioDeviceManager &audio = m_audio();
     audio.setInputDevice(audio.defaultInputDevice());
     auto second = co_await room->localParticipant().setMicrophoneEnabled(true);
     if (!self)
@@ -84,19 +129,19 @@ QCoro::Task<bool> MeetingSession::runStartMic()
     }
     MtRun::step(QStringLiteral("publish: the microphone could not start on the second try - ") +
                 MtRun::describe(second.error()));
-    if (!m_leaving && m_mtPhase.is(MtPhase::Kind::Room))
-        showNotice(kMicFailed, 2500, noticeKind(kMicFailed));
+    if (!m_session.leaving() && m_session.mtPhase().is(MtPhase::Kind::Room))
+        m_session.showNotice(kMicFailed, 2500, MeetingSession::noticeKind(kMicFailed));
     co_return false;
 }
 
-QCoro::Task<bool> MeetingSession::runStartCam()
+QCoro::Task<bool> MeetingLocalMedia::runStartCam()
 {
-    QPointer<MeetingSession> self(this);
-    const bool granted = MtRun::access(MtRun::Media::Camera, audioManager().devices());
-    if (m_leaving || !m_mtPhase.is(MtPhase::Kind::Room) || !m_room)
+    QPointer<MeetingLocalMedia> self(this);
+    const bool granted = MtRun::access(MtRun::Media::Camera, m_audio().devices());
+    if (m_session.leaving() || !m_session.mtPhase().is(MtPhase::Kind::Room) || !m_session.room())
         co_return false;
     if (!granted) {
-        showNotice(notAllowedText(MtRun::Media::Camera), 12000, 0);
+        m_session.showNotice(MeetingSession::notAllowedText(MtRun::Media::Camera), 12000, 0);
         co_return false;
     }
     auto first = co_await publishCamera();
@@ -107,15 +152,15 @@ QCoro::Task<bool> MeetingSession::runStartCam()
         co_return true;
     }
     MtRun::step(QStringLiteral("publish: the camera could not start - ") + MtRun::describe(first.error()));
-    if (m_leaving || !m_mtPhase.is(MtPhase::Kind::Room))
+    if (m_session.leaving() || !m_session.mtPhase().is(MtPhase::Kind::Room))
         co_return false;
     if (first.error().kind == RoomErrorKind::DeviceAccessDenied) {
-        showNotice(notAllowedText(MtRun::Media::Camera), 12000, 0);
+        m_session.showNotice(MeetingSession::notAllowedText(MtRun::Media::Camera), 12000, 0);
         co_return false;
     }
-    if (!m_devices->camId().isEmpty()) {
-        const QString chosen = m_devices->camId();
-        m_devices->setCamId(QString());
+    if (!m_session.devices()->camId().isEmpty()) {
+        const QString chosen = m_session.devices()->camId();
+        m_session.devices()->setCamId(QString());
         auto second = co_await publishCamera();
         if (!self)
             co_return false;
@@ -123,28 +168,28 @@ QCoro::Task<bool> MeetingSession::runStartCam()
             MtRun::step(QStringLiteral("publish: camera on (the system's own camera, second try)"));
             co_return true;
         }
-        m_devices->setCamId(chosen);
+        m_session.devices()->setCamId(chosen);
         MtRun::step(QStringLiteral("publish: the camera could not start on the second try - ") +
                     MtRun::describe(second.error()));
     }
-    if (!m_leaving && m_mtPhase.is(MtPhase::Kind::Room)) {
-        const QString text = m_devices->cameras().isEmpty() ? QStringLiteral("No camera found") : kCamFailed;
-        showNotice(text, 2500, noticeKind(text));
+    if (!m_session.leaving() && m_session.mtPhase().is(MtPhase::Kind::Room)) {
+        const QString text = m_session.devices()->cameras().isEmpty() ? QStringLiteral("No camera found") : kCamFailed;
+        m_session.showNotice(text, 2500, MeetingSession::noticeKind(text));
     }
     co_return false;
 }
 
-QCoro::Task<tandro::room::RoomResult<void>> MeetingSession::publishCamera()
+QCoro::Task<tandro::room::RoomResult<void>> MeetingLocalMedia::publishCamera()
 {
-    QPointer<MeetingSession> self(this);
+    QPointer<MeetingLocalMedia> self(this);
     const tandro::room::CameraCaptureOptions options = co_await cameraOptions();
-    if (!self || !m_room)
+    if (!self || !m_session.room())
         co_return tandro::room::roomError(RoomErrorKind::InvalidState, QStringLiteral("The room is gone."));
     std::optional<tandro::room::VideoPublishOptions> publish;
     if (m_camPublish)
         publish = m_camPublish();
-    m_sendPlan->logSendPlan();
-    tandro::room::RoomClient *room = m_room.get();
+    m_session.sendPlan().logSendPlan();
+    tandro::room::RoomClient *room = m_session.room();
     auto result = co_await room->localParticipant().setCameraEnabled(true, options, publish);
     if (!self)
         co_return tandro::room::roomError(RoomErrorKind::InvalidState, QStringLiteral("The meeting is gone."));
@@ -160,13 +205,13 @@ QCoro::Task<tandro::room::RoomResult<void>> MeetingSession::publishCamera()
     co_return {};
 }
 
-QCoro::Task<tandro::room::CameraCaptureOptions> MeetingSession::cameraOptions()
+QCoro::Task<tandro::room::CameraCaptureOptions> MeetingLocalMedia::cameraOptions()
 {
-    QPointer<MeetingSession> self(this);
+    QPointer<MeetingLocalMedia> self(this);
     tandro::room::CameraCaptureOptions options;
-    const QString wanted = m_devices->camId();
+    const QString wanted = m_session.devices()->camId();
     if (!wanted.isEmpty()) {
-        const auto listed = co_await tandro::room::CameraCapturer::captureDevices(audioManager().devices());
+        const auto listed = co_await tandro::room::CameraCapturer::captureDevices(m_audio().devices());
         if (!self)
             co_return options;
         if (listed) {
@@ -193,78 +238,83 @@ QCoro::Task<tandro::room::CameraCaptureOptions> MeetingSession::cameraOptions()
     co_return options;
 }
 
-void MeetingSession::setCameraPlan(std::function<MtCamTierPlan()> plan,
-                                   std::function<tandro::room::VideoPublishOptions()> publish)
+void MeetingLocalMedia::setCameraPlan(std::function<MtCamTierPlan()> plan,
+                                      std::function<tandro::room::VideoPublishOptions()> publish)
 {
     m_camPlan = std::move(plan);
     m_camPublish = std::move(publish);
 }
 
-void MeetingSession::attachVideoFx()
+void MeetingLocalMedia::attachVideoFx()
 {
     // The effects processor joins the camera track once the effects engine is there.
     syncVideoFx();
 }
 
-bool MeetingSession::backgroundAllowed() const
+bool MeetingLocalMedia::backgroundAllowed() const
 {
-    if (!m_mtPhase.is(MtPhase::Kind::Room) || m_isHost)
+    if (!m_session.mtPhase().is(MtPhase::Kind::Room) || m_session.isHost())
         return true;
-    if (!m_grantSettings)
+    if (!m_session.grantSettings())
         return true;
-    const QJsonValue client = m_grantSettings->value(QStringLiteral("client"));
+    const QJsonValue client = m_session.grantSettings()->value(QStringLiteral("client"));
     if (!client.isObject())
         return true;
     const QJsonValue v = client.toObject().value(QStringLiteral("virtualBackground"));
     return v.isBool() ? v.toBool() : true;
 }
 
-void MeetingSession::syncVideoFx()
+void MeetingLocalMedia::syncVideoFx()
 {
-    if (m_isSample)
+    if (m_session.isSample())
         return;
-    set(m_bgMode, int(SettingsStore::shared().intValue(QStringLiteral("bgMode"), 0)));
-    set(m_autoFraming, SettingsStore::shared().boolValue(QStringLiteral("video.autoFraming"), false));
+    const int bg = int(SettingsStore::shared().intValue(QStringLiteral("bgMode"), 0));
+    const bool framing = SettingsStore::shared().boolValue(QStringLiteral("video.autoFraming"), false);
+    if (bg == m_bgMode && framing == m_autoFraming)
+        return;
+    m_bgMode = bg;
+    m_autoFraming = framing;
+    emit fxChanged();
 }
 
-void MeetingSession::toggleMic()
+void MeetingLocalMedia::toggleMic()
 {
     if (m_audioLeft) {
         rejoinComputerAudio();
         return;
     }
-    if (!m_micOn && !m_isHost && !security().allowUnmute && !m_unmuteAsked) {
+    if (!m_micOn && !m_session.isHost() && !m_session.security().allowUnmute && !m_unmuteAsked) {
         const QString text =
             QStringLiteral("You cannot unmute yourself because the host has turned it off. Raise your hand to ask.");
-        showNotice(text, 2500, noticeKind(text));
+        m_session.showNotice(text, 2500, MeetingSession::noticeKind(text));
         return;
     }
     m_unmuteAsked = false;
     if (m_micBusy)
         return;
     const bool wasOn = m_micOn;
-    set(m_micOn, !wasOn);
+    setMicOn(!wasOn);
     m_micBusy = true;
     if (SettingsStore::shared().boolValue(QStringLiteral("meetings.muteChime"), false))
-        sounds().play(wasOn ? MtSounds::Left : MtSounds::Joined, m_devices->speakerId());
-    rebuildTiles();
+        m_session.sounds().play(wasOn ? MtSounds::Left : MtSounds::Joined, m_session.devices()->speakerId());
+    m_session.rebuildTiles();
     switchMic(!wasOn);
 }
 
-QCoro::Task<> MeetingSession::switchMic(bool on)
+QCoro::Task<> MeetingLocalMedia::switchMic(bool on)
 {
-    QPointer<MeetingSession> self(this);
-    if (on && !runAccessForToggle(MtRun::Media::Microphone)) {
-        set(m_micOn, false);
+    QPointer<MeetingLocalMedia> self(this);
+    if (on && !m_session.runAccessForToggle(MtRun::Media::Microphone)) {
+        setMicOn(false);
         m_micBusy = false;
-        rebuildTiles();
+        m_session.rebuildTiles();
         co_return;
     }
-    if (!m_room) {
+    if (!m_session.room()) {
         m_micBusy = false;
         co_return;
     }
-    tandro::room::RoomClient *room = m_room.get();
+    tandro::room::RoomClient *room = m_session.room();
     auto result = co_await room->localParticipant().setMicrophoneEnabled(on);
     if (!self)
         co_return;
@@ -272,46 +322,46 @@ QCoro::Task<> MeetingSession::switchMic(bool on)
         TdxLog::line(QStringLiteral("meeting: the microphone could not be switched ") +
                      (on ? QStringLiteral("on") : QStringLiteral("off")) + QStringLiteral(" - ") +
                      MtRun::describe(result.error()));
-        if (m_room.get() == room)
-            set(m_micOn, room->localParticipant().isMicrophoneEnabled());
+        if (m_session.room() == room)
+            setMicOn(room->localParticipant().isMicrophoneEnabled());
         const QString text = QStringLiteral("The microphone could not be started.");
-        showNotice(text, 2500, noticeKind(text));
+        m_session.showNotice(text, 2500, MeetingSession::noticeKind(text));
     }
     m_micBusy = false;
-    rebuildTiles();
-    refreshParticipants();
+    m_session.rebuildTiles();
+    m_session.refreshParticipants();
 }
 
-void MeetingSession::toggleCam()
+void MeetingLocalMedia::toggleCam()
 {
-    if (!m_camOn && !m_isHost && !security().allowVideo) {
+    if (!m_camOn && !m_session.isHost() && !m_session.security().allowVideo) {
         const QString text = QStringLiteral("You cannot start your video because the host has stopped it.");
-        showNotice(text, 2500, noticeKind(text));
+        m_session.showNotice(text, 2500, MeetingSession::noticeKind(text));
         return;
     }
     if (m_busyAv)
         return;
     const bool wasOn = m_camOn;
-    set(m_camOn, !wasOn);
-    set(m_busyAv, true);
-    rebuildTiles();
+    setCamOn(!wasOn);
+    setBusyAv(true);
+    m_session.rebuildTiles();
     switchCam(!wasOn);
 }
 
-QCoro::Task<> MeetingSession::switchCam(bool on)
+QCoro::Task<> MeetingLocalMedia::switchCam(bool on)
 {
-    QPointer<MeetingSession> self(this);
-    if (on && !runAccessForToggle(MtRun::Media::Camera)) {
-        set(m_camOn, false);
-        set(m_busyAv, false);
-        rebuildTiles();
+    QPointer<MeetingLocalMedia> self(this);
+    if (on && !m_session.runAccessForToggle(MtRun::Media::Camera)) {
+        setCamOn(false);
+        setBusyAv(false);
+        m_session.rebuildTiles();
         co_return;
     }
-    if (!m_room) {
-        set(m_busyAv, false);
+    if (!m_session.room()) {
+        setBusyAv(false);
         co_return;
     }
-    tandro::room::RoomClient *room = m_room.get();
+    tandro::room::RoomClient *room = m_session.room();
     tandro::room::RoomResult<void> result;
     if (on) {
         result = co_await publishCamera();
@@ -326,49 +376,49 @@ QCoro::Task<> MeetingSession::switchCam(bool on)
         TdxLog::line(QStringLiteral("meeting: the camera could not be switched ") +
                      (on ? QStringLiteral("on") : QStringLiteral("off")) + QStringLiteral(" - ") +
                      MtRun::describe(result.error()));
-        if (m_room.get() == room)
-            set(m_camOn, room->localParticipant().isCameraEnabled());
+        if (m_session.room() == room)
+            setCamOn(room->localParticipant().isCameraEnabled());
         if (on) {
             const QString text = QStringLiteral("The camera could not be started.");
-            showNotice(text, 2500, noticeKind(text));
+            m_session.showNotice(text, 2500, MeetingSession::noticeKind(text));
         }
     }
-    set(m_busyAv, false);
-    rebuildTiles();
-    refreshParticipants();
+    setBusyAv(false);
+    m_session.rebuildTiles();
+    m_session.refreshParticipants();
 }
 
-void MeetingSession::leaveComputerAudio()
+void MeetingLocalMedia::leaveComputerAudio()
 {
     if (m_audioLeft)
         return;
-    set(m_audioLeft, true);
+    setAudioLeft(true);
     // The room's own state counts too: a microphone still live there is heard by the others.
-    if (m_micOn || (m_room && m_room->localParticipant().isMicrophoneEnabled())) {
-        set(m_micOn, false);
-        if (m_room) {
-            [](tandro::room::RoomClient *room, QPointer<MeetingSession> self) -> QCoro::Task<> {
+    if (m_micOn || (m_session.room() && m_session.room()->localParticipant().isMicrophoneEnabled())) {
+        setMicOn(false);
+        if (m_session.room()) {
+            [](tandro::room::RoomClient *room, QPointer<MeetingLocalMedia> self) -> QCoro::Task<> {
                 if (self)
                     co_await room->localParticipant().setMicrophoneEnabled(false);
-            }(m_room.get(), this);
+            }(m_session.room(), this);
         }
     }
     setRemoteAudioVolume(0);
-    rebuildTiles();
+    m_session.rebuildTiles();
 }
 
-void MeetingSession::rejoinComputerAudio()
+void MeetingLocalMedia::rejoinComputerAudio()
 {
-    set(m_audioLeft, false);
+    setAudioLeft(false);
     setRemoteAudioVolume(1.0);
-    rebuildTiles();
+    m_session.rebuildTiles();
 }
 
-void MeetingSession::setRemoteAudioVolume(double volume)
+void MeetingLocalMedia::setRemoteAudioVolume(double volume)
 {
-    if (!m_room)
+    if (!m_session.room())
         return;
-    for (const auto &p : m_room->remoteParticipants()) {
+    for (const auto &p : m_session.room()->remoteParticipants()) {
         for (const auto &pub : p->trackPublications()) {
             if (auto track = std::dynamic_pointer_cast<tandro::room::RemoteAudioTrack>(pub->track()))
                 track->setVolume(volume);
@@ -376,75 +426,52 @@ void MeetingSession::setRemoteAudioVolume(double volume)
     }
 }
 
-void MeetingSession::leaveAudioAgain()
+void MeetingLocalMedia::leaveAudioAgain()
 {
     setRemoteAudioVolume(0);
 }
 
-void MeetingSession::syncLocalAv()
+void MeetingLocalMedia::syncLocalAv()
 {
     // A frame-encryption switch republishes the tracks; their state is in flux meanwhile.
-    if (m_e2eeSwitch->applying)
+    if (m_session.encryption()->applying())
         return;
-    if (m_avSettling || !m_room || m_room->connectionState() != tandro::room::ConnectionState::Connected)
+    if (m_session.avSettling() || !m_session.room() ||
+        m_session.room()->connectionState() != tandro::room::ConnectionState::Connected)
         return;
-    tandro::room::LocalParticipant &me = m_room->localParticipant();
+    tandro::room::LocalParticipant &me = m_session.room()->localParticipant();
     if (!m_micBusy && !m_audioLeft) {
         const bool live = me.isMicrophoneEnabled();
         if (live != m_micOn) {
-            if (m_micOn && !live && !m_isHost && !x().pttActive)
-                a11yAnnounce(QStringLiteral("mutedByHost"), QStringLiteral("The host muted your audio"), false);
-            set(m_micOn, live);
+            if (m_micOn && !live && !m_session.isHost() && !m_session.x().pttActive)
+                m_session.a11yAnnounce(QStringLiteral("mutedByHost"), QStringLiteral("The host muted your audio"),
+                                       false);
+            setMicOn(live);
         }
     }
     if (!m_busyAv && me.isCameraEnabled() != m_camOn)
-        set(m_camOn, me.isCameraEnabled());
+        setCamOn(me.isCameraEnabled());
 }
 
-// ---- The devices object's picks, as the room takes them ----
-
-tandro::room::AudioDeviceManager &MeetingSession::audioManager() const
+void MeetingLocalMedia::onCameraPicked()
 {
-    return m_deps.audio ? *m_deps.audio : tandro::room::AudioDeviceManager::shared();
-}
-
-void MeetingSession::watchDevices()
-{
-    // A device plugged in or out shows in the open lists at once.
-    connect(&audioManager(), &tandro::room::AudioDeviceManager::devicesChanged, this, [this] {
-        using K = MtPhase::Kind;
-        if (m_leaving || !(m_mtPhase.is(K::Room) || m_mtPhase.is(K::Prejoin) || m_mtPhase.is(K::Waiting)))
-            return;
-        refreshDevices();
-    });
-}
-
-QCoro::Task<> MeetingSession::refreshDevices()
-{
-    if (m_isSample)
-        co_return;
-    co_await m_devices->refresh();
-}
-
-void MeetingSession::onCameraPicked()
-{
-    if (!m_mtPhase.is(MtPhase::Kind::Room) || !m_camOn)
+    if (!m_session.mtPhase().is(MtPhase::Kind::Room) || !m_camOn)
         return; // the next camera start uses it
     if (m_busyAv)
         return;
-    set(m_busyAv, true);
+    setBusyAv(true);
     QMetaObject::invokeMethod(
         this,
-        [self = QPointer<MeetingSession>(this)] {
+        [self = QPointer<MeetingLocalMedia>(this)] {
             if (!self)
                 return;
-            [](QPointer<MeetingSession> self) -> QCoro::Task<> {
+            [](QPointer<MeetingLocalMedia> self) -> QCoro::Task<> {
                 const tandro::room::CameraCaptureOptions options = co_await self->cameraOptions();
                 if (!self)
                     co_return;
                 std::shared_ptr<tandro::room::LocalVideoTrack> track;
-                if (self->m_room)
-                    track = self->m_room->localParticipant().firstCameraVideoTrack();
+                if (tandro::room::RoomClient *room = self->m_session.room())
+                    track = room->localParticipant().firstCameraVideoTrack();
                 tandro::room::CameraCapturer *capturer = track ? track->cameraCapturer() : nullptr;
                 if (!options.deviceId.isEmpty() && capturer) {
                     // A failed restart leaves the old camera running.
@@ -452,8 +479,8 @@ void MeetingSession::onCameraPicked()
                     if (!self)
                         co_return;
                 }
-                self->set(self->m_busyAv, false);
-                self->rebuildTiles();
+                self->setBusyAv(false);
+                self->m_session.rebuildTiles();
             }(self);
         },
         Qt::QueuedConnection);

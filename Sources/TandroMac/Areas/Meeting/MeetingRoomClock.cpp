@@ -49,7 +49,7 @@ void MeetingSession::tickRoomTimer()
         set(m_connectingCard, false);
 
     bool low = false;
-    if (!m_volBannerClosed && !m_audioLeft) {
+    if (!m_volBannerClosed && !audioLeft()) {
         if (const auto out = hardware().output(m_devices->speakerId()); out && out->volume)
             low = out->muted || *out->volume < 0.2;
     }
@@ -189,7 +189,7 @@ void MeetingSession::onFirstRoomInfo()
 
 void MeetingSession::recStoppedPrompt()
 {
-    if (!m_mtPhase.is(MtPhase::Kind::Room) || m_audioLeft)
+    if (!m_mtPhase.is(MtPhase::Kind::Room) || audioLeft())
         return;
     if (!SettingsStore::shared().boolValue(QStringLiteral("recording.voicePrompt"), true) || !recPromptAllowed())
         return;

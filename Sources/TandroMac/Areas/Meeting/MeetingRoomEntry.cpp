@@ -102,7 +102,7 @@ QCoro::Task<> MeetingSession::enterRoom(QJsonObject grant, QString fallbackTopic
     m_recInfoSeen = false;
     m_recStartMs = 0;
     m_recFalsePending = false;
-    set(m_audioLeft, false);
+    setAudioLeft(false);
     m_volBannerClosed = false;
     {
         MtSecurity security = this->security();

@@ -41,7 +41,7 @@ void MeetingSession::handle(const MtRoomEvent &event)
         joinLeaveSound(event.identity, true);
         break;
     case K::Left:
-        m_e2eeSwitch->participantLeft(event.identity);
+        e2eeParticipantLeft(event.identity);
         dataPeerLeft(event.identity);
         if (!event.identity.startsWith(QLatin1String("EG_")))
             joinLeaveSound(event.identity, false);
@@ -57,7 +57,7 @@ void MeetingSession::handle(const MtRoomEvent &event)
         syncLocalAv();
         attachVideoFx();
         rebuildTiles();
-        if (m_audioLeft)
+        if (audioLeft())
             leaveAudioAgain();
         e2eeRoomNotice();
         refreshParticipants();

@@ -20,8 +20,8 @@ std::unique_ptr<MeetingSession> MeetingSession::sample(const QString &kind, QObj
     s->m_joinGen = 1;
     s->m_topic = MtSample::kTitle;
     s->m_meetingId = MtSample::kCode;
-    s->m_micOn = true;
-    s->m_camOn = false;
+    s->setMicOn(true);
+    s->setCamOn(false);
     s->m_joinName = waiting ? MtSample::kHostName : QString();
     if (kind == QLatin1String("prejoin")) {
         s->m_prejoin->setSampleState(true, false, true);

@@ -16,7 +16,7 @@ void MeetingSession::movedToWaiting(const QString &waitId)
         self.set(self.m_waitStatusBad, false);
         self.set(self.m_waitSpin, true);
         self.set(self.m_waitLeaveLabel, QStringLiteral("Leave"));
-        self.set(self.m_camOn, false);
+        self.setCamOn(false);
         self.setMtPhase(MtPhase::of(MtPhase::Kind::Waiting));
         self.restartWaitPoll();
     });
@@ -45,7 +45,7 @@ void MeetingSession::closeDialog()
 
 void MeetingSession::askedToUnmute()
 {
-    if (m_micOn || audioLeft() || dialog())
+    if (micOn() || audioLeft() || dialog())
         return;
     MtDialog d;
     d.kind = MtDialog::Plain::AskUnmute;

@@ -19,10 +19,10 @@ public:
 
     bool inRoom() const override { return m_s.inRoom(); }
     int clock() const override { return m_s.m_clock; }
-    bool camOn() const override { return m_s.m_camOn; }
-    void setCamOn(bool on) override { m_s.set(m_s.m_camOn, on); }
-    bool busyAv() const override { return m_s.m_busyAv; }
-    void setBusyAv(bool busy) override { m_s.set(m_s.m_busyAv, busy); }
+    bool camOn() const override { return m_s.camOn(); }
+    void setCamOn(bool on) override { m_s.setCamOn(on); }
+    bool busyAv() const override { return m_s.busyAv(); }
+    void setBusyAv(bool busy) override { m_s.setBusyAv(busy); }
     bool isHost() const override { return m_s.m_isHost; }
     std::optional<tandro::room::TrackStatistics> cameraStatistics() const override
     {

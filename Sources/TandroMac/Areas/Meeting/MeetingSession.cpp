@@ -46,8 +46,6 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
     , m_topic(join.title)
     , m_isHost(join.asHost)
     , m_meetingId(join.code)
-    , m_micOn(join.micOn)
-    , m_camOn(join.camOn)
 {
     m_giveFeedback = SettingsStore::shared().boolValue(QStringLiteral("giveFeedback"), false);
     // Tiles, devices and the own video's look.
@@ -56,7 +54,9 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
     m_dialogs = new MeetingDialogs(*this, [this](bool open) { setEndMenuOpen(open); });
     m_devices = new MeetingDevices([this]() -> tandro::room::AudioDeviceManager & { return audioManager(); }, this);
     connect(m_devices, &MeetingDevices::speakerPicked, this, [this] { m_volBannerClosed = false; });
-    connect(m_devices, &MeetingDevices::cameraPicked, this, &MeetingSession::onCameraPicked);
+    m_localMedia = new MeetingLocalMedia(
+        *this, [this]() -> tandro::room::AudioDeviceManager & { return audioManager(); }, join.micOn, join.camOn);
+    m_encryption = new MeetingEncryption(*this, {m_deps.clock, m_deps.frameCryptor, m_deps.uptimeMs});
     m_mirror = SettingsStore::shared().boolValue(QStringLiteral("video.mirror"), true);
     watchDevices();
     m_events = new MtRoomEvents(this);
@@ -76,7 +76,7 @@ MeetingSession::~MeetingSession()
     // The window's behaviour reads the session; it goes first.
     m_window.reset();
     // The link calls back into the session; it goes first.
-    m_e2eeLink.reset();
+    m_encryption->dropLink();
     m_events->finish();
     if (m_room)
         m_room->removeDelegate(m_events);
@@ -178,6 +178,29 @@ tandro::room::MediaDevices &MeetingSession::mediaDevices() const
     return m_deps.audio ? m_deps.audio->devices() : tandro::room::MediaDevices::shared();
 }
 
+tandro::room::AudioDeviceManager &MeetingSession::audioManager() const
+{
+    return m_deps.audio ? *m_deps.audio : tandro::room::AudioDeviceManager::shared();
+}
+
+void MeetingSession::watchDevices()
+{
+    // A device plugged in or out shows in the open lists at once.
+    connect(&audioManager(), &tandro::room::AudioDeviceManager::devicesChanged, this, [this] {
+        using K = MtPhase::Kind;
+        if (m_leaving || !(m_mtPhase.is(K::Room) || m_mtPhase.is(K::Prejoin) || m_mtPhase.is(K::Waiting)))
+            return;
+        refreshDevices();
+    });
+}
+
+QCoro::Task<> MeetingSession::refreshDevices()
+{
+    if (m_isSample)
+        co_return;
+    co_await m_devices->refresh();
+}
+
 void MeetingSession::drainEvents()
 {
     QPointer<MeetingSession> self(this);
@@ -206,8 +229,8 @@ void MeetingSession::dialogPrimary(const MtDialog &dialog, bool check, const QSt
         return;
     switch (std::get<MtDialog::Plain>(shown.kind)) {
     case MtDialog::Plain::AskUnmute:
-        if (m_mtPhase.is(MtPhase::Kind::Room) && !m_micOn && !audioLeft()) {
-            m_unmuteAsked = true;
+        if (m_mtPhase.is(MtPhase::Kind::Room) && !micOn() && !audioLeft()) {
+            setUnmuteAsked(true);
             toggleMic();
         }
         break;

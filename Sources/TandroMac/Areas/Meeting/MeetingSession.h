@@ -48,9 +48,8 @@
 
 #include "ShLiveMeeting.h"
 
-#include "MtE2eeLink.h"
-#include "MtE2eeMode.h"
-#include "MtSessionE2ee.h"
+#include "MeetingEncryption.h"
+#include "MeetingLocalMedia.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -84,7 +83,7 @@ struct InputEvent;
 class MtRoomFactory;
 struct MtApiResult;
 
-class MeetingSession : public ShLiveMeeting, public MtE2eeLinkHost, public MtSessionE2eeHost
+class MeetingSession : public ShLiveMeeting
 {
     Q_OBJECT
     QML_ELEMENT
@@ -105,8 +104,6 @@ class MeetingSession : public ShLiveMeeting, public MtE2eeLinkHost, public MtSes
     Q_PROPERTY(bool waitStatusBad READ waitStatusBad NOTIFY stateChanged)
     Q_PROPERTY(bool waitSpin READ waitSpin NOTIFY stateChanged)
     Q_PROPERTY(QString waitLeaveLabel READ waitLeaveLabel NOTIFY stateChanged)
-    Q_PROPERTY(bool micOn READ micOn NOTIFY stateChanged)
-    Q_PROPERTY(bool camOn READ camOn NOTIFY stateChanged)
     Q_PROPERTY(QString noticeText READ noticeText NOTIFY stateChanged)
     Q_PROPERTY(int noticeKind READ noticeKindShown NOTIFY stateChanged)
     Q_PROPERTY(QString inviteLink READ inviteLink NOTIFY stateChanged)
@@ -128,10 +125,6 @@ class MeetingSession : public ShLiveMeeting, public MtE2eeLinkHost, public MtSes
     Q_PROPERTY(bool recording READ recording NOTIFY stateChanged)
     Q_PROPERTY(bool mirror READ mirror NOTIFY stateChanged)
     Q_PROPERTY(bool showTimer READ showTimer NOTIFY stateChanged)
-    Q_PROPERTY(bool audioLeft READ audioLeft NOTIFY stateChanged)
-    Q_PROPERTY(bool busyAv READ busyAv NOTIFY stateChanged)
-    Q_PROPERTY(int bgMode READ bgMode NOTIFY stateChanged)
-    Q_PROPERTY(bool autoFraming READ autoFraming NOTIFY stateChanged)
     // Data messages, chat, reactions, host tools and recording.
     Q_PROPERTY(MeetingDataChannel *dataChannel READ dataChannel CONSTANT)
     Q_PROPERTY(MeetingChat *chat READ chatFeature CONSTANT)
@@ -221,7 +214,7 @@ public:
 
     // MeetingBridge.
     tandro::room::RoomClient *room() const override { return m_room.get(); }
-    bool isE2EE() const override;
+    bool isE2EE() const override { return m_encryption->isE2EE(); }
     void onData(DataHandler handler) override { m_dataChannel->onData(std::move(handler)); }
     void send(const QString &topic, const QByteArray &payload, bool reliable) override;
 
@@ -241,8 +234,6 @@ public:
     bool waitStatusBad() const { return m_waitStatusBad; }
     bool waitSpin() const { return m_waitSpin; }
     QString waitLeaveLabel() const { return m_waitLeaveLabel; }
-    bool micOn() const { return m_micOn; }
-    bool camOn() const { return m_camOn; }
     QString noticeText() const { return m_notice ? m_notice->text : QString(); }
     int noticeKindShown() const { return m_notice ? m_notice->kind : 1; }
     const std::optional<MtNotice> &notice() const { return m_notice; }
@@ -321,32 +312,34 @@ public:
     double recStartMs() const { return m_recStartMs; }
     const QStringList &reactOnly() const { return m_reactOnly; }
 
-    // ---- The local microphone and camera.
-    QCoro::Task<> publishInitialAv();
-    QCoro::Task<bool> runStartMic();
-    QCoro::Task<bool> runStartCam();
-    QCoro::Task<tandro::room::RoomResult<void>> publishCamera();
-    QCoro::Task<tandro::room::CameraCaptureOptions> cameraOptions();
-    void attachVideoFx();
-    bool backgroundAllowed() const;
-    void syncVideoFx();
-    Q_INVOKABLE void toggleMic();
-    Q_INVOKABLE void toggleCam();
-    Q_INVOKABLE void leaveComputerAudio();
-    // The join-audio prompt's way back.
-    Q_INVOKABLE void rejoinComputerAudio();
-    void setRemoteAudioVolume(double volume);
-    void syncLocalAv();
-    void leaveAudioAgain();
-    bool audioLeft() const { return m_audioLeft; }
-    bool busyAv() const { return m_busyAv; }
-    bool micBusy() const { return m_micBusy; }
-    int bgMode() const { return m_bgMode; }
-    bool autoFraming() const { return m_autoFraming; }
-    void setUnmuteAsked(bool on) { m_unmuteAsked = on; }
-    // What the camera plan and its publish options come from; a full plan and the client's
-    // defaults when not set.
-    void setCameraPlan(std::function<MtCamTierPlan()> plan, std::function<tandro::room::VideoPublishOptions()> publish);
+    // ---- The local microphone and camera: their state and logic are the local media's
+    // (MeetingLocalMedia.cpp); these are the names the meeting's neighbours call.
+    Q_PROPERTY(MeetingLocalMedia *localMedia READ localMedia CONSTANT)
+    MeetingLocalMedia *localMedia() const { return m_localMedia; }
+    bool micOn() const { return m_localMedia->micOn(); }
+    bool camOn() const { return m_localMedia->camOn(); }
+    bool audioLeft() const { return m_localMedia->audioLeft(); }
+    bool busyAv() const { return m_localMedia->busyAv(); }
+    bool micBusy() const { return m_localMedia->micBusy(); }
+    void setBusyAv(bool on) { m_localMedia->setBusyAv(on); }
+    void setAudioLeft(bool on) { m_localMedia->setAudioLeft(on); }
+    void setUnmuteAsked(bool on) { m_localMedia->setUnmuteAsked(on); }
+    QCoro::Task<> publishInitialAv() { return m_localMedia->publishInitialAv(); }
+    QCoro::Task<tandro::room::RoomResult<void>> publishCamera() { return m_localMedia->publishCamera(); }
+    void attachVideoFx() { m_localMedia->attachVideoFx(); }
+    void syncVideoFx() { m_localMedia->syncVideoFx(); }
+    Q_INVOKABLE void toggleMic() { m_localMedia->toggleMic(); }
+    Q_INVOKABLE void toggleCam() { m_localMedia->toggleCam(); }
+    Q_INVOKABLE void leaveComputerAudio() { m_localMedia->leaveComputerAudio(); }
+    Q_INVOKABLE void rejoinComputerAudio() { m_localMedia->rejoinComputerAudio(); }
+    void syncLocalAv() { m_localMedia->syncLocalAv(); }
+    void leaveAudioAgain() { m_localMedia->leaveAudioAgain(); }
+    void setCameraPlan(std::function<MtCamTierPlan()> plan, std::function<tandro::room::VideoPublishOptions()> publish)
+    {
+        m_localMedia->setCameraPlan(std::move(plan), std::move(publish));
+    }
+    // The buttons wait while the room's tracks settle after connecting.
+    bool avSettling() const { return m_avSettling; }
 
     // ---- Health lines after the first publish.
     void runRoomLine(const QString &label);
@@ -365,7 +358,7 @@ public:
     // and send statistics (the window's).
     void b5HostVideoWithoutPreview() { m_prejoin->hostVideoWithoutPreview(); }
     void b5Tick() { windowPort()->secondTick(); }
-    void b5Reset() { m_gateDropped = 0; windowPort()->resetRoomMemory(); }
+    void b5Reset() { m_encryption->resetGateDrops(); windowPort()->resetRoomMemory(); }
     void postAdminLock(bool locked) { m_recorder->postAdminLock(locked); }
 
     // ---- The window's controls: menus and dialogs are the dialogs object's.
@@ -642,8 +635,6 @@ private:
     bool m_waitStatusBad = false;
     bool m_waitSpin = true;
     QString m_waitLeaveLabel = QStringLiteral("Leave");
-    bool m_micOn = false;
-    bool m_camOn = false;
     QString m_chatToken;
     QString m_chatIdentity;
     MtRepeater m_secondTimer;
@@ -665,8 +656,8 @@ public:
 
     // The pre-join card's hand-over: the name typed, the microphone and camera wished for.
     void setJoinName(const QString &name) { m_joinName = name; }
-    void setMicOn(bool on) { set(m_micOn, on); }
-    void setCamOn(bool on) { set(m_camOn, on); }
+    void setMicOn(bool on) { m_localMedia->setMicOn(on); }
+    void setCamOn(bool on) { m_localMedia->setCamOn(on); }
     void setMtPhase(const MtPhase &phase);
 
 private:
@@ -692,15 +683,11 @@ private:
     // ---- end of the window behaviour block ----
     // ---- Tiles, devices, the room clock, local media, badges and the small behaviours.
     void watchDevices();
-    // A camera picked in the room starts in place of the running one.
-    void onCameraPicked();
     MeetingWindowPort &hooks() const { return *windowPort(); }
     MtAudioHardware &hardware() const;
     tandro::room::AudioDeviceManager &audioManager() const;
     MtTileModel selfTile() const;
     void publishTiles(const QList<MtTileModel> &tiles);
-    QCoro::Task<> switchMic(bool on);
-    QCoro::Task<> switchCam(bool on);
 
     bool m_isSample = false;
     MtTileList *m_tileList = nullptr;
@@ -725,14 +712,6 @@ private:
     int m_recGraceGen = 0;
     bool m_policyDone = false;
     QStringList m_reactOnly;
-    bool m_audioLeft = false;
-    bool m_busyAv = false;
-    bool m_micBusy = false;
-    bool m_unmuteAsked = false;
-    int m_bgMode = 0;
-    bool m_autoFraming = false;
-    std::function<MtCamTierPlan()> m_camPlan;
-    std::function<tandro::room::VideoPublishOptions()> m_camPublish;
     MtB4 m_y;
     MtB4Engine m_ye;
 
@@ -757,74 +736,46 @@ private:
     MeetingPolicy *m_policy = nullptr;
     MeetingRecording *m_recorder = nullptr;
 
-    // ---- End-to-end encryption: the mode, the encryption session of each connection, the
-    // frame-encryption switch and the host's switch of the mode (MeetingE2ee.cpp). ----
-    Q_PROPERTY(QString e2eeText READ e2eeText NOTIFY stateChanged)
-    Q_PROPERTY(bool e2eeVerified READ e2eeVerified NOTIFY stateChanged)
-    Q_PROPERTY(QString e2eeCode READ e2eeCode NOTIFY stateChanged)
-    Q_PROPERTY(bool e2eeWanted READ e2eeIsWanted NOTIFY stateChanged)
-    Q_PROPERTY(bool e2eeRunning READ e2eeRunning NOTIFY stateChanged)
-    Q_PROPERTY(int e2eeLock READ e2eeLock NOTIFY stateChanged)
-    Q_PROPERTY(bool e2eeModeOn READ e2eeModeOn NOTIFY stateChanged)
-    Q_PROPERTY(bool e2eeToggleShow READ e2eeToggleShow NOTIFY stateChanged)
-    Q_PROPERTY(bool e2eeToggleCan READ e2eeToggleCan NOTIFY stateChanged)
-    Q_PROPERTY(QString e2eeToggleReason READ e2eeToggleReason NOTIFY stateChanged)
+    // ---- End-to-end encryption: its state and logic are the encryption object's
+    // (MeetingEncryption.cpp); these are the names the meeting's neighbours call. ----
+    Q_PROPERTY(MeetingEncryption *encryption READ encryption CONSTANT)
 
 public:
-    const MtE2eeStatus &e2ee() const { return m_e2ee; }
-    const MtE2eeMode &mode() const { return m_mode; }
-    bool e2eeIsWanted() const { return m_e2eeWanted; }
-    void e2eeModeOnGrant();
-    void e2eeBeforeConnect();
-    // The frame-encryption options of a connection of `room`, none without an encryption session.
-    std::optional<tandro::room::E2eeOptions> e2eeRoomOptions(tandro::room::RoomClient &room);
-    // Starts the link on the connected room and waits briefly for the core to settle.
-    QCoro::Task<> e2eeAfterConnect();
-    void e2eeStop();
-    MtE2eeLine e2eeStateText() const;
-    MtE2eeToggleRow e2eeToggleRow() const;
-    void e2eeCryptorState(const QString &identity, int state);
-    Q_INVOKABLE void e2eeModeRequest(bool wantOn);
-    void e2eeModeSend(bool wantOn);
-    void e2eeModeOnPacket(const QJsonObject &packet);
-    void e2eeModeApply(bool on, double rev);
-    // Counts and logs a dropped packet; always false.
-    bool gateDrop(const QString &reason, const QString &topic);
-    QString e2eeText() const { return e2eeStateText().text; }
-    bool e2eeVerified() const { return e2eeStateText().verified; }
-    QString e2eeCode() const { return m_e2ee.code; }
-    bool e2eeRunning() const { return m_e2ee.running; }
-    int e2eeLock() const { return m_e2ee.lock; }
-    // What the switch shows: the meeting's mode, unless this connection fell back from it.
-    bool e2eeModeOn() const { return e2eeToggleRow().on; }
-    bool e2eeToggleShow() const { return e2eeToggleRow().show; }
-    bool e2eeToggleCan() const { return e2eeToggleRow().canToggle; }
-    QString e2eeToggleReason() const { return e2eeToggleRow().reason; }
-
-    // MtE2eeLinkHost
-    MtE2eeRoomState e2eeRoomState() override;
-    void e2eePublish(const QByteArray &payload, const QString &topic, const QStringList &to) override;
-    void e2eeDeliverOpened(const QByteArray &plain, const QString &sender) override;
-    void e2eeRequestEncryption(bool on) override;
-    MtE2eeLink *e2eeCurrentLink() const override { return m_e2eeLink.get(); }
-    void setE2eeStatus(const MtE2eeStatus &status) override;
-    // MtSessionE2eeHost
-    tandro::room::RoomClient *e2eeRoom() const override { return m_room.get(); }
-    MtE2eeLink *e2eeLink() const override { return m_e2eeLink.get(); }
-    QCoro::Task<bool> e2eeRepublishCamera() override;
-    void e2eeTilesChanged() override { rebuildTiles(); }
+    MeetingEncryption *encryption() const { return m_encryption; }
+    const MtE2eeStatus &e2ee() const { return m_encryption->status(); }
+    const MtE2eeMode &mode() const { return m_encryption->mode(); }
+    MtE2eeLink *e2eeLink() const { return m_encryption->e2eeLink(); }
+    void e2eeModeOnGrant() { m_encryption->onGrant(); }
+    void e2eeBeforeConnect() { m_encryption->beforeConnect(); }
+    std::optional<tandro::room::E2eeOptions> e2eeRoomOptions(tandro::room::RoomClient &room)
+    {
+        return m_encryption->roomOptions(room);
+    }
+    QCoro::Task<> e2eeAfterConnect() { return m_encryption->afterConnect(); }
+    void e2eeStop() { m_encryption->stop(); }
+    void e2eeRoomNotice() { m_encryption->onRoomChanged(); }
+    void e2eeConnectionNotice() { m_encryption->onConnectionChanged(); }
+    void e2eeParticipantLeft(const QString &identity) { m_encryption->onParticipantLeft(identity); }
+    void e2eeCryptorState(const QString &identity, int state) { m_encryption->cryptorState(identity, state); }
+    Q_INVOKABLE void e2eeModeRequest(bool wantOn) { m_encryption->modeRequest(wantOn); }
+    void e2eeModeSend(bool wantOn) { m_encryption->modeSend(wantOn); }
+    void e2eeModeOnPacket(const QJsonObject &packet) { m_encryption->modeOnPacket(packet); }
+    bool gateDrop(const QString &reason, const QString &topic) { return m_encryption->gateDrop(reason, topic); }
+    // What a change of the mode asks of the rest of the meeting: an opened sealed packet goes
+    // to the data side as if it came in plain; a running cloud recording stops at once (true
+    // when one ran); the media connect again on the kept seat, the drop that causes no loss.
+    void deliverOpened(const QByteArray &plain, const QString &sender, const QString &name, const QJsonObject &packet,
+                       bool dispatch)
+    {
+        deliver(plain, QString(), sender, name, packet, dispatch);
+    }
+    bool recStopForE2ee();
+    bool mediaSeatKept() const { return !m_connectUrl.isEmpty() && !m_connectToken.isEmpty(); }
+    void reconnectMedia(int ignoreDisconnectMs);
 
 private:
-    void setMode(const MtE2eeMode &mode) { set(m_mode, mode); }
-    void e2eeRoomNotice();
-    void e2eeConnectionNotice();
-    void e2eeModeRejoin();
-    QCoro::Task<> e2eeReconnect();
-    MtE2eeMode m_mode;
-    MtE2eeStatus m_e2ee;
-    bool m_e2eeWanted = false;
-    int m_gateDropped = 0;
-    std::unique_ptr<MtE2eeLink> m_e2eeLink;
-    std::unique_ptr<MtSessionE2ee> m_e2eeSwitch = std::make_unique<MtSessionE2ee>(*this, this);
+    QCoro::Task<> runReconnectMedia();
+    MeetingLocalMedia *m_localMedia = nullptr;
+    MeetingEncryption *m_encryption = nullptr;
     // ---- end of the end-to-end encryption block ----
 };

@@ -61,16 +61,16 @@ MtTileModel MeetingSession::selfTile() const
     t.id = MtTileModel::kSelfId;
     t.name = selfName();
     t.isSelf = true;
-    t.micOn = m_micOn && !m_audioLeft;
-    t.speaking = m_activeSpeakers.contains(MtTileModel::kSelfId) && m_micOn && !m_audioLeft;
+    t.micOn = micOn() && !audioLeft();
+    t.speaking = m_activeSpeakers.contains(MtTileModel::kSelfId) && micOn() && !audioLeft();
     if (m_room) {
         tandro::room::LocalParticipant &me = m_room->localParticipant();
         t.identity = me.identity();
         t.quality = MtTiles::qualityLevel(me.connectionQuality());
         const auto pub = me.firstCameraPublication();
         const auto track = videoOf(pub);
-        t.hasVideo = m_camOn && track != nullptr;
-        if (m_camOn && track) {
+        t.hasVideo = camOn() && track != nullptr;
+        if (camOn() && track) {
             t.track = track;
             t.aspect = aspectOf(track, pub);
         }
@@ -163,7 +163,7 @@ void MeetingSession::publishTiles(const QList<MtTileModel> &tiles)
 void MeetingSession::setSpeakers(const QStringList &identities)
 {
     const QString me = m_room ? m_room->localParticipant().identity() : QString();
-    const MtTiles::Speakers speakers = MtTiles::speakerKeys(identities, me, m_micOn && !m_audioLeft);
+    const MtTiles::Speakers speakers = MtTiles::speakerKeys(identities, me, micOn() && !audioLeft());
     m_activeSpeakers = speakers.keys;
     if (!speakers.lead.isEmpty())
         set(m_activeSpeaker, speakers.lead);

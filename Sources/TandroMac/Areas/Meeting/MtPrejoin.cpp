@@ -58,6 +58,8 @@ MtPrejoin::MtPrejoin(MeetingSession &session)
     // The card observes the settings: the mirror and the colour mode redraw it at once.
     connect(&settings, &SettingsStore::changed, this, &MtPrejoin::changed);
     connect(&session, &MeetingSession::stateChanged, this, &MtPrejoin::changed);
+    for (auto signal : {&MeetingLocalMedia::micChanged, &MeetingLocalMedia::camChanged})
+        connect(session.localMedia(), signal, this, &MtPrejoin::changed);
 }
 
 MtPrejoin::~MtPrejoin()

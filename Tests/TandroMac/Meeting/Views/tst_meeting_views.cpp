@@ -111,7 +111,7 @@ Item {
     function setAnchor(name, rect) {}
     QtObject {
         id: fake
-        property bool e2eeVerified: true
+        property QtObject encryption: QtObject { property bool verified: true }
         property string topic: "Physics"
         property string clock: ""
         function openMenu(name) {}
@@ -129,7 +129,9 @@ Item {
         QCOMPARE(mark->property("data").toString(), padlock);
         QObject *fake = root->property("fake").value<QObject *>();
         QVERIFY(fake);
-        fake->setProperty("e2eeVerified", false);
+        QObject *encryption = fake->property("encryption").value<QObject *>();
+        QVERIFY(encryption);
+        encryption->setProperty("verified", false);
         QCOMPARE(mark->property("data").toString(), check);
     }
 
@@ -367,6 +369,11 @@ Item {
                 const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() - 12));
                 QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
                 QTRY_COMPARE(anchor == QLatin1String("audio") ? session->micOn() : session->camOn(), !before);
+                // The button's tip follows the local media's own notice of the change.
+                const bool audio = anchor == QLatin1String("audio");
+                QCOMPARE(item->property("tip").toString(),
+                         audio ? (before ? QStringLiteral("Unmute my audio") : QStringLiteral("Mute my audio"))
+                               : (before ? QStringLiteral("Start my video") : QStringLiteral("Stop my video")));
             }
             // The top bar's security mark opens the protection card under it; a click elsewhere
             // in the room only closes it.
@@ -379,7 +386,7 @@ Item {
             // Not end to end here: the shield carries the check mark, not the padlock.
             QObject *mark = securityButton->findChild<QObject *>(QStringLiteral("securityMark"));
             QVERIFY(mark);
-            QVERIFY(!session->e2eeVerified());
+            QVERIFY(!session->encryption()->verified());
             QCOMPARE(mark->property("data").toString(), QStringLiteral("M8 12.5 L11 15.5 L16.5 9.5"));
             clickOn(securityButton);
             QTRY_COMPARE(session->menuText(), QStringLiteral("security"));
@@ -391,11 +398,11 @@ Item {
                 securityButton->mapRectToScene(QRectF(0, 0, securityButton->width(), securityButton->height()));
             // The card shows the session's own state.
             // The host sees the switch row, here with the reason it cannot be used.
-            QVERIFY(session->e2eeToggleShow());
-            QVERIFY(!session->e2eeToggleReason().isEmpty());
+            QVERIFY(session->encryption()->toggleShow());
+            QVERIFY(!session->encryption()->toggleReason().isEmpty());
             QCOMPARE(card->property("toggleShow").toBool(), true);
-            QCOMPARE(card->property("toggleReason").toString(), session->e2eeToggleReason());
-            QCOMPARE(card->property("stateText").toString(), session->e2eeText());
+            QCOMPARE(card->property("toggleReason").toString(), session->encryption()->toggleReason());
+            QCOMPARE(card->property("stateText").toString(), session->encryption()->text());
             // Its protection rows follow the host's switches while it is open.
             MeetingHostTools *tools = session->hostToolsFeature();
             const bool waitingBefore = tools->waitingRoomOn();

@@ -21,7 +21,7 @@ Item {
 
     // The preview's video handle, for the video view in `waitVideoSlot`.
     readonly property QtObject previewSource: prejoin.source
-    readonly property bool showVideo: session.camOn && prejoin.previewLive && !prejoin.previewNameBack
+    readonly property bool showVideo: session.localMedia.camOn && prejoin.previewLive && !prejoin.previewNameBack
 
     function pick(light, dark) {
         return MtMode.dark ? TdxTheme.rgb(dark) : TdxTheme.rgb(light)
@@ -148,7 +148,7 @@ Item {
                                 iconSize: 12
                                 barWidth: 18
                                 barHeight: 2
-                                off: !view.session.micOn
+                                off: !view.session.localMedia.micOn
                                 tip: "Mute / Unmute my microphone"
                                 onClicked: view.prejoin.waitToggleMic()
                             }
@@ -160,7 +160,7 @@ Item {
                                 iconSize: 12
                                 barWidth: 18
                                 barHeight: 2
-                                off: !view.session.camOn
+                                off: !view.session.localMedia.camOn
                                 tip: "Start / Stop my video"
                                 onClicked: view.prejoin.waitToggleCam()
                             }

@@ -51,23 +51,23 @@ Item {
             active: securityPlace.visible && !!menuLayer.session
             sourceComponent: MtSecurityCard {
                 objectName: "securityCard"
-                stateText: menuLayer.session?.e2eeText ?? ""
-                verified: menuLayer.session?.e2eeVerified ?? false
-                toggleShow: menuLayer.session?.e2eeToggleShow ?? false
-                toggleCan: menuLayer.session?.e2eeToggleCan ?? false
-                toggleOn: menuLayer.session?.e2eeModeOn ?? false
-                toggleReason: menuLayer.session?.e2eeToggleReason ?? ""
+                stateText: menuLayer.session?.encryption?.text ?? ""
+                verified: menuLayer.session?.encryption?.verified ?? false
+                toggleShow: menuLayer.session?.encryption?.toggleShow ?? false
+                toggleCan: menuLayer.session?.encryption?.toggleCan ?? false
+                toggleOn: menuLayer.session?.encryption?.modeOn ?? false
+                toggleReason: menuLayer.session?.encryption?.toggleReason ?? ""
                 roomPass: menuLayer.session?.hostTools.roomPass ?? ""
                 waitingRoom: menuLayer.session?.hostTools.waitingRoomOn ?? false
                 locked: menuLayer.session?.hostTools.meetingLocked ?? false
                 recording: menuLayer.session?.recording ?? false
-                e2eeWanted: menuLayer.session?.e2eeWanted ?? false
-                e2eeRunning: menuLayer.session?.e2eeRunning ?? false
-                e2eeLock: menuLayer.session?.e2eeLock ?? 0
-                e2eeCode: menuLayer.session?.e2eeCode ?? ""
+                e2eeWanted: menuLayer.session?.encryption?.wanted ?? false
+                e2eeRunning: menuLayer.session?.encryption?.running ?? false
+                e2eeLock: menuLayer.session?.encryption?.lock ?? 0
+                e2eeCode: menuLayer.session?.encryption?.code ?? ""
                 onE2eeRequested: wantOn => {
                     menuLayer.session.closeMenu();
-                    menuLayer.session.e2eeModeRequest(wantOn);
+                    menuLayer.session.encryption.modeRequest(wantOn);
                 }
             }
         }
@@ -96,7 +96,7 @@ Item {
                 selfName: menuLayer.session?.selfName ?? ""
                 roomPass: menuLayer.session?.hostTools.roomPass ?? ""
                 inviteLink: menuLayer.session?.inviteLink ?? ""
-                verified: menuLayer.session?.e2eeVerified ?? false
+                verified: menuLayer.session?.encryption?.verified ?? false
                 onCopyLink: {
                     menuLayer.session.closeMenu();
                     menuLayer.session.copyInvite();

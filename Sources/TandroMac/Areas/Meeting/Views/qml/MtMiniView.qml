@@ -97,13 +97,13 @@ Rectangle {
                 Tool {
                     visible: !view.model.share
                     anchors.verticalCenter: parent.verticalCenter
-                    tip: view.session.micOn ? "Mute my audio" : "Unmute my audio"
+                    tip: view.session.localMedia.micOn ? "Mute my audio" : "Unmute my audio"
                     available: false
                     unavailableTip: MtBars.notYet("Microphone control")
                     contentItem: Item {
                         MtLineIcon { anchors.centerIn: parent; width: 15; height: 15; data: MtIcons.mic; color: TdxTheme.rgb(0xE8E8E8) }
                         Rectangle {
-                            visible: !view.session.micOn
+                            visible: !view.session.localMedia.micOn
                             anchors.centerIn: parent
                             width: 17; height: 1.6; radius: 1; rotation: -40
                             color: MtPalette.strike
@@ -113,13 +113,13 @@ Rectangle {
                 Tool {
                     visible: !view.model.share
                     anchors.verticalCenter: parent.verticalCenter
-                    tip: view.session.camOn ? "Stop video" : "Start video"
+                    tip: view.session.localMedia.camOn ? "Stop video" : "Start video"
                     available: false
                     unavailableTip: MtBars.notYet("Camera control")
                     contentItem: Item {
                         MtLineIcon { anchors.centerIn: parent; width: 15; height: 15; data: MtIcons.camera; color: TdxTheme.rgb(0xE8E8E8) }
                         Rectangle {
-                            visible: !view.session.camOn
+                            visible: !view.session.localMedia.camOn
                             anchors.centerIn: parent
                             width: 17; height: 1.6; radius: 1; rotation: -40
                             color: MtPalette.strike

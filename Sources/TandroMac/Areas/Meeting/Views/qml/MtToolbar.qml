@@ -29,7 +29,7 @@ Rectangle {
 
         MtToolCell {
             label: "Audio"
-            tip: MtBars.audioTip(false, bar.session.micOn)
+            tip: MtBars.audioTip(false, bar.session.localMedia.micOn)
             minWidth: 83
             anchorName: "audio"
             room: bar.room
@@ -38,13 +38,13 @@ Rectangle {
             focusTick: bar.session.controlsFocus
             caretAvailable: false
             caretUnavailableTip: MtBars.notYet("The audio menu")
-            onActivated: bar.session.toggleMic()
+            onActivated: bar.session.localMedia.toggleMic()
             MtLineIcon { anchors.fill: parent; data: MtIcons.mic }
-            MtStrike { visible: !bar.session.micOn }
+            MtStrike { visible: !bar.session.localMedia.micOn }
         }
         MtToolCell {
             label: "Video"
-            tip: bar.session.camOn ? "Stop my video" : "Start my video"
+            tip: bar.session.localMedia.camOn ? "Stop my video" : "Start my video"
             minWidth: 83
             anchorName: "video"
             room: bar.room
@@ -52,9 +52,9 @@ Rectangle {
             caretTip: "Video options"
             caretAvailable: false
             caretUnavailableTip: MtBars.notYet("The video menu")
-            onActivated: bar.session.toggleCam()
+            onActivated: bar.session.localMedia.toggleCam()
             MtLineIcon { anchors.fill: parent; data: MtIcons.camera }
-            MtStrike { visible: !bar.session.camOn }
+            MtStrike { visible: !bar.session.localMedia.camOn }
         }
     }
 

@@ -64,7 +64,7 @@ Rectangle {
             width: 32
             height: 30
             objectName: "securityButton"
-            tip: MtBars.securityTip(bar.session.e2eeVerified)
+            tip: MtBars.securityTip(bar.session.encryption.verified)
             onActivated: bar.session.openMenu("security")
             contentItem: Item {
                 ShPathShape {
@@ -81,8 +81,8 @@ Rectangle {
                     anchors.centerIn: parent
                     width: 16
                     height: 16
-                    data: bar.session.e2eeVerified ? MtIcons.padlock : MtIcons.check
-                    lineWidth: bar.session.e2eeVerified ? 1.9 : 2.4
+                    data: bar.session.encryption.verified ? MtIcons.padlock : MtIcons.check
+                    lineWidth: bar.session.encryption.verified ? 1.9 : 2.4
                 }
             }
             MtAnchor { name: "security"; room: bar.room }
