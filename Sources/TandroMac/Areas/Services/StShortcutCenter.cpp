@@ -60,8 +60,8 @@ bool passesTextGate(QKeyCombination chord)
     const Qt::Key key = chord.key();
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
         return true;
-    return command && (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Equal ||
-                       key == Qt::Key_Minus || (key >= Qt::Key_0 && key <= Qt::Key_9));
+    return command && (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Equal || key == Qt::Key_Minus ||
+                       (key >= Qt::Key_0 && key <= Qt::Key_9));
 }
 
 // Dialogs, sheets and the schedule window keep their own keys.

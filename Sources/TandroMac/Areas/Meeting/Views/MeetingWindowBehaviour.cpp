@@ -700,8 +700,8 @@ void MeetingWindowBehaviour::runShortcut(const QString &id)
         share->stop();
         QPointer<MeetingSession> session(&m_session);
         after(400, [session] {
-            if (session && inRoom(*session) && session->shareController() &&
-                !session->shareController()->isSharing() && session->shareStartAllowed())
+            if (session && inRoom(*session) && session->shareController() && !session->shareController()->isSharing() &&
+                session->shareStartAllowed())
                 session->shareController()->pickAndStart();
         });
     } else if (id == QLatin1String("sharePause")) {
@@ -768,9 +768,9 @@ void MeetingWindowBehaviour::askMuteAll()
 void MeetingWindowBehaviour::keyReaction(int index)
 {
     // The reactions the keys send, in the order of the reaction keys.
-    static const QStringList reactions{QString::fromUcs4(U"\U0001F44F"), QString::fromUcs4(U"\U0001F44D"),
-                                       QString::fromUcs4(U"\u2764\uFE0F"),   QString::fromUcs4(U"\U0001F602"),
-                                       QString::fromUcs4(U"\U0001F62E"), QString::fromUcs4(U"\U0001F389")};
+    static const QStringList reactions{QString::fromUcs4(U"\U0001F44F"),   QString::fromUcs4(U"\U0001F44D"),
+                                       QString::fromUcs4(U"\u2764\uFE0F"), QString::fromUcs4(U"\U0001F602"),
+                                       QString::fromUcs4(U"\U0001F62E"),   QString::fromUcs4(U"\U0001F389")};
     if (index < 0 || index >= reactions.size() || !m_session.security().allowReactions)
         return;
     const QString &reaction = reactions.at(index);
