@@ -21,7 +21,6 @@
 #include "ShHomeModel.h"
 #include "ShLib.h"
 #include "ShLive.h"
-#include "ShMeetingKeys.h"
 #include "ShMenuGate.h"
 #include "ShTray.h"
 #include "TdxLog.h"
@@ -289,8 +288,6 @@ void ShAppWiring::install()
     // The schedule-meeting window serves the Home and Meetings pages' schedule and edit controls;
     // a save in it reloads the Meetings page through the session targets.
     ShSchedule::shared().setHost(&PgScheduleWindow::shared());
-    // The menu bar's meeting entries act on the live meeting.
-    ShMeetingKeys::install();
     // The meeting toolbar's tool tips name the shortcut of their item, when one is bound.
     MtTip::setLookup([](const QString &action) -> std::optional<QString> {
         const auto id = TdxShortcuts::fromRaw(action);

@@ -62,6 +62,18 @@ Gate shortcutGate(TdxShortcuts::Id id)
     case shareLog:
     case closeWindow:
         return {Area::Always, Needs::Nothing};
+    case share:
+    case sharePicker:
+    case sharePause:
+        return {Area::Share, Needs::Meeting};
+    case participants:
+    case chatPanel:
+    case reactPanel:
+    case viewSpeaker:
+    case viewGallery:
+    case recordLocal:
+    case recordPause:
+        return {Area::MeetingLater, Needs::Meeting};
     default:
         return {Area::MeetingViews, Needs::Meeting};
     }
@@ -112,7 +124,7 @@ bool ShMenuGate::built(Area area)
     // The shell chrome's title bar and its search.
     case Area::TitleBar:
         return true;
-    // The meeting window and the rail's pages; each entry still needs its action.
+    // The meeting window and the rail's pages.
     case Area::MeetingViews:
     case Area::Pages:
         return true;
@@ -120,6 +132,8 @@ bool ShMenuGate::built(Area area)
         return ShAppWiring::features().can(ShFeatures::Feature::Chat);
     case Area::Share:
         return ShAppWiring::features().can(ShFeatures::Feature::Share);
+    case Area::MeetingLater:
+        return false;
     }
     return false;
 }
@@ -139,7 +153,9 @@ QString ShMenuGate::whyNot(const QString &command)
 
 QString ShMenuGate::whyNot(TdxShortcuts::Id id)
 {
-    if (!StShortcutCenter::shared().hasAction(id))
+    // The live meeting carries out its own entries from the dispatcher's notification; the
+    // others need an action registered.
+    if (TdxShortcuts::scope(id) != TdxShortcuts::Scope::meeting && !StShortcutCenter::shared().hasAction(id))
         return kNotBuilt;
     return reason(shortcutGate(id));
 }

@@ -32,7 +32,10 @@ public:
         Pages,
         Chat,
         TitleBar,
-        Share
+        Share,
+        // The meeting window's parts not drawn yet: the participants and chat panels, the
+        // reactions menu, the speaker and gallery choice and local recording.
+        MeetingLater
     };
     // What an entry needs besides its area.
     enum class Needs { Nothing, HomeUsable, Meeting };

@@ -21,6 +21,7 @@
 
 #include "SettingsStore.h"
 
+#include <QKeyEvent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -113,14 +114,19 @@ private slots:
         QCOMPARE(ShMenuGate::whyNot(mic), ShMenuGate::kNeedsMeeting);
         QCOMPARE(ShMenuGate::whyNot(end), ShMenuGate::kNeedsMeeting);
         QCOMPARE(ShMenuGate::whyNot(QStringLiteral("shareScreen")), ShMenuGate::kNotBuilt);
+        QCOMPARE(ShMenuGate::whyNot(hand), ShMenuGate::kNeedsMeeting);
         QCOMPARE(ShMenuGate::whyNot(reactPanel), ShMenuGate::kNotBuilt);
 
         MeetingSession *session = openMeeting(true);
         QVERIFY(session);
-        for (const TdxShortcuts::Id id : {mic, video, end, fullScreen, copyInvite})
-            QVERIFY2(ShMenuGate::whyNot(id).isEmpty(), qPrintable(TdxShortcuts::rawValue(id)));
-        QCOMPARE(ShMenuGate::whyNot(reactPanel), ShMenuGate::kNotBuilt);
-        QCOMPARE(ShMenuGate::whyNot(participants), ShMenuGate::kNotBuilt);
+        // The entries whose part the meeting window does not draw yet say so.
+        const QList<TdxShortcuts::Id> later{share,      sharePicker, sharePause,  participants, chatPanel,
+                                            reactPanel, viewSpeaker, viewGallery, recordLocal,  recordPause};
+        for (const TdxShortcuts::Id id : ShShortcutCommands::meetingIds())
+            QVERIFY2(ShMenuGate::whyNot(id) == (later.contains(id) ? ShMenuGate::kNotBuilt : QString()),
+                     qPrintable(TdxShortcuts::rawValue(id)));
+        ShShortcutCommands::run(QStringLiteral("hand"));
+        QTRY_VERIFY(session->myHand());
 
         const bool micBefore = session->micOn();
         ShShortcutCommands::run(QStringLiteral("mic"));
@@ -133,6 +139,32 @@ private slots:
         session->leaveMeeting();
         QVERIFY(windowGone());
         QCOMPARE(m_quits, 0);
+    }
+
+    // A chord pressed in the meeting window runs its entry in the meeting: Alt+A the microphone,
+    // once per press however long it is held; Alt+A outside a meeting does nothing.
+    void chordInTheMeetingWindow()
+    {
+        MeetingSession *session = openMeeting(true);
+        QVERIFY(session);
+        QQuickWindow *window = ShLive::shared().window();
+        QVERIFY(window);
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        const bool before = session->micOn();
+        QTest::keyClick(window, Qt::Key_A, Qt::AltModifier);
+        QTRY_COMPARE(session->micOn(), !before);
+        QTest::keyClick(window, Qt::Key_A, Qt::AltModifier);
+        QTRY_COMPARE(session->micOn(), before);
+        // A held key's repeats are swallowed without running again.
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_A, Qt::AltModifier, QString(), true);
+        QVERIFY(StShortcutCenter::shared().keyPressed(repeat, window));
+        settle();
+        QCOMPARE(session->micOn(), before);
+        session->leaveMeeting();
+        QVERIFY(windowGone());
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::AltModifier);
+        QVERIFY(!StShortcutCenter::shared().keyPressed(press, nullptr));
     }
 
     void passcodeReachesTheJoin_data()

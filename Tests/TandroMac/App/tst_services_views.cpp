@@ -213,8 +213,8 @@ private slots:
                                   << "Ctrl+Shift+J" << false << ShMenuGate::kNotBuilt;
         QTest::newRow("previous tab") << true << "Move to the previous tab"
                                       << "Ctrl+Shift+Tab" << false << ShMenuGate::kNotBuilt;
-        QTest::newRow("meeting entry without its action") << true << "Mute/unmute my audio"
-                                                          << "" << false << ShMenuGate::kNotBuilt;
+        QTest::newRow("meeting entry outside a meeting") << true << "Mute/unmute my audio"
+                                                         << "Alt+A" << false << ShMenuGate::kNeedsMeeting;
         QTest::newRow("ampersand") << false << "Test speaker && microphone"
                                    << "" << false << ShMenuGate::kNotBuilt;
         QTest::newRow("support") << false << "Tandro Support"

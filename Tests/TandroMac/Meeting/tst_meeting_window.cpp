@@ -398,6 +398,88 @@ private slots:
         QCOMPARE(s->endMenuOpen(), expect == QLatin1String("end"));
     }
 
+    // The meeting's own shortcut actions and their conditions: only in the room, mute-all for
+    // the host alone, reactions only where the room allows them (also for the host).
+    void meetingShortcuts_data()
+    {
+        QTest::addColumn<QString>("who");
+        QTest::addColumn<bool>("reactions");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("expect");
+        QTest::newRow("mic before the room") << "outside" << true << "mic" << "nothing";
+        QTest::newRow("mic in the room") << "host" << true << "mic" << "mic";
+        QTest::newRow("mic, participant") << "guest" << true << "mic" << "mic";
+        QTest::newRow("video") << "host" << true << "video" << "camera";
+        QTest::newRow("mute all, host") << "host" << true << "muteAll" << "dialog";
+        QTest::newRow("mute all, participant") << "guest" << true << "muteAll" << "nothing";
+        QTest::newRow("hand") << "guest" << true << "hand" << "hand";
+        QTest::newRow("invite") << "guest" << true << "invite" << "menu info";
+        QTest::newRow("reaction, allowed") << "guest" << true << "react3" << "reaction";
+        QTest::newRow("reaction, participant, not allowed") << "guest" << false << "react3" << "nothing";
+        QTest::newRow("reaction, host, not allowed") << "host" << false << "react1" << "nothing";
+        QTest::newRow("reactions panel, participant, allowed") << "guest" << true << "reactPanel" << "menu react";
+        QTest::newRow("reactions panel, participant, not allowed") << "guest" << false << "reactPanel" << "nothing";
+        QTest::newRow("reactions panel, host, not allowed") << "host" << false << "reactPanel" << "menu react";
+        QTest::newRow("read speaker, nobody speaks") << "host" << true << "readSpeaker" << "said";
+        QTest::newRow("remote control is not built") << "host" << true << "rcRevoke" << "nothing";
+    }
+
+    void meetingShortcuts()
+    {
+        QFETCH(QString, who);
+        QFETCH(bool, reactions);
+        QFETCH(QString, id);
+        QFETCH(QString, expect);
+        auto h = host(false);
+        QVERIFY(h);
+        std::unique_ptr<MeetingSession> other;
+        if (who != QLatin1String("host")) {
+            MeetingWorld::signOut();
+            other = w->session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
+            behaviour(*other);
+            if (who == QLatin1String("guest")) {
+                other->start();
+                QVERIFY(QTest::qWaitFor([&] { return connected(*other) && other->inRoom(); }, 10000));
+            }
+        }
+        MeetingSession &s = other ? *other : *h;
+        MtSecurity security = s.security();
+        security.allowReactions = reactions;
+        s.setSecurity(security);
+        g_announcer->said.clear();
+        const bool mic = s.micOn();
+        const bool cam = s.camOn();
+        const qsizetype floats = s.floats().size();
+
+        behaviour(s).runShortcut(id);
+        if (expect == QLatin1String("mic"))
+            QTRY_COMPARE(s.micOn(), !mic);
+        if (expect == QLatin1String("camera"))
+            QTRY_COMPARE(s.camOn(), !cam);
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        QCOMPARE(s.micOn(), expect == QLatin1String("mic") ? !mic : mic);
+        QCOMPARE(s.camOn(), expect == QLatin1String("camera") ? !cam : cam);
+        const bool dialog = s.dialog() && s.dialog()->is(MtDialog::Plain::MuteAll);
+        QCOMPARE(dialog, expect == QLatin1String("dialog"));
+        if (dialog) {
+            QCOMPARE(s.dialog()->title, QStringLiteral("Mute all current and new participants"));
+            QCOMPARE(s.dialog()->primary, QStringLiteral("Yes"));
+            QCOMPARE(s.dialog()->close, QStringLiteral("No"));
+            QCOMPARE(s.dialog()->checkOn, s.security().allowUnmute);
+        }
+        QCOMPARE(s.myHand(), expect == QLatin1String("hand"));
+        QCOMPARE(s.menu() == MtMenu::React, expect == QLatin1String("menu react"));
+        QCOMPARE(s.menu() == MtMenu::Info, expect == QLatin1String("menu info"));
+        const bool reacted =
+            s.floats().size() > floats && s.floats().constLast().emoji == QString::fromUcs4(U"\u2764\uFE0F");
+        QCOMPARE(reacted, expect == QLatin1String("reaction"));
+        const bool said = std::any_of(g_announcer->said.cbegin(), g_announcer->said.cend(), [](const auto &a) {
+            return a.text == QLatin1String("No one is speaking") && a.priority == 90;
+        });
+        QCOMPARE(said, expect == QLatin1String("said"));
+    }
+
     void shortcutsStopAtHome()
     {
         auto s = host();

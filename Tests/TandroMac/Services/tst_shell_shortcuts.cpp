@@ -8,6 +8,7 @@
 #include "StShortcutCenter.h"
 #include "StatusItem.h"
 #include "fake/FakeStatusItem.h"
+#include "TdxNotify.h"
 #include "TestEnv.h"
 
 #include <QKeyEvent>
@@ -31,6 +32,21 @@ MeetingJoin join()
     j.code = QStringLiteral("1234567890");
     return j;
 }
+
+// A window whose focus takes text, as a focused text field does.
+class TextWindow : public QWindow
+{
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::InputMethodQuery) {
+            static_cast<QInputMethodQueryEvent *>(event)->setValue(Qt::ImEnabled, true);
+            event->accept();
+            return true;
+        }
+        return QWindow::event(event);
+    }
+};
 
 } // namespace
 
@@ -130,6 +146,64 @@ private slots:
         QVERIFY(StShortcutCenter::shared().run(Id::calendar, 0, false));
         QVERIFY(!ShHomeModel::shared().actOpen());
         QVERIFY(ShHomeModel::shared().calendarDocked()); // the flyout gives way to the docked panel
+    }
+
+    // Meeting chords in and out of a meeting and of a text field: what is posted for the
+    // meeting, and whether the key is swallowed.
+    void meetingChords_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<bool>("meeting");
+        QTest::addColumn<bool>("text");
+        QTest::addColumn<QString>("posted");
+        QTest::addColumn<int>("vk");
+        const int alt = Qt::AltModifier;
+        const int altShift = Qt::AltModifier | Qt::ShiftModifier;
+        const int ctrl = Qt::ControlModifier;
+        QTest::newRow("Alt+A in a meeting") << int(Qt::Key_A) << alt << true << false << "mic" << 65;
+        QTest::newRow("Alt+A outside a meeting") << int(Qt::Key_A) << alt << false << false << "" << 0;
+        QTest::newRow("Alt+A in a text field") << int(Qt::Key_A) << alt << true << true << "" << 0;
+        QTest::newRow("Alt+Shift+6, reported as ^") << int(Qt::Key_AsciiCircum) << altShift << true << false
+                                                     << "react3" << 54;
+        QTest::newRow("Ctrl+2 in a meeting") << int(Qt::Key_2) << ctrl << true << false << "readSpeaker" << 50;
+        QTest::newRow("Ctrl+2 in a text field") << int(Qt::Key_2) << ctrl << true << true << "readSpeaker" << 50;
+        QTest::newRow("Ctrl+Alt+Shift+H in a text field")
+            << int(Qt::Key_H) << int(ctrl | altShift) << true << true << "floatingBar" << 72;
+        QTest::newRow("Page Down") << int(Qt::Key_PageDown) << 0 << true << false << "galleryNext" << 34;
+        QTest::newRow("Page Down in a text field") << int(Qt::Key_PageDown) << 0 << true << true << "" << 0;
+    }
+
+    void meetingChords()
+    {
+        QFETCH(int, key);
+        QFETCH(int, mods);
+        QFETCH(bool, meeting);
+        QFETCH(bool, text);
+        QFETCH(QString, posted);
+        if (meeting)
+            AppState::shared().setRoute(AppRoute::meeting(join()));
+        TextWindow field;
+        QWindow *window = m_main.get();
+        if (text) {
+            field.resize(200, 100);
+            field.show();
+            field.requestActivate();
+            QVERIFY(QTest::qWaitForWindowActive(&field));
+            window = &field;
+        }
+        QStringList ids;
+        int vk = -1;
+        const int token = TdxNotify::observe(QStringLiteral("TdxShortcutsFired"), [&](const TdxNotification &n) {
+            ids.append(n.object.toString());
+            vk = n.userInfo.value(QStringLiteral("vk")).toInt();
+        });
+        const bool handled = press(key, Qt::KeyboardModifiers(mods), window);
+        TdxNotify::remove(token);
+        QCOMPARE(ids, posted.isEmpty() ? QStringList() : QStringList{posted});
+        QCOMPARE(handled, !posted.isEmpty());
+        if (!posted.isEmpty())
+            QTEST(vk, "vk");
     }
 
     void closeKey_data()

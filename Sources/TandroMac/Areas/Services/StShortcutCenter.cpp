@@ -1,8 +1,80 @@
 #include "StShortcutCenter.h"
 
-#include <QCoreApplication>
+#include "AppState.h"
+#include "TdxNotify.h"
+
+#include <QGuiApplication>
+#include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QWindow>
+
+namespace {
+
+using Scope = TdxShortcuts::Scope;
+
+// The number key under a shifted digit of the US layout, which Qt reports as the symbol.
+Qt::Key unshifted(Qt::Key key)
+{
+    static const QString symbols = QStringLiteral(")!@#$%^&*(");
+    if (key < Qt::Key_Space || key > Qt::Key_AsciiTilde)
+        return key;
+    const qsizetype at = symbols.indexOf(QChar(key));
+    return at < 0 ? key : Qt::Key(Qt::Key_0 + at);
+}
+
+// The key as the table's key values count it: ASCII for letters and digits, 112 on for F1 on,
+// 33 and 34 for the paging keys; 0 for the rest.
+int vkOf(Qt::Key key)
+{
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return int(key);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return 112 + int(key - Qt::Key_F1);
+    if (key == Qt::Key_PageUp)
+        return 33;
+    if (key == Qt::Key_PageDown)
+        return 34;
+    return 0;
+}
+
+bool textHasFocus()
+{
+    QObject *focus = QGuiApplication::focusObject();
+    if (!focus)
+        return false;
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QCoreApplication::sendEvent(focus, &query);
+    return query.value(Qt::ImEnabled).toBool();
+}
+
+// A text field keeps its keys; function keys, and with Ctrl or Meta Tab, = , - and the digits
+// still run. Alt with Ctrl or Meta never types, so such chords always run.
+bool passesTextGate(QKeyCombination chord)
+{
+    const Qt::KeyboardModifiers mods = chord.keyboardModifiers();
+    const bool command = mods & (Qt::ControlModifier | Qt::MetaModifier);
+    if (command && (mods & Qt::AltModifier))
+        return true;
+    if (!textHasFocus())
+        return true;
+    const Qt::Key key = chord.key();
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return true;
+    return command && (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Equal || key == Qt::Key_Minus ||
+                       (key >= Qt::Key_0 && key <= Qt::Key_9));
+}
+
+// Dialogs, sheets and the schedule window keep their own keys.
+bool keepsOwnKeys(const QWindow *window)
+{
+    if (!window)
+        return false;
+    const QString title = window->title();
+    return window->modality() != Qt::NonModal || window->transientParent() ||
+           title == QLatin1String("Schedule meeting") || title == QLatin1String("Edit meeting");
+}
+
+} // namespace
 
 StShortcutCenter::StShortcutCenter(QObject *parent)
     : QObject(parent)
@@ -32,13 +104,31 @@ bool StShortcutCenter::hasAction(TdxShortcuts::Id id) const
     return (shell != shellActions.end() && shell->second) || (own != m_actions.end() && own->second);
 }
 
-bool StShortcutCenter::run(TdxShortcuts::Id id, int vk, bool)
+bool StShortcutCenter::meetingOn() const
 {
+    return inMeeting ? inMeeting() : AppState::shared().route().isMeeting();
+}
+
+bool StShortcutCenter::run(TdxShortcuts::Id id, int vk, bool global)
+{
+    const Scope scope = TdxShortcuts::scope(id);
+    const bool meeting = meetingOn();
+    if (scope == Scope::fixed || (scope == Scope::meeting && !meeting) ||
+        ((scope == Scope::home || scope == Scope::chat) && meeting) ||
+        (scope == Scope::chat && !(chatVisible && chatVisible())))
+        return false;
+    Action *action = nullptr;
     if (const auto shell = shellActions.find(id); shell != shellActions.end() && shell->second)
-        return shell->second(vk);
-    if (const auto own = m_actions.find(id); own != m_actions.end() && own->second)
-        return own->second(vk);
-    return false;
+        action = &shell->second;
+    else if (const auto own = m_actions.find(id); own != m_actions.end() && own->second)
+        action = &own->second;
+    if (action && !(*action)(vk))
+        return false;
+    if (!action && scope != Scope::meeting)
+        return false;
+    TdxNotify::post(kFired, TdxShortcuts::rawValue(id),
+                    {{QStringLiteral("vk"), vk}, {QStringLiteral("global"), global}});
+    return true;
 }
 
 void StShortcutCenter::start()
@@ -54,15 +144,21 @@ bool StShortcutCenter::keyPressed(const QKeyEvent &event, QWindow *window)
 {
     if (preKey && preKey(event, window))
         return true;
-    const QKeyCombination pressed(event.modifiers() & ~Qt::KeypadModifier, Qt::Key(event.key()));
-    for (const TdxShortcuts::Row &row : TdxShortcuts::rows()) {
-        if (!row.keys.contains(pressed))
-            continue;
-        // Letter and digit keys give their upper-case ASCII codes, as Qt's key codes do.
-        if (run(row.id, event.key(), false))
-            return true;
-    }
-    return false;
+    const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+    const Qt::Key key = mods & Qt::ShiftModifier ? unshifted(Qt::Key(event.key())) : Qt::Key(event.key());
+    const QKeyCombination pressed(mods, key);
+    const int row = TdxShortcuts::findActive(pressed, meetingOn());
+    if (row < 0)
+        return false;
+    const TdxShortcuts::Row &entry = TdxShortcuts::rows().at(row);
+    if (entry.id != TdxShortcuts::Id::popupNext && keepsOwnKeys(window))
+        return false;
+    if (!passesTextGate(pressed))
+        return false;
+    // A held chord runs once; its repeats are swallowed.
+    if (event.isAutoRepeat())
+        return true;
+    return run(entry.id, vkOf(key), false);
 }
 
 bool StShortcutCenter::eventFilter(QObject *watched, QEvent *event)

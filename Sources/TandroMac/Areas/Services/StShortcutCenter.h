@@ -1,8 +1,8 @@
 #pragma once
-// The app's shortcut dispatcher as far as the shell needs it, until the settings area's
-// shortcut centre (user bindings, scopes, global hot keys) replaces it: the hooks the shell
-// installs, the actions areas register, and an in-app key monitor that matches the table's
-// default chords. Main thread only.
+// The app's shortcut dispatcher: the hooks the shell installs, the actions areas register, and
+// an in-app key monitor that matches the table's default chords in their scope and posts each
+// entry it runs as "TdxShortcutsFired" (object: the raw id), which the live meeting observes.
+// User bindings and global hot keys come with the settings area. Main thread only.
 
 #include "TdxShortcuts.h"
 
@@ -26,7 +26,10 @@ public:
     explicit StShortcutCenter(QObject *parent = nullptr);
     static StShortcutCenter &shared();
 
-    // Hooks the shell installs before start().
+    static inline const QString kFired = QStringLiteral("TdxShortcutsFired");
+
+    // Hooks the shell installs before start(); by default a meeting is on while the route is one.
+    std::function<bool()> inMeeting;
     std::function<QWindow *()> mainWindow;
     std::function<bool()> chatVisible;
     // Sees every key press first; true swallows it.
@@ -39,7 +42,8 @@ public:
 
     // True when a shell or area action is registered for the entry.
     bool hasAction(TdxShortcuts::Id id) const;
-    // Runs the entry's action; false when none is registered or it did nothing.
+    // Runs the entry in its scope: its action, then the notification. A meeting entry is left
+    // to the meeting; any other entry needs an action. False when nothing ran.
     bool run(TdxShortcuts::Id id, int vk, bool global);
 
     // Starts the key monitor; once.
@@ -52,6 +56,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool meetingOn() const;
     std::map<TdxShortcuts::Id, Action> m_actions;
     bool m_started = false;
 };

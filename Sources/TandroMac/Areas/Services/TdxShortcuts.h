@@ -1,7 +1,7 @@
 #pragma once
-// The shortcut table as far as the shell uses it: the ids, their labels and the default
-// chords of the shell's own entries (Command is Ctrl here). The settings area's shortcut
-// centre brings the full table, the user's bindings and the editor.
+// The shortcut table as far as the app uses it: the ids, their labels, the default chords
+// (Command is Ctrl, Option is Alt here) and where each is live. The user's own bindings and
+// their editor come with the settings area.
 
 #include <QKeyCombination>
 #include <QList>
@@ -44,7 +44,22 @@ public:
         shareLog,
         closeWindow,
         chatNew,
+        galleryPrev,
+        galleryNext,
+        rcRevoke,
+        readSpeaker,
+        floatingBar,
+        react1,
+        react2,
+        react3,
+        react4,
+        react5,
+        react6,
     };
+
+    // Where an entry is live: meeting only in a meeting, home and chat only outside one; a fixed
+    // entry is listed and never run.
+    enum class Scope { meeting, home, fixed, any, chat };
 
     struct Row
     {
@@ -52,6 +67,7 @@ public:
         QString label;
         // The chords that run the entry by default; tabN takes Ctrl with the digits 1 to 8.
         QList<QKeyCombination> keys;
+        Scope scope = Scope::any;
     };
 
     static const QList<Row> &rows();
@@ -59,4 +75,7 @@ public:
     static int index(Id id);
     static QString rawValue(Id id);
     static std::optional<Id> fromRaw(const QString &raw);
+    static Scope scope(Id id);
+    // The first row a pressed chord runs in this context; -1 when none.
+    static int findActive(QKeyCombination chord, bool inMeeting);
 };

@@ -671,32 +671,48 @@ void MeetingWindowBehaviour::runShortcut(const QString &id)
 {
     if (!inRoom(m_session) || m_session.leaving())
         return;
+    // Remote control, the floating bar and the speaker and gallery view choice are not built:
+    // rcRevoke, floatingBar, viewSpeaker and viewGallery have nothing to act on yet.
     MtShareControl *share = m_session.shareController();
     const bool sharing = share && share->isSharing();
-    if (id == QLatin1String("share")) {
+    if (id == QLatin1String("video")) {
+        m_session.toggleCam();
+    } else if (id == QLatin1String("mic")) {
+        m_session.toggleMic();
+    } else if (id == QLatin1String("muteAll")) {
+        if (m_session.isHost())
+            askMuteAll();
+    } else if (id == QLatin1String("share")) {
         if (!share)
             return;
         if (sharing)
             share->stop();
-        else
+        else if (m_session.shareStartAllowed())
             share->pickAndStart();
     } else if (id == QLatin1String("sharePicker")) {
         if (!share)
             return;
         if (!sharing) {
-            share->pickAndStart();
+            if (m_session.shareStartAllowed())
+                share->pickAndStart();
             return;
         }
         share->stop();
         QPointer<MeetingSession> session(&m_session);
         after(400, [session] {
-            if (session && inRoom(*session) && session->shareController() &&
-                !session->shareController()->isSharing())
+            if (session && inRoom(*session) && session->shareController() && !session->shareController()->isSharing() &&
+                session->shareStartAllowed())
                 session->shareController()->pickAndStart();
         });
     } else if (id == QLatin1String("sharePause")) {
         if (sharing)
             share->togglePause();
+    } else if (id == QLatin1String("recordLocal")) {
+        m_session.recToggleLocal();
+    } else if (id == QLatin1String("recordPause")) {
+        m_session.recTogglePauseLocal();
+    } else if (id == QLatin1String("nextCamera")) {
+        nextCamera();
     } else if (id == QLatin1String("fullScreen")) {
         toggleFullScreen();
     } else if (id == QLatin1String("galleryPrev")) {
@@ -708,17 +724,95 @@ void MeetingWindowBehaviour::runShortcut(const QString &id)
             tbToggleAlways();
     } else if (id == QLatin1String("focusControls")) {
         focusControls();
+    } else if (id == QLatin1String("readSpeaker")) {
+        readSpeaker();
+    } else if (id == QLatin1String("chatPanel")) {
+        m_session.toggleChatPanel();
+    } else if (id == QLatin1String("participants")) {
+        m_session.toggleParticipantsPanel();
+    } else if (id == QLatin1String("invite")) {
+        m_session.setMenu(MtMenu::Info);
     } else if (id == QLatin1String("copyInvite")) {
         m_session.copyInvite();
+    } else if (id == QLatin1String("hand")) {
+        m_session.toggleHand();
     } else if (id == QLatin1String("end")) {
         if (m_session.endMenuOpen())
             m_session.closeEndMenu();
         else
             m_session.endFromClose();
+    } else if (id == QLatin1String("reactPanel")) {
+        if (m_session.security().allowReactions || m_session.isHost())
+            m_session.setMenu(MtMenu::React);
+    } else if (id.size() == 6 && id.startsWith(QLatin1String("react")) && id.at(5) >= QLatin1Char('1') &&
+               id.at(5) <= QLatin1Char('6')) {
+        keyReaction(id.at(5).unicode() - '1');
     } else if (id == QLatin1String("captions")) {
         if (CaptionsController *captions = m_session.captionsController())
             captions->toggle();
     }
+}
+
+void MeetingWindowBehaviour::askMuteAll()
+{
+    MtDialog d;
+    d.kind = MtDialog::Plain::MuteAll;
+    d.title = QStringLiteral("Mute all current and new participants");
+    d.primary = QStringLiteral("Yes");
+    d.close = QStringLiteral("No");
+    d.checkLabel = QStringLiteral("Allow participants to unmute themselves");
+    d.checkOn = m_session.security().allowUnmute;
+    m_session.openDialog(std::move(d));
+}
+
+void MeetingWindowBehaviour::keyReaction(int index)
+{
+    // The reactions the keys send, in the order of the reaction keys.
+    static const QStringList reactions{QString::fromUcs4(U"\U0001F44F"),   QString::fromUcs4(U"\U0001F44D"),
+                                       QString::fromUcs4(U"\u2764\uFE0F"), QString::fromUcs4(U"\U0001F602"),
+                                       QString::fromUcs4(U"\U0001F62E"),   QString::fromUcs4(U"\U0001F389")};
+    if (index < 0 || index >= reactions.size() || !m_session.security().allowReactions)
+        return;
+    const QString &reaction = reactions.at(index);
+    if (!m_session.reactOnly().isEmpty() && !m_session.reactOnly().contains(reaction))
+        return;
+    m_session.sendReaction(reaction);
+}
+
+void MeetingWindowBehaviour::nextCamera()
+{
+    // The device lists are read afresh first; the session may be gone by then.
+    [](QPointer<MeetingSession> session) -> QCoro::Task<> {
+        co_await session->refreshDevices();
+        if (!session || !inRoom(*session))
+            co_return;
+        const QList<MtDevice> &cameras = session->cameras();
+        if (cameras.size() < 2)
+            co_return;
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < cameras.size(); ++i) {
+            if (cameras.at(i).id == session->camId()) {
+                at = i;
+                break;
+            }
+        }
+        session->pickCamera(cameras.at((at + 1) % cameras.size()).id);
+    }(QPointer<MeetingSession>(&m_session));
+}
+
+void MeetingWindowBehaviour::readSpeaker()
+{
+    const QString speaker = m_session.activeSpeaker();
+    QString name;
+    if (!speaker.isEmpty()) {
+        for (const MtTileModel &tile : m_session.tileList()) {
+            if (tile.id == speaker) {
+                name = tile.name;
+                break;
+            }
+        }
+    }
+    a11ySay(name.isEmpty() ? QStringLiteral("No one is speaking") : name, true);
 }
 
 void MeetingWindowBehaviour::sendLayout()

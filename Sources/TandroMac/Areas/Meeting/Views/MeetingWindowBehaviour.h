@@ -85,6 +85,8 @@ public:
     // The tiles the mini window picks from.
     QList<MtMiniTile> miniTiles() const;
     void runShortcut(const QString &id);
+    // Speaks the active speaker's name, or that no one speaks.
+    void readSpeaker();
     void sendLayout();
     int layoutSentAt() const { return m_layoutSentAt; }
     // The waiting list went from `before` to `after` (ticket id and name each): who joined and
@@ -110,6 +112,9 @@ private:
     bool windowShown() const;
     bool windowMinimised() const;
     bool windowFullScreen() const;
+    void askMuteAll();
+    void keyReaction(int index);
+    void nextCamera();
 
     MeetingSession &m_session;
     MtB3 m_x;
