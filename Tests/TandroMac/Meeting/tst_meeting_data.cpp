@@ -1,6 +1,7 @@
 // Data messages between live sessions through the stand-in service and the loopback room:
 // chat, reactions and hands, the sender checks, and the host's tools taking effect on a guest.
 #include "DataWorld.h"
+#include "MeetingWindowPort.h"
 #include "MtSounds.h"
 #include "TestEnv.h"
 
@@ -19,6 +20,23 @@
 using Kind = MtPhase::Kind;
 
 namespace {
+
+// A window that keeps what the host's waiting list told it, for the announcements.
+struct WaitingWindow : MeetingNoWindow
+{
+    QList<QPair<QStringList, QStringList>> told; // names before, names after
+    void a11yOnWaiting(const QList<QPair<QString, QString>> &before,
+                       const QList<QPair<QString, QString>> &after) override
+    {
+        auto names = [](const QList<QPair<QString, QString>> &list) {
+            QStringList out;
+            for (const auto &w : list)
+                out.append(w.second);
+            return out;
+        };
+        told.append({names(before), names(after)});
+    }
+};
 
 bool hasLine(const QStringList &lines, const QString &start)
 {
@@ -373,6 +391,9 @@ private slots:
         MeetingSession *host = startHost();
         w->sounds = nullptr;
         QVERIFY(host);
+        auto window = std::make_unique<WaitingWindow>();
+        WaitingWindow *told = window.get();
+        host->setWindow(std::move(window));
         host->toggleWaitingRoom();
         QTRY_VERIFY(ServiceMeetingJoin::settingsFor(w->shell.service(), kOpenMeeting).waitingRoom);
         MeetingSession *guest = startGuest(QStringLiteral("Cleo"), false);
@@ -387,11 +408,15 @@ private slots:
         QCOMPARE(waitersChanged.count(), 1);
         QCOMPARE(host->hostToolsFeature()->waiters().first().name, QStringLiteral("Cleo"));
         QCOMPARE(cues(), 1);
+        // The window hears the change before the list is replaced, so it can say who came.
+        QCOMPARE(told->told.size(), qsizetype(1));
+        QCOMPARE(told->told.first(), qMakePair(QStringList(), QStringList{QStringLiteral("Cleo")}));
         // The same list again sounds nothing.
         w->clock.advance(2000);
         QTRY_COMPARE(w->count(QStringLiteral("GET"), waiting), 2);
         QTest::qWait(20);
         QCOMPARE(cues(), 1);
+        QCOMPARE(told->told.size(), qsizetype(1));
         const QString waitId = host->hostToolsFeature()->waiters().first().id;
         // The list's change notifies the host tools' own signal, not every binding of the session.
         waitersChanged.clear();

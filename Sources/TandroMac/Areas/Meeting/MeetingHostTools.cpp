@@ -416,6 +416,14 @@ void MeetingHostTools::pollWaiting()
         if (std::any_of(list.begin(), list.end(), [&](const MtWaiter &w) { return !known.contains(w.id); }))
             self->m_session.sounds().play(MtSounds::Waiting, self->m_session.speakerId());
         if (list != self->m_waiters) {
+            // Told to the host before the list is replaced: who joined and who left.
+            auto pairs = [](const QList<MtWaiter> &waiters) {
+                QList<QPair<QString, QString>> out;
+                for (const MtWaiter &w : waiters)
+                    out.append({w.id, w.name});
+                return out;
+            };
+            self->m_session.windowPort()->a11yOnWaiting(pairs(self->m_waiters), pairs(list));
             self->m_waiters = list;
             self->publishWaiters();
         }

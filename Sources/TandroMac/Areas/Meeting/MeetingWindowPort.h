@@ -59,6 +59,9 @@ public:
     virtual quint64 nowMs() const = 0;
     virtual void adopt(QWindow *window) = 0;
     virtual void a11ySay(const QString &text, bool important) = 0;
+    // The host's waiting list went from `before` to `after` (ticket id and name each).
+    virtual void a11yOnWaiting(const QList<QPair<QString, QString>> &before,
+                               const QList<QPair<QString, QString>> &after) = 0;
     virtual void galNote(int pages, int page) = 0;
     virtual bool galStep(int delta) = 0;
     virtual void bringForward() = 0;
@@ -106,6 +109,7 @@ public:
     }
     void adopt(QWindow *) override {}
     void a11ySay(const QString &, bool) override {}
+    void a11yOnWaiting(const QList<QPair<QString, QString>> &, const QList<QPair<QString, QString>> &) override {}
     void galNote(int, int) override {}
     bool galStep(int) override { return false; }
     void bringForward() override {}

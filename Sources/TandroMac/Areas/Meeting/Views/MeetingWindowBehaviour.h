@@ -91,7 +91,8 @@ public:
     int layoutSentAt() const { return m_layoutSentAt; }
     // The waiting list went from `before` to `after` (ticket id and name each): who joined and
     // who left, spoken to the host.
-    void a11yOnWaiting(const QList<QPair<QString, QString>> &before, const QList<QPair<QString, QString>> &after);
+    void a11yOnWaiting(const QList<QPair<QString, QString>> &before,
+                       const QList<QPair<QString, QString>> &after) override;
     // The tiles the dimmer watches now.
     QStringList dimWatched() const;
     // The own photo of the signed-in user; empty when none.
