@@ -1,9 +1,12 @@
 #include "MeetingWorld.h"
 #include "QuickFind.h"
 
+#include "MeetingTiles.h"
 #include "MtBars.h"
 #include "MtMeetingMaker.h"
 #include "MtMeetingWindows.h"
+#include "MtTileList.h"
+#include "MtVideoView.h"
 #include "ShAppWiring.h"
 #include "ShCommands.h"
 #include "ShHomeModel.h"
@@ -18,9 +21,11 @@
 #include "LocalTrackPublication.h"
 #include "LocalVideoTrack.h"
 #include "VideoFrame.h"
+#include "fake/FakeMediaDevices.h"
 
 #include "SettingsStore.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -294,6 +299,78 @@ private slots:
         QVERIFY(TestEnv::waitFor([&] { return !session->y().dimmed.contains(id) && !tileDimmed(); }, 10000));
         feed.stop();
         SettingsStore::shared().set(QStringLiteral("accessibility.autoDim"), std::nullopt);
+        other.reset();
+        session->leaveMeeting();
+        QVERIFY(windowGone());
+        QVERIFY(!m_world->signInTeacher().isEmpty());
+    }
+
+    // Minimised while another participant speaks with the camera on, the meeting shows that
+    // participant's video in the mini window, frames and all.
+    void miniWindowShowsTheSpeaker()
+    {
+        MeetingSession *session = openMeeting(true);
+        QVERIFY(session);
+        MeetingWorld::signOut();
+        auto other = m_world->session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
+        other->start();
+        QVERIFY(TestEnv::waitFor([&] { return connected(*other); }, 10000));
+        auto camera = tandro::room::LocalVideoTrack::createBufferTrack(QStringLiteral("camera"),
+                                                                       tandro::room::TrackSource::Camera, {64, 64}, 25);
+        QVERIFY(QCoro::waitFor(other->room()->localParticipant().publishVideoTrack(camera)));
+        const QString id = other->room()->localParticipant().identity();
+        QTimer feed;
+        QObject::connect(&feed, &QTimer::timeout, [&] {
+            auto buffer = std::make_shared<tandro::room::MemoryVideoBuffer>(tandro::room::PixelFormat::Bgra, 64, 64);
+            std::fill_n(buffer->mutablePlane(0), size_t(buffer->stride(0)) * 64, uint8_t(128));
+            tandro::room::VideoFrame frame;
+            frame.buffer = buffer;
+            camera->bufferCapturer()->capture(frame);
+        });
+        feed.start(40);
+        // Only the other has a microphone on: its tone makes it the speaker.
+        QVERIFY(m_world->devices.microphone);
+        m_world->devices.microphone->setToneLevel(0.3);
+        m_world->devices.microphone->pushBlocks(5);
+        m_world->hub.evaluateSpeakers();
+        QVERIFY(TestEnv::waitFor([&] { return session->tilesFeature()->activeSpeaker() == id; }, 10000));
+        const auto *list = qobject_cast<MtTileList *>(session->tilesFeature()->model());
+        QVERIFY(list);
+        int row = -1;
+        QVERIFY(TestEnv::waitFor(
+            [&] {
+                const QList<MtTileModel> tiles = list->tiles();
+                for (row = 0; row < tiles.size(); ++row) {
+                    if (tiles[row].id == id && tiles[row].track)
+                        return true;
+                }
+                return false;
+            },
+            10000));
+
+        ShLive::shared().window()->showMinimized();
+        QQuickWindow *panel = nullptr;
+        MtVideoView *video = nullptr;
+        QVERIFY(TestEnv::waitFor(
+            [&] {
+                for (QWindow *w : QGuiApplication::topLevelWindows()) {
+                    if (w->title() == QLatin1String("Tandro - meeting") && w->isVisible())
+                        panel = qobject_cast<QQuickWindow *>(w);
+                }
+                QQuickItem *slot = panel ? findItem(panel->contentItem(), QStringLiteral("miniPicture")) : nullptr;
+                video = slot ? slot->findChild<MtVideoView *>() : nullptr;
+                return video && slot->isVisible() && video->source();
+            },
+            10000));
+        QCOMPARE(session->mini()->tile()->id, id);
+        QCOMPARE(video->source(), list->source(row));
+        QCOMPARE(video->source()->track(), list->tiles()[row].track);
+        QVERIFY(!video->mirror());
+        QVERIFY(TestEnv::waitFor([&] { return video->attached() && video->framesReceived() > 0; }, 10000));
+
+        feed.stop();
+        ShLive::shared().window()->showNormal();
+        QVERIFY(TestEnv::waitFor([&] { return !session->mini(); }, 10000));
         other.reset();
         session->leaveMeeting();
         QVERIFY(windowGone());

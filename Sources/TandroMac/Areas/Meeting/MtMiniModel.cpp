@@ -1,5 +1,7 @@
 #include "MtMiniModel.h"
 
+#include "MtTileList.h"
+#include "MtVideoSource.h"
 #include "WindowStates.h"
 
 #include <QVariantMap>
@@ -41,7 +43,8 @@ QVariantList MtMiniModel::cellMaps() const
                                {QStringLiteral("name"), t.name},
                                {QStringLiteral("initials"), initialsOf(t.name)},
                                {QStringLiteral("micOn"), t.micOn},
-                               {QStringLiteral("hasVideo"), t.hasVideo},
+                               {QStringLiteral("hasVideo"), t.hasVideo && t.track},
+                               {QStringLiteral("isSelf"), t.isSelf},
                                {QStringLiteral("speaking"), t.speaking},
                                {QStringLiteral("track"), QVariant::fromValue(t.track.data())}});
     }
@@ -80,6 +83,27 @@ int MtMiniModel::height() const
         return 130 * n + 26;
     }
     return m_share ? 156 : 155;
+}
+
+QList<MtMiniTile> MtMiniModel::tilesOf(const MtTileList &list)
+{
+    const QList<MtTileModel> tiles = list.tiles();
+    QList<MtMiniTile> out;
+    out.reserve(tiles.size());
+    for (int row = 0; row < tiles.size(); ++row) {
+        const MtTileModel &t = tiles[row];
+        MtMiniTile m;
+        m.id = t.id;
+        m.name = t.name;
+        m.isSelf = t.isSelf;
+        m.isScreen = t.isScreen;
+        m.micOn = t.micOn;
+        m.hasVideo = t.hasVideo;
+        m.speaking = t.speaking;
+        m.track = list.source(row);
+        out.append(m);
+    }
+    return out;
 }
 
 std::optional<MtMiniTile> MtMiniModel::pick(const QList<MtMiniTile> &tiles, bool camOn, bool hideSelf,

@@ -13,6 +13,10 @@
 
 #include <optional>
 
+class MtTileList;
+
+// One tile as the mini window compares and shows it; `track` is the tile list's video handle
+// of that row (it follows the row's track), or none.
 struct MtMiniTile
 {
     QString id;
@@ -45,6 +49,9 @@ class MtMiniModel : public QObject
     Q_PROPERTY(bool tileMicOn READ tileMicOn NOTIFY changed)
     Q_PROPERTY(bool tileSpeaking READ tileSpeaking NOTIFY changed)
     Q_PROPERTY(bool tileHasVideo READ tileHasVideo NOTIFY changed)
+    Q_PROPERTY(bool tileIsSelf READ tileIsSelf NOTIFY changed)
+    // The picture's video handle; null while the picture has no video.
+    Q_PROPERTY(QObject *tileVideo READ tileVideo NOTIFY changed)
     Q_PROPERTY(QVariantList cells READ cellMaps NOTIFY changed)
     Q_PROPERTY(QString talking READ talking NOTIFY changed)
     Q_PROPERTY(QString title READ title CONSTANT)
@@ -65,7 +72,9 @@ public:
     QString tileInitials() const;
     bool tileMicOn() const { return m_tile && m_tile->micOn; }
     bool tileSpeaking() const { return m_tile && m_tile->speaking; }
-    bool tileHasVideo() const { return m_tile && m_tile->hasVideo; }
+    bool tileHasVideo() const { return m_tile && m_tile->hasVideo && m_tile->track; }
+    bool tileIsSelf() const { return m_tile && m_tile->isSelf; }
+    QObject *tileVideo() const { return tileHasVideo() ? m_tile->track.data() : nullptr; }
     const QList<MtMiniTile> &cells() const { return m_cells; }
     QVariantList cellMaps() const;
     QString talking() const { return m_talking; }
@@ -80,6 +89,8 @@ public:
     // Picks the picture and the rows from the meeting's tiles; resizes when the visible rows
     // change in the gallery.
     void sync(const QList<MtMiniTile> &tiles, bool camOn, bool hideSelf, const QString &activeSpeaker);
+    // The meeting's tiles in stage order, with each row's video handle.
+    static QList<MtMiniTile> tilesOf(const MtTileList &list);
     static std::optional<MtMiniTile> pick(const QList<MtMiniTile> &tiles, bool camOn, bool hideSelf,
                                           const QString &activeSpeaker);
     // Places the panel: at the remembered place when it is on a screen (a shown panel keeps

@@ -10,9 +10,13 @@
 #include "MtMiniModel.h"
 #include "MeetingWindowBehaviour.h"
 #include "MtRootModel.h"
+#include "MtTileList.h"
+#include "MtVideoSource.h"
 #include "ShThemeState.h"
 
 #include "fake/FakeMeetingWindows.h"
+
+#include "LocalVideoTrack.h"
 
 #include <QQuickItem>
 #include <QQmlComponent>
@@ -284,6 +288,87 @@ Item {
         QFETCH(QString, picked);
         const auto t = MtMiniModel::pick(tiles, camOn, hideSelf, speaker);
         QCOMPARE(t ? t->id : QString(), picked);
+    }
+
+    // From the meeting's tiles to the picture: the chosen tile with its own video handle when it
+    // has video, initials when it has none. Tiles are "id" or "id:video"; a screen ends in "|screen".
+    void miniPictureVideo_data()
+    {
+        QTest::addColumn<QStringList>("tiles");
+        QTest::addColumn<bool>("camOn");
+        QTest::addColumn<QString>("speaker");
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<bool>("video");
+        QTest::newRow("alone") << QStringList{"__self__"} << false << ""
+                               << "__self__" << false;
+        QTest::newRow("another speaking") << QStringList{"__self__", "bea:video", "cal:video"} << false << "cal"
+                                          << "cal" << true;
+        QTest::newRow("a share on") << QStringList{"__self__", "cal|screen:video", "bea:video"} << false << ""
+                                    << "bea" << true;
+        QTest::newRow("the speaker's camera off") << QStringList{"__self__", "bea", "cal:video"} << false << "bea"
+                                                  << "cal" << true;
+        QTest::newRow("nobody's camera on") << QStringList{"__self__:video", "bea", "cal"} << false << "bea"
+                                            << "bea" << false;
+        QTest::newRow("own camera on") << QStringList{"__self__:video", "bea:video"} << true << "bea"
+                                       << "__self__" << true;
+    }
+
+    void miniPictureVideo()
+    {
+        QFETCH(QStringList, tiles);
+        QFETCH(bool, camOn);
+        QFETCH(QString, speaker);
+        QFETCH(QString, picked);
+        QFETCH(bool, video);
+        QList<MtTileModel> rows;
+        for (const QString &spec : tiles) {
+            MtTileModel t;
+            t.id = spec.section(u':', 0, 0);
+            t.name = t.id == MtTileModel::kSelfId ? QStringLiteral("Ada Lovelace") : t.id;
+            t.isSelf = t.id == MtTileModel::kSelfId;
+            t.isScreen = MtTileModel::isScreenId(t.id);
+            t.hasVideo = spec.endsWith(QLatin1String(":video"));
+            if (t.hasVideo)
+                t.track = tandro::room::LocalVideoTrack::createBufferTrack(t.id, tandro::room::TrackSource::Camera,
+                                                                           {64, 64}, 25);
+            rows.append(t);
+        }
+        MtTileList list;
+        list.setTiles(rows);
+        MtMiniModel m(false);
+        m.sync(MtMiniModel::tilesOf(list), camOn, false, speaker);
+        QVERIFY(m.hasTile());
+        QCOMPARE(m.tile()->id, picked);
+        QCOMPARE(m.tileHasVideo(), video);
+        int row = 0;
+        while (rows[row].id != picked)
+            ++row;
+        auto *source = qobject_cast<MtVideoSource *>(m.tileVideo());
+        if (video) {
+            QVERIFY(source);
+            QCOMPARE(source, list.source(row));
+            QCOMPARE(source->track(), rows[row].track);
+        } else {
+            QVERIFY(!source);
+            QCOMPARE(m.tileInitials(),
+                     picked == MtTileModel::kSelfId ? QStringLiteral("AL") : picked.left(1).toUpper());
+        }
+
+        // The picture follows the speaker: a new one with video takes it over.
+        if (picked != MtTileModel::kSelfId && !camOn) {
+            MtTileModel dan;
+            dan.id = dan.name = QStringLiteral("dan");
+            dan.hasVideo = true;
+            dan.track = tandro::room::LocalVideoTrack::createBufferTrack(dan.id, tandro::room::TrackSource::Camera,
+                                                                         {64, 64}, 25);
+            rows.append(dan);
+            list.setTiles(rows);
+            QSignalSpy changed(&m, &MtMiniModel::changed);
+            m.sync(MtMiniModel::tilesOf(list), camOn, false, dan.id);
+            QVERIFY(changed.count() > 0);
+            QCOMPARE(m.tile()->id, dan.id);
+            QCOMPARE(qobject_cast<MtVideoSource *>(m.tileVideo())->track(), dan.track);
+        }
     }
 
     // The gallery grows with its visible rows, keeping its top edge; screens add no row.

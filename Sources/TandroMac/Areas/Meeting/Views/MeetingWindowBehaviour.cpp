@@ -1,12 +1,14 @@
 #include "MeetingWindowBehaviour.h"
 
 #include "MeetingSession.h"
+#include "MeetingTiles.h"
 #include "MtDimWatch.h"
 #include "MtSendPlan.h"
 #include "MtTileLayers.h"
 
 #include "CaptionsController.h"
 #include "MtMiniModel.h"
+#include "MtTileList.h"
 #include "ShareController.h"
 
 #include "Announcer.h"
@@ -187,8 +189,7 @@ void MeetingWindowBehaviour::tick()
     // Every other second a layer pass asks again what the room client refused.
     if (m_session.clock() % 2 == 0)
         m_session.tileLayers().reportTiles();
-    if (m_xe.mini)
-        m_xe.mini->sync(miniTiles(), m_session.camOn(), false, QString());
+    miniSync();
 }
 
 void MeetingWindowBehaviour::secondTick()
@@ -597,14 +598,15 @@ void MeetingWindowBehaviour::focusControls()
 
 QList<MtMiniTile> MeetingWindowBehaviour::miniTiles() const
 {
-    // The own tile from the local state; the room's other tiles join when the stage's tile
-    // list is part of the session.
-    MtMiniTile self;
-    self.id = QStringLiteral("__self__");
-    self.name = m_session.selfName();
-    self.isSelf = true;
-    self.micOn = m_session.micOn();
-    return {self};
+    const auto *list = qobject_cast<const MtTileList *>(m_session.tilesFeature()->model());
+    return list ? MtMiniModel::tilesOf(*list) : QList<MtMiniTile>{};
+}
+
+void MeetingWindowBehaviour::miniSync()
+{
+    // The session keeps no hidden self view yet, so the own tile is never passed over.
+    if (m_xe.mini)
+        m_xe.mini->sync(miniTiles(), m_session.camOn(), false, m_session.tilesFeature()->activeSpeaker());
 }
 
 void MeetingWindowBehaviour::miniShow()
@@ -623,7 +625,7 @@ void MeetingWindowBehaviour::miniShow()
     m_xe.mini = mini;
     mini->place();
     mini->setVisible(true);
-    mini->sync(miniTiles(), m_session.camOn(), false, QString());
+    miniSync();
     emit miniChanged();
     TdxLog::line(QStringLiteral("meeting: the meeting window is minimized - ") +
                  (share ? QStringLiteral("video panel") : QStringLiteral("mini window")) + QStringLiteral(" shown"));

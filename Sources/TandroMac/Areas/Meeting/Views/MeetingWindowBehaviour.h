@@ -84,6 +84,8 @@ public:
     void miniClose();
     // The tiles the mini window picks from.
     QList<MtMiniTile> miniTiles() const;
+    // Picks the mini window's picture and rows again from the meeting's tiles.
+    void miniSync();
     void runShortcut(const QString &id);
     // Speaks the active speaker's name, or that no one speaks.
     void readSpeaker();

@@ -199,8 +199,11 @@ Rectangle {
             border.width: 0
 
             MtSlots.MiniVideoSlot {
+                objectName: "miniPicture"
                 anchors.fill: parent
                 visible: view.model.tileHasVideo
+                track: view.model.tileVideo
+                mirrored: view.model.tileIsSelf && view.session.roomInfo.mirror
             }
             Rectangle {
                 visible: view.model.hasTile && !view.model.tileHasVideo
@@ -265,6 +268,13 @@ Rectangle {
                 color: view.pictureBack
                 Accessible.role: Accessible.StaticText
                 Accessible.name: modelData.name + (modelData.micOn ? "" : ", muted")
+
+                MtSlots.MiniVideoSlot {
+                    anchors.fill: parent
+                    visible: modelData.hasVideo
+                    track: modelData.hasVideo ? modelData.track : null
+                    mirrored: modelData.isSelf && view.session.roomInfo.mirror
+                }
 
                 Text {
                     visible: view.model.share && !modelData.hasVideo
