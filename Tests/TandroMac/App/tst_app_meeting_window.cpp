@@ -319,9 +319,16 @@ private slots:
         MtMeetingMaker maker(*m_world->rooms, &m_world->audio, &m_world->clock);
         MtMeetingWindows windows(maker, &m_engine);
         ShLive::shared().setWindows(&windows);
+        // Also after a failed check: the meeting is left before its windows go.
         auto restore = qScopeGuard([this] {
             SettingsStore::shared().set(QStringLiteral("meetings.reactionsAboveToolbar"), std::nullopt);
+            if (MeetingSession *open = MeetingSession::current()) {
+                open->leaveMeeting();
+                windowGone();
+            }
             ShLive::shared().setWindows(m_windows.get());
+            if (!AppState::shared().token())
+                m_world->signInTeacher();
         });
         MeetingSession *session = openMeeting(true);
         QVERIFY(session);
