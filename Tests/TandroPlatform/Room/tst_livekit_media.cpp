@@ -83,6 +83,15 @@ struct Subscriber : RoomDelegate
 };
 
 // Counts over a quiet interval: what arrives in `ms` after things settled.
+// The generated camera most cases publish: small, so that a loaded machine keeps up.
+CameraCaptureOptions smallCamera()
+{
+    CameraCaptureOptions camera;
+    camera.dimensions = {320, 240};
+    camera.fps = 15;
+    return camera;
+}
+
 template <typename F> int growth(F count, int ms)
 {
     QTest::qWait(600);
@@ -228,9 +237,7 @@ void TstLiveKitMedia::cameraAndToneReachTheOtherSide()
     QCOMPARE(bob.room->session().usesV1(), v1);
 
     auto &local = alice.room->localParticipant();
-    CameraCaptureOptions camera;
-    camera.dimensions = {320, 240};
-    camera.fps = 15;
+    const CameraCaptureOptions camera = smallCamera();
     const auto mic = wait(local.setMicrophoneEnabled(true));
     QVERIFY2(mic, mic ? "" : qPrintable(mic.error().message));
     const auto cam = wait(local.setCameraEnabled(true, camera));
@@ -290,9 +297,7 @@ void TstLiveKitMedia::layerFollowsTrackSetting()
     bob.room->addDelegate(&hook);
     QVERIFY(alice.join(h, "alice"));
     QVERIFY(bob.join(h, "bob"));
-    CameraCaptureOptions camera;
-    camera.dimensions = {320, 240};
-    camera.fps = 15;
+    const CameraCaptureOptions camera = smallCamera();
     const auto cam = wait(alice.room->localParticipant().setCameraEnabled(true, camera));
     QVERIFY2(cam, cam ? "" : qPrintable(cam.error().message));
     QVERIFY(TestEnv::waitFor([&] { return got.frames.load() >= 3; }, 15000));
@@ -326,9 +331,7 @@ void TstLiveKitMedia::hooksSpeakersAndQuality()
     Gain gain;
     AudioDeviceManager::shared().setCapturePostProcessor(&gain);
     auto &local = alice.room->localParticipant();
-    CameraCaptureOptions camera;
-    camera.dimensions = {320, 240};
-    camera.fps = 15;
+    const CameraCaptureOptions camera = smallCamera();
     QVERIFY(wait(local.setMicrophoneEnabled(true)));
     QVERIFY(wait(local.setCameraEnabled(true, camera)));
     Whiten whiten;
@@ -374,9 +377,7 @@ void TstLiveKitMedia::statisticsFromTheTransport()
     bob.room->addDelegate(&hook);
     QVERIFY(alice.join(h, "alice"));
     QVERIFY(bob.join(h, "bob"));
-    CameraCaptureOptions camera;
-    camera.dimensions = {320, 240};
-    camera.fps = 15;
+    const CameraCaptureOptions camera = smallCamera();
     const auto cam = wait(alice.room->localParticipant().setCameraEnabled(true, camera));
     QVERIFY(cam);
     QVERIFY(TestEnv::waitFor([&] { return got.frames.load() >= 10; }, 15000));
@@ -472,9 +473,7 @@ void TstLiveKitMedia::tracksComeBackAfterAFullRejoin()
     QVERIFY(alice.join(h, "alice"));
     QVERIFY(bob.join(h, "bob"));
     auto &local = alice.room->localParticipant();
-    CameraCaptureOptions camera;
-    camera.dimensions = {320, 240};
-    camera.fps = 15;
+    const CameraCaptureOptions camera = smallCamera();
     const auto mic = wait(local.setMicrophoneEnabled(true));
     QVERIFY(mic);
     const auto cam = wait(local.setCameraEnabled(true, camera));
@@ -532,9 +531,7 @@ void TstLiveKitMedia::layerWishOutlastsTheSubscribersRejoin()
     bob.room->addDelegate(&hook);
     QVERIFY(alice.join(h, "alice"));
     QVERIFY(bob.join(h, "bob"));
-    CameraCaptureOptions camera;
-    camera.dimensions = {320, 240};
-    camera.fps = 15;
+    const CameraCaptureOptions camera = smallCamera();
     const auto cam = wait(alice.room->localParticipant().setCameraEnabled(true, camera));
     QVERIFY2(cam, cam ? "" : qPrintable(cam.error().message));
     QVERIFY(TestEnv::waitFor([&] { return got.frames.load() >= 3; }, 15000));
@@ -596,9 +593,7 @@ void TstLiveKitMedia::layerWishBeforeTheSubscriptionHolds()
     bob.room->addDelegate(&early);
     QVERIFY(alice.join(h, "alice"));
     QVERIFY(bob.join(h, "bob"));
-    CameraCaptureOptions camera;
-    camera.dimensions = {320, 240};
-    camera.fps = 15;
+    const CameraCaptureOptions camera = smallCamera();
     const auto cam = wait(alice.room->localParticipant().setCameraEnabled(true, camera));
     QVERIFY2(cam, cam ? "" : qPrintable(cam.error().message));
     QVERIFY(TestEnv::waitFor([&] { return got.frames.load() >= 3; }, 15000));
@@ -624,9 +619,7 @@ void TstLiveKitMedia::unpublishedCameraLeavesTheOthers()
     QVERIFY(alice.join(h, "alice"));
     QVERIFY(bob.join(h, "bob"));
     auto &local = alice.room->localParticipant();
-    CameraCaptureOptions camera;
-    camera.dimensions = {320, 240};
-    camera.fps = 15;
+    const CameraCaptureOptions camera = smallCamera();
     const auto first = wait(local.setCameraEnabled(true, camera));
     QVERIFY(first && *first);
     const QString firstSid = (*first)->sid();

@@ -21,7 +21,15 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "ShQmlPlugins.h"
+// The meeting window's own modules and the ones below them.
+#include <QQmlEngineExtensionPlugin>
+Q_IMPORT_QML_PLUGIN(Tandro_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_ShellKitPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_DesktopPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_MeetingPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_Meeting_ViewsPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_Meeting_JoinPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_MeetingStagePlugin)
 
 Q_DECLARE_METATYPE(QList<MtMiniTile>)
 
