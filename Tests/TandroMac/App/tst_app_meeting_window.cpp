@@ -28,6 +28,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQmlEngine>
+#include <QScopeGuard>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -371,6 +372,93 @@ private slots:
         feed.stop();
         ShLive::shared().window()->showNormal();
         QVERIFY(TestEnv::waitFor([&] { return !session->mini(); }, 10000));
+        other.reset();
+        session->leaveMeeting();
+        QVERIFY(windowGone());
+        QVERIFY(!m_world->signInTeacher().isEmpty());
+    }
+
+    // Another participant's reaction shows on that participant's stage tile for its four seconds
+    // (or as a bubble over the stage, the default), and a raised hand stays on the tile until
+    // it is lowered, in the meeting window the app opens.
+    void reactionsAndHandsOnTheStage_data()
+    {
+        QTest::addColumn<bool>("aboveToolbar");
+        QTest::newRow("on the tile") << false;
+        QTest::newRow("as a bubble") << true;
+    }
+
+    void reactionsAndHandsOnTheStage()
+    {
+        QFETCH(bool, aboveToolbar);
+        SettingsStore::shared().setValue(QStringLiteral("meetings.reactionsAboveToolbar"), aboveToolbar);
+        // The window's meeting on the test's clock, so the badge's time is moved by hand.
+        MtMeetingMaker maker(*m_world->rooms, &m_world->audio, &m_world->clock);
+        MtMeetingWindows windows(maker, &m_engine);
+        ShLive::shared().setWindows(&windows);
+        // Also after a failed check: the meeting is left before its windows go.
+        auto restore = qScopeGuard([this] {
+            SettingsStore::shared().set(QStringLiteral("meetings.reactionsAboveToolbar"), std::nullopt);
+            if (MeetingSession *open = MeetingSession::current()) {
+                open->leaveMeeting();
+                windowGone();
+            }
+            ShLive::shared().setWindows(m_windows.get());
+            if (!AppState::shared().token())
+                m_world->signInTeacher();
+        });
+        MeetingSession *session = openMeeting(true);
+        QVERIFY(session);
+        MeetingWorld::signOut();
+        auto other = m_world->session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
+        other->start();
+        QVERIFY(TestEnv::waitFor([&] { return connected(*other) && other->inRoom(); }, 10000));
+        const QString id = other->room()->localParticipant().identity();
+        QQuickItem *root = ShLive::shared().window()->contentItem();
+        QQuickItem *tile = nullptr;
+        QVERIFY(TestEnv::waitFor([&] { return (tile = findItem(root, QStringLiteral("tile:") + id)); }, 10000));
+        QQuickItem *hand = findItem(tile, QStringLiteral("handMark"));
+        QVERIFY(hand);
+        QVERIFY(!hand->isVisible());
+
+        auto badgeText = [&] {
+            QQuickItem *emoji = findItem(tile, QStringLiteral("badgeEmoji"));
+            return emoji && emoji->isVisible() ? emoji->property("text").toString() : QString();
+        };
+        auto chipTexts = [&] {
+            QStringList out;
+            if (QQuickItem *floats = findItem(root, QStringLiteral("floats")))
+                for (QQuickItem *chip : floats->childItems())
+                    if (chip->objectName() == QLatin1String("chip"))
+                        out << chip->property("emoji").toString() + chip->property("text").toString();
+            return out;
+        };
+        other->sendReaction(QStringLiteral("👏"));
+        if (aboveToolbar) {
+            QVERIFY(TestEnv::waitFor([&] { return chipTexts().contains(QStringLiteral("👏Bea")); }, 5000));
+            QVERIFY(badgeText().isEmpty());
+            m_world->clock.advance(5000);
+            QVERIFY(TestEnv::waitFor([&] { return !chipTexts().contains(QStringLiteral("👏Bea")); }, 5000));
+        } else {
+            QVERIFY(TestEnv::waitFor([&] { return badgeText() == QStringLiteral("👏"); }, 5000));
+            QVERIFY(chipTexts().isEmpty());
+            m_world->clock.advance(3900);
+            settle();
+            QCOMPARE(badgeText(), QStringLiteral("👏"));
+            m_world->clock.advance(200);
+            QVERIFY(TestEnv::waitFor([&] { return badgeText().isEmpty(); }, 5000));
+        }
+
+        other->toggleHand();
+        QVERIFY(TestEnv::waitFor([&] { return hand->isVisible(); }, 5000));
+        QVERIFY(TestEnv::waitFor([&] { return chipTexts().contains(QStringLiteral("✋Bea raised a hand")); }, 5000));
+        // It stays while the hand is up, long after the bubble went.
+        m_world->clock.advance(6000);
+        settle();
+        QVERIFY(hand->isVisible());
+        other->toggleHand();
+        QVERIFY(TestEnv::waitFor([&] { return !hand->isVisible(); }, 5000));
+
         other.reset();
         session->leaveMeeting();
         QVERIFY(windowGone());

@@ -7,6 +7,7 @@
 #include "SettingsStore.h"
 
 #include <QPointer>
+#include <QVariantMap>
 
 namespace {
 
@@ -20,6 +21,23 @@ MeetingReactions::MeetingReactions(MeetingSession &session)
     : QObject(&session)
     , m_session(session)
 {
+}
+
+QStringList MeetingReactions::handList() const
+{
+    QStringList out(m_hands.begin(), m_hands.end());
+    out.sort();
+    return out;
+}
+
+QVariantList MeetingReactions::bubbleList() const
+{
+    QVariantList out;
+    out.reserve(m_floats.size());
+    for (const MtFloatReaction &f : m_floats)
+        out << QVariantMap{
+            {QStringLiteral("id"), f.id}, {QStringLiteral("emoji"), f.emoji}, {QStringLiteral("text"), f.text}};
+    return out;
 }
 
 void MeetingReactions::setMyHand(bool on)

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QQmlEngine>
 #include <QSet>
+#include <QStringList>
+#include <QVariantList>
 
 class MeetingSession;
 
@@ -17,6 +19,10 @@ class MeetingReactions : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("owned by the meeting session")
     Q_PROPERTY(bool myHand READ myHand NOTIFY myHandChanged)
+    // The identities with a raised hand, for the views.
+    Q_PROPERTY(QStringList hands READ handList NOTIFY handsChanged)
+    // The floating bubbles as [{id, emoji, text}], oldest first.
+    Q_PROPERTY(QVariantList bubbles READ bubbleList NOTIFY floatsChanged)
 
 public:
     explicit MeetingReactions(MeetingSession &session);
@@ -39,6 +45,8 @@ public:
     bool myHand() const { return m_myHand; }
     const QSet<QString> &hands() const { return m_hands; }
     const QList<MtFloatReaction> &floats() const { return m_floats; }
+    QStringList handList() const;
+    QVariantList bubbleList() const;
 
 signals:
     void myHandChanged();

@@ -409,6 +409,14 @@ void MeetingTiles::setY(const MtB4 &y)
     emit yChanged();
 }
 
+QVariantMap MeetingTiles::badgeMap() const
+{
+    QVariantMap out;
+    for (auto it = m_y.badges.cbegin(); it != m_y.badges.cend(); ++it)
+        out.insert(it.key(), QVariantMap{{QStringLiteral("seq"), it->seq}, {QStringLiteral("emoji"), it->emoji}});
+    return out;
+}
+
 void MeetingTiles::b4EnterRoom()
 {
     setY(MtB4());

@@ -15,6 +15,7 @@
 #include <QQmlEngine>
 #include <QSet>
 #include <QString>
+#include <QVariantMap>
 
 #include <memory>
 #include <optional>
@@ -46,6 +47,8 @@ class MeetingTiles : public QObject
     Q_PROPERTY(QString currentShareKey READ currentShareKey NOTIFY shareChanged)
     Q_PROPERTY(int peopleCount READ peopleCount NOTIFY peopleCountChanged)
     Q_PROPERTY(int roomCard READ roomCardValue NOTIFY roomCardChanged)
+    // The reaction badges as tile id to {seq, emoji}.
+    Q_PROPERTY(QVariantMap badges READ badgeMap NOTIFY yChanged)
 
 public:
     explicit MeetingTiles(MeetingSession &session);
@@ -79,6 +82,7 @@ public:
 
     // Tile badges, the shared-content window and announcements.
     const MtB4 &y() const { return m_y; }
+    QVariantMap badgeMap() const;
     void setY(const MtB4 &y);
     MtB4Engine &ye() { return m_ye; }
     void b4EnterRoom();

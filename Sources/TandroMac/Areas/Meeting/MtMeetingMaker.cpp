@@ -2,9 +2,10 @@
 
 #include "MeetingSession.h"
 
-MtMeetingMaker::MtMeetingMaker(MtRoomFactory &rooms, tandro::room::AudioDeviceManager *audio)
+MtMeetingMaker::MtMeetingMaker(MtRoomFactory &rooms, tandro::room::AudioDeviceManager *audio, MtClock *clock)
     : m_rooms(rooms)
     , m_audio(audio)
+    , m_clock(clock)
 {
 }
 
@@ -13,5 +14,7 @@ MeetingSession *MtMeetingMaker::makeMeeting(const MeetingJoin &join, QObject *pa
     MeetingSession::Deps deps;
     deps.rooms = &m_rooms;
     deps.audio = m_audio;
+    if (m_clock)
+        deps.clock = m_clock;
     return new MeetingSession(join, deps, parent);
 }

@@ -3,6 +3,7 @@
 
 struct MeetingJoin;
 class MeetingSession;
+class MtClock;
 class MtRoomFactory;
 class QObject;
 namespace tandro::room {
@@ -12,11 +13,13 @@ class AudioDeviceManager;
 class MtMeetingMaker
 {
 public:
-    // Without a device manager the sessions use the process's own.
-    explicit MtMeetingMaker(MtRoomFactory &rooms, tandro::room::AudioDeviceManager *audio = nullptr);
+    // Without a device manager the sessions use the process's own; without a clock, the real one.
+    explicit MtMeetingMaker(MtRoomFactory &rooms, tandro::room::AudioDeviceManager *audio = nullptr,
+                            MtClock *clock = nullptr);
     MeetingSession *makeMeeting(const MeetingJoin &join, QObject *parent);
 
 private:
     MtRoomFactory &m_rooms;
     tandro::room::AudioDeviceManager *m_audio;
+    MtClock *m_clock;
 };

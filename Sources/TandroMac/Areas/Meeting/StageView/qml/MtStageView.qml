@@ -25,6 +25,9 @@ Item {
     property bool namesVisible: false
     property string hoverTile
     property var badges: ({})
+    // The identities with a raised hand, and the own hand.
+    property var hands: []
+    property bool myHand: false
     property var dimmed: []
     property string selfAvatarUrl
     property bool animateEmojis: true
@@ -95,6 +98,7 @@ Item {
             showName: stage.namesVisible || stage.hoverTile === tileId
             dimmed: stage.dimmed.indexOf(tileId) >= 0
             badge: stage.badges[tileId] ?? null
+            handRaised: !model.isScreen && (model.isSelf ? stage.myHand : stage.hands.indexOf(identity) >= 0)
             animateEmojis: stage.animateEmojis
             stageInk: stage.stageInk
             zoom: shownShare ? stage.shareZoom : 1

@@ -3,7 +3,7 @@ import Tandro.ShellKit
 import Tandro.MeetingStage
 
 // One stage tile: the participant's video or an avatar, the speaking ring, the name chip with
-// connection bars and the muted mark, and a reaction badge. It keeps no state; the pointer's
+// connection bars and the muted mark, a raised hand and a reaction badge. It keeps no state; the pointer's
 // hover and double-click go out as signals.
 Item {
     id: tile
@@ -29,6 +29,8 @@ Item {
     property bool showName: false
     property bool dimmed: false
     property var badge: null
+    // The participant's hand is up: a hand in the top-trailing corner until lowered.
+    property bool handRaised: false
     property bool animateEmojis: true
     property real zoom: 1
     property point pan: Qt.point(0, 0)
@@ -192,6 +194,24 @@ Item {
                 Accessible.ignored: true
                 elide: Text.ElideRight
             }
+        }
+    }
+
+    Rectangle {
+        objectName: "handMark"
+        visible: tile.handRaised
+        x: tile.width - width - 8
+        y: 8
+        width: 30
+        height: 30
+        radius: 15
+        color: tile.tileFill
+        Accessible.ignored: true
+        Text {
+            anchors.centerIn: parent
+            text: "✋"
+            color: "white"
+            font: TdxTheme.font(16)
         }
     }
 

@@ -40,6 +40,9 @@ QtObject {
             hoverTile: stage.session ? stage.session.x.hoverTile : ""
             namesVisible: stage.session ? stage.session.x.namesVisible : false
             dimmed: stage.session ? stage.session.window.dimmed : []
+            badges: stage.session ? stage.session.tiles.badges : ({})
+            hands: stage.session ? stage.session.reactions.hands : []
+            myHand: stage.session ? stage.session.reactions.myHand : false
             mirror: stage.session ? stage.session.roomInfo.mirror : true
             tileLayers: stage.session ? stage.session.tiles.layers : null
             onShareMaxToggled: if (stage.session) stage.session.tiles.shareMax = !stage.session.tiles.shareMax
@@ -47,7 +50,7 @@ QtObject {
         }
     }
 
-    // The stage's overlays (welcome, connecting, notice, admit bar) over the stage.
+    // The stage's overlays (reaction bubbles, welcome, connecting, notice, admit bar) over the stage.
     component OverlaySlot: Item {
         id: over
         required property var session
@@ -55,6 +58,7 @@ QtObject {
         MtStageOverlays {
             anchors.fill: parent
             isHost: over.session ? over.session.isHost : false
+            floats: over.session ? over.session.reactions.bubbles : []
             // The first waiting person shows in the admit bar; the count in its caption.
             waiters: {
                 const m = over.session ? over.session.hostTools.waiterModel : null
