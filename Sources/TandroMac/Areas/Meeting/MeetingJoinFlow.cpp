@@ -169,7 +169,7 @@ void MeetingSession::onGrant(const QJsonObject &grant, bool host)
     security.allowReactions = true;
     security.allowPrivateChat = true;
     setSecurity(security);
-    m_reactOnly.clear();
+    setReactOnly({});
     e2eeModeOnGrant();
     recOnGrant(grant);
     if (host || !m_grantSettings)

@@ -44,6 +44,9 @@ public:
 
     bool myHand() const { return m_myHand; }
     const QSet<QString> &hands() const { return m_hands; }
+    // The reactions the meeting allows; empty allows every one.
+    const QStringList &allowed() const { return m_allowed; }
+    void setAllowed(const QStringList &only) { m_allowed = only; }
     const QList<MtFloatReaction> &floats() const { return m_floats; }
     QStringList handList() const;
     QVariantList bubbleList() const;
@@ -54,6 +57,7 @@ signals:
     void floatsChanged();
 
 private:
+    QStringList m_allowed;
     void setMyHand(bool on);
     void sendHand();
 

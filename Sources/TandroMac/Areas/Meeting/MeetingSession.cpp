@@ -251,21 +251,22 @@ void MeetingSession::onRoomInfo(bool recording)
 
 void MeetingSession::onFirstRoomInfo()
 {
-    m_reactOnly.clear();
+    QStringList only;
     if (m_grantSettings) {
         const QJsonValue allowed = m_grantSettings->value(QStringLiteral("reactionsAllowed"));
         if (allowed.isArray()) {
             for (const QJsonValue &v : allowed.toArray()) {
                 if (v.isString())
-                    m_reactOnly.append(v.toString());
+                    only.append(v.toString());
             }
-            if (m_reactOnly.isEmpty()) {
+            if (only.isEmpty()) {
                 MtSecurity s = security();
                 s.allowReactions = false;
                 setSecurity(s);
             }
         }
     }
+    setReactOnly(only);
     dmOnFirstRoomInfo();
 }
 

@@ -308,7 +308,7 @@ public:
     bool mirror() const { return m_roomInfo->mirror(); }
     bool showTimer() const { return m_roomInfo->showTimer(); }
     double recStartMs() const { return m_roomInfo->recStartMs(); }
-    const QStringList &reactOnly() const { return m_reactOnly; }
+    const QStringList &reactOnly() const { return m_reactions->allowed(); }
 
     // ---- The local microphone and camera: their state and logic are the local media's
     // (MeetingLocalMedia.cpp); these are the names the meeting's neighbours call.
@@ -490,7 +490,7 @@ public:
     Q_INVOKABLE void dialogPrimaryShown(bool check, const QString &text);
     // What the security switches and the policy change of the chat and the reactions.
     void dropChatRecipient();
-    void setReactOnly(const QStringList &only) { m_reactOnly = only; }
+    void setReactOnly(const QStringList &only) { m_reactions->setAllowed(only); }
 
     // Meeting policy from the web settings: its state and logic are the policy's.
     MeetingPolicy *policyFeature() const { return m_policy; }
@@ -675,7 +675,6 @@ private:
     QPointer<MtShareControl> m_shareController;
     MeetingDevices *m_devices = nullptr;
     MeetingRoomInfo *m_roomInfo = nullptr;
-    QStringList m_reactOnly;
 
     // ---- Data messages, chat, reactions, security, host tools, policy and recording.
     void initDataSide();
