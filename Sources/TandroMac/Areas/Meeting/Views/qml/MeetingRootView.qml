@@ -31,4 +31,11 @@ Item {
             model: view.root.session.mini
         }
     }
+
+    Loader {
+        active: view.root.share.picker !== null
+        sourceComponent: ScPickerWindow {
+            picker: view.root.share.picker
+        }
+    }
 }
