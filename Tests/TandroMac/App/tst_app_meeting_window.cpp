@@ -119,15 +119,15 @@ private slots:
         using enum TdxShortcuts::Id;
         QCOMPARE(ShMenuGate::whyNot(mic), ShMenuGate::kNeedsMeeting);
         QCOMPARE(ShMenuGate::whyNot(end), ShMenuGate::kNeedsMeeting);
-        QCOMPARE(ShMenuGate::whyNot(QStringLiteral("shareScreen")), ShMenuGate::kNotBuilt);
+        QCOMPARE(ShMenuGate::whyNot(QStringLiteral("shareScreen")), QString());
         QCOMPARE(ShMenuGate::whyNot(hand), ShMenuGate::kNeedsMeeting);
         QCOMPARE(ShMenuGate::whyNot(reactPanel), ShMenuGate::kNotBuilt);
 
         MeetingSession *session = openMeeting(true);
         QVERIFY(session);
         // The entries whose part the meeting window does not draw yet say so.
-        const QList<TdxShortcuts::Id> later{share,      sharePicker, sharePause,  participants, chatPanel,
-                                            reactPanel, viewSpeaker, viewGallery, recordLocal,  recordPause};
+        const QList<TdxShortcuts::Id> later{participants, chatPanel,   reactPanel,
+                                            viewSpeaker,  viewGallery, recordLocal, recordPause};
         for (const TdxShortcuts::Id id : ShShortcutCommands::meetingIds())
             QVERIFY2(ShMenuGate::whyNot(id) == (later.contains(id) ? ShMenuGate::kNotBuilt : QString()),
                      qPrintable(TdxShortcuts::rawValue(id)));

@@ -7,7 +7,6 @@ ScPicker::ScPicker(ScreenCapture &capture, int layout, bool canLayout, QObject *
     , m_capture(capture)
     , m_layout(std::clamp(layout, 0, 2))
     , m_canLayout(canLayout)
-    , m_sound(SettingsStore::shared().boolValue(QStringLiteral("share.sound"), false))
     , m_optimize(SettingsStore::shared().boolValue(QStringLiteral("share.optimizeVideo"), false))
 {
     reload();

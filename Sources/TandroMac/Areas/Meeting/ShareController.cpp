@@ -116,7 +116,8 @@ void ShareController::pickAndStartAllowed()
     }
     ScPickerChoice choice;
     choice.source = *main;
-    choice.sound = setting("share.sound", false);
+    // Computer sound is not captured in this version, whatever share.sound says.
+    choice.sound = false;
     choice.optimize = setting("share.optimizeVideo", false);
     choice.layout = m_layout;
     start(choice);

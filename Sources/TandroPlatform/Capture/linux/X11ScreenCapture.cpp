@@ -61,6 +61,36 @@ QRect pixels(const QScreen &s)
     return {QPoint(qRound(g.x() * dpr), qRound(g.y() * dpr)), QSize(qRound(g.width() * dpr), qRound(g.height() * dpr))};
 }
 
+// The window manager's clients, bottom to top; without a window manager, the root's mapped
+// children in stacking order.
+QList<quint32> clientList(xcb_connection_t *c)
+{
+    const xcb_window_t root = rootOf(c);
+    QByteArray list = property(c, root, atom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
+    if (list.isEmpty())
+        list = property(c, root, atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+    QList<quint32> out;
+    if (!list.isEmpty()) {
+        const auto *ids = reinterpret_cast<const quint32 *>(list.constData());
+        for (qsizetype i = 0; i < list.size() / 4; ++i)
+            out.append(ids[i]);
+        return out;
+    }
+    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+    if (!tree)
+        return out;
+    const xcb_window_t *children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        xcb_get_window_attributes_reply_t *a =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
+        if (a && a->map_state == XCB_MAP_STATE_VIEWABLE && !a->override_redirect)
+            out.append(children[i]);
+        free(a);
+    }
+    free(tree);
+    return out;
+}
+
 QList<quint32> ownWindows()
 {
     QList<quint32> out;
@@ -128,13 +158,10 @@ QList<ShareSource> X11ScreenCapture::sources(bool includeOwn)
     if (!c)
         return out;
     // Bottom to top in the window manager's list; the picker shows the front-most first.
-    const QByteArray list = property(c, rootOf(c), atom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
-    const QByteArray plain =
-        list.isEmpty() ? property(c, rootOf(c), atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW) : list;
-    const auto *ids = reinterpret_cast<const quint32 *>(plain.constData());
+    const QList<quint32> ids = clientList(c);
     const QList<quint32> own = ownWindows();
     const qint64 self = qint64(getpid());
-    for (qsizetype i = plain.size() / 4 - 1; i >= 0; --i) {
+    for (qsizetype i = ids.size() - 1; i >= 0; --i) {
         const quint32 id = ids[i];
         const qint64 pid = windowPid(id);
         if (!includeOwn && (own.contains(id) || pid == self))

@@ -58,7 +58,7 @@ Column {
                 objectName: "pickerLayout" + index
                 width: 126
                 height: 66
-                Accessible.name: ScPicker.layoutName(index)
+                Accessible.name: pane.picker.layoutName(index)
                 onClicked: pane.picker.layout = index
                 background: Rectangle {
                     radius: 10
@@ -75,7 +75,7 @@ Column {
                     }
                 }
                 contentItem: Text {
-                    text: ScPicker.layoutName(index)
+                    text: pane.picker.layoutName(index)
                     color: ScLook.tileName
                     font.pixelSize: 12
                     horizontalAlignment: Text.AlignHCenter
@@ -101,30 +101,27 @@ Column {
     Column {
         x: 8
         spacing: 2
-        CheckBox {
+        ScCheck {
             objectName: "pickerSound"
             text: "Share sound"
-            checked: pane.picker.sound
-            onToggled: pane.picker.sound = checked
-            ToolTip.text: "Students also hear what your computer plays (a video, a recitation recording). Your microphone is not changed."
-            ToolTip.visible: hovered
+            // Computer sound is not captured yet: the choice cannot act.
+            enabled: false
+            tip: "Sharing the computer's sound is not available in this version yet"
         }
-        CheckBox {
+        ScCheck {
             objectName: "pickerOptimize"
             text: "Optimize for video sharing"
             checked: pane.picker.optimize
             onToggled: pane.picker.optimize = checked
-            ToolTip.text: "Smoother motion for videos (30 frames a second instead of 15). Uses more internet."
-            ToolTip.visible: hovered
+            tip: "Smoother motion for videos (30 frames a second instead of 15). Uses more internet."
         }
-        CheckBox {
+        ScCheck {
             objectName: "pickerPortion"
             text: "Portion of screen"
             enabled: pane.picker.tab === 0
             checked: pane.picker.portion
             onToggled: pane.picker.portion = checked
-            ToolTip.text: "Share only part of the screen: a green frame you can move and resize while you share"
-            ToolTip.visible: hovered
+            tip: "Share only part of the screen: a green frame you can move and resize while you share"
         }
     }
 }

@@ -54,8 +54,8 @@ Item {
             required property string sourceId
             required property string title
             required property bool isWindow
-            readonly property bool onTab: isWindow === (col.picker.tab === 1)
-            readonly property bool selected: col.picker.chosenId === sourceId
+            readonly property bool onTab: col.picker !== null && isWindow === (col.picker.tab === 1)
+            readonly property bool selected: col.picker !== null && col.picker.chosenId === sourceId
             width: onTab ? grid.cellWidth : 0
             height: onTab ? grid.cellHeight : 0
             visible: onTab
@@ -78,7 +78,7 @@ Item {
                         height: parent.height - 22
                         picker: col.picker
                         sourceId: cell.sourceId
-                        seq: col.picker.previewSeq
+                        seq: col.picker ? col.picker.previewSeq : 0
                     }
                     Text {
                         width: parent.width
