@@ -4,6 +4,7 @@
 #include "MeetingTiles.h"
 #include "MtMeetingMaker.h"
 #include "MtMeetingWindows.h"
+#include "MtRootModel.h"
 #include "QmlWarnings.h"
 #include "ScPicker.h"
 #include "ShAppWiring.h"
@@ -12,6 +13,7 @@
 #include "ShMenuGate.h"
 #include "ShLive.h"
 #include "ShareController.h"
+#include "SettingsStore.h"
 #include "TestEnv.h"
 
 #include "LocalParticipant.h"
@@ -29,6 +31,7 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QRasterWindow>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
@@ -186,6 +189,32 @@ class TestAppShare : public QObject
         return qobject_cast<ShareController *>(session->shareController());
     }
 
+    QWindow *windowTitled(const QString &title)
+    {
+        for (QWindow *w : QGuiApplication::topLevelWindows())
+            if (w->title() == title && w->isVisible())
+                return w;
+        return nullptr;
+    }
+
+    static QObject *findRoot(QQuickItem *item)
+    {
+        if (!item)
+            return nullptr;
+        if (qvariant_cast<MtRootModel *>(item->property("root")))
+            return qvariant_cast<MtRootModel *>(item->property("root"));
+        for (QQuickItem *child : item->childItems())
+            if (QObject *found = findRoot(child))
+                return found;
+        return nullptr;
+    }
+
+    MtRootModel *rootModel()
+    {
+        QQuickWindow *w = ShLive::shared().window();
+        return w ? qobject_cast<MtRootModel *>(findRoot(w->contentItem())) : nullptr;
+    }
+
     QWindow *pickerWindow()
     {
         for (QWindow *w : QGuiApplication::topLevelWindows())
@@ -323,6 +352,48 @@ private slots:
         share->picker()->cancel();
         QTRY_VERIFY(!pickerWindow());
         QVERIFY(!share->isSharing());
+    }
+
+    // A viewer with "open shares in their own window": another seat's share opens the
+    // shared-content window and the stage keeps the cameras only; closing it by hand brings the
+    // share back and keeps it there; once no share is left the next one opens a window again.
+    void sharedContentWindow()
+    {
+        SettingsStore::shared().setValue(QStringLiteral("meetings.windowView"), 1);
+        auto reset = qScopeGuard([] { SettingsStore::shared().remove(QStringLiteral("meetings.windowView")); });
+        QVERIFY(openMeeting());
+        MeetingSession *me = MeetingSession::current();
+        MtRootModel *root = rootModel();
+        QVERIFY(root);
+        auto publishScreen = [this] {
+            auto screen = tandro::room::LocalVideoTrack::createBufferTrack(
+                QStringLiteral("screen_share"), tandro::room::TrackSource::ScreenShareVideo, {640, 360}, 15);
+            return QCoro::waitFor(m_viewer->room()->localParticipant().publishVideoTrack(screen));
+        };
+        auto first = publishScreen();
+        QVERIFY(first);
+        QTRY_VERIFY(root->dual()->isOpen());
+        QWindow *dual = windowTitled(root->dual()->title());
+        QTRY_VERIFY((dual = windowTitled(root->dual()->title())));
+        QVERIFY(root->dual()->title().endsWith(QStringLiteral("\u2019s screen")));
+        QCOMPARE(me->tilesFeature()->dualKey(), me->tilesFeature()->currentShareKey());
+
+        dual->close();
+        QTRY_VERIFY(!root->dual()->isOpen());
+        QVERIFY(me->tilesFeature()->dualKey().isEmpty());
+        QTRY_VERIFY(!windowTitled(QStringLiteral("Shared content")) && !windowTitled(root->dual()->title()));
+        // The refused share stays on the stage while it runs.
+        me->tilesFeature()->setPickedShare(me->tilesFeature()->currentShareKey());
+        QVERIFY(!root->dual()->isOpen());
+
+        QVERIFY(QCoro::waitFor(m_viewer->room()->localParticipant().unpublish(*first)));
+        QTRY_VERIFY(me->tilesFeature()->currentShareKey().isEmpty());
+        QTRY_VERIFY(root->dual()->declined().isEmpty());
+        QVERIFY(publishScreen());
+        QTRY_VERIFY(root->dual()->isOpen());
+        // Leaving closes it without taking it for the user's close.
+        me->leaveMeeting();
+        QTRY_VERIFY(!root || !root->dual()->isOpen());
     }
 
     // What the X11 capture refuses to start: nothing runs in the background afterwards.

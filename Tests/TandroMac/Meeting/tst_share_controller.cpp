@@ -1,6 +1,8 @@
 #include "MeetingWorld.h"
 
 #include "MeetingTiles.h"
+#include "MtDualLook.h"
+#include "MtDualShare.h"
 #include "MtShareSend.h"
 #include "ScPicker.h"
 #include "ScShareState.h"
@@ -338,6 +340,47 @@ private slots:
         QVERIFY(!share->sharePortion());
         QCOMPARE(share->layout(), 2);
         share->stop();
+    }
+
+    void dualTitle_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("a name") << "Ada Lovelace" << QStringLiteral("Ada Lovelace\u2019s screen");
+        QTest::newRow("screen ending dropped")
+            << "Ada Lovelace (screen)" << QStringLiteral("Ada Lovelace\u2019s screen");
+        QTest::newRow("nothing but the ending keeps it") << " (screen)" << QStringLiteral(" (screen)\u2019s screen");
+        QTest::newRow("no name") << ""
+                                 << "Shared content";
+    }
+    void dualTitle()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, title);
+        QCOMPARE(MtDualShare::titleFor(name), title);
+    }
+
+    // The shared-content window takes 80 % of another screen, else 960 x 600 on the meeting's
+    // own, within the visible area and centred.
+    void dualFrame_data()
+    {
+        QTest::addColumn<QList<QRect>>("screens");
+        QTest::addColumn<int>("meeting");
+        QTest::addColumn<QRect>("frame");
+        QTest::newRow("one screen") << QList<QRect>{QRect(0, 0, 1920, 1080)} << 0 << QRect(480, 240, 960, 600);
+        QTest::newRow("small screen") << QList<QRect>{QRect(0, 0, 1000, 500)} << 0 << QRect(20, 0, 960, 500);
+        QTest::newRow("second screen") << QList<QRect>{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1000, 800)} << 0
+                                       << QRect(2020, 80, 800, 640);
+        QTest::newRow("meeting on the second")
+            << QList<QRect>{QRect(0, 0, 1000, 500), QRect(1000, 0, 1920, 1080)} << 1 << QRect(100, 50, 800, 400);
+        QTest::newRow("no screen") << QList<QRect>{} << -1 << QRect(0, 0, 960, 600);
+    }
+    void dualFrame()
+    {
+        QFETCH(QList<QRect>, screens);
+        QFETCH(int, meeting);
+        QFETCH(QRect, frame);
+        QCOMPARE(MtDualLook::frameFor(screens, meeting), frame);
     }
 
     void pickerCancel()

@@ -38,4 +38,12 @@ Item {
             picker: view.root.share.picker
         }
     }
+
+    Loader {
+        active: view.root.dual.open
+        sourceComponent: MtDualWindow {
+            dual: view.root.dual
+            meetingScreen: view.Window.window && view.Window.window.screen ? view.Window.window.screen.name : ""
+        }
+    }
 }

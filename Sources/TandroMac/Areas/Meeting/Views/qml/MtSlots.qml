@@ -34,6 +34,7 @@ QtObject {
             anchors.fill: parent
             tiles: stage.session ? stage.session.tiles.model : null
             shareKey: stage.session ? stage.session.tiles.currentShareKey : ""
+            leaveOutShares: stage.session ? stage.session.tiles.dualKey !== "" : false
             shareMax: stage.session ? stage.session.tiles.shareMax : false
             activeSpeaker: stage.session ? stage.session.tiles.activeSpeaker : ""
             galPage: stage.session ? stage.session.x.galPage : 0
