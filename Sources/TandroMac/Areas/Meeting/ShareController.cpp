@@ -217,8 +217,6 @@ void ShareController::start(const ScPickerChoice &choice)
     m_fps = 0;
     emit changed();
     ScShareState::shared().runWillStart();
-    ScShareState::shared().onHelpersChanged = [] {
-    };
     startAsync(choice);
 }
 
