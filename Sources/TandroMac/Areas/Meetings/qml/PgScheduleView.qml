@@ -304,14 +304,30 @@ Rectangle {
                 OptRow { title: "Host video"; on: PgWebSettings.hostVideoDefault }
                 OptRow { title: "Participant video"; on: root.rule("meeting.participantVideo", false) }
                 Text {
+                    id: webLink
+                    objectName: "webSettingsLink"
                     topPadding: 4
                     text: "Change these in your web settings"
                     font: TdxTheme.font(12.5)
                     color: root.accent
+                    activeFocusOnTab: true
                     Accessible.role: Accessible.Link
                     Accessible.name: text
+                    Accessible.onPressAction: PgWebSettings.openPortalSettings()
+                    Keys.onReturnPressed: PgWebSettings.openPortalSettings()
+                    Keys.onEnterPressed: PgWebSettings.openPortalSettings()
+                    Keys.onSpacePressed: PgWebSettings.openPortalSettings()
                     TapHandler { onTapped: PgWebSettings.openPortalSettings() }
                     HoverHandler { cursorShape: Qt.PointingHandCursor }
+                    PgFocusRing {
+                        objectName: "webSettingsFocus"
+                        x: -4
+                        y: webLink.topPadding - 2
+                        width: webLink.implicitWidth + 8
+                        height: webLink.implicitHeight - webLink.topPadding + 4
+                        radius: 4
+                        on: webLink.activeFocus
+                    }
                 }
             }
 

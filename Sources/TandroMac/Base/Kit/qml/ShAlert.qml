@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Templates as T
 import Tandro.ShellKit
-import Tandro.Chrome
 
 // A modal question over the window: a title, an explanation and up to two buttons, the first
 // the default. Escape answers as the last button does.
@@ -46,8 +45,8 @@ T.Popup {
 
     background: ShRoundFill {
         radius: 10
-        color: ShChromeLook.menuFill()
-        edge: ShChromeLook.popEdge()
+        color: ShControlLook.alertFill()
+        edge: ShControlLook.alertEdge()
         edgeWidth: 1
     }
 
@@ -62,7 +61,7 @@ T.Popup {
             wrapMode: Text.Wrap
             text: alert.title
             font: TdxTheme.font(15, Font.Bold)
-            color: ShChromeLook.nameInk()
+            color: ShControlLook.alertInk()
         }
         Text {
             width: parent.width
@@ -82,7 +81,7 @@ T.Popup {
                     required property int index
                     objectName: "alertButton-" + index
                     radius: 8
-                    veil: ShChromeLook.plainVeil()
+                    veil: ShControlLook.plainVeil()
                     pressedVeil: null
                     hover: 0.07
                     press: 0.14
@@ -99,7 +98,7 @@ T.Popup {
                             anchors.fill: parent
                             radius: 8
                             color: index === 0 ? TdxTheme.brand : "transparent"
-                            edge: index === 0 ? TdxTheme.brand : ShChromeLook.popEdge()
+                            edge: index === 0 ? TdxTheme.brand : ShControlLook.alertEdge()
                             edgeWidth: 1
                         }
                         Text {
@@ -107,7 +106,7 @@ T.Popup {
                             anchors.centerIn: parent
                             text: modelData
                             font: TdxTheme.font(13, index === 0 ? Font.DemiBold : Font.Normal)
-                            color: index === 0 ? "white" : ShChromeLook.nameInk()
+                            color: index === 0 ? "white" : ShControlLook.alertInk()
                         }
                     }
                 }
