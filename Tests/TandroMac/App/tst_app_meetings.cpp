@@ -133,6 +133,11 @@ private slots:
             QTest::keyClick(&view, Qt::Key_Tab);
         QTRY_VERIFY(control->hasActiveFocus());
         QCOMPARE(shown->opacity(), 1.0);
+        // The form scrolls the ring into sight.
+        auto *scroll = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("scheduleScroll"));
+        QVERIFY(scroll);
+        const QRectF seen = scroll->mapRectToScene(QRectF(0, 0, scroll->width(), scroll->height()));
+        QTRY_VERIFY(seen.contains(shown->mapRectToScene(QRectF(0, 0, shown->width(), shown->height()))));
         QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("app-schedule-focus-") + target));
         QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join(u'\n')));
         QmlWarnings::uninstall();
