@@ -180,30 +180,38 @@ private slots:
     void deleteAsksInTheAlert_data()
     {
         QTest::addColumn<QString>("topic");
-        QTest::addColumn<bool>("confirm");
-        QTest::newRow("delete") << QStringLiteral("Sports day rota") << true;
-        QTest::newRow("escape cancels") << QStringLiteral("Library induction") << false;
+        QTest::addColumn<bool>("weekly");
+        QTest::addColumn<int>("choose"); // the button clicked; -1: Escape
+        QTest::newRow("delete") << QStringLiteral("Sports day rota") << false << 0;
+        QTest::newRow("escape cancels") << QStringLiteral("Library induction") << false << -1;
+        QTest::newRow("series: all") << QStringLiteral("Chess club") << true << 1;
     }
 
-    // Deleting from a card asks in the app's own alert over the page: its first button deletes,
-    // Escape cancels without a request.
+    // Deleting from a card asks in the app's own alert over the page, whole inside its card: a
+    // button deletes as it says, Escape cancels without a request.
     void deleteAsksInTheAlert()
     {
         QFETCH(QString, topic);
-        QFETCH(bool, confirm);
+        QFETCH(bool, weekly);
+        QFETCH(int, choose);
         QmlWarnings::install();
         ShMeetingsModel &page = ShMeetingsModel::shared();
         auto model = std::make_unique<PgScheduleModel>(std::nullopt, std::nullopt);
         model->setTopic(topic);
+        if (weekly) {
+            model->setRepeatMode(1);
+            model->setWeeksIndex(0);
+        }
         page.setSelected(model->startDay());
         model->save();
         QVERIFY2(TestEnv::waitFor([&] { return listed(topic); }, 5000), qPrintable(model->err()));
         QString key;
         QString id;
         for (const ShMtgItem &item : page.items()) {
-            if (item.topic == topic) {
+            if (item.topic == topic && key.isEmpty()) {
                 key = item.id();
                 id = item.meetingId;
+                QCOMPARE(item.seriesId.isEmpty(), !weekly);
             }
         }
 
@@ -228,25 +236,38 @@ private slots:
         // The buttons' row is laid out for the next frame.
         QTRY_VERIFY(frames.count() > 0);
         QCOMPARE(alert->property("title").toString(), QStringLiteral("Delete meeting"));
+        const QString quoted = QStringLiteral("\u201C") + topic + QStringLiteral("\u201D");
         QCOMPARE(alert->property("words").toString(),
-                 QStringLiteral("Delete \u201C") + topic +
-                     QStringLiteral("\u201D? People with the link will no longer be able to join it."));
-        QQuickItem *yes = findItem(view.contentItem(), QStringLiteral("alertButton-0"));
-        QVERIFY(yes);
-        QCOMPARE(alert->property("buttons").toStringList(), (QStringList{"Delete", "Cancel"}));
-        QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("app-meetings-delete")));
-        if (confirm) {
-            const QPointF centre = yes->mapToScene(QPointF(yes->width() / 2, yes->height() / 2));
+                 weekly ? quoted + QStringLiteral(" repeats every week. Which meetings do you want to delete?")
+                        : QStringLiteral("Delete ") + quoted +
+                              QStringLiteral("? People with the link will no longer be able to join it."));
+        const QStringList buttons = weekly ? QStringList{"This meeting only", "All meetings in the series", "Cancel"}
+                                           : QStringList{"Delete", "Cancel"};
+        QCOMPARE(alert->property("buttons").toStringList(), buttons);
+        auto *card = alert->property("background").value<QQuickItem *>();
+        QVERIFY(card);
+        const QRectF inside = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        for (int i = 0; i < buttons.size(); ++i) {
+            QQuickItem *button = findItem(view.contentItem(), QStringLiteral("alertButton-") + QString::number(i));
+            QVERIFY(button);
+            const QRectF at = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+            QVERIFY2(inside.contains(at), qPrintable(buttons[i]));
+        }
+        QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("app-meetings-delete-") + QString::number(weekly)));
+        if (choose >= 0) {
+            QQuickItem *button = findItem(view.contentItem(), QStringLiteral("alertButton-") + QString::number(choose));
+            const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
             QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
             QVERIFY(TestEnv::waitFor([&] { return !listed(topic); }, 5000));
-            QCOMPARE(page.hintText(), QStringLiteral("The meeting was deleted."));
+            QCOMPARE(page.hintText(), weekly ? QStringLiteral("The meetings in the series were deleted.")
+                                             : QStringLiteral("The meeting was deleted."));
         } else {
             QTest::keyClick(&view, Qt::Key_Escape);
             QTRY_VERIFY(!alert->property("visible").toBool());
             QVERIFY(listed(topic));
         }
         QTRY_VERIFY(!alert->property("visible").toBool());
-        QCOMPARE(m_service.count(QStringLiteral("DELETE"), deletePath), deletesBefore + (confirm ? 1 : 0));
+        QCOMPARE(m_service.count(QStringLiteral("DELETE"), deletePath), deletesBefore + (choose >= 0 ? 1 : 0));
         QVERIFY(!page.questionOpen());
         QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join(u'\n')));
         QmlWarnings::uninstall();

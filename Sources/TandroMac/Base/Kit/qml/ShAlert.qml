@@ -32,7 +32,8 @@ T.Popup {
     parent: T.Overlay.overlay
     x: parent ? Math.round((parent.width - width) / 2) : 0
     y: parent ? Math.round((parent.height - height) / 3) : 0
-    width: 340
+    // Wide enough for its buttons in one row, within the window.
+    width: Math.min(parent ? parent.width - 40 : 600, Math.max(340, buttonRow.implicitWidth + leftPadding + rightPadding))
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     padding: 20
     modal: true
@@ -71,6 +72,7 @@ T.Popup {
             color: TdxTheme.mutedInk
         }
         Row {
+            id: buttonRow
             anchors.right: parent.right
             spacing: 8
             layoutDirection: Qt.RightToLeft
