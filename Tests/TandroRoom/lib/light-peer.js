@@ -23,7 +23,7 @@ const kKeyEveryFrames = 60;
 const kMtuPayload = 1100;
 const kOpusBytes = 90;
 
-const loopback = { iceUseIpv6: false, iceServers: [], iceInterfaceAddresses: { udp4: '127.0.0.1' },
+const loopback = { bundlePolicy: 'max-bundle', iceUseIpv6: false, iceServers: [], iceInterfaceAddresses: { udp4: '127.0.0.1' },
     iceAdditionalHostAddresses: ['127.0.0.1'] };
 const codecs = { audio: [useOPUS()], video: [useVP8()] };
 const headerExtensions = { audio: [useSdesMid(), useAudioLevelIndication()], video: [useSdesMid()] };
