@@ -208,8 +208,12 @@ async function measure(n) {
     } finally {
         for (const c of clients) c.proc.stdin.end();
         await Promise.all(clients.map((c) => new Promise((r) => (c.proc.exitCode !== null ? r() : c.proc.once('exit', r)))));
-        kill(server.proc);
-        await new Promise((r) => (server.proc.exitCode !== null || server.proc.signalCode !== null ? r() : server.proc.once('exit', r)));
+        // Asked to end first (it then writes what it was asked to, a profile say), then made to.
+        const gone = new Promise((r) => (server.proc.exitCode !== null || server.proc.signalCode !== null ? r() : server.proc.once('exit', r)));
+        server.proc.kill('SIGTERM');
+        const forced = setTimeout(() => kill(server.proc), 10000);
+        await gone;
+        clearTimeout(forced);
         fs.rmSync(keys.dir, { recursive: true, force: true });
     }
 }
