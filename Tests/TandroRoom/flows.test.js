@@ -292,18 +292,22 @@ test('a camera nobody watches is released to its publisher, and asked for again 
     const cam = alice.trackSids.cam;
     const enabled = (u) => u.subscribedCodecs[0].qualities.filter((q) => q.enabled).map((q) => q.quality);
 
+    // Bob receives the camera, so it is wanted: any update so far (a slow join) ends with it asked for.
+    const last = () => updates[updates.length - 1];
+    if (updates.length) assert.deepEqual(enabled(last()), [lk.VideoQuality.HIGH]);
+    const told = updates.length;
     bob.signal.send({ case: 'trackSetting', value: new lk.UpdateTrackSettings({ trackSids: [cam], disabled: true }) });
-    const released = await until(() => updates.find((u) => u.trackSid === cam), 'the release', 10000);
+    const released = await until(() => updates.slice(told).find((u) => u.trackSid === cam), 'the release', 10000);
     assert.deepEqual(enabled(released), []);
     assert.equal(released.subscribedCodecs[0].codec, 'vp8');
     assert.deepEqual(released.subscribedQualities.map((q) => q.enabled), [false]);
 
     bob.signal.send({ case: 'trackSetting', value: new lk.UpdateTrackSettings({ trackSids: [cam], disabled: false,
         quality: lk.VideoQuality.HIGH }) });
-    const asked = await until(() => updates.slice(1).find((u) => u.trackSid === cam), 'the layer asked for again', 2000);
+    const asked = await until(() => updates.slice(told + 1).find((u) => u.trackSid === cam), 'the layer asked for again', 2000);
     assert.deepEqual(enabled(asked), [lk.VideoQuality.HIGH]);
     const before = bobFrames();
     await until(() => bobFrames() > before + 10, 'alice\'s camera at bob again', 10000);
-    assert.equal(updates.length, 2, 'one release, one request');
+    assert.equal(updates.length, told + 2, 'one release, one request');
     assert.deepEqual(alice.errors.concat(bob.errors), []);
 });
