@@ -531,7 +531,7 @@ private slots:
 
     // The view shortcuts change what the stage of the app's meeting window lays out: speaker view
     // puts the other participant large and the own tile in the strip, the gallery gives both the
-    // same size.
+    // same size; a hidden self view takes the own tile off.
     void viewShortcutsLayOutTheStage()
     {
         MeetingSession *session = openMeeting(true);
@@ -557,6 +557,18 @@ private slots:
         QVERIFY(TestEnv::waitFor([&] { return qFuzzyCompare(theirs->height(), mine->height()); }, 5000));
         ShShortcutCommands::run(QStringLiteral("viewSpeaker"));
         QVERIFY(TestEnv::waitFor([&] { return theirs->height() > 2 * mine->height(); }, 5000));
+        // The view menu's "hide self view" leaves the own tile off the stage.
+        auto selfShown = [&] {
+            QQuickItem *own = findItem(root, QStringLiteral("tile:") + MtTileModel::kSelfId);
+            return own && own->isVisible();
+        };
+        QVERIFY(selfShown());
+        session->tilesFeature()->setHideSelf(true);
+        QVERIFY(TestEnv::waitFor([&] { return !selfShown(); }, 5000));
+        QVERIFY(findItem(root, QStringLiteral("tile:") + id));
+        session->tilesFeature()->setHideSelf(false);
+        SettingsStore::shared().set(QStringLiteral("meetings.hideSelf"), std::nullopt);
+        QVERIFY(TestEnv::waitFor(selfShown, 5000));
 
         other.reset();
         session->leaveMeeting();
