@@ -520,8 +520,8 @@ private slots:
         QTest::keyPress(window, Qt::Key_Space);
         QCOMPARE(guest->micOn(), allowUnmute);
         QCOMPARE(guest->x().pttActive, allowUnmute);
-        QVERIFY(TestEnv::waitFor(
-            [&] { return guest->room()->localParticipant().isMicrophoneEnabled() == allowUnmute; }, 10000));
+        QVERIFY(TestEnv::waitFor([&] { return guest->room()->localParticipant().isMicrophoneEnabled() == allowUnmute; },
+                                 10000));
         QVERIFY(TestEnv::waitFor([&] { return guestTile() && guestTile()->micOn == allowUnmute; }, 10000));
         QTest::keyRelease(window, Qt::Key_Space);
         QVERIFY(!guest->micOn());
