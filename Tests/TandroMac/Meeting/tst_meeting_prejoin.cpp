@@ -3,6 +3,7 @@
 #include "MeetingWorld.h"
 #include "TestEnv.h"
 
+#include "MeetingTiles.h"
 #include "MtPrejoin.h"
 #include "MtSample.h"
 #include "MtVideoFx.h"
@@ -544,6 +545,8 @@ private slots:
         QCOMPARE(s->joinName(), host ? QString() : MtSample::kHostName);
         QCOMPARE(s->meetingId(), MtSample::kCode);
         QVERIFY(!s->room());
+        // The sample room is laid out as a gallery.
+        QCOMPARE(s->tilesFeature()->viewSpeaker(), phase != int(Kind::Room));
         MtPrejoin *p = s->prejoin();
         if (kind == QLatin1String("prejoin")) {
             QVERIFY(p->pjMicOn());
