@@ -69,8 +69,6 @@ Gate shortcutGate(TdxShortcuts::Id id)
     case participants:
     case chatPanel:
     case reactPanel:
-    case viewSpeaker:
-    case viewGallery:
     case recordLocal:
     case recordPause:
         return {Area::MeetingLater, Needs::Meeting};
