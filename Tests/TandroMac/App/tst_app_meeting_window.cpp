@@ -126,8 +126,8 @@ private slots:
         MeetingSession *session = openMeeting(true);
         QVERIFY(session);
         // The entries whose part the meeting window does not draw yet say so.
-        const QList<TdxShortcuts::Id> later{share,      sharePicker, sharePause,  participants, chatPanel,
-                                            reactPanel, viewSpeaker, viewGallery, recordLocal,  recordPause};
+        const QList<TdxShortcuts::Id> later{share,       sharePicker, sharePause,  chatPanel,  reactPanel,
+                                            viewSpeaker, viewGallery, recordLocal, recordPause};
         for (const TdxShortcuts::Id id : ShShortcutCommands::meetingIds())
             QVERIFY2(ShMenuGate::whyNot(id) == (later.contains(id) ? ShMenuGate::kNotBuilt : QString()),
                      qPrintable(TdxShortcuts::rawValue(id)));

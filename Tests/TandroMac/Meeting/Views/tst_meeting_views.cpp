@@ -8,6 +8,7 @@
 #include "MtBars.h"
 #include "MtMeetingMaker.h"
 #include "MtMiniModel.h"
+#include "MtPartActions.h"
 #include "MeetingWindowBehaviour.h"
 #include "MtRootModel.h"
 #include "MtTileList.h"
@@ -410,6 +411,56 @@ Item {
         QCOMPARE(changed.count(), 0);
     }
 
+    void participantRowMenus_data()
+    {
+        QTest::addColumn<bool>("me");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QStringList>("titles");
+        const QString sep = QStringLiteral("—");
+        QTest::newRow("own row, unmuted") << true << "mic cam" << QStringList{"Mute", "Stop video"};
+        QTest::newRow("own row, muted") << true << "" << QStringList{"Unmute", "Start video"};
+        QTest::newRow("own row, audio left") << true << "left mic" << QStringList{"Join audio", "Start video"};
+        QTest::newRow("participant, chat allowed") << false << "chat" << QStringList{"Chat"};
+        QTest::newRow("participant, chat off: no button") << false << "" << QStringList{};
+        QTest::newRow("host, muted guest") << false << "host"
+                                           << QStringList{"Chat", "Ask to unmute", sep, "Make co-host", "Rename", "Remove"};
+        QTest::newRow("host, guest talking on camera with a hand up")
+            << false << "host rowMic rowCam hand"
+            << QStringList{"Chat", "Mute", "Stop video", "Lower hand", sep, "Make co-host", "Rename", "Remove"};
+        QTest::newRow("host, co-host row, chat off")
+            << false << "host cohost"
+            << QStringList{"Chat", "Ask to unmute", sep, "Withdraw co-host permission", "Rename", "Remove"};
+    }
+
+    // What a row's "More" menu offers, by whose row it is and what the meeting allows.
+    void participantRowMenus()
+    {
+        QFETCH(bool, me);
+        QFETCH(QString, state);
+        QFETCH(QStringList, titles);
+        const QStringList on = state.split(u' ', Qt::SkipEmptyParts);
+        MtPartRow row;
+        row.identity = me ? QStringLiteral("__self__") : QStringLiteral("bea");
+        row.isMe = me;
+        row.micOn = on.contains("rowMic");
+        row.camOn = on.contains("rowCam");
+        row.cohost = on.contains("cohost");
+        MtPartActions::Seen seen;
+        seen.isHost = on.contains("host");
+        seen.allowChat = on.contains("chat");
+        seen.audioLeft = on.contains("left");
+        seen.micOn = on.contains("mic");
+        seen.camOn = on.contains("cam");
+        seen.hand = on.contains("hand");
+        QStringList got;
+        for (const QVariant &v : MtPartActions::menuFor(row, seen)) {
+            const QVariantMap item = v.toMap();
+            got << (item.value("separator").toBool() ? QStringLiteral("—") : item.value("title").toString());
+        }
+        QCOMPARE(got, titles);
+        QCOMPARE(MtPartActions::hasMenu(row, seen), !titles.isEmpty());
+    }
+
     void viewsLoad_data()
     {
         QTest::addColumn<bool>("dark");
@@ -538,6 +589,29 @@ Item {
                 QCOMPARE(ran, primary ? 1 : 0);
                 QTRY_VERIFY(!findDeep(view.rootObject(), QStringLiteral("dialogTitle")));
             }
+            // The participants panel in the side place, with the host's security popover open.
+            session->toggleParticipantsPanel();
+            QQuickItem *people = nullptr;
+            QTRY_VERIFY((people = findDeep(view.rootObject(), QStringLiteral("participantsPanel"))) &&
+                        people->isVisible());
+            QTRY_VERIFY(findDeep(people, QStringLiteral("part:__self__")));
+            QCOMPARE(findDeep(people, QStringLiteral("partTitle"))->property("text").toString(),
+                     QStringLiteral("Participants (1)"));
+            clickOn(findDeep(people, QStringLiteral("partMoreMenu")));
+            QQuickItem *lockRow = nullptr;
+            QTRY_VERIFY((lockRow = findDeep(view.contentItem(), QStringLiteral("menuRow:Lock meeting"))) &&
+                        lockRow->isVisible());
+            QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("meeting-participants-") + (dark ? "dark" : "light")));
+            const bool lockedBefore = tools->meetingLocked();
+            clickOn(lockRow);
+            QTRY_COMPARE(tools->meetingLocked(), !lockedBefore);
+            // The popover stays open after a switch.
+            QVERIFY(lockRow->isVisible());
+            clickOn(findDeep(people, QStringLiteral("partMoreMenu")));
+            QTRY_VERIFY(!findDeep(view.contentItem(), QStringLiteral("menuRow:Lock meeting")) ||
+                        !findDeep(view.contentItem(), QStringLiteral("menuRow:Lock meeting"))->isVisible());
+            clickOn(findDeep(people, QStringLiteral("closePanel")));
+            QTRY_COMPARE(session->panel(), MtPanel::None);
             qobject_cast<MeetingWindowBehaviour *>(root->session()->windowPort())->tbShow(false);
             QTest::qWait(400);
             QVERIFY(root->session()->x().barsHidden);

@@ -74,8 +74,9 @@ Rectangle {
             room: bar.room
             hasCaret: true
             caretTip: "Participant options"
-            available: false
-            unavailableTip: MtBars.notYet("The participants list")
+            caretAvailable: false
+            caretUnavailableTip: MtBars.notYet("The participants menu")
+            onActivated: bar.session.hostTools.toggleParticipantsPanel()
             MtLineIcon { width: 24; height: 24; data: MtIcons.people }
             Text {
                 x: 27
