@@ -1,6 +1,7 @@
 #include "DataWorld.h"
 #include "QuickFind.h"
 
+#include "Api.h"
 #include "MtMeetingMaker.h"
 #include "MtMeetingWindows.h"
 #include "ShAppWiring.h"
@@ -22,6 +23,16 @@
 #include "ShQmlPlugins.h"
 
 namespace {
+
+// Every item of that name under `item`, in the visual tree.
+void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &out)
+{
+    for (QQuickItem *child : item->childItems()) {
+        if (child->objectName() == name)
+            out.append(child);
+        collect(child, name, out);
+    }
+}
 
 void settle()
 {
@@ -143,6 +154,11 @@ private slots:
         AppState::shared().setRoute(AppRoute::home());
         TestEnv::waitFor([] { return !ShLive::shared().live() && !MeetingSession::current(); }, 10000);
         settle();
+        // Each test starts with guests let straight in.
+        TandroService &service = m_world->shell.service();
+        ServiceMeetingJoin::Settings settings = ServiceMeetingJoin::settingsFor(service, kOpenMeeting);
+        settings.waitingRoom = false;
+        QVERIFY(ServiceMeetingJoin::setSettings(service, kOpenMeeting, settings));
     }
 
     void cleanupTestCase() { ShLive::shared().setWindows(nullptr); }
@@ -255,6 +271,60 @@ private slots:
         QVERIFY(TestEnv::waitFor([&] { return inPhase(*bea, MtPhase::Kind::Ended); }, 10000));
         QCOMPARE(bea->mtPhase().card, MtStatusCard::Removed);
         QTRY_VERIFY(!findItem(panel, QStringLiteral("part:") + beaId));
+        host->leaveMeeting();
+    }
+
+    // A line typed in the host's chat panel reaches the guest, and the guest's answer shows in
+    // the host's panel as a bubble under the guest's name; a chat file's address comes as a
+    // file card.
+    void chatBetweenTwoSeats()
+    {
+        MeetingSession *host = openMeeting();
+        QVERIFY(host);
+        MeetingSession *bea = startGuest(QStringLiteral("Bea"));
+        QVERIFY(TestEnv::waitFor([&] { return connected(*bea) && bea->inRoom(); }, 10000));
+
+        ShShortcutCommands::run(QStringLiteral("chatPanel"));
+        QQuickItem *panel = waitItem(root(), QStringLiteral("chatPanel"));
+        QVERIFY(panel);
+        QQuickItem *box = waitItem(panel, QStringLiteral("chatBox"));
+        QVERIFY(box);
+        box->forceActiveFocus();
+        for (const char c : QByteArray("Page 12, please"))
+            QTest::keyClick(ShLive::shared().window(), c);
+        QTest::keyClick(ShLive::shared().window(), Qt::Key_Return);
+        QTRY_COMPARE(box->property("text").toString(), QString());
+        const auto lastText = [](MeetingSession *s) {
+            const auto &lines = s->chatFeature()->messages();
+            return lines.isEmpty() ? QString() : lines.constLast().who + QStringLiteral(": ") + lines.constLast().text;
+        };
+        const QString expected = host->selfName() + QStringLiteral(": Page 12, please");
+        QVERIFY(TestEnv::waitFor([&] { return lastText(bea) == expected; }, 10000));
+
+        bea->sendChat(QStringLiteral("On it"));
+        const auto shownTexts = [&] {
+            QStringList out;
+            QQuickItem *lines = findItem(panel, QStringLiteral("chatLines"));
+            if (!lines)
+                return out;
+            QList<QQuickItem *> bubbles;
+            collect(lines, QStringLiteral("bubble"), bubbles);
+            for (QQuickItem *bubble : bubbles) {
+                QQuickItem *who = findItem(bubble, QStringLiteral("bubbleWho"));
+                QQuickItem *text = findItem(bubble, QStringLiteral("chatText"));
+                QQuickItem *file = findItem(bubble, QStringLiteral("fileName"));
+                out << (who ? who->property("text").toString() : QString()) + QStringLiteral(": ") +
+                           (text ? text->property("text").toString()
+                                 : file ? QStringLiteral("[file] ") + file->property("text").toString() : QString());
+            }
+            return out;
+        };
+        QVERIFY(TestEnv::waitFor([&] { return shownTexts().contains(QStringLiteral("Bea: On it")); }, 10000));
+        QVERIFY(shownTexts().contains(QStringLiteral("You: Page 12, please")));
+
+        bea->sendChat(Api::base() + QStringLiteral("/chat-files/f9?n=worksheet%202.pdf"));
+        QVERIFY(TestEnv::waitFor([&] { return shownTexts().contains(QStringLiteral("Bea: [file] worksheet 2.pdf")); },
+                                 10000));
         host->leaveMeeting();
     }
 };

@@ -126,7 +126,7 @@ private slots:
         MeetingSession *session = openMeeting(true);
         QVERIFY(session);
         // The entries whose part the meeting window does not draw yet say so.
-        const QList<TdxShortcuts::Id> later{share,       sharePicker, sharePause,  chatPanel,  reactPanel,
+        const QList<TdxShortcuts::Id> later{share,       sharePicker, sharePause,  reactPanel,
                                             viewSpeaker, viewGallery, recordLocal, recordPause};
         for (const TdxShortcuts::Id id : ShShortcutCommands::meetingIds())
             QVERIFY2(ShMenuGate::whyNot(id) == (later.contains(id) ? ShMenuGate::kNotBuilt : QString()),

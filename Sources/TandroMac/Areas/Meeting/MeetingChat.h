@@ -66,6 +66,12 @@ public:
     void setPanel(MtPanel panel);
     int panelValue() const { return int(m_panel); }
     Q_INVOKABLE void closePanel() { setPanel(MtPanel::None); }
+    // The chat panel's pages and its recipient picker.
+    Q_INVOKABLE void showChatPage() { setPanel(MtPanel::Chat); }
+    Q_INVOKABLE void showSettingsPage() { setPanel(MtPanel::ChatSettings); }
+    Q_INVOKABLE void pickRecipient(const QString &id, const QString &name) { setTo(id, name); }
+    // Empties this computer's list only: nothing is sent, pending sends stay.
+    Q_INVOKABLE void clearLocal();
 
 signals:
     // A line came, went or changed.

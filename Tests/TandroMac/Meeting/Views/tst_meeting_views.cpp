@@ -5,9 +5,12 @@
 #include "QmlWarnings.h"
 #include "TestEnv.h"
 
+#include "Api.h"
 #include "MtBars.h"
 #include "MtMeetingMaker.h"
 #include "MtMiniModel.h"
+#include "MtChatRich.h"
+#include "MtChatView.h"
 #include "MtPartActions.h"
 #include "MeetingWindowBehaviour.h"
 #include "MtRootModel.h"
@@ -411,6 +414,78 @@ Item {
         QCOMPARE(changed.count(), 0);
     }
 
+    void chatBodyRules_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("name");
+        const QString gif = QStringLiteral("https://media2.giphy.com/media/abc123/giphy.gif");
+        const QString file = QStringLiteral("https://api.tandro.test/v1/chat-files/f1?n=");
+        QTest::newRow("a GIF") << gif << "gif" << "";
+        QTest::newRow("a GIF with a query") << "https://media.giphy.com/media/x/200.webp?ct=g.gif" << "gif" << "";
+        QTest::newRow("a GIF and words") << gif + " nice" << "text" << "";
+        QTest::newRow("a GIF and a line break") << gif + "\n" << "text" << "";
+        QTest::newRow("a GIF over plain http") << "http://media2.giphy.com/media/abc/giphy.gif" << "text" << "";
+        QTest::newRow("no .gif") << "https://media2.giphy.com/media/abc/giphy.mp4" << "text" << "";
+        QTest::newRow("not under /media/") << "https://media2.giphy.com/v1/abc/giphy.gif" << "text" << "";
+        QTest::newRow("another host") << "https://evil.test/media2.giphy.com/media/a.gif" << "text" << "";
+        QTest::newRow("the domain in a user part") << "https://media.giphy.com@evil.test/media/a.gif" << "text" << "";
+        QTest::newRow("a host that only ends alike") << "https://media.notgiphy.com/media/a.gif" << "text" << "";
+        QTest::newRow("a host not beginning with media") << "https://i.giphy.com/media/a.gif" << "text" << "";
+        QTest::newRow("scheme in capitals") << "HTTPS://media2.giphy.com/media/a/giphy.gif" << "text" << "";
+        QTest::newRow("a file") << file + "notes%20week%201.pdf" << "file" << "notes week 1.pdf";
+        QTest::newRow("a file without a name") << file.chopped(3) << "file" << "File";
+        QTest::newRow("a file whose name is empty") << file << "file" << "File";
+        QTest::newRow("a file name with a further parameter") << file + "a.txt&x=1" << "file" << "a.txt&x=1";
+        QTest::newRow("words before a file") << "see " + file + "a.txt" << "text" << "";
+        QTest::newRow("a file over plain http") << "http://api.tandro.test/v1/chat-files/f1?n=a.txt" << "text" << "";
+        QTest::newRow("plain text") << "Hello, class" << "text" << "";
+        QTest::newRow("empty") << "" << "text" << "";
+    }
+
+    // Which body a chat line gets, and the name a file card shows.
+    void chatBodyRules()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, kind);
+        QFETCH(QString, name);
+        const QString base = QStringLiteral("https://api.tandro.test/v1");
+        const bool gif = MtChatRich::gifUrl(text, QStringLiteral("giphy.com")).has_value();
+        const bool file = !gif && MtChatRich::isChatFile(text, base);
+        QCOMPARE(gif ? QStringLiteral("gif") : file ? QStringLiteral("file") : QStringLiteral("text"), kind);
+        if (gif)
+            QCOMPARE(MtChatRich::gifUrl(text, QStringLiteral("giphy.com"))->toString(), text);
+        if (file)
+            QCOMPARE(MtChatRich::fileName(text), name);
+    }
+
+    void chatPictures_data()
+    {
+        QTest::addColumn<QString>("grant");
+        QTest::addColumn<bool>("setting");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("no grant") << "" << true << true;
+        QTest::newRow("setting off") << "" << false << false;
+        QTest::newRow("grant hides") << R"({"client":{"hideProfilePictures":true}})" << true << false;
+        QTest::newRow("grant allows, setting off") << R"({"client":{"hideProfilePictures":false}})" << false << false;
+        QTest::newRow("not a boolean") << R"({"client":{"hideProfilePictures":"yes"}})" << true << true;
+        QTest::newRow("client not an object") << R"({"client":true})" << true << true;
+    }
+
+    // Whether chat lines carry their senders' pictures.
+    void chatPictures()
+    {
+        QFETCH(QString, grant);
+        QFETCH(bool, setting);
+        QFETCH(bool, shown);
+        std::optional<QJsonObject> g;
+        if (!grant.isEmpty())
+            g = QJsonDocument::fromJson(grant.toUtf8()).object();
+        QCOMPARE(MtChatView::showPicture(g, setting), shown);
+        QCOMPARE(MtChatView::pictureName(QStringLiteral("Bea to Me"), false, QStringLiteral("Ada")), QStringLiteral("Bea"));
+        QCOMPARE(MtChatView::pictureName(QStringLiteral("Me to Bea"), true, QStringLiteral("Ada")), QStringLiteral("Ada"));
+    }
+
     void participantRowMenus_data()
     {
         QTest::addColumn<bool>("me");
@@ -611,6 +686,23 @@ Item {
             QTRY_VERIFY(!findDeep(view.contentItem(), QStringLiteral("menuRow:Lock meeting")) ||
                         !findDeep(view.contentItem(), QStringLiteral("menuRow:Lock meeting"))->isVisible());
             clickOn(findDeep(people, QStringLiteral("closePanel")));
+            QTRY_COMPARE(session->panel(), MtPanel::None);
+            // The chat panel with a line of each kind, and its settings page.
+            session->toggleChatPanel();
+            QQuickItem *chat = nullptr;
+            QTRY_VERIFY((chat = findDeep(view.rootObject(), QStringLiteral("chatPanel"))) && chat->isVisible());
+            session->appendChat(QStringLiteral("Bea"), QStringLiteral("Good morning, everyone"), false, QString(), QString());
+            session->appendChat(QStringLiteral("You"), Api::base() + QStringLiteral("/chat-files/f1?n=notes.pdf"), true,
+                                QString(), QString());
+            QTRY_VERIFY(findDeep(chat, QStringLiteral("fileName")) &&
+                        findDeep(chat, QStringLiteral("fileName"))->property("text").toString() == QStringLiteral("notes.pdf"));
+            QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("meeting-chat-") + (dark ? "dark" : "light")));
+            session->chatFeature()->showSettingsPage();
+            QTRY_COMPARE(findDeep(chat, QStringLiteral("chatTitle"))->property("text").toString(),
+                         QStringLiteral("Chat settings"));
+            clickOn(findDeep(chat, QStringLiteral("chatBack")));
+            QTRY_COMPARE(session->panel(), MtPanel::Chat);
+            clickOn(findDeep(chat, QStringLiteral("chatClose")));
             QTRY_COMPARE(session->panel(), MtPanel::None);
             qobject_cast<MeetingWindowBehaviour *>(root->session()->windowPort())->tbShow(false);
             QTest::qWait(400);

@@ -11,3 +11,5 @@ QColor MtMenuLook::panel() { return MtColor::panel(); }
 QColor MtMenuLook::panelEdge() { return MtColor::panelEdge(); }
 QColor MtMenuLook::brandSoft() { return MtColor::brandSoft(); }
 QColor MtMenuLook::avatar() { return MtColor::avatar(); }
+QColor MtMenuLook::quiet() { return MtColor::quiet(); }
+QColor MtMenuLook::brand() { return MtColor::brand(); }

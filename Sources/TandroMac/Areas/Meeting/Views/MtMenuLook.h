@@ -25,6 +25,15 @@ class MtMenuLook : public QObject
     Q_PROPERTY(QColor pill READ pill CONSTANT)
     Q_PROPERTY(QColor mark READ mark CONSTANT)
     Q_PROPERTY(QColor sharing READ sharing CONSTANT)
+    Q_PROPERTY(QColor hint READ hint CONSTANT)
+    Q_PROPERTY(QColor quiet READ quiet CONSTANT)
+    Q_PROPERTY(QColor brand READ brand CONSTANT)
+    Q_PROPERTY(QColor bubble READ bubble CONSTANT)
+    Q_PROPERTY(QColor who READ who CONSTANT)
+    Q_PROPERTY(QColor circle READ circle CONSTANT)
+    Q_PROPERTY(QColor strip READ strip CONSTANT)
+    Q_PROPERTY(QColor rule READ rule CONSTANT)
+    Q_PROPERTY(QColor soft READ soft CONSTANT)
 
 public:
     using QObject::QObject;
@@ -44,4 +53,14 @@ public:
     static QColor pill() { return QColor::fromRgb(42, 43, 45); }
     static QColor mark() { return QColor::fromRgb(220, 221, 222); }
     static QColor sharing() { return QColor::fromRgb(154, 107, 255); }
+    // The chat panel's.
+    static QColor hint() { return QColor::fromRgb(201, 205, 210); }
+    static QColor quiet();
+    static QColor brand();
+    static QColor bubble() { return QColor::fromRgb(44, 46, 51); }
+    static QColor who() { return QColor::fromRgb(230, 231, 233); }
+    static QColor circle() { return QColor::fromRgb(52, 54, 59); }
+    static QColor strip() { return QColor::fromRgb(38, 39, 43); }
+    static QColor rule() { return QColor::fromRgb(45, 46, 50); }
+    static QColor soft() { return QColor::fromRgb(223, 226, 229); }
 };

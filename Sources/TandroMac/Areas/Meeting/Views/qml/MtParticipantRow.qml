@@ -137,6 +137,7 @@ Item {
             objectName: "partMore"
             // Read so the button follows the host flag and the chat switch.
             visible: {
+                void (row.actions.session);
                 void (row.session?.isHost);
                 void (row.session?.hostTools.switches);
                 return row.actions.hasMenu(row.identity);

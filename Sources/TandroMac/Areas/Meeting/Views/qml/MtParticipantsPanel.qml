@@ -63,7 +63,17 @@ Rectangle {
                 tip: "Pop out"
                 available: false
                 unavailableTip: MtBars.notYet("The participants window")
-                contentItem: MtLineIcon { data: MtIcons.expand; box: 16; color: MtMenuLook.caption; lineWidth: 1.4 }
+                contentItem: Item {
+                    MtLineIcon {
+                        anchors.centerIn: parent
+                        width: 12
+                        height: 12
+                        data: MtIcons.expand
+                        box: 16
+                        color: MtMenuLook.caption
+                        lineWidth: 1.4
+                    }
+                }
             }
             MtBarButton {
                 objectName: "closePanel"

@@ -120,7 +120,15 @@ Item {
                 anchors.rightMargin: 3.5
                 anchors.bottomMargin: 3.5
                 active: roomView.panel !== 0
-                sourceComponent: roomView.panel === 3 ? peoplePanel : panelSlot
+                sourceComponent: roomView.panel === 3 ? peoplePanel : chatPanel
+            }
+            Component {
+                id: chatPanel
+                MtChatPanel {
+                    width: 380
+                    height: work.height - 7.5
+                    session: roomView.session
+                }
             }
             Component {
                 id: peoplePanel
@@ -128,15 +136,6 @@ Item {
                     width: 380
                     height: work.height - 7.5
                     session: roomView.session
-                }
-            }
-            Component {
-                id: panelSlot
-                MtSlots.PanelSlot {
-                    width: 380
-                    height: work.height - 7.5
-                    session: roomView.session
-                    panel: roomView.panel
                 }
             }
         }

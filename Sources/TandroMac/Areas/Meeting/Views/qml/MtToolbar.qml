@@ -95,8 +95,9 @@ Rectangle {
             room: bar.room
             hasCaret: true
             caretTip: "Chat options"
-            available: false
-            unavailableTip: MtBars.notYet("Meeting chat")
+            caretAvailable: false
+            caretUnavailableTip: MtBars.notYet("The chat menu")
+            onActivated: bar.session.chat.toggleChatPanel()
             MtLineIcon { anchors.fill: parent; data: MtIcons.bubble }
         }
         MtToolCell {
