@@ -66,7 +66,6 @@ Gate shortcutGate(TdxShortcuts::Id id)
     case sharePicker:
     case sharePause:
         return {Area::Share, Needs::Meeting};
-    case reactPanel:
     case viewSpeaker:
     case viewGallery:
     case recordLocal:

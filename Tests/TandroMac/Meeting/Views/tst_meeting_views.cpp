@@ -11,6 +11,8 @@
 #include "MtMiniModel.h"
 #include "MtChatRich.h"
 #include "MtChatView.h"
+#include "MtMenuModel.h"
+#include "MtMenuPlace.h"
 #include "MtPartActions.h"
 #include "MeetingWindowBehaviour.h"
 #include "MtRootModel.h"
@@ -414,6 +416,61 @@ Item {
         QCOMPARE(changed.count(), 0);
     }
 
+    void menuPlacement_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QVariantMap>("anchors");
+        QTest::addColumn<int>("folded");
+        QTest::addColumn<QPointF>("at");
+        const QSizeF menu(200, 100);
+        const QVariantMap bar{{"share", QRectF(600, 700, 77, 64)}, {"more", QRectF(700, 700, 77, 64)},
+                              {"react", QRectF(3, 700, 77, 64)},   {"view", QRectF(740, 10, 40, 30)},
+                              {"hostTools", QRectF(400, 2, 77, 64)}};
+        QTest::newRow("no anchors: above the toolbar's middle") << "chat" << QVariantMap() << 0 << QPointF(400, 800 - 68 - 6 - 100);
+        QTest::newRow("kept 8 points from the right edge") << "share" << bar << 0 << QPointF(800 - 330 - 8, 594);
+        QTest::newRow("kept 8 points from the left edge") << "reactOptions" << bar << 0 << QPointF(8, 594);
+        QTest::newRow("a missing control falls back to More") << "audio" << bar << 0 << QPointF(532, 594);
+        QTest::newRow("folded reactions open above More") << "react" << bar << 1 << QPointF(492, 594);
+        QTest::newRow("reaction options still look for the button") << "reactOptions" << bar << 1 << QPointF(8, 594);
+        QTest::newRow("a control at the top: no room above") << "hostTools" << bar << 0 << QPointF(400, -100);
+        QTest::newRow("below, right edges lined up") << "view" << bar << 0 << QPointF(780 - 200, 42);
+        QTest::newRow("below without its control: the View button") << "security" << bar << 0 << QPointF(580, 42);
+        QTest::newRow("below at the left edge is not clamped")
+            << "view" << QVariantMap{{"view", QRectF(0, 10, 40, 30)}} << 0 << QPointF(-160, 42);
+    }
+
+    // Where an open menu stands in a room 800 x 800 points.
+    void menuPlacement()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QVariantMap, anchors);
+        QFETCH(int, folded);
+        QFETCH(QPointF, at);
+        QCOMPARE(MtMenuPlace::place(menu, anchors, QSizeF(800, 800), folded, QSizeF(200, 100)), at);
+    }
+
+    void reactionsOffered_data()
+    {
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<QStringList>("only");
+        QTest::addColumn<QStringList>("shown");
+        const QString clap = QString::fromUcs4(U"\U0001F44F");
+        const QString party = QString::fromUcs4(U"\U0001F389");
+        QTest::newRow("turned off") << false << QStringList() << QStringList();
+        QTest::newRow("all six") << true << QStringList() << MtMenuModel::reactionsFor(true, {});
+        QTest::newRow("the built-in order, unknown ones dropped")
+            << true << QStringList{party, "x", clap} << QStringList{clap, party};
+    }
+
+    void reactionsOffered()
+    {
+        QFETCH(bool, allowed);
+        QFETCH(QStringList, only);
+        QFETCH(QStringList, shown);
+        QCOMPARE(MtMenuModel::reactionsFor(allowed, only), shown);
+        QCOMPARE(MtMenuModel::reactionsFor(true, {}).size(), 6);
+    }
+
     void chatBodyRules_data()
     {
         QTest::addColumn<QString>("text");
@@ -664,6 +721,29 @@ Item {
                 QCOMPARE(ran, primary ? 1 : 0);
                 QTRY_VERIFY(!findDeep(view.rootObject(), QStringLiteral("dialogTitle")));
             }
+            // The host tools menu above its control: a security row flips its switch and closes it.
+            for (const QString &menu : {QStringLiteral("audio"), QStringLiteral("video"), QStringLiteral("participants"),
+                                        QStringLiteral("chat"), QStringLiteral("reactOptions"), QStringLiteral("react")}) {
+                session->openMenu(menu);
+                QTRY_COMPARE(session->menuText(), menu);
+                QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("menu-") + menu + (dark ? "-dark" : "-light")));
+                session->closeMenu();
+            }
+            session->openMenu(QStringLiteral("hostTools"));
+            QQuickItem *lockItem = nullptr;
+            QTRY_VERIFY((lockItem = findDeep(findDeep(view.rootObject(), QStringLiteral("rowMenu")),
+                                             QStringLiteral("menuRow:Lock meeting"))) && lockItem->isVisible());
+            QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("menu-hostTools-") + (dark ? "dark" : "light")));
+            const bool lockedNow = tools->meetingLocked();
+            // The card settles at its place once its rows are measured.
+            for (QPointF at = lockItem->mapToScene(QPointF()), was(-1, -1); at != was; at = lockItem->mapToScene(QPointF())) {
+                was = at;
+                for (int i = 0; i < 3; ++i)
+                    QCoreApplication::processEvents();
+            }
+            clickOn(lockItem);
+            QTRY_COMPARE(tools->meetingLocked(), !lockedNow);
+            QTRY_VERIFY(session->menuText().isEmpty());
             // The participants panel in the side place, with the host's security popover open.
             session->toggleParticipantsPanel();
             QQuickItem *people = nullptr;

@@ -102,6 +102,7 @@ Item {
                     Behavior on opacity { NumberAnimation { duration: 300; easing.type: Easing.InOutQuad } }
 
                     MtToolbar {
+                        id: toolbar
                         anchors.top: parent.top
                         width: MtBars.toolbarWidth(roomView.width, roomView.panel)
                         height: 68
@@ -145,6 +146,7 @@ Item {
         anchors.fill: parent
         session: roomView.session
         anchorRects: roomView.anchorRects
+        folded: toolbar.hidden
     }
 
     // The end question.
