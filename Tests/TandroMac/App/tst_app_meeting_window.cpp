@@ -121,13 +121,12 @@ private slots:
         QCOMPARE(ShMenuGate::whyNot(end), ShMenuGate::kNeedsMeeting);
         QCOMPARE(ShMenuGate::whyNot(QStringLiteral("shareScreen")), ShMenuGate::kNotBuilt);
         QCOMPARE(ShMenuGate::whyNot(hand), ShMenuGate::kNeedsMeeting);
-        QCOMPARE(ShMenuGate::whyNot(reactPanel), ShMenuGate::kNotBuilt);
+        QCOMPARE(ShMenuGate::whyNot(reactPanel), ShMenuGate::kNeedsMeeting);
 
         MeetingSession *session = openMeeting(true);
         QVERIFY(session);
         // The entries whose part the meeting window does not draw yet say so.
-        const QList<TdxShortcuts::Id> later{share,     sharePicker, sharePause,  participants,
-                                            chatPanel, reactPanel,  recordLocal, recordPause};
+        const QList<TdxShortcuts::Id> later{share, sharePicker, sharePause, recordLocal, recordPause};
         for (const TdxShortcuts::Id id : ShShortcutCommands::meetingIds())
             QVERIFY2(ShMenuGate::whyNot(id) == (later.contains(id) ? ShMenuGate::kNotBuilt : QString()),
                      qPrintable(TdxShortcuts::rawValue(id)));

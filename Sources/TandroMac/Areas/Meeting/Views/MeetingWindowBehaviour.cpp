@@ -713,7 +713,7 @@ void MeetingWindowBehaviour::runShortcut(const QString &id)
         m_session.toggleMic();
     } else if (id == QLatin1String("muteAll")) {
         if (m_session.isHost())
-            askMuteAll();
+            m_session.askMuteAll();
     } else if (id == QLatin1String("share")) {
         if (!share)
             return;
@@ -783,18 +783,6 @@ void MeetingWindowBehaviour::runShortcut(const QString &id)
         if (CaptionsController *captions = m_session.captionsController())
             captions->toggle();
     }
-}
-
-void MeetingWindowBehaviour::askMuteAll()
-{
-    MtDialog d;
-    d.kind = MtDialog::Plain::MuteAll;
-    d.title = QStringLiteral("Mute all current and new participants");
-    d.primary = QStringLiteral("Yes");
-    d.close = QStringLiteral("No");
-    d.checkLabel = QStringLiteral("Allow participants to unmute themselves");
-    d.checkOn = m_session.security().allowUnmute;
-    m_session.openDialog(std::move(d));
 }
 
 void MeetingWindowBehaviour::keyReaction(int index)

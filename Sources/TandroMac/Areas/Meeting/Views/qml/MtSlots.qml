@@ -85,14 +85,6 @@ QtObject {
         }
     }
 
-    // The side panel: 1 chat, 2 chat settings, 3 participants.
-    component PanelSlot: Placeholder {
-        required property var session
-        required property int panel
-        label: panel === 3 ? "Participants" : "Chat"
-        color: TdxTheme.rgb(0x1A1A1A)
-    }
-
     // The pending dialog of the session; its answers go back to the session.
     component DialogSlot: MtDialogView {
         required property var session
