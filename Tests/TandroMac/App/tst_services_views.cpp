@@ -203,8 +203,10 @@ private slots:
                                                  << "" << false << ShMenuGate::kNeedsSignIn;
         QTest::newRow("new meeting, signed in") << true << "New meeting"
                                                 << "" << true << "";
-        QTest::newRow("share screen") << true << "Share screen"
-                                      << "" << false << ShMenuGate::kNotBuilt;
+        QTest::newRow("share screen, signed in") << true << "Share screen"
+                                                 << "" << true << "";
+        QTest::newRow("share screen, signed out") << false << "Share screen"
+                                                  << "" << false << ShMenuGate::kNeedsSignIn;
         QTest::newRow("return, no meeting") << true << "Return to meeting"
                                             << "" << false << ShMenuGate::kNoMeeting;
         QTest::newRow("search") << false << "Search"
