@@ -157,13 +157,16 @@ Item {
         }
     }
 
-    ShSearchPop {
-        id: searchPop
-        objectName: "searchPop"
-        visible: shell.searchShown
+    // Only a signed-in shell searches.
+    Loader {
         anchors.horizontalCenter: parent.horizontalCenter
         y: TdxTheme.titleBarHeight - 4
         z: 10
-        onPick: titleBar.searchFocused = false
+        active: shell.signedIn
+        sourceComponent: ShSearchPop {
+            objectName: "searchPop"
+            visible: shell.searchShown
+            onPick: titleBar.searchFocused = false
+        }
     }
 }
