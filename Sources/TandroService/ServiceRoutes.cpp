@@ -3,6 +3,7 @@
 #include "ServiceAuth.h"
 #include "ServiceMeetingE2ee.h"
 #include "ServiceLiveRecording.h"
+#include "ServiceChatFiles.h"
 #include "ServiceMeetingAsks.h"
 #include "ServiceMeetingChat.h"
 #include "ServiceMeetingHost.h"
@@ -30,6 +31,7 @@ void installServiceRoutes(TandroService &service)
     ServiceMeetingHost::install(service);
     ServiceMeetingChat::install(service);
     ServiceMeetingAsks::install(service);
+    ServiceChatFiles::install(service);
     ServiceLiveRecording::install(service);
     ServiceWebSettings::install(service);
 }
@@ -46,6 +48,7 @@ bool ensureServiceSchemas(TandroService &service, QString *error)
                     && ServiceSchedule::ensureSchema(service)
                     && ServiceMeetingHost::ensureSchema(service)
                     && ServiceMeetingChat::ensureSchema(service)
+                    && ServiceChatFiles::ensureSchema(service)
                     && ServiceLiveRecording::ensureSchema(service)
                     && ServiceWebSettings::ensureSchema(service);
     if (!ok && error)
