@@ -4,6 +4,7 @@
 #include "ServiceMeetingE2ee.h"
 #include "ServiceLiveRecording.h"
 #include "ServiceChatFiles.h"
+#include "ServiceFeedback.h"
 #include "ServiceMeetingAsks.h"
 #include "ServiceMeetingChat.h"
 #include "ServiceMeetingHost.h"
@@ -32,6 +33,7 @@ void installServiceRoutes(TandroService &service)
     ServiceMeetingChat::install(service);
     ServiceMeetingAsks::install(service);
     ServiceChatFiles::install(service);
+    ServiceFeedback::install(service);
     ServiceLiveRecording::install(service);
     ServiceWebSettings::install(service);
 }
@@ -49,6 +51,7 @@ bool ensureServiceSchemas(TandroService &service, QString *error)
                     && ServiceMeetingHost::ensureSchema(service)
                     && ServiceMeetingChat::ensureSchema(service)
                     && ServiceChatFiles::ensureSchema(service)
+                    && ServiceFeedback::ensureSchema(service)
                     && ServiceLiveRecording::ensureSchema(service)
                     && ServiceWebSettings::ensureSchema(service);
     if (!ok && error)

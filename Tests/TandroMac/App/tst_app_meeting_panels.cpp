@@ -19,6 +19,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QQmlEngine>
+#include <QQuickView>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -358,6 +360,40 @@ private slots:
         QTRY_COMPARE(host->x().holdNote, QStringLiteral("Files can be up to 25 MB."));
         QCOMPARE(host->chatFeature()->messages().size(), lines);
         host->leaveMeeting();
+    }
+
+    // "Give feedback" ticked in the end card is kept, and leaving the room opens the feedback
+    // window for that meeting; what is sent there reaches the service.
+    void feedbackAfterLeaving()
+    {
+        SettingsStore::shared().set(QStringLiteral("giveFeedback"), std::nullopt);
+        auto restore = qScopeGuard([] { SettingsStore::shared().set(QStringLiteral("giveFeedback"), std::nullopt); });
+        MeetingSession *host = openMeeting();
+        QVERIFY(host);
+        QVERIFY(!host->giveFeedback());
+        host->endFromClose();
+        QQuickItem *box = waitItem(root(), QStringLiteral("giveFeedback"));
+        QVERIFY(box);
+        click(box);
+        QTRY_VERIFY(host->giveFeedback());
+        QCOMPARE(SettingsStore::shared().boolValue(QStringLiteral("giveFeedback"), false), true);
+        const QString meetingId = host->meetingId();
+        MtFeedbackWindows &feedback = m_windows->feedback();
+        host->leaveMeeting();
+        QVERIFY(TestEnv::waitFor([&] { return feedback.window() && feedback.model(); }, 10000));
+        QQuickItem *form = feedback.window()->rootObject();
+        QQuickItem *text = findItem(form, QStringLiteral("feedbackText"));
+        QVERIFY(text);
+        text->setProperty("text", QStringLiteral("The breakout went well"));
+        QTRY_VERIFY(feedback.model()->hasText());
+        QTest::mouseClick(feedback.window(), Qt::LeftButton, {},
+                          findItem(form, QStringLiteral("feedbackSubmit"))->mapToScene(QPointF(64, 23)).toPoint());
+        QTRY_VERIFY(feedback.model() && feedback.model()->done());
+        QSqlQuery q = m_world->shell.service().db().query(QStringLiteral("SELECT text, meetingId FROM feedback"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("The breakout went well"));
+        QCOMPARE(q.value(1).toString(), meetingId);
+        feedback.close();
     }
 };
 

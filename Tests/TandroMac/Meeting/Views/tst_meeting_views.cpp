@@ -11,6 +11,8 @@
 #include "MtMiniModel.h"
 #include "MtChatRich.h"
 #include "MtChatView.h"
+#include "MtFeedbackModel.h"
+#include "MtFeedbackWindows.h"
 #include "MtMenuModel.h"
 #include "MtMenuPlace.h"
 #include "MtPartActions.h"
@@ -471,6 +473,42 @@ Item {
         QCOMPARE(MtMenuModel::reactionsFor(true, {}).size(), 6);
     }
 
+    void feedbackBody_data()
+    {
+        QTest::addColumn<QString>("meetingId");
+        QTest::addColumn<QString>("guestName");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("a guest") << "4817302956" << "Ada" << false
+                                 << QStringList{"client", "contactOk", "guestName", "meetingId", "text"};
+        QTest::newRow("signed in: no guest name") << "4817302956" << "Ada" << true
+                                                  << QStringList{"client", "contactOk", "meetingId", "text"};
+        QTest::newRow("no meeting id, no name") << "" << "" << false << QStringList{"client", "contactOk", "text"};
+    }
+
+    // What the feedback form sends, and its text kept to 2,000 characters as typed.
+    void feedbackBody()
+    {
+        QFETCH(QString, meetingId);
+        QFETCH(QString, guestName);
+        QFETCH(bool, signedIn);
+        QFETCH(QStringList, keys);
+        MtFeedbackModel model(meetingId, guestName);
+        QVERIFY(!model.hasText());
+        model.setText(QStringLiteral(" \n "));
+        QVERIFY(!model.hasText());
+        const QString typed = QStringLiteral(" ") + QString(2499, u'é');
+        model.setText(typed);
+        QCOMPARE(model.text(), typed.left(2000));
+        QVERIFY(model.hasText());
+        const QJsonObject body = model.body(signedIn);
+        QStringList got = body.keys();
+        got.sort();
+        QCOMPARE(got, keys);
+        QCOMPARE(body.value("text").toString(), typed.left(2000));
+        QVERIFY(body.value("client").toString().startsWith(QLatin1String("native-linux")));
+    }
+
     void chatBodyRules_data()
     {
         QTest::addColumn<QString>("text");
@@ -813,6 +851,14 @@ Item {
                                                                       dark ? "dark" : "light")));
                 }
             }
+            // The feedback window, in the app's colour mode.
+            MtFeedbackWindows feedback;
+            feedback.open(QStringLiteral("4817302956"), QStringLiteral("Ada"));
+            QVERIFY(feedback.window() && feedback.window()->status() == QQuickView::Ready);
+            QVERIFY(QTest::qWaitForWindowExposed(feedback.window()));
+            QCOMPARE(feedback.window()->rootObject()->property("dark").toBool(), dark);
+            QVERIFY(QmlWarnings::grabIfAsked(feedback.window(), QStringLiteral("feedback-") + (dark ? "dark" : "light")));
+            feedback.close();
             root->session()->leaveMeeting();
             QTRY_VERIFY(!MeetingSession::current());
         }
