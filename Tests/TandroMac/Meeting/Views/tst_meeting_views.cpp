@@ -451,6 +451,30 @@ Item {
         QCOMPARE(MtMenuPlace::place(menu, anchors, QSizeF(800, 800), folded, QSizeF(200, 100)), at);
     }
 
+    void moreTiles_data()
+    {
+        QTest::addColumn<int>("folded");
+        QTest::addColumn<bool>("host");
+        QTest::addColumn<QStringList>("tiles");
+        QTest::newRow("everything on the toolbar") << 0 << true << QStringList{"Meeting info", "Settings"};
+        QTest::newRow("all folded, host") << 31 << true
+                                          << QStringList{"Chat", "React", "Host tools", "Participants", "Meeting info",
+                                                         "Settings"};
+        QTest::newRow("host tools only for the host") << 2 << false << QStringList{"Meeting info", "Settings"};
+    }
+
+    // Which tiles the More grid holds.
+    void moreTiles()
+    {
+        QFETCH(int, folded);
+        QFETCH(bool, host);
+        QFETCH(QStringList, tiles);
+        QStringList got;
+        for (const QVariant &t : MtMenuModel::moreTilesFor(folded, host))
+            got << t.toMap().value("id").toString();
+        QCOMPARE(got, tiles);
+    }
+
     void reactionsOffered_data()
     {
         QTest::addColumn<bool>("allowed");
@@ -761,7 +785,8 @@ Item {
             }
             // The host tools menu above its control: a security row flips its switch and closes it.
             for (const QString &menu : {QStringLiteral("audio"), QStringLiteral("video"), QStringLiteral("participants"),
-                                        QStringLiteral("chat"), QStringLiteral("reactOptions"), QStringLiteral("react")}) {
+                                        QStringLiteral("chat"), QStringLiteral("reactOptions"), QStringLiteral("react"),
+                                        QStringLiteral("more")}) {
                 session->openMenu(menu);
                 QTRY_COMPARE(session->menuText(), menu);
                 QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("menu-") + menu + (dark ? "-dark" : "-light")));
