@@ -115,7 +115,7 @@ private slots:
     void cleanup() { QmlWarnings::uninstall(); }
 
     // The top bar's shield carries the padlock only while the session says end to end, and
-    // changes the moment that stops.
+    // changes the moment that stops; the meeting's timer shows while the session says so.
     void topBarMarkFollowsTheSession()
     {
         QQmlEngine engine;
@@ -133,7 +133,7 @@ Item {
         id: fake
         property QtObject encryption: QtObject { property bool verified: true }
         property string topic: "Physics"
-        property QtObject roomInfo: QtObject { property int clock: 0 }
+        property QtObject roomInfo: QtObject { property int clock: 0; property bool showTimer: false }
         function openMenu(name) {}
     }
     MtTopBar { width: 700; session: fake; room: room }
@@ -153,6 +153,14 @@ Item {
         QVERIFY(encryption);
         encryption->setProperty("verified", false);
         QCOMPARE(mark->property("data").toString(), check);
+
+        auto *timer = root->findChild<QQuickItem *>(QStringLiteral("meetingTimer"));
+        QVERIFY(timer);
+        QVERIFY(!timer->isVisible());
+        QObject *info = fake->property("roomInfo").value<QObject *>();
+        QVERIFY(info);
+        info->setProperty("showTimer", true);
+        QVERIFY(timer->isVisible());
     }
 
     void rowsCollapse_data()
