@@ -128,6 +128,8 @@ class MeetingSession : public ShLiveMeeting
     Q_PROPERTY(MeetingDialogs *dialogs READ dialogs CONSTANT)
     Q_PROPERTY(bool signedIn READ isSignedIn NOTIFY stateChanged)
     Q_PROPERTY(QString selfName READ selfName NOTIFY stateChanged)
+    // The end menus' "Give feedback": the feedback window opens once the meeting is left.
+    Q_PROPERTY(bool giveFeedback READ giveFeedback NOTIFY stateChanged)
     // ---- end of the window behaviour block ----
 
 public:
@@ -162,6 +164,9 @@ public:
     Q_INVOKABLE void leaveMeeting() override;
     Q_INVOKABLE void cancelJoin() override;
     Q_INVOKABLE void endForAll();
+    bool giveFeedback() const { return m_giveFeedback; }
+    // Flips the wish and keeps it for later meetings.
+    Q_INVOKABLE void toggleGiveFeedback();
     Q_INVOKABLE void submitPasscode(const QString &typed);
     Q_INVOKABLE void goHome();
 
