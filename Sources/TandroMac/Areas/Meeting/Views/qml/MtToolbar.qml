@@ -123,7 +123,7 @@ Rectangle {
             onActivated: {
                 if (bar.share.isSharing)
                     bar.share.stop();
-                else
+                else if (bar.session.shareStartAllowed())
                     bar.share.pickAndStart();
             }
             MtLineIcon {
