@@ -265,9 +265,10 @@ cmd_run() {
     trap 'kill "$SERVICE_PID" "$ROOM_PID" 2>/dev/null || true' EXIT
     say "room server at $ROOM_URL"
     local status=0
-    # Both servers are on this machine: the room's media stays on loopback.
-    TANDRO_API_BASE="$SERVICE_BASE" TANDRO_ICE_LOOPBACK=1 no_proxy="127.0.0.1,localhost${no_proxy:+,$no_proxy}" \
-        "$BUILD/bin/tandro" "$@" || status=$?
+    # Both servers are on this machine: the room's media stays on loopback, and the app's web
+    # links go to the stand-in rather than to the real sites.
+    TANDRO_API_BASE="$SERVICE_BASE" TANDRO_WEB_BASE="${SERVICE_BASE%/v1}" TANDRO_ICE_LOOPBACK=1 \
+        no_proxy="127.0.0.1,localhost${no_proxy:+,$no_proxy}" "$BUILD/bin/tandro" "$@" || status=$?
     return "$status"
 }
 

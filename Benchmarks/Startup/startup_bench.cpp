@@ -1,7 +1,8 @@
 // Start-up of the app in smoke mode against a bare Qt Quick window of the same size, both
-// started offscreen the same way: time from process start to the first usable frame (the app's
-// sign-in window, not its splash), and resident memory at that moment. The app quits by itself
-// after that frame. Prints both figures and their ratios next to the targets.
+// started offscreen the same way: time from process start to the first usable frame, and
+// resident memory at that moment. The child has an empty home and no keychain item, so the
+// usable frame is the signed-out sign-in window (not its splash). The app quits by itself after
+// that frame. Prints min / median / max of both figures and of their ratios next to the targets.
 
 #include <benchmark/benchmark.h>
 
@@ -163,6 +164,23 @@ double median(std::vector<double> v)
     return v.size() % 2 ? v[mid] : (v[mid - 1] + v[mid]) / 2;
 }
 
+void printSpread(const char *what, const std::vector<double> &v, double scale, const char *unit)
+{
+    if (v.empty())
+        return;
+    std::printf("  %-22s %8.2f / %8.2f / %8.2f %s\n", what, *std::min_element(v.begin(), v.end()) * scale,
+                median(v) * scale, *std::max_element(v.begin(), v.end()) * scale, unit);
+}
+
+std::vector<double> ratiosOf(const std::vector<double> &a, const std::vector<double> &b)
+{
+    std::vector<double> out;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (b[i] > 0)
+            out.push_back(a[i] / b[i]);
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -184,20 +202,17 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::vector<double> ratios;
-    for (size_t i = 0; i < g_app.ms.size() && i < g_bare.ms.size(); ++i)
-        ratios.push_back(g_app.ms[i] / g_bare.ms[i]);
-    const double appMs = median(g_app.ms);
-    const double bareMs = median(g_bare.ms);
-    const double appKb = median(g_app.rssKb);
-    const double bareKb = median(g_bare.rssKb);
-    if (appMs > 0 && bareMs > 0 && appKb > 0 && bareKb > 0) {
-        std::printf("\nfirst frame (medians of %zu pairs): tandro %.1f ms, bare window %.1f ms, "
-                    "ratio %.2f (median of the pairs' ratios %.2f; target 1.30)\n",
-                    g_app.ms.size(), appMs, bareMs, appMs / bareMs, median(ratios));
-        std::printf("resident memory at the first frame: tandro %.1f MiB, bare window %.1f MiB, ratio %.2f "
-                    "(target 1.50)\n",
-                    appKb / 1024.0, bareKb / 1024.0, appKb / bareKb);
+    const std::vector<double> timeRatios = ratiosOf(g_app.ms, g_bare.ms);
+    const std::vector<double> memoryRatios = ratiosOf(g_app.rssKb, g_bare.rssKb);
+    if (!timeRatios.empty() && !memoryRatios.empty()) {
+        std::printf("\nfirst usable frame (the sign-in window), %zu pairs, min / median / max:\n", timeRatios.size());
+        printSpread("tandro", g_app.ms, 1, "ms");
+        printSpread("bare window", g_bare.ms, 1, "ms");
+        printSpread("ratio", timeRatios, 1, "(target 1.30)");
+        std::printf("resident memory at that frame, min / median / max:\n");
+        printSpread("tandro", g_app.rssKb, 1 / 1024.0, "MiB");
+        printSpread("bare window", g_bare.rssKb, 1 / 1024.0, "MiB");
+        printSpread("ratio", memoryRatios, 1, "(target 1.50)");
     }
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);

@@ -8,7 +8,10 @@
 #include "TandroService.h"
 
 #include <QJsonArray>
+#include <QPointer>
 #include <QSqlQuery>
+
+#include <memory>
 
 namespace ServiceAuth {
 
@@ -25,36 +28,62 @@ ServiceReply tooMany(qint64 waitSec)
     return reply;
 }
 
+struct Stored
+{
+    bool known = false;
+    QString userId;
+    QByteArray salt;
+    QByteArray hash;
+};
+
+// The account is read on a worker, the password checked on the hash pool and the session
+// stored on a worker: the event loop only passes the steps on.
 void checkPassword(TandroService &s, const QString &account, const QString &password, const QHostAddress &peer,
                    const QJsonObject &body, const ServiceRespond &respond)
 {
-    QSqlQuery q =
-        s.db().query(QStringLiteral("SELECT id, passwordSalt, passwordHash FROM users WHERE email = ?"), {account});
-    if (!q.isActive()) {
-        s.signInThrottle().settle(account, peer, ServiceThrottle::Outcome::Unknown);
-        respond(s.storageFailure());
-        return;
-    }
-    const bool known = q.next();
-    const QString userId = known ? q.value(0).toString() : QString();
     TandroService *service = &s;
-    ServicePasswords::verifyLater(
-        s.hashPool(), service, password, known ? q.value(1).toByteArray() : QByteArray(),
-        known ? q.value(2).toByteArray() : QByteArray(), [service, userId, account, peer, body, respond](bool ok) {
-            ServiceThrottle &throttle = service->signInThrottle();
-            if (!ok) {
-                throttle.settle(account, peer, ServiceThrottle::Outcome::Failed);
-                respond(ServiceReply::error(401, QStringLiteral("Invalid email or password.")));
+    QPointer<TandroService> alive(service);
+    auto stored = std::make_shared<Stored>();
+    s.offLoop(
+        TandroService::Lane::Reads,
+        [service, account, stored] {
+            QSqlQuery q = service->db().query(
+                QStringLiteral("SELECT id, passwordSalt, passwordHash FROM users WHERE email = ?"), {account});
+            if (!q.isActive())
+                return service->storageFailure();
+            if (q.next())
+                *stored = Stored{true, q.value(0).toString(), q.value(1).toByteArray(), q.value(2).toByteArray()};
+            return ServiceReply();
+        },
+        [alive, service, account, password, peer, body, respond, stored](const ServiceReply &read) {
+            if (!alive)
+                return;
+            if (read.status != 200) {
+                service->signInThrottle().settle(account, peer, ServiceThrottle::Outcome::Unknown);
+                respond(read);
                 return;
             }
-            throttle.settle(account, peer, ServiceThrottle::Outcome::Succeeded);
-            const QString token = service->createSession(userId, body);
-            if (token.isEmpty()) {
-                respond(service->storageFailure());
-                return;
-            }
-            respond(ServiceReply::json(QJsonObject{{QStringLiteral("accessToken"), token},
-                                                   {QStringLiteral("tokenType"), QStringLiteral("Bearer")}}));
+            ServicePasswords::verifyLater(
+                service->hashPool(), service, password, stored->salt, stored->hash,
+                [service, account, peer, body, respond, stored](bool ok) {
+                    ServiceThrottle &throttle = service->signInThrottle();
+                    if (!ok || !stored->known) {
+                        throttle.settle(account, peer, ServiceThrottle::Outcome::Failed);
+                        respond(ServiceReply::error(401, QStringLiteral("Invalid email or password.")));
+                        return;
+                    }
+                    throttle.settle(account, peer, ServiceThrottle::Outcome::Succeeded);
+                    service->offLoop(
+                        TandroService::Lane::Changes,
+                        [service, userId = stored->userId, body] {
+                            const QString token = service->createSession(userId, body);
+                            if (token.isEmpty())
+                                return service->storageFailure();
+                            return ServiceReply::json(QJsonObject{{QStringLiteral("accessToken"), token},
+                                                                  {QStringLiteral("tokenType"), QStringLiteral("Bearer")}});
+                        },
+                        respond);
+                });
         });
 }
 
@@ -185,9 +214,9 @@ void install(TandroService &service)
         QStringLiteral("POST"), QStringLiteral("/v1/auth/login"), TandroService::Access::Public,
         [s](const ServiceRequest &r, const ServiceRespond &respond) { login(*s, r, respond); }, loginRules);
     service.route(QStringLiteral("GET"), QStringLiteral("/v1/auth/me"), TandroService::Access::Session,
-                  [s](const ServiceRequest &r) { return me(*s, r); }, ServiceRouteRules::offLoop());
+                  [s](const ServiceRequest &r) { return me(*s, r); });
     service.route(QStringLiteral("GET"), QStringLiteral("/v1/auth/sessions"), TandroService::Access::Session,
-                  [s](const ServiceRequest &r) { return sessions(*s, r); }, ServiceRouteRules::offLoop());
+                  [s](const ServiceRequest &r) { return sessions(*s, r); });
     service.route(QStringLiteral("DELETE"), QStringLiteral("/v1/auth/sessions/:id"), TandroService::Access::Session,
                   [s](const ServiceRequest &r) { return revokeSession(*s, r); });
     service.route(QStringLiteral("POST"), QStringLiteral("/v1/auth/sessions/revoke-all"), TandroService::Access::Session,

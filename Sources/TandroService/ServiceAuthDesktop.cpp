@@ -7,10 +7,13 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QJsonArray>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QUrl>
+
+#include <memory>
 
 namespace ServiceAuthDesktop {
 
@@ -244,33 +247,61 @@ struct Attempt
     QString dstate;
 };
 
+struct ProviderAccount
+{
+    bool known = false;
+    QByteArray salt;
+    QByteArray hash;
+    QString email;
+    bool verified = false;
+};
+
+// Read on a worker, checked on the hash pool, finished on a worker.
 void checkPassword(TandroService &s, const Attempt &a, const QString &account, const QHostAddress &peer,
                    const ServiceRespond &respond)
 {
-    QSqlQuery row = s.db().query(QStringLiteral("SELECT passwordSalt, passwordHash, email, emailVerified FROM "
-                                                "auth_provider_accounts WHERE provider = ? AND login = ?"),
-                                 {a.provider.id, a.login});
-    if (!row.isActive()) {
-        s.signInThrottle().settle(account, peer, ServiceThrottle::Outcome::Unknown);
-        respond(s.storageFailure());
-        return;
-    }
-    const bool known = row.next();
-    const QString email = known ? row.value(2).toString() : QString();
-    const bool verified = known && row.value(3).toBool();
     TandroService *service = &s;
-    ServicePasswords::verifyLater(
-        s.hashPool(), service, a.password, known ? row.value(0).toByteArray() : QByteArray(),
-        known ? row.value(1).toByteArray() : QByteArray(),
-        [service, a, account, peer, email, verified, respond](bool ok) {
-            ServiceThrottle &throttle = service->signInThrottle();
-            if (!ok) {
-                throttle.settle(account, peer, ServiceThrottle::Outcome::Failed);
-                respond(signInForm(a.provider, a.flow, a.login, QStringLiteral("Wrong email or password."), 401));
+    QPointer<TandroService> alive(service);
+    auto row = std::make_shared<ProviderAccount>();
+    s.offLoop(
+        TandroService::Lane::Reads,
+        [service, a, row] {
+            QSqlQuery q = service->db().query(QStringLiteral("SELECT passwordSalt, passwordHash, email, emailVerified "
+                                                             "FROM auth_provider_accounts WHERE provider = ? AND login = ?"),
+                                              {a.provider.id, a.login});
+            if (!q.isActive())
+                return service->storageFailure();
+            if (q.next())
+                *row = ProviderAccount{true, q.value(0).toByteArray(), q.value(1).toByteArray(), q.value(2).toString(),
+                                       q.value(3).toBool()};
+            return ServiceReply();
+        },
+        [alive, service, a, account, peer, respond, row](const ServiceReply &read) {
+            if (!alive)
+                return;
+            if (read.status != 200) {
+                service->signInThrottle().settle(account, peer, ServiceThrottle::Outcome::Unknown);
+                respond(read);
                 return;
             }
-            throttle.settle(account, peer, ServiceThrottle::Outcome::Succeeded);
-            respond(finishSignIn(*service, a.flow, a.port, a.challenge, a.dstate, email, verified));
+            ServicePasswords::verifyLater(
+                service->hashPool(), service, a.password, row->salt, row->hash,
+                [service, a, account, peer, respond, row](bool ok) {
+                    ServiceThrottle &throttle = service->signInThrottle();
+                    if (!ok || !row->known) {
+                        throttle.settle(account, peer, ServiceThrottle::Outcome::Failed);
+                        respond(signInForm(a.provider, a.flow, a.login, QStringLiteral("Wrong email or password."), 401));
+                        return;
+                    }
+                    throttle.settle(account, peer, ServiceThrottle::Outcome::Succeeded);
+                    service->offLoop(
+                        TandroService::Lane::Changes,
+                        [service, a, row] {
+                            return finishSignIn(*service, a.flow, a.port, a.challenge, a.dstate, row->email,
+                                                row->verified);
+                        },
+                        respond);
+                });
         });
 }
 
@@ -278,47 +309,55 @@ void checkPassword(TandroService &s, const Attempt &a, const QString &account, c
 // same work for an unknown login, and failures are throttled like the service's own sign-in.
 void signIn(TandroService &s, const ServiceRequest &req, const ServiceRespond &respond)
 {
-    const QHash<QString, QString> form = formFields(req.body);
-    const std::optional<Provider> provider = findProvider(s, req.params.value(QStringLiteral("provider")));
-    const QString flow = form.value(QStringLiteral("flow"));
-    QSqlQuery q = s.db().query(QStringLiteral("SELECT port, challenge, dstate FROM auth_desktop_flows "
-                                              "WHERE id = ? AND provider = ? AND createdAt >= ?"),
-                               {flow, provider ? provider->id : QString(), now() - kFlowSeconds});
-    if (!q.isActive()) {
-        respond(s.storageFailure());
-        return;
-    }
-    if (!provider || flow.isEmpty() || !q.next()) {
-        respond(notice(QStringLiteral("This sign-in has expired. Go back to Tandro and try again."), 400));
-        return;
-    }
-    const int port = q.value(0).toInt();
-    const QString challenge = q.value(1).toString();
-    const QString dstate = q.value(2).toString();
-
-    if (form.value(QStringLiteral("action")) == QLatin1String("cancel")) {
-        if (!s.db().write(QStringLiteral("DELETE FROM auth_desktop_flows WHERE id = ?"), {flow})) {
-            respond(s.storageFailure());
-            return;
-        }
-        respond(backToApp(port, dstate, QStringLiteral("error"), QStringLiteral("cancelled"), 303));
-        return;
-    }
-
-    const QString login = form.value(QStringLiteral("login")).trimmed();
-    const QString account = provider->id + u':' + login;
-    const Attempt attempt{*provider, flow, login, form.value(QStringLiteral("password")), port, challenge, dstate};
     TandroService *service = &s;
-    s.signInThrottle().admit(account, req.peer, [service, attempt, account, peer = req.peer, respond](qint64 wait) {
-        if (wait <= 0) {
-            checkPassword(*service, attempt, account, peer, respond);
-            return;
-        }
-        ServiceReply reply =
-            signInForm(attempt.provider, attempt.flow, attempt.login, ServiceThrottle::waitSentence(wait), 429);
-        reply.headers.append(qMakePair(QByteArray("Retry-After"), QByteArray::number(wait)));
-        respond(reply);
-    });
+    QPointer<TandroService> alive(service);
+    auto attempt = std::make_shared<Attempt>();
+    // The flow is looked up (and a cancel stored) on a worker; status 0 goes on to the password.
+    s.offLoop(
+        TandroService::Lane::Changes,
+        [service, req, attempt]() -> ServiceReply {
+            TandroService &s = *service;
+            const QHash<QString, QString> form = formFields(req.body);
+            const std::optional<Provider> provider = findProvider(s, req.params.value(QStringLiteral("provider")));
+            const QString flow = form.value(QStringLiteral("flow"));
+            QSqlQuery q = s.db().query(QStringLiteral("SELECT port, challenge, dstate FROM auth_desktop_flows "
+                                                      "WHERE id = ? AND provider = ? AND createdAt >= ?"),
+                                       {flow, provider ? provider->id : QString(), now() - kFlowSeconds});
+            if (!q.isActive())
+                return s.storageFailure();
+            if (!provider || flow.isEmpty() || !q.next())
+                return notice(QStringLiteral("This sign-in has expired. Go back to Tandro and try again."), 400);
+            const int port = q.value(0).toInt();
+            const QString challenge = q.value(1).toString();
+            const QString dstate = q.value(2).toString();
+            if (form.value(QStringLiteral("action")) == QLatin1String("cancel")) {
+                if (!s.db().write(QStringLiteral("DELETE FROM auth_desktop_flows WHERE id = ?"), {flow}))
+                    return s.storageFailure();
+                return backToApp(port, dstate, QStringLiteral("error"), QStringLiteral("cancelled"), 303);
+            }
+            *attempt = Attempt{*provider,         flow, form.value(QStringLiteral("login")).trimmed(),
+                               form.value(QStringLiteral("password")), port, challenge, dstate};
+            return ServiceReply{0, {}, {}, {}};
+        },
+        [alive, service, attempt, peer = req.peer, respond](const ServiceReply &looked) {
+            if (!alive)
+                return;
+            if (looked.status != 0) {
+                respond(looked);
+                return;
+            }
+            const QString account = attempt->provider.id + u':' + attempt->login;
+            service->signInThrottle().admit(account, peer, [service, attempt, account, peer, respond](qint64 wait) {
+                if (wait <= 0) {
+                    checkPassword(*service, *attempt, account, peer, respond);
+                    return;
+                }
+                ServiceReply reply = signInForm(attempt->provider, attempt->flow, attempt->login,
+                                                ServiceThrottle::waitSentence(wait), 429);
+                reply.headers.append(qMakePair(QByteArray("Retry-After"), QByteArray::number(wait)));
+                respond(reply);
+            });
+        });
 }
 
 ServiceReply exchange(TandroService &s, const ServiceRequest &req)

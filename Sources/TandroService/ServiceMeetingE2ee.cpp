@@ -156,9 +156,11 @@ void install(TandroService &service)
                            QPointer<TandroService> alive(s);
                            ServiceMeetingJoin::whoIsPresent(
                                *s, r.params.value(QStringLiteral("id")),
-                               [alive, r, respond](std::optional<QStringList> here) {
+                               [alive, s, r, respond](std::optional<QStringList> here) {
                                    if (alive)
-                                       respond(switchMode(*alive, r, here));
+                                       s->offLoop(
+                                           TandroService::Lane::Changes,
+                                           [s, r, here] { return switchMode(*s, r, here); }, respond);
                                });
                        });
 }

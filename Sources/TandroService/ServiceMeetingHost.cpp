@@ -79,11 +79,12 @@ QStringList participants(TandroService &s, const QString &meetingId)
 
 void muteEveryone(TandroService &s, const QString &meetingId)
 {
-    const auto &link = ServiceMeetingJoin::roomLink(s);
-    for (const QString &identity : participants(s, meetingId)) {
-        if (link.muteMicrophone)
-            link.muteMicrophone(link.url, meetingId, identity);
-    }
+    ServiceMeetingJoin::withLink(s, [meetingId, who = participants(s, meetingId)](const auto &link) {
+        for (const QString &identity : who) {
+            if (link.muteMicrophone)
+                link.muteMicrophone(link.url, meetingId, identity);
+        }
+    });
 }
 
 // Runs `then` when the caller may use the host tools of the meeting in the path.
@@ -128,31 +129,44 @@ ServiceReply ok()
 // are not listed.
 void listParticipants(TandroService &s, const ServiceRequest &req, const ServiceRespond &respond)
 {
-    const ServiceReply refused = asHost(s, req, [](const QString &, const QJsonObject &) { return ok(); });
-    if (refused.status != 200) {
-        respond(refused);
-        return;
-    }
+    TandroService *service = &s;
+    QPointer<TandroService> alive(service);
     const QString meetingId = req.params.value(QStringLiteral("id"));
-    QPointer<TandroService> alive(&s);
-    ServiceMeetingJoin::whoIsPresent(s, meetingId, [alive, meetingId, respond](std::optional<QStringList> here) {
+    auto list = [alive, service, meetingId, respond](std::optional<QStringList> here) {
         if (!alive)
             return;
-        QJsonArray out;
-        QSqlQuery q = alive->db().query(QStringLiteral("SELECT identity, name, role FROM meeting_room_seats WHERE "
-                                                       "meetingId = ? AND removed = 0 ORDER BY rowid"),
-                                        {meetingId});
-        while (q.next()) {
-            if (here && !here->contains(q.value(0).toString()))
-                continue;
-            out.append(QJsonObject{
-                {QStringLiteral("identity"), q.value(0).toString()},
-                {QStringLiteral("name"), q.value(1).toString()},
-                {QStringLiteral("kind"), 0},
-                {QStringLiteral("metadata"), QJsonObject{{QStringLiteral("role"), q.value(2).toString()}}}});
-        }
-        respond(ServiceReply::json(out));
-    });
+        service->offLoop(
+            TandroService::Lane::Reads,
+            [service, meetingId, here] {
+                QJsonArray out;
+                QSqlQuery q = service->db().query(QStringLiteral("SELECT identity, name, role FROM meeting_room_seats "
+                                                                 "WHERE meetingId = ? AND removed = 0 ORDER BY rowid"),
+                                                  {meetingId});
+                while (q.next()) {
+                    if (here && !here->contains(q.value(0).toString()))
+                        continue;
+                    out.append(QJsonObject{
+                        {QStringLiteral("identity"), q.value(0).toString()},
+                        {QStringLiteral("name"), q.value(1).toString()},
+                        {QStringLiteral("kind"), 0},
+                        {QStringLiteral("metadata"), QJsonObject{{QStringLiteral("role"), q.value(2).toString()}}}});
+                }
+                return ServiceReply::json(out);
+            },
+            respond);
+    };
+    s.offLoop(
+        TandroService::Lane::Reads,
+        [service, req] { return asHost(*service, req, [](const QString &, const QJsonObject &) { return ok(); }); },
+        [alive, service, meetingId, respond, list](const ServiceReply &refused) {
+            if (!alive)
+                return;
+            if (refused.status != 200) {
+                respond(refused);
+                return;
+            }
+            ServiceMeetingJoin::whoIsPresent(*service, meetingId, list);
+        });
 }
 
 ServiceReply listWaiting(TandroService &s, const ServiceRequest &req)
@@ -264,9 +278,10 @@ ServiceReply postRemove(TandroService &s, const ServiceRequest &req)
                                         "identity = ?"),
                          {meetingId, target.identity}))
             return s.storageFailure();
-        const auto &link = ServiceMeetingJoin::roomLink(s);
-        if (link.removeParticipant)
-            link.removeParticipant(link.url, meetingId, target.identity);
+        ServiceMeetingJoin::withLink(s, [meetingId, identity = target.identity](const auto &link) {
+            if (link.removeParticipant)
+                link.removeParticipant(link.url, meetingId, identity);
+        });
         return ok();
     });
 }
@@ -283,9 +298,10 @@ ServiceReply postRename(TandroService &s, const ServiceRequest &req)
         if (!s.db().exec(QStringLiteral("UPDATE meeting_room_seats SET name = ? WHERE meetingId = ? AND identity = ?"),
                          {name, meetingId, target.identity}))
             return s.storageFailure();
-        const auto &link = ServiceMeetingJoin::roomLink(s);
-        if (link.renameParticipant)
-            link.renameParticipant(link.url, meetingId, target.identity, name);
+        ServiceMeetingJoin::withLink(s, [meetingId, identity = target.identity, name](const auto &link) {
+            if (link.renameParticipant)
+                link.renameParticipant(link.url, meetingId, identity, name);
+        });
         return ok();
     });
 }
@@ -304,10 +320,11 @@ ServiceReply postRole(TandroService &s, const ServiceRequest &req)
         if (!s.db().exec(QStringLiteral("UPDATE meeting_room_seats SET role = ? WHERE meetingId = ? AND identity = ?"),
                          {role, meetingId, target.identity}))
             return s.storageFailure();
-        const auto &link = ServiceMeetingJoin::roomLink(s);
-        if (link.setMetadata)
-            link.setMetadata(link.url, meetingId, target.identity,
-                             QString::fromUtf8(packet({{QStringLiteral("role"), role}})));
+        ServiceMeetingJoin::withLink(s, [meetingId, identity = target.identity, role](const auto &link) {
+            if (link.setMetadata)
+                link.setMetadata(link.url, meetingId, identity,
+                                 QString::fromUtf8(packet({{QStringLiteral("role"), role}})));
+        });
         return ok();
     });
 }
@@ -321,9 +338,10 @@ ServiceReply postMute(TandroService &s, const ServiceRequest &req)
                 QStringLiteral("UPDATE meeting_room_seats SET mutedAt = ? WHERE meetingId = ? AND identity = ?"),
                 {s.now().toMSecsSinceEpoch(), meetingId, target.identity}))
             return s.storageFailure();
-        const auto &link = ServiceMeetingJoin::roomLink(s);
-        if (link.muteMicrophone)
-            link.muteMicrophone(link.url, meetingId, target.identity);
+        ServiceMeetingJoin::withLink(s, [meetingId, identity = target.identity](const auto &link) {
+            if (link.muteMicrophone)
+                link.muteMicrophone(link.url, meetingId, identity);
+        });
         return ok();
     });
 }

@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageAuthenticationCode>
+#include <QMutex>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <variant>
@@ -46,6 +47,8 @@ constexpr int kWaitersPerAddress = 10;
 constexpr qsizetype kNameMax = 80;
 constexpr qsizetype kPasscodeMax = 64;
 
+// Set on the main thread, read by workers too (the address grants carry).
+QMutex g_linksLock;
 QHash<const TandroService *, RoomLink> &links()
 {
     static QHash<const TandroService *, RoomLink> all;
@@ -464,7 +467,10 @@ ServiceReply end(TandroService &s, const ServiceRequest &req)
 void install(TandroService &service)
 {
     TandroService *s = &service;
-    QObject::connect(s, &QObject::destroyed, [s] { links().remove(s); });
+    QObject::connect(s, &QObject::destroyed, [s] {
+        QMutexLocker locked(&g_linksLock);
+        links().remove(s);
+    });
     const ServiceRouteRules joinRules{{{QStringLiteral("name"), kNameMax},
                                        {QStringLiteral("passcode"), kPasscodeMax},
                                        {QStringLiteral("pwd"), kPasscodeMax}}};
@@ -497,19 +503,25 @@ bool ensureSchema(TandroService &service)
 
 void setRoomLink(TandroService &service, RoomLink link)
 {
+    QMutexLocker locked(&g_linksLock);
     links().insert(&service, std::move(link));
 }
 
-const RoomLink &roomLink(TandroService &service)
+RoomLink roomLink(TandroService &service)
 {
-    static const RoomLink none;
-    const auto it = links().constFind(&service);
-    return it == links().cend() ? none : *it;
+    QMutexLocker locked(&g_linksLock);
+    return links().value(&service);
+}
+
+void withLink(TandroService &service, std::function<void(const RoomLink &link)> call)
+{
+    TandroService *s = &service;
+    service.onLoop([s, call = std::move(call)] { call(roomLink(*s)); });
 }
 
 void whoIsPresent(TandroService &service, const QString &meetingId, Presence then)
 {
-    const RoomLink &link = roomLink(service);
+    const RoomLink link = roomLink(service);
     if (!link.present) {
         then(std::nullopt);
         return;
@@ -519,23 +531,26 @@ void whoIsPresent(TandroService &service, const QString &meetingId, Presence the
 
 void sendToRoom(TandroService &service, const QString &meetingId, const QByteArray &payload, const QString &topic)
 {
-    const RoomLink &link = roomLink(service);
-    if (link.sendData)
-        link.sendData(link.url, meetingId, payload, topic);
+    withLink(service, [meetingId, payload, topic](const RoomLink &link) {
+        if (link.sendData)
+            link.sendData(link.url, meetingId, payload, topic);
+    });
 }
 
 void sendToSeats(TandroService &service, const QString &meetingId, const QByteArray &payload, const QStringList &to)
 {
-    const RoomLink &link = roomLink(service);
-    if (link.sendDataTo && !to.isEmpty())
-        link.sendDataTo(link.url, meetingId, payload, QString(), to);
+    withLink(service, [meetingId, payload, to](const RoomLink &link) {
+        if (link.sendDataTo && !to.isEmpty())
+            link.sendDataTo(link.url, meetingId, payload, QString(), to);
+    });
 }
 
 void closeRoom(TandroService &service, const QString &meetingId)
 {
-    const RoomLink &link = roomLink(service);
-    if (link.closeRoom)
-        link.closeRoom(link.url, meetingId);
+    withLink(service, [meetingId](const RoomLink &link) {
+        if (link.closeRoom)
+            link.closeRoom(link.url, meetingId);
+    });
 }
 
 bool forgetMeeting(TandroService &service, const QString &meetingId)

@@ -44,8 +44,12 @@ struct RoomLink
 };
 void setRoomLink(TandroService &service, RoomLink link);
 // Who is in the meeting's room; `then` runs on the main thread, at once when nobody can tell.
+// Called on the main thread.
 void whoIsPresent(TandroService &service, const QString &meetingId, Presence then);
-const RoomLink &roomLink(TandroService &service);
+RoomLink roomLink(TandroService &service);
+// Calls the room link on the main thread (TandroService::onLoop: after the request's changes
+// are stored). The calls below go through it.
+void withLink(TandroService &service, std::function<void(const RoomLink &link)> call);
 // Sends one data packet into a meeting's room as the service.
 void sendToRoom(TandroService &service, const QString &meetingId, const QByteArray &payload, const QString &topic = {});
 // The same to the listed identities only; nothing when the link cannot address them.

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QSqlQuery>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -218,11 +219,34 @@ QHash<const TandroService *, QList<std::shared_ptr<HeldPoll>>> &heldPolls()
     return all;
 }
 
+// Changes of the seats so far, counted on the main thread: a poll whose first look was taken
+// before a change it did not see answers at once.
+QHash<const TandroService *, quint64> &generations()
+{
+    static QHash<const TandroService *, quint64> all;
+    return all;
+}
+
 void release(TandroService *s, const std::shared_ptr<HeldPoll> &poll, const ServiceReply &reply)
 {
-    heldPolls()[s].removeOne(poll);
+    if (!heldPolls()[s].removeOne(poll))
+        return;
     poll->timer->stop();
     poll->respond(reply);
+}
+
+// Looks at the poll's seat again off the loop; `then` gets the answer on it while the poll is held.
+void lookAgain(TandroService *s, const std::shared_ptr<HeldPoll> &poll,
+               std::function<void(const std::shared_ptr<HeldPoll> &, const ServiceReply &)> then)
+{
+    std::weak_ptr<HeldPoll> weak = poll;
+    s->offLoop(
+        TandroService::Lane::Reads,
+        [s, userId = poll->userId, deviceId = poll->deviceId] { return activeSeat(*s, userId, deviceId); },
+        [weak, then = std::move(then)](const ServiceReply &now) {
+            if (const auto p = weak.lock())
+                then(p, now);
+        });
 }
 
 // GET active-seat?deviceId=…[&wait=N&etag=…]: with an entity tag that still names the state, the
@@ -234,27 +258,36 @@ void activeSeatPoll(TandroService &s, const ServiceRequest &req, const ServiceRe
         respond(ServiceReply::errors(400, {QStringLiteral("deviceId should not be empty")}));
         return;
     }
-    const ServiceReply now = activeSeat(s, req.userId, deviceId);
     const QByteArray etag = req.query.queryItemValue(QStringLiteral("etag"), QUrl::FullyDecoded).toUtf8();
     bool waitOk = false;
     const int wait = qMin(req.query.queryItemValue(QStringLiteral("wait")).toInt(&waitOk), kMaxWaitSec);
-    auto &held = heldPolls()[&s];
-    const auto mine = std::count_if(held.begin(), held.end(), [&](const auto &p) { return p->userId == req.userId; });
-    if (!waitOk || wait <= 0 || etag.isEmpty() || etag != etagOf(now) || mine >= kMaxHeldPerUser ||
-        held.size() >= kMaxHeld) {
-        respond(now);
-        return;
-    }
-    auto poll = std::make_shared<HeldPoll>(HeldPoll{req.userId, deviceId, etag, respond, std::make_shared<QTimer>()});
-    poll->timer->setSingleShot(true);
     TandroService *service = &s;
-    std::weak_ptr<HeldPoll> weak = poll;
-    QObject::connect(poll->timer.get(), &QTimer::timeout, service, [service, weak] {
-        if (const auto p = weak.lock())
-            release(service, p, activeSeat(*service, p->userId, p->deviceId));
-    });
-    poll->timer->start(wait * 1000);
-    held.append(poll);
+    QPointer<TandroService> alive(service);
+    const quint64 seen = generations().value(service);
+    const QString userId = req.userId;
+    s.offLoop(
+        TandroService::Lane::Reads, [service, userId, deviceId] { return activeSeat(*service, userId, deviceId); },
+        [alive, service, userId, deviceId, etag, wait, waitOk, seen, respond](const ServiceReply &now) {
+            if (!alive)
+                return;
+            auto &held = heldPolls()[service];
+            const auto mine =
+                std::count_if(held.begin(), held.end(), [&](const auto &p) { return p->userId == userId; });
+            if (now.status != 200 || !waitOk || wait <= 0 || etag.isEmpty() || etag != etagOf(now) ||
+                mine >= kMaxHeldPerUser || held.size() >= kMaxHeld || generations().value(service) != seen) {
+                respond(now);
+                return;
+            }
+            auto poll = std::make_shared<HeldPoll>(HeldPoll{userId, deviceId, etag, respond, std::make_shared<QTimer>()});
+            poll->timer->setSingleShot(true);
+            std::weak_ptr<HeldPoll> weak = poll;
+            QObject::connect(poll->timer.get(), &QTimer::timeout, service, [service, weak] {
+                if (const auto p = weak.lock())
+                    lookAgain(service, p, [service](const auto &p, const ServiceReply &now) { release(service, p, now); });
+            });
+            poll->timer->start(wait * 1000);
+            held.append(poll);
+        });
 }
 
 ServiceReply switchHere(TandroService &s, const ServiceRequest &req)
@@ -277,11 +310,15 @@ ServiceReply switchHere(TandroService &s, const ServiceRequest &req)
     QSqlQuery seats = s.db().query(QStringLiteral("SELECT identity FROM meeting_room_seats WHERE meetingId = ? AND "
                                                   "userId = ? AND role = 'host'"),
                                    {meetingId, req.userId});
-    const auto &link = ServiceMeetingJoin::roomLink(s);
-    while (seats.next()) {
-        if (link.removeParticipant)
-            link.removeParticipant(link.url, meetingId, seats.value(0).toString());
-    }
+    QStringList gone;
+    while (seats.next())
+        gone.append(seats.value(0).toString());
+    ServiceMeetingJoin::withLink(s, [meetingId, gone](const auto &link) {
+        for (const QString &identity : gone) {
+            if (link.removeParticipant)
+                link.removeParticipant(link.url, meetingId, identity);
+        }
+    });
     return ServiceReply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("meetingId"), meetingId}});
 }
 
@@ -290,15 +327,18 @@ ServiceReply switchHere(TandroService &s, const ServiceRequest &req)
 void install(TandroService &service)
 {
     TandroService *s = &service;
-    QObject::connect(s, &QObject::destroyed, [s] { heldPolls().remove(s); });
+    QObject::connect(s, &QObject::destroyed, [s] {
+        heldPolls().remove(s);
+        generations().remove(s);
+    });
     service.routeAsync(QStringLiteral("GET"), QStringLiteral("/v1/meetings/active-seat"), TandroService::Access::Session,
                        [s](const ServiceRequest &r, const ServiceRespond &respond) { activeSeatPoll(*s, r, respond); });
     service.route(QStringLiteral("POST"), QStringLiteral("/v1/meetings/:id/switch-here"),
                   TandroService::Access::Session, [s](const ServiceRequest &r) { return switchHere(*s, r); });
     service.route(QStringLiteral("GET"), QStringLiteral("/v1/meetings/agenda"), TandroService::Access::Session,
-                  [s](const ServiceRequest &r) { return agenda(*s, r); }, ServiceRouteRules::offLoop());
+                  [s](const ServiceRequest &r) { return agenda(*s, r); });
     service.route(QStringLiteral("GET"), QStringLiteral("/v1/meetings/mine"), TandroService::Access::Session,
-                  [s](const ServiceRequest &r) { return mine(*s, r); }, ServiceRouteRules::offLoop());
+                  [s](const ServiceRequest &r) { return mine(*s, r); });
     // Seed sections are process-wide; every service instance shares this one.
     static const bool seeded = [] {
         ServiceSeed::addSection(&ServiceMeetings::seed);
@@ -333,15 +373,17 @@ bool addSeat(TandroService &service, const QString &meetingId, const QString &us
 
 void seatsChanged(TandroService &service)
 {
-    if (heldPolls().value(&service).isEmpty())
-        return;
     // After the request that changed them has stored its change.
-    QTimer::singleShot(0, &service, [s = &service] {
+    TandroService *s = &service;
+    service.onLoop([s] {
+        ++generations()[s];
         const QList<std::shared_ptr<HeldPoll>> held = heldPolls().value(s);
         for (const auto &poll : held) {
-            const ServiceReply now = activeSeat(*s, poll->userId, poll->deviceId);
-            if (etagOf(now) != poll->etag)
-                release(s, poll, now);
+            lookAgain(s, poll, [s](const auto &p, const ServiceReply &now) {
+                // A busy lane leaves the poll to its time-out.
+                if (now.status == 200 && etagOf(now) != p->etag)
+                    release(s, p, now);
+            });
         }
     });
 }

@@ -41,7 +41,7 @@ void install(TandroService &service)
 {
     TandroService *s = &service;
     service.route(QStringLiteral("GET"), QStringLiteral("/v1/notes"), TandroService::Access::Session,
-                  [s](const ServiceRequest &r) { return list(*s, r); }, ServiceRouteRules::offLoop());
+                  [s](const ServiceRequest &r) { return list(*s, r); });
     // Seed sections are process-wide; every service instance shares this one.
     static const bool seeded = [] {
         ServiceSeed::addSection(&ServiceNotes::seed);

@@ -53,7 +53,7 @@ void install(TandroService &service)
 {
     TandroService *s = &service;
     service.route(QStringLiteral("GET"), QStringLiteral("/v1/recordings/mine"), TandroService::Access::Session,
-                  [s](const ServiceRequest &r) { return mine(*s, r); }, ServiceRouteRules::offLoop());
+                  [s](const ServiceRequest &r) { return mine(*s, r); });
     // Seed sections are process-wide; every service instance shares this one.
     static const bool seeded = [] {
         ServiceSeed::addSection(&ServiceRecordings::seed);

@@ -151,7 +151,7 @@ void install(TandroService &service)
                   [s](const ServiceRequest &r) { return personal(*s, r); });
     service.route(QStringLiteral("POST"), QStringLiteral("/v1/meetings"), TandroService::Access::Session,
                   [s](const ServiceRequest &r) { return create(*s, r); },
-                  ServiceRouteRules::offLoop({{QStringLiteral("topic"), kTopicMax}}));
+                  ServiceRouteRules{{{QStringLiteral("topic"), kTopicMax}}});
 }
 
 } // namespace ServiceRooms

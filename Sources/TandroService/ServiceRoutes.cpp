@@ -3,6 +3,7 @@
 #include "ServiceAuth.h"
 #include "ServiceMeetingE2ee.h"
 #include "ServiceLiveRecording.h"
+#include "ServiceMeetingAsks.h"
 #include "ServiceMeetingChat.h"
 #include "ServiceMeetingHost.h"
 #include "ServiceWebSettings.h"
@@ -28,6 +29,7 @@ void installServiceRoutes(TandroService &service)
     // In-meeting host tools, chat, live recording and the web portal's meeting settings.
     ServiceMeetingHost::install(service);
     ServiceMeetingChat::install(service);
+    ServiceMeetingAsks::install(service);
     ServiceLiveRecording::install(service);
     ServiceWebSettings::install(service);
 }

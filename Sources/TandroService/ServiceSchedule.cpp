@@ -441,7 +441,7 @@ void install(TandroService &service)
     const ServiceRouteRules topicRule{{{QStringLiteral("topic"), kTopicMax}}};
     service.route(QStringLiteral("POST"), QStringLiteral("/v1/meetings/schedule"), TandroService::Access::Session,
                   [s](const ServiceRequest &r) { return schedule(*s, r); },
-                  ServiceRouteRules::offLoop(topicRule.maxChars));
+                  topicRule);
     service.route(QStringLiteral("PATCH"), QStringLiteral("/v1/meetings/:id"), TandroService::Access::Session,
                   [s](const ServiceRequest &r) { return change(*s, r); }, topicRule);
     service.route(QStringLiteral("PATCH"), QStringLiteral("/v1/meetings/:id/passcode"), TandroService::Access::Session,

@@ -46,49 +46,66 @@ void ServiceThrottle::admit(const QString &account, const QHostAddress &peer, Go
 {
     const QString key = accountKey(account);
     const QString address = peer.toString();
+    const qint64 now = m_nowMs();
     qint64 wait = 0;
-    switch (judge(key, address, m_nowMs(), &wait)) {
-    case Verdict::Go:
-        go(0);
-        return;
-    case Verdict::Refuse:
-        go(wait);
-        return;
-    case Verdict::Wait:
-        if (m_waiting.size() >= kMaxWaiting) {
-            go(1);
+    {
+        QMutexLocker locked(&m_lock);
+        switch (judge(key, address, now, &wait)) {
+        case Verdict::Go:
+            break;
+        case Verdict::Refuse:
+            break;
+        case Verdict::Wait:
+            if (m_waiting.size() >= kMaxWaiting) {
+                wait = 1;
+                break;
+            }
+            m_waiting.push_back({key, address, std::move(go)});
             return;
         }
-        m_waiting.push_back({key, address, std::move(go)});
-        return;
     }
+    go(wait);
 }
 
 void ServiceThrottle::settle(const QString &account, const QHostAddress &peer, Outcome outcome)
 {
+    std::vector<std::pair<Go, qint64>> ready;
+    {
+        QMutexLocker locked(&m_lock);
+        settleLocked(accountKey(account), peer.toString(), outcome);
+        ready = wakeWaiting();
+    }
+    // A callback may come back here.
+    for (auto &[go, wait] : ready)
+        go(wait);
+}
+
+void ServiceThrottle::settleLocked(const QString &key, const QString &address, Outcome outcome)
+{
     const qint64 now = m_nowMs();
     const bool failed = outcome == Outcome::Failed;
-    const QString key = accountKey(account);
-    const QString address = peer.toString();
     for (const Scope &scope : scopes(key, address))
         settleOne(scope, failed, now);
     if (outcome == Outcome::Succeeded) {
         // The right secret from this address: its own guesses are forgiven.
         m_pairs[key + QLatin1Char('\n') + address].failures.clear();
     }
-    wakeWaiting();
 }
 
 qint64 ServiceThrottle::tryNow(const QString &account, const QHostAddress &peer, const std::function<Outcome()> &check)
 {
+    const qint64 now = m_nowMs();
     qint64 wait = 0;
-    switch (judge(accountKey(account), peer.toString(), m_nowMs(), &wait)) {
-    case Verdict::Refuse:
-        return wait;
-    case Verdict::Wait:
-        return 1; // another try of the same is still being checked
-    case Verdict::Go:
-        break;
+    {
+        QMutexLocker locked(&m_lock);
+        switch (judge(accountKey(account), peer.toString(), now, &wait)) {
+        case Verdict::Refuse:
+            return wait;
+        case Verdict::Wait:
+            return 1; // another try of the same is still being checked
+        case Verdict::Go:
+            break;
+        }
     }
     settle(account, peer, check());
     return 0;
@@ -165,7 +182,7 @@ void ServiceThrottle::prune(QHash<QString, Record> &records, qint64 windowMs, qi
     }
 }
 
-void ServiceThrottle::wakeWaiting()
+std::vector<std::pair<ServiceThrottle::Go, qint64>> ServiceThrottle::wakeWaiting()
 {
     const qint64 now = m_nowMs();
     std::deque<Waiting> still;
@@ -181,7 +198,5 @@ void ServiceThrottle::wakeWaiting()
             ready.emplace_back(std::move(w.go), verdict == Verdict::Go ? 0 : wait);
     }
     m_waiting = std::move(still);
-    // Called after the queue is whole again, as a callback may come back here.
-    for (auto &[go, wait] : ready)
-        go(wait);
+    return ready;
 }

@@ -5,15 +5,18 @@
 // failure up to a bound, so a guesser slows to a crawl while nobody is ever locked out for long:
 // an honest user at another address is not held by a guesser's failures at all. Tries still being
 // checked count against the free ones: one past them waits for their outcome instead of starting,
-// so parallel tries gain nothing and honest ones are only delayed.
+// so parallel tries gain nothing and honest ones are only delayed. Safe to use from any thread;
+// `go` is never called with the throttle's lock held.
 
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
+#include <QMutex>
 #include <QString>
 
 #include <deque>
 #include <functional>
+#include <vector>
 
 class ServiceThrottle
 {
@@ -39,7 +42,11 @@ public:
     explicit ServiceThrottle(std::function<qint64()> nowMs);
     ServiceThrottle(std::function<qint64()> nowMs, const Policy &policy);
 
-    void setPolicy(const Policy &policy) { m_policy = policy; }
+    void setPolicy(const Policy &policy)
+    {
+        QMutexLocker locked(&m_lock);
+        m_policy = policy;
+    }
 
     // Calls `go` now, or once the tries it waits for have settled.
     void admit(const QString &account, const QHostAddress &peer, Go go);
@@ -77,10 +84,13 @@ private:
     qint64 refusal(const Scope &scope, qint64 now, bool *full);
     void settleOne(const Scope &scope, bool failed, qint64 now);
     void prune(QHash<QString, Record> &records, qint64 windowMs, qint64 now);
-    void wakeWaiting();
+    // The waiting tries that may go on now, each with its wait; the caller calls them unlocked.
+    std::vector<std::pair<Go, qint64>> wakeWaiting();
+    void settleLocked(const QString &key, const QString &address, Outcome outcome);
     static QString accountKey(const QString &account) { return account.trimmed().toLower(); }
 
     std::function<qint64()> m_nowMs;
+    QMutex m_lock;
     Policy m_policy;
     QHash<QString, Record> m_pairs;
     QHash<QString, Record> m_accounts;

@@ -51,10 +51,14 @@ struct ServiceReply
     static ServiceReply redirect(const QString &location);
 };
 
+// Runs on a worker thread, with the session check, so that its database work never holds the
+// event loop; what must happen there goes through TandroService::onLoop().
 using ServiceHandler = std::function<ServiceReply(const ServiceRequest &)>;
 // Sends the reply of a request; call it once, on the main thread. Harmless after the client left.
 using ServiceRespond = std::function<void(ServiceReply)>;
-// A route whose answer comes later (after work off the event loop).
+// A route whose answer comes later: it runs on the event loop, after the session check, for
+// handlers that hold a reply or wait on the room server; its database work goes through
+// TandroService::offLoop().
 using ServiceAsyncHandler = std::function<void(const ServiceRequest &, ServiceRespond)>;
 
 // What a route accepts beyond the service's defaults: longer texts for the fields named here
@@ -62,17 +66,6 @@ using ServiceAsyncHandler = std::function<void(const ServiceRequest &, ServiceRe
 struct ServiceRouteRules
 {
     QHash<QString, qsizetype> maxChars;
-    // The handler touches only the database and the clock: it runs on a worker thread, with the
-    // session check, so that its database work never holds the event loop.
-    bool worker = false;
-
-    static ServiceRouteRules offLoop(QHash<QString, qsizetype> maxChars = {})
-    {
-        ServiceRouteRules rules;
-        rules.maxChars = std::move(maxChars);
-        rules.worker = true;
-        return rules;
-    }
 };
 
 // One call the service received, as tests read it back. Secrets in it (passwords, tokens,

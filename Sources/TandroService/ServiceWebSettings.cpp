@@ -43,9 +43,9 @@ void install(TandroService &service)
 {
     TandroService *s = &service;
     service.route(QStringLiteral("GET"), QStringLiteral("/v1/users/me/web-settings"), TandroService::Access::Session,
-                  [s](const ServiceRequest &r) { return mine(*s, r); }, ServiceRouteRules::offLoop());
+                  [s](const ServiceRequest &r) { return mine(*s, r); });
     service.route(QStringLiteral("GET"), QStringLiteral("/v1/orgs/:orgId/web-settings"), TandroService::Access::Session,
-                  [s](const ServiceRequest &r) { return org(*s, r); }, ServiceRouteRules::offLoop());
+                  [s](const ServiceRequest &r) { return org(*s, r); });
 }
 
 bool ensureSchema(TandroService &service)

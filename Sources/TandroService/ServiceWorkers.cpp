@@ -2,10 +2,11 @@
 
 #include <QThread>
 
-ServiceWorkers::ServiceWorkers(int threads, std::function<void()> atExit)
-    : m_count(qMax(1, threads))
-    , m_atExit(std::move(atExit))
+ServiceWorkers::ServiceWorkers(int readThreads, int changeThreads, std::function<void()> atExit)
+    : m_atExit(std::move(atExit))
 {
+    m_lanes[int(Lane::Reads)].threads = qMax(1, readThreads);
+    m_lanes[int(Lane::Changes)].threads = qMax(1, changeThreads);
 }
 
 ServiceWorkers::~ServiceWorkers()
@@ -13,21 +14,32 @@ ServiceWorkers::~ServiceWorkers()
     stop();
 }
 
-void ServiceWorkers::post(std::function<void()> job)
+void ServiceWorkers::setLimit(int jobs)
 {
     QMutexLocker locked(&m_lock);
-    if (m_stopping)
-        return;
-    m_jobs.push_back(std::move(job));
+    m_limit = qMax(1, jobs);
+}
+
+bool ServiceWorkers::post(Lane lane, std::function<void()> job)
+{
+    QMutexLocker locked(&m_lock);
+    Queue &queue = m_lanes[int(lane)];
+    if (m_stopping || qsizetype(queue.jobs.size()) + queue.running >= m_limit)
+        return false;
+    queue.jobs.push_back(std::move(job));
     if (m_threads.empty()) {
-        for (int i = 0; i < m_count; ++i) {
-            QThread *thread = QThread::create([this] { loop(); });
-            thread->setObjectName(QStringLiteral("service-worker-%1").arg(i + 1));
-            m_threads.push_back(thread);
-            thread->start();
+        int n = 0;
+        for (Queue &q : m_lanes) {
+            for (int i = 0; i < q.threads; ++i) {
+                QThread *thread = QThread::create([this, &q] { loop(q); });
+                thread->setObjectName(QStringLiteral("service-worker-%1").arg(++n));
+                m_threads.push_back(thread);
+                thread->start();
+            }
         }
     }
-    m_wake.wakeOne();
+    queue.wake.wakeOne();
+    return true;
 }
 
 void ServiceWorkers::stop()
@@ -36,9 +48,11 @@ void ServiceWorkers::stop()
     {
         QMutexLocker locked(&m_lock);
         m_stopping = true;
-        m_jobs.clear();
+        for (Queue &q : m_lanes) {
+            q.jobs.clear();
+            q.wake.wakeAll();
+        }
         threads.swap(m_threads);
-        m_wake.wakeAll();
     }
     for (QThread *thread : threads) {
         thread->wait();
@@ -46,20 +60,25 @@ void ServiceWorkers::stop()
     }
 }
 
-void ServiceWorkers::loop()
+void ServiceWorkers::loop(Queue &queue)
 {
     for (;;) {
         std::function<void()> job;
         {
             QMutexLocker locked(&m_lock);
-            while (m_jobs.empty() && !m_stopping)
-                m_wake.wait(&m_lock);
+            while (queue.jobs.empty() && !m_stopping)
+                queue.wake.wait(&m_lock);
             if (m_stopping)
                 break;
-            job = std::move(m_jobs.front());
-            m_jobs.pop_front();
+            job = std::move(queue.jobs.front());
+            queue.jobs.pop_front();
+            ++queue.running;
         }
         job();
+        // The job's captures go before it counts as done.
+        job = nullptr;
+        QMutexLocker locked(&m_lock);
+        --queue.running;
     }
     if (m_atExit)
         m_atExit();

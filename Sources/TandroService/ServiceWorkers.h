@@ -1,7 +1,9 @@
 #pragma once
 // A few threads that run requests' database work off the service's event loop, so that one
-// request waiting on a lock or reading a long list holds up no other. Jobs run in the order
-// posted, each on whichever thread is free; a job posts its answer back itself.
+// request waiting on a lock or reading a long list holds up no other. Two lanes: changes (SQLite
+// takes one writer at a time, so more threads there would only wait for each other's lock) and
+// reads, so that writes waiting on a lock never hold a read up. Jobs of a lane run in the order
+// posted, each on whichever of its threads is free; a job posts its answer back itself.
 
 #include <QMutex>
 #include <QWaitCondition>
@@ -15,25 +17,35 @@ class QThread;
 class ServiceWorkers
 {
 public:
+    enum class Lane { Reads, Changes };
+
     // `atExit` runs on each thread as it ends (its database connection is closed there).
-    ServiceWorkers(int threads, std::function<void()> atExit);
+    ServiceWorkers(int readThreads, int changeThreads, std::function<void()> atExit);
     ~ServiceWorkers();
     ServiceWorkers(const ServiceWorkers &) = delete;
     ServiceWorkers &operator=(const ServiceWorkers &) = delete;
 
-    // The threads start with the first job.
-    void post(std::function<void()> job);
+    // Jobs a lane holds at most, running and waiting; past it post() refuses.
+    void setLimit(int jobs);
+    // The threads start with the first job. False when the lane is full or stopping.
+    bool post(Lane lane, std::function<void()> job);
     // Lets the running jobs finish, drops the queued ones and ends the threads.
     void stop();
 
 private:
-    void loop();
+    struct Queue
+    {
+        int threads = 1;
+        std::deque<std::function<void()>> jobs;
+        int running = 0;
+        QWaitCondition wake;
+    };
+    void loop(Queue &queue);
 
-    const int m_count;
     std::function<void()> m_atExit;
     QMutex m_lock;
-    QWaitCondition m_wake;
-    std::deque<std::function<void()>> m_jobs;
+    Queue m_lanes[2];
     std::vector<QThread *> m_threads;
+    int m_limit = 256;
     bool m_stopping = false;
 };

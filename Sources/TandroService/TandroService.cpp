@@ -9,9 +9,13 @@
 #include <QCryptographicHash>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QTimer>
 
 namespace {
+
+// What the work running on this thread has for the event loop, kept until its changes are stored.
+thread_local std::vector<std::function<void()>> *t_loopActions = nullptr;
 
 constexpr qint64 kSessionSeconds = 30LL * 24 * 3600;
 
@@ -52,7 +56,7 @@ TandroService::TandroService(QObject *parent)
     , m_passcodeThrottle([this] { return now().toMSecsSinceEpoch(); },
                          ServiceThrottle::Policy{{5, 15 * 60 * 1000}, {30, 60 * 1000}, {30, 5 * 60 * 1000}})
     , m_http(new ServiceHttp(this))
-    , m_workers(4, [this] { m_db.releaseThread(); })
+    , m_workers(3, 1, [this] { m_db.releaseThread(); })
 {
     m_hashPool.setMaxThreadCount(qMax(2, QThread::idealThreadCount()));
     installServiceRoutes(*this);
@@ -200,31 +204,76 @@ ServiceReply TandroService::storageFailure() const
 {
     if (!m_db.lastFailureWasBusy())
         return ServiceReply::error(500, QStringLiteral("The service could not save or read your data."));
+    return busy();
+}
+
+ServiceReply TandroService::busy()
+{
     ServiceReply reply = ServiceReply::error(503, QStringLiteral("The service is busy. Try again in a moment."));
     reply.headers.append(qMakePair(QByteArray("Retry-After"), QByteArray("1")));
     return reply;
 }
 
-ServiceReply TandroService::runHandler(const Route &route, const ServiceRequest &request)
+void TandroService::onLoop(std::function<void()> action)
 {
-    // A changing request is one transaction: all of its writes or, when one failed, none.
-    const bool transaction = changes(request.method) && m_db.begin();
-    if (changes(request.method) && !transaction)
-        return storageFailure();
-    const quint64 failuresBefore = m_db.failures();
-    ServiceReply reply = route.handler(request);
-    const bool failed = m_db.failures() != failuresBefore;
-    if (transaction) {
-        if (failed || reply.status >= 500) {
-            m_db.rollback();
-        } else if (!m_db.commit()) {
-            m_db.rollback();
-            return storageFailure();
-        }
+    if (t_loopActions) {
+        t_loopActions->push_back(std::move(action));
+        return;
     }
-    if (failed)
-        return storageFailure();
-    return reply;
+    if (QThread::currentThread() == thread()) {
+        action();
+        return;
+    }
+    QMetaObject::invokeMethod(this, std::move(action), Qt::QueuedConnection);
+}
+
+TandroService::Done TandroService::runWork(bool changing, const std::function<ServiceReply()> &work)
+{
+    Done done;
+    std::vector<std::function<void()>> *outer = t_loopActions;
+    t_loopActions = &done.loopActions;
+    // A changing request is one transaction: all of its writes or, when one failed, none.
+    const bool transaction = changing && m_db.begin();
+    if (changing && !transaction) {
+        done.reply = storageFailure();
+    } else {
+        const quint64 failuresBefore = m_db.failures();
+        done.reply = work();
+        bool failed = m_db.failures() != failuresBefore;
+        if (transaction) {
+            if (failed || done.reply.status >= 500) {
+                m_db.rollback();
+            } else if (!m_db.commit()) {
+                m_db.rollback();
+                failed = true;
+            }
+        }
+        if (failed)
+            done.reply = storageFailure();
+    }
+    t_loopActions = outer;
+    // Nothing is announced of changes that were not stored.
+    if (done.reply.status >= 500)
+        done.loopActions.clear();
+    return done;
+}
+
+void TandroService::offLoop(Lane lane, std::function<ServiceReply()> work, ServiceRespond then)
+{
+    auto job = [this, lane, work = std::move(work), then]() mutable {
+        Done done = runWork(lane == Lane::Changes, work);
+        // Dropped with this object when it went meanwhile.
+        QMetaObject::invokeMethod(
+            this,
+            [done = std::move(done), then = std::move(then)]() mutable {
+                for (const auto &action : done.loopActions)
+                    action();
+                then(std::move(done.reply));
+            },
+            Qt::QueuedConnection);
+    };
+    if (!m_workers.post(lane, std::move(job)))
+        then(busy());
 }
 
 std::optional<ServiceReply> TandroService::admit(const Route &route, ServiceRequest &request,
@@ -293,35 +342,38 @@ void TandroService::dispatch(ServiceRequest request, ServiceRespond respond)
         return;
     }
     const qsizetype maxFieldChars = limits().maxFieldChars;
-    if (found->handler && found->rules.worker) {
-        QPointer<TandroService> alive(this);
-        // The route by value: one added while this waits must not move it.
-        m_workers.post([this, alive, route = *found, request, finish, delayMs, maxFieldChars]() mutable {
-            const std::optional<ServiceReply> refused = admit(route, request, maxFieldChars);
-            ServiceReply reply = refused ? *refused : runHandler(route, request);
-            // Answered on the event loop, where the log and the connections live.
-            QMetaObject::invokeMethod(
-                this,
-                [alive, finish, reply = std::move(reply), delayMs]() mutable {
-                    if (alive)
-                        finish(std::move(reply), delayMs);
-                },
-                Qt::QueuedConnection);
-        });
+    auto answer = [finish, delayMs](ServiceReply reply) { finish(std::move(reply), delayMs); };
+    // The route by value: one added while this waits must not move it.
+    const Route route = *found;
+    const Lane lane = changes(request.method) ? Lane::Changes : Lane::Reads;
+    if (route.handler) {
+        offLoop(
+            lane,
+            [this, route, request, maxFieldChars]() mutable {
+                if (const std::optional<ServiceReply> refused = admit(route, request, maxFieldChars))
+                    return *refused;
+                return route.handler(request);
+            },
+            answer);
         return;
     }
-    if (const std::optional<ServiceReply> refused = admit(*found, request, maxFieldChars)) {
-        finish(*refused, delayMs);
-        return;
-    }
-    if (found->handler) {
-        finish(runHandler(*found, request), delayMs);
-        return;
-    }
+    // The session check off the loop too; the handler then runs on the loop.
+    auto admitted = std::make_shared<ServiceRequest>(std::move(request));
     QPointer<TandroService> alive(this);
-    auto later = [alive, finish, delayMs](ServiceReply reply) {
-        if (alive)
-            finish(std::move(reply), delayMs);
-    };
-    found->asyncHandler(request, later);
+    offLoop(
+        Lane::Reads,
+        [this, route, admitted, maxFieldChars] {
+            return admit(route, *admitted, maxFieldChars).value_or(ServiceReply{0, {}, {}, {}});
+        },
+        [alive, route, admitted, answer](ServiceReply refused) {
+            if (refused.status != 0) {
+                answer(std::move(refused));
+                return;
+            }
+            auto later = [alive, answer](ServiceReply reply) {
+                if (alive)
+                    answer(std::move(reply));
+            };
+            route.asyncHandler(*admitted, later);
+        });
 }

@@ -53,6 +53,18 @@ public:
                     const ServiceRouteRules &rules = {});
 
     ServiceDb &db() { return m_db; }
+
+    using Lane = ServiceWorkers::Lane;
+    // Runs `work` on a worker with that thread's own connection (a Changes one as one transaction)
+    // and hands its reply to `then` on the event loop. When the lane is full, `then` gets busy()
+    // at once and `work` never runs. Called on the event loop.
+    void offLoop(Lane lane, std::function<ServiceReply()> work, ServiceRespond then);
+    // Runs `action` on the event loop, for what lives there alone (the room server's client,
+    // held polls): at once there; from work on a worker, once its changes are stored and before
+    // its reply (never when they were not stored).
+    void onLoop(std::function<void()> action);
+    // Jobs each worker lane holds at most before requests are answered busy().
+    void setWorkerLimit(int jobs) { m_workers.setLimit(jobs); }
     // Sizes and time-outs, for connections accepted from then on.
     void setLimits(const ServiceLimits &limits);
     const ServiceLimits &limits() const;
@@ -92,6 +104,8 @@ public:
 
     // The answer to a request whose database work failed: 503 while the database is locked, else 500.
     ServiceReply storageFailure() const;
+    // 503 with Retry-After: try again in a moment.
+    static ServiceReply busy();
 
 private:
     struct Route
@@ -110,8 +124,15 @@ private:
         ServiceFault fault;
     };
 
+    struct Done
+    {
+        ServiceReply reply;
+        std::vector<std::function<void()>> loopActions;
+    };
+
     void addRoute(Route route);
-    ServiceReply runHandler(const Route &route, const ServiceRequest &request);
+    // On a worker: the work, as one transaction when it changes something.
+    Done runWork(bool changing, const std::function<ServiceReply()> &work);
     // The session check and the field limits: the refusal when the request does not pass.
     // On the event loop or a worker.
     std::optional<ServiceReply> admit(const Route &route, ServiceRequest &request, qsizetype maxFieldChars);

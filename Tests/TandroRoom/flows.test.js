@@ -7,6 +7,7 @@ const { RoomServiceClient } = require('livekit-server-sdk');
 const { startRoom, until } = require('./lib/harness');
 const { SignalClient } = require('./lib/signal');
 const { DataPeer } = require('./lib/peer');
+const { LightParticipant } = require('./lib/light-peer');
 
 const userPacket = (text, fields = {}) => new lk.DataPacket({
     value: { case: 'user', value: new lk.UserPacket({ payload: Buffer.from(text), ...fields }) } });
@@ -271,4 +272,42 @@ test('server API refuses tokens without roomAdmin for that room', async (t) => {
         headers: { 'content-type': 'application/json', authorization: `Bearer ${await server.token('svc', { roomAdmin: true, roomJoin: false })}` },
         body: '{not json' });
     assert.equal(bad.status, 400);
+});
+
+test('a camera nobody watches is released to its publisher, and asked for again when watched', { timeout: 60000 }, async (t) => {
+    const server = await startRoom();
+    t.after(() => server.stop());
+    const alice = new LightParticipant(0);
+    const bob = new LightParticipant(1);
+    t.after(() => Promise.all([alice.close(), bob.close()]));
+    const updates = [];
+    alice.onOther = (m) => { if (m.case === 'subscribedQualityUpdate') updates.push(m.value); };
+    const start = performance.now();
+    const clock = setInterval(() => { for (const p of [alice, bob]) p.tick(performance.now() - start); }, 5);
+    t.after(() => clearInterval(clock));
+    await alice.join(server.url, await server.token('alice'));
+    await bob.join(server.url, await server.token('bob'));
+    const bobFrames = () => bob.counts().frames;
+    await until(() => bobFrames() > 10, 'alice\'s camera at bob', 20000);
+    const cam = alice.trackSids.cam;
+    const enabled = (u) => u.subscribedCodecs[0].qualities.filter((q) => q.enabled).map((q) => q.quality);
+
+    // Bob receives the camera, so it is wanted: any update so far (a slow join) ends with it asked for.
+    const last = () => updates[updates.length - 1];
+    if (updates.length) assert.deepEqual(enabled(last()), [lk.VideoQuality.HIGH]);
+    const told = updates.length;
+    bob.signal.send({ case: 'trackSetting', value: new lk.UpdateTrackSettings({ trackSids: [cam], disabled: true }) });
+    const released = await until(() => updates.slice(told).find((u) => u.trackSid === cam), 'the release', 10000);
+    assert.deepEqual(enabled(released), []);
+    assert.equal(released.subscribedCodecs[0].codec, 'vp8');
+    assert.deepEqual(released.subscribedQualities.map((q) => q.enabled), [false]);
+
+    bob.signal.send({ case: 'trackSetting', value: new lk.UpdateTrackSettings({ trackSids: [cam], disabled: false,
+        quality: lk.VideoQuality.HIGH }) });
+    const asked = await until(() => updates.slice(told + 1).find((u) => u.trackSid === cam), 'the layer asked for again', 2000);
+    assert.deepEqual(enabled(asked), [lk.VideoQuality.HIGH]);
+    const before = bobFrames();
+    await until(() => bobFrames() > before + 10, 'alice\'s camera at bob again', 10000);
+    assert.equal(updates.length, told + 2, 'one release, one request');
+    assert.deepEqual(alice.errors.concat(bob.errors), []);
 });

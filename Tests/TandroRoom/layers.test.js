@@ -42,7 +42,24 @@ function scene() {
         s.plis.push(ssrc);
         for (const [rid, x] of Object.entries(subjects)) if (kSsrc[rid] === ssrc) x.needKey = true;
     } } };
-    s.media = new PublishedMedia(info, publisher, layer('f'), () => s.now);
+    // Timers on the same clock: due ones run as `run` or `wait` moves it.
+    s.timers = [];
+    const later = (fn, ms) => {
+        const timer = { at: s.now + ms, fn };
+        s.timers.push(timer);
+        return () => { s.timers = s.timers.filter((x) => x !== timer); };
+    };
+    const fire = () => {
+        for (let due = s.timers.filter((x) => x.at <= s.now); due.length; due = s.timers.filter((x) => x.at <= s.now)) {
+            s.timers = s.timers.filter((x) => !due.includes(x));
+            for (const x of due) x.fn();
+        }
+    };
+    s.wait = (ms) => { s.now += ms; fire(); };
+    s.media = new PublishedMedia(info, publisher, layer('f'), () => s.now, later);
+    // What the publisher is told of the qualities its subscribers receive: the enabled ones, each time.
+    s.told = [];
+    s.media.qualityListener = (qs) => s.told.push(qs.filter((q) => q.enabled).map((q) => lk.VideoQuality[q.quality]).join(' '));
     s.media.addLayer(layer('q'));
     s.media.addLayer(layer('h'));
     const lost = [];
@@ -56,13 +73,20 @@ function scene() {
     s.pictureLost = () => { for (const fn of [...lost]) fn(); };
     s.sub = new Subscription(s.media, subscriber);
     s.sub.negotiated();
+    // Another subscriber of the same track.
+    s.subscribe = () => {
+        const sub = new Subscription(s.media, { sender: { sendRtp: async () => undefined,
+            onPictureLossIndication: { subscribe: () => ({ unSubscribe: () => undefined }) } }, setDirection: () => undefined });
+        sub.negotiated();
+        return sub;
+    };
     // Which layer a forwarded packet came from: its payload is tagged below.
     s.ridOf = (p) => ['q', 'h', 'f'][p.payload[3]];
     s.set = (rids) => { for (const [rid, x] of Object.entries(subjects)) x.on = rids.includes(rid); };
     // Runs `ms` of frames: every sending layer sends one packet per frame.
     s.run = (ms) => {
         for (const end = s.now + ms; s.now < end;) {
-            s.now += kFrameMs;
+            s.wait(kFrameMs);
             for (const rid of ['q', 'h', 'f']) {
                 const x = subjects[rid];
                 if (!x.on) continue;
@@ -209,5 +233,48 @@ test('a stall of this process is no pause: the layer stays and no key frame is a
         assert.deepEqual(s.plis.slice(before), []);
     } finally {
         s.close();
+    }
+});
+
+// The layers the publisher is told its subscribers receive. steps: [action, arg] with actions
+// want (a quality, or null for no wish), enable, second (another subscriber wanting a quality),
+// close (the first subscriber goes), wait (ms), told (every update so far: enabled qualities).
+const kAll = 'LOW MEDIUM HIGH';
+const qualityCases = [
+    { name: 'no wish takes the top layer: every layer stays, nothing to tell',
+        steps: [['wait', 5000], ['told', []]] },
+    { name: 'a wish for the low layer releases those above it once the release time passed',
+        steps: [['want', lk.VideoQuality.LOW], ['wait', 2000], ['told', []], ['wait', 1100], ['told', ['LOW']]] },
+    { name: 'a wish for the middle layer keeps the one below it for switching down',
+        steps: [['want', lk.VideoQuality.MEDIUM], ['wait', 3100], ['told', ['LOW MEDIUM']]] },
+    { name: 'a wish taken back within the release time tells nothing',
+        steps: [['want', lk.VideoQuality.LOW], ['wait', 1000], ['want', null], ['wait', 5000], ['told', []]] },
+    { name: 'a disabled subscription releases every layer; enabled again, they are asked for at once',
+        steps: [['enable', false], ['wait', 3100], ['told', ['']], ['enable', true], ['told', ['', kAll]]] },
+    { name: 'a second subscriber asking for more brings the layers back at once',
+        steps: [['want', lk.VideoQuality.LOW], ['wait', 3100], ['second', lk.VideoQuality.HIGH], ['told', ['LOW', kAll]]] },
+    { name: 'the last subscriber leaving releases every layer',
+        steps: [['close'], ['wait', 3100], ['told', ['']]] },
+];
+
+test('the publisher hears which layers its subscribers receive', async (t) => {
+    for (const c of qualityCases) {
+        await t.test(c.name, () => {
+            const s = scene();
+            const rid = (q) => (q === null ? null : s.media.ridFor(0, 0, q));
+            try {
+                s.run(300);
+                for (const [action, arg] of c.steps) {
+                    if (action === 'want') s.sub.want(rid(arg));
+                    else if (action === 'enable') s.sub.setEnabled(arg);
+                    else if (action === 'second') s.subscribe().want(rid(arg));
+                    else if (action === 'close') s.sub.close();
+                    else if (action === 'wait') s.wait(arg);
+                    else if (action === 'told') assert.deepEqual(s.told, arg, `told after ${s.now} ms`);
+                }
+            } finally {
+                s.close();
+            }
+        });
     }
 });

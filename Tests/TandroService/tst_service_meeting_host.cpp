@@ -139,6 +139,8 @@ private slots:
                               << QJsonObject{{QStringLiteral("role"), QStringLiteral("cohost")}};
         QTest::newRow("mute") << QStringLiteral("POST") << QStringLiteral("participants/GUEST/mute")
                               << QJsonObject{{QStringLiteral("audio"), true}};
+        QTest::newRow("ask to unmute") << QStringLiteral("POST") << QStringLiteral("participants/GUEST/ask-unmute")
+                                       << QJsonObject();
     }
     void onlyTheHostReachesTheHostTools()
     {
@@ -160,6 +162,16 @@ private slots:
             action == QLatin1String("mute-all")) {
             QCOMPARE(int(sent.size()), before + 1);
             QCOMPARE(sent.last().packet.value(QStringLiteral("type")).toString(), QStringLiteral("security"));
+        }
+        // The ask goes to that participant alone; nobody else hears it.
+        if (action.endsWith(QLatin1String("ask-unmute"))) {
+            QCOMPARE(int(sent.size()), before + 1);
+            QCOMPARE(sent.last().packet.value(QStringLiteral("type")).toString(), QStringLiteral("ask_unmute"));
+            QCOMPARE(sent.last().to, QStringList{guest});
+            QCOMPARE(post(QStringLiteral("/v1/meetings/") + kMeeting + QStringLiteral("/host/participants/nobody/ask-unmute"),
+                          body, teacher)
+                         .status,
+                     404);
         }
     }
 

@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 // The database under the service: a locked database answers with an error and stores nothing,
 // the journal and busy settings, and stored times that a restart does not move.
@@ -123,27 +125,63 @@ private slots:
     }
 
     // A request waiting for a lock another program holds leaves the service free: the lists and
-    // the profile are answered meanwhile, and the waiting one is stored once the lock goes.
+    // the profile are answered meanwhile, and the waiting one is stored once the lock goes. The
+    // same for the routes that also reach the room, the throttles or the sign-in's hashing.
+    void aRequestWaitingOnALockHoldsUpNoOther_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<int>("statusAfter");
+        QTest::addColumn<QString>("stored"); // counts one more once the lock goes
+        const QByteArray meeting = "/v1/meetings/5128403617";
+        QTest::newRow("scheduling") << QByteArray("POST") << QByteArray("/v1/meetings/schedule")
+                                    << QJsonObject{{"topic", "Waits for the lock"},
+                                                   {"scheduledAt", "2026-03-09T10:00:00Z"},
+                                                   {"durationMin", 30}}
+                                    << 201 << QStringLiteral("SELECT COUNT(*) FROM meetings");
+        QTest::newRow("sign-in") << QByteArray("POST") << QByteArray("/v1/auth/login")
+                                 << QJsonObject{{"email", "owner@northfield.test"}, {"password", "owner-demo-2026"}}
+                                 << 200 << QStringLiteral("SELECT COUNT(*) FROM sessions");
+        QTest::newRow("joining") << QByteArray("POST") << meeting + "/join" << QJsonObject{{"name", "Guest"}} << 200
+                                 << QStringLiteral("SELECT COUNT(*) FROM meeting_room_seats");
+        QTest::newRow("chat line") << QByteArray("POST") << meeting + "/chat" << QJsonObject{{"text", "Hello"}} << 200
+                                   << QStringLiteral("SELECT COUNT(*) FROM meeting_chat");
+        QTest::newRow("host tool") << QByteArray("POST") << meeting + "/host/lock" << QJsonObject{{"locked", true}}
+                                   << 200 << QStringLiteral("SELECT COUNT(*) FROM meeting_security");
+        QTest::newRow("encryption switch")
+            << QByteArray("POST") << meeting + "/host/e2ee" << QJsonObject{{"mode", "e2ee"}} << 200
+            << QStringLiteral("SELECT COUNT(*) FROM meeting_e2ee");
+        QTest::newRow("ending") << QByteArray("POST") << meeting + "/host/end" << QJsonObject() << 200
+                                << QStringLiteral("SELECT COUNT(*) FROM meeting_live WHERE endedAt IS NOT NULL");
+    }
+
     void aRequestWaitingOnALockHoldsUpNoOther()
     {
-        const QString db = file(QStringLiteral("waiting-alone.sqlite"));
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, target);
+        QFETCH(QJsonObject, body);
+        QFETCH(int, statusAfter);
+        QFETCH(QString, stored);
+        const QString db = file(QStringLiteral("waiting-%1.sqlite").arg(QTest::currentDataTag()).replace(u' ', u'-'));
         const auto service = start(db, kFirstStart);
         QVERIFY(service);
         const QString token = service->createSession(QStringLiteral("u-owner"));
         QVERIFY(!token.isEmpty());
+        const QByteArray auth = "Authorization: Bearer " + token.toUtf8() + "\r\n";
+        // The host's seat, which the chat line speaks for.
+        QCOMPARE(RawHttp::json(service->port(), "POST", "/v1/meetings/5128403617/host-token", {{"e2ee", 1}}, token).status,
+                 200);
+        const int before = service->db().scalar(stored)->toInt();
         // Longer than the client below waits for any one answer.
         QVERIFY(service->db().setBusyTimeout(20000));
-        const QByteArray auth = "Authorization: Bearer " + token.toUtf8() + "\r\n";
         auto lock = std::make_unique<Lock>(db, QStringLiteral("holder"));
 
         RawHttp waiting(service->port());
         QVERIFY(waiting.connect());
-        const QByteArray body = QJsonDocument(QJsonObject{{"topic", "Waits for the lock"},
-                                                          {"scheduledAt", "2026-03-09T10:00:00Z"},
-                                                          {"durationMin", 30}})
-                                    .toJson(QJsonDocument::Compact);
-        waiting.send("POST /v1/meetings/schedule HTTP/1.1\r\nHost: test\r\nContent-Type: application/json\r\n" + auth +
-                     "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        const QByteArray bytes = QJsonDocument(body).toJson(QJsonDocument::Compact);
+        waiting.send(method + ' ' + target + " HTTP/1.1\r\nHost: test\r\nContent-Type: application/json\r\n" +
+                     auth + "Content-Length: " + QByteArray::number(bytes.size()) + "\r\n\r\n" + bytes);
 
         const RawHttp::Answer me = RawHttp::request(service->port(), "GET", "/v1/auth/me", auth);
         QCOMPARE(me.status, 200);
@@ -153,11 +191,56 @@ private slots:
 
         lock.reset();
         const RawHttp::Answer made = waiting.read(15000);
-        QCOMPARE(made.status, 201);
-        const QString id = made.json().value(QStringLiteral("meetingId")).toString();
-        const RawHttp::Answer after = RawHttp::request(service->port(), "GET", "/v1/meetings/mine", auth);
-        QCOMPARE(findMeeting(QJsonDocument::fromJson(after.body).array(), id).value(QStringLiteral("topic")).toString(),
-                 QStringLiteral("Waits for the lock"));
+        QCOMPARE(made.status, statusAfter);
+        QCOMPARE(service->db().scalar(stored)->toInt(), before + 1);
+    }
+
+    // Requests past what a worker lane holds are answered at once with a clear refusal, and
+    // reads keep their own lane.
+    void aFullWorkerLaneAnswersBusy()
+    {
+        const QString db = file(QStringLiteral("full-lane.sqlite"));
+        const auto service = start(db, kFirstStart);
+        QVERIFY(service);
+        const QString token = service->createSession(QStringLiteral("u-owner"));
+        QVERIFY(!token.isEmpty());
+        const QByteArray auth = "Authorization: Bearer " + token.toUtf8() + "\r\n";
+        QVERIFY(service->db().setBusyTimeout(20000));
+        service->setWorkerLimit(2);
+        auto lock = std::make_unique<Lock>(db, QStringLiteral("holder"));
+
+        std::vector<std::unique_ptr<RawHttp>> clients;
+        for (int i = 0; i < 3; ++i) {
+            const QByteArray bytes = QJsonDocument(QJsonObject{{"topic", QStringLiteral("Queued %1").arg(i)}})
+                                         .toJson(QJsonDocument::Compact);
+            auto client = std::make_unique<RawHttp>(service->port());
+            QVERIFY(client->connect());
+            client->send("POST /v1/meetings HTTP/1.1\r\nHost: test\r\nContent-Type: application/json\r\n" + auth +
+                         "Content-Length: " + QByteArray::number(bytes.size()) + "\r\n\r\n" + bytes);
+            clients.push_back(std::move(client));
+        }
+        // One running, one waiting, and the third refused.
+        QVERIFY(QTest::qWaitFor(
+            [&] { return std::any_of(clients.begin(), clients.end(), [](auto &c) { return c->socket().bytesAvailable() > 0; }); },
+            10000));
+        QCOMPARE(RawHttp::request(service->port(), "GET", "/v1/auth/me", auth).status, 200);
+        int refused = -1;
+        for (int i = 0; i < 3; ++i) {
+            if (clients[i]->socket().bytesAvailable() > 0) {
+                QCOMPARE(refused, -1);
+                refused = i;
+            }
+        }
+        const RawHttp::Answer busy = clients[refused]->read();
+        QCOMPARE(busy.status, 503);
+        QCOMPARE(busy.message(), QStringLiteral("The service is busy. Try again in a moment."));
+        QCOMPARE(busy.header("Retry-After"), QByteArray("1"));
+
+        lock.reset();
+        for (int i = 0; i < 3; ++i) {
+            if (i != refused)
+                QCOMPARE(clients[i]->read(15000).status, 201);
+        }
     }
 
     void timesStayPutAcrossRestarts()

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "MeetingSession.h"
+#include "PgWeb.h"
 #include "ShAppWiring.h"
 #include "ShHomeModel.h"
 #include "ShLiveMeeting.h"
@@ -53,7 +54,7 @@ QString ShCommands::supportLink()
 
 QString ShCommands::privacyLink()
 {
-    return QStringLiteral(TANDRO_PRIVACY_URL);
+    return PgWeb::site(QStringLiteral(TANDRO_PRIVACY_URL));
 }
 
 void ShCommands::newMeeting()

@@ -66,11 +66,6 @@ Gate shortcutGate(TdxShortcuts::Id id)
     case sharePicker:
     case sharePause:
         return {Area::Share, Needs::Meeting};
-    case participants:
-    case chatPanel:
-    case reactPanel:
-    case viewSpeaker:
-    case viewGallery:
     case recordLocal:
     case recordPause:
         return {Area::MeetingLater, Needs::Meeting};

@@ -1,5 +1,5 @@
 import type { MediaStreamTrack, RTCRtpTransceiver, RtpPacket } from 'werift';
-import { TrackInfo, TrackType, VideoQuality } from '@livekit/protocol';
+import { SubscribedQuality, TrackInfo, TrackType, VideoQuality } from '@livekit/protocol';
 import { log } from './log';
 
 const kDebug = process.env.TANDRO_ROOM_DEBUG === '1';
@@ -36,6 +36,16 @@ const kKeyFrameRetryMs = 300;
 // A quiet layer counts as paused only once its siblings sent this many packets meanwhile: when
 // this process stalls, every layer's packets wait in the socket together, and none is paused.
 const kSiblingPackets = 5;
+// A layer nobody receives is released to its publisher this long after its last subscriber let
+// go of it: tile changes come in bursts, and a layer that resumes costs a key frame.
+export const kLayerReleaseMs = 3000;
+
+export type Later = (run: () => void, ms: number) => () => void;
+const realLater: Later = (run, ms) => {
+    const t = setTimeout(run, ms);
+    t.unref();
+    return () => clearTimeout(t);
+};
 
 export interface Layer {
     rid: string;
@@ -58,9 +68,14 @@ export class PublishedMedia {
     private levelCount = 0;
     // Media packets of all layers so far.
     private packets = 0;
+    // Told to the publisher whenever the qualities its subscribers receive change; until then
+    // it sends every layer.
+    qualityListener?: (qualities: SubscribedQuality[]) => void;
+    private toldEnabled: boolean[] | null = null;
+    private cancelRelease: (() => void) | null = null;
 
     constructor(readonly info: TrackInfo, readonly transceiver: RTCRtpTransceiver, first: MediaStreamTrack,
-        readonly now: () => number = () => performance.now()) {
+        readonly now: () => number = () => performance.now(), private readonly later: Later = realLater) {
         this.addLayer(first);
     }
 
@@ -144,7 +159,60 @@ export class PublishedMedia {
         return sized[sized.length - 1].rid;
     }
 
+    // The publisher's layer qualities, lowest first: its announced layers, or one.
+    private qualities(): VideoQuality[] {
+        const qs = [...new Set(this.info.layers.map((l) => l.quality))].filter((q) => q !== VideoQuality.OFF).sort((a, b) => a - b);
+        return qs.length ? qs : [VideoQuality.HIGH];
+    }
+
+    // Every layer up to the best one a subscriber asked for: the lower ones stay for switching
+    // down fast when a subscriber's picture stalls. Nothing when nobody receives the track.
+    subscribedQualities(): SubscribedQuality[] {
+        let top: VideoQuality | undefined;
+        for (const s of this.subscribers) {
+            const q = s.wantedQuality;
+            if (q !== null && (top === undefined || q > top)) top = q;
+        }
+        return this.qualities().map((quality) => new SubscribedQuality({ quality, enabled: top !== undefined && quality <= top }));
+    }
+
+    // A subscriber came, went or changed its wish: a layer newly wanted is asked for at once, one
+    // no longer wanted is released a while later if still unwanted.
+    subscribersChanged(): void {
+        if (this.kind !== 'video' || !this.qualityListener) return;
+        const qualities = this.subscribedQualities();
+        const enabled = qualities.map((q) => q.enabled);
+        const told = this.toldEnabled ?? enabled.map(() => true);
+        if (enabled.every((on, i) => on === told[i])) {
+            this.cancelRelease?.();
+            this.cancelRelease = null;
+            return;
+        }
+        if (enabled.some((on, i) => on && !told[i])) {
+            this.tell(qualities);
+            return;
+        }
+        if (this.cancelRelease) return;
+        this.cancelRelease = this.later(() => {
+            this.cancelRelease = null;
+            const now = this.subscribedQualities();
+            const was = this.toldEnabled ?? now.map(() => true);
+            if (!now.every((q, i) => q.enabled === was[i])) this.tell(now);
+        }, kLayerReleaseMs);
+    }
+
+    private tell(qualities: SubscribedQuality[]): void {
+        this.cancelRelease?.();
+        this.cancelRelease = null;
+        this.toldEnabled = qualities.map((q) => q.enabled);
+        if (kDebug) log(`${this.info.sid}: layers wanted ${qualities.map((q) => `${VideoQuality[q.quality]}=${q.enabled}`).join(' ')}`);
+        this.qualityListener?.(qualities);
+    }
+
     close(): void {
+        this.cancelRelease?.();
+        this.cancelRelease = null;
+        this.qualityListener = undefined;
         for (const u of this.unsubscribes) u();
         this.unsubscribes.length = 0;
         for (const s of [...this.subscribers]) s.close();
@@ -170,6 +238,7 @@ export class Subscription {
 
     constructor(readonly media: PublishedMedia, readonly transceiver: RTCRtpTransceiver) {
         media.subscribers.add(this);
+        media.subscribersChanged();
         // A subscriber that lost its picture asks for a key frame: only the publisher can make one.
         this.unsubscribePli = transceiver.sender.onPictureLossIndication.subscribe(() => this.pictureLost()).unSubscribe;
     }
@@ -181,6 +250,13 @@ export class Subscription {
 
     get forwardedRid(): string | null {
         return this.current;
+    }
+
+    // The best layer quality this subscriber would take, or null while it takes nothing.
+    get wantedQuality(): VideoQuality | null {
+        if (this.closed || !this.enabled) return null;
+        // No wish takes the top layer, whichever has come in so far.
+        return this.wanted === null ? VideoQuality.HIGH : kRidQuality[this.wanted] ?? VideoQuality.HIGH;
     }
 
     // The subscriber's answer is in: ask for key frames until the far end has had time to connect.
@@ -208,6 +284,7 @@ export class Subscription {
     want(rid: string | null): void {
         if (rid === this.wanted) return;
         this.wanted = rid;
+        this.media.subscribersChanged();
         if (this.enabled && this.target() !== this.current) this.media.requestKeyFrame(this.target());
     }
 
@@ -216,6 +293,7 @@ export class Subscription {
         if (on === this.enabled) return;
         this.enabled = on;
         this.current = null;
+        this.media.subscribersChanged();
         if (on && this.media.kind === 'video') this.media.requestKeyFrame(this.target());
     }
 
@@ -272,6 +350,7 @@ export class Subscription {
         for (const t of this.pliTimers) clearTimeout(t);
         this.unsubscribePli();
         this.media.subscribers.delete(this);
+        this.media.subscribersChanged();
         if (deactivate) this.transceiver.setDirection('inactive');
     }
 }

@@ -3,6 +3,7 @@ import {
     DataPacket, JoinRequest, LeaveRequest, LeaveRequest_Action, DisconnectReason, MediaSectionsRequirement, ParticipantInfo,
     ParticipantInfo_State, ParticipantPermission, SessionDescription, SignalRequest, SignalResponse,
     SignalTarget, TrackInfo, RequestResponse, RequestResponse_Reason, TrackSource, TrackType, TrackPublishedResponse, TrickleRequest, Pong,
+    SubscribedCodec, SubscribedQualityUpdate,
     type UpdateTrackSettings,
 } from '@livekit/protocol';
 import type { MediaStreamTrack, RTCRtpTransceiver } from 'werift';
@@ -279,7 +280,12 @@ export class Participant {
             }
             const media = new PublishedMedia(info, t, track);
             this.media.set(info.sid, media);
+            // The publisher may pause the layers nobody receives (LiveKit's clients do with dynacast).
+            media.qualityListener = (qualities) => this.send({ case: 'subscribedQualityUpdate', value: new SubscribedQualityUpdate({
+                trackSid: info.sid, subscribedQualities: qualities,
+                subscribedCodecs: [new SubscribedCodec({ codec: 'vp8', qualities })] }) });
             this.host.mediaPublished(this, media);
+            media.subscribersChanged();
         });
     }
 

@@ -121,13 +121,12 @@ private slots:
         QCOMPARE(ShMenuGate::whyNot(end), ShMenuGate::kNeedsMeeting);
         QCOMPARE(ShMenuGate::whyNot(QStringLiteral("shareScreen")), ShMenuGate::kNotBuilt);
         QCOMPARE(ShMenuGate::whyNot(hand), ShMenuGate::kNeedsMeeting);
-        QCOMPARE(ShMenuGate::whyNot(reactPanel), ShMenuGate::kNotBuilt);
+        QCOMPARE(ShMenuGate::whyNot(reactPanel), ShMenuGate::kNeedsMeeting);
 
         MeetingSession *session = openMeeting(true);
         QVERIFY(session);
         // The entries whose part the meeting window does not draw yet say so.
-        const QList<TdxShortcuts::Id> later{share,      sharePicker, sharePause,  participants, chatPanel,
-                                            reactPanel, viewSpeaker, viewGallery, recordLocal,  recordPause};
+        const QList<TdxShortcuts::Id> later{share, sharePicker, sharePause, recordLocal, recordPause};
         for (const TdxShortcuts::Id id : ShShortcutCommands::meetingIds())
             QVERIFY2(ShMenuGate::whyNot(id) == (later.contains(id) ? ShMenuGate::kNotBuilt : QString()),
                      qPrintable(TdxShortcuts::rawValue(id)));
@@ -458,6 +457,117 @@ private slots:
         QVERIFY(hand->isVisible());
         other->toggleHand();
         QVERIFY(TestEnv::waitFor([&] { return !hand->isVisible(); }, 5000));
+
+        other.reset();
+        session->leaveMeeting();
+        QVERIFY(windowGone());
+        QVERIFY(!m_world->signInTeacher().isEmpty());
+    }
+
+    // A guest in the app's meeting window holds Space to talk: the others hear it only while the
+    // host lets participants unmute themselves.
+    void spaceToTalkUnderTheHostsRule_data()
+    {
+        QTest::addColumn<bool>("allowUnmute");
+        QTest::newRow("self-unmute allowed") << true;
+        QTest::newRow("self-unmute turned off") << false;
+    }
+
+    void spaceToTalkUnderTheHostsRule()
+    {
+        QFETCH(bool, allowUnmute);
+        // The teacher's sign-in, kept aside: signing in again would take the app back Home.
+        const auto token = AppState::shared().token();
+        const auto user = AppState::shared().user();
+        QVERIFY(token && user);
+        MeetingWorld::signOut();
+        MeetingSession *guest = openMeeting(false);
+        QVERIFY(guest);
+        auto restore = qScopeGuard([this] {
+            if (MeetingSession *open = MeetingSession::current()) {
+                open->leaveMeeting();
+                windowGone();
+            }
+            if (!AppState::shared().token())
+                m_world->signInTeacher();
+        });
+        AppState::shared().setToken(token);
+        AppState::shared().setUser(user);
+        auto host = m_world->session(kOpenMeeting, true, {}, QStringLiteral("Teacher"));
+        host->start();
+        QVERIFY(TestEnv::waitFor([&] { return connected(*host) && host->inRoom(); }, 10000));
+        const QString guestId = guest->room()->localParticipant().identity();
+        auto guestTile = [&]() -> std::optional<MtTileModel> {
+            for (const MtTileModel &t : host->tilesFeature()->tileList())
+                if (t.id == guestId)
+                    return t;
+            return std::nullopt;
+        };
+        QVERIFY(TestEnv::waitFor([&] { return guestTile().has_value(); }, 10000));
+        if (!allowUnmute) {
+            host->toggleAllowUnmute();
+            QVERIFY(TestEnv::waitFor([&] { return !guest->security().allowUnmute; }, 10000));
+        }
+        QVERIFY(!guest->micOn());
+
+        QQuickWindow *window = ShLive::shared().window();
+        QVERIFY(window);
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        // Space counts as held when the room opened: it is let go once first.
+        QTest::keyRelease(window, Qt::Key_Space);
+        QTest::keyPress(window, Qt::Key_Space);
+        QCOMPARE(guest->micOn(), allowUnmute);
+        QCOMPARE(guest->x().pttActive, allowUnmute);
+        QVERIFY(TestEnv::waitFor([&] { return guest->room()->localParticipant().isMicrophoneEnabled() == allowUnmute; },
+                                 10000));
+        QVERIFY(TestEnv::waitFor([&] { return guestTile() && guestTile()->micOn == allowUnmute; }, 10000));
+        QTest::keyRelease(window, Qt::Key_Space);
+        QVERIFY(!guest->micOn());
+        QVERIFY(TestEnv::waitFor([&] { return guestTile() && !guestTile()->micOn; }, 10000));
+        QVERIFY(!guest->room()->localParticipant().isMicrophoneEnabled());
+    }
+
+    // The view shortcuts change what the stage of the app's meeting window lays out: speaker view
+    // puts the other participant large and the own tile in the strip, the gallery gives both the
+    // same size; a hidden self view takes the own tile off.
+    void viewShortcutsLayOutTheStage()
+    {
+        MeetingSession *session = openMeeting(true);
+        QVERIFY(session);
+        MeetingWorld::signOut();
+        auto other = m_world->session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
+        other->start();
+        QVERIFY(TestEnv::waitFor([&] { return connected(*other) && other->inRoom(); }, 10000));
+        const QString id = other->room()->localParticipant().identity();
+        QQuickItem *root = ShLive::shared().window()->contentItem();
+        QQuickItem *theirs = nullptr;
+        QQuickItem *mine = nullptr;
+        QVERIFY(TestEnv::waitFor(
+            [&] {
+                theirs = findItem(root, QStringLiteral("tile:") + id);
+                mine = findItem(root, QStringLiteral("tile:") + MtTileModel::kSelfId);
+                return theirs && mine;
+            },
+            10000));
+        QVERIFY(session->tilesFeature()->viewSpeaker());
+        QVERIFY(TestEnv::waitFor([&] { return theirs->height() > 2 * mine->height(); }, 5000));
+        ShShortcutCommands::run(QStringLiteral("viewGallery"));
+        QVERIFY(TestEnv::waitFor([&] { return qFuzzyCompare(theirs->height(), mine->height()); }, 5000));
+        ShShortcutCommands::run(QStringLiteral("viewSpeaker"));
+        QVERIFY(TestEnv::waitFor([&] { return theirs->height() > 2 * mine->height(); }, 5000));
+        // The view menu's "hide self view" leaves the own tile off the stage.
+        auto selfShown = [&] {
+            QQuickItem *own = findItem(root, QStringLiteral("tile:") + MtTileModel::kSelfId);
+            return own && own->isVisible();
+        };
+        QVERIFY(selfShown());
+        session->tilesFeature()->setHideSelf(true);
+        QVERIFY(TestEnv::waitFor([&] { return !selfShown(); }, 5000));
+        QVERIFY(findItem(root, QStringLiteral("tile:") + id));
+        session->tilesFeature()->setHideSelf(false);
+        SettingsStore::shared().set(QStringLiteral("meetings.hideSelf"), std::nullopt);
+        QVERIFY(TestEnv::waitFor(selfShown, 5000));
 
         other.reset();
         session->leaveMeeting();

@@ -10,6 +10,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "ShQmlPlugins.h"
@@ -95,9 +96,21 @@ private slots:
         QmlWarnings::uninstall();
     }
 
-    // Tab from the topic reaches the date pill, and the pill shows that it has the keyboard.
+    void keyboardFocusShows_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("ring");
+        QTest::addColumn<int>("tabs"); // 0: as many as it takes
+        QTest::newRow("date pill") << "startDatePill" << "pillFocus" << 1;
+        QTest::newRow("web settings link") << "webSettingsLink" << "webSettingsFocus" << 0;
+    }
+
+    // Tab from the topic reaches the control, and the control shows that it has the keyboard.
     void keyboardFocusShows()
     {
+        QFETCH(QString, target);
+        QFETCH(QString, ring);
+        QFETCH(int, tabs);
         QmlWarnings::install();
         PgScheduleModel model(std::nullopt, std::nullopt);
         QQuickView view;
@@ -110,16 +123,22 @@ private slots:
         view.show();
         view.requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(&view));
-        QQuickItem *pill = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("startDatePill"));
-        QVERIFY(pill);
-        QQuickItem *ring = findItem(pill, QStringLiteral("pillFocus"));
-        QVERIFY(ring);
-        QCOMPARE(ring->opacity(), 0.0);
+        QQuickItem *control = view.rootObject()->findChild<QQuickItem *>(target);
+        QVERIFY(control);
+        QQuickItem *shown = findItem(control, ring);
+        QVERIFY(shown);
+        QCOMPARE(shown->opacity(), 0.0);
         QTRY_VERIFY(view.activeFocusItem());
-        QTest::keyClick(&view, Qt::Key_Tab);
-        QTRY_VERIFY(pill->hasActiveFocus());
-        QCOMPARE(ring->opacity(), 1.0);
-        QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("app-schedule-focus")));
+        for (int i = 0; i < (tabs > 0 ? tabs : 20) && !control->hasActiveFocus(); ++i)
+            QTest::keyClick(&view, Qt::Key_Tab);
+        QTRY_VERIFY(control->hasActiveFocus());
+        QCOMPARE(shown->opacity(), 1.0);
+        // The form scrolls the ring into sight.
+        auto *scroll = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("scheduleScroll"));
+        QVERIFY(scroll);
+        const QRectF seen = scroll->mapRectToScene(QRectF(0, 0, scroll->width(), scroll->height()));
+        QTRY_VERIFY(seen.contains(shown->mapRectToScene(QRectF(0, 0, shown->width(), shown->height()))));
+        QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("app-schedule-focus-") + target));
         QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join(u'\n')));
         QmlWarnings::uninstall();
     }
@@ -157,6 +176,101 @@ private slots:
         edit->setTopic(renamed);
         edit->save();
         QVERIFY2(TestEnv::waitFor([&] { return listed(renamed) && !listed(topic); }, 5000), qPrintable(edit->err()));
+    }
+    void deleteAsksInTheAlert_data()
+    {
+        QTest::addColumn<QString>("topic");
+        QTest::addColumn<bool>("weekly");
+        QTest::addColumn<int>("choose"); // the button clicked; -1: Escape
+        QTest::newRow("delete") << QStringLiteral("Sports day rota") << false << 0;
+        QTest::newRow("escape cancels") << QStringLiteral("Library induction") << false << -1;
+        QTest::newRow("series: all") << QStringLiteral("Chess club") << true << 1;
+    }
+
+    // Deleting from a card asks in the app's own alert over the page, whole inside its card: a
+    // button deletes as it says, Escape cancels without a request.
+    void deleteAsksInTheAlert()
+    {
+        QFETCH(QString, topic);
+        QFETCH(bool, weekly);
+        QFETCH(int, choose);
+        QmlWarnings::install();
+        ShMeetingsModel &page = ShMeetingsModel::shared();
+        auto model = std::make_unique<PgScheduleModel>(std::nullopt, std::nullopt);
+        model->setTopic(topic);
+        if (weekly) {
+            model->setRepeatMode(1);
+            model->setWeeksIndex(0);
+        }
+        page.setSelected(model->startDay());
+        model->save();
+        QVERIFY2(TestEnv::waitFor([&] { return listed(topic); }, 5000), qPrintable(model->err()));
+        QString key;
+        QString id;
+        for (const ShMtgItem &item : page.items()) {
+            if (item.topic == topic && key.isEmpty()) {
+                key = item.id();
+                id = item.meetingId;
+                QCOMPARE(item.seriesId.isEmpty(), !weekly);
+            }
+        }
+
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(1000, 640);
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Meetings/qml/ShMeetingsPage.qml")));
+        QCOMPARE(view.status(), QQuickView::Ready);
+        view.show();
+        view.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QObject *alert = view.rootObject()->findChild<QObject *>(QStringLiteral("meetingQuestion"));
+        QVERIFY(alert);
+        QVERIFY(!alert->property("visible").toBool());
+
+        const QString deletePath = QStringLiteral("/v1/meetings/") + id;
+        const int deletesBefore = m_service.count(QStringLiteral("DELETE"), deletePath);
+        QSignalSpy frames(&view, &QQuickWindow::frameSwapped);
+        page.removeId(key); // the card's Delete
+        QTRY_VERIFY(alert->property("opened").toBool());
+        // The buttons' row is laid out for the next frame.
+        QTRY_VERIFY(frames.count() > 0);
+        QCOMPARE(alert->property("title").toString(), QStringLiteral("Delete meeting"));
+        const QString quoted = QStringLiteral("\u201C") + topic + QStringLiteral("\u201D");
+        QCOMPARE(alert->property("words").toString(),
+                 weekly ? quoted + QStringLiteral(" repeats every week. Which meetings do you want to delete?")
+                        : QStringLiteral("Delete ") + quoted +
+                              QStringLiteral("? People with the link will no longer be able to join it."));
+        const QStringList buttons = weekly ? QStringList{"This meeting only", "All meetings in the series", "Cancel"}
+                                           : QStringList{"Delete", "Cancel"};
+        QCOMPARE(alert->property("buttons").toStringList(), buttons);
+        auto *card = alert->property("background").value<QQuickItem *>();
+        QVERIFY(card);
+        const QRectF inside = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        for (int i = 0; i < buttons.size(); ++i) {
+            QQuickItem *button = findItem(view.contentItem(), QStringLiteral("alertButton-") + QString::number(i));
+            QVERIFY(button);
+            const QRectF at = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+            QVERIFY2(inside.contains(at), qPrintable(buttons[i]));
+        }
+        QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("app-meetings-delete-") + QString::number(weekly)));
+        if (choose >= 0) {
+            QQuickItem *button = findItem(view.contentItem(), QStringLiteral("alertButton-") + QString::number(choose));
+            const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+            QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
+            QVERIFY(TestEnv::waitFor([&] { return !listed(topic); }, 5000));
+            QCOMPARE(page.hintText(), weekly ? QStringLiteral("The meetings in the series were deleted.")
+                                             : QStringLiteral("The meeting was deleted."));
+        } else {
+            QTest::keyClick(&view, Qt::Key_Escape);
+            QTRY_VERIFY(!alert->property("visible").toBool());
+            QVERIFY(listed(topic));
+        }
+        QTRY_VERIFY(!alert->property("visible").toBool());
+        QCOMPARE(m_service.count(QStringLiteral("DELETE"), deletePath), deletesBefore + (choose >= 0 ? 1 : 0));
+        QVERIFY(!page.questionOpen());
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join(u'\n')));
+        QmlWarnings::uninstall();
     }
 };
 

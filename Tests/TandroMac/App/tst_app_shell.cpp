@@ -1,8 +1,12 @@
 #include "AppState.h"
 #include "HostDoubles.h"
 #include "QmlWarnings.h"
+#include "PgWebSettings.h"
 #include "ShAppWiring.h"
+#include "ShAuthLinks.h"
 #include "ShChrome.h"
+#include "ShCommands.h"
+#include "ShDeepLink.h"
 #include "ShFeatures.h"
 #include "ShToastLook.h"
 #include "ShDeepLinkCenter.h"
@@ -212,6 +216,41 @@ private slots:
         QVERIFY(!home.startBusy());
         QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join(u'\n')));
         QmlWarnings::uninstall();
+    }
+    // With the web address overridden (a run against the stand-in), every page the app links to
+    // goes there, the public website's pages too; none is left on the built-in sites.
+    void webLinksFollowTheConfiguredBase_data()
+    {
+        QTest::addColumn<int>("link");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("profile: web settings") << 0 << "/settings";
+        QTest::newRow("profile: mobile app") << 1 << "/download.html#mob-h";
+        QTest::newRow("home: notes") << 2 << "/notes";
+        QTest::newRow("schedule: web settings") << 3 << "/portal/settings#tab-meeting";
+        QTest::newRow("sign-in: sign up") << 4 << "/signup";
+        QTest::newRow("sign-in: terms") << 5 << "/terms";
+        QTest::newRow("sign-in: privacy") << 6 << "/privacy";
+        QTest::newRow("help: privacy") << 7 << "/privacy";
+        QTest::newRow("join links") << 8 << "";
+    }
+
+    void webLinksFollowTheConfiguredBase()
+    {
+        QFETCH(int, link);
+        QFETCH(QString, path);
+        const std::function<QString()> links[] = {
+            [] { return ShChrome::webSettingsUrl(); },     [] { return ShChrome::mobileDownloadUrl(); },
+            [] { return ShHomeModel::notesUrl(); },        [] { return PgWebSettings::portalSettingsUrl(); },
+            [] { return ShAuthLinks::signUpUrl(); },       [] { return ShAuthLinks::termsUrl(); },
+            [] { return ShAuthLinks::privacyUrl(); },      [] { return ShCommands::privacyLink(); },
+            [] { return ShDeepLink::webBase(); },
+        };
+        const QString built = links[link]();
+        QVERIFY2(built.startsWith(QLatin1String("https://")) && built.endsWith(path), qPrintable(built));
+        qputenv("TANDRO_WEB_BASE", "http://127.0.0.1:9/");
+        const QString local = links[link]();
+        qunsetenv("TANDRO_WEB_BASE");
+        QCOMPARE(local, QStringLiteral("http://127.0.0.1:9") + path);
     }
 };
 

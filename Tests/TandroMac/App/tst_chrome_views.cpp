@@ -63,6 +63,18 @@ bool isOpen(QObject *popup)
     return popup && popup->property("opened").toBool();
 }
 
+// Whether a view has been built in one of the loaders under the item.
+bool loadedUnder(QQuickItem *item)
+{
+    for (QQuickItem *child : item->childItems()) {
+        if (qstrcmp(child->metaObject()->className(), "QQuickLoader") == 0 && child->property("item").value<QObject *>())
+            return true;
+        if (loadedUnder(child))
+            return true;
+    }
+    return false;
+}
+
 // A signed-in sample user with one meeting on the agenda and a personal room.
 void signIn()
 {
@@ -195,6 +207,9 @@ private slots:
         if (!signedIn) {
             QVERIFY(named(root, QStringLiteral("outHome")));
             QVERIFY(!named(root, QStringLiteral("searchPill")) || !named<QQuickItem>(root, QStringLiteral("searchPill"))->isVisible());
+            // What only a signed-in shell shows is not built.
+            for (const char *name : {"historyMenu", "createMenu", "profileMenu", "cardPop", "searchPop"})
+                QVERIFY2(!named(root, QString::fromLatin1(name)), name);
             QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
             return;
         }
@@ -497,7 +512,7 @@ private slots:
     }
 
     // The side panel docks beside the card from 808 pt of row width on, and floats over the
-    // card's right-hand part below that.
+    // card's right-hand part below that. Its view is built when it is first shown.
     void sidePanel_data()
     {
         QTest::addColumn<int>("width");
@@ -524,6 +539,7 @@ private slots:
         auto *panel = named<QQuickItem>(root, QStringLiteral("sidePanel"));
         QTRY_COMPARE(pageCard->width(), card);
         QCOMPARE(panel->isVisible(), open);
+        QCOMPARE(loadedUnder(panel), open);
         if (open) {
             QCOMPARE(panel->width(), 349.0);
             QCOMPARE(panel->property("outlined").toBool(), floating);
@@ -531,6 +547,51 @@ private slots:
             QCOMPARE(panel->x(), floating ? right - 349 : right + 2);
         }
         ShHomeModel::shared().setActOpen(false);
+        // Hidden again, it keeps what it built.
+        QCOMPARE(loadedUnder(panel), open);
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
+    // A notice over the page (the hint bar on a page other than Home, the reminder card the root
+    // view hangs from above) moves the page below it, so it hides none of the page's controls.
+    void noticesLeaveThePageUncovered_data()
+    {
+        QTest::addColumn<bool>("hint");
+        QTest::addColumn<qreal>("noticeBottom");
+        QTest::newRow("nothing over the page") << false << 0.0;
+        QTest::newRow("hint bar") << true << 0.0;
+        QTest::newRow("reminder card") << false << 58.0 + 118;
+        QTest::newRow("both") << true << 58.0 + 118;
+    }
+
+    void noticesLeaveThePageUncovered()
+    {
+        QFETCH(bool, hint);
+        QFETCH(qreal, noticeBottom);
+        QQuickItem *root = show(true);
+        QVERIFY(root);
+        ShHomeModel::shared().navTo(ShHomeModel::kMeetings);
+        if (hint)
+            ShHomeModel::shared().setHint(QStringLiteral("The meeting was deleted."), ShSeverity::Informational);
+        root->setProperty("noticeBottom", noticeBottom);
+        auto *pageCard = named<QQuickItem>(root, QStringLiteral("pageCard"));
+        auto *pageArea = named<QQuickItem>(root, QStringLiteral("pageArea"));
+        auto *bar = named<QQuickItem>(root, QStringLiteral("hintBar"));
+        QVERIFY(pageCard && pageArea && bar);
+        QTRY_COMPARE(bar->isVisible(), hint);
+        const qreal top = pageArea->mapToItem(root, QPointF(0, 0)).y();
+        qreal lowest = pageCard->mapToItem(root, QPointF(0, 0)).y();
+        if (hint)
+            lowest = std::max(lowest, bar->mapToItem(root, QPointF(0, bar->height())).y());
+        lowest = std::max(lowest, noticeBottom);
+        QVERIFY2(top >= lowest, qPrintable(QStringLiteral("%1 < %2").arg(top).arg(lowest)));
+        // The page keeps the rest of the card.
+        QCOMPARE(top + pageArea->height(), pageCard->mapToItem(root, QPointF(0, pageCard->height())).y());
+        if (!hint && noticeBottom == 0)
+            QCOMPARE(top, pageCard->mapToItem(root, QPointF(0, 0)).y());
+        grab(QStringLiteral("chrome-notices-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+        ShHomeModel::shared().clearHint();
+        ShHomeModel::shared().navTo(ShHomeModel::kHome);
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
 

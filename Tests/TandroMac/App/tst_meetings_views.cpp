@@ -79,7 +79,6 @@ class TestMeetingsViews : public QObject
     {
         ShMeetingsModel::Deps d = ShMeetingsModel::Deps::live();
         d.homeAgenda = [] { return sampleAgenda(); };
-        d.ask = [](const QString &, const QString &, const QStringList &) { return -1; };
         d.announce = [](const QString &) {};
         return d;
     }

@@ -149,6 +149,10 @@ private slots:
             QVERIFY(c.panel->flags() & Qt::WindowDoesNotAcceptFocus);
             QVERIFY(c.panel->flags() & Qt::WindowStaysOnTopHint);
             QCOMPARE(c.panel->title(), QStringLiteral("Tandro - notification"));
+            // Cut to the card's rounded shape, so no square corner shows around it.
+            QVERIFY(c.panel->mask().contains(QPoint(ShToasts::kWidth / 2, c.height / 2)));
+            QVERIFY(!c.panel->mask().contains(QPoint(0, 0)));
+            QVERIFY(!c.panel->mask().contains(QPoint(ShToasts::kWidth - 1, c.height - 1)));
         }
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }

@@ -3,6 +3,10 @@
 #include "DataWorld.h"
 #include "MeetingWindowPort.h"
 #include "MtSounds.h"
+#include "LocalParticipant.h"
+#include "LocalVideoTrack.h"
+#include "MtTileLayers.h"
+#include "MeetingTiles.h"
 #include "TestEnv.h"
 
 #include "ServiceLiveRecording.h"
@@ -522,8 +526,19 @@ private slots:
         QVERIFY(!s->reactionsFeature()->myHand());
     }
 
+    // A reaction goes on its sender's tile only when the stage placed that tile; a tile on
+    // another gallery page or behind a maximised share gets a bubble instead.
+    void reactionBadgeOnTheSendersTile_data()
+    {
+        QTest::addColumn<QString>("stage");
+        QTest::newRow("placed on the stage") << "placed";
+        QTest::newRow("on another gallery page") << "other page";
+        QTest::newRow("behind a maximised share") << "share max";
+    }
+
     void reactionBadgeOnTheSendersTile()
     {
+        QFETCH(QString, stage);
         SettingsStore::shared().set(QStringLiteral("meetings.reactionsAboveToolbar"), QJsonValue(false));
         auto reset = qScopeGuard(
             [] { SettingsStore::shared().set(QStringLiteral("meetings.reactionsAboveToolbar"), std::nullopt); });
@@ -536,7 +551,25 @@ private slots:
             const QList<MtTileModel> tiles = host->tilesFeature()->tileList();
             return std::any_of(tiles.begin(), tiles.end(), [&](const MtTileModel &t) { return t.id == ada; });
         }());
+        // What the stage reports after its layout: the remote tiles it placed.
+        host->tilesFeature()->layers().setLayout({MtTileModel::kSelfId, ada},
+                                                 stage == QLatin1String("other page")
+                                                     ? std::vector<MtTileBox>{}
+                                                     : std::vector<MtTileBox>{{ada, 320, 180, false}});
+        if (stage == QLatin1String("share max")) {
+            auto screen = tandro::room::LocalVideoTrack::createBufferTrack(
+                QStringLiteral("screen"), tandro::room::TrackSource::ScreenShareVideo, {64, 64}, 5);
+            QVERIFY(QCoro::waitFor(guest->room()->localParticipant().publishVideoTrack(screen)));
+            QTRY_VERIFY(!host->tilesFeature()->currentShareKey().isEmpty());
+            host->tilesFeature()->setShareMax(true);
+        }
         guest->sendReaction(QStringLiteral("👏"));
+        if (stage != QLatin1String("placed")) {
+            QTRY_COMPARE(host->reactionsFeature()->floats().size(), qsizetype(1));
+            QCOMPARE(host->reactionsFeature()->floats().first().emoji, QStringLiteral("👏"));
+            QVERIFY(!host->tilesFeature()->y().badges.contains(ada));
+            return;
+        }
         QTRY_VERIFY(host->tilesFeature()->y().badges.contains(ada));
         QCOMPARE(host->tilesFeature()->y().badges.value(ada).emoji, QStringLiteral("👏"));
         QVERIFY(host->reactionsFeature()->floats().isEmpty());
@@ -788,6 +821,31 @@ private slots:
         const QJsonObject expected = QJsonDocument::fromJson(meta.toUtf8()).object();
         QTRY_VERIFY(host->recMeta() && *host->recMeta() == expected);
         QCOMPARE(seen, posted);
+    }
+
+    // The portal's "Host video" starts the host's camera when no pre-join card was shown.
+    void hostVideoFromTheWebSettings_data()
+    {
+        QTest::addColumn<QJsonValue>("hostVideo");
+        QTest::addColumn<bool>("camOn");
+        QTest::newRow("on") << QJsonValue(true) << true;
+        QTest::newRow("off") << QJsonValue(false) << false;
+        QTest::newRow("not a yes or no") << QJsonValue(QStringLiteral("yes")) << false;
+        QTest::newRow("not set") << QJsonValue() << false;
+    }
+
+    void hostVideoFromTheWebSettings()
+    {
+        QFETCH(QJsonValue, hostVideo);
+        QFETCH(bool, camOn);
+        QJsonObject mine;
+        if (!hostVideo.isUndefined() && !hostVideo.isNull())
+            mine.insert(QStringLiteral("meeting.hostVideo"), hostVideo);
+        QVERIFY(ServiceWebSettings::setUserSettings(w->shell.service(), QStringLiteral("u-teacher1"), mine));
+        MeetingSession *host = startHost();
+        QVERIFY(host);
+        QCOMPARE(host->camOn(), camOn);
+        QTRY_COMPARE(host->room()->localParticipant().isCameraEnabled(), camOn);
     }
 
     void policyFromTheWebSettingsAndTheGrant()

@@ -3,11 +3,13 @@
 #include "MeetingWorld.h"
 #include "TestEnv.h"
 
+#include "MeetingTiles.h"
 #include "MtPrejoin.h"
 #include "MtSample.h"
 #include "MtVideoFx.h"
 
 #include "ServiceMeetingJoin.h"
+#include "ServiceWebSettings.h"
 
 #include "AppState.h"
 #include "LocalVideoTrack.h"
@@ -125,6 +127,41 @@ private slots:
         QVERIFY(!w->signInTeacher().isEmpty());
         auto signedIn = card(false, true, QString());
         QVERIFY(!signedIn->prejoin()->pjAskName());
+    }
+
+    // The portal's "Host video" turns the host's camera on in the card once the settings are
+    // read, unless the host touched the camera switch first.
+    void hostVideoOnTheCard_data()
+    {
+        QTest::addColumn<bool>("hostVideo");
+        QTest::addColumn<bool>("touched");
+        QTest::addColumn<bool>("camOn");
+        QTest::newRow("on") << true << false << true;
+        QTest::newRow("off") << false << false << false;
+        QTest::newRow("on, but the switch was touched") << true << true << false;
+    }
+
+    void hostVideoOnTheCard()
+    {
+        QFETCH(bool, hostVideo);
+        QFETCH(bool, touched);
+        QFETCH(bool, camOn);
+        QVERIFY(ServiceWebSettings::setUserSettings(w->shell.service(), QStringLiteral("u-teacher1"),
+                                                    QJsonObject{{QStringLiteral("meeting.hostVideo"), hostVideo}}));
+        QVERIFY(!w->signInTeacher().isEmpty());
+        LogTail log;
+        auto s = card(true, false);
+        MtPrejoin *p = s->prejoin();
+        QVERIFY(inPhase(*s, Kind::Prejoin));
+        QVERIFY(!p->pjCamOn());
+        if (touched) {
+            p->pjToggleCam();
+            p->pjToggleCam();
+        }
+        QTRY_VERIFY(log.lines().join(u'\n').contains(QStringLiteral("settings: web meeting settings")));
+        settle();
+        QCOMPARE(p->pjCamOn(), camOn);
+        QCOMPARE(s->camOn(), false);
     }
 
     void previewRuns()
@@ -508,6 +545,8 @@ private slots:
         QCOMPARE(s->joinName(), host ? QString() : MtSample::kHostName);
         QCOMPARE(s->meetingId(), MtSample::kCode);
         QVERIFY(!s->room());
+        // The sample room is laid out as a gallery.
+        QCOMPARE(s->tilesFeature()->viewSpeaker(), phase != int(Kind::Room));
         MtPrejoin *p = s->prejoin();
         if (kind == QLatin1String("prejoin")) {
             QVERIFY(p->pjMicOn());

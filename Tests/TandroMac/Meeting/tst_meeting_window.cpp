@@ -7,6 +7,9 @@
 #include "MeetingWindowBehaviour.h"
 #include "MtAltAlone.h"
 #include "MtBarSlide.h"
+#include "MeetingDevices.h"
+#include "MeetingTiles.h"
+#include "MtSounds.h"
 #include "ShareController.h"
 
 #include "LocalParticipant.h"
@@ -18,6 +21,7 @@
 
 #include "fake/FakeAnnouncer.h"
 #include "fake/FakeMeetingWindows.h"
+#include "fake/FakeWorkspace.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -32,6 +36,7 @@ FakeInputMonitor *g_input = nullptr;
 FakeWindowStates *g_windows = nullptr;
 FakeScreenLock *g_lock = nullptr;
 FakeAnnouncer *g_announcer = nullptr;
+FakeWorkspace *g_workspace = nullptr;
 
 // The session's window behaviour, as the meeting window installs it.
 MeetingWindowBehaviour &behaviour(MeetingSession &s)
@@ -40,6 +45,12 @@ MeetingWindowBehaviour &behaviour(MeetingSession &s)
         return *b;
     return *MeetingWindowBehaviour::install(s);
 }
+
+struct FakeSounds : MtSounds
+{
+    QList<int> cues;
+    void play(int cue, const QString &) override { cues.append(cue); }
+};
 
 InputEvent key(InputEvent::Kind kind, int k, int modifiers = 0)
 {
@@ -58,6 +69,7 @@ class TstMeetingWindow : public QObject
 
     std::unique_ptr<MeetingWorld> w;
     std::unique_ptr<QWindow> window;
+    FakeSounds sounds;
     quint64 now = 1000;
 
     // A host in the room with the meeting window adopted and the engine's clock in hand.
@@ -75,6 +87,7 @@ class TstMeetingWindow : public QObject
         deps.clock = &w->clock;
         deps.rooms = w->rooms;
         deps.audio = &w->audio;
+        deps.sounds = &sounds;
         auto s = std::make_unique<MeetingSession>(join, deps);
         behaviour(*s).engine().clock = [this] { return now; };
         s->b3Adopt(window.get());
@@ -119,6 +132,9 @@ private slots:
         auto announcer = std::make_unique<FakeAnnouncer>();
         g_announcer = announcer.get();
         Announcer::install(std::move(announcer));
+        auto workspace = std::make_unique<FakeWorkspace>();
+        g_workspace = workspace.get();
+        Workspace::install(std::move(workspace));
     }
 
     void init()
@@ -128,8 +144,10 @@ private slots:
         MeetingWorld::signOut();
         window = std::make_unique<QWindow>();
         g_windows->set(window.get(), false, false);
+        sounds.cues.clear();
         for (const char *k : {"meetings.controlsVisible", "meet.alwaysShowControls", "meetings.spaceToTalk",
-                              "meetings.stopOnLock", "meetings.toolbarRemoved", "meetings.autoAudio"})
+                              "meetings.stopOnLock", "meetings.toolbarRemoved", "meetings.autoAudio",
+                              "meetings.muteChime", "meetings.hideSelf", "meetings.autoStartNotes"})
             SettingsStore::shared().set(QString::fromLatin1(k), std::nullopt);
     }
 
@@ -268,6 +286,8 @@ private slots:
         QTest::newRow("microphone already on") << "up micOn" << false << true << true;
         QTest::newRow("computer audio left") << "up audioLeft" << false << false << false;
         QTest::newRow("a dialog open") << "up dialog" << false << false << false;
+        QTest::newRow("hold and release, with the chime") << "up chime" << true << true << false;
+        QTest::newRow("chime, microphone already on") << "up chime micOn" << false << true << true;
     }
 
     void pushToTalk()
@@ -279,6 +299,8 @@ private slots:
         const QStringList steps = script.split(u' ', Qt::SkipEmptyParts);
         if (steps.contains(QStringLiteral("off")))
             SettingsStore::shared().setValue(QStringLiteral("meetings.spaceToTalk"), false);
+        const bool chime = steps.contains(QStringLiteral("chime"));
+        SettingsStore::shared().setValue(QStringLiteral("meetings.muteChime"), chime);
         auto s = host(steps.contains(QStringLiteral("micOn")));
         QVERIFY(s);
         if (steps.contains(QStringLiteral("audioLeft")))
@@ -297,6 +319,9 @@ private slots:
         QCOMPARE(send(down), swallowed);
         QCOMPARE(s->micOn(), micAfterDown);
         QCOMPARE(s->x().pttActive, swallowed);
+        // The unmute cue, then the mute cue, only with the chime and only when push-to-talk acts.
+        const QList<int> unmuted{MtSounds::Joined};
+        QCOMPARE(sounds.cues, chime && swallowed ? unmuted : QList<int>{});
         if (swallowed) {
             QCOMPARE(s->x().holdNote, QStringLiteral("You are temporarily unmuted. Release Space to mute."));
             // Repeats while held are eaten and change nothing.
@@ -307,6 +332,8 @@ private slots:
         QCOMPARE(send(key(InputEvent::Kind::KeyUp, Qt::Key_Space)), swallowed);
         QCOMPARE(s->micOn(), micAfterUp);
         QVERIFY(!s->x().pttActive);
+        const QList<int> both{MtSounds::Joined, MtSounds::Left};
+        QCOMPARE(sounds.cues, chime && swallowed ? both : QList<int>{});
         QVERIFY(s->x().holdNote.isEmpty());
         // What the others hear follows.
         QTRY_COMPARE(s->room()->localParticipant().isMicrophoneEnabled(), micAfterUp);
@@ -699,6 +726,113 @@ private slots:
         QCOMPARE(dialog.size(), 1);
         QCOMPARE(state.size(), 0);
         QCOMPARE(x.size(), 0);
+    }
+
+    // The user's own choices at room entry: the self view hidden, the notes page opened once
+    // connected. A second connect in the same room opens nothing more.
+    void roomEntryChoices_data()
+    {
+        QTest::addColumn<bool>("hideSelf");
+        QTest::addColumn<bool>("notes");
+        QTest::newRow("defaults") << false << false;
+        QTest::newRow("self view hidden") << true << false;
+        QTest::newRow("notes started") << false << true;
+    }
+
+    void roomEntryChoices()
+    {
+        QFETCH(bool, hideSelf);
+        QFETCH(bool, notes);
+        SettingsStore::shared().setValue(QStringLiteral("meetings.hideSelf"), hideSelf);
+        SettingsStore::shared().setValue(QStringLiteral("meetings.autoStartNotes"), notes);
+        g_workspace->opened.clear();
+        auto s = host();
+        QVERIFY(s);
+        QCOMPARE(s->tilesFeature()->hideSelf(), hideSelf);
+        QCOMPARE(g_workspace->opened.size(), notes ? 1 : 0);
+        if (notes) {
+            QCOMPARE(g_workspace->opened.first().path(), QStringLiteral("/notes"));
+            QVERIFY(g_workspace->opened.first().scheme().startsWith(QLatin1String("http")));
+        }
+        behaviour(*s).afterConnect();
+        QCOMPARE(g_workspace->opened.size(), notes ? 1 : 0);
+        // The menu's choice is kept for the next meeting.
+        s->tilesFeature()->setHideSelf(!hideSelf);
+        QCOMPARE(SettingsStore::shared().boolValue(QStringLiteral("meetings.hideSelf"), hideSelf), !hideSelf);
+    }
+
+    // With audio not joined at entry, joining it some other way than the prompt closes the
+    // prompt and its note within a second.
+    void joinAudioPromptFollowsTheAudio()
+    {
+        SettingsStore::shared().setValue(QStringLiteral("meetings.autoAudio"), false);
+        auto s = host();
+        QVERIFY(s);
+        QVERIFY(s->x().joinAudioPrompt);
+        QVERIFY(s->x().holdNote.contains(QStringLiteral("not connected to audio")));
+        w->clock.advance(1000);
+        QVERIFY(s->x().joinAudioPrompt);
+        s->rejoinComputerAudio();
+        w->clock.advance(1000);
+        QVERIFY(!s->x().joinAudioPrompt);
+        QVERIFY(s->x().holdNote.isEmpty());
+    }
+
+    // Once the room connected the window keeps the devices' signature: a device that comes or
+    // goes, or a renamed default, changes it; picking another device does not. The room's end
+    // forgets it.
+    void deviceSignatureAtConnect_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("differs");
+        QTest::newRow("a microphone plugged in") << "mic added" << true;
+        QTest::newRow("the speaker unplugged") << "speaker gone" << true;
+        QTest::newRow("a camera plugged in") << "camera added" << true;
+        QTest::newRow("the default microphone renamed") << "default renamed" << true;
+        QTest::newRow("another microphone picked") << "mic picked" << false;
+    }
+
+    void deviceSignatureAtConnect()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, differs);
+        w->devices.inputs.push_back({QStringLiteral("mic-2"), QStringLiteral("Headset")});
+        auto s = host();
+        QVERIFY(s);
+        const QString atConnect = behaviour(*s).engine().deviceSig;
+        QCOMPARE(atConnect, s->devices()->signature());
+        QVERIFY(atConnect.contains(QStringLiteral("i:mic-2")));
+        if (change == QLatin1String("mic added"))
+            w->devices.inputs.push_back({QStringLiteral("mic-3"), QStringLiteral("USB Microphone")});
+        else if (change == QLatin1String("speaker gone"))
+            w->devices.outputs.clear();
+        else if (change == QLatin1String("camera added"))
+            w->devices.cameraList.push_back({QStringLiteral("cam-2"), QStringLiteral("USB Camera")});
+        else if (change == QLatin1String("default renamed"))
+            w->devices.inputs.front().name = QStringLiteral("Desk Microphone (2)");
+        else
+            w->audio.setInputDevice(w->devices.inputs.back());
+        QCOMPARE(s->devices()->signature() != atConnect, differs);
+        s->leaveMeeting();
+        QTRY_VERIFY(behaviour(*s).engine().deviceSig.isEmpty());
+    }
+
+    // The view shortcuts choose speaker view or the gallery; a new room starts in speaker view.
+    void viewShortcuts()
+    {
+        auto s = host();
+        QVERIFY(s);
+        QVERIFY(s->tilesFeature()->viewSpeaker());
+        QSignalSpy changed(s->tilesFeature(), &MeetingTiles::viewChanged);
+        behaviour(*s).runShortcut(QStringLiteral("viewGallery"));
+        QVERIFY(!s->tilesFeature()->viewSpeaker());
+        behaviour(*s).runShortcut(QStringLiteral("viewGallery"));
+        QCOMPARE(changed.size(), 1);
+        behaviour(*s).runShortcut(QStringLiteral("viewSpeaker"));
+        QVERIFY(s->tilesFeature()->viewSpeaker());
+        behaviour(*s).runShortcut(QStringLiteral("viewGallery"));
+        s->tilesFeature()->onRoomEntry();
+        QVERIFY(s->tilesFeature()->viewSpeaker());
     }
 
     void removedItemsAreMasked()

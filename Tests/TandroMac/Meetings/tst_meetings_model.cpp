@@ -76,14 +76,21 @@ class TestMeetingsModel : public QObject
         d.refreshHomeAgenda = [this] { ++m_homeRefreshes; };
         d.copy = [this](const QString &text) { m_copied = text; };
         d.announce = [](const QString &) {};
-        d.ask = [this](const QString &, const QString &informative, const QStringList &) {
-            m_asked << informative;
-            return m_answers.isEmpty() ? -1 : m_answers.takeFirst();
-        };
         return d;
     }
 
-    std::unique_ptr<ShMeetingsModel> model() { return std::make_unique<ShMeetingsModel>(deps(), nullptr); }
+    // The page's alert, answering each question at once with the next of m_answers.
+    std::unique_ptr<ShMeetingsModel> model()
+    {
+        auto m = std::make_unique<ShMeetingsModel>(deps(), nullptr);
+        ShMeetingsModel *raw = m.get();
+        QObject::connect(raw, &ShMeetingsModel::asked, raw,
+                         [this, raw](const QString &, const QString &informative, const QStringList &) {
+                             m_asked << informative;
+                             raw->answer(m_answers.isEmpty() ? -1 : m_answers.takeFirst());
+                         });
+        return m;
+    }
 
     void loadAndWait(ShMeetingsModel &m)
     {

@@ -84,10 +84,18 @@ Window {
             // Built while a reminder is on show here and not in a floating card: the card pulls
             // in the controls, which the first frame does not need.
             Loader {
+                id: reminderLayer
                 anchors.fill: parent
                 active: !ShRootState.shotMode && ShReminders.cardShown
                 Component.onCompleted: setSource("qrc:/qt/qml/Tandro/Notify/qml/ShReminderLayer.qml",
                                                  {"model": ShReminders, "live": ShLive})
+            }
+            // The page gives way to the reminder card, which would hide its controls.
+            Binding {
+                target: signedInShell.item
+                when: signedInShell.item !== null
+                property: "noticeBottom"
+                value: reminderLayer.item ? reminderLayer.item.cardBottom : 0
             }
             Loader {
                 anchors.fill: parent

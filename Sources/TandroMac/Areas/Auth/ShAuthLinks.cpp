@@ -1,29 +1,16 @@
 #include "ShAuthLinks.h"
 
+#include "PgWeb.h"
 #include "ShSystem.h"
 
 #include <QUrl>
 
-#ifndef TANDRO_WEB_BASE
-#define TANDRO_WEB_BASE "https://web.tandro.app"
-#endif
 #ifndef TANDRO_PRIVACY_URL
 #define TANDRO_PRIVACY_URL "https://tandro.app/privacy"
 #endif
 #ifndef TANDRO_SUPPORT_EMAIL
 #define TANDRO_SUPPORT_EMAIL "support@tandro.app"
 #endif
-
-namespace {
-
-QString withoutTrailingSlash(QString text)
-{
-    while (text.endsWith(QLatin1Char('/')))
-        text.chop(1);
-    return text;
-}
-
-} // namespace
 
 ShAuthLinks::ShAuthLinks(QObject *parent)
     : QObject(parent)
@@ -32,14 +19,13 @@ ShAuthLinks::ShAuthLinks(QObject *parent)
 
 QString ShAuthLinks::webBase()
 {
-    const QString env = qEnvironmentVariable("TANDRO_WEB_BASE");
-    return withoutTrailingSlash(env.isEmpty() ? QStringLiteral(TANDRO_WEB_BASE) : env);
+    return PgWeb::base();
 }
 
 QString ShAuthLinks::siteBase()
 {
     // The public website is the privacy page's site.
-    const QUrl privacy(QStringLiteral(TANDRO_PRIVACY_URL));
+    const QUrl privacy(privacyUrl());
     return privacy.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
 }
 
@@ -65,7 +51,7 @@ QString ShAuthLinks::termsProbeUrl()
 
 QString ShAuthLinks::privacyUrl()
 {
-    return QStringLiteral(TANDRO_PRIVACY_URL);
+    return PgWeb::site(QStringLiteral(TANDRO_PRIVACY_URL));
 }
 
 QString ShAuthLinks::supportUrl()

@@ -6,15 +6,13 @@
 #include "ShHomeModel.h"
 #include "ShLib.h"
 #include "ShFeatures.h"
+#include "PgWeb.h"
 #include "ShSystem.h"
 #include "TdxShortcuts.h"
 
 #include <QKeySequence>
 #include <QTextBoundaryFinder>
 
-#ifndef TANDRO_WEB_BASE
-#define TANDRO_WEB_BASE "https://web.tandro.app"
-#endif
 #ifndef TANDRO_SITE_BASE
 #define TANDRO_SITE_BASE "https://tandro.app"
 #endif
@@ -57,12 +55,12 @@ void ShChrome::open(int target, const QString &page)
 
 QString ShChrome::webSettingsUrl()
 {
-    return QStringLiteral(TANDRO_WEB_BASE "/settings");
+    return PgWeb::page(QStringLiteral("/settings"));
 }
 
 QString ShChrome::mobileDownloadUrl()
 {
-    return QStringLiteral(TANDRO_SITE_BASE "/download.html#mob-h");
+    return PgWeb::site(QStringLiteral(TANDRO_SITE_BASE "/download.html#mob-h"));
 }
 
 QString ShChrome::supportUrl()

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "Pasteboard.h"
+#include "PgWeb.h"
 #include "SettingsStore.h"
 #include "ShA11y.h"
 #include "ShClockBg.h"
@@ -171,7 +172,7 @@ QString ShHomeModel::shareBlocked() const
 
 QString ShHomeModel::notesUrl()
 {
-    return QStringLiteral(TANDRO_WEB_BASE "/notes");
+    return PgWeb::page(QStringLiteral("/notes"));
 }
 
 ShHomeModel &ShHomeModel::shared()

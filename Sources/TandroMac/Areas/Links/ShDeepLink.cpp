@@ -1,15 +1,12 @@
 #include "ShDeepLink.h"
 
 #include "MeetingId.h"
+#include "ShAuthLinks.h"
 
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
-
-#ifndef TANDRO_WEB_BASE
-#define TANDRO_WEB_BASE "https://web.tandro.app"
-#endif
 
 namespace {
 
@@ -309,5 +306,5 @@ QString ShDeepLink::describe() const
 
 QString ShDeepLink::webBase()
 {
-    return QStringLiteral(TANDRO_WEB_BASE);
+    return ShAuthLinks::webBase();
 }

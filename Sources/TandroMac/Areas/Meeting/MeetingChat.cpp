@@ -124,6 +124,14 @@ void MeetingChat::setTo(const QString &id, const QString &name)
     emit toChanged();
 }
 
+void MeetingChat::clearLocal()
+{
+    if (m_chat.isEmpty())
+        return;
+    m_chat.clear();
+    publishChat();
+}
+
 void MeetingChat::clearTo()
 {
     if (!m_toId.isEmpty())

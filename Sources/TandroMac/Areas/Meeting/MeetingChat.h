@@ -30,6 +30,8 @@ class MeetingChat : public QObject
     Q_PROPERTY(QString toId READ toId NOTIFY toChanged)
     Q_PROPERTY(QString toName READ toName NOTIFY toChanged)
     Q_PROPERTY(bool savedNote READ savedNote NOTIFY savedNoteChanged)
+    // The side panel: 0 none, 1 chat, 2 chat settings, 3 participants.
+    Q_PROPERTY(int panel READ panelValue NOTIFY panelChanged)
 
 public:
     explicit MeetingChat(MeetingSession &session);
@@ -62,6 +64,14 @@ public:
     bool legacy() const { return m_legacy; }
     MtPanel panel() const { return m_panel; }
     void setPanel(MtPanel panel);
+    int panelValue() const { return int(m_panel); }
+    Q_INVOKABLE void closePanel() { setPanel(MtPanel::None); }
+    // The chat panel's pages and its recipient picker.
+    Q_INVOKABLE void showChatPage() { setPanel(MtPanel::Chat); }
+    Q_INVOKABLE void showSettingsPage() { setPanel(MtPanel::ChatSettings); }
+    Q_INVOKABLE void pickRecipient(const QString &id, const QString &name) { setTo(id, name); }
+    // Empties this computer's list only: nothing is sent, pending sends stay.
+    Q_INVOKABLE void clearLocal();
 
 signals:
     // A line came, went or changed.

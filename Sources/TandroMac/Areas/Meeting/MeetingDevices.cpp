@@ -121,3 +121,20 @@ void MeetingDevices::setCamId(const QString &id)
     m_camId = id;
     emit camIdChanged();
 }
+
+QString MeetingDevices::signature() const
+{
+    const tandro::room::AudioDeviceManager &audio = m_audio();
+    QStringList parts;
+    for (const tandro::room::AudioDevice &d : audio.inputDevices())
+        parts.append(QStringLiteral("i:") + d.deviceId);
+    for (const tandro::room::AudioDevice &d : audio.outputDevices())
+        parts.append(QStringLiteral("o:") + d.deviceId);
+    for (const tandro::room::CameraDevice &c : audio.devices().cameras())
+        parts.append(QStringLiteral("c:") + c.uniqueId);
+    const tandro::room::AudioDevice in = audio.defaultInputDevice();
+    const tandro::room::AudioDevice out = audio.defaultOutputDevice();
+    parts.append(QStringLiteral("di:") + in.deviceId + u'/' + in.name);
+    parts.append(QStringLiteral("do:") + out.deviceId + u'/' + out.name);
+    return parts.join(u'|');
+}

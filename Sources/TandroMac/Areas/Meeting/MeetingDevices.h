@@ -33,6 +33,9 @@ public:
 
     // Reads the lists again; the cameras after the capture layer has listed them.
     QCoro::Task<> refresh();
+    // One text naming every microphone, speaker and camera and the system's default input and
+    // output: it changes when a device comes or goes or a default changes, not when a pick does.
+    QString signature() const;
     // The saved microphone and speaker, when present, become the device manager's.
     void applySaved();
     Q_INVOKABLE void pickMic(const QString &id);

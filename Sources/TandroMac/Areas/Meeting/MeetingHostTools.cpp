@@ -185,6 +185,15 @@ void MeetingHostTools::refreshParticipants()
             row.cohost = meta && MtJson::str(*meta, QStringLiteral("role")) == QLatin1String("cohost");
             row.isHost = row.identity.startsWith(QLatin1String("host-"));
             row.sharing = self->sharing(row.identity);
+            // A list without tracks says nothing of them: the room's own tiles tell.
+            if (!o.value(QStringLiteral("tracks")).isArray()) {
+                for (const MtTileModel &t : self->m_session.tileList()) {
+                    if (t.identity == row.identity && !t.isScreen) {
+                        row.micOn = t.micOn;
+                        row.camOn = t.hasVideo;
+                    }
+                }
+            }
             for (const QJsonValue &t : o.value(QStringLiteral("tracks")).toArray()) {
                 const QJsonObject track = t.toObject();
                 const QJsonValue src = track.value(QStringLiteral("source"));
@@ -295,7 +304,8 @@ void MeetingHostTools::askRemove(const QString &identity, const QString &name)
 {
     MtDialog d;
     d.kind = MtDialog::Remove{identity, name};
-    d.title = QStringLiteral("Remove ") + name + QStringLiteral(" from the meeting?");
+    d.title = QStringLiteral("Remove ") + name + QStringLiteral("?");
+    d.message = QStringLiteral("They will leave the meeting now.");
     d.primary = QStringLiteral("Remove");
     d.close = QStringLiteral("Cancel");
     m_session.openDialog(std::move(d));
@@ -305,8 +315,8 @@ void MeetingHostTools::askRename(const QString &identity, const QString &name)
 {
     MtDialog d;
     d.kind = MtDialog::Rename{identity, name};
-    d.title = QStringLiteral("Rename ") + name;
-    d.primary = QStringLiteral("Rename");
+    d.title = QStringLiteral("Rename");
+    d.primary = QStringLiteral("Change");
     d.close = QStringLiteral("Cancel");
     d.text = name;
     m_session.openDialog(std::move(d));
@@ -316,9 +326,9 @@ void MeetingHostTools::askMuteAll()
 {
     MtDialog d;
     d.kind = MtDialog::Plain::MuteAll;
-    d.title = QStringLiteral("Mute everyone?");
-    d.primary = QStringLiteral("Mute all");
-    d.close = QStringLiteral("Cancel");
+    d.title = QStringLiteral("Mute all current and new participants");
+    d.primary = QStringLiteral("Yes");
+    d.close = QStringLiteral("No");
     d.checkLabel = QStringLiteral("Allow participants to unmute themselves");
     d.checkOn = m_security.allowUnmute;
     m_session.openDialog(std::move(d));
@@ -504,6 +514,14 @@ void MeetingHostTools::setSecurity(const MtSecurity &security)
         return;
     m_security = security;
     emit securityChanged();
+}
+
+QVariantMap MeetingHostTools::switches() const
+{
+    return {{QStringLiteral("locked"), m_security.locked},           {QStringLiteral("waitingRoom"), m_security.waitingRoom},
+            {QStringLiteral("allowShare"), m_security.allowShare},   {QStringLiteral("allowChat"), m_security.allowChat},
+            {QStringLiteral("allowRename"), m_security.allowRename}, {QStringLiteral("allowUnmute"), m_security.allowUnmute},
+            {QStringLiteral("allowVideo"), m_security.allowVideo}};
 }
 
 void MeetingHostTools::setRoomPass(const QString &pass)

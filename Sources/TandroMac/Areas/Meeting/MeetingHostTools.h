@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QQmlEngine>
+#include <QVariantMap>
 
 class MeetingSession;
 class ShListModel;
@@ -30,6 +31,8 @@ class MeetingHostTools : public QObject
     Q_PROPERTY(QString roomPass READ roomPass NOTIFY roomPassChanged)
     Q_PROPERTY(bool waitingRoomOn READ waitingRoomOn NOTIFY securityChanged)
     Q_PROPERTY(bool meetingLocked READ meetingLocked NOTIFY securityChanged)
+    // The switches by their service names, for the security rows and the panel.
+    Q_PROPERTY(QVariantMap switches READ switches NOTIFY securityChanged)
 
 public:
     explicit MeetingHostTools(MeetingSession &session);
@@ -85,6 +88,7 @@ public:
     void setRoomPass(const QString &pass);
     bool waitingRoomOn() const { return m_security.waitingRoom; }
     bool meetingLocked() const { return m_security.locked; }
+    QVariantMap switches() const;
 
     // The room is torn down: the host's waiting poll stops.
     void onTearDown();

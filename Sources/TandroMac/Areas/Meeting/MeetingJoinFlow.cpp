@@ -74,6 +74,7 @@ QCoro::Task<> MeetingSession::startAsHost()
     co_await dmLoadWebSettings();
     if (!self || m_leaving)
         co_return;
+    b5HostVideoWithoutPreview();
     co_await enterRoom(grant, join().title);
 }
 

@@ -1,5 +1,8 @@
 // Reactions, raised hands and the tile badges and floating bubbles that show them.
 #include "MeetingReactions.h"
+#include "MeetingTiles.h"
+#include "MtTileLayers.h"
+#include "MtTileShown.h"
 
 #include "MeetingSession.h"
 #include "MtSounds.h"
@@ -112,10 +115,8 @@ void MeetingReactions::loweredByHost()
 
 void MeetingReactions::showReaction(const QString &emoji, const QString &name, const QString &tileId)
 {
-    const QList<MtTileModel> tiles = m_session.tileList();
     const bool onTile = !SettingsStore::shared().boolValue(QStringLiteral("meetings.reactionsAboveToolbar"), true) &&
-                        m_session.inRoom() &&
-                        std::any_of(tiles.begin(), tiles.end(), [&](const MtTileModel &t) { return t.id == tileId; });
+                        m_session.inRoom() && tileShown(tileId);
     if (!onTile) {
         showFloat(emoji, name);
         return;
@@ -133,6 +134,20 @@ void MeetingReactions::showReaction(const QString &emoji, const QString &name, c
         next.badges.remove(tileId);
         session->setY(next);
     });
+}
+
+bool MeetingReactions::tileShown(const QString &tileId) const
+{
+    MeetingTiles &tiles = *m_session.tilesFeature();
+    MtTileShown::Where where;
+    for (const MtTileModel &t : tiles.tileList())
+        where.tiles.push_back({t.id, t.identity, t.isSelf, t.isScreen, t.hasVideo});
+    where.hideSelf = tiles.hideSelf();
+    where.shareKey = tiles.currentShareKey();
+    where.dualKey = tiles.y().dualKey;
+    where.shareMax = tiles.shareMax();
+    where.boxes = tiles.layers().boxes();
+    return MtTileShown::check(tileId, where);
 }
 
 void MeetingReactions::showFloat(const QString &emoji, const QString &text)

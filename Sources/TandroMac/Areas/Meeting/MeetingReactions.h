@@ -58,6 +58,8 @@ signals:
 
 private:
     QStringList m_allowed;
+    // Whether the tile is placed on the stage now, so a badge on it would be seen.
+    bool tileShown(const QString &tileId) const;
     void setMyHand(bool on);
     void sendHand();
 

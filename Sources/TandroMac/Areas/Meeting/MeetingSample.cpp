@@ -1,6 +1,7 @@
 // The sample meeting of screenshot mode: a session that never connects, in the phase the
 // requested picture needs.
 #include "MeetingSession.h"
+#include "MeetingTiles.h"
 
 #include "MtSample.h"
 
@@ -46,5 +47,6 @@ void MeetingSession::sampleRoom()
     m_isHost = true;
     m_roomStart = m_deps.clock->now().addSecs(-MtSample::kClockSeconds);
     m_roomInfo->setClock(MtSample::kClockSeconds);
+    m_tileFeature->setViewSpeaker(false);
     setMtPhase(MtPhase::of(MtPhase::Kind::Room));
 }

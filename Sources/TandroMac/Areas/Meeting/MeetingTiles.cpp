@@ -234,6 +234,28 @@ void MeetingTiles::onRoomEntry()
     publishTiles({});
     setActiveSpeaker(QString());
     m_activeSpeakers.clear();
+    if (!m_viewSpeaker || m_hideSelf) {
+        m_viewSpeaker = true;
+        m_hideSelf = false;
+        emit viewChanged();
+    }
+}
+
+void MeetingTiles::setViewSpeaker(bool on)
+{
+    if (m_viewSpeaker == on)
+        return;
+    m_viewSpeaker = on;
+    emit viewChanged();
+}
+
+void MeetingTiles::setHideSelf(bool on)
+{
+    SettingsStore::shared().setValue(QStringLiteral("meetings.hideSelf"), on);
+    if (m_hideSelf == on)
+        return;
+    m_hideSelf = on;
+    emit viewChanged();
 }
 
 std::vector<std::shared_ptr<tandro::room::RemoteParticipant>> MeetingTiles::orderedRemotes() const

@@ -49,6 +49,9 @@ class MeetingTiles : public QObject
     Q_PROPERTY(int roomCard READ roomCardValue NOTIFY roomCardChanged)
     // The reaction badges as tile id to {seq, emoji}.
     Q_PROPERTY(QVariantMap badges READ badgeMap NOTIFY yChanged)
+    // Speaker view rather than the gallery, and the own tile left off the stage.
+    Q_PROPERTY(bool viewSpeaker READ viewSpeaker WRITE setViewSpeaker NOTIFY viewChanged)
+    Q_PROPERTY(bool hideSelf READ hideSelf NOTIFY viewChanged)
 
 public:
     explicit MeetingTiles(MeetingSession &session);
@@ -68,10 +71,15 @@ public:
     void setPickedShare(const QString &id);
     bool shareMax() const { return m_shareMax; }
     void setShareMax(bool on);
+    bool viewSpeaker() const { return m_viewSpeaker; }
+    void setViewSpeaker(bool on);
+    bool hideSelf() const { return m_hideSelf; }
+    // The user's choice, kept for the next meetings as well.
+    Q_INVOKABLE void setHideSelf(bool on);
     const std::optional<MtStatusCard> &roomCard() const { return m_roomCard; }
     int roomCardValue() const { return m_roomCard ? int(*m_roomCard) + 1 : 0; }
     void setRoomCard(const std::optional<MtStatusCard> &card);
-    // A new room: no tiles, no speakers. A closed room: no tiles.
+    // A new room: no tiles, no speakers, speaker view with the own tile shown. A closed room: no tiles.
     void onRoomEntry();
     void onRoomClosed() { publishTiles({}); }
 
@@ -99,6 +107,7 @@ signals:
     void peopleCountChanged();
     void roomCardChanged();
     void yChanged();
+    void viewChanged();
 
 private:
     class LayerHost;
@@ -114,6 +123,8 @@ private:
     QString m_activeSpeaker;
     QString m_pickedShare;
     bool m_shareMax = false;
+    bool m_viewSpeaker = true;
+    bool m_hideSelf = false;
     std::optional<MtStatusCard> m_roomCard;
     MtB4 m_y;
     MtB4Engine m_ye;

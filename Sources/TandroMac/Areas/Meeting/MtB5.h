@@ -22,7 +22,6 @@ public:
         qint64 atMs = 0;
     };
 
-    int gateDropped = 0;
     bool prejoinShown = false;
     bool pjCamTouched = false;
     bool shareBarHidden = false;

@@ -101,9 +101,23 @@ void MtPrejoin::openPrejoin()
         startPreview();
     TdxLog::line(QStringLiteral("preview: open (") + (join.asHost ? QStringLiteral("host") : QStringLiteral("guest")) +
                  u')');
-    // The portal's host-video default is not read by this build; the camera wish stays as given.
     m_prejoinShown = true;
     m_pjCamTouched = false;
+    if (!join.asHost || m_pjCamOn || !signedIn() || m_session.isSample())
+        return;
+    // The portal's "Host video" turns the camera on, unless the user touched the switch first.
+    [](QPointer<MtPrejoin> self) -> QCoro::Task<> {
+        co_await self->m_session.dmLoadWebSettings();
+        if (!self || !self->m_session.mtPhase().is(MtPhase::Kind::Prejoin) || self->m_pjBusy || self->m_pjCamTouched ||
+            self->m_pjCamOn)
+            co_return;
+        const auto v = self->m_session.dmResolve(QStringLiteral("meeting.hostVideo"), true);
+        if (!v || v->typeId() != QMetaType::Bool || !v->toBool())
+            co_return;
+        self->set(self->m_pjCamOn, true);
+        self->startPreview();
+        TdxLog::line(QStringLiteral("preview: the portal's \"Host video\" is on - the camera starts on"));
+    }(QPointer<MtPrejoin>(this));
 }
 
 void MtPrejoin::hostVideoWithoutPreview()

@@ -2,6 +2,7 @@
 
 #include "PgApi.h"
 #include "PgOpen.h"
+#include "PgWeb.h"
 #include "ShHomePrefs.h"
 #include "TdxPaths.h"
 
@@ -133,7 +134,7 @@ bool PgWebSettings::hostVideoDefault() const
 
 QString PgWebSettings::portalSettingsUrl()
 {
-    return QStringLiteral(TANDRO_WEB_BASE "/portal/settings#tab-meeting");
+    return PgWeb::page(QStringLiteral("/portal/settings#tab-meeting"));
 }
 
 void PgWebSettings::openPortalSettings()

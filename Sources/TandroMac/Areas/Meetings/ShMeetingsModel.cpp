@@ -18,9 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
 #include <QTimer>
 #include <QUrl>
 
@@ -74,18 +72,6 @@ ShMeetingsModel::Deps ShMeetingsModel::Deps::live()
     d.refreshHomeAgenda = [] { ShHomeModel::shared().refreshAgenda(true); };
     d.copy = [](const QString &text) { Pasteboard::shared().setText(text); };
     d.announce = [](const QString &text) { ShA11y::say(text); };
-    d.ask = [](const QString &message, const QString &informative, const QStringList &buttons) {
-        QMessageBox box;
-        box.setText(message);
-        box.setInformativeText(informative);
-        QList<QAbstractButton *> made;
-        for (int i = 0; i < buttons.size(); ++i) {
-            const bool last = i == buttons.size() - 1;
-            made.append(box.addButton(buttons[i], last ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
-        }
-        box.exec();
-        return int(made.indexOf(box.clickedButton()));
-    };
     return d;
 }
 
@@ -576,32 +562,50 @@ void ShMeetingsModel::copyInvitation(const ShMtgItem &item)
 void ShMeetingsModel::remove(const ShMtgItem &item)
 {
     const QString quoted = QStringLiteral("\u201C") + item.topic + QStringLiteral("\u201D");
-    QString series;
-    if (!item.seriesId.isEmpty()) {
-        const int chosen = m_deps.ask(QStringLiteral("Delete meeting"),
-                                      quoted + QStringLiteral(" repeats every week. Which meetings do you want to delete?"),
-                                      {QStringLiteral("This meeting only"), QStringLiteral("All meetings in the series"),
-                                       QStringLiteral("Cancel")});
-        if (chosen == 0)
-            series = QStringLiteral("one");
-        else if (chosen == 1)
-            series = QStringLiteral("all");
-        else
-            return;
-    } else {
-        const int chosen = m_deps.ask(
-            QStringLiteral("Delete meeting"),
-            QStringLiteral("Delete ") + quoted + QStringLiteral("? People with the link will no longer be able to join it."),
-            {QStringLiteral("Delete"), QStringLiteral("Cancel")});
-        if (chosen != 0)
-            return;
-        series = QStringLiteral("one");
-    }
     // The start names the meeting of a series; the service ignores it for single meetings.
     const QString path = QStringLiteral("/meetings/") + QString::fromLatin1(QUrl::toPercentEncoding(item.meetingId)) +
-                         QStringLiteral("?series=") + series + QStringLiteral("&at=") + ShDates::isoUtc(item.start);
-    ++m_deletes;
-    sendDelete(path, series == QLatin1String("all"));
+                         QStringLiteral("?series=");
+    const QString at = QStringLiteral("&at=") + ShDates::isoUtc(item.start);
+    QPointer<ShMeetingsModel> self(this);
+    auto send = [self, path, at](const QString &series) {
+        if (!self)
+            return;
+        ++self->m_deletes;
+        self->sendDelete(path + series + at, series == QLatin1String("all"));
+    };
+    if (!item.seriesId.isEmpty()) {
+        ask(QStringLiteral("Delete meeting"),
+            quoted + QStringLiteral(" repeats every week. Which meetings do you want to delete?"),
+            {QStringLiteral("This meeting only"), QStringLiteral("All meetings in the series"), QStringLiteral("Cancel")},
+            [send](int chosen) {
+                if (chosen == 0)
+                    send(QStringLiteral("one"));
+                else if (chosen == 1)
+                    send(QStringLiteral("all"));
+            });
+    } else {
+        ask(QStringLiteral("Delete meeting"),
+            QStringLiteral("Delete ") + quoted + QStringLiteral("? People with the link will no longer be able to join it."),
+            {QStringLiteral("Delete"), QStringLiteral("Cancel")}, [send](int chosen) {
+                if (chosen == 0)
+                    send(QStringLiteral("one"));
+            });
+    }
+}
+
+void ShMeetingsModel::ask(const QString &message, const QString &informative, const QStringList &buttons,
+                          std::function<void(int)> then)
+{
+    m_answer = std::move(then);
+    emit asked(message, informative, buttons);
+}
+
+void ShMeetingsModel::answer(int index)
+{
+    // Taken first: the answer may ask again.
+    const std::function<void(int)> then = std::exchange(m_answer, {});
+    if (then)
+        then(index);
 }
 
 QCoro::Task<void> ShMeetingsModel::sendDelete(QString path, bool all)

@@ -79,8 +79,6 @@ public:
         std::function<void()> refreshHomeAgenda;
         std::function<void(const QString &text)> copy;
         std::function<void(const QString &text)> announce;
-        // A modal question: the index of the button chosen, -1 when none.
-        std::function<int(const QString &message, const QString &informative, const QStringList &buttons)> ask;
         static Deps live();
     };
 
@@ -137,6 +135,10 @@ public:
     Q_INVOKABLE void copyInvitationId(const QString &id);
     Q_INVOKABLE void removeId(const QString &id);
     Q_INVOKABLE void copyMeetingId(const QString &id);
+    // The page's answer to the open question (asked()): the chosen button's index, -1 for none.
+    // Only the newest question is answered; an answer without one does nothing.
+    Q_INVOKABLE void answer(int index);
+    bool questionOpen() const { return bool(m_answer); }
     // The personal room's entries: start it, copy its invitation or ID.
     Q_INVOKABLE void startPersonal();
     Q_INVOKABLE void copyPersonalInvitation();
@@ -160,6 +162,8 @@ signals:
     void hintChanged();
     void itemsChanged();
     void deleteFinished();
+    // A question the page puts to the user in its modal alert; the buttons' last one cancels.
+    void asked(const QString &message, const QString &informative, const QStringList &buttons);
 
 private:
     QDateTime dayStartOf(const QDateTime &when) const;
@@ -173,6 +177,8 @@ private:
     void loaded(const ShApiResult &answer);
     QCoro::Task<void> sendDelete(QString path, bool all);
     void deleted(const ShApiResult &answer, bool all);
+    void ask(const QString &message, const QString &informative, const QStringList &buttons,
+             std::function<void(int)> then);
 
     Deps m_deps;
     ShListModel *m_rows = nullptr;
@@ -189,4 +195,5 @@ private:
     int m_gen = 0;
     int m_hintGen = 0;
     int m_deletes = 0;
+    std::function<void(int)> m_answer;
 };

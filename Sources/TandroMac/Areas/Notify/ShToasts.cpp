@@ -12,6 +12,8 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPainterPath>
+#include <QRegion>
 #include <QQmlComponent>
 #include <QQuickWindow>
 #include <QScreen>
@@ -23,6 +25,14 @@
 namespace {
 
 const QString kPanelQml = QStringLiteral("qrc:/qt/qml/Tandro/Notify/qml/ShToastPanel.qml");
+
+// The card's rounded shape: without a compositor the panel's clear corners would show black.
+QRegion cardShape(int width, int height)
+{
+    QPainterPath path;
+    path.addRoundedRect(QRectF(0, 0, width, height), 8, 8);
+    return QRegion(path.toFillPolygon().toPolygon());
+}
 
 // Brings the app forward without raising a window that the user has put away.
 void activateApp()
@@ -118,6 +128,7 @@ QQuickWindow *ShToasts::makePanel(int serial, int kind, const QString &title, co
     }
     *height = panelHeight(panel->property("fittingHeight").toReal());
     panel->resize(kWidth, *height);
+    panel->setMask(cardShape(kWidth, *height));
     return panel;
 }
 

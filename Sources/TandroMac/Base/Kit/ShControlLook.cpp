@@ -66,6 +66,21 @@ QColor ShControlLook::infoBorder()
     return c;
 }
 
+QColor ShControlLook::alertFill()
+{
+    return ShThemeState::dark() ? QColor(45, 45, 45) : QColor(255, 255, 255);
+}
+
+QColor ShControlLook::alertEdge()
+{
+    return ShThemeState::dark() ? QColor(71, 71, 71) : QColor(201, 206, 214);
+}
+
+QColor ShControlLook::alertInk()
+{
+    return ShThemeState::dark() ? QColor(245, 245, 245) : QColor(22, 20, 31);
+}
+
 QColor ShControlLook::plainVeil()
 {
     return ShThemeState::dark() ? QColor(Qt::white) : QColor(Qt::black);

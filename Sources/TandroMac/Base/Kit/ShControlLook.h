@@ -1,6 +1,6 @@
 #pragma once
-// The colours, symbols and texts of the shell's message bars, warning card, check box and
-// menu row, chosen by the shell's dark flag when a view is built.
+// The colours, symbols and texts of the shell's message bars, alert, warning card, check box
+// and menu row, chosen by the shell's dark flag when a view is built.
 
 #include "ShSeverity.h"
 
@@ -42,6 +42,11 @@ public:
     Q_INVOKABLE static QColor infoBorder();
     Q_INVOKABLE static QColor plainVeil();
     Q_INVOKABLE static qreal infoTrailingPad(bool closable);
+
+    // The modal alert's card, its outline and its texts.
+    Q_INVOKABLE static QColor alertFill();
+    Q_INVOKABLE static QColor alertEdge();
+    Q_INVOKABLE static QColor alertInk();
 
     Q_INVOKABLE static QColor warnIcon();
     Q_INVOKABLE static QColor warnFill();

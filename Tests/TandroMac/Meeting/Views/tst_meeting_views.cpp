@@ -5,9 +5,15 @@
 #include "QmlWarnings.h"
 #include "TestEnv.h"
 
+#include "Api.h"
 #include "MtBars.h"
 #include "MtMeetingMaker.h"
 #include "MtMiniModel.h"
+#include "MtChatRich.h"
+#include "MtChatView.h"
+#include "MtMenuModel.h"
+#include "MtMenuPlace.h"
+#include "MtPartActions.h"
 #include "MeetingWindowBehaviour.h"
 #include "MtRootModel.h"
 #include "MtTileList.h"
@@ -107,7 +113,7 @@ private slots:
     void cleanup() { QmlWarnings::uninstall(); }
 
     // The top bar's shield carries the padlock only while the session says end to end, and
-    // changes the moment that stops.
+    // changes the moment that stops; the meeting's timer shows while the session says so.
     void topBarMarkFollowsTheSession()
     {
         QQmlEngine engine;
@@ -125,7 +131,7 @@ Item {
         id: fake
         property QtObject encryption: QtObject { property bool verified: true }
         property string topic: "Physics"
-        property QtObject roomInfo: QtObject { property int clock: 0 }
+        property QtObject roomInfo: QtObject { property int clock: 0; property bool showTimer: false }
         function openMenu(name) {}
     }
     MtTopBar { width: 700; session: fake; room: room }
@@ -145,6 +151,14 @@ Item {
         QVERIFY(encryption);
         encryption->setProperty("verified", false);
         QCOMPARE(mark->property("data").toString(), check);
+
+        auto *timer = root->findChild<QQuickItem *>(QStringLiteral("meetingTimer"));
+        QVERIFY(timer);
+        QVERIFY(!timer->isVisible());
+        QObject *info = fake->property("roomInfo").value<QObject *>();
+        QVERIFY(info);
+        info->setProperty("showTimer", true);
+        QVERIFY(timer->isVisible());
     }
 
     void rowsCollapse_data()
@@ -410,6 +424,183 @@ Item {
         QCOMPARE(changed.count(), 0);
     }
 
+    void menuPlacement_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QVariantMap>("anchors");
+        QTest::addColumn<int>("folded");
+        QTest::addColumn<QPointF>("at");
+        const QSizeF menu(200, 100);
+        const QVariantMap bar{{"share", QRectF(600, 700, 77, 64)}, {"more", QRectF(700, 700, 77, 64)},
+                              {"react", QRectF(3, 700, 77, 64)},   {"view", QRectF(740, 10, 40, 30)},
+                              {"hostTools", QRectF(400, 2, 77, 64)}};
+        QTest::newRow("no anchors: above the toolbar's middle") << "chat" << QVariantMap() << 0 << QPointF(400, 800 - 68 - 6 - 100);
+        QTest::newRow("kept 8 points from the right edge") << "share" << bar << 0 << QPointF(800 - 330 - 8, 594);
+        QTest::newRow("kept 8 points from the left edge") << "reactOptions" << bar << 0 << QPointF(8, 594);
+        QTest::newRow("a missing control falls back to More") << "audio" << bar << 0 << QPointF(532, 594);
+        QTest::newRow("folded reactions open above More") << "react" << bar << 1 << QPointF(492, 594);
+        QTest::newRow("reaction options still look for the button") << "reactOptions" << bar << 1 << QPointF(8, 594);
+        QTest::newRow("a control at the top: no room above") << "hostTools" << bar << 0 << QPointF(400, -100);
+        QTest::newRow("below, right edges lined up") << "view" << bar << 0 << QPointF(780 - 200, 42);
+        QTest::newRow("below without its control: the View button") << "security" << bar << 0 << QPointF(580, 42);
+        QTest::newRow("below at the left edge is not clamped")
+            << "view" << QVariantMap{{"view", QRectF(0, 10, 40, 30)}} << 0 << QPointF(-160, 42);
+    }
+
+    // Where an open menu stands in a room 800 x 800 points.
+    void menuPlacement()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QVariantMap, anchors);
+        QFETCH(int, folded);
+        QFETCH(QPointF, at);
+        QCOMPARE(MtMenuPlace::place(menu, anchors, QSizeF(800, 800), folded, QSizeF(200, 100)), at);
+    }
+
+    void reactionsOffered_data()
+    {
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<QStringList>("only");
+        QTest::addColumn<QStringList>("shown");
+        const QString clap = QString::fromUcs4(U"\U0001F44F");
+        const QString party = QString::fromUcs4(U"\U0001F389");
+        QTest::newRow("turned off") << false << QStringList() << QStringList();
+        QTest::newRow("all six") << true << QStringList() << MtMenuModel::reactionsFor(true, {});
+        QTest::newRow("the built-in order, unknown ones dropped")
+            << true << QStringList{party, "x", clap} << QStringList{clap, party};
+    }
+
+    void reactionsOffered()
+    {
+        QFETCH(bool, allowed);
+        QFETCH(QStringList, only);
+        QFETCH(QStringList, shown);
+        QCOMPARE(MtMenuModel::reactionsFor(allowed, only), shown);
+        QCOMPARE(MtMenuModel::reactionsFor(true, {}).size(), 6);
+    }
+
+    void chatBodyRules_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("name");
+        const QString gif = QStringLiteral("https://media2.giphy.com/media/abc123/giphy.gif");
+        const QString file = QStringLiteral("https://api.tandro.test/v1/chat-files/f1?n=");
+        QTest::newRow("a GIF") << gif << "gif" << "";
+        QTest::newRow("a GIF with a query") << "https://media.giphy.com/media/x/200.webp?ct=g.gif" << "gif" << "";
+        QTest::newRow("a GIF and words") << gif + " nice" << "text" << "";
+        QTest::newRow("a GIF and a line break") << gif + "\n" << "text" << "";
+        QTest::newRow("a GIF over plain http") << "http://media2.giphy.com/media/abc/giphy.gif" << "text" << "";
+        QTest::newRow("no .gif") << "https://media2.giphy.com/media/abc/giphy.mp4" << "text" << "";
+        QTest::newRow("not under /media/") << "https://media2.giphy.com/v1/abc/giphy.gif" << "text" << "";
+        QTest::newRow("another host") << "https://evil.test/media2.giphy.com/media/a.gif" << "text" << "";
+        QTest::newRow("the domain in a user part") << "https://media.giphy.com@evil.test/media/a.gif" << "text" << "";
+        QTest::newRow("a host that only ends alike") << "https://media.notgiphy.com/media/a.gif" << "text" << "";
+        QTest::newRow("a host not beginning with media") << "https://i.giphy.com/media/a.gif" << "text" << "";
+        QTest::newRow("scheme in capitals") << "HTTPS://media2.giphy.com/media/a/giphy.gif" << "text" << "";
+        QTest::newRow("a file") << file + "notes%20week%201.pdf" << "file" << "notes week 1.pdf";
+        QTest::newRow("a file without a name") << file.chopped(3) << "file" << "File";
+        QTest::newRow("a file whose name is empty") << file << "file" << "File";
+        QTest::newRow("a file name with a further parameter") << file + "a.txt&x=1" << "file" << "a.txt&x=1";
+        QTest::newRow("words before a file") << "see " + file + "a.txt" << "text" << "";
+        QTest::newRow("a file over plain http") << "http://api.tandro.test/v1/chat-files/f1?n=a.txt" << "text" << "";
+        QTest::newRow("plain text") << "Hello, class" << "text" << "";
+        QTest::newRow("empty") << "" << "text" << "";
+    }
+
+    // Which body a chat line gets, and the name a file card shows.
+    void chatBodyRules()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, kind);
+        QFETCH(QString, name);
+        const QString base = QStringLiteral("https://api.tandro.test/v1");
+        const bool gif = MtChatRich::gifUrl(text, QStringLiteral("giphy.com")).has_value();
+        const bool file = !gif && MtChatRich::isChatFile(text, base);
+        QCOMPARE(gif ? QStringLiteral("gif") : file ? QStringLiteral("file") : QStringLiteral("text"), kind);
+        if (gif)
+            QCOMPARE(MtChatRich::gifUrl(text, QStringLiteral("giphy.com"))->toString(), text);
+        if (file)
+            QCOMPARE(MtChatRich::fileName(text), name);
+    }
+
+    void chatPictures_data()
+    {
+        QTest::addColumn<QString>("grant");
+        QTest::addColumn<bool>("setting");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("no grant") << "" << true << true;
+        QTest::newRow("setting off") << "" << false << false;
+        QTest::newRow("grant hides") << R"({"client":{"hideProfilePictures":true}})" << true << false;
+        QTest::newRow("grant allows, setting off") << R"({"client":{"hideProfilePictures":false}})" << false << false;
+        QTest::newRow("not a boolean") << R"({"client":{"hideProfilePictures":"yes"}})" << true << true;
+        QTest::newRow("client not an object") << R"({"client":true})" << true << true;
+    }
+
+    // Whether chat lines carry their senders' pictures.
+    void chatPictures()
+    {
+        QFETCH(QString, grant);
+        QFETCH(bool, setting);
+        QFETCH(bool, shown);
+        std::optional<QJsonObject> g;
+        if (!grant.isEmpty())
+            g = QJsonDocument::fromJson(grant.toUtf8()).object();
+        QCOMPARE(MtChatView::showPicture(g, setting), shown);
+        QCOMPARE(MtChatView::pictureName(QStringLiteral("Bea to Me"), false, QStringLiteral("Ada")), QStringLiteral("Bea"));
+        QCOMPARE(MtChatView::pictureName(QStringLiteral("Me to Bea"), true, QStringLiteral("Ada")), QStringLiteral("Ada"));
+    }
+
+    void participantRowMenus_data()
+    {
+        QTest::addColumn<bool>("me");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QStringList>("titles");
+        const QString sep = QStringLiteral("—");
+        QTest::newRow("own row, unmuted") << true << "mic cam" << QStringList{"Mute", "Stop video"};
+        QTest::newRow("own row, muted") << true << "" << QStringList{"Unmute", "Start video"};
+        QTest::newRow("own row, audio left") << true << "left mic" << QStringList{"Join audio", "Start video"};
+        QTest::newRow("participant, chat allowed") << false << "chat" << QStringList{"Chat"};
+        QTest::newRow("participant, chat off: no button") << false << "" << QStringList{};
+        QTest::newRow("host, muted guest") << false << "host"
+                                           << QStringList{"Chat", "Ask to unmute", sep, "Make co-host", "Rename", "Remove"};
+        QTest::newRow("host, guest talking on camera with a hand up")
+            << false << "host rowMic rowCam hand"
+            << QStringList{"Chat", "Mute", "Stop video", "Lower hand", sep, "Make co-host", "Rename", "Remove"};
+        QTest::newRow("host, co-host row, chat off")
+            << false << "host cohost"
+            << QStringList{"Chat", "Ask to unmute", sep, "Withdraw co-host permission", "Rename", "Remove"};
+    }
+
+    // What a row's "More" menu offers, by whose row it is and what the meeting allows.
+    void participantRowMenus()
+    {
+        QFETCH(bool, me);
+        QFETCH(QString, state);
+        QFETCH(QStringList, titles);
+        const QStringList on = state.split(u' ', Qt::SkipEmptyParts);
+        MtPartRow row;
+        row.identity = me ? QStringLiteral("__self__") : QStringLiteral("bea");
+        row.isMe = me;
+        row.micOn = on.contains("rowMic");
+        row.camOn = on.contains("rowCam");
+        row.cohost = on.contains("cohost");
+        MtPartActions::Seen seen;
+        seen.isHost = on.contains("host");
+        seen.allowChat = on.contains("chat");
+        seen.audioLeft = on.contains("left");
+        seen.micOn = on.contains("mic");
+        seen.camOn = on.contains("cam");
+        seen.hand = on.contains("hand");
+        QStringList got;
+        for (const QVariant &v : MtPartActions::menuFor(row, seen)) {
+            const QVariantMap item = v.toMap();
+            got << (item.value("separator").toBool() ? QStringLiteral("—") : item.value("title").toString());
+        }
+        QCOMPARE(got, titles);
+        QCOMPARE(MtPartActions::hasMenu(row, seen), !titles.isEmpty());
+    }
+
     void viewsLoad_data()
     {
         QTest::addColumn<bool>("dark");
@@ -538,6 +729,69 @@ Item {
                 QCOMPARE(ran, primary ? 1 : 0);
                 QTRY_VERIFY(!findDeep(view.rootObject(), QStringLiteral("dialogTitle")));
             }
+            // The host tools menu above its control: a security row flips its switch and closes it.
+            for (const QString &menu : {QStringLiteral("audio"), QStringLiteral("video"), QStringLiteral("participants"),
+                                        QStringLiteral("chat"), QStringLiteral("reactOptions"), QStringLiteral("react")}) {
+                session->openMenu(menu);
+                QTRY_COMPARE(session->menuText(), menu);
+                QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("menu-") + menu + (dark ? "-dark" : "-light")));
+                session->closeMenu();
+            }
+            session->openMenu(QStringLiteral("hostTools"));
+            QQuickItem *lockItem = nullptr;
+            QTRY_VERIFY((lockItem = findDeep(findDeep(view.rootObject(), QStringLiteral("rowMenu")),
+                                             QStringLiteral("menuRow:Lock meeting"))) && lockItem->isVisible());
+            QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("menu-hostTools-") + (dark ? "dark" : "light")));
+            const bool lockedNow = tools->meetingLocked();
+            // The card settles at its place once its rows are measured.
+            for (QPointF at = lockItem->mapToScene(QPointF()), was(-1, -1); at != was; at = lockItem->mapToScene(QPointF())) {
+                was = at;
+                for (int i = 0; i < 3; ++i)
+                    QCoreApplication::processEvents();
+            }
+            clickOn(lockItem);
+            QTRY_COMPARE(tools->meetingLocked(), !lockedNow);
+            QTRY_VERIFY(session->menuText().isEmpty());
+            // The participants panel in the side place, with the host's security popover open.
+            session->toggleParticipantsPanel();
+            QQuickItem *people = nullptr;
+            QTRY_VERIFY((people = findDeep(view.rootObject(), QStringLiteral("participantsPanel"))) &&
+                        people->isVisible());
+            QTRY_VERIFY(findDeep(people, QStringLiteral("part:__self__")));
+            QCOMPARE(findDeep(people, QStringLiteral("partTitle"))->property("text").toString(),
+                     QStringLiteral("Participants (1)"));
+            clickOn(findDeep(people, QStringLiteral("partMoreMenu")));
+            QQuickItem *lockRow = nullptr;
+            QTRY_VERIFY((lockRow = findDeep(view.contentItem(), QStringLiteral("menuRow:Lock meeting"))) &&
+                        lockRow->isVisible());
+            QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("meeting-participants-") + (dark ? "dark" : "light")));
+            const bool lockedBefore = tools->meetingLocked();
+            clickOn(lockRow);
+            QTRY_COMPARE(tools->meetingLocked(), !lockedBefore);
+            // The popover stays open after a switch.
+            QVERIFY(lockRow->isVisible());
+            clickOn(findDeep(people, QStringLiteral("partMoreMenu")));
+            QTRY_VERIFY(!findDeep(view.contentItem(), QStringLiteral("menuRow:Lock meeting")) ||
+                        !findDeep(view.contentItem(), QStringLiteral("menuRow:Lock meeting"))->isVisible());
+            clickOn(findDeep(people, QStringLiteral("closePanel")));
+            QTRY_COMPARE(session->panel(), MtPanel::None);
+            // The chat panel with a line of each kind, and its settings page.
+            session->toggleChatPanel();
+            QQuickItem *chat = nullptr;
+            QTRY_VERIFY((chat = findDeep(view.rootObject(), QStringLiteral("chatPanel"))) && chat->isVisible());
+            session->appendChat(QStringLiteral("Bea"), QStringLiteral("Good morning, everyone"), false, QString(), QString());
+            session->appendChat(QStringLiteral("You"), Api::base() + QStringLiteral("/chat-files/f1?n=notes.pdf"), true,
+                                QString(), QString());
+            QTRY_VERIFY(findDeep(chat, QStringLiteral("fileName")) &&
+                        findDeep(chat, QStringLiteral("fileName"))->property("text").toString() == QStringLiteral("notes.pdf"));
+            QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("meeting-chat-") + (dark ? "dark" : "light")));
+            session->chatFeature()->showSettingsPage();
+            QTRY_COMPARE(findDeep(chat, QStringLiteral("chatTitle"))->property("text").toString(),
+                         QStringLiteral("Chat settings"));
+            clickOn(findDeep(chat, QStringLiteral("chatBack")));
+            QTRY_COMPARE(session->panel(), MtPanel::Chat);
+            clickOn(findDeep(chat, QStringLiteral("chatClose")));
+            QTRY_COMPARE(session->panel(), MtPanel::None);
             qobject_cast<MeetingWindowBehaviour *>(root->session()->windowPort())->tbShow(false);
             QTest::qWait(400);
             QVERIFY(root->session()->x().barsHidden);

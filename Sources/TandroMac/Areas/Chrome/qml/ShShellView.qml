@@ -11,6 +11,8 @@ Item {
     id: shell
 
     required property bool signedIn
+    // The lower edge of a notice hanging over the page from above (the reminder card), 0 for none.
+    property real noticeBottom: 0
 
     // The app's Search command (Ctrl+E): the title bar's field takes the keyboard.
     function focusSearch() {
@@ -31,6 +33,9 @@ Item {
     readonly property real helpWidth: pageWidth > 0 && pageWidth - 16 - 328 < 380 ? Math.max(pageWidth - 16 - 380, 280)
                                                                                  : 328
     // A query that matches nothing still shows the results card, saying so.
+    // The page starts below the notices over it, so they hide none of its controls.
+    readonly property real pageTop: Math.max(hintBar.visible ? hintBar.y + hintBar.height + 8 : 0,
+                                             noticeBottom > TdxTheme.titleBarHeight ? noticeBottom - TdxTheme.titleBarHeight + 8 : 0)
     readonly property bool searchShown: signedIn && titleBar.searchFocused
                                         && (ShHomeModel.searchResults.count > 0 || ShHomeModel.searchText.trim().length > 0)
 
@@ -94,8 +99,9 @@ Item {
             Item {
                 id: pageArea
                 objectName: "pageArea"
+                y: shell.pageTop
                 width: parent.width - (shell.helpOn ? shell.helpWidth + 8 : 0)
-                height: parent.height
+                height: parent.height - y
 
                 Loader {
                     anchors.fill: parent
@@ -117,6 +123,7 @@ Item {
             // The home model's short notices: copied, switched, refused. The Home page shows
             // them in its own bar, so not twice there.
             ShInfoBar {
+                id: hintBar
                 objectName: "hintBar"
                 visible: shell.signedIn && ShHomeModel.hintText.length > 0 && ShHomeModel.page !== 0
                 anchors.horizontalCenter: pageArea.horizontalCenter
@@ -150,13 +157,16 @@ Item {
         }
     }
 
-    ShSearchPop {
-        id: searchPop
-        objectName: "searchPop"
-        visible: shell.searchShown
+    // Only a signed-in shell searches.
+    Loader {
         anchors.horizontalCenter: parent.horizontalCenter
         y: TdxTheme.titleBarHeight - 4
         z: 10
-        onPick: titleBar.searchFocused = false
+        active: shell.signedIn
+        sourceComponent: ShSearchPop {
+            objectName: "searchPop"
+            visible: shell.searchShown
+            onPick: titleBar.searchFocused = false
+        }
     }
 }

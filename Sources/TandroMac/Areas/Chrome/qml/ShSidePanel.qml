@@ -12,6 +12,9 @@ Item {
 
     readonly property int side: ShHomeModel.actOpen ? ShPageTable.Activity : ShPageTable.Agenda
     readonly property url view: ShPageTable.sideView(side)
+    // The panel's view is built when the panel is first shown, not while it stays hidden.
+    property bool shown: visible
+    onVisibleChanged: if (visible) shown = true
 
     ShCardShadow {
         anchors.fill: parent
@@ -31,12 +34,12 @@ Item {
         clip: true
         Loader {
             anchors.fill: parent
-            active: root.view.toString().length > 0
+            active: root.shown && root.view.toString().length > 0
             source: root.view
         }
         Loader {
             anchors.fill: parent
-            active: root.view.toString().length === 0
+            active: root.shown && root.view.toString().length === 0
             sourceComponent: ShNotAvailable {
                 title: root.side === ShPageTable.Activity ? qsTr("Activity Center") : qsTr("Calendar")
             }

@@ -43,6 +43,7 @@ public:
     void reset();
 
     const std::map<QString, MtS54Tile> &s54Tiles() const { return m_tiles; }
+    const std::vector<MtTileBox> &boxes() const { return m_boxes; }
     bool requestsRunning() const { return m_running; }
 
 private:

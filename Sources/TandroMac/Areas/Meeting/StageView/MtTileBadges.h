@@ -3,14 +3,11 @@
 // toolbar), and the per-tile badge record, each badge living four seconds unless a newer one on
 // the same tile replaced it. Main thread.
 
-#include "MtStageTile.h"
-#include "MtTileBox.h"
+#include "MtTileShown.h"
 
 #include <QObject>
 #include <QQmlEngine>
 #include <QVariantMap>
-
-#include <vector>
 
 class MtTileBadges : public QObject
 {
@@ -22,15 +19,7 @@ class MtTileBadges : public QObject
 public:
     static constexpr int kLifeMs = 4000;
 
-    struct Where
-    {
-        std::vector<MtStageTile> tiles; // the session's tiles
-        bool hideSelf = false;
-        QString shareKey; // the share being shown, empty when none
-        QString dualKey;  // the share shown in its own window
-        bool shareMax = false;
-        std::vector<MtTileBox> boxes; // what the stage placed last
-    };
+    using Where = MtTileShown::Where;
 
     explicit MtTileBadges(QObject *parent = nullptr);
 

@@ -7,11 +7,15 @@
 #include "MtTileLayers.h"
 
 #include "CaptionsController.h"
+#include "MeetingDevices.h"
 #include "MtMiniModel.h"
+#include "MtSounds.h"
 #include "MtTileList.h"
 #include "ShareController.h"
 
 #include "Announcer.h"
+#include "ShAuthLinks.h"
+#include "ShSystem.h"
 #include "Api.h"
 #include "AppState.h"
 #include "SettingsStore.h"
@@ -149,6 +153,8 @@ void MeetingWindowBehaviour::enterRoom()
     TdxLog::line(QStringLiteral("toolbar: init: the controls are always shown (no auto-hide); Alt alone hides / "
                                 "shows them; keep visible ") +
                  (keep ? QStringLiteral("ON") : QStringLiteral("OFF")));
+    if (setting("meetings.hideSelf", false))
+        m_session.tilesFeature()->setHideSelf(true);
     if (setting("meetings.autoFullScreen", false) && m_xe.window && !ws.fullScreen(m_xe.window))
         toggleFullScreen();
     startMonitors();
@@ -156,6 +162,8 @@ void MeetingWindowBehaviour::enterRoom()
 
 void MeetingWindowBehaviour::afterConnect()
 {
+    // Device following compares against the devices as they were when the room connected.
+    m_xe.deviceSig = m_session.devices()->signature();
     if (m_xe.afterConnectDone || !inRoom(m_session))
         return;
     m_xe.afterConnectDone = true;
@@ -173,10 +181,27 @@ void MeetingWindowBehaviour::afterConnect()
         setX(x);
         TdxLog::line(QStringLiteral("meetings: Join audio prompt shown (Automatically connect to computer audio is off)"));
     }
+    if (setting("meetings.autoStartNotes", false)) {
+        const QUrl notes(ShAuthLinks::webBase() + QStringLiteral("/notes"), QUrl::StrictMode);
+        if (notes.isValid() && !notes.scheme().isEmpty()) {
+            ShSystem::open(notes.toString());
+            TdxLog::line(QStringLiteral("meetings: Auto-start My Notes - opened the My Notes page"));
+        }
+    }
 }
 
 void MeetingWindowBehaviour::tick()
 {
+    m_session.sendPlan().sendStatsTick();
+    // Every other second a layer pass asks again what the room client refused.
+    if (m_session.clock() % 2 == 0)
+        m_session.tileLayers().reportTiles();
+    // Audio joined some other way than the prompt (the toolbar, a shortcut).
+    if (m_x.joinAudioPrompt && !m_session.audioLeft()) {
+        closeJoinAudioPrompt();
+        if (m_x.holdNote.contains(QStringLiteral("not connected to audio")))
+            clearHoldNote();
+    }
     const bool names = setting("meetings.namesVisible", true);
     if (names != m_x.namesVisible) {
         MtB3 x = m_x;
@@ -185,10 +210,6 @@ void MeetingWindowBehaviour::tick()
     }
     if (m_x.barsHidden && setting("meetings.controlsVisible", false))
         tbShow(true);
-    m_session.sendPlan().sendStatsTick();
-    // Every other second a layer pass asks again what the room client refused.
-    if (m_session.clock() % 2 == 0)
-        m_session.tileLayers().reportTiles();
     miniSync();
 }
 
@@ -467,6 +488,8 @@ bool MeetingWindowBehaviour::pttDown()
     x.holdNote = kPttNote;
     setX(x);
     m_session.setMicOn(true);
+    if (setting("meetings.muteChime", false))
+        m_session.sounds().play(MtSounds::Joined, m_session.devices()->speakerId());
     if (!m_session.room())
         return true;
     QPointer<MeetingSession> session(&m_session);
@@ -493,8 +516,11 @@ void MeetingWindowBehaviour::pttUp()
         x.holdNote.clear();
     }
     setX(x);
-    if (inRoom(m_session) && m_session.micOn())
-        setLocalMic(false);
+    if (!inRoom(m_session) || !m_session.micOn() || m_session.audioLeft())
+        return;
+    setLocalMic(false);
+    if (setting("meetings.muteChime", false))
+        m_session.sounds().play(MtSounds::Left, m_session.devices()->speakerId());
 }
 
 void MeetingWindowBehaviour::setLocalMic(bool on)
@@ -604,9 +630,9 @@ QList<MtMiniTile> MeetingWindowBehaviour::miniTiles() const
 
 void MeetingWindowBehaviour::miniSync()
 {
-    // The session keeps no hidden self view yet, so the own tile is never passed over.
     if (m_xe.mini)
-        m_xe.mini->sync(miniTiles(), m_session.camOn(), false, m_session.tilesFeature()->activeSpeaker());
+        m_xe.mini->sync(miniTiles(), m_session.camOn(), m_session.tilesFeature()->hideSelf(),
+                        m_session.tilesFeature()->activeSpeaker());
 }
 
 void MeetingWindowBehaviour::miniShow()
@@ -673,17 +699,21 @@ void MeetingWindowBehaviour::runShortcut(const QString &id)
 {
     if (!inRoom(m_session) || m_session.leaving())
         return;
-    // Remote control, the floating bar and the speaker and gallery view choice are not built:
-    // rcRevoke, floatingBar, viewSpeaker and viewGallery have nothing to act on yet.
+    // Remote control and the share's floating bar are not built: rcRevoke and floatingBar have
+    // nothing to act on yet.
     MtShareControl *share = m_session.shareController();
     const bool sharing = share && share->isSharing();
-    if (id == QLatin1String("video")) {
+    if (id == QLatin1String("viewSpeaker")) {
+        m_session.tilesFeature()->setViewSpeaker(true);
+    } else if (id == QLatin1String("viewGallery")) {
+        m_session.tilesFeature()->setViewSpeaker(false);
+    } else if (id == QLatin1String("video")) {
         m_session.toggleCam();
     } else if (id == QLatin1String("mic")) {
         m_session.toggleMic();
     } else if (id == QLatin1String("muteAll")) {
         if (m_session.isHost())
-            askMuteAll();
+            m_session.askMuteAll();
     } else if (id == QLatin1String("share")) {
         if (!share)
             return;
@@ -753,18 +783,6 @@ void MeetingWindowBehaviour::runShortcut(const QString &id)
         if (CaptionsController *captions = m_session.captionsController())
             captions->toggle();
     }
-}
-
-void MeetingWindowBehaviour::askMuteAll()
-{
-    MtDialog d;
-    d.kind = MtDialog::Plain::MuteAll;
-    d.title = QStringLiteral("Mute all current and new participants");
-    d.primary = QStringLiteral("Yes");
-    d.close = QStringLiteral("No");
-    d.checkLabel = QStringLiteral("Allow participants to unmute themselves");
-    d.checkOn = m_session.security().allowUnmute;
-    m_session.openDialog(std::move(d));
 }
 
 void MeetingWindowBehaviour::keyReaction(int index)

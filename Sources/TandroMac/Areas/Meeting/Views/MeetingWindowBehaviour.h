@@ -115,7 +115,6 @@ private:
     bool windowShown() const;
     bool windowMinimised() const;
     bool windowFullScreen() const;
-    void askMuteAll();
     void keyReaction(int index);
     void nextCamera();
 

@@ -118,8 +118,4 @@ QColor MtPalette::endEdge() { return MtColor::endEdge(); }
 QColor MtPalette::shield() { return MtColor::shield(); }
 QColor MtPalette::danger() { return MtColor::danger(); }
 
-bool MtBars::showTimer()
-{
-    return SettingsStore::shared().boolValue(QStringLiteral("meetings.showTimer"), false);
-}
 QColor MtPalette::endRed() { return MtColor::endRed(); }

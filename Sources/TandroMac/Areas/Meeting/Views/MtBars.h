@@ -49,8 +49,6 @@ public:
     {
         return verified ? QStringLiteral("Meeting is end-to-end encrypted") : QStringLiteral("Meeting is encrypted");
     }
-    // The meeting clock is shown (read once per view).
-    Q_INVOKABLE static bool showTimer();
     // The tooltip of a control that leads to a part this build does not have.
     Q_INVOKABLE static QString notYet(const QString &what);
 };

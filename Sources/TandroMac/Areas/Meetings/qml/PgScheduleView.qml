@@ -19,6 +19,22 @@ Rectangle {
     readonly property bool waitingRoom: PgWebSettings.user, PgWebSettings.org, PgWebSettings.value("meeting.waitingRoom", true)
 
     function closePop(n) { if (pop === n) pop = 0 }
+    // Scrolls the form so the control that takes the keyboard can be seen.
+    function reveal(item) {
+        let inside = item
+        while (inside && inside !== form)
+            inside = inside.parent
+        if (!inside)
+            return
+        const flick = scroll.contentItem
+        const top = item.mapToItem(form, 0, 0).y
+        if (top < flick.contentY)
+            flick.contentY = Math.max(0, top - 8)
+        else if (top + item.height > flick.contentY + flick.height)
+            flick.contentY = Math.max(0, Math.min(flick.contentHeight - flick.height, top + item.height - flick.height + 8))
+    }
+    readonly property Item keyboardItem: Window.activeFocusItem
+    onKeyboardItemChanged: reveal(keyboardItem)
     function rule(key, fallback) { return PgWebSettings.user, PgWebSettings.org, PgWebSettings.value(key, fallback) }
 
     implicitWidth: 553
@@ -46,6 +62,7 @@ Rectangle {
 
     ScrollView {
         id: scroll
+        objectName: "scheduleScroll"
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
@@ -54,6 +71,7 @@ Rectangle {
         clip: true
 
         Column {
+            id: form
             x: 32
             width: scroll.availableWidth - 64
             topPadding: 20
@@ -304,14 +322,30 @@ Rectangle {
                 OptRow { title: "Host video"; on: PgWebSettings.hostVideoDefault }
                 OptRow { title: "Participant video"; on: root.rule("meeting.participantVideo", false) }
                 Text {
+                    id: webLink
+                    objectName: "webSettingsLink"
                     topPadding: 4
                     text: "Change these in your web settings"
                     font: TdxTheme.font(12.5)
                     color: root.accent
+                    activeFocusOnTab: true
                     Accessible.role: Accessible.Link
                     Accessible.name: text
+                    Accessible.onPressAction: PgWebSettings.openPortalSettings()
+                    Keys.onReturnPressed: PgWebSettings.openPortalSettings()
+                    Keys.onEnterPressed: PgWebSettings.openPortalSettings()
+                    Keys.onSpacePressed: PgWebSettings.openPortalSettings()
                     TapHandler { onTapped: PgWebSettings.openPortalSettings() }
                     HoverHandler { cursorShape: Qt.PointingHandCursor }
+                    PgFocusRing {
+                        objectName: "webSettingsFocus"
+                        x: -4
+                        y: webLink.topPadding - 2
+                        width: webLink.implicitWidth + 8
+                        height: webLink.implicitHeight - webLink.topPadding + 4
+                        radius: 4
+                        on: webLink.activeFocus
+                    }
                 }
             }
 

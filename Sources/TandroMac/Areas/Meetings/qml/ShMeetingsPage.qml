@@ -26,6 +26,18 @@ Item {
 
     // The page loads when it is first shown and each time it is shown again.
     Component.onCompleted: root.model.pageShown()
+
+    // The model's questions (which meetings to delete) in the app's modal alert.
+    ShAlert {
+        id: question
+        objectName: "meetingQuestion"
+    }
+    Connections {
+        target: root.model
+        function onAsked(message, informative, buttons) {
+            question.ask(message, informative, buttons, (index) => root.model.answer(index))
+        }
+    }
     Connections {
         target: root.home
         function onPageChanged() {

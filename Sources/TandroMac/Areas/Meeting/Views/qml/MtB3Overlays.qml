@@ -41,8 +41,9 @@ Item {
         anchors.fill: parent
         anchors.leftMargin: 8
         anchors.rightMargin: 8
-        // Speaker view and screen shares are not part of this build: the stage is a gallery.
-        visible: MtBars.galleryArrows(layer.x3.galPages, false, "")
+        objectName: "galleryArrows"
+        visible: MtBars.galleryArrows(layer.x3.galPages, layer.session.tiles.viewSpeaker,
+                                      layer.session.tiles.currentShareKey)
 
         Column {
             anchors.left: parent.left

@@ -11,8 +11,18 @@ Item {
     // The bars' items in the room's coordinates, by name.
     required property var anchorRects
 
+    // The toolbar items reached through More: 1 reactions, 2 host tools, 8 share.
+    property int folded: 0
+
     readonly property string menu: session ? session.dialogs.menu : ""
-    readonly property bool shown: menu === "security" || menu === "info"
+    readonly property var rowMenus: ["audio", "video", "participants", "hostTools", "chat", "reactOptions"]
+    readonly property bool rowMenu: rowMenus.indexOf(menu) >= 0
+    readonly property bool shown: menu === "security" || menu === "info" || rowMenu || menu === "react"
+
+    MtMenuModel {
+        id: menus
+        session: menuLayer.session
+    }
 
     visible: shown
 
@@ -100,6 +110,140 @@ Item {
                 onCopyLink: {
                     menuLayer.session.closeMenu();
                     menuLayer.session.copyInvite();
+                }
+            }
+        }
+    }
+
+    // The row menus, placed by their controls.
+    Item {
+        id: rowPlace
+        objectName: "rowMenu"
+        readonly property point at: MtMenuPlace.place(menuLayer.menu, menuLayer.anchorRects,
+                                                      Qt.size(menuLayer.width, menuLayer.height), menuLayer.folded,
+                                                      Qt.size(rowCard.width, rowCard.height))
+        visible: menuLayer.rowMenu
+        x: at.x
+        y: at.y
+        width: rowCard.width
+        height: rowCard.height
+
+        MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons }
+        MtMenuCard {
+            id: rowCard
+            minWidth: menuLayer.menu === "participants" ? 231 : 208
+            Repeater {
+                // Read so the rows follow the devices, the switches and the host flag.
+                model: {
+                    void (menuLayer.session?.hostTools.switches);
+                    void (menuLayer.session?.devices.micId);
+                    void (menuLayer.session?.devices.speakerId);
+                    void (menuLayer.session?.devices.camId);
+                    void (menuLayer.session?.localMedia.audioLeft);
+                    void (menuLayer.session?.isHost);
+                    return menuLayer.rowMenu ? menus.rows(menuLayer.menu) : [];
+                }
+                delegate: Loader {
+                    id: entry
+                    required property var modelData
+                    width: parent ? parent.width : 0
+                    sourceComponent: modelData.kind === "separator" ? separatorItem
+                                   : modelData.kind === "header" ? headerItem : rowItem
+                    Component { id: separatorItem; MtMenuSeparator {} }
+                    Component {
+                        id: headerItem
+                        MtMenuHeader { title: entry.modelData.title; checkColumn: entry.modelData.checkColumn }
+                    }
+                    Component {
+                        id: rowItem
+                        MtMenuRow {
+                            title: entry.modelData.title
+                            checkColumn: entry.modelData.checkColumn
+                            checked: entry.modelData.checked
+                            danger: entry.modelData.danger
+                            onTriggered: menus.choose(menuLayer.menu, entry.modelData.action, entry.modelData.arg)
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // The reaction panel: one click sends a reaction; the hand button raises or lowers the hand.
+    Item {
+        id: reactPlace
+        objectName: "reactPanel"
+        readonly property point at: MtMenuPlace.place("react", menuLayer.anchorRects,
+                                                      Qt.size(menuLayer.width, menuLayer.height), menuLayer.folded,
+                                                      Qt.size(width, height))
+        visible: menuLayer.menu === "react"
+        x: at.x
+        y: at.y
+        width: reactColumn.implicitWidth + 16
+        height: reactColumn.implicitHeight + 16
+
+        MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons }
+        Rectangle {
+            anchors.fill: parent
+            radius: 8
+            color: MtMenuLook.menu
+            border.color: MtMenuLook.menuEdge
+            border.width: 1
+        }
+        Column {
+            id: reactColumn
+            x: 8
+            y: 8
+            spacing: 6
+            Row {
+                spacing: 4
+                visible: reactions.count > 0
+                Repeater {
+                    id: reactions
+                    model: {
+                        void (menuLayer.session?.hostTools.switches);
+                        return reactPlace.visible ? menus.reactions() : [];
+                    }
+                    delegate: MtBarButton {
+                        required property string modelData
+                        objectName: "reaction:" + modelData
+                        width: 44
+                        height: 44
+                        corner: 8
+                        tip: modelData
+                        onActivated: {
+                            menuLayer.session.closeMenu();
+                            menuLayer.session.reactions.sendReaction(modelData);
+                        }
+                        contentItem: Text {
+                            text: parent.modelData
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            font: TdxTheme.font(24)
+                        }
+                    }
+                }
+            }
+            MtBarButton {
+                id: handButton
+                objectName: "handButton"
+                readonly property bool up: menuLayer.session?.reactions.myHand ?? false
+                width: Math.max(reactions.count * 48 - 4, handText.implicitWidth + 24)
+                height: 32
+                corner: 8
+                plate: MtMenuLook.menuHover
+                tip: up ? "Lower hand" : "Raise hand"
+                onActivated: {
+                    menuLayer.session.closeMenu();
+                    menuLayer.session.reactions.toggleHand();
+                }
+                contentItem: Text {
+                    id: handText
+                    text: { void (handButton.up); return menus.handLabel(); }
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    font: TdxTheme.font(14)
+                    color: "white"
                 }
             }
         }

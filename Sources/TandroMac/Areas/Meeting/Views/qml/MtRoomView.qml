@@ -14,8 +14,8 @@ Item {
     // The bars' items in this item's coordinates, by name.
     property var anchorRects: ({})
 
-    // No side panel in this build: 0 none, 1 chat, 2 chat settings, 3 participants.
-    readonly property int panel: 0
+    // The side panel: 0 none, 1 chat, 2 chat settings, 3 participants.
+    readonly property int panel: session.chat.panel
     readonly property bool barsHidden: session.x.barsHidden
     readonly property bool topCollapsed: MtBars.topBarCollapsed(session.x.barsHidden, session.x.fullScreen)
     readonly property bool toolCollapsed: MtBars.toolbarCollapsed(session.x.barsHidden)
@@ -102,6 +102,7 @@ Item {
                     Behavior on opacity { NumberAnimation { duration: 300; easing.type: Easing.InOutQuad } }
 
                     MtToolbar {
+                        id: toolbar
                         anchors.top: parent.top
                         width: MtBars.toolbarWidth(roomView.width, roomView.panel)
                         height: 68
@@ -120,11 +121,22 @@ Item {
                 anchors.rightMargin: 3.5
                 anchors.bottomMargin: 3.5
                 active: roomView.panel !== 0
-                sourceComponent: MtSlots.PanelSlot {
+                sourceComponent: roomView.panel === 3 ? peoplePanel : chatPanel
+            }
+            Component {
+                id: chatPanel
+                MtChatPanel {
                     width: 380
                     height: work.height - 7.5
                     session: roomView.session
-                    panel: roomView.panel
+                }
+            }
+            Component {
+                id: peoplePanel
+                MtParticipantsPanel {
+                    width: 380
+                    height: work.height - 7.5
+                    session: roomView.session
                 }
             }
         }
@@ -134,6 +146,7 @@ Item {
         anchors.fill: parent
         session: roomView.session
         anchorRects: roomView.anchorRects
+        folded: toolbar.hidden
     }
 
     // The end question.

@@ -34,6 +34,8 @@ QtObject {
             anchors.fill: parent
             tiles: stage.session ? stage.session.tiles.model : null
             shareKey: stage.session ? stage.session.tiles.currentShareKey : ""
+            speakerView: stage.session ? stage.session.tiles.viewSpeaker : false
+            hideSelf: stage.session ? stage.session.tiles.hideSelf : false
             shareMax: stage.session ? stage.session.tiles.shareMax : false
             activeSpeaker: stage.session ? stage.session.tiles.activeSpeaker : ""
             galPage: stage.session ? stage.session.x.galPage : 0
@@ -46,6 +48,7 @@ QtObject {
             mirror: stage.session ? stage.session.roomInfo.mirror : true
             tileLayers: stage.session ? stage.session.tiles.layers : null
             onShareMaxToggled: if (stage.session) stage.session.tiles.shareMax = !stage.session.tiles.shareMax
+            onGalleryRequested: if (stage.session) stage.session.tiles.viewSpeaker = false
             onReported: (ids, boxes, pages, page) => { if (stage.session) stage.session.galNote(pages, page) }
         }
     }
@@ -80,14 +83,6 @@ QtObject {
             onVolumeUp: over.session.roomInfo.volBannerUp()
             onVolumeClosed: over.session.roomInfo.closeVolBanner()
         }
-    }
-
-    // The side panel: 1 chat, 2 chat settings, 3 participants.
-    component PanelSlot: Placeholder {
-        required property var session
-        required property int panel
-        label: panel === 3 ? "Participants" : "Chat"
-        color: TdxTheme.rgb(0x1A1A1A)
     }
 
     // The pending dialog of the session; its answers go back to the session.

@@ -36,9 +36,8 @@ Rectangle {
             hasCaret: true
             caretTip: "Audio options"
             focusTick: bar.session.controlsFocus
-            caretAvailable: false
-            caretUnavailableTip: MtBars.notYet("The audio menu")
             onActivated: bar.session.localMedia.toggleMic()
+            onCaretActivated: bar.session.openMenu("audio")
             MtLineIcon { anchors.fill: parent; data: MtIcons.mic }
             MtStrike { visible: !bar.session.localMedia.micOn }
         }
@@ -50,9 +49,8 @@ Rectangle {
             room: bar.room
             hasCaret: true
             caretTip: "Video options"
-            caretAvailable: false
-            caretUnavailableTip: MtBars.notYet("The video menu")
             onActivated: bar.session.localMedia.toggleCam()
+            onCaretActivated: bar.session.openMenu("video")
             MtLineIcon { anchors.fill: parent; data: MtIcons.camera }
             MtStrike { visible: !bar.session.localMedia.camOn }
         }
@@ -74,8 +72,8 @@ Rectangle {
             room: bar.room
             hasCaret: true
             caretTip: "Participant options"
-            available: false
-            unavailableTip: MtBars.notYet("The participants list")
+            onActivated: bar.session.hostTools.toggleParticipantsPanel()
+            onCaretActivated: bar.session.openMenu("participants")
             MtLineIcon { width: 24; height: 24; data: MtIcons.people }
             Text {
                 x: 27
@@ -94,8 +92,8 @@ Rectangle {
             room: bar.room
             hasCaret: true
             caretTip: "Chat options"
-            available: false
-            unavailableTip: MtBars.notYet("Meeting chat")
+            onActivated: bar.session.chat.toggleChatPanel()
+            onCaretActivated: bar.session.openMenu("chat")
             MtLineIcon { anchors.fill: parent; data: MtIcons.bubble }
         }
         MtToolCell {
@@ -107,8 +105,8 @@ Rectangle {
             room: bar.room
             hasCaret: true
             caretTip: "Reactions"
-            available: false
-            unavailableTip: MtBars.notYet("Reactions")
+            onActivated: bar.session.openMenu("react")
+            onCaretActivated: bar.session.openMenu("reactOptions")
             MtLineIcon { anchors.fill: parent; data: MtIcons.heart }
         }
         MtToolCell {
@@ -155,8 +153,7 @@ Rectangle {
             minWidth: 77
             anchorName: "hostTools"
             room: bar.room
-            available: false
-            unavailableTip: MtBars.notYet("Host tools")
+            onActivated: bar.session.openMenu("hostTools")
             MtLineIcon { anchors.fill: parent; data: MtIcons.shield }
             ShPathShape {
                 anchors.fill: parent

@@ -89,7 +89,8 @@ Rectangle {
         }
 
         Row {
-            visible: MtBars.showTimer()
+            objectName: "meetingTimer"
+            visible: bar.session.roomInfo.showTimer
             height: 30
             spacing: 5
             leftPadding: 4

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Templates as T
 import Tandro.ShellKit
-import Tandro.Chrome
 
 // A modal question over the window: a title, an explanation and up to two buttons, the first
 // the default. Escape answers as the last button does.
@@ -33,7 +32,8 @@ T.Popup {
     parent: T.Overlay.overlay
     x: parent ? Math.round((parent.width - width) / 2) : 0
     y: parent ? Math.round((parent.height - height) / 3) : 0
-    width: 340
+    // Wide enough for its buttons in one row, within the window.
+    width: Math.min(parent ? parent.width - 40 : 600, Math.max(340, buttonRow.implicitWidth + leftPadding + rightPadding))
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     padding: 20
     modal: true
@@ -46,8 +46,8 @@ T.Popup {
 
     background: ShRoundFill {
         radius: 10
-        color: ShChromeLook.menuFill()
-        edge: ShChromeLook.popEdge()
+        color: ShControlLook.alertFill()
+        edge: ShControlLook.alertEdge()
         edgeWidth: 1
     }
 
@@ -62,7 +62,7 @@ T.Popup {
             wrapMode: Text.Wrap
             text: alert.title
             font: TdxTheme.font(15, Font.Bold)
-            color: ShChromeLook.nameInk()
+            color: ShControlLook.alertInk()
         }
         Text {
             width: parent.width
@@ -72,6 +72,7 @@ T.Popup {
             color: TdxTheme.mutedInk
         }
         Row {
+            id: buttonRow
             anchors.right: parent.right
             spacing: 8
             layoutDirection: Qt.RightToLeft
@@ -82,7 +83,7 @@ T.Popup {
                     required property int index
                     objectName: "alertButton-" + index
                     radius: 8
-                    veil: ShChromeLook.plainVeil()
+                    veil: ShControlLook.plainVeil()
                     pressedVeil: null
                     hover: 0.07
                     press: 0.14
@@ -99,7 +100,7 @@ T.Popup {
                             anchors.fill: parent
                             radius: 8
                             color: index === 0 ? TdxTheme.brand : "transparent"
-                            edge: index === 0 ? TdxTheme.brand : ShChromeLook.popEdge()
+                            edge: index === 0 ? TdxTheme.brand : ShControlLook.alertEdge()
                             edgeWidth: 1
                         }
                         Text {
@@ -107,7 +108,7 @@ T.Popup {
                             anchors.centerIn: parent
                             text: modelData
                             font: TdxTheme.font(13, index === 0 ? Font.DemiBold : Font.Normal)
-                            color: index === 0 ? "white" : ShChromeLook.nameInk()
+                            color: index === 0 ? "white" : ShControlLook.alertInk()
                         }
                     }
                 }

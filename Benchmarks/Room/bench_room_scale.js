@@ -1,0 +1,253 @@
+'use strict';
+// How many participants tandro-room carries on one machine: N participants each publish a
+// 640x360 30 fps camera and audio and receive everyone else's, N grown step by step (a fresh room
+// each time, all joining at once) until a subscriber gets under 90 % of the frames sent to it (or a
+// track never reaches it). The participants are light generated publishers (light-crowd.js,
+// several processes on cores of their own); the server is held to 8 cores. Prints, per N, the worst and median subscriber's
+// share of frames, the server's CPU and the clients' CPU.
+// Run by bench_room_scale (a wrapper CMake writes), inside a network namespace of its own.
+// Options: --max N (40), --step N (2), --window S (5), --settle MS (30000), --server-cores LIST.
+const { spawn } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const readline = require('readline');
+const { AccessToken } = require('livekit-server-sdk');
+const { writeKeys } = require(path.join(process.env.TANDRO_ROOM_TESTS, 'lib/harness'));
+
+const kTargetN = 25;
+const kFrameShare = 0.9;
+const kFps = 30;
+const arg = (name, dflt) => {
+    const i = process.argv.indexOf(`--${name}`);
+    return i > 0 ? process.argv[i + 1] : dflt;
+};
+const kMaxN = Number(arg('max', 40));
+const kStep = Number(arg('step', 2));
+const kWindowS = Number(arg('window', 5));
+const kSettleMs = Number(arg('settle', 30000));
+const kTimeoutMs = Number(process.env.TANDRO_BENCH_TIMEOUT_MS || 1200000);
+const cores = os.cpus().length;
+// The server on 0-7 and the clients on the rest, when there are enough cores for both.
+const kServerCores = arg('server-cores', cores >= 12 ? '0-7' : '');
+const clientCores = cores >= 12 ? Array.from({ length: cores - 8 }, (_, i) => 8 + i) : [];
+const kClientProcs = Math.max(1, clientCores.length || Math.min(4, cores));
+
+const live = new Set();
+const kill = (p) => { if (p.exitCode === null && p.signalCode === null) p.kill('SIGKILL'); };
+process.on('exit', () => { for (const p of live) kill(p); });
+for (const sig of ['SIGINT', 'SIGTERM', 'SIGHUP']) process.on(sig, () => process.exit(2));
+setTimeout(() => {
+    console.error(`bench_room_scale: not done within ${kTimeoutMs} ms, ending what it started`);
+    process.exit(2);
+}, kTimeoutMs).unref();
+
+function pinned(cpuList, cmd, args, opts) {
+    const p = cpuList ? spawn('taskset', ['-c', cpuList, cmd, ...args], opts) : spawn(cmd, args, opts);
+    live.add(p);
+    p.once('exit', () => live.delete(p));
+    return p;
+}
+
+// CPU seconds (user and system) a process has used so far.
+function cpuSeconds(pid) {
+    const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+    const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    return (Number(f[11]) + Number(f[12])) / 100; // utime and stime, in the kernel's 100 Hz ticks
+}
+
+// Datagrams the kernel dropped at a full receive buffer, on the sockets of the given process and
+// on all the others of this namespace.
+function udpDrops(pid) {
+    const own = new Set();
+    for (const fd of fs.readdirSync(`/proc/${pid}/fd`)) {
+        try {
+            const m = /^socket:\[(\d+)\]$/.exec(fs.readlinkSync(`/proc/${pid}/fd/${fd}`));
+            if (m) own.add(m[1]);
+        } catch { /* closed meanwhile */ }
+    }
+    let mine = 0;
+    let others = 0;
+    for (const line of fs.readFileSync('/proc/net/udp', 'utf8').split('\n').slice(1)) {
+        const f = line.trim().split(/\s+/);
+        if (f.length < 13) continue;
+        const drops = Number(f[f.length - 1]);
+        if (own.has(f[9])) mine += drops;
+        else others += drops;
+    }
+    return { mine, others };
+}
+
+async function startServer(keys) {
+    const proc = pinned(kServerCores, process.env.TANDRO_ROOM_BIN, ['--keys-file', keys.file, '--port', '0'],
+        { stdio: ['ignore', 'ignore', 'pipe'] });
+    let log = '';
+    const url = await new Promise((resolve, reject) => {
+        const timer = setTimeout(() => reject(new Error(`tandro-room did not start:\n${log}`)), 10000);
+        proc.stderr.on('data', (d) => {
+            log = (log + d).slice(-20000);
+            if (process.env.TANDRO_BENCH_SERVER_LOG) fs.appendFileSync(process.env.TANDRO_BENCH_SERVER_LOG, d);
+            const m = /listening on (ws:\/\/\S+)/.exec(log);
+            if (m) {
+                clearTimeout(timer);
+                resolve(m[1]);
+            }
+        });
+        proc.once('exit', (code) => reject(new Error(`tandro-room exited ${code}:\n${log}`)));
+    });
+    // The node process itself, not the taskset or the shell wrapper in front of it.
+    const pid = nodePid(proc.pid);
+    return { proc, url, pid, log: () => log };
+}
+
+// The deepest descendant of a process that is node: the wrapper script execs, taskset execs.
+function nodePid(pid) {
+    for (;;) {
+        const comm = fs.readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+        if (comm === 'node') return pid;
+        const kids = fs.readFileSync(`/proc/${pid}/task/${pid}/children`, 'utf8').trim().split(/\s+/).filter(Boolean);
+        if (kids.length === 0) return pid;
+        pid = Number(kids[0]);
+    }
+}
+
+class ClientProc {
+    constructor(i) {
+        this.proc = pinned(clientCores.length ? String(clientCores[i % clientCores.length]) : '', process.execPath,
+            [path.join(__dirname, 'light-crowd.js')], { stdio: ['pipe', 'pipe', 'inherit'] });
+        this.latest = [];
+        this.at = 0;
+        this.errors = [];
+        readline.createInterface({ input: this.proc.stdout }).on('line', (line) => {
+            let m;
+            try { m = JSON.parse(line); } catch { return; }
+            if (m.event === 'counts') {
+                this.latest = m.participants;
+                this.at = m.at;
+                this.seen = (this.seen ?? 0) + 1;
+            } else if (m.event === 'error') {
+                this.errors.push(m.text);
+            }
+        });
+    }
+
+    join(url, token) {
+        this.proc.stdin.write(`${JSON.stringify({ join: { url, token } })}\n`);
+    }
+
+    // The next counts line after this call.
+    async fresh() {
+        const seen = this.seen ?? 0;
+        while ((this.seen ?? 0) === seen) await new Promise((r) => setTimeout(r, 50));
+        return { at: this.at, participants: this.latest };
+    }
+}
+
+async function snapshot(clients) {
+    const all = await Promise.all(clients.map((c) => c.fresh()));
+    const byId = new Map();
+    for (const s of all) for (const p of s.participants) if (p.identity) byId.set(p.identity, { at: s.at, ...p });
+    return byId;
+}
+
+const pct = (v) => `${(v * 100).toFixed(1)}%`;
+
+// One room of n participants, all joining at once: the figures of its measuring window, or why
+// there are none.
+async function measure(n) {
+    const keys = writeKeys();
+    const server = await startServer(keys);
+    const clients = Array.from({ length: Math.min(kClientProcs, n) }, (_, i) => new ClientProc(i));
+    try {
+        for (let i = 0; i < n; i++) {
+            const at = new AccessToken(keys.key, keys.secret, { identity: `p${i}`, ttl: '1h' });
+            at.addGrant({ roomJoin: true, room: 'class', canPublish: true, canSubscribe: true, canPublishData: true });
+            clients[i % clients.length].join(server.url, await at.toJwt());
+        }
+        // Every participant has every other's two tracks flowing, or the settling time is over.
+        const settleEnd = Date.now() + kSettleMs;
+        for (;;) {
+            const snap = await snapshot(clients);
+            const complete = snap.size === n && [...snap.values()].every((p) => p.videoTracks >= n - 1 && p.audioTracks >= n - 1);
+            if (complete || Date.now() > settleEnd) break;
+        }
+        await new Promise((r) => setTimeout(r, 1000));
+        const before = await snapshot(clients);
+        const cpu0 = cpuSeconds(server.pid);
+        const clientCpu0 = clients.reduce((sum, c) => sum + cpuSeconds(c.proc.pid), 0);
+        const drops0 = udpDrops(server.pid);
+        const t0 = performance.now();
+        await new Promise((r) => setTimeout(r, kWindowS * 1000));
+        const drops1 = udpDrops(server.pid);
+        const after = await snapshot(clients);
+        const wall = (performance.now() - t0) / 1000;
+        const shares = [];
+        for (let i = 0; i < n; i++) {
+            const a = before.get(`p${i}`);
+            const b = after.get(`p${i}`);
+            if (!a || !b || b.at <= a.at) {
+                shares.push(0);
+                continue;
+            }
+            shares.push(Math.min(1, (b.frames - a.frames) / ((n - 1) * kFps * (b.at - a.at) / 1000)));
+        }
+        shares.sort((x, y) => x - y);
+        const lacking = [...after.values()].filter((p) => p.videoTracks < n - 1 || p.audioTracks < n - 1);
+        if (lacking.length && process.env.TANDRO_ROOM_VERBOSE) {
+            for (const p of lacking) console.log(`     ${p.identity}: ${p.videoTracks} video, ${p.audioTracks} audio tracks ` +
+                `flowing of ${n - 1} each; publisher ${p.pub}, subscriber ${p.sub}, ${p.offers} subscriber offers`);
+        }
+        return {
+            worst: shares[0], median: shares[Math.floor(shares.length / 2)],
+            serverCpu: (cpuSeconds(server.pid) - cpu0) / wall,
+            clientCpu: (clients.reduce((sum, c) => sum + cpuSeconds(c.proc.pid), 0) - clientCpu0) / wall,
+            drops: `${drops1.mine - drops0.mine}/${drops1.others - drops0.others}`,
+            lacking: lacking.length + (n - after.size),
+            errors: clients.flatMap((c) => c.errors),
+        };
+    } finally {
+        for (const c of clients) c.proc.stdin.end();
+        await Promise.all(clients.map((c) => new Promise((r) => (c.proc.exitCode !== null ? r() : c.proc.once('exit', r)))));
+        // Asked to end first (it then writes what it was asked to, a profile say), then made to.
+        const gone = new Promise((r) => (server.proc.exitCode !== null || server.proc.signalCode !== null ? r() : server.proc.once('exit', r)));
+        server.proc.kill('SIGTERM');
+        const forced = setTimeout(() => kill(server.proc), 10000);
+        await gone;
+        clearTimeout(forced);
+        fs.rmSync(keys.dir, { recursive: true, force: true });
+    }
+}
+
+(async () => {
+    console.log(`tandro-room, N participants each publishing a 640x360 ${kFps} fps camera (~700 kbit/s) and audio, ` +
+        `all receiving all; server on cores ${kServerCores || 'any'}, up to ${kClientProcs} client processes` +
+        `${clientCores.length ? ` on cores ${clientCores[0]}-${clientCores[clientCores.length - 1]}` : ''}; ` +
+        `load average ${os.loadavg()[0].toFixed(1)} on ${cores} cores at the start`);
+    console.log(`${'N'.padStart(4)} ${'worst'.padStart(8)} ${'median'.padStart(8)} ${'server CPU'.padStart(11)} ` +
+        `${'per particip.'.padStart(14)} ${'clients CPU'.padStart(12)} ${'UDP drops'.padStart(12)}`);
+    console.log('     (worst, median: share of the frames sent to a subscriber it got; CPU in % of one core; ' +
+        'datagrams dropped at full socket buffers, the server\'s/the clients\')');
+    let best = 0;
+    let bestCpu = NaN;
+    let verdict = '';
+    for (let n = kStep; n <= kMaxN; n += kStep) {
+        const r = await measure(n);
+        console.log(`${String(n).padStart(4)} ${pct(r.worst).padStart(8)} ${pct(r.median).padStart(8)} ` +
+            `${pct(r.serverCpu).padStart(11)} ${pct(r.serverCpu / n).padStart(14)} ${pct(r.clientCpu).padStart(12)} ` +
+            `${r.drops.padStart(12)}${r.lacking ? `  (${r.lacking} without every track)` : ''}`);
+        if (r.errors.length) console.log(`     client errors (${r.errors.length}), first: ${r.errors[0].slice(0, 300)}`);
+        if (r.worst < kFrameShare || r.lacking) {
+            verdict = r.lacking ? `at N = ${n} ${r.lacking} subscribers lacked tracks` : `at N = ${n} a subscriber got ${pct(r.worst)}`;
+            break;
+        }
+        best = n;
+        bestCpu = r.serverCpu / n;
+    }
+    console.log(`largest N with every subscriber at >= ${pct(kFrameShare)} of the frames: ${best}` +
+        `${Number.isNaN(bestCpu) ? '' : `, server CPU ${pct(bestCpu)} of a core per participant`}` +
+        `   target >= ${kTargetN}   ${best >= kTargetN ? 'met' : 'MISSED'}${verdict ? ` (${verdict})` : ` (stopped at --max ${kMaxN})`}`);
+    process.exit(0);
+})().catch((e) => {
+    console.error(e);
+    process.exit(2);
+});

@@ -1,0 +1,72 @@
+#include "MtChatRich.h"
+
+#include "Api.h"
+#include "SettingsStore.h"
+#include "Workspace.h"
+
+bool MtChatRich::oneToken(const QString &text)
+{
+    for (const QChar c : text)
+        if (c == u' ' || c == u'\r' || c == u'\n' || c == u'\t')
+            return false;
+    return true;
+}
+
+std::optional<QUrl> MtChatRich::gifUrl(const QString &text, const QString &domain)
+{
+    if (!oneToken(text) || !text.contains(QLatin1String(".gif")) || domain.isEmpty())
+        return std::nullopt;
+    // The scheme as written: the parser would lower its case.
+    if (!text.startsWith(QLatin1String("https://")))
+        return std::nullopt;
+    const QUrl url(text);
+    if (!url.isValid())
+        return std::nullopt;
+    const QString host = url.host(QUrl::FullyEncoded);
+    if (!host.startsWith(QLatin1String("media")) || !host.endsWith(QLatin1Char('.') + domain))
+        return std::nullopt;
+    if (!url.path(QUrl::FullyEncoded).startsWith(QLatin1String("/media/")))
+        return std::nullopt;
+    return url;
+}
+
+QString MtChatRich::fileName(const QString &address)
+{
+    const qsizetype at = address.indexOf(QLatin1String("?n="));
+    if (at < 0)
+        return QStringLiteral("File");
+    const QByteArray raw = address.mid(at + 3).toUtf8();
+    const QString name = QString::fromUtf8(QByteArray::fromPercentEncoding(raw));
+    return name.isEmpty() ? QStringLiteral("File") : name;
+}
+
+bool MtChatRich::isChatFile(const QString &text, const QString &apiBase)
+{
+    return !apiBase.isEmpty() && oneToken(text) && text.startsWith(apiBase + QStringLiteral("/chat-files/"));
+}
+
+QString MtChatRich::gifDomain()
+{
+    const QString set = qEnvironmentVariable("TANDRO_GIF_DOMAIN");
+    return set.isEmpty() ? QStringLiteral("giphy.com") : set;
+}
+
+QVariantMap MtChatRich::body(const QString &text)
+{
+    if (const auto gif = gifUrl(text))
+        return {{QStringLiteral("kind"), QStringLiteral("gif")}, {QStringLiteral("url"), *gif}};
+    if (isChatFile(text, Api::base()))
+        return {{QStringLiteral("kind"), QStringLiteral("file")}, {QStringLiteral("name"), fileName(text)}};
+    return {{QStringLiteral("kind"), QStringLiteral("text")}};
+}
+
+bool MtChatRich::openFile(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    return url.isValid() && Workspace::shared().open(url);
+}
+
+bool MtChatRich::gifStill()
+{
+    return SettingsStore::shared().boolValue(QStringLiteral("accessibility.disableGif"), false);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The fixed colours of the meeting's menus and side panels, for their views.
+
+#include <QColor>
+#include <QObject>
+#include <QQmlEngine>
+
+class MtMenuLook : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QColor menu READ menu CONSTANT)
+    Q_PROPERTY(QColor menuEdge READ menuEdge CONSTANT)
+    Q_PROPERTY(QColor menuHover READ menuHover CONSTANT)
+    Q_PROPERTY(QColor menuSep READ menuSep CONSTANT)
+    Q_PROPERTY(QColor header READ header CONSTANT)
+    Q_PROPERTY(QColor danger READ danger CONSTANT)
+    Q_PROPERTY(QColor panel READ panel CONSTANT)
+    Q_PROPERTY(QColor panelEdge READ panelEdge CONSTANT)
+    Q_PROPERTY(QColor brandSoft READ brandSoft CONSTANT)
+    Q_PROPERTY(QColor avatar READ avatar CONSTANT)
+    Q_PROPERTY(QColor title READ title CONSTANT)
+    Q_PROPERTY(QColor caption READ caption CONSTANT)
+    Q_PROPERTY(QColor pill READ pill CONSTANT)
+    Q_PROPERTY(QColor mark READ mark CONSTANT)
+    Q_PROPERTY(QColor sharing READ sharing CONSTANT)
+    Q_PROPERTY(QColor hint READ hint CONSTANT)
+    Q_PROPERTY(QColor quiet READ quiet CONSTANT)
+    Q_PROPERTY(QColor brand READ brand CONSTANT)
+    Q_PROPERTY(QColor bubble READ bubble CONSTANT)
+    Q_PROPERTY(QColor who READ who CONSTANT)
+    Q_PROPERTY(QColor circle READ circle CONSTANT)
+    Q_PROPERTY(QColor strip READ strip CONSTANT)
+    Q_PROPERTY(QColor rule READ rule CONSTANT)
+    Q_PROPERTY(QColor soft READ soft CONSTANT)
+
+public:
+    using QObject::QObject;
+    static QColor menu();
+    static QColor menuEdge();
+    static QColor menuHover();
+    static QColor menuSep();
+    static QColor header() { return QColor::fromRgb(153, 153, 153); }
+    static QColor danger();
+    static QColor panel();
+    static QColor panelEdge();
+    static QColor brandSoft();
+    static QColor avatar();
+    static QColor title() { return QColor::fromRgb(245, 245, 245); }
+    static QColor caption() { return QColor::fromRgb(155, 155, 155); }
+    // The panel's footer buttons and a hovered row.
+    static QColor pill() { return QColor::fromRgb(42, 43, 45); }
+    static QColor mark() { return QColor::fromRgb(220, 221, 222); }
+    static QColor sharing() { return QColor::fromRgb(154, 107, 255); }
+    // The chat panel's.
+    static QColor hint() { return QColor::fromRgb(201, 205, 210); }
+    static QColor quiet();
+    static QColor brand();
+    static QColor bubble() { return QColor::fromRgb(44, 46, 51); }
+    static QColor who() { return QColor::fromRgb(230, 231, 233); }
+    static QColor circle() { return QColor::fromRgb(52, 54, 59); }
+    static QColor strip() { return QColor::fromRgb(38, 39, 43); }
+    static QColor rule() { return QColor::fromRgb(45, 46, 50); }
+    static QColor soft() { return QColor::fromRgb(223, 226, 229); }
+};

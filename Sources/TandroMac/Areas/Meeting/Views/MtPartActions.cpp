@@ -1,0 +1,150 @@
+#include "MtPartActions.h"
+
+#include "MeetingSession.h"
+#include "MtText.h"
+
+#include <QUrl>
+
+namespace {
+
+QVariantMap item(const QString &title, const QString &action)
+{
+    return {{QStringLiteral("title"), title}, {QStringLiteral("action"), action}};
+}
+
+QString participantPath(const QString &identity, const QString &what)
+{
+    return QStringLiteral("participants/") + QString::fromLatin1(QUrl::toPercentEncoding(identity)) + QLatin1Char('/') + what;
+}
+
+} // namespace
+
+MtPartActions::MtPartActions(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void MtPartActions::setSession(MeetingSession *session)
+{
+    if (m_session == session)
+        return;
+    m_session = session;
+    emit sessionChanged();
+}
+
+QString MtPartActions::title(int count)
+{
+    return QStringLiteral("Participants (") + QString::number(count) + QLatin1Char(')');
+}
+
+QString MtPartActions::waitingCaption(int count)
+{
+    return QStringLiteral("Waiting room (") + QString::number(count) + QLatin1Char(')');
+}
+
+QString MtPartActions::initials(const QString &name)
+{
+    return MtText::initials(name);
+}
+
+const MtPartRow *MtPartActions::rowOf(const QString &identity) const
+{
+    if (!m_session)
+        return nullptr;
+    for (const MtPartRow &row : m_session->partRows())
+        if (row.identity == identity)
+            return &row;
+    return nullptr;
+}
+
+MtPartActions::Seen MtPartActions::seen(const MtPartRow &row) const
+{
+    const MeetingSession &s = *m_session;
+    return {s.isHost(), s.security().allowChat, s.audioLeft(), s.micOn(), s.camOn(), s.hands().contains(row.identity)};
+}
+
+bool MtPartActions::hasMenu(const MtPartRow &row, const Seen &seen)
+{
+    return row.isMe || seen.isHost || seen.allowChat;
+}
+
+bool MtPartActions::hasMenu(const QString &identity) const
+{
+    const MtPartRow *row = rowOf(identity);
+    return row && hasMenu(*row, seen(*row));
+}
+
+QVariantList MtPartActions::rowMenu(const QString &identity) const
+{
+    const MtPartRow *row = rowOf(identity);
+    return row ? menuFor(*row, seen(*row)) : QVariantList();
+}
+
+QVariantList MtPartActions::menuFor(const MtPartRow &row, const Seen &seen)
+{
+    if (!hasMenu(row, seen))
+        return {};
+    if (row.isMe) {
+        const QString mic = seen.audioLeft ? QStringLiteral("Join audio")
+                            : seen.micOn   ? QStringLiteral("Mute")
+                                           : QStringLiteral("Unmute");
+        return {item(mic, QStringLiteral("mic")),
+                item(seen.camOn ? QStringLiteral("Stop video") : QStringLiteral("Start video"), QStringLiteral("cam"))};
+    }
+    QVariantList out{item(QStringLiteral("Chat"), QStringLiteral("chat"))};
+    if (!seen.isHost)
+        return out;
+    out.append(row.micOn ? item(QStringLiteral("Mute"), QStringLiteral("mute"))
+                         : item(QStringLiteral("Ask to unmute"), QStringLiteral("askUnmute")));
+    if (row.camOn)
+        out.append(item(QStringLiteral("Stop video"), QStringLiteral("stopVideo")));
+    if (seen.hand)
+        out.append(item(QStringLiteral("Lower hand"), QStringLiteral("lowerHand")));
+    out.append(QVariantMap{{QStringLiteral("separator"), true}});
+    out.append(item(row.cohost ? QStringLiteral("Withdraw co-host permission") : QStringLiteral("Make co-host"),
+                    QStringLiteral("cohost")));
+    out.append(item(QStringLiteral("Rename"), QStringLiteral("rename")));
+    out.append(item(QStringLiteral("Remove"), QStringLiteral("remove")));
+    return out;
+}
+
+void MtPartActions::choose(const QString &identity, const QString &action)
+{
+    const QVariantList offered = rowMenu(identity);
+    const bool known = std::any_of(offered.begin(), offered.end(), [&](const QVariant &v) {
+        return v.toMap().value(QStringLiteral("action")).toString() == action;
+    });
+    if (!known)
+        return;
+    // Copied: an action may rebuild the rows.
+    const MtPartRow row = *rowOf(identity);
+    MeetingSession &s = *m_session;
+    if (action == QLatin1String("mic"))
+        s.toggleMic();
+    else if (action == QLatin1String("cam"))
+        s.toggleCam();
+    else if (action == QLatin1String("chat"))
+        s.openChatTo(row.identity, row.name);
+    else if (action == QLatin1String("mute"))
+        s.hostToolsFeature()->hostPost(participantPath(row.identity, QStringLiteral("mute")),
+                                       {{QStringLiteral("audio"), true}});
+    else if (action == QLatin1String("askUnmute"))
+        s.hostToolsFeature()->hostPost(participantPath(row.identity, QStringLiteral("ask-unmute")), {});
+    else if (action == QLatin1String("stopVideo"))
+        s.hostToolsFeature()->hostPost(participantPath(row.identity, QStringLiteral("mute")),
+                                       {{QStringLiteral("video"), true}});
+    else if (action == QLatin1String("lowerHand"))
+        s.lowerHandOf(row.identity);
+    else if (action == QLatin1String("cohost"))
+        s.hostSetCohost(row.identity, !row.cohost);
+    else if (action == QLatin1String("rename"))
+        s.askRename(row.identity, row.name);
+    else if (action == QLatin1String("remove"))
+        s.askRemove(row.identity, row.name);
+}
+
+void MtPartActions::muteAll()
+{
+    if (m_session && m_session->isHost())
+        m_session->askMuteAll();
+}

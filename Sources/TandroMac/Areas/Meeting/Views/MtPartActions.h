@@ -1,0 +1,58 @@
+#pragma once
+// What the participants panel offers and does over the live meeting: its title, which rows have
+// a "More" button, each row's menu and what choosing an item does, and the footer's mute-all.
+// Every item acts through the session, which posts and publishes; main thread.
+
+#include "MeetingSession.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QVariantList>
+
+class MtPartActions : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(MeetingSession *session READ session WRITE setSession NOTIFY sessionChanged)
+
+public:
+    explicit MtPartActions(QObject *parent = nullptr);
+
+    MeetingSession *session() const { return m_session.data(); }
+    void setSession(MeetingSession *session);
+
+    Q_INVOKABLE static QString title(int count);
+    Q_INVOKABLE static QString waitingCaption(int count);
+    Q_INVOKABLE static QString initials(const QString &name);
+    // The own row, a host, or a meeting that allows chat: the row has a "More" button.
+    Q_INVOKABLE bool hasMenu(const QString &identity) const;
+    // The row's menu, top to bottom: {title, action} items and {separator: true}.
+    Q_INVOKABLE QVariantList rowMenu(const QString &identity) const;
+    // Runs one item of the row's menu; an item the row does not offer does nothing.
+    Q_INVOKABLE void choose(const QString &identity, const QString &action);
+    Q_INVOKABLE void muteAll();
+
+    // What the menus depend on besides the row.
+    struct Seen
+    {
+        bool isHost = false;
+        bool allowChat = true;
+        bool audioLeft = false;
+        bool micOn = false;
+        bool camOn = false;
+        // The row's participant has a hand up.
+        bool hand = false;
+    };
+    static bool hasMenu(const MtPartRow &row, const Seen &seen);
+    static QVariantList menuFor(const MtPartRow &row, const Seen &seen);
+
+signals:
+    void sessionChanged();
+
+private:
+    const MtPartRow *rowOf(const QString &identity) const;
+    Seen seen(const MtPartRow &row) const;
+
+    QPointer<MeetingSession> m_session;
+};

@@ -1,0 +1,47 @@
+import QtQuick
+import Tandro.Meeting.Views
+
+// The composer's GIF, file and screenshot buttons.
+Row {
+    id: extras
+    required property var session
+    spacing: 4
+
+    MtBarButton {
+        objectName: "gifButton"
+        width: 32
+        height: 30
+        corner: 8
+        tip: "GIF"
+        available: false
+        unavailableTip: MtBars.notYet("GIFs")
+        contentItem: Text {
+            text: "GIF"
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            font.pixelSize: 11
+            font.bold: true
+            color: MtMenuLook.soft
+        }
+    }
+    MtBarButton {
+        objectName: "fileButton"
+        width: 32
+        height: 30
+        corner: 8
+        tip: "Send a file"
+        available: false
+        unavailableTip: MtBars.notYet("Sending files")
+        contentItem: MtLineIcon { data: MtIcons.doc; box: 30; color: MtMenuLook.soft; lineWidth: 1.4 }
+    }
+    MtBarButton {
+        objectName: "screenshotButton"
+        width: 32
+        height: 30
+        corner: 8
+        tip: "Send a screenshot"
+        available: false
+        unavailableTip: MtBars.notYet("Screenshots")
+        contentItem: MtLineIcon { data: MtIcons.grid; box: 30; color: MtMenuLook.soft; lineWidth: 1.4 }
+    }
+}

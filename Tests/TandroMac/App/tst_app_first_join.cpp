@@ -1,0 +1,112 @@
+// The first meeting of a run, joined at once after the main window's first usable frame: the
+// media set-up that start-up leaves until then (GStreamer, the media connections' certificate)
+// is still under way on its pool thread while the first join builds its own peer. Through the
+// app's own room clients against tandro-room and the stand-in service.
+#include "MeetingWindowBehaviour.h"
+#include "MeetingWorld.h"
+
+#include "LkTestServer.h"
+#include "LogTail.h"
+#include "RemoteParticipant.h"
+#include "ServiceRoomApi.h"
+#include "ServiceRoomLink.h"
+#include "ShAppRooms.h"
+#include "ShAppWiring.h"
+#include "TestEnv.h"
+
+#include <QGuiApplication>
+#include <QTest>
+
+namespace {
+
+// The app's loopback rooms are for screenshot mode; this run never asks for them.
+struct NoLoopback : MtRoomFactory
+{
+    std::unique_ptr<tandro::room::RoomClient> makeRoom(const QString &) override { return nullptr; }
+};
+
+std::unique_ptr<MeetingSession> seat(MeetingWorld &world, bool host, bool cam)
+{
+    MeetingJoin join;
+    join.code = kOpenMeeting;
+    join.title = QStringLiteral("Test class");
+    join.displayName = host ? QStringLiteral("Teacher") : QStringLiteral("Guest");
+    join.asHost = host;
+    join.camOn = cam;
+    MeetingSession::Deps deps;
+    deps.clock = &world.clock;
+    deps.rooms = world.rooms;
+    return std::make_unique<MeetingSession>(join, deps);
+}
+
+QString lastLines(const LogTail &log)
+{
+    const QStringList lines = log.lines();
+    return lines.mid(std::max<qsizetype>(0, lines.size() - 6)).join(u'\n');
+}
+
+} // namespace
+
+class TstAppFirstJoin : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Joined with the camera on while the deferred set-up runs, the host publishes and a guest
+    // who joins after sees the host's camera.
+    void joinRightAfterTheFirstFrame()
+    {
+        MeetingWorld world;
+        QVERIFY(world.start());
+        const QString keysFile = TdxPaths::appSupport() + QStringLiteral("/room-keys.json");
+        LkTestServer server({QStringLiteral("--keys-file"), keysFile, QStringLiteral("--no-v1")});
+        const auto keys = ServiceRoomKeys::ensure(world.shell.service().db());
+        QVERIFY(keys);
+        ServiceRoomApi api(server.url(), *keys);
+        ServiceMeetingJoin::setRoomLink(world.shell.service(), ServiceRoomLink::make(server.url().toString(), &api));
+        NoLoopback loopback;
+        ShAppRooms rooms(loopback);
+        world.rooms = &rooms;
+        QVERIFY(!world.signInTeacher().isEmpty());
+
+        ShAppWiring::install();
+        // What main runs once the first usable frame is on screen; the join does not wait for it.
+        ShAppWiring::afterFirstFrame();
+        auto host = seat(world, true, true);
+        MeetingWindowBehaviour::install(*host);
+        host->start();
+        LogTail log;
+        QVERIFY2(TestEnv::waitFor([&] { return connected(*host) && host->camOn() && !host->busyAv(); }, 20000),
+                 qPrintable(lastLines(log)));
+
+        MeetingWorld::signOut();
+        auto guest = seat(world, false, false);
+        MeetingWindowBehaviour::install(*guest);
+        guest->start();
+        QVERIFY2(TestEnv::waitFor([&] { return connected(*guest); }, 20000), qPrintable(lastLines(log)));
+        const QString hostId = host->room()->localParticipant().identity();
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         for (const auto &p : guest->room()->remoteParticipants())
+                             if (p->identity() == hostId && p->firstCameraPublication())
+                                 return true;
+                         return false;
+                     },
+                     20000),
+                 qPrintable(lastLines(log)));
+        guest.reset();
+        host.reset();
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    // Generated camera and tone instead of the machine's devices.
+    qputenv("TANDRO_FAKE_MEDIA", "1");
+    TestEnv::isolateHome();
+    QGuiApplication app(argc, argv);
+    TstAppFirstJoin tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+#include "tst_app_first_join.moc"

@@ -1,0 +1,169 @@
+// The app's meeting window on the LiveKit room client and tandro-room, joined through the
+// stand-in service beside two other seats: the size of a tile on its stage decides which camera
+// layer the window's participant receives, as the received video's statistics show.
+#include "MeetingWorld.h"
+#include "QuickFind.h"
+
+#include "MeetingTiles.h"
+#include "MtMeetingMaker.h"
+#include "MtMeetingWindows.h"
+#include "ShAppWiring.h"
+#include "ShLive.h"
+#include "TestEnv.h"
+
+#include "LkTestServer.h"
+#include "LocalParticipant.h"
+#include "RemoteParticipant.h"
+#include "RemoteTrackPublication.h"
+#include "RemoteVideoTrack.h"
+#include "RoomClientFactory.h"
+#include "ServiceRoomApi.h"
+#include "ServiceRoomLink.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScopeGuard>
+#include <QTest>
+
+using namespace tandro::room;
+
+namespace {
+
+struct LiveRooms : MtRoomFactory
+{
+    std::unique_ptr<RoomClient> makeRoom(const QString &url) override
+    {
+        return makeRoomClient(url, RoomBackend::LiveKit);
+    }
+};
+
+std::unique_ptr<MeetingSession> seat(MeetingWorld &world, bool host, const QString &name, bool cam)
+{
+    MeetingJoin join;
+    join.code = kOpenMeeting;
+    join.title = QStringLiteral("Test class");
+    join.displayName = name;
+    join.asHost = host;
+    join.camOn = cam;
+    MeetingSession::Deps deps;
+    deps.clock = &world.clock;
+    deps.rooms = world.rooms;
+    return std::make_unique<MeetingSession>(join, deps);
+}
+
+// The width of the frames the window's participant decodes of `identity`'s camera, read from
+// the received track's statistics; 0 while none.
+int receivedWidth(MeetingSession &s, const QString &identity)
+{
+    for (const auto &p : s.room()->remoteParticipants()) {
+        if (p->identity() != identity)
+            continue;
+        auto pub = std::dynamic_pointer_cast<RemoteTrackPublication>(p->firstCameraPublication());
+        if (!pub || !pub->videoTrack())
+            return 0;
+        if (!pub->videoTrack()->statisticsEnabled())
+            QCoro::waitFor(pub->videoTrack()->setStatisticsEnabled(true));
+        const auto stats = pub->videoTrack()->statistics();
+        return stats && !stats->inboundRtp.empty() ? int(stats->inboundRtp.front().frameWidth) : 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+class TestAppMeetingLayers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void smallTileGetsTheLowLayer()
+    {
+        MeetingWorld world;
+        QVERIFY(world.start());
+        const QString keysFile = TdxPaths::appSupport() + QStringLiteral("/room-keys.json");
+        LkTestServer server({QStringLiteral("--keys-file"), keysFile, QStringLiteral("--no-v1")});
+        const auto keys = ServiceRoomKeys::ensure(world.shell.service().db());
+        QVERIFY(keys);
+        ServiceRoomApi api(server.url(), *keys);
+        ServiceMeetingJoin::setRoomLink(world.shell.service(), ServiceRoomLink::make(server.url().toString(), &api));
+        LiveRooms live;
+        world.rooms = &live;
+        SettingsStore::shared().set(QStringLiteral("video.macTileLayers"), std::nullopt);
+
+        // The app's meeting windows, on the real clock and the LiveKit room client.
+        ShAppWiring::install();
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        MtMeetingMaker maker(live);
+        MtMeetingWindows windows(maker, &engine);
+        ShLive::shared().setWindows(&windows);
+        ShLive::shared().start();
+
+        // The teacher opens the meeting with his camera, so speaker view shows him large and
+        // Bea, who joins next with hers, in the strip.
+        QVERIFY(!world.signInTeacher().isEmpty());
+        auto teacher = seat(world, true, QStringLiteral("Teacher"), true);
+        teacher->start();
+        QVERIFY(TestEnv::waitFor([&] { return connected(*teacher) && teacher->camOn() && !teacher->busyAv(); }, 20000));
+        MeetingWorld::signOut();
+        auto bea = seat(world, false, QStringLiteral("Bea"), true);
+        bea->start();
+        QVERIFY(TestEnv::waitFor([&] { return connected(*bea) && bea->camOn() && !bea->busyAv(); }, 20000));
+        const QString teacherId = teacher->room()->localParticipant().identity();
+        const QString beaId = bea->room()->localParticipant().identity();
+
+        // The window's participant, as a guest would open it.
+        MeetingJoin join;
+        join.code = kOpenMeeting;
+        join.title = QStringLiteral("Test class");
+        join.displayName = QStringLiteral("Ada");
+        AppState::shared().setRoute(AppRoute::meeting(join));
+        QVERIFY(TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000));
+        MeetingSession *ada = MeetingSession::current();
+        auto leave = qScopeGuard([&] {
+            if (MeetingSession *open = MeetingSession::current()) {
+                open->leaveMeeting();
+                TestEnv::waitFor([] { return !ShLive::shared().live() && !MeetingSession::current(); }, 10000);
+            }
+            AppState::shared().setRoute(AppRoute::home());
+            ShLive::shared().setWindows(nullptr);
+        });
+        QVERIFY(TestEnv::waitFor([&] { return ada->inRoom() && connected(*ada); }, 20000));
+
+        QQuickItem *root = ShLive::shared().window()->contentItem();
+        QQuickItem *small = nullptr;
+        QQuickItem *large = nullptr;
+        QVERIFY(TestEnv::waitFor(
+            [&] {
+                small = findItem(root, QStringLiteral("tile:") + beaId);
+                large = findItem(root, QStringLiteral("tile:") + teacherId);
+                return small && large;
+            },
+            20000));
+        QVERIFY(ada->tilesFeature()->viewSpeaker());
+        // Bea's tile is a strip tile, 160 points wide: the lowest of her camera's three layers.
+        QVERIFY2(TestEnv::waitFor([&] { return small->width() <= 160 && large->width() > 2 * small->width(); }, 10000),
+                 qPrintable(QStringLiteral("%1 / %2").arg(small->width()).arg(large->width())));
+        QVERIFY2(TestEnv::waitFor([&] { return receivedWidth(*ada, beaId) == 320; }, 20000),
+                 qPrintable(QString::number(receivedWidth(*ada, beaId))));
+
+        // The teacher's large tile gets a larger layer of the same kind of camera.
+        QVERIFY2(TestEnv::waitFor([&] { return receivedWidth(*ada, teacherId) > 320; }, 20000),
+                 qPrintable(QString::number(receivedWidth(*ada, teacherId))));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    // Generated cameras and tones instead of the machine's devices.
+    qputenv("TANDRO_FAKE_MEDIA", "1");
+    TestEnv::isolateHome();
+    QGuiApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestAppMeetingLayers tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+#include "tst_app_meeting_layers.moc"
