@@ -23,6 +23,16 @@ std::mutex &rnnoiseLock()
     return *lock;
 }
 
+std::atomic<int64_t (*)(void)> g_clock{nullptr};
+
+int64_t nowNs()
+{
+    if (auto *clock = g_clock.load(std::memory_order_relaxed))
+        return clock();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 int clampLevel(int32_t level)
 {
     return level >= 0 && level <= 4 ? level : 4;
@@ -394,7 +404,7 @@ void tdxnoise_process(tdxnoise_state *h, float *x)
     if (!h || !x)
         return;
     tdxnoise_state &s = *h;
-    const auto started = std::chrono::steady_clock::now();
+    const int64_t started = nowNs();
     if (s.resetFlag.exchange(0))
         resetAnalysis(s);
 
@@ -438,7 +448,7 @@ void tdxnoise_process(tdxnoise_state *h, float *x)
     for (int i = 0; i < kFrame; ++i)
         x[i] = safeSample(s.out[i]);
 
-    const double dt = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    const double dt = double(nowNs() - started) / 1e6;
     ++s.windowFrames;
     s.windowMs += dt;
     if (dt > 9)
@@ -483,6 +493,11 @@ void tdxnoise_process_s16(tdxnoise_state *h, float *samples)
     tdxnoise_process(h, h->scaled);
     for (int i = 0; i < kFrame; ++i)
         samples[i] = h->scaled[i] * 32767.0f;
+}
+
+void tdxnoise_set_clock(int64_t (*now_ns)(void))
+{
+    g_clock.store(now_ns);
 }
 
 void tdxnoise_get_status(const tdxnoise_state *h, tdxnoise_status *out)

@@ -43,6 +43,9 @@ void tdxnoise_process(tdxnoise_state *h, float *samples);
 /* 480 samples in 16-bit scale (+-32768), in place. */
 void tdxnoise_process_s16(tdxnoise_state *h, float *samples);
 void tdxnoise_get_status(const tdxnoise_state *h, tdxnoise_status *out);
+/* The clock the engines measure their own cost with, in nanoseconds (null: the steady clock).
+   Process-wide; set it before processing starts. */
+void tdxnoise_set_clock(int64_t (*now_ns)(void));
 
 #ifdef __cplusplus
 }

@@ -3,6 +3,7 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -33,6 +34,15 @@ Signal makeSignal(int blocks, double freq, double toneAmp, double noiseRms)
         s.noise[i] = float(white(rng));
     }
     return s;
+}
+
+// The engines' cost clock: each reading moves it on by `g_step` ns, which is then what a block costs.
+std::atomic<int64_t> g_now{0};
+std::atomic<int64_t> g_step{0};
+
+int64_t fakeNow()
+{
+    return g_now.fetch_add(g_step.load());
 }
 
 std::vector<float> run(tdxnoise_state *h, const std::vector<float> &in)
@@ -84,6 +94,52 @@ class TstTdxNoise : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { tdxnoise_set_clock(&fakeNow); }
+    void init() { g_step = 0; }
+
+    // Too slow for this machine: after the first judged 2 s window the engine gives up RNNoise.
+    void stepsDownWhenTooSlow_data()
+    {
+        QTest::addColumn<bool>("lowTier");
+        QTest::addColumn<double>("blockMs");
+        QTest::addColumn<bool>("steps");
+        QTest::newRow("6 ms a block") << false << 6.0 << true;
+        QTest::newRow("3 ms a block") << false << 3.0 << false;
+        QTest::newRow("3 ms a block, low tier") << true << 3.0 << true;
+    }
+
+    void stepsDownWhenTooSlow()
+    {
+        QFETCH(bool, lowTier);
+        QFETCH(double, blockMs);
+        QFETCH(bool, steps);
+        g_step = int64_t(blockMs * 1e6);
+        tdxnoise_state *h = tdxnoise_create();
+        QVERIFY(h);
+        tdxnoise_set_level(h, 3);
+        tdxnoise_set_low_tier(h, lowTier);
+        const Signal sig = makeSignal(700, 1000, 0.1, 0.01);
+        run(h, sig.noise);
+        tdxnoise_status st;
+        tdxnoise_get_status(h, &st);
+        QCOMPARE(st.stepCount, steps ? 1 : 0);
+        QCOMPARE(st.best, steps ? 0 : 1);
+        QCOMPARE(st.engine, steps ? 0 : 1);
+        QCOMPARE(st.stepReason, steps ? 1 : 0);
+        QVERIFY(std::abs(st.msPerFrame - blockMs) < 0.01);
+        if (steps) {
+            QCOMPARE(st.stepFrom, 1);
+            // A new meeting may try again.
+            tdxnoise_rearm(h);
+            g_step = 0;
+            run(h, std::vector<float>(size_t(10) * kFrame, 0.0f));
+            tdxnoise_get_status(h, &st);
+            QCOMPARE(st.best, 1);
+            QCOMPARE(st.engine, 1);
+        }
+        tdxnoise_destroy(h);
+    }
+
     void suppressesNoiseAndKeepsTone_data()
     {
         QTest::addColumn<int>("level");

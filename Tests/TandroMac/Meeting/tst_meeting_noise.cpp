@@ -2,6 +2,7 @@
 // the host's generated microphone carries noise, and turning noise suppression off in the
 // settings brings that noise back at the guest.
 #include "MeetingWorld.h"
+#include "tdxnoise.h"
 #include "SettingsStore.h"
 
 #include "LkTestServer.h"
@@ -167,6 +168,8 @@ int main(int argc, char *argv[])
     // Generated media, with white noise in the tone.
     qputenv("TANDRO_FAKE_MEDIA", "1");
     qputenv("TANDRO_FAKE_NOISE", "0.01");
+    // A loaded machine must not make the engine step down mid-test: its cost clock stands still.
+    tdxnoise_set_clock([]() -> int64_t { return 0; });
     TestEnv::isolateHome();
     QGuiApplication app(argc, argv);
     TstMeetingNoise tc;

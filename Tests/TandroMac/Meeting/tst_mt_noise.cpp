@@ -3,6 +3,7 @@
 #include "fake/FakeMediaDevices.h"
 #include "MtAudioFx.h"
 #include "MtNoiseProcessor.h"
+#include "tdxnoise.h"
 
 #include <QtTest>
 
@@ -40,6 +41,8 @@ class TstMtNoise : public QObject
     std::unique_ptr<AudioDeviceManager> audio;
 
 private slots:
+    // The engines' cost is not what is tested here: a clock that stands still.
+    void initTestCase() { tdxnoise_set_clock([]() -> int64_t { return 0; }); }
     void init() { audio = std::make_unique<AudioDeviceManager>(devices); }
     void cleanup()
     {
