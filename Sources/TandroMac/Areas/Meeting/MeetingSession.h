@@ -21,6 +21,7 @@
 #include "MeetingTiles.h"
 #include "MtB4.h"
 #include "MtB5.h"
+#include "MtAudioFx.h"
 #include "MtSpoken.h"
 #include "MtDevice.h"
 #include "MtDialog.h"
@@ -187,6 +188,9 @@ public:
     void handle(const MtRoomEvent &event);
     void onDisconnected(int code, const QString &message);
     void netLossTick();
+    // Keeps the microphone's processing in step with the settings; once a second in the room.
+    void syncAudioPrefs(bool force);
+    const MtAudioPrefs &audioPrefs() const { return m_audioPrefs; }
     // The microphone and camera buttons' check: may this computer's device be used; when not,
     // and in the room, the notice saying why.
     bool runAccessForToggle(MtRun::Media media);
@@ -608,6 +612,7 @@ private:
     bool m_leaving = false;
     bool m_mediaConnecting = false;
     bool m_avSettling = false;
+    MtAudioPrefs m_audioPrefs;
     bool m_endingForAll = false;
     QString m_connectUrl;
     QString m_connectToken;
