@@ -17,6 +17,7 @@ struct OutboundRtpStats
     uint64_t packetsSent = 0;
     uint64_t framesSent = 0;
     uint64_t framesEncoded = 0;
+    uint64_t keyFramesEncoded = 0;
     bool active = true;
     QString qualityLimitationReason = QStringLiteral("none"); // none, cpu, bandwidth, other
     uint32_t qualityLimitationResolutionChanges = 0;

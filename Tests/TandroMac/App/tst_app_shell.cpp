@@ -242,10 +242,13 @@ private slots:
         };
         const QString built = links[link]();
         QVERIFY2(built.startsWith(QLatin1String("https://")) && built.endsWith(path), qPrintable(built));
-        qputenv("TANDRO_WEB_BASE", "http://127.0.0.1:9/");
-        const QString local = links[link]();
-        qunsetenv("TANDRO_WEB_BASE");
-        QCOMPARE(local, QStringLiteral("http://127.0.0.1:9") + path);
+        // An address with a path of its own keeps it for every page.
+        for (const QString &base : {QStringLiteral("http://127.0.0.1:9"), QStringLiteral("http://127.0.0.1:9/web")}) {
+            qputenv("TANDRO_WEB_BASE", (base + u'/').toUtf8());
+            const QString local = links[link]();
+            qunsetenv("TANDRO_WEB_BASE");
+            QCOMPARE(local, base + path);
+        }
     }
 };
 

@@ -18,6 +18,7 @@
 #include <QSet>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -196,6 +197,8 @@ private Q_SLOTS:
     void layerFollowsTrackSetting();
     void hooksSpeakersAndQuality();
     void statisticsFromTheTransport();
+    void unwatchedLayersPauseAndResumeOnAKeyFrame_data();
+    void unwatchedLayersPauseAndResumeOnAKeyFrame();
     // Key frames on request, and tracks after a full rejoin.
     void lateSubscriberGetsAKeyFrameOnRequest();
     void tracksComeBackAfterAFullRejoin();
@@ -409,11 +412,106 @@ void TstLiveKitMedia::statisticsFromTheTransport()
     QCOMPARE(rids, QStringList({"q", "h", "f"}));
     QCOMPARE(ssrcs.size(), 3);
     QVERIFY(!ssrcs.contains(0));
+    // Each layer at the size and bit rate its encoder works to, not the camera's.
+    QCOMPARE(out.outboundRtp[0].frameWidth, 80u);
+    QCOMPARE(out.outboundRtp[0].frameHeight, 60u);
+    QCOMPARE(out.outboundRtp[1].frameWidth, 160u);
+    QCOMPARE(out.outboundRtp[1].frameHeight, 120u);
+    QCOMPARE(out.outboundRtp[2].frameWidth, 320u);
+    QCOMPARE(out.outboundRtp[2].frameHeight, 240u);
+    QVERIFY(out.outboundRtp[0].targetBitrate > 0);
+    QVERIFY(out.outboundRtp[0].targetBitrate < out.outboundRtp[1].targetBitrate);
+    QVERIFY(out.outboundRtp[1].targetBitrate < out.outboundRtp[2].targetBitrate);
+    for (const auto &o : out.outboundRtp)
+        QVERIFY2(o.framesEncoded > 0 && o.keyFramesEncoded > 0 && o.keyFramesEncoded <= o.framesEncoded,
+                 qPrintable(o.rid));
     const auto in = *received->statistics();
     QVERIFY(in.inboundRtp.front().ssrc != 0);
     QVERIFY(in.inboundRtp.front().bytesReceived > 1000);
     QVERIFY(in.inboundRtp.front().framesDecoded > 0);
     bob.room->removeDelegate(&hook);
+}
+
+// The server says which layers of a camera someone receives. With dynacast on, the others stop
+// encoding, and a layer wanted again starts on a key frame; with it off, every layer goes on.
+void TstLiveKitMedia::unwatchedLayersPauseAndResumeOnAKeyFrame_data()
+{
+    QTest::addColumn<bool>("dynacast");
+    QTest::addColumn<bool>("perCodec");
+    QTest::newRow("dynacast, plain list") << true << false;
+    // The per-codec list wins over the plain one, which here says the opposite.
+    QTest::newRow("dynacast, per-codec list") << true << true;
+    QTest::newRow("dynacast off") << false << false;
+}
+
+void TstLiveKitMedia::unwatchedLayersPauseAndResumeOnAKeyFrame()
+{
+    QFETCH(bool, dynacast);
+    QFETCH(bool, perCodec);
+    RoomHarness h;
+    RoomMember alice;
+    RoomOptions options;
+    options.dynacast = dynacast;
+    QVERIFY(wait(alice.room->connect(h.server().url().toString(), h.token("alice"), options)));
+    const auto cam = wait(alice.room->localParticipant().setCameraEnabled(true, smallCamera()));
+    QVERIFY2(cam, cam ? "" : qPrintable(cam.error().message));
+    auto track = (*cam)->track();
+    QVERIFY(wait(track->setStatisticsEnabled(true)));
+    const auto layers = [&] {
+        const auto s = track->statistics();
+        return s ? s->outboundRtp : std::vector<OutboundRtpStats>{};
+    };
+    QVERIFY(TestEnv::waitFor(
+        [&] {
+            const auto l = layers();
+            return l.size() == 3 && std::all_of(l.begin(), l.end(), [](const auto &o) { return o.framesEncoded > 3; });
+        },
+        10000));
+
+    const auto tell = [&](std::initializer_list<std::pair<::livekit::VideoQuality, bool>> wanted) {
+        ::livekit::SignalResponse news;
+        auto *u = news.mutable_subscribed_quality_update();
+        u->set_track_sid((*cam)->sid().toStdString());
+        auto *codec = perCodec ? u->add_subscribed_codecs() : nullptr;
+        if (codec)
+            codec->set_codec("vp8");
+        for (const auto &[quality, on] : wanted) {
+            auto *q = codec ? codec->add_qualities() : u->add_subscribed_qualities();
+            q->set_quality(quality);
+            q->set_enabled(on);
+            if (codec) {
+                auto *plain = u->add_subscribed_qualities();
+                plain->set_quality(quality);
+                plain->set_enabled(!on);
+            }
+        }
+        alice.room->session().receive(news);
+    };
+    // Only the top layer is received: the two below stop.
+    tell({{::livekit::LOW, false}, {::livekit::MEDIUM, false}, {::livekit::HIGH, true}});
+    const uint64_t told = layers()[2].framesEncoded;
+    QVERIFY(TestEnv::waitFor([&] { return layers()[2].framesEncoded >= told + 5; }, 10000));
+    const auto before = layers();
+    QVERIFY(TestEnv::waitFor([&] { return layers()[2].framesEncoded >= before[2].framesEncoded + 15; }, 10000));
+    const auto paused = layers();
+    for (int i : {0, 1}) {
+        const uint64_t grew = paused[i].framesEncoded - before[i].framesEncoded;
+        QVERIFY2(dynacast ? grew <= 1 : grew >= 5, qPrintable(QStringLiteral("%1 grew by %2").arg(paused[i].rid).arg(grew)));
+        QCOMPARE(paused[i].active, !dynacast);
+    }
+    QVERIFY(paused[2].active);
+    if (!dynacast)
+        return;
+
+    // Wanted again: the lowest starts on a key frame; the middle, left out of the update, stays paused.
+    const uint64_t keys = paused[0].keyFramesEncoded;
+    const uint64_t frames = layers()[0].framesEncoded;
+    tell({{::livekit::LOW, true}});
+    QVERIFY(TestEnv::waitFor([&] { return layers()[0].framesEncoded > frames; }, 5000));
+    const auto resumed = layers();
+    QVERIFY(resumed[0].active);
+    QVERIFY2(resumed[0].keyFramesEncoded > keys, "the resumed layer did not start on a key frame");
+    QVERIFY(!resumed[1].active);
 }
 
 namespace {

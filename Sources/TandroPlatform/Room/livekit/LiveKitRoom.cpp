@@ -293,6 +293,8 @@ void LiveKitRoom::onNews(const ::livekit::SignalResponse &news)
         applySpeakers(news);
     } else if (news.has_connection_quality()) {
         applyQuality(news);
+    } else if (news.has_subscribed_quality_update() && m_options.dynacast) {
+        m_local->applySubscribedQualities(news.subscribed_quality_update());
     }
 }
 
@@ -522,7 +524,7 @@ void LiveKitRoom::pollStats()
             peer->requestStats(parse);
 }
 
-void LiveKitRoom::fillOutbound(TrackStatistics &stats, const std::vector<std::pair<QString, uint32_t>> &layers) const
+void LiveKitRoom::fillOutbound(TrackStatistics &stats, const std::vector<OutboundRtpStats> &layers) const
 {
     if (stats.outboundRtp.empty())
         return;
@@ -530,11 +532,23 @@ void LiveKitRoom::fillOutbound(TrackStatistics &stats, const std::vector<std::pa
     std::lock_guard guard(m_statsLock);
     stats.outboundRtp.clear();
     stats.transportBytesSent = 0;
-    for (const auto &[rid, ssrc] : layers) {
+    for (const OutboundRtpStats &layer : layers) {
         OutboundRtpStats o = counted;
-        o.rid = rid;
-        o.ssrc = ssrc;
-        const auto it = m_outbound.find(ssrc);
+        o.rid = layer.rid;
+        o.ssrc = layer.ssrc;
+        o.targetBitrate = layer.targetBitrate;
+        o.active = counted.active && layer.active;
+        if (layer.frameWidth > 0) {
+            o.frameWidth = layer.frameWidth;
+            o.frameHeight = layer.frameHeight;
+        }
+        // Audio has no frame counts; a paused layer's stop.
+        o.framesEncoded = layer.framesEncoded;
+        o.framesSent = layer.framesSent;
+        o.keyFramesEncoded = layer.keyFramesEncoded;
+        if (!o.active)
+            o.framesPerSecond = 0;
+        const auto it = m_outbound.find(layer.ssrc);
         o.bytesSent = it != m_outbound.end() ? it->second.bytesSent : 0;
         o.packetsSent = it != m_outbound.end() ? it->second.packetsSent : 0;
         stats.transportBytesSent += o.bytesSent;

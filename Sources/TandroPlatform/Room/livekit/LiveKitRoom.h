@@ -57,8 +57,9 @@ public:
     uint64_t decodedCount(const QString &trackSid) const;
     // Key frames asked for on a remote track's current stream.
     uint64_t keyFrameRequests(const QString &trackSid) const;
-    // webrtcbin's statistics for the given SSRCs, over a track's counted ones.
-    void fillOutbound(TrackStatistics &stats, const std::vector<std::pair<QString, uint32_t>> &layers) const;
+    // One entry per sent layer: what its encoder says, with webrtcbin's figures for its SSRC,
+    // over a track's counted ones.
+    void fillOutbound(TrackStatistics &stats, const std::vector<OutboundRtpStats> &layers) const;
     void fillInbound(TrackStatistics &stats, uint32_t ssrc) const;
 
 private:

@@ -290,6 +290,22 @@ QCoro::Task<void> LkLocalParticipant::republish()
     }
 }
 
+// As LiveKit's own clients do: the VP8 entry of the per-codec list when there is one, else the
+// plain list; a quality the update leaves out keeps its state.
+void LkLocalParticipant::applySubscribedQualities(const ::livekit::SubscribedQualityUpdate &update)
+{
+    auto pub = std::dynamic_pointer_cast<LkLocalPublication>(publication(QString::fromStdString(update.track_sid())));
+    if (!pub)
+        return;
+    const google::protobuf::RepeatedPtrField<::livekit::SubscribedQuality> *qualities = &update.subscribed_qualities();
+    for (const auto &codec : update.subscribed_codecs())
+        if (QString::fromStdString(codec.codec()).compare(QLatin1String("vp8"), Qt::CaseInsensitive) == 0)
+            qualities = &codec.qualities();
+    for (const auto &q : *qualities)
+        if (q.quality() != ::livekit::OFF)
+            pub->setLayerActive(int(q.quality()), q.enabled());
+}
+
 RoomResult<void> LkLocalParticipant::sendData(const QByteArray &payload, const DataPublishOptions &options)
 {
     if (!m_room.session().publishData(payload, options.topic, options.destinationIdentities, options.reliable))

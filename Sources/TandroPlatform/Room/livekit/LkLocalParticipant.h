@@ -8,6 +8,10 @@
 #include <map>
 #include <vector>
 
+namespace livekit {
+class SubscribedQualityUpdate;
+}
+
 namespace tandro::room {
 
 class LiveKitRoom;
@@ -23,6 +27,8 @@ public:
     void dropAll(bool notify, bool keepForRejoin = false);
     // After a full rejoin: publishes again, with the same options, what the last publisher carried.
     QCoro::Task<void> republish();
+    // The layers of a published camera that someone receives keep encoding; the others pause.
+    void applySubscribedQualities(const ::livekit::SubscribedQualityUpdate &update);
 
 private:
     struct Request

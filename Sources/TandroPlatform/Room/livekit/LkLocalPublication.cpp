@@ -7,21 +7,45 @@
 
 namespace tandro::room {
 
+namespace {
+
+std::vector<OutboundRtpStats> layerStatistics(const LkSender &sender)
+{
+    std::vector<OutboundRtpStats> out;
+    const auto figures = sender.figures();
+    for (const auto &f : figures) {
+        OutboundRtpStats o;
+        o.rid = f.layer.rid;
+        o.ssrc = f.ssrc;
+        o.active = f.active;
+        o.targetBitrate = f.layer.bitrate;
+        // One layer is sent at the size it is captured at; simulcast layers at their own.
+        if (figures.size() > 1) {
+            o.frameWidth = uint32_t(std::max(0, f.layer.size.width));
+            o.frameHeight = uint32_t(std::max(0, f.layer.size.height));
+        }
+        o.framesEncoded = f.framesEncoded;
+        o.framesSent = f.framesEncoded;
+        o.keyFramesEncoded = f.keyFramesEncoded;
+        out.push_back(o);
+    }
+    return out;
+}
+
+} // namespace
+
 LkLocalPublication::LkLocalPublication(LiveKitRoom &room, QString sid, std::shared_ptr<Track> track,
                                        std::unique_ptr<LkSender> sender)
     : LocalTrackPublication(room, std::move(sid), std::move(track))
     , m_room(&room)
     , m_sender(std::move(sender))
 {
-    // Per layer, the figures webrtcbin counts for the layer's SSRC.
-    std::vector<std::pair<QString, uint32_t>> layers;
-    if (m_sender)
-        for (const auto &[layer, ssrc] : m_sender->ssrcs())
-            layers.emplace_back(layer.rid, ssrc);
+    // Per layer, what its encoder did; webrtcbin's figures for its SSRC are added to them.
     QPointer<LiveKitRoom> owner(&room);
-    this->track()->setStatisticsFiller([owner, layers](TrackStatistics &s) {
-        if (owner)
-            owner->fillOutbound(s, layers);
+    QPointer<LkSender> sent(m_sender.get());
+    this->track()->setStatisticsFiller([owner, sent](TrackStatistics &s) {
+        if (owner && sent)
+            owner->fillOutbound(s, layerStatistics(*sent));
     });
 }
 
@@ -38,10 +62,16 @@ void LkLocalPublication::stopSending()
         audio->removeSink(m_sender.get());
     if (auto video = videoTrack())
         video->removeSink(m_sender.get());
-    m_sender->detach();
-    m_sender.reset();
     if (auto t = track())
         t->setStatisticsFiller({});
+    m_sender->detach();
+    m_sender.reset();
+}
+
+void LkLocalPublication::setLayerActive(int quality, bool active)
+{
+    if (m_sender && quality >= 0)
+        m_sender->setLayerActive(size_t(quality), active);
 }
 
 void LkLocalPublication::sendMuted(bool muted)

@@ -18,6 +18,8 @@ public:
 
     // Stops feeding the send branch and takes it out of the peer.
     void stopSending();
+    // Simulcast: pauses or resumes a layer, by LiveKit's quality (LOW, MEDIUM, HIGH).
+    void setLayerActive(int quality, bool active);
 
 private:
     void sendMuted(bool muted) override;

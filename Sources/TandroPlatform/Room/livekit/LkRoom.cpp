@@ -247,7 +247,8 @@ void LkRoom::onMessage(const ::livekit::SignalResponse &r)
         }
     } else if (r.has_track_published()) {
         Q_EMIT trackPublished(str(r.track_published().cid()), r.track_published().track());
-    } else if (r.has_room_update() || r.has_speakers_changed() || r.has_connection_quality() || r.has_mute()) {
+    } else if (r.has_room_update() || r.has_speakers_changed() || r.has_connection_quality() || r.has_mute() ||
+               r.has_subscribed_quality_update()) {
         Q_EMIT roomNews(r);
     } else if (r.has_leave()) {
         const auto &leave = r.leave();

@@ -84,7 +84,8 @@ Q_SIGNALS:
     void disconnected(const QString &reason);
     // The server's join answer, on the first join and on each rejoin, after participantJoined/Left.
     void joinResponse(const ::livekit::JoinResponse &join);
-    // Participant, room, speaker, quality and mute news, after this object has applied them.
+    // Participant, room, speaker, quality, mute and subscribed-layer news, after this object has
+    // applied them.
     void roomNews(const ::livekit::SignalResponse &news);
     // The server's answer to an addTrack, by the request's cid.
     void trackPublished(const QString &cid, const ::livekit::TrackInfo &track);

@@ -37,13 +37,21 @@ constexpr const char *kAudioLevelUri = "urn:ietf:params:rtp-hdrext:ssrc-audio-le
 constexpr int kStreamIdExtension = 4;
 constexpr const char *kStreamIdUri = "urn:ietf:params:rtp-hdrext:sdes:rtp-stream-id";
 
-GstElement *vp8Encoder(int bitrate)
+constexpr int kDefaultVideoBitrate = 1'500'000;
+constexpr int kDefaultAudioBitrate = 32'000;
+
+// Real time, constant bit rate, no look-ahead. One thread up to 720p: libvpx's VP8 threads spin
+// while they wait for each other, which on a busy machine costs more than the second thread
+// saves, and one thread encodes 720p in real time. Key frames come when a receiver asks for one
+// (every server and receive branch here does), not every two seconds.
+GstElement *vp8Encoder(int bitrate, VideoDimensions size)
 {
     GstElement *enc = make("vp8enc");
+    const int threads = size.width * size.height > 1280 * 720 ? 2 : 1;
     if (enc)
-        g_object_set(enc, "deadline", gint64(1), "cpu-used", 8, "keyframe-max-dist", 60, "error-resilient", 1,
-                     "target-bitrate", bitrate > 0 ? bitrate : 1'500'000, "end-usage", 1, "lag-in-frames", 0,
-                     "threads", 2, nullptr);
+        g_object_set(enc, "deadline", gint64(1), "cpu-used", 8, "keyframe-max-dist", 3000, "error-resilient", 1,
+                     "target-bitrate", bitrate > 0 ? bitrate : kDefaultVideoBitrate, "end-usage", 1, "lag-in-frames",
+                     0, "threads", threads, nullptr);
     return enc;
 }
 
@@ -87,7 +95,7 @@ bool LkSender::buildSimulcast(tandro::livekit::LkPeer &peer)
         GstElement *queue = make("queue");
         GstElement *scale = make("videoscale");
         GstElement *filter = make("capsfilter");
-        GstElement *enc = vp8Encoder(layer.bitrate);
+        GstElement *enc = vp8Encoder(layer.bitrate, layer.size);
         // Sealed frames: our own packetizer, which stamps the RID itself.
         const bool sealed = m_options.e2ee != nullptr;
         GstElement *pay = sealed ? LkSealedVp8Pay::make(m_options.e2ee, layer.rid, kStreamIdExtension) : vp8Payloader();
@@ -159,6 +167,8 @@ bool LkSender::buildSimulcast(tandro::livekit::LkPeer &peer)
         qWarning("livekit: the simulcast branch did not link");
     gst_object_unref(out);
     g_signal_connect(m_sinkPad, "notify::caps", G_CALLBACK(&LkSender::capsChanged), this);
+    for (auto &b : branches)
+        watchEncoder(b[3], b[0]);
     for (GstElement *e : all)
         gst_element_sync_state_with_parent(e);
     m_elements = all;
@@ -188,7 +198,7 @@ LkSender::LkSender(tandro::livekit::LkPeer &peer, Options options, QObject *pare
     if (video) {
         GstElement *convert = make("videoconvert");
         GstElement *filter = make("capsfilter");
-        GstElement *enc = vp8Encoder(m_options.bitrate);
+        GstElement *enc = vp8Encoder(m_options.bitrate, m_options.size);
         GstElement *pay = m_options.e2ee ? LkSealedVp8Pay::make(m_options.e2ee, QString(), 0) : vp8Payloader();
         chain = {src, convert, filter, enc, pay};
         if (filter) {
@@ -208,7 +218,7 @@ LkSender::LkSender(tandro::livekit::LkPeer &peer, Options options, QObject *pare
             gst_caps_unref(caps);
         }
         if (enc) {
-            g_object_set(enc, "bitrate", m_options.bitrate > 0 ? m_options.bitrate : 32000, "dtx",
+            g_object_set(enc, "bitrate", m_options.bitrate > 0 ? m_options.bitrate : kDefaultAudioBitrate, "dtx",
                          gboolean(m_options.dtx), "inband-fec", TRUE, nullptr);
             gst_util_set_object_arg(G_OBJECT(enc), "audio-type", "voice");
         }
@@ -292,8 +302,54 @@ LkSender::LkSender(tandro::livekit::LkPeer &peer, Options options, QObject *pare
     m_src = src;
     if (video) {
         m_encoders = {chain[3]};
+        watchEncoder(chain[3], nullptr);
         listenForKeyFrameRequests(peer);
     }
+}
+
+// Counts what comes out of the encoder; with a gate (the layer's queue), drops what goes in
+// while the layer is paused, before it is scaled.
+void LkSender::watchEncoder(GstElement *encoder, GstElement *gate)
+{
+    auto state = std::make_unique<LayerState>();
+    GstPad *out = gst_element_get_static_pad(encoder, "src");
+    gst_pad_add_probe(
+        out, GST_PAD_PROBE_TYPE_BUFFER,
+        [](GstPad *, GstPadProbeInfo *info, gpointer user) -> GstPadProbeReturn {
+            auto *layer = static_cast<LayerState *>(user);
+            // Key frames first: whoever sees the frame counted sees its kind.
+            if (!GST_BUFFER_FLAG_IS_SET(GST_PAD_PROBE_INFO_BUFFER(info), GST_BUFFER_FLAG_DELTA_UNIT))
+                layer->keyFrames.fetch_add(1, std::memory_order_release);
+            layer->frames.fetch_add(1, std::memory_order_release);
+            return GST_PAD_PROBE_OK;
+        },
+        state.get(), nullptr);
+    gst_object_unref(out);
+    if (gate) {
+        GstPad *in = gst_element_get_static_pad(gate, "src");
+        gst_pad_add_probe(
+            in, GST_PAD_PROBE_TYPE_BUFFER,
+            [](GstPad *, GstPadProbeInfo *, gpointer user) -> GstPadProbeReturn {
+                return static_cast<LayerState *>(user)->active.load(std::memory_order_relaxed) ? GST_PAD_PROBE_OK
+                                                                                                : GST_PAD_PROBE_DROP;
+            },
+            state.get(), nullptr);
+        gst_object_unref(in);
+    }
+    m_layerStates.push_back(std::move(state));
+}
+
+void LkSender::setLayerActive(size_t index, bool active)
+{
+    std::lock_guard guard(m_lock);
+    if (!m_src || m_options.layers.size() < 2 || index >= m_layerStates.size() || index >= m_encoders.size())
+        return;
+    if (m_layerStates[index]->active.exchange(active) == active || !active)
+        return;
+    // Its subscribers cannot decode what follows the gap without a key frame.
+    GstPad *src = gst_element_get_static_pad(m_encoders[index], "src");
+    gst_pad_send_event(src, gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
+    gst_object_unref(src);
 }
 
 void LkSender::listenForKeyFrameRequests(tandro::livekit::LkPeer &peer)
@@ -342,7 +398,28 @@ std::vector<std::pair<LkSender::Layer, uint32_t>> LkSender::ssrcs() const
     for (size_t i = 0; i < m_payloaders.size(); ++i) {
         const guint ssrc = payloaderSsrc(m_payloaders[i]);
         Layer layer = i < m_options.layers.size() ? m_options.layers[i] : Layer{QString(), m_options.size, m_options.bitrate};
+        if (layer.bitrate <= 0)
+            layer.bitrate = m_options.kind == TrackKind::Video ? kDefaultVideoBitrate : kDefaultAudioBitrate;
         out.emplace_back(layer, uint32_t(ssrc));
+    }
+    return out;
+}
+
+std::vector<LkSender::LayerFigures> LkSender::figures() const
+{
+    std::vector<LayerFigures> out;
+    const auto layers = ssrcs();
+    for (size_t i = 0; i < layers.size(); ++i) {
+        LayerFigures f;
+        f.layer = layers[i].first;
+        f.ssrc = layers[i].second;
+        if (i < m_layerStates.size()) {
+            const LayerState &s = *m_layerStates[i];
+            f.active = s.active.load(std::memory_order_relaxed);
+            f.framesEncoded = s.frames.load(std::memory_order_acquire);
+            f.keyFramesEncoded = s.keyFrames.load(std::memory_order_acquire);
+        }
+        out.push_back(f);
     }
     return out;
 }
@@ -393,6 +470,7 @@ void LkSender::detach()
     m_elements.clear();
     m_payloaders.clear();
     m_encoders.clear();
+    m_layerStates.clear();
     gst_element_release_request_pad(m_webrtc, m_sinkPad);
     gst_object_unref(m_sinkPad);
     m_sinkPad = nullptr;
@@ -420,13 +498,42 @@ void LkSender::render(const AudioBuffer &block)
     gst_app_src_push_buffer(GST_APP_SRC(m_src), buffer);
 }
 
+namespace {
+
+void copyNv12AsI420(const VideoBuffer &in, const GstVideoInfo &info, uint8_t *out)
+{
+    const int width = in.width();
+    const size_t yStride = size_t(GST_VIDEO_INFO_PLANE_STRIDE(&info, 0));
+    for (int row = 0; row < in.height(); ++row)
+        std::memcpy(out + row * yStride, in.plane(0) + size_t(row) * size_t(in.stride(0)), size_t(width));
+    const int chromaWidth = (width + 1) / 2;
+    const size_t uStride = size_t(GST_VIDEO_INFO_PLANE_STRIDE(&info, 1));
+    const size_t vStride = size_t(GST_VIDEO_INFO_PLANE_STRIDE(&info, 2));
+    uint8_t *u = out + GST_VIDEO_INFO_PLANE_OFFSET(&info, 1);
+    uint8_t *v = out + GST_VIDEO_INFO_PLANE_OFFSET(&info, 2);
+    for (int row = 0; row < in.planeHeight(1); ++row) {
+        const uint8_t *uv = in.plane(1) + size_t(row) * size_t(in.stride(1));
+        uint8_t *uRow = u + row * uStride;
+        uint8_t *vRow = v + row * vStride;
+        for (int x = 0; x < chromaWidth; ++x) {
+            uRow[x] = uv[2 * x];
+            vRow[x] = uv[2 * x + 1];
+        }
+    }
+}
+
+} // namespace
+
 void LkSender::onFrame(const VideoFrame &frame)
 {
     std::lock_guard guard(m_lock);
     if (!m_src || frame.isNull())
         return;
     const VideoBuffer &in = *frame.buffer;
-    const GstVideoFormat format = in.format() == PixelFormat::Nv12 ? GST_VIDEO_FORMAT_NV12 : GST_VIDEO_FORMAT_BGRA;
+    // NV12 goes in as I420, the encoder's own format: the copy made anyway splits the chroma, and
+    // the conversion after it has nothing left to do.
+    const bool nv12 = in.format() == PixelFormat::Nv12;
+    const GstVideoFormat format = nv12 ? GST_VIDEO_FORMAT_I420 : GST_VIDEO_FORMAT_BGRA;
     GstVideoInfo info;
     gst_video_info_set_format(&info, format, guint(in.width()), guint(in.height()));
     if (in.width() != m_width || in.height() != m_height || int(format) != m_format) {
@@ -442,6 +549,12 @@ void LkSender::onFrame(const VideoFrame &frame)
     GstBuffer *buffer = gst_buffer_new_allocate(nullptr, GST_VIDEO_INFO_SIZE(&info), nullptr);
     GstMapInfo map;
     gst_buffer_map(buffer, &map, GST_MAP_WRITE);
+    if (nv12) {
+        copyNv12AsI420(in, info, map.data);
+        gst_buffer_unmap(buffer, &map);
+        gst_app_src_push_buffer(GST_APP_SRC(m_src), buffer);
+        return;
+    }
     for (int p = 0; p < in.planeCount(); ++p) {
         const int dstStride = GST_VIDEO_INFO_PLANE_STRIDE(&info, p);
         const size_t rowBytes = std::min(size_t(dstStride), size_t(in.stride(p)));

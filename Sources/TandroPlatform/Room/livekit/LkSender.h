@@ -66,6 +66,20 @@ public:
     // Leaves the peer: the branch is taken out of its pipeline.
     void detach();
 
+    // Simulcast: a paused layer encodes nothing; resumed, it starts on a key frame. By the
+    // layer's index, lowest first (LiveKit's quality).
+    void setLayerActive(size_t index, bool active);
+    // What a layer's encoder has done so far (the one layer without simulcast).
+    struct LayerFigures
+    {
+        Layer layer; // its bitrate the encoder's target
+        uint32_t ssrc = 0;
+        bool active = true;
+        uint64_t framesEncoded = 0;
+        uint64_t keyFramesEncoded = 0;
+    };
+    std::vector<LayerFigures> figures() const;
+
     // AudioRenderer: a 10 ms microphone block.
     void render(const AudioBuffer &buffer) override;
     // VideoSink: a camera or screen frame.
@@ -94,6 +108,15 @@ private:
     void listenForKeyFrameRequests(tandro::livekit::LkPeer &peer);
     void forceKeyFrame(uint32_t ssrc);
     std::vector<GstElement *> m_encoders;
+    // Per encoder, read by the streaming threads.
+    struct LayerState
+    {
+        std::atomic<bool> active{true};
+        std::atomic<uint64_t> frames{0};
+        std::atomic<uint64_t> keyFrames{0};
+    };
+    std::vector<std::unique_ptr<LayerState>> m_layerStates;
+    void watchEncoder(GstElement *encoder, GstElement *gate);
     std::function<void()> m_stopKeyFrames;
     // The last block's level in -dBov (0 loudest, 127 silence), for the packets' level extension.
     std::atomic<int> m_levelDbov{127};

@@ -168,8 +168,7 @@ Rectangle {
             minWidth: 77
             anchorName: "more"
             room: bar.room
-            available: false
-            unavailableTip: MtBars.notYet("The More menu")
+            onActivated: bar.session.openMenu("more")
             Rectangle {
                 anchors.fill: parent
                 radius: 12
