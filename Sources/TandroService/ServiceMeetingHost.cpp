@@ -331,9 +331,17 @@ ServiceReply postRole(TandroService &s, const ServiceRequest &req)
 
 ServiceReply postMute(TandroService &s, const ServiceRequest &req)
 {
-    return onSeat(s, req, [&](const QString &meetingId, const Seat &target, const QJsonObject &) {
+    return onSeat(s, req, [&](const QString &meetingId, const Seat &target, const QJsonObject &body) {
         if (const auto refusal = hostSeatRefusal(s, meetingId, target, req.userId))
             return *refusal;
+        // {"video": true} stops the camera; anything else mutes the microphone, as older apps send no body.
+        if (body.value(QStringLiteral("video")).toBool() && !body.value(QStringLiteral("audio")).toBool()) {
+            ServiceMeetingJoin::withLink(s, [meetingId, identity = target.identity](const auto &link) {
+                if (link.muteCamera)
+                    link.muteCamera(link.url, meetingId, identity);
+            });
+            return ok();
+        }
         if (!s.db().exec(
                 QStringLiteral("UPDATE meeting_room_seats SET mutedAt = ? WHERE meetingId = ? AND identity = ?"),
                 {s.now().toMSecsSinceEpoch(), meetingId, target.identity}))

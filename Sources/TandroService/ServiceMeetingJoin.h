@@ -28,7 +28,7 @@ struct RoomLink
         sendData;
     std::function<void(const QString &url, const QString &room)> closeRoom;
     // Host tools: data to some participants only, throwing one out, renaming, their metadata,
-    // muting their microphone.
+    // muting their microphone or stopping their camera.
     std::function<void(const QString &url, const QString &room, const QByteArray &payload, const QString &topic,
                        const QStringList &to)>
         sendDataTo;
@@ -38,6 +38,7 @@ struct RoomLink
     std::function<void(const QString &url, const QString &room, const QString &identity, const QString &metadata)>
         setMetadata;
     std::function<void(const QString &url, const QString &room, const QString &identity)> muteMicrophone;
+    std::function<void(const QString &url, const QString &room, const QString &identity)> muteCamera;
     // Who is in the room now, answered later; unset, or nothing when the room server cannot
     // tell, every seat not removed counts as present.
     std::function<void(const QString &url, const QString &room, Presence then)> present;

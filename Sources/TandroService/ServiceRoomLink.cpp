@@ -6,6 +6,27 @@
 
 namespace ServiceRoomLink {
 
+namespace {
+
+// The room server names a track's source by its name or by its number, depending on the encoding.
+void muteSource(ServiceRoomApi *api, const QString &room, const QString &identity, const QString &name, int number)
+{
+    api->listParticipants(room).then(api, [api, room, identity, name, number](const ServiceRoomApi::Result &r) {
+        for (const QJsonObject &p : r.participants()) {
+            if (p.value(QLatin1String("identity")).toString() != identity)
+                continue;
+            for (const QJsonValue &t : p.value(QLatin1String("tracks")).toArray()) {
+                const QJsonValue source = t.toObject().value(QLatin1String("source"));
+                if (source.toString() == name || source.toInt() == number)
+                    api->mutePublishedTrack(room, identity, t.toObject().value(QLatin1String("sid")).toString(),
+                                            true);
+            }
+        }
+    });
+}
+
+} // namespace
+
 ServiceMeetingJoin::RoomLink make(const QString &url, ServiceRoomApi *api)
 {
     ServiceMeetingJoin::RoomLink link;
@@ -26,18 +47,10 @@ ServiceMeetingJoin::RoomLink make(const QString &url, ServiceRoomApi *api)
         api->updateParticipant(room, identity, {}, metadata);
     };
     link.muteMicrophone = [api](const QString &, const QString &room, const QString &identity) {
-        api->listParticipants(room).then(api, [api, room, identity](const ServiceRoomApi::Result &r) {
-            for (const QJsonObject &p : r.participants()) {
-                if (p.value(QLatin1String("identity")).toString() != identity)
-                    continue;
-                for (const QJsonValue &t : p.value(QLatin1String("tracks")).toArray()) {
-                    const QJsonValue source = t.toObject().value(QLatin1String("source"));
-                    if (source.toString() == QLatin1String("MICROPHONE") || source.toInt() == 2)
-                        api->mutePublishedTrack(room, identity, t.toObject().value(QLatin1String("sid")).toString(),
-                                                true);
-                }
-            }
-        });
+        muteSource(api, room, identity, QStringLiteral("MICROPHONE"), 2);
+    };
+    link.muteCamera = [api](const QString &, const QString &room, const QString &identity) {
+        muteSource(api, room, identity, QStringLiteral("CAMERA"), 1);
     };
     link.present = [api](const QString &, const QString &room, ServiceMeetingJoin::Presence then) {
         api->listParticipants(room).then(api, [then](const ServiceRoomApi::Result &r) {

@@ -34,6 +34,7 @@ class TestServiceMeetingHost : public QObject
     QList<Sent> sent;
     QStringList removed;
     QStringList muted;
+    QStringList stopped;
     QString teacher;
     QString student;
 
@@ -93,6 +94,7 @@ private slots:
         sent.clear();
         removed.clear();
         muted.clear();
+        stopped.clear();
         ServiceMeetingJoin::RoomLink link;
         link.sendData = [this](const QString &, const QString &, const QByteArray &p, const QString &) {
             sent.append({QJsonDocument::fromJson(p).object(), {}});
@@ -106,6 +108,9 @@ private slots:
         };
         link.muteMicrophone = [this](const QString &, const QString &, const QString &id) {
             muted.append(id);
+        };
+        link.muteCamera = [this](const QString &, const QString &, const QString &id) {
+            stopped.append(id);
         };
         ServiceMeetingJoin::setRoomLink(*s, link);
         teacher = login(QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026"));
@@ -206,6 +211,30 @@ private slots:
         QCOMPARE(post(base + QStringLiteral("participants/nobody/remove"), {}, teacher).status, 404);
         // The host's own seat stays.
         QCOMPARE(post(base + QStringLiteral("participants/host-u-teacher1-native/remove"), {}, teacher).status, 403);
+    }
+
+    void muteTakesTheTrackTheBodyNames_data()
+    {
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<bool>("microphone");
+        QTest::addColumn<bool>("camera");
+        QTest::newRow("audio") << QJsonObject{{QStringLiteral("audio"), true}} << true << false;
+        QTest::newRow("video") << QJsonObject{{QStringLiteral("video"), true}} << false << true;
+        QTest::newRow("no body") << QJsonObject() << true << false;
+    }
+    void muteTakesTheTrackTheBodyNames()
+    {
+        QFETCH(QJsonObject, body);
+        QFETCH(bool, microphone);
+        QFETCH(bool, camera);
+        const QString ada = identityOf(guestJoin(QStringLiteral("Ada")).value(QStringLiteral("token")).toString());
+        QCOMPARE(post(QStringLiteral("/v1/meetings/") + kMeeting + QStringLiteral("/host/participants/") + ada +
+                          QStringLiteral("/mute"),
+                      body, teacher)
+                     .status,
+                 200);
+        QCOMPARE(muted, microphone ? QStringList{ada} : QStringList());
+        QCOMPARE(stopped, camera ? QStringList{ada} : QStringList());
     }
 
     void securityTakesOnlyItsSwitches_data()
