@@ -20,6 +20,8 @@ RUN_PACKAGES=(
     libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-nice
     gstreamer1.0-pulseaudio
+    # RNNoise's WebAssembly build becomes C through wasm2c.
+    wabt
     # Reactions on the stage are emoji.
     fonts-noto-color-emoji
 )
@@ -36,7 +38,7 @@ TEST_PACKAGES=(
 )
 
 # npm trees installed from their committed lock files: the room server's, and the tests' own.
-NPM_DIRS=(Sources/TandroRoom)
+NPM_DIRS=(Sources/TandroRoom Sources/TDXNoise/rnnoise-wasm)
 TEST_NPM_DIRS=(Tests/TandroRoom Tests/TDXShared/FrameCrypt/interop)
 
 say() { printf 'tandro: %s\n' "$*" >&2; }

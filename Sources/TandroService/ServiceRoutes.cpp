@@ -3,6 +3,8 @@
 #include "ServiceAuth.h"
 #include "ServiceMeetingE2ee.h"
 #include "ServiceLiveRecording.h"
+#include "ServiceChatFiles.h"
+#include "ServiceFeedback.h"
 #include "ServiceMeetingAsks.h"
 #include "ServiceMeetingChat.h"
 #include "ServiceMeetingHost.h"
@@ -30,6 +32,8 @@ void installServiceRoutes(TandroService &service)
     ServiceMeetingHost::install(service);
     ServiceMeetingChat::install(service);
     ServiceMeetingAsks::install(service);
+    ServiceChatFiles::install(service);
+    ServiceFeedback::install(service);
     ServiceLiveRecording::install(service);
     ServiceWebSettings::install(service);
 }
@@ -46,6 +50,8 @@ bool ensureServiceSchemas(TandroService &service, QString *error)
                     && ServiceSchedule::ensureSchema(service)
                     && ServiceMeetingHost::ensureSchema(service)
                     && ServiceMeetingChat::ensureSchema(service)
+                    && ServiceChatFiles::ensureSchema(service)
+                    && ServiceFeedback::ensureSchema(service)
                     && ServiceLiveRecording::ensureSchema(service)
                     && ServiceWebSettings::ensureSchema(service);
     if (!ok && error)

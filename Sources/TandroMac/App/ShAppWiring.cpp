@@ -58,8 +58,9 @@ public:
             return g_areas.services ? QString() : kNotBuilt;
         case Feature::Recordings:
             return g_areas.notify || g_areas.search ? QString() : kNotBuilt;
-        // Not in this build yet: the chat page and screen sharing.
         case Feature::Share:
+            return QString();
+        // Not in this build yet: the chat page.
         case Feature::Chat:
             return kNotBuilt;
         }

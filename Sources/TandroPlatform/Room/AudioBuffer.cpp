@@ -15,6 +15,21 @@ void AudioBlock::copyFrom(const AudioBuffer &other)
         std::memcpy(m_view.data[size_t(c)], other.data[size_t(c)], sizeof(float) * size_t(m_view.frames));
 }
 
+void sanitizeAudio(AudioBuffer &buffer)
+{
+    const int channels = std::min(buffer.channels, AudioBuffer::kMaxChannels);
+    for (int c = 0; c < channels; ++c) {
+        float *s = buffer.channel(c);
+        if (!s)
+            continue;
+        for (int i = 0; i < buffer.frames; ++i) {
+            const float v = s[i];
+            // NaN fails both comparisons and becomes 0.
+            s[i] = v >= -32768.0f ? (v <= 32767.0f ? v : 32767.0f) : (v < -32768.0f ? -32768.0f : 0.0f);
+        }
+    }
+}
+
 float audioLevelDbfs(const AudioBuffer &buffer)
 {
     double sum = 0;

@@ -45,6 +45,10 @@ private:
     AudioBuffer m_view;
 };
 
+// Holds every sample to 16-bit scale, NaN becoming silence, so that what a hook made never
+// reaches an encoder as garbage.
+void sanitizeAudio(AudioBuffer &buffer);
+
 // Root-mean-square level of a block in dB relative to full scale; -127 for silence.
 float audioLevelDbfs(const AudioBuffer &buffer);
 

@@ -107,6 +107,7 @@ void LocalAudioTrack::onCaptureStarted(int sampleRate, int channels)
 void LocalAudioTrack::onAudio(AudioBuffer &block)
 {
     m_manager.processCapture(block);
+    sanitizeAudio(block);
     m_levelDb.store(tandro::room::audioLevelDbfs(block), std::memory_order_relaxed);
     m_manager.renderLocal(block);
     std::lock_guard guard(m_lock);

@@ -292,20 +292,34 @@ export class Participant {
     async answerOffer(offer: SessionDescription): Promise<void> {
         this.answering++;
         let bound: Subscription[] = [];
+        let stopped: string[] = [];
         let sdp: string;
         try {
-            sdp = await this.publisher.answer(offer.sdp, () => { bound = this.fillSections(); });
+            sdp = await this.publisher.answer(offer.sdp, () => {
+                bound = this.fillSections();
+                stopped = this.stoppedSending();
+            });
         } finally {
             this.answering--;
         }
         this.send({ case: 'answer', value: new SessionDescription({ type: 'answer', sdp, id: offer.id,
             midToTrackId: Object.fromEntries(this.midToTrackId) }) });
+        // An unpublish is only a renegotiation: the track's section no longer sends.
+        this.dropTracks(stopped);
         if (this.negotiatedChannels && !this.channelsMade) {
             this.publisher.createChannels(true);
             this.channelsMade = true;
         }
         for (const s of bound) s.negotiated();
         this.askForSections();
+    }
+
+    // Published tracks whose section the client's offer no longer sends on (werift stores the
+    // offer's direction reversed: the client's sendonly reads recvonly here).
+    private stoppedSending(): string[] {
+        return [...this.media.values()]
+            .filter((m) => m.transceiver.offerDirection !== 'recvonly' && m.transceiver.offerDirection !== 'sendrecv')
+            .map((m) => m.info.sid);
     }
 
     // The offer's new receive sections: all are answered sendonly (a client may be unable to turn

@@ -2,6 +2,7 @@
 #include "QuickFind.h"
 
 #include "Api.h"
+#include "MtChatFiles.h"
 #include "MtMeetingMaker.h"
 #include "MtMeetingWindows.h"
 #include "ShAppWiring.h"
@@ -14,7 +15,13 @@
 
 #include "SettingsStore.h"
 
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QQmlEngine>
+#include <QQuickView>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
@@ -322,10 +329,71 @@ private slots:
         QVERIFY(TestEnv::waitFor([&] { return shownTexts().contains(QStringLiteral("Bea: On it")); }, 10000));
         QVERIFY(shownTexts().contains(QStringLiteral("You: Page 12, please")));
 
-        bea->sendChat(Api::base() + QStringLiteral("/chat-files/f9?n=worksheet%202.pdf"));
+        // A file the guest sends goes up to the meeting's chat files; its address comes as a card
+        // that names it, and serves the same bytes.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("worksheet 2.pdf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("%PDF-1.4 forces") > 0);
+        file.close();
+        MtChatFiles beaFiles;
+        beaFiles.setSession(bea);
+        QVERIFY(beaFiles.mayAttach());
+        beaFiles.upload(QUrl::fromLocalFile(path));
         QVERIFY(TestEnv::waitFor([&] { return shownTexts().contains(QStringLiteral("Bea: [file] worksheet 2.pdf")); },
                                  10000));
+        const QString address = host->chatFeature()->messages().constLast().text;
+        QNetworkAccessManager network;
+        std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(QUrl(address))));
+        QVERIFY(TestEnv::waitFor([&] { return reply->isFinished(); }, 10000));
+        QCOMPARE(reply->readAll(), QByteArray("%PDF-1.4 forces"));
+
+        // Too large a file is refused before a byte is read, in the note over the host's stage.
+        const QString big = dir.filePath(QStringLiteral("big.bin"));
+        QFile large(big);
+        QVERIFY(large.open(QIODevice::WriteOnly) && large.resize(MtChatFiles::kMaxBytes + 1));
+        large.close();
+        MtChatFiles hostFiles;
+        hostFiles.setSession(host);
+        const qsizetype lines = host->chatFeature()->messages().size();
+        hostFiles.upload(QUrl::fromLocalFile(big));
+        QTRY_COMPARE(host->x().holdNote, QStringLiteral("Files can be up to 25 MB."));
+        QCOMPARE(host->chatFeature()->messages().size(), lines);
         host->leaveMeeting();
+    }
+
+    // "Give feedback" ticked in the end card is kept, and leaving the room opens the feedback
+    // window for that meeting; what is sent there reaches the service.
+    void feedbackAfterLeaving()
+    {
+        SettingsStore::shared().set(QStringLiteral("giveFeedback"), std::nullopt);
+        auto restore = qScopeGuard([] { SettingsStore::shared().set(QStringLiteral("giveFeedback"), std::nullopt); });
+        MeetingSession *host = openMeeting();
+        QVERIFY(host);
+        QVERIFY(!host->giveFeedback());
+        host->endFromClose();
+        QQuickItem *box = waitItem(root(), QStringLiteral("giveFeedback"));
+        QVERIFY(box);
+        click(box);
+        QTRY_VERIFY(host->giveFeedback());
+        QCOMPARE(SettingsStore::shared().boolValue(QStringLiteral("giveFeedback"), false), true);
+        const QString meetingId = host->meetingId();
+        MtFeedbackWindows &feedback = m_windows->feedback();
+        host->leaveMeeting();
+        QVERIFY(TestEnv::waitFor([&] { return feedback.window() && feedback.model(); }, 10000));
+        QQuickItem *form = feedback.window()->rootObject();
+        QQuickItem *text = findItem(form, QStringLiteral("feedbackText"));
+        QVERIFY(text);
+        text->setProperty("text", QStringLiteral("The breakout went well"));
+        QTRY_VERIFY(feedback.model()->hasText());
+        QTest::mouseClick(feedback.window(), Qt::LeftButton, {},
+                          findItem(form, QStringLiteral("feedbackSubmit"))->mapToScene(QPointF(64, 23)).toPoint());
+        QTRY_VERIFY(feedback.model() && feedback.model()->done());
+        QSqlQuery q = m_world->shell.service().db().query(QStringLiteral("SELECT text, meetingId FROM feedback"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("The breakout went well"));
+        QCOMPARE(q.value(1).toString(), meetingId);
+        feedback.close();
     }
 };
 

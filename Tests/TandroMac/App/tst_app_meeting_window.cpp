@@ -119,14 +119,14 @@ private slots:
         using enum TdxShortcuts::Id;
         QCOMPARE(ShMenuGate::whyNot(mic), ShMenuGate::kNeedsMeeting);
         QCOMPARE(ShMenuGate::whyNot(end), ShMenuGate::kNeedsMeeting);
-        QCOMPARE(ShMenuGate::whyNot(QStringLiteral("shareScreen")), ShMenuGate::kNotBuilt);
+        QCOMPARE(ShMenuGate::whyNot(QStringLiteral("shareScreen")), QString());
         QCOMPARE(ShMenuGate::whyNot(hand), ShMenuGate::kNeedsMeeting);
         QCOMPARE(ShMenuGate::whyNot(reactPanel), ShMenuGate::kNeedsMeeting);
 
         MeetingSession *session = openMeeting(true);
         QVERIFY(session);
         // The entries whose part the meeting window does not draw yet say so.
-        const QList<TdxShortcuts::Id> later{share, sharePicker, sharePause, recordLocal, recordPause};
+        const QList<TdxShortcuts::Id> later{recordLocal, recordPause};
         for (const TdxShortcuts::Id id : ShShortcutCommands::meetingIds())
             QVERIFY2(ShMenuGate::whyNot(id) == (later.contains(id) ? ShMenuGate::kNotBuilt : QString()),
                      qPrintable(TdxShortcuts::rawValue(id)));

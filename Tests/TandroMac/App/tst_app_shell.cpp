@@ -177,19 +177,21 @@ private slots:
         QCOMPARE(ShChrome::whyNot(ShChrome::Settings), why);
         QCOMPARE(ShChrome::taskWhyNot(), why);
         QCOMPARE(ShToastLook::canOpenRecordings(), connected);
-        // Sharing and chat are not built whatever is connected.
-        QCOMPARE(features.whyNot(Feature::Share), ShFeatures::kNotBuilt);
-        QCOMPARE(ShMenuGate::whyNot(QStringLiteral("shareScreen")), ShFeatures::kNotBuilt);
-        QCOMPARE(ShHomeModel::shared().shareBlocked(), ShFeatures::kNotBuilt);
+        // Sharing acts whatever is connected.
+        QCOMPARE(features.whyNot(Feature::Share), QString());
+        QCOMPARE(ShMenuGate::whyNot(QStringLiteral("shareScreen")), QString());
+        QCOMPARE(ShHomeModel::shared().shareBlocked(), QString());
         ShAppWiring::connectAreas(before);
     }
 
-    void shareTileIsOff()
+    // The Home page's Share screen tile is on and says what it does; the meeting it starts is
+    // driven through the app in the share test.
+    void shareTileIsOn()
     {
         QmlWarnings::install();
         ShHomeModel &home = ShHomeModel::shared();
         QCOMPARE(home.shareBlocked(), ShMenuGate::whyNot(QStringLiteral("shareScreen")));
-        QVERIFY(!home.shareBlocked().isEmpty());
+        QVERIFY(home.shareBlocked().isEmpty());
         QQuickView view;
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view.setInitialProperties({{QStringLiteral("home"), QVariant::fromValue(&home)}});
@@ -201,19 +203,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         auto *tile = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("tileShare"));
         QVERIFY(tile);
-        QVERIFY(tile->property("off").toBool());
-        QCOMPARE(tile->property("tip").toString(), home.shareBlocked());
-        QCOMPARE(tile->property("offReason").toString(), QString());
-        QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("app-home-share-off")));
-        // A click on the off tile starts nothing.
+        QVERIFY(!tile->property("off").toBool());
+        QCOMPARE(tile->property("tip").toString(), QStringLiteral("Start a meeting and share your screen"));
+        QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("app-home-share-on")));
         auto *button = tile->findChild<QQuickItem *>(QStringLiteral("tileButton"));
         QVERIFY(button);
-        QVERIFY(!button->isEnabled());
-        const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
-        QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
-        QCoreApplication::processEvents();
-        QVERIFY(!AppState::shared().route().isMeeting());
-        QVERIFY(!home.startBusy());
+        QVERIFY(button->isEnabled());
         QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join(u'\n')));
         QmlWarnings::uninstall();
     }
@@ -247,10 +242,13 @@ private slots:
         };
         const QString built = links[link]();
         QVERIFY2(built.startsWith(QLatin1String("https://")) && built.endsWith(path), qPrintable(built));
-        qputenv("TANDRO_WEB_BASE", "http://127.0.0.1:9/");
-        const QString local = links[link]();
-        qunsetenv("TANDRO_WEB_BASE");
-        QCOMPARE(local, QStringLiteral("http://127.0.0.1:9") + path);
+        // An address with a path of its own keeps it for every page.
+        for (const QString &base : {QStringLiteral("http://127.0.0.1:9"), QStringLiteral("http://127.0.0.1:9/web")}) {
+            qputenv("TANDRO_WEB_BASE", (base + u'/').toUtf8());
+            const QString local = links[link]();
+            qunsetenv("TANDRO_WEB_BASE");
+            QCOMPARE(local, base + path);
+        }
     }
 };
 

@@ -9,8 +9,8 @@
 #include "MtBarSlide.h"
 #include "MeetingDevices.h"
 #include "MeetingTiles.h"
+#include "MtShareControl.h"
 #include "MtSounds.h"
-#include "ShareController.h"
 
 #include "LocalParticipant.h"
 #include "LocalTrackPublication.h"
@@ -31,6 +31,15 @@
 using Kind = MtPhase::Kind;
 
 namespace {
+
+// The share state the window's behaviour reads; the controller itself has its own tests.
+struct FakeShare : MtShareControl
+{
+    bool sharing = false;
+    bool isSharing() const override { return sharing; }
+    void stop() override { sharing = false; }
+    void pickAndStart() override {}
+};
 
 FakeInputMonitor *g_input = nullptr;
 FakeWindowStates *g_windows = nullptr;
@@ -201,8 +210,8 @@ private slots:
         QFETCH(bool, hidden);
         auto s = host();
         QVERIFY(s);
-        ShareController share(s.get());
-        share.setSharing(sharing);
+        FakeShare share;
+        share.sharing = sharing;
         s->setShareController(&share);
         altPress(quint64(held), between, modifiers);
         QCOMPARE(s->x().barsHidden, hidden);
@@ -534,11 +543,11 @@ private slots:
             if (o.value(QStringLiteral("type")).toString() == QLatin1String("layout"))
                 layouts.append(o);
         });
-        ShareController share(s.get());
+        FakeShare share;
         s->setShareController(&share);
         w->clock.advance(3000);
         QCOMPARE(behaviour(*s).layoutSentAt(), -100);
-        share.setSharing(true);
+        share.sharing = true;
         w->clock.advance(1000);
         const int first = s->clock();
         QCOMPARE(behaviour(*s).layoutSentAt(), first);
@@ -548,7 +557,7 @@ private slots:
         QCOMPARE(behaviour(*s).layoutSentAt(), first + 10);
         QTRY_COMPARE(layouts.size(), 2);
         QCOMPARE(layouts.first().value(QStringLiteral("mode")).toString(), QStringLiteral("content"));
-        share.setSharing(false);
+        share.sharing = false;
         w->clock.advance(1000);
         QCOMPARE(behaviour(*s).layoutSentAt(), -100);
         w->clock.advance(10000);
@@ -578,8 +587,8 @@ private slots:
             s->b3Adopt(window.get());
         }
         QVERIFY(s);
-        ShareController share(s.get());
-        share.setSharing(sharing);
+        FakeShare share;
+        share.sharing = sharing;
         s->setShareController(&share);
         g_windows->set(window.get(), true, false);
         QVERIFY(s->x().windowAway);

@@ -12,6 +12,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
+#include <limits>
+
 using namespace tandro::room;
 
 namespace {
@@ -143,6 +146,46 @@ public:
     int calls = 0;
     int frames = 0;
     int released = 0;
+};
+
+// Writes one bad value into every block, as a broken processing step might.
+class GarbageHook : public AudioPostProcessor
+{
+public:
+    explicit GarbageHook(float bad)
+        : m_bad(bad)
+    {
+    }
+    void initialize(int, int) override {}
+    void process(AudioBuffer &buffer) override
+    {
+        for (int i = 0; i < buffer.frames; i += 7)
+            buffer.channel(0)[i] = m_bad;
+    }
+    void release() override {}
+
+private:
+    float m_bad;
+};
+
+// Keeps the worst sample it heard.
+class SampleTap : public AudioRenderer
+{
+public:
+    void render(const AudioBuffer &buffer) override
+    {
+        ++blocks;
+        for (int i = 0; i < buffer.frames; ++i) {
+            const float v = buffer.channel(0)[i];
+            if (!std::isfinite(v))
+                nonFinite = true;
+            else
+                worst = std::max(worst, std::abs(v));
+        }
+    }
+    int blocks = 0;
+    bool nonFinite = false;
+    float worst = 0;
 };
 
 // A toy cryptor: XOR with the shared key. Enough to tell matching keys from wrong ones.
@@ -372,6 +415,38 @@ private slots:
         QCOMPARE(bobLog.lines.last(), QStringLiteral("muted:alice:1"));
         remote->videoTrack()->removeRenderer(&far);
         track->removeRenderer(&preview);
+    }
+
+    void badSamplesFromTheHookNeverReachTheFarEnd_data()
+    {
+        QTest::addColumn<float>("bad");
+        QTest::newRow("NaN") << std::numeric_limits<float>::quiet_NaN();
+        QTest::newRow("infinity") << std::numeric_limits<float>::infinity();
+        QTest::newRow("minus infinity") << -std::numeric_limits<float>::infinity();
+        QTest::newRow("out of range") << 1e9f;
+    }
+
+    void badSamplesFromTheHookNeverReachTheFarEnd()
+    {
+        QFETCH(float, bad);
+        auto alice = joined(QStringLiteral("alice"));
+        auto bob = joined(QStringLiteral("bob"));
+        GarbageHook hook(bad);
+        audio->setCapturePostProcessor(&hook);
+        QVERIFY(wait(alice->localParticipant().setMicrophoneEnabled(true)));
+        settle();
+        auto remotePub = std::dynamic_pointer_cast<RemoteTrackPublication>(
+            bob->remoteParticipant(QStringLiteral("alice"))->firstPublication(TrackSource::Microphone));
+        QVERIFY(remotePub && remotePub->audioTrack());
+        SampleTap far;
+        remotePub->audioTrack()->addRenderer(&far);
+        devices->microphone->pushBlocks(3);
+        QCOMPARE(far.blocks, 3);
+        QVERIFY(!far.nonFinite);
+        QVERIFY2(far.worst <= 32768.0f, qPrintable(QString::number(far.worst)));
+        remotePub->audioTrack()->removeRenderer(&far);
+        wait(alice->disconnect());
+        audio->setCapturePostProcessor(nullptr);
     }
 
     void microphoneBlocksRunThroughHookAndRenderers()

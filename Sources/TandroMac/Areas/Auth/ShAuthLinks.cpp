@@ -25,7 +25,7 @@ QString ShAuthLinks::webBase()
 QString ShAuthLinks::siteBase()
 {
     // The public website is the privacy page's site.
-    const QUrl privacy(privacyUrl());
+    const QUrl privacy(QStringLiteral(TANDRO_PRIVACY_URL));
     return privacy.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
 }
 
@@ -41,7 +41,7 @@ QString ShAuthLinks::signUpUrl()
 
 QString ShAuthLinks::termsUrl()
 {
-    return siteBase() + QStringLiteral("/terms");
+    return PgWeb::site(siteBase() + QStringLiteral("/terms"));
 }
 
 QString ShAuthLinks::termsProbeUrl()

@@ -1,6 +1,9 @@
 // The ways out of a meeting, the end cards and the notices.
 #include "MeetingSession.h"
 
+#include "MtFeedbackOpener.h"
+#include "SettingsStore.h"
+
 #include "MtApi.h"
 #include "MtRoomEvents.h"
 #include "MtRun.h"
@@ -70,6 +73,9 @@ void MeetingSession::leaveMeeting()
     MtRun::step(QStringLiteral("leave: Leave meeting chosen"));
     afterTearDown([wasHost, inRoomNow](MeetingSession &self) {
         self.m_leaving = false;
+        if (inRoomNow && self.m_giveFeedback)
+            if (MtFeedbackOpener *feedback = MtFeedbackOpener::installed())
+                feedback->open(self.m_meetingId, self.selfName());
         if (inRoomNow && !wasHost)
             self.showStatus(MtStatusCard::YouLeft);
         else
@@ -103,10 +109,20 @@ void MeetingSession::endForAll()
                 if (!self)
                     co_return;
                 self->m_leaving = false;
+                if (self->m_giveFeedback)
+                    if (MtFeedbackOpener *feedback = MtFeedbackOpener::installed())
+                        feedback->open(self->m_meetingId, self->selfName());
                 self->goHome();
             }(self, id);
         },
         Qt::QueuedConnection);
+}
+
+void MeetingSession::toggleGiveFeedback()
+{
+    m_giveFeedback = !m_giveFeedback;
+    SettingsStore::shared().setValue(QStringLiteral("giveFeedback"), m_giveFeedback);
+    emit stateChanged();
 }
 
 void MeetingSession::cancelJoin()

@@ -148,6 +148,8 @@ QCoro::Task<> MeetingSession::connectMedia(QString url, QString token)
     QElapsedTimer elapsed;
     elapsed.start();
     tandro::room::RoomOptions options = roomOptions();
+    m_audioPrefs = MtAudioPrefs::load();
+    options.defaultAudioCapture = MtAudioFx::captureOptions(m_audioPrefs, audioManager());
     options.e2ee = e2eeRoomOptions(*m_room);
     MtRun::step(options.e2ee ? QStringLiteral("connect: starting (frame encryption prepared)")
                              : QStringLiteral("connect: starting"));

@@ -225,6 +225,7 @@ void MeetingSession::tickRoomTimer()
     m_roomInfo->syncVolBanner();
     pruneFloats();
     netLossTick();
+    syncAudioPrefs(false);
     if (!self || !m_mtPhase.is(MtPhase::Kind::Room))
         return;
     if (clock() % 5 == 0)

@@ -21,6 +21,7 @@
 #include "MeetingTiles.h"
 #include "MtB4.h"
 #include "MtB5.h"
+#include "MtAudioFx.h"
 #include "MtSpoken.h"
 #include "MtDevice.h"
 #include "MtDialog.h"
@@ -128,6 +129,8 @@ class MeetingSession : public ShLiveMeeting
     Q_PROPERTY(MeetingDialogs *dialogs READ dialogs CONSTANT)
     Q_PROPERTY(bool signedIn READ isSignedIn NOTIFY stateChanged)
     Q_PROPERTY(QString selfName READ selfName NOTIFY stateChanged)
+    // The end menus' "Give feedback": the feedback window opens once the meeting is left.
+    Q_PROPERTY(bool giveFeedback READ giveFeedback NOTIFY stateChanged)
     // ---- end of the window behaviour block ----
 
 public:
@@ -162,6 +165,9 @@ public:
     Q_INVOKABLE void leaveMeeting() override;
     Q_INVOKABLE void cancelJoin() override;
     Q_INVOKABLE void endForAll();
+    bool giveFeedback() const { return m_giveFeedback; }
+    // Flips the wish and keeps it for later meetings.
+    Q_INVOKABLE void toggleGiveFeedback();
     Q_INVOKABLE void submitPasscode(const QString &typed);
     Q_INVOKABLE void goHome();
 
@@ -182,6 +188,9 @@ public:
     void handle(const MtRoomEvent &event);
     void onDisconnected(int code, const QString &message);
     void netLossTick();
+    // Keeps the microphone's processing in step with the settings; once a second in the room.
+    void syncAudioPrefs(bool force);
+    const MtAudioPrefs &audioPrefs() const { return m_audioPrefs; }
     // The microphone and camera buttons' check: may this computer's device be used; when not,
     // and in the room, the notice saying why.
     bool runAccessForToggle(MtRun::Media media);
@@ -603,6 +612,7 @@ private:
     bool m_leaving = false;
     bool m_mediaConnecting = false;
     bool m_avSettling = false;
+    MtAudioPrefs m_audioPrefs;
     bool m_endingForAll = false;
     QString m_connectUrl;
     QString m_connectToken;

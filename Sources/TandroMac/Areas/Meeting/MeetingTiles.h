@@ -49,6 +49,8 @@ class MeetingTiles : public QObject
     Q_PROPERTY(int roomCard READ roomCardValue NOTIFY roomCardChanged)
     // The reaction badges as tile id to {seq, emoji}.
     Q_PROPERTY(QVariantMap badges READ badgeMap NOTIFY yChanged)
+    // The share shown in its own window; the stage leaves shares out while it is set.
+    Q_PROPERTY(QString dualKey READ dualKey NOTIFY yChanged)
     // Speaker view rather than the gallery, and the own tile left off the stage.
     Q_PROPERTY(bool viewSpeaker READ viewSpeaker WRITE setViewSpeaker NOTIFY viewChanged)
     Q_PROPERTY(bool hideSelf READ hideSelf NOTIFY viewChanged)
@@ -90,6 +92,7 @@ public:
 
     // Tile badges, the shared-content window and announcements.
     const MtB4 &y() const { return m_y; }
+    QString dualKey() const { return m_y.dualKey; }
     QVariantMap badgeMap() const;
     void setY(const MtB4 &y);
     MtB4Engine &ye() { return m_ye; }

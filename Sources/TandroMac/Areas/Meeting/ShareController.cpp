@@ -1,27 +1,457 @@
 #include "ShareController.h"
 
-ShareController::ShareController(MeetingBridge *bridge, QObject *parent)
+#include "MeetingSession.h"
+#include "MtSendPlan.h"
+#include "MtShareSend.h"
+#include "ScPicker.h"
+#include "ScShareState.h"
+
+#include "LocalParticipant.h"
+#include "LocalTrackPublication.h"
+#include "LocalVideoTrack.h"
+#include "RoomClient.h"
+#include "ScreenCapture.h"
+
+#include "SettingsStore.h"
+#include "TdxLog.h"
+
+#include <QCoroTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Capture, picker and meeting-window texts name this system rather than another.
+const QString kWindowClosedNote = QStringLiteral("Screen sharing could not start: that window was closed.");
+const QString kScreenGoneNote = QStringLiteral("Screen sharing could not start: that screen is no longer connected.");
+const QString kStartFailedNote = QStringLiteral("Screen sharing could not start.");
+
+bool setting(const char *key, bool fallback)
+{
+    return SettingsStore::shared().boolValue(QString::fromLatin1(key), fallback);
+}
+
+int settingInt(const char *key, int fallback)
+{
+    return int(SettingsStore::shared().intValue(QString::fromLatin1(key), fallback));
+}
+
+} // namespace
+
+ShareController::ShareController(MeetingBridge *bridge, QObject *parent, ScreenCapture *capture)
     : MtShareControl(parent)
     , m_bridge(bridge)
+    , m_capture(capture ? *capture : ScreenCapture::shared())
+    , m_watch(this)
 {
+}
+
+ShareController::~ShareController()
+{
+    // The stream feeds the track from its own thread: it stops before the track goes.
+    if (m_stream)
+        m_stream->stop();
+    if (m_sharing || m_starting)
+        ScShareState::shared().setSharing(false);
+}
+
+MeetingSession *ShareController::session() const
+{
+    return dynamic_cast<MeetingSession *>(m_bridge.get());
+}
+
+bool ShareController::roomConnected() const
+{
+    MeetingBridge *bridge = m_bridge.get();
+    return bridge && bridge->room() && bridge->room()->connectionState() == tandro::room::ConnectionState::Connected;
+}
+
+void ShareController::set(bool &field, bool value)
+{
+    if (field == value)
+        return;
+    field = value;
+    emit changed();
 }
 
 void ShareController::pickAndStart()
 {
-    // No capture in this build; the Share control is disabled and says so.
+    if (m_sharing || m_starting)
+        return;
+    if (m_picker) {
+        emit m_picker->raiseRequested();
+        return;
+    }
+    // X11 asks for no screen-recording permission; the portal's own dialog is the gate on Wayland.
+    pickAndStartAllowed();
+}
+
+void ShareController::pickAndStartAllowed()
+{
+    if (m_sharing || m_starting || m_picker)
+        return;
+    if (settingInt("share.buttonBehavior", 0) != 1 || !roomConnected()) {
+        openPicker();
+        return;
+    }
+    const QList<ShareSource> all = m_capture.sources(false);
+    const ShareSource *main = nullptr;
+    for (const ShareSource &s : all) {
+        if (s.isWindow)
+            continue;
+        if (s.frame.topLeft() == QPoint(0, 0)) {
+            main = &s;
+            break;
+        }
+        if (!main)
+            main = &s;
+    }
+    if (!main) {
+        openPicker();
+        return;
+    }
+    ScPickerChoice choice;
+    choice.source = *main;
+    // Computer sound is not captured in this version, whatever share.sound says.
+    choice.sound = false;
+    choice.optimize = setting("share.optimizeVideo", false);
+    choice.layout = m_layout;
+    start(choice);
+}
+
+void ShareController::openPicker()
+{
+    if (m_picker || m_sharing || m_starting)
+        return;
+    ScShareState::shared().setPickerOpen(true);
+    m_picker = new ScPicker(m_capture, m_layout, roomConnected(), this);
+    connect(m_picker, &ScPicker::shareChosen, this, [this](const ScPickerChoice &choice) {
+        closePicker();
+        start(choice);
+    });
+    connect(m_picker, &ScPicker::cancelled, this, [this] { closePicker(); });
+    emit pickerChanged();
+}
+
+void ShareController::closePicker()
+{
+    if (!m_picker)
+        return;
+    m_picker->deleteLater();
+    m_picker = nullptr;
+    ScShareState::shared().setPickerOpen(false);
+    emit pickerChanged();
+}
+
+int ShareController::shareFps(bool optimize) const
+{
+    const MtSendTier tier = session() ? session()->sendPlan().tier() : MtSendTier::Mid;
+    const int fps = MtShareSend::shareFps(tier, optimize, settingInt("share.fpsLimit", 0));
+    return MtShareSend::limited(fps, setting("share.limitFps", false), settingInt("share.limitFpsValue", 10));
+}
+
+CapturePlan ShareController::plan() const
+{
+    CapturePlan p;
+    if (m_current) {
+        p.screen = m_current->screen;
+        p.windowId = m_current->isWindow ? m_current->windowId : 0;
+    }
+    p.region = m_portion ? m_regionRect : QRect();
+    p.fps = m_fps > 0 ? m_fps : shareFps(m_optimize);
+    p.showCursor = true;
+    p.excludedWindowIds = ScShareState::shared().helperWindowIds();
+    return p;
+}
+
+void ShareController::start(const ScPickerChoice &choice)
+{
+    if (!m_bridge || m_sharing || m_starting)
+        return;
+    const ShareSource &src = choice.source;
+    std::optional<QRect> bounds;
+    if (src.isWindow) {
+        if (!m_capture.windowFrame(src.windowId)) {
+            TdxLog::line(QStringLiteral("share: the picked window no longer exists - nothing started"));
+            failNote(kWindowClosedNote);
+            return;
+        }
+    } else {
+        bounds = m_capture.screenBounds(src.screen);
+        if (!bounds) {
+            TdxLog::line(QStringLiteral("share: the picked screen is no longer connected - nothing started"));
+            failNote(kScreenGoneNote);
+            return;
+        }
+    }
+    TdxLog::line(QStringLiteral("share: starting (") +
+                 (src.isWindow ? QStringLiteral("window ") + QString::number(src.windowId)
+                               : QStringLiteral("screen ") + src.screen) +
+                 (choice.portion ? QStringLiteral(", portion") : QString()) + QLatin1Char(')'));
+    m_endWhenStarted = false;
+    m_starting = true;
+    m_sound = choice.sound;
+    m_optimize = choice.optimize;
+    if (roomConnected())
+        m_layout = choice.layout;
+    SettingsStore::shared().set(QStringLiteral("share.sound"), QJsonValue(choice.sound));
+    SettingsStore::shared().set(QStringLiteral("share.optimizeVideo"), QJsonValue(choice.optimize));
+    m_current = src;
+    m_isWindow = src.isWindow;
+    m_portion = false;
+    m_displayFrame = src.isWindow ? QRect() : *bounds;
+    m_regionRect = QRect();
+    if (!src.isWindow && choice.portion) {
+        // A fifth in from each side; a portion too small to handle shares the whole screen.
+        const QRect f = m_displayFrame;
+        const QRect inset = f.adjusted(f.width() / 5, f.height() / 5, -(f.width() / 5), -(f.height() / 5));
+        if (inset.width() >= 64 && inset.height() >= 64) {
+            m_regionRect = inset;
+            m_portion = true;
+        }
+    }
+    m_fps = 0;
+    emit changed();
+    ScShareState::shared().runWillStart();
+    startAsync(choice);
+}
+
+QCoro::Task<> ShareController::startAsync(ScPickerChoice choice)
+{
+    QPointer<ShareController> self(this);
+    const int fps = shareFps(choice.optimize);
+    m_fps = fps;
+    auto track = tandro::room::LocalVideoTrack::createBufferTrack(tandro::room::LocalVideoTrack::screenShareTrackName(),
+                                                                  tandro::room::TrackSource::ScreenShareVideo,
+                                                                  {1920, 1080}, fps);
+    QString error;
+    auto started = m_capture.start(plan(), track, [self](ScreenCapture::Ended why) {
+        if (!self)
+            return;
+        const bool gone = why == ScreenCapture::Ended::SourceGone;
+        self->selfEnd(!gone ? SelfEnd::SystemStopped : self->m_isWindow ? SelfEnd::WindowGone : SelfEnd::ScreenGone);
+    });
+    if (!started)
+        error = started.error();
+    else
+        m_stream = std::move(*started);
+    if (error.isEmpty()) {
+        int waits = 0;
+        while (self && self->m_stream && !self->m_stream->hasFrame() && waits < 60) {
+            co_await QCoro::sleepFor(50ms);
+            ++waits;
+        }
+        if (!self)
+            co_return;
+        if (!m_stream) {
+            error = QStringLiteral("noStream");
+        } else {
+            TdxLog::line(QStringLiteral("share: the capture runs") +
+                         (m_stream->hasFrame() ? QStringLiteral(", first picture after about ") +
+                                                     QString::number(waits * 50) + QStringLiteral(" ms")
+                                               : QStringLiteral(", no picture yet after 3 s")));
+        }
+    }
+    MeetingBridge *bridge = m_bridge.get();
+    if (error.isEmpty() && (m_endWhenStarted || !bridge || !bridge->room()))
+        error = QStringLiteral("noStream");
+    if (error.isEmpty()) {
+        const QSize sent = ScreenCapture::sentSize(m_capture.sourceSize(plan()));
+        const MtSendTier tier = session() ? session()->sendPlan().tier() : MtSendTier::Mid;
+        auto options =
+            MtShareSend::screenPublishOptions(sent.width(), sent.height(), fps, tier, settingInt("share.fpsLimit", 0));
+        QPointer<QObject> roomOwner(bridge->bridgeObject());
+        auto published = co_await bridge->room()->localParticipant().publishVideoTrack(track, options);
+        if (!self)
+            co_return;
+        if (published) {
+            m_track = track;
+            m_publication = *published;
+            m_paused = false;
+            m_starting = false;
+            m_sharing = true;
+            emit changed();
+            if (m_endWhenStarted) {
+                m_endWhenStarted = false;
+                stop();
+                co_return;
+            }
+            ScShareState::shared().setSharing(true);
+            m_watch.start(1, [this] { watchTick(); });
+            // The meeting window's layout beacon tells viewers the layout while the share runs.
+            TdxLog::line(QStringLiteral("share: started (") +
+                         (m_isWindow  ? QStringLiteral("a window")
+                          : m_portion ? QStringLiteral("a portion of a screen")
+                                      : QStringLiteral("a screen")) +
+                         QStringLiteral(", ") + QString::number(fps) + QStringLiteral(" fps") +
+                         (choice.sound ? QStringLiteral(", with sound") : QString()) + QLatin1Char(')'));
+            co_return;
+        }
+        error = published.error().message;
+        Q_UNUSED(roomOwner);
+    }
+    TdxLog::line(QStringLiteral("share: could not start - ") + error);
+    const bool abandoned = m_endWhenStarted || !m_bridge;
+    m_starting = false;
+    m_endWhenStarted = false;
+    auto stream = std::move(m_stream);
+    teardown();
+    if (stream)
+        stream->stop();
+    if (!abandoned)
+        failNote(kStartFailedNote);
 }
 
 void ShareController::stop()
 {
-    setSharing(false);
+    if (!m_sharing)
+        return;
+    auto publication = m_publication;
+    MeetingBridge *bridge = m_bridge.get();
+    tandro::room::RoomClient *room = bridge ? bridge->room() : nullptr;
+    QPointer<QObject> roomOwner(bridge ? bridge->bridgeObject() : nullptr);
+    auto stream = std::move(m_stream);
+    teardown();
+    finishStop(std::move(stream), std::move(publication), roomOwner, room);
 }
 
-void ShareController::togglePause() {}
-
-void ShareController::setSharing(bool on)
+QCoro::Task<> ShareController::finishStop(std::unique_ptr<ScreenCaptureStream> capture,
+                                          std::shared_ptr<tandro::room::LocalTrackPublication> publication,
+                                          QPointer<QObject> roomOwner, tandro::room::RoomClient *room)
 {
-    if (m_sharing == on)
-        return;
-    m_sharing = on;
+    QPointer<ShareController> self(this);
+    if (capture)
+        capture->stop();
+    capture.reset();
+    if (publication && room && roomOwner) {
+        auto done = co_await room->localParticipant().unpublish(publication, true);
+        if (!done)
+            TdxLog::line(QStringLiteral("share: unpublish failed - ") + done.error().message);
+    }
+    TdxLog::line(QStringLiteral("share: stopped"));
+    if (self)
+        emit self->stopped();
+}
+
+void ShareController::teardown()
+{
+    m_watch.stop();
+    ScShareState::shared().onHelpersChanged = {};
+    m_stream.reset();
+    m_track.reset();
+    m_publication.reset();
+    m_current.reset();
+    m_paused = false;
+    m_portion = false;
+    m_isWindow = false;
+    m_sound = false;
+    m_sharing = false;
+    m_starting = false;
+    m_pauseBusy = false;
     emit changed();
+    ScShareState::shared().setSharing(false);
+}
+
+void ShareController::togglePause()
+{
+    if (!m_sharing)
+        return;
+    set(m_paused, !m_paused);
+    sendPaused();
+    TdxLog::line(m_paused ? QStringLiteral("share: paused") : QStringLiteral("share: resumed"));
+    if (!m_pauseBusy) {
+        m_pauseBusy = true;
+        applyPause();
+    }
+}
+
+QCoro::Task<> ShareController::applyPause()
+{
+    QPointer<ShareController> self(this);
+    auto publication = m_publication;
+    for (int changes = 0; changes < 6; ++changes) {
+        if (!self || !m_sharing || m_publication != publication || !publication)
+            break;
+        if (publication->isMuted() == m_paused)
+            break;
+        auto done = m_paused ? co_await publication->mute() : co_await publication->unmute();
+        if (!self)
+            co_return;
+        if (!done) {
+            TdxLog::line(QStringLiteral("share: pause failed - ") + done.error().message);
+            break;
+        }
+    }
+    if (self)
+        m_pauseBusy = false;
+}
+
+void ShareController::sendPaused()
+{
+    MeetingBridge *bridge = m_bridge.get();
+    if (!bridge)
+        return;
+    const QJsonObject o{{QStringLiteral("type"), QStringLiteral("share_paused")}, {QStringLiteral("paused"), m_paused}};
+    bridge->send(QStringLiteral("share_paused"), QJsonDocument(o).toJson(QJsonDocument::Compact), true);
+}
+
+void ShareController::watchTick()
+{
+    if (!m_sharing)
+        return;
+    if (!roomConnected()) {
+        TdxLog::line(QStringLiteral("share: the meeting is gone - the share closes with it"));
+        auto stream = std::move(m_stream);
+        teardown();
+        if (stream)
+            stream->stop();
+        return;
+    }
+    if (!m_current)
+        return;
+    if (!m_current->isWindow) {
+        const auto bounds = m_capture.screenBounds(m_current->screen);
+        if (!bounds) {
+            selfEnd(SelfEnd::ScreenGone);
+            return;
+        }
+        if (*bounds != m_displayFrame && !m_displayFrame.isEmpty()) {
+            // The capture keeps its size; a new plan follows at the next start.
+            TdxLog::line(QStringLiteral("share: the shared screen changed its size or place"));
+            m_displayFrame = *bounds;
+        }
+    } else if (!m_capture.windowFrame(m_current->windowId)) {
+        selfEnd(SelfEnd::WindowGone);
+    }
+}
+
+void ShareController::selfEnd(SelfEnd why)
+{
+    if (!m_sharing) {
+        // The system ended the capture during the start: the start fails at its next check.
+        if (m_starting && m_stream) {
+            m_stream->stop();
+            m_stream.reset();
+        }
+        return;
+    }
+    const QString text =
+        why == SelfEnd::ScreenGone   ? QStringLiteral("The shared screen was disconnected, so your share stopped.")
+        : why == SelfEnd::WindowGone ? QStringLiteral("The shared window was closed, so your share stopped.")
+                                     : QStringLiteral("The system stopped the screen capture, so your share stopped.");
+    TdxLog::line(QStringLiteral("share: ended by itself - ") + text);
+    stop();
+    failNote(text);
+}
+
+void ShareController::failNote(const QString &text)
+{
+    m_lastNote = text;
+    if (MeetingSession *s = session())
+        s->showNotice(text, 2500, MeetingSession::noticeKind(text));
+    emit noteShown(text);
 }

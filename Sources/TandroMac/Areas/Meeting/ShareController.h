@@ -1,14 +1,31 @@
 #pragma once
-// The local screen share of one meeting, as far as the meeting window uses it. Screen capture
-// is not part of this build: nothing ever starts, and `available` tells the controls so.
+// The local screen share of one meeting: from the share button to a published screen track,
+// while it runs (pause, the one-second watch and its self-ends), and back to nothing.
+// Main thread; asynchronous steps hold the controller weakly and check its state on resuming.
 
+#include "MeetingBridge.h"
 #include "MtShareControl.h"
+#include "ScPicker.h"
+#include "ScPickerChoice.h"
+#include "ScTicker.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
+#include <QRect>
 
-class MeetingBridge;
+#include <qcorotask.h>
+
+#include <memory>
+
+class MeetingSession;
+class ScreenCapture;
+class ScreenCaptureStream;
+namespace tandro::room {
+class LocalTrackPublication;
+class LocalVideoTrack;
+class RoomClient;
+} // namespace tandro::room
 
 class ShareController : public MtShareControl
 {
@@ -16,27 +33,95 @@ class ShareController : public MtShareControl
     QML_ELEMENT
     QML_UNCREATABLE("made by the meeting's root model")
     Q_PROPERTY(bool isSharing READ isSharing NOTIFY changed)
+    Q_PROPERTY(bool isPaused READ isPaused NOTIFY changed)
+    Q_PROPERTY(bool isStarting READ isStarting NOTIFY changed)
+    Q_PROPERTY(bool shareIsWindow READ shareIsWindow NOTIFY changed)
+    Q_PROPERTY(bool sharePortion READ sharePortion NOTIFY changed)
+    Q_PROPERTY(int layout READ layout NOTIFY changed)
+    Q_PROPERTY(bool optimizeOn READ optimizeOn NOTIFY changed)
     Q_PROPERTY(bool available READ available CONSTANT)
+    Q_PROPERTY(ScPicker *picker READ picker NOTIFY pickerChanged)
 
 public:
-    explicit ShareController(MeetingBridge *bridge, QObject *parent = nullptr);
+    // Null capture: the installed backend.
+    explicit ShareController(MeetingBridge *bridge, QObject *parent = nullptr, ScreenCapture *capture = nullptr);
+    ~ShareController() override;
 
     bool isSharing() const override { return m_sharing; }
-    static bool available() { return false; }
-    // The presenter layout the sharer picked: 0 content, 1 shoulder, 2 side.
+    bool isPaused() const { return m_paused; }
+    bool isStarting() const { return m_starting; }
+    bool shareIsWindow() const { return m_isWindow; }
+    bool sharePortion() const { return m_portion; }
     int layout() const override { return m_layout; }
+    bool optimizeOn() const { return m_optimize; }
+    static bool available() { return true; }
+    ScPicker *picker() const { return m_picker; }
+    QRect displayFrame() const { return m_displayFrame; }
+    QRect regionRect() const { return m_regionRect; }
+    std::shared_ptr<tandro::room::LocalTrackPublication> publication() const { return m_publication; }
+    // The frame rate the running share was started at.
+    int fps() const { return m_fps; }
 
     Q_INVOKABLE void pickAndStart() override;
     Q_INVOKABLE void stop() override;
     Q_INVOKABLE void togglePause() override;
-    // Tests and the share area set the state.
-    void setSharing(bool on);
+    void start(const ScPickerChoice &choice);
+    // The one-second watch; public so tests run it without waiting.
+    void watchTick();
+    // The frame rate for the send tier, the optimize choice and the user's limits.
+    int shareFps(bool optimize) const;
+    // The capture plan of the running share.
+    CapturePlan plan() const;
+    // The last failure note shown (tests read it when the bridge is not a meeting).
+    QString lastNote() const { return m_lastNote; }
 
 signals:
     void changed();
+    void pickerChanged();
+    // A share ended or failed with this sentence for the user.
+    void noteShown(const QString &text);
+    // The capture stopped and the track was unpublished after a stop.
+    void stopped();
 
 private:
-    MeetingBridge *m_bridge;
-    bool m_sharing = false;
+    enum class SelfEnd { ScreenGone, WindowGone, SystemStopped };
+
+    void pickAndStartAllowed();
+    void openPicker();
+    void closePicker();
+    QCoro::Task<> startAsync(ScPickerChoice choice);
+    QCoro::Task<> finishStop(std::unique_ptr<ScreenCaptureStream> capture,
+                             std::shared_ptr<tandro::room::LocalTrackPublication> publication,
+                             QPointer<QObject> roomOwner, tandro::room::RoomClient *room);
+    QCoro::Task<> applyPause();
+    void teardown();
+    void selfEnd(SelfEnd why);
+    void failNote(const QString &text);
+    void sendPaused();
+    MeetingSession *session() const;
+    bool roomConnected() const;
+    void set(bool &field, bool value);
+
+    MeetingBridgeRef m_bridge;
+    ScreenCapture &m_capture;
+    ScTicker m_watch;
+    QPointer<ScPicker> m_picker;
+    std::shared_ptr<tandro::room::LocalVideoTrack> m_track;
+    std::shared_ptr<tandro::room::LocalTrackPublication> m_publication;
+    std::unique_ptr<ScreenCaptureStream> m_stream;
+    std::optional<ShareSource> m_current;
+    QRect m_displayFrame;
+    QRect m_regionRect;
+    QString m_lastNote;
     int m_layout = 0;
+    int m_fps = 0;
+    bool m_sharing = false;
+    bool m_paused = false;
+    bool m_starting = false;
+    bool m_isWindow = false;
+    bool m_portion = false;
+    bool m_optimize = false;
+    bool m_sound = false;
+    bool m_pauseBusy = false;
+    bool m_endWhenStarted = false;
 };

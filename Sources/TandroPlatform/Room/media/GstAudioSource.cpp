@@ -89,6 +89,19 @@ void GstAudioSource::onHandoff(GstElement *, GstBuffer *buffer, GstPad *, gpoint
     gst_buffer_unmap(buffer, &map);
 }
 
+// Unit-variance noise without the heap: the sum of three uniform values in [-1, 1) from xorshift.
+float GstAudioSource::whiteSample()
+{
+    float sum = 0;
+    for (int k = 0; k < 3; ++k) {
+        m_noiseState ^= m_noiseState << 13;
+        m_noiseState ^= m_noiseState >> 17;
+        m_noiseState ^= m_noiseState << 5;
+        sum += float(m_noiseState) / 2147483648.0f - 1.0f;
+    }
+    return sum;
+}
+
 // Cuts whatever the device delivers into 10 ms blocks in 16-bit scale.
 void GstAudioSource::push(const float *samples, size_t count)
 {
@@ -97,7 +110,7 @@ void GstAudioSource::push(const float *samples, size_t count)
         const size_t take = std::min(count, size_t(AudioBuffer::kFrames - m_filled));
         float *out = block.channel(0) + m_filled;
         for (size_t i = 0; i < take; ++i)
-            out[i] = samples[i] * 32768.0f;
+            out[i] = (samples[i] + (m_noise > 0 ? m_noise * whiteSample() : 0.0f)) * 32768.0f;
         m_filled += int(take);
         samples += take;
         count -= take;

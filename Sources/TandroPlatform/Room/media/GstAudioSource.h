@@ -17,6 +17,8 @@ public:
     RoomResult<void> start(const AudioCaptureOptions &options, AudioSink *sink) override;
     void stop() override;
     void setToneLevel(double level) override;
+    // White noise mixed into the generated tone, RMS as a fraction of full scale (0 = none).
+    void setNoiseLevel(double rms) { m_noise = float(rms); }
 
 private:
     static void onHandoff(GstElement *sink, GstBuffer *buffer, GstPad *pad, gpointer self);
@@ -27,7 +29,10 @@ private:
     GstElement *m_pipeline = nullptr;
     AudioSink *m_sink = nullptr;
     AudioBlock m_block;
+    float whiteSample();
     int m_filled = 0;
+    float m_noise = 0;
+    uint32_t m_noiseState = 0x9e3779b9u;
 };
 
 } // namespace tandro::room

@@ -7,6 +7,9 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
+#include <cmath>
+
 namespace tandro::room {
 
 namespace {
@@ -201,7 +204,13 @@ RoomResult<std::unique_ptr<AudioSource>> GstMediaDevices::createMicrophone(const
         if (!source)
             return roomError(RoomErrorKind::DeviceNotFound, QStringLiteral("The test tone is not installed."));
         g_object_set(source, "is-live", TRUE, "freq", 440.0, "volume", 0.3, nullptr);
-        return std::make_unique<GstAudioSource>(source, true);
+        auto mic = std::make_unique<GstAudioSource>(source, true);
+        // TANDRO_FAKE_NOISE=0.01 mixes white noise of that RMS into the tone, to hear suppression work.
+        bool ok = false;
+        const double noise = qEnvironmentVariable("TANDRO_FAKE_NOISE").toDouble(&ok);
+        if (ok && std::isfinite(noise) && noise > 0)
+            mic->setNoiseLevel(std::min(noise, 1.0));
+        return mic;
     }
     const QString id = deviceId.isEmpty() ? m_defaultInput : deviceId;
     GstDevice *d = id.isEmpty() ? nullptr : device(id);

@@ -11,6 +11,8 @@
 #include "MtMiniModel.h"
 #include "MtChatRich.h"
 #include "MtChatView.h"
+#include "MtFeedbackModel.h"
+#include "MtFeedbackWindows.h"
 #include "MtMenuModel.h"
 #include "MtMenuPlace.h"
 #include "MtPartActions.h"
@@ -457,6 +459,30 @@ Item {
         QCOMPARE(MtMenuPlace::place(menu, anchors, QSizeF(800, 800), folded, QSizeF(200, 100)), at);
     }
 
+    void moreTiles_data()
+    {
+        QTest::addColumn<int>("folded");
+        QTest::addColumn<bool>("host");
+        QTest::addColumn<QStringList>("tiles");
+        QTest::newRow("everything on the toolbar") << 0 << true << QStringList{"Meeting info", "Settings"};
+        QTest::newRow("all folded, host") << 31 << true
+                                          << QStringList{"Chat", "React", "Host tools", "Participants", "Meeting info",
+                                                         "Settings"};
+        QTest::newRow("host tools only for the host") << 2 << false << QStringList{"Meeting info", "Settings"};
+    }
+
+    // Which tiles the More grid holds.
+    void moreTiles()
+    {
+        QFETCH(int, folded);
+        QFETCH(bool, host);
+        QFETCH(QStringList, tiles);
+        QStringList got;
+        for (const QVariant &t : MtMenuModel::moreTilesFor(folded, host))
+            got << t.toMap().value("id").toString();
+        QCOMPARE(got, tiles);
+    }
+
     void reactionsOffered_data()
     {
         QTest::addColumn<bool>("allowed");
@@ -477,6 +503,42 @@ Item {
         QFETCH(QStringList, shown);
         QCOMPARE(MtMenuModel::reactionsFor(allowed, only), shown);
         QCOMPARE(MtMenuModel::reactionsFor(true, {}).size(), 6);
+    }
+
+    void feedbackBody_data()
+    {
+        QTest::addColumn<QString>("meetingId");
+        QTest::addColumn<QString>("guestName");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("a guest") << "4817302956" << "Ada" << false
+                                 << QStringList{"client", "contactOk", "guestName", "meetingId", "text"};
+        QTest::newRow("signed in: no guest name") << "4817302956" << "Ada" << true
+                                                  << QStringList{"client", "contactOk", "meetingId", "text"};
+        QTest::newRow("no meeting id, no name") << "" << "" << false << QStringList{"client", "contactOk", "text"};
+    }
+
+    // What the feedback form sends, and its text kept to 2,000 characters as typed.
+    void feedbackBody()
+    {
+        QFETCH(QString, meetingId);
+        QFETCH(QString, guestName);
+        QFETCH(bool, signedIn);
+        QFETCH(QStringList, keys);
+        MtFeedbackModel model(meetingId, guestName);
+        QVERIFY(!model.hasText());
+        model.setText(QStringLiteral(" \n "));
+        QVERIFY(!model.hasText());
+        const QString typed = QStringLiteral(" ") + QString(2499, u'é');
+        model.setText(typed);
+        QCOMPARE(model.text(), typed.left(2000));
+        QVERIFY(model.hasText());
+        const QJsonObject body = model.body(signedIn);
+        QStringList got = body.keys();
+        got.sort();
+        QCOMPARE(got, keys);
+        QCOMPARE(body.value("text").toString(), typed.left(2000));
+        QVERIFY(body.value("client").toString().startsWith(QLatin1String("native-linux")));
     }
 
     void chatBodyRules_data()
@@ -731,7 +793,8 @@ Item {
             }
             // The host tools menu above its control: a security row flips its switch and closes it.
             for (const QString &menu : {QStringLiteral("audio"), QStringLiteral("video"), QStringLiteral("participants"),
-                                        QStringLiteral("chat"), QStringLiteral("reactOptions"), QStringLiteral("react")}) {
+                                        QStringLiteral("chat"), QStringLiteral("reactOptions"), QStringLiteral("react"),
+                                        QStringLiteral("more")}) {
                 session->openMenu(menu);
                 QTRY_COMPARE(session->menuText(), menu);
                 QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("menu-") + menu + (dark ? "-dark" : "-light")));
@@ -821,6 +884,14 @@ Item {
                                                                       dark ? "dark" : "light")));
                 }
             }
+            // The feedback window, in the app's colour mode.
+            MtFeedbackWindows feedback;
+            feedback.open(QStringLiteral("4817302956"), QStringLiteral("Ada"));
+            QVERIFY(feedback.window() && feedback.window()->status() == QQuickView::Ready);
+            QVERIFY(QTest::qWaitForWindowExposed(feedback.window()));
+            QCOMPARE(feedback.window()->rootObject()->property("dark").toBool(), dark);
+            QVERIFY(QmlWarnings::grabIfAsked(feedback.window(), QStringLiteral("feedback-") + (dark ? "dark" : "light")));
+            feedback.close();
             root->session()->leaveMeeting();
             QTRY_VERIFY(!MeetingSession::current());
         }

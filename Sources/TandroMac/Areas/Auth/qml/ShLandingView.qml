@@ -15,13 +15,15 @@ Item {
     readonly property real availableWidth: width - m.columnLeading - m.columnTrailing
     readonly property real availableHeight: height - m.columnTop - m.columnBottom
 
-    ShRoundFill {
+    // A plain rectangle: the scene graph draws it without a picture of the panel's size.
+    Rectangle {
         anchors.fill: parent
         anchors.topMargin: root.m.panelTop
         anchors.leftMargin: root.m.panelLeading
         anchors.bottomMargin: root.m.panelBottom
         anchors.rightMargin: root.m.panelTrailing
         radius: root.m.panelRadius
+        antialiasing: true
         color: ShSignInLook.color(ShSignInLook.LandingPanel)
     }
 

@@ -123,6 +123,7 @@ void MtStageModel::setStageHeight(qreal v) { put(m_height, v); }
 void MtStageModel::setSpeakerView(bool v) { put(m_speakerView, v); }
 void MtStageModel::setHideSelf(bool v) { put(m_hideSelf, v); }
 void MtStageModel::setShareKey(const QString &v) { put(m_shareKey, v); }
+void MtStageModel::setLeaveOutShares(bool v) { put(m_leaveOutShares, v); }
 void MtStageModel::setShareMax(bool v) { put(m_shareMax, v); }
 void MtStageModel::setActiveSpeaker(const QString &v) { put(m_activeSpeaker, v); }
 void MtStageModel::setRemoteLayout(int v) { put(m_remoteLayout, v); }
@@ -187,6 +188,8 @@ std::vector<MtStageModel::Entry> MtStageModel::readTiles() const
         e.speaking = get("speaking").toBool();
         e.quality = get("quality").toInt();
         e.track = get("track").value<QObject *>();
+        if (m_leaveOutShares && e.tile.isScreen)
+            continue;
         out.push_back(std::move(e));
     }
     return out;
@@ -204,7 +207,7 @@ void MtStageModel::relayout()
     in.speakerView = m_speakerView;
     in.hideSelf = m_hideSelf;
     in.hideNonVideo = !settings.boolValue(kShowNonVideo, true);
-    in.shareKey = m_shareKey;
+    in.shareKey = m_leaveOutShares ? QString() : m_shareKey;
     in.shareMax = m_shareMax;
     in.activeSpeaker = m_activeSpeaker;
     in.selfMayBeSpeaker = settings.boolValue(kSelfActive, false);

@@ -25,6 +25,8 @@ class MtStageModel : public QAbstractListModel
     Q_PROPERTY(bool speakerView MEMBER m_speakerView WRITE setSpeakerView NOTIFY inputChanged)
     Q_PROPERTY(bool hideSelf MEMBER m_hideSelf WRITE setHideSelf NOTIFY inputChanged)
     Q_PROPERTY(QString shareKey MEMBER m_shareKey WRITE setShareKey NOTIFY inputChanged)
+    // While a share shows in its own window the stage lays out the cameras alone.
+    Q_PROPERTY(bool leaveOutShares MEMBER m_leaveOutShares WRITE setLeaveOutShares NOTIFY inputChanged)
     Q_PROPERTY(bool shareMax MEMBER m_shareMax WRITE setShareMax NOTIFY inputChanged)
     Q_PROPERTY(QString activeSpeaker MEMBER m_activeSpeaker WRITE setActiveSpeaker NOTIFY inputChanged)
     Q_PROPERTY(int remoteLayout MEMBER m_remoteLayout WRITE setRemoteLayout NOTIFY inputChanged)
@@ -91,6 +93,7 @@ public:
     void setSpeakerView(bool v);
     void setHideSelf(bool v);
     void setShareKey(const QString &v);
+    void setLeaveOutShares(bool v);
     void setShareMax(bool v);
     void setActiveSpeaker(const QString &v);
     void setRemoteLayout(int v);
@@ -140,6 +143,7 @@ private:
     bool m_speakerView = false;
     bool m_hideSelf = false;
     QString m_shareKey;
+    bool m_leaveOutShares = false;
     bool m_shareMax = false;
     QString m_activeSpeaker;
     int m_remoteLayout = 0;

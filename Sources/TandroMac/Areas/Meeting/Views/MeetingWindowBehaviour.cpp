@@ -321,6 +321,14 @@ void MeetingWindowBehaviour::flashNote(const QString &text)
     });
 }
 
+void MeetingWindowBehaviour::holdNoteShow(const QString &text)
+{
+    ++m_xe.holdNoteGen;
+    MtB3 x = m_x;
+    x.holdNote = text;
+    setX(x);
+}
+
 void MeetingWindowBehaviour::clearHoldNote()
 {
     ++m_xe.holdNoteGen;

@@ -69,6 +69,8 @@ public:
     Q_INVOKABLE void tbShow(bool show);
     Q_INVOKABLE void tbToggleAlways();
     void flashNote(const QString &text);
+    // The note over the stage until something replaces or clears it.
+    void holdNoteShow(const QString &text);
     void clearHoldNote();
     Q_INVOKABLE void toolbarRemove(int bit, bool on);
     Q_INVOKABLE void captionsPin(bool on);

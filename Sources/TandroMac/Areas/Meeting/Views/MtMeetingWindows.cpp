@@ -16,7 +16,9 @@ const QUrl kWindowQml(QStringLiteral("qrc:/qt/qml/Tandro/Meeting/Views/qml/ShMee
 MtMeetingWindows::MtMeetingWindows(MtMeetingMaker &sessions, QQmlEngine *engine)
     : m_sessions(sessions)
     , m_engine(engine)
+    , m_feedback(engine)
 {
+    MtFeedbackOpener::install(&m_feedback);
 }
 
 MtMeetingWindows::~MtMeetingWindows() = default;

@@ -2,6 +2,7 @@
 // The meeting windows the app hands to the meeting window host: for each join a "Tandro
 // Meeting" window over the meeting's root view, with the root model and its session inside.
 
+#include "MtFeedbackWindows.h"
 #include "ShMeetingWindows.h"
 
 #include <QPointer>
@@ -20,9 +21,12 @@ public:
     void setEngine(QQmlEngine *engine) { m_engine = engine; }
 
     QQuickWindow *makeWindow(const MeetingJoin &join) override;
+    // The feedback window a left meeting opens; these windows' meetings reach it.
+    MtFeedbackWindows &feedback() { return m_feedback; }
 
 private:
     MtMeetingMaker &m_sessions;
     QPointer<QQmlEngine> m_engine;
     std::unique_ptr<QQmlEngine> m_ownEngine;
+    MtFeedbackWindows m_feedback;
 };

@@ -130,6 +130,25 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
     if (!m_session)
         return;
     MeetingSession &s = *m_session;
+    if (menu == QLatin1String("more")) {
+        if (action == QLatin1String("react"))
+            s.setMenu(MtMenu::React);
+        else if (action == QLatin1String("hostTools"))
+            s.setMenu(MtMenu::HostTools);
+        else if (action == QLatin1String("info"))
+            s.setMenu(MtMenu::Info);
+        else if (action == QLatin1String("chat") || action == QLatin1String("participants") ||
+                 action == QLatin1String("settings")) {
+            s.closeMenu();
+            if (action == QLatin1String("chat"))
+                s.toggleChatPanel();
+            else if (action == QLatin1String("participants"))
+                s.toggleParticipantsPanel();
+            else
+                s.prejoin()->openSettings(QStringLiteral("General"));
+        }
+        return;
+    }
     const QVariantList offered = rows(menu);
     const bool known = std::any_of(offered.begin(), offered.end(), [&](const QVariant &v) {
         const QVariantMap m = v.toMap();
@@ -178,6 +197,30 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
         if (const auto flip = flips.value(arg))
             (tools.*flip)();
     }
+}
+
+QVariantList MtMenuModel::moreTilesFor(int folded, bool host)
+{
+    auto tile = [](const QString &id, const QString &icon, const QString &action) {
+        return QVariantMap{{QStringLiteral("id"), id}, {QStringLiteral("icon"), icon}, {QStringLiteral("action"), action}};
+    };
+    QVariantList out;
+    if (folded & 4)
+        out << tile(QStringLiteral("Chat"), QStringLiteral("bubble"), QStringLiteral("chat"));
+    if (folded & 1)
+        out << tile(QStringLiteral("React"), QStringLiteral("heart"), QStringLiteral("react"));
+    if ((folded & 2) && host)
+        out << tile(QStringLiteral("Host tools"), QStringLiteral("shield"), QStringLiteral("hostTools"));
+    if (folded & 16)
+        out << tile(QStringLiteral("Participants"), QStringLiteral("people"), QStringLiteral("participants"));
+    out << tile(QStringLiteral("Meeting info"), QStringLiteral("info"), QStringLiteral("info"))
+        << tile(QStringLiteral("Settings"), QStringLiteral("gear"), QStringLiteral("settings"));
+    return out;
+}
+
+QVariantList MtMenuModel::moreTiles(int folded) const
+{
+    return m_session ? moreTilesFor(folded, m_session->isHost()) : QVariantList();
 }
 
 QStringList MtMenuModel::reactionsFor(bool allowed, const QStringList &only)

@@ -27,6 +27,10 @@ public:
     Q_INVOKABLE QVariantList rows(const QString &menu) const;
     // Runs one row's action; an action the menu does not offer does nothing.
     Q_INVOKABLE void choose(const QString &menu, const QString &action, const QString &arg = {});
+    // The More grid's tiles for the items reached through it (`folded`: 1 reactions, 2 host
+    // tools, 4 chat, 16 participants), then meeting information and settings: {id, icon, action}.
+    static QVariantList moreTilesFor(int folded, bool host);
+    Q_INVOKABLE QVariantList moreTiles(int folded) const;
     // The reactions the panel offers, in the built-in order.
     static QStringList reactionsFor(bool allowed, const QStringList &only);
     Q_INVOKABLE QStringList reactions() const;

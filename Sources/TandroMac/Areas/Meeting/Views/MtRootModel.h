@@ -6,6 +6,7 @@
 #include "CaptionsController.h"
 #include "MeetingJoin.h"
 #include "MeetingSession.h"
+#include "MtDualShare.h"
 #include "ShareController.h"
 
 #include <QObject>
@@ -22,6 +23,7 @@ class MtRootModel : public QObject
     Q_PROPERTY(MeetingSession *session READ session CONSTANT)
     Q_PROPERTY(ShareController *share READ share CONSTANT)
     Q_PROPERTY(CaptionsController *captions READ captions CONSTANT)
+    Q_PROPERTY(MtDualShare *dual READ dual CONSTANT)
 
 public:
     MtRootModel(const MeetingJoin &join, MtMeetingMaker &sessions, QObject *parent = nullptr);
@@ -30,6 +32,7 @@ public:
     MeetingSession *session() const { return m_session; }
     ShareController *share() const { return m_share; }
     CaptionsController *captions() const { return m_captions; }
+    MtDualShare *dual() const { return m_dual; }
 
     // Starts the meeting; the session ignores every call after the first.
     Q_INVOKABLE void start();
@@ -39,4 +42,5 @@ private:
     MeetingSession *m_session = nullptr;
     ShareController *m_share = nullptr;
     CaptionsController *m_captions = nullptr;
+    MtDualShare *m_dual = nullptr;
 };

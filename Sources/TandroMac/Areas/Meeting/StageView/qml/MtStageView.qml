@@ -15,6 +15,7 @@ Item {
     property bool speakerView: false
     property bool hideSelf: false
     property string shareKey
+    property bool leaveOutShares: false
     property bool shareMax: false
     property string activeSpeaker
     property int remoteLayout: 0
@@ -57,6 +58,7 @@ Item {
         speakerView: stage.speakerView
         hideSelf: stage.hideSelf
         shareKey: stage.shareKey
+        leaveOutShares: stage.leaveOutShares
         shareMax: stage.shareMax
         activeSpeaker: stage.activeSpeaker
         remoteLayout: stage.remoteLayout

@@ -31,4 +31,19 @@ Item {
             model: view.root.session.mini
         }
     }
+
+    Loader {
+        active: view.root.share.picker !== null
+        sourceComponent: ScPickerWindow {
+            picker: view.root.share.picker
+        }
+    }
+
+    Loader {
+        active: view.root.dual.open
+        sourceComponent: MtDualWindow {
+            dual: view.root.dual
+            meetingScreen: view.Window.window && view.Window.window.screen ? view.Window.window.screen.name : ""
+        }
+    }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Dialogs
 import Tandro.Meeting.Views
 
 // The composer's GIF, file and screenshot buttons.
@@ -6,6 +7,18 @@ Row {
     id: extras
     required property var session
     spacing: 4
+
+    MtChatFiles {
+        id: files
+        session: extras.session
+    }
+    FileDialog {
+        id: chooser
+        title: "Send a file"
+        fileMode: FileDialog.OpenFile
+        nameFilters: ["Documents, pictures and sound (*.pdf *.doc *.docx *.xls *.xlsx *.ppt *.pptx *.txt *.csv *.png *.jpg *.jpeg *.gif *.webp *.mp3 *.m4a *.mp4)"]
+        onAccepted: files.upload(selectedFile)
+    }
 
     MtBarButton {
         objectName: "gifButton"
@@ -30,8 +43,7 @@ Row {
         height: 30
         corner: 8
         tip: "Send a file"
-        available: false
-        unavailableTip: MtBars.notYet("Sending files")
+        onActivated: if (files.mayAttach()) chooser.open()
         contentItem: MtLineIcon { data: MtIcons.doc; box: 30; color: MtMenuLook.soft; lineWidth: 1.4 }
     }
     MtBarButton {

@@ -19,7 +19,7 @@ Rectangle {
         objectName: "leaveCard"
         anchors.centerIn: parent
         width: Math.max(380, answers.implicitWidth + 48)
-        height: ask.implicitHeight + 48
+        height: ask.implicitHeight + 48 + feedbackBox.height + 8
         radius: 16
         color: TdxTheme.rgb(0x262626)
         border.color: TdxTheme.rgb(0x474747)
@@ -105,6 +105,14 @@ Rectangle {
                     }
                 }
             }
+        }
+        MtGiveFeedbackBox {
+            id: feedbackBox
+            x: 24
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 20
+            session: card.session
+            fontSize: 14
         }
     }
 }

@@ -23,6 +23,8 @@ QtObject {
     readonly property string chevronRight: "M9 5 L16 12 L9 19"
     readonly property string clock: "M12 3 A9 9 0 1 1 12 21 A9 9 0 1 1 12 3 Z M12 7 L12 12 L15.5 14"
     readonly property string expand: "M1 15 L15 1 M9.4 1 L15 1 L15 6.6 M1 9.4 L1 15 L6.6 15"
+    readonly property string info: "M12 3 A9 9 0 1 1 12 21 A9 9 0 1 1 12 3 Z M12 11 L12 16.5 M12 7.5 L12 8"
+    readonly property string gear: "M12 8.5 A3.5 3.5 0 1 1 12 15.5 A3.5 3.5 0 1 1 12 8.5 Z M12 2.5 L12 5 M12 19 L12 21.5 M2.5 12 L5 12 M19 12 L21.5 12 M5.3 5.3 L7 7 M17 17 L18.7 18.7 M5.3 18.7 L7 17 M17 7 L18.7 5.3"
     readonly property string doc: "M6 3 L14 3 L19 8 L19 21 L6 21 Z M14 3 L14 8 L19 8"
     readonly property string send: "M3 11 L21 3 L14 21 L11 13 Z M11 13 L21 3"
     readonly property string smile: "M12 3 A9 9 0 1 1 12 21 A9 9 0 1 1 12 3 Z M8.5 14 A4 4 0 0 0 15.5 14 M9 9.5 L9 10 M15 9.5 L15 10"

@@ -17,7 +17,7 @@ Item {
     readonly property string menu: session ? session.dialogs.menu : ""
     readonly property var rowMenus: ["audio", "video", "participants", "hostTools", "chat", "reactOptions"]
     readonly property bool rowMenu: rowMenus.indexOf(menu) >= 0
-    readonly property bool shown: menu === "security" || menu === "info" || rowMenu || menu === "react"
+    readonly property bool shown: menu === "security" || menu === "info" || rowMenu || menu === "react" || menu === "more"
 
     MtMenuModel {
         id: menus
@@ -244,6 +244,77 @@ Item {
                     verticalAlignment: Text.AlignVCenter
                     font: TdxTheme.font(14)
                     color: "white"
+                }
+            }
+        }
+    }
+
+    // The More grid: the items without a toolbar button of their own, then the meeting's
+    // information and the settings.
+    Item {
+        id: morePlace
+        objectName: "moreGrid"
+        readonly property point at: MtMenuPlace.place("more", menuLayer.anchorRects,
+                                                      Qt.size(menuLayer.width, menuLayer.height), menuLayer.folded,
+                                                      Qt.size(width, height))
+        visible: menuLayer.menu === "more"
+        x: at.x
+        y: at.y
+        width: 231 + 16
+        height: grid.implicitHeight + 12
+
+        MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons }
+        Rectangle {
+            anchors.fill: parent
+            radius: 8
+            color: MtMenuLook.menu
+            border.color: MtMenuLook.menuEdge
+            border.width: 1
+        }
+        Grid {
+            id: grid
+            x: 8
+            y: 6
+            columns: 3
+            Repeater {
+                model: {
+                    void (menuLayer.session?.isHost);
+                    return morePlace.visible ? menus.moreTiles(menuLayer.folded) : [];
+                }
+                delegate: Item {
+                    required property var modelData
+                    width: 77
+                    height: 62
+                    MtBarButton {
+                        objectName: "moreTile:" + parent.modelData.id
+                        x: 1
+                        y: 1
+                        width: 75
+                        height: 60
+                        corner: 6
+                        tip: parent.modelData.id
+                        onActivated: menus.choose("more", parent.modelData.action)
+                        contentItem: Column {
+                            spacing: 6
+                            topPadding: 8
+                            MtLineIcon {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                width: 18
+                                height: 18
+                                data: MtIcons[parent.parent.parent.modelData.icon] ?? MtIcons.grid
+                                lineWidth: 1.6
+                            }
+                            Text {
+                                width: 75
+                                horizontalAlignment: Text.AlignHCenter
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 2
+                                text: parent.parent.parent.modelData.id
+                                font: TdxTheme.font(12)
+                                color: "white"
+                            }
+                        }
+                    }
                 }
             }
         }

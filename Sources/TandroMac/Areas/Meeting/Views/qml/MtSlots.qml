@@ -34,6 +34,7 @@ QtObject {
             anchors.fill: parent
             tiles: stage.session ? stage.session.tiles.model : null
             shareKey: stage.session ? stage.session.tiles.currentShareKey : ""
+            leaveOutShares: stage.session ? stage.session.tiles.dualKey !== "" : false
             speakerView: stage.session ? stage.session.tiles.viewSpeaker : false
             hideSelf: stage.session ? stage.session.tiles.hideSelf : false
             shareMax: stage.session ? stage.session.tiles.shareMax : false

@@ -123,7 +123,7 @@ Rectangle {
             onActivated: {
                 if (bar.share.isSharing)
                     bar.share.stop();
-                else
+                else if (bar.session.shareStartAllowed())
                     bar.share.pickAndStart();
             }
             MtLineIcon {
@@ -168,8 +168,7 @@ Rectangle {
             minWidth: 77
             anchorName: "more"
             room: bar.room
-            available: false
-            unavailableTip: MtBars.notYet("The More menu")
+            onActivated: bar.session.openMenu("more")
             Rectangle {
                 anchors.fill: parent
                 radius: 12

@@ -1,0 +1,52 @@
+#pragma once
+/* The microphone noise engine: one instance per channel, one 10 ms block of 480 samples at
+   48 kHz per call, on the caller's audio thread. Plain functions over an opaque handle; every
+   function accepts a null handle and then does nothing. Nothing is allocated per block. */
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Engines: 0 pass, 1 RNNoise, 2 DeepFilterNet. Levels: 0 off, 1 low, 2 medium, 3 high, 4 auto. */
+typedef struct tdxnoise_state tdxnoise_state;
+
+typedef struct tdxnoise_status
+{
+    int32_t engine;      /* engine producing the output now (the new one while switching) */
+    int32_t best;        /* best engine available now */
+    int32_t level;       /* requested level */
+    int32_t effective;   /* effective level; for auto from the attenuation limit */
+    double msPerFrame;   /* mean cost per block over the last 2 s window */
+    double snrDb;
+    double attenDb;      /* attenuation limit in use */
+    double noiseFloorDb; /* dBFS */
+    int32_t stepReason;  /* last step-down: 0 none, 1 mean cost, 2 slow blocks, 3 late results */
+    double stepMs;
+    int32_t stepCount;
+    int32_t latencyMs;
+    int32_t stepFrom;
+} tdxnoise_status;
+
+const char *tdxnoise_version(void);
+tdxnoise_state *tdxnoise_create(void);
+void tdxnoise_destroy(tdxnoise_state *h);
+void tdxnoise_set_level(tdxnoise_state *h, int32_t level);
+void tdxnoise_set_low_tier(tdxnoise_state *h, int32_t flag);
+/* Asks for a reset of the level analysis; it happens at the start of the next block. */
+void tdxnoise_reset(tdxnoise_state *h);
+/* Allows the better engines again after a step-down. */
+void tdxnoise_rearm(tdxnoise_state *h);
+/* 480 samples in full scale +-1, in place. */
+void tdxnoise_process(tdxnoise_state *h, float *samples);
+/* 480 samples in 16-bit scale (+-32768), in place. */
+void tdxnoise_process_s16(tdxnoise_state *h, float *samples);
+void tdxnoise_get_status(const tdxnoise_state *h, tdxnoise_status *out);
+/* The clock the engines measure their own cost with, in nanoseconds (null: the steady clock).
+   Process-wide; set it before processing starts. */
+void tdxnoise_set_clock(int64_t (*now_ns)(void));
+
+#ifdef __cplusplus
+}
+#endif

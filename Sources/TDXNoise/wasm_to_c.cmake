@@ -1,0 +1,13 @@
+# Refuses a rnnoise.wasm that is not the pinned one, then runs wasm2c on it.
+if(NOT EXISTS "${WASM}")
+    message(FATAL_ERROR "${WASM} is missing: run ./tandro.sh build, which installs Sources/TDXNoise/rnnoise-wasm")
+endif()
+file(SHA256 "${WASM}" got)
+if(NOT got STREQUAL SHA256)
+    message(FATAL_ERROR "${WASM} has SHA-256 ${got}, expected ${SHA256}: not used")
+endif()
+file(MAKE_DIRECTORY "${OUT}")
+execute_process(COMMAND "${WASM2C}" "${WASM}" -n rnnoise -o "${OUT}/rnnoise_wasm.c" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "wasm2c failed on ${WASM}")
+endif()

@@ -1,0 +1,68 @@
+#include "MtAudioFx.h"
+
+#include "MtNoiseProcessor.h"
+#include "SettingsStore.h"
+
+namespace {
+
+bool ownEngineFree(const MtNoiseProcessor &hook)
+{
+    return !hook.failed() && !hook.wrongRate() && !hook.steppedDown();
+}
+
+} // namespace
+
+MtAudioPrefs MtAudioPrefs::load()
+{
+    SettingsStore &s = SettingsStore::shared();
+    MtAudioPrefs p;
+    p.voiceMode = s.intValue(QStringLiteral("voiceMode"), 0) == 1 ? 1 : 0;
+    p.echoCancel = s.boolValue(QStringLiteral("echoCancel"), true);
+    p.autoGain = s.boolValue(QStringLiteral("audio.autoGain"), true);
+    const int level = s.intValue(QStringLiteral("audio.nsLevel"), 3);
+    p.nsLevel = level >= 0 && level <= 3 ? level : 4;
+    p.hiFi = s.boolValue(QStringLiteral("audio.hiFiMusic"), false);
+    p.pipeline = s.boolValue(QStringLiteral("audio.pipeline"), true);
+    p.appleEcho = s.stringValue(QStringLiteral("audio.macEcho"), QStringLiteral("apple")) != QLatin1String("software");
+    p.ownNoise = p.pipeline && ownEngineFree(MtNoiseProcessor::shared());
+    return p;
+}
+
+namespace MtAudioFx {
+
+tandro::room::AudioProcessingOptions processingOptions(const MtAudioPrefs &p)
+{
+    tandro::room::AudioProcessingOptions o;
+    const bool ownActive = p.pipeline && p.ownNoise;
+    if (p.voiceMode == 1) {
+        o.echoCancellation = p.echoCancel && !p.hiFi;
+        o.autoGainControl = false;
+        o.noiseSuppression = false;
+        o.highpassFilter = false;
+    } else {
+        o.echoCancellation = true;
+        o.autoGainControl = p.autoGain;
+        o.noiseSuppression = p.nsLevel > 0 && !ownActive;
+        o.highpassFilter = p.nsLevel > 0 && ownActive;
+    }
+    o.typingNoiseDetection = false;
+    // "Automatic" leaves the choice to the platform; "software" is the room client's own.
+    const bool ownStandard = p.voiceMode == 0 && p.nsLevel > 0 && ownActive;
+    o.platformEcho = !ownStandard || p.appleEcho;
+    o.platformGain = !ownStandard;
+    o.platformNoise = p.nsLevel != 1;
+    return o;
+}
+
+tandro::room::AudioCaptureOptions captureOptions(MtAudioPrefs prefs, tandro::room::AudioDeviceManager &audio)
+{
+    MtNoiseProcessor &hook = MtNoiseProcessor::shared();
+    hook.newSession();
+    prefs.ownNoise = prefs.pipeline && ownEngineFree(hook);
+    hook.apply(prefs, audio);
+    tandro::room::AudioCaptureOptions options;
+    options.processing = processingOptions(prefs);
+    return options;
+}
+
+} // namespace MtAudioFx

@@ -1,0 +1,32 @@
+#pragma once
+// The microphone-processing preferences and the room client's capture options made from them.
+
+#include "RoomTypes.h"
+
+namespace tandro::room {
+class AudioDeviceManager;
+}
+
+struct MtAudioPrefs
+{
+    int voiceMode = 0;
+    bool echoCancel = true;
+    bool autoGain = true;
+    int nsLevel = 3;
+    bool hiFi = false;
+    bool pipeline = true;
+    bool ownNoise = true;
+    bool appleEcho = true;
+
+    static MtAudioPrefs load();
+    bool operator==(const MtAudioPrefs &) const = default;
+};
+
+namespace MtAudioFx {
+
+// Once per meeting while connecting: restarts the noise hook, applies the preferences to it
+// and returns the options the microphone is captured with.
+tandro::room::AudioCaptureOptions captureOptions(MtAudioPrefs prefs, tandro::room::AudioDeviceManager &audio);
+tandro::room::AudioProcessingOptions processingOptions(const MtAudioPrefs &prefs);
+
+} // namespace MtAudioFx

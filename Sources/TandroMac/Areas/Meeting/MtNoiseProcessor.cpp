@@ -1,0 +1,172 @@
+#include "MtNoiseProcessor.h"
+
+#include "AudioDeviceManager.h"
+#include "MtAudioFx.h"
+#include "TdxLog.h"
+#include "tdxnoise.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kEngineRate = 48000;
+constexpr int kEngineFrames = 480;
+
+} // namespace
+
+MtNoiseProcessor::~MtNoiseProcessor()
+{
+    destroyStates();
+}
+
+MtNoiseProcessor &MtNoiseProcessor::shared()
+{
+    static MtNoiseProcessor hook;
+    return hook;
+}
+
+void MtNoiseProcessor::destroyStates()
+{
+    for (tdxnoise_state *s : m_states)
+        tdxnoise_destroy(s);
+    m_states.clear();
+}
+
+void MtNoiseProcessor::newSession()
+{
+    std::lock_guard guard(m_lock);
+    m_steppedDown = m_failed = m_wrongRate = false;
+    m_frames = 0;
+    for (tdxnoise_state *s : m_states) {
+        tdxnoise_rearm(s);
+        tdxnoise_reset(s);
+    }
+}
+
+void MtNoiseProcessor::apply(const MtAudioPrefs &prefs, tandro::room::AudioDeviceManager &audio)
+{
+    std::unique_lock guard(m_lock);
+    m_level = prefs.nsLevel;
+    m_wantOn = prefs.voiceMode == 0 && prefs.nsLevel != 0 && prefs.ownNoise;
+    for (tdxnoise_state *s : m_states)
+        tdxnoise_set_level(s, m_level);
+    const bool was = m_installed;
+    m_installed = m_wantOn;
+    guard.unlock();
+    // The room client calls back into this object when the hook changes: never under the lock.
+    if (m_wantOn && !was)
+        audio.setCapturePostProcessor(this);
+    else if (!m_wantOn && was && audio.capturePostProcessor() == this)
+        audio.setCapturePostProcessor(nullptr);
+}
+
+void MtNoiseProcessor::drainNotes()
+{
+    QStringList notes;
+    {
+        std::lock_guard guard(m_lock);
+        if (m_wantOn && !m_states.empty() && !m_steppedDown) {
+            tdxnoise_status st;
+            tdxnoise_get_status(m_states.front(), &st);
+            // The end of the engine's ladder: the room client's own suppressor takes over.
+            if (st.best == 0) {
+                m_steppedDown = true;
+                m_notes << QStringLiteral("mic: Tandro noise suppression stepped down - the system's suppressor "
+                                          "takes over for this meeting");
+            }
+        }
+        notes.swap(m_notes);
+    }
+    for (const QString &note : notes)
+        TdxLog::line(note);
+}
+
+bool MtNoiseProcessor::failed() const
+{
+    std::lock_guard guard(m_lock);
+    return m_failed;
+}
+
+bool MtNoiseProcessor::wrongRate() const
+{
+    std::lock_guard guard(m_lock);
+    return m_wrongRate;
+}
+
+bool MtNoiseProcessor::steppedDown() const
+{
+    std::lock_guard guard(m_lock);
+    return m_steppedDown;
+}
+
+bool MtNoiseProcessor::installed() const
+{
+    std::lock_guard guard(m_lock);
+    return m_installed;
+}
+
+qint64 MtNoiseProcessor::frames() const
+{
+    std::lock_guard guard(m_lock);
+    return m_frames;
+}
+
+void MtNoiseProcessor::initialize(int sampleRate, int channels)
+{
+    std::lock_guard guard(m_lock);
+    m_sampleRate = sampleRate;
+    destroyStates();
+    m_wrongRate = sampleRate != kEngineRate;
+    if (m_wrongRate) {
+        m_notes << QStringLiteral("mic: the capture path runs at %1 Hz, Tandro noise suppression needs 48000 - the "
+                                  "system's suppressor is used")
+                       .arg(sampleRate);
+        return;
+    }
+    const int count = channels <= 1 ? 1 : 2;
+    for (int i = 0; i < count; ++i) {
+        tdxnoise_state *s = tdxnoise_create();
+        if (!s) {
+            m_failed = true;
+            destroyStates();
+            m_notes << QStringLiteral("mic: Tandro noise suppression could not start - the system's suppressor is used");
+            return;
+        }
+        tdxnoise_set_level(s, m_level);
+        m_states.push_back(s);
+    }
+    m_notes << QStringLiteral("mic: Tandro noise suppression ready (%1, %2 channel%3, 48000 Hz, 10 ms frames, latency 20 ms)")
+                   .arg(QString::fromLatin1(tdxnoise_version()))
+                   .arg(count)
+                   .arg(count == 1 ? QString() : QStringLiteral("s"));
+}
+
+void MtNoiseProcessor::process(tandro::room::AudioBuffer &buffer)
+{
+    std::unique_lock guard(m_lock, std::try_to_lock);
+    if (!guard.owns_lock())
+        return;
+    if (!m_wantOn || m_states.empty())
+        return;
+    if (buffer.frames != kEngineFrames) {
+        if (!m_wrongRate) {
+            m_wrongRate = true;
+            m_notes << QStringLiteral("mic: capture frames of %1 samples, Tandro noise suppression needs 480 - the "
+                                      "system's suppressor is used")
+                           .arg(buffer.frames);
+        }
+        return;
+    }
+    const int n = std::min(int(m_states.size()), buffer.channels);
+    for (int i = 0; i < n; ++i)
+        tdxnoise_process_s16(m_states[size_t(i)], buffer.channel(i));
+    if (n > 0)
+        ++m_frames;
+}
+
+void MtNoiseProcessor::release()
+{
+    std::lock_guard guard(m_lock);
+    destroyStates();
+    m_frames = 0;
+}

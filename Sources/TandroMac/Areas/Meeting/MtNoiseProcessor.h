@@ -1,0 +1,66 @@
+#pragma once
+// The app's capture post-processing hook: runs the noise engine on every 10 ms microphone block
+// on the room client's audio thread. The audio thread never waits for the main thread: a block
+// that meets the lock held passes unprocessed.
+
+#include "MediaHooks.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <mutex>
+#include <vector>
+
+struct tdxnoise_state;
+
+namespace tandro::room {
+class AudioDeviceManager;
+}
+
+struct MtAudioPrefs;
+
+class MtNoiseProcessor : public tandro::room::AudioPostProcessor
+{
+public:
+    MtNoiseProcessor() = default;
+    ~MtNoiseProcessor() override;
+    MtNoiseProcessor(const MtNoiseProcessor &) = delete;
+    MtNoiseProcessor &operator=(const MtNoiseProcessor &) = delete;
+
+    static MtNoiseProcessor &shared();
+
+    // Main thread.
+    void newSession();
+    // Takes the level and the on/off decision and installs or removes the hook on `audio`.
+    void apply(const MtAudioPrefs &prefs, tandro::room::AudioDeviceManager &audio);
+    // Writes the audio thread's pending notes to the log.
+    void drainNotes();
+    bool failed() const;
+    bool wrongRate() const;
+    bool steppedDown() const;
+    bool installed() const;
+    // Blocks processed by the engines since the meeting or the capture started.
+    qint64 frames() const;
+    // Holds the lock as the main thread does, for as long as the caller keeps the guard.
+    std::unique_lock<std::mutex> holdLock() { return std::unique_lock(m_lock); }
+
+    // Audio thread.
+    void initialize(int sampleRate, int channels) override;
+    void process(tandro::room::AudioBuffer &buffer) override;
+    void release() override;
+
+private:
+    void destroyStates();
+
+    mutable std::mutex m_lock;
+    std::vector<tdxnoise_state *> m_states;
+    int m_sampleRate = 0;
+    bool m_installed = false;
+    bool m_wantOn = false;
+    int m_level = 4;
+    bool m_failed = false;
+    bool m_wrongRate = false;
+    bool m_steppedDown = false;
+    qint64 m_frames = 0;
+    QStringList m_notes;
+};

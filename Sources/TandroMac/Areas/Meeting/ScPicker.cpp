@@ -1,0 +1,180 @@
+#include "ScPicker.h"
+
+#include "SettingsStore.h"
+
+ScPicker::ScPicker(ScreenCapture &capture, int layout, bool canLayout, QObject *parent)
+    : QAbstractListModel(parent)
+    , m_capture(capture)
+    , m_layout(std::clamp(layout, 0, 2))
+    , m_canLayout(canLayout)
+    , m_optimize(SettingsStore::shared().boolValue(QStringLiteral("share.optimizeVideo"), false))
+{
+    reload();
+}
+
+int ScPicker::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_sources.size());
+}
+
+QVariant ScPicker::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_sources.size())
+        return {};
+    const ShareSource &s = m_sources.at(index.row());
+    switch (role) {
+    case SourceIdRole:
+        return s.id;
+    case Qt::DisplayRole:
+    case TitleRole:
+        return s.title;
+    case IsWindowRole:
+        return s.isWindow;
+    case FrameRole:
+        return s.frame;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> ScPicker::roleNames() const
+{
+    return {{SourceIdRole, "sourceId"}, {TitleRole, "title"}, {IsWindowRole, "isWindow"}, {FrameRole, "frame"}};
+}
+
+QString ScPicker::layoutName(int layout)
+{
+    switch (layout) {
+    case 1:
+        return QStringLiteral("Over the shoulder");
+    case 2:
+        return QStringLiteral("Side by side");
+    default:
+        return QStringLiteral("Content only");
+    }
+}
+
+void ScPicker::reload()
+{
+    beginResetModel();
+    m_sources = m_capture.sources(false);
+    endResetModel();
+    // A picked source that went away is forgotten.
+    if (!m_picked.isEmpty() &&
+        std::none_of(m_sources.begin(), m_sources.end(), [&](const ShareSource &s) { return s.id == m_picked; }))
+        m_picked.clear();
+    emit changed();
+    refreshPreviews();
+}
+
+void ScPicker::setPicked(const QString &id)
+{
+    if (m_picked == id)
+        return;
+    m_picked = id;
+    emit changed();
+}
+
+void ScPicker::setTab(int tab)
+{
+    tab = std::clamp(tab, 0, 1);
+    if (m_tab == tab)
+        return;
+    m_tab = tab;
+    emit changed();
+}
+
+void ScPicker::setSound(bool on)
+{
+    if (m_sound == on)
+        return;
+    m_sound = on;
+    emit changed();
+}
+
+void ScPicker::setOptimize(bool on)
+{
+    if (m_optimize == on)
+        return;
+    m_optimize = on;
+    emit changed();
+}
+
+void ScPicker::setPortion(bool on)
+{
+    if (m_portion == on)
+        return;
+    m_portion = on;
+    emit changed();
+}
+
+void ScPicker::setLayout(int layout)
+{
+    layout = std::clamp(layout, 0, 2);
+    if (m_layout == layout)
+        return;
+    m_layout = layout;
+    emit changed();
+}
+
+QString ScPicker::backend() const
+{
+    return m_capture.backendName();
+}
+
+std::optional<ShareSource> ScPicker::chosen() const
+{
+    const bool windows = m_tab == 1;
+    const ShareSource *first = nullptr;
+    for (const ShareSource &s : m_sources) {
+        if (s.isWindow != windows)
+            continue;
+        if (s.id == m_picked)
+            return s;
+        if (!windows && !first && s.frame.topLeft() == QPoint(0, 0))
+            first = &s;
+    }
+    if (!windows && !first) {
+        for (const ShareSource &s : m_sources)
+            if (!s.isWindow)
+                return s;
+    }
+    return first ? std::optional<ShareSource>(*first) : std::nullopt;
+}
+
+void ScPicker::share()
+{
+    const auto source = chosen();
+    if (m_answered || !source)
+        return;
+    m_answered = true;
+    ScPickerChoice choice;
+    choice.source = *source;
+    choice.sound = m_sound;
+    choice.optimize = m_optimize;
+    choice.portion = m_portion && !source->isWindow;
+    choice.layout = m_canLayout ? m_layout : 0;
+    emit shareChosen(choice);
+}
+
+void ScPicker::cancel()
+{
+    if (m_answered)
+        return;
+    m_answered = true;
+    emit cancelled();
+}
+
+QImage ScPicker::thumb(const QString &id, QSize maxSize) const
+{
+    for (const ShareSource &s : m_sources)
+        if (s.id == id)
+            return m_capture.snapshot(s, maxSize);
+    return {};
+}
+
+void ScPicker::refreshPreviews()
+{
+    ++m_previewSeq;
+    emit previewSeqChanged();
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The share picker's state: the shareable screens and windows, the one picked, and the
+// options; it answers once, with a choice or a cancel.
+
+#include "ScPickerChoice.h"
+
+#include <QAbstractListModel>
+#include <QImage>
+#include <QQmlEngine>
+
+class ScPicker : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the share controller")
+    Q_PROPERTY(QString chosenId READ chosenId NOTIFY changed)
+    Q_PROPERTY(QString picked READ picked WRITE setPicked NOTIFY changed)
+    Q_PROPERTY(int tab READ tab WRITE setTab NOTIFY changed)
+    Q_PROPERTY(bool sound READ sound WRITE setSound NOTIFY changed)
+    Q_PROPERTY(bool optimize READ optimize WRITE setOptimize NOTIFY changed)
+    Q_PROPERTY(bool portion READ portion WRITE setPortion NOTIFY changed)
+    Q_PROPERTY(int layout READ layout WRITE setLayout NOTIFY changed)
+    Q_PROPERTY(bool canLayout READ canLayout CONSTANT)
+    Q_PROPERTY(bool canShare READ canShare NOTIFY changed)
+    Q_PROPERTY(bool hasWindows READ hasWindows NOTIFY changed)
+    Q_PROPERTY(int previewSeq READ previewSeq NOTIFY previewSeqChanged)
+    Q_PROPERTY(QString backend READ backend CONSTANT)
+
+public:
+    enum Role { SourceIdRole = Qt::UserRole + 1, TitleRole, IsWindowRole, FrameRole };
+    // Tabs: 0 screens, 1 windows.
+    ScPicker(ScreenCapture &capture, int layout, bool canLayout, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    QString picked() const { return m_picked; }
+    void setPicked(const QString &id);
+    int tab() const { return m_tab; }
+    void setTab(int tab);
+    bool sound() const { return m_sound; }
+    void setSound(bool on);
+    bool optimize() const { return m_optimize; }
+    void setOptimize(bool on);
+    // A portion is of a screen only.
+    bool portion() const { return m_portion; }
+    void setPortion(bool on);
+    int layout() const { return m_layout; }
+    void setLayout(int layout);
+    bool canLayout() const { return m_canLayout; }
+    bool canShare() const { return chosen().has_value(); }
+    QString chosenId() const { return chosen() ? chosen()->id : QString(); }
+    int previewSeq() const { return m_previewSeq; }
+    bool hasWindows() const
+    {
+        return std::any_of(m_sources.begin(), m_sources.end(), [](const ShareSource &s) { return s.isWindow; });
+    }
+    QString backend() const;
+    // The source the choices point to: the picked one of the tab, else the main screen on the
+    // screens tab; none on the windows tab until one is picked.
+    std::optional<ShareSource> chosen() const;
+    const QList<ShareSource> &sources() const { return m_sources; }
+
+    // The presenter layouts' names: 0 "Content only", 1 "Over the shoulder", 2 "Side by side".
+    Q_INVOKABLE static QString layoutName(int layout);
+    Q_INVOKABLE void reload();
+    Q_INVOKABLE void share();
+    Q_INVOKABLE void cancel();
+    // The source's still picture for its card or the preview; null when it cannot be read.
+    QImage thumb(const QString &id, QSize maxSize) const;
+    // Asks the views to show newer thumbnails.
+    Q_INVOKABLE void refreshPreviews();
+
+signals:
+    void changed();
+    void previewSeqChanged();
+    void shareChosen(const ScPickerChoice &choice);
+    void cancelled();
+    // The share button was pressed while the picker is open: bring it to the front.
+    void raiseRequested();
+
+private:
+    ScreenCapture &m_capture;
+    QList<ShareSource> m_sources;
+    QString m_picked;
+    int m_tab = 0;
+    int m_layout = 0;
+    int m_previewSeq = 0;
+    bool m_canLayout = false;
+    bool m_sound = false;
+    bool m_optimize = false;
+    bool m_portion = false;
+    bool m_answered = false;
+};

@@ -1,0 +1,49 @@
+#include "ScShareState.h"
+
+ScShareState &ScShareState::shared()
+{
+    static ScShareState state;
+    return state;
+}
+
+void ScShareState::setSharing(bool on)
+{
+    if (m_sharing == on)
+        return;
+    m_sharing = on;
+    emit changed();
+}
+
+void ScShareState::setPickerOpen(bool on)
+{
+    if (m_pickerOpen == on)
+        return;
+    m_pickerOpen = on;
+    emit changed();
+}
+
+void ScShareState::addHelper(quint32 id)
+{
+    if (id == 0 || m_helpers.contains(id))
+        return;
+    m_helpers.append(id);
+    if (onHelpersChanged)
+        onHelpersChanged();
+}
+
+void ScShareState::removeHelper(quint32 id)
+{
+    if (!m_helpers.removeOne(id))
+        return;
+    if (onHelpersChanged)
+        onHelpersChanged();
+}
+
+void ScShareState::runWillStart()
+{
+    // A closure may add another; those run at the next start.
+    const auto now = willStart;
+    for (const auto &f : now)
+        if (f)
+            f();
+}

@@ -1,0 +1,155 @@
+#include "MtChatFiles.h"
+
+#include "Api.h"
+#include "AppState.h"
+#include "MeetingWindowBehaviour.h"
+
+#include <QCoroFuture>
+#include <QCoroNetworkReply>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPromise>
+#include <QThreadPool>
+
+MtChatFiles::MtChatFiles(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void MtChatFiles::setSession(MeetingSession *session)
+{
+    if (m_session == session)
+        return;
+    m_session = session;
+    emit sessionChanged();
+}
+
+bool MtChatFiles::mayAttach() const
+{
+    return m_session && m_session->inRoom() && !m_session->meetingId().isEmpty() &&
+           (m_session->isHost() || m_session->security().allowChat);
+}
+
+void MtChatFiles::note(const QString &text)
+{
+    if (auto *window = m_session ? qobject_cast<MeetingWindowBehaviour *>(m_session->windowPort()) : nullptr)
+        text.isEmpty() ? window->clearHoldNote() : window->holdNoteShow(text);
+}
+
+std::variant<QByteArray, MtChatFiles::ReadFailure> MtChatFiles::readFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile() || info.size() <= 0)
+        return ReadFailure::Unreadable;
+    if (info.size() > kMaxBytes)
+        return ReadFailure::TooLarge;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return ReadFailure::Unreadable;
+    // Read no more than the limit, whatever the file grew to since.
+    QByteArray bytes = file.read(kMaxBytes + 1);
+    if (bytes.isEmpty())
+        return ReadFailure::Unreadable;
+    if (bytes.size() > kMaxBytes)
+        return ReadFailure::TooLarge;
+    return bytes;
+}
+
+QString MtChatFiles::encodeName(const QString &name)
+{
+    QString out;
+    for (const QChar c : name) {
+        if (c.isLetterOrNumber() || c.isMark() || c == u'-' || c == u'_' || c == u'.' || c == u'~')
+            out += c;
+        else
+            out += QString::fromLatin1(QString(c).toUtf8().toPercentEncoding());
+    }
+    return out.isEmpty() ? QStringLiteral("file") : out;
+}
+
+QCoro::Task<MtApiResult> MtChatFiles::post(QString meetingId, QString name, QByteArray bytes, QString bearer,
+                                           QString chatToken)
+{
+    const QUrl url(Api::base() + QStringLiteral("/meetings/") + meetingId + QStringLiteral("/chat/files?name=") +
+                   encodeName(name));
+    if (!url.isValid())
+        co_return MtApiResult();
+    QNetworkRequest request(url);
+    request.setTransferTimeout(120000);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
+    if (!bearer.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + bearer.toUtf8());
+    if (!chatToken.isEmpty())
+        request.setRawHeader("X-Chat-Token", chatToken.toUtf8());
+    std::unique_ptr<QNetworkReply> reply(Api::network().post(request, bytes));
+    co_await qCoro(reply.get()).waitForFinished();
+    MtApiResult r;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        co_return r;
+    r.status = status.toInt();
+    r.ok = r.status >= 200 && r.status <= 299;
+    r.body = reply->readAll();
+    co_return r;
+}
+
+void MtChatFiles::upload(const QUrl &file)
+{
+    if (!mayAttach() || !file.isLocalFile())
+        return;
+    run(file);
+}
+
+QCoro::Task<> MtChatFiles::run(QUrl file)
+{
+    QPointer<MeetingSession> session = m_session;
+    QPointer<MtChatFiles> self(this);
+    const QString meetingId = session->meetingId();
+    const QString chatToken = session->chatToken();
+    QString bearer;
+    if (chatToken.isEmpty() && session->isHost())
+        bearer = AppState::shared().token().value_or(QString());
+    if (chatToken.isEmpty() && bearer.isEmpty()) {
+        note(QStringLiteral("Files can't be sent in this meeting."));
+        co_return;
+    }
+    note(QStringLiteral("Sending the file…"));
+    auto promise = std::make_shared<QPromise<std::variant<QByteArray, ReadFailure>>>();
+    QFuture<std::variant<QByteArray, ReadFailure>> read = promise->future();
+    const QString path = file.toLocalFile();
+    QThreadPool::globalInstance()->start([promise, path] {
+        promise->start();
+        promise->addResult(readFile(path));
+        promise->finish();
+    });
+    const auto outcome = co_await read;
+    QString text;
+    QString posted;
+    if (const auto *failure = std::get_if<ReadFailure>(&outcome)) {
+        text = *failure == ReadFailure::TooLarge ? QStringLiteral("Files can be up to 25 MB.")
+                                                 : QStringLiteral("The file could not be read.");
+    } else {
+        const MtApiResult r =
+            co_await post(meetingId, QFileInfo(path).fileName(), std::get<QByteArray>(outcome), bearer, chatToken);
+        const QJsonValue url = QJsonDocument::fromJson(r.body).object().value(QStringLiteral("url"));
+        if (r.ok && url.isString() && !url.toString().isEmpty())
+            posted = url.toString();
+        else if (r.status != 0)
+            text = r.message(QStringLiteral("The file could not be sent."));
+        else
+            text = QStringLiteral("The file could not be sent. Check your connection and try again.");
+    }
+    // Only into the meeting the upload started in.
+    if (!self || !session || !session->inRoom() || session->meetingId() != meetingId)
+        co_return;
+    if (!posted.isEmpty()) {
+        self->note(QString());
+        session->sendChat(posted);
+    } else {
+        self->note(text);
+    }
+}

@@ -1,0 +1,59 @@
+#include "ScSourceThumb.h"
+
+#include "ScPicker.h"
+
+#include <QPainter>
+
+ScSourceThumb::ScSourceThumb(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
+{
+}
+
+void ScSourceThumb::setPicker(ScPicker *picker)
+{
+    if (m_picker == picker)
+        return;
+    m_picker = picker;
+    emit changed();
+    reload();
+}
+
+void ScSourceThumb::setSourceId(const QString &id)
+{
+    if (m_id == id)
+        return;
+    m_id = id;
+    emit changed();
+    reload();
+}
+
+void ScSourceThumb::setSeq(int seq)
+{
+    if (m_seq == seq)
+        return;
+    m_seq = seq;
+    emit changed();
+    reload();
+}
+
+void ScSourceThumb::reload()
+{
+    const bool had = !m_image.isNull();
+    // Thumbnails are asked for at most 400 wide.
+    m_image = m_picker && !m_id.isEmpty() ? m_picker->thumb(m_id, QSize(400, 400)) : QImage();
+    if (had != !m_image.isNull())
+        emit pictureChanged();
+    update();
+}
+
+void ScSourceThumb::paint(QPainter *painter)
+{
+    const QRectF area(0, 0, width(), height());
+    painter->fillRect(area, Qt::black);
+    if (m_image.isNull() || area.isEmpty())
+        return;
+    QSizeF fitted = QSizeF(m_image.size()).scaled(area.size(), Qt::KeepAspectRatio);
+    const QRectF target(area.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawImage(target, m_image);
+}

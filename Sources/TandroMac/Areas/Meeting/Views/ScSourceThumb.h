@@ -1,0 +1,42 @@
+#pragma once
+// A share source's still picture in the picker, letterboxed on black; redrawn when the
+// picker's preview sequence moves on.
+
+#include <QImage>
+#include <QPointer>
+#include <QQuickPaintedItem>
+
+class ScPicker;
+
+class ScSourceThumb : public QQuickPaintedItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(ScPicker *picker READ picker WRITE setPicker NOTIFY changed)
+    Q_PROPERTY(QString sourceId READ sourceId WRITE setSourceId NOTIFY changed)
+    Q_PROPERTY(int seq READ seq WRITE setSeq NOTIFY changed)
+    Q_PROPERTY(bool hasPicture READ hasPicture NOTIFY pictureChanged)
+
+public:
+    explicit ScSourceThumb(QQuickItem *parent = nullptr);
+    ScPicker *picker() const { return m_picker; }
+    void setPicker(ScPicker *picker);
+    QString sourceId() const { return m_id; }
+    void setSourceId(const QString &id);
+    int seq() const { return m_seq; }
+    void setSeq(int seq);
+    bool hasPicture() const { return !m_image.isNull(); }
+    void paint(QPainter *painter) override;
+
+signals:
+    void changed();
+    void pictureChanged();
+
+private:
+    void reload();
+
+    QPointer<ScPicker> m_picker;
+    QString m_id;
+    int m_seq = 0;
+    QImage m_image;
+};

@@ -1,0 +1,127 @@
+import QtQuick
+import QtQuick.Controls
+import Tandro.Meeting
+import Tandro.Meeting.Views
+
+// The picker's right column: what participants see, the presenter layout tiles and the
+// share options.
+Column {
+    id: pane
+    required property ScPicker picker
+
+    Text {
+        x: 8
+        topPadding: 10
+        text: "Presenter layout"
+        color: "white"
+        font.pixelSize: 15
+        font.bold: true
+    }
+
+    Item {
+        width: pane.width
+        height: 139 + 12
+        ScSourceThumb {
+            objectName: "pickerPreview"
+            x: 7
+            y: 12
+            width: 248
+            height: 139
+            picker: pane.picker
+            sourceId: pane.picker.chosenId
+            seq: pane.picker.previewSeq
+            Accessible.name: "What participants see"
+            // The portion marker: the middle of the picture, as the frame will start.
+            Rectangle {
+                visible: pane.picker.portion
+                x: parent.width / 5
+                y: parent.height / 5
+                width: parent.width * 0.6
+                height: parent.height * 0.6
+                color: "transparent"
+                border.width: 2
+                border.color: ScLook.portionFrame
+            }
+        }
+    }
+
+    Flow {
+        visible: pane.picker.canLayout
+        x: 8
+        topPadding: 25
+        width: pane.width - 8
+        spacing: 4
+        Repeater {
+            model: 3
+            AbstractButton {
+                required property int index
+                objectName: "pickerLayout" + index
+                width: 126
+                height: 66
+                Accessible.name: pane.picker.layoutName(index)
+                onClicked: pane.picker.layout = index
+                background: Rectangle {
+                    radius: 10
+                    color: "transparent"
+                    border.width: 2
+                    border.color: pane.picker.layout === index ? ScLook.ring : "transparent"
+                    Rectangle {
+                        anchors.fill: parent
+                        anchors.margins: 3.5
+                        radius: 7
+                        color: ScLook.tileFill
+                        border.width: 1
+                        border.color: ScLook.tileBorder
+                    }
+                }
+                contentItem: Text {
+                    text: pane.picker.layoutName(index)
+                    color: ScLook.tileName
+                    font.pixelSize: 12
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+            }
+        }
+    }
+
+    Item { width: 1; height: 6 }
+    Rectangle { x: 5; width: pane.width - 5; height: 2; color: ScLook.divider }
+
+    Text {
+        x: 8
+        topPadding: 6
+        bottomPadding: 4
+        text: "Share options"
+        color: "white"
+        font.pixelSize: 15
+        font.bold: true
+    }
+
+    Column {
+        x: 8
+        spacing: 2
+        ScCheck {
+            objectName: "pickerSound"
+            text: "Share sound"
+            // Computer sound is not captured yet: the choice cannot act.
+            enabled: false
+            tip: "Sharing the computer's sound is not available in this version yet"
+        }
+        ScCheck {
+            objectName: "pickerOptimize"
+            text: "Optimize for video sharing"
+            checked: pane.picker.optimize
+            onToggled: pane.picker.optimize = checked
+            tip: "Smoother motion for videos (30 frames a second instead of 15). Uses more internet."
+        }
+        ScCheck {
+            objectName: "pickerPortion"
+            text: "Portion of screen"
+            enabled: pane.picker.tab === 0
+            checked: pane.picker.portion
+            onToggled: pane.picker.portion = checked
+            tip: "Share only part of the screen: a green frame you can move and resize while you share"
+        }
+    }
+}

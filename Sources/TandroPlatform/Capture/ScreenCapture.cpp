@@ -1,0 +1,49 @@
+#include "ScreenCapture.h"
+
+#include "linux/X11ScreenCapture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+std::unique_ptr<ScreenCapture> &slot()
+{
+    static std::unique_ptr<ScreenCapture> backend;
+    return backend;
+}
+
+} // namespace
+
+QSize ScreenCapture::sourceSize(const CapturePlan &plan) const
+{
+    if (!plan.region.isEmpty())
+        return plan.region.size();
+    const auto frame = plan.windowId ? windowFrame(plan.windowId) : screenBounds(plan.screen);
+    return frame ? frame->size() : QSize();
+}
+
+QSize ScreenCapture::sentSize(QSize source)
+{
+    if (source.width() <= 0 || source.height() <= 0)
+        return {};
+    const double scale = std::min({1.0, 1920.0 / source.width(), 1080.0 / source.height()});
+    // Encoders want even sides.
+    auto even = [](double v) {
+        return std::max(2, int(std::floor(v / 2)) * 2);
+    };
+    return {even(source.width() * scale), even(source.height() * scale)};
+}
+
+ScreenCapture &ScreenCapture::shared()
+{
+    auto &s = slot();
+    if (!s)
+        s = std::make_unique<X11ScreenCapture>();
+    return *s;
+}
+
+void ScreenCapture::install(std::unique_ptr<ScreenCapture> backend)
+{
+    slot() = std::move(backend);
+}

@@ -1,0 +1,84 @@
+#pragma once
+// Screens and windows that can be shared, and their capture into a buffer-fed video track.
+// Main thread; a running stream feeds its capturer from a streaming thread of its own.
+
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tandro::room {
+class LocalVideoTrack;
+}
+
+// One shareable screen (by its output name) or window (by its X window id).
+struct ShareSource
+{
+    QString id;
+    QString title;
+    bool isWindow = false;
+    QString screen;
+    quint32 windowId = 0;
+    qint64 pid = 0;
+    // Global coordinates, origin at the top left of the primary screen, y down.
+    QRect frame;
+};
+
+// What one capture shows and how.
+struct CapturePlan
+{
+    QString screen;
+    quint32 windowId = 0; // 0 for a screen
+    QRect region;         // empty: the whole screen; else global coordinates inside it
+    int fps = 15;
+    bool showCursor = true;
+    // The app's own windows to leave out, where the backend can.
+    QList<quint32> excludedWindowIds;
+};
+
+class ScreenCaptureStream
+{
+public:
+    virtual ~ScreenCaptureStream() = default;
+    // Whether a first picture reached the track (any thread).
+    virtual bool hasFrame() const = 0;
+    // Stops capturing and lets go of the track; returns once no picture arrives any more.
+    virtual void stop() = 0;
+};
+
+class ScreenCapture
+{
+public:
+    enum class Ended { SourceGone, SystemStopped };
+
+    virtual ~ScreenCapture() = default;
+    virtual QString backendName() const = 0;
+    // Screens first, then windows in stacking order; the app's own windows only when asked for.
+    virtual QList<ShareSource> sources(bool includeOwn) = 0;
+    // The screen's bounds; none once it is no longer connected.
+    virtual std::optional<QRect> screenBounds(const QString &screen) const = 0;
+    // The window's frame; none once it no longer exists.
+    virtual std::optional<QRect> windowFrame(quint32 windowId) const = 0;
+    // Starts the stream for the plan into the track; `ended` runs on the main thread when the
+    // system ends it (the source went away or capture failed), never after stop().
+    virtual std::expected<std::unique_ptr<ScreenCaptureStream>, QString>
+    start(const CapturePlan &plan, std::shared_ptr<tandro::room::LocalVideoTrack> track,
+          std::function<void(Ended)> ended) = 0;
+    // A still picture of the source for the picker, at most that size; null when it cannot be read.
+    virtual QImage snapshot(const ShareSource &source, QSize maxSize) = 0;
+    // What the plan's source measures, before scaling.
+    QSize sourceSize(const CapturePlan &plan) const;
+
+    // The size of the pictures sent for a source of that size: at most 1920 x 1080, aspect kept, even.
+    static QSize sentSize(QSize source);
+
+    // The installed backend: X11 unless a test installed another.
+    static ScreenCapture &shared();
+    static void install(std::unique_ptr<ScreenCapture> backend);
+};

@@ -1,0 +1,272 @@
+#include "X11ScreenCapture.h"
+
+#include "GstScreenStream.h"
+#include "media/GstSupport.h"
+
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QPointer>
+#include <QScreen>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <gst/gst.h>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+xcb_atom_t atom(xcb_connection_t *c, const char *name)
+{
+    auto cookie = xcb_intern_atom(c, 0, uint16_t(strlen(name)), name);
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(c, cookie, nullptr);
+    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return a;
+}
+
+QByteArray property(xcb_connection_t *c, xcb_window_t w, xcb_atom_t prop, xcb_atom_t type)
+{
+    auto cookie = xcb_get_property(c, 0, w, prop, type, 0, 1 << 16);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(c, cookie, nullptr);
+    QByteArray out;
+    if (reply && reply->type != XCB_ATOM_NONE)
+        out =
+            QByteArray(static_cast<const char *>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+    free(reply);
+    return out;
+}
+
+xcb_window_t rootOf(xcb_connection_t *c)
+{
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    return screen ? screen->root : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+// Qt's screens carry the RandR outputs' names and geometry.
+const QScreen *screenNamed(const QString &name)
+{
+    for (const QScreen *s : QGuiApplication::screens())
+        if (s->name() == name)
+            return s;
+    return nullptr;
+}
+
+QRect pixels(const QScreen &s)
+{
+    const QRect g = s.geometry();
+    const qreal dpr = s.devicePixelRatio();
+    return {QPoint(qRound(g.x() * dpr), qRound(g.y() * dpr)), QSize(qRound(g.width() * dpr), qRound(g.height() * dpr))};
+}
+
+// The window manager's clients, bottom to top; without a window manager, the root's mapped
+// children in stacking order.
+QList<quint32> clientList(xcb_connection_t *c)
+{
+    const xcb_window_t root = rootOf(c);
+    QByteArray list = property(c, root, atom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
+    if (list.isEmpty())
+        list = property(c, root, atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+    QList<quint32> out;
+    if (!list.isEmpty()) {
+        const auto *ids = reinterpret_cast<const quint32 *>(list.constData());
+        for (qsizetype i = 0; i < list.size() / 4; ++i)
+            out.append(ids[i]);
+        return out;
+    }
+    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+    if (!tree)
+        return out;
+    const xcb_window_t *children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        xcb_get_window_attributes_reply_t *a =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
+        if (a && a->map_state == XCB_MAP_STATE_VIEWABLE && !a->override_redirect)
+            out.append(children[i]);
+        free(a);
+    }
+    free(tree);
+    return out;
+}
+
+QList<quint32> ownWindows()
+{
+    QList<quint32> out;
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return out;
+    for (QWindow *w : QGuiApplication::allWindows())
+        if (w->handle())
+            out.append(quint32(w->winId()));
+    return out;
+}
+
+} // namespace
+
+X11ScreenCapture::X11ScreenCapture() = default;
+
+X11ScreenCapture::~X11ScreenCapture()
+{
+    if (m_xcb)
+        xcb_disconnect(m_xcb);
+}
+
+xcb_connection_t *X11ScreenCapture::connection() const
+{
+    if (m_xcb)
+        return m_xcb;
+    if (!qEnvironmentVariableIsSet("DISPLAY"))
+        return nullptr;
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return nullptr;
+    }
+    m_xcb = c;
+    return m_xcb;
+}
+
+QString X11ScreenCapture::windowTitle(quint32 window) const
+{
+    xcb_connection_t *c = connection();
+    const QByteArray utf8 = property(c, window, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"));
+    if (!utf8.isEmpty())
+        return QString::fromUtf8(utf8);
+    return QString::fromLatin1(property(c, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING));
+}
+
+qint64 X11ScreenCapture::windowPid(quint32 window) const
+{
+    xcb_connection_t *c = connection();
+    const QByteArray pid = property(c, window, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL);
+    return pid.size() >= 4 ? qint64(*reinterpret_cast<const quint32 *>(pid.constData())) : 0;
+}
+
+QList<ShareSource> X11ScreenCapture::sources(bool includeOwn)
+{
+    QList<ShareSource> out;
+    for (const QScreen *s : QGuiApplication::screens()) {
+        ShareSource src;
+        src.id = QStringLiteral("screen:") + s->name();
+        src.title = s->name();
+        src.screen = s->name();
+        src.frame = pixels(*s);
+        out.append(src);
+    }
+    xcb_connection_t *c = connection();
+    if (!c)
+        return out;
+    // Bottom to top in the window manager's list; the picker shows the front-most first.
+    const QList<quint32> ids = clientList(c);
+    const QList<quint32> own = ownWindows();
+    const qint64 self = qint64(getpid());
+    for (qsizetype i = ids.size() - 1; i >= 0; --i) {
+        const quint32 id = ids[i];
+        const qint64 pid = windowPid(id);
+        if (!includeOwn && (own.contains(id) || pid == self))
+            continue;
+        const auto frame = windowFrame(id);
+        const QString title = windowTitle(id);
+        if (!frame || frame->isEmpty() || title.isEmpty())
+            continue;
+        ShareSource src;
+        src.id = QStringLiteral("window:") + QString::number(id);
+        src.title = title;
+        src.isWindow = true;
+        src.windowId = id;
+        src.pid = pid;
+        src.frame = *frame;
+        out.append(src);
+    }
+    return out;
+}
+
+std::optional<QRect> X11ScreenCapture::screenBounds(const QString &screen) const
+{
+    const QScreen *s = screenNamed(screen);
+    if (!s)
+        return std::nullopt;
+    return pixels(*s);
+}
+
+std::optional<QRect> X11ScreenCapture::windowFrame(quint32 windowId) const
+{
+    xcb_connection_t *c = connection();
+    if (!c || windowId == 0)
+        return std::nullopt;
+    xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(c, xcb_get_geometry(c, windowId), nullptr);
+    if (!g)
+        return std::nullopt;
+    const QSize size(g->width, g->height);
+    free(g);
+    xcb_translate_coordinates_reply_t *t =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, windowId, rootOf(c), 0, 0), nullptr);
+    if (!t)
+        return std::nullopt;
+    const QPoint at(t->dst_x, t->dst_y);
+    free(t);
+    return QRect(at, size);
+}
+
+QImage X11ScreenCapture::snapshot(const ShareSource &source, QSize maxSize)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return {};
+    const QRect f = source.frame;
+    const QPixmap shot = source.isWindow
+                             ? (windowFrame(source.windowId) ? screen->grabWindow(source.windowId) : QPixmap())
+                             : screen->grabWindow(0, f.x(), f.y(), f.width(), f.height());
+    if (shot.isNull())
+        return {};
+    return shot.toImage().scaled(maxSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+std::expected<std::unique_ptr<ScreenCaptureStream>, QString>
+X11ScreenCapture::start(const CapturePlan &plan, std::shared_ptr<tandro::room::LocalVideoTrack> track,
+                        std::function<void(Ended)> ended)
+{
+    namespace gst = tandro::room::gst;
+    gst::ensureInitialised();
+    if (!connection())
+        return std::unexpected(QStringLiteral("no X display"));
+    GstElement *src = gst::make("ximagesrc");
+    if (!src)
+        return std::unexpected(QStringLiteral("GStreamer has no ximagesrc"));
+    g_object_set(src, "show-pointer", gboolean(plan.showCursor), nullptr);
+    QRect area;
+    if (plan.windowId) {
+        if (!windowFrame(plan.windowId)) {
+            gst_object_unref(src);
+            return std::unexpected(QStringLiteral("the window is gone"));
+        }
+        g_object_set(src, "xid", gulong(plan.windowId), "use-damage", FALSE, nullptr);
+    } else {
+        const auto bounds = screenBounds(plan.screen);
+        area = plan.region.isEmpty() ? bounds.value_or(QRect()) : plan.region & bounds.value_or(QRect());
+        if (area.isEmpty()) {
+            gst_object_unref(src);
+            return std::unexpected(QStringLiteral("nothing of the screen to capture"));
+        }
+        // Damage tells which parts changed, so an idle screen costs little.
+        g_object_set(src, "startx", guint(area.left()), "starty", guint(area.top()), "endx", guint(area.right()),
+                     "endy", guint(area.bottom()), "use-damage", TRUE, nullptr);
+    }
+    // X11 cannot leave single windows out of a picture of the screen: the app's own panels
+    // show in a screen share.
+    const QSize size = sentSize(sourceSize(plan));
+    const bool isWindow = plan.windowId != 0;
+    const QString screen = plan.screen;
+    const quint32 window = plan.windowId;
+    auto stream = GstScreenStream::start(src, size, plan.fps, std::move(track),
+                                         [this, ended, isWindow, screen, window](const QString &why) {
+                                             qInfo("share: capture ended - %s", qUtf8Printable(why));
+                                             const bool gone = isWindow ? !windowFrame(window) : !screenBounds(screen);
+                                             if (ended)
+                                                 ended(gone ? Ended::SourceGone : Ended::SystemStopped);
+                                         });
+    if (!stream)
+        return std::unexpected(stream.error());
+    return std::unique_ptr<ScreenCaptureStream>(std::move(*stream));
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Screen capture on X11: screens by their RandR outputs (as Qt lists them), windows from the
+// window manager's client list, pictures through GStreamer's ximagesrc.
+
+#include "../ScreenCapture.h"
+
+typedef struct xcb_connection_t xcb_connection_t;
+
+class X11ScreenCapture final : public ScreenCapture
+{
+public:
+    X11ScreenCapture();
+    ~X11ScreenCapture() override;
+
+    QString backendName() const override { return QStringLiteral("x11"); }
+    QList<ShareSource> sources(bool includeOwn) override;
+    std::optional<QRect> screenBounds(const QString &screen) const override;
+    std::optional<QRect> windowFrame(quint32 windowId) const override;
+    QImage snapshot(const ShareSource &source, QSize maxSize) override;
+    std::expected<std::unique_ptr<ScreenCaptureStream>, QString>
+    start(const CapturePlan &plan, std::shared_ptr<tandro::room::LocalVideoTrack> track,
+          std::function<void(Ended)> ended) override;
+
+private:
+    xcb_connection_t *connection() const;
+    QString windowTitle(quint32 window) const;
+    qint64 windowPid(quint32 window) const;
+
+    mutable xcb_connection_t *m_xcb = nullptr;
+};

@@ -1,0 +1,159 @@
+#include "ServiceChatFiles.h"
+
+#include "ServiceMeetingHost.h"
+#include "ServiceMeetingJoin.h"
+#include "TandroService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QMimeDatabase>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace ServiceChatFiles {
+
+namespace {
+
+const QStringList kSchema = {
+    QStringLiteral("CREATE TABLE IF NOT EXISTS meeting_chat_files (id TEXT PRIMARY KEY, meetingId TEXT NOT NULL, "
+                   "fromIdentity TEXT NOT NULL, name TEXT NOT NULL, size INTEGER NOT NULL, createdAt INTEGER NOT NULL)"),
+};
+
+const char *kFolderProperty = "tandroChatFilesFolder";
+
+// The member of the meeting the request speaks for; empty when none.
+QString member(TandroService &s, const ServiceRequest &req, const QString &meetingId)
+{
+    QString identity;
+    const QByteArray chat = req.header("X-Chat-Token").trimmed();
+    if (!chat.isEmpty()) {
+        identity = ServiceMeetingJoin::chatTokenIdentity(s, QString::fromUtf8(chat), meetingId);
+    } else {
+        const QByteArray auth = req.header("Authorization");
+        if (!auth.startsWith("Bearer "))
+            return {};
+        const QString userId = s.userForToken(QString::fromUtf8(auth.mid(7)).trimmed()).value_or(QString());
+        if (userId.isEmpty() || !ServiceMeetingHost::mayHost(s, meetingId, userId))
+            return {};
+        return QStringLiteral("host");
+    }
+    const auto seat = ServiceMeetingHost::seat(s, meetingId, identity);
+    return seat && !seat->removed ? identity : QString();
+}
+
+QString newId()
+{
+    QByteArray bytes(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), 4);
+    return QString::fromLatin1(bytes.toHex());
+}
+
+bool plainId(const QString &id)
+{
+    if (id.size() != 32)
+        return false;
+    return std::all_of(id.begin(), id.end(), [](QChar c) { return c.isDigit() || (c >= u'a' && c <= u'f'); });
+}
+
+ServiceReply upload(TandroService &s, const ServiceRequest &req)
+{
+    const QString meetingId = req.params.value(QStringLiteral("id"));
+    if (!s.db().scalar(QStringLiteral("SELECT 1 FROM meetings WHERE id = ?"), {meetingId}))
+        return ServiceReply::error(404, QStringLiteral("Meeting not found"));
+    const bool credentials = !req.header("X-Chat-Token").trimmed().isEmpty() || req.header("Authorization").startsWith("Bearer ");
+    const QString from = member(s, req, meetingId);
+    if (from.isEmpty())
+        return credentials ? ServiceReply::error(403, QStringLiteral("You are not in this meeting"))
+                           : ServiceReply::error(401, QStringLiteral("Unauthorized"));
+    const QString name = req.query.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded);
+    if (const QString problem = nameProblem(name); !problem.isEmpty())
+        return ServiceReply::error(400, problem);
+    if (req.body.isEmpty())
+        return ServiceReply::error(400, QStringLiteral("The file is empty"));
+    if (req.body.size() > kMaxBytes)
+        return ServiceReply::error(413, QStringLiteral("Files can be up to 25 MB"));
+    const QString dir = folder(s);
+    if (!QDir().mkpath(dir))
+        return s.storageFailure();
+    const QString id = newId();
+    QSaveFile file(dir + QLatin1Char('/') + id);
+    if (!file.open(QIODevice::WriteOnly) || file.write(req.body) != req.body.size() || !file.commit())
+        return s.storageFailure();
+    if (!s.db().exec(QStringLiteral("INSERT INTO meeting_chat_files (id, meetingId, fromIdentity, name, size, createdAt) "
+                                    "VALUES (?, ?, ?, ?, ?, ?)"),
+                     {id, meetingId, from, name, req.body.size(), s.now().toMSecsSinceEpoch()})) {
+        QFile::remove(dir + QLatin1Char('/') + id);
+        return s.storageFailure();
+    }
+    const QString url = s.baseUrl() + QStringLiteral("/chat-files/") + id + QStringLiteral("?n=") +
+                        QString::fromLatin1(QUrl::toPercentEncoding(name));
+    return ServiceReply::json(QJsonObject{{QStringLiteral("url"), url}});
+}
+
+ServiceReply download(TandroService &s, const ServiceRequest &req)
+{
+    const QString id = req.params.value(QStringLiteral("id"));
+    if (!plainId(id))
+        return ServiceReply::error(404, QStringLiteral("No such file"));
+    const auto name = s.db().scalar(QStringLiteral("SELECT name FROM meeting_chat_files WHERE id = ?"), {id});
+    if (!name)
+        return ServiceReply::error(404, QStringLiteral("No such file"));
+    QFile file(folder(s) + QLatin1Char('/') + id);
+    if (!file.open(QIODevice::ReadOnly))
+        return ServiceReply::error(404, QStringLiteral("No such file"));
+    ServiceReply reply;
+    reply.body = file.readAll();
+    reply.contentType = QMimeDatabase().mimeTypeForFile(name->toString(), QMimeDatabase::MatchExtension).name().toUtf8();
+    const QByteArray encoded = QUrl::toPercentEncoding(name->toString());
+    reply.headers.append(qMakePair(QByteArrayLiteral("Content-Disposition"), "attachment; filename*=UTF-8''" + encoded));
+    reply.headers.append(qMakePair(QByteArrayLiteral("X-Content-Type-Options"), QByteArrayLiteral("nosniff")));
+    return reply;
+}
+
+} // namespace
+
+QString nameProblem(const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("The file needs a name");
+    if (name.size() > kNameMax)
+        return QStringLiteral("The file name is longer than %1 characters").arg(kNameMax);
+    if (name.contains(u'/') || name.contains(u'\\') || name == QLatin1String(".") || name == QLatin1String(".."))
+        return QStringLiteral("The file name may not name a folder");
+    if (std::any_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+        return QStringLiteral("The file name may not hold control characters");
+    return {};
+}
+
+void setFolder(TandroService &service, const QString &path)
+{
+    service.setProperty(kFolderProperty, path);
+}
+
+QString folder(TandroService &service)
+{
+    const QString set = service.property(kFolderProperty).toString();
+    if (!set.isEmpty())
+        return set;
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/chat-files");
+}
+
+void install(TandroService &service)
+{
+    TandroService *s = &service;
+    using A = TandroService::Access;
+    service.route(QStringLiteral("POST"), QStringLiteral("/v1/meetings/:id/chat/files"), A::Public,
+                  [s](const ServiceRequest &r) { return upload(*s, r); });
+    service.route(QStringLiteral("GET"), QStringLiteral("/v1/chat-files/:id"), A::Public,
+                  [s](const ServiceRequest &r) { return download(*s, r); });
+}
+
+bool ensureSchema(TandroService &service)
+{
+    return service.db().ensureSchema(kSchema);
+}
+
+} // namespace ServiceChatFiles

@@ -1,0 +1,12 @@
+#pragma once
+// Feedback after a meeting: POST /v1/feedback keeps the text, the consent to be contacted, the
+// meeting, the guest's name or the signed-in user, and the client.
+
+class TandroService;
+
+namespace ServiceFeedback {
+
+void install(TandroService &service);
+bool ensureSchema(TandroService &service);
+
+} // namespace ServiceFeedback

@@ -1,0 +1,455 @@
+#include "MeetingWorld.h"
+#include "XvfbDisplay.h"
+
+#include "MeetingTiles.h"
+#include "MtMeetingMaker.h"
+#include "MtMeetingWindows.h"
+#include "MtRootModel.h"
+#include "QmlWarnings.h"
+#include "ScPicker.h"
+#include "ShAppWiring.h"
+#include "ShCommands.h"
+#include "ShHomeModel.h"
+#include "ShMenuGate.h"
+#include "ShLive.h"
+#include "ShareController.h"
+#include "SettingsStore.h"
+#include "TestEnv.h"
+
+#include "LocalParticipant.h"
+#include "LocalVideoTrack.h"
+#include "MediaHooks.h"
+#include "RemoteParticipant.h"
+#include "ScreenCapture.h"
+#include "TrackPublication.h"
+#include "VideoFrame.h"
+#include "VideoTrack.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QProcess>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QRasterWindow>
+#include <QScopeGuard>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+
+#include <mutex>
+
+namespace {
+
+const QString kTargetTitle = QStringLiteral("Share target: moving bars");
+
+// The window shared in these tests, in a process of its own: bars that move every frame.
+class MovingBars : public QRasterWindow
+{
+public:
+    MovingBars()
+    {
+        setTitle(kTargetTitle);
+        resize(480, 320);
+        connect(&m_tick, &QTimer::timeout, this, [this] {
+            ++m_step;
+            update();
+        });
+        m_tick.start(33);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(QRect(QPoint(), size()), Qt::black);
+        for (int i = 0; i < 6; ++i)
+            p.fillRect(QRect((m_step * 7 + i * 90) % width(), 0, 40, height()), QColor::fromHsv(i * 60, 255, 255));
+    }
+
+private:
+    QTimer m_tick;
+    int m_step = 0;
+};
+
+// What a viewer's screen track delivers: how many pictures and how many distinct ones.
+class FrameWatch final : public tandro::room::VideoRenderer
+{
+public:
+    void renderFrame(const tandro::room::VideoFrame &frame) override
+    {
+        if (frame.isNull())
+            return;
+        const auto *buf = frame.buffer.get();
+        quint64 sum = 0;
+        const uint8_t *row = buf->plane(0) + size_t(buf->stride(0)) * size_t(buf->height() / 2);
+        for (int x = 0; x < buf->width(); ++x)
+            sum = sum * 31 + row[x];
+        std::lock_guard g(m_lock);
+        ++m_frames;
+        m_distinct.insert(sum);
+        m_width = buf->width();
+    }
+    int frames() const
+    {
+        std::lock_guard g(m_lock);
+        return m_frames;
+    }
+    qsizetype distinct() const
+    {
+        std::lock_guard g(m_lock);
+        return m_distinct.size();
+    }
+    int width() const
+    {
+        std::lock_guard g(m_lock);
+        return m_width;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    int m_frames = 0;
+    int m_width = 0;
+    QSet<quint64> m_distinct;
+};
+
+bool hasScreenTile(const MeetingSession &s)
+{
+    const auto &tiles = s.tilesFeature()->tileList();
+    return std::any_of(tiles.begin(), tiles.end(), [](const MtTileModel &t) { return t.isScreen; });
+}
+
+std::shared_ptr<tandro::room::VideoTrack> screenTrackOf(MeetingSession &viewer)
+{
+    for (const auto &p : viewer.room()->remoteParticipants())
+        if (auto pub = p->firstScreenSharePublication())
+            return std::dynamic_pointer_cast<tandro::room::VideoTrack>(pub->track());
+    return nullptr;
+}
+
+} // namespace
+
+// Screen share as the app wires it, under a private X server with real ximagesrc capture: the
+// teacher's meeting window shares another program's window through the picker; a second seat
+// sees the moving picture on its stage; stopping, or closing the shared window, takes it away.
+class TestAppShare : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MeetingWorld> m_world;
+    std::unique_ptr<MtMeetingMaker> m_maker;
+    std::unique_ptr<MtMeetingWindows> m_windows;
+    QQmlEngine m_engine;
+    QProcess m_target;
+    std::unique_ptr<MeetingSession> m_viewer;
+
+    std::optional<ShareSource> targetSource()
+    {
+        for (const ShareSource &s : ScreenCapture::shared().sources(false))
+            if (s.isWindow && s.title == kTargetTitle)
+                return s;
+        return std::nullopt;
+    }
+
+    bool startTarget()
+    {
+        m_target.setProgram(QCoreApplication::applicationFilePath());
+        m_target.setArguments({QStringLiteral("--target-window")});
+        m_target.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        m_target.start();
+        return TestEnv::waitFor([this] { return targetSource().has_value(); }, 10000);
+    }
+
+    void stopTarget()
+    {
+        if (m_target.state() == QProcess::NotRunning)
+            return;
+        m_target.kill();
+        m_target.waitForFinished(5000);
+    }
+
+    // The teacher's meeting window through the route, and a second seat in the same room.
+    ShareController *openMeeting()
+    {
+        MeetingJoin join;
+        join.code = kOpenMeeting;
+        join.title = QStringLiteral("Test class");
+        join.displayName = QStringLiteral("Ada");
+        join.asHost = true;
+        AppState::shared().setRoute(AppRoute::meeting(join));
+        if (!TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000))
+            return nullptr;
+        MeetingSession *session = MeetingSession::current();
+        if (!TestEnv::waitFor([session] { return session->inRoom() && connected(*session); }, 10000))
+            return nullptr;
+        MeetingWorld::signOut();
+        m_viewer = m_world->session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
+        m_viewer->start();
+        if (!TestEnv::waitFor([this] { return m_viewer->inRoom() && connected(*m_viewer); }, 10000))
+            return nullptr;
+        return qobject_cast<ShareController *>(session->shareController());
+    }
+
+    QWindow *windowTitled(const QString &title)
+    {
+        for (QWindow *w : QGuiApplication::topLevelWindows())
+            if (w->title() == title && w->isVisible())
+                return w;
+        return nullptr;
+    }
+
+    static QObject *findRoot(QQuickItem *item)
+    {
+        if (!item)
+            return nullptr;
+        if (qvariant_cast<MtRootModel *>(item->property("root")))
+            return qvariant_cast<MtRootModel *>(item->property("root"));
+        for (QQuickItem *child : item->childItems())
+            if (QObject *found = findRoot(child))
+                return found;
+        return nullptr;
+    }
+
+    MtRootModel *rootModel()
+    {
+        QQuickWindow *w = ShLive::shared().window();
+        return w ? qobject_cast<MtRootModel *>(findRoot(w->contentItem())) : nullptr;
+    }
+
+    QWindow *pickerWindow()
+    {
+        for (QWindow *w : QGuiApplication::topLevelWindows())
+            if (w->title() == QStringLiteral("Share screen") && w->isVisible())
+                return w;
+        return nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        m_world = std::make_unique<MeetingWorld>();
+        QVERIFY(m_world->start());
+        ShAppWiring::install();
+        m_maker = std::make_unique<MtMeetingMaker>(*m_world->rooms, &m_world->audio);
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_windows = std::make_unique<MtMeetingWindows>(*m_maker, &m_engine);
+        ShLive::shared().setWindows(m_windows.get());
+        ShLive::shared().start();
+    }
+
+    void init() { QVERIFY(!m_world->signInTeacher().isEmpty()); }
+
+    void cleanup()
+    {
+        stopTarget();
+        m_viewer.reset();
+        AppState::shared().setRoute(AppRoute::home());
+        QVERIFY(TestEnv::waitFor([] { return !ShLive::shared().live() && !MeetingSession::current(); }, 10000));
+    }
+
+    void cleanupTestCase() { ShLive::shared().setWindows(nullptr); }
+
+    // The picker lists the other program's window with its picture; Share sends it, the second
+    // seat sees it move; Stop takes it off the second seat's stage.
+    void shareAWindowThroughThePicker()
+    {
+        QVERIFY(startTarget());
+        ShareController *share = openMeeting();
+        QVERIFY(share);
+        QVERIFY(!hasScreenTile(*m_viewer));
+
+        QmlWarnings::install();
+        share->pickAndStart();
+        ScPicker *picker = share->picker();
+        QVERIFY(picker);
+        QTRY_VERIFY(pickerWindow());
+        QVERIFY(QmlWarnings::grabIfAsked(qobject_cast<QQuickWindow *>(pickerWindow()), QStringLiteral("share-picker")));
+        const ShareSource target = *targetSource();
+        QVERIFY(!picker->thumb(target.id, QSize(400, 400)).isNull());
+        picker->setTab(1);
+        picker->setPicked(target.id);
+        QVERIFY(picker->canShare());
+        picker->share();
+        QTRY_VERIFY(!pickerWindow());
+        QmlWarnings::uninstall();
+        QCOMPARE(QmlWarnings::collected(), QStringList());
+        QTRY_VERIFY_WITH_TIMEOUT(share->isSharing(), 10000);
+        QVERIFY(share->shareIsWindow());
+
+        QTRY_VERIFY_WITH_TIMEOUT(hasScreenTile(*m_viewer), 10000);
+        auto track = screenTrackOf(*m_viewer);
+        QVERIFY(track);
+        FrameWatch watch;
+        track->addRenderer(&watch);
+        QTRY_VERIFY_WITH_TIMEOUT(watch.frames() >= 10 && watch.distinct() >= 3, 15000);
+        QCOMPARE(watch.width(), 480);
+        track->removeRenderer(&watch);
+
+        share->stop();
+        QVERIFY(!share->isSharing());
+        QTRY_VERIFY_WITH_TIMEOUT(!hasScreenTile(*m_viewer), 10000);
+    }
+
+    // The shared window goes away while shared: the share ends with the sentence that says so
+    // and leaves the second seat's stage.
+    void closingTheSharedWindowEndsTheShare()
+    {
+        QVERIFY(startTarget());
+        ShareController *share = openMeeting();
+        QVERIFY(share);
+        ScPickerChoice choice;
+        choice.source = *targetSource();
+        share->start(choice);
+        QTRY_VERIFY_WITH_TIMEOUT(share->isSharing(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(hasScreenTile(*m_viewer), 10000);
+        stopTarget();
+        // The capture reports the loss, or the one-second watch sees the window gone.
+        QTRY_VERIFY_WITH_TIMEOUT(!share->isSharing(), 10000);
+        QCOMPARE(share->lastNote(), QStringLiteral("The shared window was closed, so your share stopped."));
+        QTRY_VERIFY_WITH_TIMEOUT(!hasScreenTile(*m_viewer), 10000);
+    }
+
+    // The whole screen, by its geometry, reaches the viewer at its size.
+    void shareTheScreen()
+    {
+        ShareController *share = openMeeting();
+        QVERIFY(share);
+        const auto sources = ScreenCapture::shared().sources(false);
+        QVERIFY(!sources.isEmpty());
+        QVERIFY(!sources.first().isWindow);
+        QCOMPARE(sources.first().frame, QRect(0, 0, 1280, 720));
+        ScPickerChoice choice;
+        choice.source = sources.first();
+        share->start(choice);
+        QTRY_VERIFY_WITH_TIMEOUT(share->isSharing(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(hasScreenTile(*m_viewer), 10000);
+        auto track = screenTrackOf(*m_viewer);
+        QVERIFY(track);
+        FrameWatch watch;
+        track->addRenderer(&watch);
+        QTRY_VERIFY_WITH_TIMEOUT(watch.frames() >= 3, 15000);
+        QCOMPARE(watch.width(), 1280);
+        track->removeRenderer(&watch);
+        share->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!hasScreenTile(*m_viewer), 10000);
+    }
+
+    // The menu's Share Screen starts a meeting from Home and opens the picker once the room is
+    // connected; the Home tile runs the same command.
+    void shareScreenFromTheMenu()
+    {
+        QCOMPARE(ShMenuGate::whyNot(QStringLiteral("shareScreen")), QString());
+        // A new meeting of its own, not the personal room (whose details Home has not loaded).
+        ShHomeModel::shared().setUsePmi(false);
+        ShCommands::shared().shareScreen();
+        QVERIFY(TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 10000));
+        MeetingSession *session = MeetingSession::current();
+        QVERIFY(TestEnv::waitFor([session] { return session->inRoom() && connected(*session); }, 10000));
+        auto *share = qobject_cast<ShareController *>(session->shareController());
+        QVERIFY(share);
+        QTRY_VERIFY(share->picker());
+        QTRY_VERIFY(pickerWindow());
+        share->picker()->cancel();
+        QTRY_VERIFY(!pickerWindow());
+        QVERIFY(!share->isSharing());
+    }
+
+    // A viewer with "open shares in their own window": another seat's share opens the
+    // shared-content window and the stage keeps the cameras only; closing it by hand brings the
+    // share back and keeps it there; once no share is left the next one opens a window again.
+    void sharedContentWindow()
+    {
+        SettingsStore::shared().setValue(QStringLiteral("meetings.windowView"), 1);
+        auto reset = qScopeGuard([] { SettingsStore::shared().remove(QStringLiteral("meetings.windowView")); });
+        QVERIFY(openMeeting());
+        MeetingSession *me = MeetingSession::current();
+        MtRootModel *root = rootModel();
+        QVERIFY(root);
+        auto publishScreen = [this] {
+            auto screen = tandro::room::LocalVideoTrack::createBufferTrack(
+                QStringLiteral("screen_share"), tandro::room::TrackSource::ScreenShareVideo, {640, 360}, 15);
+            return QCoro::waitFor(m_viewer->room()->localParticipant().publishVideoTrack(screen));
+        };
+        auto first = publishScreen();
+        QVERIFY(first);
+        QTRY_VERIFY(root->dual()->isOpen());
+        QWindow *dual = windowTitled(root->dual()->title());
+        QTRY_VERIFY((dual = windowTitled(root->dual()->title())));
+        QVERIFY(root->dual()->title().endsWith(QStringLiteral("\u2019s screen")));
+        QCOMPARE(me->tilesFeature()->dualKey(), me->tilesFeature()->currentShareKey());
+
+        dual->close();
+        QTRY_VERIFY(!root->dual()->isOpen());
+        QVERIFY(me->tilesFeature()->dualKey().isEmpty());
+        QTRY_VERIFY(!windowTitled(QStringLiteral("Shared content")) && !windowTitled(root->dual()->title()));
+        // The refused share stays on the stage while it runs.
+        me->tilesFeature()->setPickedShare(me->tilesFeature()->currentShareKey());
+        QVERIFY(!root->dual()->isOpen());
+
+        QVERIFY(QCoro::waitFor(m_viewer->room()->localParticipant().unpublish(*first)));
+        QTRY_VERIFY(me->tilesFeature()->currentShareKey().isEmpty());
+        QTRY_VERIFY(root->dual()->declined().isEmpty());
+        QVERIFY(publishScreen());
+        QTRY_VERIFY(root->dual()->isOpen());
+        // Leaving closes it without taking it for the user's close.
+        me->leaveMeeting();
+        QTRY_VERIFY(!root || !root->dual()->isOpen());
+    }
+
+    // What the X11 capture refuses to start: nothing runs in the background afterwards.
+    void captureRefusesBadInput_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<quint32>("window");
+        QTest::addColumn<QRect>("region");
+        QTest::newRow("region outside every screen") << QString() << 0u << QRect(5000, 5000, 200, 100);
+        QTest::newRow("empty region: the whole screen") << QString() << 0u << QRect(10, 10, 0, 0);
+        QTest::newRow("unknown screen") << QStringLiteral("gone-1") << 0u << QRect();
+        QTest::newRow("window that does not exist") << QString() << 0x7ffffffu << QRect();
+    }
+    void captureRefusesBadInput()
+    {
+        QFETCH(QString, screen);
+        QFETCH(quint32, window);
+        QFETCH(QRect, region);
+        CapturePlan plan;
+        plan.screen = screen.isEmpty() ? QGuiApplication::primaryScreen()->name() : screen;
+        plan.windowId = window;
+        plan.region = region;
+        auto track = tandro::room::LocalVideoTrack::createBufferTrack(
+            QStringLiteral("screen_share"), tandro::room::TrackSource::ScreenShareVideo, {1920, 1080}, 15);
+        auto started = ScreenCapture::shared().start(plan, track, {});
+        if (region.isValid() || !screen.isEmpty() || window != 0) {
+            QVERIFY(!started);
+        } else {
+            QVERIFY(started);
+            QTRY_VERIFY((*started)->hasFrame());
+            (*started)->stop();
+        }
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    if (argc > 1 && QByteArray(argv[1]) == "--target-window") {
+        QGuiApplication app(argc, argv);
+        MovingBars bars;
+        bars.show();
+        return app.exec();
+    }
+    XvfbDisplay xvfb;
+    if (xvfb.display().isEmpty()) {
+        qWarning("Xvfb did not start");
+        return 1;
+    }
+    qputenv("DISPLAY", xvfb.display().toUtf8());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    TestEnv::isolateHome();
+    QGuiApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestAppShare tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_app_share.moc"

@@ -1,0 +1,160 @@
+// The noise hook between the room client's audio thread and the main thread.
+#include "AudioDeviceManager.h"
+#include "fake/FakeMediaDevices.h"
+#include "MtAudioFx.h"
+#include "MtNoiseProcessor.h"
+#include "tdxnoise.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <thread>
+
+using namespace tandro::room;
+
+namespace {
+
+// A noisy 1 kHz tone in 16-bit scale, block by block.
+void fillNoisy(AudioBuffer &b, uint64_t &phase, std::mt19937 &rng)
+{
+    std::normal_distribution<double> white(0.0, 0.01 * 32768);
+    for (int i = 0; i < b.frames; ++i, ++phase)
+        b.channel(0)[i] = float(0.1 * 32768 * std::sin(2 * std::numbers::pi * 1000 * double(phase) / 48000) + white(rng));
+}
+
+MtAudioPrefs prefsAt(int level)
+{
+    MtAudioPrefs p;
+    p.nsLevel = level;
+    return p;
+}
+
+} // namespace
+
+class TstMtNoise : public QObject
+{
+    Q_OBJECT
+
+    FakeMediaDevices devices;
+    std::unique_ptr<AudioDeviceManager> audio;
+
+private slots:
+    // The engines' cost is not what is tested here: a clock that stands still.
+    void initTestCase() { tdxnoise_set_clock([]() -> int64_t { return 0; }); }
+    void init() { audio = std::make_unique<AudioDeviceManager>(devices); }
+    void cleanup()
+    {
+        MtNoiseProcessor::shared().apply(prefsAt(0), *audio);
+        audio.reset();
+    }
+
+    void installsOnlyWhenAsked_data()
+    {
+        QTest::addColumn<int>("voiceMode");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("ownNoise");
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("standard, high") << 0 << 3 << true << true;
+        QTest::newRow("standard, off") << 0 << 0 << true << false;
+        QTest::newRow("original sound") << 1 << 3 << true << false;
+        QTest::newRow("own engine unusable") << 0 << 3 << false << false;
+    }
+
+    void installsOnlyWhenAsked()
+    {
+        QFETCH(int, voiceMode);
+        QFETCH(int, level);
+        QFETCH(bool, ownNoise);
+        QFETCH(bool, installed);
+        MtAudioPrefs p = prefsAt(level);
+        p.voiceMode = voiceMode;
+        p.ownNoise = ownNoise;
+        MtNoiseProcessor &hook = MtNoiseProcessor::shared();
+        hook.apply(p, *audio);
+        QCOMPARE(audio->capturePostProcessor() == &hook, installed);
+    }
+
+    // Turning the engine off leaves a hook that is not ours in place.
+    void leavesAForeignHook()
+    {
+        MtNoiseProcessor &hook = MtNoiseProcessor::shared();
+        hook.apply(prefsAt(3), *audio);
+        MtNoiseProcessor other;
+        audio->setCapturePostProcessor(&other);
+        hook.apply(prefsAt(0), *audio);
+        QCOMPARE(audio->capturePostProcessor(), &other);
+        audio->setCapturePostProcessor(nullptr);
+    }
+
+    void processesAndPassesWhileTheMainThreadHoldsTheLock()
+    {
+        MtNoiseProcessor &hook = MtNoiseProcessor::shared();
+        hook.newSession();
+        hook.apply(prefsAt(3), *audio);
+        hook.initialize(48000, 1);
+        AudioBlock block;
+        uint64_t phase = 0;
+        std::mt19937 rng(3);
+        for (int i = 0; i < 100; ++i) {
+            fillNoisy(block.buffer(), phase, rng);
+            hook.process(block.buffer());
+        }
+        QCOMPARE(hook.frames(), qint64(100));
+
+        fillNoisy(block.buffer(), phase, rng);
+        AudioBlock before;
+        before.copyFrom(block.buffer());
+        {
+            auto held = hook.holdLock();
+            // The audio thread's call returns without waiting and leaves the block alone.
+            std::thread audioThread([&] { hook.process(block.buffer()); });
+            audioThread.join();
+        }
+        QVERIFY(std::equal(block.buffer().channel(0), block.buffer().channel(0) + 480, before.buffer().channel(0)));
+        QCOMPARE(hook.frames(), qint64(100));
+
+        // Free again: the same block is changed.
+        hook.process(block.buffer());
+        QVERIFY(!std::equal(block.buffer().channel(0), block.buffer().channel(0) + 480, before.buffer().channel(0)));
+        QCOMPARE(hook.frames(), qint64(101));
+        hook.release();
+    }
+
+    void wrongFormatPassesAndIsRecorded_data()
+    {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("frames");
+        QTest::newRow("44.1 kHz") << 44100 << 480;
+        QTest::newRow("441-sample blocks") << 48000 << 441;
+    }
+
+    void wrongFormatPassesAndIsRecorded()
+    {
+        QFETCH(int, rate);
+        QFETCH(int, frames);
+        MtNoiseProcessor &hook = MtNoiseProcessor::shared();
+        hook.newSession();
+        hook.apply(prefsAt(3), *audio);
+        hook.initialize(rate, 1);
+        AudioBlock block;
+        block.buffer().frames = frames;
+        uint64_t phase = 0;
+        std::mt19937 rng(3);
+        fillNoisy(block.buffer(), phase, rng);
+        AudioBlock before;
+        before.copyFrom(block.buffer());
+        hook.process(block.buffer());
+        QVERIFY(std::equal(block.buffer().channel(0), block.buffer().channel(0) + frames, before.buffer().channel(0)));
+        QVERIFY(hook.wrongRate());
+        QCOMPARE(hook.frames(), qint64(0));
+        hook.release();
+        // The next meeting tries again.
+        hook.newSession();
+        QVERIFY(!hook.wrongRate());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstMtNoise)
+#include "tst_mt_noise.moc"

@@ -1,0 +1,398 @@
+#include "MeetingWorld.h"
+
+#include "MeetingTiles.h"
+#include "MtDualLook.h"
+#include "MtDualShare.h"
+#include "MtShareSend.h"
+#include "ScPicker.h"
+#include "ScShareState.h"
+#include "ShareController.h"
+#include "TestEnv.h"
+
+#include "LocalParticipant.h"
+#include "LocalTrackPublication.h"
+#include "fake/FakeScreenCapture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+ShareSource window(quint32 id, const QString &title)
+{
+    ShareSource s;
+    s.id = QStringLiteral("window:") + QString::number(id);
+    s.title = title;
+    s.isWindow = true;
+    s.windowId = id;
+    s.frame = QRect(100, 80, 640, 480);
+    return s;
+}
+
+ScPickerChoice choiceOf(const ShareSource &source, bool portion = false)
+{
+    ScPickerChoice c;
+    c.source = source;
+    c.portion = portion;
+    return c;
+}
+
+bool hasScreenTile(const MeetingSession &s)
+{
+    const auto &tiles = s.tilesFeature()->tileList();
+    return std::any_of(tiles.begin(), tiles.end(), [](const MtTileModel &t) { return t.isScreen; });
+}
+
+} // namespace
+
+// The share controller in a meeting of two on the loopback room, with scripted screens and
+// windows: start and stop as the viewer sees them, refusals, self-ends, pause and the picker.
+class TstShareController : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MeetingWorld> w;
+    std::unique_ptr<MeetingSession> host;
+    std::unique_ptr<MeetingSession> viewer;
+    FakeScreenCapture capture;
+    std::unique_ptr<ShareController> share;
+
+    bool joined(MeetingSession &s)
+    {
+        s.start();
+        return QTest::qWaitFor([&] { return s.inRoom() && connected(s); }, 10000);
+    }
+
+private slots:
+    void init()
+    {
+        w = std::make_unique<MeetingWorld>();
+        QVERIFY(w->start());
+        QVERIFY(!w->signInTeacher().isEmpty());
+        host = w->session(kOpenMeeting, true, {}, QStringLiteral("Teacher"));
+        QVERIFY(joined(*host));
+        MeetingWorld::signOut();
+        viewer = w->session(kOpenMeeting, false, {}, QStringLiteral("Ada"));
+        QVERIFY(joined(*viewer));
+        capture = FakeScreenCapture();
+        capture.windows.insert(77, window(77, QStringLiteral("Slides")));
+        share = std::make_unique<ShareController>(host.get(), nullptr, &capture);
+        host->setShareController(share.get());
+    }
+
+    void cleanup()
+    {
+        if (host)
+            host->setShareController(nullptr);
+        share.reset();
+        viewer.reset();
+        host.reset();
+        w.reset();
+        QVERIFY(!ScShareState::shared().sharing());
+    }
+
+    // A window share reaches the viewer's stage as a screen tile; stopping stops the capture,
+    // unpublishes the track and takes the tile away.
+    void windowShareReachesTheViewer()
+    {
+        QSignalSpy stopped(share.get(), &ShareController::stopped);
+        share->start(choiceOf(capture.windows.value(77)));
+        QVERIFY(share->isStarting() || share->isSharing());
+        QTRY_VERIFY(share->isSharing());
+        QVERIFY(share->publication());
+        QVERIFY(share->shareIsWindow());
+        QVERIFY(ScShareState::shared().sharing());
+        QCOMPARE(capture.plans.size(), 1);
+        QCOMPARE(capture.plans[0].windowId, 77u);
+        QCOMPARE(capture.plans[0].fps, 15);
+        QTRY_VERIFY(hasScreenTile(*viewer));
+
+        share->stop();
+        QVERIFY(!share->isSharing());
+        QCOMPARE(capture.running(), 0);
+        QTRY_COMPARE(stopped.count(), 1);
+        QTRY_VERIFY(!hasScreenTile(*viewer));
+        QVERIFY(host->room()->localParticipant().trackPublications().empty() ||
+                std::none_of(host->room()->localParticipant().trackPublications().begin(),
+                             host->room()->localParticipant().trackPublications().end(),
+                             [](const auto &p) { return p->source() == tandro::room::TrackSource::ScreenShareVideo; }));
+    }
+
+    void goneSourceStartsNothing_data()
+    {
+        QTest::addColumn<bool>("isWindow");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("window closed") << true
+                                       << QStringLiteral("Screen sharing could not start: that window was closed.");
+        QTest::newRow("screen unplugged")
+            << false << QStringLiteral("Screen sharing could not start: that screen is no longer connected.");
+    }
+    void goneSourceStartsNothing()
+    {
+        QFETCH(bool, isWindow);
+        QFETCH(QString, note);
+        const ShareSource source = isWindow ? capture.windows.value(77) : capture.screens.first();
+        if (isWindow)
+            capture.windows.clear();
+        else
+            capture.screens.clear();
+        share->start(choiceOf(source));
+        QVERIFY(!share->isStarting());
+        QVERIFY(!share->isSharing());
+        QVERIFY(capture.plans.isEmpty());
+        QCOMPARE(host->noticeText(), note);
+    }
+
+    // While sharing, the source going away or the system ending the capture ends the share
+    // with the sentence that says why, and the viewer loses it.
+    void selfEnds_data()
+    {
+        QTest::addColumn<bool>("isWindow");
+        QTest::addColumn<bool>("bySystem");
+        QTest::addColumn<bool>("sourceGone");
+        QTest::addColumn<QString>("note");
+        const QString closed = QStringLiteral("The shared window was closed, so your share stopped.");
+        const QString unplugged = QStringLiteral("The shared screen was disconnected, so your share stopped.");
+        const QString system = QStringLiteral("The system stopped the screen capture, so your share stopped.");
+        QTest::newRow("window closed, seen by the watch") << true << false << true << closed;
+        QTest::newRow("window closed, told by the capture") << true << true << true << closed;
+        QTest::newRow("screen unplugged, seen by the watch") << false << false << true << unplugged;
+        QTest::newRow("screen unplugged, told by the capture") << false << true << true << unplugged;
+        QTest::newRow("capture ended, source still there") << false << true << false << system;
+    }
+    void selfEnds()
+    {
+        QFETCH(bool, isWindow);
+        QFETCH(bool, bySystem);
+        QFETCH(bool, sourceGone);
+        QFETCH(QString, note);
+        share->start(choiceOf(isWindow ? capture.windows.value(77) : capture.screens.first()));
+        QTRY_VERIFY(share->isSharing());
+        QTRY_VERIFY(hasScreenTile(*viewer));
+        if (sourceGone) {
+            if (isWindow)
+                capture.windows.clear();
+            else
+                capture.screens.clear();
+        }
+        if (bySystem)
+            capture.endAll(sourceGone ? ScreenCapture::Ended::SourceGone : ScreenCapture::Ended::SystemStopped);
+        else
+            share->watchTick();
+        QVERIFY(!share->isSharing());
+        QCOMPARE(capture.running(), 0);
+        QCOMPARE(host->noticeText(), note);
+        QTRY_VERIFY(!hasScreenTile(*viewer));
+    }
+
+    void captureFailureTearsDown()
+    {
+        capture.failWith = QStringLiteral("no X display");
+        share->start(choiceOf(capture.screens.first()));
+        QVERIFY(!share->isStarting());
+        QVERIFY(!share->isSharing());
+        QVERIFY(!ScShareState::shared().sharing());
+        QCOMPARE(host->noticeText(), QStringLiteral("Screen sharing could not start."));
+    }
+
+    // A pause mutes the track and tells the others; resuming unmutes it.
+    void pauseMutesAndTells()
+    {
+        share->start(choiceOf(capture.screens.first()));
+        QTRY_VERIFY(share->isSharing());
+        share->togglePause();
+        QVERIFY(share->isPaused());
+        QTRY_VERIFY(share->publication()->isMuted());
+        QTRY_VERIFY(viewer->noticeText().endsWith(QStringLiteral(" has paused the screen share.")));
+        share->togglePause();
+        QTRY_VERIFY(!share->publication()->isMuted());
+        QTRY_VERIFY(viewer->noticeText().endsWith(QStringLiteral(" resumed the screen share.")));
+        share->stop();
+    }
+
+    // A portion starts a fifth in from each side, unless that leaves less than 64 points.
+    void portion_data()
+    {
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QRect>("region");
+        QTest::newRow("large screen") << QRect(0, 0, 1280, 720) << QRect(256, 144, 768, 432);
+        QTest::newRow("second screen") << QRect(1280, 0, 1000, 500) << QRect(1480, 100, 600, 300);
+        QTest::newRow("too small: whole screen") << QRect(0, 0, 100, 400) << QRect();
+    }
+    void portion()
+    {
+        QFETCH(QRect, screen);
+        QFETCH(QRect, region);
+        capture.screens.first().frame = screen;
+        share->start(choiceOf(capture.screens.first(), true));
+        QTRY_VERIFY(share->isSharing());
+        QCOMPARE(share->sharePortion(), !region.isEmpty());
+        QCOMPARE(share->regionRect(), region);
+        QCOMPARE(capture.plans.last().region, region);
+        share->stop();
+    }
+
+    void frameRates_data()
+    {
+        QTest::addColumn<int>("tier");
+        QTest::addColumn<bool>("optimize");
+        QTest::addColumn<int>("fpsLimit");
+        QTest::addColumn<bool>("limitOn");
+        QTest::addColumn<int>("limitValue");
+        QTest::addColumn<int>("fps");
+        QTest::newRow("mid") << 1 << false << 0 << false << 10 << 15;
+        QTest::newRow("mid, optimize") << 1 << true << 0 << false << 10 << 30;
+        QTest::newRow("low") << 0 << false << 0 << false << 10 << 10;
+        QTest::newRow("low, optimize") << 0 << true << 0 << false << 10 << 15;
+        QTest::newRow("fpsLimit below") << 2 << true << 12 << false << 10 << 12;
+        QTest::newRow("fpsLimit above changes nothing") << 2 << false << 40 << false << 10 << 15;
+        QTest::newRow("limit switch") << 1 << true << 0 << true << 10 << 10;
+        QTest::newRow("limit 0 means 1") << 1 << false << 0 << true << 0 << 1;
+        QTest::newRow("limit 1 means 1") << 1 << false << 0 << true << 1 << 1;
+    }
+    void frameRates()
+    {
+        QFETCH(int, tier);
+        QFETCH(bool, optimize);
+        QFETCH(int, fpsLimit);
+        QFETCH(bool, limitOn);
+        QFETCH(int, limitValue);
+        QFETCH(int, fps);
+        const int base = MtShareSend::shareFps(MtSendTier(tier), optimize, fpsLimit);
+        QCOMPARE(MtShareSend::limited(base, limitOn, limitValue), fps);
+    }
+
+    void publishOptions_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("fps");
+        QTest::addColumn<int>("bitrate");
+        QTest::addColumn<int>("maxFps");
+        QTest::newRow("1080p at 15") << QSize(1920, 1080) << 15 << 2'500'000 << 30;
+        QTest::newRow("720p at 15") << QSize(1280, 720) << 15 << 1'800'000 << 30;
+        QTest::newRow("just under 720p at 15") << QSize(1279, 720) << 15 << 1'000'000 << 30;
+        QTest::newRow("720p at 30") << QSize(1280, 720) << 30 << 2'500'000 << 30;
+        QTest::newRow("1080p at 30") << QSize(1920, 1080) << 30 << 3'500'000 << 30;
+        QTest::newRow("640x480 at 16") << QSize(640, 480) << 16 << 1'500'000 << 30;
+    }
+    void publishOptions()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, fps);
+        QFETCH(int, bitrate);
+        QFETCH(int, maxFps);
+        const auto o = MtShareSend::screenPublishOptions(size.width(), size.height(), fps, MtSendTier::Mid, 0);
+        QVERIFY(!o.simulcast);
+        QVERIFY(o.screenShareEncoding);
+        QCOMPARE(o.screenShareEncoding->maxBitrate, bitrate);
+        QCOMPARE(o.screenShareEncoding->maxFps, maxFps);
+    }
+
+    void sentSize_data()
+    {
+        QTest::addColumn<QSize>("source");
+        QTest::addColumn<QSize>("sent");
+        QTest::newRow("fits") << QSize(1280, 720) << QSize(1280, 720);
+        QTest::newRow("odd sides become even") << QSize(641, 479) << QSize(640, 478);
+        QTest::newRow("4k scaled") << QSize(3840, 2160) << QSize(1920, 1080);
+        QTest::newRow("tall window") << QSize(800, 2000) << QSize(432, 1080);
+        QTest::newRow("empty") << QSize(0, 10) << QSize();
+    }
+    void sentSize()
+    {
+        QFETCH(QSize, source);
+        QFETCH(QSize, sent);
+        QCOMPARE(ScreenCapture::sentSize(source), sent);
+    }
+
+    // The picker: Share with nothing picked takes the main screen on the screens tab and
+    // nothing on the windows tab; a portion is of a screen only; it answers once.
+    void picker()
+    {
+        capture.screens.append({QStringLiteral("screen:fake-1"), QStringLiteral("fake-1"), false,
+                                QStringLiteral("fake-1"), 0, 0, QRect(1280, 0, 800, 600)});
+        capture.screens.swapItemsAt(0, 1);
+        share->pickAndStart();
+        ScPicker *p = share->picker();
+        QVERIFY(p);
+        QVERIFY(ScShareState::shared().pickerOpen());
+        QCOMPARE(p->rowCount(), 3);
+        QCOMPARE(p->chosenId(), QStringLiteral("screen:fake-0"));
+        p->setTab(1);
+        QVERIFY(!p->canShare());
+        p->setPicked(QStringLiteral("window:77"));
+        QVERIFY(p->canShare());
+        p->setPortion(true);
+        p->setLayout(2);
+        QVERIFY(!p->thumb(QStringLiteral("window:77"), QSize(400, 400)).isNull());
+        // A second press brings the open picker forward instead of opening another.
+        QSignalSpy raised(p, &ScPicker::raiseRequested);
+        share->pickAndStart();
+        QCOMPARE(share->picker(), p);
+        QCOMPARE(raised.count(), 1);
+        p->share();
+        p->share();
+        QVERIFY(!share->picker());
+        QVERIFY(!ScShareState::shared().pickerOpen());
+        QTRY_VERIFY(share->isSharing());
+        QCOMPARE(capture.plans.size(), 1);
+        QCOMPARE(capture.plans[0].windowId, 77u);
+        QVERIFY(!share->sharePortion());
+        QCOMPARE(share->layout(), 2);
+        share->stop();
+    }
+
+    void dualTitle_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("a name") << "Ada Lovelace" << QStringLiteral("Ada Lovelace\u2019s screen");
+        QTest::newRow("screen ending dropped")
+            << "Ada Lovelace (screen)" << QStringLiteral("Ada Lovelace\u2019s screen");
+        QTest::newRow("nothing but the ending keeps it") << " (screen)" << QStringLiteral(" (screen)\u2019s screen");
+        QTest::newRow("no name") << ""
+                                 << "Shared content";
+    }
+    void dualTitle()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, title);
+        QCOMPARE(MtDualShare::titleFor(name), title);
+    }
+
+    // The shared-content window takes 80 % of another screen, else 960 x 600 on the meeting's
+    // own, within the visible area and centred.
+    void dualFrame_data()
+    {
+        QTest::addColumn<QList<QRect>>("screens");
+        QTest::addColumn<int>("meeting");
+        QTest::addColumn<QRect>("frame");
+        QTest::newRow("one screen") << QList<QRect>{QRect(0, 0, 1920, 1080)} << 0 << QRect(480, 240, 960, 600);
+        QTest::newRow("small screen") << QList<QRect>{QRect(0, 0, 1000, 500)} << 0 << QRect(20, 0, 960, 500);
+        QTest::newRow("second screen") << QList<QRect>{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1000, 800)} << 0
+                                       << QRect(2020, 80, 800, 640);
+        QTest::newRow("meeting on the second")
+            << QList<QRect>{QRect(0, 0, 1000, 500), QRect(1000, 0, 1920, 1080)} << 1 << QRect(100, 50, 800, 400);
+        QTest::newRow("no screen") << QList<QRect>{} << -1 << QRect(0, 0, 960, 600);
+    }
+    void dualFrame()
+    {
+        QFETCH(QList<QRect>, screens);
+        QFETCH(int, meeting);
+        QFETCH(QRect, frame);
+        QCOMPARE(MtDualLook::frameFor(screens, meeting), frame);
+    }
+
+    void pickerCancel()
+    {
+        share->pickAndStart();
+        QVERIFY(share->picker());
+        share->picker()->cancel();
+        QVERIFY(!share->picker());
+        QVERIFY(!ScShareState::shared().pickerOpen());
+        QVERIFY(capture.plans.isEmpty());
+    }
+};
+
+TANDRO_TEST_MAIN(TstShareController)
+#include "tst_share_controller.moc"

@@ -1,0 +1,177 @@
+// The stand-in service's chat files: only a member of the meeting may send one, bad names and
+// sizes are refused with a sentence, nothing lands outside the files folder, and the address
+// it answers serves the same bytes back.
+#include "RawHttp.h"
+#include "ServiceChatFiles.h"
+#include "TandroService.h"
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+const QString kMeeting = QStringLiteral("4817302956"); // hosted by the teacher
+const QString kOtherMeeting = QStringLiteral("7290461385");
+
+} // namespace
+
+class TestServiceChatFiles : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TandroService> s;
+    QTemporaryDir root;
+    QString teacher;
+
+    quint16 port() const { return s->port(); }
+    QString filesDir() const { return root.filePath(QStringLiteral("data/chat-files")); }
+
+    RawHttp::Answer upload(const QString &meeting, const QByteArray &encodedName, const QByteArray &bytes,
+                           const QByteArray &headers)
+    {
+        return RawHttp::request(port(), "POST",
+                                "/v1/meetings/" + meeting.toUtf8() + "/chat/files?name=" + encodedName,
+                                headers + "Content-Type: application/octet-stream\r\n", bytes);
+    }
+
+    QString chatTokenFor(const QString &meeting, const QString &name)
+    {
+        return RawHttp::json(port(), "POST", ("/v1/meetings/" + meeting + "/join").toUtf8(),
+                             {{QStringLiteral("name"), name}})
+            .json()
+            .value(QStringLiteral("chatToken"))
+            .toString();
+    }
+
+private slots:
+    void init()
+    {
+        QString error;
+        s = std::make_unique<TandroService>();
+        QVERIFY2(s->open(QStringLiteral(":memory:"), &error) &&
+                     s->seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) && s->listen() != 0,
+                 qPrintable(error));
+        QDir(filesDir()).removeRecursively();
+        ServiceChatFiles::setFolder(*s, filesDir());
+        teacher = RawHttp::json(port(), "POST", "/v1/auth/login",
+                                {{QStringLiteral("email"), QStringLiteral("teacher@northfield.test")},
+                                 {QStringLiteral("password"), QStringLiteral("teacher-demo-2026")}})
+                      .json()
+                      .value(QStringLiteral("accessToken"))
+                      .toString();
+        QVERIFY(!teacher.isEmpty());
+        QCOMPARE(RawHttp::json(port(), "POST", ("/v1/meetings/" + kMeeting + "/host-token").toUtf8(), {}, teacher).status,
+                 200);
+    }
+    void cleanup() { s.reset(); }
+
+    // A guest's file goes up with the chat token and comes back from its address as sent.
+    void aMemberSendsAndEveryoneWithTheAddressReads()
+    {
+        const QString token = chatTokenFor(kMeeting, QStringLiteral("Ada"));
+        QVERIFY(!token.isEmpty());
+        const QByteArray bytes("%PDF-1.4 worksheet");
+        const RawHttp::Answer up =
+            upload(kMeeting, QUrl::toPercentEncoding(QStringLiteral("Week 1 notes.pdf")), bytes,
+                   "X-Chat-Token: " + token.toUtf8() + "\r\n");
+        QCOMPARE(up.status, 200);
+        const QString url = up.json().value(QStringLiteral("url")).toString();
+        QVERIFY(url.startsWith(s->baseUrl() + QStringLiteral("/chat-files/")));
+        QVERIFY(url.endsWith(QStringLiteral("?n=Week%201%20notes.pdf")));
+        const QByteArray path = QUrl(url).path().toUtf8();
+        const RawHttp::Answer down = RawHttp::request(port(), "GET", path, {});
+        QCOMPARE(down.status, 200);
+        QCOMPARE(down.body, bytes);
+        QVERIFY(down.header("Content-Type").startsWith("application/pdf"));
+        // The host's sign-in may send too.
+        QCOMPARE(upload(kMeeting, "a.txt", "hello", "Authorization: Bearer " + teacher.toUtf8() + "\r\n").status, 200);
+        QCOMPARE(QDir(filesDir()).entryList(QDir::Files).size(), 2);
+        // An id that was never given out.
+        QCOMPARE(RawHttp::request(port(), "GET", "/v1/chat-files/0123456789abcdef0123456789abcdef", {}).status, 404);
+        QCOMPARE(RawHttp::request(port(), "GET", "/v1/chat-files/..%2F..%2Fetc", {}).status, 404);
+    }
+
+    void badUploadsAreRefused_data()
+    {
+        QTest::addColumn<QString>("meeting");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("who");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        const QByteArray some("data");
+        QTest::newRow("a folder above") << kMeeting << QByteArray("..%2F..%2Fescape.txt") << some << "guest" << 400
+                                        << "The file name may not name a folder";
+        QTest::newRow("a back slash") << kMeeting << QByteArray("a%5Cb.txt") << some << "guest" << 400
+                                      << "The file name may not name a folder";
+        QTest::newRow("the parent folder") << kMeeting << QByteArray("..") << some << "guest" << 400
+                                           << "The file name may not name a folder";
+        QTest::newRow("a NUL") << kMeeting << QByteArray("a%00.txt") << some << "guest" << 400
+                               << "The file name may not hold control characters";
+        QTest::newRow("500 characters") << kMeeting << QByteArray(500, 'n') << some << "guest" << 400
+                                        << "The file name is longer than 255 characters";
+        QTest::newRow("no name") << kMeeting << QByteArray() << some << "guest" << 400 << "The file needs a name";
+        QTest::newRow("empty file") << kMeeting << QByteArray("a.txt") << QByteArray() << "guest" << 400
+                                    << "The file is empty";
+        QTest::newRow("past the body bound") << kMeeting << QByteArray("big.bin") << QByteArray(2 * 1024 * 1024, 'x')
+                                             << "guest" << 413 << "";
+        QTest::newRow("no credentials") << kMeeting << QByteArray("a.txt") << some << "nobody" << 401 << "Unauthorized";
+        QTest::newRow("a meeting one is not in") << kOtherMeeting << QByteArray("a.txt") << some << "guest" << 403
+                                                         << "You are not in this meeting";
+        QTest::newRow("a signed-in student who is not the host")
+            << kMeeting << QByteArray("a.txt") << some << "student" << 403 << "You are not in this meeting";
+        QTest::newRow("no such meeting") << QStringLiteral("1111111111") << QByteArray("a.txt") << some << "guest"
+                                         << 404 << "Meeting not found";
+    }
+
+    void badUploadsAreRefused()
+    {
+        QFETCH(QString, meeting);
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, who);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QByteArray headers;
+        if (who == QLatin1String("guest"))
+            headers = "X-Chat-Token: " + chatTokenFor(kMeeting, QStringLiteral("Ada")).toUtf8() + "\r\n";
+        else if (who == QLatin1String("student")) {
+            const QString student = RawHttp::json(port(), "POST", "/v1/auth/login",
+                                                  {{QStringLiteral("email"), QStringLiteral("student@northfield.test")},
+                                                   {QStringLiteral("password"), QStringLiteral("student-demo-2026")}})
+                                        .json()
+                                        .value(QStringLiteral("accessToken"))
+                                        .toString();
+            headers = "Authorization: Bearer " + student.toUtf8() + "\r\n";
+        }
+        const RawHttp::Answer a = upload(meeting, name, bytes, headers);
+        QCOMPARE(a.status, status);
+        if (!message.isEmpty())
+            QCOMPARE(a.message(), message);
+        // Nothing written, here or beside the folder.
+        QVERIFY(QDir(filesDir()).entryList(QDir::Files).isEmpty());
+        QVERIFY(!QFile::exists(root.filePath(QStringLiteral("escape.txt"))));
+        QVERIFY(!QFile::exists(root.filePath(QStringLiteral("data/escape.txt"))));
+    }
+
+    void namesThatAreFine_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("two dots inside") << "notes..final.pdf";
+        QTest::newRow("letters of any script") << "Übung 3 – 練習.docx";
+        QTest::newRow("255 characters") << QString(255, u'a');
+    }
+
+    void namesThatAreFine()
+    {
+        QFETCH(QString, name);
+        QCOMPARE(ServiceChatFiles::nameProblem(name), QString());
+    }
+};
+
+TANDRO_TEST_MAIN(TestServiceChatFiles)
+#include "tst_service_chat_files.moc"
