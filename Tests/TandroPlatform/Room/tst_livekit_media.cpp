@@ -199,6 +199,7 @@ private Q_SLOTS:
     void statisticsFromTheTransport();
     void unwatchedLayersPauseAndResumeOnAKeyFrame_data();
     void unwatchedLayersPauseAndResumeOnAKeyFrame();
+    void subscriberWishPausesTheLayersAboveIt();
     // Key frames on request, and tracks after a full rejoin.
     void lateSubscriberGetsAKeyFrameOnRequest();
     void tracksComeBackAfterAFullRejoin();
@@ -512,6 +513,56 @@ void TstLiveKitMedia::unwatchedLayersPauseAndResumeOnAKeyFrame()
     QVERIFY(resumed[0].active);
     QVERIFY2(resumed[0].keyFramesEncoded > keys, "the resumed layer did not start on a key frame");
     QVERIFY(!resumed[1].active);
+}
+
+// Through tandro-room: a subscriber asking for the lowest layer leaves the two above it to
+// nobody, and the server's update pauses them at the publisher; asking for the top brings it back.
+void TstLiveKitMedia::subscriberWishPausesTheLayersAboveIt()
+{
+    RoomHarness h({QStringLiteral("--no-v1")});
+    Received got;
+    Subscriber hook(&got);
+    RoomMember alice, bob;
+    bob.room->addDelegate(&hook);
+    RoomOptions options;
+    options.dynacast = true;
+    QVERIFY(wait(alice.room->connect(h.server().url().toString(), h.token("alice"), options)));
+    QVERIFY(bob.join(h, "bob"));
+    const auto cam = wait(alice.room->localParticipant().setCameraEnabled(true, smallCamera()));
+    QVERIFY2(cam, cam ? "" : qPrintable(cam.error().message));
+    auto track = (*cam)->track();
+    QVERIFY(wait(track->setStatisticsEnabled(true)));
+    const auto layers = [&] {
+        const auto s = track->statistics();
+        return s ? s->outboundRtp : std::vector<OutboundRtpStats>{};
+    };
+    QVERIFY2(TestEnv::waitFor([&] { return got.width.load() == 320; }, 15000), qPrintable(QString::number(got.width.load())));
+    auto remote = std::dynamic_pointer_cast<RemoteTrackPublication>(
+        bob.room->remoteParticipants().front()->firstCameraPublication());
+    QVERIFY(remote);
+
+    QVERIFY(wait(remote->setPreferredDimensions({80, 60})));
+    QVERIFY2(TestEnv::waitFor(
+                 [&] {
+                     const auto l = layers();
+                     return l.size() == 3 && l[0].active && !l[1].active && !l[2].active;
+                 },
+                 15000),
+             "the layers above the one received did not pause");
+    QCOMPARE(got.width.load(), 80);
+    const auto paused = layers();
+    QVERIFY(TestEnv::waitFor([&] { return layers()[0].framesEncoded >= paused[0].framesEncoded + 10; }, 10000));
+    const auto later = layers();
+    QVERIFY(later[1].framesEncoded <= paused[1].framesEncoded + 1);
+    QVERIFY(later[2].framesEncoded <= paused[2].framesEncoded + 1);
+
+    // Wanted again: it resumes at once, on a key frame, and the subscriber gets it.
+    QVERIFY(wait(remote->setPreferredDimensions({320, 240})));
+    QVERIFY2(TestEnv::waitFor([&] { return got.width.load() == 320; }, 10000), qPrintable(QString::number(got.width.load())));
+    const auto resumed = layers();
+    QVERIFY(resumed[2].active);
+    QVERIFY(resumed[2].keyFramesEncoded > later[2].keyFramesEncoded);
+    bob.room->removeDelegate(&hook);
 }
 
 namespace {
