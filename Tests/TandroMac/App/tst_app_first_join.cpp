@@ -3,13 +3,10 @@
 // is still under way on its pool thread while the first join builds its own peer. Through the
 // app's own room clients against tandro-room and the stand-in service.
 #include "MeetingWindowBehaviour.h"
-#include "MeetingWorld.h"
+#include "LiveRoomWorld.h"
 
-#include "LkTestServer.h"
 #include "LogTail.h"
 #include "RemoteParticipant.h"
-#include "ServiceRoomApi.h"
-#include "ServiceRoomLink.h"
 #include "ShAppRooms.h"
 #include "ShAppWiring.h"
 #include "TestEnv.h"
@@ -58,12 +55,8 @@ private slots:
     {
         MeetingWorld world;
         QVERIFY(world.start());
-        const QString keysFile = TdxPaths::appSupport() + QStringLiteral("/room-keys.json");
-        LkTestServer server({QStringLiteral("--keys-file"), keysFile, QStringLiteral("--no-v1")});
-        const auto keys = ServiceRoomKeys::ensure(world.shell.service().db());
-        QVERIFY(keys);
-        ServiceRoomApi api(server.url(), *keys);
-        ServiceMeetingJoin::setRoomLink(world.shell.service(), ServiceRoomLink::make(server.url().toString(), &api));
+        LiveRoomServer roomServer;
+        QVERIFY(roomServer.link(world));
         NoLoopback loopback;
         ShAppRooms rooms(loopback);
         world.rooms = &rooms;

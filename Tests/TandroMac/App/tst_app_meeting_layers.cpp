@@ -1,7 +1,7 @@
 // The app's meeting window on the LiveKit room client and tandro-room, joined through the
 // stand-in service beside two other seats: the size of a tile on its stage decides which camera
 // layer the window's participant receives, as the received video's statistics show.
-#include "MeetingWorld.h"
+#include "LiveRoomWorld.h"
 #include "QuickFind.h"
 
 #include "MeetingTiles.h"
@@ -11,14 +11,11 @@
 #include "ShLive.h"
 #include "TestEnv.h"
 
-#include "LkTestServer.h"
 #include "LocalParticipant.h"
 #include "RemoteParticipant.h"
 #include "RemoteTrackPublication.h"
 #include "RemoteVideoTrack.h"
 #include "RoomClientFactory.h"
-#include "ServiceRoomApi.h"
-#include "ServiceRoomLink.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -30,14 +27,6 @@
 using namespace tandro::room;
 
 namespace {
-
-struct LiveRooms : MtRoomFactory
-{
-    std::unique_ptr<RoomClient> makeRoom(const QString &url) override
-    {
-        return makeRoomClient(url, RoomBackend::LiveKit);
-    }
-};
 
 std::unique_ptr<MeetingSession> seat(MeetingWorld &world, bool host, const QString &name, bool cam)
 {
@@ -82,13 +71,9 @@ private slots:
     {
         MeetingWorld world;
         QVERIFY(world.start());
-        const QString keysFile = TdxPaths::appSupport() + QStringLiteral("/room-keys.json");
-        LkTestServer server({QStringLiteral("--keys-file"), keysFile, QStringLiteral("--no-v1")});
-        const auto keys = ServiceRoomKeys::ensure(world.shell.service().db());
-        QVERIFY(keys);
-        ServiceRoomApi api(server.url(), *keys);
-        ServiceMeetingJoin::setRoomLink(world.shell.service(), ServiceRoomLink::make(server.url().toString(), &api));
-        LiveRooms live;
+        LiveRoomServer roomServer;
+        QVERIFY(roomServer.link(world));
+        LiveKitRooms live;
         world.rooms = &live;
         SettingsStore::shared().set(QStringLiteral("video.macTileLayers"), std::nullopt);
 

@@ -1,17 +1,14 @@
 // Two meetings on the LiveKit room client and tandro-room, joined through the stand-in service:
 // the size the stage reports for the host's tile decides which camera layer the guest receives.
 #include "MeetingWindowBehaviour.h"
-#include "MeetingWorld.h"
+#include "LiveRoomWorld.h"
 #include "MtTileLayers.h"
 #include "SettingsStore.h"
 
-#include "LkTestServer.h"
 #include "RemoteParticipant.h"
 #include "RemoteTrackPublication.h"
 #include "RemoteVideoTrack.h"
 #include "RoomClientFactory.h"
-#include "ServiceRoomApi.h"
-#include "ServiceRoomLink.h"
 #include "TestEnv.h"
 #include "MediaHooks.h"
 #include "VideoFrame.h"
@@ -24,14 +21,6 @@
 using namespace tandro::room;
 
 namespace {
-
-struct LiveRooms : MtRoomFactory
-{
-    std::unique_ptr<RoomClient> makeRoom(const QString &url) override
-    {
-        return makeRoomClient(url, RoomBackend::LiveKit);
-    }
-};
 
 // The width of the frames the guest decodes.
 struct Widths : VideoRenderer
@@ -86,13 +75,9 @@ private slots:
         QFETCH(int, width);
         MeetingWorld world;
         QVERIFY(world.start());
-        const QString keysFile = TdxPaths::appSupport() + QStringLiteral("/room-keys.json");
-        LkTestServer server({QStringLiteral("--keys-file"), keysFile, QStringLiteral("--no-v1")});
-        const auto keys = ServiceRoomKeys::ensure(world.shell.service().db());
-        QVERIFY(keys);
-        ServiceRoomApi api(server.url(), *keys);
-        ServiceMeetingJoin::setRoomLink(world.shell.service(), ServiceRoomLink::make(server.url().toString(), &api));
-        LiveRooms live;
+        LiveRoomServer roomServer;
+        QVERIFY(roomServer.link(world));
+        LiveKitRooms live;
         world.rooms = &live;
         SettingsStore::shared().set(QStringLiteral("video.macTileLayers"), std::nullopt);
 

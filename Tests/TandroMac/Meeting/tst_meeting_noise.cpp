@@ -1,19 +1,16 @@
 // Two meetings on the LiveKit room client and tandro-room, joined through the stand-in service:
 // the host's generated microphone carries noise, and turning noise suppression off in the
 // settings brings that noise back at the guest.
-#include "MeetingWorld.h"
+#include "LiveRoomWorld.h"
 #include "tdxnoise.h"
 #include "SettingsStore.h"
 
-#include "LkTestServer.h"
 #include "LocalAudioTrack.h"
 #include "LocalTrackPublication.h"
 #include "RemoteParticipant.h"
 #include "RemoteTrackPublication.h"
 #include "RemoteAudioTrack.h"
 #include "RoomClientFactory.h"
-#include "ServiceRoomApi.h"
-#include "ServiceRoomLink.h"
 #include "TestEnv.h"
 #include "MediaHooks.h"
 
@@ -26,14 +23,6 @@
 using namespace tandro::room;
 
 namespace {
-
-struct LiveRooms : MtRoomFactory
-{
-    std::unique_ptr<RoomClient> makeRoom(const QString &url) override
-    {
-        return makeRoomClient(url, RoomBackend::LiveKit);
-    }
-};
 
 // The mean power of what the guest hears, from the moment it was last cleared.
 struct Meter : AudioRenderer
@@ -94,13 +83,9 @@ private slots:
     {
         MeetingWorld world;
         QVERIFY(world.start());
-        const QString keysFile = TdxPaths::appSupport() + QStringLiteral("/room-keys.json");
-        LkTestServer server({QStringLiteral("--keys-file"), keysFile, QStringLiteral("--no-v1")});
-        const auto keys = ServiceRoomKeys::ensure(world.shell.service().db());
-        QVERIFY(keys);
-        ServiceRoomApi api(server.url(), *keys);
-        ServiceMeetingJoin::setRoomLink(world.shell.service(), ServiceRoomLink::make(server.url().toString(), &api));
-        LiveRooms live;
+        LiveRoomServer roomServer;
+        QVERIFY(roomServer.link(world));
+        LiveKitRooms live;
         world.rooms = &live;
         SettingsStore::shared().set(QStringLiteral("audio.nsLevel"), 3);
 
