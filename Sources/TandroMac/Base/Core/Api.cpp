@@ -90,6 +90,10 @@ QNetworkAccessManager &Api::network()
     if (!manager) {
         manager = new QNetworkAccessManager(QCoreApplication::instance());
         manager->setAutoDeleteReplies(false);
+        // Deleted while the application is still whole: a reply's connection thread may still
+        // be reading, and its last events need the application that its children's deletion
+        // would already have torn down.
+        qAddPostRoutine([] { delete manager.data(); });
     }
     return *manager;
 }
