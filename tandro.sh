@@ -35,6 +35,8 @@ TEST_PACKAGES=(
     chromium iproute2 util-linux
     # Meeting across networks: a NAT between namespaces and a TURN server.
     nftables coturn
+    # Device following against a private sound server with null sinks and sources.
+    pulseaudio pulseaudio-utils
 )
 
 # npm trees installed from their committed lock files: the room server's, and the tests' own.

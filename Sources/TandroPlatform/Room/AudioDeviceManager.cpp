@@ -2,6 +2,7 @@
 
 #include "LocalAudioTrack.h"
 #include "MediaDevices.h"
+#include "RemoteAudioTrack.h"
 
 #include <algorithm>
 
@@ -29,7 +30,11 @@ AudioDeviceManager::AudioDeviceManager(MediaDevices &devices, QObject *parent)
     : QObject(parent)
     , m_devices(devices)
 {
-    connect(&m_devices, &MediaDevices::devicesChanged, this, &AudioDeviceManager::devicesChanged);
+    m_playoutId = outputDevice().deviceId;
+    connect(&m_devices, &MediaDevices::devicesChanged, this, [this] {
+        followDevices();
+        emit devicesChanged();
+    });
 }
 
 AudioDeviceManager::~AudioDeviceManager() = default;
@@ -87,7 +92,54 @@ void AudioDeviceManager::setOutputDevice(const AudioDevice &device)
     if (m_outputId == device.deviceId)
         return;
     m_outputId = device.deviceId;
+    movePlayouts();
     emit outputDeviceChanged();
+}
+
+void AudioDeviceManager::followDevices()
+{
+    // A microphone whose device went, or that follows a default that changed, opens the
+    // device chosen now; one already on it stays.
+    for (LocalAudioTrack *track : std::vector(m_inputs))
+        track->followInput();
+    if (outputDevice().deviceId != m_playoutId) {
+        movePlayouts();
+        emit outputDeviceChanged();
+    }
+}
+
+void AudioDeviceManager::movePlayouts()
+{
+    m_playoutId = outputDevice().deviceId;
+    std::lock_guard guard(m_playoutLock);
+    for (RemoteAudioTrack *track : m_playouts)
+        track->setPlayout(openPlayout());
+}
+
+std::unique_ptr<AudioOutput> AudioDeviceManager::openPlayout()
+{
+    const QString id = outputDevice().deviceId;
+    if (id.isEmpty())
+        return nullptr;
+    auto made = m_devices.createSpeaker(id);
+    if (!made || !(*made)->start())
+        return nullptr;
+    return std::move(*made);
+}
+
+void AudioDeviceManager::registerPlayout(RemoteAudioTrack *track)
+{
+    std::lock_guard guard(m_playoutLock);
+    if (std::find(m_playouts.begin(), m_playouts.end(), track) != m_playouts.end())
+        return;
+    m_playouts.push_back(track);
+    track->setPlayout(openPlayout());
+}
+
+void AudioDeviceManager::unregisterPlayout(RemoteAudioTrack *track)
+{
+    std::lock_guard guard(m_playoutLock);
+    std::erase(m_playouts, track);
 }
 
 void AudioDeviceManager::addLocalAudioRenderer(AudioRenderer *renderer)
@@ -154,8 +206,10 @@ void AudioDeviceManager::captureStopped()
 
 void AudioDeviceManager::processCapture(AudioBuffer &buffer)
 {
-    std::lock_guard guard(m_hookLock);
-    if (m_hook)
+    // The main thread holds this lock while it swaps the hook; the block then passes untouched
+    // rather than the capture thread waiting on the main thread.
+    std::unique_lock guard(m_hookLock, std::try_to_lock);
+    if (guard.owns_lock() && m_hook)
         m_hook->process(buffer);
 }
 

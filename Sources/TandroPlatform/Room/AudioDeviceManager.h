@@ -1,21 +1,26 @@
 #pragma once
 // The process-wide audio manager: microphone and speaker lists with the current and default
-// devices, the renderers that see the local microphone and the far-end audio, and the capture
-// post-processing hook. Devices are main-thread state; renderers and the hook are also used on
-// media threads and are guarded.
+// devices, the renderers that see the local microphone and the far-end audio, the far end's
+// playback, and the capture post-processing hook. Devices are main-thread state; renderers,
+// playback and the hook are also used on media threads and are guarded. When the devices
+// change, running microphones and playback move to the device now chosen (the chosen one, else
+// the system's default).
 
 #include "MediaHooks.h"
 #include "RoomTypes.h"
 
 #include <QObject>
 
+#include <memory>
 #include <mutex>
 #include <vector>
 
 namespace tandro::room {
 
+class AudioOutput;
 class LocalAudioTrack;
 class MediaDevices;
+class RemoteAudioTrack;
 
 class AudioDeviceManager : public QObject
 {
@@ -35,7 +40,7 @@ public:
     // The chosen devices; the default ones until something else is set.
     AudioDevice inputDevice() const;
     AudioDevice outputDevice() const;
-    // A running microphone moves to the new input.
+    // A running microphone moves to the new input. An empty id follows the system's default.
     void setInputDevice(const AudioDevice &device);
     void setOutputDevice(const AudioDevice &device);
 
@@ -57,6 +62,11 @@ public:
     // Main thread: microphones that follow the chosen input.
     void registerInput(LocalAudioTrack *track);
     void unregisterInput(LocalAudioTrack *track);
+    // Far-end tracks played on the chosen output; any thread.
+    void registerPlayout(RemoteAudioTrack *track);
+    // The speaker the far end plays on now.
+    QString playoutDeviceId() const { return m_playoutId; }
+    void unregisterPlayout(RemoteAudioTrack *track);
 
 signals:
     void devicesChanged();
@@ -64,7 +74,12 @@ signals:
     void outputDeviceChanged();
 
 private:
+    void followDevices();
+    std::unique_ptr<AudioOutput> openPlayout();
+    void movePlayouts();
+
     MediaDevices &m_devices;
+    QString m_playoutId;
     QString m_inputId;
     QString m_outputId;
     std::vector<LocalAudioTrack *> m_inputs;
@@ -74,6 +89,9 @@ private:
     int m_capturing = 0;
     int m_captureRate = 0;
     int m_captureChannels = 0;
+
+    std::mutex m_playoutLock;
+    std::vector<RemoteAudioTrack *> m_playouts;
 
     mutable std::mutex m_rendererLock;
     std::vector<AudioRenderer *> m_local;

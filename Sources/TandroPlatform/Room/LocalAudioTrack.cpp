@@ -39,6 +39,7 @@ RoomResult<void> LocalAudioTrack::open()
     if (auto started = (*source)->start(m_options, this); !started)
         return std::unexpected(started.error());
     m_source = std::move(*source);
+    m_openedId = id;
     return {};
 }
 
@@ -65,7 +66,7 @@ QCoro::Task<RoomResult<void>> LocalAudioTrack::stop()
 
 void LocalAudioTrack::followInput()
 {
-    if (!m_source)
+    if (!m_source || m_manager.inputDevice().deviceId == m_openedId)
         return;
     m_source->stop();
     m_source.reset();

@@ -21,6 +21,8 @@ public:
 
     AudioCaptureOptions captureOptions() const { return m_options; }
     bool isCapturing() const { return m_source != nullptr; }
+    // The device the running microphone opened; empty when it is not running.
+    QString openedDeviceId() const { return m_source ? m_openedId : QString(); }
     // Opens the chosen microphone (the manager's current input when the options name none).
     QCoro::Task<RoomResult<void>> start();
     QCoro::Task<RoomResult<void>> stop();
@@ -48,6 +50,7 @@ private:
     AudioDeviceManager &m_manager;
     AudioCaptureOptions m_options;
     std::unique_ptr<AudioSource> m_source;
+    QString m_openedId;
     std::vector<AudioRenderer *> m_sinks;
     std::atomic<float> m_levelDb{-127.0f};
     double m_toneLevel = -1;

@@ -37,6 +37,8 @@ public:
     bool isRecording() const { return m_recording; }
     // The options of the last connect.
     const RoomOptions &options() const { return m_options; }
+    // What a microphone published later without options of its own is published with.
+    void setDefaultAudioPublish(const AudioPublishOptions &options) { m_options.defaultAudioPublish = options; }
 
     virtual LocalParticipant &localParticipant() = 0;
     // In the order the participants joined.

@@ -150,7 +150,9 @@ void GstMediaDevices::refresh()
         m_devices.insert(id, device);
     }
     g_list_free(list);
-    const bool changed = inputs != m_inputs || outputs != m_outputs || cameras != m_cameras;
+    // A new system default is a change too: what follows the default moves to it.
+    const bool changed = inputs != m_inputs || outputs != m_outputs || cameras != m_cameras ||
+                         defaultInput != m_defaultInput || defaultOutput != m_defaultOutput;
     m_inputs = std::move(inputs);
     m_outputs = std::move(outputs);
     m_cameras = std::move(cameras);
