@@ -1,7 +1,52 @@
-// The microphone's processing during a meeting: the noise hook and the room client's options.
+// The microphone's processing during a meeting (the noise hook and the room client's options)
+// and the following of devices that come and go.
 #include "MeetingSession.h"
 
 #include "MtNoiseProcessor.h"
+#include "MtSend.h"
+
+#include "AudioDeviceManager.h"
+#include "LocalAudioTrack.h"
+#include "LocalParticipant.h"
+#include "LocalTrackPublication.h"
+#include "RoomClient.h"
+#include "SettingsStore.h"
+#include "TdxLog.h"
+
+namespace {
+
+using tandro::room::AudioDevice;
+
+std::optional<AudioDevice> listedDevice(const std::vector<AudioDevice> &devices, const QString &id)
+{
+    for (const AudioDevice &d : devices) {
+        if (d.deviceId == id)
+            return d;
+    }
+    return std::nullopt;
+}
+
+// The last microphone publication of the local participant.
+std::shared_ptr<tandro::room::LocalTrackPublication> micPublication(tandro::room::RoomClient *room)
+{
+    std::shared_ptr<tandro::room::LocalTrackPublication> found;
+    if (!room)
+        return found;
+    for (const auto &p : room->localParticipant().trackPublications()) {
+        if (p && p->source() == tandro::room::TrackSource::Microphone) {
+            if (auto local = std::dynamic_pointer_cast<tandro::room::LocalTrackPublication>(p))
+                found = local;
+        }
+    }
+    return found;
+}
+
+QString onOff(bool on)
+{
+    return on ? QStringLiteral("on") : QStringLiteral("off");
+}
+
+} // namespace
 
 void MeetingSession::syncAudioPrefs(bool force)
 {
@@ -12,4 +57,134 @@ void MeetingSession::syncAudioPrefs(bool force)
         return;
     m_audioPrefs = prefs;
     hook.apply(prefs, audioManager());
+    // The running microphone takes the new switches at once; a later one gets them from the room.
+    const tandro::room::AudioProcessingOptions processing = MtAudioFx::processingOptions(prefs);
+    if (m_room) {
+        if (const auto pub = micPublication(m_room.get()))
+            if (const auto track = pub->audioTrack())
+                track->setProcessingOptions(processing);
+    }
+    emit audioPrefsChanged();
+}
+
+void MeetingSession::setVoiceMode(int mode, bool echoCancel)
+{
+    const int value = mode == 1 ? 1 : 0;
+    SettingsStore &settings = SettingsStore::shared();
+    settings.setValue(QStringLiteral("voiceMode"), value);
+    settings.setValue(QStringLiteral("echoCancel"), echoCancel);
+    syncAudioPrefs(false);
+    if (!m_mtPhase.is(MtPhase::Kind::Room))
+        return;
+    QString text;
+    if (value == 1 && echoCancel)
+        text = QStringLiteral("Original sound for musicians is on — your sound reaches the class as it is.");
+    else if (value == 1)
+        text = QStringLiteral("Original sound for musicians is on without echo cancellation — please use headphones.");
+    else
+        text = QStringLiteral("Noise removal is on.");
+    showNotice(text, 2500, noticeKind(text));
+}
+
+void MeetingSession::toggleHiFi()
+{
+    SettingsStore::shared().setValue(QStringLiteral("audio.hiFiMusic"), !MtAudioPrefs::load().hiFi);
+    syncAudioPrefs(false);
+}
+
+void MeetingSession::voiceModeTick(bool pttActive)
+{
+    if (!m_mtPhase.is(MtPhase::Kind::Room) || !m_room ||
+        m_room->connectionState() != tandro::room::ConnectionState::Connected)
+        return;
+    const std::pair wanted(m_audioPrefs.voiceMode, m_audioPrefs.hiFi);
+    if (!m_publishedVoice || *m_publishedVoice == wanted || m_micRepublishing || micBusy() ||
+        m_encryption->applying() || pttActive)
+        return;
+    m_publishedVoice = wanted;
+    const tandro::room::AudioPublishOptions options = MtSend::voicePublishOptions(wanted.first, wanted.second);
+    // A microphone turned on later is published for the new mode too.
+    m_room->setDefaultAudioPublish(options);
+    const auto publication = micPublication(m_room.get());
+    if (!publication)
+        return;
+    const bool again = micOn() && !audioLeft();
+    m_micRepublishing = true;
+    m_localMedia->setMicBusy(true);
+    TdxLog::line(QStringLiteral("mic: publish again for the new mode - ") + QString::number(options.maxBitrate) +
+                 QStringLiteral(" bps, dtx ") + onOff(options.dtx) + QStringLiteral(", red ") + onOff(options.red));
+    [](QPointer<MeetingSession> self, tandro::room::RoomClient *room,
+       std::shared_ptr<tandro::room::LocalTrackPublication> publication, tandro::room::AudioPublishOptions options,
+       bool again) -> QCoro::Task<> {
+        // A session whose room went (a rejoin) must not keep the microphone busy.
+        const auto finish = [&] {
+            self->m_localMedia->setMicBusy(false);
+            self->m_micRepublishing = false;
+            self->rebuildTiles();
+        };
+        (void)co_await room->localParticipant().unpublish(publication, true);
+        if (!self)
+            co_return;
+        if (again && self->room() == room) {
+            const auto published = co_await room->localParticipant().setMicrophoneEnabled(true, std::nullopt, options);
+            if (!self)
+                co_return;
+            if (!published && self->room() == room) {
+                self->m_localMedia->setMicOn(room->localParticipant().isMicrophoneEnabled());
+                const QString text = QStringLiteral("The microphone could not be started.");
+                self->showNotice(text, 2500, noticeKind(text));
+            }
+        }
+        finish();
+    }(QPointer(this), m_room.get(), publication, options, again);
+}
+
+void MeetingSession::deviceFollowTick(QString &lastSignature)
+{
+    if (!m_mtPhase.is(MtPhase::Kind::Room) || clock() % 2 != 0)
+        return;
+    if (!m_room || m_room->connectionState() != tandro::room::ConnectionState::Connected)
+        return;
+    const QString signature = m_devices->signature();
+    if (signature == lastSignature)
+        return;
+    const bool first = lastSignature.isEmpty();
+    lastSignature = signature;
+    if (first)
+        return;
+    TdxLog::line(QStringLiteral("audio: the devices changed - following"));
+    tandro::room::AudioDeviceManager &audio = audioManager();
+    QStringList gone;
+    // An empty device follows the system's default; the user's choice stays for when it returns.
+    if (const auto mic = listedDevice(audio.inputDevices(), micId()); mic && !micId().isEmpty()) {
+        if (audio.inputDevice().deviceId != mic->deviceId) {
+            audio.setInputDevice(*mic);
+            TdxLog::line(QStringLiteral("audio: the chosen microphone is back - using it again"));
+        }
+    } else {
+        if (!micId().isEmpty()) {
+            TdxLog::line(QStringLiteral("audio: the chosen microphone is gone - using the system's"));
+            gone.append(QStringLiteral("microphone"));
+        }
+        audio.setInputDevice({});
+    }
+    if (const auto speaker = listedDevice(audio.outputDevices(), speakerId()); speaker && !speakerId().isEmpty()) {
+        if (audio.outputDevice().deviceId != speaker->deviceId) {
+            audio.setOutputDevice(*speaker);
+            TdxLog::line(QStringLiteral("audio: the chosen speaker is back - using it again"));
+        }
+    } else {
+        if (!speakerId().isEmpty()) {
+            TdxLog::line(QStringLiteral("audio: the chosen speaker is gone - using the system's"));
+            gone.append(QStringLiteral("speaker"));
+        }
+        audio.setOutputDevice({});
+    }
+    m_roomInfo->reopenVolBanner();
+    if (!gone.isEmpty()) {
+        const QString text = QStringLiteral("Your ") + gone.join(QStringLiteral(" and ")) +
+                             (gone.size() > 1 ? QStringLiteral(" are not connected any more - the system's are used now.")
+                                              : QStringLiteral(" is not connected any more - the system's is used now."));
+        showNotice(text, 4000, noticeKind(text));
+    }
 }

@@ -84,8 +84,9 @@ void MeetingDevices::pickMic(const QString &id)
     }
     SettingsStore::shared().setValue(QStringLiteral("mic"), id);
     tandro::room::AudioDeviceManager &audio = m_audio();
+    // None chosen: the system's default, also when that changes later.
     if (id.isEmpty()) {
-        audio.setInputDevice(audio.defaultInputDevice());
+        audio.setInputDevice({});
     } else if (const auto d = findDevice(audio.inputDevices(), id)) {
         audio.setInputDevice(*d);
     }
@@ -100,7 +101,7 @@ void MeetingDevices::pickSpeaker(const QString &id)
     SettingsStore::shared().setValue(QStringLiteral("speaker"), id);
     tandro::room::AudioDeviceManager &audio = m_audio();
     if (id.isEmpty()) {
-        audio.setOutputDevice(audio.defaultOutputDevice());
+        audio.setOutputDevice({});
     } else if (const auto d = findDevice(audio.outputDevices(), id)) {
         audio.setOutputDevice(*d);
     }

@@ -48,6 +48,8 @@ public:
     void setMicOn(bool on);
     void setCamOn(bool on);
     void setBusyAv(bool on);
+    // A microphone operation of the session's own (the republish for a new mode).
+    void setMicBusy(bool on) { m_micBusy = on; }
     void setAudioLeft(bool on);
     // The host asked to unmute: the next unmute passes the host's rule once.
     void setUnmuteAsked(bool on) { m_unmuteAsked = on; }

@@ -1,6 +1,8 @@
 // Room entry and the media connection with its watchdog.
 #include "MeetingSession.h"
 
+#include "MtSend.h"
+
 #include "MtJson.h"
 #include "MtOnce.h"
 #include "MtRoomEvents.h"
@@ -150,6 +152,9 @@ QCoro::Task<> MeetingSession::connectMedia(QString url, QString token)
     tandro::room::RoomOptions options = roomOptions();
     m_audioPrefs = MtAudioPrefs::load();
     options.defaultAudioCapture = MtAudioFx::captureOptions(m_audioPrefs, audioManager());
+    options.defaultAudioPublish = MtSend::voicePublishOptions(m_audioPrefs.voiceMode, m_audioPrefs.hiFi);
+    m_publishedVoice = std::pair(m_audioPrefs.voiceMode, m_audioPrefs.hiFi);
+    emit audioPrefsChanged();
     options.e2ee = e2eeRoomOptions(*m_room);
     MtRun::step(options.e2ee ? QStringLiteral("connect: starting (frame encryption prepared)")
                              : QStringLiteral("connect: starting"));

@@ -44,6 +44,8 @@ public:
     bool volBanner() const { return m_volBanner; }
     void syncVolBanner();
     Q_INVOKABLE void volBannerUp();
+    // Another device may be loud enough: the banner may show again.
+    void reopenVolBanner() { m_volBannerClosed = false; }
     Q_INVOKABLE void closeVolBanner();
 
     void reloadPrefs();

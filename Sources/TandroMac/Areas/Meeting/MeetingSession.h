@@ -190,6 +190,24 @@ public:
     void netLossTick();
     // Keeps the microphone's processing in step with the settings; once a second in the room.
     void syncAudioPrefs(bool force);
+    // Every other second in a connected room: when the devices changed since `lastSignature`
+    // (the window's record, which this replaces), the chosen microphone and speaker are used
+    // again when present, else the system's, and the user is told of one that went.
+    void deviceFollowTick(QString &lastSignature);
+    // The microphone mode: 1 original sound for musicians, else noise removal. Stored, applied
+    // to the running processing, and told.
+    Q_INVOKABLE void setVoiceMode(int mode, bool echoCancel);
+    // The hi-fi row of original sound; reaches the published track at the next mode tick.
+    Q_INVOKABLE void toggleHiFi();
+    Q_PROPERTY(int voiceMode READ voiceMode NOTIFY audioPrefsChanged)
+    Q_PROPERTY(bool hiFi READ hiFi NOTIFY audioPrefsChanged)
+    Q_PROPERTY(bool echoCancel READ echoCancel NOTIFY audioPrefsChanged)
+    int voiceMode() const { return m_audioPrefs.voiceMode; }
+    bool hiFi() const { return m_audioPrefs.hiFi; }
+    bool echoCancel() const { return m_audioPrefs.echoCancel; }
+    // Once a second after the device check: a published microphone whose options were made for
+    // another mode is published again, once nothing else is under way (push-to-talk included).
+    void voiceModeTick(bool pttActive);
     const MtAudioPrefs &audioPrefs() const { return m_audioPrefs; }
     // The microphone and camera buttons' check: may this computer's device be used; when not,
     // and in the room, the notice saying why.
@@ -575,6 +593,8 @@ public:
 
 signals:
     void stateChanged();
+    // The microphone preferences applied to the meeting changed.
+    void audioPrefsChanged();
     // For the screen reader: a sentence to speak, the important ones at high priority.
     void announce(const QString &text, bool important);
     // Every room event, after the session handled it.
@@ -613,6 +633,9 @@ private:
     bool m_mediaConnecting = false;
     bool m_avSettling = false;
     MtAudioPrefs m_audioPrefs;
+    // The (mode, hi-fi) pair the published microphone's options were made for.
+    std::optional<std::pair<int, bool>> m_publishedVoice;
+    bool m_micRepublishing = false;
     bool m_endingForAll = false;
     QString m_connectUrl;
     QString m_connectToken;

@@ -67,4 +67,19 @@ QString cameraLine(int w, int h, bool hdOff, bool host, const MtCamTierPlan &tie
     return line;
 }
 
+tandro::room::AudioPublishOptions voicePublishOptions(int voiceMode, bool hiFi)
+{
+    tandro::room::AudioPublishOptions o;
+    if (voiceMode == 1) {
+        o.maxBitrate = hiFi ? 128000 : 96000;
+        o.dtx = false;
+        o.red = !hiFi;
+    } else {
+        o.maxBitrate = 32000;
+        o.dtx = true;
+        o.red = true;
+    }
+    return o;
+}
+
 } // namespace MtSend

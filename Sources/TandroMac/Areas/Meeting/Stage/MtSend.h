@@ -19,4 +19,8 @@ tandro::room::VideoPublishOptions cameraPublishOptions(int w, int h, bool hdOff,
 // The log text of that publication; the tier names the plan's level.
 QString cameraLine(int w, int h, bool hdOff, bool host, const MtCamTierPlan &tierPlan, MtSendTier tier);
 
+// The microphone's publish options for a microphone mode: speech at 32 kb/s with DTX, music
+// at 96 kb/s (128 kb/s hi-fi, without RED) and never silenced by DTX.
+tandro::room::AudioPublishOptions voicePublishOptions(int voiceMode, bool hiFi);
+
 } // namespace MtSend

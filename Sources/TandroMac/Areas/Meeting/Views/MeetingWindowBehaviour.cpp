@@ -93,6 +93,14 @@ private:
 MeetingWindowBehaviour::MeetingWindowBehaviour(MeetingSession &session)
     : m_session(session)
 {
+    // The rows and the pill show the mode as soon as it is applied, from wherever it was set.
+    connect(&session, &MeetingSession::audioPrefsChanged, this, [this] {
+        if (m_x.voiceMode == m_session.voiceMode())
+            return;
+        MtB3 x = m_x;
+        x.voiceMode = m_session.voiceMode();
+        setX(x);
+    });
 }
 
 MeetingWindowBehaviour::~MeetingWindowBehaviour()
@@ -193,6 +201,8 @@ void MeetingWindowBehaviour::afterConnect()
 void MeetingWindowBehaviour::tick()
 {
     m_session.sendPlan().sendStatsTick();
+    m_session.deviceFollowTick(m_xe.deviceSig);
+    m_session.voiceModeTick(m_x.pttActive);
     // Every other second a layer pass asks again what the room client refused.
     if (m_session.clock() % 2 == 0)
         m_session.tileLayers().reportTiles();

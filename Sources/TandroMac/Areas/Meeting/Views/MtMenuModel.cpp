@@ -78,6 +78,29 @@ QVariantList MtMenuModel::rows(const QString &menu) const
             << row(QStringLiteral("Same as system"), QStringLiteral("speaker"), true, s.speakerId().isEmpty());
         for (const MtDevice &d : s.speakers())
             out << row(d.name, QStringLiteral("speaker"), true, d.id == s.speakerId(), d.id);
+        out << separator() << header(QStringLiteral("Microphone modes"), true);
+        const bool original = s.x().voiceMode == 1;
+        QVariantMap noise = row(QStringLiteral("Noise removal (default)"), QStringLiteral("voiceMode"), true,
+                                !original, QStringLiteral("0"));
+        QVariantMap music = row(QStringLiteral("Original sound for musicians"), QStringLiteral("voiceMode"), true,
+                                original, QStringLiteral("1"));
+        music[QStringLiteral("tip")] = QStringLiteral(
+            "No noise removal and no volume levelling — long notes, ghunnah and qalqalah reach the class as they "
+            "are. Best in a quiet room.");
+        out << noise << music;
+        if (original) {
+            QVariantMap hiFi = row(QStringLiteral("High-fidelity music mode"), QStringLiteral("hiFi"), true, s.hiFi());
+            hiFi[QStringLiteral("tip")] = QStringLiteral(
+                "Turns off echo cancellation and all processing and sends your sound at higher quality. Use "
+                "headphones.");
+            QVariantMap echo = row(QStringLiteral("Echo cancellation"), QStringLiteral("echoCancel"), true,
+                                   s.echoCancel() && !s.hiFi());
+            echo[QStringLiteral("tip")] =
+                QStringLiteral("Keep this on with speakers. Turn it off only when you wear headphones.");
+            // Hi-fi sends without echo cancellation: the row shows that it has no say then.
+            echo[QStringLiteral("dim")] = s.hiFi();
+            out << hiFi << echo;
+        }
         out << separator();
         if (!s.audioLeft())
             out << row(QStringLiteral("Leave computer audio"), QStringLiteral("leaveAudio"), true);
@@ -170,6 +193,12 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
         s.pickCamera(arg);
     else if (action == QLatin1String("leaveAudio"))
         s.leaveComputerAudio();
+    else if (action == QLatin1String("voiceMode"))
+        s.setVoiceMode(arg.toInt(), s.echoCancel());
+    else if (action == QLatin1String("hiFi"))
+        s.toggleHiFi();
+    else if (action == QLatin1String("echoCancel") && !s.hiFi())
+        s.setVoiceMode(1, !s.echoCancel());
     else if (action == QLatin1String("settings"))
         s.prejoin()->openSettings(arg);
     else if (action == QLatin1String("copyInvite"))

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Tandro.ShellKit
 import Tandro.MeetingStage
 import Tandro.Meeting.Views
@@ -140,6 +141,9 @@ Item {
                     void (menuLayer.session?.devices.speakerId);
                     void (menuLayer.session?.devices.camId);
                     void (menuLayer.session?.localMedia.audioLeft);
+                    void (menuLayer.session?.voiceMode);
+                    void (menuLayer.session?.hiFi);
+                    void (menuLayer.session?.echoCancel);
                     void (menuLayer.session?.isHost);
                     return menuLayer.rowMenu ? menus.rows(menuLayer.menu) : [];
                 }
@@ -161,6 +165,9 @@ Item {
                             checkColumn: entry.modelData.checkColumn
                             checked: entry.modelData.checked
                             danger: entry.modelData.danger
+                            opacity: entry.modelData.dim ? 0.4 : 1
+                            ToolTip.visible: hover && !!entry.modelData.tip
+                            ToolTip.text: entry.modelData.tip ?? ""
                             onTriggered: menus.choose(menuLayer.menu, entry.modelData.action, entry.modelData.arg)
                         }
                     }

@@ -1,0 +1,218 @@
+// The meeting's audio as the app wires it, against the stand-in service and a loopback room:
+// a chosen microphone unplugged and plugged in again mid-meeting, and the microphone modes
+// switched from the audio menu, which change the running capture at once and publish the
+// microphone again with the new mode's options.
+#include "MeetingWorld.h"
+
+#include "LogTail.h"
+#include "MtMeetingMaker.h"
+#include "MtMeetingWindows.h"
+#include "MtMenuModel.h"
+#include "ShAppWiring.h"
+#include "ShLive.h"
+#include "TestEnv.h"
+
+#include "LocalAudioTrack.h"
+#include "LocalParticipant.h"
+#include "LocalTrackPublication.h"
+#include "fake/FakeMediaDevices.h"
+
+#include "SettingsStore.h"
+
+#include <QQmlEngine>
+#include <QTest>
+
+#include "ShQmlPlugins.h"
+
+
+using namespace tandro::room;
+
+namespace {
+
+std::shared_ptr<LocalTrackPublication> micPublication(MeetingSession &s)
+{
+    for (const auto &p : s.room()->localParticipant().trackPublications())
+        if (p && p->source() == TrackSource::Microphone)
+            return std::dynamic_pointer_cast<LocalTrackPublication>(p);
+    return nullptr;
+}
+
+bool hasRow(const QVariantList &rows, const QString &title)
+{
+    return std::any_of(rows.begin(), rows.end(),
+                       [&](const QVariant &r) { return r.toMap().value(QStringLiteral("title")).toString() == title; });
+}
+
+} // namespace
+
+class TestAppMeetingAudio : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MeetingWorld> m_world;
+    std::unique_ptr<MtMeetingMaker> m_maker;
+    std::unique_ptr<MtMeetingWindows> m_windows;
+    QQmlEngine m_engine;
+
+    MeetingSession *openMeeting()
+    {
+        MeetingJoin join;
+        join.code = kOpenMeeting;
+        join.title = QStringLiteral("Test class");
+        join.displayName = QStringLiteral("Ada");
+        join.asHost = true;
+        join.micOn = true;
+        AppState::shared().setRoute(AppRoute::meeting(join));
+        if (!TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000))
+            return nullptr;
+        MeetingSession *session = MeetingSession::current();
+        if (!TestEnv::waitFor([&] { return session->inRoom() && connected(*session) && session->micOn() && micPublication(*session); },
+                              10000))
+            return nullptr;
+        return session;
+    }
+
+    // Moves the meeting clock by whole seconds, letting the room's tick run each time.
+    void seconds(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            m_world->clock.advance(1000);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    void leave(MeetingSession *session)
+    {
+        session->leaveMeeting();
+        QVERIFY(TestEnv::waitFor([] { return !ShLive::shared().live() && !MeetingSession::current(); }, 10000));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_world = std::make_unique<MeetingWorld>();
+        QVERIFY(m_world->start());
+        QVERIFY(!m_world->signInTeacher().isEmpty());
+        ShAppWiring::install();
+        m_maker = std::make_unique<MtMeetingMaker>(*m_world->rooms, &m_world->audio, &m_world->clock);
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_windows = std::make_unique<MtMeetingWindows>(*m_maker, &m_engine);
+        ShLive::shared().setWindows(m_windows.get());
+        ShLive::shared().start();
+    }
+
+    void cleanupTestCase()
+    {
+        AppState::shared().setRoute(AppRoute::home());
+        QCoreApplication::processEvents();
+        ShLive::shared().setWindows(nullptr);
+    }
+
+    // The headset the user chose is unplugged: the microphone moves to the system's at once,
+    // the user is told at the next check, and the headset is used again when it comes back.
+    void chosenMicrophoneUnpluggedAndBack()
+    {
+        FakeMediaDevices &devices = m_world->devices;
+        const auto desk = devices.inputs;
+        const AudioDevice headset{QStringLiteral("mic-usb"), QStringLiteral("USB Headset")};
+        devices.inputs.push_back(headset);
+        devices.changeDevices();
+        MeetingSession *session = openMeeting();
+        QVERIFY(session);
+        session->pickMic(headset.deviceId);
+        QTRY_VERIFY(devices.microphone && devices.microphone->id() == headset.deviceId);
+        seconds(3);
+
+        LogTail log;
+        devices.inputs = desk;
+        devices.changeDevices();
+        QTRY_VERIFY(devices.microphone && devices.microphone->running() &&
+                    devices.microphone->id() == desk.front().deviceId);
+        seconds(2);
+        QVERIFY2(log.lines().contains(QStringLiteral("audio: the chosen microphone is gone - using the system's")),
+                 qPrintable(log.lines().join(u'\n')));
+        QCOMPARE(session->noticeText(),
+                 QStringLiteral("Your microphone is not connected any more - the system's is used now."));
+        QCOMPARE(session->micId(), headset.deviceId);
+
+        LogTail back;
+        devices.inputs.push_back(headset);
+        devices.changeDevices();
+        seconds(2);
+        QVERIFY2(back.lines().contains(QStringLiteral("audio: the chosen microphone is back - using it again")),
+                 qPrintable(back.lines().join(u'\n')));
+        QTRY_VERIFY(devices.microphone && devices.microphone->running() && devices.microphone->id() == headset.deviceId);
+
+        devices.inputs = desk;
+        devices.changeDevices();
+        session->pickMic({});
+        leave(session);
+    }
+
+    // The audio menu's modes: the capture's switches change at once, and the microphone is
+    // published again with the mode's bitrate, DTX and RED at the next tick.
+    void microphoneModesFromTheMenu_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("arg");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("noiseSuppression");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("published");
+        QTest::newRow("original sound") << "voiceMode" << "1" << 1 << false
+                                        << "Original sound for musicians is on — your sound reaches the class as it is."
+                                        << "mic: publish again for the new mode - 96000 bps, dtx off, red on";
+        QTest::newRow("hi-fi music") << "hiFi" << QString() << 1 << false << QString()
+                                     << "mic: publish again for the new mode - 128000 bps, dtx off, red off";
+        QTest::newRow("back to noise removal") << "voiceMode" << "0" << 0 << true << "Noise removal is on."
+                                               << "mic: publish again for the new mode - 32000 bps, dtx on, red on";
+    }
+
+    void microphoneModesFromTheMenu()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, arg);
+        QFETCH(int, mode);
+        QFETCH(bool, noiseSuppression);
+        QFETCH(QString, notice);
+        QFETCH(QString, published);
+        // Noise removal by the room client's own switch, so that the switch shows the mode.
+        SettingsStore::shared().setValue(QStringLiteral("audio.pipeline"), false);
+        MeetingSession *session = MeetingSession::current();
+        if (!session)
+            session = openMeeting();
+        QVERIFY(session);
+        MtMenuModel menu;
+        menu.setSession(session);
+        QVERIFY(hasRow(menu.rows(QStringLiteral("audio")), QStringLiteral("Original sound for musicians")));
+        const auto before = micPublication(*session);
+        QVERIFY(before);
+
+        LogTail log;
+        menu.choose(QStringLiteral("audio"), action, arg);
+        QCOMPARE(session->x().voiceMode, mode);
+        QCOMPARE(SettingsStore::shared().intValue(QStringLiteral("voiceMode"), 0), mode);
+        QCOMPARE(before->audioTrack()->captureOptions().processing.noiseSuppression, noiseSuppression);
+        QCOMPARE(before->audioTrack()->captureOptions().processing.autoGainControl, mode == 0);
+        if (!notice.isEmpty())
+            QCOMPARE(session->noticeText(), notice);
+        QCOMPARE(hasRow(menu.rows(QStringLiteral("audio")), QStringLiteral("High-fidelity music mode")), mode == 1);
+
+        seconds(1);
+        QVERIFY2(log.lines().contains(published), qPrintable(log.lines().join(u'\n')));
+        QTRY_VERIFY(micPublication(*session) && micPublication(*session) != before && !session->micBusy());
+        QVERIFY(session->micOn());
+        // Nothing changed since: the next ticks leave the track alone.
+        const auto after = micPublication(*session);
+        seconds(2);
+        QCOMPARE(micPublication(*session), after);
+        if (QByteArray(QTest::currentDataTag()) == "back to noise removal") {
+            SettingsStore::shared().setValue(QStringLiteral("audio.hiFiMusic"), false);
+            SettingsStore::shared().setValue(QStringLiteral("audio.pipeline"), true);
+            leave(session);
+        }
+    }
+};
+
+TANDRO_TEST_MAIN(TestAppMeetingAudio)
+#include "tst_app_meeting_audio.moc"
