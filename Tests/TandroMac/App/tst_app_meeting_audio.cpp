@@ -149,6 +149,42 @@ private slots:
         leave(session);
     }
 
+
+    // The microphone button's meter rises with a loud microphone, falls back in silence and
+    // empties when the microphone is muted.
+    void levelMeterFollowsTheMicrophone()
+    {
+        MeetingSession *session = openMeeting();
+        QVERIFY(session);
+        FakeMediaDevices &devices = m_world->devices;
+        QTRY_VERIFY(devices.microphone && devices.microphone->running());
+        MtMicMeter *meter = session->micMeter();
+        QCOMPARE(meter->height(), 0);
+        // The meter ticks every 50 ms of the meeting clock; five 10 ms blocks come between ticks.
+        const auto run = [&](double level, int ticks) {
+            devices.microphone->setToneLevel(level);
+            for (int i = 0; i < ticks; ++i) {
+                devices.microphone->pushBlocks(5);
+                m_world->clock.advance(50);
+                QCoreApplication::processEvents();
+            }
+        };
+        run(0.5, 8);
+        QCOMPARE(meter->height(), MtMicMeter::kFull);
+        run(0.0, 3);
+        QVERIFY2(meter->height() > 0 && meter->height() < MtMicMeter::kFull, qPrintable(QString::number(meter->height())));
+        run(0.0, 20);
+        QCOMPARE(meter->height(), 0);
+        run(0.5, 8);
+        QCOMPARE(meter->height(), MtMicMeter::kFull);
+        session->toggleMic();
+        QTRY_VERIFY(!session->micOn());
+        m_world->clock.advance(50);
+        QCOMPARE(meter->height(), 0);
+        session->toggleMic();
+        QTRY_VERIFY(session->micOn() && micPublication(*session));
+    }
+
     // The audio menu's modes: the capture's switches change at once, and the microphone is
     // published again with the mode's bitrate, DTX and RED at the next tick.
     void microphoneModesFromTheMenu_data()

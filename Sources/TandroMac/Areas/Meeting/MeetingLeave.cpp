@@ -21,6 +21,7 @@ QCoro::Task<> MeetingSession::tearDown()
     QPointer<MeetingSession> self(this);
     m_prejoin->stopPreview();
     b3TearDown();
+    m_micMeter->detach();
     for (MtRepeater *timer : {&m_waitTimer}) {
         if (*timer)
             (*timer)->cancel();

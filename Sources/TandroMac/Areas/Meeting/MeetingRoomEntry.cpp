@@ -209,6 +209,7 @@ QCoro::Task<> MeetingSession::connectMedia(QString url, QString token)
     onRoomInfo(m_room->isRecording());
     startSecondTimer();
     b3AfterConnect();
+    m_micMeter->attach(*this, audioManager());
     dataOnConnected();
     co_await e2eeAfterConnect();
     if (!self)

@@ -54,6 +54,7 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
     m_dialogs = new MeetingDialogs(*this, [this](bool open) { setEndMenuOpen(open); });
     m_devices = new MeetingDevices([this]() -> tandro::room::AudioDeviceManager & { return audioManager(); }, this);
     m_roomInfo = new MeetingRoomInfo(*this, m_deps.hardware ? *m_deps.hardware : MtAudioHardware::system());
+    m_micMeter = new MtMicMeter(*m_deps.clock, {}, this);
     m_localMedia = new MeetingLocalMedia(
         *this, [this]() -> tandro::room::AudioDeviceManager & { return audioManager(); }, join.micOn, join.camOn);
     m_encryption = new MeetingEncryption(*this, {m_deps.clock, m_deps.frameCryptor, m_deps.uptimeMs});

@@ -22,6 +22,7 @@
 #include "MtB4.h"
 #include "MtB5.h"
 #include "MtAudioFx.h"
+#include "MtMicLevel.h"
 #include "MtSpoken.h"
 #include "MtDevice.h"
 #include "MtDialog.h"
@@ -208,6 +209,9 @@ public:
     // Once a second after the device check: a published microphone whose options were made for
     // another mode is published again, once nothing else is under way (push-to-talk included).
     void voiceModeTick(bool pttActive);
+    // The microphone button's level: metered from the room's connect to its tear-down.
+    Q_PROPERTY(MtMicMeter *micMeter READ micMeter CONSTANT)
+    MtMicMeter *micMeter() const { return m_micMeter; }
     const MtAudioPrefs &audioPrefs() const { return m_audioPrefs; }
     // The microphone and camera buttons' check: may this computer's device be used; when not,
     // and in the room, the notice saying why.
@@ -636,6 +640,7 @@ private:
     // The (mode, hi-fi) pair the published microphone's options were made for.
     std::optional<std::pair<int, bool>> m_publishedVoice;
     bool m_micRepublishing = false;
+    MtMicMeter *m_micMeter = nullptr;
     bool m_endingForAll = false;
     QString m_connectUrl;
     QString m_connectToken;

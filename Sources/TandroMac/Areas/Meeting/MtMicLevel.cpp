@@ -1,0 +1,140 @@
+#include "MtMicLevel.h"
+
+#include "MeetingSession.h"
+
+#include "AudioDeviceManager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+double steadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+MtMicTap::MtMicTap(std::function<double()> uptime)
+    : m_uptime(uptime ? std::move(uptime) : std::function<double()>(&steadySeconds))
+{
+}
+
+void MtMicTap::render(const tandro::room::AudioBuffer &buffer)
+{
+    const int n = buffer.frames;
+    if (n <= 0 || buffer.channels < 1 || !buffer.channel(0))
+        return;
+    // Blocks are in 16-bit scale.
+    double sum = 0;
+    const float *samples = buffer.channel(0);
+    for (int i = 0; i < n; ++i) {
+        const double s = double(samples[i]) / 32768.0;
+        sum += s * s;
+    }
+    const double rms = std::sqrt(sum / n);
+    const float db = rms > 0.00001 && std::isfinite(rms) ? float(20.0 * std::log10(rms)) : -100.0f;
+    const double now = m_uptime();
+    std::lock_guard guard(m_lock);
+    m_db = db;
+    m_at = now;
+}
+
+float MtMicTap::liveDbfs() const
+{
+    const double now = m_uptime();
+    std::lock_guard guard(m_lock);
+    if (m_at == 0 || now - m_at >= 0.5)
+        return -100.0f;
+    return m_db;
+}
+
+MtMicMeter::MtMicMeter(MtClock &clock, std::function<double()> uptime, QObject *parent)
+    : QObject(parent)
+    , m_clock(clock)
+    , m_tap(std::move(uptime))
+{
+}
+
+MtMicMeter::~MtMicMeter()
+{
+    detach();
+}
+
+void MtMicMeter::attach(MeetingSession &session, tandro::room::AudioDeviceManager &audio)
+{
+    if (m_tapped && m_audio != &audio) {
+        m_audio->removeLocalAudioRenderer(&m_tap);
+        m_tapped = false;
+    }
+    m_session = &session;
+    m_audio = &audio;
+    if (m_timer)
+        return;
+    QPointer<MtMicMeter> self(this);
+    m_timer = m_clock.schedule(50, true, [self] {
+        if (self)
+            self->tick();
+    });
+}
+
+void MtMicMeter::detach()
+{
+    if (m_timer)
+        m_timer->cancel();
+    m_timer.reset();
+    reset();
+    m_session.clear();
+}
+
+void MtMicMeter::reset()
+{
+    if (m_tapped && m_audio)
+        m_audio->removeLocalAudioRenderer(&m_tap);
+    m_tapped = false;
+    m_level = 0;
+    m_gate = false;
+    setHeight(0);
+}
+
+void MtMicMeter::setHeight(int height)
+{
+    if (m_height == height)
+        return;
+    m_height = height;
+    emit heightChanged();
+}
+
+void MtMicMeter::tick()
+{
+    MeetingSession *s = m_session.data();
+    if (!s || !s->inRoom() || !s->micOn() || s->audioLeft() || !m_audio) {
+        reset();
+        return;
+    }
+    if (!m_tapped) {
+        m_audio->addLocalAudioRenderer(&m_tap);
+        m_tapped = true;
+    }
+    // While the bars are hidden the input counts as silence.
+    const float v = s->x().barsHidden ? -50.0f : m_tap.liveDbfs() + 50.0f;
+    float f = std::clamp(v / 38.0f, 0.0f, 1.0f);
+    if (m_gate && f < 0.04f) {
+        m_gate = false;
+        f = 0;
+    } else if (!m_gate) {
+        if (f >= 0.08f)
+            m_gate = true;
+        else
+            f = 0;
+    }
+    m_level += (f - m_level) * (m_level < f ? 0.6f : 0.22f);
+    int height = 0;
+    if (f <= 0 && m_level < 0.02f)
+        m_level = 0;
+    else if (m_level > 0)
+        height = std::max(1, int(m_level * float(kFull) + 0.5f));
+    setHeight(height);
+}
