@@ -8,6 +8,7 @@
 #include "MtMeetingMaker.h"
 #include "MtMeetingWindows.h"
 #include "MtMenuModel.h"
+#include "PrivatePulse.h"
 #include "ShAppWiring.h"
 #include "ShLive.h"
 #include "TestEnv.h"
@@ -183,6 +184,36 @@ private slots:
         QCOMPARE(meter->height(), 0);
         session->toggleMic();
         QTRY_VERIFY(session->micOn() && micPublication(*session));
+    }
+
+    // A muted, quiet speaker shows the banner within a second; its button turns the sound
+    // server's sink up to half and unmutes it.
+    void lowSpeakerVolumeBanner()
+    {
+        if (!PrivatePulse::installed())
+            QSKIP("pulseaudio and pactl are not installed");
+        PrivatePulse pulse;
+        QVERIFY(pulse.start());
+        QVERIFY(pulse.nullSink(QStringLiteral("spkA")) >= 0);
+        QVERIFY(pulse.pactl({QStringLiteral("set-default-sink"), QStringLiteral("spkA")}).first);
+        QVERIFY(pulse.pactl({QStringLiteral("set-sink-volume"), QStringLiteral("spkA"), QStringLiteral("10%")}).first);
+        QVERIFY(pulse.pactl({QStringLiteral("set-sink-mute"), QStringLiteral("spkA"), QStringLiteral("1")}).first);
+        MeetingSession *session = MeetingSession::current();
+        if (!session)
+            session = openMeeting();
+        QVERIFY(session);
+        seconds(1);
+        QVERIFY(session->roomInfoFeature()->volBanner());
+        session->volBannerUp();
+        QVERIFY(!session->roomInfoFeature()->volBanner());
+        const QString sink = pulse.pactl({QStringLiteral("get-sink-volume"), QStringLiteral("spkA")}).second;
+        QVERIFY2(sink.contains(QStringLiteral("50%")), qPrintable(sink));
+        QVERIFY(pulse.pactl({QStringLiteral("get-sink-mute"), QStringLiteral("spkA")}).second.contains(QStringLiteral("no")));
+        seconds(1);
+        QVERIFY(!session->roomInfoFeature()->volBanner());
+        pulse.stop();
+        qunsetenv("PULSE_SERVER");
+        seconds(1);
     }
 
     // The audio menu's modes: the capture's switches change at once, and the microphone is

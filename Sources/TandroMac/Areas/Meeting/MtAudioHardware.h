@@ -22,6 +22,7 @@ public:
     // Unmutes the device and raises a volume below 0.5 to 0.5; true when it could.
     virtual bool turnUpSpeakerVolume(const QString &uid) = 0;
 
-    // The system's mixer. Its volume is not read here, so the banner never shows on its own.
+    // The sound server's sinks through libpulse (PulseAudio, or PipeWire's Pulse server); ids
+    // are sink names. Nothing with generated media, which play nowhere.
     static MtAudioHardware &system();
 };
