@@ -260,7 +260,7 @@ private slots:
     void cuesAreDrawnAndDistinct()
     {
         QSet<QList<float>> seen;
-        for (int cue = 1; cue <= 9; ++cue) {
+        for (int cue = 0; cue <= 9; ++cue) {
             const std::vector<float> samples = MtSounds::render(cue);
             QVERIFY(!samples.empty());
             QCOMPARE(samples.size() % size_t(tandro::room::AudioBuffer::kFrames), size_t(0));
@@ -268,8 +268,42 @@ private slots:
             QVERIFY(peak > 3000 && peak < 32767);
             seen.insert(QList<float>(samples.begin(), samples.begin() + 4800));
         }
-        QCOMPARE(seen.size(), 9);
-        QVERIFY(MtSounds::render(0).empty());
+        QCOMPARE(seen.size(), 10);
+        QVERIFY(MtSounds::render(10).empty());
+        QVERIFY(MtSounds::render(-1).empty());
+    }
+
+    // Each cue is as long as it is meant to sound.
+    void cueLengths_data()
+    {
+        QTest::addColumn<int>("cue");
+        QTest::addColumn<int>("samples");
+        QTest::newRow("chat") << int(MtSounds::Chat) << 5760;
+        QTest::newRow("joined") << int(MtSounds::Joined) << 7200;
+        QTest::newRow("left") << int(MtSounds::Left) << 7200;
+        QTest::newRow("hand") << int(MtSounds::Hand) << 19200;
+        QTest::newRow("waiting") << int(MtSounds::Waiting) << 55200;
+        QTest::newRow("chime") << int(MtSounds::Admitted) << 36480;
+    }
+
+    void cueLengths()
+    {
+        QFETCH(int, cue);
+        QFETCH(int, samples);
+        QCOMPARE(int(MtSounds::render(cue).size()), samples);
+    }
+
+    // A fifth cue over four still sounding is dropped; once they end, cues play again.
+    void atMostFourCuesAtOnce()
+    {
+        CountingDevices devices;
+        MtSpeakerSounds sounds(devices);
+        for (int i = 0; i < 5; ++i)
+            sounds.play(MtSounds::Hand, QString());
+        QCOMPARE(devices.opened.size(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(sounds.playing(), size_t(0), 10000);
+        sounds.play(MtSounds::Chat, QString());
+        QCOMPARE(devices.opened.size(), 5);
     }
 
     void cuesPlayOnTheChosenSpeaker()

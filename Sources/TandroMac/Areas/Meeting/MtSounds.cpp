@@ -36,26 +36,59 @@ void addNotes(std::vector<float> &out, std::initializer_list<Note> notes, double
     }
 }
 
+// A quick blip whose pitch rises from `from` to `to` while it decays.
+void addSweep(std::vector<float> &out, double from, double to, int ms, double level)
+{
+    constexpr double rate = AudioBuffer::kSampleRate;
+    const int frames = int(rate * ms / 1000.0);
+    const int attack = int(rate * 0.004);
+    double phase = 0;
+    for (int i = 0; i < frames; ++i) {
+        const double t = double(i) / frames;
+        phase += 2 * std::numbers::pi * (from + (to - from) * t) / rate;
+        const double env = (i < attack ? double(i) / attack : 1.0) * std::exp(-3.5 * t);
+        out.push_back(float(level * 32767.0 * env * std::sin(phase)));
+    }
+}
+
+// A soft tone that swells and fades under the last `ms` of the cue.
+void addSwell(std::vector<float> &out, double hz, int ms, double level)
+{
+    constexpr double rate = AudioBuffer::kSampleRate;
+    const size_t frames = size_t(rate * ms / 1000.0);
+    const size_t start = out.size() > frames ? out.size() - frames : 0;
+    for (size_t i = start; i < out.size(); ++i) {
+        const double t = double(i - start) / double(out.size() - start);
+        const double env = std::sin(std::numbers::pi * t);
+        out[i] += float(level * 32767.0 * env * std::sin(2 * std::numbers::pi * hz * double(i) / rate));
+    }
+}
+
 } // namespace
 
 std::vector<float> MtSounds::render(int cue)
 {
     std::vector<float> s;
     switch (cue) {
+    case Chat:
+        addSweep(s, 720.0, 1150.0, 120, 0.2);
+        break;
     case Joined:
-        addNotes(s, {{659.3, 110}, {880.0, 180}}, 0.22);
+        addNotes(s, {{784.0, 60}, {1047.0, 90}}, 0.22);
         break;
     case Left:
-        addNotes(s, {{880.0, 110}, {659.3, 180}}, 0.22);
+        addNotes(s, {{1047.0, 60}, {784.0, 90}}, 0.22);
         break;
     case Hand:
-        addNotes(s, {{1046.5, 160}}, 0.2);
+        addNotes(s, {{1318.0, 400}}, 0.2);
         break;
     case Waiting:
-        addNotes(s, {{987.8, 70}, {1318.5, 110}}, 0.18);
+        addNotes(s, {{880.0, 300}, {740.0, 850}}, 0.18);
+        addSwell(s, 740.0, 850, 0.05);
         break;
     case Admitted:
-        addNotes(s, {{523.3, 100}, {659.3, 100}, {784.0, 200}}, 0.22);
+        addNotes(s, {{784.0, 120}, {1175.0, 640}}, 0.2);
+        addSwell(s, 1175.0, 640, 0.04);
         break;
     case RecordingStopped:
         addNotes(s, {{784.0, 160}, {587.3, 160}, {392.0, 260}}, 0.24);
@@ -104,6 +137,9 @@ MtSpeakerSounds::~MtSpeakerSounds()
 
 void MtSpeakerSounds::play(int cue, const QString &speakerUid)
 {
+    // At most four at once: a fifth cue over them would only be noise.
+    if (m_playing.size() >= kMaxPlaying)
+        return;
     auto samples = render(cue);
     if (samples.empty())
         return;

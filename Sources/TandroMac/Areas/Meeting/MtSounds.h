@@ -16,7 +16,7 @@ class AudioOutput;
 class MtSounds
 {
 public:
-    // 0 a chat line (not drawn here), 1 someone joined, 2 someone left, 3 a raised hand, 4 someone
+    // 0 a chat line, 1 someone joined (or the microphone went on), 2 someone left, 3 a raised hand, 4 someone
     // in the waiting room, 5 an admitted participant arrived, 6 the cloud recording stopped, 7 the
     // meeting is recorded as the user joins, 8 a recording started during the meeting.
     enum Cue {
@@ -52,6 +52,8 @@ public:
     explicit MtSpeakerSounds(tandro::room::MediaDevices &devices, QObject *parent = nullptr);
     ~MtSpeakerSounds() override;
     void play(int cue, const QString &speakerUid) override;
+    static constexpr size_t kMaxPlaying = 4;
+    size_t playing() const { return m_playing.size(); }
 
 private:
     struct Playing;
