@@ -9,6 +9,8 @@
 #include "MtMeetingWindows.h"
 #include "MtMenuModel.h"
 #include "PrivatePulse.h"
+#include "QuickFind.h"
+#include "MtAudioTest.h"
 #include "ShAppWiring.h"
 #include "ShLive.h"
 #include "TestEnv.h"
@@ -20,7 +22,10 @@
 
 #include "SettingsStore.h"
 
+#include <QFile>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTest>
 
 #include "ShQmlPlugins.h"
@@ -214,6 +219,65 @@ private slots:
         pulse.stop();
         qunsetenv("PULSE_SERVER");
         seconds(1);
+    }
+
+    // The audio menu opens the test card; "Test microphone" records four seconds from the
+    // system's microphone into the recording file and plays them back; "Done" closes the card.
+    void speakerAndMicrophoneTest()
+    {
+        FakeMediaDevices &devices = m_world->devices;
+        devices.playback = true;
+        devices.playedBlocks = 0;
+        devices.playedPeak = 0;
+        MeetingSession *session = MeetingSession::current();
+        if (!session)
+            session = openMeeting();
+        QVERIFY(session);
+        MtMenuModel menu;
+        menu.setSession(session);
+        menu.choose(QStringLiteral("audio"), QStringLiteral("audioTest"), {});
+        QVERIFY(session->x().audioTest);
+        QQuickItem *root = ShLive::shared().window()->contentItem();
+        QQuickItem *testButton = nullptr;
+        QTRY_VERIFY((testButton = findItem(root, QStringLiteral("testMicrophone"))));
+        QQuickItem *hint = findItem(root, QStringLiteral("micHint"));
+        QQuickItem *bar = findItem(root, QStringLiteral("audioTestLevel"));
+        QVERIFY(hint && bar);
+        QCOMPARE(hint->property("text").toString(), MtAudioTestModel::kStartHint);
+        QFile::remove(MtAudioTestModel::recordingPath());
+
+        QVERIFY(QMetaObject::invokeMethod(testButton, "clicked"));
+        QCOMPARE(hint->property("text").toString(), QStringLiteral("Recording… speak now."));
+        QVERIFY(!testButton->isEnabled());
+        FakeAudioSource *recording = devices.microphone;
+        QVERIFY(recording && recording->running());
+        recording->setToneLevel(0.5);
+        double loudest = 0;
+        for (int i = 0; i < MtAudioTestModel::kPlaybackAfterMs / 50; ++i) {
+            if (devices.microphone == recording)
+                recording->pushBlocks(5);
+            m_world->clock.advance(50);
+            QCoreApplication::processEvents();
+            loudest = std::max(loudest, bar->width());
+        }
+        QVERIFY(loudest > 0);
+        QCOMPARE(hint->property("text").toString(),
+                 QStringLiteral("Did you hear your voice? If not, choose another microphone or speaker."));
+        QVERIFY(testButton->isEnabled());
+        QCOMPARE(QFile(MtAudioTestModel::recordingPath()).size(), qint64(44 + 48000 * 4 * 2));
+        for (int i = 0; i < 450; ++i)
+            m_world->clock.advance(10);
+        QCOMPARE(devices.playedBlocks.load(), 400);
+        QVERIFY2(std::abs(devices.playedPeak.load() - 0.5f * 32767.0f) < 40.0f,
+                 qPrintable(QString::number(devices.playedPeak.load())));
+
+        QQuickItem *done = findItem(root, QStringLiteral("audioTestDone"));
+        QVERIFY(done);
+        const QPointF at = done->mapToScene(QPointF(done->width() / 2, done->height() / 2));
+        QTest::mouseClick(ShLive::shared().window(), Qt::LeftButton, {}, at.toPoint());
+        QTRY_VERIFY(!session->x().audioTest);
+        QTRY_VERIFY(!findItem(root, QStringLiteral("testMicrophone")));
+        devices.playback = false;
     }
 
     // The audio menu's modes: the capture's switches change at once, and the microphone is

@@ -306,6 +306,7 @@ public:
     // The lists and picks are the devices object's, shared with the pre-join card.
     MeetingDevices *devices() const { return m_devices; }
     QCoro::Task<> refreshDevices();
+    Q_INVOKABLE void refreshDeviceLists() { refreshDevices(); }
     void applySavedAudioDevices() { m_devices->applySaved(); }
     void pickMic(const QString &id) { m_devices->pickMic(id); }
     void pickSpeaker(const QString &id) { m_devices->pickSpeaker(id); }

@@ -23,6 +23,11 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
+    Q_INVOKABLE QString idAt(int row) const { return row >= 0 && row < m_devices.size() ? m_devices.at(row).id : QString(); }
+    Q_INVOKABLE QString nameAt(int row) const
+    {
+        return row >= 0 && row < m_devices.size() ? m_devices.at(row).name : QString();
+    }
 
     int count() const { return int(m_devices.size()); }
     const QList<MtDevice> &devices() const { return m_devices; }

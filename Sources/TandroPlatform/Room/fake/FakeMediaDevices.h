@@ -4,6 +4,8 @@
 
 #include "../MediaDevices.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
@@ -106,6 +108,31 @@ private:
     uint64_t m_phase = 0;
 };
 
+// A speaker that counts what it is given, for devices that have one.
+class FakeAudioOutput final : public AudioOutput
+{
+public:
+    FakeAudioOutput(std::atomic<int> &blocks, std::atomic<float> &peak)
+        : m_blocks(blocks)
+        , m_peak(peak)
+    {
+    }
+    RoomResult<void> start() override { return {}; }
+    void write(const AudioBuffer &block) override
+    {
+        float peak = m_peak.load();
+        for (int i = 0; i < block.frames; ++i)
+            peak = std::max(peak, std::abs(block.channel(0)[i]));
+        m_peak.store(peak);
+        ++m_blocks;
+    }
+    void stop() override {}
+
+private:
+    std::atomic<int> &m_blocks;
+    std::atomic<float> &m_peak;
+};
+
 class FakeMediaDevices final : public MediaDevices
 {
 public:
@@ -152,9 +179,17 @@ public:
         microphone = source.get();
         return source;
     }
-    RoomResult<std::unique_ptr<AudioOutput>> createSpeaker(const QString &) override
+    // Without playback unless a test asks for it: the speakers then count blocks and the peak.
+    bool playback = false;
+    std::atomic<int> playedBlocks{0};
+    std::atomic<float> playedPeak{0};
+    QStringList speakersOpened;
+    RoomResult<std::unique_ptr<AudioOutput>> createSpeaker(const QString &id) override
     {
-        return roomError(RoomErrorKind::SoundPlayer, QStringLiteral("No playback in tests."));
+        if (!playback)
+            return roomError(RoomErrorKind::SoundPlayer, QStringLiteral("No playback in tests."));
+        speakersOpened.append(id);
+        return std::make_unique<FakeAudioOutput>(playedBlocks, playedPeak);
     }
     void changeDevices() { emit devicesChanged(); }
 };

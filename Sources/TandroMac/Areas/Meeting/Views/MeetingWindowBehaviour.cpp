@@ -265,6 +265,13 @@ void MeetingWindowBehaviour::tearDown()
     m_ze.sendPrev.clear();
 }
 
+void MeetingWindowBehaviour::setAudioTest(bool on)
+{
+    MtB3 x = m_x;
+    x.audioTest = on && inRoom(m_session);
+    setX(x);
+}
+
 void MeetingWindowBehaviour::tbShow(bool show)
 {
     if (!show && !inRoom(m_session)) {

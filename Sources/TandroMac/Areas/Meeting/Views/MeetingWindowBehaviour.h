@@ -73,6 +73,8 @@ public:
     void holdNoteShow(const QString &text);
     void clearHoldNote();
     Q_INVOKABLE void toolbarRemove(int bit, bool on);
+    // The speaker and microphone test card over the meeting.
+    Q_INVOKABLE void setAudioTest(bool on);
     Q_INVOKABLE void captionsPin(bool on);
     Q_INVOKABLE void toolbarReset();
     bool key(const InputEvent &event);

@@ -101,7 +101,7 @@ QVariantList MtMenuModel::rows(const QString &menu) const
             echo[QStringLiteral("dim")] = s.hiFi();
             out << hiFi << echo;
         }
-        out << separator();
+        out << separator() << row(QStringLiteral("Test speaker & microphone"), QStringLiteral("audioTest"), true);
         if (!s.audioLeft())
             out << row(QStringLiteral("Leave computer audio"), QStringLiteral("leaveAudio"), true);
         out << row(QStringLiteral("Audio settings"), QStringLiteral("settings"), true, false, QStringLiteral("Audio"));
@@ -193,7 +193,10 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
         s.pickCamera(arg);
     else if (action == QLatin1String("leaveAudio"))
         s.leaveComputerAudio();
-    else if (action == QLatin1String("voiceMode"))
+    else if (action == QLatin1String("audioTest")) {
+        if (auto *window = qobject_cast<MeetingWindowBehaviour *>(s.windowPort()))
+            window->setAudioTest(true);
+    } else if (action == QLatin1String("voiceMode"))
         s.setVoiceMode(arg.toInt(), s.echoCancel());
     else if (action == QLatin1String("hiFi"))
         s.toggleHiFi();

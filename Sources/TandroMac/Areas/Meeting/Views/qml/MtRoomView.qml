@@ -89,6 +89,14 @@ Item {
                         anchors.fill: parent
                         session: roomView.session
                     }
+                    Loader {
+                        anchors.fill: parent
+                        active: roomView.session.x.audioTest
+                        sourceComponent: MtAudioTestCard {
+                            session: roomView.session
+                            onDone: roomView.session.window.setAudioTest(false)
+                        }
+                    }
                 }
 
                 Item {
