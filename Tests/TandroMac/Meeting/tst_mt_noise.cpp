@@ -3,6 +3,8 @@
 #include "fake/FakeMediaDevices.h"
 #include "MtAudioFx.h"
 #include "MtNoiseProcessor.h"
+#include "AuNoiseStatus.h"
+#include "TdxNotify.h"
 #include "tdxnoise.h"
 
 #include <QtTest>
@@ -153,6 +155,82 @@ private slots:
         // The next meeting tries again.
         hook.newSession();
         QVERIFY(!hook.wrongRate());
+    }
+
+    // The status line is broadcast on the main thread, and only when it changed.
+    void statusPostsOnlyChanges()
+    {
+        QStringList heard;
+        const int token = TdxNotify::observe(AuNoiseStatus::name, [&](const TdxNotification &n) {
+            QCOMPARE(n.userInfo.value(QStringLiteral("text")).toString(), n.object.toString());
+            // Earlier tests' posts may still be queued.
+            if (n.object.toString().startsWith(QLatin1String("status ")))
+                heard << n.object.toString();
+        });
+        for (const char *text : {"status A", "status A", "status B", "status A"})
+            AuNoiseStatus::post(QString::fromLatin1(text));
+        QVERIFY(heard.isEmpty());
+        QTRY_COMPARE(heard, (QStringList{"status A", "status B", "status A"}));
+        TdxNotify::remove(token);
+    }
+
+    void activeText_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<int>("requested");
+        QTest::addColumn<int>("effective");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("high") << 1 << 3 << 3 << "Active: RNNoise (light AI) \u00b7 level high \u00b7 0.3 ms CPU per 10 ms";
+        QTest::newRow("auto at medium") << 1 << 4 << 2
+                                        << "Active: RNNoise (light AI) \u00b7 level auto \u2192 medium \u00b7 0.3 ms CPU per 10 ms";
+        QTest::newRow("deepfilternet") << 2 << 1 << 1 << "Active: DeepFilterNet (AI) \u00b7 level low \u00b7 0.3 ms CPU per 10 ms";
+    }
+
+    void activeText()
+    {
+        QFETCH(int, engine);
+        QFETCH(int, requested);
+        QFETCH(int, effective);
+        QFETCH(QString, text);
+        QCOMPARE(AuNoiseStatus::activeText(engine, requested, effective, 0.26), text);
+    }
+
+    // What the hook says once a second: the engine at work, or why the system's processing is used.
+    void statusLineFollowsTheHook_data()
+    {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("running") << 48000 << 480 << "Active: RNNoise (light AI) \u00b7 level high \u00b7 ";
+        QTest::newRow("44.1 kHz") << 44100 << 480
+                                  << "Using standard processing: the microphone path runs at 44100 Hz (the noise engine "
+                                     "needs 48000)";
+        QTest::newRow("441-sample blocks") << 48000 << 441
+                                           << "Using standard processing: the microphone path gives frames of 441 "
+                                              "samples (the noise engine needs 480)";
+    }
+
+    void statusLineFollowsTheHook()
+    {
+        QFETCH(int, rate);
+        QFETCH(int, frames);
+        QFETCH(QString, text);
+        MtNoiseProcessor &hook = MtNoiseProcessor::shared();
+        hook.newSession();
+        hook.apply(prefsAt(3), *audio);
+        hook.initialize(rate, 1);
+        AudioBlock block;
+        block.buffer().frames = frames;
+        uint64_t phase = 0;
+        std::mt19937 rng(5);
+        for (int i = 0; i < 20; ++i) {
+            fillNoisy(block.buffer(), phase, rng);
+            hook.process(block.buffer());
+        }
+        hook.drainNotes();
+        QVERIFY2(AuNoiseStatus::last().startsWith(text), qPrintable(AuNoiseStatus::last()));
+        hook.release();
+        QCOMPARE(AuNoiseStatus::last(), QStringLiteral("Starts when the microphone is in use."));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "MtNoiseProcessor.h"
 
+#include "AuNoiseStatus.h"
 #include "AudioDeviceManager.h"
 #include "MtAudioFx.h"
 #include "TdxLog.h"
@@ -36,6 +37,7 @@ void MtNoiseProcessor::newSession()
 {
     std::lock_guard guard(m_lock);
     m_steppedDown = m_failed = m_wrongRate = false;
+    m_whyStandard.clear();
     m_frames = 0;
     for (tdxnoise_state *s : m_states) {
         tdxnoise_rearm(s);
@@ -63,20 +65,32 @@ void MtNoiseProcessor::apply(const MtAudioPrefs &prefs, tandro::room::AudioDevic
 void MtNoiseProcessor::drainNotes()
 {
     QStringList notes;
+    QString status;
     {
         std::lock_guard guard(m_lock);
-        if (m_wantOn && !m_states.empty() && !m_steppedDown) {
+        if (m_wantOn && !m_states.empty()) {
             tdxnoise_status st;
             tdxnoise_get_status(m_states.front(), &st);
             // The end of the engine's ladder: the room client's own suppressor takes over.
-            if (st.best == 0) {
+            if (st.best == 0 && !m_steppedDown) {
                 m_steppedDown = true;
+                const QString reason = st.stepReason == 3   ? QStringLiteral("results late")
+                                       : st.stepReason == 1 ? QString::asprintf("average %.1f ms a frame", st.stepMs)
+                                                            : QStringLiteral("frames over 9 ms");
+                m_whyStandard = QStringLiteral("the noise engine needed too much CPU (") + reason + u')';
                 m_notes << QStringLiteral("mic: Tandro noise suppression stepped down - the system's suppressor "
                                           "takes over for this meeting");
             }
+            if (m_frames >= 1 && st.engine != 0)
+                status = AuNoiseStatus::activeText(st.engine, st.level, st.effective, st.msPerFrame);
         }
+        if (status.isEmpty() && !m_whyStandard.isEmpty() && (m_steppedDown || m_failed || m_wrongRate))
+            status = QStringLiteral("Using standard processing: ") + m_whyStandard;
+        if (status.isEmpty())
+            status = QStringLiteral("Starts when the microphone is in use.");
         notes.swap(m_notes);
     }
+    AuNoiseStatus::post(status);
     for (const QString &note : notes)
         TdxLog::line(note);
 }
@@ -118,6 +132,7 @@ void MtNoiseProcessor::initialize(int sampleRate, int channels)
     destroyStates();
     m_wrongRate = sampleRate != kEngineRate;
     if (m_wrongRate) {
+        m_whyStandard = QStringLiteral("the microphone path runs at %1 Hz (the noise engine needs 48000)").arg(sampleRate);
         m_notes << QStringLiteral("mic: the capture path runs at %1 Hz, Tandro noise suppression needs 48000 - the "
                                   "system's suppressor is used")
                        .arg(sampleRate);
@@ -128,6 +143,7 @@ void MtNoiseProcessor::initialize(int sampleRate, int channels)
         tdxnoise_state *s = tdxnoise_create();
         if (!s) {
             m_failed = true;
+            m_whyStandard = QStringLiteral("the noise engine could not start");
             destroyStates();
             m_notes << QStringLiteral("mic: Tandro noise suppression could not start - the system's suppressor is used");
             return;
@@ -151,6 +167,8 @@ void MtNoiseProcessor::process(tandro::room::AudioBuffer &buffer)
     if (buffer.frames != kEngineFrames) {
         if (!m_wrongRate) {
             m_wrongRate = true;
+            m_whyStandard =
+                QStringLiteral("the microphone path gives frames of %1 samples (the noise engine needs 480)").arg(buffer.frames);
             m_notes << QStringLiteral("mic: capture frames of %1 samples, Tandro noise suppression needs 480 - the "
                                       "system's suppressor is used")
                            .arg(buffer.frames);
@@ -166,7 +184,10 @@ void MtNoiseProcessor::process(tandro::room::AudioBuffer &buffer)
 
 void MtNoiseProcessor::release()
 {
-    std::lock_guard guard(m_lock);
-    destroyStates();
-    m_frames = 0;
+    {
+        std::lock_guard guard(m_lock);
+        destroyStates();
+        m_frames = 0;
+    }
+    AuNoiseStatus::post(QStringLiteral("Starts when the microphone is in use."));
 }

@@ -33,7 +33,8 @@ public:
     void newSession();
     // Takes the level and the on/off decision and installs or removes the hook on `audio`.
     void apply(const MtAudioPrefs &prefs, tandro::room::AudioDeviceManager &audio);
-    // Writes the audio thread's pending notes to the log.
+    // Once a second: posts the engine's status line and writes the audio thread's pending
+    // notes to the log.
     void drainNotes();
     bool failed() const;
     bool wrongRate() const;
@@ -63,4 +64,6 @@ private:
     bool m_steppedDown = false;
     qint64 m_frames = 0;
     QStringList m_notes;
+    // Why the system's processing is used instead, for the status line.
+    QString m_whyStandard;
 };
