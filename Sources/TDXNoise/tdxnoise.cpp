@@ -6,9 +6,12 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
+#include <numbers>
 
 namespace {
 
@@ -525,3 +528,101 @@ void tdxnoise_get_status(const tdxnoise_state *h, tdxnoise_status *out)
 }
 
 } // extern "C"
+
+// ---- The self-test ----
+
+namespace {
+
+constexpr int kTestSamples = 288000;
+constexpr int kCutWindow = 12000;
+constexpr int kCutStarts[] = {129600, 177600, 225600, 273600};
+
+void appendText(char *buffer, int32_t size, const char *text)
+{
+    if (!buffer || size <= 0)
+        return;
+    const size_t used = std::strlen(buffer);
+    const size_t room = size_t(size) - 1 - used;
+    const size_t n = std::min(room, std::strlen(text));
+    std::memcpy(buffer + used, text, n);
+    buffer[used + n] = 0;
+}
+
+} // namespace
+
+void tdxnoise_test_signal(float *values, int32_t count, double levelDb)
+{
+    if (!values || count <= 0)
+        return;
+    uint32_t seed = 987654321u;
+    const double scale = std::pow(10.0, levelDb / 20.0) * std::sqrt(3.0);
+    double phi = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const double u = double(seed >> 8) * (1.0 / 8388608.0) - 1.0;
+        double v = u * scale;
+        const double t = double(i) / 48000.0;
+        const double frac = t - std::floor(t);
+        if (t >= 1.0 && frac < 0.5) {
+            phi += (150.0 + 300.0 * frac) * 2.0 * std::numbers::pi / 48000.0;
+            const double tone = std::sin(phi) + 0.6 * std::sin(2 * phi) + 0.35 * std::sin(3 * phi) + 0.2 * std::sin(6 * phi);
+            v += std::sin(2 * std::numbers::pi * frac) * 0.12 * (0.65 + 0.35 * std::sin(8 * std::numbers::pi * t)) * tone;
+        }
+        values[i] = float(v);
+    }
+}
+
+double tdxnoise_test_noise_cut(const float *input, const float *output, int32_t count, int32_t delay)
+{
+    if (!input || !output || delay < 0)
+        return 0.0;
+    double ein = 0, eout = 0;
+    for (const int start : kCutStarts) {
+        for (int i = 0; i < kCutWindow; ++i) {
+            const int64_t at = int64_t(start) + i;
+            if (at + delay >= count)
+                break;
+            ein += double(input[at]) * input[at];
+            eout += double(output[at + delay]) * output[at + delay];
+        }
+    }
+    return 10.0 * std::log10(ein + 1e-12) - 10.0 * std::log10(eout + 1e-12);
+}
+
+int32_t tdxnoise_selftest(char *buffer, int32_t size)
+{
+    if (buffer && size > 0)
+        buffer[0] = 0;
+    std::unique_ptr<float[]> input(new (std::nothrow) float[kTestSamples]);
+    std::unique_ptr<float[]> output(new (std::nothrow) float[kTestSamples]);
+    if (!input || !output) {
+        appendText(buffer, size, "noise self-test: no memory\n");
+        return 0;
+    }
+    tdxnoise_test_signal(input.get(), kTestSamples, -40.0);
+    double mediumCut = 0;
+    for (const int level : {2, 3}) {
+        tdxnoise_state *engine = tdxnoise_create();
+        if (!engine) {
+            appendText(buffer, size, "noise self-test: RNNoise could not start\n");
+            return 0;
+        }
+        tdxnoise_set_level(engine, level);
+        std::memcpy(output.get(), input.get(), sizeof(float) * kTestSamples);
+        const auto started = std::chrono::steady_clock::now();
+        for (int b = 0; b < kTestSamples / 480; ++b)
+            tdxnoise_process(engine, output.get() + size_t(b) * 480);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        tdxnoise_status st;
+        tdxnoise_get_status(engine, &st);
+        tdxnoise_destroy(engine);
+        const double cut = tdxnoise_test_noise_cut(input.get(), output.get(), kTestSamples, 0);
+        if (level == 2)
+            mediumCut = cut;
+        char line[160];
+        std::snprintf(line, sizeof line, "noise self-test: rnnoise %s - noise cut %.1f dB, %.3f ms/frame, latency %d ms\n",
+                      level == 2 ? "medium" : "high", cut, ms / (kTestSamples / 480), 20);
+        appendText(buffer, size, line);
+    }
+    return mediumCut >= 6.0 ? 1 : 0;
+}

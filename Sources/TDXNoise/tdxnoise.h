@@ -47,6 +47,17 @@ void tdxnoise_get_status(const tdxnoise_state *h, tdxnoise_status *out);
    Process-wide; set it before processing starts. */
 void tdxnoise_set_clock(int64_t (*now_ns)(void));
 
+/* The self-test's recording: six seconds at 48 kHz of white noise at `levelDb` RMS with a voiced
+   glide in the first half of every second from 1 s on. */
+void tdxnoise_test_signal(float *values, int32_t count, double levelDb);
+/* How far `output` (delayed by `delay` samples) lies below `input` in the recording's four
+   noise-only windows, in dB; 0 for null buffers or a negative delay. */
+double tdxnoise_test_noise_cut(const float *input, const float *output, int32_t count, int32_t delay);
+/* Runs RNNoise at medium and high on the recording and writes report lines into `buffer` (at
+   most `size` bytes, zero-terminated; none with a null buffer). 1 when medium cuts the noise by
+   6 dB or more. */
+int32_t tdxnoise_selftest(char *buffer, int32_t size);
+
 #ifdef __cplusplus
 }
 #endif

@@ -277,6 +277,68 @@ private slots:
         QCOMPARE(st.engine, 0);
         QCOMPARE(QString::fromLatin1(tdxnoise_version()), QStringLiteral("rnnoise 0.2"));
     }
+
+    // The self-test's recording: its noise has the asked RMS, and the first second is noise only.
+    void testSignal()
+    {
+        std::vector<float> v(48000);
+        tdxnoise_test_signal(v.data(), int32_t(v.size()), -40.0);
+        double sum = 0;
+        for (const float x : v)
+            sum += double(x) * x;
+        QVERIFY(std::abs(10 * std::log10(sum / v.size()) - -40.0) < 0.2);
+        tdxnoise_test_signal(nullptr, 48000, -40.0);
+    }
+
+    void noiseCut_data()
+    {
+        QTest::addColumn<double>("gain");
+        QTest::addColumn<int>("delay");
+        QTest::addColumn<double>("cut");
+        QTest::newRow("unchanged") << 1.0 << 0 << 0.0;
+        QTest::newRow("ten times quieter") << 0.1 << 0 << 20.0;
+        QTest::newRow("negative delay") << 0.1 << -1 << 0.0;
+    }
+
+    void noiseCut()
+    {
+        QFETCH(double, gain);
+        QFETCH(int, delay);
+        QFETCH(double, cut);
+        std::vector<float> in(288000), out(288000);
+        tdxnoise_test_signal(in.data(), int32_t(in.size()), -30.0);
+        for (size_t i = 0; i < in.size(); ++i)
+            out[i] = float(in[i] * gain);
+        QVERIFY(std::abs(tdxnoise_test_noise_cut(in.data(), out.data(), int32_t(in.size()), delay) - cut) < 0.01);
+        QCOMPARE(tdxnoise_test_noise_cut(nullptr, out.data(), 288000, 0), 0.0);
+    }
+
+    // A delay past the end counts only what stays inside: 4400 samples of the last window.
+    void noiseCutStopsAtTheEnd()
+    {
+        std::vector<float> in(288000, 1.0f), out(288000, 1.0f);
+        for (size_t i = 273600 + 10000; i < out.size(); ++i)
+            out[i] = 0.5f;
+        // Windows one to three compare 1 with 1; the last compares 4400 samples of 1 with 0.5.
+        const double ein = 3 * 12000.0 + 4400.0;
+        const double eout = 3 * 12000.0 + 4400.0 * 0.25;
+        const double expected = 10 * std::log10(ein + 1e-12) - 10 * std::log10(eout + 1e-12);
+        QVERIFY(std::abs(tdxnoise_test_noise_cut(in.data(), out.data(), 288000, 10000) - expected) < 1e-6);
+    }
+
+    // RNNoise passes its own test; a short buffer only shortens the text.
+    void selfTest()
+    {
+        char text[1024];
+        QCOMPARE(tdxnoise_selftest(text, int32_t(sizeof text)), 1);
+        const QString report = QString::fromUtf8(text);
+        QVERIFY2(report.startsWith(QLatin1String("noise self-test: rnnoise medium - noise cut ")), text);
+        QVERIFY2(report.contains(QLatin1String("\nnoise self-test: rnnoise high - noise cut ")), text);
+        char tiny[16];
+        QCOMPARE(tdxnoise_selftest(tiny, int32_t(sizeof tiny)), 1);
+        QCOMPARE(std::strlen(tiny), size_t(15));
+        QCOMPARE(tdxnoise_selftest(nullptr, 0), 1);
+    }
 };
 
 QTEST_APPLESS_MAIN(TstTdxNoise)

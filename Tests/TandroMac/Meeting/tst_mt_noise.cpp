@@ -232,6 +232,17 @@ private slots:
         hook.release();
         QCOMPARE(AuNoiseStatus::last(), QStringLiteral("Starts when the microphone is in use."));
     }
+
+    // The report the app's self-test prints: both RNNoise levels, and the second engine's absence.
+    void selfTestReport()
+    {
+        const QStringList lines = MtNoiseProcessor::selfTest().split(u'\n', Qt::SkipEmptyParts);
+        qInfo().noquote() << lines.join(u'\n');
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[0].startsWith(QLatin1String("noise self-test: rnnoise medium - noise cut ")));
+        QVERIFY(lines[1].startsWith(QLatin1String("noise self-test: rnnoise high - noise cut ")));
+        QVERIFY(lines[2].startsWith(QLatin1String("noise self-test: deepfilternet not available")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstMtNoise)

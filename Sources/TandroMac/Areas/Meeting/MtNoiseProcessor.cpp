@@ -26,6 +26,18 @@ MtNoiseProcessor &MtNoiseProcessor::shared()
     return hook;
 }
 
+QString MtNoiseProcessor::selfTest()
+{
+    char buffer[1024] = {};
+    const bool passed = tdxnoise_selftest(buffer, int32_t(sizeof buffer)) == 1;
+    QString text = QString::fromUtf8(buffer);
+    if (!passed)
+        text += QStringLiteral("noise self-test: FAILED\n");
+    // The second engine needs ONNX Runtime, which this system does not package.
+    text += QStringLiteral("noise self-test: deepfilternet not available (no ONNX Runtime in this build)\n");
+    return text;
+}
+
 void MtNoiseProcessor::destroyStates()
 {
     for (tdxnoise_state *s : m_states)

@@ -28,6 +28,8 @@ public:
     MtNoiseProcessor &operator=(const MtNoiseProcessor &) = delete;
 
     static MtNoiseProcessor &shared();
+    // Offline: the engines on a synthetic recording, as report lines. Touches no live state.
+    static QString selfTest();
 
     // Main thread.
     void newSession();
