@@ -280,6 +280,26 @@ private slots:
         devices.playback = false;
     }
 
+    // While original sound is on, the top bar's pill shows it; a click goes back to noise removal.
+    void originalSoundPill()
+    {
+        MeetingSession *session = MeetingSession::current();
+        if (!session)
+            session = openMeeting();
+        QVERIFY(session);
+        ShLive::shared().window()->resize(1200, 800);
+        QQuickItem *root = ShLive::shared().window()->contentItem();
+        QQuickItem *pill = nullptr;
+        QTRY_VERIFY((pill = findItem(root, QStringLiteral("origSoundPill"))));
+        QVERIFY(!pill->isVisible());
+        session->setVoiceMode(1, true);
+        QTRY_VERIFY(pill->isVisible());
+        QVERIFY(QMetaObject::invokeMethod(pill, "activated"));
+        QCOMPARE(session->x().voiceMode, 0);
+        QCOMPARE(session->noticeText(), QStringLiteral("Noise removal is on."));
+        QTRY_VERIFY(!pill->isVisible());
+    }
+
     // The audio menu's modes: the capture's switches change at once, and the microphone is
     // published again with the mode's bitrate, DTX and RED at the next tick.
     void microphoneModesFromTheMenu_data()

@@ -59,6 +59,41 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 4
 
+        // Original sound is on: one click goes back to noise removal.
+        MtBarButton {
+            objectName: "origSoundPill"
+            visible: MtBars.showOrigSound(bar.session.x.voiceMode, bar.width)
+            width: pillRow.implicitWidth + 16
+            height: 22
+            anchors.verticalCenter: parent.verticalCenter
+            corner: 5
+            plate: TdxTheme.mtPill
+            tip: "Original sound for musicians is on. Click to go back to Noise removal."
+            Accessible.name: "Original sound for musicians: On"
+            onActivated: bar.session.setVoiceMode(0, bar.session.echoCancel)
+            contentItem: Item {
+                Row {
+                    id: pillRow
+                    anchors.centerIn: parent
+                    spacing: 5
+                    MtLineIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 10
+                        height: 10
+                        data: MtIcons.mic
+                        lineWidth: 2
+                        color: TdxTheme.lilacInk
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Original sound for musicians: On"
+                        font: TdxTheme.font(12)
+                        color: "white"
+                    }
+                }
+            }
+        }
+
         MtBarButton {
             id: security
             width: 32
