@@ -177,6 +177,10 @@ private slots:
         };
         run(0.5, 8);
         QCOMPARE(meter->height(), MtMicMeter::kFull);
+        // The toolbar's microphone glyph fills with it.
+        QQuickItem *fill = findItem(ShLive::shared().window()->contentItem(), QStringLiteral("micLevelFill"));
+        QVERIFY(fill && fill->isVisible());
+        QCOMPARE(fill->property("data").toString(), MtMicMeter::fillPath(MtMicMeter::kFull));
         run(0.0, 3);
         QVERIFY2(meter->height() > 0 && meter->height() < MtMicMeter::kFull, qPrintable(QString::number(meter->height())));
         run(0.0, 20);

@@ -65,6 +65,30 @@ private slots:
         now += 0.01;
         QCOMPARE(tap.liveDbfs(), -100.0f);
     }
+
+    // The glyph's fill: nothing below height 1, the capsule's bottom cap just above it, a dome
+    // as wide as the capsule when full.
+    void fillPath_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("empty") << 0 << QString();
+        QTest::newRow("full")
+            << 104
+            << "M9.809,2.400 A2.900,2.900 0 0 1 14.191,2.400 A2.900,2.900 0 0 1 14.900,4.300 L14.900,11.800 A2.900,2.900 0 0 1 "
+               "9.100,11.800 L9.100,4.300 A2.900,2.900 0 0 1 9.809,2.400 Z";
+        QTest::newRow("half") << 52
+                              << "M9.100,8.900 A4.705,4.705 0 0 1 14.900,8.900 L14.900,11.800 A2.900,2.900 0 0 1 9.100,11.800 Z";
+        QTest::newRow("lowest") << 1
+                                << "M11.464,14.650 A0.571,0.571 0 0 1 12.536,14.650 A2.900,2.900 0 0 1 11.464,14.650 Z";
+    }
+
+    void fillPath()
+    {
+        QFETCH(int, height);
+        QFETCH(QString, path);
+        QCOMPARE(MtMicMeter::fillPath(height), path);
+    }
 };
 
 TANDRO_TEST_MAIN_CORE(TstMtMicLevel)

@@ -138,3 +138,42 @@ void MtMicMeter::tick()
         height = std::max(1, int(m_level * float(kFull) + 0.5f));
     setHeight(height);
 }
+
+QString MtMicMeter::fillPath(int height)
+{
+    if (height < 1)
+        return {};
+    constexpr double top = 4.3, bottom = 11.8, radius = 2.9, mid = 12.0;
+    const double t = std::clamp(double(height) / kFull, 0.0, 1.0);
+    const double b = 14.4 - 13.0 * t;
+    const double d = std::min(b + 1.0, 14.65);
+    double e = d - b;
+    double g = radius;
+    if (d < top)
+        g = std::max(std::sqrt(std::max(radius * radius - (top - d) * (top - d), 0.0)), 0.05);
+    else if (d > bottom)
+        g = std::max(std::sqrt(std::max(radius * radius - (d - bottom) * (d - bottom), 0.0)), 0.05);
+    e = e <= 0.02 ? 0.02 : std::min(e, g);
+    const double r = (e * e + g * g) / (2.0 * e);
+    const auto n = [](double v) { return QString::asprintf("%.3f", v); };
+    const auto arc = [&](double ar, double x, double y) {
+        return QStringLiteral(" A") + n(ar) + u',' + n(ar) + QStringLiteral(" 0 0 1 ") + n(x) + u',' + n(y);
+    };
+    const auto line = [&](double x, double y) { return QStringLiteral(" L") + n(x) + u',' + n(y); };
+    QString path = u'M' + n(mid - g) + u',' + n(d) + arc(r, mid + g, d);
+    if (d >= top && d < bottom) {
+        path += line(mid + radius, bottom) + arc(radius, mid - radius, bottom);
+    } else if (d < top) {
+        path += arc(radius, mid + radius, top) + line(mid + radius, bottom) + arc(radius, mid - radius, bottom) +
+                line(mid - radius, top) + arc(radius, mid - g, d);
+    } else {
+        path += arc(radius, mid - g, d);
+    }
+    return path + QStringLiteral(" Z");
+}
+
+double MtMicMeter::glow(int height)
+{
+    const double t = std::clamp(double(height) / kFull, 0.0, 1.0);
+    return std::clamp((t - 0.55) / 0.4, 0.0, 1.0);
+}

@@ -50,6 +50,11 @@ public:
     ~MtMicMeter() override;
 
     int height() const { return m_height; }
+    // The glyph's fill for a height: the part of the microphone's capsule (24-point box) below a
+    // curved surface that rises with the level.
+    Q_INVOKABLE static QString fillPath(int height);
+    // How strongly the glow shows at a height, 0 to 1.
+    Q_INVOKABLE static double glow(int height);
     MtMicTap &tap() { return m_tap; }
     // Starts the 50 ms tick on the session; a second attach only replaces the session.
     void attach(MeetingSession &session, tandro::room::AudioDeviceManager &audio);

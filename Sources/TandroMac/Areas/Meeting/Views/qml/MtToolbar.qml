@@ -39,6 +39,7 @@ Rectangle {
             onActivated: bar.session.localMedia.toggleMic()
             onCaretActivated: bar.session.openMenu("audio")
             MtLineIcon { anchors.fill: parent; data: MtIcons.mic }
+            MtMicLevelView { anchors.fill: parent; meter: bar.session.micMeter }
             MtStrike { visible: !bar.session.localMedia.micOn }
         }
         MtToolCell {
