@@ -156,6 +156,36 @@ private slots:
     }
 
 
+    // The camera being sent is unplugged: the first camera still there takes over.
+    void cameraInUseUnplugged()
+    {
+        FakeMediaDevices &devices = m_world->devices;
+        const auto desk = devices.cameraList;
+        devices.cameraList.push_back({QStringLiteral("cam-usb"), QStringLiteral("USB Camera")});
+        devices.changeDevices();
+        MeetingSession *session = MeetingSession::current();
+        if (!session)
+            session = openMeeting();
+        QVERIFY(session);
+        session->pickCamera(QStringLiteral("cam-usb"));
+        if (!session->camOn())
+            session->toggleCam();
+        QTRY_VERIFY(session->camOn() && devices.camera && devices.camera->running() &&
+                    devices.camera->id() == QLatin1String("cam-usb"));
+        seconds(2);
+
+        LogTail log;
+        devices.cameraList = desk;
+        devices.changeDevices();
+        seconds(2);
+        QTRY_VERIFY(devices.camera && devices.camera->running() && devices.camera->id() == desk.front().uniqueId);
+        QVERIFY2(log.lines().contains(QStringLiteral("camera: the camera in use is gone - moving to another one")),
+                 qPrintable(log.lines().join(u'\n')));
+        session->toggleCam();
+        QTRY_VERIFY(!session->camOn());
+        session->pickCamera({});
+    }
+
     // The microphone button's meter rises with a loud microphone, falls back in silence and
     // empties when the microphone is muted.
     void levelMeterFollowsTheMicrophone()

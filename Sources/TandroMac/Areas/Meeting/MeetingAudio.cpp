@@ -8,7 +8,10 @@
 #include "AudioDeviceManager.h"
 #include "LocalAudioTrack.h"
 #include "LocalParticipant.h"
+#include "CameraCapturer.h"
 #include "LocalTrackPublication.h"
+#include "LocalVideoTrack.h"
+#include "MediaDevices.h"
 #include "RoomClient.h"
 #include "SettingsStore.h"
 #include "TdxLog.h"
@@ -187,4 +190,45 @@ void MeetingSession::deviceFollowTick(QString &lastSignature)
                                               : QStringLiteral(" is not connected any more - the system's is used now."));
         showNotice(text, 4000, noticeKind(text));
     }
+    followCamera();
+}
+
+void MeetingSession::followCamera()
+{
+    // A camera that went while it was being sent is replaced by the first one still there.
+    [](QPointer<MeetingSession> self) -> QCoro::Task<> {
+        if (!self)
+            co_return;
+        co_await self->refreshDevices();
+        if (!self || !self->inRoom() || !self->camOn() || self->busyAv() || self->cameras().isEmpty() || !self->room())
+            co_return;
+        std::shared_ptr<tandro::room::LocalVideoTrack> track;
+        for (const auto &p : self->room()->localParticipant().trackPublications()) {
+            if (p && p->source() == tandro::room::TrackSource::Camera) {
+                if (auto local = std::dynamic_pointer_cast<tandro::room::LocalTrackPublication>(p))
+                    track = local->videoTrack();
+                break;
+            }
+        }
+        tandro::room::CameraCapturer *capturer = track ? track->cameraCapturer() : nullptr;
+        const QString inUse = capturer ? capturer->options().deviceId : QString();
+        if (inUse.isEmpty())
+            co_return;
+        const QList<MtDevice> &cameras = self->cameras();
+        if (std::any_of(cameras.begin(), cameras.end(), [&](const MtDevice &c) { return c.id == inUse; }))
+            co_return;
+        TdxLog::line(QStringLiteral("camera: the camera in use is gone - moving to another one"));
+        const auto listed = co_await tandro::room::CameraCapturer::captureDevices(self->mediaDevices());
+        if (!self || !listed || listed->empty())
+            co_return;
+        tandro::room::CameraCaptureOptions options = co_await self->localMedia()->cameraOptions();
+        if (!self)
+            co_return;
+        options.deviceId = listed->front().uniqueId;
+        // The track keeps its capturer alive across the waits.
+        if (capturer == track->cameraCapturer())
+            (void)co_await capturer->restart(options);
+        if (self)
+            self->rebuildTiles();
+    }(QPointer(this));
 }

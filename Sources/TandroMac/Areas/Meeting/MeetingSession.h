@@ -195,6 +195,8 @@ public:
     // (the window's record, which this replaces), the chosen microphone and speaker are used
     // again when present, else the system's, and the user is told of one that went.
     void deviceFollowTick(QString &lastSignature);
+    // After a device change: the camera being sent moves to another when it went.
+    void followCamera();
     // The microphone mode: 1 original sound for musicians, else noise removal. Stored, applied
     // to the running processing, and told.
     Q_INVOKABLE void setVoiceMode(int mode, bool echoCancel);
