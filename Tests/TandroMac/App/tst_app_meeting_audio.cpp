@@ -8,6 +8,7 @@
 #include "MtMeetingMaker.h"
 #include "MtMeetingWindows.h"
 #include "MtMenuModel.h"
+#include "MeetingWindowBehaviour.h"
 #include "PrivatePulse.h"
 #include "QuickFind.h"
 #include "MtAudioTest.h"
@@ -311,6 +312,34 @@ private slots:
         QTest::mouseClick(ShLive::shared().window(), Qt::LeftButton, {}, at.toPoint());
         QTRY_VERIFY(!session->x().audioTest);
         QTRY_VERIFY(!findItem(root, QStringLiteral("testMicrophone")));
+        devices.playback = false;
+    }
+
+    // Closing the card while it records stops the recorder at once, and nothing is played later.
+    void audioTestClosedWhileRecording()
+    {
+        FakeMediaDevices &devices = m_world->devices;
+        devices.playback = true;
+        devices.playedBlocks = 0;
+        MeetingSession *session = MeetingSession::current();
+        if (!session)
+            session = openMeeting();
+        QVERIFY(session);
+        auto *window = qobject_cast<MeetingWindowBehaviour *>(session->windowPort());
+        QVERIFY(window);
+        window->setAudioTest(true);
+        QQuickItem *root = ShLive::shared().window()->contentItem();
+        QQuickItem *testButton = nullptr;
+        QTRY_VERIFY((testButton = findItem(root, QStringLiteral("testMicrophone"))));
+        QVERIFY(QMetaObject::invokeMethod(testButton, "clicked"));
+        FakeAudioSource *recording = devices.microphone;
+        QVERIFY(recording && recording->running());
+        seconds(1);
+        window->setAudioTest(false);
+        QTRY_VERIFY(!findItem(root, QStringLiteral("testMicrophone")));
+        QVERIFY(devices.microphone != recording);
+        seconds(5);
+        QCOMPARE(devices.playedBlocks.load(), 0);
         devices.playback = false;
     }
 
