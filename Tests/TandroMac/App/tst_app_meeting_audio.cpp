@@ -8,6 +8,7 @@
 #include "MtMeetingMaker.h"
 #include "MtMeetingWindows.h"
 #include "MtMenuModel.h"
+#include "MtSounds.h"
 #include "MeetingWindowBehaviour.h"
 #include "PrivatePulse.h"
 #include "QuickFind.h"
@@ -50,6 +51,13 @@ bool hasRow(const QVariantList &rows, const QString &title)
                        [&](const QVariant &r) { return r.toMap().value(QStringLiteral("title")).toString() == title; });
 }
 
+// The cues the meeting asked for, with their speakers.
+struct HeardCues : MtSounds
+{
+    QList<std::pair<int, QString>> played;
+    void play(int cue, const QString &speakerUid) override { played.append({cue, speakerUid}); }
+};
+
 } // namespace
 
 class TestAppMeetingAudio : public QObject
@@ -57,6 +65,7 @@ class TestAppMeetingAudio : public QObject
     Q_OBJECT
 
     std::unique_ptr<MeetingWorld> m_world;
+    HeardCues m_cues;
     std::unique_ptr<MtMeetingMaker> m_maker;
     std::unique_ptr<MtMeetingWindows> m_windows;
     QQmlEngine m_engine;
@@ -101,7 +110,7 @@ private slots:
         QVERIFY(m_world->start());
         QVERIFY(!m_world->signInTeacher().isEmpty());
         ShAppWiring::install();
-        m_maker = std::make_unique<MtMeetingMaker>(*m_world->rooms, &m_world->audio, &m_world->clock);
+        m_maker = std::make_unique<MtMeetingMaker>(*m_world->rooms, &m_world->audio, &m_world->clock, &m_cues);
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_windows = std::make_unique<MtMeetingWindows>(*m_maker, &m_engine);
         ShLive::shared().setWindows(m_windows.get());
@@ -279,6 +288,13 @@ private slots:
         QQuickItem *bar = findItem(root, QStringLiteral("audioTestLevel"));
         QVERIFY(hint && bar);
         QCOMPARE(hint->property("text").toString(), MtAudioTestModel::kStartHint);
+        // "Test speaker" plays the chime on the meeting's speaker.
+        session->pickSpeaker(QStringLiteral("spk-1"));
+        m_cues.played.clear();
+        QQuickItem *speakerButton = findItem(root, QStringLiteral("testSpeaker"));
+        QVERIFY(speakerButton && QMetaObject::invokeMethod(speakerButton, "clicked"));
+        QCOMPARE(m_cues.played, (QList<std::pair<int, QString>>{{int(MtSounds::Admitted), QStringLiteral("spk-1")}}));
+        session->pickSpeaker({});
         QFile::remove(MtAudioTestModel::recordingPath());
 
         QVERIFY(QMetaObject::invokeMethod(testButton, "clicked"));

@@ -2,10 +2,12 @@
 
 #include "MeetingSession.h"
 
-MtMeetingMaker::MtMeetingMaker(MtRoomFactory &rooms, tandro::room::AudioDeviceManager *audio, MtClock *clock)
+MtMeetingMaker::MtMeetingMaker(MtRoomFactory &rooms, tandro::room::AudioDeviceManager *audio, MtClock *clock,
+                               MtSounds *sounds)
     : m_rooms(rooms)
     , m_audio(audio)
     , m_clock(clock)
+    , m_sounds(sounds)
 {
 }
 
@@ -14,6 +16,7 @@ MeetingSession *MtMeetingMaker::makeMeeting(const MeetingJoin &join, QObject *pa
     MeetingSession::Deps deps;
     deps.rooms = &m_rooms;
     deps.audio = m_audio;
+    deps.sounds = m_sounds;
     if (m_clock)
         deps.clock = m_clock;
     return new MeetingSession(join, deps, parent);

@@ -10,16 +10,20 @@ namespace tandro::room {
 class AudioDeviceManager;
 }
 
+class MtSounds;
+
 class MtMeetingMaker
 {
 public:
-    // Without a device manager the sessions use the process's own; without a clock, the real one.
+    // Without a device manager the sessions use the process's own; without a clock, the real
+    // one; without sound cues, the process's.
     explicit MtMeetingMaker(MtRoomFactory &rooms, tandro::room::AudioDeviceManager *audio = nullptr,
-                            MtClock *clock = nullptr);
+                            MtClock *clock = nullptr, MtSounds *sounds = nullptr);
     MeetingSession *makeMeeting(const MeetingJoin &join, QObject *parent);
 
 private:
     MtRoomFactory &m_rooms;
     tandro::room::AudioDeviceManager *m_audio;
     MtClock *m_clock;
+    MtSounds *m_sounds;
 };

@@ -55,7 +55,7 @@ Item {
             }
             Row {
                 spacing: 10
-                MtAudioTestButton { title: "Test speaker"; onClicked: model.testSpeaker(card.session.devices.speakerId) }
+                MtAudioTestButton { objectName: "testSpeaker"; title: "Test speaker"; onClicked: model.testSpeaker(card.session.devices.speakerId) }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "You should hear a soft chime."
