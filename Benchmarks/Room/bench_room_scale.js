@@ -6,7 +6,7 @@
 // several processes on cores of their own); the server is held to 8 cores. Prints, per N, the worst and median subscriber's
 // share of frames, the server's CPU and the clients' CPU.
 // Run by bench_room_scale (a wrapper CMake writes), inside a network namespace of its own.
-// Options: --max N (40), --step N (2), --window S (5), --settle MS (30000), --server-cores LIST.
+// Options: --start N (the step), --max N (40), --step N (2), --window S (5), --settle MS (30000), --server-cores LIST.
 const { spawn } = require('child_process');
 const fs = require('fs');
 const os = require('os');
@@ -24,6 +24,7 @@ const arg = (name, dflt) => {
 };
 const kMaxN = Number(arg('max', 40));
 const kStep = Number(arg('step', 2));
+const kStart = Number(arg('start', kStep));
 const kWindowS = Number(arg('window', 5));
 const kSettleMs = Number(arg('settle', 30000));
 const kTimeoutMs = Number(process.env.TANDRO_BENCH_TIMEOUT_MS || 1200000);
@@ -230,7 +231,7 @@ async function measure(n) {
     let best = 0;
     let bestCpu = NaN;
     let verdict = '';
-    for (let n = kStep; n <= kMaxN; n += kStep) {
+    for (let n = kStart; n <= kMaxN; n += kStep) {
         const r = await measure(n);
         console.log(`${String(n).padStart(4)} ${pct(r.worst).padStart(8)} ${pct(r.median).padStart(8)} ` +
             `${pct(r.serverCpu).padStart(11)} ${pct(r.serverCpu / n).padStart(14)} ${pct(r.clientCpu).padStart(12)} ` +

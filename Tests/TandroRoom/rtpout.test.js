@@ -1,0 +1,128 @@
+'use strict';
+// A subscriber's copy of a forwarded packet, written and sealed by the server's own send path:
+// what the subscriber's end decrypts (with werift's SRTP, keys from one handshake) must be the
+// header and payload a plain werift sender would have sent, across a sequence wrap, and the
+// sender's history must answer a retransmission request with the same packet.
+const path = require('path');
+const crypto = require('crypto');
+const { test } = require('node:test');
+const assert = require('node:assert/strict');
+const { RtpPacket, SrtpSession, ProtectionProfileAeadAes128Gcm, ProtectionProfileAes128CmHmacSha1_80,
+    RTP_EXTENSION_URI } = require('werift');
+
+const roomDir = process.env.TANDRO_ROOM_DIR;
+if (!roomDir) throw new Error('TANDRO_ROOM_DIR is not set (run through ctest)');
+const { RtpOut } = require(path.join(roomDir, 'RtpOut.js'));
+
+// The two ends of one SRTP association: the server's sending side and the subscriber's.
+function association(profile) {
+    const a = { key: crypto.randomBytes(16), salt: crypto.randomBytes(14) };
+    const b = { key: crypto.randomBytes(16), salt: crypto.randomBytes(14) };
+    const session = (local, remote) => new SrtpSession({ profile, keys: {
+        localMasterKey: local.key, localMasterSalt: local.salt, remoteMasterKey: remote.key, remoteMasterSalt: remote.salt } });
+    return { server: session(a, b), subscriber: session(b, a) };
+}
+
+// A werift sender as far as the send path reads it, with its datagrams caught at the socket.
+function sender(profile, { mid = '3', ssrc = 0x11223344, pt = 96, seqOffset = 0, timestampOffset = 0 } = {}) {
+    const { server, subscriber } = association(profile);
+    const datagrams = [];
+    const pair = { protocol: { type: 'stun', transport: { closed: false, socket: { send: (b, port, host) => datagrams.push({ b, port, host }) } } },
+        remoteAddr: ['127.0.0.1', 40000], packetsSent: 0, bytesSent: 0 };
+    const s = {
+        dtlsTransport: { state: 'connected', srtp: server, bytesSent: 0, packetsSent: 0,
+            iceTransport: { connection: { nominated: pair, canSendApplicationData: () => true, send: async () => assert.fail('not the direct path') } } },
+        codec: { payloadType: pt }, ssrc, mid,
+        headerExtensions: [{ uri: RTP_EXTENSION_URI.sdesMid, id: 4 }, { uri: RTP_EXTENSION_URI.sdesRTPStreamID, id: 10 }],
+        seqOffset, timestampOffset, timestamp: 0, sequenceNumber: 0, ntpTimestamp: 0n, rtpTimestamp: 0,
+        octetCount: 0, packetCount: 0, headerBytesSent: 0, rtpCache: [], rtcpRunning: true,
+        runRtcp: async () => undefined, sendRtp: async () => assert.fail('not the direct path'),
+    };
+    return { s, server, subscriber, datagrams, pair };
+}
+
+// What the subscriber's end makes of a datagram.
+function open(subscriber, datagram) {
+    const plain = subscriber.decrypt(datagram);
+    return { raw: plain, packet: RtpPacket.deSerialize(plain) };
+}
+
+function midOf(header) {
+    const e = header.extensions.find((x) => x.id === 4);
+    return e ? e.payload.toString() : undefined;
+}
+
+const cases = [
+    { name: 'GCM, marker, mid', profile: ProtectionProfileAeadAes128Gcm, marker: true, mid: '3', payload: 1100 },
+    { name: 'GCM, no mid, no extension block', profile: ProtectionProfileAeadAes128Gcm, marker: false, mid: null, payload: 90 },
+    { name: 'GCM, a long mid', profile: ProtectionProfileAeadAes128Gcm, marker: false, mid: 'camera-12', payload: 400 },
+    { name: 'GCM, empty payload (a padding probe upstream)', profile: ProtectionProfileAeadAes128Gcm, marker: false, mid: '1', payload: 0 },
+    { name: 'AES-CM with HMAC', profile: ProtectionProfileAes128CmHmacSha1_80, marker: true, mid: '0', payload: 700 },
+];
+
+for (const c of cases) {
+    test(`a forwarded packet arrives whole: ${c.name}`, () => {
+        const { s, subscriber, datagrams, pair } = sender(c.profile, { mid: c.mid, seqOffset: 7, timestampOffset: 1000 });
+        const out = new RtpOut(s);
+        // Across the 16-bit wrap: the rollover counter must move on at both ends alike.
+        // (65525 + 7 goes past the wrap after the sender's own offset.)
+        const seqs = [65525, 65526, 65527, 65528, 65529, 65530, 65531, 0, 1, 2];
+        const payloads = seqs.map(() => crypto.randomBytes(c.payload));
+        seqs.forEach((seq, i) => out.send(c.marker, seq, 90000 * i + 5, payloads[i]));
+        assert.equal(datagrams.length, seqs.length);
+        assert.equal(out.slowPackets, 0);
+        datagrams.forEach((d, i) => {
+            assert.deepEqual([d.host, d.port], ['127.0.0.1', 40000]);
+            const { raw, packet } = open(subscriber, d.b);
+            const h = packet.header;
+            assert.equal(raw[0] & 0x20, 0, 'no padding bit');
+            assert.equal(h.ssrc, s.ssrc);
+            assert.equal(h.payloadType, 96);
+            assert.equal(h.marker, c.marker);
+            assert.equal(h.sequenceNumber, (seqs[i] + 7) & 0xffff);
+            assert.equal(h.timestamp, (90000 * i + 5 + 1000) >>> 0);
+            assert.equal(h.csrc.length, 0);
+            assert.equal(midOf(h), c.mid ?? undefined);
+            assert.deepEqual(packet.payload, payloads[i]);
+        });
+        // The sender reports and statistics count what went out.
+        assert.equal(s.packetCount, seqs.length);
+        assert.equal(s.octetCount, c.payload * seqs.length);
+        assert.equal(s.sequenceNumber, (2 + 7) & 0xffff);
+        assert.equal(pair.packetsSent, seqs.length);
+        assert.equal(s.dtlsTransport.packetsSent, seqs.length);
+        assert.notEqual(s.ntpTimestamp, 0n);
+        // A retransmission request is answered from the history through werift's own sealing.
+        const again = s.rtpCache[((1 + 7) & 0xffff) % 128];
+        assert.equal(again.header.sequenceNumber, 8);
+        const { packet } = open(subscriber, s.dtlsTransport.srtp.encrypt(again.payload, again.header));
+        assert.equal(packet.header.sequenceNumber, 8);
+        assert.equal(midOf(packet.header), c.mid ?? undefined);
+        assert.deepEqual(packet.payload, payloads[seqs.indexOf(1)]);
+    });
+}
+
+// What this path does not write itself goes through werift's sender, whole.
+test('contributing sources and per-packet extensions go through werift', async () => {
+    const sent = [];
+    const { s } = sender(ProtectionProfileAeadAes128Gcm);
+    s.sendRtp = async (p) => { sent.push(p); };
+    const out = new RtpOut(s);
+    out.send(true, 10, 20, Buffer.from([1, 2, 3]), [0xabc]);
+    s.headerExtensions = [...s.headerExtensions, { uri: RTP_EXTENSION_URI.transportWideCC, id: 5 }];
+    out.send(false, 11, 20, Buffer.from([4]));
+    assert.equal(out.slowPackets, 2);
+    assert.deepEqual(sent.map((p) => [p.header.sequenceNumber, p.header.csrc]), [[10, [0xabc]], [11, []]]);
+    assert.equal(sent[0].payload.length, 3);
+});
+
+test('nothing leaves before the connection is up or once consent is gone', () => {
+    const { s, datagrams } = sender(ProtectionProfileAeadAes128Gcm);
+    const out = new RtpOut(s);
+    s.dtlsTransport.state = 'connecting';
+    out.send(false, 1, 1, Buffer.alloc(10));
+    s.dtlsTransport.state = 'connected';
+    s.dtlsTransport.iceTransport.connection.canSendApplicationData = () => false;
+    out.send(false, 2, 1, Buffer.alloc(10));
+    assert.equal(datagrams.length, 0);
+});
