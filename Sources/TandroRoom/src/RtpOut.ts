@@ -145,17 +145,10 @@ export function sealGcm(ctx: SrtpContextLike, out: Buffer, headerLength: number,
     cipher.getAuthTag().copy(out, headerLength + enc.length);
 }
 
-// A sent packet for the sender's history, built without werift's per-field property definitions.
-function historyEntry(t: Template, marker: boolean, pt: number, seq: number, ts: number, ssrc: number, headerLength: number, payload: Buffer): RtpPacket {
-    const h = Object.create(RtpHeader.prototype) as RtpHeader;
-    Object.assign(h, {
-        version: 2, padding: false, paddingSize: 0, extension: t.extensions.length > 0, marker, payloadOffset: headerLength,
-        payloadType: pt, sequenceNumber: seq, timestamp: ts, ssrc, csrcLength: 0, csrc: kNoCsrc,
-        extensionProfile: kOneByteProfile, extensionLength: undefined, extensions: t.extensions,
-    });
-    const p = Object.create(RtpPacket.prototype) as RtpPacket;
-    Object.assign(p, { header: h, payload });
-    return p;
+// A sent packet for the sender's history, as werift's own path keeps it.
+function historyEntry(t: Template, marker: boolean, pt: number, seq: number, ts: number, ssrc: number, payload: Buffer): RtpPacket {
+    return new RtpPacket(new RtpHeader({ extension: t.extensions.length > 0, marker, payloadType: pt, sequenceNumber: seq,
+        timestamp: ts, ssrc, csrc: kNoCsrc, extensions: t.extensions }), payload);
 }
 
 // The wall clock for sender reports, worked out once a millisecond: werift's conversion goes
@@ -212,7 +205,7 @@ export class RtpOut {
         s.octetCount += payload.length;
         s.headerBytesSent += headerLength;
         s.packetCount = (s.packetCount + 1) >>> 0;
-        const entry = historyEntry(t, marker, pt, seq, ts, ssrc, headerLength, payload);
+        const entry = historyEntry(t, marker, pt, seq, ts, ssrc, payload);
         s.rtpCache[seq % kHistory] = entry;
 
         let out: Buffer;
