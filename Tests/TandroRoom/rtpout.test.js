@@ -126,3 +126,51 @@ test('nothing leaves before the connection is up or once consent is gone', () =>
     out.send(false, 2, 1, Buffer.alloc(10));
     assert.equal(datagrams.length, 0);
 });
+
+// The same path on werift's own connection objects and sockets, as the server's subscriber
+// connections have them: everything goes the direct way and arrives.
+test('on a real connection every packet goes the direct way and arrives', { timeout: 60000 }, async (t) => {
+    const { PeerTransport } = require(path.join(roomDir, 'PeerTransport.js'));
+    const { RTCPeerConnection } = require(path.join(roomDir, 'node_modules', 'werift'));
+    // The server's candidates wait until the client has its offer.
+    let held = [];
+    const server = new PeerTransport('server', {
+        candidate: (c) => {
+            if (!c) return;
+            if (held) held.push(c);
+            else void client.addIceCandidate(c).catch(() => undefined);
+        },
+        data: () => undefined, state: () => undefined,
+    });
+    const client = new RTCPeerConnection({ iceServers: [], iceUseIpv6: false, iceInterfaceAddresses: { udp4: '127.0.0.1' },
+        iceFilterCandidatePair: (pair) => pair.remoteCandidate.host.startsWith('127.') });
+    t.after(async () => {
+        server.close();
+        await client.close().catch(() => undefined);
+    });
+    client.onIceCandidate.subscribe((c) => { if (c) server.addCandidate(c.toJSON()); });
+    const got = [];
+    client.onTrack.subscribe((track) => track.onReceiveRtp.subscribe((rtp) => got.push(rtp)));
+    const transceiver = server.pc.addTransceiver('video', { direction: 'sendonly' });
+    await client.setRemoteDescription({ type: 'offer', sdp: await server.offer() });
+    for (const c of held) await client.addIceCandidate(c).catch(() => undefined);
+    held = null;
+    await client.setLocalDescription(await client.createAnswer());
+    await server.acceptAnswer(client.localDescription.sdp);
+    const sender = transceiver.sender;
+    for (const end = Date.now() + 20000; sender.dtlsTransport?.state !== 'connected';) {
+        assert.ok(Date.now() < end, 'the connection did not come up');
+        await new Promise((r) => setTimeout(r, 20));
+    }
+    const out = new RtpOut(sender);
+    const payloads = Array.from({ length: 20 }, (_, i) => Buffer.alloc(300 + i, i));
+    for (let round = 0; round < 50 && got.length < payloads.length; round++) {
+        // Until the client has its end up too, what it gets first may be lost: send again.
+        got.length = 0;
+        payloads.forEach((p, i) => out.send(i === payloads.length - 1, 1000 * round + i, 3000 * round, p));
+        await new Promise((r) => setTimeout(r, 100));
+    }
+    assert.equal(out.slowPackets, 0);
+    assert.deepEqual(got.map((p) => p.payload), payloads);
+    assert.ok(got.every((p) => p.header.ssrc === sender.ssrc && p.header.payloadType === sender.codec.payloadType));
+});
