@@ -174,3 +174,30 @@ test('on a real connection every packet goes the direct way and arrives', { time
     assert.deepEqual(got.map((p) => p.payload), payloads);
     assert.ok(got.every((p) => p.header.ssrc === sender.ssrc && p.header.payloadType === sender.codec.payloadType));
 });
+
+// werift hands on a padded packet without its padding; a copy that kept the publisher's padding
+// bit would have the subscriber cut the payload short by its last byte's value.
+test('a publisher\'s padding bit does not reach the subscriber', () => {
+    const lk = require('@livekit/protocol');
+    const { PublishedMedia, Subscription } = require(path.join(roomDir, 'Media.js'));
+    const handlers = [];
+    const track = { kind: 'audio', ssrc: 77, onReceiveRtp: { subscribe: (fn) => {
+        handlers.push(fn);
+        return { unSubscribe: () => undefined };
+    } } };
+    const media = new PublishedMedia(new lk.TrackInfo({ sid: 'TR_mic', type: lk.TrackType.AUDIO }),
+        { receiver: { sendRtcpPLI: async () => undefined } }, track);
+    const sent = [];
+    // A sender not yet on a transport: the packet goes through werift's sendRtp, as werift would seal it.
+    const sub = new Subscription(media, { sender: { sendRtp: async (p) => { sent.push(p); },
+        onPictureLossIndication: { subscribe: () => ({ unSubscribe: () => undefined }) } }, setDirection: () => undefined });
+    const { RtpHeader: Header } = require('werift');
+    const header = new Header({ ssrc: 77, sequenceNumber: 5, timestamp: 960, payloadType: 111, padding: true, paddingSize: 4 });
+    for (const fn of handlers) fn(new RtpPacket(header, Buffer.from([1, 2, 3])), {});
+    assert.equal(sent.length, 1);
+    const h = sent[0].header;
+    const wire = Buffer.concat([h.serialize(h.serializeSize), sent[0].payload]);
+    assert.deepEqual(RtpPacket.deSerialize(wire).payload, Buffer.from([1, 2, 3]));
+    sub.close();
+    media.close();
+});
