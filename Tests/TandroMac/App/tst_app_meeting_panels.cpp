@@ -17,6 +17,8 @@
 #include "SettingsStore.h"
 
 #include <QFile>
+#include <QUrlQuery>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QGuiApplication>
@@ -478,6 +480,37 @@ private slots:
         host->leaveMeeting();
     }
 
+    // The camera menu: the effects switches say why they cannot act yet; "Show self view"
+    // hides the own tile for this meeting only and keeps the menu open.
+    void videoMenuRows()
+    {
+        SettingsStore::shared().set(QStringLiteral("meetings.hideSelf"), std::nullopt);
+        MeetingSession *host = openMeeting();
+        QVERIFY(host);
+        click(waitItem(root(), QStringLiteral("caret:video")));
+        QTRY_COMPARE(host->menuText(), QStringLiteral("video"));
+        const auto rowIn = [&](const QString &title) {
+            return waitItem(findItem(root(), QStringLiteral("rowMenu")), QStringLiteral("menuRow:") + title);
+        };
+        for (const QString &off : {QStringLiteral("Blur my background"), QStringLiteral("Auto-frame my video")}) {
+            QQuickItem *row = rowIn(off);
+            QVERIFY2(row && !row->property("reason").toString().isEmpty(), qPrintable(off));
+            QVERIFY(QMetaObject::invokeMethod(row, "triggered"));
+            settle();
+            QCOMPARE(host->menuText(), QStringLiteral("video"));
+        }
+        QQuickItem *self = rowIn(QStringLiteral("Show self view"));
+        QVERIFY(self);
+        QVERIFY(self->property("checked").toBool());
+        QVERIFY(!host->tilesFeature()->hideSelf());
+        QVERIFY(QMetaObject::invokeMethod(self, "triggered"));
+        QTRY_VERIFY(host->tilesFeature()->hideSelf());
+        QCOMPARE(host->menuText(), QStringLiteral("video"));
+        QTRY_VERIFY(!rowIn(QStringLiteral("Show self view"))->property("checked").toBool());
+        QVERIFY(SettingsStore::shared().value(QStringLiteral("meetings.hideSelf")).isUndefined());
+        host->leaveMeeting();
+    }
+
     // The More grid: the share button taken off the toolbar comes back from its tile's
     // "Add to toolbar"; the footer offers Reset while the toolbar differs from its default;
     // tiles of features this build lacks are shown disabled with their reason.
@@ -619,6 +652,51 @@ private slots:
         hostFiles.upload(QUrl::fromLocalFile(big));
         QTRY_COMPARE(host->x().holdNote, QStringLiteral("Files can be up to 25 MB."));
         QCOMPARE(host->chatFeature()->messages().size(), lines);
+        host->leaveMeeting();
+    }
+
+    // The composer's emoji picker puts its emoji at the text box's insertion point; the
+    // screenshot button sends a picture of the meeting window as a chat file.
+    void chatEmojiAndScreenshot()
+    {
+        MeetingSession *host = openMeeting();
+        QVERIFY(host);
+        MeetingSession *bea = startGuest(QStringLiteral("Bea"));
+        QVERIFY(TestEnv::waitFor([&] { return connected(*bea) && bea->inRoom(); }, 10000));
+        ShShortcutCommands::run(QStringLiteral("chatPanel"));
+        QQuickItem *panel = waitItem(root(), QStringLiteral("chatPanel"));
+        QVERIFY(panel);
+        QQuickItem *box = waitItem(panel, QStringLiteral("chatBox"));
+        QVERIFY(box);
+        box->forceActiveFocus();
+        for (const char c : QByteArray("Great work"))
+            QTest::keyClick(ShLive::shared().window(), c);
+        box->setProperty("cursorPosition", 6);
+        click(waitItem(panel, QStringLiteral("emojiButton")));
+        const QString thumbs = QString::fromUcs4(U"\U0001F44D");
+        QQuickItem *pick = waitItem(root(), QStringLiteral("emoji:") + thumbs);
+        QVERIFY(pick);
+        click(pick);
+        QTRY_COMPARE(box->property("text").toString(), QStringLiteral("Great ") + thumbs + QStringLiteral("work"));
+        QTest::keyClick(ShLive::shared().window(), Qt::Key_Return);
+        const auto lastText = [](MeetingSession *s) {
+            const auto &lines = s->chatFeature()->messages();
+            return lines.isEmpty() ? QString() : lines.constLast().text;
+        };
+        QVERIFY(TestEnv::waitFor([&] { return lastText(bea) == QStringLiteral("Great ") + thumbs + QStringLiteral("work"); },
+                                 10000));
+
+        click(waitItem(panel, QStringLiteral("screenshotButton")));
+        QVERIFY(TestEnv::waitFor([&] { return lastText(bea).contains(QStringLiteral("/chat-files/")); }, 15000));
+        const QUrl address(lastText(bea));
+        QVERIFY(QUrlQuery(address).queryItemValue(QStringLiteral("n"), QUrl::FullyDecoded).startsWith(QStringLiteral("Screenshot ")));
+        QVERIFY(!MtChatFiles::shotBusy());
+        QNetworkAccessManager network;
+        std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(address)));
+        QVERIFY(TestEnv::waitFor([&] { return reply->isFinished(); }, 10000));
+        const QImage picture = QImage::fromData(reply->readAll(), "PNG");
+        QVERIFY(!picture.isNull());
+        QCOMPARE(picture.size(), ShLive::shared().window()->size() * ShLive::shared().window()->devicePixelRatio());
         host->leaveMeeting();
     }
 

@@ -11,6 +11,7 @@
 #include "MtMiniModel.h"
 #include "MtChatRich.h"
 #include "MtChatView.h"
+#include "MtChatFiles.h"
 #include "MtFeedbackModel.h"
 #include "MtFeedbackWindows.h"
 #include "MtMenuModel.h"
@@ -505,6 +506,16 @@ Item {
         QCOMPARE(MtMenuModel::shareTitle(name), title);
     }
 
+    // A screenshot's file name: the local time in a fixed form, whatever the locale.
+    void shotName()
+    {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
+        const QString name = MtChatFiles::shotName(QDateTime(QDate(2026, 12, 18), QTime(9, 30, 15)));
+        QLocale::setDefault(before);
+        QCOMPARE(name, QStringLiteral("Screenshot 2026-12-18 093015.png"));
+    }
+
     void partWindowPlace_data()
     {
         QTest::addColumn<QRectF>("meeting");
@@ -990,6 +1001,11 @@ Item {
             QTRY_VERIFY(findDeep(chat, QStringLiteral("fileName")) &&
                         findDeep(chat, QStringLiteral("fileName"))->property("text").toString() == QStringLiteral("notes.pdf"));
             QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("meeting-chat-") + (dark ? "dark" : "light")));
+            clickOn(findDeep(chat, QStringLiteral("emojiButton")));
+            QTRY_VERIFY(findDeep(view.contentItem(), QStringLiteral("emojiGrid")) &&
+                        findDeep(view.contentItem(), QStringLiteral("emojiGrid"))->isVisible());
+            QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("meeting-emoji-") + (dark ? "dark" : "light")));
+            QTest::keyClick(&view, Qt::Key_Escape);
             session->chatFeature()->showSettingsPage();
             QTRY_COMPARE(findDeep(chat, QStringLiteral("chatTitle"))->property("text").toString(),
                          QStringLiteral("Chat settings"));

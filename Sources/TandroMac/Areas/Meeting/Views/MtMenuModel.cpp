@@ -3,6 +3,7 @@
 #include "MeetingWindowBehaviour.h"
 #include "MtBars.h"
 #include "MtRecord.h"
+#include "MtVideoFx.h"
 
 #include "SettingsStore.h"
 
@@ -96,6 +97,7 @@ QVariantList MtMenuModel::rows(const QString &menu) const
             << row(QStringLiteral("Same as system"), QStringLiteral("speaker"), true, s.speakerId().isEmpty());
         for (const MtDevice &d : s.speakers())
             out << row(d.name, QStringLiteral("speaker"), true, d.id == s.speakerId(), d.id);
+        // The microphone-mode rows, then the device test's row, come in above this separator.
         out << separator();
         if (!s.audioLeft())
             out << row(QStringLiteral("Leave computer audio"), QStringLiteral("leaveAudio"), true);
@@ -109,7 +111,12 @@ QVariantList MtMenuModel::rows(const QString &menu) const
             const bool on = d.id == s.camId() || (s.camId().isEmpty() && i == 0);
             out << row(d.name, QStringLiteral("camera"), true, on, d.id);
         }
-        out << separator()
+        out << separator();
+        // The camera effects are not built yet: their switches say so.
+        static_assert(!MtVideoFx::kEffectsBuilt, "the effects rows need their switches");
+        out << rowOff(QStringLiteral("Blur my background"), true, MtBars::notYet(QStringLiteral("Background blur")))
+            << rowOff(QStringLiteral("Auto-frame my video"), true, MtBars::notYet(QStringLiteral("Auto framing")));
+        out << row(QStringLiteral("Show self view"), QStringLiteral("selfView"), true, !s.tilesFeature()->hideSelf())
             << row(QStringLiteral("Video & effects settings"), QStringLiteral("settings"), true, false,
                    QStringLiteral("Video & effects"));
     } else if (menu == QLatin1String("participants")) {
@@ -225,6 +232,11 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
     }
     if (action == QLatin1String("advancedShare")) {
         s.openAdvancedShare();
+        return;
+    }
+    // Switches the menu stays open for.
+    if (action == QLatin1String("selfView")) {
+        s.tilesFeature()->setHideSelfHere(!s.tilesFeature()->hideSelf());
         return;
     }
     s.closeMenu();
