@@ -85,5 +85,8 @@ void MtPartWindow::close()
         old->disconnect(this);
         old->hide();
         old->deleteLater();
+        // After the window, in the order posted.
+        if (QQmlEngine *engine = m_ownEngine.release())
+            engine->deleteLater();
     }
 }

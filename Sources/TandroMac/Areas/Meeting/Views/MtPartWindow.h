@@ -37,6 +37,7 @@ public:
     QQuickView *window() const { return m_window.get(); }
 
 private:
-    std::unique_ptr<QQuickView> m_window;
+    // The engine outlives the window that runs on it.
     std::unique_ptr<QQmlEngine> m_ownEngine;
+    std::unique_ptr<QQuickView> m_window;
 };
