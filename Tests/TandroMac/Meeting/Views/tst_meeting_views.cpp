@@ -1032,7 +1032,22 @@ Item {
                 QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("menu-") + menu + (dark ? "-dark" : "-light")));
                 root->session()->closeMenu();
             }
+            // "Fullscreen" reads "Exit fullscreen" while the window is in full screen.
+            auto &states = static_cast<FakeWindowStates &>(WindowStates::shared());
+            root->session()->openMenu(QStringLiteral("view"));
+            QQuickItem *full = nullptr;
+            QTRY_VERIFY((full = findDeep(view.rootObject(), QStringLiteral("menuRow:Fullscreen"))));
+            QVERIFY(QMetaObject::invokeMethod(full, "triggered"));
+            QTRY_VERIFY(root->session()->x().fullScreen);
+            root->session()->openMenu(QStringLiteral("view"));
+            QTRY_VERIFY((full = findDeep(view.rootObject(), QStringLiteral("menuRow:Exit fullscreen"))));
+            QVERIFY(QMetaObject::invokeMethod(full, "triggered"));
+            QTRY_VERIFY(!root->session()->x().fullScreen);
+            // A minimised window comes back for the advanced sharing card.
+            states.set(root->session()->windowPort()->window(), true, false);
+            const int forwardBefore = states.forwardCalls;
             root->session()->openAdvancedShare();
+            QCOMPARE(states.forwardCalls, forwardBefore + 1);
             QTRY_VERIFY(findDeep(view.rootObject(), QStringLiteral("advancedShare")));
             QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("meeting-advshare-") + (dark ? "dark" : "light")));
             root->session()->closeAdvancedShare();
