@@ -4,6 +4,7 @@
 #include "Api.h"
 #include "MeetingWindowBehaviour.h"
 #include "MtChatFiles.h"
+#include "MtMenuModel.h"
 #include "MtMeetingMaker.h"
 #include "MtMeetingWindows.h"
 #include "ShAppWiring.h"
@@ -454,9 +455,19 @@ private slots:
         QVERIFY(host->x().advancedShare);
         click(waitItem(card, QStringLiteral("advancedShareClose")));
         QTRY_VERIFY(!host->x().advancedShare);
-        // Only the host opens the card.
+        // Only the host opens the card; the guest's share menu has no host rows and no check column.
         bea->openAdvancedShare();
         QVERIFY(!bea->x().advancedShare);
+        MtMenuModel guestMenus;
+        guestMenus.setSession(bea);
+        QStringList guestRows;
+        for (const QVariant &v : guestMenus.rows(QStringLiteral("share"))) {
+            const QVariantMap row = v.toMap();
+            QVERIFY(!row.value(QStringLiteral("checkColumn")).toBool());
+            guestRows << row.value(QStringLiteral("title")).toString();
+        }
+        QCOMPARE(guestRows, (QStringList{QStringLiteral("Share whiteboard"), QStringLiteral("Share settings"),
+                                         QStringLiteral("Remove from toolbar")}));
 
         click(waitItem(root(), QStringLiteral("viewButton")));
         QTRY_COMPARE(host->menuText(), QStringLiteral("view"));
