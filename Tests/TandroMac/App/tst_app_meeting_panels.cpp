@@ -102,6 +102,27 @@ class TestAppMeetingPanels : public QObject
         return raw;
     }
 
+    // A guest in the room with its media connected; null when it did not get there.
+    MeetingSession *joinedGuest(const QString &name)
+    {
+        MeetingSession *guest = startGuest(name);
+        return TestEnv::waitFor([guest] { return connected(*guest) && guest->inRoom(); }, 10000) ? guest : nullptr;
+    }
+
+    // The chat panel opened from its shortcut, with the text typed into its box.
+    QQuickItem *chatWith(const QByteArray &typed)
+    {
+        ShShortcutCommands::run(QStringLiteral("chatPanel"));
+        QQuickItem *panel = waitItem(root(), QStringLiteral("chatPanel"));
+        QQuickItem *box = panel ? waitItem(panel, QStringLiteral("chatBox")) : nullptr;
+        if (!box)
+            return nullptr;
+        box->forceActiveFocus();
+        for (const char c : typed)
+            QTest::keyClick(ShLive::shared().window(), c);
+        return panel;
+    }
+
     QQuickItem *root() const { return ShLive::shared().window()->contentItem(); }
 
     QQuickItem *waitItem(QQuickItem *under, const QString &name)
@@ -184,8 +205,8 @@ private slots:
     {
         MeetingSession *host = openMeeting();
         QVERIFY(host);
-        MeetingSession *bea = startGuest(QStringLiteral("Bea"));
-        QVERIFY(TestEnv::waitFor([&] { return connected(*bea) && bea->inRoom(); }, 10000));
+        MeetingSession *bea = joinedGuest(QStringLiteral("Bea"));
+        QVERIFY(bea);
         QVERIFY(QCoro::waitFor(bea->room()->localParticipant().setMicrophoneEnabled(true)).has_value());
 
         ShShortcutCommands::run(QStringLiteral("participants"));
@@ -295,8 +316,8 @@ private slots:
     {
         MeetingSession *host = openMeeting();
         QVERIFY(host);
-        MeetingSession *bea = startGuest(QStringLiteral("Bea"));
-        QVERIFY(TestEnv::waitFor([&] { return connected(*bea) && bea->inRoom(); }, 10000));
+        MeetingSession *bea = joinedGuest(QStringLiteral("Bea"));
+        QVERIFY(bea);
         ShShortcutCommands::run(QStringLiteral("participants"));
         QQuickItem *panel = waitItem(root(), QStringLiteral("participantsPanel"));
         QVERIFY(panel);
@@ -347,8 +368,8 @@ private slots:
     {
         MeetingSession *host = openMeeting();
         QVERIFY(host);
-        MeetingSession *bea = startGuest(QStringLiteral("Bea"));
-        QVERIFY(TestEnv::waitFor([&] { return connected(*bea) && bea->inRoom(); }, 10000));
+        MeetingSession *bea = joinedGuest(QStringLiteral("Bea"));
+        QVERIFY(bea);
         const auto sceneRect = [](QQuickItem *item) {
             return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         };
@@ -399,8 +420,8 @@ private slots:
         });
         MeetingSession *host = openMeeting();
         QVERIFY(host);
-        MeetingSession *bea = startGuest(QStringLiteral("Bea"));
-        QVERIFY(TestEnv::waitFor([&] { return connected(*bea) && bea->inRoom(); }, 10000));
+        MeetingSession *bea = joinedGuest(QStringLiteral("Bea"));
+        QVERIFY(bea);
         const auto stored = [&](const QString &key) {
             const auto json = m_world->shell.service().db().scalar(
                 QStringLiteral("SELECT json FROM meeting_security WHERE meetingId = ?"), {QString(kOpenMeeting)});
@@ -592,17 +613,12 @@ private slots:
     {
         MeetingSession *host = openMeeting();
         QVERIFY(host);
-        MeetingSession *bea = startGuest(QStringLiteral("Bea"));
-        QVERIFY(TestEnv::waitFor([&] { return connected(*bea) && bea->inRoom(); }, 10000));
+        MeetingSession *bea = joinedGuest(QStringLiteral("Bea"));
+        QVERIFY(bea);
 
-        ShShortcutCommands::run(QStringLiteral("chatPanel"));
-        QQuickItem *panel = waitItem(root(), QStringLiteral("chatPanel"));
+        QQuickItem *panel = chatWith("Page 12, please");
         QVERIFY(panel);
-        QQuickItem *box = waitItem(panel, QStringLiteral("chatBox"));
-        QVERIFY(box);
-        box->forceActiveFocus();
-        for (const char c : QByteArray("Page 12, please"))
-            QTest::keyClick(ShLive::shared().window(), c);
+        QQuickItem *box = findItem(panel, QStringLiteral("chatBox"));
         QTest::keyClick(ShLive::shared().window(), Qt::Key_Return);
         QTRY_COMPARE(box->property("text").toString(), QString());
         const auto lastText = [](MeetingSession *s) {
@@ -672,16 +688,11 @@ private slots:
     {
         MeetingSession *host = openMeeting();
         QVERIFY(host);
-        MeetingSession *bea = startGuest(QStringLiteral("Bea"));
-        QVERIFY(TestEnv::waitFor([&] { return connected(*bea) && bea->inRoom(); }, 10000));
-        ShShortcutCommands::run(QStringLiteral("chatPanel"));
-        QQuickItem *panel = waitItem(root(), QStringLiteral("chatPanel"));
+        MeetingSession *bea = joinedGuest(QStringLiteral("Bea"));
+        QVERIFY(bea);
+        QQuickItem *panel = chatWith("Great work");
         QVERIFY(panel);
-        QQuickItem *box = waitItem(panel, QStringLiteral("chatBox"));
-        QVERIFY(box);
-        box->forceActiveFocus();
-        for (const char c : QByteArray("Great work"))
-            QTest::keyClick(ShLive::shared().window(), c);
+        QQuickItem *box = findItem(panel, QStringLiteral("chatBox"));
         box->setProperty("cursorPosition", 6);
         click(waitItem(panel, QStringLiteral("emojiButton")));
         const QString thumbs = QString::fromUcs4(U"\U0001F44D");
@@ -694,13 +705,15 @@ private slots:
             const auto &lines = s->chatFeature()->messages();
             return lines.isEmpty() ? QString() : lines.constLast().text;
         };
-        QVERIFY(TestEnv::waitFor([&] { return lastText(bea) == QStringLiteral("Great ") + thumbs + QStringLiteral("work"); },
-                                 10000));
+        QVERIFY(TestEnv::waitFor(
+            [&] { return lastText(bea) == QStringLiteral("Great ") + thumbs + QStringLiteral("work"); }, 10000));
 
         click(waitItem(panel, QStringLiteral("screenshotButton")));
         QVERIFY(TestEnv::waitFor([&] { return lastText(bea).contains(QStringLiteral("/chat-files/")); }, 15000));
         const QUrl address(lastText(bea));
-        QVERIFY(QUrlQuery(address).queryItemValue(QStringLiteral("n"), QUrl::FullyDecoded).startsWith(QStringLiteral("Screenshot ")));
+        QVERIFY(QUrlQuery(address)
+                    .queryItemValue(QStringLiteral("n"), QUrl::FullyDecoded)
+                    .startsWith(QStringLiteral("Screenshot ")));
         QVERIFY(!MtChatFiles::shotBusy());
         QNetworkAccessManager network;
         std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(address)));
