@@ -121,6 +121,9 @@ Rectangle {
             caretTip: "Share options"
             available: bar.share !== null && bar.share.available
             unavailableTip: MtBars.notYet("Screen sharing")
+            // The share menu's rows do not need a capture.
+            caretAvailable: true
+            onCaretActivated: bar.session.openMenu("share")
             onActivated: {
                 if (bar.share.isSharing)
                     bar.share.stop();
@@ -190,6 +193,7 @@ Rectangle {
 
     MtBarButton {
         id: end
+        objectName: "toolEnd"
         anchors.right: parent.right
         anchors.rightMargin: 10
         anchors.verticalCenter: parent.verticalCenter
@@ -198,12 +202,7 @@ Rectangle {
         corner: 18
         tip: endColumn.word
         opacity: bar.session.endMenuOpen ? 0 : 1
-        onActivated: {
-            if (bar.session.endMenuOpen)
-                bar.session.closeEndMenu();
-            else
-                bar.session.endFromClose();
-        }
+        onActivated: bar.session.endClicked()
         contentItem: Item {
             Rectangle {
                 anchors.fill: parent
