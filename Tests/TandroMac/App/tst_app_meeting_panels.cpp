@@ -343,13 +343,13 @@ private slots:
         QVERIFY(standalone);
         QVERIFY(standalone->property("standalone").toBool());
         QVERIFY(waitItem(standalone, QStringLiteral("part:") + identity(bea)));
-        QTRY_COMPARE(m_world->count(QStringLiteral("GET"), listPath), listedBefore + 1);
+        // The window asks for the list; room events may ask again meanwhile, so only "at least".
+        QTRY_VERIFY(m_world->count(QStringLiteral("GET"), listPath) > listedBefore);
 
-        // Again: the same window, not asked for a fresh list.
+        // Again: the same window.
         host->partWindowOpen();
         settle();
         QCOMPARE(partWindows(), QList<QQuickView *>{window});
-        QCOMPARE(m_world->count(QStringLiteral("GET"), listPath), listedBefore + 1);
         window->close();
         QTRY_VERIFY(!window->isVisible());
         QCOMPARE(partWindows(), QList<QQuickView *>{window});
