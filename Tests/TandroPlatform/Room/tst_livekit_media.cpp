@@ -220,14 +220,18 @@ private Q_SLOTS:
 void TstLiveKitMedia::cameraAndToneReachTheOtherSide_data()
 {
     QTest::addColumn<QStringList>("serverArgs");
+    QTest::addColumn<bool>("single");
     QTest::addColumn<bool>("v1");
-    QTest::newRow("two connections") << QStringList{QStringLiteral("--no-v1")} << false;
-    QTest::newRow("one connection") << QStringList{} << true;
+    QTest::newRow("two connections") << QStringList{QStringLiteral("--no-v1")} << true << false;
+    QTest::newRow("one connection") << QStringList{} << true << true;
+    // The app asks for two connections; a server that offers one must not get it.
+    QTest::newRow("two connections asked") << QStringList{} << false << false;
 }
 
 void TstLiveKitMedia::cameraAndToneReachTheOtherSide()
 {
     QFETCH(QStringList, serverArgs);
+    QFETCH(bool, single);
     QFETCH(bool, v1);
     RoomHarness h(serverArgs);
     // The renderer outlives the rooms whose media threads draw into it.
@@ -235,8 +239,8 @@ void TstLiveKitMedia::cameraAndToneReachTheOtherSide()
     Subscriber hook(&got);
     RoomMember alice, bob;
     bob.room->addDelegate(&hook);
-    QVERIFY(alice.join(h, "alice"));
-    QVERIFY(bob.join(h, "bob"));
+    QVERIFY(alice.join(h, "alice", single));
+    QVERIFY(bob.join(h, "bob", single));
     QCOMPARE(alice.room->session().usesV1(), v1);
     QCOMPARE(bob.room->session().usesV1(), v1);
 
