@@ -873,13 +873,19 @@ void TstLiveKitMedia::leavingWhileTheSendPadWaitsForNegotiation()
 void TstLiveKitMedia::consecutiveMeetingsShowBothPicturesAndLeave_data()
 {
     QTest::addColumn<QStringList>("serverArgs");
-    QTest::newRow("two connections") << QStringList{QStringLiteral("--no-v1")};
+    QTest::addColumn<bool>("single");
+    QTest::newRow("two connections") << QStringList{QStringLiteral("--no-v1")} << false;
+    // Both publish while each renegotiates for the other's tracks on its one connection.
+    QTest::newRow("one connection") << QStringList{} << true;
 }
 
 void TstLiveKitMedia::consecutiveMeetingsShowBothPicturesAndLeave()
 {
     QFETCH(QStringList, serverArgs);
+    QFETCH(bool, single);
     RoomHarness h(serverArgs);
+    RoomOptions options;
+    options.singlePeerConnection = single;
     // The renderers outlive the rooms whose media threads draw into them.
     Received aliceSees, bobSees;
     Subscriber aliceHook(&aliceSees), bobHook(&bobSees);
@@ -894,8 +900,9 @@ void TstLiveKitMedia::consecutiveMeetingsShowBothPicturesAndLeave()
         alice.room->addDelegate(&aliceHook);
         bob.room->addDelegate(&bobHook);
         watchdog.arm("joining", std::chrono::seconds(60));
-        QVERIFY(wait(alice.room->connect(url, h.token("alice", room))));
-        QVERIFY(wait(bob.room->connect(url, h.token("bob", room))));
+        QVERIFY(wait(alice.room->connect(url, h.token("alice", room), options)));
+        QVERIFY(wait(bob.room->connect(url, h.token("bob", room), options)));
+        QCOMPARE(bob.room->session().usesV1(), single);
         for (RoomMember *m : {&alice, &bob}) {
             const auto mic = wait(m->room->localParticipant().setMicrophoneEnabled(true));
             QVERIFY2(mic, mic ? "" : qPrintable(mic.error().message));
