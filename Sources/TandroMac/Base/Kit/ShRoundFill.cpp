@@ -1,13 +1,15 @@
 #include "ShRoundFill.h"
 
+#include "ShSceneArt.h"
+
 #include <QPainter>
 
 #include <algorithm>
 
 ShRoundFill::ShRoundFill(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : QQuickItem(parent)
 {
-    setAntialiasing(true);
+    setFlag(ItemHasContents);
     connect(this, &ShRoundFill::changed, this, [this] { update(); });
 }
 
@@ -69,10 +71,9 @@ bool ShRoundFill::contains(const QPointF &point) const
     return shape(boundingRect(), m_radius).contains(point);
 }
 
-void ShRoundFill::paint(QPainter *painter)
+void ShRoundFill::drawIn(QPainter *painter, const QRectF &bounds) const
 {
     painter->setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds = boundingRect();
     const qreal radius = std::clamp<qreal>(m_radius, 0, std::min(bounds.width(), bounds.height()) / 2);
     const QPainterPath shape = ShRoundFill::shape(bounds, m_radius);
     if (m_gradient != TdxTheme::NoGradient)
@@ -86,4 +87,47 @@ void ShRoundFill::paint(QPainter *painter)
         painter->setBrush(Qt::NoBrush);
         painter->drawRoundedRect(edgeRect(bounds, m_edgeWidth), inner, inner);
     }
+}
+
+QSGNode *ShRoundFill::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    const bool edged = m_edgeWidth > 0 && m_edge.alpha() > 0;
+    const auto draw = [this](QPainter *painter, const QRectF &bounds) {
+        drawIn(painter, bounds);
+    };
+    const QString outline =
+        edged ? QStringLiteral("|%1|%2").arg(ShSceneArt::colourKey(m_edge)).arg(m_edgeWidth) : QString();
+    if (m_gradient != TdxTheme::NoGradient) {
+        // A gradient spans the whole item, so its picture is drawn at full size and shared.
+        const TdxGradient gradient = TdxTheme::gradient(static_cast<TdxTheme::Gradient>(m_gradient));
+        QString key = QStringLiteral("fill|%1|%2,%3,%4,%5")
+                          .arg(m_radius)
+                          .arg(gradient.start.x())
+                          .arg(gradient.start.y())
+                          .arg(gradient.end.x())
+                          .arg(gradient.end.y());
+        for (const QGradientStop &stop : gradient.stops)
+            key += QStringLiteral("|%1:%2").arg(stop.first).arg(ShSceneArt::colourKey(stop.second));
+        return ShSceneArt::whole(old, this, key + outline, draw);
+    }
+    if (m_color.alpha() == 0 && !edged)
+        return ShSceneArt::nothing(old, this);
+    const qreal radius = std::clamp<qreal>(m_radius, 0, std::min(width(), height()) / 2);
+    return ShSceneArt::stretched(old, this,
+                                 QStringLiteral("fill|%1|%2").arg(radius).arg(ShSceneArt::colourKey(m_color)) + outline,
+                                 radius, draw);
+}
+
+void ShRoundFill::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+void ShRoundFill::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemDevicePixelRatioHasChanged)
+        update();
 }

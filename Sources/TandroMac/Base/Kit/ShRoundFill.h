@@ -6,9 +6,9 @@
 
 #include <QColor>
 #include <QPainterPath>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 
-class ShRoundFill : public QQuickPaintedItem
+class ShRoundFill : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -40,7 +40,14 @@ public:
     bool contains(const QPointF &point) const override;
     static QPainterPath shape(const QRectF &bounds, qreal radius);
 
-    void paint(QPainter *painter) override;
+    // Draws the picture into bounds: the item's rectangle, or a smaller one the scene graph
+    // stretches or shares.
+    void drawIn(QPainter *painter, const QRectF &bounds) const;
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 signals:
     void changed();
