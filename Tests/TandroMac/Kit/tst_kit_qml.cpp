@@ -103,6 +103,8 @@ class TestQml : public QObject
                 symbol->drawIn(&painter, bounds);
             else if (auto *path = qobject_cast<ShPathShape *>(item))
                 path->drawIn(&painter, bounds);
+            else if (auto *stroke = qobject_cast<ShPathStroke *>(item))
+                stroke->drawIn(&painter, bounds);
         }
         QImage shown(art.size(), QImage::Format_RGB32);
         shown.fill(m_window->color());
@@ -305,6 +307,8 @@ private slots:
             << "ShSymbol { x: 3; y: 9; width: 40; height: 30; name: 'checkmark'; size: 13 }";
         QTest::newRow("path") << "ShPathShape { x: 11; y: 3; width: 48; height: 24; canvas: Qt.size(24, 24); "
                                  "data: 'M2 2L22 2A10 10 0 0 1 2 22z'; color: '#aa2233'; evenOdd: true }";
+        QTest::newRow("stroke") << "ShPathStroke { x: 5; y: 7; width: 40; height: 30; data: 'M4,12 H20 M12,4 V20'; "
+                                   "color: '#205080'; lineWidth: 2; lineScales: true; square: true }";
         QTest::newRow("fill") << "ShRoundFill { x: 4; y: 6; width: 80; height: 30; radius: 8; color: '#4060c0' }";
         QTest::newRow("fill with a thin edge")
             << "ShRoundFill { x: 9; y: 2; width: 120; height: 44; radius: 10.5; color: '#f0f0f0'; "
