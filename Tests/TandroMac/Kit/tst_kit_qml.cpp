@@ -276,9 +276,7 @@ private slots:
         }
         const int midY = image.height() / 2;
         const int midX = image.width() / 2;
-        auto inked = [&](int x, int y) {
-            return qAlpha(image.pixel(x, y)) > 128;
-        };
+        auto inked = [&](int x, int y) { return qAlpha(image.pixel(x, y)) > 128; };
         int first = -1;
         int last = -1;
         for (int x = 0; x < image.width(); ++x) {

@@ -23,34 +23,13 @@ template <typename T> void ShPathStroke::put(T &field, const T &value)
     update();
 }
 
-void ShPathStroke::setData(const QString &data)
-{
-    put(m_data, data);
-}
-void ShPathStroke::setCanvas(const QSizeF &canvas)
-{
-    put(m_canvas, canvas);
-}
-void ShPathStroke::setColor(const QColor &color)
-{
-    put(m_color, color);
-}
-void ShPathStroke::setLineScales(bool on)
-{
-    put(m_lineScales, on);
-}
-void ShPathStroke::setSquare(bool on)
-{
-    put(m_square, on);
-}
-void ShPathStroke::setCapStyle(int style)
-{
-    put(m_cap, style);
-}
-void ShPathStroke::setJoinStyle(int style)
-{
-    put(m_join, style);
-}
+void ShPathStroke::setData(const QString &data) { put(m_data, data); }
+void ShPathStroke::setCanvas(const QSizeF &canvas) { put(m_canvas, canvas); }
+void ShPathStroke::setColor(const QColor &color) { put(m_color, color); }
+void ShPathStroke::setLineScales(bool on) { put(m_lineScales, on); }
+void ShPathStroke::setSquare(bool on) { put(m_square, on); }
+void ShPathStroke::setCapStyle(int style) { put(m_cap, style); }
+void ShPathStroke::setJoinStyle(int style) { put(m_join, style); }
 
 void ShPathStroke::setLineWidth(qreal width)
 {
