@@ -17,6 +17,7 @@
 #include <QQuickItem>
 #include <QPainter>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <cmath>
@@ -326,6 +327,8 @@ private slots:
                "radius: 13.14; color: '#141543' } }";
         QTest::newRow("square corners") << "ShRoundFill { x: 1; y: 1; width: 50; height: 20; color: '#203040'; "
                                            "edge: '#ffcc00'; edgeWidth: 1 }";
+        QTest::newRow("large gradient") << "ShRoundFill { x: 2; y: 3; width: 560; height: 500; radius: 10; "
+                                           "gradient: TdxTheme.SignedOutBg }";
         QTest::newRow("gradient") << "ShRoundFill { x: 3; y: 4; width: 80; height: 30; radius: 8; "
                                      "gradient: TdxTheme.TileGradSchedule; edge: TdxTheme.brand; edgeWidth: 1 }";
     }
@@ -337,6 +340,9 @@ private slots:
         QVERIFY2(item, qPrintable(warnings().join(QLatin1Char('\n'))));
         if (!item->childItems().isEmpty())
             item = item->childItems().constFirst();
+        const QSize windowSize = m_window->size();
+        m_window->resize(windowSize.expandedTo((item->size() + QSizeF(48, 32)).toSize()));
+        const auto restore = qScopeGuard([&] { m_window->resize(windowSize); });
         for (const QSizeF grow : {QSizeF(0, 0), QSizeF(37, 19), QSizeF(0.375, 0.25)}) {
             item->setSize(item->size() + grow);
             const QImage expected = pictureOf(item);

@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <QQuickItem>
 
+#include <optional>
+
 class ShRoundFill : public QQuickItem
 {
     Q_OBJECT
@@ -43,6 +45,18 @@ public:
     // Draws the picture into bounds: the item's rectangle, or a smaller one the scene graph
     // stretches or shares.
     void drawIn(QPainter *painter, const QRectF &bounds) const;
+
+    // What the fill draws, its gradient resolved against the theme.
+    struct Look
+    {
+        qreal radius;
+        QColor color;
+        std::optional<TdxGradient> gradient;
+        QColor edge;
+        qreal edgeWidth;
+    };
+    Look look() const;
+    static void draw(QPainter *painter, const QRectF &bounds, const Look &look);
 
 protected:
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override;

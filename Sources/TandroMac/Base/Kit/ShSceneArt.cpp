@@ -8,6 +8,7 @@
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGNinePatchNode>
+#include <QSGRenderNode>
 #include <QSGRendererInterface>
 #include <QSGTexture>
 
@@ -45,12 +46,53 @@ QImage render(const QSize &pixels, qreal dpr, const QRectF &bounds, const ShScen
     return image;
 }
 
+// Paints with the software renderer's own painter, straight into the window.
+class PainterNode : public QSGRenderNode
+{
+public:
+    explicit PainterNode(QQuickWindow *window)
+        : m_window(window)
+    {
+    }
+
+    void set(const QSizeF &size, const ShSceneArt::Draw &draw)
+    {
+        m_size = size;
+        m_draw = draw;
+        markDirty(DirtyMaterial);
+    }
+
+    void render(const RenderState *state) override
+    {
+        auto *painter = static_cast<QPainter *>(
+            m_window->rendererInterface()->getResource(m_window, QSGRendererInterface::PainterResource));
+        if (!painter || !m_draw)
+            return;
+        // The clip goes first: setting it after the transform would map it again.
+        if (const QRegion *clip = state->clipRegion(); clip && !clip->isEmpty())
+            painter->setClipRegion(*clip, Qt::ReplaceClip);
+        painter->setTransform(matrix()->toTransform());
+        painter->setOpacity(inheritedOpacity());
+        painter->setRenderHint(QPainter::Antialiasing);
+        m_draw(painter, QRectF(QPointF(0, 0), m_size));
+    }
+
+    StateFlags changedStates() const override { return {}; }
+    RenderingFlags flags() const override { return BoundedRectRendering; }
+    QRectF rect() const override { return QRectF(QPointF(0, 0), m_size); }
+
+private:
+    QQuickWindow *m_window;
+    QSizeF m_size;
+    ShSceneArt::Draw m_draw;
+};
+
 // The item's node: it holds the drawing node below it and its claim on a shared texture. It
 // stays the item's node for the item's life; only what it holds changes.
 class ArtNode : public QSGNode
 {
 public:
-    enum class Kind { None, Whole, Stretched };
+    enum class Kind { None, Whole, Stretched, Painted };
 
     explicit ArtNode(QQuickWindow *window)
         : m_window(window)
@@ -251,6 +293,31 @@ QSGNode *stretched(QSGNode *old, QQuickItem *item, const QString &key, qreal cor
     nine->setDevicePixelRatio(dpr);
     nine->setPadding(acrossX ? patch : 0, acrossY ? patch : 0, acrossX ? patch : 0, acrossY ? patch : 0);
     nine->update();
+    return node;
+}
+
+QSGNode *painted(QSGNode *old, QQuickItem *item, const QString &key, const Draw &draw)
+{
+    QQuickWindow *window = item->window();
+    if (!window)
+        return old;
+    const qreal dpr = window->effectiveDevicePixelRatio();
+    // Smaller pictures are kept: painting them over a part-pixel place each frame would move
+    // their edges, and they cost little.
+    constexpr qreal kLargePixels = 512 * 512;
+    if (window->rendererInterface()->graphicsApi() != QSGRendererInterface::Software ||
+        item->width() * item->height() * dpr * dpr < kLargePixels)
+        return whole(old, item, key, draw);
+    ArtNode *node = artNode(old, window);
+    node->release();
+    const QSizeF size(item->width(), item->height());
+    if (size.isEmpty()) {
+        node->clearChild();
+        return node;
+    }
+    if (node->kind() != ArtNode::Kind::Painted)
+        node->setChild(ArtNode::Kind::Painted, new PainterNode(window));
+    static_cast<PainterNode *>(node->child())->set(size, draw);
     return node;
 }
 

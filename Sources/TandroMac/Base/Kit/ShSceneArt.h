@@ -28,6 +28,12 @@ QSGNode *whole(QSGNode *old, QQuickItem *item, const QString &key, const Draw &d
 // each way and stretched to the item's size; corner is the widest curve, in item units.
 QSGNode *stretched(QSGNode *old, QQuickItem *item, const QString &key, qreal corner, const Draw &draw);
 
+// A picture that may be large (a gradient over a whole window): from 512 x 512 pixels the
+// software renderer paints it on each frame it shows, keeping no picture; smaller ones, and
+// other renderers, keep it as whole does. The drawing may run after the call returns, so it
+// must hold its own copy of what it draws.
+QSGNode *painted(QSGNode *old, QQuickItem *item, const QString &key, const Draw &draw);
+
 // No picture: an item with nothing to show.
 QSGNode *nothing(QSGNode *old, QQuickItem *item);
 
