@@ -11,6 +11,7 @@
 #include <QSGRenderNode>
 #include <QSGRendererInterface>
 #include <QSGTexture>
+#include <QSGTextureMaterial>
 
 #include <cmath>
 
@@ -233,6 +234,10 @@ QSGNode *whole(QSGNode *old, QQuickItem *item, const QString &key, const Draw &d
     if (node->kind() != ArtNode::Kind::Whole) {
         QSGImageNode *image = window->createImageNode();
         image->setOwnsTexture(false);
+        // As a painted item filters its picture: smoothly on the GPU, where an item at a
+        // part-pixel place is sampled between pixels.
+        if (window->rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
+            image->setFiltering(QSGTexture::Linear);
         node->setChild(ArtNode::Kind::Whole, image);
     }
     auto *image = static_cast<QSGImageNode *>(node->child());
@@ -282,8 +287,15 @@ QSGNode *stretched(QSGNode *old, QQuickItem *item, const QString &key, qreal cor
                                      .arg(bounds.height(), 0, 'g', 12)
                                      .arg(dpr);
 
-    if (node->kind() != ArtNode::Kind::Stretched)
-        node->setChild(ArtNode::Kind::Stretched, window->createNinePatchNode());
+    if (node->kind() != ArtNode::Kind::Stretched) {
+        QSGNinePatchNode *nine = window->createNinePatchNode();
+        // Filtered as a painted item's picture is on the GPU (the software renderer's node
+        // has no material to set).
+        if (window->rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
+            if (auto *material = dynamic_cast<QSGOpaqueTextureMaterial *>(nine->material()))
+                material->setFiltering(QSGTexture::Linear);
+        node->setChild(ArtNode::Kind::Stretched, nine);
+    }
     auto *nine = static_cast<QSGNinePatchNode *>(node->child());
     if (ownKey != node->stretchedKey()) {
         nine->setTexture(window->createTextureFromImage(render(pixels, dpr, bounds, draw)));
