@@ -44,6 +44,7 @@ QImage render(const QSize &pixels, qreal dpr, const QRectF &bounds, const ShScen
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     draw(&painter, bounds);
+    painter.end();
     return image;
 }
 
