@@ -36,7 +36,8 @@ Item {
         objectName: "micLevelFill"
         anchors.fill: parent
         canvas: Qt.size(24, 24)
-        data: view.meter ? view.meter.fillPath(view.level) : ""
+        // Never empty: a shape whose path comes back from empty crashes the software renderer.
+        data: view.meter ? view.meter.fillPath(Math.max(view.level, 1)) : view.capsule
         color: TdxTheme.mtGreen
     }
 }
