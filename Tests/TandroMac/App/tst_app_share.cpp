@@ -6,7 +6,11 @@
 #include "MtMeetingWindows.h"
 #include "MtRootModel.h"
 #include "QmlWarnings.h"
+#include "ScFlyout.h"
 #include "ScPicker.h"
+#include "ScShareBar.h"
+#include "ScShareState.h"
+#include "ShThemeState.h"
 #include "ShAppWiring.h"
 #include "ShCommands.h"
 #include "ShHomeModel.h"
@@ -27,6 +31,7 @@
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <QCursor>
 #include <QProcess>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -215,6 +220,34 @@ class TestAppShare : public QObject
         return w ? qobject_cast<MtRootModel *>(findRoot(w->contentItem())) : nullptr;
     }
 
+    // Delegates of a repeater are found by the item tree, not the object tree.
+    static QQuickItem *itemNamed(QQuickItem *item, const QString &name)
+    {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *found = itemNamed(child, name))
+                return found;
+        return nullptr;
+    }
+
+    QQuickItem *itemIn(QWindow *window, const QString &name)
+    {
+        auto *quick = qobject_cast<QQuickWindow *>(window);
+        return quick ? itemNamed(quick->contentItem(), name) : nullptr;
+    }
+
+    // A click in the middle of a named item of a window, as the user makes it.
+    bool clickItem(QWindow *window, const QString &name)
+    {
+        QQuickItem *item = itemIn(window, name);
+        if (!item || !item->isVisible())
+            return false;
+        const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, {}, at.toPoint());
+        return true;
+    }
+
     QWindow *pickerWindow()
     {
         for (QWindow *w : QGuiApplication::topLevelWindows())
@@ -394,6 +427,76 @@ private slots:
         // Leaving closes it without taking it for the user's close.
         me->leaveMeeting();
         QTRY_VERIFY(!root || !root->dual()->isOpen());
+    }
+
+    // While sharing, the floating bar stands in for the minimised meeting window: its More menu
+    // sends it to its tab, hovering the tab brings it back, leaving lets it go again, and its
+    // Stop ends the share and brings the meeting window back.
+    void shareBarWhileSharing_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void shareBarWhileSharing()
+    {
+        QFETCH(bool, dark);
+        ShThemeState::set(dark, 0);
+        auto light = qScopeGuard([] { ShThemeState::set(false, 0); });
+        const QString look = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        ShareController *share = openMeeting();
+        QVERIFY(share);
+        QQuickWindow *meeting = ShLive::shared().window();
+        QVERIFY(meeting);
+        QCursor::setPos(640, 600);
+        QmlWarnings::install();
+        ScPickerChoice choice;
+        choice.source = ScreenCapture::shared().sources(false).first();
+        share->start(choice);
+        QTRY_VERIFY_WITH_TIMEOUT(share->isSharing(), 10000);
+        ScShareBar *bar = share->bar();
+        QVERIFY(bar);
+        QWindow *panel = nullptr;
+        QTRY_VERIFY((panel = windowTitled(QStringLiteral("Tandro - sharing"))));
+        QVERIFY(panel->flags() & Qt::WindowDoesNotAcceptFocus);
+        QVERIFY(ScShareState::shared().helperWindowIds().contains(quint32(panel->winId())));
+        QTRY_VERIFY(meeting->windowStates() & Qt::WindowMinimized);
+        QTRY_COMPARE(panel->geometry(), bar->frame());
+        QVERIFY(QmlWarnings::grabIfAsked(qobject_cast<QQuickWindow *>(panel), QStringLiteral("share-bar") + look));
+        // The second seat is there: the notice says the screen is seen.
+        QWindow *notice = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((notice = windowTitled(QStringLiteral("Tandro - share notice"))), 5000);
+        QVERIFY(QmlWarnings::grabIfAsked(qobject_cast<QQuickWindow *>(notice), QStringLiteral("share-notice") + look));
+        QVERIFY(clickItem(notice, QStringLiteral("toastClose")));
+        QTRY_VERIFY(!windowTitled(QStringLiteral("Tandro - share notice")));
+
+        // More, then "Hide floating meeting controls": the bar collapses to its tab.
+        QVERIFY(clickItem(panel, QStringLiteral("barTool-more")));
+        QWindow *menu = nullptr;
+        QTRY_VERIFY((menu = windowTitled(QStringLiteral("Tandro menu"))));
+        QTRY_VERIFY(itemIn(menu, QStringLiteral("menuRow-hide")));
+        QVERIFY(QmlWarnings::grabIfAsked(qobject_cast<QQuickWindow *>(menu), QStringLiteral("share-more-menu") + look));
+        QVERIFY(clickItem(menu, QStringLiteral("menuRow-hide")));
+        QTRY_VERIFY(!windowTitled(QStringLiteral("Tandro menu")));
+        QTRY_COMPARE(bar->progress(), 1.0);
+        QVERIFY(QmlWarnings::grabIfAsked(qobject_cast<QQuickWindow *>(panel), QStringLiteral("share-bar-tab") + look));
+
+        // Hover over the tab brings the bar back; away for a second lets it go.
+        const QRect f = bar->frame();
+        QCursor::setPos(f.x() + f.width() / 2, f.y() + 10);
+        QTRY_COMPARE(bar->progress(), 0.0);
+        QCursor::setPos(f.x() + f.width() / 2, f.y() + 400);
+        QTRY_COMPARE_WITH_TIMEOUT(bar->progress(), 1.0, 4000);
+
+        // Stop share on the tab ends the share, closes the bar and restores the meeting window.
+        QVERIFY(clickItem(panel, QStringLiteral("barStop")));
+        QTRY_VERIFY(!share->isSharing());
+        QVERIFY(!share->bar());
+        QTRY_VERIFY(!windowTitled(QStringLiteral("Tandro - sharing")));
+        QTRY_VERIFY(!(meeting->windowStates() & Qt::WindowMinimized));
+        QTRY_VERIFY_WITH_TIMEOUT(!hasScreenTile(*m_viewer), 10000);
+        QmlWarnings::uninstall();
+        QCOMPARE(QmlWarnings::collected(), QStringList());
     }
 
     // What the X11 capture refuses to start: nothing runs in the background afterwards.

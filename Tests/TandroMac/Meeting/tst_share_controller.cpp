@@ -118,6 +118,42 @@ private slots:
                              [](const auto &p) { return p->source() == tandro::room::TrackSource::ScreenShareVideo; }));
     }
 
+    // The shared screen changes its size or place: the capture starts again on the new plan,
+    // a portion moves with its screen and stays inside it.
+    void screenChangeReplansTheCapture_data()
+    {
+        QTest::addColumn<bool>("portion");
+        QTest::addColumn<QRect>("newFrame");
+        QTest::addColumn<QRect>("region");
+        QTest::newRow("whole screen, larger") << false << QRect(0, 0, 1920, 1080) << QRect();
+        QTest::newRow("portion, screen moved") << true << QRect(100, 50, 1280, 720) << QRect(356, 194, 768, 432);
+        QTest::newRow("portion, screen shrunk under it")
+            << true << QRect(0, 0, 300, 240) << QRect(60, 48, 180, 144);
+    }
+    void screenChangeReplansTheCapture()
+    {
+        QFETCH(bool, portion);
+        QFETCH(QRect, newFrame);
+        QFETCH(QRect, region);
+        share->start(choiceOf(capture.screens.first(), portion));
+        QTRY_VERIFY(share->isSharing());
+        QCOMPARE(capture.plans.size(), 1);
+        QCOMPARE(capture.running(), 1);
+        capture.screens.first().frame = newFrame;
+        share->watchTick();
+        QVERIFY(share->isSharing());
+        QCOMPARE(share->displayFrame(), newFrame);
+        QCOMPARE(capture.plans.size(), 2);
+        QCOMPARE(capture.plans.last().region, region);
+        QCOMPARE(share->regionRect(), region);
+        // The old capture stopped: one runs, into the same track.
+        QCOMPARE(capture.running(), 1);
+        share->watchTick();
+        QCOMPARE(capture.plans.size(), 2);
+        share->stop();
+        QCOMPARE(capture.running(), 0);
+    }
+
     void goneSourceStartsNothing_data()
     {
         QTest::addColumn<bool>("isWindow");
