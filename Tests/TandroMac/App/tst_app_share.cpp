@@ -461,7 +461,9 @@ private slots:
         QVERIFY(panel->flags() & Qt::WindowDoesNotAcceptFocus);
         QVERIFY(ScShareState::shared().helperWindowIds().contains(quint32(panel->winId())));
         QTRY_VERIFY(meeting->windowStates() & Qt::WindowMinimized);
+        QTRY_COMPARE(bar->tools()->tool(QStringLiteral("meeting"))->label, QStringLiteral("Show meeting"));
         QTRY_COMPARE(panel->geometry(), bar->frame());
+        QCOMPARE(panel->mask().boundingRect().height(), 87);
         QVERIFY(QmlWarnings::grabIfAsked(qobject_cast<QQuickWindow *>(panel), QStringLiteral("share-bar") + look));
         // The second seat is there: the notice says the screen is seen.
         QWindow *notice = nullptr;
@@ -479,6 +481,8 @@ private slots:
         QVERIFY(clickItem(menu, QStringLiteral("menuRow-hide")));
         QTRY_VERIFY(!windowTitled(QStringLiteral("Tandro menu")));
         QTRY_COMPARE(bar->progress(), 1.0);
+        // Only the tab takes pixels and clicks now.
+        QTRY_COMPARE(panel->mask().boundingRect().height(), 23);
         QVERIFY(QmlWarnings::grabIfAsked(qobject_cast<QQuickWindow *>(panel), QStringLiteral("share-bar-tab") + look));
 
         // Hover over the tab brings the bar back; away for a second lets it go.

@@ -1,7 +1,11 @@
 #include "ScShareBar.h"
 
 #include "MeetingChat.h"
+#include "MeetingLocalMedia.h"
+#include "MeetingRecording.h"
+#include "MeetingRoomInfo.h"
 #include "MeetingSession.h"
+#include "MeetingTiles.h"
 #include "ScBarEnv.h"
 #include "ScBarMenus.h"
 #include "ScFlyout.h"
@@ -55,6 +59,16 @@ ScShareBar::ScShareBar(ShareController *controller, ScBarEnv *env, ScFlyout *fly
     if (m_ctl)
         connect(m_ctl, &ShareController::changed, this, &ScShareBar::refresh);
     connect(&m_flyout, &ScFlyout::changed, this, &ScShareBar::refresh);
+    if (MeetingSession *s = session()) {
+        connect(s->localMedia(), &MeetingLocalMedia::micChanged, this, &ScShareBar::refresh);
+        connect(s->localMedia(), &MeetingLocalMedia::camChanged, this, &ScShareBar::refresh);
+        connect(s->tilesFeature(), &MeetingTiles::peopleCountChanged, this, &ScShareBar::refresh);
+        connect(s->roomInfoFeature(), &MeetingRoomInfo::recordingChanged, this, &ScShareBar::refresh);
+        connect(s->recorder(), &MeetingRecording::localChanged, this, &ScShareBar::refresh);
+        connect(s, &MeetingSession::stateChanged, this, &ScShareBar::refresh);
+    }
+    connect(this, &ScShareBar::slideChanged, this, &ScShareBar::updateMask);
+    connect(this, &ScShareBar::frameChanged, this, &ScShareBar::updateMask);
     refresh();
 }
 
@@ -177,7 +191,11 @@ void ScShareBar::refresh()
               QStringLiteral("more")));
     const qreal before = m_tools->stripWidth();
     m_tools->update(t);
-    emit stateChanged();
+    const QString state = QStringLiteral("%1 %2 %3 %4").arg(mic).arg(isPaused).arg(recordingShown()).arg(participantCount());
+    if (state != m_lastState) {
+        m_lastState = state;
+        emit stateChanged();
+    }
     if (m_open && before != m_tools->stripWidth()) {
         // The panel keeps its centre when the strip grows or shrinks.
         const int w = std::max(200, int(std::ceil(std::max(m_tools->stripWidth(), tabFaceWidth() + kStopWidth))));
@@ -238,6 +256,10 @@ void ScShareBar::open()
 {
     if (m_open || !m_ctl)
         return;
+    if (QWindow *w = meetingWindow()) {
+        connect(w, &QWindow::windowStateChanged, this, &ScShareBar::refresh, Qt::UniqueConnection);
+        connect(w, &QWindow::visibleChanged, this, &ScShareBar::refresh, Qt::UniqueConnection);
+    }
     refresh();
     m_progress = 0;
     m_tabBelow = true;
@@ -276,6 +298,36 @@ void ScShareBar::attachWindow(QWindow *window)
         return;
     m_window = window;
     ScShareState::shared().addHelper(quint32(window->winId()));
+    updateMask();
+}
+
+QRect ScShareBar::stripRect() const
+{
+    const int stripH = int(std::ceil(std::max(0.0, (1 - m_progress) * kBarH)));
+    const int s = int(std::ceil(m_tools->stripWidth()));
+    const int x = (m_frame.width() - s) / 2;
+    return m_tabBelow ? QRect(x, 0, s, stripH) : QRect(x, m_frame.height() - stripH, s, stripH);
+}
+
+QRect ScShareBar::tabRect() const
+{
+    const QRect strip = stripRect();
+    const int t = int(std::ceil(tabFaceWidth() + kStopWidth));
+    const int x = (m_frame.width() - t) / 2;
+    return m_tabBelow ? QRect(x, strip.height(), t, kTabH) : QRect(x, strip.y() - kTabH, t, kTabH);
+}
+
+void ScShareBar::updateMask()
+{
+    // Without a compositor the panel's clear parts would be painted: only strip and tab take
+    // pixels and clicks.
+    if (!m_window)
+        return;
+    QRegion shown(tabRect());
+    if (!stripRect().isEmpty())
+        shown += stripRect();
+    if (m_window->mask() != shown)
+        m_window->setMask(shown);
 }
 
 void ScShareBar::panelMoved(int x, int y)

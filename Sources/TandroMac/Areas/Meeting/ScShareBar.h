@@ -91,6 +91,10 @@ public:
     Q_INVOKABLE void stopShare();
 
     // The last place any bar was left, for the next share's bar in this run.
+    // The strip's and the tab's rectangles inside the panel as the slide leaves them.
+    QRect stripRect() const;
+    QRect tabRect() const;
+
     static std::optional<QPoint> savedOrigin();
     static void forgetSavedOrigin();
 
@@ -110,6 +114,7 @@ private:
     void moveTo(QPoint topLeft);
     void place();
     void refresh();
+    void updateMask();
     QPoint menuAnchor(int dx, int dy) const;
     QWindow *meetingWindow() const;
     bool meetingShown() const;
@@ -130,4 +135,5 @@ private:
     bool m_userMoved = false;
     bool m_settingFrame = false;
     bool m_keyWanted = false;
+    QString m_lastState;
 };
