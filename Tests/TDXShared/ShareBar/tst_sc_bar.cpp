@@ -14,7 +14,7 @@ struct Step
     char kind = 't'; // t tick, a Alt toggle, p pin
     quint64 now = 0;
     double expect = 0; // tick: the position; a: the pinned answer (0 or 1)
-    int x = -1000; // far from every zone unless set
+    int x = -1000;     // far from every zone unless set
     int y = -1000;
     bool valid = true;
     bool hold = false;
@@ -99,23 +99,23 @@ private slots:
         QTest::newRow("pinned: the pointer changes nothing")
             << Script{tick(0, 0, 500, 30), tick(1000, 0), invalid(tick(2000, 0)), tick(9000, 0, 500, 300)};
         QTest::newRow("unpin slides away in 300 ms, eased; pin brings it back")
-            << Script{alt(1000, false), tick(1000, 0), tick(1075, 0.0625), tick(1150, 0.5), tick(1225, 0.9375),
-                      tick(1300, 1), alt(2000, true), tick(2000, 1), tick(2150, 0.5), tick(2300, 0)};
+            << Script{alt(1000, false), tick(1000, 0),   tick(1075, 0.0625), tick(1150, 0.5), tick(1225, 0.9375),
+                      tick(1300, 1),    alt(2000, true), tick(2000, 1),      tick(2150, 0.5), tick(2300, 0)};
         QTest::newRow("a pointer already on the bar does not reveal it until seen outside")
-            << Script{alt(0, false), tick(0, 0, 500, 30), tick(300, 1, 500, 30), tick(500, 1, 500, 30),
+            << Script{alt(0, false),          tick(0, 0, 500, 30),   tick(300, 1, 500, 30),   tick(500, 1, 500, 30),
                       tick(600, 1, 500, 200), tick(700, 1, 500, 30), tick(850, 0.5, 500, 30), tick(1000, 0, 500, 30)};
         QTest::newRow("pointer in the slack neither arms nor reveals")
             << Script{alt(0, false), tick(300, 1, 500, 68), tick(400, 1, 500, 68), tick(500, 1, 500, 30)};
         QTest::newRow("the slack reveals nothing but keeps a revealed bar")
             << away() + Script{tick(400, 1, 500, 69), tick(500, 1, 1005, 30), tick(600, 1, 500, 63),
-                               tick(900, 0, 500, 63), tick(950, 0, 500, 69), tick(9000, 0, 1005, 30)};
+                               tick(900, 0, 500, 63), tick(950, 0, 500, 69),  tick(9000, 0, 1005, 30)};
         QTest::newRow("hides exactly 1000 ms after the pointer was last near")
-            << revealed() + Script{tick(800, 0, 500, 30), tick(900, 0), tick(1799, 0), tick(1800, 0), tick(1950, 0.5),
-                                   tick(2100, 1)};
+            << revealed() + Script{tick(800, 0, 500, 30), tick(900, 0),    tick(1799, 0),
+                                   tick(1800, 0),         tick(1950, 0.5), tick(2100, 1)};
         QTest::newRow("hold keeps a revealed bar") << revealed() + Script{held(tick(800, 0)), held(tick(9000, 0))};
         QTest::newRow("an unknown pointer keeps a revealed bar")
-            << revealed() + Script{invalid(tick(800, 0)), invalid(tick(9000, 0)), tick(9999, 0), tick(10000, 0),
-                                   tick(10300, 1)};
+            << revealed() +
+                   Script{invalid(tick(800, 0)), invalid(tick(9000, 0)), tick(9999, 0), tick(10000, 0), tick(10300, 1)};
         QTest::newRow("hold does not reveal a hidden bar") << away() + Script{held(tick(400, 1)), held(tick(900, 1))};
         // Hidden at 1800 with the pointer at (500, 300); the strip's centre is (500, 32).
         const Script hiddenAt1800 = revealed() + Script{tick(800, 0, 500, 300), tick(1800, 0, 500, 300)};
@@ -125,9 +125,8 @@ private slots:
             << hiddenAt1800 + Script{tick(1850, 0, 500, 40), tick(2150, 0, 500, 40)};
         QTest::newRow("100 ms after a hide any entry reveals")
             << hiddenAt1800 + Script{tick(1900, 0, 990, 60), tick(2200, 0, 990, 60)};
-        QTest::newRow("a slide reversed halfway takes 150 ms back")
-            << Script{alt(0, false), tick(0, 0), tick(150, 0.5), alt(150, true), tick(150, 0.5), tick(225, 0.25),
-                      tick(300, 0)};
+        QTest::newRow("a slide reversed halfway takes 150 ms back") << Script{
+            alt(0, false), tick(0, 0), tick(150, 0.5), alt(150, true), tick(150, 0.5), tick(225, 0.25), tick(300, 0)};
         QTest::newRow("pin slides in and ignores the pointer")
             << away() + Script{pin(400), tick(400, 1), tick(550, 0.5), tick(700, 0), tick(9000, 0)};
         QTest::newRow("a clock going back renews a revealed bar and counts as no slide time")
@@ -139,7 +138,8 @@ private slots:
         QTest::newRow("a zone of no width keeps no revealed bar")
             << revealed() + Script{zones(tick(800, 0, 0, 30), 1, 2), zones(tick(1700, 0, 0, 30), 1, 2),
                                    zones(tick(2000, 1, 0, 30), 1, 2)};
-        QTest::newRow("no zones: nothing reveals") << away() + Script{zones(tick(400, 1, 500, 30), 0), zones(tick(900, 1, 500, 30), 0)};
+        QTest::newRow("no zones: nothing reveals")
+            << away() + Script{zones(tick(400, 1, 500, 30), 0), zones(tick(900, 1, 500, 30), 0)};
     }
     void script()
     {
@@ -156,7 +156,8 @@ private slots:
                 tdx_sc_bar_pin(bar.get(), s.now);
                 QVERIFY(tdx_sc_bar_pinned(bar.get()));
             } else {
-                const double pos = tdx_sc_bar_tick(bar.get(), s.now, s.valid, s.x, s.y, &kZones[s.first][0], s.zones, s.hold);
+                const double pos =
+                    tdx_sc_bar_tick(bar.get(), s.now, s.valid, s.x, s.y, &kZones[s.first][0], s.zones, s.hold);
                 QVERIFY2(qAbs(pos - s.expect) < 1e-9,
                          where + ": position " + QByteArray::number(pos) + ", wanted " + QByteArray::number(s.expect));
                 QVERIFY(pos >= 0 && pos <= 1);
@@ -193,11 +194,22 @@ private slots:
             const bool other = e.endsWith(QLatin1Char('+'));
             const quint64 now = e.mid(1, other ? e.size() - 2 : -1).toULongLong();
             switch (e.at(0).toLatin1()) {
-            case 'A': last = tdx_sc_bar_on_key(bar.get(), 1, 1, other, now); break;
-            case 'a': last = tdx_sc_bar_on_key(bar.get(), 1, 0, other, now); break;
-            case 'K': last = tdx_sc_bar_on_key(bar.get(), 0, 1, other, now); break;
-            case 'k': last = tdx_sc_bar_on_key(bar.get(), 0, 0, other, now); break;
-            case 'M': tdx_sc_bar_on_mouse_button(bar.get()); last = false; break;
+            case 'A':
+                last = tdx_sc_bar_on_key(bar.get(), 1, 1, other, now);
+                break;
+            case 'a':
+                last = tdx_sc_bar_on_key(bar.get(), 1, 0, other, now);
+                break;
+            case 'K':
+                last = tdx_sc_bar_on_key(bar.get(), 0, 1, other, now);
+                break;
+            case 'k':
+                last = tdx_sc_bar_on_key(bar.get(), 0, 0, other, now);
+                break;
+            case 'M':
+                tdx_sc_bar_on_mouse_button(bar.get());
+                last = false;
+                break;
             }
         }
         QCOMPARE(last, tap);

@@ -55,7 +55,9 @@ public:
         ScMenuRowData r;
         r.id = QStringLiteral("annotate.allow");
         r.title = QStringLiteral("Disable annotation for others");
-        r.action = [this] { ++runs; };
+        r.action = [this] {
+            ++runs;
+        };
         menu.setRow(r);
     }
 };
@@ -171,9 +173,10 @@ private slots:
         const ScScreenArea right{QRect(1920, 0, 1280, 1024), QRect(1920, 0, 1280, 1024)};
         // A screen share's strip is 890 wide; 4 points under the top is within the snap of it.
         QTest::newRow("default place") << QList<ScScreenArea>{main} << QPoint(-1, -1) << QPoint((1920 - 890) / 2, 25);
-        QTest::newRow("where it was left") << QList<ScScreenArea>{main, right} << QPoint(2100, 400) << QPoint(2100, 400);
-        QTest::newRow("its screen unplugged") << QList<ScScreenArea>{main} << QPoint(2100, 400)
-                                              << QPoint((1920 - 890) / 2, 25);
+        QTest::newRow("where it was left")
+            << QList<ScScreenArea>{main, right} << QPoint(2100, 400) << QPoint(2100, 400);
+        QTest::newRow("its screen unplugged")
+            << QList<ScScreenArea>{main} << QPoint(2100, 400) << QPoint((1920 - 890) / 2, 25);
         QTest::newRow("no screen at all") << QList<ScScreenArea>{} << QPoint(-1, -1) << QPoint((1280 - 890) / 2, 0);
     }
     void placement()
@@ -347,10 +350,13 @@ private slots:
         QTest::newRow("window") << true
                                 << QStringList{"Hide floating meeting controls", "-", "Share computer sound",
                                                "Optimize for video sharing"};
-        QTest::newRow("screen") << false
-                                << QStringList{"Enable annotation for others", "Show names of annotators", "-",
-                                               "Hide floating meeting controls", "-", "Share computer sound",
-                                               "Optimize for video sharing"};
+        QTest::newRow("screen") << false << QStringList{"Enable annotation for others",
+                                                        "Show names of annotators",
+                                                        "-",
+                                                        "Hide floating meeting controls",
+                                                        "-",
+                                                        "Share computer sound",
+                                                        "Optimize for video sharing"};
     }
     void moreMenu()
     {
@@ -413,9 +419,10 @@ private slots:
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("participants, as host")
             << "participants" << QStringList{"Invite", "Mute all", "-", "Allow participants to unmute themselves"};
-        QTest::newRow("share, as host")
-            << "share" << QStringList{"Share settings", "-", "Host tools for share", "One participant can share at a time",
-                                      "Multiple participants can share simultaneously"};
+        QTest::newRow("share, as host") << "share"
+                                        << QStringList{"Share settings", "-", "Host tools for share",
+                                                       "One participant can share at a time",
+                                                       "Multiple participants can share simultaneously"};
         QTest::newRow("chat") << "chat" << QStringList{"Chat with everyone"};
     }
     void caretMenus()
@@ -440,12 +447,12 @@ private slots:
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<int>("ticked");
         QTest::newRow("system default") << "" << true
-                                        << QStringList{"Same as system (External Mic)", "External Mic", "Speakers"} << 0;
+                                        << QStringList{"Same as system (External Mic)", "External Mic", "Speakers"}
+                                        << 0;
         QTest::newRow("picked device") << "b" << true
                                        << QStringList{"Same as system (External Mic)", "External Mic", "Speakers"} << 2;
-        QTest::newRow("picked device gone") << "zz" << true
-                                            << QStringList{"Same as system (External Mic)", "External Mic", "Speakers"}
-                                            << -1;
+        QTest::newRow("picked device gone")
+            << "zz" << true << QStringList{"Same as system (External Mic)", "External Mic", "Speakers"} << -1;
         QTest::newRow("camera, default") << "" << false << QStringList{"External Mic", "Speakers"} << -1;
     }
     void deviceSection()
@@ -474,19 +481,26 @@ private slots:
         QCOMPARE(section.last().tip, QStringLiteral("Speakers ( )"));
         const auto empty = ScBarMenus::devices({}, picked, sameAsSystem, {});
         QCOMPARE(empty.size(), 1);
-        QCOMPARE(empty.first().title, sameAsSystem ? QStringLiteral("No devices found") : QStringLiteral("No camera found"));
+        QCOMPARE(empty.first().title,
+                 sameAsSystem ? QStringLiteral("No devices found") : QStringLiteral("No camera found"));
     }
 
     void shortName_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("built-in") << "Laptop Microphone (Built-in)" << "Laptop Microphone";
-        QTest::newRow("blank inside") << "Speakers ( )" << "Speakers";
-        QTest::newRow("only brackets") << "(Default)" << "(Default)";
-        QTest::newRow("unclosed") << "USB Audio (2" << "USB Audio (2";
-        QTest::newRow("nothing before") << " \t(X)" << " \t(X)";
-        QTest::newRow("plain") << "Headset" << "Headset";
+        QTest::newRow("built-in") << "Laptop Microphone (Built-in)"
+                                  << "Laptop Microphone";
+        QTest::newRow("blank inside") << "Speakers ( )"
+                                      << "Speakers";
+        QTest::newRow("only brackets") << "(Default)"
+                                       << "(Default)";
+        QTest::newRow("unclosed") << "USB Audio (2"
+                                  << "USB Audio (2";
+        QTest::newRow("nothing before") << " \t(X)"
+                                        << " \t(X)";
+        QTest::newRow("plain") << "Headset"
+                               << "Headset";
     }
     void shortName()
     {
@@ -533,14 +547,14 @@ private slots:
         QTest::addColumn<QRect>("rect");
         QTest::newRow("hangs below") << QPoint(500, 100) << false << QSize(300, 200) << QRect(500, 100, 300, 200);
         QTest::newRow("right-aligned") << QPoint(500, 100) << true << QSize(300, 200) << QRect(200, 100, 300, 200);
-        QTest::newRow("kept inside on the right") << QPoint(1800, 100) << false << QSize(300, 200)
-                                                  << QRect(1616, 100, 300, 200);
-        QTest::newRow("kept inside at the bottom") << QPoint(500, 1000) << false << QSize(300, 200)
-                                                   << QRect(500, 876, 300, 200);
-        QTest::newRow("right-aligned at the left edge") << QPoint(100, 100) << true << QSize(300, 200)
-                                                        << QRect(4, 100, 300, 200);
-        QTest::newRow("anchor off every screen") << QPoint(5000, 100) << false << QSize(300, 200)
-                                                 << QRect(1616, 100, 300, 200);
+        QTest::newRow("kept inside on the right")
+            << QPoint(1800, 100) << false << QSize(300, 200) << QRect(1616, 100, 300, 200);
+        QTest::newRow("kept inside at the bottom")
+            << QPoint(500, 1000) << false << QSize(300, 200) << QRect(500, 876, 300, 200);
+        QTest::newRow("right-aligned at the left edge")
+            << QPoint(100, 100) << true << QSize(300, 200) << QRect(4, 100, 300, 200);
+        QTest::newRow("anchor off every screen")
+            << QPoint(5000, 100) << false << QSize(300, 200) << QRect(1616, 100, 300, 200);
         QTest::newRow("tiny content") << QPoint(500, 100) << false << QSize(0, 0) << QRect(500, 100, 40, 20);
     }
     void flyoutPlace()

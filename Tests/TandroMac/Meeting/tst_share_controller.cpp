@@ -127,8 +127,7 @@ private slots:
         QTest::addColumn<QRect>("region");
         QTest::newRow("whole screen, larger") << false << QRect(0, 0, 1920, 1080) << QRect();
         QTest::newRow("portion, screen moved") << true << QRect(100, 50, 1280, 720) << QRect(356, 194, 768, 432);
-        QTest::newRow("portion, screen shrunk under it")
-            << true << QRect(0, 0, 300, 240) << QRect(60, 48, 180, 144);
+        QTest::newRow("portion, screen shrunk under it") << true << QRect(0, 0, 300, 240) << QRect(60, 48, 180, 144);
     }
     void screenChangeReplansTheCapture()
     {

@@ -22,8 +22,7 @@ public:
     bool altHeld() const override { return QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier; }
     bool otherModifierHeld() const override
     {
-        return QGuiApplication::queryKeyboardModifiers() &
-               (Qt::ShiftModifier | Qt::ControlModifier | Qt::MetaModifier);
+        return QGuiApplication::queryKeyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::MetaModifier);
     }
     bool mouseButtonHeld() const override { return QGuiApplication::mouseButtons() != Qt::NoButton; }
     QList<ScScreenArea> screens() const override

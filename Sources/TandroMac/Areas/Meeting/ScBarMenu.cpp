@@ -104,19 +104,26 @@ QVariant ScBarMenu::data(const QModelIndex &index, int role) const
         return {};
     const ScMenuRowData &r = m_rows[index.row()];
     switch (role) {
-    case KindRole: return int(r.kind);
-    case TitleRole: return r.title;
-    case CheckedRole: return r.checked;
-    case EnabledRole: return r.enabled;
-    case ReasonRole: return r.enabled ? r.tip : r.reason;
-    case TrailingRole: return r.trailing;
-    case IdRole: return r.id;
+    case KindRole:
+        return int(r.kind);
+    case TitleRole:
+        return r.title;
+    case CheckedRole:
+        return r.checked;
+    case EnabledRole:
+        return r.enabled;
+    case ReasonRole:
+        return r.enabled ? r.tip : r.reason;
+    case TrailingRole:
+        return r.trailing;
+    case IdRole:
+        return r.id;
     }
     return {};
 }
 
 QHash<int, QByteArray> ScBarMenu::roleNames() const
 {
-    return {{KindRole, "kind"},       {TitleRole, "title"},       {CheckedRole, "ticked"}, {EnabledRole, "able"},
-            {ReasonRole, "reason"},   {TrailingRole, "trailing"}, {IdRole, "rowId"}};
+    return {{KindRole, "kind"},     {TitleRole, "title"},       {CheckedRole, "ticked"}, {EnabledRole, "able"},
+            {ReasonRole, "reason"}, {TrailingRole, "trailing"}, {IdRole, "rowId"}};
 }

@@ -83,16 +83,18 @@ QList<ScMenuRowData> ScBarMenus::devices(const QList<MtDevice> &list, const QStr
                                          std::function<void(const QString &)> pick)
 {
     if (list.isEmpty())
-        return {kind(ScMenuRowData::Note, sameAsSystem ? QStringLiteral("No devices found")
-                                                       : QStringLiteral("No camera found"))};
+        return {kind(ScMenuRowData::Note,
+                     sameAsSystem ? QStringLiteral("No devices found") : QStringLiteral("No camera found"))};
     QList<ScMenuRowData> out;
     if (sameAsSystem)
-        out.append(row(QStringLiteral("device:"),
-                       QStringLiteral("Same as system (") + shortName(list.first().name) + QLatin1Char(')'),
-                       [pick] { pick(QString()); }, picked.isEmpty()));
+        out.append(row(
+            QStringLiteral("device:"),
+            QStringLiteral("Same as system (") + shortName(list.first().name) + QLatin1Char(')'),
+            [pick] { pick(QString()); }, picked.isEmpty()));
     for (const MtDevice &d : list) {
-        ScMenuRowData r = row(QStringLiteral("device:") + d.id, shortName(d.name), [pick, id = d.id] { pick(id); },
-                              !picked.isEmpty() && picked == d.id);
+        ScMenuRowData r = row(
+            QStringLiteral("device:") + d.id, shortName(d.name), [pick, id = d.id] { pick(id); },
+            !picked.isEmpty() && picked == d.id);
         r.tip = d.name;
         out.append(r);
     }
@@ -111,8 +113,8 @@ ScBarMenu *ScBarMenus::more(ScShareBar &bar, ShareController &ctl)
         if (!c->shareIsWindow()) {
             rows.append(disabled(QStringLiteral("annotate.allow"), QStringLiteral("Enable annotation for others"),
                                  kAnnotateReason));
-            rows.append(
-                disabled(QStringLiteral("annotate.names"), QStringLiteral("Show names of annotators"), kAnnotateReason));
+            rows.append(disabled(QStringLiteral("annotate.names"), QStringLiteral("Show names of annotators"),
+                                 kAnnotateReason));
             rows.append(kind(ScMenuRowData::Separator));
         }
         ScMenuRowData hide = row(QStringLiteral("hide"), QStringLiteral("Hide floating meeting controls"), [b] {
@@ -124,10 +126,13 @@ ScBarMenu *ScBarMenus::more(ScShareBar &bar, ShareController &ctl)
         rows.append(kind(ScMenuRowData::Separator));
         rows.append(disabled(QStringLiteral("sound"), QStringLiteral("Share computer sound"), kSoundReason));
         if (c->isSharing()) {
-            ScMenuRowData opt = row(QStringLiteral("optimize"), QStringLiteral("Optimize for video sharing"), [c] {
-                if (c)
-                    c->setOptimizeLive(!c->optimizeOn());
-            }, c->optimizeOn());
+            ScMenuRowData opt = row(
+                QStringLiteral("optimize"), QStringLiteral("Optimize for video sharing"),
+                [c] {
+                    if (c)
+                        c->setOptimizeLive(!c->optimizeOn());
+                },
+                c->optimizeOn());
             opt.keepOpen = true;
             rows.append(opt);
         }
@@ -174,7 +179,8 @@ ScBarMenu *ScBarMenus::caret(const QString &key, MeetingSession &s, ShareControl
             }));
             menu->appendSeparator();
         }
-        menu->append(row(QStringLiteral("settings"), QStringLiteral("Audio settings"), settings(s, QStringLiteral("Audio"))));
+        menu->append(
+            row(QStringLiteral("settings"), QStringLiteral("Audio settings"), settings(s, QStringLiteral("Audio"))));
     } else if (key == QLatin1String("video")) {
         menu = new ScBarMenu(QStringLiteral("bar.video"), 208);
         MeetingDevices *dev = s.devices();
@@ -200,30 +206,36 @@ ScBarMenu *ScBarMenus::caret(const QString &key, MeetingSession &s, ShareControl
                 session->askMuteAll();
             }));
             menu->appendSeparator();
-            menu->append(row(QStringLiteral("allowUnmute"), QStringLiteral("Allow participants to unmute themselves"),
-                             [session] {
-                                 if (session)
-                                     session->toggleAllowUnmute();
-                             },
-                             s.security().allowUnmute));
+            menu->append(row(
+                QStringLiteral("allowUnmute"), QStringLiteral("Allow participants to unmute themselves"),
+                [session] {
+                    if (session)
+                        session->toggleAllowUnmute();
+                },
+                s.security().allowUnmute));
         }
     } else if (key == QLatin1String("share")) {
         menu = new ScBarMenu(QStringLiteral("bar.share"), 368);
-        menu->append(row(QStringLiteral("settings"), QStringLiteral("Share settings"), settings(s, QStringLiteral("Share screen"))));
+        menu->append(row(QStringLiteral("settings"), QStringLiteral("Share settings"),
+                         settings(s, QStringLiteral("Share screen"))));
         if (s.isHost()) {
             menu->appendSeparator();
             menu->append(kind(ScMenuRowData::Note, QStringLiteral("Host tools for share")));
             const bool multi = s.security().multiShare;
-            menu->append(row(QStringLiteral("oneShare"), QStringLiteral("One participant can share at a time"), [session] {
-                if (session)
-                    session->setMultiShare(false);
-            }, !multi));
-            menu->append(row(QStringLiteral("multiShare"), QStringLiteral("Multiple participants can share simultaneously"),
-                             [session] {
-                                 if (session)
-                                     session->setMultiShare(true);
-                             },
-                             multi));
+            menu->append(row(
+                QStringLiteral("oneShare"), QStringLiteral("One participant can share at a time"),
+                [session] {
+                    if (session)
+                        session->setMultiShare(false);
+                },
+                !multi));
+            menu->append(row(
+                QStringLiteral("multiShare"), QStringLiteral("Multiple participants can share simultaneously"),
+                [session] {
+                    if (session)
+                        session->setMultiShare(true);
+                },
+                multi));
         }
     } else if (key == QLatin1String("chat")) {
         menu = new ScBarMenu(QStringLiteral("bar.chat"), 300);

@@ -46,23 +46,33 @@ QVariant ScBarTools::data(const QModelIndex &index, int role) const
         return {};
     const ScBarTool &t = m_tools[index.row()];
     switch (role) {
-    case KeyRole: return t.key;
-    case LabelRole: return t.label;
-    case CellWidthRole: return t.width;
-    case StruckRole: return t.struck;
-    case TipRole: return t.enabled ? t.tip : t.tip + QStringLiteral(": ") + t.reason;
-    case CaretRole: return t.caret;
-    case IconRole: return ScBarIcons::forQml(t.icon);
-    case ShownRole: return t.shown;
-    case EnabledRole: return t.enabled;
-    case ReasonRole: return t.reason;
+    case KeyRole:
+        return t.key;
+    case LabelRole:
+        return t.label;
+    case CellWidthRole:
+        return t.width;
+    case StruckRole:
+        return t.struck;
+    case TipRole:
+        return t.enabled ? t.tip : t.tip + QStringLiteral(": ") + t.reason;
+    case CaretRole:
+        return t.caret;
+    case IconRole:
+        return ScBarIcons::forQml(t.icon);
+    case ShownRole:
+        return t.shown;
+    case EnabledRole:
+        return t.enabled;
+    case ReasonRole:
+        return t.reason;
     }
     return {};
 }
 
 QHash<int, QByteArray> ScBarTools::roleNames() const
 {
-    return {{KeyRole, "key"},         {LabelRole, "label"},   {CellWidthRole, "cellWidth"}, {StruckRole, "struck"},
-            {TipRole, "tip"},         {CaretRole, "caret"},   {IconRole, "iconLayers"},     {ShownRole, "shown"},
+    return {{KeyRole, "key"},      {LabelRole, "label"},  {CellWidthRole, "cellWidth"}, {StruckRole, "struck"},
+            {TipRole, "tip"},      {CaretRole, "caret"},  {IconRole, "iconLayers"},     {ShownRole, "shown"},
             {EnabledRole, "able"}, {ReasonRole, "reason"}};
 }

@@ -155,43 +155,46 @@ void ScShareBar::refresh()
     const QString notBuilt = QStringLiteral("not available in this version");
     QList<ScBarTool> t;
     t.append(tool(QStringLiteral("audio"), QStringLiteral("Audio"), 80, !mic,
-              mic ? QStringLiteral("Mute my audio") : QStringLiteral("Unmute my audio"), carets, QStringLiteral("mic")));
+                  mic ? QStringLiteral("Mute my audio") : QStringLiteral("Unmute my audio"), carets,
+                  QStringLiteral("mic")));
     t.append(tool(QStringLiteral("video"), QStringLiteral("Video"), 80, !cam,
-              cam ? QStringLiteral("Stop my video") : QStringLiteral("Start my video"), carets, QStringLiteral("cam")));
+                  cam ? QStringLiteral("Stop my video") : QStringLiteral("Start my video"), carets,
+                  QStringLiteral("cam")));
     t.append(tool(QStringLiteral("participants"), QStringLiteral("Participants"), 107, false,
-              QStringLiteral("Open the participants list"), carets, QStringLiteral("people")));
+                  QStringLiteral("Open the participants list"), carets, QStringLiteral("people")));
     t.append(tool(QStringLiteral("chat"), QStringLiteral("Chat"), 88, false, QStringLiteral("Open chat"), carets,
-              QStringLiteral("chat")));
+                  QStringLiteral("chat")));
     t.append(tool(QStringLiteral("share"), QStringLiteral("Share"), 80, false, QStringLiteral("New share"), carets,
-              QStringLiteral("share")));
+                  QStringLiteral("share")));
     t.append(tool(QStringLiteral("pause"), isPaused ? QStringLiteral("Resume") : QStringLiteral("Pause"), 80, false,
-              isPaused ? QStringLiteral("Resume share") : QStringLiteral("Pause share"), false,
-              isPaused ? QStringLiteral("resume") : QStringLiteral("pause")));
+                  isPaused ? QStringLiteral("Resume share") : QStringLiteral("Pause share"), false,
+                  isPaused ? QStringLiteral("resume") : QStringLiteral("pause")));
     // Tools whose window or feature is not built here are shown disabled with their reason.
-    ScBarTool layout = tool(QStringLiteral("layout"), QStringLiteral("Layout"), 80, false, QStringLiteral("Layout"), false,
-                     QStringLiteral("layout"));
+    ScBarTool layout = tool(QStringLiteral("layout"), QStringLiteral("Layout"), 80, false, QStringLiteral("Layout"),
+                            false, QStringLiteral("layout"));
     layout.shown = connected;
     layout.enabled = false;
     layout.reason = QStringLiteral("The presenter layout window is ") + notBuilt;
     t.append(layout);
-    ScBarTool annotate = tool(QStringLiteral("annotate"), QStringLiteral("Annotate"), 80, false, QStringLiteral("Annotate"),
-                       false, QStringLiteral("annotate"));
+    ScBarTool annotate = tool(QStringLiteral("annotate"), QStringLiteral("Annotate"), 80, false,
+                              QStringLiteral("Annotate"), false, QStringLiteral("annotate"));
     annotate.shown = !isWindow;
     annotate.enabled = false;
     annotate.reason = QStringLiteral("Screen annotation is ") + notBuilt;
     t.append(annotate);
     ScBarTool remote = tool(QStringLiteral("remote"), QStringLiteral("Remote control"), 100, false,
-                     QStringLiteral("Remote control"), false, QStringLiteral("mouse"));
+                            QStringLiteral("Remote control"), false, QStringLiteral("mouse"));
     remote.shown = false;
     t.append(remote);
-    t.append(tool(QStringLiteral("meeting"), shown ? QStringLiteral("Hide meeting") : QStringLiteral("Show meeting"), 87,
-              false, shown ? QStringLiteral("Hide meeting") : QStringLiteral("Show meeting"), false,
-              shown ? QStringLiteral("hideMeeting") : QStringLiteral("showMeeting")));
+    t.append(tool(QStringLiteral("meeting"), shown ? QStringLiteral("Hide meeting") : QStringLiteral("Show meeting"),
+                  87, false, shown ? QStringLiteral("Hide meeting") : QStringLiteral("Show meeting"), false,
+                  shown ? QStringLiteral("hideMeeting") : QStringLiteral("showMeeting")));
     t.append(tool(QStringLiteral("more"), QStringLiteral("More"), 80, false, QStringLiteral("More"), false,
-              QStringLiteral("more")));
+                  QStringLiteral("more")));
     const qreal before = m_tools->stripWidth();
     m_tools->update(t);
-    const QString state = QStringLiteral("%1 %2 %3 %4").arg(mic).arg(isPaused).arg(recordingShown()).arg(participantCount());
+    const QString state =
+        QStringLiteral("%1 %2 %3 %4").arg(mic).arg(isPaused).arg(recordingShown()).arg(participantCount());
     if (state != m_lastState) {
         m_lastState = state;
         emit stateChanged();
@@ -384,8 +387,9 @@ void ScShareBar::tick()
     const QRect f = m_frame;
     const int top = f.y();
     const int bottom = f.y() + f.height();
-    const int32_t zones[8] = {f.x(), m_tabBelow ? top : bottom - kBarH, f.x() + f.width(), m_tabBelow ? top + kBarH : bottom,
-                              f.x(), m_tabBelow ? top : bottom - kTabH, f.x() + f.width(), m_tabBelow ? top + kTabH : bottom};
+    const int32_t zones[8] = {
+        f.x(), m_tabBelow ? top : bottom - kBarH, f.x() + f.width(), m_tabBelow ? top + kBarH : bottom,
+        f.x(), m_tabBelow ? top : bottom - kTabH, f.x() + f.width(), m_tabBelow ? top + kTabH : bottom};
     const bool hold = m_flyout.isOpen() || (mouse && p && f.contains(*p));
     const double pos = tdx_sc_bar_tick(m_machine, now, p.has_value(), p ? p->x() : 0, p ? p->y() : 0, zones, 2, hold);
     // The ends are always taken, so a slide never stops a hair short of them.
