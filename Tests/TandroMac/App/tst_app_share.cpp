@@ -308,6 +308,10 @@ private slots:
         QCOMPARE(QmlWarnings::collected(), QStringList());
         QTRY_VERIFY_WITH_TIMEOUT(share->isSharing(), 10000);
         QVERIFY(share->shareIsWindow());
+        // The border strips sit outside the shared window, left out of what is captured.
+        QWindow *strip = nullptr;
+        QTRY_VERIFY((strip = windowTitled(QStringLiteral("Tandro - share border"))));
+        QVERIFY(ScShareState::shared().helperWindowIds().contains(quint32(strip->winId())));
 
         QTRY_VERIFY_WITH_TIMEOUT(hasScreenTile(*m_viewer), 10000);
         auto track = screenTrackOf(*m_viewer);
@@ -320,6 +324,7 @@ private slots:
 
         share->stop();
         QVERIFY(!share->isSharing());
+        QTRY_VERIFY(!windowTitled(QStringLiteral("Tandro - share border")));
         QTRY_VERIFY_WITH_TIMEOUT(!hasScreenTile(*m_viewer), 10000);
     }
 

@@ -118,6 +118,43 @@ private slots:
                              [](const auto &p) { return p->source() == tandro::room::TrackSource::ScreenShareVideo; }));
     }
 
+    // The border: outside a shared window, following it, amber while paused; outside a portion;
+    // none around a whole screen, where it would be in the picture.
+    void borderMarksWhatIsShared()
+    {
+        share->start(choiceOf(capture.windows.value(77)));
+        QTRY_VERIFY(share->isSharing());
+        ScBorder *border = share->border();
+        QVERIFY(border->shown());
+        QCOMPARE(border->around(), QRect(100, 80, 640, 480));
+        QCOMPARE(border->edge(0), QRect(98, 78, 644, 2));
+        QCOMPARE(border->edge(1), QRect(98, 560, 644, 2));
+        QCOMPARE(border->edge(2), QRect(98, 80, 2, 480));
+        QCOMPARE(border->edge(3), QRect(740, 80, 2, 480));
+        const QColor live = border->color();
+        share->togglePause();
+        QVERIFY(border->color() != live);
+        share->togglePause();
+        QCOMPARE(border->color(), live);
+        capture.windows[77].frame = QRect(300, 200, 500, 400);
+        share->watchTick();
+        QCOMPARE(border->around(), QRect(300, 200, 500, 400));
+        share->stop();
+        QVERIFY(!border->shown());
+        capture.windows[77].frame = QRect(100, 80, 640, 480);
+
+        share->start(choiceOf(capture.screens.first()));
+        QTRY_VERIFY(share->isSharing());
+        QVERIFY(!border->shown());
+        share->stop();
+        share->start(choiceOf(capture.screens.first(), true));
+        QTRY_VERIFY(share->isSharing());
+        QVERIFY(border->shown());
+        QCOMPARE(border->around(), share->regionRect());
+        share->stop();
+        QVERIFY(!border->shown());
+    }
+
     // The shared screen changes its size or place: the capture starts again on the new plan,
     // a portion moves with its screen and stays inside it.
     void screenChangeReplansTheCapture_data()

@@ -50,6 +50,7 @@ ShareController::ShareController(MeetingBridge *bridge, QObject *parent, ScreenC
     , m_capture(capture ? *capture : ScreenCapture::shared())
     , m_watch(this)
     , m_toast(new ScShareToast(this))
+    , m_border(new ScBorder(this))
 {
 }
 
@@ -222,6 +223,12 @@ void ShareController::start(const ScPickerChoice &choice)
     m_viewerToastDone = false;
     emit changed();
     openBar();
+    // Drawn outside what is captured: around a window or a portion. Around a whole screen the
+    // line would be inside the picture, which X11 cannot leave out.
+    if (m_portion)
+        m_border->show(m_regionRect);
+    else if (src.isWindow && setting("share.greenBorder", true))
+        m_border->show(m_capture.windowFrame(src.windowId).value_or(QRect()));
     ScShareState::shared().runWillStart();
     startAsync(choice);
 }
@@ -433,6 +440,7 @@ void ShareController::teardown()
     m_watch.stop();
     ScShareState::shared().onHelpersChanged = {};
     m_toast->close();
+    m_border->close();
     closeBar();
     m_stream.reset();
     m_track.reset();
@@ -454,6 +462,7 @@ void ShareController::togglePause()
     if (!m_sharing)
         return;
     set(m_paused, !m_paused);
+    m_border->setPaused(m_paused);
     sendPaused();
     TdxLog::line(m_paused ? QStringLiteral("share: paused") : QStringLiteral("share: resumed"));
     if (!m_pauseBusy) {
@@ -524,13 +533,16 @@ void ShareController::watchTick()
                     r = f.adjusted(f.width() / 5, f.height() / 5, -(f.width() / 5), -(f.height() / 5));
                 }
                 m_regionRect = r;
+                m_border->follow(r);
             }
             emit changed();
             planChanged();
             if (!m_sharing)
                 return;
         }
-    } else if (!m_capture.windowFrame(m_current->windowId)) {
+    } else if (const auto frame = m_capture.windowFrame(m_current->windowId)) {
+        m_border->follow(*frame);
+    } else {
         selfEnd(SelfEnd::WindowGone);
         return;
     }

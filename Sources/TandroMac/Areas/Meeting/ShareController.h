@@ -6,6 +6,7 @@
 #include "MeetingBridge.h"
 #include "MtShareControl.h"
 #include "ScPicker.h"
+#include "ScBorder.h"
 #include "ScPickerChoice.h"
 #include "ScShareToast.h"
 #include "ScTicker.h"
@@ -48,6 +49,7 @@ class ShareController : public MtShareControl
     Q_PROPERTY(ScPicker *picker READ picker NOTIFY pickerChanged)
     Q_PROPERTY(ScShareBar *bar READ bar NOTIFY barChanged)
     Q_PROPERTY(ScShareToast *toast READ toast CONSTANT)
+    Q_PROPERTY(ScBorder *border READ border CONSTANT)
 
 public:
     // Null capture: the installed backend.
@@ -66,6 +68,7 @@ public:
     // The floating bar while a share starts or runs.
     ScShareBar *bar() const { return m_bar; }
     ScShareToast *toast() const { return m_toast; }
+    ScBorder *border() const { return m_border; }
     // The live meeting when the bridge is one.
     MeetingSession *meetingSession() const { return session(); }
     // Features that add rows to the bar's menus; not owned.
@@ -136,6 +139,7 @@ private:
     QPointer<ScPicker> m_picker;
     ScShareBar *m_bar = nullptr;
     ScShareToast *m_toast = nullptr;
+    ScBorder *m_border = nullptr;
     QList<ScBarMenuContributor *> m_contributors;
     std::shared_ptr<tandro::room::LocalVideoTrack> m_track;
     std::shared_ptr<tandro::room::LocalTrackPublication> m_publication;

@@ -54,6 +54,13 @@ Item {
     }
 
     Loader {
+        active: view.root.share.border.shown
+        sourceComponent: ScBorderWindows {
+            border: view.root.share.border
+        }
+    }
+
+    Loader {
         active: view.root.share.toast.shown
         sourceComponent: ScShareToastWindow {
             toast: view.root.share.toast
