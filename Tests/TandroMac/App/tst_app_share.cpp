@@ -18,6 +18,7 @@
 #include "ShLive.h"
 #include "ShareController.h"
 #include "SettingsStore.h"
+#include "TdxNotify.h"
 #include "TestEnv.h"
 
 #include "LocalParticipant.h"
@@ -476,6 +477,20 @@ private slots:
         QVERIFY(QmlWarnings::grabIfAsked(qobject_cast<QQuickWindow *>(notice), QStringLiteral("share-notice") + look));
         QVERIFY(clickItem(notice, QStringLiteral("toastClose")));
         QTRY_VERIFY(!windowTitled(QStringLiteral("Tandro - share notice")));
+
+        // The focus command puts the keyboard on the first tool; Tab walks the tools.
+        TdxNotify::post(QStringLiteral("TdxShare.focusBar"));
+        QTRY_VERIFY(panel->isActive());
+        auto *quickPanel = qobject_cast<QQuickWindow *>(panel);
+        QTRY_COMPARE(quickPanel->activeFocusItem(), itemIn(panel, QStringLiteral("barTool-audio")));
+        QTest::keyClick(panel, Qt::Key_Tab);
+        QCOMPARE(quickPanel->activeFocusItem()->objectName(), QStringLiteral("barCaret-audio"));
+        // Posted with false, the bar goes to its tab; with true it comes back.
+        TdxNotify::post(QStringLiteral("TdxShare.showBar"), false);
+        QTRY_COMPARE(bar->progress(), 1.0);
+        TdxNotify::post(QStringLiteral("TdxShare.showBar"), true);
+        QTRY_COMPARE(bar->progress(), 0.0);
+        QVERIFY(bar->pinned());
 
         // More, then "Hide floating meeting controls": the bar collapses to its tab.
         QVERIFY(clickItem(panel, QStringLiteral("barTool-more")));

@@ -15,6 +15,7 @@
 
 #include "SettingsStore.h"
 #include "TdxLog.h"
+#include "TdxNotify.h"
 
 #include <QCoroTimer>
 #include <QJsonDocument>
@@ -52,6 +53,26 @@ ShareController::ShareController(MeetingBridge *bridge, QObject *parent, ScreenC
     , m_toast(new ScShareToast(this))
     , m_border(new ScBorder(this))
 {
+    // Commands from menus and shortcuts reach the running share's bar.
+    TdxNotify::observe(QStringLiteral("TdxShare.showBar"), this, [this](const TdxNotification &n) {
+        if (!m_bar)
+            return;
+        const bool toggle = n.userInfo.value(QStringLiteral("toggle")).typeId() == QMetaType::Bool &&
+                            n.userInfo.value(QStringLiteral("toggle")).toBool();
+        bool show = n.object.typeId() == QMetaType::Bool ? n.object.toBool() : true;
+        if (n.userInfo.value(QStringLiteral("show")).typeId() == QMetaType::Bool)
+            show = n.userInfo.value(QStringLiteral("show")).toBool();
+        if (toggle)
+            m_bar->toggleByCommand();
+        else if (show)
+            m_bar->showByCommand();
+        else
+            m_bar->hideByCommand();
+    });
+    TdxNotify::observe(QStringLiteral("TdxShare.focusBar"), this, [this](const TdxNotification &) {
+        if (m_bar)
+            m_bar->focusByCommand();
+    });
 }
 
 ShareController::~ShareController()
