@@ -5,6 +5,7 @@
 #include "ScBarMenuContributor.h"
 #include "ScBarMenus.h"
 #include "ScFlyout.h"
+#include "ScPicker.h"
 #include "ScShareBar.h"
 #include "ScShareState.h"
 #include "ScShareToast.h"
@@ -198,6 +199,35 @@ private slots:
         bar.open();
         QCOMPARE(bar.frame().topLeft(), origin);
         QCOMPARE(bar.frame().size(), QSize(890, 87));
+    }
+
+    // The bar's screen is unplugged while it shows there: it comes back to the default place.
+    void unpluggedScreenBringsTheBarBack()
+    {
+        startShare(false);
+        ScShareBar::forgetSavedOrigin();
+        env.areas.append({QRect(1920, 0, 1280, 1024), QRect(1920, 0, 1280, 1024)});
+        ScShareBar bar(share.get(), &env);
+        bar.open();
+        bar.panelMoved(2100, 400);
+        bar.tick();
+        QCOMPARE(bar.frame().topLeft(), QPoint(2100, 400));
+        env.areas.removeLast();
+        bar.tick();
+        QCOMPARE(bar.frame().topLeft(), QPoint((1920 - 890) / 2, 29));
+        QVERIFY(env.areas.first().frame.contains(bar.frame().center()));
+    }
+
+    // The bar's Share stops this share and opens the picker for the next one.
+    void newShareStopsAndPicksAgain()
+    {
+        startShare(false);
+        share->bar()->act(QStringLiteral("share"));
+        QVERIFY(!share->isSharing());
+        QTRY_VERIFY(share->picker());
+        share->picker()->cancel();
+        QTRY_VERIFY(!share->picker());
+        QVERIFY(!share->isSharing());
     }
 
     // A pinned bar let go near an edge of the work area (top 25, bottom 1080): flush with the
