@@ -35,6 +35,7 @@
 #include <QCursor>
 #include <QProcess>
 #include <QQmlEngine>
+#include <QQuickView>
 #include <QQuickWindow>
 #include <QRasterWindow>
 #include <QScopeGuard>
@@ -519,6 +520,35 @@ private slots:
         QTRY_VERIFY(!windowTitled(QStringLiteral("Tandro - sharing")));
         QTRY_VERIFY(!(meeting->windowStates() & Qt::WindowMinimized));
         QTRY_VERIFY_WITH_TIMEOUT(!hasScreenTile(*m_viewer), 10000);
+        QmlWarnings::uninstall();
+        QCOMPARE(QmlWarnings::collected(), QStringList());
+    }
+
+    // Screenshot mode's share bar picture: the real bar on a sample share over a mock desktop.
+    void screenshotModeShareBar_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void screenshotModeShareBar()
+    {
+        QFETCH(bool, dark);
+        ShThemeState::set(dark, 0);
+        auto light = qScopeGuard([] { ShThemeState::set(false, 0); });
+        QmlWarnings::install();
+        QQuickView view;
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setInitialProperties({{QStringLiteral("kind"), QStringLiteral("sharebar")}});
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Meeting/Views/qml/ScShotPreview.qml")));
+        QCOMPARE(view.status(), QQuickView::Ready);
+        view.resize(1280, 800);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(itemIn(&view, QStringLiteral("barStop")));
+        QVERIFY(itemIn(&view, QStringLiteral("barTool-more")));
+        QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("shot-sharebar") + (dark ? "-dark" : "-light")));
         QmlWarnings::uninstall();
         QCOMPARE(QmlWarnings::collected(), QStringList());
     }

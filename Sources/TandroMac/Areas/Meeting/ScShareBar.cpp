@@ -16,6 +16,7 @@
 
 #include "RoomClient.h"
 #include "TdxLog.h"
+#include "TdxShot.h"
 
 #include <QWindow>
 
@@ -172,7 +173,7 @@ void ScShareBar::refresh()
     // Tools whose window or feature is not built here are shown disabled with their reason.
     ScBarTool layout = tool(QStringLiteral("layout"), QStringLiteral("Layout"), 80, false, QStringLiteral("Layout"),
                             false, QStringLiteral("layout"));
-    layout.shown = connected;
+    layout.shown = connected || TdxShot::active();
     layout.enabled = false;
     layout.reason = QStringLiteral("The presenter layout window is ") + notBuilt;
     t.append(layout);

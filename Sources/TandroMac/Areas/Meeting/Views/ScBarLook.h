@@ -31,6 +31,15 @@ class ScBarLook : public QObject
     Q_PROPERTY(QColor dimText MEMBER m_dimText CONSTANT)
     Q_PROPERTY(QColor toast MEMBER m_toast CONSTANT)
     Q_PROPERTY(QColor clear MEMBER m_clear CONSTANT)
+    Q_PROPERTY(QColor frame MEMBER m_frame CONSTANT)
+    // Screenshot mode's mock desktop.
+    Q_PROPERTY(QColor desk MEMBER m_desk CONSTANT)
+    Q_PROPERTY(QColor docTitleBar MEMBER m_docTitleBar CONSTANT)
+    Q_PROPERTY(QColor docBody MEMBER m_docBody CONSTANT)
+    Q_PROPERTY(QColor docEdge MEMBER m_docEdge CONSTANT)
+    Q_PROPERTY(QColor docDots MEMBER m_docDots CONSTANT)
+    Q_PROPERTY(QColor docTitle MEMBER m_docTitle CONSTANT)
+    Q_PROPERTY(QColor docLine MEMBER m_docLine CONSTANT)
 
 public:
     using QObject::QObject;
@@ -55,4 +64,12 @@ private:
     QColor m_dimText{0xA6, 0xA6, 0xA6};
     QColor m_toast{0x1A, 0x1A, 0x1A};
     QColor m_clear{Qt::transparent};
+    QColor m_frame{0x9A, 0x6B, 0xFF};
+    QColor m_desk{0x2B, 0x2D, 0x33};
+    QColor m_docTitleBar{0x4A, 0x4C, 0x52};
+    QColor m_docBody{0x3A, 0x3C, 0x42};
+    QColor m_docEdge{0x55, 0x58, 0x5F};
+    QColor m_docDots{0x6E, 0x6E, 0x6E};
+    QColor m_docTitle{0xD0, 0xD0, 0xD0};
+    QColor m_docLine{0x5A, 0x5D, 0x64};
 };
