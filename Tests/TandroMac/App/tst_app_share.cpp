@@ -512,6 +512,16 @@ private slots:
         QTRY_COMPARE(bar->progress(), 0.0);
         QCursor::setPos(f.x() + f.width() / 2, f.y() + 400);
         QTRY_COMPARE_WITH_TIMEOUT(bar->progress(), 1.0, 4000);
+        // A second of lingering has passed since the menu closed: More opens it again, Escape
+        // closes it.
+        QCursor::setPos(f.x() + f.width() / 2, f.y() + 10);
+        QTRY_COMPARE(bar->progress(), 0.0);
+        QVERIFY(clickItem(panel, QStringLiteral("barTool-more")));
+        QTRY_VERIFY((menu = windowTitled(QStringLiteral("Tandro menu"))));
+        QCursor::setPos(f.x() + f.width() / 2, f.y() + 400);
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!windowTitled(QStringLiteral("Tandro menu")));
+        QVERIFY(!bar->flyout()->isOpen());
 
         // Stop share on the tab ends the share, closes the bar and restores the meeting window.
         QVERIFY(clickItem(panel, QStringLiteral("barStop")));

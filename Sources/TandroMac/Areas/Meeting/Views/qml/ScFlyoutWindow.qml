@@ -3,8 +3,9 @@ import QtQuick.Controls
 import Tandro.Meeting
 import Tandro.Meeting.Views
 
-// The open flyout menu of the share bar: a dark card of rows hanging from its anchor. A click
-// outside it or Escape closes it.
+// The open flyout menu of the share bar: a dark card of rows hanging from its anchor. It takes
+// the keyboard while open, as a menu does; Escape, a click elsewhere or another window taking
+// the keyboard closes it.
 Window {
     id: win
     required property ScFlyout flyout
@@ -19,6 +20,14 @@ Window {
     width: win.place.width
     height: win.place.height
     visible: true
+    property bool wasActive: false
+    onActiveChanged: {
+        if (win.active)
+            win.wasActive = true
+        else if (win.wasActive)
+            win.flyout.close()
+    }
+    Component.onCompleted: win.requestActivate()
 
     Shortcut { sequence: "Escape"; onActivated: win.flyout.close() }
 
