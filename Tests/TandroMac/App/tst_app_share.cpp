@@ -374,6 +374,35 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!hasScreenTile(*m_viewer), 10000);
     }
 
+    // A portion of the screen: its frame's window holds the line, ring and tab, never the
+    // portion itself; dragging the tab moves what is shared.
+    void sharePortionWithItsFrame()
+    {
+        ShareController *share = openMeeting();
+        QVERIFY(share);
+        ScPickerChoice choice;
+        choice.source = ScreenCapture::shared().sources(false).first();
+        choice.portion = true;
+        share->start(choice);
+        QTRY_VERIFY_WITH_TIMEOUT(share->isSharing(), 10000);
+        QVERIFY(share->sharePortion());
+        QWindow *frame = nullptr;
+        QTRY_VERIFY((frame = windowTitled(QStringLiteral("Tandro shared portion"))));
+        QVERIFY(ScShareState::shared().helperWindowIds().contains(quint32(frame->winId())));
+        QTRY_COMPARE(frame->geometry(), share->displayFrame());
+        const QRect portion = share->regionRect();
+        const QPoint tab = share->region()->panelRect().topLeft() - frame->position() + QPoint(20, 20);
+        QVERIFY(!frame->mask().contains(portion.center() - frame->position()));
+        QVERIFY(frame->mask().contains(tab));
+        QVERIFY(!windowTitled(QStringLiteral("Tandro - share border")));
+        QTest::mousePress(frame, Qt::LeftButton, {}, tab);
+        QTest::mouseMove(frame, tab + QPoint(40, 20));
+        QTest::mouseRelease(frame, Qt::LeftButton, {}, tab + QPoint(40, 20));
+        QTRY_COMPARE(share->regionRect(), portion.translated(40, 20));
+        share->stop();
+        QTRY_VERIFY(!windowTitled(QStringLiteral("Tandro shared portion")));
+    }
+
     // The menu's Share Screen starts a meeting from Home and opens the picker once the room is
     // connected; the Home tile runs the same command.
     void shareScreenFromTheMenu()

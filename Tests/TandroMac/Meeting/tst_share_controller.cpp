@@ -147,12 +147,70 @@ private slots:
         QTRY_VERIFY(share->isSharing());
         QVERIFY(!border->shown());
         share->stop();
+        // A portion has its frame instead.
         share->start(choiceOf(capture.screens.first(), true));
         QTRY_VERIFY(share->isSharing());
-        QVERIFY(border->shown());
-        QCOMPARE(border->around(), share->regionRect());
-        share->stop();
         QVERIFY(!border->shown());
+        QVERIFY(share->region()->shown());
+        QCOMPARE(share->region()->inner(), share->regionRect());
+        share->stop();
+        QVERIFY(!share->region()->shown());
+    }
+
+    // Moving the portion by its tab or resizing it by its ring: kept on the screen (1280 x 720),
+    // never below 120 points a side; each accepted change is captured.
+    void portionFrameMovesAndResizes_data()
+    {
+        QTest::addColumn<QPoint>("grab");
+        QTest::addColumn<QPoint>("by");
+        QTest::addColumn<QRect>("portion");
+        // The portion starts at (256, 144, 768, 432); its panel at (246, 110).
+        QTest::newRow("tab right and down") << QPoint(20, 20) << QPoint(100, 50) << QRect(356, 194, 768, 432);
+        QTest::newRow("tab past the top") << QPoint(20, 20) << QPoint(0, -500) << QRect(256, 34, 768, 432);
+        QTest::newRow("tab past the right") << QPoint(20, 20) << QPoint(900, 0) << QRect(502, 144, 768, 432);
+        QTest::newRow("left edge in") << QPoint(3, 200) << QPoint(100, 0) << QRect(356, 144, 668, 432);
+        QTest::newRow("left edge past the width") << QPoint(3, 200) << QPoint(1000, 0) << QRect(904, 144, 120, 432);
+        QTest::newRow("bottom-right corner out") << QPoint(785, 475) << QPoint(100, 100) << QRect(256, 144, 868, 532);
+        QTest::newRow("inside the portion: nothing")
+            << QPoint(300, 200) << QPoint(100, 100) << QRect(256, 144, 768, 432);
+    }
+    void portionFrameMovesAndResizes()
+    {
+        QFETCH(QPoint, grab);
+        QFETCH(QPoint, by);
+        QFETCH(QRect, portion);
+        share->start(choiceOf(capture.screens.first(), true));
+        QTRY_VERIFY(share->isSharing());
+        ScRegionFrame *frame = share->region();
+        QCOMPARE(frame->inner(), QRect(256, 144, 768, 432));
+        QCOMPARE(frame->panelRect(), QRect(246, 110, 788, 476));
+        const QPoint global = frame->panelRect().topLeft() + grab;
+        frame->press(grab, global);
+        frame->moveTo(global + by / 2);
+        frame->moveTo(global + by);
+        frame->release();
+        QCOMPARE(frame->inner(), portion);
+        QCOMPARE(share->regionRect(), portion);
+        QCOMPARE(capture.plans.last().region, portion);
+        QCOMPARE(capture.running(), 1);
+        share->stop();
+    }
+
+    void portionFrameLocked()
+    {
+        share->start(choiceOf(capture.screens.first(), true));
+        QTRY_VERIFY(share->isSharing());
+        ScRegionFrame *frame = share->region();
+        QCOMPARE(frame->partAt(QPoint(20, 20)), int(ScRegionFrame::Tab));
+        frame->setLocked(true);
+        QCOMPARE(frame->label(), QStringLiteral("Shared portion (locked)"));
+        QCOMPARE(frame->partAt(QPoint(20, 20)), int(ScRegionFrame::None));
+        const QRect before = frame->inner();
+        frame->press(QPoint(20, 20), QPoint(266, 130));
+        frame->moveTo(QPoint(366, 130));
+        QCOMPARE(frame->inner(), before);
+        frame->setLocked(false);
+        share->stop();
     }
 
     // The shared screen changes its size or place: the capture starts again on the new plan,

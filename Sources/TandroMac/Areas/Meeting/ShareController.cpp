@@ -52,7 +52,16 @@ ShareController::ShareController(MeetingBridge *bridge, QObject *parent, ScreenC
     , m_watch(this)
     , m_toast(new ScShareToast(this))
     , m_border(new ScBorder(this))
+    , m_region(new ScRegionFrame(this))
 {
+    // The user moved or resized the shared portion: the capture takes the new one.
+    connect(m_region, &ScRegionFrame::portionChanged, this, [this](const QRect &r) {
+        if (!m_portion || (!m_sharing && !m_starting))
+            return;
+        m_regionRect = r;
+        emit changed();
+        planChanged();
+    });
     // Commands from menus and shortcuts reach the running share's bar.
     TdxNotify::observe(QStringLiteral("TdxShare.showBar"), this, [this](const TdxNotification &n) {
         if (!m_bar)
@@ -247,7 +256,7 @@ void ShareController::start(const ScPickerChoice &choice)
     // Drawn outside what is captured: around a window or a portion. Around a whole screen the
     // line would be inside the picture, which X11 cannot leave out.
     if (m_portion)
-        m_border->show(m_regionRect);
+        m_region->open(m_regionRect, m_displayFrame);
     else if (src.isWindow && setting("share.greenBorder", true))
         m_border->show(m_capture.windowFrame(src.windowId).value_or(QRect()));
     ScShareState::shared().runWillStart();
@@ -462,6 +471,7 @@ void ShareController::teardown()
     ScShareState::shared().onHelpersChanged = {};
     m_toast->close();
     m_border->close();
+    m_region->close();
     closeBar();
     m_stream.reset();
     m_track.reset();
@@ -554,7 +564,7 @@ void ShareController::watchTick()
                     r = f.adjusted(f.width() / 5, f.height() / 5, -(f.width() / 5), -(f.height() / 5));
                 }
                 m_regionRect = r;
-                m_border->follow(r);
+                m_region->open(r, *bounds);
             }
             emit changed();
             planChanged();

@@ -8,6 +8,7 @@
 #include "ScPicker.h"
 #include "ScBorder.h"
 #include "ScPickerChoice.h"
+#include "ScRegionFrame.h"
 #include "ScShareToast.h"
 #include "ScTicker.h"
 
@@ -50,6 +51,7 @@ class ShareController : public MtShareControl
     Q_PROPERTY(ScShareBar *bar READ bar NOTIFY barChanged)
     Q_PROPERTY(ScShareToast *toast READ toast CONSTANT)
     Q_PROPERTY(ScBorder *border READ border CONSTANT)
+    Q_PROPERTY(ScRegionFrame *region READ region CONSTANT)
 
 public:
     // Null capture: the installed backend.
@@ -69,6 +71,7 @@ public:
     ScShareBar *bar() const { return m_bar; }
     ScShareToast *toast() const { return m_toast; }
     ScBorder *border() const { return m_border; }
+    ScRegionFrame *region() const { return m_region; }
     // The live meeting when the bridge is one.
     MeetingSession *meetingSession() const { return session(); }
     // Features that add rows to the bar's menus; not owned.
@@ -140,6 +143,7 @@ private:
     ScShareBar *m_bar = nullptr;
     ScShareToast *m_toast = nullptr;
     ScBorder *m_border = nullptr;
+    ScRegionFrame *m_region = nullptr;
     QList<ScBarMenuContributor *> m_contributors;
     std::shared_ptr<tandro::room::LocalVideoTrack> m_track;
     std::shared_ptr<tandro::room::LocalTrackPublication> m_publication;

@@ -61,6 +61,13 @@ Item {
     }
 
     Loader {
+        active: view.root.share.region.shown
+        sourceComponent: ScRegionFrameWindow {
+            frame: view.root.share.region
+        }
+    }
+
+    Loader {
         active: view.root.share.toast.shown
         sourceComponent: ScShareToastWindow {
             toast: view.root.share.toast
