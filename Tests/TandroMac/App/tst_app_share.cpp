@@ -25,6 +25,7 @@
 #include "LocalVideoTrack.h"
 #include "MediaHooks.h"
 #include "RemoteParticipant.h"
+#include "DisplayKeys.h"
 #include "ScreenCapture.h"
 #include "TrackPublication.h"
 #include "VideoFrame.h"
@@ -44,6 +45,10 @@
 #include <QTimer>
 
 #include <mutex>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -590,6 +595,28 @@ private slots:
         QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("shot-sharebar") + (dark ? "-dark" : "-light")));
         QmlWarnings::uninstall();
         QCOMPARE(QmlWarnings::collected(), QStringList());
+    }
+
+    // The display's keys as the share bar reads them: a key held anywhere counts, Alt alone not.
+    void displayKeysSeeKeysHeldAnywhere()
+    {
+        ::Display *x = XOpenDisplay(nullptr);
+        QVERIFY(x);
+        auto closeX = qScopeGuard([x] { XCloseDisplay(x); });
+        auto key = [x](KeySym sym, bool down) {
+            XTestFakeKeyEvent(x, XKeysymToKeycode(x, sym), down, CurrentTime);
+            XFlush(x);
+        };
+        QVERIFY(!DisplayKeys::otherKeyDown());
+        key(XK_Alt_L, true);
+        QTRY_VERIFY(QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier);
+        QVERIFY(!DisplayKeys::otherKeyDown());
+        key(XK_Tab, true);
+        QTRY_VERIFY(DisplayKeys::otherKeyDown());
+        key(XK_Tab, false);
+        QTRY_VERIFY(!DisplayKeys::otherKeyDown());
+        key(XK_Alt_L, false);
+        QTRY_VERIFY(!(QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier));
     }
 
     // What the X11 capture refuses to start: nothing runs in the background afterwards.

@@ -27,6 +27,7 @@ public:
     bool alt = false;
     bool other = false;
     bool mouse = false;
+    bool key = false;
     QList<ScScreenArea> areas{{QRect(0, 0, 1920, 1080), QRect(0, 25, 1920, 1055)}};
 
     quint64 nowMs() const override { return now; }
@@ -34,6 +35,7 @@ public:
     bool altHeld() const override { return alt; }
     bool otherModifierHeld() const override { return other; }
     bool mouseButtonHeld() const override { return mouse; }
+    bool otherKeyHeld() const override { return key; }
     QList<ScScreenArea> screens() const override { return areas; }
 };
 
@@ -308,17 +310,20 @@ private slots:
         QTest::addColumn<int>("holdMs");
         QTest::addColumn<bool>("withShift");
         QTest::addColumn<bool>("withClick");
+        QTest::addColumn<bool>("withKey");
         QTest::addColumn<bool>("toggles");
-        QTest::newRow("a quick tap") << 100 << false << false << true;
-        QTest::newRow("held too long") << 700 << false << false << false;
-        QTest::newRow("with Shift") << 100 << true << false << false;
-        QTest::newRow("with a click") << 100 << false << true << false;
+        QTest::newRow("a quick tap") << 100 << false << false << false << true;
+        QTest::newRow("held too long") << 700 << false << false << false << false;
+        QTest::newRow("with Shift") << 100 << true << false << false << false;
+        QTest::newRow("with a click") << 100 << false << true << false << false;
+        QTest::newRow("with Tab, as Alt+Tab") << 100 << false << false << true << false;
     }
     void altTapTogglesThePin()
     {
         QFETCH(int, holdMs);
         QFETCH(bool, withShift);
         QFETCH(bool, withClick);
+        QFETCH(bool, withKey);
         QFETCH(bool, toggles);
         startShare(false);
         ScShareBar bar(share.get(), &env);
@@ -330,6 +335,11 @@ private slots:
             env.mouse = true;
             run(bar, env, 16);
             env.mouse = false;
+        }
+        if (withKey) {
+            env.key = true;
+            run(bar, env, 32);
+            env.key = false;
         }
         run(bar, env, holdMs);
         env.alt = false;

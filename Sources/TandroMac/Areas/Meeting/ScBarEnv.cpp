@@ -1,5 +1,7 @@
 #include "ScBarEnv.h"
 
+#include "DisplayKeys.h"
+
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -25,6 +27,10 @@ public:
         return QGuiApplication::queryKeyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::MetaModifier);
     }
     bool mouseButtonHeld() const override { return QGuiApplication::mouseButtons() != Qt::NoButton; }
+    bool otherKeyHeld() const override
+    {
+        return QGuiApplication::platformName() == QLatin1String("xcb") && DisplayKeys::otherKeyDown();
+    }
     QList<ScScreenArea> screens() const override
     {
         QList<ScScreenArea> out;

@@ -25,6 +25,8 @@ public:
     // Shift, Control or Meta held.
     virtual bool otherModifierHeld() const = 0;
     virtual bool mouseButtonHeld() const = 0;
+    // A key other than a modifier is held, anywhere on the display.
+    virtual bool otherKeyHeld() const = 0;
     // The primary screen first.
     virtual QList<ScScreenArea> screens() const = 0;
 

@@ -370,6 +370,9 @@ void ScShareBar::tick()
     }
     const bool otherHeld = mouse || m_env.otherModifierHeld();
     const bool alt = m_env.altHeld();
+    // Another key during an Alt press (Alt+Tab) makes it no tap.
+    if (alt && m_optionWasDown && m_env.otherKeyHeld())
+        tdx_sc_bar_on_key(m_machine, 0, 1, otherHeld, now);
     if (alt != m_optionWasDown) {
         m_optionWasDown = alt;
         if (tdx_sc_bar_on_key(m_machine, 1, alt, otherHeld, now)) {
