@@ -527,9 +527,18 @@ private slots:
         QTRY_COMPARE(bar->progress(), 0.0);
         QVERIFY(bar->pinned());
 
+        // The audio caret opens the device menu once the lists are read again; a second click
+        // closes it.
+        QVERIFY(clickItem(panel, QStringLiteral("barCaret-audio")));
+        QWindow *menu = nullptr;
+        QTRY_VERIFY((menu = windowTitled(QStringLiteral("Tandro menu"))));
+        QCOMPARE(bar->flyout()->owner(), QStringLiteral("bar.audio"));
+        QVERIFY(bar->flyout()->menu()->indexOf(QStringLiteral("settings")) > 0);
+        QVERIFY(clickItem(panel, QStringLiteral("barCaret-audio")));
+        QTRY_VERIFY(!windowTitled(QStringLiteral("Tandro menu")));
+
         // More, then "Hide floating meeting controls": the bar collapses to its tab.
         QVERIFY(clickItem(panel, QStringLiteral("barTool-more")));
-        QWindow *menu = nullptr;
         QTRY_VERIFY((menu = windowTitled(QStringLiteral("Tandro menu"))));
         QTRY_VERIFY(itemIn(menu, QStringLiteral("menuRow-hide")));
         QVERIFY(QmlWarnings::grabIfAsked(qobject_cast<QQuickWindow *>(menu), QStringLiteral("share-more-menu") + look));

@@ -18,6 +18,7 @@
 #include "TdxLog.h"
 #include "TdxShot.h"
 
+#include <QPointer>
 #include <QWindow>
 
 #include <cmath>
@@ -538,10 +539,28 @@ void ScShareBar::openCaret(const QString &key)
     MeetingSession *s = session();
     if (!m_ctl || !s)
         return;
-    ScBarMenu *menu = ScBarMenus::caret(key, *s, *m_ctl);
-    if (!menu)
+    const QString owner = QStringLiteral("bar.") + key;
+    // A second click on the caret of the open menu closes it without reading devices again.
+    if (m_flyout.isOpen() && m_flyout.owner() == owner) {
+        m_flyout.close();
         return;
-    m_flyout.toggle(QStringLiteral("bar.") + key, menuAnchor(-16, 20), false, menu);
+    }
+    if (key == QLatin1String("audio") || key == QLatin1String("video"))
+        openDeviceCaret(key, menuAnchor(-16, 20));
+    else if (ScBarMenu *menu = ScBarMenus::caret(key, *s, *m_ctl))
+        m_flyout.toggle(owner, menuAnchor(-16, 20), false, menu);
+}
+
+QCoro::Task<> ScShareBar::openDeviceCaret(QString key, QPoint anchor)
+{
+    QPointer<ScShareBar> self(this);
+    QPointer<MeetingSession> s(session());
+    // The device lists are read again first, so the menu names what is plugged in now.
+    co_await s->refreshDevices();
+    if (!self || !s || !m_ctl || !m_open)
+        co_return;
+    if (ScBarMenu *menu = ScBarMenus::caret(key, *s, *m_ctl))
+        m_flyout.toggle(QStringLiteral("bar.") + key, anchor, false, menu);
 }
 
 void ScShareBar::stopShare()

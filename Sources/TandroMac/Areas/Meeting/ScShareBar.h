@@ -12,6 +12,8 @@
 #include <QRect>
 #include <QTimer>
 
+#include <qcorotask.h>
+
 #include <optional>
 
 class ScBarEnv;
@@ -116,6 +118,7 @@ private:
     void refresh();
     void updateMask();
     QPoint menuAnchor(int dx, int dy) const;
+    QCoro::Task<> openDeviceCaret(QString key, QPoint anchor);
     QWindow *meetingWindow() const;
     bool meetingShown() const;
 
