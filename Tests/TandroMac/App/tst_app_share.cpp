@@ -562,6 +562,8 @@ private slots:
         QVERIFY(clickItem(panel, QStringLiteral("barTool-more")));
         QTRY_VERIFY((menu = windowTitled(QStringLiteral("Tandro menu"))));
         QCursor::setPos(f.x() + f.width() / 2, f.y() + 400);
+        // The menu has the keyboard once its window is active.
+        QVERIFY(QTest::qWaitForWindowActive(menu));
         QTest::keyClick(menu, Qt::Key_Escape);
         QTRY_VERIFY(!windowTitled(QStringLiteral("Tandro menu")));
         QVERIFY(!bar->flyout()->isOpen());
