@@ -39,6 +39,8 @@ TEST_PACKAGES=(
     nftables coturn
     # Device following against a private sound server with null sinks and sources.
     pulseaudio pulseaudio-utils
+    # Real key presses on the tests' own X server.
+    libxtst-dev
 )
 
 # npm trees installed from their committed lock files: the room server's, and the tests' own.
