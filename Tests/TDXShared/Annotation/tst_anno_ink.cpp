@@ -15,7 +15,9 @@ constexpr double kSize = 1000; // the view is 1000 × 1000 points: fractions are
 struct Scripted
 {
     int64_t now = 1000;
-    InkLayer layer{[this] { return now; }};
+    InkLayer layer{[this] {
+        return now;
+    }};
     int drawn = 0;
 
     Scripted()
@@ -125,41 +127,70 @@ private slots:
         QTest::addColumn<int>("undos");
         QTest::addColumn<int>("redos");
 
-        QTest::newRow("a stroke is one create") << "pen" << "1" << 1 << 0;
-        QTest::newRow("undo takes it away") << "pen undo" << "" << 0 << 1;
-        QTest::newRow("redo puts it back") << "pen undo redo" << "1" << 1 << 0;
-        QTest::newRow("undo with nothing to undo") << "undo undo" << "" << 0 << 0;
-        QTest::newRow("a new stroke after undo empties redo") << "pen pen undo pen" << "1,3" << 2 << 0;
-        QTest::newRow("click with a line tool leaves nothing") << "click-line" << "" << 0 << 0;
-        QTest::newRow("click with the pen leaves a dot") << "click-pen" << "1" << 1 << 0;
-        QTest::newRow("a two-point shape") << "line" << "1" << 1 << 0;
-        QTest::newRow("vanishing ink is never recorded") << "vanish" << "1" << 0 << 0;
-        QTest::newRow("vanishing ink expires") << "vanish expire" << "" << 0 << 0;
-        QTest::newRow("erase is one delete") << "pen pen erase:1" << "2" << 3 << 0;
-        QTest::newRow("undoing an erase brings it back") << "pen pen erase:1 undo" << "1,2" << 2 << 1;
-        QTest::newRow("deleting a selection") << "pen pen pen sel:1 sel:3 del" << "2" << 4 << 0;
-        QTest::newRow("undoing it restores stacking order") << "pen pen pen pen sel:1 sel:3 del undo" << "1,2,3,4"
-                                                            << 4 << 1;
-        QTest::newRow("delete with nothing selected") << "pen del" << "1" << 1 << 0;
-        QTest::newRow("a move is one modify") << "pen move:1:40" << "1" << 2 << 0;
-        QTest::newRow("a move of 2 points records nothing") << "pen move:1:2" << "1" << 1 << 0;
-        QTest::newRow("clear all is one delete") << "pen pen clear:0" << "" << 3 << 0;
-        QTest::newRow("undoing clear all") << "pen pen clear:0 undo" << "1,2" << 2 << 1;
-        QTest::newRow("clear mine leaves the viewers'") << "pen radd:a pen clear:1" << "2" << 3 << 0;
-        QTest::newRow("clear viewers' leaves mine") << "pen radd:a pen clear:2" << "1,3" << 3 << 0;
-        QTest::newRow("a viewer's stroke is not recorded") << "radd:a" << "1" << 0 << 0;
-        QTest::newRow("undo never takes a viewer's stroke") << "pen radd:a undo" << "2" << 0 << 1;
-        QTest::newRow("the sharer erasing a viewer's stroke is undone")
-            << "radd:a erase:1 undo" << "1" << 0 << 1;
-        QTest::newRow("the same stroke id twice is one object") << "radd:a radd:a" << "1" << 0 << 0;
-        QTest::newRow("removing a viewer's stroke") << "radd:a radd:b rrem:a" << "2" << 0 << 0;
-        QTest::newRow("removing an unknown id changes nothing") << "radd:a rrem:zz" << "1" << 0 << 0;
-        QTest::newRow("removing nothing changes nothing") << "radd:a rrem:" << "1" << 0 << 0;
-        QTest::newRow("a remove before its add does not stop it") << "rrem:a radd:a" << "1" << 0 << 0;
-        QTest::newRow("an update after the sharer erased it comes back new")
-            << "radd:a erase:1 radd:a" << "2" << 1 << 0;
-        QTest::newRow("a viewer's clear takes the history too") << "pen pen radd:a rclear" << "" << 0 << 0;
-        QTest::newRow("reopening keeps numbering") << "pen reopen pen" << "2" << 1 << 0;
+        QTest::newRow("a stroke is one create") << "pen"
+                                                << "1" << 1 << 0;
+        QTest::newRow("undo takes it away") << "pen undo"
+                                            << "" << 0 << 1;
+        QTest::newRow("redo puts it back") << "pen undo redo"
+                                           << "1" << 1 << 0;
+        QTest::newRow("undo with nothing to undo") << "undo undo"
+                                                   << "" << 0 << 0;
+        QTest::newRow("a new stroke after undo empties redo") << "pen pen undo pen"
+                                                              << "1,3" << 2 << 0;
+        QTest::newRow("click with a line tool leaves nothing") << "click-line"
+                                                               << "" << 0 << 0;
+        QTest::newRow("click with the pen leaves a dot") << "click-pen"
+                                                         << "1" << 1 << 0;
+        QTest::newRow("a two-point shape") << "line"
+                                           << "1" << 1 << 0;
+        QTest::newRow("vanishing ink is never recorded") << "vanish"
+                                                         << "1" << 0 << 0;
+        QTest::newRow("vanishing ink expires") << "vanish expire"
+                                               << "" << 0 << 0;
+        QTest::newRow("erase is one delete") << "pen pen erase:1"
+                                             << "2" << 3 << 0;
+        QTest::newRow("undoing an erase brings it back") << "pen pen erase:1 undo"
+                                                         << "1,2" << 2 << 1;
+        QTest::newRow("deleting a selection") << "pen pen pen sel:1 sel:3 del"
+                                              << "2" << 4 << 0;
+        QTest::newRow("undoing it restores stacking order") << "pen pen pen pen sel:1 sel:3 del undo"
+                                                            << "1,2,3,4" << 4 << 1;
+        QTest::newRow("delete with nothing selected") << "pen del"
+                                                      << "1" << 1 << 0;
+        QTest::newRow("a move is one modify") << "pen move:1:40"
+                                              << "1" << 2 << 0;
+        QTest::newRow("a move of 2 points records nothing") << "pen move:1:2"
+                                                            << "1" << 1 << 0;
+        QTest::newRow("clear all is one delete") << "pen pen clear:0"
+                                                 << "" << 3 << 0;
+        QTest::newRow("undoing clear all") << "pen pen clear:0 undo"
+                                           << "1,2" << 2 << 1;
+        QTest::newRow("clear mine leaves the viewers'") << "pen radd:a pen clear:1"
+                                                        << "2" << 3 << 0;
+        QTest::newRow("clear viewers' leaves mine") << "pen radd:a pen clear:2"
+                                                    << "1,3" << 3 << 0;
+        QTest::newRow("a viewer's stroke is not recorded") << "radd:a"
+                                                           << "1" << 0 << 0;
+        QTest::newRow("undo never takes a viewer's stroke") << "pen radd:a undo"
+                                                            << "2" << 0 << 1;
+        QTest::newRow("the sharer erasing a viewer's stroke is undone") << "radd:a erase:1 undo"
+                                                                        << "1" << 0 << 1;
+        QTest::newRow("the same stroke id twice is one object") << "radd:a radd:a"
+                                                                << "1" << 0 << 0;
+        QTest::newRow("removing a viewer's stroke") << "radd:a radd:b rrem:a"
+                                                    << "2" << 0 << 0;
+        QTest::newRow("removing an unknown id changes nothing") << "radd:a rrem:zz"
+                                                                << "1" << 0 << 0;
+        QTest::newRow("removing nothing changes nothing") << "radd:a rrem:"
+                                                          << "1" << 0 << 0;
+        QTest::newRow("a remove before its add does not stop it") << "rrem:a radd:a"
+                                                                  << "1" << 0 << 0;
+        QTest::newRow("an update after the sharer erased it comes back new") << "radd:a erase:1 radd:a"
+                                                                             << "2" << 1 << 0;
+        QTest::newRow("a viewer's clear takes the history too") << "pen pen radd:a rclear"
+                                                                << "" << 0 << 0;
+        QTest::newRow("reopening keeps numbering") << "pen reopen pen"
+                                                   << "2" << 1 << 0;
     }
     void commands()
     {
@@ -218,7 +249,9 @@ private slots:
             return pts;
         };
         auto circle = [](double cx, double cy, double r) {
-            return [=](double t) { return QPointF(cx + r * std::cos(t * 2 * M_PI), cy + r * std::sin(t * 2 * M_PI)); };
+            return [=](double t) {
+                return QPointF(cx + r * std::cos(t * 2 * M_PI), cy + r * std::sin(t * 2 * M_PI));
+            };
         };
         auto path = [](QList<QPointF> corners, int perSide) {
             QList<QPointF> pts;
@@ -234,12 +267,10 @@ private slots:
         };
         const int none = -1;
         QTest::newRow("circle") << polygon(circle(500, 500, 100), 60) << int(InkTool::Ellipse) << QPointF(600, 600);
-        QTest::newRow("rectangle")
-            << path({{200, 200}, {500, 200}, {500, 400}, {200, 400}, {200, 200}}, 15) << int(InkTool::Rect)
-            << QPointF(500, 400);
-        QTest::newRow("diamond")
-            << path({{300, 200}, {400, 300}, {300, 400}, {200, 300}, {300, 200}}, 15) << int(InkTool::Diamond)
-            << QPointF(400, 400);
+        QTest::newRow("rectangle") << path({{200, 200}, {500, 200}, {500, 400}, {200, 400}, {200, 200}}, 15)
+                                   << int(InkTool::Rect) << QPointF(500, 400);
+        QTest::newRow("diamond") << path({{300, 200}, {400, 300}, {300, 400}, {200, 300}, {300, 200}}, 15)
+                                 << int(InkTool::Diamond) << QPointF(400, 400);
         QTest::newRow("line 3 degrees off flat snaps flat")
             << straight(3) << int(InkTool::Line) << QPointF(100 + 300 * std::cos(3 * M_PI / 180), 500);
         QTest::newRow("line at 87 degrees snaps upright")
@@ -251,7 +282,8 @@ private slots:
             << path({{100, 500}, {400, 500}, {360, 470}, {400, 500}, {360, 530}}, 12) << none << QPointF();
         QTest::newRow("a scribble stays ink")
             << path({{100, 100}, {300, 180}, {120, 260}, {320, 340}, {140, 420}, {340, 500}}, 8) << none << QPointF();
-        QTest::newRow("three points stay ink") << QList<QPointF>{{100, 100}, {300, 100}, {500, 100}} << none << QPointF();
+        QTest::newRow("three points stay ink")
+            << QList<QPointF>{{100, 100}, {300, 100}, {500, 100}} << none << QPointF();
         QTest::newRow("a 15-point box stays ink") << polygon(circle(500, 500, 7), 30) << none << QPointF();
         QTest::newRow("a thin loop stays ink")
             << path({{100, 100}, {300, 100}, {300, 110}, {100, 110}, {100, 100}}, 15) << none << QPointF();

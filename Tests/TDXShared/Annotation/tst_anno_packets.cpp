@@ -37,17 +37,18 @@ private slots:
 
         const auto ok = AnnoRefusal::None;
         const auto bad = AnnoRefusal::BadStroke;
-        auto add = [](const QByteArray &stroke) { return QByteArray(J("{'type':'anno','op':'add','stroke':")) + stroke + "}"; };
+        auto add = [](const QByteArray &stroke) {
+            return QByteArray(J("{'type':'anno','op':'add','stroke':")) + stroke + "}";
+        };
 
-        QTest::newRow("pen") << add(J("{'id':'a','kind':'pen','pts':[0.1,0.2,0.3,0.4],'color':'#00ff00','w':2}"))
-                             << ok << int(InkTool::Draw) << "0.1 0.2 0.3 0.4" << 0x00FF00u << 5.0;
+        QTest::newRow("pen") << add(J("{'id':'a','kind':'pen','pts':[0.1,0.2,0.3,0.4],'color':'#00ff00','w':2}")) << ok
+                             << int(InkTool::Draw) << "0.1 0.2 0.3 0.4" << 0x00FF00u << 5.0;
         QTest::newRow("a lone last number is ignored") << add(J("{'id':'a','kind':'pen','pts':[0.1,0.2,0.3]}")) << ok
-                                                        << int(InkTool::Draw) << "0.1 0.2" << 0xE02D3Cu << 3.0;
-        QTest::newRow("highlighter is 0.6 of its level")
-            << add(J("{'id':'a','kind':'hl','pts':[0.5,0.5],'w':3}")) << ok << int(InkTool::Highlight) << "0.5 0.5"
-            << 0xE02D3Cu << 5.4;
-        QTest::newRow("w 2.7 is level 2") << add(J("{'id':'a','kind':'line','x':0,'y':0,'x2':1,'y2':1,'w':2.7}"))
-                                          << ok << int(InkTool::Line) << "0 0 1 1" << 0xE02D3Cu << 5.0;
+                                                       << int(InkTool::Draw) << "0.1 0.2" << 0xE02D3Cu << 3.0;
+        QTest::newRow("highlighter is 0.6 of its level") << add(J("{'id':'a','kind':'hl','pts':[0.5,0.5],'w':3}")) << ok
+                                                         << int(InkTool::Highlight) << "0.5 0.5" << 0xE02D3Cu << 5.4;
+        QTest::newRow("w 2.7 is level 2") << add(J("{'id':'a','kind':'line','x':0,'y':0,'x2':1,'y2':1,'w':2.7}")) << ok
+                                          << int(InkTool::Line) << "0 0 1 1" << 0xE02D3Cu << 5.0;
         QTest::newRow("w -1 is level 0") << add(J("{'id':'a','kind':'rect','x':0.1,'y':0.1,'x2':0.2,'y2':0.2,'w':-1}"))
                                          << ok << int(InkTool::Rect) << "0.1 0.1 0.2 0.2" << 0xE02D3Cu << 2.0;
         QTest::newRow("w as a string is level 1") << add(J("{'id':'a','kind':'srect','x':0.1,'y':0.1,'w':'2'}")) << ok
@@ -68,26 +69,26 @@ private slots:
         QTest::newRow("the topic names a typeless packet")
             << QByteArray(J("{'op':'clear'}")) << ok << -1 << "" << 0u << 0.0;
 
-        QTest::newRow("an overflowing coordinate") << add(J("{'id':'a','kind':'pen','pts':[0.1,1e999]}")) << bad << -1
-                                                   << "" << 0u << 0.0;
-        QTest::newRow("a point that is no number") << add(J("{'id':'a','kind':'pen','pts':[0.1,'x']}")) << bad << -1
-                                                   << "" << 0u << 0.0;
+        QTest::newRow("an overflowing coordinate")
+            << add(J("{'id':'a','kind':'pen','pts':[0.1,1e999]}")) << bad << -1 << "" << 0u << 0.0;
+        QTest::newRow("a point that is no number")
+            << add(J("{'id':'a','kind':'pen','pts':[0.1,'x']}")) << bad << -1 << "" << 0u << 0.0;
         QTest::newRow("no pair") << add(J("{'id':'a','kind':'pen','pts':[0.1]}")) << bad << -1 << "" << 0u << 0.0;
         QTest::newRow("no points") << add(J("{'id':'a','kind':'pen'}")) << bad << -1 << "" << 0u << 0.0;
         QTest::newRow("an unknown kind") << add(J("{'id':'a','kind':'blob','pts':[0,0]}")) << bad << -1 << "" << 0u
                                          << 0.0;
-        QTest::newRow("empty text") << add(J("{'id':'a','kind':'text','x':0,'y':0,'text':''}")) << bad << -1 << ""
-                                    << 0u << 0.0;
+        QTest::newRow("empty text") << add(J("{'id':'a','kind':'text','x':0,'y':0,'text':''}")) << bad << -1 << "" << 0u
+                                    << 0.0;
         QTest::newRow("a stroke that is no object") << add(J("[1,2]")) << bad << -1 << "" << 0u << 0.0;
-        QTest::newRow("an unknown operation") << QByteArray(J("{'type':'anno','op':'explode'}"))
-                                              << AnnoRefusal::UnknownOp << -1 << "" << 0u << 0.0;
-        QTest::newRow("another type") << QByteArray(J("{'type':'chat','op':'add'}")) << AnnoRefusal::NotAnno << -1
-                                      << "" << 0u << 0.0;
-        QTest::newRow("not JSON") << QByteArray(J("{'type':'anno','op':")) << AnnoRefusal::Malformed << -1 << ""
-                                  << 0u << 0.0;
-        QTest::newRow("not an object") << QByteArray(J("['anno']")) << AnnoRefusal::Malformed << -1 << "" << 0u
-                                       << 0.0;
-        QTest::newRow("oversized") << add(J("{'id':'a','kind':'pen','pts':[") + QByteArray(70000, '0').replace(1, 1, ",") + "]}")
+        QTest::newRow("an unknown operation")
+            << QByteArray(J("{'type':'anno','op':'explode'}")) << AnnoRefusal::UnknownOp << -1 << "" << 0u << 0.0;
+        QTest::newRow("another type") << QByteArray(J("{'type':'chat','op':'add'}")) << AnnoRefusal::NotAnno << -1 << ""
+                                      << 0u << 0.0;
+        QTest::newRow("not JSON") << QByteArray(J("{'type':'anno','op':")) << AnnoRefusal::Malformed << -1 << "" << 0u
+                                  << 0.0;
+        QTest::newRow("not an object") << QByteArray(J("['anno']")) << AnnoRefusal::Malformed << -1 << "" << 0u << 0.0;
+        QTest::newRow("oversized") << add(J("{'id':'a','kind':'pen','pts':[") +
+                                          QByteArray(70000, '0').replace(1, 1, ",") + "]}")
                                    << AnnoRefusal::Oversized << -1 << "" << 0u << 0.0;
     }
     void read()
@@ -112,7 +113,8 @@ private slots:
 
     void strokeIdAndAuthor()
     {
-        const auto parsed = parseAnno(toStd(J("{'type':'anno','op':'add','stroke':{'kind':'pen','pts':[0,0],'by':7}}")));
+        const auto parsed =
+            parseAnno(toStd(J("{'type':'anno','op':'add','stroke':{'kind':'pen','pts':[0,0],'by':7}}")));
         QVERIFY(parsed);
         QVERIFY(parsed.message.strokes.front().id.empty());
         QVERIFY(!parsed.message.strokes.front().by);
@@ -123,8 +125,8 @@ private slots:
         auto removal = parseAnno(toStd(J("{'type':'anno','op':'remove','ids':['a',3,'b']}")));
         QVERIFY(removal);
         QCOMPARE(removal.message.ids, (std::vector<std::string>{"a", "b"}));
-        auto sync = parseAnno(
-            toStd(J("{'type':'anno','op':'sync','strokes':[{'id':'a','kind':'pen','pts':[0,0]},{'id':'b','kind':'?'},5]}")));
+        auto sync = parseAnno(toStd(
+            J("{'type':'anno','op':'sync','strokes':[{'id':'a','kind':'pen','pts':[0,0]},{'id':'b','kind':'?'},5]}")));
         QVERIFY(sync);
         QCOMPARE(sync.message.strokes.size(), size_t(1));
         QCOMPARE(sync.message.strokes.front().id, std::string("a"));
@@ -160,9 +162,11 @@ private slots:
         mark.level = 3;
         mark.pts = {{0.25, 0.5}, {0.75, 1.0}};
         const std::string text = writeAdd(mark);
-        QCOMPARE(QByteArray::fromStdString(text),
-                 QByteArray("{\"type\":\"anno\",\"op\":\"add\",\"stroke\":{\"id\":\"nv12x3-1\",\"by\":\"Bea \\\"B\\\" \\/ x\",") +
-                     J("'kind':'ellipse','color':'#1234ab','w':3,'x':0.25,'y':0.5,'x2':0.75,'y2':1}}"));
+        QCOMPARE(
+            QByteArray::fromStdString(text),
+            QByteArray(
+                "{\"type\":\"anno\",\"op\":\"add\",\"stroke\":{\"id\":\"nv12x3-1\",\"by\":\"Bea \\\"B\\\" \\/ x\",") +
+                J("'kind':'ellipse','color':'#1234ab','w':3,'x':0.25,'y':0.5,'x2':0.75,'y2':1}}"));
         const AnnoParse back = parseAnno(text);
         QVERIFY(back);
         QCOMPARE(back.message.strokes.front().by.value_or(""), mark.by);

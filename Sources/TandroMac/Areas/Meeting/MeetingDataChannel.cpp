@@ -278,8 +278,9 @@ void MeetingDataChannel::onDataMessage(const QString &fromId, const QString &fro
         MtB4 y = s.y();
         y.annoAllowed = allowed.isBool() ? allowed.toBool() : true;
         s.setY(y);
+    } else if (type == QLatin1String("anno")) {
+        s.ye().viewer.onAnno(fromId, s.ye().viewKey, packet);
     }
-    // "anno" belongs to the stage viewer's annotation tools, which read it as a data handler.
 }
 
 void MeetingDataChannel::peerLeft(const QString &identity)

@@ -446,6 +446,7 @@ void MeetingTiles::b4EnterRoom()
     m_ye.dualDeclined.clear();
     m_ye.viewKey.clear();
     m_ye.viewer.reset();
+    m_ye.viewer.attach(&m_session);
     m_session.windowPort()->a11yDimSync();
 }
 

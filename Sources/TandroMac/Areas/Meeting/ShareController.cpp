@@ -47,6 +47,7 @@ ShareController::ShareController(MeetingBridge *bridge, QObject *parent, ScreenC
     , m_bridge(bridge)
     , m_capture(capture ? *capture : ScreenCapture::shared())
     , m_watch(this)
+    , m_annotator(new ScAnnotator(bridge, *this, this))
 {
 }
 

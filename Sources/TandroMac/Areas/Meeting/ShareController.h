@@ -5,6 +5,7 @@
 
 #include "MeetingBridge.h"
 #include "MtShareControl.h"
+#include "ScAnnotator.h"
 #include "ScPicker.h"
 #include "ScPickerChoice.h"
 #include "ScTicker.h"
@@ -41,6 +42,7 @@ class ShareController : public MtShareControl
     Q_PROPERTY(bool optimizeOn READ optimizeOn NOTIFY changed)
     Q_PROPERTY(bool available READ available CONSTANT)
     Q_PROPERTY(ScPicker *picker READ picker NOTIFY pickerChanged)
+    Q_PROPERTY(ScAnnotator *annotator READ annotator CONSTANT)
 
 public:
     // Null capture: the installed backend.
@@ -56,6 +58,9 @@ public:
     bool optimizeOn() const { return m_optimize; }
     static bool available() { return true; }
     ScPicker *picker() const { return m_picker; }
+    ScAnnotator *annotator() const { return m_annotator; }
+    // Annotation on the shared screen: the share bar's Annotate and the pencil.
+    Q_INVOKABLE void toggleAnnotate() { m_annotator->toggle(); }
     QRect displayFrame() const { return m_displayFrame; }
     QRect regionRect() const { return m_regionRect; }
     std::shared_ptr<tandro::room::LocalTrackPublication> publication() const { return m_publication; }
@@ -106,6 +111,7 @@ private:
     ScreenCapture &m_capture;
     ScTicker m_watch;
     QPointer<ScPicker> m_picker;
+    ScAnnotator *m_annotator = nullptr;
     std::shared_ptr<tandro::room::LocalVideoTrack> m_track;
     std::shared_ptr<tandro::room::LocalTrackPublication> m_publication;
     std::unique_ptr<ScreenCaptureStream> m_stream;

@@ -1,0 +1,240 @@
+// Screen annotation as the app wires it, under a private X server, on the LiveKit room client
+// and tandro-room: the teacher's meeting window shares the screen; Bea, a second seat, draws on
+// it; her marks reach the teacher's drawing layer, which lies over the screen and lets clicks
+// through; taking a mark back, the permission and a flood of marks behave on both sides.
+#include "LiveRoomWorld.h"
+#include "XvfbDisplay.h"
+
+#include "AnnoPacket.h"
+#include "MeetingTiles.h"
+#include "MtMeetingMaker.h"
+#include "MtMeetingWindows.h"
+#include "ScAnnotationOverlay.h"
+#include "ScAnnotator.h"
+#include "ShAppWiring.h"
+#include "ShLive.h"
+#include "ShareController.h"
+#include "TestEnv.h"
+
+#include "LocalParticipant.h"
+#include "RemoteParticipant.h"
+#include "ScreenCapture.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QScopeGuard>
+#include <QTest>
+
+namespace {
+
+bool hasScreenTile(const MeetingSession &s)
+{
+    const auto &tiles = s.tilesFeature()->tileList();
+    return std::any_of(tiles.begin(), tiles.end(), [](const MtTileModel &t) { return t.isScreen; });
+}
+
+// A pen stroke across the canvas of a 640 × 360 share view.
+void drawStroke(MtViewerInk &ink, double y)
+{
+    ink.setCanvas(640, 360);
+    ink.tool = 1;
+    ink.down({100, y});
+    for (int x = 120; x <= 300; x += 20)
+        ink.move({double(x), y + (x - 100) / 10.0});
+    ink.up();
+}
+
+} // namespace
+
+class TestAppAnnotate : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MeetingWorld> m_world;
+    std::unique_ptr<LiveRoomServer> m_server;
+    LiveKitRooms m_live;
+    std::unique_ptr<MtMeetingMaker> m_maker;
+    std::unique_ptr<MtMeetingWindows> m_windows;
+    QQmlEngine m_engine;
+    std::unique_ptr<MeetingSession> m_bea;
+
+    // The teacher's window shares the whole screen; Bea sees the share.
+    ShareController *shareScreen()
+    {
+        MeetingJoin join;
+        join.code = kOpenMeeting;
+        join.title = QStringLiteral("Test class");
+        join.displayName = QStringLiteral("Ada");
+        join.asHost = true;
+        AppState::shared().setRoute(AppRoute::meeting(join));
+        if (!TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000))
+            return nullptr;
+        MeetingSession *teacher = MeetingSession::current();
+        if (!TestEnv::waitFor([teacher] { return teacher->inRoom() && connected(*teacher); }, 20000))
+            return nullptr;
+        MeetingWorld::signOut();
+        m_bea = m_world->session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
+        m_bea->start();
+        if (!TestEnv::waitFor([this] { return m_bea->inRoom() && connected(*m_bea); }, 20000))
+            return nullptr;
+        auto *share = qobject_cast<ShareController *>(teacher->shareController());
+        ScPickerChoice choice;
+        choice.source = ScreenCapture::shared().sources(false).value(0);
+        share->start(choice);
+        if (!TestEnv::waitFor([share] { return share->isSharing(); }, 10000) ||
+            !TestEnv::waitFor([this] { return hasScreenTile(*m_bea) && !m_bea->ye().viewKey.isEmpty(); }, 20000))
+            return nullptr;
+        return share;
+    }
+
+    QString beaId() const { return m_bea->room()->localParticipant().identity(); }
+
+private slots:
+    void initTestCase()
+    {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        m_world = std::make_unique<MeetingWorld>();
+        QVERIFY(m_world->start());
+        m_server = std::make_unique<LiveRoomServer>();
+        QVERIFY(m_server->link(*m_world));
+        m_world->rooms = &m_live;
+        ShAppWiring::install();
+        m_maker = std::make_unique<MtMeetingMaker>(m_live, &m_world->audio);
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_windows = std::make_unique<MtMeetingWindows>(*m_maker, &m_engine);
+        ShLive::shared().setWindows(m_windows.get());
+        ShLive::shared().start();
+    }
+
+    void init() { QVERIFY(!m_world->signInTeacher().isEmpty()); }
+
+    void cleanup()
+    {
+        m_bea.reset();
+        AppState::shared().setRoute(AppRoute::home());
+        QVERIFY(TestEnv::waitFor([] { return !ShLive::shared().live() && !MeetingSession::current(); }, 10000));
+    }
+
+    void cleanupTestCase() { ShLive::shared().setWindows(nullptr); }
+
+    // Bea's stroke opens the teacher's layer over the screen in pass-through mode and shows
+    // there under her name; the teacher's eraser takes it, his undo brings it back; Bea's own
+    // undo takes it off her side and off his layer.
+    void viewersStrokeOnTheSharersLayer()
+    {
+        ShareController *share = shareScreen();
+        QVERIFY(share);
+        ScAnnotator *annotator = share->annotator();
+        QVERIFY(!annotator->layerOpen());
+
+        MtViewerInk &ink = m_bea->ye().viewer;
+        drawStroke(ink, 100);
+        QCOMPARE(ink.marks().size(), size_t(1));
+        QTRY_COMPARE_WITH_TIMEOUT(annotator->objectCount(), 1, 10000);
+        QVERIFY(annotator->layerOpen());
+        ScAnnotationOverlay *overlay = annotator->overlay();
+        QVERIFY(overlay && overlay->isVisible());
+        QVERIFY(overlay->flags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(overlay->geometry(), share->displayFrame());
+        QVERIFY(overlay->passesInput());
+        const auto &object = annotator->layer().objects().front();
+        QCOMPARE(object.creatorName, std::string("Bea"));
+        // Four decimals on the wire.
+        QVERIFY(std::abs(object.pts.front().x - 100.0 / 640) < 1e-4);
+        QVERIFY(std::abs(object.pts.front().y - 100.0 / 360) < 1e-4);
+
+        // The teacher opens the toolbar's state and erases the mark on his screen.
+        share->toggleAnnotate();
+        QVERIFY(annotator->barOpen());
+        QVERIFY(!overlay->passesInput());
+        annotator->selectTool(int(tandro::annotation::InkTool::Erase));
+        const QPoint onStroke(int(object.pts.front().x * overlay->width()),
+                              int(object.pts.front().y * overlay->height()));
+        QTest::mouseClick(overlay, Qt::LeftButton, {}, onStroke);
+        QCOMPARE(annotator->objectCount(), 0);
+        QVERIFY(annotator->canUndo());
+        annotator->undo();
+        QCOMPARE(annotator->objectCount(), 1);
+
+        // Bea takes it back: gone on her side and, through the room, on his.
+        ink.undo();
+        QVERIFY(ink.marks().empty());
+        QTRY_COMPARE_WITH_TIMEOUT(annotator->objectCount(), 0, 10000);
+        ink.redo();
+        QTRY_COMPARE_WITH_TIMEOUT(annotator->objectCount(), 1, 10000);
+
+        // The teacher's own stroke, drawn on the layer's window, is his to undo.
+        annotator->selectTool(int(tandro::annotation::InkTool::Draw));
+        QTest::mousePress(overlay, Qt::LeftButton, {}, QPoint(400, 400));
+        QTest::mouseMove(overlay, QPoint(500, 420));
+        QTest::mouseRelease(overlay, Qt::LeftButton, {}, QPoint(500, 420));
+        QCOMPARE(annotator->objectCount(), 2);
+        annotator->undo();
+        QCOMPARE(annotator->objectCount(), 1);
+
+        // The share ends: the layer closes.
+        share->stop();
+        QVERIFY(!annotator->layerOpen());
+        QVERIFY(!overlay->isVisible());
+    }
+
+    // The teacher stops participants annotating: Bea's bar state follows, and a stroke she
+    // sends anyway is dropped and counted, never drawn.
+    void permissionWithdrawn()
+    {
+        ShareController *share = shareScreen();
+        QVERIFY(share);
+        ScAnnotator *annotator = share->annotator();
+        annotator->setViewersMayAnnotate(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_bea->annoAllowed(), 10000);
+        drawStroke(m_bea->ye().viewer, 50);
+        QTRY_VERIFY_WITH_TIMEOUT(annotator->refusedCount() >= 1, 10000);
+        QCOMPARE(annotator->objectCount(), 0);
+        QVERIFY(!annotator->layerOpen());
+
+        annotator->setViewersMayAnnotate(true);
+        QTRY_VERIFY_WITH_TIMEOUT(m_bea->annoAllowed(), 10000);
+        drawStroke(m_bea->ye().viewer, 150);
+        QTRY_COMPARE_WITH_TIMEOUT(annotator->objectCount(), 1, 10000);
+    }
+
+    // Ten thousand marks from one participant at once: the inbox keeps a bounded share of them,
+    // a turn of the event loop applies only a batch, and the layer stays usable.
+    void floodFromOneViewer()
+    {
+        ShareController *share = shareScreen();
+        QVERIFY(share);
+        ScAnnotator *annotator = share->annotator();
+        const std::optional<QString> sender = beaId();
+        for (int i = 0; i < 10000; ++i) {
+            tandro::annotation::ViewerMark mark;
+            mark.id = "flood-" + std::to_string(i);
+            mark.pts = {{0.1, 0.1}, {0.2, 0.2}};
+            annotator->onData(QString(), QByteArray::fromStdString(tandro::annotation::writeAdd(mark)), sender);
+        }
+        QVERIFY(annotator->pending() <= 256);
+        QCOMPARE(annotator->floodDropped(), 10000 - int(annotator->pending()));
+        QCOMPARE(annotator->drain(), ScAnnotator::kBatch);
+        QTRY_COMPARE(annotator->pending(), size_t(0));
+        QCOMPARE(annotator->objectCount(), 256);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    XvfbDisplay xvfb;
+    if (xvfb.display().isEmpty()) {
+        qWarning("Xvfb did not start");
+        return 1;
+    }
+    qputenv("DISPLAY", xvfb.display().toUtf8());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    TestEnv::isolateHome();
+    QGuiApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestAppAnnotate tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_app_annotate.moc"
