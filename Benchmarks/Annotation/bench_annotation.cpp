@@ -2,8 +2,9 @@
 // - a viewer's stroke to its object on the sharer's layer: the viewer's "add" packet published
 //   reliably through a real tandro-room on loopback, read by the sharer's room client, parsed
 //   and added to its drawing layer; 200 strokes, 20 ms apart. Target: 95th percentile <= 100 ms.
-// - a redraw of a 1920x1080 layer holding 5,000 strokes of 24 points, painted by the layer's
-//   own painter on one thread. Target: <= 8 ms per frame.
+// - a frame of a 1920x1080 layer holding 5,000 strokes of 24 points, painted as the layer's
+//   window paints it, on one thread: unchanged, and while a new stroke is drawn over them.
+//   Target: <= 8 ms per frame. The full repaint an edit below the top costs is reported beside.
 
 #include "AnnoPacket.h"
 #include "InkLayer.h"
@@ -12,6 +13,7 @@
 #include "LkTestServer.h"
 #include "LocalParticipant.h"
 #include "RoomDelegate.h"
+#include "ScInkCanvas.h"
 #include "ScInkPainter.h"
 #include "TestEnv.h"
 
@@ -107,7 +109,19 @@ std::vector<double> strokeLatencies(LkTestServer &server)
     return out;
 }
 
-std::vector<double> redrawTimes()
+struct Redraw
+{
+    double rebuild = 0;          // the first frame: every stroke painted
+    std::vector<double> steady;  // nothing changed since the last frame
+    std::vector<double> drawing; // a stroke being drawn over the 5,000
+};
+
+double msSince(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+Redraw redrawTimes()
 {
     InkLayer layer{uptime, ScInkPainter::measure};
     layer.setViewSize(1920, 1080);
@@ -121,18 +135,30 @@ std::vector<double> redrawTimes()
             o.pts.push_back({x + 0.0004 * k, y + 0.0003 * ((k * 7) % 11)});
         layer.remoteAdd(o, (QStringLiteral("s") + QString::number(i)).toStdString());
     }
+    // Painted as the layer's window paints, a while after the strokes came in.
+    const qint64 later = uptime() + 2 * ScInkCanvas::kSettleMs;
+    ScInkCanvas canvas;
     QImage frame(1920, 1080, QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> out;
-    for (int f = 0; f < 60; ++f) {
+    auto oneFrame = [&] {
         QElapsedTimer t;
         t.start();
         frame.fill(Qt::transparent);
         QPainter p(&frame);
-        ScInkPainter::paint(p, layer, true, uptime());
+        canvas.paint(p, layer, true, later);
         p.end();
-        out.push_back(double(t.nsecsElapsed()) / 1e6);
+        return msSince(t);
+    };
+    Redraw out;
+    out.rebuild = oneFrame();
+    for (int f = 0; f < 60; ++f)
+        out.steady.push_back(oneFrame());
+    layer.setTool(InkTool::Draw);
+    layer.press(200, 200);
+    for (int f = 0; f < 60; ++f) {
+        layer.dragTo(200 + 10 * f, 200 + 5 * (f % 7));
+        out.drawing.push_back(oneFrame());
     }
-    out.erase(out.begin(), out.begin() + 10); // warm-up
+    layer.release();
     return out;
 }
 
@@ -148,7 +174,7 @@ int main(int argc, char *argv[])
     gst_init(nullptr, nullptr);
     tandro::livekit::LkPeer::warmUp();
 
-    const std::vector<double> redraw = redrawTimes();
+    const Redraw redraw = redrawTimes();
     LkTestServer server;
     if (!server.url().isValid()) {
         std::fprintf(stderr, "tandro-room did not start\n");
@@ -160,8 +186,11 @@ int main(int argc, char *argv[])
     std::printf("  viewer's stroke to the sharer's layer through tandro-room (loopback), %zu strokes: median %.1f ms,"
                 " 95th percentile %.1f ms   (target <= 100 ms)\n",
                 strokes.size(), percentile(strokes, 0.5), percentile(strokes, 0.95));
-    std::printf("  redraw of 5,000 strokes at 1920x1080 on one thread: median %.2f ms, 95th percentile %.2f ms"
+    std::printf("  a frame of a 1920x1080 layer holding 5,000 strokes, one thread: unchanged median %.2f ms,"
+                " 95th percentile %.2f ms; while a stroke is drawn median %.2f ms, 95th percentile %.2f ms"
                 "   (target <= 8 ms)\n",
-                percentile(redraw, 0.5), percentile(redraw, 0.95));
+                percentile(redraw.steady, 0.5), percentile(redraw.steady, 0.95), percentile(redraw.drawing, 0.5),
+                percentile(redraw.drawing, 0.95));
+    std::printf("  repainting all 5,000 after an edit below the top (undo, erase, move): %.1f ms\n", redraw.rebuild);
     return strokes.empty() ? 1 : 0;
 }

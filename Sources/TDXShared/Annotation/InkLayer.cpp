@@ -573,6 +573,8 @@ void InkLayer::remoteAdd(InkObject o, const std::string &remoteId)
         if (const int i = indexOf(known->second); i >= 0) {
             o.id = m_objects[size_t(i)].id;
             o.z = m_objects[size_t(i)].z;
+            o.createdMs = m_objects[size_t(i)].createdMs;
+            o.updatedMs = now;
             bounds(o);
             m_objects[size_t(i)] = std::move(o);
             touch();

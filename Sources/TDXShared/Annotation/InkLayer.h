@@ -48,6 +48,8 @@ public:
     size_t remoteCount() const { return m_remoteIds.size(); }
     // Grows on every change a painter must show.
     uint64_t revision() const { return m_revision; }
+    // The stroke under construction, 0 when none.
+    uint64_t draftId() const { return m_inkId; }
 
     InkPoint toN(double vx, double vy) const;
     void bounds(InkObject &o) const;

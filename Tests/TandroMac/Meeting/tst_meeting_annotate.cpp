@@ -4,7 +4,10 @@
 #include "FakeClock.h"
 #include "MeetingWorld.h"
 
+#include "InkLayer.h"
 #include "MtViewGeom.h"
+#include "ScInkCanvas.h"
+#include "ScInkPainter.h"
 #include "MtViewerInk.h"
 #include "TestEnv.h"
 
@@ -12,6 +15,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPainter>
 #include <QTest>
 
 namespace {
@@ -263,6 +267,86 @@ private slots:
         }
         // The picture's centre sits at the tile's centre moved by the held pan.
         QCOMPARE(g.toTile({g.cw / 2, g.ch / 2}, tile), QPointF(tile.width() / 2 + g.panX, tile.height() / 2 + g.panY));
+    }
+
+    // The layer window's cached painting shows exactly what painting every object would, after
+    // each kind of change, both while the change is fresh and once it has settled.
+    void canvasMatchesAFullPaint_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("a new stroke on top") << "add";
+        QTest::newRow("a viewer updates an old stroke") << "update";
+        QTest::newRow("a viewer removes one") << "remove";
+        QTest::newRow("the sharer erases one, then undoes it") << "erase-undo";
+        QTest::newRow("the sharer moves one") << "move";
+        QTest::newRow("the sharer's move, settled, then undone") << "move-undo";
+        QTest::newRow("the layer is cleared") << "clear";
+    }
+    void canvasMatchesAFullPaint()
+    {
+        using namespace tandro::annotation;
+        QFETCH(QString, edit);
+        qint64 now = 0;
+        InkLayer layer([&now] { return now; }, ScInkPainter::measure);
+        layer.setViewSize(320, 200);
+        layer.open();
+        auto viewerStroke = [&](int i, double shift) {
+            InkObject o;
+            o.type = InkTool::Draw;
+            o.style.stroke = 0x102030u * uint32_t(i + 1);
+            o.pts = {{0.05 + 0.1 * (i % 9) + shift, 0.1 + 0.08 * (i / 9)},
+                     {0.1 + 0.1 * (i % 9), 0.15 + 0.08 * (i / 9)}};
+            layer.remoteAdd(o, QStringLiteral("v%1").arg(i).toStdString());
+        };
+        for (int i = 0; i < 60; ++i)
+            viewerStroke(i, 0);
+        ScInkCanvas canvas;
+        auto compare = [&] {
+            QImage cached(320, 200, QImage::Format_ARGB32_Premultiplied), full = cached;
+            cached.fill(Qt::transparent);
+            full.fill(Qt::transparent);
+            QPainter a(&cached);
+            canvas.paint(a, layer, true, now);
+            a.end();
+            QPainter b(&full);
+            ScInkPainter::paint(b, layer, true, now);
+            b.end();
+            return cached == full;
+        };
+        now = 5000;
+        QVERIFY(compare());
+        QCOMPARE(canvas.cachedCount(), 60);
+        if (edit == QLatin1String("add")) {
+            viewerStroke(60, 0);
+        } else if (edit == QLatin1String("update")) {
+            viewerStroke(3, 0.02);
+        } else if (edit == QLatin1String("remove")) {
+            layer.remoteRemove({"v7"});
+        } else if (edit == QLatin1String("erase-undo")) {
+            layer.setTool(InkTool::Erase);
+            const InkObject &o = layer.objects()[10];
+            layer.press(o.pts[0].x * 320, o.pts[0].y * 200);
+            layer.release();
+            QVERIFY(compare());
+            layer.undo();
+        } else if (edit.startsWith(QLatin1String("move"))) {
+            layer.setTool(InkTool::Select);
+            const InkObject &o = layer.objects()[20];
+            layer.press(o.pts[0].x * 320, o.pts[0].y * 200);
+            layer.dragTo(o.pts[0].x * 320 + 30, o.pts[0].y * 200 + 10);
+            layer.release();
+            if (edit == QLatin1String("move-undo")) {
+                now += 2 * ScInkCanvas::kSettleMs;
+                QVERIFY(compare());
+                // The undone copy carries its old times: only its contents tell it apart.
+                layer.undo();
+            }
+        } else {
+            layer.clearScope(0);
+        }
+        QVERIFY(compare());
+        now += 2 * ScInkCanvas::kSettleMs;
+        QVERIFY(compare());
     }
 
     void geometryWithoutSizes()

@@ -1,7 +1,6 @@
 #include "ScAnnotationOverlay.h"
 
 #include "InkLayer.h"
-#include "ScInkPainter.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -50,7 +49,7 @@ void ScAnnotationOverlay::paintEvent(QPaintEvent *)
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.fillRect(QRect(QPoint(), size()), Qt::transparent);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    ScInkPainter::paint(p, m_layer, showNames, m_now());
+    m_canvas.paint(p, m_layer, showNames, m_now(), devicePixelRatio());
 }
 
 void ScAnnotationOverlay::resizeEvent(QResizeEvent *)

@@ -4,6 +4,8 @@
 // input into ink. With the mouse tool it takes no input at all (on X11 an empty input shape),
 // so clicks reach the programs underneath.
 
+#include "ScInkCanvas.h"
+
 #include <QRasterWindow>
 
 #include <functional>
@@ -40,4 +42,5 @@ private:
 
     tandro::annotation::InkLayer &m_layer;
     std::function<qint64()> m_now;
+    ScInkCanvas m_canvas;
 };

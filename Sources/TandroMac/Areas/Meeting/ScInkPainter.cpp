@@ -90,10 +90,11 @@ void paintObject(QPainter &p, const InkObject &o, QSizeF size, qint64 nowMs)
             p.drawEllipse(at(o.pts[0]), r, r);
             return;
         }
-        QPainterPath path(at(o.pts[0]));
-        for (size_t i = 1; i < o.pts.size(); ++i)
-            path.lineTo(at(o.pts[i]));
-        p.drawPath(path);
+        QPolygonF line;
+        line.reserve(qsizetype(o.pts.size()));
+        for (const InkPoint &q : o.pts)
+            line << at(q);
+        p.drawPolyline(line);
         return;
     }
     case InkTool::Line:
@@ -162,21 +163,25 @@ void paintObject(QPainter &p, const InkObject &o, QSizeF size, qint64 nowMs)
     }
 }
 
-void paint(QPainter &p, const InkLayer &layer, bool showNames, qint64 nowMs)
+void paintOne(QPainter &p, const InkLayer &layer, const InkObject &o, bool showNames, qint64 nowMs)
 {
     const QSizeF size(layer.viewWidth(), layer.viewHeight());
+    paintObject(p, o, size, nowMs);
+    if (!showNames || o.creatorName.empty() || o.creatorId == layer.myId)
+        return;
+    QFont f;
+    f.setPointSizeF(10);
+    p.setFont(f);
+    p.setPen(colour(o.style.stroke, 1));
+    p.drawText(QPointF((o.x + o.w) * size.width() + 4, o.y * size.height() + 12),
+               QString::fromStdString(o.creatorName));
+}
+
+void paint(QPainter &p, const InkLayer &layer, bool showNames, qint64 nowMs)
+{
     p.setRenderHint(QPainter::Antialiasing, true);
-    for (const InkObject &o : layer.objects()) {
-        paintObject(p, o, size, nowMs);
-        if (showNames && !o.creatorName.empty() && o.creatorId != layer.myId) {
-            QFont f;
-            f.setPointSizeF(10);
-            p.setFont(f);
-            p.setPen(colour(o.style.stroke, 1));
-            p.drawText(QPointF((o.x + o.w) * size.width() + 4, o.y * size.height() + 12),
-                       QString::fromStdString(o.creatorName));
-        }
-    }
+    for (const InkObject &o : layer.objects())
+        paintOne(p, layer, o, showNames, nowMs);
 }
 
 } // namespace ScInkPainter
