@@ -1,6 +1,7 @@
 #pragma once
-// Viewers' annotation packets waiting for the sharer's layer: a bounded queue per sender, taken
-// in turns, so a flood from one viewer costs only its own packets and never stalls the layer.
+// Viewers' annotation packets waiting for the sharer's layer, in arrival order; each sender may
+// have only so many waiting, so a flood from one viewer costs only its own packets and never
+// stalls the layer.
 
 #include <cstddef>
 #include <deque>
@@ -24,9 +25,9 @@ public:
     {
     }
 
-    // False when that sender already has a full queue: the packet is dropped and counted.
+    // False when that sender already has its fill waiting: the packet is dropped and counted.
     bool push(const std::string &sender, std::string payload);
-    // The next packet, one sender after another.
+    // The oldest packet.
     std::optional<Item> pop();
     size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
@@ -35,8 +36,8 @@ public:
 
 private:
     size_t m_perSender;
-    std::map<std::string, std::deque<std::string>> m_queues;
-    std::string m_last;
+    std::deque<Item> m_items;
+    std::map<std::string, size_t> m_waiting;
     size_t m_size = 0;
     size_t m_dropped = 0;
 };

@@ -29,6 +29,7 @@ struct AnnoMessage
     std::vector<std::string> ids;    // remove
 };
 
+// BadStroke: an "add" whose stroke does not convert; the message is an add of nothing.
 enum class AnnoRefusal { None, Oversized, Malformed, NotAnno, UnknownOp, BadStroke };
 
 struct AnnoParse

@@ -176,22 +176,22 @@ private slots:
                  QByteArray(J("{'type':'anno','op':'remove','ids':['a','b']}")));
     }
 
-    // A flood from one sender keeps its own bounded queue; the others are served in turn.
+    // A flood from one sender fills only its own share of the inbox; the others still get in,
+    // and everything leaves in the order it came.
     void floodIsBounded()
     {
         AnnoInbox inbox(256);
+        QVERIFY(inbox.push("bea", "first"));
         for (int i = 0; i < 100000; ++i)
             inbox.push("flood", "x");
-        QVERIFY(inbox.push("bea", "1"));
-        QVERIFY(inbox.push("bea", "2"));
+        QVERIFY(inbox.push("host", "clear"));
         QCOMPARE(inbox.size(), size_t(258));
         QCOMPARE(inbox.dropped(), size_t(100000 - 256));
-        QStringList firstFour;
-        for (int i = 0; i < 4; ++i)
-            firstFour << QString::fromStdString(inbox.pop()->sender);
-        QCOMPARE(firstFour, (QStringList{"bea", "flood", "bea", "flood"}));
-        while (inbox.pop()) {
-        }
+        QCOMPARE(inbox.pop()->payload, std::string("first"));
+        std::string last;
+        while (auto item = inbox.pop())
+            last = item->sender;
+        QCOMPARE(last, std::string("host"));
         QVERIFY(inbox.empty());
         QVERIFY(inbox.push("flood", "again"));
     }

@@ -9,6 +9,8 @@
 #include "MeetingTiles.h"
 #include "MtMeetingMaker.h"
 #include "MtMeetingWindows.h"
+#include "QmlWarnings.h"
+#include "QuickFind.h"
 #include "ScAnnotationOverlay.h"
 #include "ScAnnotator.h"
 #include "ShAppWiring.h"
@@ -22,6 +24,8 @@
 
 #include <QGuiApplication>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -89,6 +93,22 @@ class TestAppAnnotate : public QObject
 
     QString beaId() const { return m_bea->room()->localParticipant().identity(); }
 
+    static QQuickWindow *toolbar()
+    {
+        for (QWindow *w : QGuiApplication::topLevelWindows())
+            if (w->title() == QStringLiteral("Tandro - annotate") && w->isVisible())
+                return qobject_cast<QQuickWindow *>(w);
+        return nullptr;
+    }
+
+    static void clickCell(QQuickWindow *bar, const QString &action)
+    {
+        QQuickItem *cell = findItem(bar->contentItem(), QStringLiteral("annCell:") + action);
+        QVERIFY(cell);
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          cell->mapToScene(QPointF(cell->width() / 2, cell->height() / 2)).toPoint());
+    }
+
 private slots:
     void initTestCase()
     {
@@ -143,9 +163,23 @@ private slots:
         QVERIFY(std::abs(object.pts.front().x - 100.0 / 640) < 1e-4);
         QVERIFY(std::abs(object.pts.front().y - 100.0 / 360) < 1e-4);
 
-        // The teacher opens the toolbar's state and erases the mark on his screen.
+        // The teacher opens his toolbar (it loads cleanly) and erases the mark on his screen.
+        QmlWarnings::install();
         share->toggleAnnotate();
         QVERIFY(annotator->barOpen());
+        QVERIFY(!overlay->passesInput());
+        QQuickWindow *bar = nullptr;
+        QTRY_VERIFY((bar = toolbar()));
+        QVERIFY(QTest::qWaitForWindowExposed(bar));
+        QVERIFY(QmlWarnings::grabIfAsked(bar, QStringLiteral("annotate-toolbar")));
+        QmlWarnings::uninstall();
+        QCOMPARE(QmlWarnings::collected(), QStringList());
+        // The toolbar's Mouse lets clicks through the layer again; Draw takes them back.
+        clickCell(bar, QStringLiteral("mouse"));
+        QCOMPARE(annotator->tool(), 0);
+        QVERIFY(overlay->passesInput());
+        clickCell(bar, QStringLiteral("draw"));
+        QCOMPARE(annotator->tool(), 1);
         QVERIFY(!overlay->passesInput());
         annotator->selectTool(int(tandro::annotation::InkTool::Erase));
         const QPoint onStroke(int(object.pts.front().x * overlay->width()),
@@ -172,6 +206,13 @@ private slots:
         annotator->undo();
         QCOMPARE(annotator->objectCount(), 1);
 
+        // Closing the toolbar keeps the marks on the screen, passing clicks through.
+        clickCell(bar, QStringLiteral("close"));
+        QVERIFY(!annotator->barOpen());
+        QTRY_VERIFY(!toolbar());
+        QVERIFY(annotator->layerOpen());
+        QVERIFY(overlay->passesInput());
+
         // The share ends: the layer closes.
         share->stop();
         QVERIFY(!annotator->layerOpen());
@@ -196,6 +237,58 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_bea->annoAllowed(), 10000);
         drawStroke(m_bea->ye().viewer, 150);
         QTRY_COMPARE_WITH_TIMEOUT(annotator->objectCount(), 1, 10000);
+    }
+
+    // Packets as the sharer's data handler gets them, each row after a fresh share: who sent
+    // them (Bea, a host seat or the service) and what is left on the layer.
+    void packetsAtTheSharer_data()
+    {
+        QTest::addColumn<QStringList>("packets"); // "sender|json", json with single quotes
+        QTest::addColumn<int>("objects");
+        QTest::addColumn<bool>("open");
+        const QString add =
+            QStringLiteral("{'type':'anno','op':'add','stroke':{'id':'a','kind':'pen','pts':[0.1,0.1,0.2,0.2]}}");
+        const QString addB = QStringLiteral(
+            "{'type':'anno','op':'add','stroke':{'id':'b','kind':'rect','x':0.5,'y':0.5,'x2':0.6,'y2':0.6}}");
+        const QString clear = QStringLiteral("{'type':'anno','op':'clear'}");
+        QTest::newRow("a viewer's stroke") << QStringList{"bea|" + add} << 1 << true;
+        QTest::newRow("the same id twice is one object") << QStringList{"bea|" + add, "bea|" + add} << 1 << true;
+        QTest::newRow("two strokes") << QStringList{"bea|" + add, "bea|" + addB} << 2 << true;
+        QTest::newRow("no id: the layer opens, nothing is added")
+            << QStringList{"bea|{'type':'anno','op':'add','stroke':{'kind':'pen','pts':[0,0,1,1]}}"} << 0 << true;
+        QTest::newRow("a viewer cannot clear") << QStringList{"bea|" + add, "bea|" + clear} << 1 << true;
+        QTest::newRow("a host seat clears") << QStringList{"bea|" + add, "host-9-native|" + clear} << 0 << true;
+        QTest::newRow("the service clears") << QStringList{"bea|" + add, "|" + clear} << 0 << true;
+        QTest::newRow("remove of an unknown id")
+            << QStringList{"bea|" + add, "bea|{'type':'anno','op':'remove','ids':['zz',5]}"} << 1 << true;
+        QTest::newRow("remove never opens the layer")
+            << QStringList{"bea|{'type':'anno','op':'remove','ids':['a']}"} << 0 << false;
+        QTest::newRow("not JSON") << QStringList{"bea|{'type':'anno','op':"} << 0 << false;
+        QTest::newRow("a coordinate past any number is no JSON to the meeting")
+            << QStringList{"bea|{'type':'anno','op':'add','stroke':{'id':'a','kind':'pen','pts':[0.1,1e999]}}"} << 0
+            << false;
+        QTest::newRow("a stroke that does not convert still opens the layer")
+            << QStringList{"bea|{'type':'anno','op':'add','stroke':{'id':'a','kind':'blob','pts':[0.1,0.1]}}"} << 0
+            << true;
+        QTest::newRow("a point is only read") << QStringList{"bea|{'type':'anno','op':'point','x':0.5}"} << 0 << false;
+    }
+    void packetsAtTheSharer()
+    {
+        QFETCH(QStringList, packets);
+        ShareController *share = shareScreen();
+        QVERIFY(share);
+        ScAnnotator *annotator = share->annotator();
+        for (const QString &row : packets) {
+            const QString who = row.section(u'|', 0, 0);
+            const QByteArray json = row.section(u'|', 1).toUtf8().replace('\'', '"');
+            const std::optional<QString> sender = who.isEmpty()                 ? std::nullopt
+                                                  : who == QLatin1String("bea") ? std::optional(beaId())
+                                                                                : std::optional(who);
+            annotator->onData(QString(), json, sender);
+        }
+        QTRY_COMPARE(annotator->pending(), size_t(0));
+        QTEST(annotator->objectCount(), "objects");
+        QTEST(annotator->layerOpen(), "open");
     }
 
     // Ten thousand marks from one participant at once: the inbox keeps a bounded share of them,

@@ -208,9 +208,16 @@ void ScAnnotator::end()
         emit changed();
 }
 
+bool ScAnnotator::isDrawingTool(int raw)
+{
+    return raw >= 0 && raw <= 22 && ((0x7E8FE6u >> raw) & 1u);
+}
+
 void ScAnnotator::selectTool(int raw)
 {
     m_tool = raw;
+    if (isDrawingTool(raw))
+        m_lastDraw = raw;
     const InkTool tool = toolFromRaw(raw).value_or(InkTool::Mouse);
     if (tool != m_layer.tool())
         m_layer.setTool(tool);
@@ -335,7 +342,8 @@ void ScAnnotator::apply(const std::optional<QString> &sender, const std::string 
         return;
     }
     const AnnoParse parsed = parseAnno(payload, "anno");
-    if (!parsed)
+    // An add whose stroke does not convert still opens the layer, as one without an id does.
+    if (!parsed && parsed.refusal != AnnoRefusal::BadStroke)
         return;
     const AnnoMessage &m = parsed.message;
     switch (m.op) {

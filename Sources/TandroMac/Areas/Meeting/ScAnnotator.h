@@ -27,10 +27,12 @@ class ScAnnotator : public QObject
     Q_PROPERTY(bool barOpen READ barOpen NOTIFY changed)
     Q_PROPERTY(bool layerOpen READ layerOpen NOTIFY changed)
     Q_PROPERTY(int tool READ tool NOTIFY changed)
+    Q_PROPERTY(int lastDraw READ lastDraw NOTIFY changed)
     Q_PROPERTY(bool allowViewers READ allowViewers NOTIFY changed)
     Q_PROPERTY(bool canUndo READ canUndo NOTIFY changed)
     Q_PROPERTY(bool canRedo READ canRedo NOTIFY changed)
     Q_PROPERTY(int objectCount READ objectCount NOTIFY inkChanged)
+    Q_PROPERTY(QRect screenRect READ annotatedRect NOTIFY changed)
 
 public:
     // Packets applied per turn of the event loop; the rest wait for the next turn.
@@ -42,6 +44,9 @@ public:
     bool barOpen() const { return m_barOpen; }
     bool layerOpen() const { return m_layer.isOpen(); }
     int tool() const { return m_tool; }
+    int lastDraw() const { return m_lastDraw; }
+    // Pen, shapes, highlighter, vanishing and smart pen: what the Draw cell stands for.
+    static bool isDrawingTool(int raw);
     bool allowViewers() const { return m_allowViewers; }
     bool canUndo() const { return !m_layer.undoList().empty(); }
     bool canRedo() const { return !m_layer.redoList().empty(); }
@@ -95,6 +100,7 @@ private:
     // Runs while vanishing ink is pending.
     QTimer m_expiry;
     int m_tool = 1;
+    int m_lastDraw = 1;
     bool m_barOpen = false;
     bool m_allowViewers = true;
     bool m_drainQueued = false;
