@@ -9,6 +9,9 @@
 #include "MeetingTiles.h"
 #include "MtMeetingMaker.h"
 #include "MtMeetingWindows.h"
+#include "MtShareSend.h"
+#include "MtViewGeom.h"
+#include "MtViewerTools.h"
 #include "QmlWarnings.h"
 #include "QuickFind.h"
 #include "ScAnnotationOverlay.h"
@@ -19,15 +22,21 @@
 #include "TestEnv.h"
 
 #include "LocalParticipant.h"
+#include "BufferCapturer.h"
+#include "LocalVideoTrack.h"
 #include "RemoteParticipant.h"
 #include "ScreenCapture.h"
 
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -92,6 +101,19 @@ class TestAppAnnotate : public QObject
     }
 
     QString beaId() const { return m_bea->room()->localParticipant().identity(); }
+
+    // The drawing canvas over the shown share (every tile has one, hidden but there).
+    static QQuickItem *visibleCanvas(QQuickItem *item)
+    {
+        if (!item)
+            return nullptr;
+        if (item->objectName() == QStringLiteral("shareInk") && item->isVisible())
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *found = visibleCanvas(child))
+                return found;
+        return nullptr;
+    }
 
     static QQuickWindow *toolbar()
     {
@@ -289,6 +311,85 @@ private slots:
         QTRY_COMPARE(annotator->pending(), size_t(0));
         QTEST(annotator->objectCount(), "objects");
         QTEST(annotator->layerOpen(), "open");
+    }
+
+    // The other way round: Bea shares, the teacher's window shows her share on its stage and
+    // he draws on it there; his stroke reaches her as fractions of her picture.
+    void viewerDrawsOnTheStage()
+    {
+        MeetingJoin join;
+        join.code = kOpenMeeting;
+        join.title = QStringLiteral("Test class");
+        join.displayName = QStringLiteral("Ada");
+        join.asHost = true;
+        AppState::shared().setRoute(AppRoute::meeting(join));
+        QVERIFY(TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000));
+        MeetingSession *teacher = MeetingSession::current();
+        QVERIFY(TestEnv::waitFor([teacher] { return teacher->inRoom() && connected(*teacher); }, 20000));
+        MeetingWorld::signOut();
+        m_bea = m_world->session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
+        m_bea->start();
+        QVERIFY(TestEnv::waitFor([this] { return m_bea->inRoom() && connected(*m_bea); }, 20000));
+        QList<QJsonObject> received;
+        m_bea->onData([&received](const QString &, const QByteArray &payload, const std::optional<QString> &) {
+            const QJsonObject o = QJsonDocument::fromJson(payload).object();
+            if (o.value(QStringLiteral("type")) == QLatin1String("anno"))
+                received << o;
+        });
+        auto screen = tandro::room::LocalVideoTrack::createBufferTrack(
+            QStringLiteral("screen_share"), tandro::room::TrackSource::ScreenShareVideo, {640, 360}, 15);
+        // Her picture: frames at 15 a second for as long as the test runs.
+        QTimer frames;
+        connect(&frames, &QTimer::timeout, this, [screen] {
+            screen->bufferCapturer()->capture(
+                tandro::room::FakeVideoSource::makeFrame(640, 360, 128, tandro::room::BufferCapturer::captureTimeNs()));
+        });
+        frames.start(66);
+        auto published = QCoro::waitFor(m_bea->room()->localParticipant().publishVideoTrack(
+            screen, MtShareSend::screenPublishOptions(640, 360, 15, MtSendTier::Mid, 0)));
+        QVERIFY2(published, published ? "" : qPrintable(published.error().message));
+        QTRY_VERIFY_WITH_TIMEOUT(!teacher->ye().viewKey.isEmpty(), 20000);
+
+        MtViewerTools *tools = teacher->tilesFeature()->viewerTools();
+        tools->openBar();
+        QVERIFY(tools->annotating());
+        QQuickWindow *window = ShLive::shared().window();
+        QQuickItem *canvas = nullptr;
+        const bool shown = TestEnv::waitFor(
+            [&] {
+                canvas = visibleCanvas(window->contentItem());
+                return canvas && canvas->isVisible() && canvas->width() > 100;
+            },
+            10000);
+        QVERIFY2(shown,
+                 canvas
+                     ? qPrintable(QStringLiteral("visible %1 width %2").arg(canvas->isVisible()).arg(canvas->width()))
+                     : "no canvas");
+        const QSizeF tile(canvas->width(), canvas->height());
+        // Fitted: the stage shows the share unzoomed.
+        const MtViewGeom g = MtViewGeom::make(tile, {640, 360}, 0, 0, 0, 1);
+        const QPointF from(tile.width() * 0.3, tile.height() * 0.5), to(tile.width() * 0.6, tile.height() * 0.55);
+        auto at = [&](QPointF p) {
+            return canvas->mapToScene(p).toPoint();
+        };
+        QTest::mousePress(window, Qt::LeftButton, {}, at(from));
+        for (int i = 1; i <= 10; ++i)
+            QTest::mouseMove(window, at(from + (to - from) * (i / 10.0)));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at(to));
+        QCOMPARE(teacher->ye().viewer.marks().size(), size_t(1));
+        QTRY_VERIFY_WITH_TIMEOUT(!received.isEmpty(), 10000);
+        const QJsonArray pts =
+            received.last().value(QStringLiteral("stroke")).toObject().value(QStringLiteral("pts")).toArray();
+        QVERIFY(pts.size() >= 4);
+        const QPointF first = g.toCanvas(QPointF(at(from)) - canvas->mapToScene({0, 0}), tile);
+        QVERIFY2(std::abs(pts[0].toDouble() - first.x() / g.cw) < 0.01 &&
+                     std::abs(pts[1].toDouble() - first.y() / g.ch) < 0.01,
+                 qPrintable(QStringLiteral("%1,%2 want %3,%4")
+                                .arg(pts[0].toDouble())
+                                .arg(pts[1].toDouble())
+                                .arg(first.x() / g.cw)
+                                .arg(first.y() / g.ch)));
+        QVERIFY(QmlWarnings::grabIfAsked(window, QStringLiteral("annotate-viewer")));
     }
 
     // Ten thousand marks from one participant at once: the inbox keeps a bounded share of them,

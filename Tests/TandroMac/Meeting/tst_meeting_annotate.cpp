@@ -8,7 +8,9 @@
 #include "MtViewGeom.h"
 #include "ScInkCanvas.h"
 #include "ScInkPainter.h"
+#include "MeetingTiles.h"
 #include "MtViewerInk.h"
+#include "MtViewerTools.h"
 #include "TestEnv.h"
 
 #include "LocalParticipant.h"
@@ -225,6 +227,24 @@ private slots:
         packet.replace("FIRST", QByteArray::fromStdString(ink().marks().front().mark.id));
         ink().onAnno(from, QStringLiteral("sam|screen"), QJsonDocument::fromJson(packet).object());
         QTEST(int(ink().marks().size()), "left");
+    }
+
+    // The host withdraws permission: Bea's annotate mode closes with the note and cannot be
+    // opened again until it is given back.
+    void permissionFollowsTheHost()
+    {
+        MtViewerTools *tools = m_bea->tilesFeature()->viewerTools();
+        tools->openBar();
+        QVERIFY(tools->annotating());
+        m_teacher->send(QStringLiteral("anno_allow"), J("{'type':'anno_allow','allowed':false}"), true);
+        QTRY_VERIFY(!tools->annotating());
+        QCOMPARE(m_bea->noticeText(), MtViewerTools::kWithdrawn);
+        tools->openBar();
+        QVERIFY(!tools->annotating());
+        m_teacher->send(QStringLiteral("anno_allow"), J("{'type':'anno_allow'}"), true);
+        QTRY_VERIFY(tools->allowed());
+        tools->openBar();
+        QVERIFY(tools->annotating());
     }
 
     // Tile, picture, zoom, pan and backing scale to the canvas and its placement.

@@ -171,6 +171,7 @@ MeetingTiles::MeetingTiles(MeetingSession &session)
     : QObject(&session)
     , m_session(session)
     , m_model(new MtTileList(this))
+    , m_viewerTools(new MtViewerTools(session, this))
 {
     m_layerHost = std::make_unique<LayerHost>(*this);
     m_layers = std::make_unique<MtTileLayers>(*m_layerHost);
@@ -429,6 +430,7 @@ void MeetingTiles::setY(const MtB4 &y)
         return;
     m_y = y;
     emit yChanged();
+    m_viewerTools->stateChanged();
 }
 
 QVariantMap MeetingTiles::badgeMap() const
