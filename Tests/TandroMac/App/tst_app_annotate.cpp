@@ -180,6 +180,11 @@ private slots:
         QCOMPARE(overlay->geometry(), share->displayFrame());
         QVERIFY(overlay->passesInput());
         const auto &object = annotator->layer().objects().front();
+        // Passing clicks through, the window is only where the ink is.
+        const QPoint inkPoint(int(object.pts.front().x * overlay->width()),
+                              int(object.pts.front().y * overlay->height()));
+        QVERIFY(overlay->mask().contains(inkPoint));
+        QVERIFY(!overlay->mask().contains(QPoint(overlay->width() - 5, overlay->height() - 5)));
         QCOMPARE(object.creatorName, std::string("Bea"));
         // Four decimals on the wire.
         QVERIFY(std::abs(object.pts.front().x - 100.0 / 640) < 1e-4);
@@ -190,6 +195,7 @@ private slots:
         share->toggleAnnotate();
         QVERIFY(annotator->barOpen());
         QVERIFY(!overlay->passesInput());
+        QVERIFY(overlay->mask().isEmpty());
         QQuickWindow *bar = nullptr;
         QTRY_VERIFY((bar = toolbar()));
         QVERIFY(QTest::qWaitForWindowExposed(bar));

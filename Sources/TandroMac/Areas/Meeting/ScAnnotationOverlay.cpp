@@ -40,7 +40,25 @@ void ScAnnotationOverlay::syncInput()
         setFlag(Qt::WindowTransparentForInput, pass);
     // Text entry and selection keys need the keyboard; drawing does not.
     setFlag(Qt::WindowDoesNotAcceptFocus, m_layer.tool() != InkTool::Select);
+    refreshMask();
     update();
+}
+
+void ScAnnotationOverlay::refreshMask()
+{
+    if (!passesInput()) {
+        setMask(QRegion());
+        return;
+    }
+    const double W = width(), H = height();
+    QRegion ink;
+    for (const auto &o : m_layer.objects()) {
+        // Room for the line's width, arrow heads and the creator's name beside the box.
+        const int pad = int(o.style.width * 4) + 16;
+        ink += QRect(int(o.x * W) - pad, int(o.y * H) - pad, int(o.w * W) + 2 * pad + 160, int(o.h * H) + 2 * pad);
+    }
+    // An empty mask would mean no mask at all: one pixel stands for none.
+    setMask(ink.isEmpty() ? QRegion(0, 0, 1, 1) : ink);
 }
 
 void ScAnnotationOverlay::paintEvent(QPaintEvent *)

@@ -25,6 +25,9 @@ public:
     void place(const QRect &rect);
     // Input passes through exactly while the layer's tool is the mouse.
     void syncInput();
+    // While input passes through, the window is only where ink is: without a compositing
+    // manager an X11 window's transparent parts would cover the screen in black.
+    void refreshMask();
     bool passesInput() const;
     bool showNames = false;
     std::function<void()> onEdited;

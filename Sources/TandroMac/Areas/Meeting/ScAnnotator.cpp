@@ -393,8 +393,10 @@ void ScAnnotator::watchExpiry()
 void ScAnnotator::redraw()
 {
     watchExpiry();
-    if (m_window)
+    if (m_window) {
+        m_window->refreshMask();
         m_window->update();
+    }
     emit changed();
     emit inkChanged();
 }
