@@ -245,6 +245,11 @@ private slots:
         QTRY_VERIFY(tools->allowed());
         tools->openBar();
         QVERIFY(tools->annotating());
+
+        // The service's security settings say the same.
+        m_bea->applySecurity(QJsonObject{{QStringLiteral("allowAnnotate"), false}});
+        QVERIFY(!tools->annotating());
+        QCOMPARE(m_bea->noticeText(), MtViewerTools::kWithdrawn);
     }
 
     // Tile, picture, zoom, pan and backing scale to the canvas and its placement.
