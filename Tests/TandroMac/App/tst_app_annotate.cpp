@@ -18,6 +18,7 @@
 #include "ScAnnotator.h"
 #include "ShAppWiring.h"
 #include "ShLive.h"
+#include "ScShareBar.h"
 #include "ShareController.h"
 #include "TestEnv.h"
 
@@ -192,7 +193,8 @@ private slots:
 
         // The teacher opens his toolbar (it loads cleanly) and erases the mark on his screen.
         QmlWarnings::install();
-        share->toggleAnnotate();
+        QVERIFY(share->bar());
+        share->bar()->act(QStringLiteral("annotate"));
         QVERIFY(annotator->barOpen());
         QVERIFY(!overlay->passesInput());
         QVERIFY(overlay->mask().isEmpty());

@@ -7,8 +7,13 @@
 #include "MtShareControl.h"
 #include "ScAnnotator.h"
 #include "ScPicker.h"
+#include "ScBorder.h"
 #include "ScPickerChoice.h"
+#include "ScRegionFrame.h"
+#include "ScShareToast.h"
 #include "ScTicker.h"
+
+#include "ScreenCapture.h"
 
 #include <QObject>
 #include <QPointer>
@@ -20,6 +25,8 @@
 #include <memory>
 
 class MeetingSession;
+class ScBarMenuContributor;
+class ScShareBar;
 class ScreenCapture;
 class ScreenCaptureStream;
 namespace tandro::room {
@@ -43,6 +50,10 @@ class ShareController : public MtShareControl
     Q_PROPERTY(bool available READ available CONSTANT)
     Q_PROPERTY(ScPicker *picker READ picker NOTIFY pickerChanged)
     Q_PROPERTY(ScAnnotator *annotator READ annotator CONSTANT)
+    Q_PROPERTY(ScShareBar *bar READ bar NOTIFY barChanged)
+    Q_PROPERTY(ScShareToast *toast READ toast CONSTANT)
+    Q_PROPERTY(ScBorder *border READ border CONSTANT)
+    Q_PROPERTY(ScRegionFrame *region READ region CONSTANT)
 
 public:
     // Null capture: the installed backend.
@@ -61,6 +72,17 @@ public:
     ScAnnotator *annotator() const { return m_annotator; }
     // Annotation on the shared screen: the share bar's Annotate and the pencil.
     Q_INVOKABLE void toggleAnnotate() { m_annotator->toggle(); }
+    // The floating bar while a share starts or runs.
+    ScShareBar *bar() const { return m_bar; }
+    ScShareToast *toast() const { return m_toast; }
+    ScBorder *border() const { return m_border; }
+    ScRegionFrame *region() const { return m_region; }
+    // The live meeting when the bridge is one.
+    MeetingSession *meetingSession() const { return session(); }
+    // Features that add rows to the bar's menus; not owned.
+    void addBarContributor(ScBarMenuContributor *c) { m_contributors.append(c); }
+    void removeBarContributor(ScBarMenuContributor *c) { m_contributors.removeAll(c); }
+    QList<ScBarMenuContributor *> barContributors() const { return m_contributors; }
     QRect displayFrame() const { return m_displayFrame; }
     QRect regionRect() const { return m_regionRect; }
     std::shared_ptr<tandro::room::LocalTrackPublication> publication() const { return m_publication; }
@@ -70,6 +92,10 @@ public:
     Q_INVOKABLE void pickAndStart() override;
     Q_INVOKABLE void stop() override;
     Q_INVOKABLE void togglePause() override;
+    // The bar's Share: stop this share, then open the picker for the next.
+    Q_INVOKABLE void stopAndPickAgain();
+    // The bar's smoother-video switch; the next capture plan takes its frame rate.
+    void setOptimizeLive(bool on);
     void start(const ScPickerChoice &choice);
     // The one-second watch; public so tests run it without waiting.
     void watchTick();
@@ -83,6 +109,7 @@ public:
 signals:
     void changed();
     void pickerChanged();
+    void barChanged();
     // A share ended or failed with this sentence for the user.
     void noteShown(const QString &text);
     // The capture stopped and the track was unpublished after a stop.
@@ -106,12 +133,24 @@ private:
     MeetingSession *session() const;
     bool roomConnected() const;
     void set(bool &field, bool value);
+    // Restarts the capture with the current plan (the shared screen changed its size or place).
+    void planChanged();
+    std::function<void(ScreenCapture::Ended)> capturedEnded();
+    void openBar();
+    void closeBar();
+    void minimiseMeetingWindow();
+    void restoreMeetingWindow();
 
     MeetingBridgeRef m_bridge;
     ScreenCapture &m_capture;
     ScTicker m_watch;
     QPointer<ScPicker> m_picker;
     ScAnnotator *m_annotator = nullptr;
+    ScShareBar *m_bar = nullptr;
+    ScShareToast *m_toast = nullptr;
+    ScBorder *m_border = nullptr;
+    ScRegionFrame *m_region = nullptr;
+    QList<ScBarMenuContributor *> m_contributors;
     std::shared_ptr<tandro::room::LocalVideoTrack> m_track;
     std::shared_ptr<tandro::room::LocalTrackPublication> m_publication;
     std::unique_ptr<ScreenCaptureStream> m_stream;
@@ -130,4 +169,6 @@ private:
     bool m_sound = false;
     bool m_pauseBusy = false;
     bool m_endWhenStarted = false;
+    bool m_reopenPicker = false;
+    bool m_viewerToastDone = false;
 };
