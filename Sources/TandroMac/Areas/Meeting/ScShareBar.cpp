@@ -181,8 +181,6 @@ void ScShareBar::refresh()
     ScBarTool annotate = tool(QStringLiteral("annotate"), QStringLiteral("Annotate"), 80, false,
                               QStringLiteral("Annotate"), false, QStringLiteral("annotate"));
     annotate.shown = !isWindow;
-    annotate.enabled = false;
-    annotate.reason = QStringLiteral("Screen annotation is ") + notBuilt;
     t.append(annotate);
     ScBarTool remote = tool(QStringLiteral("remote"), QStringLiteral("Remote control"), 100, false,
                             QStringLiteral("Remote control"), false, QStringLiteral("mouse"));
@@ -516,6 +514,8 @@ void ScShareBar::act(const QString &key)
         m_ctl->stopAndPickAgain();
     } else if (key == QLatin1String("pause")) {
         m_ctl->togglePause();
+    } else if (key == QLatin1String("annotate")) {
+        m_ctl->toggleAnnotate();
     } else if (key == QLatin1String("meeting")) {
         QWindow *w = meetingWindow();
         if (!w)

@@ -50,6 +50,7 @@ ShareController::ShareController(MeetingBridge *bridge, QObject *parent, ScreenC
     , m_bridge(bridge)
     , m_capture(capture ? *capture : ScreenCapture::shared())
     , m_watch(this)
+    , m_annotator(new ScAnnotator(bridge, *this, this))
     , m_toast(new ScShareToast(this))
     , m_border(new ScBorder(this))
     , m_region(new ScRegionFrame(this))

@@ -5,6 +5,7 @@
 
 #include "MeetingBridge.h"
 #include "MtShareControl.h"
+#include "ScAnnotator.h"
 #include "ScPicker.h"
 #include "ScBorder.h"
 #include "ScPickerChoice.h"
@@ -48,6 +49,7 @@ class ShareController : public MtShareControl
     Q_PROPERTY(bool optimizeOn READ optimizeOn NOTIFY changed)
     Q_PROPERTY(bool available READ available CONSTANT)
     Q_PROPERTY(ScPicker *picker READ picker NOTIFY pickerChanged)
+    Q_PROPERTY(ScAnnotator *annotator READ annotator CONSTANT)
     Q_PROPERTY(ScShareBar *bar READ bar NOTIFY barChanged)
     Q_PROPERTY(ScShareToast *toast READ toast CONSTANT)
     Q_PROPERTY(ScBorder *border READ border CONSTANT)
@@ -67,6 +69,9 @@ public:
     bool optimizeOn() const { return m_optimize; }
     static bool available() { return true; }
     ScPicker *picker() const { return m_picker; }
+    ScAnnotator *annotator() const { return m_annotator; }
+    // Annotation on the shared screen: the share bar's Annotate and the pencil.
+    Q_INVOKABLE void toggleAnnotate() { m_annotator->toggle(); }
     // The floating bar while a share starts or runs.
     ScShareBar *bar() const { return m_bar; }
     ScShareToast *toast() const { return m_toast; }
@@ -140,6 +145,7 @@ private:
     ScreenCapture &m_capture;
     ScTicker m_watch;
     QPointer<ScPicker> m_picker;
+    ScAnnotator *m_annotator = nullptr;
     ScShareBar *m_bar = nullptr;
     ScShareToast *m_toast = nullptr;
     ScBorder *m_border = nullptr;

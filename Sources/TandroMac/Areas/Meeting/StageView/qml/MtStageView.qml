@@ -35,6 +35,8 @@ Item {
     // viewGeom(tile, size) of the shown share: its zoom and pan.
     property real shareZoom: 1
     property point sharePan: Qt.point(0, 0)
+    // The viewer's annotation tools (MtViewerTools): a canvas over the shown share while on.
+    property var viewerTools: null
     // The colour behind the stage, for the tiles' rounded video corners.
     property color stageInk: TdxTheme.mtStage
     // The meeting's MtTileLayers, told of every new layout.
@@ -71,6 +73,7 @@ Item {
         model: placed
 
         MtTileView {
+            id: tileDelegate
             required property int index
             required property string tileId
             required property string identity
@@ -107,6 +110,18 @@ Item {
             pan: shownShare ? stage.sharePan : Qt.point(0, 0)
 
             readonly property bool shownShare: model.isScreen && tileId === stage.shareKey && !stage.isSample
+
+            MtShareInkView {
+                objectName: "shareInk"
+                anchors.fill: parent
+                z: 10
+                visible: tileDelegate.shownShare && stage.viewerTools !== null && stage.viewerTools.annotating
+                enabled: visible
+                tools: stage.viewerTools
+                aspect: tileDelegate.model.aspect > 0 ? tileDelegate.model.aspect : 16 / 9
+                magnify: stage.shareZoom
+                pan: stage.sharePan
+            }
 
             onHovered: inside => {
                 if (stage.namesVisible)

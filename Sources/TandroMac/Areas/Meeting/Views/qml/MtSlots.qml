@@ -48,6 +48,7 @@ QtObject {
             myHand: stage.session ? stage.session.reactions.myHand : false
             mirror: stage.session ? stage.session.roomInfo.mirror : true
             tileLayers: stage.session ? stage.session.tiles.layers : null
+            viewerTools: stage.session ? stage.session.tiles.viewerTools : null
             onShareMaxToggled: if (stage.session) stage.session.tiles.shareMax = !stage.session.tiles.shareMax
             onGalleryRequested: if (stage.session) stage.session.tiles.viewSpeaker = false
             onReported: (ids, boxes, pages, page) => { if (stage.session) stage.session.galNote(pages, page) }
