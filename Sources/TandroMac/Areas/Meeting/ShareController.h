@@ -3,6 +3,7 @@
 // while it runs (pause, the one-second watch and its self-ends), and back to nothing.
 // Main thread; asynchronous steps hold the controller weakly and check its state on resuming.
 
+#include "InputInjector.h"
 #include "MeetingBridge.h"
 #include "MtShareControl.h"
 #include "ScPicker.h"
@@ -19,6 +20,7 @@
 #include <memory>
 
 class MeetingSession;
+class RmHost;
 class ScreenCapture;
 class ScreenCaptureStream;
 namespace tandro::room {
@@ -41,10 +43,12 @@ class ShareController : public MtShareControl
     Q_PROPERTY(bool optimizeOn READ optimizeOn NOTIFY changed)
     Q_PROPERTY(bool available READ available CONSTANT)
     Q_PROPERTY(ScPicker *picker READ picker NOTIFY pickerChanged)
+    Q_PROPERTY(RmHost *remote READ remote CONSTANT)
 
 public:
-    // Null capture: the installed backend.
-    explicit ShareController(MeetingBridge *bridge, QObject *parent = nullptr, ScreenCapture *capture = nullptr);
+    // Null capture and injector: the installed backends.
+    explicit ShareController(MeetingBridge *bridge, QObject *parent = nullptr, ScreenCapture *capture = nullptr,
+                             std::unique_ptr<InputInjector> injector = nullptr);
     ~ShareController() override;
 
     bool isSharing() const override { return m_sharing; }
@@ -56,6 +60,8 @@ public:
     bool optimizeOn() const { return m_optimize; }
     static bool available() { return true; }
     ScPicker *picker() const { return m_picker; }
+    // The presenter's side of remote control.
+    RmHost *remote() const { return m_remote; }
     QRect displayFrame() const { return m_displayFrame; }
     QRect regionRect() const { return m_regionRect; }
     std::shared_ptr<tandro::room::LocalTrackPublication> publication() const { return m_publication; }
@@ -106,6 +112,7 @@ private:
     ScreenCapture &m_capture;
     ScTicker m_watch;
     QPointer<ScPicker> m_picker;
+    RmHost *m_remote = nullptr;
     std::shared_ptr<tandro::room::LocalVideoTrack> m_track;
     std::shared_ptr<tandro::room::LocalTrackPublication> m_publication;
     std::unique_ptr<ScreenCaptureStream> m_stream;

@@ -1,0 +1,298 @@
+// Remote control between two seats of one meeting on the loopback room: the viewer asks, the
+// presenter grants, input is injected (into a recording injector) and the presenter takes it back.
+// Sender checks, late packets, clamping, forbidden keys and the guard against the presenter's hand.
+#include "MeetingWorld.h"
+
+#include "RmHost.h"
+#include "RmViewer.h"
+#include "ScPickerChoice.h"
+#include "ScShareState.h"
+#include "ShareController.h"
+#include "TestEnv.h"
+
+#include "LocalParticipant.h"
+#include "fake/FakeInputInjector.h"
+#include "fake/FakeScreenCapture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+class TstRemoteControl : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MeetingWorld> w;
+    std::unique_ptr<MeetingSession> host;
+    std::unique_ptr<MeetingSession> viewer;
+    std::unique_ptr<MeetingSession> other;
+    FakeScreenCapture capture;
+    std::unique_ptr<ShareController> share;
+    FakeInputInjector *inject = nullptr;
+    RmHost *rm = nullptr;
+    RmViewer *rv = nullptr;
+    double now = 100;
+    QString tileId;
+
+    bool joined(MeetingSession &s)
+    {
+        s.start();
+        return QTest::qWaitFor([&] { return s.inRoom() && connected(s); }, 10000);
+    }
+    QString idOf(MeetingSession &s) { return s.room()->localParticipant().identity(); }
+    // The viewer's surface: the picture's own size, so points map one to one.
+    static QSizeF surface() { return QSizeF(1280, 720); }
+
+    bool control(bool keys = true)
+    {
+        rv->request(tileId);
+        if (!QTest::qWaitFor([&] { return rm->askName() == QLatin1String("Ada"); }, 5000))
+            return false;
+        rm->approve(keys);
+        if (!QTest::qWaitFor([&] { return rv->state() == 2; }, 5000) || rm->controllerId() != idOf(*viewer))
+            return false;
+        // One move through the wire: once it is injected, the viewer's "rc_ack" has arrived too.
+        rv->move(QPointF(10, 10), surface());
+        const bool synced = QTest::qWaitFor([&] { return !inject->log.isEmpty(); }, 5000);
+        inject->log.clear();
+        return synced;
+    }
+
+    void sendFrom(MeetingSession &s, const QString &type, const QVariantMap &fields)
+    {
+        s.sendRoomData(type, fields, {idOf(*host)});
+    }
+
+private slots:
+    void init()
+    {
+        w = std::make_unique<MeetingWorld>();
+        QVERIFY(w->start());
+        QVERIFY(!w->signInTeacher().isEmpty());
+        host = w->session(kOpenMeeting, true, {}, QStringLiteral("Teacher"));
+        QVERIFY(joined(*host));
+        MeetingWorld::signOut();
+        viewer = w->session(kOpenMeeting, false, {}, QStringLiteral("Ada"));
+        QVERIFY(joined(*viewer));
+        other = w->session(kOpenMeeting, false, {}, QStringLiteral("Eve"));
+        QVERIFY(joined(*other));
+        capture = FakeScreenCapture();
+        auto fake = std::make_unique<FakeInputInjector>();
+        inject = fake.get();
+        share = std::make_unique<ShareController>(host.get(), nullptr, &capture, std::move(fake));
+        host->setShareController(share.get());
+        rm = share->remote();
+        rm->now = [this] { return now; };
+        rm->ownWindowAt = [](QPoint) { return false; };
+        ScPickerChoice choice;
+        choice.source = capture.screens.first();
+        share->start(choice);
+        QTRY_VERIFY(share->isSharing());
+        rv = RmViewer::shared(viewer.get());
+        QVERIFY(rv);
+        tileId = idOf(*host) + QStringLiteral("|screen");
+        rv->viewed(tileId, true);
+        QTRY_VERIFY(rv->canOffer(tileId));
+    }
+
+    void cleanup()
+    {
+        if (host)
+            host->setShareController(nullptr);
+        share.reset();
+        other.reset();
+        viewer.reset();
+        host.reset();
+        w.reset();
+    }
+
+    // Ask, grant, a click and typed keys arrive where they were aimed; the presenter revokes.
+    void askGrantTypeRevoke()
+    {
+        QVERIFY(control());
+        QVERIFY(rv->keys());
+        QVERIFY(!rv->sharerName().isEmpty());
+        QCOMPARE(rv->bannerText(), QStringLiteral("You are controlling ") + rv->sharerName() + QStringLiteral("'s screen"));
+        QVERIFY(rv->press(0, QPointF(640, 360), surface()));
+        rv->release(0, QPointF(640, 360), surface());
+        for (int k : {Qt::Key_H, Qt::Key_I}) {
+            QVERIFY(rv->key(k, true, false, false));
+            QVERIFY(rv->key(k, false, false, false));
+        }
+        QTRY_COMPARE(inject->log.size(), 8);
+        QCOMPARE(inject->log.mid(0, 4), (QStringList{"move 640,360", "0 down", "move 640,360", "0 up"}));
+        QCOMPARE(inject->log.mid(4), (QStringList{"key 72 down", "key 72 up", "key 73 down", "key 73 up"}));
+
+        rm->stopByPresenter(QStringLiteral("the teacher pressed Stop remote control"));
+        QVERIFY(rm->controllerId().isEmpty());
+        QTRY_COMPARE(rv->state(), 0);
+        QVERIFY(rv->sharerId().isEmpty());
+    }
+
+    // Packets from the former controller that arrive after the revoke inject nothing.
+    void latePacketsAfterRevokeInjectNothing()
+    {
+        QVERIFY(control());
+        rm->stopByPresenter(QStringLiteral("test"));
+        const int before = rm->refusedPackets();
+        inject->log.clear();
+        sendFrom(*viewer, QStringLiteral("rc_input"), {{"k", "down"}, {"x", 0.5}, {"y", 0.5}});
+        sendFrom(*viewer, QStringLiteral("rc_input"), {{"k", "key"}, {"vk", 65}});
+        QTRY_COMPARE(rm->refusedPackets(), before + 2);
+        QVERIFY(inject->log.isEmpty());
+    }
+
+    // Someone else in the meeting cannot inject, end or confirm the controller's control.
+    void otherIdentityDoesNothing()
+    {
+        QVERIFY(control());
+        inject->log.clear();
+        sendFrom(*other, QStringLiteral("rc_input"), {{"k", "move"}, {"x", 0.1}, {"y", 0.1}});
+        sendFrom(*other, QStringLiteral("rc_revoke"), {});
+        sendFrom(*other, QStringLiteral("rc_clip"), {{"text", "pasted"}});
+        QTRY_COMPARE(rm->refusedPackets(), 3);
+        QVERIFY(inject->log.isEmpty());
+        QCOMPARE(rm->controllerId(), idOf(*viewer));
+    }
+
+    // Coordinates beyond the picture are clamped to the shared area's edge.
+    void pointsAreClampedToTheShare_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("y");
+        QTest::addColumn<QString>("move");
+        QTest::newRow("inside") << 0.25 << 0.5 << "move 320,360";
+        QTest::newRow("past right and top") << 5.0 << -3.0 << "move 1279,0";
+        QTest::newRow("huge") << 1e30 << 1e30 << "move 1279,719";
+        QTest::newRow("not numbers: centre") << qQNaN() << qQNaN() << "move 640,360";
+    }
+    void pointsAreClampedToTheShare()
+    {
+        QFETCH(double, x);
+        QFETCH(double, y);
+        QFETCH(QString, move);
+        QVERIFY(control());
+        inject->log.clear();
+        QJsonObject o{{"k", "move"}};
+        if (!qIsNaN(x)) {
+            o.insert("x", x);
+            o.insert("y", y);
+        } else {
+            o.insert("x", "left");
+            o.insert("y", QJsonValue());
+        }
+        rm->onMessage(QStringLiteral("rc_input"), idOf(*viewer), o);
+        QCOMPARE(inject->log, QStringList{move});
+    }
+
+    // Keys that would switch terminals, end the session or log out are never injected,
+    // whoever holds the modifiers.
+    void forbiddenKeysAreNeverInjected_data()
+    {
+        QTest::addColumn<bool>("ctrl");
+        QTest::addColumn<bool>("alt");
+        QTest::addColumn<int>("vk");
+        QTest::addColumn<bool>("injected");
+        QTest::newRow("Ctrl+Alt+F2") << true << true << 113 << false;
+        QTest::newRow("Ctrl+Alt+Backspace") << true << true << 8 << false;
+        QTest::newRow("Ctrl+Alt+Delete") << true << true << 46 << false;
+        QTest::newRow("Alt+F4") << false << true << 115 << false;
+        QTest::newRow("Ctrl+Esc") << true << false << 27 << false;
+        QTest::newRow("Windows key") << false << false << 91 << false;
+        QTest::newRow("Alt+Tab held by the controller") << false << true << 9 << true;
+        QTest::newRow("Ctrl+C") << true << false << 67 << true;
+        QTest::newRow("F2") << false << false << 113 << true;
+    }
+    void forbiddenKeysAreNeverInjected()
+    {
+        QFETCH(bool, ctrl);
+        QFETCH(bool, alt);
+        QFETCH(int, vk);
+        QFETCH(bool, injected);
+        QVERIFY(control());
+        const QString from = idOf(*viewer);
+        // The modifiers come down through injection, as a controller would press them.
+        if (ctrl)
+            rm->onMessage("rc_input", from, {{"k", "key"}, {"vk", 17}, {"dn", true}});
+        if (alt)
+            rm->onMessage("rc_input", from, {{"k", "key"}, {"vk", 18}, {"dn", true}});
+        inject->log.clear();
+        rm->onMessage("rc_input", from, {{"k", "key"}, {"vk", vk}});
+        QCOMPARE(inject->log.contains(QStringLiteral("key %1 down").arg(vk)), injected);
+        // Ending control lets go of everything the controller held.
+        inject->log.clear();
+        rm->stopByPresenter(QStringLiteral("test"));
+        QCOMPARE(inject->log.contains(QStringLiteral("key 17 up")), ctrl);
+        QCOMPARE(inject->log.contains(QStringLiteral("key 18 up")), alt);
+        QVERIFY(!inject->ctrl && !inject->alt);
+    }
+
+    // The presenter's own mouse takes over at once: input pauses for two seconds and the
+    // controller is told once.
+    void presentersHandTakesControlBack()
+    {
+        QVERIFY(control());
+        const QString from = idOf(*viewer);
+        rm->onMessage("rc_input", from, {{"k", "move"}, {"x", 0.5}, {"y", 0.5}});
+        QCOMPARE(inject->at, QPoint(640, 360));
+        // The presenter moves the mouse by hand.
+        inject->at = QPoint(700, 400);
+        rm->pollPointer();
+        QVERIFY(rm->paused());
+        inject->log.clear();
+        rm->onMessage("rc_input", from, {{"k", "down"}, {"x", 0.1}, {"y", 0.1}});
+        QVERIFY(inject->log.isEmpty());
+        QTRY_VERIFY(viewer->noticeText().contains(rv->sharerName() + QStringLiteral(" is using the mouse")));
+        now += 2.5;
+        rm->pollPointer(); // the hand rests: no new pause
+        QVERIFY(!rm->paused());
+        rm->onMessage("rc_input", from, {{"k", "move"}, {"x", 0.1}, {"y", 0.1}});
+        QCOMPARE(inject->log, QStringList{"move 128,72"});
+        QCOMPARE(rv->state(), 2);
+    }
+
+    // Esc pressed twice by the presenter ends control; two presses far apart do not.
+    void escTwiceEndsControl()
+    {
+        QVERIFY(control());
+        rm->physicalEsc();
+        now += 1.0;
+        rm->physicalEsc();
+        QVERIFY(!rm->controllerId().isEmpty());
+        now += 0.5;
+        rm->physicalEsc();
+        QVERIFY(rm->controllerId().isEmpty());
+        QTRY_COMPARE(rv->state(), 0);
+    }
+
+    // The end of the share stops injection at once and tells the controller.
+    void shareEndStopsInjection()
+    {
+        QVERIFY(control());
+        share->stop();
+        QVERIFY(rm->controllerId().isEmpty());
+        inject->log.clear();
+        rm->onMessage("rc_input", idOf(*viewer), {{"k", "move"}, {"x", 0.5}, {"y", 0.5}});
+        QVERIFY(inject->log.isEmpty());
+        QTRY_COMPARE(rv->state(), 0);
+    }
+
+    // A second asker while the first is being answered is told so.
+    void secondAskerIsTurnedAway()
+    {
+        rv->request(tileId);
+        QTRY_COMPARE(rm->askName(), QStringLiteral("Ada"));
+        RmViewer *eve = RmViewer::shared(other.get());
+        eve->viewed(tileId, true);
+        QTRY_VERIFY(eve->canOffer(tileId));
+        eve->request(tileId);
+        QCOMPARE(eve->state(), 1);
+        QTRY_COMPARE(eve->state(), 0);
+        QTRY_VERIFY(other->noticeText().contains(QLatin1String("answering another request")));
+        QCOMPARE(rm->askName(), QStringLiteral("Ada"));
+        rm->decline();
+        QTRY_COMPARE(rv->state(), 0);
+    }
+};
+
+QTEST_MAIN(TstRemoteControl)
+#include "tst_remote_control.moc"
