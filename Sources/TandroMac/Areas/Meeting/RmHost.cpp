@@ -192,6 +192,14 @@ void RmHost::showAsk(const QString &id, const QString &name, const QRect &over)
     emit askChanged();
 }
 
+QPoint RmHost::askTopLeft() const
+{
+    QRect over = m_askOver;
+    if (over.width() < 10 || over.height() < 10)
+        over = QRect(0, 0, 1280, 720);
+    return QPoint(over.x() + (over.width() - 400) / 2, over.y() + (over.height() - 210) / 3);
+}
+
 void RmHost::closeAsk()
 {
     if (m_pendingId.isEmpty())

@@ -74,6 +74,9 @@ public:
     bool barButtonShown() const;
     QString askName() const { return m_pendingId.isEmpty() ? QString() : m_pendingName; }
     QRect askOver() const { return m_askOver; }
+    // Where the ask window's top-left corner goes: centred over the shared area, a third of
+    // the free height below its top; a lost area counts as 1280x720 at the origin.
+    Q_INVOKABLE QPoint askTopLeft() const;
     bool keysAllowed() const { return m_keysAllowed; }
     bool paused() const { return clock() < m_pausedUntil; }
     // Control packets refused because they came from someone who does not control.

@@ -53,6 +53,7 @@ public:
     std::function<quint64()> nowMs;
 
     static QString sharerOf(const QString &tileId);
+    Q_INVOKABLE QString tileSharer(const QString &tileId) const { return sharerOf(tileId); }
     Q_INVOKABLE bool canOffer(const QString &tileId) const;
     // The stage's options row for a share tile: its title, empty when none.
     Q_INVOKABLE QString menuTitle(const QString &tileId) const;
@@ -81,6 +82,7 @@ public:
 
     // The Windows virtual-key code of a Qt key, 0 when it has none.
     static int vkOf(int qtKey);
+    Q_INVOKABLE int vkFor(int qtKey) const { return vkOf(qtKey); }
 
 signals:
     void changed();

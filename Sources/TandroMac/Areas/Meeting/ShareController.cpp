@@ -67,8 +67,14 @@ ShareController::ShareController(MeetingBridge *bridge, QObject *parent, ScreenC
             s->showNotice(text, 2500, MeetingSession::noticeKind(text));
     };
     // The meeting's viewer hands the presenter every remote-control message it does not claim.
-    if (RmViewer *viewer = RmViewer::shared(bridge))
-        viewer->host = m_remote;
+    m_viewer = RmViewer::shared(bridge);
+    if (m_viewer)
+        m_viewer->host = m_remote;
+}
+
+RmViewer *ShareController::viewer() const
+{
+    return m_viewer;
 }
 
 ShareController::~ShareController()

@@ -21,6 +21,7 @@
 
 class MeetingSession;
 class RmHost;
+class RmViewer;
 class ScreenCapture;
 class ScreenCaptureStream;
 namespace tandro::room {
@@ -28,6 +29,9 @@ class LocalTrackPublication;
 class LocalVideoTrack;
 class RoomClient;
 } // namespace tandro::room
+
+Q_MOC_INCLUDE("RmHost.h")
+Q_MOC_INCLUDE("RmViewer.h")
 
 class ShareController : public MtShareControl
 {
@@ -44,6 +48,7 @@ class ShareController : public MtShareControl
     Q_PROPERTY(bool available READ available CONSTANT)
     Q_PROPERTY(ScPicker *picker READ picker NOTIFY pickerChanged)
     Q_PROPERTY(RmHost *remote READ remote CONSTANT)
+    Q_PROPERTY(RmViewer *viewer READ viewer CONSTANT)
 
 public:
     // Null capture and injector: the installed backends.
@@ -62,6 +67,8 @@ public:
     ScPicker *picker() const { return m_picker; }
     // The presenter's side of remote control.
     RmHost *remote() const { return m_remote; }
+    // The meeting's controlling side, for the stage's overlay.
+    RmViewer *viewer() const;
     QRect displayFrame() const { return m_displayFrame; }
     QRect regionRect() const { return m_regionRect; }
     std::shared_ptr<tandro::room::LocalTrackPublication> publication() const { return m_publication; }
@@ -113,6 +120,7 @@ private:
     ScTicker m_watch;
     QPointer<ScPicker> m_picker;
     RmHost *m_remote = nullptr;
+    QPointer<RmViewer> m_viewer;
     std::shared_ptr<tandro::room::LocalVideoTrack> m_track;
     std::shared_ptr<tandro::room::LocalTrackPublication> m_publication;
     std::unique_ptr<ScreenCaptureStream> m_stream;
