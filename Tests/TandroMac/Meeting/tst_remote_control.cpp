@@ -12,10 +12,25 @@
 
 #include "LocalParticipant.h"
 #include "fake/FakeInputInjector.h"
+#include "fake/FakeMeetingWindows.h"
 #include "fake/FakeScreenCapture.h"
 
+#include "QmlWarnings.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <QQmlEngineExtensionPlugin>
+Q_IMPORT_QML_PLUGIN(Tandro_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_ShellKitPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_DesktopPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_MeetingPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_Meeting_ViewsPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_Meeting_JoinPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_MeetingStagePlugin)
 
 class TstRemoteControl : public QObject
 {
@@ -28,6 +43,8 @@ class TstRemoteControl : public QObject
     FakeScreenCapture capture;
     std::unique_ptr<ShareController> share;
     FakeInputInjector *inject = nullptr;
+    // The viewer's own clicks are in this process too: the presenter's hand is scripted.
+    FakeInputMonitor *monitor = nullptr;
     RmHost *rm = nullptr;
     RmViewer *rv = nullptr;
     double now = 100;
@@ -57,12 +74,48 @@ class TstRemoteControl : public QObject
         return synced;
     }
 
+    std::unique_ptr<QQuickView> view;
+
+    QQuickItem *show(const QString &url, const QVariantMap &properties, QSize size)
+    {
+        view = std::make_unique<QQuickView>();
+        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view->setInitialProperties(properties);
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->resize(size);
+        view->setSource(QUrl(url));
+        if (view->status() != QQuickView::Ready)
+            return nullptr;
+        view->show();
+        view->requestActivate();
+        return view->rootObject();
+    }
+    QQuickItem *named(const char *name) const
+    {
+        return view ? view->rootObject()->findChild<QQuickItem *>(QLatin1String(name)) : nullptr;
+    }
+
     void sendFrom(MeetingSession &s, const QString &type, const QVariantMap &fields)
     {
         s.sendRoomData(type, fields, {idOf(*host)});
     }
 
+    void presenterPresses(InputEvent::Kind kind, int key = 0)
+    {
+        InputEvent e;
+        e.kind = kind;
+        e.key = key;
+        monitor->send(e);
+    }
+
 private slots:
+    void initTestCase()
+    {
+        auto fake = std::make_unique<FakeInputMonitor>();
+        monitor = fake.get();
+        InputMonitor::install(std::move(fake));
+    }
+
     void init()
     {
         w = std::make_unique<MeetingWorld>();
@@ -96,6 +149,8 @@ private slots:
 
     void cleanup()
     {
+        view.reset();
+        QmlWarnings::uninstall();
         if (host)
             host->setShareController(nullptr);
         share.reset();
@@ -243,6 +298,10 @@ private slots:
         QVERIFY(inject->log.isEmpty());
         QTRY_VERIFY(viewer->noticeText().contains(rv->sharerName() + QStringLiteral(" is using the mouse")));
         now += 2.5;
+        // A click of the presenter's own pauses again at once.
+        presenterPresses(InputEvent::Kind::MouseDown);
+        QVERIFY(rm->paused());
+        now += 2.5;
         rm->pollPointer(); // the hand rests: no new pause
         QVERIFY(!rm->paused());
         rm->onMessage("rc_input", from, {{"k", "move"}, {"x", 0.1}, {"y", 0.1}});
@@ -254,12 +313,12 @@ private slots:
     void escTwiceEndsControl()
     {
         QVERIFY(control());
-        rm->physicalEsc();
+        presenterPresses(InputEvent::Kind::KeyDown, Qt::Key_Escape);
         now += 1.0;
-        rm->physicalEsc();
+        presenterPresses(InputEvent::Kind::KeyDown, Qt::Key_Escape);
         QVERIFY(!rm->controllerId().isEmpty());
         now += 0.5;
-        rm->physicalEsc();
+        presenterPresses(InputEvent::Kind::KeyDown, Qt::Key_Escape);
         QVERIFY(rm->controllerId().isEmpty());
         QTRY_COMPARE(rv->state(), 0);
     }
@@ -274,6 +333,69 @@ private slots:
         rm->onMessage("rc_input", idOf(*viewer), {{"k", "move"}, {"x", 0.5}, {"y", 0.5}});
         QVERIFY(inject->log.isEmpty());
         QTRY_COMPARE(rv->state(), 0);
+    }
+
+    // The stage's overlay of the shared screen: it counts the screen as in view, shows the banner
+    // while asking (Cancel withdraws), and while controlling lays the input surface over the
+    // tile, which takes the keyboard and sends a click; a click on the bars beside the picture
+    // sends nothing. A camera tile gets nothing.
+    void overlayDrivesTheViewer()
+    {
+        QmlWarnings::install();
+        const QString overlay = QStringLiteral("qrc:/qt/qml/Tandro/MeetingStage/qml/RmViewerOverlay.qml");
+        QVERIFY(show(overlay, {{"viewer", QVariant::fromValue(rv)}, {"tileId", idOf(*viewer)}}, QSize(640, 360)));
+        QCOMPARE(rv->viewedCount(idOf(*viewer)), 0);
+        view.reset();
+        rv->viewed(tileId, false); // the fixture's own count
+        QCOMPARE(rv->viewedCount(tileId), 0);
+        // Taller than the picture: bars above and below it.
+        QVERIFY(show(overlay, {{"viewer", QVariant::fromValue(rv)}, {"tileId", tileId}}, QSize(640, 480)));
+        QCOMPARE(rv->viewedCount(tileId), 1);
+        QVERIFY(!named("bannerButton"));
+
+        rv->request(tileId);
+        QTRY_COMPARE(rm->askName(), QStringLiteral("Ada"));
+        QTRY_VERIFY(named("bannerButton"));
+        QCOMPARE(rv->bannerText(), QStringLiteral("Waiting for ") + rv->sharerName() + QStringLiteral(" to approve…"));
+        QQuickItem *button = named("bannerButton");
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, button->mapToScene(QPointF(5, 5)).toPoint());
+        QCOMPARE(rv->state(), 0);
+        QTRY_VERIFY(rm->askName().isEmpty());
+
+        now += 6; // past the gap between two requests of one participant
+        QVERIFY(control());
+        QTRY_VERIFY(named("remoteSurface"));
+        QTRY_VERIFY(named("remoteSurface")->hasActiveFocus());
+        QTRY_VERIFY(rv->focused());
+        inject->log.clear();
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(320, 20)); // the bar above
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(320, 240));
+        QTest::keyClick(view.get(), Qt::Key_K);
+        QTRY_COMPARE(inject->log.size(), 6);
+        QCOMPARE(inject->log, (QStringList{"move 640,360", "0 down", "move 640,360", "0 up", "key 75 down", "key 75 up"}));
+        view.reset();
+        QCOMPARE(rv->viewedCount(tileId), 0);
+        QVERIFY(!rv->focused());
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join(u'\n')));
+    }
+
+    // The presenter's menu gives control to a participant who did not ask; their app takes it
+    // because their overlay shows the screen, and confirms.
+    void menuGivesControl()
+    {
+        QmlWarnings::install();
+        QVERIFY(show(QStringLiteral("qrc:/qt/qml/Tandro/Meeting/Views/qml/RmHostMenu.qml"),
+                     {{"host", QVariant::fromValue(rm)}}, QSize(300, 300)));
+        rm->tick();
+        const QList<RmMenuRow> rows = rm->menuRows();
+        const auto ada = std::find_if(rows.begin(), rows.end(), [&](const RmMenuRow &r) { return r.peerId == idOf(*viewer); });
+        QVERIFY(ada != rows.end());
+        rm->menuAction(ada->kind, ada->checked, ada->peerId, ada->text);
+        QCOMPARE(rm->controllerId(), idOf(*viewer));
+        QTRY_COMPARE(rv->state(), 2);
+        QCOMPARE(rv->sharerId(), idOf(*host));
+        QTRY_VERIFY(rm->menuRows().first().kind == 0); // Stop, now that someone controls
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join(u'\n')));
     }
 
     // A second asker while the first is being answered is told so.

@@ -63,6 +63,7 @@ public:
     Q_INVOKABLE void bannerButton();
     // How many overlays of a share tile are shown.
     Q_INVOKABLE void viewed(const QString &tileId, bool shown);
+    int viewedCount(const QString &tileId) const { return m_viewed.value(tileId); }
 
     // The input surface's events: points in the surface, y down; buttons 0 left, 1 right, 2 other.
     Q_INVOKABLE bool press(int button, QPointF at, QSizeF in);

@@ -6,6 +6,7 @@ Item {
     id: surface
     required property var viewer
 
+    objectName: "remoteSurface"
     Accessible.name: "Remote control: the shared screen"
     focus: true
     Component.onCompleted: forceActiveFocus()
