@@ -2,6 +2,7 @@
 
 #include "MeetingSession.h"
 #include "MtDataPacket.h"
+#include "Pasteboard.h"
 #include "RmHost.h"
 #include "RmJson.h"
 #include "TdxLog.h"
@@ -576,6 +577,7 @@ void RmViewer::clipFromSharer(const QJsonObject &o)
         text == m_clipLast)
         return;
     m_clipLast = text;
+    Pasteboard::shared().setText(text);
     vlog(QStringLiteral("clipboard text received (%1 characters)").arg(text.size()));
 }
 
