@@ -8,11 +8,13 @@
 #include "ScPickerChoice.h"
 #include "ScShareState.h"
 #include "ShareController.h"
+#include "SettingsStore.h"
 #include "TestEnv.h"
 
 #include "LocalParticipant.h"
 #include "fake/FakeInputInjector.h"
 #include "fake/FakeMeetingWindows.h"
+#include "fake/FakePasteboard.h"
 #include "fake/FakeScreenCapture.h"
 
 #include "QmlWarnings.h"
@@ -20,6 +22,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -45,6 +48,7 @@ class TstRemoteControl : public QObject
     FakeInputInjector *inject = nullptr;
     // The viewer's own clicks are in this process too: the presenter's hand is scripted.
     FakeInputMonitor *monitor = nullptr;
+    FakePasteboard *pasteboard = nullptr;
     RmHost *rm = nullptr;
     RmViewer *rv = nullptr;
     double now = 100;
@@ -114,6 +118,9 @@ private slots:
         auto fake = std::make_unique<FakeInputMonitor>();
         monitor = fake.get();
         InputMonitor::install(std::move(fake));
+        auto board = std::make_unique<FakePasteboard>();
+        pasteboard = board.get();
+        Pasteboard::install(std::move(board));
     }
 
     void init()
@@ -396,6 +403,50 @@ private slots:
         QCOMPARE(rv->sharerId(), idOf(*host));
         QTRY_VERIFY(rm->menuRows().first().kind == 0); // Stop, now that someone controls
         QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join(u'\n')));
+    }
+
+    // Clipboard text from the controller reaches the presenter's clipboard only with sharing
+    // on and within 64 KB; the same text twice is written once. From the presenter, the
+    // viewer's clipboard likewise.
+    void clipboardTextIsBounded_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("on") << true << 12 << true;
+        QTest::newRow("large, within a packet") << true << 65000 << true;
+        // 64 KB of text and its envelope are more than one data packet carries.
+        QTest::newRow("at the bound") << true << 65536 << false;
+        QTest::newRow("over the bound") << true << 65537 << false;
+        QTest::newRow("sharing off") << false << 12 << false;
+    }
+    void clipboardTextIsBounded()
+    {
+        QFETCH(bool, on);
+        QFETCH(int, length);
+        QFETCH(bool, written);
+        SettingsStore::shared().setValue(QStringLiteral("rc.shareClipboard"), on);
+        auto reset = qScopeGuard([] { SettingsStore::shared().remove(QStringLiteral("rc.shareClipboard")); });
+        QVERIFY(control());
+        pasteboard->copied.clear();
+        const QString text(length, u'a');
+        sendFrom(*viewer, QStringLiteral("rc_clip"), {{"text", text}});
+        sendFrom(*viewer, QStringLiteral("rc_clip"), {{"text", text}});
+        // A move after them: once it is injected, both clips were read.
+        sendFrom(*viewer, QStringLiteral("rc_input"), {{"k", "move"}, {"x", 0.9}, {"y", 0.9}});
+        QTRY_VERIFY(!inject->log.isEmpty());
+        QCOMPARE(pasteboard->copied, written ? QStringList{text} : QStringList{});
+        // The presenter's own bound, past the packet layer.
+        pasteboard->copied.clear();
+        rm->onMessage(QStringLiteral("rc_clip"), idOf(*viewer), {{"text", QString(65537, u'b')}});
+        rm->onMessage(QStringLiteral("rc_clip"), idOf(*viewer), {{"text", QString(65536, u'b')}});
+        QCOMPARE(pasteboard->copied.size(), on ? 1 : 0);
+
+        pasteboard->copied.clear();
+        host->sendRoomData(QStringLiteral("rc_clip"), {{"text", QStringLiteral("from the board")}}, {idOf(*viewer)});
+        host->sendRoomData(QStringLiteral("rc_pause"), {}, {idOf(*viewer)});
+        QTRY_VERIFY(viewer->noticeText().contains(QLatin1String("is using the mouse")));
+        QCOMPARE(pasteboard->copied, on ? QStringList{"from the board"} : QStringList{});
     }
 
     // A second asker while the first is being answered is told so.
