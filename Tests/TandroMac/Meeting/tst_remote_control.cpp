@@ -360,7 +360,21 @@ private slots:
         QCOMPARE(rv->viewedCount(tileId), 1);
         QVERIFY(!named("bannerButton"));
 
-        rv->request(tileId);
+        // The request goes out after its confirmation.
+        const auto click = [this](const char *name) {
+            QQuickItem *item = named(name);
+            if (!item || !item->isVisible())
+                return false;
+            QTest::mouseClick(view.get(), Qt::LeftButton, {}, item->mapToScene(QPointF(5, 5)).toPoint());
+            return true;
+        };
+        QVERIFY(click("requestRemote"));
+        QVERIFY(click("confirmCancel"));
+        QCOMPARE(rv->state(), 0);
+        QVERIFY(click("requestRemote"));
+        QVERIFY(click("confirmSend"));
+        QCOMPARE(rv->state(), 1);
+        QVERIFY(!named("requestRemote")->isVisible());
         QTRY_COMPARE(rm->askName(), QStringLiteral("Ada"));
         QTRY_VERIFY(named("bannerButton"));
         QCOMPARE(rv->bannerText(), QStringLiteral("Waiting for ") + rv->sharerName() + QStringLiteral(" to approve…"));
@@ -447,6 +461,34 @@ private slots:
         host->sendRoomData(QStringLiteral("rc_pause"), {}, {idOf(*viewer)});
         QTRY_VERIFY(viewer->noticeText().contains(QLatin1String("is using the mouse")));
         QCOMPARE(pasteboard->copied, on ? QStringList{"from the board"} : QStringList{});
+    }
+
+    // Where input cannot be injected (a Wayland session), control does not start: the asker
+    // is told, the presenter reads why.
+    void refusedWhereInputCannotBeInjected()
+    {
+        inject->refusalText = QStringLiteral("Remote control is not available on Wayland yet.");
+        rv->request(tileId);
+        QTRY_COMPARE(rm->askName(), QStringLiteral("Ada"));
+        rm->approve(true);
+        QVERIFY(rm->controllerId().isEmpty());
+        QCOMPARE(host->noticeText(), inject->refusalText);
+        QTRY_COMPARE(rv->state(), 0);
+        QTRY_VERIFY(viewer->noticeText().contains(QLatin1String("does not let Tandro control it yet")));
+        QVERIFY(inject->log.isEmpty());
+    }
+
+    // Control offered from the menu to a viewer whose stage does not show the screen: their app
+    // gives it back at once and the presenter is told.
+    void offerWithoutTheScreenInViewIsGivenBack()
+    {
+        rv->viewed(tileId, false);
+        rm->give(idOf(*viewer), QStringLiteral("Ada"));
+        QCOMPARE(rm->controllerId(), idOf(*viewer));
+        QTRY_VERIFY(rm->controllerId().isEmpty());
+        QTRY_COMPARE(host->noticeText(), QStringLiteral("Ada cannot take remote control from their app."));
+        QCOMPARE(rv->state(), 0);
+        QTRY_VERIFY(viewer->noticeText().contains(QLatin1String("offered you remote control. Open their shared screen to take it.")));
     }
 
     // A second asker while the first is being answered is told so.

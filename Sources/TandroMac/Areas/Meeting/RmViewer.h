@@ -55,6 +55,8 @@ public:
     static QString sharerOf(const QString &tileId);
     Q_INVOKABLE QString tileSharer(const QString &tileId) const { return sharerOf(tileId); }
     Q_INVOKABLE bool canOffer(const QString &tileId) const;
+    // The display name of a share tile's sharer, for the request's confirmation.
+    Q_INVOKABLE QString sharerNameFor(const QString &tileId) const { return m_wire.nameOf(sharerOf(tileId)); }
     // The stage's options row for a share tile: its title, empty when none.
     Q_INVOKABLE QString menuTitle(const QString &tileId) const;
     Q_INVOKABLE void menuAction(const QString &tileId);
