@@ -1,6 +1,7 @@
 #include "MeetingWorld.h"
 #include "XvfbDisplay.h"
 
+#include "QmlWarnings.h"
 #include "RmHost.h"
 #include "RmViewer.h"
 #include "ShAppWiring.h"
@@ -194,6 +195,7 @@ private slots:
         const QString tile = session->room()->localParticipant().identity() + QStringLiteral("|screen");
         viewer->viewed(tile, true);
         QTRY_VERIFY_WITH_TIMEOUT(viewer->canOffer(tile), 10000);
+        QmlWarnings::install();
         viewer->request(tile);
         QTRY_COMPARE(host->askName(), QStringLiteral("Bea"));
         // The ask window over the shared screen: the presenter approves with the keyboard.
@@ -204,6 +206,9 @@ private slots:
         QTRY_COMPARE(viewer->state(), 2);
         QVERIFY(viewer->keys());
         QTRY_VERIFY(!windowTitled(QStringLiteral("Tandro - remote control request")));
+        QTRY_VERIFY(meetingWindow->findChild<QQuickItem *>(QStringLiteral("stopRemote")));
+        QmlWarnings::uninstall();
+        QCOMPARE(QmlWarnings::collected(), QStringList());
 
         // The viewer's surface at the picture's size: its points are the presenter's pixels.
         const QSizeF surface(1280, 720);

@@ -491,6 +491,30 @@ private slots:
         QTRY_VERIFY(viewer->noticeText().contains(QLatin1String("offered you remote control. Open their shared screen to take it.")));
     }
 
+    // The keyboard is held only while controlling with it and focused; the give-up shortcut
+    // ends a running control.
+    void shortcutRules()
+    {
+        QVERIFY(!RmViewer::keysCaptured());
+        QVERIFY(control(false));
+        rv->setFocused(true);
+        QVERIFY(!RmViewer::keysCaptured()); // mouse only
+        rm->stopByPresenter(QStringLiteral("test"));
+        QTRY_COMPARE(rv->state(), 0);
+        now += 6;
+        QVERIFY(control(true));
+        rv->setFocused(true);
+        QVERIFY(RmViewer::keysCaptured());
+        rv->setFocused(false);
+        QVERIFY(!RmViewer::keysCaptured());
+
+        // Both seats run in this process: whichever side the shortcut reaches, control ends.
+        QVERIFY(RmViewer::revokeShortcut());
+        QTRY_VERIFY(rm->controllerId().isEmpty());
+        QTRY_COMPARE(rv->state(), 0);
+        QVERIFY(!RmViewer::revokeShortcut());
+    }
+
     // A second asker while the first is being answered is told so.
     void secondAskerIsTurnedAway()
     {

@@ -114,6 +114,32 @@ RmViewer *RmViewer::shared(MeetingBridge *bridge)
     return viewer;
 }
 
+bool RmViewer::keysCaptured()
+{
+    for (const Entry &e : entries())
+        if (e.bridge && e.viewer && tdx_rm_keys_captured(e.viewer->state(), e.viewer->m_keys, e.viewer->m_focused))
+            return true;
+    return false;
+}
+
+bool RmViewer::revokeShortcut()
+{
+    for (const Entry &e : entries()) {
+        if (!e.bridge || !e.viewer)
+            continue;
+        if (e.viewer->host && !e.viewer->host->controllerId().isEmpty()) {
+            e.viewer->host->stopByPresenter(QStringLiteral("keyboard shortcut"));
+            return true;
+        }
+        if (e.viewer->state() == TDX_RM_CONTROLLING) {
+            vlog(QStringLiteral("Give up remote control (keyboard shortcut)"));
+            e.viewer->apply(TDX_RM_EV_GIVE_UP);
+            return true;
+        }
+    }
+    return false;
+}
+
 int RmViewer::state() const
 {
     return tdx_rm_machine_state(m_machine);

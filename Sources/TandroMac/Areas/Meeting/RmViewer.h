@@ -38,6 +38,10 @@ public:
     explicit RmViewer(MeetingBridge *bridge, QObject *parent = nullptr);
     ~RmViewer() override;
     static RmViewer *shared(MeetingBridge *bridge);
+    // Some meeting's viewer holds the keyboard: the meeting's own shortcuts wait.
+    static bool keysCaptured();
+    // The give-up shortcut: ends control of this screen first, else gives up control of another.
+    static bool revokeShortcut();
 
     int state() const;
     bool keys() const { return m_keys; }
