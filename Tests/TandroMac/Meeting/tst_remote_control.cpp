@@ -19,6 +19,7 @@
 
 #include "QmlWarnings.h"
 
+#include <QJsonDocument>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -513,6 +514,43 @@ private slots:
         QTRY_VERIFY(rm->controllerId().isEmpty());
         QTRY_COMPARE(rv->state(), 0);
         QVERIFY(!RmViewer::revokeShortcut());
+    }
+
+    // Text the presenter copies goes to the controller; more than 64 KB does not, and the
+    // presenter is told once.
+    void copiedTextTravels_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("a line") << 5 << true;
+        QTest::newRow("70,000 characters") << 70000 << false;
+    }
+    void copiedTextTravels()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, sent);
+        SettingsStore::shared().setValue(QStringLiteral("rc.shareClipboard"), true);
+        auto reset = qScopeGuard([] { SettingsStore::shared().remove(QStringLiteral("rc.shareClipboard")); });
+        QStringList clips; // what reached the viewer's seat from the presenter
+        const QString from = idOf(*host);
+        viewer->onData([&clips, from](const QString &, const QByteArray &payload, const std::optional<QString> &sender) {
+            const QJsonObject o = QJsonDocument::fromJson(payload).object();
+            if (sender == from && o.value("type").toString() == QLatin1String("rc_clip"))
+                clips << o.value("text").toString();
+        });
+        QVERIFY(control());
+        const QString text(length, u'c');
+        pasteboard->userCopies(text);
+        if (sent) {
+            QTRY_COMPARE(clips, QStringList{text});
+        } else {
+            const QString note = QStringLiteral("Copied text over 64 KB is not shared with the person controlling your screen.");
+            QTRY_COMPARE(host->noticeText(), note);
+            // A pause after: once the viewer shows it, anything sent before it has arrived too.
+            host->sendRoomData(QStringLiteral("rc_pause"), {}, {idOf(*viewer)});
+            QTRY_VERIFY(viewer->noticeText().contains(QLatin1String("is using the mouse")));
+            QVERIFY(clips.isEmpty());
+        }
     }
 
     // A second asker while the first is being answered is told so.

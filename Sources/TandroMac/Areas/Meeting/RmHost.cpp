@@ -85,6 +85,7 @@ RmHost::RmHost(MeetingBridge *bridge, QObject *parent, std::unique_ptr<InputInje
         stop(true, QStringLiteral("the viewer never confirmed the control"));
         toast(named(name) + QStringLiteral(" could not take control. Their app may need an update."));
     });
+    m_clip.onChanged = [this] { clipChanged(); };
     m_guard.setInterval(kGuardMs);
     connect(&m_guard, &QTimer::timeout, this, &RmHost::pollPointer);
 }
@@ -250,12 +251,14 @@ void RmHost::start(const QString &id, const QString &name, bool keys, bool tellI
     m_awaitAck = false;
     m_ackTimer.stop();
     m_clipLast.clear();
+    m_clipBigNoted = false;
     m_lastPhysical.reset();
     m_lastInjectPoint = m_injector->pointer().value_or(QPoint());
     setController(id, name);
     installMonitors();
     const bool clip = SettingsStore::shared().boolValue(QStringLiteral("rc.shareClipboard"), false);
     m_wire.send(QStringLiteral("rc_grant"), {{QStringLiteral("keys"), keys}, {QStringLiteral("clip"), clip}}, id);
+    m_clip.listen(clip);
     TdxLog::line(QStringLiteral("remote control: granted") +
                  (keys ? QStringLiteral(" (mouse and keyboard)") : QStringLiteral(" (mouse only)")));
 }
@@ -289,6 +292,7 @@ void RmHost::stop(bool tell, const QString &why)
 {
     m_awaitAck = false;
     m_ackTimer.stop();
+    m_clip.listen(false);
     m_clipLast.clear();
     if (m_controllerId.isEmpty())
         return;
@@ -368,6 +372,8 @@ void RmHost::menuAction(int kind, bool checked, const QString &peerId, const QSt
         break;
     case TDX_RM_ROW_SHARE_CLIPBOARD:
         settings.setValue(QStringLiteral("rc.shareClipboard"), !checked);
+        if (!m_controllerId.isEmpty())
+            m_clip.listen(!checked);
         if (!m_controllerId.isEmpty())
             m_wire.send(QStringLiteral("rc_clipmode"), {{QStringLiteral("on"), !checked}}, m_controllerId);
         break;
@@ -551,5 +557,28 @@ void RmHost::clipFromController(const QJsonObject &o)
         return;
     m_clipLast = text;
     Pasteboard::shared().setText(text);
+    m_clip.ownWrite();
     TdxLog::line(QStringLiteral("remote control: clipboard text received (%1 characters)").arg(text.size()));
+}
+
+void RmHost::clipChanged()
+{
+    if (m_controllerId.isEmpty())
+        return;
+    const QString text = Pasteboard::shared().text();
+    if (text.isEmpty())
+        return;
+    const bool on = SettingsStore::shared().boolValue(QStringLiteral("rc.shareClipboard"), false);
+    const QByteArray utf8 = text.toUtf8();
+    const QVariantMap fields{{QStringLiteral("text"), text}};
+    const bool fits = tdx_rm_clip_fits(utf8.constData()) && RmWire::fitsPacket(QStringLiteral("rc_clip"), fields);
+    if (fits && tdx_rm_clip_should_send(on, 1, utf8.constData(), m_clipLast.toUtf8().constData())) {
+        m_clipLast = text;
+        m_wire.send(QStringLiteral("rc_clip"), fields, m_controllerId);
+        TdxLog::line(QStringLiteral("remote control: clipboard text sent (%1 characters)").arg(text.size()));
+    } else if (on && text != m_clipLast && !fits && !m_clipBigNoted) {
+        m_clipBigNoted = true;
+        TdxLog::line(QStringLiteral("remote control: copied text over 64 KB was not shared"));
+        toast(QStringLiteral("Copied text over 64 KB is not shared with the person controlling your screen."));
+    }
 }

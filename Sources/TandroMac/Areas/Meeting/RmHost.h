@@ -4,6 +4,7 @@
 // presenter in charge (own mouse pauses the controller, Esc twice ends it) and serves the
 // "Remote control" menu. Main thread.
 
+#include "RmClipWatch.h"
 #include "RmWire.h"
 
 #include <QHash>
@@ -116,6 +117,7 @@ private:
     void installMonitors();
     void removeMonitors();
     void clipFromController(const QJsonObject &o);
+    void clipChanged();
     void setController(const QString &id, const QString &name);
     void refuse(const QString &type);
 
@@ -138,7 +140,9 @@ private:
     QTimer m_ackTimer;
     QTimer m_guard;
     std::unique_ptr<InputWatch> m_watch;
+    RmClipWatch m_clip;
     QString m_clipLast;
+    bool m_clipBigNoted = false;
     std::optional<QPoint> m_lastPhysical;
     double m_lastInjectAt = -1e9;
     QPoint m_lastInjectPoint;

@@ -69,6 +69,7 @@ RmViewer::RmViewer(MeetingBridge *bridge, QObject *parent)
         m_note.clear();
         emit changed();
     });
+    m_clipWatch.onChanged = [this] { clipChanged(); };
     m_watch.setInterval(1000);
     connect(&m_watch, &QTimer::timeout, this, &RmViewer::watchTick);
     if (bridge) {
@@ -269,10 +270,15 @@ void RmViewer::apply(int event, bool flag, bool clip, const QString &reason)
             m_buttons = 0;
             m_heldKeys.clear();
             m_clipLast.clear();
+            m_clipBigNoted = false;
             m_wheelCarry = 0;
             vlog(QStringLiteral("controlling ") + name + QStringLiteral("'s screen") +
                  (m_keys ? QStringLiteral(" (mouse and keyboard)") : QStringLiteral(" (mouse only)")) +
                  (m_given ? QStringLiteral(" - given by the presenter") : QString()));
+        }
+        if (now == TDX_RM_CONTROLLING && m_clipWatch.running() != m_clipOn) {
+            m_clipWatch.listen(m_clipOn);
+            vlog(m_clipOn ? QStringLiteral("clipboard sharing on (text only)") : QStringLiteral("clipboard sharing off"));
         }
         if (now != TDX_RM_CONTROLLING && before == TDX_RM_CONTROLLING) {
             m_buttons = 0;
@@ -280,6 +286,10 @@ void RmViewer::apply(int event, bool flag, bool clip, const QString &reason)
             m_focused = false;
             vlog(QStringLiteral("control ended"));
         }
+    }
+    if (now != TDX_RM_CONTROLLING && m_clipWatch.running()) {
+        m_clipWatch.listen(false);
+        vlog(QStringLiteral("clipboard sharing off"));
     }
     if (now == TDX_RM_IDLE && changedState && event != TDX_RM_EV_DENIED && event != TDX_RM_EV_REVOKED &&
         event != TDX_RM_EV_TIMED_OUT)
@@ -604,7 +614,29 @@ void RmViewer::clipFromSharer(const QJsonObject &o)
         return;
     m_clipLast = text;
     Pasteboard::shared().setText(text);
+    m_clipWatch.ownWrite();
     vlog(QStringLiteral("clipboard text received (%1 characters)").arg(text.size()));
+}
+
+void RmViewer::clipChanged()
+{
+    if (state() != TDX_RM_CONTROLLING || !m_clipOn || m_sharerId.isEmpty())
+        return;
+    const QString text = Pasteboard::shared().text();
+    if (text.isEmpty())
+        return;
+    const QByteArray utf8 = text.toUtf8();
+    const QVariantMap fields{{QStringLiteral("text"), text}};
+    const bool fits = tdx_rm_clip_fits(utf8.constData()) && RmWire::fitsPacket(QStringLiteral("rc_clip"), fields);
+    if (fits && tdx_rm_clip_should_send(1, 1, utf8.constData(), m_clipLast.toUtf8().constData())) {
+        m_clipLast = text;
+        m_wire.send(QStringLiteral("rc_clip"), fields, m_sharerId);
+        vlog(QStringLiteral("clipboard text sent (%1 characters)").arg(text.size()));
+    } else if (text != m_clipLast && !fits && !m_clipBigNoted) {
+        m_clipBigNoted = true;
+        vlog(QStringLiteral("copied text over 64 KB was not shared"));
+        showNote(QStringLiteral("Copied text over 64 KB is not shared"));
+    }
 }
 
 int RmViewer::vkOf(int qtKey)

@@ -3,6 +3,7 @@
 // the answers through the core's state machine, and while controlling forwards the pointer,
 // wheel and keys of the input surface. One per meeting (shared(for:)); main thread.
 
+#include "RmClipWatch.h"
 #include "RmWire.h"
 
 #include <QHash>
@@ -103,6 +104,7 @@ private:
     std::optional<QSize> frameSize(const QString &identity) const;
     void sendInput(const QVariantMap &o);
     void clipFromSharer(const QJsonObject &o);
+    void clipChanged();
 
     MeetingBridgeRef m_bridge;
     RmWire m_wire;
@@ -118,6 +120,8 @@ private:
     int m_buttons = 0;
     QSet<int> m_heldKeys;
     QString m_clipLast;
+    bool m_clipBigNoted = false;
+    RmClipWatch m_clipWatch;
     QTimer m_askTimer;
     QTimer m_noteTimer;
     QTimer m_watch;

@@ -1,6 +1,7 @@
 #include "RmWire.h"
 
 #include "MeetingSession.h"
+#include "MtDataPacket.h"
 
 #include "LocalParticipant.h"
 #include "RoomClient.h"
@@ -17,6 +18,11 @@ bool isConnected(MeetingBridge *b)
 bool RmWire::connected() const
 {
     return isConnected(m_bridge.get());
+}
+
+bool RmWire::fitsPacket(const QString &type, const QVariantMap &fields)
+{
+    return MtDataPacket::encode(type, fields).size() <= MtDataPacket::kMaxBytes;
 }
 
 void RmWire::send(const QString &type, const QVariantMap &fields, const QString &to) const

@@ -20,6 +20,8 @@ public:
     QList<QPair<QString, QString>> peers() const;
     bool isPresent(const QString &id) const;
     bool connected() const;
+    // Whether the message fits one data packet (the receiving side reads no larger one).
+    static bool fitsPacket(const QString &type, const QVariantMap &fields);
     QString localIdentity() const;
     MeetingBridge *bridge() const { return m_bridge.get(); }
 
