@@ -12,6 +12,7 @@
 #include "TestEnv.h"
 
 #include "LocalParticipant.h"
+#include "fake/FakeAnnouncer.h"
 #include "fake/FakeInputInjector.h"
 #include "fake/FakeMeetingWindows.h"
 #include "fake/FakePasteboard.h"
@@ -25,6 +26,7 @@
 #include <QQuickView>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QWindow>
 #include <QTest>
 
 #include <QQmlEngineExtensionPlugin>
@@ -50,6 +52,7 @@ class TstRemoteControl : public QObject
     // The viewer's own clicks are in this process too: the presenter's hand is scripted.
     FakeInputMonitor *monitor = nullptr;
     FakePasteboard *pasteboard = nullptr;
+    FakeAnnouncer *announcer = nullptr;
     RmHost *rm = nullptr;
     RmViewer *rv = nullptr;
     double now = 100;
@@ -122,6 +125,9 @@ private slots:
         auto board = std::make_unique<FakePasteboard>();
         pasteboard = board.get();
         Pasteboard::install(std::move(board));
+        auto spoken = std::make_unique<FakeAnnouncer>();
+        announcer = spoken.get();
+        Announcer::install(std::move(spoken));
     }
 
     void init()
@@ -551,6 +557,33 @@ private slots:
             QTRY_VERIFY(viewer->noticeText().contains(QLatin1String("is using the mouse")));
             QVERIFY(clips.isEmpty());
         }
+    }
+
+    // Start and end of control are spoken on the app's window, unless turned off.
+    void startAndEndAreSpoken_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::newRow("on") << true;
+        QTest::newRow("turned off") << false;
+    }
+    void startAndEndAreSpoken()
+    {
+        QFETCH(bool, on);
+        SettingsStore::shared().setValue(QStringLiteral("accessibility.alert.remoteControl"), on);
+        auto reset = qScopeGuard([] { SettingsStore::shared().remove(QStringLiteral("accessibility.alert.remoteControl")); });
+        QWindow window;
+        window.show();
+        announcer->said.clear();
+        QVERIFY(control());
+        rm->stopByPresenter(QStringLiteral("test"));
+        QStringList texts;
+        for (const auto &s : announcer->said) {
+            texts << s.text;
+            QCOMPARE(s.priority, 90);
+            QCOMPARE(s.element.data(), &window);
+        }
+        const QStringList spoken{"Ada can now control your screen", "Ada can no longer control your screen"};
+        QCOMPARE(texts, on ? spoken : QStringList());
     }
 
     // A second asker while the first is being answered is told so.

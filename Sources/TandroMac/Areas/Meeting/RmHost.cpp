@@ -1,6 +1,7 @@
 #include "RmHost.h"
 
 #include "InputInjector.h"
+#include "Announcer.h"
 #include "InputMonitor.h"
 #include "Pasteboard.h"
 #include "SettingsStore.h"
@@ -55,6 +56,18 @@ bool ownWindowTakesMouse(QPoint at)
             return true;
     }
     return false;
+}
+
+// Spoken for screen readers on the app's main window, unless the user turned it off.
+void say(const QString &text)
+{
+    if (!SettingsStore::shared().boolValue(QStringLiteral("accessibility.alert.remoteControl"), true))
+        return;
+    QWindow *target = QGuiApplication::focusWindow();
+    if (!target && !QGuiApplication::topLevelWindows().isEmpty())
+        target = QGuiApplication::topLevelWindows().first();
+    if (target)
+        Announcer::shared().announce(target, text, 90);
 }
 
 int buttonMask(int b)
@@ -261,6 +274,7 @@ void RmHost::start(const QString &id, const QString &name, bool keys, bool tellI
     m_clip.listen(clip);
     TdxLog::line(QStringLiteral("remote control: granted") +
                  (keys ? QStringLiteral(" (mouse and keyboard)") : QStringLiteral(" (mouse only)")));
+    say(named(name) + QStringLiteral(" can now control your screen"));
 }
 
 void RmHost::give(const QString &id, const QString &name)
@@ -304,6 +318,7 @@ void RmHost::stop(bool tell, const QString &why)
     if (tell)
         m_wire.send(QStringLiteral("rc_revoke"), {}, id);
     TdxLog::line(QStringLiteral("remote control: ended - ") + why);
+    say(named(name) + QStringLiteral(" can no longer control your screen"));
 }
 
 void RmHost::stopByPresenter(const QString &why)
