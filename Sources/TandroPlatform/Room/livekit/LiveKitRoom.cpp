@@ -166,10 +166,10 @@ void LiveKitRoom::tearDown(const std::optional<RoomError> &reason)
     m_statsTimer.stop();
     m_pictureWatch.stop();
     {
-        std::lock_guard guard(m_statsLock);
-        m_outbound.clear();
-        m_inbound.clear();
-        m_rtt = 0;
+        std::lock_guard guard(m_stats->lock);
+        m_stats->outbound.clear();
+        m_stats->inbound.clear();
+        m_stats->rtt = 0;
     }
     {
         std::lock_guard guard(m_rxLock);
@@ -470,8 +470,7 @@ uint64_t u64(const GstStructure *s, const char *field)
 void LiveKitRoom::pollStats()
 {
     using tandro::livekit::LkPeer;
-    QPointer<LiveKitRoom> self(this);
-    LkPeer::StatsReply parse = [this, self](const GstStructure *reply) {
+    LkPeer::StatsReply parse = [store = m_stats](const GstStructure *reply) {
         if (!reply)
             return;
         std::map<uint32_t, OutboundRtpStats> out;
@@ -508,16 +507,13 @@ void LiveKitRoom::pollStats()
                 gst_structure_get_double(st, "round-trip-time", &rtt);
             }
         }
-        // On a webrtcbin thread: the room may be gone, and its peers with it only later.
-        if (!self)
-            return;
-        std::lock_guard guard(m_statsLock);
+        std::lock_guard guard(store->lock);
         for (auto &[k, v] : out)
-            m_outbound[k] = v;
+            store->outbound[k] = v;
         for (auto &[k, v] : in)
-            m_inbound[k] = v;
+            store->inbound[k] = v;
         if (rtt >= 0)
-            m_rtt = rtt;
+            store->rtt = rtt;
     };
     for (LkPeer *peer : {m_session->publisher(), m_session->subscriberPeer()})
         if (peer)
@@ -529,7 +525,7 @@ void LiveKitRoom::fillOutbound(TrackStatistics &stats, const std::vector<Outboun
     if (stats.outboundRtp.empty())
         return;
     const OutboundRtpStats counted = stats.outboundRtp.front();
-    std::lock_guard guard(m_statsLock);
+    std::lock_guard guard(m_stats->lock);
     stats.outboundRtp.clear();
     stats.transportBytesSent = 0;
     for (const OutboundRtpStats &layer : layers) {
@@ -548,24 +544,24 @@ void LiveKitRoom::fillOutbound(TrackStatistics &stats, const std::vector<Outboun
         o.keyFramesEncoded = layer.keyFramesEncoded;
         if (!o.active)
             o.framesPerSecond = 0;
-        const auto it = m_outbound.find(layer.ssrc);
-        o.bytesSent = it != m_outbound.end() ? it->second.bytesSent : 0;
-        o.packetsSent = it != m_outbound.end() ? it->second.packetsSent : 0;
+        const auto it = m_stats->outbound.find(layer.ssrc);
+        o.bytesSent = it != m_stats->outbound.end() ? it->second.bytesSent : 0;
+        o.packetsSent = it != m_stats->outbound.end() ? it->second.packetsSent : 0;
         stats.transportBytesSent += o.bytesSent;
         stats.outboundRtp.push_back(o);
     }
-    stats.currentRoundTripTime = m_rtt;
+    stats.currentRoundTripTime = m_stats->rtt;
 }
 
 void LiveKitRoom::fillInbound(TrackStatistics &stats, uint32_t ssrc) const
 {
     if (stats.inboundRtp.empty())
         return;
-    std::lock_guard guard(m_statsLock);
+    std::lock_guard guard(m_stats->lock);
     InboundRtpStats &in = stats.inboundRtp.front();
     in.ssrc = ssrc;
-    const auto it = m_inbound.find(ssrc);
-    if (it == m_inbound.end())
+    const auto it = m_stats->inbound.find(ssrc);
+    if (it == m_stats->inbound.end())
         return;
     in.bytesReceived = it->second.bytesReceived;
     in.packetsReceived = it->second.packetsReceived;

@@ -105,10 +105,15 @@ private:
     // The peers' last get-stats, by SSRC; refreshed every second while connected.
     void pollStats();
     QTimer m_statsTimer;
-    mutable std::mutex m_statsLock;
-    std::map<uint32_t, OutboundRtpStats> m_outbound;
-    std::map<uint32_t, InboundRtpStats> m_inbound;
-    double m_rtt = 0;
+    // Shared with the get-stats replies, which arrive on webrtcbin's thread and may outlive the
+    // room while its peers shut down.
+    struct TransportStats {
+        std::mutex lock;
+        std::map<uint32_t, OutboundRtpStats> outbound;
+        std::map<uint32_t, InboundRtpStats> inbound;
+        double rtt = 0;
+    };
+    std::shared_ptr<TransportStats> m_stats = std::make_shared<TransportStats>();
 
     // Frame encryption: the manager as media threads see it, and their cryptor reports.
     void reportCryptorState(const QString &trackSid, CryptorState state);
