@@ -586,6 +586,16 @@ private slots:
         QCOMPARE(texts, on ? spoken : QStringList());
     }
 
+    // Control given to someone whose app never confirms it ends on its own, with a notice.
+    void unconfirmedGiftEnds()
+    {
+        rm->setAckWait(100);
+        rm->give(idOf(*other), QStringLiteral("Eve"));
+        QCOMPARE(rm->controllerId(), idOf(*other));
+        QTRY_VERIFY(rm->controllerId().isEmpty());
+        QCOMPARE(host->noticeText(), QStringLiteral("Eve could not take control. Their app may need an update."));
+    }
+
     // A second asker while the first is being answered is told so.
     void secondAskerIsTurnedAway()
     {

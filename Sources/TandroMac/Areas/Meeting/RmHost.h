@@ -83,6 +83,8 @@ public:
     // Control packets refused because they came from someone who does not control.
     int refusedPackets() const { return m_refused; }
     InputInjector &injector() { return *m_injector; }
+    // How long an unasked grant waits for the viewer's confirmation.
+    void setAckWait(int ms) { m_ackTimer.setInterval(ms); }
 
     void onMessage(const QString &type, const QString &fromId, const QJsonObject &o);
     void tick();
