@@ -119,7 +119,9 @@ int main(int argc, char *argv[])
     auto share = std::make_unique<ShareController>(host.get(), nullptr, &capture, std::move(timed));
     host->setShareController(share.get());
     RmHost *rm = share->remote();
-    rm->ownWindowAt = [](QPoint) { return false; };
+    rm->ownWindowAt = [](QPoint) {
+        return false;
+    };
     ScPickerChoice choice;
     choice.source = capture.screens.first();
     share->start(choice);
@@ -129,7 +131,9 @@ int main(int argc, char *argv[])
     RmViewer *rv = RmViewer::shared(viewer.get());
     quint64 fakeMs = 1000;
     // Each move is a new point past the throttle's interval, so every one is sent.
-    rv->nowMs = [&] { return fakeMs; };
+    rv->nowMs = [&] {
+        return fakeMs;
+    };
     const QString tile = host->room()->localParticipant().identity() + QStringLiteral("|screen");
     rv->viewed(tile, true);
     if (!TestEnv::waitFor([&] { return rv->canOffer(tile); }, 20000))
@@ -150,7 +154,12 @@ int main(int argc, char *argv[])
         const auto t0 = Clock::now();
         rv->move(QPointF(100 + (i % 500), 100 + (i % 300)), surface);
         if (!TestEnv::waitFor([&] { return injector->moves > before; }, 5000))
-            return fail(qPrintable(QStringLiteral("a move did not arrive (move %1, refused %2, paused %3, state %4)").arg(i).arg(rm->refusedPackets()).arg(rm->paused()).arg(rv->state()) + QStringLiteral(" drops %1").arg(host->dataChannel()->drops().total())));
+            return fail(qPrintable(QStringLiteral("a move did not arrive (move %1, refused %2, paused %3, state %4)")
+                                       .arg(i)
+                                       .arg(rm->refusedPackets())
+                                       .arg(rm->paused())
+                                       .arg(rv->state()) +
+                                   QStringLiteral(" drops %1").arg(host->dataChannel()->drops().total())));
         if (i >= 20) // the first ones warm the data channel up
             ms.push_back(std::chrono::duration<double, std::milli>(injector->arrived - t0).count());
         // The viewer sends at most one move per 33 ms.
@@ -162,7 +171,9 @@ int main(int argc, char *argv[])
     share.reset();
 
     std::sort(ms.begin(), ms.end());
-    const auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * double(ms.size())))]; };
+    const auto at = [&](double q) {
+        return ms[std::min(ms.size() - 1, size_t(q * double(ms.size())))];
+    };
     std::printf("Remote control: viewer pointer move to its injection on the presenter, through tandro-room "
                 "(loopback), %d moves\n",
                 kMoves);

@@ -11,7 +11,7 @@ constexpr const char *kRequest = "rc_request";
 constexpr const char *kCancel = "rc_cancel";
 constexpr const char *kRevoke = "rc_revoke";
 constexpr const char *kAck = "rc_ack";
-}
+} // namespace
 
 Outcome Machine::On(Ev event, bool flag)
 {
@@ -130,8 +130,7 @@ void tdx_rm_machine_free(tdx_rm_machine *m)
     delete m;
 }
 
-int tdx_rm_machine_on(tdx_rm_machine *m, int event, int flag, const char **outMessage,
-                      int *outNote)
+int tdx_rm_machine_on(tdx_rm_machine *m, int event, int flag, const char **outMessage, int *outNote)
 {
     if (outMessage)
         *outMessage = nullptr;
@@ -153,8 +152,20 @@ void tdx_rm_machine_set_clip(tdx_rm_machine *m, int on)
         m->m.SetClip(on != 0);
 }
 
-int tdx_rm_machine_state(const tdx_rm_machine *m) { return m ? m->m.state : 0; }
-int tdx_rm_machine_keys(const tdx_rm_machine *m) { return m ? m->m.keys : 0; }
-int tdx_rm_machine_clip(const tdx_rm_machine *m) { return m ? m->m.clip : 0; }
-int tdx_rm_machine_given(const tdx_rm_machine *m) { return m ? m->m.given : 0; }
+int tdx_rm_machine_state(const tdx_rm_machine *m)
+{
+    return m ? m->m.state : 0;
+}
+int tdx_rm_machine_keys(const tdx_rm_machine *m)
+{
+    return m ? m->m.keys : 0;
+}
+int tdx_rm_machine_clip(const tdx_rm_machine *m)
+{
+    return m ? m->m.clip : 0;
+}
+int tdx_rm_machine_given(const tdx_rm_machine *m)
+{
+    return m ? m->m.given : 0;
+}
 }

@@ -6,9 +6,7 @@
 
 namespace tandro::rcv {
 
-enum class Ev : int32_t {
-    Request = 0, Cancel, GiveUp, Granted, Denied, Revoked, Paused, ClipMode, TimedOut, Reset
-};
+enum class Ev : int32_t { Request = 0, Cancel, GiveUp, Granted, Denied, Revoked, Paused, ClipMode, TimedOut, Reset };
 
 struct Outcome
 {

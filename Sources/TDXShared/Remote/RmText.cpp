@@ -83,8 +83,7 @@ std::size_t Utf8Length(const std::u32string &text)
             n += 1;
         else if (c < 0x800)
             n += 2;
-        else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00
-                 && text[i + 1] <= 0xDFFF) {
+        else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             n += 4; // a surrogate pair counts as one character
             ++i;
         } else if (c <= 0xFFFF)
@@ -97,8 +96,7 @@ std::size_t Utf8Length(const std::u32string &text)
 
 bool EndsWith(const std::u32string &text, const std::u32string &suffix)
 {
-    return text.size() >= suffix.size()
-        && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 } // namespace tandro::rm

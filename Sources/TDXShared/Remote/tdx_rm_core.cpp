@@ -22,22 +22,17 @@ struct KeyPair
 // Windows virtual-key code to Mac key code; the generic modifier rows stand before their
 // left-hand variants so the reverse map prefers them.
 constexpr KeyPair kKeyMap[] = {
-    {65, 0}, {83, 1}, {68, 2}, {70, 3}, {72, 4}, {71, 5}, {90, 6}, {88, 7}, {67, 8}, {86, 9},
-    {66, 11}, {81, 12}, {87, 13}, {69, 14}, {82, 15}, {89, 16}, {84, 17}, {79, 31}, {85, 32},
-    {73, 34}, {80, 35}, {76, 37}, {74, 38}, {75, 40}, {78, 45}, {77, 46},
-    {49, 18}, {50, 19}, {51, 20}, {52, 21}, {54, 22}, {53, 23}, {57, 25}, {55, 26}, {56, 28},
-    {48, 29},
-    {187, 24}, {189, 27}, {221, 30}, {219, 33}, {222, 39}, {186, 41}, {220, 42}, {188, 43},
-    {191, 44}, {190, 47}, {192, 50}, {226, 10},
-    {13, 36}, {9, 48}, {32, 49}, {8, 51}, {27, 53},
-    {16, 56}, {160, 56}, {161, 60}, {17, 59}, {162, 59}, {163, 62}, {18, 58}, {164, 58},
-    {165, 61}, {20, 57},
-    {112, 122}, {113, 120}, {114, 99}, {115, 118}, {116, 96}, {117, 97}, {118, 98}, {119, 100},
-    {120, 101}, {121, 109}, {122, 103}, {123, 111},
-    {37, 123}, {38, 126}, {39, 124}, {40, 125}, {36, 115}, {35, 119}, {33, 116}, {34, 121},
-    {46, 117}, {45, 114},
-    {96, 82}, {97, 83}, {98, 84}, {99, 85}, {100, 86}, {101, 87}, {102, 88}, {103, 89},
-    {104, 91}, {105, 92}, {106, 67}, {107, 69}, {109, 78}, {110, 65}, {111, 75}, {144, 71},
+    {65, 0},    {83, 1},    {68, 2},    {70, 3},    {72, 4},    {71, 5},   {90, 6},    {88, 7},   {67, 8},   {86, 9},
+    {66, 11},   {81, 12},   {87, 13},   {69, 14},   {82, 15},   {89, 16},  {84, 17},   {79, 31},  {85, 32},  {73, 34},
+    {80, 35},   {76, 37},   {74, 38},   {75, 40},   {78, 45},   {77, 46},  {49, 18},   {50, 19},  {51, 20},  {52, 21},
+    {54, 22},   {53, 23},   {57, 25},   {55, 26},   {56, 28},   {48, 29},  {187, 24},  {189, 27}, {221, 30}, {219, 33},
+    {222, 39},  {186, 41},  {220, 42},  {188, 43},  {191, 44},  {190, 47}, {192, 50},  {226, 10}, {13, 36},  {9, 48},
+    {32, 49},   {8, 51},    {27, 53},   {16, 56},   {160, 56},  {161, 60}, {17, 59},   {162, 59}, {163, 62}, {18, 58},
+    {164, 58},  {165, 61},  {20, 57},   {112, 122}, {113, 120}, {114, 99}, {115, 118}, {116, 96}, {117, 97}, {118, 98},
+    {119, 100}, {120, 101}, {121, 109}, {122, 103}, {123, 111}, {37, 123}, {38, 126},  {39, 124}, {40, 125}, {36, 115},
+    {35, 119},  {33, 116},  {34, 121},  {46, 117},  {45, 114},  {96, 82},  {97, 83},   {98, 84},  {99, 85},  {100, 86},
+    {101, 87},  {102, 88},  {103, 89},  {104, 91},  {105, 92},  {106, 67}, {107, 69},  {109, 78}, {110, 65}, {111, 75},
+    {144, 71},
 };
 static_assert(std::size(kKeyMap) == 101);
 
@@ -80,8 +75,8 @@ int tdx_rm_sharer_of(const char *trackIdentity, char *out, int size)
     return int(n);
 }
 
-int tdx_rm_map_point(int picW, int picH, int clamp, double *outU, double *outV, double viewW,
-                     double viewH, double scale, double panX, double panY, double px, double py)
+int tdx_rm_map_point(int picW, int picH, int clamp, double *outU, double *outV, double viewW, double viewH,
+                     double scale, double panX, double panY, double px, double py)
 {
     if (!(viewW > 0) || !(viewH > 0) || picW < 1 || picH < 1 || !(scale > 0))
         return 0;
@@ -107,8 +102,8 @@ int tdx_rm_map_point(int picW, int picH, int clamp, double *outU, double *outV, 
     return 1;
 }
 
-void tdx_rm_inject_point(double *outX, double *outY, double left, double top, double width,
-                         double height, double u, double v)
+void tdx_rm_inject_point(double *outX, double *outY, double left, double top, double width, double height, double u,
+                         double v)
 {
     if (outX)
         *outX = left + Clamp01(u) * (width - 1);
@@ -164,8 +159,7 @@ int tdx_rm_throttle_want(tdx_rm_throttle *t, uint64_t nowMs, double x, double y)
 {
     if (!t)
         return 1;
-    if (t->hasLast
-        && ((x == t->x && y == t->y) || nowMs - t->lastMs < TDX_RM_MOVE_INTERVAL_MS))
+    if (t->hasLast && ((x == t->x && y == t->y) || nowMs - t->lastMs < TDX_RM_MOVE_INTERVAL_MS))
         return 0;
     t->lastMs = nowMs;
     t->x = x;

@@ -18,10 +18,10 @@ extern "C" {
 
 int tdx_rm_can_offer(const char *identity);
 int tdx_rm_sharer_of(const char *trackIdentity, char *out, int size);
-int tdx_rm_map_point(int picW, int picH, int clamp, double *outU, double *outV, double viewW,
-                     double viewH, double scale, double panX, double panY, double px, double py);
-void tdx_rm_inject_point(double *outX, double *outY, double left, double top, double width,
-                         double height, double u, double v);
+int tdx_rm_map_point(int picW, int picH, int clamp, double *outU, double *outV, double viewW, double viewH,
+                     double scale, double panX, double panY, double px, double py);
+void tdx_rm_inject_point(double *outX, double *outY, double left, double top, double width, double height, double u,
+                         double v);
 int tdx_rm_wheel_clamp(int delta);
 int tdx_rm_key_allowed(int vk, int control, int alt);
 int tdx_rm_keys_captured(int state, int keys, int focused);
@@ -48,21 +48,33 @@ int tdx_rm_mac_to_vk(int mac);
 /* Viewer state machine. */
 enum { TDX_RM_IDLE = 0, TDX_RM_ASKING = 1, TDX_RM_CONTROLLING = 2 };
 enum {
-    TDX_RM_EV_REQUEST = 0, TDX_RM_EV_CANCEL, TDX_RM_EV_GIVE_UP, TDX_RM_EV_GRANTED,
-    TDX_RM_EV_DENIED, TDX_RM_EV_REVOKED, TDX_RM_EV_PAUSED, TDX_RM_EV_CLIP_MODE,
-    TDX_RM_EV_TIMED_OUT, TDX_RM_EV_RESET
+    TDX_RM_EV_REQUEST = 0,
+    TDX_RM_EV_CANCEL,
+    TDX_RM_EV_GIVE_UP,
+    TDX_RM_EV_GRANTED,
+    TDX_RM_EV_DENIED,
+    TDX_RM_EV_REVOKED,
+    TDX_RM_EV_PAUSED,
+    TDX_RM_EV_CLIP_MODE,
+    TDX_RM_EV_TIMED_OUT,
+    TDX_RM_EV_RESET
 };
 enum {
-    TDX_RM_NOTE_NONE = 0, TDX_RM_NOTE_ASKED, TDX_RM_NOTE_NOW_CONTROLLING,
-    TDX_RM_NOTE_GIVEN_WITH_KEYBOARD, TDX_RM_NOTE_GIVEN_MOUSE_ONLY, TDX_RM_NOTE_DECLINED,
-    TDX_RM_NOTE_ENDED, TDX_RM_NOTE_PRESENTER_USING_MOUSE, TDX_RM_NOTE_NO_ANSWER
+    TDX_RM_NOTE_NONE = 0,
+    TDX_RM_NOTE_ASKED,
+    TDX_RM_NOTE_NOW_CONTROLLING,
+    TDX_RM_NOTE_GIVEN_WITH_KEYBOARD,
+    TDX_RM_NOTE_GIVEN_MOUSE_ONLY,
+    TDX_RM_NOTE_DECLINED,
+    TDX_RM_NOTE_ENDED,
+    TDX_RM_NOTE_PRESENTER_USING_MOUSE,
+    TDX_RM_NOTE_NO_ANSWER
 };
 typedef struct tdx_rm_machine tdx_rm_machine;
 tdx_rm_machine *tdx_rm_machine_new(void);
 void tdx_rm_machine_free(tdx_rm_machine *m);
 /* outMessage gets a static string ("rc_request" …) or null. Returns whether the state changed. */
-int tdx_rm_machine_on(tdx_rm_machine *m, int event, int flag, const char **outMessage,
-                      int *outNote);
+int tdx_rm_machine_on(tdx_rm_machine *m, int event, int flag, const char **outMessage, int *outNote);
 void tdx_rm_machine_set_clip(tdx_rm_machine *m, int on);
 int tdx_rm_machine_state(const tdx_rm_machine *m);
 int tdx_rm_machine_keys(const tdx_rm_machine *m);
@@ -71,8 +83,13 @@ int tdx_rm_machine_given(const tdx_rm_machine *m);
 
 /* Presenter menu rows. */
 enum {
-    TDX_RM_ROW_STOP = 0, TDX_RM_ROW_AUTO_ACCEPT, TDX_RM_ROW_SHARE_CLIPBOARD, TDX_RM_ROW_SEPARATOR,
-    TDX_RM_ROW_GIVE_HEADER, TDX_RM_ROW_PEER, TDX_RM_ROW_NOBODY
+    TDX_RM_ROW_STOP = 0,
+    TDX_RM_ROW_AUTO_ACCEPT,
+    TDX_RM_ROW_SHARE_CLIPBOARD,
+    TDX_RM_ROW_SEPARATOR,
+    TDX_RM_ROW_GIVE_HEADER,
+    TDX_RM_ROW_PEER,
+    TDX_RM_ROW_NOBODY
 };
 typedef struct tdx_rm_menu tdx_rm_menu;
 tdx_rm_menu *tdx_rm_menu_new(const char *controller, int autoAccept, int shareClipboard);

@@ -10,7 +10,10 @@ namespace {
 class RefusingInjector final : public InputInjector
 {
 public:
-    explicit RefusingInjector(QString why) : m_why(std::move(why)) {}
+    explicit RefusingInjector(QString why)
+        : m_why(std::move(why))
+    {
+    }
     QString refusal() const override { return m_why; }
     bool moveTo(QPoint) override { return false; }
     bool button(Button, bool) override { return false; }
@@ -36,8 +39,9 @@ std::unique_ptr<InputInjector> InputInjector::createDefault()
         return std::make_unique<RefusingInjector>(x11->refusal());
     }
     if (platform.startsWith(QLatin1String("wayland")))
-        return std::make_unique<RefusingInjector>(QStringLiteral(
-            "Remote control is not available on Wayland yet: share from an X11 session to let a participant control your screen."));
+        return std::make_unique<RefusingInjector>(
+            QStringLiteral("Remote control is not available on Wayland yet: share from an X11 session to let a "
+                           "participant control your screen."));
     return std::make_unique<RefusingInjector>(
         QStringLiteral("Remote control needs an X11 desktop session to move the mouse and type."));
 }

@@ -247,8 +247,7 @@ void TstRmCore::clip_data()
     QTest::newRow("three-byte over") << threes << QByteArray() << false << false << false;
     QTest::newRow("same as last") << QByteArray("hi") << QByteArray("hi") << true << false << true;
     // Malformed bytes count as U+FFFD (3 bytes each): 21,846 of them are over.
-    QTest::newRow("malformed over") << QByteArray(21846, char(0xFF)) << QByteArray() << false
-                                    << false << false;
+    QTest::newRow("malformed over") << QByteArray(21846, char(0xFF)) << QByteArray() << false << false << false;
 }
 
 void TstRmCore::clip()
@@ -332,33 +331,32 @@ void TstRmCore::menu_data()
     QTest::addColumn<QList<int>>("checked");
     QTest::newRow("nobody") << QByteArray() << Peers{} << QList<int>{1, 2, 3, 4, 6}
                             << QStringList{"Auto accept all requests", "Share clipboard", "",
-                                           "Give mouse/keyboard control to:",
-                                           "No one else is in the meeting"}
+                                           "Give mouse/keyboard control to:", "No one else is in the meeting"}
                             << QList<int>{};
-    QTest::newRow("someone controls")
-        << QByteArray("b-native") << Peers{{"a-native", "Ann"}, {"b-native", "Bo"}}
-        << QList<int>{0, 1, 2, 3, 4, 5, 5}
-        << QStringList{"Stop remote control", "Auto accept all requests", "Share clipboard", "",
-                       "Give mouse/keyboard control to:", "Ann", "Bo"}
-        << QList<int>{6};
+    QTest::newRow("someone controls") << QByteArray("b-native") << Peers{{"a-native", "Ann"}, {"b-native", "Bo"}}
+                                      << QList<int>{0, 1, 2, 3, 4, 5, 5}
+                                      << QStringList{"Stop remote control",
+                                                     "Auto accept all requests",
+                                                     "Share clipboard",
+                                                     "",
+                                                     "Give mouse/keyboard control to:",
+                                                     "Ann",
+                                                     "Bo"}
+                                      << QList<int>{6};
     QTest::newRow("screen track skipped")
-        << QByteArray() << Peers{{"a-native|screen", "Ann"}, {"a-native", "Ann"}}
-        << QList<int>{1, 2, 3, 4, 5}
-        << QStringList{"Auto accept all requests", "Share clipboard", "",
-                       "Give mouse/keyboard control to:", "Ann"}
+        << QByteArray() << Peers{{"a-native|screen", "Ann"}, {"a-native", "Ann"}} << QList<int>{1, 2, 3, 4, 5}
+        << QStringList{"Auto accept all requests", "Share clipboard", "", "Give mouse/keyboard control to:", "Ann"}
         << QList<int>{};
     QTest::newRow("duplicate, first wins, empty name shows id")
-        << QByteArray() << Peers{{"a", "First"}, {"a", "Second"}, {"b", ""}}
-        << QList<int>{1, 2, 3, 4, 5, 5}
-        << QStringList{"Auto accept all requests", "Share clipboard", "",
-                       "Give mouse/keyboard control to:", "First", "b"}
+        << QByteArray() << Peers{{"a", "First"}, {"a", "Second"}, {"b", ""}} << QList<int>{1, 2, 3, 4, 5, 5}
+        << QStringList{"Auto accept all requests",        "Share clipboard", "",
+                       "Give mouse/keyboard control to:", "First",           "b"}
         << QList<int>{};
-    QTest::newRow("only skipped")
-        << QByteArray() << Peers{{"", "x"}, {"__self__", "y"}, {"__screen__", "z"}}
-        << QList<int>{1, 2, 3, 4, 6}
-        << QStringList{"Auto accept all requests", "Share clipboard", "",
-                       "Give mouse/keyboard control to:", "No one else is in the meeting"}
-        << QList<int>{};
+    QTest::newRow("only skipped") << QByteArray() << Peers{{"", "x"}, {"__self__", "y"}, {"__screen__", "z"}}
+                                  << QList<int>{1, 2, 3, 4, 6}
+                                  << QStringList{"Auto accept all requests", "Share clipboard", "",
+                                                 "Give mouse/keyboard control to:", "No one else is in the meeting"}
+                                  << QList<int>{};
 }
 
 void TstRmCore::menu()

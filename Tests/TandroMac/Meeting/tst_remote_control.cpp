@@ -148,8 +148,12 @@ private slots:
         share = std::make_unique<ShareController>(host.get(), nullptr, &capture, std::move(fake));
         host->setShareController(share.get());
         rm = share->remote();
-        rm->now = [this] { return now; };
-        rm->ownWindowAt = [](QPoint) { return false; };
+        rm->now = [this] {
+            return now;
+        };
+        rm->ownWindowAt = [](QPoint) {
+            return false;
+        };
         ScPickerChoice choice;
         choice.source = capture.screens.first();
         share->start(choice);
@@ -180,7 +184,8 @@ private slots:
         QVERIFY(control());
         QVERIFY(rv->keys());
         QVERIFY(!rv->sharerName().isEmpty());
-        QCOMPARE(rv->bannerText(), QStringLiteral("You are controlling ") + rv->sharerName() + QStringLiteral("'s screen"));
+        QCOMPARE(rv->bannerText(),
+                 QStringLiteral("You are controlling ") + rv->sharerName() + QStringLiteral("'s screen"));
         QVERIFY(rv->press(0, QPointF(640, 360), surface()));
         rv->release(0, QPointF(640, 360), surface());
         for (int k : {Qt::Key_H, Qt::Key_I}) {
@@ -400,7 +405,8 @@ private slots:
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(320, 240));
         QTest::keyClick(view.get(), Qt::Key_K);
         QTRY_COMPARE(inject->log.size(), 6);
-        QCOMPARE(inject->log, (QStringList{"move 640,360", "0 down", "move 640,360", "0 up", "key 75 down", "key 75 up"}));
+        QCOMPARE(inject->log,
+                 (QStringList{"move 640,360", "0 down", "move 640,360", "0 up", "key 75 down", "key 75 up"}));
         view.reset();
         QCOMPARE(rv->viewedCount(tileId), 0);
         QVERIFY(!rv->focused());
@@ -416,7 +422,8 @@ private slots:
                      {{"host", QVariant::fromValue(rm)}}, QSize(300, 300)));
         rm->tick();
         const QList<RmMenuRow> rows = rm->menuRows();
-        const auto ada = std::find_if(rows.begin(), rows.end(), [&](const RmMenuRow &r) { return r.peerId == idOf(*viewer); });
+        const auto ada =
+            std::find_if(rows.begin(), rows.end(), [&](const RmMenuRow &r) { return r.peerId == idOf(*viewer); });
         QVERIFY(ada != rows.end());
         rm->menuAction(ada->kind, ada->checked, ada->peerId, ada->text);
         QCOMPARE(rm->controllerId(), idOf(*viewer));
@@ -495,7 +502,8 @@ private slots:
         QTRY_VERIFY(rm->controllerId().isEmpty());
         QTRY_COMPARE(host->noticeText(), QStringLiteral("Ada cannot take remote control from their app."));
         QCOMPARE(rv->state(), 0);
-        QTRY_VERIFY(viewer->noticeText().contains(QLatin1String("offered you remote control. Open their shared screen to take it.")));
+        QTRY_VERIFY(viewer->noticeText().contains(
+            QLatin1String("offered you remote control. Open their shared screen to take it.")));
     }
 
     // The keyboard is held only while controlling with it and focused; the give-up shortcut
@@ -539,18 +547,20 @@ private slots:
         auto reset = qScopeGuard([] { SettingsStore::shared().remove(QStringLiteral("rc.shareClipboard")); });
         QStringList clips; // what reached the viewer's seat from the presenter
         const QString from = idOf(*host);
-        viewer->onData([&clips, from](const QString &, const QByteArray &payload, const std::optional<QString> &sender) {
-            const QJsonObject o = QJsonDocument::fromJson(payload).object();
-            if (sender == from && o.value("type").toString() == QLatin1String("rc_clip"))
-                clips << o.value("text").toString();
-        });
+        viewer->onData(
+            [&clips, from](const QString &, const QByteArray &payload, const std::optional<QString> &sender) {
+                const QJsonObject o = QJsonDocument::fromJson(payload).object();
+                if (sender == from && o.value("type").toString() == QLatin1String("rc_clip"))
+                    clips << o.value("text").toString();
+            });
         QVERIFY(control());
         const QString text(length, u'c');
         pasteboard->userCopies(text);
         if (sent) {
             QTRY_COMPARE(clips, QStringList{text});
         } else {
-            const QString note = QStringLiteral("Copied text over 64 KB is not shared with the person controlling your screen.");
+            const QString note =
+                QStringLiteral("Copied text over 64 KB is not shared with the person controlling your screen.");
             QTRY_COMPARE(host->noticeText(), note);
             // A pause after: once the viewer shows it, anything sent before it has arrived too.
             host->sendRoomData(QStringLiteral("rc_pause"), {}, {idOf(*viewer)});
@@ -570,7 +580,8 @@ private slots:
     {
         QFETCH(bool, on);
         SettingsStore::shared().setValue(QStringLiteral("accessibility.alert.remoteControl"), on);
-        auto reset = qScopeGuard([] { SettingsStore::shared().remove(QStringLiteral("accessibility.alert.remoteControl")); });
+        auto reset =
+            qScopeGuard([] { SettingsStore::shared().remove(QStringLiteral("accessibility.alert.remoteControl")); });
         QWindow window;
         window.show();
         announcer->said.clear();

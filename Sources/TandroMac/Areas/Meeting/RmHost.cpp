@@ -98,7 +98,9 @@ RmHost::RmHost(MeetingBridge *bridge, QObject *parent, std::unique_ptr<InputInje
         stop(true, QStringLiteral("the viewer never confirmed the control"));
         toast(named(name) + QStringLiteral(" could not take control. Their app may need an update."));
     });
-    m_clip.onChanged = [this] { clipChanged(); };
+    m_clip.onChanged = [this] {
+        clipChanged();
+    };
     m_guard.setInterval(kGuardMs);
     connect(&m_guard, &QTimer::timeout, this, &RmHost::pollPointer);
 }
@@ -347,9 +349,9 @@ QList<RmMenuRow> RmHost::menuRows() const
 {
     QList<RmMenuRow> rows;
     SettingsStore &settings = SettingsStore::shared();
-    tdx_rm_menu *menu = tdx_rm_menu_new(m_controllerId.toUtf8().constData(),
-                                        settings.boolValue(QStringLiteral("rc.autoAccept"), false),
-                                        settings.boolValue(QStringLiteral("rc.shareClipboard"), false));
+    tdx_rm_menu *menu =
+        tdx_rm_menu_new(m_controllerId.toUtf8().constData(), settings.boolValue(QStringLiteral("rc.autoAccept"), false),
+                        settings.boolValue(QStringLiteral("rc.shareClipboard"), false));
     if (!menu)
         return rows;
     for (const auto &[id, name] : m_wire.peers())

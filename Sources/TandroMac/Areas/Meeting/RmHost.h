@@ -5,6 +5,8 @@
 // "Remote control" menu. Main thread.
 
 #include "RmClipWatch.h"
+#include "RmMenuRow.h"
+#include "RmShareInfo.h"
 #include "RmWire.h"
 
 #include <QHash>
@@ -23,24 +25,6 @@
 
 class InputInjector;
 class InputWatch;
-
-struct RmShareInfo
-{
-    bool sharing = false;
-    bool isWindow = false;
-    bool portion = false;
-    bool canSendData = false;
-    QRect rect; // the shared area, global coordinates
-};
-
-struct RmMenuRow
-{
-    int id = 0;
-    int kind = 3;
-    QString text;
-    bool checked = false;
-    QString peerId;
-};
 
 class RmHost : public QObject
 {
@@ -62,8 +46,11 @@ public:
                     std::unique_ptr<InputInjector> injector = nullptr);
     ~RmHost() override;
 
-    std::function<RmShareInfo()> shareInfo = [] { return RmShareInfo{}; };
-    std::function<void(const QString &)> toast = [](const QString &) {};
+    std::function<RmShareInfo()> shareInfo = [] {
+        return RmShareInfo{};
+    };
+    std::function<void(const QString &)> toast = [](const QString &) {
+    };
     // Seconds of uptime; tests drive it.
     std::function<double()> now;
     // Whether one of the app's own windows takes mouse input at a global point.

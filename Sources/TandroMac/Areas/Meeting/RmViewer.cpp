@@ -69,7 +69,9 @@ RmViewer::RmViewer(MeetingBridge *bridge, QObject *parent)
         m_note.clear();
         emit changed();
     });
-    m_clipWatch.onChanged = [this] { clipChanged(); };
+    m_clipWatch.onChanged = [this] {
+        clipChanged();
+    };
     m_watch.setInterval(1000);
     connect(&m_watch, &QTimer::timeout, this, &RmViewer::watchTick);
     if (bridge) {
@@ -278,7 +280,8 @@ void RmViewer::apply(int event, bool flag, bool clip, const QString &reason)
         }
         if (now == TDX_RM_CONTROLLING && m_clipWatch.running() != m_clipOn) {
             m_clipWatch.listen(m_clipOn);
-            vlog(m_clipOn ? QStringLiteral("clipboard sharing on (text only)") : QStringLiteral("clipboard sharing off"));
+            vlog(m_clipOn ? QStringLiteral("clipboard sharing on (text only)")
+                          : QStringLiteral("clipboard sharing off"));
         }
         if (now != TDX_RM_CONTROLLING && before == TDX_RM_CONTROLLING) {
             m_buttons = 0;
@@ -405,7 +408,8 @@ bool RmViewer::onMessage(const QString &type, const QString &fromId, const QJson
                         type == QLatin1String("rc_pause") || type == QLatin1String("rc_clipmode");
     const bool fromSharer = state() != TDX_RM_IDLE && !m_sharerId.isEmpty() && m_sharerId == fromId &&
                             (!host || host->controllerId() != fromId);
-    const bool claimed = always || ((type == QLatin1String("rc_revoke") || type == QLatin1String("rc_clip")) && fromSharer);
+    const bool claimed =
+        always || ((type == QLatin1String("rc_revoke") || type == QLatin1String("rc_clip")) && fromSharer);
     if (!claimed)
         return false;
     if (type == QLatin1String("rc_grant")) {
@@ -417,11 +421,13 @@ bool RmViewer::onMessage(const QString &type, const QString &fromId, const QJson
         }
         if (state() == TDX_RM_IDLE) {
             const QString name = m_wire.nameOf(fromId);
-            if (m_viewed.value(fromId + QStringLiteral("|screen")) > 0 && tdx_rm_can_offer(fromId.toUtf8().constData())) {
+            if (m_viewed.value(fromId + QStringLiteral("|screen")) > 0 &&
+                tdx_rm_can_offer(fromId.toUtf8().constData())) {
                 m_sharerId = fromId;
                 m_sharerName = name;
             } else {
-                m_wire.send(QStringLiteral("rc_revoke"), {{QStringLiteral("reason"), QStringLiteral("unsupported")}}, fromId);
+                m_wire.send(QStringLiteral("rc_revoke"), {{QStringLiteral("reason"), QStringLiteral("unsupported")}},
+                            fromId);
                 showNote(name + QStringLiteral(" offered you remote control. Open their shared screen to take it."));
                 vlog(QStringLiteral("an offered control was refused - their shared screen is not in view"));
                 return true;
@@ -497,8 +503,10 @@ bool RmViewer::press(int button, QPointF at, QSizeF in)
     if (!p)
         return false;
     m_buttons |= bitOf(button);
-    sendInput({{QStringLiteral("k"), QStringLiteral("down")}, {QStringLiteral("b"), button},
-               {QStringLiteral("x"), p->x()}, {QStringLiteral("y"), p->y()}});
+    sendInput({{QStringLiteral("k"), QStringLiteral("down")},
+               {QStringLiteral("b"), button},
+               {QStringLiteral("x"), p->x()},
+               {QStringLiteral("y"), p->y()}});
     tdx_rm_throttle_want(m_throttle, nowMs(), p->x(), p->y());
     return true;
 }
@@ -516,8 +524,10 @@ void RmViewer::release(int button, QPointF at, QSizeF in)
         p = QPointF(x, y);
     }
     m_buttons &= ~bitOf(button);
-    sendInput({{QStringLiteral("k"), QStringLiteral("up")}, {QStringLiteral("b"), button},
-               {QStringLiteral("x"), p.x()}, {QStringLiteral("y"), p.y()}});
+    sendInput({{QStringLiteral("k"), QStringLiteral("up")},
+               {QStringLiteral("b"), button},
+               {QStringLiteral("x"), p.x()},
+               {QStringLiteral("y"), p.y()}});
     tdx_rm_throttle_want(m_throttle, nowMs(), p.x(), p.y());
 }
 
@@ -528,8 +538,8 @@ void RmViewer::move(QPointF to, QSizeF in)
     const auto p = map(in, to, m_buttons != 0);
     if (!p || !tdx_rm_throttle_want(m_throttle, nowMs(), p->x(), p->y()))
         return;
-    sendInput({{QStringLiteral("k"), QStringLiteral("move")}, {QStringLiteral("x"), p->x()},
-               {QStringLiteral("y"), p->y()}});
+    sendInput(
+        {{QStringLiteral("k"), QStringLiteral("move")}, {QStringLiteral("x"), p->x()}, {QStringLiteral("y"), p->y()}});
 }
 
 void RmViewer::wheel(double steps, QPointF at, QSizeF in)
@@ -545,8 +555,10 @@ void RmViewer::wheel(double steps, QPointF at, QSizeF in)
         return;
     }
     m_wheelCarry = 0;
-    sendInput({{QStringLiteral("k"), QStringLiteral("wheel")}, {QStringLiteral("d"), double(std::lround(carry))},
-               {QStringLiteral("x"), p->x()}, {QStringLiteral("y"), p->y()}});
+    sendInput({{QStringLiteral("k"), QStringLiteral("wheel")},
+               {QStringLiteral("d"), double(std::lround(carry))},
+               {QStringLiteral("x"), p->x()},
+               {QStringLiteral("y"), p->y()}});
 }
 
 bool RmViewer::key(int qtKey, bool down, bool ctrl, bool alt)
@@ -576,7 +588,8 @@ void RmViewer::setFocused(bool on)
         return;
     if (!on) {
         for (int vk : std::exchange(m_heldKeys, {}))
-            sendInput({{QStringLiteral("k"), QStringLiteral("key")}, {QStringLiteral("vk"), vk},
+            sendInput({{QStringLiteral("k"), QStringLiteral("key")},
+                       {QStringLiteral("vk"), vk},
                        {QStringLiteral("dn"), false}});
         vlog(QStringLiteral("the keyboard left the shared screen - meeting shortcuts back"));
     } else {
@@ -590,14 +603,17 @@ void RmViewer::releaseAll(bool keysToo)
         const bool held = m_buttons || (keysToo && !m_heldKeys.isEmpty());
         if (keysToo)
             for (int vk : m_heldKeys)
-                sendInput({{QStringLiteral("k"), QStringLiteral("key")}, {QStringLiteral("vk"), vk},
+                sendInput({{QStringLiteral("k"), QStringLiteral("key")},
+                           {QStringLiteral("vk"), vk},
                            {QStringLiteral("dn"), false}});
         double x = 0.5, y = 0.5;
         tdx_rm_throttle_last(m_throttle, &x, &y);
         for (int b : {0, 1, 2})
             if (m_buttons & bitOf(b))
-                sendInput({{QStringLiteral("k"), QStringLiteral("up")}, {QStringLiteral("b"), b},
-                           {QStringLiteral("x"), x}, {QStringLiteral("y"), y}});
+                sendInput({{QStringLiteral("k"), QStringLiteral("up")},
+                           {QStringLiteral("b"), b},
+                           {QStringLiteral("x"), x},
+                           {QStringLiteral("y"), y}});
         if (held)
             vlog(QStringLiteral("released the held keys / buttons"));
     }
@@ -648,22 +664,61 @@ int RmViewer::vkOf(int qtKey)
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
         return 112 + (qtKey - Qt::Key_F1);
     static const QHash<int, int> kKeys = {
-        {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9}, {Qt::Key_Backtab, 9}, {Qt::Key_Return, 13},
-        {Qt::Key_Enter, 13}, {Qt::Key_Shift, 16}, {Qt::Key_Control, 17}, {Qt::Key_Alt, 18},
-        {Qt::Key_CapsLock, 20}, {Qt::Key_Escape, 27}, {Qt::Key_Space, 32}, {Qt::Key_PageUp, 33},
-        {Qt::Key_PageDown, 34}, {Qt::Key_End, 35}, {Qt::Key_Home, 36}, {Qt::Key_Left, 37},
-        {Qt::Key_Up, 38}, {Qt::Key_Right, 39}, {Qt::Key_Down, 40}, {Qt::Key_Insert, 45},
-        {Qt::Key_Delete, 46}, {Qt::Key_NumLock, 144}, {Qt::Key_Semicolon, 186}, {Qt::Key_Colon, 186},
-        {Qt::Key_Equal, 187}, {Qt::Key_Plus, 187}, {Qt::Key_Comma, 188}, {Qt::Key_Less, 188},
-        {Qt::Key_Minus, 189}, {Qt::Key_Underscore, 189}, {Qt::Key_Period, 190}, {Qt::Key_Greater, 190},
-        {Qt::Key_Slash, 191}, {Qt::Key_Question, 191}, {Qt::Key_QuoteLeft, 192}, {Qt::Key_AsciiTilde, 192},
-        {Qt::Key_BracketLeft, 219}, {Qt::Key_BraceLeft, 219}, {Qt::Key_Backslash, 220}, {Qt::Key_Bar, 220},
-        {Qt::Key_BracketRight, 221}, {Qt::Key_BraceRight, 221}, {Qt::Key_Apostrophe, 222},
+        {Qt::Key_Backspace, 8},
+        {Qt::Key_Tab, 9},
+        {Qt::Key_Backtab, 9},
+        {Qt::Key_Return, 13},
+        {Qt::Key_Enter, 13},
+        {Qt::Key_Shift, 16},
+        {Qt::Key_Control, 17},
+        {Qt::Key_Alt, 18},
+        {Qt::Key_CapsLock, 20},
+        {Qt::Key_Escape, 27},
+        {Qt::Key_Space, 32},
+        {Qt::Key_PageUp, 33},
+        {Qt::Key_PageDown, 34},
+        {Qt::Key_End, 35},
+        {Qt::Key_Home, 36},
+        {Qt::Key_Left, 37},
+        {Qt::Key_Up, 38},
+        {Qt::Key_Right, 39},
+        {Qt::Key_Down, 40},
+        {Qt::Key_Insert, 45},
+        {Qt::Key_Delete, 46},
+        {Qt::Key_NumLock, 144},
+        {Qt::Key_Semicolon, 186},
+        {Qt::Key_Colon, 186},
+        {Qt::Key_Equal, 187},
+        {Qt::Key_Plus, 187},
+        {Qt::Key_Comma, 188},
+        {Qt::Key_Less, 188},
+        {Qt::Key_Minus, 189},
+        {Qt::Key_Underscore, 189},
+        {Qt::Key_Period, 190},
+        {Qt::Key_Greater, 190},
+        {Qt::Key_Slash, 191},
+        {Qt::Key_Question, 191},
+        {Qt::Key_QuoteLeft, 192},
+        {Qt::Key_AsciiTilde, 192},
+        {Qt::Key_BracketLeft, 219},
+        {Qt::Key_BraceLeft, 219},
+        {Qt::Key_Backslash, 220},
+        {Qt::Key_Bar, 220},
+        {Qt::Key_BracketRight, 221},
+        {Qt::Key_BraceRight, 221},
+        {Qt::Key_Apostrophe, 222},
         {Qt::Key_QuoteDbl, 222},
         // Shifted digits on a US layout come back to their keys.
-        {Qt::Key_Exclam, '1'}, {Qt::Key_At, '2'}, {Qt::Key_NumberSign, '3'}, {Qt::Key_Dollar, '4'},
-        {Qt::Key_Percent, '5'}, {Qt::Key_AsciiCircum, '6'}, {Qt::Key_Ampersand, '7'},
-        {Qt::Key_Asterisk, '8'}, {Qt::Key_ParenLeft, '9'}, {Qt::Key_ParenRight, '0'},
+        {Qt::Key_Exclam, '1'},
+        {Qt::Key_At, '2'},
+        {Qt::Key_NumberSign, '3'},
+        {Qt::Key_Dollar, '4'},
+        {Qt::Key_Percent, '5'},
+        {Qt::Key_AsciiCircum, '6'},
+        {Qt::Key_Ampersand, '7'},
+        {Qt::Key_Asterisk, '8'},
+        {Qt::Key_ParenLeft, '9'},
+        {Qt::Key_ParenRight, '0'},
     };
     return kKeys.value(qtKey, 0);
 }

@@ -11,7 +11,10 @@
 class RmWire
 {
 public:
-    explicit RmWire(MeetingBridge *bridge) : m_bridge(bridge) {}
+    explicit RmWire(MeetingBridge *bridge)
+        : m_bridge(bridge)
+    {
+    }
 
     // Dropped when the destination is empty, the meeting is gone or its room is not connected.
     void send(const QString &type, const QVariantMap &fields, const QString &to) const;

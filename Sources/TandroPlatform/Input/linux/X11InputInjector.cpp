@@ -15,7 +15,8 @@ X11InputInjector::X11InputInjector(const QByteArray &displayName)
     }
     int event = 0, error = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(m_display, &event, &error, &major, &minor)) {
-        m_refusal = QStringLiteral("The X server has no XTest extension, so remote control cannot move the mouse or type.");
+        m_refusal =
+            QStringLiteral("The X server has no XTest extension, so remote control cannot move the mouse or type.");
         XCloseDisplay(m_display);
         m_display = nullptr;
     }
@@ -55,8 +56,8 @@ bool X11InputInjector::wheel(int lines)
     const unsigned number = lines > 0 ? 4 : 5;
     bool ok = true;
     for (int i = 0; i < std::abs(lines) && ok; ++i)
-        ok = XTestFakeButtonEvent(m_display, number, True, CurrentTime)
-             && XTestFakeButtonEvent(m_display, number, False, CurrentTime);
+        ok = XTestFakeButtonEvent(m_display, number, True, CurrentTime) &&
+             XTestFakeButtonEvent(m_display, number, False, CurrentTime);
     XFlush(m_display);
     return ok;
 }
@@ -72,47 +73,91 @@ unsigned long X11InputInjector::keysymFor(int vk)
     if (vk >= 96 && vk <= 105)
         return XK_KP_0 + (vk - 96);
     switch (vk) {
-    case 8: return XK_BackSpace;
-    case 9: return XK_Tab;
-    case 13: return XK_Return;
-    case 16: case 160: return XK_Shift_L;
-    case 161: return XK_Shift_R;
-    case 17: case 162: return XK_Control_L;
-    case 163: return XK_Control_R;
-    case 18: case 164: return XK_Alt_L;
-    case 165: return XK_Alt_R;
-    case 20: return XK_Caps_Lock;
-    case 27: return XK_Escape;
-    case 32: return XK_space;
-    case 33: return XK_Page_Up;
-    case 34: return XK_Page_Down;
-    case 35: return XK_End;
-    case 36: return XK_Home;
-    case 37: return XK_Left;
-    case 38: return XK_Up;
-    case 39: return XK_Right;
-    case 40: return XK_Down;
-    case 45: return XK_Insert;
-    case 46: return XK_Delete;
-    case 106: return XK_KP_Multiply;
-    case 107: return XK_KP_Add;
-    case 109: return XK_KP_Subtract;
-    case 110: return XK_KP_Decimal;
-    case 111: return XK_KP_Divide;
-    case 144: return XK_Num_Lock;
-    case 186: return XK_semicolon;
-    case 187: return XK_equal;
-    case 188: return XK_comma;
-    case 189: return XK_minus;
-    case 190: return XK_period;
-    case 191: return XK_slash;
-    case 192: return XK_grave;
-    case 219: return XK_bracketleft;
-    case 220: return XK_backslash;
-    case 221: return XK_bracketright;
-    case 222: return XK_apostrophe;
-    case 226: return XK_less;
-    default: return 0;
+    case 8:
+        return XK_BackSpace;
+    case 9:
+        return XK_Tab;
+    case 13:
+        return XK_Return;
+    case 16:
+    case 160:
+        return XK_Shift_L;
+    case 161:
+        return XK_Shift_R;
+    case 17:
+    case 162:
+        return XK_Control_L;
+    case 163:
+        return XK_Control_R;
+    case 18:
+    case 164:
+        return XK_Alt_L;
+    case 165:
+        return XK_Alt_R;
+    case 20:
+        return XK_Caps_Lock;
+    case 27:
+        return XK_Escape;
+    case 32:
+        return XK_space;
+    case 33:
+        return XK_Page_Up;
+    case 34:
+        return XK_Page_Down;
+    case 35:
+        return XK_End;
+    case 36:
+        return XK_Home;
+    case 37:
+        return XK_Left;
+    case 38:
+        return XK_Up;
+    case 39:
+        return XK_Right;
+    case 40:
+        return XK_Down;
+    case 45:
+        return XK_Insert;
+    case 46:
+        return XK_Delete;
+    case 106:
+        return XK_KP_Multiply;
+    case 107:
+        return XK_KP_Add;
+    case 109:
+        return XK_KP_Subtract;
+    case 110:
+        return XK_KP_Decimal;
+    case 111:
+        return XK_KP_Divide;
+    case 144:
+        return XK_Num_Lock;
+    case 186:
+        return XK_semicolon;
+    case 187:
+        return XK_equal;
+    case 188:
+        return XK_comma;
+    case 189:
+        return XK_minus;
+    case 190:
+        return XK_period;
+    case 191:
+        return XK_slash;
+    case 192:
+        return XK_grave;
+    case 219:
+        return XK_bracketleft;
+    case 220:
+        return XK_backslash;
+    case 221:
+        return XK_bracketright;
+    case 222:
+        return XK_apostrophe;
+    case 226:
+        return XK_less;
+    default:
+        return 0;
     }
 }
 
@@ -139,8 +184,7 @@ std::optional<QPoint> X11InputInjector::pointer() const
     Window root = 0, child = 0;
     int rootX = 0, rootY = 0, winX = 0, winY = 0;
     unsigned mask = 0;
-    if (!XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &rootX, &rootY, &winX, &winY,
-                       &mask))
+    if (!XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &rootX, &rootY, &winX, &winY, &mask))
         return std::nullopt;
     return QPoint(rootX, rootY);
 }
