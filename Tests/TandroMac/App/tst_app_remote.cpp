@@ -202,11 +202,13 @@ private slots:
         QQuickWindow *ask = nullptr;
         QTRY_VERIFY((ask = windowTitled(QStringLiteral("Tandro - remote control request"))));
         QCOMPARE(ask->position(), QPoint(440, 170));
+        QVERIFY(QmlWarnings::grabIfAsked(ask, QStringLiteral("remote-ask-window")));
         QVERIFY(clickItem(ask, "approve"));
         QTRY_COMPARE(viewer->state(), 2);
         QVERIFY(viewer->keys());
         QTRY_VERIFY(!windowTitled(QStringLiteral("Tandro - remote control request")));
         QTRY_VERIFY(meetingWindow->findChild<QQuickItem *>(QStringLiteral("stopRemote")));
+        QVERIFY(QmlWarnings::grabIfAsked(meetingWindow, QStringLiteral("remote-control-tab")));
         QmlWarnings::uninstall();
         QCOMPARE(QmlWarnings::collected(), QStringList());
 

@@ -389,6 +389,7 @@ private slots:
         QVERIFY(!named("requestRemote")->isVisible());
         QTRY_COMPARE(rm->askName(), QStringLiteral("Ada"));
         QTRY_VERIFY(named("bannerButton"));
+        QVERIFY(QmlWarnings::grabIfAsked(view.get(), QStringLiteral("remote-overlay-asking")));
         QCOMPARE(rv->bannerText(), QStringLiteral("Waiting for ") + rv->sharerName() + QStringLiteral(" to approve…"));
         QQuickItem *button = named("bannerButton");
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, button->mapToScene(QPointF(5, 5)).toPoint());
@@ -400,6 +401,7 @@ private slots:
         QTRY_VERIFY(named("remoteSurface"));
         QTRY_VERIFY(named("remoteSurface")->hasActiveFocus());
         QTRY_VERIFY(rv->focused());
+        QVERIFY(QmlWarnings::grabIfAsked(view.get(), QStringLiteral("remote-overlay-controlling")));
         inject->log.clear();
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(320, 20)); // the bar above
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(320, 240));
