@@ -6,7 +6,7 @@
 // several processes on cores of their own); the server is held to 8 cores. Prints, per N, the worst and median subscriber's
 // share of frames, the server's CPU and the clients' CPU.
 // Run by bench_room_scale (a wrapper CMake writes), inside a network namespace of its own.
-// Options: --max N (40), --step N (2), --window S (5), --settle MS (30000), --server-cores LIST.
+// Options: --start N (the step), --max N (40), --step N (2), --window S (5), --settle MS (30000), --server-cores LIST.
 const { spawn } = require('child_process');
 const fs = require('fs');
 const os = require('os');
@@ -24,6 +24,7 @@ const arg = (name, dflt) => {
 };
 const kMaxN = Number(arg('max', 40));
 const kStep = Number(arg('step', 2));
+const kStart = Number(arg('start', kStep));
 const kWindowS = Number(arg('window', 5));
 const kSettleMs = Number(arg('settle', 30000));
 const kTimeoutMs = Number(process.env.TANDRO_BENCH_TIMEOUT_MS || 1200000);
@@ -54,6 +55,16 @@ function cpuSeconds(pid) {
     const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
     const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
     return (Number(f[11]) + Number(f[12])) / 100; // utime and stime, in the kernel's 100 Hz ticks
+}
+
+// Seconds the process's threads were ready to run but waited for a core (the kernel's run
+// queue): a busy machine, not the process, is then what holds it back.
+function waitSeconds(pid) {
+    let ns = 0;
+    for (const t of fs.readdirSync(`/proc/${pid}/task`)) {
+        try { ns += Number(fs.readFileSync(`/proc/${pid}/task/${t}/schedstat`, 'utf8').split(' ')[1]); } catch { /* gone */ }
+    }
+    return ns / 1e9;
 }
 
 // Datagrams the kernel dropped at a full receive buffer, on the sockets of the given process and
@@ -176,12 +187,15 @@ async function measure(n) {
         const cpu0 = cpuSeconds(server.pid);
         const clientCpu0 = clients.reduce((sum, c) => sum + cpuSeconds(c.proc.pid), 0);
         const drops0 = udpDrops(server.pid);
+        const wait0 = waitSeconds(server.pid);
         const t0 = performance.now();
         await new Promise((r) => setTimeout(r, kWindowS * 1000));
         const drops1 = udpDrops(server.pid);
+        const wait1 = waitSeconds(server.pid);
         const after = await snapshot(clients);
         const wall = (performance.now() - t0) / 1000;
         const shares = [];
+        let delivered = 0;
         for (let i = 0; i < n; i++) {
             const a = before.get(`p${i}`);
             const b = after.get(`p${i}`);
@@ -190,6 +204,7 @@ async function measure(n) {
                 continue;
             }
             shares.push(Math.min(1, (b.frames - a.frames) / ((n - 1) * kFps * (b.at - a.at) / 1000)));
+            delivered += (b.packets ?? 0) - (a.packets ?? 0);
         }
         shares.sort((x, y) => x - y);
         const lacking = [...after.values()].filter((p) => p.videoTracks < n - 1 || p.audioTracks < n - 1);
@@ -197,9 +212,13 @@ async function measure(n) {
             for (const p of lacking) console.log(`     ${p.identity}: ${p.videoTracks} video, ${p.audioTracks} audio tracks ` +
                 `flowing of ${n - 1} each; publisher ${p.pub}, subscriber ${p.sub}, ${p.offers} subscriber offers`);
         }
+        const cpu = cpuSeconds(server.pid) - cpu0;
         return {
             worst: shares[0], median: shares[Math.floor(shares.length / 2)],
-            serverCpu: (cpuSeconds(server.pid) - cpu0) / wall,
+            serverCpu: cpu / wall,
+            // The server's CPU for each packet a subscriber got (the packets it took in included).
+            usPerPacket: delivered > 0 ? cpu * 1e6 / delivered : NaN,
+            waited: (wait1 - wait0) / wall,
             clientCpu: (clients.reduce((sum, c) => sum + cpuSeconds(c.proc.pid), 0) - clientCpu0) / wall,
             drops: `${drops1.mine - drops0.mine}/${drops1.others - drops0.others}`,
             lacking: lacking.length + (n - after.size),
@@ -224,16 +243,18 @@ async function measure(n) {
         `${clientCores.length ? ` on cores ${clientCores[0]}-${clientCores[clientCores.length - 1]}` : ''}; ` +
         `load average ${os.loadavg()[0].toFixed(1)} on ${cores} cores at the start`);
     console.log(`${'N'.padStart(4)} ${'worst'.padStart(8)} ${'median'.padStart(8)} ${'server CPU'.padStart(11)} ` +
-        `${'per particip.'.padStart(14)} ${'clients CPU'.padStart(12)} ${'UDP drops'.padStart(12)}`);
+        `${'per particip.'.padStart(14)} ${'µs/packet'.padStart(10)} ${'waited'.padStart(7)} ${'clients CPU'.padStart(12)} ${'UDP drops'.padStart(12)}`);
     console.log('     (worst, median: share of the frames sent to a subscriber it got; CPU in % of one core; ' +
-        'datagrams dropped at full socket buffers, the server\'s/the clients\')');
+        'µs/packet: server CPU per packet delivered to a subscriber; waited: the server\'s threads ready to run but ' +
+        'without a core, in % of the window (a busy machine); datagrams dropped at full socket buffers, the server\'s/the clients\')');
     let best = 0;
     let bestCpu = NaN;
     let verdict = '';
-    for (let n = kStep; n <= kMaxN; n += kStep) {
+    for (let n = kStart; n <= kMaxN; n += kStep) {
         const r = await measure(n);
         console.log(`${String(n).padStart(4)} ${pct(r.worst).padStart(8)} ${pct(r.median).padStart(8)} ` +
-            `${pct(r.serverCpu).padStart(11)} ${pct(r.serverCpu / n).padStart(14)} ${pct(r.clientCpu).padStart(12)} ` +
+            `${pct(r.serverCpu).padStart(11)} ${pct(r.serverCpu / n).padStart(14)} ${r.usPerPacket.toFixed(1).padStart(10)} ` +
+            `${pct(r.waited).padStart(7)} ${pct(r.clientCpu).padStart(12)} ` +
             `${r.drops.padStart(12)}${r.lacking ? `  (${r.lacking} without every track)` : ''}`);
         if (r.errors.length) console.log(`     client errors (${r.errors.length}), first: ${r.errors[0].slice(0, 300)}`);
         if (r.worst < kFrameShare || r.lacking) {

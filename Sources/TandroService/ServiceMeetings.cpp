@@ -249,32 +249,27 @@ void lookAgain(TandroService *s, const std::shared_ptr<HeldPoll> &poll,
         });
 }
 
-// GET active-seat?deviceId=…[&wait=N&etag=…]: with an entity tag that still names the state, the
-// answer waits (up to N seconds) for the state to change, without holding any other request.
-void activeSeatPoll(TandroService &s, const ServiceRequest &req, const ServiceRespond &respond)
+// Takes a first look off the loop, then answers or holds the poll on it. A change of the seats
+// between the look and its answer makes the look stale: it is taken again.
+void pollSeat(TandroService *service, const QString &userId, const QString &deviceId, const QByteArray &etag,
+              int wait, const ServiceRespond &respond)
 {
-    const QString deviceId = req.query.queryItemValue(QStringLiteral("deviceId"), QUrl::FullyDecoded);
-    if (deviceId.isEmpty()) {
-        respond(ServiceReply::errors(400, {QStringLiteral("deviceId should not be empty")}));
-        return;
-    }
-    const QByteArray etag = req.query.queryItemValue(QStringLiteral("etag"), QUrl::FullyDecoded).toUtf8();
-    bool waitOk = false;
-    const int wait = qMin(req.query.queryItemValue(QStringLiteral("wait")).toInt(&waitOk), kMaxWaitSec);
-    TandroService *service = &s;
     QPointer<TandroService> alive(service);
     const quint64 seen = generations().value(service);
-    const QString userId = req.userId;
-    s.offLoop(
+    service->offLoop(
         TandroService::Lane::Reads, [service, userId, deviceId] { return activeSeat(*service, userId, deviceId); },
-        [alive, service, userId, deviceId, etag, wait, waitOk, seen, respond](const ServiceReply &now) {
+        [alive, service, userId, deviceId, etag, wait, seen, respond](const ServiceReply &now) {
             if (!alive)
                 return;
+            if (generations().value(service) != seen) {
+                pollSeat(service, userId, deviceId, etag, wait, respond);
+                return;
+            }
             auto &held = heldPolls()[service];
             const auto mine =
                 std::count_if(held.begin(), held.end(), [&](const auto &p) { return p->userId == userId; });
-            if (now.status != 200 || !waitOk || wait <= 0 || etag.isEmpty() || etag != etagOf(now) ||
-                mine >= kMaxHeldPerUser || held.size() >= kMaxHeld || generations().value(service) != seen) {
+            if (now.status != 200 || wait <= 0 || etag.isEmpty() || etag != etagOf(now) ||
+                mine >= kMaxHeldPerUser || held.size() >= kMaxHeld) {
                 respond(now);
                 return;
             }
@@ -288,6 +283,21 @@ void activeSeatPoll(TandroService &s, const ServiceRequest &req, const ServiceRe
             poll->timer->start(wait * 1000);
             held.append(poll);
         });
+}
+
+// GET active-seat?deviceId=…[&wait=N&etag=…]: with an entity tag that still names the state, the
+// answer waits (up to N seconds) for the state to change, without holding any other request.
+void activeSeatPoll(TandroService &s, const ServiceRequest &req, const ServiceRespond &respond)
+{
+    const QString deviceId = req.query.queryItemValue(QStringLiteral("deviceId"), QUrl::FullyDecoded);
+    if (deviceId.isEmpty()) {
+        respond(ServiceReply::errors(400, {QStringLiteral("deviceId should not be empty")}));
+        return;
+    }
+    const QByteArray etag = req.query.queryItemValue(QStringLiteral("etag"), QUrl::FullyDecoded).toUtf8();
+    bool waitOk = false;
+    const int wait = qMin(req.query.queryItemValue(QStringLiteral("wait")).toInt(&waitOk), kMaxWaitSec);
+    pollSeat(&s, req.userId, deviceId, etag, waitOk ? wait : 0, respond);
 }
 
 ServiceReply switchHere(TandroService &s, const ServiceRequest &req)

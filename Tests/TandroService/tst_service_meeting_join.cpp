@@ -3,6 +3,7 @@
 // one seat per device of the host.
 #include "RawHttp.h"
 #include "ServiceMeetingJoin.h"
+#include "ServiceMeetings.h"
 #include "ServiceWebSettings.h"
 #include "TandroService.h"
 #include "TestEnv.h"
@@ -10,6 +11,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+#include <QThread>
+#include <QUrlQuery>
 #include <QUrl>
 
 namespace {
@@ -407,6 +410,37 @@ private slots:
         QCOMPARE(changed.status, 200);
         QCOMPARE(changed.json().value(QStringLiteral("meetingId")).toString(), kScheduled);
         QVERIFY(changed.json().value(QStringLiteral("etag")).toString().toUtf8() != etag);
+    }
+
+    // The first look at the seat is taken on a worker; a change stored before its answer is
+    // handled must not be answered with what that look saw.
+    void aSeatChangeDuringTheFirstLookIsSeen()
+    {
+        const QByteArray auth = "Authorization: Bearer " + teacher.toUtf8() + "\r\n";
+        const RawHttp::Answer first = RawHttp::request(port(), "GET", "/v1/meetings/active-seat?deviceId=laptop", auth);
+        QCOMPARE(first.status, 200);
+        const QString etag = first.json().value(QStringLiteral("etag")).toString();
+        QVERIFY(!etag.isEmpty());
+
+        ServiceRequest poll;
+        poll.method = QStringLiteral("GET");
+        poll.path = QStringLiteral("/v1/meetings/active-seat");
+        poll.query = QUrlQuery(QStringLiteral("deviceId=laptop&wait=15&etag=") + etag);
+        poll.headers.append({"Authorization", "Bearer " + teacher.toUtf8()});
+        std::optional<ServiceReply> answer;
+        s->dispatch(poll, [&](const ServiceReply &r) { answer = r; });
+        // The session check on a worker, its answer on the loop, which starts the first look;
+        // that look is let finish while the loop is not turning, then the seat changes.
+        QThread::msleep(200);
+        QCoreApplication::sendPostedEvents(s.get(), QEvent::MetaCall);
+        QThread::msleep(300);
+        QVERIFY(ServiceMeetings::addSeat(*s, QStringLiteral("4817302956"), QStringLiteral("u-teacher1"),
+                                         QStringLiteral("ipad-3f6c1a9e"), QStringLiteral("Daniel's tablet")));
+        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 5000);
+        QCOMPARE(answer->status, 200);
+        const QJsonObject seat = QJsonDocument::fromJson(answer->body).object();
+        QVERIFY2(seat.value(QStringLiteral("etag")).toString() != etag, answer->body.constData());
+        QCOMPARE(seat.value(QStringLiteral("deviceName")).toString(), QStringLiteral("Daniel's tablet"));
     }
 
     void theWaitingRoomIsBounded_data()

@@ -1,6 +1,7 @@
 import type { MediaStreamTrack, RTCRtpTransceiver, RtpPacket } from 'werift';
 import { SubscribedQuality, TrackInfo, TrackType, VideoQuality } from '@livekit/protocol';
 import { log } from './log';
+import { RtpOut } from './RtpOut';
 
 const kDebug = process.env.TANDRO_ROOM_DEBUG === '1';
 
@@ -236,7 +237,10 @@ export class Subscription {
     private readonly unsubscribePli: () => void;
     private closed = false;
 
+    readonly out: RtpOut;
+
     constructor(readonly media: PublishedMedia, readonly transceiver: RTCRtpTransceiver) {
+        this.out = new RtpOut(transceiver.sender);
         media.subscribers.add(this);
         media.subscribersChanged();
         // A subscriber that lost its picture asks for a key frame: only the publisher can make one.
@@ -330,16 +334,13 @@ export class Subscription {
             if (kDebug) log(`${this.media.info.sid}: forwarding layer '${rid}'`);
             this.current = rid;
         }
-        const out = rtp.clone();
-        out.header.sequenceNumber = (out.header.sequenceNumber + this.seqDelta) & 0xffff;
-        out.header.timestamp = (out.header.timestamp + this.tsDelta) >>> 0;
+        const seq = (rtp.header.sequenceNumber + this.seqDelta) & 0xffff;
+        const ts = (rtp.header.timestamp + this.tsDelta) >>> 0;
+        if (ts !== this.lastTs || this.lastSeq < 0) this.lastSentAt = this.media.now();
+        this.lastSeq = seq;
+        this.lastTs = ts;
         // The publisher's extension ids mean nothing on the subscriber's connection.
-        out.header.extensions = [];
-        out.header.extension = false;
-        if (out.header.timestamp !== this.lastTs || this.lastSeq < 0) this.lastSentAt = this.media.now();
-        this.lastSeq = out.header.sequenceNumber;
-        this.lastTs = out.header.timestamp;
-        void this.transceiver.sender.sendRtp(out).catch(() => undefined);
+        this.out.send(rtp.header.marker, seq, ts, rtp.payload, rtp.header.csrc);
     }
 
     // `deactivate`: a section the client offered stays sendonly, since some clients cannot take

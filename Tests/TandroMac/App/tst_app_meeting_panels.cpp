@@ -2,7 +2,9 @@
 #include "QuickFind.h"
 
 #include "Api.h"
+#include "MeetingWindowBehaviour.h"
 #include "MtChatFiles.h"
+#include "MtMenuModel.h"
 #include "MtMeetingMaker.h"
 #include "MtMeetingWindows.h"
 #include "ShAppWiring.h"
@@ -16,6 +18,11 @@
 #include "SettingsStore.h"
 
 #include <QFile>
+#include <QUrlQuery>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QQmlEngine>
@@ -93,6 +100,27 @@ class TestAppMeetingPanels : public QObject
         m_world->sessions.push_back(raw);
         m_guests.push_back(std::move(guest));
         return raw;
+    }
+
+    // A guest in the room with its media connected; null when it did not get there.
+    MeetingSession *joinedGuest(const QString &name)
+    {
+        MeetingSession *guest = startGuest(name);
+        return TestEnv::waitFor([guest] { return connected(*guest) && guest->inRoom(); }, 10000) ? guest : nullptr;
+    }
+
+    // The chat panel opened from its shortcut, with the text typed into its box.
+    QQuickItem *chatWith(const QByteArray &typed)
+    {
+        ShShortcutCommands::run(QStringLiteral("chatPanel"));
+        QQuickItem *panel = waitItem(root(), QStringLiteral("chatPanel"));
+        QQuickItem *box = panel ? waitItem(panel, QStringLiteral("chatBox")) : nullptr;
+        if (!box)
+            return nullptr;
+        box->forceActiveFocus();
+        for (const char c : typed)
+            QTest::keyClick(ShLive::shared().window(), c);
+        return panel;
     }
 
     QQuickItem *root() const { return ShLive::shared().window()->contentItem(); }
@@ -177,8 +205,8 @@ private slots:
     {
         MeetingSession *host = openMeeting();
         QVERIFY(host);
-        MeetingSession *bea = startGuest(QStringLiteral("Bea"));
-        QVERIFY(TestEnv::waitFor([&] { return connected(*bea) && bea->inRoom(); }, 10000));
+        MeetingSession *bea = joinedGuest(QStringLiteral("Bea"));
+        QVERIFY(bea);
         QVERIFY(QCoro::waitFor(bea->room()->localParticipant().setMicrophoneEnabled(true)).has_value());
 
         ShShortcutCommands::run(QStringLiteral("participants"));
@@ -281,6 +309,303 @@ private slots:
         host->leaveMeeting();
     }
 
+    // The panel's pop-out control moves the list into a window of its own: the side panel
+    // closes, the window lists the guest, a second opening only brings it forward, closing
+    // only hides it, and leaving the meeting ends it.
+    void participantsWindow()
+    {
+        MeetingSession *host = openMeeting();
+        QVERIFY(host);
+        MeetingSession *bea = joinedGuest(QStringLiteral("Bea"));
+        QVERIFY(bea);
+        ShShortcutCommands::run(QStringLiteral("participants"));
+        QQuickItem *panel = waitItem(root(), QStringLiteral("participantsPanel"));
+        QVERIFY(panel);
+        const QString listPath = QStringLiteral("/v1/meetings/") + kOpenMeeting + QStringLiteral("/host/participants");
+        QTRY_VERIFY(m_world->count(QStringLiteral("GET"), listPath) > 0);
+        settle();
+        const int listedBefore = m_world->count(QStringLiteral("GET"), listPath);
+
+        click(waitItem(panel, QStringLiteral("popOut")));
+        QTRY_COMPARE(host->panel(), MtPanel::None);
+        const auto partWindows = [] {
+            QList<QQuickView *> out;
+            for (QWindow *w : QGuiApplication::topLevelWindows())
+                if (w->title() == QStringLiteral("Participants"))
+                    if (auto *view = qobject_cast<QQuickView *>(w))
+                        out << view;
+            return out;
+        };
+        QTRY_COMPARE(partWindows().size(), 1);
+        QQuickView *window = partWindows().first();
+        QTRY_VERIFY(window->isVisible());
+        QQuickItem *standalone = findItem(window->rootObject(), QStringLiteral("participantsPanel"));
+        QVERIFY(standalone);
+        QVERIFY(standalone->property("standalone").toBool());
+        QVERIFY(waitItem(standalone, QStringLiteral("part:") + identity(bea)));
+        QTRY_COMPARE(m_world->count(QStringLiteral("GET"), listPath), listedBefore + 1);
+
+        // Again: the same window, not asked for a fresh list.
+        host->partWindowOpen();
+        settle();
+        QCOMPARE(partWindows(), QList<QQuickView *>{window});
+        QCOMPARE(m_world->count(QStringLiteral("GET"), listPath), listedBefore + 1);
+        window->close();
+        QTRY_VERIFY(!window->isVisible());
+        QCOMPARE(partWindows(), QList<QQuickView *>{window});
+        host->partWindowOpen();
+        QTRY_VERIFY(window->isVisible());
+        QCOMPARE(partWindows(), QList<QQuickView *>{window});
+
+        host->leaveMeeting();
+        QTRY_VERIFY(partWindows().isEmpty());
+    }
+
+    // The host's End button opens the popup at its place with both ways out; a request to
+    // close the window opens the card under the room's corner instead, End replaces it, and
+    // "End meeting for all" ends the guest's meeting too.
+    void endPopupAndCard()
+    {
+        MeetingSession *host = openMeeting();
+        QVERIFY(host);
+        MeetingSession *bea = joinedGuest(QStringLiteral("Bea"));
+        QVERIFY(bea);
+        const auto sceneRect = [](QQuickItem *item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        QQuickItem *end = waitItem(root(), QStringLiteral("toolEnd"));
+        QVERIFY(end);
+        QQuickItem *room = waitItem(root(), QStringLiteral("menuCatcher"));
+        QVERIFY(room);
+
+        click(end);
+        QTRY_COMPARE(host->menuText(), QStringLiteral("end"));
+        QQuickItem *popup = waitItem(root(), QStringLiteral("endPopup"));
+        QVERIFY(popup);
+        QQuickItem *endAll = waitItem(popup, QStringLiteral("endButton:End meeting for all"));
+        QQuickItem *leave = waitItem(popup, QStringLiteral("endButton:Leave meeting"));
+        QVERIFY(endAll && leave);
+        QVERIFY(endAll->property("red").toBool());
+        QVERIFY(!leave->property("red").toBool());
+        QTRY_COMPARE(sceneRect(popup).right(), sceneRect(end).right());
+        QCOMPARE(sceneRect(popup).bottom(), sceneRect(room).bottom());
+        click(waitItem(popup, QStringLiteral("endCancel")));
+        QTRY_VERIFY(host->menuText().isEmpty());
+
+        host->endFromClose();
+        QCOMPARE(host->menuText(), QStringLiteral("endFromClose"));
+        QQuickItem *card = waitItem(root(), QStringLiteral("endCard"));
+        QVERIFY(card);
+        QTRY_COMPARE(sceneRect(card).right(), sceneRect(room).right() - 8);
+        QCOMPARE(sceneRect(card).top(), sceneRect(room).top() + 50);
+        host->endFromClose();
+        QCOMPARE(host->menuText(), QStringLiteral("endFromClose"));
+        // A click on End itself only closes the card, as any click outside it.
+        host->endClicked();
+        QTRY_COMPARE(host->menuText(), QStringLiteral("end"));
+
+        click(waitItem(root(), QStringLiteral("endButton:End meeting for all")));
+        QVERIFY(TestEnv::waitFor([&] { return inPhase(*bea, MtPhase::Kind::Ended); }, 10000));
+        QTRY_VERIFY(!ShLive::shared().live());
+    }
+
+    // The share caret's menu and the advanced sharing card change the room's sharing rules at
+    // once and at the service, which tells the guest; the View button's menu switches the
+    // stage's view and the self view.
+    void shareAndViewMenus()
+    {
+        auto restore = qScopeGuard([] {
+            SettingsStore::shared().set(QStringLiteral("meetings.hideSelf"), std::nullopt);
+            SettingsStore::shared().set(QStringLiteral("meetings.showTimer"), std::nullopt);
+        });
+        MeetingSession *host = openMeeting();
+        QVERIFY(host);
+        MeetingSession *bea = joinedGuest(QStringLiteral("Bea"));
+        QVERIFY(bea);
+        const auto stored = [&](const QString &key) {
+            const auto json = m_world->shell.service().db().scalar(
+                QStringLiteral("SELECT json FROM meeting_security WHERE meetingId = ?"), {QString(kOpenMeeting)});
+            return json ? QJsonDocument::fromJson(json->toString().toUtf8()).object().value(key) : QJsonValue();
+        };
+        const auto rowIn = [&](const QString &title) {
+            return waitItem(findItem(root(), QStringLiteral("rowMenu")), QStringLiteral("menuRow:") + title);
+        };
+        // Wide enough for the share button's own place on the toolbar.
+        ShLive::shared().window()->resize(1400, 800);
+        QTRY_VERIFY(findItem(root(), QStringLiteral("caret:share")) &&
+                    findItem(root(), QStringLiteral("caret:share"))->isVisible());
+
+        click(waitItem(root(), QStringLiteral("caret:share")));
+        QTRY_COMPARE(host->menuText(), QStringLiteral("share"));
+        QQuickItem *one = rowIn(QStringLiteral("One participant can share at a time"));
+        QVERIFY(one);
+        QVERIFY(one->property("checked").toBool());
+        QQuickItem *board = rowIn(QStringLiteral("Share whiteboard"));
+        QVERIFY(board && !board->property("reason").toString().isEmpty());
+        QVERIFY(QMetaObject::invokeMethod(board, "triggered"));
+        QCOMPARE(host->menuText(), QStringLiteral("share"));
+        QVERIFY(QMetaObject::invokeMethod(rowIn(QStringLiteral("Multiple participants can share simultaneously")),
+                                          "triggered"));
+        QTRY_VERIFY(host->menuText().isEmpty());
+        QVERIFY(host->security().multiShare);
+        QTRY_COMPARE(stored(QStringLiteral("multiShare")), QJsonValue(true));
+        QTRY_VERIFY(bea->security().multiShare);
+        host->openMenu(QStringLiteral("share"));
+        QTRY_VERIFY(
+            rowIn(QStringLiteral("Multiple participants can share simultaneously"))->property("checked").toBool());
+
+        // The card: "Who can share?" is the security row's flag; the third rule's own key.
+        QVERIFY(QMetaObject::invokeMethod(rowIn(QStringLiteral("Advanced sharing options…")), "triggered"));
+        QQuickItem *card = waitItem(root(), QStringLiteral("advancedShare"));
+        QVERIFY(card);
+        QVERIFY(host->menuText().isEmpty());
+        const int posts = m_world->count(QStringLiteral("POST"), QStringLiteral("/v1/meetings/") + kOpenMeeting +
+                                                                     QStringLiteral("/host/security"));
+        click(waitItem(card, QStringLiteral("shareChoice:who:All participants")));
+        settle();
+        QCOMPARE(m_world->count(QStringLiteral("POST"),
+                                QStringLiteral("/v1/meetings/") + kOpenMeeting + QStringLiteral("/host/security")),
+                 posts);
+        click(waitItem(card, QStringLiteral("shareChoice:who:Host only")));
+        QTRY_VERIFY(!host->security().allowShare);
+        QVERIFY(!host->hostToolsFeature()->switches().value(QStringLiteral("allowShare")).toBool());
+        QTRY_COMPARE(stored(QStringLiteral("allowShare")), QJsonValue(false));
+        click(waitItem(card, QStringLiteral("shareChoice:takeover:All participants")));
+        QTRY_COMPARE(stored(QStringLiteral("allowShareTakeover")), QJsonValue(true));
+        QTRY_VERIFY(bea->security().shareTakeover);
+        QVERIFY(host->x().advancedShare);
+        click(waitItem(card, QStringLiteral("advancedShareClose")));
+        QTRY_VERIFY(!host->x().advancedShare);
+        // Only the host opens the card; the guest's share menu has no host rows and no check column.
+        bea->openAdvancedShare();
+        QVERIFY(!bea->x().advancedShare);
+        MtMenuModel guestMenus;
+        guestMenus.setSession(bea);
+        QStringList guestRows;
+        for (const QVariant &v : guestMenus.rows(QStringLiteral("share"))) {
+            const QVariantMap row = v.toMap();
+            QVERIFY(!row.value(QStringLiteral("checkColumn")).toBool());
+            guestRows << row.value(QStringLiteral("title")).toString();
+        }
+        QCOMPARE(guestRows, (QStringList{QStringLiteral("Share whiteboard"), QStringLiteral("Share settings"),
+                                         QStringLiteral("Remove from toolbar")}));
+
+        click(waitItem(root(), QStringLiteral("viewButton")));
+        QTRY_COMPARE(host->menuText(), QStringLiteral("view"));
+        QVERIFY(rowIn(QStringLiteral("Speaker"))->property("checked").toBool());
+        QVERIFY(QMetaObject::invokeMethod(rowIn(QStringLiteral("Gallery")), "triggered"));
+        QTRY_VERIFY(!host->tilesFeature()->viewSpeaker());
+        host->openMenu(QStringLiteral("view"));
+        QVERIFY(QMetaObject::invokeMethod(rowIn(QStringLiteral("Hide self view")), "triggered"));
+        QTRY_VERIFY(host->tilesFeature()->hideSelf());
+        QCOMPARE(SettingsStore::shared().boolValue(QStringLiteral("meetings.hideSelf"), false), true);
+        host->openMenu(QStringLiteral("view"));
+        QVERIFY(rowIn(QStringLiteral("Hide self view"))->property("checked").toBool());
+        QVERIFY(QMetaObject::invokeMethod(rowIn(QStringLiteral("Hide self view")), "triggered"));
+        QTRY_VERIFY(!host->tilesFeature()->hideSelf());
+        const bool timer = host->showTimer();
+        host->openMenu(QStringLiteral("view"));
+        QVERIFY(QMetaObject::invokeMethod(rowIn(QStringLiteral("Show meeting timers")), "triggered"));
+        QTRY_COMPARE(host->showTimer(), !timer);
+        host->openMenu(QStringLiteral("view"));
+        QVERIFY(rowIn(QStringLiteral("Fullscreen")));
+        host->leaveMeeting();
+    }
+
+    // The camera menu: the effects switches say why they cannot act yet; "Show self view"
+    // hides the own tile for this meeting only and keeps the menu open.
+    void videoMenuRows()
+    {
+        SettingsStore::shared().set(QStringLiteral("meetings.hideSelf"), std::nullopt);
+        MeetingSession *host = openMeeting();
+        QVERIFY(host);
+        click(waitItem(root(), QStringLiteral("caret:video")));
+        QTRY_COMPARE(host->menuText(), QStringLiteral("video"));
+        const auto rowIn = [&](const QString &title) {
+            return waitItem(findItem(root(), QStringLiteral("rowMenu")), QStringLiteral("menuRow:") + title);
+        };
+        for (const QString &off : {QStringLiteral("Blur my background"), QStringLiteral("Auto-frame my video")}) {
+            QQuickItem *row = rowIn(off);
+            QVERIFY2(row && !row->property("reason").toString().isEmpty(), qPrintable(off));
+            QVERIFY(QMetaObject::invokeMethod(row, "triggered"));
+            settle();
+            QCOMPARE(host->menuText(), QStringLiteral("video"));
+        }
+        QQuickItem *self = rowIn(QStringLiteral("Show self view"));
+        QVERIFY(self);
+        QVERIFY(self->property("checked").toBool());
+        QVERIFY(!host->tilesFeature()->hideSelf());
+        QVERIFY(QMetaObject::invokeMethod(self, "triggered"));
+        QTRY_VERIFY(host->tilesFeature()->hideSelf());
+        QCOMPARE(host->menuText(), QStringLiteral("video"));
+        QTRY_VERIFY(!rowIn(QStringLiteral("Show self view"))->property("checked").toBool());
+        QVERIFY(SettingsStore::shared().value(QStringLiteral("meetings.hideSelf")).isUndefined());
+        host->leaveMeeting();
+    }
+
+    // The More grid: the share button taken off the toolbar comes back from its tile's
+    // "Add to toolbar"; the footer offers Reset while the toolbar differs from its default;
+    // tiles of features this build lacks are shown disabled with their reason.
+    void moreGridTiles()
+    {
+        auto restore = qScopeGuard([] {
+            SettingsStore::shared().set(QStringLiteral("meetings.toolbarRemoved"), std::nullopt);
+            SettingsStore::shared().set(QStringLiteral("meetings.captionsPinned"), std::nullopt);
+        });
+        MeetingSession *host = openMeeting();
+        QVERIFY(host);
+        ShLive::shared().window()->resize(1400, 800);
+        QTRY_VERIFY(findItem(root(), QStringLiteral("caret:share")) &&
+                    findItem(root(), QStringLiteral("caret:share"))->isVisible());
+        host->openMenu(QStringLiteral("share"));
+        QQuickItem *remove =
+            waitItem(findItem(root(), QStringLiteral("rowMenu")), QStringLiteral("menuRow:Remove from toolbar"));
+        QVERIFY(remove);
+        QVERIFY(QMetaObject::invokeMethod(remove, "triggered"));
+        QTRY_COMPARE(host->x().toolbarRemoved, 8);
+        QTRY_VERIFY(!findItem(root(), QStringLiteral("caret:share"))->isVisible());
+
+        host->openMenu(QStringLiteral("more"));
+        QQuickItem *grid = waitItem(root(), QStringLiteral("moreGrid"));
+        QVERIFY(grid);
+        QQuickItem *shareTile = waitItem(grid, QStringLiteral("moreTile:Share"));
+        QVERIFY(shareTile);
+        QVERIFY(shareTile->property("available").toBool());
+        for (const QString &off : {QStringLiteral("moreTile:Show captions"),
+                                   QStringLiteral("moreTile:Caption language"), QStringLiteral("moreTile:Tasks")}) {
+            QQuickItem *tile = waitItem(grid, off);
+            QVERIFY2(tile, qPrintable(off));
+            QVERIFY2(!tile->property("available").toBool(), qPrintable(off));
+            QVERIFY(!tile->property("unavailableTip").toString().isEmpty());
+        }
+        // A disabled tile's click does nothing, not even close the grid.
+        click(findItem(grid, QStringLiteral("moreTile:Tasks")));
+        settle();
+        QCOMPARE(host->menuText(), QStringLiteral("more"));
+        QQuickItem *footer = waitItem(grid, QStringLiteral("moreFooter"));
+        QVERIFY(footer);
+        QVERIFY(findItem(footer, QStringLiteral("moreReset"))->isVisible());
+
+        const QPointF at = shareTile->mapToScene(QPointF(shareTile->width() / 2, shareTile->height() / 2));
+        QTest::mouseClick(ShLive::shared().window(), Qt::RightButton, {}, at.toPoint());
+        QQuickItem *add = waitItem(root(), QStringLiteral("addToToolbar"));
+        QVERIFY(add);
+        click(add);
+        QTRY_COMPARE(host->x().toolbarRemoved, 0);
+        QTRY_VERIFY(host->menuText().isEmpty());
+        QTRY_VERIFY(findItem(root(), QStringLiteral("caret:share"))->isVisible());
+
+        // Reset closes the grid and puts the captions button back off the toolbar.
+        qobject_cast<MeetingWindowBehaviour *>(host->windowPort())->captionsPin(true);
+        host->openMenu(QStringLiteral("more"));
+        QVERIFY(!findItem(waitItem(root(), QStringLiteral("moreGrid")), QStringLiteral("moreTile:Show captions")) ||
+                !findItem(root(), QStringLiteral("moreTile:Show captions"))->isVisible());
+        click(waitItem(root(), QStringLiteral("moreReset")));
+        QTRY_VERIFY(host->menuText().isEmpty());
+        QVERIFY(!host->x().captionsPinned);
+        host->leaveMeeting();
+    }
+
     // A line typed in the host's chat panel reaches the guest, and the guest's answer shows in
     // the host's panel as a bubble under the guest's name; a chat file's address comes as a
     // file card.
@@ -288,17 +613,12 @@ private slots:
     {
         MeetingSession *host = openMeeting();
         QVERIFY(host);
-        MeetingSession *bea = startGuest(QStringLiteral("Bea"));
-        QVERIFY(TestEnv::waitFor([&] { return connected(*bea) && bea->inRoom(); }, 10000));
+        MeetingSession *bea = joinedGuest(QStringLiteral("Bea"));
+        QVERIFY(bea);
 
-        ShShortcutCommands::run(QStringLiteral("chatPanel"));
-        QQuickItem *panel = waitItem(root(), QStringLiteral("chatPanel"));
+        QQuickItem *panel = chatWith("Page 12, please");
         QVERIFY(panel);
-        QQuickItem *box = waitItem(panel, QStringLiteral("chatBox"));
-        QVERIFY(box);
-        box->forceActiveFocus();
-        for (const char c : QByteArray("Page 12, please"))
-            QTest::keyClick(ShLive::shared().window(), c);
+        QQuickItem *box = findItem(panel, QStringLiteral("chatBox"));
         QTest::keyClick(ShLive::shared().window(), Qt::Key_Return);
         QTRY_COMPARE(box->property("text").toString(), QString());
         const auto lastText = [](MeetingSession *s) {
@@ -359,6 +679,48 @@ private slots:
         hostFiles.upload(QUrl::fromLocalFile(big));
         QTRY_COMPARE(host->x().holdNote, QStringLiteral("Files can be up to 25 MB."));
         QCOMPARE(host->chatFeature()->messages().size(), lines);
+        host->leaveMeeting();
+    }
+
+    // The composer's emoji picker puts its emoji at the text box's insertion point; the
+    // screenshot button sends a picture of the meeting window as a chat file.
+    void chatEmojiAndScreenshot()
+    {
+        MeetingSession *host = openMeeting();
+        QVERIFY(host);
+        MeetingSession *bea = joinedGuest(QStringLiteral("Bea"));
+        QVERIFY(bea);
+        QQuickItem *panel = chatWith("Great work");
+        QVERIFY(panel);
+        QQuickItem *box = findItem(panel, QStringLiteral("chatBox"));
+        box->setProperty("cursorPosition", 6);
+        click(waitItem(panel, QStringLiteral("emojiButton")));
+        const QString thumbs = QString::fromUcs4(U"\U0001F44D");
+        QQuickItem *pick = waitItem(root(), QStringLiteral("emoji:") + thumbs);
+        QVERIFY(pick);
+        click(pick);
+        QTRY_COMPARE(box->property("text").toString(), QStringLiteral("Great ") + thumbs + QStringLiteral("work"));
+        QTest::keyClick(ShLive::shared().window(), Qt::Key_Return);
+        const auto lastText = [](MeetingSession *s) {
+            const auto &lines = s->chatFeature()->messages();
+            return lines.isEmpty() ? QString() : lines.constLast().text;
+        };
+        QVERIFY(TestEnv::waitFor(
+            [&] { return lastText(bea) == QStringLiteral("Great ") + thumbs + QStringLiteral("work"); }, 10000));
+
+        click(waitItem(panel, QStringLiteral("screenshotButton")));
+        QVERIFY(TestEnv::waitFor([&] { return lastText(bea).contains(QStringLiteral("/chat-files/")); }, 15000));
+        const QUrl address(lastText(bea));
+        QVERIFY(QUrlQuery(address)
+                    .queryItemValue(QStringLiteral("n"), QUrl::FullyDecoded)
+                    .startsWith(QStringLiteral("Screenshot ")));
+        QVERIFY(!MtChatFiles::shotBusy());
+        QNetworkAccessManager network;
+        std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(address)));
+        QVERIFY(TestEnv::waitFor([&] { return reply->isFinished(); }, 10000));
+        const QImage picture = QImage::fromData(reply->readAll(), "PNG");
+        QVERIFY(!picture.isNull());
+        QCOMPARE(picture.size(), ShLive::shared().window()->size() * ShLive::shared().window()->devicePixelRatio());
         host->leaveMeeting();
     }
 

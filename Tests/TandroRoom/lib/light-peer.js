@@ -200,8 +200,10 @@ class LightParticipant {
         let audioTracks = 0;
         let frames = 0;
         let audioPackets = 0;
+        let packets = 0;
         const perTrack = [];
         for (const e of this.received.values()) {
+            packets += e.packets;
             if (e.kind === 'video') {
                 if (e.packets > 0) videoTracks++;
                 frames += e.frames;
@@ -211,7 +213,7 @@ class LightParticipant {
                 audioPackets += e.packets;
             }
         }
-        return { identity: this.identity, videoTracks, audioTracks, frames, audioPackets, perTrack,
+        return { identity: this.identity, videoTracks, audioTracks, frames, audioPackets, packets, perTrack,
             sentFrames: this.sent.frames, pub: this.pub?.connectionState, sub: this.sub?.connectionState,
             offers: this.offers ?? 0, tracks: this.received.size };
     }

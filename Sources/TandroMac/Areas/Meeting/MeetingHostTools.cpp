@@ -255,6 +255,23 @@ void MeetingHostTools::setMultiShare(bool on)
     hostPost(QStringLiteral("security"), {{QStringLiteral("multiShare"), on}});
 }
 
+void MeetingHostTools::setAllowShare(bool on)
+{
+    MtSecurity next = m_security;
+    next.allowShare = on;
+    setSecurity(next);
+    hostPost(QStringLiteral("security"), {{QStringLiteral("allowShare"), on}});
+}
+
+void MeetingHostTools::setShareTakeover(bool on)
+{
+    MtSecurity next = m_security;
+    next.shareTakeover = on;
+    setSecurity(next);
+    // The service's key differs from the field's name.
+    hostPost(QStringLiteral("security"), {{QStringLiteral("allowShareTakeover"), on}});
+}
+
 void MeetingHostTools::toggleLock()
 {
     hostFlip(&MtSecurity::locked, QStringLiteral("lock"), QStringLiteral("locked"));
@@ -521,7 +538,9 @@ QVariantMap MeetingHostTools::switches() const
     return {{QStringLiteral("locked"), m_security.locked},           {QStringLiteral("waitingRoom"), m_security.waitingRoom},
             {QStringLiteral("allowShare"), m_security.allowShare},   {QStringLiteral("allowChat"), m_security.allowChat},
             {QStringLiteral("allowRename"), m_security.allowRename}, {QStringLiteral("allowUnmute"), m_security.allowUnmute},
-            {QStringLiteral("allowVideo"), m_security.allowVideo}};
+            {QStringLiteral("allowVideo"), m_security.allowVideo},
+            {QStringLiteral("multiShare"), m_security.multiShare},
+            {QStringLiteral("allowShareTakeover"), m_security.shareTakeover}};
 }
 
 void MeetingHostTools::setRoomPass(const QString &pass)

@@ -50,6 +50,8 @@ public:
     // The host's switches and asks.
     Q_INVOKABLE void hostSetCohost(const QString &identity, bool on);
     Q_INVOKABLE void setMultiShare(bool on);
+    Q_INVOKABLE void setAllowShare(bool on);
+    Q_INVOKABLE void setShareTakeover(bool on);
     Q_INVOKABLE void toggleLock();
     Q_INVOKABLE void toggleWaitingRoom();
     Q_INVOKABLE void toggleAllowShare();

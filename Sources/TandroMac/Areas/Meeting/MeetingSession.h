@@ -479,6 +479,8 @@ public:
     const QList<MtPartRow> &partRows() const { return m_hostTools->partRows(); }
     void hostSetCohost(const QString &identity, bool on) { m_hostTools->hostSetCohost(identity, on); }
     void setMultiShare(bool on) { m_hostTools->setMultiShare(on); }
+    void setAllowShare(bool on) { m_hostTools->setAllowShare(on); }
+    void setShareTakeover(bool on) { m_hostTools->setShareTakeover(on); }
     void toggleLock() { m_hostTools->toggleLock(); }
     void toggleWaitingRoom() { m_hostTools->toggleWaitingRoom(); }
     void toggleAllowShare() { m_hostTools->toggleAllowShare(); }
@@ -549,6 +551,10 @@ public:
     void b3Tick() { windowPort()->tick(); }
     void b3TearDown() { windowPort()->tearDown(); }
     Q_INVOKABLE void toggleFullScreen() { windowPort()->toggleFullScreen(); }
+    Q_INVOKABLE void partWindowOpen() { windowPort()->partWindowOpen(); }
+    // The host's advanced sharing card, in the room and while no dialog is open.
+    Q_INVOKABLE void openAdvancedShare();
+    Q_INVOKABLE void closeAdvancedShare() { windowPort()->setAdvancedShare(false); }
     Q_INVOKABLE void b3Adopt(QWindow *window) { windowPort()->adopt(window); }
     Q_INVOKABLE void galNote(int pages, int page) { windowPort()->galNote(pages, page); }
     Q_INVOKABLE bool galStep(int delta) { return windowPort()->galStep(delta); }

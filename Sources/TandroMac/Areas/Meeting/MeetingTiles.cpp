@@ -252,6 +252,11 @@ void MeetingTiles::setViewSpeaker(bool on)
 void MeetingTiles::setHideSelf(bool on)
 {
     SettingsStore::shared().setValue(QStringLiteral("meetings.hideSelf"), on);
+    setHideSelfHere(on);
+}
+
+void MeetingTiles::setHideSelfHere(bool on)
+{
     if (m_hideSelf == on)
         return;
     m_hideSelf = on;

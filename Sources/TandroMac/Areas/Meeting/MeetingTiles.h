@@ -78,6 +78,8 @@ public:
     bool hideSelf() const { return m_hideSelf; }
     // The user's choice, kept for the next meetings as well.
     Q_INVOKABLE void setHideSelf(bool on);
+    // For this meeting only: the setting stays as it is.
+    void setHideSelfHere(bool on);
     const std::optional<MtStatusCard> &roomCard() const { return m_roomCard; }
     int roomCardValue() const { return m_roomCard ? int(*m_roomCard) + 1 : 0; }
     void setRoomCard(const std::optional<MtStatusCard> &card);

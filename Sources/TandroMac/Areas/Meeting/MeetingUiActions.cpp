@@ -18,3 +18,11 @@ bool MeetingSession::shareStartAllowed()
     }
     return true;
 }
+
+void MeetingSession::openAdvancedShare()
+{
+    if (!m_isHost || !inRoom() || dialog())
+        return;
+    closeMenu();
+    windowPort()->setAdvancedShare(true);
+}

@@ -66,6 +66,10 @@ public:
     virtual bool galStep(int delta) = 0;
     virtual void bringForward() = 0;
     virtual void toggleFullScreen() = 0;
+    // Shows the participants in a window of their own, making it the first time.
+    virtual void partWindowOpen() = 0;
+    // Shows or hides the host's advanced sharing card.
+    virtual void setAdvancedShare(bool on) = 0;
 
 signals:
     void xChanged();
@@ -114,6 +118,8 @@ public:
     bool galStep(int) override { return false; }
     void bringForward() override {}
     void toggleFullScreen() override {}
+    void partWindowOpen() override {}
+    void setAdvancedShare(bool) override {}
 
 private:
     MtB3 m_x;

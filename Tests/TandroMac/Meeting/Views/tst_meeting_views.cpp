@@ -11,11 +11,13 @@
 #include "MtMiniModel.h"
 #include "MtChatRich.h"
 #include "MtChatView.h"
+#include "MtChatFiles.h"
 #include "MtFeedbackModel.h"
 #include "MtFeedbackWindows.h"
 #include "MtMenuModel.h"
 #include "MtMenuPlace.h"
 #include "MtPartActions.h"
+#include "MtPartWindow.h"
 #include "MeetingWindowBehaviour.h"
 #include "MtRootModel.h"
 #include "MtTileList.h"
@@ -44,6 +46,7 @@ Q_IMPORT_QML_PLUGIN(Tandro_Meeting_JoinPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_MeetingStagePlugin)
 
 Q_DECLARE_METATYPE(QList<MtMiniTile>)
+Q_DECLARE_METATYPE(MtMenuModel::MoreState)
 
 namespace {
 
@@ -459,28 +462,178 @@ Item {
         QCOMPARE(MtMenuPlace::place(menu, anchors, QSizeF(800, 800), folded, QSizeF(200, 100)), at);
     }
 
+    void endPlace_data()
+    {
+        QTest::addColumn<bool>("fromClose");
+        QTest::addColumn<QVariantMap>("anchors");
+        QTest::addColumn<QPointF>("at");
+        QTest::newRow("popup: right edge at the End button's")
+            << false << QVariantMap{{"end", QRectF(700, 730, 72, 56)}} << QPointF(772 - 243, 800 - 150);
+        QTest::newRow("popup: End near the left edge")
+            << false << QVariantMap{{"end", QRectF(100, 730, 72, 56)}} << QPointF(0, 650);
+        QTest::newRow("popup: no End button, no More fallback")
+            << false << QVariantMap{{"more", QRectF(100, 730, 72, 56)}} << QPointF(800 - 10 - 243, 650);
+        QTest::newRow("card: under the top-right corner")
+            << true << QVariantMap{{"end", QRectF(100, 730, 72, 56)}} << QPointF(800 - 8 - 243, 50);
+    }
+
+    // Where the end popup and card stand in a room 800 x 800 points.
+    void endPlace()
+    {
+        QFETCH(bool, fromClose);
+        QFETCH(QVariantMap, anchors);
+        QFETCH(QPointF, at);
+        QCOMPARE(MtMenuPlace::endPlace(fromClose, anchors, QSizeF(800, 800), QSizeF(243, 150)), at);
+    }
+
+    void shareTitle_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("a screen") << "Room 2 (screen)" << QString::fromUtf8("Room 2\u2019s screen");
+        QTest::newRow("only the ending") << "Bea (screen) notes"
+                                         << "Bea (screen) notes";
+        QTest::newRow("the ending alone") << " (screen)" << QString::fromUtf8("\u2019s screen");
+        QTest::newRow("another name") << "Whiteboard"
+                                      << "Whiteboard";
+    }
+
+    // A screen share's row in the view menu.
+    void shareTitle()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, title);
+        QCOMPARE(MtMenuModel::shareTitle(name), title);
+    }
+
+    // A screenshot's file name: the local time in a fixed form, whatever the locale.
+    void shotName()
+    {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
+        const QString name = MtChatFiles::shotName(QDateTime(QDate(2026, 12, 18), QTime(9, 30, 15)));
+        QLocale::setDefault(before);
+        QCOMPARE(name, QStringLiteral("Screenshot 2026-12-18 093015.png"));
+    }
+
+    void partWindowPlace_data()
+    {
+        QTest::addColumn<QRectF>("meeting");
+        QTest::addColumn<QPointF>("at");
+        QTest::newRow("beside, tops lined up") << QRectF(100, 50, 900, 600) << QPointF(1008, 50);
+        QTest::newRow("near the right edge: moved left over the meeting")
+            << QRectF(900, 80, 900, 600) << QPointF(1920 - 390, 80);
+        QTest::newRow("exactly fits") << QRectF(0, 0, 1522, 600) << QPointF(1530, 0);
+    }
+
+    // Where the participants window opens on a 1920 x 1080 screen area.
+    void partWindowPlace()
+    {
+        QFETCH(QRectF, meeting);
+        QFETCH(QPointF, at);
+        QCOMPARE(MtPartWindow::placeFor(QRectF(0, 0, 1920, 1080), meeting), at);
+    }
+
     void moreTiles_data()
     {
-        QTest::addColumn<int>("folded");
-        QTest::addColumn<bool>("host");
+        using State = MtMenuModel::MoreState;
+        QTest::addColumn<MtMenuModel::MoreState>("state");
         QTest::addColumn<QStringList>("tiles");
-        QTest::newRow("everything on the toolbar") << 0 << true << QStringList{"Meeting info", "Settings"};
-        QTest::newRow("all folded, host") << 31 << true
-                                          << QStringList{"Chat", "React", "Host tools", "Participants", "Meeting info",
-                                                         "Settings"};
-        QTest::newRow("host tools only for the host") << 2 << false << QStringList{"Meeting info", "Settings"};
+        // A tile reads "title", "^bit" when "Add to toolbar" restores that bit, "~" when it
+        // cannot act in this build.
+        const auto with = [](auto change) {
+            State m;
+            m.captionsPinned = true;
+            change(m);
+            return m;
+        };
+        QTest::newRow("everything on the toolbar") << with([](State &) {}) << QStringList{"Meeting info", "Settings"};
+        QTest::newRow("signed in to a known meeting")
+            << with([](State &m) { m.tasksShown = true; }) << QStringList{"Tasks~", "Meeting info", "Settings"};
+        QTest::newRow("all folded, host") << with([](State &m) {
+            m.folded = 31;
+            m.host = true;
+        }) << QStringList{"Chat", "React", "Share~", "Host tools", "Participants", "Meeting info", "Settings"};
+        QTest::newRow("host tools only for the host")
+            << with([](State &m) { m.folded = 2; }) << QStringList{"Meeting info", "Settings"};
+        QTest::newRow("removed items can be pinned back") << with([](State &m) {
+            m.folded = 4 | 8 | 16;
+            m.removed = 4 | 16;
+            m.shareBuilt = true;
+            m.sharing = true;
+        }) << QStringList{"Chat^4", "Stop share", "Participants^16", "Meeting info", "Settings"};
+        QTest::newRow("captions not pinned")
+            << with([](State &m) { m.captionsPinned = false; })
+            << QStringList{"Show captions^32~", "Caption language~", "Meeting info", "Settings"};
+        QTest::newRow("captions on") << with([](State &m) {
+            m.captionsPinned = false;
+            m.captionsBuilt = true;
+            m.captionsOn = true;
+        }) << QStringList{"Hide captions^32", "Caption language", "Meeting info", "Settings"};
+        QTest::newRow("the grant turns captions off") << with([](State &m) {
+            m.captionsPinned = false;
+            m.captionsAllowed = false;
+        }) << QStringList{"Meeting info", "Settings"};
+        QTest::newRow("the host keeps captions") << with([](State &m) {
+            m.captionsPinned = false;
+            m.captionsAllowed = false;
+            m.host = true;
+        }) << QStringList{"Show captions^32~", "Caption language~", "Meeting info", "Settings"};
+        QTest::newRow("cloud recording, host") << with([](State &m) {
+            m.host = true;
+            m.recording = true;
+        }) << QStringList{"Recording~", "Meeting info", "Settings"};
+        QTest::newRow("cloud recording, not the host")
+            << with([](State &m) { m.recording = true; }) << QStringList{"Meeting info", "Settings"};
+        QTest::newRow("a local recorder, host") << with([](State &m) {
+            m.host = true;
+            m.recordHook = true;
+        }) << QStringList{"Record~", "Meeting info", "Settings"};
     }
 
     // Which tiles the More grid holds.
     void moreTiles()
     {
-        QFETCH(int, folded);
-        QFETCH(bool, host);
+        QFETCH(MtMenuModel::MoreState, state);
         QFETCH(QStringList, tiles);
         QStringList got;
-        for (const QVariant &t : MtMenuModel::moreTilesFor(folded, host))
-            got << t.toMap().value("id").toString();
+        for (const QVariant &v : MtMenuModel::moreTilesFor(state)) {
+            const QVariantMap t = v.toMap();
+            QString shown = t.value("id").toString();
+            if (const int pin = t.value("pin").toInt())
+                shown += u'^' + QString::number(pin);
+            if (t.contains("reason"))
+                shown += u'~';
+            got << shown;
+        }
         QCOMPARE(got, tiles);
+    }
+
+    void moreFooter_data()
+    {
+        QTest::addColumn<int>("pin");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<bool>("captionsPinned");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("nothing to pin, default toolbar") << 0 << 0 << false << "";
+        QTest::newRow("a pinnable tile, default toolbar") << 32 << 0 << false << "Right-click to pin to toolbar|";
+        QTest::newRow("removed, nothing pinnable here") << 0 << 8 << false << "|Reset";
+        QTest::newRow("captions pinned") << 0 << 0 << true << "|Reset";
+        QTest::newRow("both") << 4 << 4 << false << "Right-click to pin to toolbar|Reset";
+    }
+
+    // The More grid's footer: nothing, the pinning hint, Reset, or both.
+    void moreFooter()
+    {
+        QFETCH(int, pin);
+        QFETCH(int, removed);
+        QFETCH(bool, captionsPinned);
+        QFETCH(QString, shown);
+        const QVariantList tiles{QVariantMap{{"id", "Settings"}, {"pin", 0}}, QVariantMap{{"id", "X"}, {"pin", pin}}};
+        const QVariantMap f = MtMenuModel::moreFooter(tiles, removed, captionsPinned);
+        QCOMPARE(f.value("shown").toBool(), !shown.isEmpty());
+        if (!shown.isEmpty())
+            QCOMPARE(f.value("hint").toString() + u'|' + (f.value("reset").toBool() ? "Reset" : ""), shown);
     }
 
     void reactionsOffered_data()
@@ -848,6 +1001,11 @@ Item {
             QTRY_VERIFY(findDeep(chat, QStringLiteral("fileName")) &&
                         findDeep(chat, QStringLiteral("fileName"))->property("text").toString() == QStringLiteral("notes.pdf"));
             QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("meeting-chat-") + (dark ? "dark" : "light")));
+            clickOn(findDeep(chat, QStringLiteral("emojiButton")));
+            QTRY_VERIFY(findDeep(view.contentItem(), QStringLiteral("emojiGrid")) &&
+                        findDeep(view.contentItem(), QStringLiteral("emojiGrid"))->isVisible());
+            QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("meeting-emoji-") + (dark ? "dark" : "light")));
+            QTest::keyClick(&view, Qt::Key_Escape);
             session->chatFeature()->showSettingsPage();
             QTRY_COMPARE(findDeep(chat, QStringLiteral("chatTitle"))->property("text").toString(),
                          QStringLiteral("Chat settings"));
@@ -861,6 +1019,48 @@ Item {
             root->session()->endFromClose();
             QTest::qWait(50);
             QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("meeting-end-") + (dark ? "dark" : "light")));
+            QVERIFY(findDeep(view.rootObject(), QStringLiteral("endCard")));
+            root->session()->endClicked();
+            QTRY_VERIFY(findDeep(view.rootObject(), QStringLiteral("endPopup")));
+            QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("meeting-endpopup-") + (dark ? "dark" : "light")));
+            root->session()->closeMenu();
+            for (const QString &menu : {QStringLiteral("share"), QStringLiteral("view")}) {
+                root->session()->openMenu(menu);
+                QTRY_VERIFY(
+                    findDeep(view.rootObject(), QStringLiteral("menuRow:") +
+                                                    (menu == QLatin1String("share") ? "Share settings" : "Gallery")));
+                QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("menu-") + menu + (dark ? "-dark" : "-light")));
+                root->session()->closeMenu();
+            }
+            // "Fullscreen" reads "Exit fullscreen" while the window is in full screen.
+            auto &states = static_cast<FakeWindowStates &>(WindowStates::shared());
+            root->session()->openMenu(QStringLiteral("view"));
+            QQuickItem *full = nullptr;
+            QTRY_VERIFY((full = findDeep(view.rootObject(), QStringLiteral("menuRow:Fullscreen"))));
+            QVERIFY(QMetaObject::invokeMethod(full, "triggered"));
+            QTRY_VERIFY(root->session()->x().fullScreen);
+            root->session()->openMenu(QStringLiteral("view"));
+            QTRY_VERIFY((full = findDeep(view.rootObject(), QStringLiteral("menuRow:Exit fullscreen"))));
+            QVERIFY(QMetaObject::invokeMethod(full, "triggered"));
+            QTRY_VERIFY(!root->session()->x().fullScreen);
+            // A minimised window comes back for the advanced sharing card.
+            states.set(root->session()->windowPort()->window(), true, false);
+            const int forwardBefore = states.forwardCalls;
+            root->session()->openAdvancedShare();
+            QCOMPARE(states.forwardCalls, forwardBefore + 1);
+            QTRY_VERIFY(findDeep(view.rootObject(), QStringLiteral("advancedShare")));
+            QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("meeting-advshare-") + (dark ? "dark" : "light")));
+            root->session()->closeAdvancedShare();
+            QTRY_VERIFY(!findDeep(view.rootObject(), QStringLiteral("advancedShare")));
+            // The participants in their own window.
+            auto *behaviour = qobject_cast<MeetingWindowBehaviour *>(root->session()->windowPort());
+            root->session()->partWindowOpen();
+            QTRY_VERIFY(behaviour->partWindow() && behaviour->partWindow()->isVisible());
+            QCOMPARE(behaviour->partWindow()->status(), QQuickView::Ready);
+            QVERIFY(QTest::qWaitForWindowExposed(behaviour->partWindow()));
+            QTRY_VERIFY(findDeep(behaviour->partWindow()->rootObject(), QStringLiteral("part:__self__")));
+            QVERIFY(QmlWarnings::grabIfAsked(behaviour->partWindow(),
+                                             QStringLiteral("participants-window-") + (dark ? "dark" : "light")));
 
             for (bool share : {false, true}) {
                 for (bool gallery : {false, true}) {

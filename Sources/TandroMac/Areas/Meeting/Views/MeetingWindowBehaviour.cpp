@@ -236,6 +236,11 @@ void MeetingWindowBehaviour::tearDown()
 {
     stopMonitors();
     miniClose();
+    if (m_partWindow) {
+        m_partWindow->close();
+        m_partWindow.reset();
+        m_session.hostToolsFeature()->setPartWindowOpen(false);
+    }
     m_session.tileLayers().reset();
     m_session.sendPlan().resetWatch();
     m_xe.deviceSig.clear();
@@ -304,6 +309,35 @@ void MeetingWindowBehaviour::toggleFullScreen()
         return;
     WindowStates &ws = WindowStates::shared();
     ws.setFullScreen(m_xe.window, !ws.fullScreen(m_xe.window));
+}
+
+void MeetingWindowBehaviour::partWindowOpen()
+{
+    m_session.setPanel(MtPanel::None);
+    if (!m_partWindow)
+        m_partWindow = std::make_unique<MtPartWindow>();
+    QPointer<MeetingWindowBehaviour> self(this);
+    const bool made = m_partWindow->open(m_session, m_xe.window, [self](bool shown) {
+        if (self)
+            self->m_session.hostToolsFeature()->setPartWindowOpen(shown);
+    });
+    if (!made)
+        return;
+    m_session.hostToolsFeature()->setPartWindowOpen(true);
+    if (inRoom(m_session))
+        m_session.refreshParticipants();
+}
+
+void MeetingWindowBehaviour::setAdvancedShare(bool on)
+{
+    // A minimised window comes back first, so the card is seen.
+    if (on && windowMinimised())
+        bringForward();
+    if (m_x.advancedShare == on)
+        return;
+    MtB3 x = m_x;
+    x.advancedShare = on;
+    setX(x);
 }
 
 void MeetingWindowBehaviour::flashNote(const QString &text)

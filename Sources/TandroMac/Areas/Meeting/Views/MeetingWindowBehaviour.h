@@ -8,6 +8,7 @@
 #include "MeetingWindowPort.h"
 #include "MtB3Engine.h"
 #include "MtB5.h"
+#include "MtPartWindow.h"
 
 #include "MtClock.h"
 
@@ -19,6 +20,7 @@
 
 class MeetingSession;
 class MtDimRenderer;
+class QQuickView;
 struct InputEvent;
 
 namespace tandro::room {
@@ -63,8 +65,12 @@ public:
     Q_INVOKABLE bool galStep(int delta) override;
     Q_INVOKABLE void bringForward() override;
     Q_INVOKABLE void toggleFullScreen() override;
+    Q_INVOKABLE void partWindowOpen() override;
+    void setAdvancedShare(bool on) override;
 
     MtB3Engine &engine() { return m_xe; }
+    // The participants window; null until it was first opened.
+    QQuickView *partWindow() const { return m_partWindow ? m_partWindow->window() : nullptr; }
     const MtB5Engine &smallViews() const { return m_ze; }
     Q_INVOKABLE void tbShow(bool show);
     Q_INVOKABLE void tbToggleAlways();
@@ -134,4 +140,5 @@ private:
         std::unique_ptr<MtDimRenderer> renderer;
     };
     std::map<QString, DimWatch> m_dimWatch;
+    std::unique_ptr<MtPartWindow> m_partWindow;
 };

@@ -5,6 +5,10 @@
 #include "MeetingWindowBehaviour.h"
 
 #include <QCoroFuture>
+#include <QDir>
+#include <QImage>
+#include <QLocale>
+#include <QQuickWindow>
 #include <QCoroNetworkReply>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +18,13 @@
 #include <QNetworkRequest>
 #include <QPromise>
 #include <QThreadPool>
+
+namespace {
+
+// Set from the start of a capture until its picture is written.
+bool g_shotBusy = false;
+
+} // namespace
 
 MtChatFiles::MtChatFiles(QObject *parent)
     : QObject(parent)
@@ -152,4 +163,46 @@ QCoro::Task<> MtChatFiles::run(QUrl file)
     } else {
         self->note(text);
     }
+}
+
+QString MtChatFiles::shotName(const QDateTime &local)
+{
+    return QStringLiteral("Screenshot ") + QLocale::c().toString(local, QStringLiteral("yyyy-MM-dd HHmmss")) +
+           QStringLiteral(".png");
+}
+
+bool MtChatFiles::shotBusy()
+{
+    return g_shotBusy;
+}
+
+void MtChatFiles::screenshot()
+{
+    if (!mayAttach() || g_shotBusy)
+        return;
+    shoot();
+}
+
+QCoro::Task<> MtChatFiles::shoot()
+{
+    g_shotBusy = true;
+    QPointer<MeetingSession> session = m_session;
+    QPointer<MtChatFiles> self(this);
+    const QString meetingId = session->meetingId();
+    auto *window = qobject_cast<QQuickWindow *>(session->windowPort()->window());
+    const QImage picture = window ? window->grabWindow() : QImage();
+    const QString path = QDir::temp().filePath(shotName(QDateTime::currentDateTime()));
+    auto promise = std::make_shared<QPromise<bool>>();
+    QFuture<bool> written = promise->future();
+    // Encoding a window-sized PNG takes long enough to be felt; it runs off the main thread.
+    QThreadPool::globalInstance()->start([promise, picture, path] {
+        promise->start();
+        promise->addResult(!picture.isNull() && picture.save(path, "PNG") && QFileInfo(path).size() > 0);
+        promise->finish();
+    });
+    const bool ok = co_await written;
+    g_shotBusy = false;
+    if (!ok || !self || !session || !session->inRoom() || session->meetingId() != meetingId)
+        co_return;
+    self->upload(QUrl::fromLocalFile(path));
 }

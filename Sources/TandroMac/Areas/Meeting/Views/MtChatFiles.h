@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
@@ -34,6 +35,12 @@ public:
     Q_INVOKABLE bool mayAttach() const;
     // Uploads the local file and sends its address; returns at once.
     Q_INVOKABLE void upload(const QUrl &file);
+    // Pictures the meeting window into a PNG in the temporary folder and uploads it; one
+    // capture at a time in the whole app. Returns at once.
+    Q_INVOKABLE void screenshot();
+    // "Screenshot 2026-12-18 093015.png" for that local time.
+    static QString shotName(const QDateTime &local);
+    static bool shotBusy();
     // The whole file, or why not: its size is checked before a byte is read.
     static std::variant<QByteArray, ReadFailure> readFile(const QString &path);
     // The name as the upload's query carries it: letters, marks, digits and "-_.~" stay.
@@ -47,6 +54,7 @@ signals:
 private:
     void note(const QString &text);
     QCoro::Task<> run(QUrl file);
+    QCoro::Task<> shoot();
 
     QPointer<MeetingSession> m_session;
 };

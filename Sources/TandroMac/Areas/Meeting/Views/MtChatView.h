@@ -34,6 +34,8 @@ public:
     // tile in stage order: {id, name}.
     Q_INVOKABLE QVariantList recipients() const;
     Q_INVOKABLE static QString initials(const QString &name);
+    // The emoji picker's choices, in its order.
+    Q_INVOKABLE static QStringList emojis();
     Q_INVOKABLE static bool previews();
     Q_INVOKABLE static void setPreviews(bool on);
 

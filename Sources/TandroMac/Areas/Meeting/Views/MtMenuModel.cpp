@@ -1,6 +1,11 @@
 #include "MtMenuModel.h"
 
 #include "MeetingWindowBehaviour.h"
+#include "MtBars.h"
+#include "MtRecord.h"
+#include "MtVideoFx.h"
+
+#include "SettingsStore.h"
 
 namespace {
 
@@ -11,6 +16,14 @@ QVariantMap row(const QString &title, const QString &action, bool checkColumn, b
             {QStringLiteral("action"), action},              {QStringLiteral("arg"), arg},
             {QStringLiteral("checked"), checked},            {QStringLiteral("checkColumn"), checkColumn},
             {QStringLiteral("danger"), danger}};
+}
+
+// A row whose feature this build does not have: shown dimmed with its reason, never run.
+QVariantMap rowOff(const QString &title, bool checkColumn, const QString &reason)
+{
+    QVariantMap r = row(title, QStringLiteral("none"), checkColumn);
+    r.insert(QStringLiteral("reason"), reason);
+    return r;
 }
 
 QVariantMap header(const QString &title, bool checkColumn)
@@ -50,6 +63,12 @@ const QList<std::pair<QString, QString>> &securityRows()
 
 } // namespace
 
+QString MtMenuModel::shareTitle(const QString &name)
+{
+    static const QString kScreen = QStringLiteral(" (screen)");
+    return name.endsWith(kScreen) ? name.chopped(kScreen.size()) + QStringLiteral("\u2019s screen") : name;
+}
+
 MtMenuModel::MtMenuModel(QObject *parent)
     : QObject(parent)
 {
@@ -78,6 +97,7 @@ QVariantList MtMenuModel::rows(const QString &menu) const
             << row(QStringLiteral("Same as system"), QStringLiteral("speaker"), true, s.speakerId().isEmpty());
         for (const MtDevice &d : s.speakers())
             out << row(d.name, QStringLiteral("speaker"), true, d.id == s.speakerId(), d.id);
+        // The microphone-mode rows, then the device test's row, come in above this separator.
         out << separator();
         if (!s.audioLeft())
             out << row(QStringLiteral("Leave computer audio"), QStringLiteral("leaveAudio"), true);
@@ -91,7 +111,12 @@ QVariantList MtMenuModel::rows(const QString &menu) const
             const bool on = d.id == s.camId() || (s.camId().isEmpty() && i == 0);
             out << row(d.name, QStringLiteral("camera"), true, on, d.id);
         }
-        out << separator()
+        out << separator();
+        // The camera effects are not built yet: their switches say so.
+        static_assert(!MtVideoFx::kEffectsBuilt, "the effects rows need their switches");
+        out << rowOff(QStringLiteral("Blur my background"), true, MtBars::notYet(QStringLiteral("Background blur")))
+            << rowOff(QStringLiteral("Auto-frame my video"), true, MtBars::notYet(QStringLiteral("Auto framing")));
+        out << row(QStringLiteral("Show self view"), QStringLiteral("selfView"), true, !s.tilesFeature()->hideSelf())
             << row(QStringLiteral("Video & effects settings"), QStringLiteral("settings"), true, false,
                    QStringLiteral("Video & effects"));
     } else if (menu == QLatin1String("participants")) {
@@ -114,6 +139,37 @@ QVariantList MtMenuModel::rows(const QString &menu) const
         }
         out << separator()
             << row(QStringLiteral("Suspend participant activities"), QStringLiteral("suspend"), true, false, {}, true);
+    } else if (menu == QLatin1String("share")) {
+        const bool host = s.isHost();
+        out << rowOff(QStringLiteral("Share whiteboard"), host, MtBars::notYet(QStringLiteral("The whiteboard")))
+            << row(QStringLiteral("Share settings"), QStringLiteral("settings"), host, false,
+                   QStringLiteral("Share screen"));
+        if (host)
+            out << separator() << header(QStringLiteral("Host tools for share"), true)
+                << row(QStringLiteral("One participant can share at a time"), QStringLiteral("multiShare"), true,
+                       !s.security().multiShare, QStringLiteral("0"))
+                << row(QStringLiteral("Multiple participants can share simultaneously"), QStringLiteral("multiShare"),
+                       true, s.security().multiShare, QStringLiteral("1"))
+                << row(QStringLiteral("Advanced sharing options…"), QStringLiteral("advancedShare"), true);
+        out << row(QStringLiteral("Remove from toolbar"), QStringLiteral("remove"), host, false, QStringLiteral("8"));
+    } else if (menu == QLatin1String("view")) {
+        const bool speaker = s.tilesFeature()->viewSpeaker();
+        const bool showNonVideo = SettingsStore::shared().boolValue(QStringLiteral("meetings.showNonVideo"), true);
+        out << row(QStringLiteral("Speaker"), QStringLiteral("viewSpeaker"), true, speaker, QStringLiteral("1"))
+            << row(QStringLiteral("Gallery"), QStringLiteral("viewSpeaker"), true, !speaker, QStringLiteral("0"))
+            << separator() << header(QStringLiteral("Self view options"), true)
+            << row(QStringLiteral("Hide self view"), QStringLiteral("hideSelf"), true, s.tilesFeature()->hideSelf())
+            << row(QStringLiteral("Hide non-video participants"), QStringLiteral("nonVideo"), true, !showNonVideo)
+            << row(QStringLiteral("Show meeting timers"), QStringLiteral("timer"), true, s.showTimer());
+        QVariantList shares;
+        for (const MtTileModel &t : s.tilesFeature()->tileList())
+            if (t.isScreen)
+                shares << row(shareTitle(t.name), QStringLiteral("pickShare"), true, t.id == s.currentShareKey(), t.id);
+        if (shares.size() >= 2)
+            out << separator() << header(QStringLiteral("View options"), true) << shares;
+        out << separator()
+            << row(s.x().fullScreen ? QStringLiteral("Exit fullscreen") : QStringLiteral("Fullscreen"),
+                   QStringLiteral("fullScreen"), true);
     } else if (menu == QLatin1String("chat")) {
         out << row(QStringLiteral("Chat settings"), QStringLiteral("chatSettings"), false)
             << row(QStringLiteral("Remove from toolbar"), QStringLiteral("remove"), false, false, QStringLiteral("4"));
@@ -131,7 +187,19 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
         return;
     MeetingSession &s = *m_session;
     if (menu == QLatin1String("more")) {
-        if (action == QLatin1String("react"))
+        if (action == QLatin1String("pin")) {
+            s.closeMenu();
+            if (auto *window = qobject_cast<MeetingWindowBehaviour *>(s.windowPort())) {
+                if (arg.toInt() == 32)
+                    window->captionsPin(true);
+                else
+                    window->toolbarRemove(arg.toInt(), false);
+            }
+        } else if (action == QLatin1String("reset")) {
+            s.closeMenu();
+            if (auto *window = qobject_cast<MeetingWindowBehaviour *>(s.windowPort()))
+                window->toolbarReset();
+        } else if (action == QLatin1String("react"))
             s.setMenu(MtMenu::React);
         else if (action == QLatin1String("hostTools"))
             s.setMenu(MtMenu::HostTools);
@@ -152,13 +220,23 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
     const QVariantList offered = rows(menu);
     const bool known = std::any_of(offered.begin(), offered.end(), [&](const QVariant &v) {
         const QVariantMap m = v.toMap();
-        return m.value(QStringLiteral("action")).toString() == action && m.value(QStringLiteral("arg")).toString() == arg;
+        return m.value(QStringLiteral("action")).toString() == action &&
+               m.value(QStringLiteral("arg")).toString() == arg && !m.contains(QStringLiteral("reason"));
     });
     if (!known)
         return;
     MeetingHostTools &tools = *s.hostToolsFeature();
     if (action == QLatin1String("invite")) {
         s.setMenu(MtMenu::Info);
+        return;
+    }
+    if (action == QLatin1String("advancedShare")) {
+        s.openAdvancedShare();
+        return;
+    }
+    // Switches the menu stays open for.
+    if (action == QLatin1String("selfView")) {
+        s.tilesFeature()->setHideSelfHere(!s.tilesFeature()->hideSelf());
         return;
     }
     s.closeMenu();
@@ -180,6 +258,24 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
         s.toggleAllowUnmute();
     else if (action == QLatin1String("suspend"))
         s.askSuspend();
+    else if (action == QLatin1String("multiShare"))
+        s.setMultiShare(arg == QLatin1String("1"));
+    else if (action == QLatin1String("viewSpeaker"))
+        s.tilesFeature()->setViewSpeaker(arg == QLatin1String("1"));
+    else if (action == QLatin1String("hideSelf"))
+        s.tilesFeature()->setHideSelf(!s.tilesFeature()->hideSelf());
+    else if (action == QLatin1String("nonVideo")) {
+        SettingsStore &settings = SettingsStore::shared();
+        settings.setValue(QStringLiteral("meetings.showNonVideo"),
+                          !settings.boolValue(QStringLiteral("meetings.showNonVideo"), true));
+    } else if (action == QLatin1String("timer")) {
+        SettingsStore::shared().setValue(QStringLiteral("meetings.showTimer"), !s.showTimer());
+        // At once, not at the room's next read of the settings.
+        s.reloadPrefs();
+    } else if (action == QLatin1String("pickShare"))
+        s.setPickedShare(arg);
+    else if (action == QLatin1String("fullScreen"))
+        s.toggleFullScreen();
     else if (action == QLatin1String("chatSettings"))
         s.setPanel(MtPanel::ChatSettings);
     else if (action == QLatin1String("remove")) {
@@ -199,28 +295,96 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
     }
 }
 
-QVariantList MtMenuModel::moreTilesFor(int folded, bool host)
+QVariantList MtMenuModel::moreTilesFor(const MoreState &m)
 {
-    auto tile = [](const QString &id, const QString &icon, const QString &action) {
-        return QVariantMap{{QStringLiteral("id"), id}, {QStringLiteral("icon"), icon}, {QStringLiteral("action"), action}};
+    auto tile = [](const QString &id, const QString &icon, const QString &action, int pin = 0,
+                   const QString &reason = {}) {
+        QVariantMap t{{QStringLiteral("id"), id},
+                      {QStringLiteral("icon"), icon},
+                      {QStringLiteral("action"), action},
+                      {QStringLiteral("pin"), pin}};
+        if (!reason.isEmpty())
+            t.insert(QStringLiteral("reason"), reason);
+        return t;
+    };
+    auto pinOf = [&m](int bit) {
+        return (m.removed & bit) ? bit : 0;
     };
     QVariantList out;
-    if (folded & 4)
-        out << tile(QStringLiteral("Chat"), QStringLiteral("bubble"), QStringLiteral("chat"));
-    if (folded & 1)
-        out << tile(QStringLiteral("React"), QStringLiteral("heart"), QStringLiteral("react"));
-    if ((folded & 2) && host)
+    if (m.folded & 4)
+        out << tile(QStringLiteral("Chat"), QStringLiteral("bubble"), QStringLiteral("chat"), pinOf(4));
+    if (m.folded & 1)
+        out << tile(QStringLiteral("React"), QStringLiteral("heart"), QStringLiteral("react"), pinOf(1));
+    if (m.folded & 8)
+        out << tile(m.sharing ? QStringLiteral("Stop share") : QStringLiteral("Share"), QStringLiteral("share"),
+                    QStringLiteral("share"), pinOf(8),
+                    m.shareBuilt ? QString() : MtBars::notYet(QStringLiteral("Screen sharing")));
+    if ((m.folded & 2) && m.host)
         out << tile(QStringLiteral("Host tools"), QStringLiteral("shield"), QStringLiteral("hostTools"));
-    if (folded & 16)
-        out << tile(QStringLiteral("Participants"), QStringLiteral("people"), QStringLiteral("participants"));
+    if (m.folded & 16)
+        out << tile(QStringLiteral("Participants"), QStringLiteral("people"), QStringLiteral("participants"),
+                    pinOf(16));
+    if (!m.captionsPinned && (m.host || m.captionsAllowed)) {
+        const QString reason = m.captionsBuilt ? QString() : MtBars::notYet(QStringLiteral("Live captions"));
+        out << tile(m.captionsOn ? QStringLiteral("Hide captions") : QStringLiteral("Show captions"),
+                    QStringLiteral("captions"), QStringLiteral("captions"), 32, reason)
+            << tile(QStringLiteral("Caption language"), QStringLiteral("globe"), QStringLiteral("captionLanguage"), 0,
+                    reason);
+    }
+    if (m.host && (m.recordHook || m.recording))
+        out << tile(m.recording ? QStringLiteral("Recording") : QStringLiteral("Record"), QStringLiteral("record"),
+                    QStringLiteral("record"), 0, MtBars::notYet(QStringLiteral("The recording menu")));
+    if (m.tasksShown)
+        out << tile(QStringLiteral("Tasks"), QStringLiteral("checklist"), QStringLiteral("tasks"), 0,
+                    MtBars::notYet(QStringLiteral("Tasks in the meeting")));
     out << tile(QStringLiteral("Meeting info"), QStringLiteral("info"), QStringLiteral("info"))
         << tile(QStringLiteral("Settings"), QStringLiteral("gear"), QStringLiteral("settings"));
     return out;
 }
 
-QVariantList MtMenuModel::moreTiles(int folded) const
+QVariantList MtMenuModel::moreTiles(int folded, QObject *share, QObject *captions) const
 {
-    return m_session ? moreTilesFor(folded, m_session->isHost()) : QVariantList();
+    if (!m_session)
+        return {};
+    const MeetingSession &s = *m_session;
+    MoreState m;
+    m.folded = folded;
+    m.removed = s.x().toolbarRemoved;
+    m.host = s.isHost();
+    m.captionsPinned = s.x().captionsPinned;
+    m.captionsAllowed = MtBars::captionsPinned(true, false, s.grantSettings());
+    m.captionsOn = captions && captions->property("isOn").toBool();
+    m.captionsBuilt = captions && captions->property("available").toBool();
+    m.sharing = share && share->property("isSharing").toBool();
+    m.shareBuilt = share && share->property("available").toBool();
+    m.recording = s.recording();
+    m.recordHook = MtRecord::hook() != nullptr;
+    m.tasksShown = !s.meetingId().isEmpty() && s.isSignedIn();
+    return moreTilesFor(m);
+}
+
+void MtMenuModel::moreShare(QObject *share)
+{
+    auto *control = qobject_cast<MtShareControl *>(share);
+    if (!m_session || !control || !share->property("available").toBool())
+        return;
+    m_session->closeMenu();
+    m_session->setShareController(control);
+    if (control->isSharing())
+        control->stop();
+    else if (m_session->shareStartAllowed())
+        control->pickAndStart();
+}
+
+QVariantMap MtMenuModel::moreFooter(const QVariantList &tiles, int removed, bool captionsPinned)
+{
+    const bool pinnable = std::any_of(tiles.begin(), tiles.end(), [](const QVariant &t) {
+        return t.toMap().value(QStringLiteral("pin")).toInt() != 0;
+    });
+    const bool customised = removed != 0 || captionsPinned;
+    return {{QStringLiteral("shown"), pinnable || customised},
+            {QStringLiteral("hint"), pinnable ? QStringLiteral("Right-click to pin to toolbar") : QString()},
+            {QStringLiteral("reset"), customised}};
 }
 
 QStringList MtMenuModel::reactionsFor(bool allowed, const QStringList &only)

@@ -23,18 +23,44 @@ public:
     void setSession(MeetingSession *session);
 
     // Items top to bottom: {kind: "row" | "header" | "separator", title, action, arg, checked,
-    // checkColumn, danger}.
+    // checkColumn, danger}; a row that cannot act yet carries its `reason`.
     Q_INVOKABLE QVariantList rows(const QString &menu) const;
     // Runs one row's action; an action the menu does not offer does nothing.
     Q_INVOKABLE void choose(const QString &menu, const QString &action, const QString &arg = {});
-    // The More grid's tiles for the items reached through it (`folded`: 1 reactions, 2 host
-    // tools, 4 chat, 16 participants), then meeting information and settings: {id, icon, action}.
-    static QVariantList moreTilesFor(int folded, bool host);
-    Q_INVOKABLE QVariantList moreTiles(int folded) const;
+    // What the More grid's tiles depend on. Bits: 1 reactions, 2 host tools, 4 chat, 8 share,
+    // 16 participants.
+    struct MoreState
+    {
+        int folded = 0;
+        int removed = 0;
+        bool host = false;
+        bool captionsPinned = false;
+        // Not turned off for this user by the join grant.
+        bool captionsAllowed = true;
+        bool captionsOn = false;
+        bool captionsBuilt = false;
+        bool sharing = false;
+        bool shareBuilt = false;
+        bool recording = false;
+        bool recordHook = false;
+        bool tasksShown = false;
+    };
+    // The items without a toolbar button of their own, the captions, recording and tasks
+    // entries, meeting information and settings: {id, icon, action, pin, reason}. `pin` is
+    // the toolbar bit "Add to toolbar" restores (32 the captions button, 0 none); a tile
+    // whose feature this build does not have carries its `reason`.
+    static QVariantList moreTilesFor(const MoreState &state);
+    Q_INVOKABLE QVariantList moreTiles(int folded, QObject *share, QObject *captions) const;
+    // The More grid's share tile: stops the running share, else starts one when allowed.
+    Q_INVOKABLE void moreShare(QObject *share);
+    // The grid's footer: whether it shows, its hint and its Reset button.
+    Q_INVOKABLE static QVariantMap moreFooter(const QVariantList &tiles, int removed, bool captionsPinned);
     // The reactions the panel offers, in the built-in order.
     static QStringList reactionsFor(bool allowed, const QStringList &only);
     Q_INVOKABLE QStringList reactions() const;
     Q_INVOKABLE QString handLabel() const;
+    // A screen share's row title: "Bea (screen)" reads "Bea’s screen".
+    static QString shareTitle(const QString &name);
 
 signals:
     void sessionChanged();

@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 MtMenuPlace::Rule MtMenuPlace::rule(const QString &menu, int folded)
 {
     static const QHash<QString, Rule> rules{
@@ -56,4 +58,13 @@ QPointF MtMenuPlace::place(const QString &menu, const QVariantMap &anchors, cons
     const Rule r = rule(menu, folded);
     const QRectF at = anchor(anchors, r.key, r.above, room);
     return r.above ? above(at, r.width, room, menuSize.height()) : below(at, menuSize.width());
+}
+
+QPointF MtMenuPlace::endPlace(bool fromClose, const QVariantMap &anchors, const QSizeF &room, const QSizeF &size)
+{
+    if (fromClose)
+        return QPointF(room.width() - 8 - size.width(), 50);
+    const qreal right = anchors.contains(QStringLiteral("end")) ? anchors.value(QStringLiteral("end")).toRectF().right()
+                                                                : room.width() - 10;
+    return QPointF(std::max(right, size.width()) - size.width(), room.height() - size.height());
 }

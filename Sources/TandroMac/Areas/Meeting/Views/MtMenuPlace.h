@@ -36,4 +36,9 @@ public:
     // The menu's top-left corner in the room, for a menu of the given measured size.
     Q_INVOKABLE static QPointF place(const QString &menu, const QVariantMap &anchors, const QSizeF &room, int folded,
                                      const QSizeF &menuSize);
+    // The end popup (`fromClose` false) stands at the room's bottom, its right edge at the End
+    // button's, never past the room's left edge; the end card hangs 8 points in from the
+    // room's right edge, 50 below its top.
+    Q_INVOKABLE static QPointF endPlace(bool fromClose, const QVariantMap &anchors, const QSizeF &room,
+                                        const QSizeF &size);
 };

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Dialogs
 import Tandro.Meeting.Views
 
-// The composer's GIF, file and screenshot buttons.
+// The composer's GIF, file and screenshot buttons; the screenshot is of the meeting window.
 Row {
     id: extras
     required property var session
@@ -51,9 +51,8 @@ Row {
         width: 32
         height: 30
         corner: 8
-        tip: "Send a screenshot"
-        available: false
-        unavailableTip: MtBars.notYet("Screenshots")
-        contentItem: MtLineIcon { data: MtIcons.grid; box: 30; color: MtMenuLook.soft; lineWidth: 1.4 }
+        tip: "Screenshot"
+        onActivated: files.screenshot()
+        contentItem: MtLineIcon { data: MtIcons.viewfinder; box: 30; color: MtMenuLook.soft; lineWidth: 1.4 }
     }
 }

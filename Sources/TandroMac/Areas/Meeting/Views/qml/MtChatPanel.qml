@@ -362,13 +362,58 @@ Rectangle {
             width: parent.width - 16
             spacing: 4
             MtBarButton {
+                id: emojiButton
+                objectName: "emojiButton"
                 width: 32
                 height: 30
                 corner: 8
                 tip: "Emoji"
-                available: false
-                unavailableTip: MtBars.notYet("The emoji palette")
+                onActivated: {
+                    box.forceActiveFocus();
+                    emojiPicker.visible = !emojiPicker.visible;
+                }
                 contentItem: MtLineIcon { data: MtIcons.smile; box: 28; color: MtMenuLook.soft; lineWidth: 1.4 }
+                // The picked emoji goes in at the text box's insertion point.
+                Popup {
+                    id: emojiPicker
+                    objectName: "emojiPicker"
+                    y: -height - 4
+                    padding: 6
+                    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+                    background: Rectangle {
+                        radius: 8
+                        color: MtMenuLook.menu
+                        border.color: MtMenuLook.menuEdge
+                        border.width: 1
+                    }
+                    contentItem: Grid {
+                        objectName: "emojiGrid"
+                        columns: 8
+                        Repeater {
+                            model: view.emojis()
+                            delegate: MtBarButton {
+                                required property string modelData
+                                objectName: "emoji:" + modelData
+                                width: 34
+                                height: 34
+                                corner: 6
+                                tip: modelData
+                                onActivated: {
+                                    box.insert(box.cursorPosition, modelData);
+                                    panel.draft = box.text;
+                                    box.forceActiveFocus();
+                                    emojiPicker.close();
+                                }
+                                contentItem: Text {
+                                    text: parent.modelData
+                                    horizontalAlignment: Text.AlignHCenter
+                                    verticalAlignment: Text.AlignVCenter
+                                    font: TdxTheme.font(18)
+                                }
+                            }
+                        }
+                    }
+                }
             }
             MtChatExtraButtons { session: panel.session }
             Item { width: parent.width - 32 - 34 - extrasWidth - 12; height: 1; readonly property real extrasWidth: 3 * 32 + 8 }

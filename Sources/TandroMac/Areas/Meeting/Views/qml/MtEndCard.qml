@@ -1,118 +1,60 @@
 import QtQuick
 import Tandro.ShellKit
-import Tandro.Meeting
 import Tandro.Meeting.Views
 
-// The question after End, Leave or a close: the room dims and a card asks.
+// The card a request to close the meeting window opens under the room's top-right corner:
+// the leave buttons, "Give feedback" and Cancel.
 Rectangle {
     id: card
     required property var session
 
-    color: TdxTheme.shade(0.6)
+    objectName: "endCard"
+    width: 240
+    height: column.implicitHeight + 20
+    radius: 10
+    color: TdxTheme.rgb(0x1C1C1F)
+    border.color: TdxTheme.rgb(0x34343A)
+    border.width: 1
 
-    MouseArea {
-        anchors.fill: parent
-        onClicked: card.session.closeEndMenu()
-    }
+    Column {
+        id: column
+        x: 12
+        y: 12
+        width: card.width - 24
+        spacing: 9
 
-    Rectangle {
-        objectName: "leaveCard"
-        anchors.centerIn: parent
-        width: Math.max(380, answers.implicitWidth + 48)
-        height: ask.implicitHeight + 48 + feedbackBox.height + 8
-        radius: 16
-        color: TdxTheme.rgb(0x262626)
-        border.color: TdxTheme.rgb(0x474747)
-        border.width: 1
-
-        MouseArea {
-            anchors.fill: parent
-        }
-
-        Column {
-            id: ask
-            anchors.fill: parent
-            anchors.margins: 24
-            spacing: 10
-
-            Text {
-                width: parent.width
-                text: card.session.isHost ? "Leave or end this meeting?" : "Leave this meeting?"
-                wrapMode: Text.Wrap
-                font: TdxTheme.font(18, Font.Bold)
-                color: TdxTheme.rgb(0xF5F5F5)
-            }
-            Text {
-                width: parent.width
-                text: "You can join again with the meeting ID while the meeting is running."
-                wrapMode: Text.Wrap
-                font: TdxTheme.font(13)
-                color: TdxTheme.rgb(0xD0D0D0)
-            }
-            Row {
-                id: answers
-                anchors.right: parent.right
-                topPadding: 10
-                spacing: 12
-
-                MtBarButton {
-                    implicitWidth: stay.implicitWidth + 36
-                    implicitHeight: 36
-                    corner: 8
-                    plate: TdxTheme.rgb(0x3A3A3A)
-                    tip: "Stay"
-                    onActivated: card.session.closeEndMenu()
-                    contentItem: Text {
-                        id: stay
-                        text: "Stay"
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                        font: TdxTheme.font(14, Font.DemiBold)
-                        color: "white"
-                    }
-                }
-                MtBarButton {
-                    visible: card.session.isHost
-                    implicitWidth: endAll.implicitWidth + 36
-                    implicitHeight: 36
-                    corner: 8
-                    plate: MtPalette.endRed
-                    tip: "End for everyone"
-                    onActivated: card.session.endForAll()
-                    contentItem: Text {
-                        id: endAll
-                        text: "End for everyone"
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                        font: TdxTheme.font(14, Font.DemiBold)
-                        color: "white"
-                    }
-                }
-                MtBarButton {
-                    implicitWidth: leave.implicitWidth + 36
-                    implicitHeight: 36
-                    corner: 8
-                    plate: MtPalette.brand
-                    tip: "Leave meeting"
-                    onActivated: card.session.leaveMeeting()
-                    contentItem: Text {
-                        id: leave
-                        text: "Leave meeting"
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                        font: TdxTheme.font(14, Font.DemiBold)
-                        color: "white"
-                    }
-                }
-            }
-        }
-        MtGiveFeedbackBox {
-            id: feedbackBox
-            x: 24
-            anchors.bottom: parent.bottom
-            anchors.bottomMargin: 20
+        MtEndButtons {
+            width: parent.width
             session: card.session
-            fontSize: 14
+            leaveGrey: TdxTheme.rgb(0x34343A)
+        }
+        Item {
+            width: parent.width
+            height: 32
+            MtGiveFeedbackBox {
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.verticalCenterOffset: 2
+                session: card.session
+                fontSize: 13
+            }
+            MtBarButton {
+                objectName: "endCancel"
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                width: cancelText.implicitWidth + 16
+                height: 28
+                corner: 6
+                tip: "Cancel"
+                onActivated: card.session.closeMenu()
+                contentItem: Text {
+                    id: cancelText
+                    text: "Cancel"
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    font: TdxTheme.font(13)
+                    color: "white"
+                }
+            }
         }
     }
 }

@@ -30,5 +30,9 @@ QtObject {
     readonly property string smile: "M12 3 A9 9 0 1 1 12 21 A9 9 0 1 1 12 3 Z M8.5 14 A4 4 0 0 0 15.5 14 M9 9.5 L9 10 M15 9.5 L15 10"
     readonly property string plus: "M12 5 L12 19 M5 12 L19 12"
     readonly property string ellipsis: "M5 12 L5.5 12 M12 12 L12.5 12 M19 12 L19.5 12"
+    readonly property string globe: "M12 3 A9 9 0 1 1 12 21 A9 9 0 1 1 12 3 Z M3 12 L21 12 M12 3 C8.5 7 8.5 17 12 21 M12 3 C15.5 7 15.5 17 12 21"
+    readonly property string record: "M12 3 A9 9 0 1 1 12 21 A9 9 0 1 1 12 3 Z M12 8.5 A3.5 3.5 0 1 1 12 15.5 A3.5 3.5 0 1 1 12 8.5 Z"
+    readonly property string checklist: "M4 6.5 L5.5 8 L8 5 M4 12.5 L5.5 14 L8 11 M4 18.5 L5.5 20 L8 17 M11 6.5 L20 6.5 M11 12.5 L20 12.5 M11 18.5 L20 18.5"
+    readonly property string viewfinder: "M4 9 L4 4 L9 4 M15 4 L20 4 L20 9 M20 15 L20 20 L15 20 M9 20 L4 20 L4 15 M12 9.5 A2.5 2.5 0 1 1 12 14.5 A2.5 2.5 0 1 1 12 9.5 Z"
     readonly property string upArrow: "M7.2 8.6 L7.2 2 M4.4 4.6 L7.2 1.8 L10 4.6"
 }

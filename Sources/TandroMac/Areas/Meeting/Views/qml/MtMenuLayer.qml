@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Tandro.ShellKit
 import Tandro.MeetingStage
 import Tandro.Meeting.Views
@@ -10,14 +11,19 @@ Item {
     required property var session
     // The bars' items in the room's coordinates, by name.
     required property var anchorRects
+    property var share: null
+    property var captions: null
 
     // The toolbar items reached through More: 1 reactions, 2 host tools, 8 share.
     property int folded: 0
 
     readonly property string menu: session ? session.dialogs.menu : ""
-    readonly property var rowMenus: ["audio", "video", "participants", "hostTools", "chat", "reactOptions"]
+    readonly property var rowMenus: ["audio", "video", "participants", "hostTools", "chat", "reactOptions", "share",
+                                     "view"]
     readonly property bool rowMenu: rowMenus.indexOf(menu) >= 0
+    readonly property bool endMenu: menu === "end" || menu === "endFromClose"
     readonly property bool shown: menu === "security" || menu === "info" || rowMenu || menu === "react" || menu === "more"
+                                  || endMenu
 
     MtMenuModel {
         id: menus
@@ -43,6 +49,28 @@ Item {
         enabled: menuLayer.shown
         acceptedButtons: Qt.AllButtons
         onClicked: menuLayer.session.closeMenu()
+    }
+
+    // The End button's popup at the room's bottom, or the card under the room's top-right corner.
+    Item {
+        id: endPlace
+        readonly property point at: MtMenuPlace.endPlace(menuLayer.menu === "endFromClose", menuLayer.anchorRects,
+                                                         Qt.size(menuLayer.width, menuLayer.height),
+                                                         Qt.size(width, height))
+        visible: menuLayer.endMenu
+        x: at.x
+        y: at.y
+        width: endView.width
+        height: endView.height
+
+        MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons }
+        Loader {
+            id: endView
+            active: endPlace.visible && !!menuLayer.session
+            sourceComponent: menuLayer.menu === "endFromClose" ? endCard : endPopup
+        }
+        Component { id: endPopup; MtEndPopup { session: menuLayer.session } }
+        Component { id: endCard; MtEndCard { session: menuLayer.session } }
     }
 
     // Below its item, the right edges lined up.
@@ -141,6 +169,11 @@ Item {
                     void (menuLayer.session?.devices.camId);
                     void (menuLayer.session?.localMedia.audioLeft);
                     void (menuLayer.session?.isHost);
+                    void (menuLayer.session?.tiles.viewSpeaker);
+                    void (menuLayer.session?.tiles.hideSelf);
+                    void (menuLayer.session?.tiles.currentShareKey);
+                    void (menuLayer.session?.roomInfo.showTimer);
+                    void (menuLayer.session?.x);
                     return menuLayer.rowMenu ? menus.rows(menuLayer.menu) : [];
                 }
                 delegate: Loader {
@@ -161,6 +194,7 @@ Item {
                             checkColumn: entry.modelData.checkColumn
                             checked: entry.modelData.checked
                             danger: entry.modelData.danger
+                            reason: entry.modelData.reason ?? ""
                             onTriggered: menus.choose(menuLayer.menu, entry.modelData.action, entry.modelData.arg)
                         }
                     }
@@ -271,49 +305,114 @@ Item {
             border.color: MtMenuLook.menuEdge
             border.width: 1
         }
-        Grid {
+        Column {
             id: grid
             x: 8
             y: 6
-            columns: 3
-            Repeater {
-                model: {
-                    void (menuLayer.session?.isHost);
-                    return morePlace.visible ? menus.moreTiles(menuLayer.folded) : [];
-                }
-                delegate: Item {
-                    required property var modelData
-                    width: 77
-                    height: 62
-                    MtBarButton {
-                        objectName: "moreTile:" + parent.modelData.id
-                        x: 1
-                        y: 1
-                        width: 75
-                        height: 60
-                        corner: 6
-                        tip: parent.modelData.id
-                        onActivated: menus.choose("more", parent.modelData.action)
-                        contentItem: Column {
-                            spacing: 6
-                            topPadding: 8
-                            MtLineIcon {
-                                anchors.horizontalCenter: parent.horizontalCenter
-                                width: 18
-                                height: 18
-                                data: MtIcons[parent.parent.parent.modelData.icon] ?? MtIcons.grid
-                                lineWidth: 1.6
-                            }
-                            Text {
-                                width: 75
-                                horizontalAlignment: Text.AlignHCenter
-                                wrapMode: Text.Wrap
-                                maximumLineCount: 2
-                                text: parent.parent.parent.modelData.id
-                                font: TdxTheme.font(12)
-                                color: "white"
+            spacing: 4
+            readonly property var tiles: {
+                void (menuLayer.session?.isHost);
+                void (menuLayer.session?.x);
+                void (menuLayer.session?.roomInfo.recording);
+                void (menuLayer.share?.isSharing);
+                void (menuLayer.captions?.isOn);
+                return morePlace.visible ? menus.moreTiles(menuLayer.folded, menuLayer.share, menuLayer.captions) : [];
+            }
+            readonly property var footer: menus.moreFooter(tiles, menuLayer.session?.x.toolbarRemoved ?? 0,
+                                                           menuLayer.session?.x.captionsPinned ?? false)
+            Grid {
+                columns: 3
+                Repeater {
+                    model: grid.tiles
+                    delegate: Item {
+                        id: tileItem
+                        required property var modelData
+                        readonly property string reason: modelData.reason ?? ""
+                        width: 77
+                        height: 62
+                        MtBarButton {
+                            objectName: "moreTile:" + tileItem.modelData.id
+                            x: 1
+                            y: 1
+                            width: 75
+                            height: 60
+                            corner: 6
+                            tip: tileItem.modelData.id
+                            available: tileItem.reason.length === 0
+                            unavailableTip: tileItem.reason
+                            onActivated: tileItem.modelData.action === "share" ? menus.moreShare(menuLayer.share)
+                                                                               : menus.choose("more", tileItem.modelData.action)
+                            contentItem: Column {
+                                spacing: 6
+                                topPadding: 8
+                                MtLineIcon {
+                                    anchors.horizontalCenter: parent.horizontalCenter
+                                    width: 18
+                                    height: 18
+                                    data: MtIcons[tileItem.modelData.icon] ?? MtIcons.grid
+                                    lineWidth: 1.6
+                                }
+                                Text {
+                                    width: 75
+                                    horizontalAlignment: Text.AlignHCenter
+                                    wrapMode: Text.Wrap
+                                    maximumLineCount: 2
+                                    elide: Text.ElideRight
+                                    text: tileItem.modelData.id
+                                    font: TdxTheme.font(12)
+                                    color: "white"
+                                }
                             }
                         }
+                        // "Add to toolbar" for an item the toolbar can show again.
+                        TapHandler {
+                            enabled: tileItem.modelData.pin !== 0
+                            acceptedButtons: Qt.RightButton
+                            onTapped: pinMenu.popup()
+                        }
+                        Menu {
+                            id: pinMenu
+                            MenuItem {
+                                objectName: "addToToolbar"
+                                text: "Add to toolbar"
+                                onTriggered: menus.choose("more", "pin", String(tileItem.modelData.pin))
+                            }
+                        }
+                    }
+                }
+            }
+            // Pinning explained, and Reset once the toolbar differs from its default.
+            Item {
+                objectName: "moreFooter"
+                visible: grid.footer.shown
+                width: 231
+                height: visible ? Math.max(hint.implicitHeight, reset.implicitHeight) + 8 : 0
+                Text {
+                    id: hint
+                    x: 8
+                    y: 6
+                    width: parent.width - 8 - 4 - (reset.visible ? reset.width + 4 : 4)
+                    text: grid.footer.hint
+                    elide: Text.ElideRight
+                    font: TdxTheme.font(11)
+                    color: TdxTheme.rgb(0x9C9C9C)
+                }
+                MtBarButton {
+                    id: reset
+                    objectName: "moreReset"
+                    visible: grid.footer.reset
+                    anchors.right: parent.right
+                    anchors.rightMargin: 4
+                    y: 6
+                    width: resetText.implicitWidth + 8
+                    height: resetText.implicitHeight
+                    tip: "Reset"
+                    onActivated: menus.choose("more", "reset")
+                    contentItem: Text {
+                        id: resetText
+                        text: "Reset"
+                        font: TdxTheme.font(11)
+                        color: MtMenuLook.brandSoft
                     }
                 }
             }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Tandro.ShellKit
 import Tandro.Meeting.Views
 
@@ -10,7 +11,9 @@ Item {
     property bool checked: false
     property bool checkColumn: false
     property bool danger: false
-    readonly property bool hover: mouse.containsMouse
+    // Why the row cannot act yet; it is then dimmed and its click does nothing.
+    property string reason: ""
+    readonly property bool hover: mouse.containsMouse && reason.length === 0
 
     signal triggered()
 
@@ -23,7 +26,12 @@ Item {
     Accessible.name: title
     Accessible.checkable: checkColumn
     Accessible.checked: checked
-    Accessible.onPressAction: row.triggered()
+    Accessible.description: reason
+    Accessible.onPressAction: if (reason.length === 0) row.triggered()
+    opacity: reason.length > 0 ? 0.45 : 1
+    ToolTip.text: reason
+    ToolTip.visible: reason.length > 0 && mouse.containsMouse
+    ToolTip.delay: 600
 
     Rectangle {
         anchors.fill: parent
@@ -50,6 +58,6 @@ Item {
         id: mouse
         anchors.fill: parent
         hoverEnabled: true
-        onClicked: row.triggered()
+        onClicked: if (row.reason.length === 0) row.triggered()
     }
 }

@@ -61,8 +61,7 @@ Rectangle {
                 height: 26
                 corner: 4
                 tip: "Pop out"
-                available: false
-                unavailableTip: MtBars.notYet("The participants window")
+                onActivated: panel.session.partWindowOpen()
                 contentItem: Item {
                     MtLineIcon {
                         anchors.centerIn: parent

@@ -146,15 +146,10 @@ Item {
     MtMenuLayer {
         anchors.fill: parent
         session: roomView.session
+        share: roomView.share
+        captions: roomView.captions
         anchorRects: roomView.anchorRects
         folded: toolbar.hidden
-    }
-
-    // The end question.
-    MtEndCard {
-        anchors.fill: parent
-        visible: roomView.session.endMenuOpen
-        session: roomView.session
     }
 
     // The one pending dialog, over everything; a new dialog is a new view.
@@ -173,10 +168,23 @@ Item {
         }
     }
 
+    // The host's sharing rules, over the dialogs too.
+    Loader {
+        anchors.fill: parent
+        active: roomView.session.x.advancedShare
+        sourceComponent: MtAdvancedShareView { session: roomView.session }
+    }
+
     Shortcut {
         sequence: "Escape"
-        onActivated: roomView.session.endMenuOpen || roomView.session.dialogs.menu.length === 0
-                     ? roomView.session.closeEndMenu() : roomView.session.closeMenu()
+        onActivated: {
+            if (roomView.session.x.advancedShare)
+                roomView.session.closeAdvancedShare();
+            else if (roomView.session.endMenuOpen || roomView.session.dialogs.menu.length === 0)
+                roomView.session.closeEndMenu();
+            else
+                roomView.session.closeMenu();
+        }
     }
 
     // Remote control of the shared screen: the ask window while someone asks, and the tab

@@ -62,6 +62,7 @@ Item {
         },
 
         MtBarButton {
+            objectName: "caret:" + cell.anchorName
             visible: cell.hasCaret
             anchors.top: parent.top
             anchors.right: parent.right

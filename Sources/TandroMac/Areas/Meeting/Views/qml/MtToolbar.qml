@@ -120,6 +120,9 @@ Rectangle {
             caretTip: "Share options"
             available: bar.share !== null && bar.share.available
             unavailableTip: MtBars.notYet("Screen sharing")
+            // The share menu's rows do not need a capture.
+            caretAvailable: true
+            onCaretActivated: bar.session.openMenu("share")
             onActivated: {
                 if (bar.share.isSharing)
                     bar.share.stop();
@@ -189,6 +192,7 @@ Rectangle {
 
     MtBarButton {
         id: end
+        objectName: "toolEnd"
         anchors.right: parent.right
         anchors.rightMargin: 10
         anchors.verticalCenter: parent.verticalCenter
@@ -197,12 +201,7 @@ Rectangle {
         corner: 18
         tip: endColumn.word
         opacity: bar.session.endMenuOpen ? 0 : 1
-        onActivated: {
-            if (bar.session.endMenuOpen)
-                bar.session.closeEndMenu();
-            else
-                bar.session.endFromClose();
-        }
+        onActivated: bar.session.endClicked()
         contentItem: Item {
             Rectangle {
                 anchors.fill: parent

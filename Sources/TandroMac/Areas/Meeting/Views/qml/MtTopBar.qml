@@ -114,9 +114,9 @@ Rectangle {
         MtBarButton {
             width: 32
             height: 30
+            objectName: "viewButton"
             tip: "View"
-            available: false
-            unavailableTip: MtBars.notYet("The View menu")
+            onActivated: bar.session.openMenu("view")
             contentItem: Item {
                 MtLineIcon {
                     anchors.centerIn: parent
