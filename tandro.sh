@@ -259,9 +259,12 @@ cmd_run() {
     cmd_build
     install_icons || true
     install_desktop_entry || true
-    local room_port
+    local room_port service_port
     room_port="$(free_port)"
-    start_service --room-url "ws://127.0.0.1:$room_port"
+    service_port="$(free_port)"
+    # The stand-in's join links go to itself, as the app's web links do.
+    TANDRO_WEB_BASE="http://127.0.0.1:$service_port" start_service --port "$service_port" \
+        --room-url "ws://127.0.0.1:$room_port"
     trap 'kill "$SERVICE_PID" 2>/dev/null || true' EXIT
     trap 'exit 130' INT TERM
     say "stand-in service at $SERVICE_BASE"

@@ -3,6 +3,7 @@
 // resident memory at that moment. The child has an empty home and no keychain item, so the
 // usable frame is the signed-out sign-in window (not its splash). The app quits by itself after
 // that frame. Prints min / median / max of both figures and of their ratios next to the targets.
+// TANDRO_STARTUP_APP=<program> measures another build of the app (a before-and-after in one run).
 
 #include <benchmark/benchmark.h>
 
@@ -36,6 +37,7 @@ struct Samples
     std::vector<double> rssKb;
 };
 
+std::string g_appPath = TANDRO_APP_PATH;
 Samples g_app;
 Samples g_bare;
 std::string g_home;
@@ -65,8 +67,9 @@ std::vector<std::string> childEnvironment()
 }
 
 // Starts the program, waits for its first-frame line, then ends it.
-Run startOnce(const char *program)
+Run startOnce(const std::string &programPath)
 {
+    const char *program = programPath.c_str();
     Run run;
     int out[2];
     if (pipe(out) != 0)
@@ -112,7 +115,7 @@ Run startOnce(const char *program)
     }
     // The app quits after its first usable frame; the bare window is ended here.
     bool exited = false;
-    for (int i = 0; i < 200 && program == std::string(TANDRO_APP_PATH); ++i) {
+    for (int i = 0; i < 200 && programPath == g_appPath; ++i) {
         if (waitpid(pid, nullptr, WNOHANG) == pid) {
             exited = true;
             break;
@@ -136,11 +139,11 @@ void measurePairs(benchmark::State &state)
         Run app;
         Run bare;
         if (appFirst) {
-            app = startOnce(TANDRO_APP_PATH);
+            app = startOnce(g_appPath);
             bare = startOnce(TANDRO_BARE_PATH);
         } else {
             bare = startOnce(TANDRO_BARE_PATH);
-            app = startOnce(TANDRO_APP_PATH);
+            app = startOnce(g_appPath);
         }
         appFirst = !appFirst;
         if (!app.ok || !bare.ok) {
@@ -189,9 +192,11 @@ int main(int argc, char **argv)
     if (!mkdtemp(dir))
         return 1;
     g_home = dir;
+    if (const char *app = std::getenv("TANDRO_STARTUP_APP"); app && *app)
+        g_appPath = app;
 
     // One untimed start of each first, so neither pays for a cold disk cache alone.
-    startOnce(TANDRO_APP_PATH);
+    startOnce(g_appPath);
     startOnce(TANDRO_BARE_PATH);
 
     benchmark::RegisterBenchmark("Startup/tandro_then_bare_window", measurePairs)
@@ -206,6 +211,8 @@ int main(int argc, char **argv)
     const std::vector<double> memoryRatios = ratiosOf(g_app.rssKb, g_bare.rssKb);
     if (!timeRatios.empty() && !memoryRatios.empty()) {
         std::printf("\nfirst usable frame (the sign-in window), %zu pairs, min / median / max:\n", timeRatios.size());
+        if (g_appPath != TANDRO_APP_PATH)
+            std::printf("  (the app measured: %s)\n", g_appPath.c_str());
         printSpread("tandro", g_app.ms, 1, "ms");
         printSpread("bare window", g_bare.ms, 1, "ms");
         printSpread("ratio", timeRatios, 1, "(target 1.30)");

@@ -37,7 +37,6 @@ const QStringList kSchema = {
                    "status TEXT NOT NULL DEFAULT 'waiting', createdAt INTEGER NOT NULL, peer TEXT NOT NULL DEFAULT '')"),
 };
 
-const QString kWebBase = QStringLiteral("https://web.tandro.app");
 constexpr qint64 kTokenTtl = 6 * 3600;
 // A place in the waiting room lasts this long.
 constexpr qint64 kWaitTtlMs = 10 * 60 * 1000;
@@ -176,7 +175,7 @@ std::optional<QJsonObject> grant(TandroService &s, const Meeting &m, const QStri
     const Settings settings = settingsOf(s, m.id);
     if (!ServiceMeetingHost::noteSeat(s, m.id, identity, name, host, userId))
         return std::nullopt;
-    QString joinUrl = kWebBase + QStringLiteral("/j/") + m.id;
+    QString joinUrl = s.webBase() + QStringLiteral("/j/") + m.id;
     if (host && !m.passcode.isEmpty())
         joinUrl += QStringLiteral("?pwd=") + QString::fromLatin1(QUrl::toPercentEncoding(m.passcode));
     return QJsonObject{

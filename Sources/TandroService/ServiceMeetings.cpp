@@ -35,7 +35,6 @@ const QStringList kSchema = {
                    "status TEXT NOT NULL DEFAULT 'scheduled')"),
 };
 
-const QString kWebBase = QStringLiteral("https://web.tandro.app");
 constexpr qsizetype kMaxAgendaItems = 1000;
 
 // One meeting as the agenda and the list give it. Only its host sees the passcode.
@@ -52,10 +51,10 @@ struct Listed
     QString status;
 };
 
-QJsonObject common(const Listed &m, const QString &viewerId)
+QJsonObject common(const QString &webBase, const Listed &m, const QString &viewerId)
 {
     const bool host = m.hostId == viewerId;
-    QString joinUrl = kWebBase + QStringLiteral("/j/") + m.id;
+    QString joinUrl = webBase + QStringLiteral("/j/") + m.id;
     if (host && !m.passcode.isEmpty())
         joinUrl += QStringLiteral("?pwd=") + QString::fromLatin1(QUrl::toPercentEncoding(m.passcode));
     return {{QStringLiteral("meetingId"), m.id},
@@ -137,7 +136,7 @@ ServiceReply agenda(TandroService &s, const ServiceRequest &req)
         inWindow.resize(kMaxAgendaItems);
     QJsonArray items;
     for (const auto &[m, o] : std::as_const(inWindow)) {
-        QJsonObject item = common(m, req.userId);
+        QJsonObject item = common(s.webBase(), m, req.userId);
         item.insert(QStringLiteral("kind"), QStringLiteral("schedule"));
         item.insert(QStringLiteral("type"), m.type);
         item.insert(QStringLiteral("hostId"), m.hostId);
@@ -157,7 +156,7 @@ ServiceReply mine(TandroService &s, const ServiceRequest &req)
 {
     QJsonArray list;
     for (const Listed &m : listed(s, QStringLiteral("m.hostId = ?"), req.userId)) {
-        QJsonObject item = common(m, req.userId);
+        QJsonObject item = common(s.webBase(), m, req.userId);
         item.insert(QStringLiteral("type"), m.type);
         if (m.start)
             item.insert(QStringLiteral("scheduledAt"), ServiceTimes::iso(*m.start));

@@ -14,7 +14,6 @@ namespace ServiceRooms {
 
 namespace {
 
-const QString kWebBase = QStringLiteral("https://web.tandro.app");
 constexpr qsizetype kTopicMax = 200;
 const QString kCrlf = QStringLiteral("\r\n");
 
@@ -52,31 +51,31 @@ QString userName(TandroService &s, const QString &userId)
     return name ? name->toString() : QString();
 }
 
-QString joinUrl(const Room &room)
+QString joinUrl(const QString &webBase, const Room &room)
 {
-    QString url = kWebBase + QStringLiteral("/j/") + room.id;
+    QString url = webBase + QStringLiteral("/j/") + room.id;
     if (!room.passcode.isEmpty())
         url += QStringLiteral("?pwd=") + QString::fromLatin1(QUrl::toPercentEncoding(room.passcode));
     return url;
 }
 
-QString invite(const QString &host, const Room &room)
+QString invite(const QString &webBase, const QString &host, const Room &room)
 {
     QString text = (host.isEmpty() ? QStringLiteral("You are") : host + QStringLiteral(" is")) +
                    QStringLiteral(" inviting you to a Tandro meeting.") + kCrlf + kCrlf + QStringLiteral("Topic: ") +
-                   room.topic + kCrlf + kCrlf + QStringLiteral("Join Tandro meeting") + kCrlf + joinUrl(room) + kCrlf +
+                   room.topic + kCrlf + kCrlf + QStringLiteral("Join Tandro meeting") + kCrlf + joinUrl(webBase, room) + kCrlf +
                    kCrlf + QStringLiteral("Meeting ID: ") + ServiceTimes::formatMeetingId(room.id);
     if (!room.passcode.isEmpty())
         text += kCrlf + QStringLiteral("Passcode: ") + room.passcode;
     return text;
 }
 
-QJsonObject roomJson(const Room &room)
+QJsonObject roomJson(const QString &webBase, const Room &room)
 {
     return {{QStringLiteral("meetingId"), room.id},
             {QStringLiteral("meetingIdFormatted"), ServiceTimes::formatMeetingId(room.id)},
             {QStringLiteral("topic"), room.topic},
-            {QStringLiteral("joinUrl"), joinUrl(room)},
+            {QStringLiteral("joinUrl"), joinUrl(webBase, room)},
             {QStringLiteral("passcode"), room.passcode}};
 }
 
@@ -108,8 +107,8 @@ ServiceReply personal(TandroService &s, const ServiceRequest &req)
             return ServiceReply::error(500, QStringLiteral("The personal meeting room could not be made"));
         room = Room{made.id, made.topic, made.passcode};
     }
-    QJsonObject body = roomJson(*room);
-    body.insert(QStringLiteral("invite"), invite(host, *room));
+    QJsonObject body = roomJson(s.webBase(), *room);
+    body.insert(QStringLiteral("invite"), invite(s.webBase(), host, *room));
     return ServiceReply::json(body);
 }
 
@@ -137,7 +136,7 @@ ServiceReply create(TandroService &s, const ServiceRequest &req)
     if (!ServiceMeetings::addScheduled(s, made))
         return ServiceReply::error(500, QStringLiteral("The meeting could not be created"));
 
-    QJsonObject body = roomJson(Room{made.id, made.topic, made.passcode});
+    QJsonObject body = roomJson(s.webBase(), Room{made.id, made.topic, made.passcode});
     body.insert(QStringLiteral("start"), ServiceTimes::iso(*made.start));
     return ServiceReply::json(body, 201);
 }

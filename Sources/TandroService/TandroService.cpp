@@ -93,6 +93,15 @@ QString TandroService::baseUrl() const
     return QStringLiteral("http://127.0.0.1:%1/v1").arg(m_port);
 }
 
+void TandroService::setWebBase(const QString &base)
+{
+    QString b = base.trimmed();
+    while (b.endsWith(QLatin1Char('/')))
+        b.chop(1);
+    if (!b.isEmpty())
+        m_webBase = b;
+}
+
 void TandroService::route(const QString &method, const QString &pattern, Access access, ServiceHandler handler,
                           const ServiceRouteRules &rules)
 {

@@ -44,6 +44,10 @@ public:
     quint16 port() const { return m_port; }
     // "http://127.0.0.1:<port>/v1"
     QString baseUrl() const;
+    // The web app's address that join links carry, without a trailing slash. Set before listen():
+    // workers read it unguarded.
+    void setWebBase(const QString &base);
+    QString webBase() const { return m_webBase; }
 
     // pattern: "/v1/auth/me", with ":name" segments for parameters.
     void route(const QString &method, const QString &pattern, Access access, ServiceHandler handler,
@@ -146,6 +150,7 @@ private:
     std::vector<Route> m_routes;
     std::vector<Fault> m_faults;
     quint16 m_port = 0;
+    QString m_webBase = QStringLiteral("https://web.tandro.app");
     ServiceHttp *m_http = nullptr; // a child
     // Last, so that they are waited for before anything a worker's result could reach goes away.
     QThreadPool m_hashPool;

@@ -1,5 +1,5 @@
 // tandro-service --port N --db FILE [--seed demo|FILE] [--room-keys-file PATH] [--room-url ws://…]: the stand-in
-// service on loopback.
+// service on loopback. Its join links carry TANDRO_WEB_BASE, the web address the app is given too.
 
 #include "ServiceMeetingJoin.h"
 #include "ServiceRoomApi.h"
@@ -62,6 +62,7 @@ int main(int argc, char *argv[])
     }
 
     TandroService service;
+    service.setWebBase(qEnvironmentVariable("TANDRO_WEB_BASE"));
     QString error;
     if (!service.open(parser.value(QStringLiteral("db")), &error)) {
         err << "tandro-service: cannot open the database: " << error << '\n';

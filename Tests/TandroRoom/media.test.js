@@ -12,12 +12,15 @@ const { startRoom, until } = require('./lib/harness');
 const { Browser } = require('./lib/browser');
 
 class MediaClient {
-    constructor(identity) {
+    // `single`: ask for one peer connection (the app asks for two).
+    constructor(identity, { single = false } = {}) {
         this.identity = identity;
+        this.single = single;
         this.events = [];
     }
     async join(url, token) {
-        this.proc = spawn(process.env.TANDRO_LK_MEDIA, [url, token], { stdio: ['pipe', 'pipe', 'pipe'] });
+        const args = this.single ? [url, token, '--single'] : [url, token];
+        this.proc = spawn(process.env.TANDRO_LK_MEDIA, args, { stdio: ['pipe', 'pipe', 'pipe'] });
         this.exited = new Promise((r) => this.proc.once('exit', r));
         this.proc.stderr.on('data', (d) => { if (process.env.TANDRO_ROOM_VERBOSE) process.stderr.write(`[cpp] ${d}`); });
         readline.createInterface({ input: this.proc.stdout }).on('line', (line) => this.events.push(JSON.parse(line)));
@@ -98,7 +101,9 @@ class NodeMedia {
 async function exchange(t, args) {
     const server = await startRoom(args);
     const browser = await Browser.launch();
-    const cpp = new MediaClient('cpp');
+    const v1 = !args.includes('--no-v1');
+    // tandro asks for the one connection where the server offers it, as the others take it.
+    const cpp = new MediaClient('cpp', { single: v1 });
     const node = new NodeMedia();
     t.after(async () => {
         await cpp.leave().catch(() => undefined);
@@ -113,7 +118,6 @@ async function exchange(t, args) {
     await node.join(server.url, await server.token('node'));
     await cpp.join(server.url, await server.token('cpp'));
     // Each client took the path the server offers.
-    const v1 = !args.includes('--no-v1');
     for (const who of ['web', 'node', 'cpp'])
         assert.equal(new RegExp(`${who} joined as PA_\\w+ \\(v1\\)`).test(server.log), v1, `${who} joined on ${v1 ? '/rtc' : '/rtc/v1'}`);
 

@@ -174,7 +174,8 @@ test('when the network changes mid-meeting, tandro joins again on its new addres
         });
         t.diagnostic(`after the network change: audio from the browser again after ${webMs} ms, ` +
             `both ways after ${Date.now() - t0} ms; tandro got ${JSON.stringify(fromWeb)}, the browser ${JSON.stringify(fromCpp)}`);
-        assert.match(server.log, /cpp joined as PA_\w+ \(v1\)[\s\S]*cpp joined as PA_\w+ \(v1\)/, 'tandro joined again');
+        // On the two connections the app asks for, both times.
+        assert.match(server.log, /cpp joined as PA_\w+$[\s\S]*cpp joined as PA_\w+$/m, 'tandro joined again');
     });
 
 // What tandro-room hands out: nothing by default; with TURN, credentials of each participant's own

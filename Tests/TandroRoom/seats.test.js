@@ -56,6 +56,32 @@ test('a grant no newer than the present seat\'s is refused; a newer one replaces
     await again.c.close();
 });
 
+// After an address change the old socket may stay open at the server until its ping times out;
+// the client's full rejoin names its seat and takes it over at once, on either path.
+for (const [path, connectOpts] of [['/rtc/v1', (sid) => ({ request: { participantSid: sid } })],
+    ['/rtc', (sid) => ({ v1: false, query: { sid } })]]) {
+    test(`a full rejoin on ${path} naming the present seat replaces it at once`, async (t) => {
+        const server = await startRoom();
+        t.after(() => server.stop());
+        const token = server.tokenIssuedAt('alice', now() - 5);
+        const watcher = await seat(server, await server.token('watcher'));
+        const alice = await seat(server, token);
+        const sid = alice.join.participant.sid;
+        // Naming some other seat is still a copy of the grant.
+        await assert.rejects(SignalClient.connect(server.url, token, connectOpts('PA_someoneelse')),
+            (e) => e.status === 409 && e.body === 'this identity is already in the room');
+        const again = await seat(server, token, connectOpts(sid));
+        assert.notEqual(again.join.participant.sid, sid);
+        assert.equal((await alice.c.next('leave')).reason, lk.DisconnectReason.DUPLICATE_IDENTITY);
+        await alice.c.closed;
+        // The others see one alice, the new one.
+        const update = await watcher.c.next('update');
+        const gone = update.participants.find((p) => p.sid === sid);
+        if (gone) assert.equal(gone.state, lk.ParticipantInfo_State.DISCONNECTED);
+        await Promise.all([again.c.close(), watcher.c.close()]);
+    });
+}
+
 test('a resume of the present seat with its own grant is unaffected', async (t) => {
     const server = await startRoom(['--resume']);
     t.after(() => server.stop());

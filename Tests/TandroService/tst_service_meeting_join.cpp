@@ -562,6 +562,39 @@ private slots:
                      ->toString(),
                  first);
     }
+    void joinLinksCarryTheConfiguredWebBase_data()
+    {
+        QTest::addColumn<QString>("configured");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("not configured") << QString() << QStringLiteral("https://web.tandro.app/j/");
+        QTest::newRow("the stand-in itself") << QStringLiteral("http://127.0.0.1:8123")
+                                             << QStringLiteral("http://127.0.0.1:8123/j/");
+        QTest::newRow("with a trailing slash") << QStringLiteral(" http://127.0.0.1:8123/portal/ ")
+                                               << QStringLiteral("http://127.0.0.1:8123/portal/j/");
+    }
+
+    // The personal room and its invitation, the host's meetings and a join grant all link to
+    // the one web address.
+    void joinLinksCarryTheConfiguredWebBase()
+    {
+        QFETCH(QString, configured);
+        QFETCH(QString, expected);
+        s->setWebBase(configured);
+        QStringList links;
+        const QJsonObject personal = call("GET", QStringLiteral("/v1/meetings/personal"), {}, teacher).json();
+        links << personal.value(QStringLiteral("joinUrl")).toString();
+        const QString invite = personal.value(QStringLiteral("invite")).toString();
+        QVERIFY2(invite.contains(links.first()), qPrintable(invite));
+        const RawHttp::Answer mine = call("GET", QStringLiteral("/v1/meetings/mine"), {}, teacher);
+        QCOMPARE(mine.status, 200);
+        const QJsonArray list = QJsonDocument::fromJson(mine.body).array();
+        QVERIFY(!list.isEmpty());
+        for (const QJsonValue &m : list)
+            links << m.toObject().value(QStringLiteral("joinUrl")).toString();
+        links << hostToken(kMeeting).json().value(QStringLiteral("joinUrl")).toString();
+        for (const QString &link : std::as_const(links))
+            QVERIFY2(link.startsWith(expected) && link.size() > expected.size(), qPrintable(link));
+    }
 };
 
 TANDRO_TEST_MAIN_CORE(TestServiceMeetingJoin)

@@ -112,15 +112,18 @@ export class RoomServer {
         } catch {
             return [400, 'unreadable join request'];
         }
-        if (!join.reconnect && this.seatTaken(claims)) return [409, kSeatTaken];
+        if (!join.reconnect && this.seatTaken(claims, join)) return [409, kSeatTaken];
         return { claims, room: claims.video!.room!, join, v1 };
     }
 
     // A grant no newer than the present seat's is a copy of it (or of an older one): it does not
-    // push out a seat that is still connected and was not asked to come back.
-    private seatTaken(claims: Claims): boolean {
+    // push out a seat that is still connected and was not asked to come back. A full rejoin that
+    // names the seat's sid is that seat's own client, whose old socket may not have closed yet
+    // (its address went away): it replaces the seat at once.
+    private seatTaken(claims: Claims, join: JoinRequest): boolean {
         const seated = this.rooms.get(claims.video!.room!)?.byIdentity(claims.sub!);
-        return !!seated && seated.connected && !seated.rejoinAsked && issuedAt(claims) <= seated.issuedAt;
+        return !!seated && seated.connected && !seated.rejoinAsked && issuedAt(claims) <= seated.issuedAt
+            && join.participantSid !== seated.sid;
     }
 
     private onRequest(req: IncomingMessage, res: ServerResponse): void {
@@ -221,7 +224,7 @@ export class RoomServer {
             return;
         }
         // Checked again: a seat may have been taken while this join waited its turn.
-        if (this.seatTaken(a.claims)) {
+        if (this.seatTaken(a.claims, a.join)) {
             log(`${a.room}: ${a.claims.sub}: ${kSeatTaken}, join refused`);
             ws.send(new SignalResponse({ message: { case: 'leave', value: new LeaveRequest({ canReconnect: false,
                 action: LeaveRequest_Action.DISCONNECT, reason: DisconnectReason.DUPLICATE_IDENTITY }) } }).toBinary(),

@@ -11,6 +11,8 @@
 #include "ShLive.h"
 #include "TestEnv.h"
 
+#include "LiveKitRoom.h"
+#include "LkRoom.h"
 #include "LocalParticipant.h"
 #include "RemoteParticipant.h"
 #include "RemoteTrackPublication.h"
@@ -67,11 +69,19 @@ class TestAppMeetingLayers : public QObject
     Q_OBJECT
 
 private slots:
+    void smallTileGetsTheLowLayer_data()
+    {
+        QTest::addColumn<bool>("offerOne");
+        QTest::newRow("server offers two connections") << false;
+        QTest::newRow("server offers one as well") << true;
+    }
+
     void smallTileGetsTheLowLayer()
     {
+        QFETCH(bool, offerOne);
         MeetingWorld world;
         QVERIFY(world.start());
-        LiveRoomServer roomServer;
+        LiveRoomServer roomServer(offerOne);
         QVERIFY(roomServer.link(world));
         LiveKitRooms live;
         world.rooms = &live;
@@ -116,6 +126,10 @@ private slots:
             ShLive::shared().setWindows(nullptr);
         });
         QVERIFY(TestEnv::waitFor([&] { return ada->inRoom() && connected(*ada); }, 20000));
+        // The app asks for two peer connections, and gets them where one is offered too.
+        auto *client = dynamic_cast<LiveKitRoom *>(ada->room());
+        QVERIFY(client);
+        QVERIFY(!client->session().usesV1());
 
         QQuickItem *root = ShLive::shared().window()->contentItem();
         QQuickItem *small = nullptr;

@@ -17,12 +17,15 @@
 #include "fake/FakeAppearance.h"
 
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+
+#include <functional>
 
 #include "ShQmlPlugins.h"
 
@@ -613,6 +616,35 @@ private slots:
         grab(QStringLiteral("chrome-sign-in-pane"));
         QMetaObject::invokeMethod(named(root, QStringLiteral("outHome")), "clicked");
         QTRY_COMPARE(ShAuthModel::shared().pane(), ShAuthModel::Landing);
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
+    // The signed-out shell's logos (title bar and landing card) show their navy plates: the
+    // kit's rounded fills reach the window through the scene graph.
+    void signedOutLogosShowTheirPlates()
+    {
+        ShAuthModel::shared().showSignedOut();
+        QQuickItem *root = show(false);
+        QVERIFY(root);
+        QList<QQuickItem *> plates;
+        std::function<void(QQuickItem *)> find = [&](QQuickItem *item) {
+            if (QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String("ShRoundFill")) &&
+                item->isVisible() && item->property("color").value<QColor>() == QColor(0x14, 0x15, 0x43))
+                plates.append(item);
+            for (QQuickItem *child : item->childItems())
+                find(child);
+        };
+        find(m_view->contentItem());
+        QCOMPARE(plates.size(), 2);
+        const QImage shot = m_view->grabWindow();
+        for (QQuickItem *plate : plates) {
+            // Inside the plate, beside the letter drawn over it.
+            const QPoint at = plate->mapToScene(QPointF(plate->width() * 0.12, plate->height() * 0.6)).toPoint();
+            QCOMPARE(shot.pixelColor(at).rgb() & 0xFFFFFFu, 0x141543u);
+            // Outside its rounded corner the card or background shows.
+            const QPoint corner = plate->mapToScene(QPointF(0.5, 0.5)).toPoint();
+            QVERIFY(shot.pixelColor(corner).rgb() != shot.pixelColor(at).rgb());
+        }
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
 

@@ -3,7 +3,11 @@
 
 #include "PgFocus.h"
 #include "PgListKeys.h"
+#include "ShPathShape.h"
 #include "ShPathStroke.h"
+#include "ShRoundFill.h"
+#include "ShSceneArt.h"
+#include "ShSymbol.h"
 #include "TestEnv.h"
 
 #include <QQmlComponent>
@@ -13,8 +17,11 @@
 #include <QQuickItem>
 #include <QPainter>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTest>
 
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Tandro_ShellKitPlugin)
@@ -78,6 +85,57 @@ class TestQml : public QObject
                 return found;
         }
         return nullptr;
+    }
+
+    // What a drawn item shows when its picture is painted at its full size and laid over the
+    // window's background, as a painted item would show it.
+    QImage pictureOf(QQuickItem *item) const
+    {
+        // A painted item rounds its picture's size, cutting an edge less than half into a pixel.
+        QImage art(int(std::lround(item->width())), int(std::lround(item->height())),
+                   QImage::Format_ARGB32_Premultiplied);
+        art.fill(Qt::transparent);
+        {
+            QPainter painter(&art);
+            const QRectF bounds(0, 0, item->width(), item->height());
+            if (auto *fill = qobject_cast<ShRoundFill *>(item))
+                fill->drawIn(&painter, bounds);
+            else if (auto *symbol = qobject_cast<ShSymbol *>(item))
+                symbol->drawIn(&painter, bounds);
+            else if (auto *path = qobject_cast<ShPathShape *>(item))
+                path->drawIn(&painter, bounds);
+            else if (auto *stroke = qobject_cast<ShPathStroke *>(item))
+                stroke->drawIn(&painter, bounds);
+        }
+        QImage shown(art.size(), QImage::Format_RGB32);
+        shown.fill(m_window->color());
+        QPainter(&shown).drawImage(0, 0, art);
+        return shown;
+    }
+
+    QImage shotOf(QQuickItem *item, const QSize &size) const
+    {
+        return m_window->grabWindow()
+            .convertToFormat(QImage::Format_RGB32)
+            .copy(QRect(item->mapToScene(QPointF(0, 0)).toPoint(), size));
+    }
+
+    // Pixels whose channels differ by more than the tolerance.
+    static int differing(const QImage &a, const QImage &b, int tolerance)
+    {
+        if (a.size() != b.size())
+            return -1;
+        int count = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y);
+                const QRgb q = b.pixel(x, y);
+                if (std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance ||
+                    std::abs(qBlue(p) - qBlue(q)) > tolerance)
+                    ++count;
+            }
+        }
+        return count;
     }
 
 private slots:
@@ -235,6 +293,92 @@ private slots:
         QCOMPARE(first, left);
         QCOMPARE(last, right);
         QCOMPARE(rows, thickness);
+    }
+
+    // The kit's drawn items show through the scene graph what their picture shows painted at
+    // full size: in place, with stretched fills matching, and again after a resize.
+    void drawnItemsShowTheirPicture_data()
+    {
+        QTest::addColumn<QString>("qml");
+        QTest::newRow("symbol") << "ShSymbol { x: 7; y: 5; name: 'calendar.badge.clock'; size: 20; bold: true; "
+                                   "color: '#336699' }";
+        QTest::newRow("symbol in a larger box")
+            << "ShSymbol { x: 3; y: 9; width: 40; height: 30; name: 'checkmark'; size: 13 }";
+        QTest::newRow("path") << "ShPathShape { x: 11; y: 3; width: 48; height: 24; canvas: Qt.size(24, 24); "
+                                 "data: 'M2 2L22 2A10 10 0 0 1 2 22z'; color: '#aa2233'; evenOdd: true }";
+        QTest::newRow("stroke") << "ShPathStroke { x: 5; y: 7; width: 40; height: 30; data: 'M4,12 H20 M12,4 V20'; "
+                                   "color: '#205080'; lineWidth: 2; lineScales: true; square: true }";
+        QTest::newRow("fill") << "ShRoundFill { x: 4; y: 6; width: 80; height: 30; radius: 8; color: '#4060c0' }";
+        QTest::newRow("fill with a thin edge")
+            << "ShRoundFill { x: 9; y: 2; width: 120; height: 44; radius: 10.5; color: '#f0f0f0'; "
+               "edge: '#80202020'; edgeWidth: 1.5 }";
+        QTest::newRow("edge only") << "ShRoundFill { x: 5; y: 5; width: 64; height: 64; radius: 12; "
+                                      "edge: '#2050a0'; edgeWidth: 2 }";
+        QTest::newRow("pill") << "ShRoundFill { x: 2; y: 8; width: 100; height: 24; radius: 999; color: '#30a060' }";
+        QTest::newRow("smaller than its corners")
+            << "ShRoundFill { x: 6; y: 6; width: 10; height: 12; radius: 4; color: '#c03030' }";
+        QTest::newRow("fractional place and size")
+            << "ShRoundFill { x: 0.625; y: 0.625; width: 18.75; height: 18.75; radius: 4.53; color: '#141543' }";
+        QTest::newRow("fractional, stretched")
+            << "ShRoundFill { x: 2.5; y: 1.25; width: 60.4; height: 33.7; radius: 6.2; color: '#141543'; "
+               "edge: '#ff8000'; edgeWidth: 1 }";
+        QTest::newRow("fractional, inside a fractional parent")
+            << "Item { x: 0.3; y: 0.5; ShRoundFill { x: 1.8125; y: 1.8125; width: 54.375; height: 54.375; "
+               "radius: 13.14; color: '#141543' } }";
+        QTest::newRow("square corners") << "ShRoundFill { x: 1; y: 1; width: 50; height: 20; color: '#203040'; "
+                                           "edge: '#ffcc00'; edgeWidth: 1 }";
+        QTest::newRow("large gradient") << "ShRoundFill { x: 2; y: 3; width: 560; height: 500; radius: 10; "
+                                           "gradient: TdxTheme.SignedOutBg }";
+        QTest::newRow("gradient") << "ShRoundFill { x: 3; y: 4; width: 80; height: 30; radius: 8; "
+                                     "gradient: TdxTheme.TileGradSchedule; edge: TdxTheme.brand; edgeWidth: 1 }";
+    }
+
+    void drawnItemsShowTheirPicture()
+    {
+        QFETCH(QString, qml);
+        QQuickItem *item = create(qml);
+        QVERIFY2(item, qPrintable(warnings().join(QLatin1Char('\n'))));
+        if (!item->childItems().isEmpty())
+            item = item->childItems().constFirst();
+        const QSize windowSize = m_window->size();
+        m_window->resize(windowSize.expandedTo((item->size() + QSizeF(48, 32)).toSize()));
+        const auto restore = qScopeGuard([&] { m_window->resize(windowSize); });
+        for (const QSizeF grow : {QSizeF(0, 0), QSizeF(37, 19), QSizeF(0.375, 0.25)}) {
+            item->setSize(item->size() + grow);
+            const QImage expected = pictureOf(item);
+            const QImage shown = shotOf(item, expected.size());
+            QImage background(expected.size(), QImage::Format_RGB32);
+            background.fill(m_window->color());
+            QVERIFY(differing(expected, background, 0) > 0); // the sample draws something
+            QCOMPARE(differing(shown, expected, 0), 0);
+        }
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
+    }
+
+    // Identical symbols share one picture; one that changes colour gets its own, and the
+    // pictures go with their items.
+    void identicalSymbolsShareAPicture()
+    {
+        QQuickItem *first = create(QStringLiteral("ShSymbol { x: 0; name: 'checkmark'; size: 20; color: '#000000' }"));
+        QQuickItem *second =
+            create(QStringLiteral("ShSymbol { x: 40; name: 'checkmark'; size: 20; color: '#000000' }"));
+        QVERIFY(first && second);
+        m_window->grabWindow();
+        QCOMPARE(ShSceneArt::sharedCount(m_window.get()), 1);
+
+        second->setProperty("color", QColor(0xFF, 0, 0));
+        const QSize box(24, 24);
+        const QImage firstShown = shotOf(first, box);
+        const QImage secondShown = shotOf(second, box);
+        QCOMPARE(ShSceneArt::sharedCount(m_window.get()), 2);
+        QCOMPARE(differing(firstShown, pictureOf(first), 0), 0);
+        QCOMPARE(differing(secondShown, pictureOf(second), 0), 0);
+        QVERIFY(differing(firstShown, secondShown, 0) > 0);
+
+        delete first;
+        delete second;
+        m_window->grabWindow();
+        QCOMPARE(ShSceneArt::sharedCount(m_window.get()), 0);
     }
 
     void menuClosesBeforeItsActionRuns()

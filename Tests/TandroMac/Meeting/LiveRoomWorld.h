@@ -23,10 +23,11 @@ struct LiveKitRooms : MtRoomFactory
 
 struct LiveRoomServer
 {
-    // The server shares the service's room keys through their file; two connections per seat.
-    LiveRoomServer()
-        : server({QStringLiteral("--keys-file"), TdxPaths::appSupport() + QStringLiteral("/room-keys.json"),
-                  QStringLiteral("--no-v1")})
+    // The server shares the service's room keys through their file. `offerOne`: it offers one
+    // peer connection per seat as well (the app asks for two either way).
+    explicit LiveRoomServer(bool offerOne = false)
+        : server(QStringList{QStringLiteral("--keys-file"), TdxPaths::appSupport() + QStringLiteral("/room-keys.json")} +
+                 (offerOne ? QStringList{} : QStringList{QStringLiteral("--no-v1")}))
     {
     }
     // Links the started world's service to this server; false when the service has no room keys.

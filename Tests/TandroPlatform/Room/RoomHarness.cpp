@@ -30,9 +30,11 @@ ServiceRoomApi::Result RoomHarness::wait(QFuture<ServiceRoomApi::Result> future)
     return future.result();
 }
 
-tandro::room::RoomResult<void> RoomMember::join(RoomHarness &h, const QString &identity)
+tandro::room::RoomResult<void> RoomMember::join(RoomHarness &h, const QString &identity, bool single)
 {
-    return QCoro::waitFor(room->connect(h.server().url().toString(), h.token(identity)));
+    tandro::room::RoomOptions options;
+    options.singlePeerConnection = single;
+    return QCoro::waitFor(room->connect(h.server().url().toString(), h.token(identity), options));
 }
 
 QStringList RoomMember::others() const

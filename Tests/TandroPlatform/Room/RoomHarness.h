@@ -110,6 +110,7 @@ struct RoomMember
 
     RoomMember() { room->addDelegate(&log); }
     ~RoomMember() { room->removeDelegate(&log); }
-    tandro::room::RoomResult<void> join(RoomHarness &h, const QString &identity);
+    // `single` asks for one peer connection first, as the single-connection tests do.
+    tandro::room::RoomResult<void> join(RoomHarness &h, const QString &identity, bool single = true);
     QStringList others() const;
 };

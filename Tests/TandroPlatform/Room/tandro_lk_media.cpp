@@ -1,5 +1,6 @@
 // The LiveKit room client as a process, for media interop with LiveKit's own clients.
-// usage: tandro-lk-media <ws url> <token> [--e2ee-key <shared key>]
+// usage: tandro-lk-media <ws url> <token> [--e2ee-key <shared key>] [--single]
+// (--single asks for one peer connection, as the app does not.)
 // Publishes the generated camera (640x360) and tone, subscribes to everything, and prints one
 // JSON line per event on stdout: joined, published, and every 500 ms "media" with what each
 // remote track delivered (frames, or audio blocks and their level) and, with a shared key,
@@ -98,13 +99,16 @@ int main(int argc, char *argv[])
 {
     qputenv("TANDRO_FAKE_MEDIA", "1");
     QCoreApplication app(argc, argv);
+    RoomOptions options;
+    options.singlePeerConnection = argc > 3 && QByteArray(argv[argc - 1]) == "--single";
+    if (options.singlePeerConnection)
+        --argc;
     const bool sealed = argc == 5 && QByteArray(argv[3]) == "--e2ee-key";
     if (argc != 3 && !sealed) {
-        std::fputs("usage: tandro-lk-media <ws url> <token> [--e2ee-key <shared key>]\n", stderr);
+        std::fputs("usage: tandro-lk-media <ws url> <token> [--e2ee-key <shared key>] [--single]\n", stderr);
         return 2;
     }
     KeyProvider keys;
-    RoomOptions options;
     if (sealed) {
         keys.setSharedKey(QByteArray(argv[4]));
         options.e2ee = E2eeOptions{&keys, EncryptionType::Gcm};

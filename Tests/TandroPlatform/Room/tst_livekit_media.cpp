@@ -220,14 +220,18 @@ private Q_SLOTS:
 void TstLiveKitMedia::cameraAndToneReachTheOtherSide_data()
 {
     QTest::addColumn<QStringList>("serverArgs");
+    QTest::addColumn<bool>("single");
     QTest::addColumn<bool>("v1");
-    QTest::newRow("two connections") << QStringList{QStringLiteral("--no-v1")} << false;
-    QTest::newRow("one connection") << QStringList{} << true;
+    QTest::newRow("two connections") << QStringList{QStringLiteral("--no-v1")} << true << false;
+    QTest::newRow("one connection") << QStringList{} << true << true;
+    // The app asks for two connections; a server that offers one must not get it.
+    QTest::newRow("two connections asked") << QStringList{} << false << false;
 }
 
 void TstLiveKitMedia::cameraAndToneReachTheOtherSide()
 {
     QFETCH(QStringList, serverArgs);
+    QFETCH(bool, single);
     QFETCH(bool, v1);
     RoomHarness h(serverArgs);
     // The renderer outlives the rooms whose media threads draw into it.
@@ -235,8 +239,8 @@ void TstLiveKitMedia::cameraAndToneReachTheOtherSide()
     Subscriber hook(&got);
     RoomMember alice, bob;
     bob.room->addDelegate(&hook);
-    QVERIFY(alice.join(h, "alice"));
-    QVERIFY(bob.join(h, "bob"));
+    QVERIFY(alice.join(h, "alice", single));
+    QVERIFY(bob.join(h, "bob", single));
     QCOMPARE(alice.room->session().usesV1(), v1);
     QCOMPARE(bob.room->session().usesV1(), v1);
 
@@ -869,13 +873,19 @@ void TstLiveKitMedia::leavingWhileTheSendPadWaitsForNegotiation()
 void TstLiveKitMedia::consecutiveMeetingsShowBothPicturesAndLeave_data()
 {
     QTest::addColumn<QStringList>("serverArgs");
-    QTest::newRow("two connections") << QStringList{QStringLiteral("--no-v1")};
+    QTest::addColumn<bool>("single");
+    QTest::newRow("two connections") << QStringList{QStringLiteral("--no-v1")} << false;
+    // Both publish while each renegotiates for the other's tracks on its one connection.
+    QTest::newRow("one connection") << QStringList{} << true;
 }
 
 void TstLiveKitMedia::consecutiveMeetingsShowBothPicturesAndLeave()
 {
     QFETCH(QStringList, serverArgs);
+    QFETCH(bool, single);
     RoomHarness h(serverArgs);
+    RoomOptions options;
+    options.singlePeerConnection = single;
     // The renderers outlive the rooms whose media threads draw into them.
     Received aliceSees, bobSees;
     Subscriber aliceHook(&aliceSees), bobHook(&bobSees);
@@ -890,8 +900,9 @@ void TstLiveKitMedia::consecutiveMeetingsShowBothPicturesAndLeave()
         alice.room->addDelegate(&aliceHook);
         bob.room->addDelegate(&bobHook);
         watchdog.arm("joining", std::chrono::seconds(60));
-        QVERIFY(wait(alice.room->connect(url, h.token("alice", room))));
-        QVERIFY(wait(bob.room->connect(url, h.token("bob", room))));
+        QVERIFY(wait(alice.room->connect(url, h.token("alice", room), options)));
+        QVERIFY(wait(bob.room->connect(url, h.token("bob", room), options)));
+        QCOMPARE(bob.room->session().usesV1(), single);
         for (RoomMember *m : {&alice, &bob}) {
             const auto mic = wait(m->room->localParticipant().setMicrophoneEnabled(true));
             QVERIFY2(mic, mic ? "" : qPrintable(mic.error().message));

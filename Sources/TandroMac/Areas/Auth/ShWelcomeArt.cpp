@@ -1,15 +1,16 @@
 #include "ShWelcomeArt.h"
 
 #include "ShRoundFill.h"
+#include "ShSceneArt.h"
 #include "ShSignInLook.h"
 #include "TdxTheme.h"
 
 #include <QPainter>
 
 ShWelcomeArt::ShWelcomeArt(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : QQuickItem(parent)
 {
-    setAntialiasing(true);
+    setFlag(ItemHasContents);
 }
 
 QList<ShWelcomeArt::Circle> ShWelcomeArt::circles()
@@ -31,9 +32,8 @@ QRectF ShWelcomeArt::box(const QRectF &bounds)
     return QRectF(bounds.right() - w, bounds.top(), w, h);
 }
 
-void ShWelcomeArt::paint(QPainter *painter)
+void ShWelcomeArt::drawIn(QPainter *painter, const QRectF &bounds) const
 {
-    const QRectF bounds = boundingRect();
     const qreal radius = ShSignInLook::landing().value(QStringLiteral("cardRadius")).toReal();
     const QPainterPath card = ShRoundFill::shape(bounds, radius);
     painter->setRenderHint(QPainter::Antialiasing);
@@ -50,4 +50,26 @@ void ShWelcomeArt::paint(QPainter *painter)
         const qreal r = c.diameter / 2;
         painter->drawEllipse(deco.topLeft() + c.centre, r, r);
     }
+}
+
+QSGNode *ShWelcomeArt::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    // The picture follows the theme's gradient and circle colours.
+    const TdxGradient gradient = TdxTheme::gradient(TdxTheme::WelcomeCard);
+    QString key =
+        QStringLiteral("welcome|%1").arg(ShSignInLook::landing().value(QStringLiteral("cardRadius")).toReal());
+    for (const QGradientStop &stop : gradient.stops)
+        key += QStringLiteral("|%1:%2").arg(stop.first).arg(ShSceneArt::colourKey(stop.second));
+    for (const Circle &c : circles())
+        key += QLatin1Char('|') +
+               ShSceneArt::colourKey(ShSignInLook::colorFor(static_cast<ShSignInLook::Role>(c.role), false));
+    return ShSceneArt::whole(old, this, key,
+                             [this](QPainter *painter, const QRectF &bounds) { drawIn(painter, bounds); });
+}
+
+void ShWelcomeArt::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
 }

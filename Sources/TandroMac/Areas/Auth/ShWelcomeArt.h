@@ -3,9 +3,9 @@
 // in a 200 x 250 box at its top-trailing corner, clipped to both the box and the card.
 
 #include <QPainterPath>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 
-class ShWelcomeArt : public QQuickPaintedItem
+class ShWelcomeArt : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -23,5 +23,9 @@ public:
     // The decoration box of a card of `bounds`: its top-trailing corner.
     static QRectF box(const QRectF &bounds);
 
-    void paint(QPainter *painter) override;
+    void drawIn(QPainter *painter, const QRectF &bounds) const;
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 };

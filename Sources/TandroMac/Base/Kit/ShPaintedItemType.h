@@ -1,6 +1,6 @@
 #pragma once
-// Makes QQuickPaintedItem known to the QML tooling, so that the kit's painted items (symbols,
-// paths, rounded fills) resolve in qmllint like any other item.
+// Makes QQuickPaintedItem known to the QML tooling, so that the painted items (card shadows,
+// recording fills, the stage's icons) resolve in qmllint like any other item.
 
 #include <QQmlEngine>
 #include <QQuickPaintedItem>

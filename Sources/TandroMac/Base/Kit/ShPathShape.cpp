@@ -1,14 +1,15 @@
 #include "ShPathShape.h"
 
 #include "ShPathData.h"
+#include "ShSceneArt.h"
 
 #include <QPainter>
 #include <QTransform>
 
 ShPathShape::ShPathShape(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : QQuickItem(parent)
 {
-    setAntialiasing(true);
+    setFlag(ItemHasContents);
 }
 
 void ShPathShape::setData(const QString &data)
@@ -62,11 +63,38 @@ QPainterPath ShPathShape::pathIn(const QString &data, const QSizeF &canvas, cons
     return fit(ShPathData::path(data), canvas, rect);
 }
 
-void ShPathShape::paint(QPainter *painter)
+void ShPathShape::drawIn(QPainter *painter, const QRectF &bounds) const
 {
-    // Parsed again on every paint; the texts are short.
-    QPainterPath path = pathIn(m_data, m_canvas, boundingRect());
+    QPainterPath path = pathIn(m_data, m_canvas, bounds);
     path.setFillRule(m_evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->fillPath(path, m_color);
+}
+
+QSGNode *ShPathShape::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    if (m_data.isEmpty() || m_color.alpha() == 0)
+        return ShSceneArt::nothing(old, this);
+    const QString key = QStringLiteral("path|%1|%2x%3|%4|")
+                            .arg(ShSceneArt::colourKey(m_color))
+                            .arg(m_canvas.width())
+                            .arg(m_canvas.height())
+                            .arg(m_evenOdd ? 1 : 0) +
+                        m_data;
+    return ShSceneArt::whole(old, this, key,
+                             [this](QPainter *painter, const QRectF &bounds) { drawIn(painter, bounds); });
+}
+
+void ShPathShape::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+void ShPathShape::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemDevicePixelRatioHasChanged)
+        update();
 }

@@ -5,10 +5,10 @@
 
 #include <QColor>
 #include <QPainterPath>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QSizeF>
 
-class ShPathShape : public QQuickPaintedItem
+class ShPathShape : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -33,7 +33,14 @@ public:
     static QPainterPath pathIn(const QString &data, const QSizeF &canvas, const QRectF &rect);
     static QPainterPath fit(const QPainterPath &path, const QSizeF &canvas, const QRectF &rect);
 
-    void paint(QPainter *painter) override;
+    // Draws the picture into bounds: the item's rectangle, or a smaller one the scene graph
+    // stretches or shares.
+    void drawIn(QPainter *painter, const QRectF &bounds) const;
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 signals:
     void dataChanged();

@@ -1,6 +1,7 @@
 #include "ShPathStroke.h"
 
 #include "ShPathShape.h"
+#include "ShSceneArt.h"
 
 #include <QPainter>
 #include <QPen>
@@ -8,9 +9,9 @@
 #include <algorithm>
 
 ShPathStroke::ShPathStroke(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : QQuickItem(parent)
 {
-    setAntialiasing(true);
+    setFlag(ItemHasContents);
 }
 
 template <typename T> void ShPathStroke::put(T &field, const T &value)
@@ -54,9 +55,14 @@ qreal ShPathStroke::penWidth(qreal lineWidth, bool lineScales, const QSizeF &can
     return lineWidth * art.width() / canvas.width();
 }
 
-void ShPathStroke::paint(QPainter *painter)
+void ShPathStroke::paint(QPainter *painter) const
 {
-    const QRectF art = artRect(QSizeF(width(), height()), m_square);
+    drawIn(painter, QRectF(0, 0, width(), height()));
+}
+
+void ShPathStroke::drawIn(QPainter *painter, const QRectF &bounds) const
+{
+    const QRectF art = artRect(bounds.size(), m_square);
     if (art.isEmpty() || m_data.isEmpty())
         return;
     const QPainterPath path = ShPathShape::pathIn(m_data, m_canvas, art);
@@ -67,4 +73,36 @@ void ShPathStroke::paint(QPainter *painter)
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
     painter->drawPath(path);
+}
+
+QSGNode *ShPathStroke::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    if (m_data.isEmpty() || m_color.alpha() == 0)
+        return ShSceneArt::nothing(old, this);
+    const QString key = QStringLiteral("stroke|%1|%2x%3|%4|%5|%6|%7|%8|")
+                            .arg(ShSceneArt::colourKey(m_color))
+                            .arg(m_canvas.width())
+                            .arg(m_canvas.height())
+                            .arg(m_width)
+                            .arg(m_lineScales ? 1 : 0)
+                            .arg(m_square ? 1 : 0)
+                            .arg(m_cap)
+                            .arg(m_join) +
+                        m_data;
+    return ShSceneArt::whole(old, this, key,
+                             [this](QPainter *painter, const QRectF &bounds) { drawIn(painter, bounds); });
+}
+
+void ShPathStroke::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+void ShPathStroke::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemDevicePixelRatioHasChanged)
+        update();
 }

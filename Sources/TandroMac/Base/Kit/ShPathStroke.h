@@ -4,10 +4,10 @@
 // width is in points, or in canvas units scaled with the art when `lineScales` is set.
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QSizeF>
 
-class ShPathStroke : public QQuickPaintedItem
+class ShPathStroke : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -45,7 +45,14 @@ public:
     // The pen's width for a line width over this canvas drawn into this rectangle.
     static qreal penWidth(qreal lineWidth, bool lineScales, const QSizeF &canvas, const QRectF &art);
 
-    void paint(QPainter *painter) override;
+    // Draws the art into bounds; paint draws it over the item's own rectangle.
+    void drawIn(QPainter *painter, const QRectF &bounds) const;
+    void paint(QPainter *painter) const;
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 signals:
     void changed();

@@ -1,13 +1,15 @@
 #include "ShRoundFill.h"
 
+#include "ShSceneArt.h"
+
 #include <QPainter>
 
 #include <algorithm>
 
 ShRoundFill::ShRoundFill(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : QQuickItem(parent)
 {
-    setAntialiasing(true);
+    setFlag(ItemHasContents);
     connect(this, &ShRoundFill::changed, this, [this] { update(); });
 }
 
@@ -69,21 +71,78 @@ bool ShRoundFill::contains(const QPointF &point) const
     return shape(boundingRect(), m_radius).contains(point);
 }
 
-void ShRoundFill::paint(QPainter *painter)
+void ShRoundFill::drawIn(QPainter *painter, const QRectF &bounds) const
+{
+    draw(painter, bounds, look());
+}
+
+ShRoundFill::Look ShRoundFill::look() const
+{
+    std::optional<TdxGradient> gradient;
+    if (m_gradient != TdxTheme::NoGradient)
+        gradient = TdxTheme::gradient(static_cast<TdxTheme::Gradient>(m_gradient));
+    return {m_radius, m_color, gradient, m_edge, m_edgeWidth};
+}
+
+void ShRoundFill::draw(QPainter *painter, const QRectF &bounds, const Look &look)
 {
     painter->setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds = boundingRect();
-    const qreal radius = std::clamp<qreal>(m_radius, 0, std::min(bounds.width(), bounds.height()) / 2);
-    const QPainterPath shape = ShRoundFill::shape(bounds, m_radius);
-    if (m_gradient != TdxTheme::NoGradient)
-        painter->fillPath(shape, TdxTheme::gradient(static_cast<TdxTheme::Gradient>(m_gradient)).over(bounds));
-    else if (m_color.alpha() > 0)
-        painter->fillPath(shape, m_color);
+    const qreal radius = std::clamp<qreal>(look.radius, 0, std::min(bounds.width(), bounds.height()) / 2);
+    const QPainterPath shape = ShRoundFill::shape(bounds, look.radius);
+    if (look.gradient)
+        painter->fillPath(shape, look.gradient->over(bounds));
+    else if (look.color.alpha() > 0)
+        painter->fillPath(shape, look.color);
 
-    if (m_edgeWidth > 0 && m_edge.alpha() > 0) {
-        const qreal inner = std::max<qreal>(0, radius - m_edgeWidth / 2);
-        painter->setPen(QPen(m_edge, m_edgeWidth));
+    if (look.edgeWidth > 0 && look.edge.alpha() > 0) {
+        const qreal inner = std::max<qreal>(0, radius - look.edgeWidth / 2);
+        painter->setPen(QPen(look.edge, look.edgeWidth));
         painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(edgeRect(bounds, m_edgeWidth), inner, inner);
+        painter->drawRoundedRect(edgeRect(bounds, look.edgeWidth), inner, inner);
     }
+}
+
+QSGNode *ShRoundFill::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    const bool edged = m_edgeWidth > 0 && m_edge.alpha() > 0;
+    const auto drawItem = [this](QPainter *painter, const QRectF &bounds) { drawIn(painter, bounds); };
+    const QString outline =
+        edged ? QStringLiteral("|%1|%2").arg(ShSceneArt::colourKey(m_edge)).arg(m_edgeWidth) : QString();
+    if (m_gradient != TdxTheme::NoGradient) {
+        const TdxGradient gradient = TdxTheme::gradient(static_cast<TdxTheme::Gradient>(m_gradient));
+        QString key = QStringLiteral("fill|%1|%2,%3,%4,%5")
+                          .arg(m_radius)
+                          .arg(gradient.start.x())
+                          .arg(gradient.start.y())
+                          .arg(gradient.end.x())
+                          .arg(gradient.end.y());
+        for (const QGradientStop &stop : gradient.stops)
+            key += QStringLiteral("|%1:%2").arg(stop.first).arg(ShSceneArt::colourKey(stop.second));
+        // Painted on each frame by the software renderer, as it spans up to a whole window;
+        // the drawing keeps its own copy of the look, gradient resolved.
+        return ShSceneArt::painted(old, this, key + outline,
+                                   [look = look()](QPainter *painter, const QRectF &bounds) {
+                                       ShRoundFill::draw(painter, bounds, look);
+                                   });
+    }
+    if (m_color.alpha() == 0 && !edged)
+        return ShSceneArt::nothing(old, this);
+    const qreal radius = std::clamp<qreal>(m_radius, 0, std::min(width(), height()) / 2);
+    return ShSceneArt::stretched(old, this,
+                                 QStringLiteral("fill|%1|%2").arg(radius).arg(ShSceneArt::colourKey(m_color)) + outline,
+                                 radius, drawItem);
+}
+
+void ShRoundFill::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+void ShRoundFill::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemDevicePixelRatioHasChanged)
+        update();
 }

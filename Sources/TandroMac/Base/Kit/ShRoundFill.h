@@ -6,9 +6,11 @@
 
 #include <QColor>
 #include <QPainterPath>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 
-class ShRoundFill : public QQuickPaintedItem
+#include <optional>
+
+class ShRoundFill : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -40,7 +42,26 @@ public:
     bool contains(const QPointF &point) const override;
     static QPainterPath shape(const QRectF &bounds, qreal radius);
 
-    void paint(QPainter *painter) override;
+    // Draws the picture into bounds: the item's rectangle, or a smaller one the scene graph
+    // stretches or shares.
+    void drawIn(QPainter *painter, const QRectF &bounds) const;
+
+    // What the fill draws, its gradient resolved against the theme.
+    struct Look
+    {
+        qreal radius;
+        QColor color;
+        std::optional<TdxGradient> gradient;
+        QColor edge;
+        qreal edgeWidth;
+    };
+    Look look() const;
+    static void draw(QPainter *painter, const QRectF &bounds, const Look &look);
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 signals:
     void changed();

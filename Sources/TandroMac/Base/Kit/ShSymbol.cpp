@@ -1,5 +1,6 @@
 #include "ShSymbol.h"
 
+#include "ShSceneArt.h"
 #include "TdxSymbols.h"
 
 #include <QPainter>
@@ -8,9 +9,9 @@
 #include <cmath>
 
 ShSymbol::ShSymbol(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : QQuickItem(parent)
 {
-    setAntialiasing(true);
+    setFlag(ItemHasContents);
     setImplicitSize(boxFor(m_size), boxFor(m_size));
 }
 
@@ -71,8 +72,33 @@ QPainterPath ShSymbol::shapeIn(const QString &name, const QRectF &box, bool bold
     return t.map(TdxSymbols::outline(name, rounded));
 }
 
-void ShSymbol::paint(QPainter *painter)
+void ShSymbol::drawIn(QPainter *painter, const QRectF &bounds) const
 {
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->fillPath(shapeIn(m_name, boundingRect(), m_bold), m_color);
+    painter->fillPath(shapeIn(m_name, bounds, m_bold), m_color);
+}
+
+QSGNode *ShSymbol::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    if (m_name.isEmpty() || m_color.alpha() == 0)
+        return ShSceneArt::nothing(old, this);
+    // Identical symbols of a window share one picture.
+    const QString key =
+        QStringLiteral("symbol|%1|%2|").arg(ShSceneArt::colourKey(m_color)).arg(m_bold ? 1 : 0) + m_name;
+    return ShSceneArt::whole(old, this, key,
+                             [this](QPainter *painter, const QRectF &bounds) { drawIn(painter, bounds); });
+}
+
+void ShSymbol::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+void ShSymbol::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemDevicePixelRatioHasChanged)
+        update();
 }

@@ -3,9 +3,9 @@
 // item is a square a little larger than the size, the drawing centred in it.
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 
-class ShSymbol : public QQuickPaintedItem
+class ShSymbol : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -33,7 +33,14 @@ public:
     // The outline fitted to a box: strokes never thinner than one pixel.
     static QPainterPath shapeIn(const QString &name, const QRectF &box, bool bold);
 
-    void paint(QPainter *painter) override;
+    // Draws the picture into bounds: the item's rectangle, or a smaller one the scene graph
+    // stretches or shares.
+    void drawIn(QPainter *painter, const QRectF &bounds) const;
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 signals:
     void nameChanged();

@@ -132,6 +132,7 @@ QCoro::Task<RoomResult<void>> LiveKitRoom::connect(QString url, QString token, R
     m_options = std::move(options);
     m_crypt->setEnabled(m_options.e2ee && m_options.e2ee->keyProvider);
     m_session->setRelayOnly(m_options.relayOnly);
+    m_session->setSingleConnection(m_options.singlePeerConnection);
     m_token = token;
     m_outcome.reset();
     setState(ConnectionState::Connecting);

@@ -140,6 +140,69 @@ std::map<QString, QString> msidsOf(const QString &sdp)
     return out;
 }
 
+std::set<uint32_t> ssrcsOf(const QString &sdp)
+{
+    std::set<uint32_t> out;
+    static const QRegularExpression re(QStringLiteral("^a=ssrc:(\\d+)"), QRegularExpression::MultilineOption);
+    for (auto it = re.globalMatch(sdp); it.hasNext();)
+        out.insert(it.next().captured(1).toUInt());
+    return out;
+}
+
+using Gate = std::shared_ptr<LkPeer::StreamGate>;
+
+void dropGate(gpointer gate, GClosure *)
+{
+    delete static_cast<Gate *>(gate);
+}
+
+// RTCP shares the transport (rtcp-mux); its packet types fall in 64-95 after the marker bit.
+bool admitted(LkPeer::StreamGate &gate, GstBuffer *buffer)
+{
+    guint8 head[12];
+    if (gst_buffer_extract(buffer, 0, head, sizeof head) < sizeof head || (head[0] >> 6) != 2)
+        return true;
+    const int pt = head[1] & 0x7f;
+    if (pt >= 64 && pt <= 95)
+        return true;
+    return gate.admits(GST_READ_UINT32_BE(head + 8));
+}
+
+GstPadProbeReturn gateRtp(GstPad *, GstPadProbeInfo *info, gpointer user)
+{
+    auto &gate = **static_cast<Gate *>(user);
+    if (info->type & GST_PAD_PROBE_TYPE_BUFFER)
+        return admitted(gate, GST_PAD_PROBE_INFO_BUFFER(info)) ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
+    if (info->type & GST_PAD_PROBE_TYPE_BUFFER_LIST) {
+        GstBufferList *list = GST_PAD_PROBE_INFO_BUFFER_LIST(info);
+        bool all = true;
+        for (guint i = 0; i < gst_buffer_list_length(list) && all; ++i)
+            all = admitted(gate, gst_buffer_list_get(list, i));
+        if (all)
+            return GST_PAD_PROBE_OK;
+        list = gst_buffer_list_make_writable(list);
+        for (guint i = gst_buffer_list_length(list); i-- > 0;)
+            if (!admitted(gate, gst_buffer_list_get(list, i)))
+                gst_buffer_list_remove(list, i, 1);
+        GST_PAD_PROBE_INFO_DATA(info) = list;
+        return gst_buffer_list_length(list) > 0 ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+void gatePad(GstPad *pad, const Gate &gate)
+{
+    if (!g_str_has_prefix(GST_PAD_NAME(pad), "recv_rtp_sink_"))
+        return;
+    gst_pad_add_probe(pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST), &gateRtp,
+                      new Gate(gate), [](gpointer g) { delete static_cast<Gate *>(g); });
+}
+
+void rtpbinPadAdded(GstElement *, GstPad *pad, gpointer user)
+{
+    gatePad(pad, *static_cast<Gate *>(user));
+}
+
 using KeyFrameHub = std::shared_ptr<LkPeer::KeyFrameRequests>;
 
 void dropHub(gpointer hub, GClosure *)
@@ -241,6 +304,26 @@ GstPadProbeReturn redOutput(GstPad *, GstPadProbeInfo *info, gpointer user)
     return GST_PAD_PROBE_OK;
 }
 
+// The transport's RTP output is linked to rtpbin only once a section receives; on the one
+// connection that is a renegotiation while media already flows, and a packet pushed into the
+// unlinked pad leaves that path dead for good. Until the link, such packets are dropped.
+GstPadProbeReturn dropWhileUnlinked(GstPad *pad, GstPadProbeInfo *, gpointer)
+{
+    return gst_pad_is_linked(pad) ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
+}
+
+void receiveBinAdded(GstBin *, GstBin *, GstElement *element, gpointer)
+{
+    // webrtcbin's own element type; other versions without it are left as they are.
+    if (g_strcmp0(G_OBJECT_TYPE_NAME(element), "TransportReceiveBin") != 0)
+        return;
+    if (GstPad *rtp = gst_element_get_static_pad(element, "rtp_src")) {
+        gst_pad_add_probe(rtp, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+                          &dropWhileUnlinked, nullptr, nullptr);
+        gst_object_unref(rtp);
+    }
+}
+
 void redEncoderAdded(GstBin *, GstBin *, GstElement *element, gpointer)
 {
     if (!madeBy(element, "rtpredenc"))
@@ -278,6 +361,34 @@ void LkPeer::KeyFrameRequests::dispatch(uint32_t ssrc)
     std::lock_guard guard(m_lock);
     for (const auto &[id, listener] : m_listeners)
         listener(ssrc);
+}
+
+void LkPeer::StreamGate::offerApplied()
+{
+    std::lock_guard guard(m_lock);
+    m_awaitingAnswer = true;
+}
+
+void LkPeer::StreamGate::describing(const QString &sdp, bool answer)
+{
+    std::set<uint32_t> next = ssrcsOf(sdp);
+    std::lock_guard guard(m_lock);
+    m_next = std::move(next);
+    m_nextIsAnswer = answer;
+}
+
+void LkPeer::StreamGate::described()
+{
+    std::lock_guard guard(m_lock);
+    m_known = m_next;
+    if (m_nextIsAnswer)
+        m_awaitingAnswer = false;
+}
+
+bool LkPeer::StreamGate::admits(uint32_t ssrc)
+{
+    std::lock_guard guard(m_lock);
+    return !m_awaitingAnswer || m_known.contains(ssrc);
 }
 
 struct LkPeer::Callbacks
@@ -409,6 +520,7 @@ struct LkPeer::Callbacks
     {
         auto *self = static_cast<LkPeer *>(user);
         gst_promise_unref(promise);
+        self->m_gate->described();
         GstWebRTCSignalingState state;
         g_object_get(self->m_webrtc, "signaling-state", &state, nullptr);
         if (state == GST_WEBRTC_SIGNALING_STATE_HAVE_REMOTE_OFFER) {
@@ -524,6 +636,7 @@ LkPeer::LkPeer(const QString &name, bool loopbackOnly, QObject *parent)
     g_signal_connect(m_webrtc, "pad-added", G_CALLBACK(&Callbacks::padAdded), this);
     watchSessions();
     g_signal_connect(m_webrtc, "deep-element-added", G_CALLBACK(&redEncoderAdded), nullptr);
+    g_signal_connect(m_webrtc, "deep-element-added", G_CALLBACK(&receiveBinAdded), nullptr);
     gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
 }
 
@@ -548,6 +661,15 @@ void LkPeer::watchSessions()
     }
     g_signal_connect_data(rtpbin, "element-added", G_CALLBACK(&sessionAdded), new KeyFrameHub(m_keyFrames), &dropHub,
                           GConnectFlags(0));
+    g_signal_connect_data(rtpbin, "pad-added", G_CALLBACK(&rtpbinPadAdded), new Gate(m_gate), &dropGate,
+                          GConnectFlags(0));
+    it = gst_element_iterate_sink_pads(rtpbin);
+    while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+        gatePad(GST_PAD(g_value_get_object(&item)), m_gate);
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
     it = gst_bin_iterate_elements(GST_BIN(rtpbin));
     while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
         watchSession(GST_ELEMENT(g_value_get_object(&item)), m_keyFrames);
@@ -608,6 +730,8 @@ void LkPeer::createOffer()
 
 void LkPeer::applyLocal(GstWebRTCSessionDescription *d)
 {
+    if (d->type == GST_WEBRTC_SDP_TYPE_OFFER)
+        m_gate->offerApplied();
     g_signal_emit_by_name(m_webrtc, "set-local-description", d, nullptr);
     gst_webrtc_session_description_free(d);
 }
@@ -671,6 +795,7 @@ void LkPeer::setRemoteDescription(const QString &type, const QString &sdp)
         m_remoteMsids = msidsOf(sdp);
     }
     const bool offer = type == QLatin1String("offer");
+    m_gate->describing(sdp, !offer);
     GstWebRTCSessionDescription *d =
         gst_webrtc_session_description_new(offer ? GST_WEBRTC_SDP_TYPE_OFFER : GST_WEBRTC_SDP_TYPE_ANSWER, message);
     g_signal_emit_by_name(m_webrtc, "set-remote-description", d,

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 typedef struct _GstElement GstElement;
 typedef struct _GstWebRTCDataChannel GstWebRTCDataChannel;
@@ -107,6 +108,27 @@ public:
     // Shared so that a send branch may outlive the peer object.
     std::shared_ptr<KeyFrameRequests> keyFrameRequests() const { return m_keyFrames; }
 
+    // webrtcbin maps an arriving stream to its m-section by the SSRCs of the remote description
+    // once, at the stream's first packet, and never again: a stream that starts while this
+    // side's offer still waits for its answer would stay without a pad. Its packets are dropped
+    // until the answer naming it is applied; the receiver asks for a key frame once linked.
+    class StreamGate
+    {
+    public:
+        void offerApplied();
+        // `sdp` is about to be set as the remote description.
+        void describing(const QString &sdp, bool answer);
+        void described();
+        bool admits(uint32_t ssrc);
+
+    private:
+        std::mutex m_lock;
+        bool m_awaitingAnswer = false;
+        std::set<uint32_t> m_known;
+        std::set<uint32_t> m_next;
+        bool m_nextIsAnswer = false;
+    };
+
 Q_SIGNALS:
     void localDescription(const QString &type, const QString &sdp);
     void localCandidate(int mlineIndex, const QString &mid, const QString &candidate);
@@ -140,6 +162,7 @@ private:
     // mid → "stream track" of the last remote description.
     std::map<QString, QString> m_remoteMsids;
     std::shared_ptr<KeyFrameRequests> m_keyFrames = std::make_shared<KeyFrameRequests>();
+    std::shared_ptr<StreamGate> m_gate = std::make_shared<StreamGate>();
 };
 
 } // namespace tandro::livekit

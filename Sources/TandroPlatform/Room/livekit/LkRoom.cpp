@@ -65,6 +65,7 @@ void LkRoom::connectTo(const QUrl &url, const QString &token)
     m_attempt = 0;
     m_leaveReason = ::livekit::UNKNOWN_REASON;
     m_remotes.clear();
+    m_localSid.clear();
     m_clock.start();
     startAttempt(false);
 }
@@ -153,12 +154,15 @@ void LkRoom::openSignal(const QString &offerSdp, bool resume)
         offer->set_sdp(offerSdp.toStdString());
         offer->set_id(1);
     }
+    // A full rejoin names the seat it replaces: after an address change the server may not have
+    // seen the old socket close, and takes the same grant only from that seat's own client.
+    if (!m_localSid.isEmpty())
+        request.set_participant_sid(m_localSid.toStdString());
     if (resume) {
         request.set_reconnect(true);
-        request.set_participant_sid(m_localSid.toStdString());
         request.set_reconnect_reason(::livekit::RR_SIGNAL_DISCONNECTED);
     }
-    m_signal->connectTo(m_url, m_token, request);
+    m_signal->connectTo(m_url, m_token, request, m_tryV1);
 }
 
 void LkRoom::onJoined(const ::livekit::JoinResponse &join)

@@ -57,6 +57,8 @@ public:
     void setReconnectDelays(const QList<int> &delaysMs) { m_delays = delaysMs; }
     // Media only through TURN relays, whatever the server says; from the next join on.
     void setRelayOnly(bool relayOnly) { m_relayOnly = relayOnly; }
+    // One peer connection (/rtc/v1, falling back to /rtc) or two (/rtc) from the start.
+    void setSingleConnection(bool single) { m_tryV1 = single; }
     // Relay only, by this side's wish or the server's.
     bool relayOnly() const { return m_relayOnly || m_serverRelayOnly; }
     // The ICE servers of the last join response.
@@ -128,6 +130,7 @@ private:
     bool m_serverRelayOnly = false;
     quint32 m_subscriberOfferId = 0;
     bool m_v1 = true;
+    bool m_tryV1 = true;
     bool m_signalJoined = false;
     bool m_resuming = false;
     QString m_localSid;

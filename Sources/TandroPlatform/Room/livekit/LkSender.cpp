@@ -75,6 +75,13 @@ GstCaps *vp8Preferences()
                                G_TYPE_BOOLEAN, TRUE, nullptr);
 }
 
+GstCaps *opusPreferences()
+{
+    return gst_caps_new_simple("application/x-rtp", "media", G_TYPE_STRING, "audio", "encoding-name", G_TYPE_STRING,
+                               "OPUS", "payload", G_TYPE_INT, 111, "clock-rate", G_TYPE_INT, 48000, "encoding-params",
+                               G_TYPE_STRING, "2", nullptr);
+}
+
 } // namespace
 
 // Simulcast without an encodings API: the transceiver's codec preferences announce the RIDs,
@@ -269,11 +276,14 @@ LkSender::LkSender(tandro::livekit::LkPeer &peer, Options options, QObject *pare
         gst_bin_add(GST_BIN(m_pipeline), GST_ELEMENT(gst_object_ref(e)));
     for (size_t i = 0; i + 1 < chain.size(); ++i)
         gst_element_link(chain[i], chain[i + 1]);
-    if (video) {
+    // With its codecs known from the start the transceiver is in the next offer before its first
+    // packet: one left out gets the section of whatever receive transceiver was added after it
+    // when webrtcbin applies that offer, on the one connection.
+    {
         GstWebRTCRTPTransceiver *t = nullptr;
         g_object_get(m_sinkPad, "transceiver", &t, nullptr);
         if (t) {
-            GstCaps *prefs = vp8Preferences();
+            GstCaps *prefs = video ? vp8Preferences() : opusPreferences();
             g_object_set(t, "codec-preferences", prefs, nullptr);
             gst_caps_unref(prefs);
             gst_object_unref(t);

@@ -45,13 +45,14 @@ bool LkSignalClient::isOpen() const
     return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
 }
 
-void LkSignalClient::connectTo(const QUrl &url, const QString &token, const ::livekit::JoinRequest &request)
+void LkSignalClient::connectTo(const QUrl &url, const QString &token, const ::livekit::JoinRequest &request,
+                               bool tryV1)
 {
     m_base = url;
     m_token = token;
     m_request = request;
     m_joined = false;
-    open(true);
+    open(tryV1);
 }
 
 QUrl LkSignalClient::signalUrl(bool v1) const
@@ -80,9 +81,10 @@ QUrl LkSignalClient::signalUrl(bool v1) const
         q.addQueryItem(QStringLiteral("client_protocol"), QString::number(info.client_protocol()));
         q.addQueryItem(QStringLiteral("auto_subscribe"),
                        m_request.connection_settings().auto_subscribe() ? QStringLiteral("1") : QStringLiteral("0"));
+        if (!m_request.participant_sid().empty())
+            q.addQueryItem(QStringLiteral("sid"), QString::fromStdString(m_request.participant_sid()));
         if (m_request.reconnect()) {
             q.addQueryItem(QStringLiteral("reconnect"), QStringLiteral("1"));
-            q.addQueryItem(QStringLiteral("sid"), QString::fromStdString(m_request.participant_sid()));
             q.addQueryItem(QStringLiteral("reconnect_reason"), QString::number(m_request.reconnect_reason()));
         }
     }

@@ -25,7 +25,9 @@ public:
     ~LkSignalClient() override;
 
     // `request` goes inside /rtc/v1's join_request, or becomes /rtc's query keys.
-    void connectTo(const QUrl &url, const QString &token, const ::livekit::JoinRequest &request);
+    // `tryV1` false goes to /rtc at once.
+    void connectTo(const QUrl &url, const QString &token, const ::livekit::JoinRequest &request,
+                   bool tryV1 = true);
     void send(const ::livekit::SignalRequest &request);
     void sendLeave(::livekit::DisconnectReason reason = ::livekit::CLIENT_INITIATED);
     void close();

@@ -65,18 +65,19 @@ Item {
         width: parent.width
         height: parent.height - y
 
+        // What only one of the two shells shows is loaded by address, so that the other's
+        // types are not loaded at all.
         Loader {
             width: TdxTheme.railWidth
             height: parent.height
-            sourceComponent: shell.signedIn ? rail : signedOutRail
+            active: shell.signedIn
+            source: "ShRail.qml"
         }
-        Component {
-            id: rail
-            ShRail {}
-        }
-        Component {
-            id: signedOutRail
-            ShSignedOutRail {
+        Loader {
+            width: TdxTheme.railWidth
+            height: parent.height
+            active: !shell.signedIn
+            sourceComponent: ShSignedOutRail {
                 light: shell.landing
             }
         }
@@ -106,12 +107,12 @@ Item {
                 Loader {
                     anchors.fill: parent
                     active: shell.signedIn
-                    sourceComponent: ShPagesHost {}
+                    source: "ShPagesHost.qml"
                 }
                 Loader {
                     anchors.fill: parent
                     active: !shell.signedIn && ShAuthModel.pane === ShAuthModel.SignIn
-                    sourceComponent: ShSignInPane {}
+                    source: "qrc:/qt/qml/Tandro/Auth/qml/ShSignInPane.qml"
                 }
                 Loader {
                     anchors.fill: parent
@@ -159,14 +160,22 @@ Item {
 
     // Only a signed-in shell searches.
     Loader {
+        id: searchPop
         anchors.horizontalCenter: parent.horizontalCenter
         y: TdxTheme.titleBarHeight - 4
         z: 10
         active: shell.signedIn
-        sourceComponent: ShSearchPop {
-            objectName: "searchPop"
-            visible: shell.searchShown
-            onPick: titleBar.searchFocused = false
+        source: "ShSearchPop.qml"
+        onLoaded: {
+            item.objectName = "searchPop"
+            item.visible = Qt.binding(() => shell.searchShown)
+        }
+
+        Connections {
+            target: searchPop.item
+            function onPick() {
+                titleBar.searchFocused = false
+            }
         }
     }
 }

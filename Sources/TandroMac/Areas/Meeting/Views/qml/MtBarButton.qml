@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Templates as T
+import Tandro.ShellKit
 import Tandro.Meeting
 import Tandro.Meeting.Views
 
@@ -45,6 +46,16 @@ T.AbstractButton {
             radius: button.corner
             color: "white"
             opacity: button.available ? look.washOpacity(button.pressed, button.hovered) : 0
+        }
+        // The keyboard focus, drawn just outside the button.
+        ShRoundFill {
+            objectName: "barFocus"
+            anchors.fill: parent
+            anchors.margins: -3
+            visible: button.visualFocus
+            radius: button.corner + 3
+            edge: TdxTheme.brand
+            edgeWidth: 2
         }
     }
 }
