@@ -37,6 +37,8 @@ TEST_PACKAGES=(
     chromium iproute2 util-linux
     # Meeting across networks: a NAT between namespaces and a TURN server.
     nftables coturn
+    # Real key presses on the tests' own X server.
+    libxtst-dev
 )
 
 # npm trees installed from their committed lock files: the room server's, and the tests' own.

@@ -6,7 +6,11 @@
 #include "MtMeetingWindows.h"
 #include "MtRootModel.h"
 #include "QmlWarnings.h"
+#include "ScFlyout.h"
 #include "ScPicker.h"
+#include "ScShareBar.h"
+#include "ScShareState.h"
+#include "ShThemeState.h"
 #include "ShAppWiring.h"
 #include "ShCommands.h"
 #include "ShHomeModel.h"
@@ -14,12 +18,14 @@
 #include "ShLive.h"
 #include "ShareController.h"
 #include "SettingsStore.h"
+#include "TdxNotify.h"
 #include "TestEnv.h"
 
 #include "LocalParticipant.h"
 #include "LocalVideoTrack.h"
 #include "MediaHooks.h"
 #include "RemoteParticipant.h"
+#include "DisplayKeys.h"
 #include "ScreenCapture.h"
 #include "TrackPublication.h"
 #include "VideoFrame.h"
@@ -27,8 +33,10 @@
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <QCursor>
 #include <QProcess>
 #include <QQmlEngine>
+#include <QQuickView>
 #include <QQuickWindow>
 #include <QRasterWindow>
 #include <QScopeGuard>
@@ -37,6 +45,10 @@
 #include <QTimer>
 
 #include <mutex>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -215,6 +227,34 @@ class TestAppShare : public QObject
         return w ? qobject_cast<MtRootModel *>(findRoot(w->contentItem())) : nullptr;
     }
 
+    // Delegates of a repeater are found by the item tree, not the object tree.
+    static QQuickItem *itemNamed(QQuickItem *item, const QString &name)
+    {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *found = itemNamed(child, name))
+                return found;
+        return nullptr;
+    }
+
+    QQuickItem *itemIn(QWindow *window, const QString &name)
+    {
+        auto *quick = qobject_cast<QQuickWindow *>(window);
+        return quick ? itemNamed(quick->contentItem(), name) : nullptr;
+    }
+
+    // A click in the middle of a named item of a window, as the user makes it.
+    bool clickItem(QWindow *window, const QString &name)
+    {
+        QQuickItem *item = itemIn(window, name);
+        if (!item || !item->isVisible())
+            return false;
+        const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, {}, at.toPoint());
+        return true;
+    }
+
     QWindow *pickerWindow()
     {
         for (QWindow *w : QGuiApplication::topLevelWindows())
@@ -275,6 +315,10 @@ private slots:
         QCOMPARE(QmlWarnings::collected(), QStringList());
         QTRY_VERIFY_WITH_TIMEOUT(share->isSharing(), 10000);
         QVERIFY(share->shareIsWindow());
+        // The border strips sit outside the shared window, left out of what is captured.
+        QWindow *strip = nullptr;
+        QTRY_VERIFY((strip = windowTitled(QStringLiteral("Tandro - share border"))));
+        QVERIFY(ScShareState::shared().helperWindowIds().contains(quint32(strip->winId())));
 
         QTRY_VERIFY_WITH_TIMEOUT(hasScreenTile(*m_viewer), 10000);
         auto track = screenTrackOf(*m_viewer);
@@ -287,6 +331,7 @@ private slots:
 
         share->stop();
         QVERIFY(!share->isSharing());
+        QTRY_VERIFY(!windowTitled(QStringLiteral("Tandro - share border")));
         QTRY_VERIFY_WITH_TIMEOUT(!hasScreenTile(*m_viewer), 10000);
     }
 
@@ -332,6 +377,35 @@ private slots:
         track->removeRenderer(&watch);
         share->stop();
         QTRY_VERIFY_WITH_TIMEOUT(!hasScreenTile(*m_viewer), 10000);
+    }
+
+    // A portion of the screen: its frame's window holds the line, ring and tab, never the
+    // portion itself; dragging the tab moves what is shared.
+    void sharePortionWithItsFrame()
+    {
+        ShareController *share = openMeeting();
+        QVERIFY(share);
+        ScPickerChoice choice;
+        choice.source = ScreenCapture::shared().sources(false).first();
+        choice.portion = true;
+        share->start(choice);
+        QTRY_VERIFY_WITH_TIMEOUT(share->isSharing(), 10000);
+        QVERIFY(share->sharePortion());
+        QWindow *frame = nullptr;
+        QTRY_VERIFY((frame = windowTitled(QStringLiteral("Tandro shared portion"))));
+        QVERIFY(ScShareState::shared().helperWindowIds().contains(quint32(frame->winId())));
+        QTRY_COMPARE(frame->geometry(), share->displayFrame());
+        const QRect portion = share->regionRect();
+        const QPoint tab = share->region()->panelRect().topLeft() - frame->position() + QPoint(20, 20);
+        QVERIFY(!frame->mask().contains(portion.center() - frame->position()));
+        QVERIFY(frame->mask().contains(tab));
+        QVERIFY(!windowTitled(QStringLiteral("Tandro - share border")));
+        QTest::mousePress(frame, Qt::LeftButton, {}, tab);
+        QTest::mouseMove(frame, tab + QPoint(40, 20));
+        QTest::mouseRelease(frame, Qt::LeftButton, {}, tab + QPoint(40, 20));
+        QTRY_COMPARE(share->regionRect(), portion.translated(40, 20));
+        share->stop();
+        QTRY_VERIFY(!windowTitled(QStringLiteral("Tandro shared portion")));
     }
 
     // The menu's Share Screen starts a meeting from Home and opens the picker once the room is
@@ -394,6 +468,166 @@ private slots:
         // Leaving closes it without taking it for the user's close.
         me->leaveMeeting();
         QTRY_VERIFY(!root || !root->dual()->isOpen());
+    }
+
+    // While sharing, the floating bar stands in for the minimised meeting window: its More menu
+    // sends it to its tab, hovering the tab brings it back, leaving lets it go again, and its
+    // Stop ends the share and brings the meeting window back.
+    void shareBarWhileSharing_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void shareBarWhileSharing()
+    {
+        QFETCH(bool, dark);
+        ShThemeState::set(dark, 0);
+        auto light = qScopeGuard([] { ShThemeState::set(false, 0); });
+        const QString look = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        ShareController *share = openMeeting();
+        QVERIFY(share);
+        QQuickWindow *meeting = ShLive::shared().window();
+        QVERIFY(meeting);
+        QCursor::setPos(640, 600);
+        QmlWarnings::install();
+        ScPickerChoice choice;
+        choice.source = ScreenCapture::shared().sources(false).first();
+        share->start(choice);
+        QTRY_VERIFY_WITH_TIMEOUT(share->isSharing(), 10000);
+        ScShareBar *bar = share->bar();
+        QVERIFY(bar);
+        QWindow *panel = nullptr;
+        QTRY_VERIFY((panel = windowTitled(QStringLiteral("Tandro - sharing"))));
+        QVERIFY(panel->flags() & Qt::WindowDoesNotAcceptFocus);
+        QVERIFY(ScShareState::shared().helperWindowIds().contains(quint32(panel->winId())));
+        QTRY_VERIFY(meeting->windowStates() & Qt::WindowMinimized);
+        QTRY_COMPARE(bar->tools()->tool(QStringLiteral("meeting"))->label, QStringLiteral("Show meeting"));
+        QTRY_COMPARE(panel->geometry(), bar->frame());
+        QCOMPARE(panel->mask().boundingRect().height(), 87);
+        QVERIFY(QmlWarnings::grabIfAsked(qobject_cast<QQuickWindow *>(panel), QStringLiteral("share-bar") + look));
+        // The second seat is there: the notice says the screen is seen.
+        QWindow *notice = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((notice = windowTitled(QStringLiteral("Tandro - share notice"))), 5000);
+        QVERIFY(QmlWarnings::grabIfAsked(qobject_cast<QQuickWindow *>(notice), QStringLiteral("share-notice") + look));
+        QVERIFY(clickItem(notice, QStringLiteral("toastClose")));
+        QTRY_VERIFY(!windowTitled(QStringLiteral("Tandro - share notice")));
+
+        // The focus command puts the keyboard on the first tool; Tab walks the tools.
+        TdxNotify::post(QStringLiteral("TdxShare.focusBar"));
+        QTRY_VERIFY(panel->isActive());
+        auto *quickPanel = qobject_cast<QQuickWindow *>(panel);
+        QTRY_COMPARE(quickPanel->activeFocusItem(), itemIn(panel, QStringLiteral("barTool-audio")));
+        QTest::keyClick(panel, Qt::Key_Tab);
+        QCOMPARE(quickPanel->activeFocusItem()->objectName(), QStringLiteral("barCaret-audio"));
+        // Posted with false, the bar goes to its tab; with true it comes back.
+        TdxNotify::post(QStringLiteral("TdxShare.showBar"), false);
+        QTRY_COMPARE(bar->progress(), 1.0);
+        TdxNotify::post(QStringLiteral("TdxShare.showBar"), true);
+        QTRY_COMPARE(bar->progress(), 0.0);
+        QVERIFY(bar->pinned());
+
+        // The audio caret opens the device menu once the lists are read again; a second click
+        // closes it.
+        QVERIFY(clickItem(panel, QStringLiteral("barCaret-audio")));
+        QWindow *menu = nullptr;
+        QTRY_VERIFY((menu = windowTitled(QStringLiteral("Tandro menu"))));
+        QCOMPARE(bar->flyout()->owner(), QStringLiteral("bar.audio"));
+        QVERIFY(bar->flyout()->menu()->indexOf(QStringLiteral("settings")) > 0);
+        QVERIFY(clickItem(panel, QStringLiteral("barCaret-audio")));
+        QTRY_VERIFY(!windowTitled(QStringLiteral("Tandro menu")));
+
+        // More, then "Hide floating meeting controls": the bar collapses to its tab.
+        QVERIFY(clickItem(panel, QStringLiteral("barTool-more")));
+        QTRY_VERIFY((menu = windowTitled(QStringLiteral("Tandro menu"))));
+        QTRY_VERIFY(itemIn(menu, QStringLiteral("menuRow-hide")));
+        QVERIFY(QmlWarnings::grabIfAsked(qobject_cast<QQuickWindow *>(menu), QStringLiteral("share-more-menu") + look));
+        QVERIFY(clickItem(menu, QStringLiteral("menuRow-hide")));
+        QTRY_VERIFY(!windowTitled(QStringLiteral("Tandro menu")));
+        QTRY_COMPARE(bar->progress(), 1.0);
+        // Only the tab takes pixels and clicks now.
+        QTRY_COMPARE(panel->mask().boundingRect().height(), 23);
+        QVERIFY(QmlWarnings::grabIfAsked(qobject_cast<QQuickWindow *>(panel), QStringLiteral("share-bar-tab") + look));
+
+        // Hover over the tab brings the bar back; away for a second lets it go.
+        const QRect f = bar->frame();
+        QCursor::setPos(f.x() + f.width() / 2, f.y() + 10);
+        QTRY_COMPARE(bar->progress(), 0.0);
+        QCursor::setPos(f.x() + f.width() / 2, f.y() + 400);
+        QTRY_COMPARE_WITH_TIMEOUT(bar->progress(), 1.0, 4000);
+        // A second of lingering has passed since the menu closed: More opens it again, Escape
+        // closes it.
+        QCursor::setPos(f.x() + f.width() / 2, f.y() + 10);
+        QTRY_COMPARE(bar->progress(), 0.0);
+        QVERIFY(clickItem(panel, QStringLiteral("barTool-more")));
+        QTRY_VERIFY((menu = windowTitled(QStringLiteral("Tandro menu"))));
+        QCursor::setPos(f.x() + f.width() / 2, f.y() + 400);
+        // The menu has the keyboard once its window is active.
+        QVERIFY(QTest::qWaitForWindowActive(menu));
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!windowTitled(QStringLiteral("Tandro menu")));
+        QVERIFY(!bar->flyout()->isOpen());
+
+        // Stop share on the tab ends the share, closes the bar and restores the meeting window.
+        QVERIFY(clickItem(panel, QStringLiteral("barStop")));
+        QTRY_VERIFY(!share->isSharing());
+        QVERIFY(!share->bar());
+        QTRY_VERIFY(!windowTitled(QStringLiteral("Tandro - sharing")));
+        QTRY_VERIFY(!(meeting->windowStates() & Qt::WindowMinimized));
+        QTRY_VERIFY_WITH_TIMEOUT(!hasScreenTile(*m_viewer), 10000);
+        QmlWarnings::uninstall();
+        QCOMPARE(QmlWarnings::collected(), QStringList());
+    }
+
+    // Screenshot mode's share bar picture: the real bar on a sample share over a mock desktop.
+    void screenshotModeShareBar_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void screenshotModeShareBar()
+    {
+        QFETCH(bool, dark);
+        ShThemeState::set(dark, 0);
+        auto light = qScopeGuard([] { ShThemeState::set(false, 0); });
+        QmlWarnings::install();
+        QQuickView view;
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setInitialProperties({{QStringLiteral("kind"), QStringLiteral("sharebar")}});
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Meeting/Views/qml/ScShotPreview.qml")));
+        QCOMPARE(view.status(), QQuickView::Ready);
+        view.resize(1280, 800);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(itemIn(&view, QStringLiteral("barStop")));
+        QVERIFY(itemIn(&view, QStringLiteral("barTool-more")));
+        QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("shot-sharebar") + (dark ? "-dark" : "-light")));
+        QmlWarnings::uninstall();
+        QCOMPARE(QmlWarnings::collected(), QStringList());
+    }
+
+    // The display's keys as the share bar reads them: a key held anywhere counts, Alt alone not.
+    void displayKeysSeeKeysHeldAnywhere()
+    {
+        ::Display *x = XOpenDisplay(nullptr);
+        QVERIFY(x);
+        auto closeX = qScopeGuard([x] { XCloseDisplay(x); });
+        auto key = [x](KeySym sym, bool down) {
+            XTestFakeKeyEvent(x, XKeysymToKeycode(x, sym), down, CurrentTime);
+            XFlush(x);
+        };
+        QVERIFY(!DisplayKeys::otherKeyDown());
+        key(XK_Alt_L, true);
+        QTRY_VERIFY(QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier);
+        QVERIFY(!DisplayKeys::otherKeyDown());
+        key(XK_Tab, true);
+        QTRY_VERIFY(DisplayKeys::otherKeyDown());
+        key(XK_Tab, false);
+        QTRY_VERIFY(!DisplayKeys::otherKeyDown());
+        key(XK_Alt_L, false);
+        QTRY_VERIFY(!(QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier));
     }
 
     // What the X11 capture refuses to start: nothing runs in the background afterwards.

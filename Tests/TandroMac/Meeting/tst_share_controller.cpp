@@ -118,6 +118,136 @@ private slots:
                              [](const auto &p) { return p->source() == tandro::room::TrackSource::ScreenShareVideo; }));
     }
 
+    // The border: outside a shared window, following it, amber while paused; outside a portion;
+    // none around a whole screen, where it would be in the picture.
+    void borderMarksWhatIsShared()
+    {
+        share->start(choiceOf(capture.windows.value(77)));
+        QTRY_VERIFY(share->isSharing());
+        ScBorder *border = share->border();
+        QVERIFY(border->shown());
+        QCOMPARE(border->around(), QRect(100, 80, 640, 480));
+        QCOMPARE(border->edge(0), QRect(98, 78, 644, 2));
+        QCOMPARE(border->edge(1), QRect(98, 560, 644, 2));
+        QCOMPARE(border->edge(2), QRect(98, 80, 2, 480));
+        QCOMPARE(border->edge(3), QRect(740, 80, 2, 480));
+        const QColor live = border->color();
+        share->togglePause();
+        QVERIFY(border->color() != live);
+        share->togglePause();
+        QCOMPARE(border->color(), live);
+        capture.windows[77].frame = QRect(300, 200, 500, 400);
+        share->watchTick();
+        QCOMPARE(border->around(), QRect(300, 200, 500, 400));
+        share->stop();
+        QVERIFY(!border->shown());
+        capture.windows[77].frame = QRect(100, 80, 640, 480);
+
+        share->start(choiceOf(capture.screens.first()));
+        QTRY_VERIFY(share->isSharing());
+        QVERIFY(!border->shown());
+        share->stop();
+        // A portion has its frame instead.
+        share->start(choiceOf(capture.screens.first(), true));
+        QTRY_VERIFY(share->isSharing());
+        QVERIFY(!border->shown());
+        QVERIFY(share->region()->shown());
+        QCOMPARE(share->region()->inner(), share->regionRect());
+        share->stop();
+        QVERIFY(!share->region()->shown());
+    }
+
+    // Moving the portion by its tab or resizing it by its ring: kept on the screen (1280 x 720),
+    // never below 120 points a side; each accepted change is captured.
+    void portionFrameMovesAndResizes_data()
+    {
+        QTest::addColumn<QPoint>("grab");
+        QTest::addColumn<QPoint>("by");
+        QTest::addColumn<QRect>("portion");
+        // The portion starts at (256, 144, 768, 432); its panel at (246, 110).
+        QTest::newRow("tab right and down") << QPoint(20, 20) << QPoint(100, 50) << QRect(356, 194, 768, 432);
+        QTest::newRow("tab past the top") << QPoint(20, 20) << QPoint(0, -500) << QRect(256, 34, 768, 432);
+        QTest::newRow("tab past the right") << QPoint(20, 20) << QPoint(900, 0) << QRect(502, 144, 768, 432);
+        QTest::newRow("left edge in") << QPoint(3, 200) << QPoint(100, 0) << QRect(356, 144, 668, 432);
+        QTest::newRow("left edge past the width") << QPoint(3, 200) << QPoint(1000, 0) << QRect(904, 144, 120, 432);
+        QTest::newRow("bottom-right corner out") << QPoint(785, 475) << QPoint(100, 100) << QRect(256, 144, 868, 532);
+        QTest::newRow("inside the portion: nothing")
+            << QPoint(300, 200) << QPoint(100, 100) << QRect(256, 144, 768, 432);
+    }
+    void portionFrameMovesAndResizes()
+    {
+        QFETCH(QPoint, grab);
+        QFETCH(QPoint, by);
+        QFETCH(QRect, portion);
+        share->start(choiceOf(capture.screens.first(), true));
+        QTRY_VERIFY(share->isSharing());
+        ScRegionFrame *frame = share->region();
+        QCOMPARE(frame->inner(), QRect(256, 144, 768, 432));
+        QCOMPARE(frame->panelRect(), QRect(246, 110, 788, 476));
+        const QPoint global = frame->panelRect().topLeft() + grab;
+        frame->press(grab, global);
+        frame->moveTo(global + by / 2);
+        frame->moveTo(global + by);
+        frame->release();
+        QCOMPARE(frame->inner(), portion);
+        QCOMPARE(share->regionRect(), portion);
+        QCOMPARE(capture.plans.last().region, portion);
+        QCOMPARE(capture.running(), 1);
+        share->stop();
+    }
+
+    void portionFrameLocked()
+    {
+        share->start(choiceOf(capture.screens.first(), true));
+        QTRY_VERIFY(share->isSharing());
+        ScRegionFrame *frame = share->region();
+        QCOMPARE(frame->partAt(QPoint(20, 20)), int(ScRegionFrame::Tab));
+        frame->setLocked(true);
+        QCOMPARE(frame->label(), QStringLiteral("Shared portion (locked)"));
+        QCOMPARE(frame->partAt(QPoint(20, 20)), int(ScRegionFrame::None));
+        const QRect before = frame->inner();
+        frame->press(QPoint(20, 20), QPoint(266, 130));
+        frame->moveTo(QPoint(366, 130));
+        QCOMPARE(frame->inner(), before);
+        frame->setLocked(false);
+        share->stop();
+    }
+
+    // The shared screen changes its size or place: the capture starts again on the new plan,
+    // a portion moves with its screen and stays inside it.
+    void screenChangeReplansTheCapture_data()
+    {
+        QTest::addColumn<bool>("portion");
+        QTest::addColumn<QRect>("newFrame");
+        QTest::addColumn<QRect>("region");
+        QTest::newRow("whole screen, larger") << false << QRect(0, 0, 1920, 1080) << QRect();
+        QTest::newRow("portion, screen moved") << true << QRect(100, 50, 1280, 720) << QRect(356, 194, 768, 432);
+        QTest::newRow("portion, screen shrunk under it") << true << QRect(0, 0, 300, 240) << QRect(60, 48, 180, 144);
+    }
+    void screenChangeReplansTheCapture()
+    {
+        QFETCH(bool, portion);
+        QFETCH(QRect, newFrame);
+        QFETCH(QRect, region);
+        share->start(choiceOf(capture.screens.first(), portion));
+        QTRY_VERIFY(share->isSharing());
+        QCOMPARE(capture.plans.size(), 1);
+        QCOMPARE(capture.running(), 1);
+        capture.screens.first().frame = newFrame;
+        share->watchTick();
+        QVERIFY(share->isSharing());
+        QCOMPARE(share->displayFrame(), newFrame);
+        QCOMPARE(capture.plans.size(), 2);
+        QCOMPARE(capture.plans.last().region, region);
+        QCOMPARE(share->regionRect(), region);
+        // The old capture stopped: one runs, into the same track.
+        QCOMPARE(capture.running(), 1);
+        share->watchTick();
+        QCOMPARE(capture.plans.size(), 2);
+        share->stop();
+        QCOMPARE(capture.running(), 0);
+    }
+
     void goneSourceStartsNothing_data()
     {
         QTest::addColumn<bool>("isWindow");

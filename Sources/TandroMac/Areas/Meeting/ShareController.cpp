@@ -7,6 +7,7 @@
 #include "RmHost.h"
 #include "RmViewer.h"
 #include "ScPicker.h"
+#include "ScShareBar.h"
 #include "ScShareState.h"
 
 #include "LocalParticipant.h"
@@ -17,10 +18,12 @@
 
 #include "SettingsStore.h"
 #include "TdxLog.h"
+#include "TdxNotify.h"
 
 #include <QCoroTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QWindow>
 
 #include <chrono>
 
@@ -51,8 +54,39 @@ ShareController::ShareController(MeetingBridge *bridge, QObject *parent, ScreenC
     , m_bridge(bridge)
     , m_capture(capture ? *capture : ScreenCapture::shared())
     , m_watch(this)
+    , m_toast(new ScShareToast(this))
+    , m_border(new ScBorder(this))
+    , m_region(new ScRegionFrame(this))
     , m_remote(new RmHost(bridge, this, std::move(injector)))
 {
+    // The user moved or resized the shared portion: the capture takes the new one.
+    connect(m_region, &ScRegionFrame::portionChanged, this, [this](const QRect &r) {
+        if (!m_portion || (!m_sharing && !m_starting))
+            return;
+        m_regionRect = r;
+        emit changed();
+        planChanged();
+    });
+    // Commands from menus and shortcuts reach the running share's bar.
+    TdxNotify::observe(QStringLiteral("TdxShare.showBar"), this, [this](const TdxNotification &n) {
+        if (!m_bar)
+            return;
+        const bool toggle = n.userInfo.value(QStringLiteral("toggle")).typeId() == QMetaType::Bool &&
+                            n.userInfo.value(QStringLiteral("toggle")).toBool();
+        bool show = n.object.typeId() == QMetaType::Bool ? n.object.toBool() : true;
+        if (n.userInfo.value(QStringLiteral("show")).typeId() == QMetaType::Bool)
+            show = n.userInfo.value(QStringLiteral("show")).toBool();
+        if (toggle)
+            m_bar->toggleByCommand();
+        else if (show)
+            m_bar->showByCommand();
+        else
+            m_bar->hideByCommand();
+    });
+    TdxNotify::observe(QStringLiteral("TdxShare.focusBar"), this, [this](const TdxNotification &) {
+        if (m_bar)
+            m_bar->focusByCommand();
+    });
     m_remote->shareInfo = [this] {
         RmShareInfo info;
         info.sharing = m_sharing;
@@ -79,6 +113,7 @@ RmViewer *ShareController::viewer() const
 
 ShareController::~ShareController()
 {
+    closeBar();
     // The stream feeds the track from its own thread: it stops before the track goes.
     if (m_stream)
         m_stream->stop();
@@ -242,7 +277,15 @@ void ShareController::start(const ScPickerChoice &choice)
         }
     }
     m_fps = 0;
+    m_viewerToastDone = false;
     emit changed();
+    openBar();
+    // Drawn outside what is captured: around a window or a portion. Around a whole screen the
+    // line would be inside the picture, which X11 cannot leave out.
+    if (m_portion)
+        m_region->open(m_regionRect, m_displayFrame);
+    else if (src.isWindow && setting("share.greenBorder", true))
+        m_border->show(m_capture.windowFrame(src.windowId).value_or(QRect()));
     ScShareState::shared().runWillStart();
     startAsync(choice);
 }
@@ -256,12 +299,7 @@ QCoro::Task<> ShareController::startAsync(ScPickerChoice choice)
                                                                   tandro::room::TrackSource::ScreenShareVideo,
                                                                   {1920, 1080}, fps);
     QString error;
-    auto started = m_capture.start(plan(), track, [self](ScreenCapture::Ended why) {
-        if (!self)
-            return;
-        const bool gone = why == ScreenCapture::Ended::SourceGone;
-        self->selfEnd(!gone ? SelfEnd::SystemStopped : self->m_isWindow ? SelfEnd::WindowGone : SelfEnd::ScreenGone);
-    });
+    auto started = m_capture.start(plan(), track, capturedEnded());
     if (!started)
         error = started.error();
     else
@@ -309,6 +347,10 @@ QCoro::Task<> ShareController::startAsync(ScPickerChoice choice)
             }
             ScShareState::shared().setSharing(true);
             m_watch.start(1, [this] { watchTick(); });
+            // The bar's Stop stands in for the window's while the share runs.
+            if (!m_isWindow || !session() || !session()->windowPort()->window() ||
+                session()->windowPort()->window()->winId() != WId(m_current->windowId))
+                minimiseMeetingWindow();
             // The meeting window's layout beacon tells viewers the layout while the share runs.
             TdxLog::line(QStringLiteral("share: started (") +
                          (m_isWindow  ? QStringLiteral("a window")
@@ -343,7 +385,89 @@ void ShareController::stop()
     QPointer<QObject> roomOwner(bridge ? bridge->bridgeObject() : nullptr);
     auto stream = std::move(m_stream);
     teardown();
+    restoreMeetingWindow();
     finishStop(std::move(stream), std::move(publication), roomOwner, room);
+}
+
+std::function<void(ScreenCapture::Ended)> ShareController::capturedEnded()
+{
+    QPointer<ShareController> self(this);
+    return [self](ScreenCapture::Ended why) {
+        if (!self)
+            return;
+        const bool gone = why == ScreenCapture::Ended::SourceGone;
+        self->selfEnd(!gone ? SelfEnd::SystemStopped : self->m_isWindow ? SelfEnd::WindowGone : SelfEnd::ScreenGone);
+    };
+}
+
+void ShareController::planChanged()
+{
+    if (!m_sharing || !m_stream || !m_track)
+        return;
+    // One capture feeds the track at a time: the old one stops before the new one starts.
+    m_stream->stop();
+    m_stream.reset();
+    auto started = m_capture.start(plan(), m_track, capturedEnded());
+    if (!started) {
+        TdxLog::line(QStringLiteral("share: the capture could not follow the screen - ") + started.error());
+        selfEnd(SelfEnd::SystemStopped);
+        return;
+    }
+    m_stream = std::move(*started);
+    TdxLog::line(QStringLiteral("share: the capture follows the new plan"));
+}
+
+void ShareController::stopAndPickAgain()
+{
+    if (!m_sharing)
+        return;
+    m_reopenPicker = true;
+    stop();
+}
+
+void ShareController::setOptimizeLive(bool on)
+{
+    if (!m_sharing)
+        return;
+    SettingsStore::shared().set(QStringLiteral("share.optimizeVideo"), QJsonValue(on));
+    set(m_optimize, on);
+}
+
+void ShareController::openBar()
+{
+    closeBar();
+    m_bar = new ScShareBar(this, nullptr, nullptr, this);
+    m_bar->open();
+    emit barChanged();
+}
+
+void ShareController::closeBar()
+{
+    if (!m_bar)
+        return;
+    ScShareBar *bar = m_bar;
+    m_bar = nullptr;
+    bar->close();
+    emit barChanged();
+    bar->deleteLater();
+}
+
+void ShareController::minimiseMeetingWindow()
+{
+    MeetingSession *s = session();
+    QWindow *w = s ? s->windowPort()->window() : nullptr;
+    if (w && !(w->windowStates() & Qt::WindowMinimized))
+        w->showMinimized();
+}
+
+void ShareController::restoreMeetingWindow()
+{
+    MeetingSession *s = session();
+    QWindow *w = s ? s->windowPort()->window() : nullptr;
+    if (!w || !(w->windowStates() & Qt::WindowMinimized))
+        return;
+    w->showNormal();
+    s->bringMeetingForward();
 }
 
 QCoro::Task<> ShareController::finishStop(std::unique_ptr<ScreenCaptureStream> capture,
@@ -362,6 +486,10 @@ QCoro::Task<> ShareController::finishStop(std::unique_ptr<ScreenCaptureStream> c
     TdxLog::line(QStringLiteral("share: stopped"));
     if (self)
         emit self->stopped();
+    if (self && self->m_reopenPicker) {
+        self->m_reopenPicker = false;
+        self->pickAndStart();
+    }
 }
 
 void ShareController::teardown()
@@ -370,6 +498,10 @@ void ShareController::teardown()
     // Nothing more is injected once the share is gone.
     m_remote->stop(true, QStringLiteral("the share is no longer a screen"));
     ScShareState::shared().onHelpersChanged = {};
+    m_toast->close();
+    m_border->close();
+    m_region->close();
+    closeBar();
     m_stream.reset();
     m_track.reset();
     m_publication.reset();
@@ -390,6 +522,7 @@ void ShareController::togglePause()
     if (!m_sharing)
         return;
     set(m_paused, !m_paused);
+    m_border->setPaused(m_paused);
     sendPaused();
     TdxLog::line(m_paused ? QStringLiteral("share: paused") : QStringLiteral("share: resumed"));
     if (!m_pauseBusy) {
@@ -450,12 +583,34 @@ void ShareController::watchTick()
             return;
         }
         if (*bounds != m_displayFrame && !m_displayFrame.isEmpty()) {
-            // The capture keeps its size; a new plan follows at the next start.
             TdxLog::line(QStringLiteral("share: the shared screen changed its size or place"));
+            const QPoint moved = bounds->topLeft() - m_displayFrame.topLeft();
             m_displayFrame = *bounds;
+            if (m_portion) {
+                // The portion moves with its screen and stays inside it, else a fifth in from each side.
+                QRect r = m_regionRect.translated(moved).intersected(*bounds);
+                if (r.width() < 64 || r.height() < 64) {
+                    const QRect f = *bounds;
+                    r = f.adjusted(f.width() / 5, f.height() / 5, -(f.width() / 5), -(f.height() / 5));
+                }
+                m_regionRect = r;
+                m_region->open(r, *bounds);
+            }
+            emit changed();
+            planChanged();
+            if (!m_sharing)
+                return;
         }
-    } else if (!m_capture.windowFrame(m_current->windowId)) {
+    } else if (const auto frame = m_capture.windowFrame(m_current->windowId)) {
+        m_border->follow(*frame);
+    } else {
         selfEnd(SelfEnd::WindowGone);
+        return;
+    }
+    MeetingBridge *bridge = m_bridge.get();
+    if (!m_viewerToastDone && bridge && bridge->room() && !bridge->room()->remoteParticipants().empty()) {
+        m_viewerToastDone = true;
+        m_toast->show(QStringLiteral("Participants can now see your screen"));
     }
 }
 
@@ -474,6 +629,7 @@ void ShareController::selfEnd(SelfEnd why)
         : why == SelfEnd::WindowGone ? QStringLiteral("The shared window was closed, so your share stopped.")
                                      : QStringLiteral("The system stopped the screen capture, so your share stopped.");
     TdxLog::line(QStringLiteral("share: ended by itself - ") + text);
+    m_reopenPicker = false;
     stop();
     failNote(text);
 }

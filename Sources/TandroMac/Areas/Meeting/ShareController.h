@@ -7,8 +7,13 @@
 #include "MeetingBridge.h"
 #include "MtShareControl.h"
 #include "ScPicker.h"
+#include "ScBorder.h"
 #include "ScPickerChoice.h"
+#include "ScRegionFrame.h"
+#include "ScShareToast.h"
 #include "ScTicker.h"
+
+#include "ScreenCapture.h"
 
 #include <QObject>
 #include <QPointer>
@@ -20,6 +25,8 @@
 #include <memory>
 
 class MeetingSession;
+class ScBarMenuContributor;
+class ScShareBar;
 class RmHost;
 class RmViewer;
 class ScreenCapture;
@@ -47,6 +54,10 @@ class ShareController : public MtShareControl
     Q_PROPERTY(bool optimizeOn READ optimizeOn NOTIFY changed)
     Q_PROPERTY(bool available READ available CONSTANT)
     Q_PROPERTY(ScPicker *picker READ picker NOTIFY pickerChanged)
+    Q_PROPERTY(ScShareBar *bar READ bar NOTIFY barChanged)
+    Q_PROPERTY(ScShareToast *toast READ toast CONSTANT)
+    Q_PROPERTY(ScBorder *border READ border CONSTANT)
+    Q_PROPERTY(ScRegionFrame *region READ region CONSTANT)
     Q_PROPERTY(RmHost *remote READ remote CONSTANT)
     Q_PROPERTY(RmViewer *viewer READ viewer CONSTANT)
 
@@ -65,6 +76,17 @@ public:
     bool optimizeOn() const { return m_optimize; }
     static bool available() { return true; }
     ScPicker *picker() const { return m_picker; }
+    // The floating bar while a share starts or runs.
+    ScShareBar *bar() const { return m_bar; }
+    ScShareToast *toast() const { return m_toast; }
+    ScBorder *border() const { return m_border; }
+    ScRegionFrame *region() const { return m_region; }
+    // The live meeting when the bridge is one.
+    MeetingSession *meetingSession() const { return session(); }
+    // Features that add rows to the bar's menus; not owned.
+    void addBarContributor(ScBarMenuContributor *c) { m_contributors.append(c); }
+    void removeBarContributor(ScBarMenuContributor *c) { m_contributors.removeAll(c); }
+    QList<ScBarMenuContributor *> barContributors() const { return m_contributors; }
     // The presenter's side of remote control.
     RmHost *remote() const { return m_remote; }
     // The meeting's controlling side, for the stage's overlay.
@@ -78,6 +100,10 @@ public:
     Q_INVOKABLE void pickAndStart() override;
     Q_INVOKABLE void stop() override;
     Q_INVOKABLE void togglePause() override;
+    // The bar's Share: stop this share, then open the picker for the next.
+    Q_INVOKABLE void stopAndPickAgain();
+    // The bar's smoother-video switch; the next capture plan takes its frame rate.
+    void setOptimizeLive(bool on);
     void start(const ScPickerChoice &choice);
     // The one-second watch; public so tests run it without waiting.
     void watchTick();
@@ -91,6 +117,7 @@ public:
 signals:
     void changed();
     void pickerChanged();
+    void barChanged();
     // A share ended or failed with this sentence for the user.
     void noteShown(const QString &text);
     // The capture stopped and the track was unpublished after a stop.
@@ -114,11 +141,23 @@ private:
     MeetingSession *session() const;
     bool roomConnected() const;
     void set(bool &field, bool value);
+    // Restarts the capture with the current plan (the shared screen changed its size or place).
+    void planChanged();
+    std::function<void(ScreenCapture::Ended)> capturedEnded();
+    void openBar();
+    void closeBar();
+    void minimiseMeetingWindow();
+    void restoreMeetingWindow();
 
     MeetingBridgeRef m_bridge;
     ScreenCapture &m_capture;
     ScTicker m_watch;
     QPointer<ScPicker> m_picker;
+    ScShareBar *m_bar = nullptr;
+    ScShareToast *m_toast = nullptr;
+    ScBorder *m_border = nullptr;
+    ScRegionFrame *m_region = nullptr;
+    QList<ScBarMenuContributor *> m_contributors;
     RmHost *m_remote = nullptr;
     QPointer<RmViewer> m_viewer;
     std::shared_ptr<tandro::room::LocalVideoTrack> m_track;
@@ -139,4 +178,6 @@ private:
     bool m_sound = false;
     bool m_pauseBusy = false;
     bool m_endWhenStarted = false;
+    bool m_reopenPicker = false;
+    bool m_viewerToastDone = false;
 };

@@ -40,6 +40,41 @@ Item {
     }
 
     Loader {
+        active: view.root.share.bar !== null
+        sourceComponent: ScShareBarWindow {
+            bar: view.root.share.bar
+        }
+    }
+
+    Loader {
+        active: view.root.share.bar !== null && view.root.share.bar.flyout.open
+        sourceComponent: ScFlyoutWindow {
+            flyout: view.root.share.bar.flyout
+        }
+    }
+
+    Loader {
+        active: view.root.share.border.shown
+        sourceComponent: ScBorderWindows {
+            border: view.root.share.border
+        }
+    }
+
+    Loader {
+        active: view.root.share.region.shown
+        sourceComponent: ScRegionFrameWindow {
+            frame: view.root.share.region
+        }
+    }
+
+    Loader {
+        active: view.root.share.toast.shown
+        sourceComponent: ScShareToastWindow {
+            toast: view.root.share.toast
+        }
+    }
+
+    Loader {
         active: view.root.dual.open
         sourceComponent: MtDualWindow {
             dual: view.root.dual

@@ -1,0 +1,252 @@
+#include "ScBarMenus.h"
+
+#include "MeetingDevices.h"
+#include "MeetingSession.h"
+#include "MtDeviceList.h"
+#include "MtPrejoin.h"
+#include "ScBarMenuContributor.h"
+#include "ScShareBar.h"
+#include "ShareController.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+const QString kSoundReason = QStringLiteral("Computer sound is not shared in this version");
+const QString kAnnotateReason = QStringLiteral("Screen annotation is not available in this version");
+
+ScMenuRowData row(const QString &id, const QString &title, std::function<void()> action, bool checked = false)
+{
+    ScMenuRowData r;
+    r.id = id;
+    r.title = title;
+    r.checked = checked;
+    r.action = std::move(action);
+    return r;
+}
+
+ScMenuRowData disabled(const QString &id, const QString &title, const QString &reason)
+{
+    ScMenuRowData r = row(id, title, {});
+    r.enabled = false;
+    r.reason = reason;
+    return r;
+}
+
+ScMenuRowData kind(ScMenuRowData::Kind k, const QString &title = {})
+{
+    ScMenuRowData r;
+    r.kind = k;
+    r.title = title;
+    return r;
+}
+
+// Settings open after the click has closed the menu.
+std::function<void()> settings(MeetingSession &s, const QString &page)
+{
+    QPointer<MeetingSession> session(&s);
+    return [session, page] {
+        QTimer::singleShot(0, session, [session, page] {
+            if (session && session->prejoin())
+                session->prejoin()->openSettings(page);
+        });
+    };
+}
+
+void contribute(ShareController &ctl, ScBarMenu &menu)
+{
+    for (ScBarMenuContributor *c : ctl.barContributors())
+        c->addRows(menu.owner(), menu);
+}
+
+} // namespace
+
+QString ScBarMenus::shortName(const QString &name)
+{
+    if (name.endsWith(QLatin1Char(')'))) {
+        const qsizetype open = name.lastIndexOf(QLatin1Char('('));
+        if (open > 0) {
+            QString head = name.left(open);
+            while (!head.isEmpty() && (head.front() == u' ' || head.front() == u'\t'))
+                head.remove(0, 1);
+            while (!head.isEmpty() && (head.back() == u' ' || head.back() == u'\t'))
+                head.chop(1);
+            if (!head.isEmpty())
+                return head;
+        }
+    }
+    return name;
+}
+
+QList<ScMenuRowData> ScBarMenus::devices(const QList<MtDevice> &list, const QString &picked, bool sameAsSystem,
+                                         std::function<void(const QString &)> pick)
+{
+    if (list.isEmpty())
+        return {kind(ScMenuRowData::Note,
+                     sameAsSystem ? QStringLiteral("No devices found") : QStringLiteral("No camera found"))};
+    QList<ScMenuRowData> out;
+    if (sameAsSystem)
+        out.append(row(
+            QStringLiteral("device:"),
+            QStringLiteral("Same as system (") + shortName(list.first().name) + QLatin1Char(')'),
+            [pick] { pick(QString()); }, picked.isEmpty()));
+    for (const MtDevice &d : list) {
+        ScMenuRowData r = row(
+            QStringLiteral("device:") + d.id, shortName(d.name), [pick, id = d.id] { pick(id); },
+            !picked.isEmpty() && picked == d.id);
+        r.tip = d.name;
+        out.append(r);
+    }
+    return out;
+}
+
+ScBarMenu *ScBarMenus::more(ScShareBar &bar, ShareController &ctl)
+{
+    auto *menu = new ScBarMenu(QStringLiteral("bar.more"), 368);
+    QPointer<ScShareBar> b(&bar);
+    QPointer<ShareController> c(&ctl);
+    auto build = [b, c]() {
+        QList<ScMenuRowData> rows;
+        if (!c)
+            return rows;
+        if (!c->shareIsWindow()) {
+            rows.append(disabled(QStringLiteral("annotate.allow"), QStringLiteral("Enable annotation for others"),
+                                 kAnnotateReason));
+            rows.append(disabled(QStringLiteral("annotate.names"), QStringLiteral("Show names of annotators"),
+                                 kAnnotateReason));
+            rows.append(kind(ScMenuRowData::Separator));
+        }
+        ScMenuRowData hide = row(QStringLiteral("hide"), QStringLiteral("Hide floating meeting controls"), [b] {
+            if (b)
+                b->hideByCommand();
+        });
+        hide.trailing = QStringLiteral("Alt");
+        rows.append(hide);
+        rows.append(kind(ScMenuRowData::Separator));
+        rows.append(disabled(QStringLiteral("sound"), QStringLiteral("Share computer sound"), kSoundReason));
+        if (c->isSharing()) {
+            ScMenuRowData opt = row(
+                QStringLiteral("optimize"), QStringLiteral("Optimize for video sharing"),
+                [c] {
+                    if (c)
+                        c->setOptimizeLive(!c->optimizeOn());
+                },
+                c->optimizeOn());
+            opt.keepOpen = true;
+            rows.append(opt);
+        }
+        return rows;
+    };
+    menu->setRows(build());
+    contribute(ctl, *menu);
+    // Titles and ticks follow the share while the menu is open.
+    QObject::connect(&ctl, &ShareController::changed, menu, [menu, build, c] {
+        menu->setRows(build());
+        if (c)
+            contribute(*c, *menu);
+    });
+    return menu;
+}
+
+ScBarMenu *ScBarMenus::caret(const QString &key, MeetingSession &s, ShareController &ctl)
+{
+    QPointer<MeetingSession> session(&s);
+    ScBarMenu *menu = nullptr;
+    auto add = [&menu](const QList<ScMenuRowData> &rows) {
+        for (const ScMenuRowData &r : rows)
+            menu->append(r);
+    };
+    if (key == QLatin1String("audio")) {
+        menu = new ScBarMenu(QStringLiteral("bar.audio"), 300);
+        MeetingDevices *dev = s.devices();
+        menu->append(kind(ScMenuRowData::Header, QStringLiteral("Select a microphone")));
+        add(devices(dev->micList()->devices(), dev->micId(), true, [session](const QString &id) {
+            if (session)
+                session->devices()->pickMic(id);
+        }));
+        menu->appendSeparator();
+        menu->append(kind(ScMenuRowData::Header, QStringLiteral("Select a speaker")));
+        add(devices(dev->speakerList()->devices(), dev->speakerId(), true, [session](const QString &id) {
+            if (session)
+                session->devices()->pickSpeaker(id);
+        }));
+        menu->appendSeparator();
+        if (!s.audioLeft()) {
+            menu->append(row(QStringLiteral("leaveAudio"), QStringLiteral("Leave computer audio"), [session] {
+                if (session)
+                    session->leaveComputerAudio();
+            }));
+            menu->appendSeparator();
+        }
+        menu->append(
+            row(QStringLiteral("settings"), QStringLiteral("Audio settings"), settings(s, QStringLiteral("Audio"))));
+    } else if (key == QLatin1String("video")) {
+        menu = new ScBarMenu(QStringLiteral("bar.video"), 208);
+        MeetingDevices *dev = s.devices();
+        menu->append(kind(ScMenuRowData::Header, QStringLiteral("Select a camera")));
+        add(devices(dev->cameraList()->devices(), dev->camId(), false, [session](const QString &id) {
+            if (session)
+                session->devices()->pickCamera(id);
+        }));
+        menu->appendSeparator();
+        menu->append(row(QStringLiteral("settings"), QStringLiteral("Video & effects settings"),
+                         settings(s, QStringLiteral("Video & effects"))));
+    } else if (key == QLatin1String("participants")) {
+        menu = new ScBarMenu(QStringLiteral("bar.participants"), 300);
+        menu->append(row(QStringLiteral("invite"), QStringLiteral("Invite"), [session] {
+            if (session)
+                session->copyInvite();
+        }));
+        if (s.isHost()) {
+            menu->append(row(QStringLiteral("muteAll"), QStringLiteral("Mute all"), [session] {
+                if (!session)
+                    return;
+                session->bringMeetingForward();
+                session->askMuteAll();
+            }));
+            menu->appendSeparator();
+            menu->append(row(
+                QStringLiteral("allowUnmute"), QStringLiteral("Allow participants to unmute themselves"),
+                [session] {
+                    if (session)
+                        session->toggleAllowUnmute();
+                },
+                s.security().allowUnmute));
+        }
+    } else if (key == QLatin1String("share")) {
+        menu = new ScBarMenu(QStringLiteral("bar.share"), 368);
+        menu->append(row(QStringLiteral("settings"), QStringLiteral("Share settings"),
+                         settings(s, QStringLiteral("Share screen"))));
+        if (s.isHost()) {
+            menu->appendSeparator();
+            menu->append(kind(ScMenuRowData::Note, QStringLiteral("Host tools for share")));
+            const bool multi = s.security().multiShare;
+            menu->append(row(
+                QStringLiteral("oneShare"), QStringLiteral("One participant can share at a time"),
+                [session] {
+                    if (session)
+                        session->setMultiShare(false);
+                },
+                !multi));
+            menu->append(row(
+                QStringLiteral("multiShare"), QStringLiteral("Multiple participants can share simultaneously"),
+                [session] {
+                    if (session)
+                        session->setMultiShare(true);
+                },
+                multi));
+        }
+    } else if (key == QLatin1String("chat")) {
+        menu = new ScBarMenu(QStringLiteral("bar.chat"), 300);
+        menu->append(row(QStringLiteral("chatAll"), QStringLiteral("Chat with everyone"), [session] {
+            if (!session)
+                return;
+            session->bringMeetingForward();
+            session->setPanel(MtPanel::Chat);
+        }));
+    }
+    if (menu)
+        contribute(ctl, *menu);
+    return menu;
+}

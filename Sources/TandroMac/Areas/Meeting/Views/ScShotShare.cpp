@@ -1,0 +1,19 @@
+#include "ScShotShare.h"
+
+#include "ScShareBar.h"
+#include "ShareController.h"
+#include "TdxShotBridge.h"
+
+ScShotShare::ScShotShare(QObject *parent)
+    : QObject(parent)
+    , m_bridge(new TdxShotBridge(this))
+    , m_share(new ShareController(m_bridge, this))
+    , m_bar(new ScShareBar(m_share, nullptr, nullptr, this))
+{
+}
+
+ScShotShare::~ScShotShare()
+{
+    delete m_bar;
+    delete m_share;
+}

@@ -1,0 +1,43 @@
+import QtQuick
+import Tandro.Meeting
+import Tandro.Meeting.Views
+
+// The bar: the tool strip and the status tab beside it, pinned to the panel's edge at which the
+// bar sits. As the bar slides away the strip is cut from the side away from the tab.
+Item {
+    id: view
+    required property ScShareBar bar
+    readonly property real stripShown: Math.max(0, (1 - view.bar.progress) * 64)
+    signal dragStarted()
+
+    function focusFirst() { strip.focusFirst() }
+
+    clip: true
+
+    // Dragging the bar's background moves the panel.
+    DragHandler {
+        target: null
+        onActiveChanged: if (active) view.dragStarted()
+    }
+
+    Item {
+        id: stripClip
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: strip.width
+        height: view.stripShown
+        y: view.bar.tabBelow ? 0 : view.height - view.stripShown
+        clip: true
+
+        ScBarStrip {
+            id: strip
+            bar: view.bar
+            y: view.bar.tabBelow ? stripClip.height - 64 : 0
+        }
+    }
+
+    ScBarTab {
+        anchors.horizontalCenter: parent.horizontalCenter
+        bar: view.bar
+        y: view.bar.tabBelow ? view.stripShown : view.height - view.stripShown - height
+    }
+}

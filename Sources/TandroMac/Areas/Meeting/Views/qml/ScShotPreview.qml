@@ -1,0 +1,42 @@
+import QtQuick
+import Tandro.Meeting
+import Tandro.Meeting.Views
+
+// Screenshot mode's share pictures: the share bar over a mock desktop inside the shared
+// screen's frame; the other share pictures are not drawn in this version.
+Rectangle {
+    id: preview
+    required property string kind
+
+    color: ScBarLook.toast
+
+    Loader {
+        anchors.fill: parent
+        active: preview.kind === "sharebar"
+        sourceComponent: Item {
+            ScShotShare { id: sample }
+            ScShotDesktop { anchors.fill: parent }
+            Rectangle {
+                anchors.fill: parent
+                color: ScBarLook.clear
+                border.width: 2
+                border.color: ScBarLook.frame
+            }
+            ScShareBarView {
+                y: 8
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.max(sample.bar.stripWidth, sample.bar.tabFaceWidth + 95.33)
+                height: 87
+                bar: sample.bar
+            }
+        }
+    }
+
+    Text {
+        visible: preview.kind !== "sharebar"
+        anchors.centerIn: parent
+        text: "Not in this version"
+        color: ScBarLook.dimText
+        font.pixelSize: 14
+    }
+}

@@ -1,0 +1,631 @@
+#include "MeetingWorld.h"
+
+#include "ScBarEnv.h"
+#include "ScBarMenu.h"
+#include "ScBarMenuContributor.h"
+#include "ScBarMenus.h"
+#include "ScFlyout.h"
+#include "ScPicker.h"
+#include "ScShareBar.h"
+#include "ScShareState.h"
+#include "ScShareToast.h"
+#include "ShareController.h"
+
+#include "fake/FakeScreenCapture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// The desktop as the bar samples it, set by each test: clock, pointer, keys and screens.
+class FakeBarEnv final : public ScBarEnv
+{
+public:
+    quint64 now = 1000;
+    std::optional<QPoint> at = QPoint(5, 700);
+    bool alt = false;
+    bool other = false;
+    bool mouse = false;
+    bool key = false;
+    QList<ScScreenArea> areas{{QRect(0, 0, 1920, 1080), QRect(0, 25, 1920, 1055)}};
+
+    quint64 nowMs() const override { return now; }
+    std::optional<QPoint> pointer() const override { return at; }
+    bool altHeld() const override { return alt; }
+    bool otherModifierHeld() const override { return other; }
+    bool mouseButtonHeld() const override { return mouse; }
+    bool otherKeyHeld() const override { return key; }
+    QList<ScScreenArea> screens() const override { return areas; }
+};
+
+QStringList titles(const ScBarMenu &menu)
+{
+    QStringList out;
+    for (const ScMenuRowData &r : menu.rows())
+        out << (r.kind == ScMenuRowData::Separator ? QStringLiteral("-") : r.title);
+    return out;
+}
+
+class FakeContributor final : public ScBarMenuContributor
+{
+public:
+    int runs = 0;
+    void addRows(const QString &owner, ScBarMenu &menu) override
+    {
+        if (owner != QLatin1String("bar.more"))
+            return;
+        ScMenuRowData r;
+        r.id = QStringLiteral("annotate.allow");
+        r.title = QStringLiteral("Disable annotation for others");
+        r.action = [this] {
+            ++runs;
+        };
+        menu.setRow(r);
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<ScScreenArea>)
+
+// The share bar's panel, tools and menus on a scripted desktop, with the share controller of a
+// meeting of two on the loopback room and scripted capture sources.
+class TstShareBar : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MeetingWorld> w;
+    std::unique_ptr<MeetingSession> host;
+    std::unique_ptr<MeetingSession> viewer;
+    FakeScreenCapture capture;
+    std::unique_ptr<ShareController> share;
+    FakeBarEnv env;
+
+    bool joined(MeetingSession &s)
+    {
+        s.start();
+        return QTest::qWaitFor([&] { return s.inRoom() && connected(s); }, 10000);
+    }
+
+    void startShare(bool isWindow)
+    {
+        ScPickerChoice c;
+        c.source = isWindow ? capture.windows.value(77) : capture.screens.first();
+        share->start(c);
+        QTRY_VERIFY(share->isSharing());
+    }
+
+    // Ticks every 16 ms of the scripted clock up to `ms` later.
+    static void run(ScShareBar &bar, FakeBarEnv &e, quint64 ms)
+    {
+        const quint64 end = e.now + ms;
+        while (e.now < end) {
+            e.now = std::min(end, e.now + 16);
+            bar.tick();
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        w = std::make_unique<MeetingWorld>();
+        QVERIFY(w->start());
+        QVERIFY(!w->signInTeacher().isEmpty());
+        host = w->session(kOpenMeeting, true, {}, QStringLiteral("Teacher"));
+        QVERIFY(joined(*host));
+        MeetingWorld::signOut();
+        viewer = w->session(kOpenMeeting, false, {}, QStringLiteral("Ada"));
+        QVERIFY(joined(*viewer));
+        ShareSource win;
+        win.id = QStringLiteral("window:77");
+        win.title = QStringLiteral("Slides");
+        win.isWindow = true;
+        win.windowId = 77;
+        win.frame = QRect(100, 80, 640, 480);
+        capture.windows.insert(77, win);
+        share = std::make_unique<ShareController>(host.get(), nullptr, &capture);
+        host->setShareController(share.get());
+    }
+
+    void init()
+    {
+        env = FakeBarEnv();
+        ScShareBar::forgetSavedOrigin();
+    }
+
+    void cleanup()
+    {
+        share->stop();
+        QTRY_VERIFY(!ScShareState::shared().sharing());
+    }
+
+    void cleanupTestCase()
+    {
+        host->setShareController(nullptr);
+        share.reset();
+        viewer.reset();
+        host.reset();
+        w.reset();
+    }
+
+    // The share opens its bar and the bar goes with the share, by its own Stop too.
+    void theShareOwnsItsBar()
+    {
+        QVERIFY(!share->bar());
+        QSignalSpy barChanged(share.get(), &ShareController::barChanged);
+        startShare(false);
+        QVERIFY(share->bar());
+        QVERIFY(share->bar()->isOpen());
+        QPointer<ScShareBar> bar = share->bar();
+        bar->stopShare();
+        QVERIFY(!share->isSharing());
+        QVERIFY(!share->bar());
+        QTRY_VERIFY(!bar);
+        QVERIFY(barChanged.count() >= 2);
+    }
+
+    // Where the panel opens: centred 4 points under the top of the first screen's work area, or
+    // where the last bar was left while that place is still on a screen.
+    void placement_data()
+    {
+        QTest::addColumn<QList<ScScreenArea>>("screens");
+        QTest::addColumn<QPoint>("saved");
+        QTest::addColumn<QPoint>("origin");
+        const ScScreenArea main{QRect(0, 0, 1920, 1080), QRect(0, 25, 1920, 1055)};
+        const ScScreenArea right{QRect(1920, 0, 1280, 1024), QRect(1920, 0, 1280, 1024)};
+        // A screen share's strip is 890 wide; 4 points under the top is within the snap of it.
+        QTest::newRow("default place") << QList<ScScreenArea>{main} << QPoint(-1, -1) << QPoint((1920 - 890) / 2, 25);
+        QTest::newRow("where it was left")
+            << QList<ScScreenArea>{main, right} << QPoint(2100, 400) << QPoint(2100, 400);
+        QTest::newRow("its screen unplugged")
+            << QList<ScScreenArea>{main} << QPoint(2100, 400) << QPoint((1920 - 890) / 2, 25);
+        QTest::newRow("no screen at all") << QList<ScScreenArea>{} << QPoint(-1, -1) << QPoint((1280 - 890) / 2, 0);
+    }
+    void placement()
+    {
+        QFETCH(QList<ScScreenArea>, screens);
+        QFETCH(QPoint, saved);
+        QFETCH(QPoint, origin);
+        startShare(false);
+        // The share's own bar has left its place; these bars start from none.
+        ScShareBar::forgetSavedOrigin();
+        env.areas = screens;
+        if (saved.x() >= 0) {
+            ScShareBar first(share.get(), &env);
+            first.open();
+            first.panelMoved(saved.x(), saved.y());
+            first.close();
+        }
+        ScShareBar bar(share.get(), &env);
+        bar.open();
+        QCOMPARE(bar.frame().topLeft(), origin);
+        QCOMPARE(bar.frame().size(), QSize(890, 87));
+    }
+
+    // The bar's screen is unplugged while it shows there: it comes back to the default place.
+    void unpluggedScreenBringsTheBarBack()
+    {
+        startShare(false);
+        ScShareBar::forgetSavedOrigin();
+        env.areas.append({QRect(1920, 0, 1280, 1024), QRect(1920, 0, 1280, 1024)});
+        ScShareBar bar(share.get(), &env);
+        bar.open();
+        bar.panelMoved(2100, 400);
+        bar.tick();
+        QCOMPARE(bar.frame().topLeft(), QPoint(2100, 400));
+        env.areas.removeLast();
+        bar.tick();
+        QCOMPARE(bar.frame().topLeft(), QPoint((1920 - 890) / 2, 29));
+        QVERIFY(env.areas.first().frame.contains(bar.frame().center()));
+    }
+
+    // The bar's Share stops this share and opens the picker for the next one.
+    void newShareStopsAndPicksAgain()
+    {
+        startShare(false);
+        share->bar()->act(QStringLiteral("share"));
+        QVERIFY(!share->isSharing());
+        QTRY_VERIFY(share->picker());
+        share->picker()->cancel();
+        QTRY_VERIFY(!share->picker());
+        QVERIFY(!share->isSharing());
+    }
+
+    // A pinned bar let go near an edge of the work area (top 25, bottom 1080): flush with the
+    // top within 12 points; near the bottom the tab goes above the bar, which stays put on screen.
+    void dropAndSnap_data()
+    {
+        QTest::addColumn<int>("dropY");
+        QTest::addColumn<int>("panelY");
+        QTest::addColumn<bool>("tabBelow");
+        QTest::newRow("10 below the top") << 35 << 25 << true;
+        QTest::newRow("20 below the top") << 45 << 45 << true;
+        QTest::newRow("above the top") << 2 << 25 << true;
+        QTest::newRow("middle") << 500 << 500 << true;
+        QTest::newRow("little room under the bar") << 1000 << 977 << false;
+        QTest::newRow("within the margin of the bottom") << 1010 << 993 << false;
+    }
+    void dropAndSnap()
+    {
+        QFETCH(int, dropY);
+        QFETCH(int, panelY);
+        QFETCH(bool, tabBelow);
+        startShare(false);
+        ScShareBar bar(share.get(), &env);
+        bar.open();
+        env.mouse = true;
+        bar.tick();
+        bar.panelMoved(300, dropY);
+        bar.tick();
+        QCOMPARE(bar.frame().y(), dropY);
+        env.mouse = false;
+        bar.tick();
+        QCOMPARE(bar.frame().y(), panelY);
+        QCOMPARE(bar.tabBelow(), tabBelow);
+        QCOMPARE(bar.frame().x(), 300);
+    }
+
+    // Hidden by command the bar slides to its tab; the pointer must leave, then entering the
+    // tab's strip reveals it; a second away sends it back after the linger; a menu holds it.
+    void hoverRevealsAndHides()
+    {
+        startShare(false);
+        ScFlyout flyout(env);
+        ScShareBar bar(share.get(), &env, &flyout);
+        bar.open();
+        const QRect f = bar.frame();
+        env.at = f.topLeft() + QPoint(100, 10);
+        bar.hideByCommand();
+        QVERIFY(!bar.pinned());
+        run(bar, env, 320);
+        QCOMPARE(bar.progress(), 1.0);
+        // Still on the bar: nothing until the pointer was seen outside.
+        run(bar, env, 500);
+        QCOMPARE(bar.progress(), 1.0);
+        env.at = f.topLeft() + QPoint(100, 200);
+        run(bar, env, 32);
+        env.at = f.topLeft() + QPoint(100, 10);
+        run(bar, env, 320);
+        QCOMPARE(bar.progress(), 0.0);
+        // A menu open keeps it however long the pointer is away.
+        flyout.show(QStringLiteral("bar.more"), f.center(), true, new ScBarMenu(QStringLiteral("bar.more"), 368));
+        env.at = f.topLeft() + QPoint(100, 300);
+        run(bar, env, 3000);
+        QCOMPARE(bar.progress(), 0.0);
+        flyout.close();
+        run(bar, env, 990);
+        QCOMPARE(bar.progress(), 0.0);
+        run(bar, env, 330);
+        QCOMPARE(bar.progress(), 1.0);
+        bar.showByCommand();
+        run(bar, env, 320);
+        QCOMPARE(bar.progress(), 0.0);
+        QVERIFY(bar.pinned());
+    }
+
+    // Alt pressed and released on its own toggles the pin, through the bar's own sampling.
+    void altTapTogglesThePin_data()
+    {
+        QTest::addColumn<int>("holdMs");
+        QTest::addColumn<bool>("withShift");
+        QTest::addColumn<bool>("withClick");
+        QTest::addColumn<bool>("withKey");
+        QTest::addColumn<bool>("toggles");
+        QTest::newRow("a quick tap") << 100 << false << false << false << true;
+        QTest::newRow("held too long") << 700 << false << false << false << false;
+        QTest::newRow("with Shift") << 100 << true << false << false << false;
+        QTest::newRow("with a click") << 100 << false << true << false << false;
+        QTest::newRow("with Tab, as Alt+Tab") << 100 << false << false << true << false;
+    }
+    void altTapTogglesThePin()
+    {
+        QFETCH(int, holdMs);
+        QFETCH(bool, withShift);
+        QFETCH(bool, withClick);
+        QFETCH(bool, withKey);
+        QFETCH(bool, toggles);
+        startShare(false);
+        ScShareBar bar(share.get(), &env);
+        bar.open();
+        env.alt = true;
+        env.other = withShift;
+        bar.tick();
+        if (withClick) {
+            env.mouse = true;
+            run(bar, env, 16);
+            env.mouse = false;
+        }
+        if (withKey) {
+            env.key = true;
+            run(bar, env, 32);
+            env.key = false;
+        }
+        run(bar, env, holdMs);
+        env.alt = false;
+        bar.tick();
+        QCOMPARE(bar.pinned(), !toggles);
+    }
+
+    // The strip follows the share: which tools show, their tips and the strikes.
+    void toolsFollowTheShare()
+    {
+        startShare(true);
+        ScShareBar bar(share.get(), &env);
+        bar.open();
+        const ScBarTools &t = *bar.tools();
+        QVERIFY(!t.tool(QStringLiteral("annotate"))->shown);
+        QVERIFY(!t.tool(QStringLiteral("remote"))->shown);
+        QVERIFY(t.tool(QStringLiteral("layout"))->shown);
+        QVERIFY(!t.tool(QStringLiteral("layout"))->enabled);
+        QVERIFY(!t.tool(QStringLiteral("layout"))->reason.isEmpty());
+        // Eleven tools 994 wide; without layout, annotate and remote control 722.
+        QCOMPARE(bar.stripWidth(), 722.0 + 84);
+        QVERIFY(t.tool(QStringLiteral("audio"))->caret);
+        QCOMPARE(t.tool(QStringLiteral("audio"))->struck, !host->micOn());
+        const bool micWas = host->micOn();
+        bar.act(QStringLiteral("audio"));
+        QTRY_COMPARE(host->micOn(), !micWas);
+        bar.tick();
+        QTRY_COMPARE(t.tool(QStringLiteral("audio"))->struck, micWas);
+        QCOMPARE(t.tool(QStringLiteral("audio"))->tip,
+                 micWas ? QStringLiteral("Unmute my audio") : QStringLiteral("Mute my audio"));
+        bar.act(QStringLiteral("pause"));
+        QVERIFY(share->isPaused());
+        QCOMPARE(t.tool(QStringLiteral("pause"))->label, QStringLiteral("Resume"));
+        QCOMPARE(t.tool(QStringLiteral("pause"))->tip, QStringLiteral("Resume share"));
+        QCOMPARE(bar.tabText(), QStringLiteral("Your screen sharing is paused"));
+        QCOMPARE(bar.tabFaceWidth(), 307.33);
+        // A tool that cannot act does nothing when clicked.
+        bar.act(QStringLiteral("layout"));
+        QVERIFY(share->isSharing());
+    }
+
+    // The More menu: rows for a screen or a window share, what cannot act says why, a feature
+    // replaces its row, and "Hide floating meeting controls" unpins a pinned bar only.
+    void moreMenu_data()
+    {
+        QTest::addColumn<bool>("isWindow");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("window") << true
+                                << QStringList{"Hide floating meeting controls", "-", "Share computer sound",
+                                               "Optimize for video sharing"};
+        QTest::newRow("screen") << false << QStringList{"Enable annotation for others",
+                                                        "Show names of annotators",
+                                                        "-",
+                                                        "Hide floating meeting controls",
+                                                        "-",
+                                                        "Share computer sound",
+                                                        "Optimize for video sharing"};
+    }
+    void moreMenu()
+    {
+        QFETCH(bool, isWindow);
+        QFETCH(QStringList, rows);
+        startShare(isWindow);
+        ScFlyout flyout(env);
+        ScShareBar bar(share.get(), &env, &flyout);
+        bar.open();
+        bar.act(QStringLiteral("more"));
+        QVERIFY(flyout.isOpen());
+        QCOMPARE(flyout.owner(), QStringLiteral("bar.more"));
+        ScBarMenu *menu = flyout.menu();
+        QCOMPARE(titles(*menu), rows);
+        QVERIFY(!menu->row(QStringLiteral("sound"))->enabled);
+        QVERIFY(!menu->row(QStringLiteral("sound"))->reason.isEmpty());
+        // Smoother video keeps the menu open and ticks in place.
+        const bool before = share->optimizeOn();
+        menu->activate(menu->indexOf(QStringLiteral("optimize")));
+        QCOMPARE(share->optimizeOn(), !before);
+        QVERIFY(flyout.isOpen());
+        QCOMPARE(flyout.menu()->row(QStringLiteral("optimize"))->checked, !before);
+        // A disabled row neither acts nor closes.
+        menu->activate(menu->indexOf(QStringLiteral("sound")));
+        QVERIFY(flyout.isOpen());
+        menu->activate(menu->indexOf(QStringLiteral("hide")));
+        QVERIFY(!flyout.isOpen());
+        QVERIFY(!bar.pinned());
+        // Unpinned already: the row only closes the menu.
+        env.now += 1000;
+        bar.act(QStringLiteral("more"));
+        flyout.menu()->activate(flyout.menu()->indexOf(QStringLiteral("hide")));
+        QVERIFY(!bar.pinned());
+        share->setOptimizeLive(before);
+    }
+
+    void contributorReplacesItsRow()
+    {
+        startShare(false);
+        FakeContributor annotation;
+        share->addBarContributor(&annotation);
+        ScBarMenu *menu = ScBarMenus::more(*share->bar(), *share);
+        std::unique_ptr<ScBarMenu> own(menu);
+        const ScMenuRowData *row = menu->row(QStringLiteral("annotate.allow"));
+        QVERIFY(row && row->enabled);
+        QCOMPARE(menu->indexOf(QStringLiteral("annotate.allow")), 0);
+        menu->activate(0);
+        QCOMPARE(annotation.runs, 1);
+        // Still there after the menu follows a change of the share.
+        share->togglePause();
+        QVERIFY(menu->row(QStringLiteral("annotate.allow"))->enabled);
+        share->togglePause();
+        share->removeBarContributor(&annotation);
+    }
+
+    // The caret menus read the meeting when they open.
+    void caretMenus_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("participants, as host")
+            << "participants" << QStringList{"Invite", "Mute all", "-", "Allow participants to unmute themselves"};
+        QTest::newRow("share, as host") << "share"
+                                        << QStringList{"Share settings", "-", "Host tools for share",
+                                                       "One participant can share at a time",
+                                                       "Multiple participants can share simultaneously"};
+        QTest::newRow("chat") << "chat" << QStringList{"Chat with everyone"};
+    }
+    void caretMenus()
+    {
+        QFETCH(QString, key);
+        QFETCH(QStringList, rows);
+        std::unique_ptr<ScBarMenu> menu(ScBarMenus::caret(key, *host, *share));
+        QVERIFY(menu);
+        QCOMPARE(titles(*menu), rows);
+        if (key == QLatin1String("share")) {
+            const bool multi = host->security().multiShare;
+            QCOMPARE(menu->row(QStringLiteral("multiShare"))->checked, multi);
+            QCOMPARE(menu->row(QStringLiteral("oneShare"))->checked, !multi);
+        }
+        QVERIFY(!ScBarMenus::caret(QStringLiteral("nothing"), *host, *share));
+    }
+
+    void deviceSection_data()
+    {
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<bool>("sameAsSystem");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<int>("ticked");
+        QTest::newRow("system default") << "" << true
+                                        << QStringList{"Same as system (External Mic)", "External Mic", "Speakers"}
+                                        << 0;
+        QTest::newRow("picked device") << "b" << true
+                                       << QStringList{"Same as system (External Mic)", "External Mic", "Speakers"} << 2;
+        QTest::newRow("picked device gone")
+            << "zz" << true << QStringList{"Same as system (External Mic)", "External Mic", "Speakers"} << -1;
+        QTest::newRow("camera, default") << "" << false << QStringList{"External Mic", "Speakers"} << -1;
+    }
+    void deviceSection()
+    {
+        QFETCH(QString, picked);
+        QFETCH(bool, sameAsSystem);
+        QFETCH(QStringList, rows);
+        QFETCH(int, ticked);
+        QString chosen = QStringLiteral("none");
+        const QList<MtDevice> list{{QStringLiteral("a"), QStringLiteral("External Mic (USB)")},
+                                   {QStringLiteral("b"), QStringLiteral("Speakers ( )")}};
+        const auto section = ScBarMenus::devices(list, picked, sameAsSystem, [&](const QString &id) { chosen = id; });
+        QStringList got;
+        int tick = -1;
+        for (int i = 0; i < section.size(); ++i) {
+            got << section[i].title;
+            if (section[i].checked) {
+                QCOMPARE(tick, -1);
+                tick = i;
+            }
+        }
+        QCOMPARE(got, rows);
+        QCOMPARE(tick, ticked);
+        section.last().action();
+        QCOMPARE(chosen, QStringLiteral("b"));
+        QCOMPARE(section.last().tip, QStringLiteral("Speakers ( )"));
+        const auto empty = ScBarMenus::devices({}, picked, sameAsSystem, {});
+        QCOMPARE(empty.size(), 1);
+        QCOMPARE(empty.first().title,
+                 sameAsSystem ? QStringLiteral("No devices found") : QStringLiteral("No camera found"));
+    }
+
+    void shortName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("built-in") << "Laptop Microphone (Built-in)"
+                                  << "Laptop Microphone";
+        QTest::newRow("blank inside") << "Speakers ( )"
+                                      << "Speakers";
+        QTest::newRow("only brackets") << "(Default)"
+                                       << "(Default)";
+        QTest::newRow("unclosed") << "USB Audio (2"
+                                  << "USB Audio (2";
+        QTest::newRow("nothing before") << " \t(X)"
+                                        << " \t(X)";
+        QTest::newRow("plain") << "Headset"
+                               << "Headset";
+    }
+    void shortName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        QCOMPARE(ScBarMenus::shortName(name), shown);
+    }
+
+    // One flyout at a time; the click that closed one does not reopen it within 350 ms.
+    void flyoutToggle_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<int>("afterMs");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("same button at once") << "bar.more" << 100 << false;
+        QTest::newRow("same button held long") << "bar.more" << 350 << true;
+        QTest::newRow("another button") << "bar.chat" << 100 << true;
+    }
+    void flyoutToggle()
+    {
+        QFETCH(QString, second);
+        QFETCH(int, afterMs);
+        QFETCH(bool, open);
+        ScFlyout flyout(env);
+        flyout.toggle(QStringLiteral("bar.more"), {}, false, new ScBarMenu(QStringLiteral("bar.more"), 368));
+        QVERIFY(flyout.isOpen());
+        // The press outside closes it, the release toggles.
+        flyout.close();
+        env.now += quint64(afterMs);
+        flyout.toggle(second, {}, false, new ScBarMenu(second, 300));
+        QCOMPARE(flyout.isOpen(), open);
+        // A toggle of the open one closes it.
+        if (open) {
+            flyout.toggle(second, {}, false, new ScBarMenu(second, 300));
+            QVERIFY(!flyout.isOpen());
+        }
+    }
+
+    void flyoutPlace_data()
+    {
+        QTest::addColumn<QPoint>("anchor");
+        QTest::addColumn<bool>("alignRight");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("rect");
+        QTest::newRow("hangs below") << QPoint(500, 100) << false << QSize(300, 200) << QRect(500, 100, 300, 200);
+        QTest::newRow("right-aligned") << QPoint(500, 100) << true << QSize(300, 200) << QRect(200, 100, 300, 200);
+        QTest::newRow("kept inside on the right")
+            << QPoint(1800, 100) << false << QSize(300, 200) << QRect(1616, 100, 300, 200);
+        QTest::newRow("kept inside at the bottom")
+            << QPoint(500, 1000) << false << QSize(300, 200) << QRect(500, 876, 300, 200);
+        QTest::newRow("right-aligned at the left edge")
+            << QPoint(100, 100) << true << QSize(300, 200) << QRect(4, 100, 300, 200);
+        QTest::newRow("anchor off every screen")
+            << QPoint(5000, 100) << false << QSize(300, 200) << QRect(1616, 100, 300, 200);
+        QTest::newRow("tiny content") << QPoint(500, 100) << false << QSize(0, 0) << QRect(500, 100, 40, 20);
+    }
+    void flyoutPlace()
+    {
+        QFETCH(QPoint, anchor);
+        QFETCH(bool, alignRight);
+        QFETCH(QSize, size);
+        QFETCH(QRect, rect);
+        ScFlyout flyout(env);
+        flyout.show(QStringLiteral("bar.more"), anchor, alignRight, new ScBarMenu(QStringLiteral("bar.more"), 368));
+        QCOMPARE(flyout.place(size), rect);
+    }
+
+    // The notice: one at a time, six seconds each, 200 to 640 wide under the bar's default place.
+    void toast()
+    {
+        ScShareToast toast(nullptr, &env);
+        toast.show(QStringLiteral("Participants can now see your screen"));
+        QVERIFY(toast.shown());
+        QVERIFY(toast.remainingMs() > 5000);
+        toast.show(QStringLiteral("Second"));
+        QCOMPARE(toast.text(), QStringLiteral("Second"));
+        QVERIFY(toast.remainingMs() > 5000);
+        toast.close();
+        QVERIFY(!toast.shown());
+        QCOMPARE(toast.remainingMs(), 0);
+        toast.close();
+        QCOMPARE(toast.place(50), QRect((1920 - 200) / 2, 25 + 103, 200, 36));
+        QCOMPARE(toast.place(2000), QRect((1920 - 640) / 2, 25 + 103, 640, 36));
+    }
+};
+
+QTEST_MAIN(TstShareBar)
+#include "tst_share_bar.moc"
