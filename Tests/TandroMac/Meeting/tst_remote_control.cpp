@@ -4,6 +4,7 @@
 #include "MeetingWorld.h"
 
 #include "RmHost.h"
+#include "ScBarMenus.h"
 #include "RmViewer.h"
 #include "ScPickerChoice.h"
 #include "ScShareState.h"
@@ -607,6 +608,34 @@ private slots:
         QCOMPARE(rm->controllerId(), idOf(*other));
         QTRY_VERIFY(rm->controllerId().isEmpty());
         QCOMPARE(host->noticeText(), QStringLiteral("Eve could not take control. Their app may need an update."));
+    }
+
+    // The share bar's "Remote control" menu: its participant row gives control, and the row
+    // of the one in control then takes it back.
+    void barMenuGivesAndTakesBack()
+    {
+        rm->tick();
+        QVERIFY(rm->barButtonShown());
+        rv->viewed(tileId, true);
+        std::unique_ptr<ScBarMenu> menu(ScBarMenus::remote(*share));
+        const auto indexOf = [&](const QString &title) {
+            for (int i = 0; i < menu->count(); ++i)
+                if (menu->rows().at(i).title == title)
+                    return i;
+            return -1;
+        };
+        QVERIFY(indexOf(QStringLiteral("Auto accept all requests")) >= 0);
+        QVERIFY(indexOf(QStringLiteral("Give mouse/keyboard control to:")) >= 0);
+        const int ada = indexOf(QStringLiteral("Ada"));
+        QVERIFY(ada >= 0);
+        menu->activate(ada);
+        QCOMPARE(rm->controllerId(), idOf(*viewer));
+        QTRY_COMPARE(rv->state(), 2);
+        QCOMPARE(menu->rows().first().title, QStringLiteral("Stop remote control"));
+        QVERIFY(menu->rows().at(indexOf(QStringLiteral("Ada"))).checked);
+        menu->activate(indexOf(QStringLiteral("Ada")));
+        QVERIFY(rm->controllerId().isEmpty());
+        QTRY_COMPARE(rv->state(), 0);
     }
 
     // A second asker while the first is being answered is told so.
