@@ -8,6 +8,8 @@ Window {
     required property var host
 
     title: "Tandro - remote control request"
+    // Shown while the meeting window is minimised for the share.
+    transientParent: null
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.WindowDoesNotAcceptFocus
     color: "transparent"
     width: 400
