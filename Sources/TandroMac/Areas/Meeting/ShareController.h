@@ -3,6 +3,7 @@
 // while it runs (pause, the one-second watch and its self-ends), and back to nothing.
 // Main thread; asynchronous steps hold the controller weakly and check its state on resuming.
 
+#include "InputInjector.h"
 #include "MeetingBridge.h"
 #include "MtShareControl.h"
 #include "ScAnnotator.h"
@@ -27,6 +28,8 @@
 class MeetingSession;
 class ScBarMenuContributor;
 class ScShareBar;
+class RmHost;
+class RmViewer;
 class ScreenCapture;
 class ScreenCaptureStream;
 namespace tandro::room {
@@ -34,6 +37,9 @@ class LocalTrackPublication;
 class LocalVideoTrack;
 class RoomClient;
 } // namespace tandro::room
+
+Q_MOC_INCLUDE("RmHost.h")
+Q_MOC_INCLUDE("RmViewer.h")
 
 class ShareController : public MtShareControl
 {
@@ -54,10 +60,13 @@ class ShareController : public MtShareControl
     Q_PROPERTY(ScShareToast *toast READ toast CONSTANT)
     Q_PROPERTY(ScBorder *border READ border CONSTANT)
     Q_PROPERTY(ScRegionFrame *region READ region CONSTANT)
+    Q_PROPERTY(RmHost *remote READ remote CONSTANT)
+    Q_PROPERTY(RmViewer *viewer READ viewer CONSTANT)
 
 public:
-    // Null capture: the installed backend.
-    explicit ShareController(MeetingBridge *bridge, QObject *parent = nullptr, ScreenCapture *capture = nullptr);
+    // Null capture and injector: the installed backends.
+    explicit ShareController(MeetingBridge *bridge, QObject *parent = nullptr, ScreenCapture *capture = nullptr,
+                             std::unique_ptr<InputInjector> injector = nullptr);
     ~ShareController() override;
 
     bool isSharing() const override { return m_sharing; }
@@ -83,6 +92,10 @@ public:
     void addBarContributor(ScBarMenuContributor *c) { m_contributors.append(c); }
     void removeBarContributor(ScBarMenuContributor *c) { m_contributors.removeAll(c); }
     QList<ScBarMenuContributor *> barContributors() const { return m_contributors; }
+    // The presenter's side of remote control.
+    RmHost *remote() const { return m_remote; }
+    // The meeting's controlling side, for the stage's overlay.
+    RmViewer *viewer() const;
     QRect displayFrame() const { return m_displayFrame; }
     QRect regionRect() const { return m_regionRect; }
     std::shared_ptr<tandro::room::LocalTrackPublication> publication() const { return m_publication; }
@@ -151,6 +164,8 @@ private:
     ScBorder *m_border = nullptr;
     ScRegionFrame *m_region = nullptr;
     QList<ScBarMenuContributor *> m_contributors;
+    RmHost *m_remote = nullptr;
+    QPointer<RmViewer> m_viewer;
     std::shared_ptr<tandro::room::LocalVideoTrack> m_track;
     std::shared_ptr<tandro::room::LocalTrackPublication> m_publication;
     std::unique_ptr<ScreenCaptureStream> m_stream;

@@ -37,6 +37,9 @@ Item {
     property point sharePan: Qt.point(0, 0)
     // The viewer's annotation tools (MtViewerTools): a canvas over the shown share while on.
     property var viewerTools: null
+    // The meeting's remote-control viewer: its overlay goes over remote shared screens.
+    property var remoteViewer: null
+    readonly property bool remoteBusy: remoteViewer !== null && remoteViewer.state !== 0
     // The colour behind the stage, for the tiles' rounded video corners.
     property color stageInk: TdxTheme.mtStage
     // The meeting's MtTileLayers, told of every new layout.
@@ -106,8 +109,9 @@ Item {
             handRaised: !model.isScreen && (model.isSelf ? stage.myHand : stage.hands.indexOf(identity) >= 0)
             animateEmojis: stage.animateEmojis
             stageInk: stage.stageInk
-            zoom: shownShare ? stage.shareZoom : 1
-            pan: shownShare ? stage.sharePan : Qt.point(0, 0)
+            // Remote control maps onto the picture fitted and centred: no zoom or pan then.
+            zoom: shownShare && !stage.remoteBusy ? stage.shareZoom : 1
+            pan: shownShare && !stage.remoteBusy ? stage.sharePan : Qt.point(0, 0)
 
             readonly property bool shownShare: model.isScreen && tileId === stage.shareKey && !stage.isSample
 
@@ -134,6 +138,16 @@ Item {
             onDoubleClicked: {
                 if (tileId === stage.shareKey)
                     stage.shareMaxToggled();
+            }
+
+            Loader {
+                anchors.fill: parent
+                z: 10
+                active: tileDelegate.isScreen && !tileDelegate.isSelf && stage.remoteViewer !== null && !stage.isSample
+                sourceComponent: RmViewerOverlay {
+                    viewer: stage.remoteViewer
+                    tileId: tileDelegate.tileId
+                }
             }
         }
     }

@@ -28,11 +28,13 @@ QtObject {
     component StageSlot: Item {
         id: stage
         required property var session
+        property var share: null
         property var anchors_: ({})
 
         MtStageView {
             anchors.fill: parent
             tiles: stage.session ? stage.session.tiles.model : null
+            remoteViewer: stage.share ? stage.share.viewer : null
             shareKey: stage.session ? stage.session.tiles.currentShareKey : ""
             leaveOutShares: stage.session ? stage.session.tiles.dualKey !== "" : false
             speakerView: stage.session ? stage.session.tiles.viewSpeaker : false
