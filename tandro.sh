@@ -16,6 +16,8 @@ RUN_PACKAGES=(
     qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-templates
     qml6-module-qtquick-shapes qml6-module-qtquick-dialogs
     libxss-dev
+    # Remote control injects input through XTest.
+    libxtst-dev
     nodejs protobuf-compiler libprotobuf-dev patch
     libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-nice

@@ -5,6 +5,7 @@
 #include "MeetingChat.h"
 #include "MeetingReactions.h"
 #include "MeetingSession.h"
+#include "MeetingTiles.h"
 #include "MtE2eeGate.h"
 #include "MtJson.h"
 
@@ -278,8 +279,10 @@ void MeetingDataChannel::onDataMessage(const QString &fromId, const QString &fro
         MtB4 y = s.y();
         y.annoAllowed = allowed.isBool() ? allowed.toBool() : true;
         s.setY(y);
+        s.tilesFeature()->viewerTools()->applyAllowed();
+    } else if (type == QLatin1String("anno")) {
+        s.ye().viewer.onAnno(fromId, s.ye().viewKey, packet);
     }
-    // "anno" belongs to the stage viewer's annotation tools, which read it as a data handler.
 }
 
 void MeetingDataChannel::peerLeft(const QString &identity)

@@ -3,6 +3,7 @@
 #include "MeetingHostTools.h"
 
 #include "MeetingSession.h"
+#include "MeetingTiles.h"
 #include "MtApi.h"
 #include "MtJson.h"
 #include "MtSounds.h"
@@ -579,7 +580,8 @@ void MeetingHostTools::applySecurity(const QJsonObject &o)
     keep(next.locked, "locked");
     setSecurity(next);
     // The viewer's annotation tools follow this flag when they are attached.
-    std::optional<bool> anno = MtJson::flag(o, QStringLiteral("allowAnnotate"));
+    const std::optional<bool> carried = MtJson::flag(o, QStringLiteral("allowAnnotate"));
+    std::optional<bool> anno = carried;
     if (!anno && !host)
         anno = true;
     if (anno && *anno != m_session.y().annoAllowed) {
@@ -587,6 +589,9 @@ void MeetingHostTools::applySecurity(const QJsonObject &o)
         y.annoAllowed = *anno;
         m_session.setY(y);
     }
+    // Only the host's own word closes a participant's annotate mode.
+    if (carried)
+        m_session.tilesFeature()->viewerTools()->applyAllowed();
     if (!host && (!m_security.allowChat || !m_security.allowPrivateChat))
         m_session.dropChatRecipient();
     refreshParticipants();

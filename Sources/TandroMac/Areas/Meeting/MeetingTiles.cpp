@@ -171,6 +171,7 @@ MeetingTiles::MeetingTiles(MeetingSession &session)
     : QObject(&session)
     , m_session(session)
     , m_model(new MtTileList(this))
+    , m_viewerTools(new MtViewerTools(session, this))
 {
     m_layerHost = std::make_unique<LayerHost>(*this);
     m_layers = std::make_unique<MtTileLayers>(*m_layerHost);
@@ -434,6 +435,7 @@ void MeetingTiles::setY(const MtB4 &y)
         return;
     m_y = y;
     emit yChanged();
+    m_viewerTools->stateChanged();
 }
 
 QVariantMap MeetingTiles::badgeMap() const
@@ -451,6 +453,7 @@ void MeetingTiles::b4EnterRoom()
     m_ye.dualDeclined.clear();
     m_ye.viewKey.clear();
     m_ye.viewer.reset();
+    m_ye.viewer.attach(&m_session);
     m_session.windowPort()->a11yDimSync();
 }
 

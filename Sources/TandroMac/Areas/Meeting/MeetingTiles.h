@@ -9,6 +9,7 @@
 #include "MtClock.h"
 #include "MtStatusCard.h"
 #include "MtTileModel.h"
+#include "MtViewerTools.h"
 
 #include <QList>
 #include <QObject>
@@ -39,6 +40,7 @@ class MeetingTiles : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("owned by the meeting session")
     Q_PROPERTY(QAbstractListModel *model READ model CONSTANT)
+    Q_PROPERTY(MtViewerTools *viewerTools READ viewerTools CONSTANT)
     // The per-tile layer requests the stage reports its layouts to.
     Q_PROPERTY(QObject *layers READ layersObject CONSTANT)
     Q_PROPERTY(QString activeSpeaker READ activeSpeaker NOTIFY activeSpeakerChanged)
@@ -98,6 +100,7 @@ public:
     QVariantMap badgeMap() const;
     void setY(const MtB4 &y);
     MtB4Engine &ye() { return m_ye; }
+    MtViewerTools *viewerTools() const { return m_viewerTools; }
     void b4EnterRoom();
     void b4TearDown();
     void b4TilesChanging(const QList<MtTileModel> &from, const QList<MtTileModel> &to);
@@ -133,6 +136,7 @@ private:
     std::optional<MtStatusCard> m_roomCard;
     MtB4 m_y;
     MtB4Engine m_ye;
+    MtViewerTools *m_viewerTools = nullptr;
     std::unique_ptr<MtTileLayersHost> m_layerHost;
     std::unique_ptr<MtTileLayers> m_layers; // after its host: it goes first
     std::unique_ptr<MtSendPlanHost> m_sendHost;

@@ -3,6 +3,8 @@
 // share in the separate window, the viewer's zoom and pan, annotation flags (published as one
 // value), and the engine's per-room memories (the meeting policy has its own holder).
 
+#include "MtViewerInk.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -27,17 +29,6 @@ struct MtB4
     int focusControls = 0;
 
     bool operator==(const MtB4 &) const = default;
-};
-
-// The viewers' marks on the shown remote share.
-class MtViewerInk
-{
-public:
-    void reset() { ++m_resets; }
-    int resets() const { return m_resets; }
-
-private:
-    int m_resets = 0;
 };
 
 class MtB4Engine

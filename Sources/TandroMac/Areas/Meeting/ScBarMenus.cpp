@@ -4,6 +4,7 @@
 #include "MeetingSession.h"
 #include "MtDeviceList.h"
 #include "MtPrejoin.h"
+#include "RmHost.h"
 #include "ScBarMenuContributor.h"
 #include "ScShareBar.h"
 #include "ShareController.h"
@@ -123,6 +124,11 @@ ScBarMenu *ScBarMenus::more(ScShareBar &bar, ShareController &ctl)
         });
         hide.trailing = QStringLiteral("Alt");
         rows.append(hide);
+        if (!c->remote()->controllerId().isEmpty())
+            rows.append(row(QStringLiteral("remote.stop"), QStringLiteral("Stop remote control"), [c] {
+                if (c)
+                    c->remote()->stopByPresenter(QStringLiteral("the teacher stopped it from More"));
+            }));
         rows.append(kind(ScMenuRowData::Separator));
         rows.append(disabled(QStringLiteral("sound"), QStringLiteral("Share computer sound"), kSoundReason));
         if (c->isSharing()) {
@@ -146,6 +152,45 @@ ScBarMenu *ScBarMenus::more(ScShareBar &bar, ShareController &ctl)
         if (c)
             contribute(*c, *menu);
     });
+    return menu;
+}
+
+ScBarMenu *ScBarMenus::remote(ShareController &ctl)
+{
+    auto *menu = new ScBarMenu(QStringLiteral("bar.remote"), 300);
+    QPointer<RmHost> host(ctl.remote());
+    auto build = [host]() {
+        QList<ScMenuRowData> rows;
+        if (!host)
+            return rows;
+        for (const RmMenuRow &r : host->menuRows()) {
+            const QString id = QStringLiteral("remote.%1").arg(r.id);
+            if (r.kind == 3) {
+                rows.append(kind(ScMenuRowData::Separator));
+            } else if (r.kind == 4) {
+                rows.append(kind(ScMenuRowData::Header, r.text));
+            } else if (r.kind == 6) {
+                rows.append(kind(ScMenuRowData::Note, r.text));
+            } else {
+                ScMenuRowData d = row(
+                    id, r.text,
+                    [host, r] {
+                        if (host)
+                            host->menuAction(r.kind, r.checked, r.peerId, r.text);
+                    },
+                    r.checked);
+                if (r.kind == 5)
+                    d.tip =
+                        r.checked
+                            ? r.text + QStringLiteral(" is controlling your screen - click to take the control back")
+                            : QStringLiteral("Give ") + r.text + QStringLiteral(" control of your mouse and keyboard");
+                rows.append(d);
+            }
+        }
+        return rows;
+    };
+    menu->setRows(build());
+    QObject::connect(ctl.remote(), &RmHost::changed, menu, [menu, build] { menu->setRows(build()); });
     return menu;
 }
 

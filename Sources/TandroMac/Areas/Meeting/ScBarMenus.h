@@ -11,6 +11,8 @@ class ShareController;
 
 namespace ScBarMenus {
 ScBarMenu *more(ScShareBar &bar, ShareController &ctl);
+// The presenter's "Remote control" menu: the rows the presenter's side builds.
+ScBarMenu *remote(ShareController &ctl);
 // Null for an unknown key.
 ScBarMenu *caret(const QString &key, MeetingSession &session, ShareController &ctl);
 // One device section: "Same as system (…)" first when offered, then each device.

@@ -7,6 +7,7 @@
 #include "MeetingSession.h"
 #include "MeetingTiles.h"
 #include "ScBarEnv.h"
+#include "RmHost.h"
 #include "ScBarMenus.h"
 #include "ScFlyout.h"
 #include "ScShareState.h"
@@ -60,6 +61,8 @@ ScShareBar::ScShareBar(ShareController *controller, ScBarEnv *env, ScFlyout *fly
     m_timer.callOnTimeout(this, &ScShareBar::tick);
     if (m_ctl)
         connect(m_ctl, &ShareController::changed, this, &ScShareBar::refresh);
+    if (m_ctl)
+        connect(m_ctl->remote(), &RmHost::changed, this, &ScShareBar::refresh);
     connect(&m_flyout, &ScFlyout::changed, this, &ScShareBar::refresh);
     if (MeetingSession *s = session()) {
         connect(s->localMedia(), &MeetingLocalMedia::micChanged, this, &ScShareBar::refresh);
@@ -181,12 +184,10 @@ void ScShareBar::refresh()
     ScBarTool annotate = tool(QStringLiteral("annotate"), QStringLiteral("Annotate"), 80, false,
                               QStringLiteral("Annotate"), false, QStringLiteral("annotate"));
     annotate.shown = !isWindow;
-    annotate.enabled = false;
-    annotate.reason = QStringLiteral("Screen annotation is ") + notBuilt;
     t.append(annotate);
     ScBarTool remote = tool(QStringLiteral("remote"), QStringLiteral("Remote control"), 100, false,
                             QStringLiteral("Remote control"), false, QStringLiteral("mouse"));
-    remote.shown = false;
+    remote.shown = m_ctl && m_ctl->remote()->barButtonShown();
     t.append(remote);
     t.append(tool(QStringLiteral("meeting"), shown ? QStringLiteral("Hide meeting") : QStringLiteral("Show meeting"),
                   87, false, shown ? QStringLiteral("Hide meeting") : QStringLiteral("Show meeting"), false,
@@ -516,6 +517,8 @@ void ScShareBar::act(const QString &key)
         m_ctl->stopAndPickAgain();
     } else if (key == QLatin1String("pause")) {
         m_ctl->togglePause();
+    } else if (key == QLatin1String("annotate")) {
+        m_ctl->toggleAnnotate();
     } else if (key == QLatin1String("meeting")) {
         QWindow *w = meetingWindow();
         if (!w)
@@ -528,6 +531,8 @@ void ScShareBar::act(const QString &key)
                 s->bringMeetingForward();
         }
         refresh();
+    } else if (key == QLatin1String("remote")) {
+        m_flyout.toggle(QStringLiteral("bar.remote"), menuAnchor(-52, 44), true, ScBarMenus::remote(*m_ctl));
     } else if (key == QLatin1String("more")) {
         m_flyout.toggle(QStringLiteral("bar.more"), menuAnchor(44, 44), true, ScBarMenus::more(*this, *m_ctl));
     }

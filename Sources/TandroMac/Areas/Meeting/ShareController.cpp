@@ -3,6 +3,9 @@
 #include "MeetingSession.h"
 #include "MtSendPlan.h"
 #include "MtShareSend.h"
+#include "InputInjector.h"
+#include "RmHost.h"
+#include "RmViewer.h"
 #include "ScPicker.h"
 #include "ScShareBar.h"
 #include "ScShareState.h"
@@ -45,14 +48,17 @@ int settingInt(const char *key, int fallback)
 
 } // namespace
 
-ShareController::ShareController(MeetingBridge *bridge, QObject *parent, ScreenCapture *capture)
+ShareController::ShareController(MeetingBridge *bridge, QObject *parent, ScreenCapture *capture,
+                                 std::unique_ptr<InputInjector> injector)
     : MtShareControl(parent)
     , m_bridge(bridge)
     , m_capture(capture ? *capture : ScreenCapture::shared())
     , m_watch(this)
+    , m_annotator(new ScAnnotator(bridge, *this, this))
     , m_toast(new ScShareToast(this))
     , m_border(new ScBorder(this))
     , m_region(new ScRegionFrame(this))
+    , m_remote(new RmHost(bridge, this, std::move(injector)))
 {
     // The user moved or resized the shared portion: the capture takes the new one.
     connect(m_region, &ScRegionFrame::portionChanged, this, [this](const QRect &r) {
@@ -82,6 +88,28 @@ ShareController::ShareController(MeetingBridge *bridge, QObject *parent, ScreenC
         if (m_bar)
             m_bar->focusByCommand();
     });
+    m_remote->shareInfo = [this] {
+        RmShareInfo info;
+        info.sharing = m_sharing;
+        info.isWindow = m_isWindow;
+        info.portion = m_portion;
+        info.canSendData = roomConnected();
+        info.rect = m_portion && !m_regionRect.isEmpty() ? m_regionRect : m_displayFrame;
+        return info;
+    };
+    m_remote->toast = [this](const QString &text) {
+        if (MeetingSession *s = session())
+            s->showNotice(text, 2500, MeetingSession::noticeKind(text));
+    };
+    // The meeting's viewer hands the presenter every remote-control message it does not claim.
+    m_viewer = RmViewer::shared(bridge);
+    if (m_viewer)
+        m_viewer->host = m_remote;
+}
+
+RmViewer *ShareController::viewer() const
+{
+    return m_viewer;
 }
 
 ShareController::~ShareController()
@@ -468,6 +496,8 @@ QCoro::Task<> ShareController::finishStop(std::unique_ptr<ScreenCaptureStream> c
 void ShareController::teardown()
 {
     m_watch.stop();
+    // Nothing more is injected once the share is gone.
+    m_remote->stop(true, QStringLiteral("the share is no longer a screen"));
     ScShareState::shared().onHelpersChanged = {};
     m_toast->close();
     m_border->close();
@@ -536,6 +566,7 @@ void ShareController::watchTick()
 {
     if (!m_sharing)
         return;
+    m_remote->tick();
     if (!roomConnected()) {
         TdxLog::line(QStringLiteral("share: the meeting is gone - the share closes with it"));
         auto stream = std::move(m_stream);

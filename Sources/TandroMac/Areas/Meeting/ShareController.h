@@ -3,8 +3,10 @@
 // while it runs (pause, the one-second watch and its self-ends), and back to nothing.
 // Main thread; asynchronous steps hold the controller weakly and check its state on resuming.
 
+#include "InputInjector.h"
 #include "MeetingBridge.h"
 #include "MtShareControl.h"
+#include "ScAnnotator.h"
 #include "ScPicker.h"
 #include "ScBorder.h"
 #include "ScPickerChoice.h"
@@ -26,6 +28,8 @@
 class MeetingSession;
 class ScBarMenuContributor;
 class ScShareBar;
+class RmHost;
+class RmViewer;
 class ScreenCapture;
 class ScreenCaptureStream;
 namespace tandro::room {
@@ -33,6 +37,9 @@ class LocalTrackPublication;
 class LocalVideoTrack;
 class RoomClient;
 } // namespace tandro::room
+
+Q_MOC_INCLUDE("RmHost.h")
+Q_MOC_INCLUDE("RmViewer.h")
 
 class ShareController : public MtShareControl
 {
@@ -48,14 +55,18 @@ class ShareController : public MtShareControl
     Q_PROPERTY(bool optimizeOn READ optimizeOn NOTIFY changed)
     Q_PROPERTY(bool available READ available CONSTANT)
     Q_PROPERTY(ScPicker *picker READ picker NOTIFY pickerChanged)
+    Q_PROPERTY(ScAnnotator *annotator READ annotator CONSTANT)
     Q_PROPERTY(ScShareBar *bar READ bar NOTIFY barChanged)
     Q_PROPERTY(ScShareToast *toast READ toast CONSTANT)
     Q_PROPERTY(ScBorder *border READ border CONSTANT)
     Q_PROPERTY(ScRegionFrame *region READ region CONSTANT)
+    Q_PROPERTY(RmHost *remote READ remote CONSTANT)
+    Q_PROPERTY(RmViewer *viewer READ viewer CONSTANT)
 
 public:
-    // Null capture: the installed backend.
-    explicit ShareController(MeetingBridge *bridge, QObject *parent = nullptr, ScreenCapture *capture = nullptr);
+    // Null capture and injector: the installed backends.
+    explicit ShareController(MeetingBridge *bridge, QObject *parent = nullptr, ScreenCapture *capture = nullptr,
+                             std::unique_ptr<InputInjector> injector = nullptr);
     ~ShareController() override;
 
     bool isSharing() const override { return m_sharing; }
@@ -67,6 +78,9 @@ public:
     bool optimizeOn() const { return m_optimize; }
     static bool available() { return true; }
     ScPicker *picker() const { return m_picker; }
+    ScAnnotator *annotator() const { return m_annotator; }
+    // Annotation on the shared screen: the share bar's Annotate and the pencil.
+    Q_INVOKABLE void toggleAnnotate() { m_annotator->toggle(); }
     // The floating bar while a share starts or runs.
     ScShareBar *bar() const { return m_bar; }
     ScShareToast *toast() const { return m_toast; }
@@ -78,6 +92,10 @@ public:
     void addBarContributor(ScBarMenuContributor *c) { m_contributors.append(c); }
     void removeBarContributor(ScBarMenuContributor *c) { m_contributors.removeAll(c); }
     QList<ScBarMenuContributor *> barContributors() const { return m_contributors; }
+    // The presenter's side of remote control.
+    RmHost *remote() const { return m_remote; }
+    // The meeting's controlling side, for the stage's overlay.
+    RmViewer *viewer() const;
     QRect displayFrame() const { return m_displayFrame; }
     QRect regionRect() const { return m_regionRect; }
     std::shared_ptr<tandro::room::LocalTrackPublication> publication() const { return m_publication; }
@@ -140,11 +158,14 @@ private:
     ScreenCapture &m_capture;
     ScTicker m_watch;
     QPointer<ScPicker> m_picker;
+    ScAnnotator *m_annotator = nullptr;
     ScShareBar *m_bar = nullptr;
     ScShareToast *m_toast = nullptr;
     ScBorder *m_border = nullptr;
     ScRegionFrame *m_region = nullptr;
     QList<ScBarMenuContributor *> m_contributors;
+    RmHost *m_remote = nullptr;
+    QPointer<RmViewer> m_viewer;
     std::shared_ptr<tandro::room::LocalVideoTrack> m_track;
     std::shared_ptr<tandro::room::LocalTrackPublication> m_publication;
     std::unique_ptr<ScreenCaptureStream> m_stream;

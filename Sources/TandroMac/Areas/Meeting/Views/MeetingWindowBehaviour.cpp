@@ -5,6 +5,7 @@
 #include "MtDimWatch.h"
 #include "MtSendPlan.h"
 #include "MtTileLayers.h"
+#include "RmViewer.h"
 
 #include "CaptionsController.h"
 #include "MeetingDevices.h"
@@ -758,8 +759,14 @@ void MeetingWindowBehaviour::runShortcut(const QString &id)
 {
     if (!inRoom(m_session) || m_session.leaving())
         return;
-    // Remote control and the share's floating bar are not built: rcRevoke and floatingBar have
-    // nothing to act on yet.
+    // The share's floating bar is not built: floatingBar has nothing to act on yet.
+    if (id == QLatin1String("rcRevoke")) {
+        RmViewer::revokeShortcut();
+        return;
+    }
+    // The shared screen under remote control has the keyboard.
+    if (RmViewer::keysCaptured())
+        return;
     MtShareControl *share = m_session.shareController();
     const bool sharing = share && share->isSharing();
     if (id == QLatin1String("viewSpeaker")) {

@@ -35,6 +35,11 @@ Item {
     // viewGeom(tile, size) of the shown share: its zoom and pan.
     property real shareZoom: 1
     property point sharePan: Qt.point(0, 0)
+    // The viewer's annotation tools (MtViewerTools): a canvas over the shown share while on.
+    property var viewerTools: null
+    // The meeting's remote-control viewer: its overlay goes over remote shared screens.
+    property var remoteViewer: null
+    readonly property bool remoteBusy: remoteViewer !== null && remoteViewer.state !== 0
     // The colour behind the stage, for the tiles' rounded video corners.
     property color stageInk: TdxTheme.mtStage
     // The meeting's MtTileLayers, told of every new layout.
@@ -71,6 +76,7 @@ Item {
         model: placed
 
         MtTileView {
+            id: tileDelegate
             required property int index
             required property string tileId
             required property string identity
@@ -103,10 +109,23 @@ Item {
             handRaised: !model.isScreen && (model.isSelf ? stage.myHand : stage.hands.indexOf(identity) >= 0)
             animateEmojis: stage.animateEmojis
             stageInk: stage.stageInk
-            zoom: shownShare ? stage.shareZoom : 1
-            pan: shownShare ? stage.sharePan : Qt.point(0, 0)
+            // Remote control maps onto the picture fitted and centred: no zoom or pan then.
+            zoom: shownShare && !stage.remoteBusy ? stage.shareZoom : 1
+            pan: shownShare && !stage.remoteBusy ? stage.sharePan : Qt.point(0, 0)
 
             readonly property bool shownShare: model.isScreen && tileId === stage.shareKey && !stage.isSample
+
+            MtShareInkView {
+                objectName: "shareInk"
+                anchors.fill: parent
+                z: 10
+                visible: tileDelegate.shownShare && stage.viewerTools !== null && stage.viewerTools.annotating
+                enabled: visible
+                tools: stage.viewerTools
+                aspect: tileDelegate.model.aspect > 0 ? tileDelegate.model.aspect : 16 / 9
+                magnify: stage.shareZoom
+                pan: stage.sharePan
+            }
 
             onHovered: inside => {
                 if (stage.namesVisible)
@@ -119,6 +138,16 @@ Item {
             onDoubleClicked: {
                 if (tileId === stage.shareKey)
                     stage.shareMaxToggled();
+            }
+
+            Loader {
+                anchors.fill: parent
+                z: 10
+                active: tileDelegate.isScreen && !tileDelegate.isSelf && stage.remoteViewer !== null && !stage.isSample
+                sourceComponent: RmViewerOverlay {
+                    viewer: stage.remoteViewer
+                    tileId: tileDelegate.tileId
+                }
             }
         }
     }

@@ -40,6 +40,14 @@ Item {
     }
 
     Loader {
+        active: view.root.share.annotator.barOpen
+        sourceComponent: ScAnnotateBar {
+            annotator: view.root.share.annotator
+            screenRect: view.root.share.annotator.screenRect
+        }
+    }
+
+    Loader {
         active: view.root.share.bar !== null
         sourceComponent: ScShareBarWindow {
             bar: view.root.share.bar

@@ -79,6 +79,7 @@ Item {
                         anchors.leftMargin: 18
                         anchors.rightMargin: 18
                         session: roomView.session
+                        share: roomView.share
                         anchors_: roomView.anchorRects
                     }
                     MtSlots.OverlaySlot {
@@ -192,5 +193,19 @@ Item {
             else
                 roomView.session.closeMenu();
         }
+    }
+
+    // Remote control of the shared screen: the ask window while someone asks, and the tab
+    // with Stop while someone controls (the share bar takes the tab once it is there).
+    Loader {
+        active: roomView.share !== null && roomView.share.remote.askName !== ""
+        sourceComponent: RmAskWindow { host: roomView.share.remote }
+    }
+    Loader {
+        anchors.top: parent.top
+        anchors.horizontalCenter: parent.horizontalCenter
+        z: 100
+        active: roomView.share !== null && roomView.share.remote.controllerId !== ""
+        sourceComponent: RmControlTab { host: roomView.share.remote }
     }
 }

@@ -28,11 +28,13 @@ QtObject {
     component StageSlot: Item {
         id: stage
         required property var session
+        property var share: null
         property var anchors_: ({})
 
         MtStageView {
             anchors.fill: parent
             tiles: stage.session ? stage.session.tiles.model : null
+            remoteViewer: stage.share ? stage.share.viewer : null
             shareKey: stage.session ? stage.session.tiles.currentShareKey : ""
             leaveOutShares: stage.session ? stage.session.tiles.dualKey !== "" : false
             speakerView: stage.session ? stage.session.tiles.viewSpeaker : false
@@ -48,6 +50,7 @@ QtObject {
             myHand: stage.session ? stage.session.reactions.myHand : false
             mirror: stage.session ? stage.session.roomInfo.mirror : true
             tileLayers: stage.session ? stage.session.tiles.layers : null
+            viewerTools: stage.session ? stage.session.tiles.viewerTools : null
             onShareMaxToggled: if (stage.session) stage.session.tiles.shareMax = !stage.session.tiles.shareMax
             onGalleryRequested: if (stage.session) stage.session.tiles.viewSpeaker = false
             onReported: (ids, boxes, pages, page) => { if (stage.session) stage.session.galNote(pages, page) }

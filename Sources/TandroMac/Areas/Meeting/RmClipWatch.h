@@ -1,0 +1,27 @@
+#pragma once
+// Notices changes of the general pasteboard while remote control shares the clipboard; an
+// owner's own write is not reported back.
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+class RmClipWatch : public QObject
+{
+public:
+    explicit RmClipWatch(QObject *parent = nullptr);
+
+    // On: changes from now on are reported (one made before is not).
+    void listen(bool on);
+    bool running() const { return m_timer.isActive(); }
+    // After the owner wrote the pasteboard itself.
+    void ownWrite();
+    void tick();
+
+    std::function<void()> onChanged;
+
+private:
+    QTimer m_timer;
+    quint64 m_lastCount = 0;
+};

@@ -1,0 +1,93 @@
+#include "RmWire.h"
+
+#include "MeetingSession.h"
+#include "MtDataPacket.h"
+
+#include "LocalParticipant.h"
+#include "RoomClient.h"
+
+#include <algorithm>
+
+namespace {
+bool isConnected(MeetingBridge *b)
+{
+    return b && b->room() && b->room()->connectionState() == tandro::room::ConnectionState::Connected;
+}
+} // namespace
+
+bool RmWire::connected() const
+{
+    return isConnected(m_bridge.get());
+}
+
+bool RmWire::fitsPacket(const QString &type, const QVariantMap &fields)
+{
+    return MtDataPacket::encode(type, fields).size() <= MtDataPacket::kMaxBytes;
+}
+
+void RmWire::send(const QString &type, const QVariantMap &fields, const QString &to) const
+{
+    MeetingBridge *b = m_bridge.get();
+    if (to.isEmpty() || !isConnected(b))
+        return;
+    // Only the live meeting sends; its packet layer keeps the order.
+    if (auto *session = dynamic_cast<MeetingSession *>(b))
+        session->sendRoomData(type, fields, {to});
+}
+
+QString RmWire::nameOf(const QString &id) const
+{
+    MeetingBridge *b = m_bridge.get();
+    if (!b)
+        return QStringLiteral("Host");
+    if (auto *session = dynamic_cast<MeetingSession *>(b)) {
+        for (const MtTileModel &t : session->tileList())
+            if (t.id == id && !t.name.isEmpty())
+                return t.name;
+    }
+    if (b->room())
+        for (const auto &p : b->room()->remoteParticipants())
+            if (p && p->identity() == id && !p->name().isEmpty())
+                return p->name();
+    return QStringLiteral("Host");
+}
+
+QList<QPair<QString, QString>> RmWire::peers() const
+{
+    QList<QPair<QString, QString>> out;
+    MeetingBridge *b = m_bridge.get();
+    if (!b || !b->room())
+        return out;
+    auto *session = dynamic_cast<MeetingSession *>(b);
+    for (const auto &p : b->room()->remoteParticipants()) {
+        if (!p || p->identity().startsWith(QLatin1String("EG_")))
+            continue;
+        QString name;
+        if (session)
+            for (const MtTileModel &t : session->tileList())
+                if (t.id == p->identity() && !t.name.isEmpty())
+                    name = t.name;
+        if (name.isEmpty())
+            name = p->name();
+        out.append({p->identity(), name});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const auto &a, const auto &b) {
+        return QString::localeAwareCompare(a.second.toLower(), b.second.toLower()) < 0;
+    });
+    return out;
+}
+
+bool RmWire::isPresent(const QString &id) const
+{
+    MeetingBridge *b = m_bridge.get();
+    if (!b || !b->room())
+        return false;
+    const auto remotes = b->room()->remoteParticipants();
+    return std::any_of(remotes.begin(), remotes.end(), [&](const auto &p) { return p && p->identity() == id; });
+}
+
+QString RmWire::localIdentity() const
+{
+    MeetingBridge *b = m_bridge.get();
+    return b && b->room() ? b->room()->localParticipant().identity() : QString();
+}

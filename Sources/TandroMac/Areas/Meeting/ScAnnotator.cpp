@@ -1,0 +1,402 @@
+#include "ScAnnotator.h"
+
+#include "AnnoPacket.h"
+#include "MeetingHostTools.h"
+#include "MeetingSession.h"
+#include "MtDataPacket.h"
+#include "ScAnnotationOverlay.h"
+#include "ScInkPainter.h"
+#include "ShareController.h"
+
+#include "SettingsStore.h"
+#include "TdxLog.h"
+
+#include "RemoteParticipant.h"
+#include "RoomClient.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QTimer>
+
+using namespace tandro::annotation;
+
+namespace {
+
+qint64 uptimeMs()
+{
+    static QElapsedTimer started = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return started.elapsed();
+}
+
+std::shared_ptr<tandro::room::RemoteParticipant> participant(MeetingBridge *bridge, const QString &identity)
+{
+    if (!bridge || !bridge->room())
+        return nullptr;
+    for (const auto &p : bridge->room()->remoteParticipants())
+        if (p && p->identity() == identity)
+            return p;
+    return nullptr;
+}
+
+bool hostType(const std::optional<QString> &sender)
+{
+    return !sender || sender->isEmpty() || sender->startsWith(QLatin1String("host-"));
+}
+
+} // namespace
+
+ScAnnotator::ScAnnotator(MeetingBridge *bridge, ShareController &share, QObject *parent)
+    : QObject(parent)
+    , m_bridge(bridge)
+    , m_share(share)
+    , m_layer(uptimeMs, ScInkPainter::measure)
+{
+    QPointer<ScAnnotator> self(this);
+    m_layer.onToolChanged = [self](int raw) {
+        if (self)
+            self->selectTool(raw);
+    };
+    m_layer.onChanged = [self] {
+        if (self)
+            self->sync();
+    };
+    if (bridge)
+        bridge->onData([self](const QString &topic, const QByteArray &payload, const std::optional<QString> &sender) {
+            if (self)
+                self->onData(topic, payload, sender);
+        });
+    m_expiry.setInterval(30);
+    connect(&m_expiry, &QTimer::timeout, this, [this] {
+        if (!m_layer.tick())
+            m_expiry.stop();
+        redraw();
+    });
+    connect(&share, &ShareController::changed, this, [this] {
+        if (!m_share.isSharing())
+            end();
+    });
+}
+
+ScAnnotator::~ScAnnotator() = default;
+
+bool ScAnnotator::canAnnotate() const
+{
+    return m_share.isSharing() && !m_share.shareIsWindow();
+}
+
+QRect ScAnnotator::annotatedRect() const
+{
+    if (m_share.sharePortion() && m_share.regionRect().isValid())
+        return m_share.regionRect();
+    return m_share.displayFrame();
+}
+
+bool ScAnnotator::localIsHost() const
+{
+    MeetingBridge *bridge = m_bridge.get();
+    if (!bridge)
+        return false;
+    if (auto *session = dynamic_cast<MeetingSession *>(bridge))
+        return session->isHost();
+    return bridge->join().asHost;
+}
+
+QString ScAnnotator::localName() const
+{
+    MeetingBridge *bridge = m_bridge.get();
+    if (!bridge)
+        return {};
+    if (bridge->room() && !bridge->room()->localParticipant().name().isEmpty())
+        return bridge->room()->localParticipant().name();
+    return bridge->join().displayName;
+}
+
+bool ScAnnotator::openLayer()
+{
+    if (m_layer.isOpen())
+        return true;
+    const QRect rect = annotatedRect();
+    if (rect.width() < 16 || rect.height() < 16)
+        return false;
+    m_layer.open();
+    const QString name = localName();
+    m_layer.myId = name.isEmpty() ? "me" : name.toStdString();
+    m_layer.myName = name.toStdString();
+    if (!m_window) {
+        m_window = std::make_unique<ScAnnotationOverlay>(m_layer, uptimeMs);
+        m_window->onEdited = [this] {
+            watchExpiry();
+            sync();
+            emit inkChanged();
+        };
+    }
+    m_window->showNames = true;
+    m_window->place(rect);
+    m_window->syncInput();
+    m_window->show();
+    emit changed();
+    return true;
+}
+
+void ScAnnotator::closeLayer()
+{
+    if (!m_layer.isOpen())
+        return;
+    m_layer.close();
+    m_expiry.stop();
+    if (m_window)
+        m_window->hide();
+    emit inkChanged();
+}
+
+void ScAnnotator::toggle()
+{
+    if (m_barOpen) {
+        closeAnnotate();
+        return;
+    }
+    if (!canAnnotate())
+        return;
+    if (!openLayer()) {
+        TdxLog::line(QStringLiteral("annotate: the drawing layer could not open"));
+        return;
+    }
+    TdxLog::line(QStringLiteral("annotate: opened on the shared screen"));
+    if (m_layer.style.stroke == 0xE02828 && m_layer.style.fill == 0xE02828) {
+        qint64 stored = SettingsStore::shared().intValue(QStringLiteral("annotate.color"), -1);
+        if (stored < 0 || stored > 0xFFFFFF)
+            stored = 0xFF1919;
+        m_layer.style.stroke = m_layer.style.fill = uint32_t(stored);
+    }
+    if (m_tool == 0)
+        m_tool = 1;
+    m_layer.setTool(toolFromRaw(m_tool).value_or(InkTool::Draw));
+    m_barOpen = true;
+    if (m_window)
+        m_window->syncInput();
+    sync();
+    emit changed();
+}
+
+void ScAnnotator::closeAnnotate()
+{
+    if (m_layer.isOpen() && !m_layer.objects().empty()) {
+        m_tool = 0;
+        m_layer.setTool(InkTool::Mouse);
+        if (m_window)
+            m_window->syncInput();
+    } else {
+        closeLayer();
+    }
+    m_barOpen = false;
+    emit changed();
+}
+
+void ScAnnotator::end()
+{
+    m_inbox.clear();
+    const bool was = m_barOpen || m_layer.isOpen();
+    closeLayer();
+    m_barOpen = false;
+    if (was)
+        emit changed();
+}
+
+bool ScAnnotator::isDrawingTool(int raw)
+{
+    return raw >= 0 && raw <= 22 && ((0x7E8FE6u >> raw) & 1u);
+}
+
+void ScAnnotator::selectTool(int raw)
+{
+    m_tool = raw;
+    if (isDrawingTool(raw))
+        m_lastDraw = raw;
+    const InkTool tool = toolFromRaw(raw).value_or(InkTool::Mouse);
+    if (tool != m_layer.tool())
+        m_layer.setTool(tool);
+    if (m_window)
+        m_window->syncInput();
+    sync();
+    emit changed();
+}
+
+void ScAnnotator::undo()
+{
+    m_layer.undo();
+    redraw();
+}
+
+void ScAnnotator::redo()
+{
+    m_layer.redo();
+    redraw();
+}
+
+int ScAnnotator::clearScope(int scope)
+{
+    const int n = m_layer.clearScope(scope);
+    redraw();
+    return n;
+}
+
+void ScAnnotator::setViewersMayAnnotate(bool allowed)
+{
+    m_allowViewers = allowed;
+    emit changed();
+    if (MeetingBridge *bridge = m_bridge.get()) {
+        const QByteArray packet = QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("anno_allow")},
+                                                            {QStringLiteral("allowed"), allowed}})
+                                      .toJson(QJsonDocument::Compact);
+        bridge->send(QStringLiteral("anno_allow"), packet, true);
+        auto *session = dynamic_cast<MeetingSession *>(bridge);
+        if (session && session->isHost())
+            session->hostToolsFeature()->hostPost(QStringLiteral("security"),
+                                                  QJsonObject{{QStringLiteral("allowAnnotate"), allowed}});
+    }
+    TdxLog::line(allowed ? QStringLiteral("annotate: participants may annotate")
+                         : QStringLiteral("annotate: participants may not annotate"));
+}
+
+void ScAnnotator::onAllow(const std::optional<QString> &sender, const QByteArray &payload)
+{
+    if (!hostType(sender) || localIsHost())
+        return;
+    const QJsonValue allowed = QJsonDocument::fromJson(payload).object().value(QStringLiteral("allowed"));
+    m_allowViewers = allowed.isBool() ? allowed.toBool() : true;
+    emit changed();
+}
+
+void ScAnnotator::onData(const QString &topic, const QByteArray &payload, const std::optional<QString> &sender)
+{
+    const MtDataPacket::Decoded decoded = MtDataPacket::decode(payload);
+    if (!decoded)
+        return;
+    const QJsonValue typeValue = decoded.object.value(QStringLiteral("type"));
+    const QString type = typeValue.isString() ? typeValue.toString() : topic;
+    if (type == QLatin1String("anno_allow")) {
+        onAllow(sender, payload);
+        return;
+    }
+    if (type != QLatin1String("anno") || !canAnnotate())
+        return;
+    if (sender) {
+        const auto peer = participant(m_bridge.get(), *sender);
+        if (peer && peer->firstScreenSharePublication())
+            return;
+    }
+    if (!hostType(sender) && !m_allowViewers) {
+        if (m_refused++ == 0)
+            TdxLog::line(QStringLiteral("annotate: a participant's marks were dropped - participants may not "
+                                        "annotate; further ones are only counted"));
+        return;
+    }
+    // An empty key stands for the service; identities are never empty by then.
+    if (!m_inbox.push(sender.value_or(QString()).toStdString(), payload.toStdString()) && m_inbox.dropped() == 1)
+        TdxLog::line(QStringLiteral("annotate: a participant sends marks faster than they can be drawn - the "
+                                    "excess is dropped"));
+    scheduleDrain();
+}
+
+void ScAnnotator::scheduleDrain()
+{
+    if (m_drainQueued)
+        return;
+    m_drainQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_drainQueued = false;
+        drain();
+        if (!m_inbox.empty())
+            scheduleDrain();
+    });
+}
+
+int ScAnnotator::drain(int limit)
+{
+    int n = 0;
+    const uint64_t before = m_layer.revision();
+    while (n < limit) {
+        auto item = m_inbox.pop();
+        if (!item)
+            break;
+        ++n;
+        apply(item->sender.empty() ? std::nullopt : std::optional(QString::fromStdString(item->sender)), item->payload);
+    }
+    if (m_layer.revision() != before)
+        redraw();
+    return n;
+}
+
+void ScAnnotator::apply(const std::optional<QString> &sender, const std::string &payload)
+{
+    if (!canAnnotate())
+        return;
+    if (!hostType(sender) && !m_allowViewers) {
+        ++m_refused;
+        return;
+    }
+    const AnnoParse parsed = parseAnno(payload, "anno");
+    // An add whose stroke does not convert still opens the layer, as one without an id does.
+    if (!parsed && parsed.refusal != AnnoRefusal::BadStroke)
+        return;
+    const AnnoMessage &m = parsed.message;
+    switch (m.op) {
+    case AnnoMessage::Op::Point:
+        return;
+    case AnnoMessage::Op::Clear:
+        if (hostType(sender) && m_layer.isOpen())
+            m_layer.remoteClear();
+        return;
+    case AnnoMessage::Op::Remove:
+        m_layer.remoteRemove(m.ids);
+        return;
+    case AnnoMessage::Op::Add:
+    case AnnoMessage::Op::Sync:
+        break;
+    }
+    if (!m_layer.isOpen()) {
+        if (!openLayer())
+            return;
+        m_tool = 0;
+        m_layer.setTool(InkTool::Mouse);
+        if (m_window)
+            m_window->syncInput();
+        TdxLog::line(QStringLiteral("annotate: participants' marks layer opened"));
+    }
+    const auto peer = sender ? participant(m_bridge.get(), *sender) : nullptr;
+    const std::string name = peer ? peer->name().toStdString() : std::string();
+    for (const AnnoStroke &stroke : m.strokes) {
+        InkObject o = stroke.object;
+        o.creatorId = stroke.by.value_or(sender.value_or(QString()).toStdString());
+        o.creatorName = name;
+        m_layer.remoteAdd(std::move(o), stroke.id);
+    }
+}
+
+void ScAnnotator::sync()
+{
+    emit changed();
+}
+
+void ScAnnotator::watchExpiry()
+{
+    if (m_layer.hasPendingExpiry() && !m_expiry.isActive())
+        m_expiry.start();
+}
+
+void ScAnnotator::redraw()
+{
+    watchExpiry();
+    if (m_window) {
+        m_window->refreshMask();
+        m_window->update();
+    }
+    emit changed();
+    emit inkChanged();
+}

@@ -1,0 +1,77 @@
+#include "MtShareInkView.h"
+
+#include "MtViewGeom.h"
+#include "MtViewerTools.h"
+
+#include <QPainter>
+
+struct MtShareInkView::Geom
+{
+    MtViewGeom g;
+    QSizeF tile;
+};
+
+MtShareInkView::MtShareInkView(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
+{
+    setAcceptedMouseButtons(Qt::LeftButton);
+    connect(this, &MtShareInkView::geometryInputChanged, this, [this] { update(); });
+}
+
+void MtShareInkView::setTools(MtViewerTools *tools)
+{
+    if (m_tools == tools)
+        return;
+    disconnect(m_inkConnection);
+    m_tools = tools;
+    if (tools)
+        m_inkConnection = connect(tools, &MtViewerTools::inkChanged, this, [this] { update(); });
+    emit geometryInputChanged();
+}
+
+MtShareInkView::Geom MtShareInkView::geom() const
+{
+    const QSizeF tile(width(), height());
+    MtViewGeom g = MtViewGeom::make(tile, MtViewGeom::pictureSize({}, m_aspect), 0, 0, 0, 1);
+    g.z = m_magnify > 0 ? m_magnify : 1;
+    g.panX = m_pan.x();
+    g.panY = m_pan.y();
+    return {g, tile};
+}
+
+void MtShareInkView::paint(QPainter *painter)
+{
+    const Geom g = geom();
+    if (!m_tools || !g.g.ready)
+        return;
+    const QPointF origin = g.g.toTile({0, 0}, g.tile);
+    painter->translate(origin);
+    painter->scale(g.g.z, g.g.z);
+    m_tools->paint(*painter, g.g.cw, g.g.ch);
+}
+
+void MtShareInkView::mousePressEvent(QMouseEvent *event)
+{
+    const Geom g = geom();
+    if (!m_tools || !g.g.ready) {
+        event->ignore();
+        return;
+    }
+    const QPointF c = g.g.toCanvas(event->position(), g.tile);
+    m_tools->press(c.x(), c.y(), g.g.cw, g.g.ch);
+}
+
+void MtShareInkView::mouseMoveEvent(QMouseEvent *event)
+{
+    const Geom g = geom();
+    if (!m_tools || !g.g.ready)
+        return;
+    const QPointF c = g.g.toCanvas(event->position(), g.tile);
+    m_tools->drag(c.x(), c.y());
+}
+
+void MtShareInkView::mouseReleaseEvent(QMouseEvent *)
+{
+    if (m_tools)
+        m_tools->release();
+}

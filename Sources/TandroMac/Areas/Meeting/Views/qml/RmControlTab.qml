@@ -1,0 +1,46 @@
+import QtQuick
+import Tandro.ShellKit
+
+// The share bar's tab while someone controls the screen: who, and a red Stop.
+Row {
+    id: tab
+    required property var host
+    width: 415
+    height: 23
+
+    Rectangle {
+        width: 265
+        height: 23
+        color: TdxTheme.rgb(0xFDC357)
+        Text {
+            anchors.fill: parent
+            anchors.leftMargin: 8
+            anchors.rightMargin: 8
+            anchors.bottomMargin: 1.5
+            verticalAlignment: Text.AlignVCenter
+            horizontalAlignment: Text.AlignHCenter
+            text: tab.host.controllerName + " is controlling your screen"
+            elide: Text.ElideMiddle
+            font: TdxTheme.font(12, Font.Bold)
+            color: TdxTheme.rgb(0x2B1A00)
+        }
+    }
+    Rectangle {
+        objectName: "stopRemote"
+        width: 150
+        height: 23
+        color: TdxTheme.rgb(0xE02828)
+        Accessible.role: Accessible.Button
+        Accessible.name: "Stop remote control"
+        Text {
+            anchors.centerIn: parent
+            text: "Stop remote control"
+            font: TdxTheme.font(12, Font.Bold)
+            color: "white"
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: tab.host.stopByPresenter("the teacher pressed Stop remote control")
+        }
+    }
+}

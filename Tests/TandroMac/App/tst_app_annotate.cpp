@@ -1,0 +1,442 @@
+// Screen annotation as the app wires it, under a private X server, on the LiveKit room client
+// and tandro-room: the teacher's meeting window shares the screen; Bea, a second seat, draws on
+// it; her marks reach the teacher's drawing layer, which lies over the screen and lets clicks
+// through; taking a mark back, the permission and a flood of marks behave on both sides.
+#include "LiveRoomWorld.h"
+#include "XvfbDisplay.h"
+
+#include "AnnoPacket.h"
+#include "MeetingTiles.h"
+#include "MtMeetingMaker.h"
+#include "MtMeetingWindows.h"
+#include "MtShareSend.h"
+#include "MtViewGeom.h"
+#include "MtViewerTools.h"
+#include "QmlWarnings.h"
+#include "QuickFind.h"
+#include "ScAnnotationOverlay.h"
+#include "ScAnnotator.h"
+#include "ShAppWiring.h"
+#include "ShLive.h"
+#include "ScShareBar.h"
+#include "ShareController.h"
+#include "TestEnv.h"
+
+#include "LocalParticipant.h"
+#include "BufferCapturer.h"
+#include "LocalVideoTrack.h"
+#include "RemoteParticipant.h"
+#include "ScreenCapture.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScopeGuard>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+bool hasScreenTile(const MeetingSession &s)
+{
+    const auto &tiles = s.tilesFeature()->tileList();
+    return std::any_of(tiles.begin(), tiles.end(), [](const MtTileModel &t) { return t.isScreen; });
+}
+
+// A pen stroke across the canvas of a 640 × 360 share view.
+void drawStroke(MtViewerInk &ink, double y)
+{
+    ink.setCanvas(640, 360);
+    ink.tool = 1;
+    ink.down({100, y});
+    for (int x = 120; x <= 300; x += 20)
+        ink.move({double(x), y + (x - 100) / 10.0});
+    ink.up();
+}
+
+} // namespace
+
+class TestAppAnnotate : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MeetingWorld> m_world;
+    std::unique_ptr<LiveRoomServer> m_server;
+    LiveKitRooms m_live;
+    std::unique_ptr<MtMeetingMaker> m_maker;
+    std::unique_ptr<MtMeetingWindows> m_windows;
+    QQmlEngine m_engine;
+    std::unique_ptr<MeetingSession> m_bea;
+
+    // The teacher's window shares the whole screen; Bea sees the share.
+    ShareController *shareScreen()
+    {
+        MeetingJoin join;
+        join.code = kOpenMeeting;
+        join.title = QStringLiteral("Test class");
+        join.displayName = QStringLiteral("Ada");
+        join.asHost = true;
+        AppState::shared().setRoute(AppRoute::meeting(join));
+        if (!TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000))
+            return nullptr;
+        MeetingSession *teacher = MeetingSession::current();
+        if (!TestEnv::waitFor([teacher] { return teacher->inRoom() && connected(*teacher); }, 20000))
+            return nullptr;
+        MeetingWorld::signOut();
+        m_bea = m_world->session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
+        m_bea->start();
+        if (!TestEnv::waitFor([this] { return m_bea->inRoom() && connected(*m_bea); }, 20000))
+            return nullptr;
+        auto *share = qobject_cast<ShareController *>(teacher->shareController());
+        ScPickerChoice choice;
+        choice.source = ScreenCapture::shared().sources(false).value(0);
+        share->start(choice);
+        if (!TestEnv::waitFor([share] { return share->isSharing(); }, 10000) ||
+            !TestEnv::waitFor([this] { return hasScreenTile(*m_bea) && !m_bea->ye().viewKey.isEmpty(); }, 20000))
+            return nullptr;
+        return share;
+    }
+
+    QString beaId() const { return m_bea->room()->localParticipant().identity(); }
+
+    // The drawing canvas over the shown share (every tile has one, hidden but there).
+    static QQuickItem *visibleCanvas(QQuickItem *item)
+    {
+        if (!item)
+            return nullptr;
+        if (item->objectName() == QStringLiteral("shareInk") && item->isVisible())
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *found = visibleCanvas(child))
+                return found;
+        return nullptr;
+    }
+
+    static QQuickWindow *toolbar()
+    {
+        for (QWindow *w : QGuiApplication::topLevelWindows())
+            if (w->title() == QStringLiteral("Tandro - annotate") && w->isVisible())
+                return qobject_cast<QQuickWindow *>(w);
+        return nullptr;
+    }
+
+    static void clickCell(QQuickWindow *bar, const QString &action)
+    {
+        QQuickItem *cell = findItem(bar->contentItem(), QStringLiteral("annCell:") + action);
+        QVERIFY(cell);
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          cell->mapToScene(QPointF(cell->width() / 2, cell->height() / 2)).toPoint());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        m_world = std::make_unique<MeetingWorld>();
+        QVERIFY(m_world->start());
+        m_server = std::make_unique<LiveRoomServer>();
+        QVERIFY(m_server->link(*m_world));
+        m_world->rooms = &m_live;
+        ShAppWiring::install();
+        m_maker = std::make_unique<MtMeetingMaker>(m_live, &m_world->audio);
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_windows = std::make_unique<MtMeetingWindows>(*m_maker, &m_engine);
+        ShLive::shared().setWindows(m_windows.get());
+        ShLive::shared().start();
+    }
+
+    void init() { QVERIFY(!m_world->signInTeacher().isEmpty()); }
+
+    void cleanup()
+    {
+        m_bea.reset();
+        AppState::shared().setRoute(AppRoute::home());
+        QVERIFY(TestEnv::waitFor([] { return !ShLive::shared().live() && !MeetingSession::current(); }, 10000));
+    }
+
+    void cleanupTestCase() { ShLive::shared().setWindows(nullptr); }
+
+    // Bea's stroke opens the teacher's layer over the screen in pass-through mode and shows
+    // there under her name; the teacher's eraser takes it, his undo brings it back; Bea's own
+    // undo takes it off her side and off his layer.
+    void viewersStrokeOnTheSharersLayer()
+    {
+        ShareController *share = shareScreen();
+        QVERIFY(share);
+        ScAnnotator *annotator = share->annotator();
+        QVERIFY(!annotator->layerOpen());
+
+        MtViewerInk &ink = m_bea->ye().viewer;
+        drawStroke(ink, 100);
+        QCOMPARE(ink.marks().size(), size_t(1));
+        QTRY_COMPARE_WITH_TIMEOUT(annotator->objectCount(), 1, 10000);
+        QVERIFY(annotator->layerOpen());
+        ScAnnotationOverlay *overlay = annotator->overlay();
+        QVERIFY(overlay && overlay->isVisible());
+        QVERIFY(overlay->flags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(overlay->geometry(), share->displayFrame());
+        QVERIFY(overlay->passesInput());
+        const auto &object = annotator->layer().objects().front();
+        // Passing clicks through, the window is only where the ink is.
+        const QPoint inkPoint(int(object.pts.front().x * overlay->width()),
+                              int(object.pts.front().y * overlay->height()));
+        QVERIFY(overlay->mask().contains(inkPoint));
+        QVERIFY(!overlay->mask().contains(QPoint(overlay->width() - 5, overlay->height() - 5)));
+        QCOMPARE(object.creatorName, std::string("Bea"));
+        // Four decimals on the wire.
+        QVERIFY(std::abs(object.pts.front().x - 100.0 / 640) < 1e-4);
+        QVERIFY(std::abs(object.pts.front().y - 100.0 / 360) < 1e-4);
+
+        // The teacher opens his toolbar (it loads cleanly) and erases the mark on his screen.
+        QmlWarnings::install();
+        QVERIFY(share->bar());
+        share->bar()->act(QStringLiteral("annotate"));
+        QVERIFY(annotator->barOpen());
+        QVERIFY(!overlay->passesInput());
+        QVERIFY(overlay->mask().isEmpty());
+        QQuickWindow *bar = nullptr;
+        QTRY_VERIFY((bar = toolbar()));
+        QVERIFY(QTest::qWaitForWindowExposed(bar));
+        QVERIFY(QmlWarnings::grabIfAsked(bar, QStringLiteral("annotate-toolbar")));
+        QmlWarnings::uninstall();
+        QCOMPARE(QmlWarnings::collected(), QStringList());
+        // The toolbar's Mouse lets clicks through the layer again; Draw takes them back.
+        clickCell(bar, QStringLiteral("mouse"));
+        QCOMPARE(annotator->tool(), 0);
+        QVERIFY(overlay->passesInput());
+        clickCell(bar, QStringLiteral("draw"));
+        QCOMPARE(annotator->tool(), 1);
+        QVERIFY(!overlay->passesInput());
+        annotator->selectTool(int(tandro::annotation::InkTool::Erase));
+        const QPoint onStroke(int(object.pts.front().x * overlay->width()),
+                              int(object.pts.front().y * overlay->height()));
+        QTest::mouseClick(overlay, Qt::LeftButton, {}, onStroke);
+        QCOMPARE(annotator->objectCount(), 0);
+        QVERIFY(annotator->canUndo());
+        annotator->undo();
+        QCOMPARE(annotator->objectCount(), 1);
+
+        // Bea takes it back: gone on her side and, through the room, on his.
+        ink.undo();
+        QVERIFY(ink.marks().empty());
+        QTRY_COMPARE_WITH_TIMEOUT(annotator->objectCount(), 0, 10000);
+        ink.redo();
+        QTRY_COMPARE_WITH_TIMEOUT(annotator->objectCount(), 1, 10000);
+
+        // The teacher's own stroke, drawn on the layer's window, is his to undo.
+        annotator->selectTool(int(tandro::annotation::InkTool::Draw));
+        QTest::mousePress(overlay, Qt::LeftButton, {}, QPoint(400, 400));
+        QTest::mouseMove(overlay, QPoint(500, 420));
+        QTest::mouseRelease(overlay, Qt::LeftButton, {}, QPoint(500, 420));
+        QCOMPARE(annotator->objectCount(), 2);
+        annotator->undo();
+        QCOMPARE(annotator->objectCount(), 1);
+
+        // Closing the toolbar keeps the marks on the screen, passing clicks through.
+        clickCell(bar, QStringLiteral("close"));
+        QVERIFY(!annotator->barOpen());
+        QTRY_VERIFY(!toolbar());
+        QVERIFY(annotator->layerOpen());
+        QVERIFY(overlay->passesInput());
+
+        // The share ends: the layer closes.
+        share->stop();
+        QVERIFY(!annotator->layerOpen());
+        QVERIFY(!overlay->isVisible());
+    }
+
+    // The teacher stops participants annotating: Bea's bar state follows, and a stroke she
+    // sends anyway is dropped and counted, never drawn.
+    void permissionWithdrawn()
+    {
+        ShareController *share = shareScreen();
+        QVERIFY(share);
+        ScAnnotator *annotator = share->annotator();
+        annotator->setViewersMayAnnotate(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_bea->annoAllowed(), 10000);
+        drawStroke(m_bea->ye().viewer, 50);
+        QTRY_VERIFY_WITH_TIMEOUT(annotator->refusedCount() >= 1, 10000);
+        QCOMPARE(annotator->objectCount(), 0);
+        QVERIFY(!annotator->layerOpen());
+
+        annotator->setViewersMayAnnotate(true);
+        QTRY_VERIFY_WITH_TIMEOUT(m_bea->annoAllowed(), 10000);
+        drawStroke(m_bea->ye().viewer, 150);
+        QTRY_COMPARE_WITH_TIMEOUT(annotator->objectCount(), 1, 10000);
+    }
+
+    // Packets as the sharer's data handler gets them, each row after a fresh share: who sent
+    // them (Bea, a host seat or the service) and what is left on the layer.
+    void packetsAtTheSharer_data()
+    {
+        QTest::addColumn<QStringList>("packets"); // "sender|json", json with single quotes
+        QTest::addColumn<int>("objects");
+        QTest::addColumn<bool>("open");
+        const QString add =
+            QStringLiteral("{'type':'anno','op':'add','stroke':{'id':'a','kind':'pen','pts':[0.1,0.1,0.2,0.2]}}");
+        const QString addB = QStringLiteral(
+            "{'type':'anno','op':'add','stroke':{'id':'b','kind':'rect','x':0.5,'y':0.5,'x2':0.6,'y2':0.6}}");
+        const QString clear = QStringLiteral("{'type':'anno','op':'clear'}");
+        QTest::newRow("a viewer's stroke") << QStringList{"bea|" + add} << 1 << true;
+        QTest::newRow("the same id twice is one object") << QStringList{"bea|" + add, "bea|" + add} << 1 << true;
+        QTest::newRow("two strokes") << QStringList{"bea|" + add, "bea|" + addB} << 2 << true;
+        QTest::newRow("no id: the layer opens, nothing is added")
+            << QStringList{"bea|{'type':'anno','op':'add','stroke':{'kind':'pen','pts':[0,0,1,1]}}"} << 0 << true;
+        QTest::newRow("a viewer cannot clear") << QStringList{"bea|" + add, "bea|" + clear} << 1 << true;
+        QTest::newRow("a host seat clears") << QStringList{"bea|" + add, "host-9-native|" + clear} << 0 << true;
+        QTest::newRow("the service clears") << QStringList{"bea|" + add, "|" + clear} << 0 << true;
+        QTest::newRow("remove of an unknown id")
+            << QStringList{"bea|" + add, "bea|{'type':'anno','op':'remove','ids':['zz',5]}"} << 1 << true;
+        QTest::newRow("remove never opens the layer")
+            << QStringList{"bea|{'type':'anno','op':'remove','ids':['a']}"} << 0 << false;
+        QTest::newRow("not JSON") << QStringList{"bea|{'type':'anno','op':"} << 0 << false;
+        QTest::newRow("a coordinate past any number is no JSON to the meeting")
+            << QStringList{"bea|{'type':'anno','op':'add','stroke':{'id':'a','kind':'pen','pts':[0.1,1e999]}}"} << 0
+            << false;
+        QTest::newRow("a stroke that does not convert still opens the layer")
+            << QStringList{"bea|{'type':'anno','op':'add','stroke':{'id':'a','kind':'blob','pts':[0.1,0.1]}}"} << 0
+            << true;
+        QTest::newRow("a point is only read") << QStringList{"bea|{'type':'anno','op':'point','x':0.5}"} << 0 << false;
+    }
+    void packetsAtTheSharer()
+    {
+        QFETCH(QStringList, packets);
+        ShareController *share = shareScreen();
+        QVERIFY(share);
+        ScAnnotator *annotator = share->annotator();
+        for (const QString &row : packets) {
+            const QString who = row.section(u'|', 0, 0);
+            const QByteArray json = row.section(u'|', 1).toUtf8().replace('\'', '"');
+            const std::optional<QString> sender = who.isEmpty()                 ? std::nullopt
+                                                  : who == QLatin1String("bea") ? std::optional(beaId())
+                                                                                : std::optional(who);
+            annotator->onData(QString(), json, sender);
+        }
+        QTRY_COMPARE(annotator->pending(), size_t(0));
+        QTEST(annotator->objectCount(), "objects");
+        QTEST(annotator->layerOpen(), "open");
+    }
+
+    // The other way round: Bea shares, the teacher's window shows her share on its stage and
+    // he draws on it there; his stroke reaches her as fractions of her picture.
+    void viewerDrawsOnTheStage()
+    {
+        MeetingJoin join;
+        join.code = kOpenMeeting;
+        join.title = QStringLiteral("Test class");
+        join.displayName = QStringLiteral("Ada");
+        join.asHost = true;
+        AppState::shared().setRoute(AppRoute::meeting(join));
+        QVERIFY(TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000));
+        MeetingSession *teacher = MeetingSession::current();
+        QVERIFY(TestEnv::waitFor([teacher] { return teacher->inRoom() && connected(*teacher); }, 20000));
+        MeetingWorld::signOut();
+        m_bea = m_world->session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
+        m_bea->start();
+        QVERIFY(TestEnv::waitFor([this] { return m_bea->inRoom() && connected(*m_bea); }, 20000));
+        QList<QJsonObject> received;
+        m_bea->onData([&received](const QString &, const QByteArray &payload, const std::optional<QString> &) {
+            const QJsonObject o = QJsonDocument::fromJson(payload).object();
+            if (o.value(QStringLiteral("type")) == QLatin1String("anno"))
+                received << o;
+        });
+        auto screen = tandro::room::LocalVideoTrack::createBufferTrack(
+            QStringLiteral("screen_share"), tandro::room::TrackSource::ScreenShareVideo, {640, 360}, 15);
+        // Her picture: frames at 15 a second for as long as the test runs.
+        QTimer frames;
+        connect(&frames, &QTimer::timeout, this, [screen] {
+            screen->bufferCapturer()->capture(
+                tandro::room::FakeVideoSource::makeFrame(640, 360, 128, tandro::room::BufferCapturer::captureTimeNs()));
+        });
+        frames.start(66);
+        auto published = QCoro::waitFor(m_bea->room()->localParticipant().publishVideoTrack(
+            screen, MtShareSend::screenPublishOptions(640, 360, 15, MtSendTier::Mid, 0)));
+        QVERIFY2(published, published ? "" : qPrintable(published.error().message));
+        QTRY_VERIFY_WITH_TIMEOUT(!teacher->ye().viewKey.isEmpty(), 20000);
+
+        MtViewerTools *tools = teacher->tilesFeature()->viewerTools();
+        tools->openBar();
+        QVERIFY(tools->annotating());
+        QQuickWindow *window = ShLive::shared().window();
+        QQuickItem *canvas = nullptr;
+        const bool shown = TestEnv::waitFor(
+            [&] {
+                canvas = visibleCanvas(window->contentItem());
+                return canvas && canvas->isVisible() && canvas->width() > 100;
+            },
+            10000);
+        QVERIFY2(shown,
+                 canvas
+                     ? qPrintable(QStringLiteral("visible %1 width %2").arg(canvas->isVisible()).arg(canvas->width()))
+                     : "no canvas");
+        const QSizeF tile(canvas->width(), canvas->height());
+        // Fitted: the stage shows the share unzoomed.
+        const MtViewGeom g = MtViewGeom::make(tile, {640, 360}, 0, 0, 0, 1);
+        const QPointF from(tile.width() * 0.3, tile.height() * 0.5), to(tile.width() * 0.6, tile.height() * 0.55);
+        auto at = [&](QPointF p) {
+            return canvas->mapToScene(p).toPoint();
+        };
+        QTest::mousePress(window, Qt::LeftButton, {}, at(from));
+        for (int i = 1; i <= 10; ++i)
+            QTest::mouseMove(window, at(from + (to - from) * (i / 10.0)));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at(to));
+        QCOMPARE(teacher->ye().viewer.marks().size(), size_t(1));
+        QTRY_VERIFY_WITH_TIMEOUT(!received.isEmpty(), 10000);
+        const QJsonArray pts =
+            received.last().value(QStringLiteral("stroke")).toObject().value(QStringLiteral("pts")).toArray();
+        QVERIFY(pts.size() >= 4);
+        const QPointF first = g.toCanvas(QPointF(at(from)) - canvas->mapToScene({0, 0}), tile);
+        QVERIFY2(std::abs(pts[0].toDouble() - first.x() / g.cw) < 0.01 &&
+                     std::abs(pts[1].toDouble() - first.y() / g.ch) < 0.01,
+                 qPrintable(QStringLiteral("%1,%2 want %3,%4")
+                                .arg(pts[0].toDouble())
+                                .arg(pts[1].toDouble())
+                                .arg(first.x() / g.cw)
+                                .arg(first.y() / g.ch)));
+        QVERIFY(QmlWarnings::grabIfAsked(window, QStringLiteral("annotate-viewer")));
+    }
+
+    // Ten thousand marks from one participant at once: the inbox keeps a bounded share of them,
+    // a turn of the event loop applies only a batch, and the layer stays usable.
+    void floodFromOneViewer()
+    {
+        ShareController *share = shareScreen();
+        QVERIFY(share);
+        ScAnnotator *annotator = share->annotator();
+        const std::optional<QString> sender = beaId();
+        for (int i = 0; i < 10000; ++i) {
+            tandro::annotation::ViewerMark mark;
+            mark.id = "flood-" + std::to_string(i);
+            mark.pts = {{0.1, 0.1}, {0.2, 0.2}};
+            annotator->onData(QString(), QByteArray::fromStdString(tandro::annotation::writeAdd(mark)), sender);
+        }
+        QVERIFY(annotator->pending() <= 256);
+        QCOMPARE(annotator->floodDropped(), 10000 - int(annotator->pending()));
+        QCOMPARE(annotator->drain(), ScAnnotator::kBatch);
+        QTRY_COMPARE(annotator->pending(), size_t(0));
+        QCOMPARE(annotator->objectCount(), 256);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    XvfbDisplay xvfb;
+    if (xvfb.display().isEmpty()) {
+        qWarning("Xvfb did not start");
+        return 1;
+    }
+    qputenv("DISPLAY", xvfb.display().toUtf8());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    TestEnv::isolateHome();
+    QGuiApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestAppAnnotate tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_app_annotate.moc"

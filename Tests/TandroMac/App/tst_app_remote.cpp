@@ -1,0 +1,268 @@
+#include "MeetingWorld.h"
+#include "XvfbDisplay.h"
+
+#include "QmlWarnings.h"
+#include "RmHost.h"
+#include "RmViewer.h"
+#include "ShAppWiring.h"
+#include "ShLive.h"
+#include "ShareController.h"
+#include "TestEnv.h"
+
+#include "LocalParticipant.h"
+#include "MtMeetingMaker.h"
+#include "MtMeetingWindows.h"
+#include "ScreenCapture.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QProcess>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QRasterWindow>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+const QRect kTargetFrame(700, 300, 400, 200);
+
+// A text window in a process of its own on the presenter's screen: it prints each click and
+// each typed character, so the test reads what arrived.
+class TextTarget : public QRasterWindow
+{
+public:
+    TextTarget()
+    {
+        setTitle(QStringLiteral("Remote target: text"));
+        setFlag(Qt::FramelessWindowHint);
+        setGeometry(kTargetFrame);
+    }
+
+protected:
+    void exposeEvent(QExposeEvent *e) override
+    {
+        QRasterWindow::exposeEvent(e);
+        if (isExposed() && !m_ready) {
+            m_ready = true;
+            std::printf("ready\n");
+            std::fflush(stdout);
+        }
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(QRect(QPoint(), size()), Qt::white);
+        p.drawText(QRect(QPoint(), size()), Qt::AlignCenter, m_text);
+    }
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        requestActivate();
+        std::printf("click %d %d\n", int(e->globalPosition().x()), int(e->globalPosition().y()));
+        std::fflush(stdout);
+    }
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (e->text().isEmpty())
+            return;
+        m_text += e->text();
+        update();
+        std::printf("text %s\n", m_text.toUtf8().constData());
+        std::fflush(stdout);
+    }
+
+private:
+    QString m_text;
+    bool m_ready = false;
+};
+
+} // namespace
+
+// Remote control as the app wires it, under a private X server with real XTest injection: the
+// teacher shares the whole screen from the meeting window; a second seat asks, the teacher
+// grants, the second seat clicks into a text window on the teacher's screen and types, and the
+// teacher takes control back, after which nothing more arrives.
+class TestAppRemote : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MeetingWorld> m_world;
+    std::unique_ptr<MtMeetingMaker> m_maker;
+    std::unique_ptr<MtMeetingWindows> m_windows;
+    QQmlEngine m_engine;
+    QProcess m_target;
+    QByteArray m_seen;
+    std::unique_ptr<MeetingSession> m_viewer;
+
+    static QQuickWindow *windowTitled(const QString &title)
+    {
+        for (QWindow *w : QGuiApplication::topLevelWindows())
+            if (w->title() == title && w->isVisible())
+                return qobject_cast<QQuickWindow *>(w);
+        return nullptr;
+    }
+
+    // Clicks the middle of a named item of a window, as the presenter's hand would.
+    static bool clickItem(QQuickWindow *window, const char *name)
+    {
+        auto *item = window ? window->findChild<QQuickItem *>(QLatin1String(name)) : nullptr;
+        if (!item || !item->isVisible())
+            return false;
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+        return true;
+    }
+
+    bool seen(const QByteArray &line)
+    {
+        return TestEnv::waitFor(
+            [&] {
+                m_seen += m_target.readAllStandardOutput();
+                return m_seen.contains(line + '\n');
+            },
+            10000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        m_world = std::make_unique<MeetingWorld>();
+        QVERIFY(m_world->start());
+        ShAppWiring::install();
+        m_maker = std::make_unique<MtMeetingMaker>(*m_world->rooms, &m_world->audio);
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_windows = std::make_unique<MtMeetingWindows>(*m_maker, &m_engine);
+        ShLive::shared().setWindows(m_windows.get());
+        ShLive::shared().start();
+        QVERIFY(!m_world->signInTeacher().isEmpty());
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_target.state() != QProcess::NotRunning) {
+            m_target.kill();
+            m_target.waitForFinished(5000);
+        }
+        m_viewer.reset();
+        AppState::shared().setRoute(AppRoute::home());
+        QVERIFY(TestEnv::waitFor([] { return !ShLive::shared().live() && !MeetingSession::current(); }, 10000));
+        ShLive::shared().setWindows(nullptr);
+    }
+
+    void askGrantTypeRevoke()
+    {
+        m_target.setProgram(QCoreApplication::applicationFilePath());
+        m_target.setArguments({QStringLiteral("--target-text")});
+        m_target.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        m_target.start();
+        QVERIFY(seen("ready"));
+
+        MeetingJoin join;
+        join.code = kOpenMeeting;
+        join.title = QStringLiteral("Test class");
+        join.displayName = QStringLiteral("Ada");
+        join.asHost = true;
+        AppState::shared().setRoute(AppRoute::meeting(join));
+        QVERIFY(TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000));
+        MeetingSession *session = MeetingSession::current();
+        QVERIFY(TestEnv::waitFor([session] { return session->inRoom() && connected(*session); }, 10000));
+        // The meeting window keeps to the left half, clear of the target.
+        QQuickWindow *meetingWindow = ShLive::shared().window();
+        QVERIFY(meetingWindow);
+        meetingWindow->setGeometry(0, 0, 600, 500);
+        QTRY_VERIFY(!meetingWindow->geometry().intersects(kTargetFrame));
+
+        MeetingWorld::signOut();
+        m_viewer = m_world->session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
+        m_viewer->start();
+        QVERIFY(TestEnv::waitFor([this] { return m_viewer->inRoom() && connected(*m_viewer); }, 10000));
+
+        auto *share = qobject_cast<ShareController *>(session->shareController());
+        QVERIFY(share);
+        RmHost *host = share->remote();
+        QVERIFY(host->injector().refusal().isEmpty());
+        const auto sources = ScreenCapture::shared().sources(false);
+        QVERIFY(!sources.isEmpty());
+        ScPickerChoice choice;
+        choice.source = sources.first();
+        share->start(choice);
+        QTRY_VERIFY_WITH_TIMEOUT(share->isSharing(), 10000);
+
+        RmViewer *viewer = RmViewer::shared(m_viewer.get());
+        const QString tile = session->room()->localParticipant().identity() + QStringLiteral("|screen");
+        viewer->viewed(tile, true);
+        QTRY_VERIFY_WITH_TIMEOUT(viewer->canOffer(tile), 10000);
+        QmlWarnings::install();
+        viewer->request(tile);
+        QTRY_COMPARE(host->askName(), QStringLiteral("Bea"));
+        // The ask window over the shared screen: the presenter approves with the keyboard.
+        QQuickWindow *ask = nullptr;
+        QTRY_VERIFY((ask = windowTitled(QStringLiteral("Tandro - remote control request"))));
+        QCOMPARE(ask->position(), QPoint(440, 170));
+        QVERIFY(QmlWarnings::grabIfAsked(ask, QStringLiteral("remote-ask-window")));
+        QVERIFY(clickItem(ask, "approve"));
+        QTRY_COMPARE(viewer->state(), 2);
+        QVERIFY(viewer->keys());
+        QTRY_VERIFY(!windowTitled(QStringLiteral("Tandro - remote control request")));
+        QTRY_VERIFY(meetingWindow->findChild<QQuickItem *>(QStringLiteral("stopRemote")));
+        QVERIFY(QmlWarnings::grabIfAsked(meetingWindow, QStringLiteral("remote-control-tab")));
+        QmlWarnings::uninstall();
+        QCOMPARE(QmlWarnings::collected(), QStringList());
+
+        // The viewer's surface at the picture's size: its points are the presenter's pixels.
+        const QSizeF surface(1280, 720);
+        const QPointF aim(900, 400);
+        QVERIFY(viewer->press(0, aim, surface));
+        viewer->release(0, aim, surface);
+        // 900 of 1280 lands on pixel 900 * 1279 / 1280, as the last pixel column is 1279.
+        QVERIFY(seen("click 899 399"));
+        for (int k : {Qt::Key_H, Qt::Key_I}) {
+            QVERIFY(viewer->key(k, true, false, false));
+            QVERIFY(viewer->key(k, false, false, false));
+        }
+        QVERIFY(seen("text hi"));
+
+        // The tab's Stop in the meeting window takes control back.
+        QTRY_VERIFY(meetingWindow->findChild<QQuickItem *>(QStringLiteral("stopRemote")));
+        QVERIFY(clickItem(meetingWindow, "stopRemote"));
+        QVERIFY(host->controllerId().isEmpty());
+        QTRY_COMPARE(viewer->state(), 0);
+        // A key the viewer would still send arrives after the revoke and is not typed.
+        const int refused = host->refusedPackets();
+        m_viewer->sendRoomData(QStringLiteral("rc_input"),
+                               {{QStringLiteral("k"), QStringLiteral("key")}, {QStringLiteral("vk"), 88}},
+                               {session->room()->localParticipant().identity()});
+        QTRY_COMPARE(host->refusedPackets(), refused + 1);
+        m_seen += m_target.readAllStandardOutput();
+        QVERIFY(!m_seen.contains("text hix"));
+        share->stop();
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    if (argc > 1 && QByteArray(argv[1]) == "--target-text") {
+        QGuiApplication app(argc, argv);
+        TextTarget target;
+        target.show();
+        return app.exec();
+    }
+    XvfbDisplay xvfb;
+    if (xvfb.display().isEmpty()) {
+        qWarning("Xvfb did not start");
+        return 1;
+    }
+    qputenv("DISPLAY", xvfb.display().toUtf8());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    TestEnv::isolateHome();
+    QGuiApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestAppRemote tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_app_remote.moc"

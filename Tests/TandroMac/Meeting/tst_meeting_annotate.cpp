@@ -1,0 +1,387 @@
+// The viewer's side of screen annotation in a meeting: what a viewer's presses and drags send
+// to the others (seen by a second seat's data handler), the requests it obeys, the echo of its
+// own marks, and the geometry of the share view that the marks are drawn in.
+#include "FakeClock.h"
+#include "MeetingWorld.h"
+
+#include "InkLayer.h"
+#include "MtViewGeom.h"
+#include "ScInkCanvas.h"
+#include "ScInkPainter.h"
+#include "MeetingTiles.h"
+#include "MtViewerInk.h"
+#include "MtViewerTools.h"
+#include "TestEnv.h"
+
+#include "LocalParticipant.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPainter>
+#include <QTest>
+
+namespace {
+// JSON written with single quotes, for readable tables.
+QByteArray J(const char *text)
+{
+    return QByteArray(text).replace('\'', '"');
+}
+} // namespace
+
+class TestMeetingAnnotate : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MeetingWorld> m_world;
+    std::unique_ptr<MeetingSession> m_teacher;
+    std::unique_ptr<MeetingSession> m_bea;
+    QStringList m_ops;  // what the teacher received, op by op
+    QList<int> m_sizes; // points of each "add", ids of each "remove"
+
+    MtViewerInk &ink() { return m_bea->ye().viewer; }
+
+    void run(const QString &step)
+    {
+        const QStringList parts = step.split(u':');
+        const QString op = parts.value(0);
+        const int n = parts.value(1).toInt();
+        MtViewerInk &v = ink();
+        v.setCanvas(1000, 500);
+        if (op == QLatin1String("pen") || op == QLatin1String("long")) {
+            v.tool = 1;
+            v.down({100, 100});
+            const int moves = op == QLatin1String("pen") ? 3 : n - 1;
+            for (int i = 1; i <= moves; ++i)
+                v.move({100.0 + i, 100.0 + (i % 2) * 2});
+            v.up();
+        } else if (op == QLatin1String("click")) {
+            v.tool = 1;
+            v.down({100, 100});
+            v.up();
+        } else if (op == QLatin1String("rect")) {
+            // Grows to n points, then shrinks back to 2 before the release.
+            v.tool = 7;
+            v.down({300, 300});
+            v.move({300.0 + n, 300});
+            v.move({302, 300});
+            v.up();
+        } else if (op == QLatin1String("stamp")) {
+            v.tool = 12;
+            for (int i = 0; i < std::max(n, 1); ++i)
+                v.down({500, 250});
+        } else if (op == QLatin1String("erase")) {
+            v.tool = 4;
+            v.down({102, 101});
+            v.up();
+        } else if (op == QLatin1String("undo")) {
+            v.undo();
+        } else if (op == QLatin1String("redo")) {
+            v.redo();
+        } else if (op == QLatin1String("clear")) {
+            v.clearMine();
+        } else if (op == QLatin1String("wait")) {
+            m_world->clock.advance(n);
+        } else {
+            QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_world = std::make_unique<MeetingWorld>();
+        QVERIFY(m_world->start());
+    }
+
+    void init()
+    {
+        QVERIFY(!m_world->signInTeacher().isEmpty());
+        m_teacher = m_world->session(kOpenMeeting, true);
+        m_teacher->start();
+        QVERIFY(TestEnv::waitFor([this] { return m_teacher->inRoom() && connected(*m_teacher); }, 10000));
+        MeetingWorld::signOut();
+        m_bea = m_world->session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
+        m_bea->start();
+        QVERIFY(TestEnv::waitFor([this] { return m_bea->inRoom() && connected(*m_bea); }, 10000));
+        m_ops.clear();
+        m_sizes.clear();
+        m_teacher->onData([this](const QString &, const QByteArray &payload, const std::optional<QString> &) {
+            const QJsonObject o = QJsonDocument::fromJson(payload).object();
+            if (o.value(QStringLiteral("type")) != QLatin1String("anno"))
+                return;
+            const QString op = o.value(QStringLiteral("op")).toString();
+            m_ops << op;
+            if (op == QLatin1String("add"))
+                m_sizes << int(
+                    o.value(QStringLiteral("stroke")).toObject().value(QStringLiteral("pts")).toArray().size() / 2);
+            else
+                m_sizes << int(o.value(QStringLiteral("ids")).toArray().size());
+        });
+    }
+
+    void cleanup()
+    {
+        m_bea.reset();
+        m_teacher.reset();
+    }
+
+    // Each row: the viewer's steps, the packets the teacher receives and the marks kept.
+    void sends_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("ops");
+        QTest::addColumn<int>("marks");
+
+        QTest::newRow("a click with the pen makes nothing") << "click"
+                                                            << "" << 0;
+        QTest::newRow("a stroke: live once, then finished") << "pen"
+                                                            << "add add" << 1;
+        QTest::newRow("and once more after a pause") << "pen wait:450"
+                                                     << "add add add" << 1;
+        QTest::newRow("undo withdraws it") << "pen undo"
+                                           << "add add remove" << 0;
+        QTest::newRow("redo sends it again") << "pen undo redo"
+                                             << "add add remove add" << 1;
+        QTest::newRow("a 2-point rectangle is dropped silently") << "rect:0"
+                                                                 << "" << 0;
+        QTest::newRow("a rectangle shrunk back is withdrawn") << "rect:5"
+                                                              << "add remove" << 0;
+        QTest::newRow("a stamp is finished at once") << "stamp"
+                                                     << "add" << 1;
+        QTest::newRow("the eraser withdraws what it hits") << "pen erase"
+                                                           << "add add remove" << 0;
+        QTest::newRow("a reset cancels the pending resend") << "pen reset wait:450"
+                                                            << "add add" << 0;
+        QTest::newRow("clearing nothing sends nothing") << "clear"
+                                                        << "" << 0;
+    }
+    void sends()
+    {
+        QFETCH(QString, script);
+        for (const QString &step : script.split(u' ', Qt::SkipEmptyParts)) {
+            if (step == QLatin1String("reset"))
+                ink().reset();
+            else
+                run(step);
+        }
+        // A last packet marks the end of what was sent; the room keeps the order.
+        m_bea->publishRaw(J("{'type':'anno','op':'point'}"), QString(), {}, true, nullptr);
+        QTRY_VERIFY(m_ops.contains(QStringLiteral("point")));
+        m_ops.removeAll(QStringLiteral("point"));
+        QTEST(m_ops.join(u' '), "ops");
+        QTEST(int(ink().marks().size()), "marks");
+    }
+
+    // A 700-point drag goes out as marks of at most 300 points, each starting where the last
+    // one ended; clearing 450 marks sends their ids in packets of 200.
+    void longStrokesAndClears()
+    {
+        run(QStringLiteral("long:700"));
+        QCOMPARE(ink().marks().size(), size_t(3));
+        QCOMPARE(ink().marks()[0].mark.pts.size(), size_t(300));
+        QCOMPARE(ink().marks()[1].mark.pts.size(), size_t(300));
+        QCOMPARE(ink().marks()[2].mark.pts.size(), size_t(102));
+        QCOMPARE(ink().marks()[1].mark.pts.front(), ink().marks()[0].mark.pts.back());
+        run(QStringLiteral("stamp:447"));
+        run(QStringLiteral("clear"));
+        QTRY_COMPARE(m_ops.count(QStringLiteral("remove")), 3);
+        QList<int> removes;
+        for (int i = 0; i < m_ops.size(); ++i)
+            if (m_ops[i] == QLatin1String("remove"))
+                removes << m_sizes[i];
+        QCOMPARE(removes, (QList<int>{200, 200, 50}));
+    }
+
+    // The viewer draws its own finished mark only until the video has caught up.
+    void echo()
+    {
+        run(QStringLiteral("pen"));
+        m_world->clock.advance(2499);
+        QCOMPARE(ink().shownMarks().size(), size_t(1));
+        m_world->clock.advance(1);
+        QVERIFY(ink().shownMarks().empty());
+        QCOMPARE(ink().marks().size(), size_t(1));
+    }
+
+    // Who may clear a viewer's marks, and what "remove" takes.
+    void requests_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QByteArray>("packet");
+        QTest::addColumn<int>("left");
+        const QString key = QStringLiteral("sam|screen");
+        QTest::newRow("clear from the host") << "host-1-native" << J("{'op':'clear'}") << 0;
+        QTest::newRow("clear from the service") << "" << J("{'op':'clear'}") << 0;
+        QTest::newRow("clear from the sharer") << "sam" << J("{'op':'clear'}") << 0;
+        QTest::newRow("clear from someone else") << "eve" << J("{'op':'clear'}") << 2;
+        QTest::newRow("remove from anyone") << "eve" << J("{'op':'remove','ids':['FIRST',4]}") << 1;
+        QTest::newRow("remove of nothing") << "eve" << J("{'op':'remove','ids':[]}") << 2;
+        QTest::newRow("an add is not for viewers") << "sam" << J("{'op':'add'}") << 2;
+    }
+    void requests()
+    {
+        QFETCH(QString, from);
+        QFETCH(QByteArray, packet);
+        run(QStringLiteral("pen"));
+        run(QStringLiteral("stamp"));
+        packet.replace("FIRST", QByteArray::fromStdString(ink().marks().front().mark.id));
+        ink().onAnno(from, QStringLiteral("sam|screen"), QJsonDocument::fromJson(packet).object());
+        QTEST(int(ink().marks().size()), "left");
+    }
+
+    // The host withdraws permission: Bea's annotate mode closes with the note and cannot be
+    // opened again until it is given back.
+    void permissionFollowsTheHost()
+    {
+        MtViewerTools *tools = m_bea->tilesFeature()->viewerTools();
+        tools->openBar();
+        QVERIFY(tools->annotating());
+        m_teacher->send(QStringLiteral("anno_allow"), J("{'type':'anno_allow','allowed':false}"), true);
+        QTRY_VERIFY(!tools->annotating());
+        QCOMPARE(m_bea->noticeText(), MtViewerTools::kWithdrawn);
+        tools->openBar();
+        QVERIFY(!tools->annotating());
+        m_teacher->send(QStringLiteral("anno_allow"), J("{'type':'anno_allow'}"), true);
+        QTRY_VERIFY(tools->allowed());
+        tools->openBar();
+        QVERIFY(tools->annotating());
+
+        // The service's security settings say the same.
+        m_bea->applySecurity(QJsonObject{{QStringLiteral("allowAnnotate"), false}});
+        QVERIFY(!tools->annotating());
+        QCOMPARE(m_bea->noticeText(), MtViewerTools::kWithdrawn);
+    }
+
+    // Tile, picture, zoom, pan and backing scale to the canvas and its placement.
+    void geometry_data()
+    {
+        QTest::addColumn<QSizeF>("tile");
+        QTest::addColumn<QSizeF>("picture");
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<QPointF>("pan");
+        QTest::addColumn<double>("cw");
+        QTest::addColumn<double>("z");
+        QTest::addColumn<QPointF>("heldPan");
+        QTest::newRow("fitted") << QSizeF(1000, 700) << QSizeF(2560, 1440) << 0.0 << QPointF(50, 50) << 1000.0 << 1.0
+                                << QPointF(0, 0);
+        QTest::newRow("original size, pan held at the edges")
+            << QSizeF(1000, 700) << QSizeF(2560, 1440) << 1.0 << QPointF(500, -500) << 1000.0 << 1.28
+            << QPointF(140, -10);
+        QTest::newRow("half size stays centred")
+            << QSizeF(1000, 700) << QSizeF(2560, 1440) << 0.5 << QPointF(30, 30) << 1000.0 << 0.64 << QPointF(0, 0);
+        QTest::newRow("a tall picture") << QSizeF(800, 600) << QSizeF(600, 1200) << 2.0 << QPointF(-1000, 1000) << 300.0
+                                        << 2.0 << QPointF(0, 300);
+    }
+    void geometry()
+    {
+        QFETCH(QSizeF, tile);
+        QFETCH(QSizeF, picture);
+        QFETCH(double, zoom);
+        QFETCH(QPointF, pan);
+        const MtViewGeom g = MtViewGeom::make(tile, picture, zoom, pan.x(), pan.y(), 2);
+        QVERIFY(g.ready);
+        QTEST(g.cw, "cw");
+        QTEST(g.z, "z");
+        QTEST(QPointF(g.panX, g.panY), "heldPan");
+        // A mark's fraction lands on the same picture spot and comes back whatever the view.
+        for (const QPointF f : {QPointF(0, 0), QPointF(1, 1), QPointF(0.25, 0.75)}) {
+            const QPointF canvas(f.x() * g.cw, f.y() * g.ch);
+            const QPointF onTile = g.toTile(canvas, tile);
+            const QPointF back = g.toCanvas(onTile, tile);
+            QVERIFY(std::abs(back.x() - canvas.x()) < 1e-9 && std::abs(back.y() - canvas.y()) < 1e-9);
+        }
+        // The picture's centre sits at the tile's centre moved by the held pan.
+        QCOMPARE(g.toTile({g.cw / 2, g.ch / 2}, tile), QPointF(tile.width() / 2 + g.panX, tile.height() / 2 + g.panY));
+    }
+
+    // The layer window's cached painting shows exactly what painting every object would, after
+    // each kind of change, both while the change is fresh and once it has settled.
+    void canvasMatchesAFullPaint_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("a new stroke on top") << "add";
+        QTest::newRow("a viewer updates an old stroke") << "update";
+        QTest::newRow("a viewer removes one") << "remove";
+        QTest::newRow("the sharer erases one, then undoes it") << "erase-undo";
+        QTest::newRow("the sharer moves one") << "move";
+        QTest::newRow("the sharer's move, settled, then undone") << "move-undo";
+        QTest::newRow("the layer is cleared") << "clear";
+    }
+    void canvasMatchesAFullPaint()
+    {
+        using namespace tandro::annotation;
+        QFETCH(QString, edit);
+        qint64 now = 0;
+        InkLayer layer([&now] { return now; }, ScInkPainter::measure);
+        layer.setViewSize(320, 200);
+        layer.open();
+        auto viewerStroke = [&](int i, double shift) {
+            InkObject o;
+            o.type = InkTool::Draw;
+            o.style.stroke = 0x102030u * uint32_t(i + 1);
+            o.pts = {{0.05 + 0.1 * (i % 9) + shift, 0.1 + 0.08 * (i / 9)},
+                     {0.1 + 0.1 * (i % 9), 0.15 + 0.08 * (i / 9)}};
+            layer.remoteAdd(o, QStringLiteral("v%1").arg(i).toStdString());
+        };
+        for (int i = 0; i < 60; ++i)
+            viewerStroke(i, 0);
+        ScInkCanvas canvas;
+        auto compare = [&] {
+            QImage cached(320, 200, QImage::Format_ARGB32_Premultiplied), full = cached;
+            cached.fill(Qt::transparent);
+            full.fill(Qt::transparent);
+            QPainter a(&cached);
+            canvas.paint(a, layer, true, now);
+            a.end();
+            QPainter b(&full);
+            ScInkPainter::paint(b, layer, true, now);
+            b.end();
+            return cached == full;
+        };
+        now = 5000;
+        QVERIFY(compare());
+        QCOMPARE(canvas.cachedCount(), 60);
+        if (edit == QLatin1String("add")) {
+            viewerStroke(60, 0);
+        } else if (edit == QLatin1String("update")) {
+            viewerStroke(3, 0.02);
+        } else if (edit == QLatin1String("remove")) {
+            layer.remoteRemove({"v7"});
+        } else if (edit == QLatin1String("erase-undo")) {
+            layer.setTool(InkTool::Erase);
+            const InkObject &o = layer.objects()[10];
+            layer.press(o.pts[0].x * 320, o.pts[0].y * 200);
+            layer.release();
+            QVERIFY(compare());
+            layer.undo();
+        } else if (edit.startsWith(QLatin1String("move"))) {
+            layer.setTool(InkTool::Select);
+            const InkObject &o = layer.objects()[20];
+            layer.press(o.pts[0].x * 320, o.pts[0].y * 200);
+            layer.dragTo(o.pts[0].x * 320 + 30, o.pts[0].y * 200 + 10);
+            layer.release();
+            if (edit == QLatin1String("move-undo")) {
+                now += 2 * ScInkCanvas::kSettleMs;
+                QVERIFY(compare());
+                // The undone copy carries its old times: only its contents tell it apart.
+                layer.undo();
+            }
+        } else {
+            layer.clearScope(0);
+        }
+        QVERIFY(compare());
+        now += 2 * ScInkCanvas::kSettleMs;
+        QVERIFY(compare());
+    }
+
+    void geometryWithoutSizes()
+    {
+        QCOMPARE(MtViewGeom::pictureSize({}, 1.6), QSizeF(1280, 800));
+        QCOMPARE(MtViewGeom::pictureSize({1920, 1080}, 1.6), QSizeF(1920, 1080));
+        QVERIFY(!MtViewGeom::make({1000, 700}, MtViewGeom::pictureSize({}, 0), 0, 0, 0, 2).ready);
+        QVERIFY(!MtViewGeom::make({0, 700}, {1280, 720}, 0, 0, 0, 2).ready);
+    }
+};
+
+QTEST_MAIN(TestMeetingAnnotate)
+#include "tst_meeting_annotate.moc"
