@@ -381,6 +381,51 @@ private slots:
         QCOMPARE(ShSceneArt::sharedCount(m_window.get()), 0);
     }
 
+    // An item shown first with nothing to draw shows its picture once it has one, and again
+    // after it had nothing once more (the picture's node joined the scene before its texture).
+    void fromNothingToSomething_data()
+    {
+        QTest::addColumn<QString>("qml");
+        QTest::addColumn<QByteArray>("property");
+        QTest::addColumn<QVariant>("nothing");
+        QTest::addColumn<QVariant>("something");
+        QTest::newRow("path") << "ShPathShape { x: 3; y: 3; width: 24; height: 24; canvas: Qt.size(24, 24); "
+                                 "color: '#aa2233'; data: '' }"
+                              << QByteArray("data") << QVariant(QString()) << QVariant(QStringLiteral("M2 2L22 2L2 22z"));
+        QTest::newRow("fill") << "ShRoundFill { x: 4; y: 4; width: 0; height: 30; radius: 8; color: '#4060c0' }"
+                              << QByteArray("width") << QVariant(0.0) << QVariant(80.0);
+        QTest::newRow("symbol") << "ShSymbol { x: 4; y: 4; size: 20; color: '#336699'; name: '' }"
+                                << QByteArray("name") << QVariant(QString()) << QVariant(QStringLiteral("checkmark"));
+    }
+
+    void fromNothingToSomething()
+    {
+        QFETCH(QString, qml);
+        QFETCH(QByteArray, property);
+        QFETCH(QVariant, nothing);
+        QFETCH(QVariant, something);
+        QQuickItem *item = create(qml);
+        QVERIFY2(item, qPrintable(warnings().join(QLatin1Char('\n'))));
+        const QSize windowSize = m_window->size();
+        m_window->resize(windowSize.expandedTo(QSize(160, 80)));
+        const auto restore = qScopeGuard([&] { m_window->resize(windowSize); });
+        const QRect place(item->mapToScene(QPointF(0, 0)).toPoint(), QSize(24, 24));
+        const auto drawn = [&] {
+            const QImage window = m_window->grabWindow().convertToFormat(QImage::Format_RGB32);
+            const QImage shown = window.copy(place);
+            QImage blank(shown.size(), QImage::Format_RGB32);
+            blank.fill(window.pixel(window.width() - 1, window.height() - 1));
+            return differing(shown, blank, 0);
+        };
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(drawn(), 0);
+            QVERIFY(item->setProperty(property.constData(), something));
+            QVERIFY(drawn() > 0);
+            QVERIFY(item->setProperty(property.constData(), nothing));
+        }
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
+    }
+
     void menuClosesBeforeItsActionRuns()
     {
         QQuickItem *root = create(

@@ -239,6 +239,10 @@ QSGNode *whole(QSGNode *old, QQuickItem *item, const QString &key, const Draw &d
         // part-pixel place is sampled between pixels.
         if (window->rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
             image->setFiltering(QSGTexture::Linear);
+        // Whole before it joins a node already shown: the software renderer reads it at once.
+        image->setTexture(texture);
+        image->setRect(QRectF(QPointF(0, 0), QSizeF(pixels) / dpr));
+        image->setSourceRect(QRectF(QPointF(0, 0), QSizeF(pixels)));
         node->setChild(ArtNode::Kind::Whole, image);
     }
     auto *image = static_cast<QSGImageNode *>(node->child());
@@ -295,7 +299,14 @@ QSGNode *stretched(QSGNode *old, QQuickItem *item, const QString &key, qreal cor
         if (window->rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
             if (auto *material = dynamic_cast<QSGOpaqueTextureMaterial *>(nine->material()))
                 material->setFiltering(QSGTexture::Linear);
+        // Whole before it joins a node already shown, as above.
+        nine->setTexture(window->createTextureFromImage(render(pixels, dpr, bounds, draw)));
+        nine->setBounds(QRectF(QPointF(0, 0), QSizeF(full) / dpr));
+        nine->setDevicePixelRatio(dpr);
+        nine->setPadding(acrossX ? patch : 0, acrossY ? patch : 0, acrossX ? patch : 0, acrossY ? patch : 0);
+        nine->update();
         node->setChild(ArtNode::Kind::Stretched, nine);
+        node->setStretchedKey(ownKey);
     }
     auto *nine = static_cast<QSGNinePatchNode *>(node->child());
     if (ownKey != node->stretchedKey()) {
@@ -328,8 +339,11 @@ QSGNode *painted(QSGNode *old, QQuickItem *item, const QString &key, const Draw 
         node->clearChild();
         return node;
     }
-    if (node->kind() != ArtNode::Kind::Painted)
-        node->setChild(ArtNode::Kind::Painted, new PainterNode(window));
+    if (node->kind() != ArtNode::Kind::Painted) {
+        auto *painter = new PainterNode(window);
+        painter->set(size, draw);
+        node->setChild(ArtNode::Kind::Painted, painter);
+    }
     static_cast<PainterNode *>(node->child())->set(size, draw);
     return node;
 }
