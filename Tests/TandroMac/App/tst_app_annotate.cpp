@@ -3,7 +3,7 @@
 // it; her marks reach the teacher's drawing layer, which lies over the screen and lets clicks
 // through; taking a mark back, the permission and a flood of marks behave on both sides.
 #include "LiveRoomWorld.h"
-#include "XvfbDisplay.h"
+#include "XvfbMain.h"
 
 #include "AnnoPacket.h"
 #include "MeetingTiles.h"
@@ -424,19 +424,7 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    XvfbDisplay xvfb;
-    if (xvfb.display().isEmpty()) {
-        qWarning("Xvfb did not start");
-        return 1;
-    }
-    qputenv("DISPLAY", xvfb.display().toUtf8());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    TestEnv::isolateHome();
-    QGuiApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestAppAnnotate tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
+    return runOnXvfb<TestAppAnnotate>(argc, argv);
 }
 
 #include "tst_app_annotate.moc"

@@ -1,5 +1,5 @@
 #include "MeetingWorld.h"
-#include "XvfbDisplay.h"
+#include "XvfbMain.h"
 
 #include "QmlWarnings.h"
 #include "RmHost.h"
@@ -244,25 +244,7 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    if (argc > 1 && QByteArray(argv[1]) == "--target-text") {
-        QGuiApplication app(argc, argv);
-        TextTarget target;
-        target.show();
-        return app.exec();
-    }
-    XvfbDisplay xvfb;
-    if (xvfb.display().isEmpty()) {
-        qWarning("Xvfb did not start");
-        return 1;
-    }
-    qputenv("DISPLAY", xvfb.display().toUtf8());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    TestEnv::isolateHome();
-    QGuiApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestAppRemote tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
+    return runOnXvfb<TestAppRemote, TextTarget>(argc, argv, "--target-text");
 }
 
 #include "tst_app_remote.moc"

@@ -1,5 +1,5 @@
 #include "MeetingWorld.h"
-#include "XvfbDisplay.h"
+#include "XvfbMain.h"
 
 #include "MeetingTiles.h"
 #include "MtMeetingMaker.h"
@@ -665,25 +665,7 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    if (argc > 1 && QByteArray(argv[1]) == "--target-window") {
-        QGuiApplication app(argc, argv);
-        MovingBars bars;
-        bars.show();
-        return app.exec();
-    }
-    XvfbDisplay xvfb;
-    if (xvfb.display().isEmpty()) {
-        qWarning("Xvfb did not start");
-        return 1;
-    }
-    qputenv("DISPLAY", xvfb.display().toUtf8());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    TestEnv::isolateHome();
-    QGuiApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestAppShare tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
+    return runOnXvfb<TestAppShare, MovingBars>(argc, argv, "--target-window");
 }
 
 #include "tst_app_share.moc"

@@ -1,0 +1,39 @@
+#pragma once
+// The main of a test that runs on its own Xvfb. With `targetFlag` as its first argument the
+// program is instead the other process the test shares or drives: it shows a `Target` window.
+
+#include "TestEnv.h"
+#include "XvfbDisplay.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QTest>
+
+struct NoTarget
+{
+    void show() {}
+};
+
+template <typename Test, typename Target = NoTarget>
+int runOnXvfb(int argc, char *argv[], const QByteArray &targetFlag = {})
+{
+    if (!targetFlag.isEmpty() && argc > 1 && QByteArray(argv[1]) == targetFlag) {
+        QGuiApplication app(argc, argv);
+        Target target;
+        target.show();
+        return app.exec();
+    }
+    XvfbDisplay xvfb;
+    if (xvfb.display().isEmpty()) {
+        qWarning("Xvfb did not start");
+        return 1;
+    }
+    qputenv("DISPLAY", xvfb.display().toUtf8());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    TestEnv::isolateHome();
+    QGuiApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    Test tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
