@@ -38,3 +38,9 @@ bool waitFor(const std::function<bool()> &done, int timeoutMs = 5000);
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
         return QTest::qExec(&tc, argc, argv);                                                                          \
     }
+
+// QTEST_MAIN's own application, with HOME and XDG_* pointed at a new folder before it starts:
+// tests running side by side must not share the settings file.
+#define TANDRO_QTEST_MAIN(TestObject)                                                                                  \
+    [[maybe_unused]] static const bool tandroHomeIsolated = (TestEnv::isolateHome(), true);                           \
+    QTEST_MAIN(TestObject)

@@ -254,5 +254,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMeetingsViews)
+TANDRO_QTEST_MAIN(TestMeetingsViews)
 #include "tst_meetings_views.moc"

@@ -1,3 +1,4 @@
+#include "TestEnv.h"
 #include "ShAgendaLook.h"
 
 #include <QLocale>
@@ -63,5 +64,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHomeCards)
+TANDRO_QTEST_MAIN(TestHomeCards)
 #include "tst_home_cards.moc"

@@ -383,5 +383,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMeetingAnnotate)
+TANDRO_QTEST_MAIN(TestMeetingAnnotate)
 #include "tst_meeting_annotate.moc"

@@ -656,5 +656,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstRemoteControl)
+TANDRO_QTEST_MAIN(TstRemoteControl)
 #include "tst_remote_control.moc"

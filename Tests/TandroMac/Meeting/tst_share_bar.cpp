@@ -1,3 +1,4 @@
+#include "TestEnv.h"
 #include "MeetingWorld.h"
 
 #include "ScBarEnv.h"
@@ -627,5 +628,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstShareBar)
+TANDRO_QTEST_MAIN(TstShareBar)
 #include "tst_share_bar.moc"

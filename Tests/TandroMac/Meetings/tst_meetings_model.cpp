@@ -434,5 +434,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMeetingsModel)
+TANDRO_QTEST_MAIN(TestMeetingsModel)
 #include "tst_meetings_model.moc"

@@ -1,3 +1,4 @@
+#include "TestEnv.h"
 #include "ShMonthDays.h"
 
 #include <QTest>
@@ -121,5 +122,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMonthGrid)
+TANDRO_QTEST_MAIN(TestMonthGrid)
 #include "tst_month_grid.moc"

@@ -531,5 +531,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSchedule)
+TANDRO_QTEST_MAIN(TestSchedule)
 #include "tst_schedule.moc"
