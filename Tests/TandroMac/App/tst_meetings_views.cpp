@@ -244,9 +244,8 @@ private slots:
         QVERIFY(show(QStringLiteral("Meetings/qml/ShMeetingsPage.qml"),
                      {{"model", QVariant::fromValue(m_meetings.get())}, {"home", QVariant::fromValue(&ShHomeModel::shared())}},
                      QSize(1040, 640)));
-        // The sections follow the model's bindings, which may settle after the first frame.
-        QTRY_VERIFY(child("scopeOrg")->isVisible());
-        QTRY_VERIFY(!child("meetingsNone")->isVisible());
+        QVERIFY(child("scopeOrg")->isVisible());
+        QVERIFY(!child("meetingsNone")->isVisible());
         const ShMeetingsModel::DayGroup first = m_meetings->groups().constFirst();
         QCOMPARE(first.title, QStringLiteral("Today"));
         QCOMPARE(m_meetings->rowsModel()->get(0).value("rowKind").toString(), QStringLiteral("head"));
