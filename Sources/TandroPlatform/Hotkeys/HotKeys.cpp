@@ -1,0 +1,23 @@
+#include "HotKeys.h"
+
+#include "linux/X11HotKeys.h"
+
+namespace {
+
+class NoHotKeys final : public HotKeys
+{
+public:
+    QString unavailable() const override { return kNotHere; }
+    bool add(int, QKeyCombination) override { return false; }
+    void removeAll() override {}
+};
+
+} // namespace
+
+std::unique_ptr<HotKeys> HotKeys::createDefault()
+{
+    auto x11 = std::make_unique<X11HotKeys>();
+    if (x11->unavailable().isEmpty())
+        return x11;
+    return std::make_unique<NoHotKeys>();
+}
