@@ -8,6 +8,9 @@
 #include "StNavModel.h"
 #include "StPages.h"
 #include "StWindowController.h"
+#include "StKeysModel.h"
+#include "StShortcutCenter.h"
+#include "TdxShortcuts.h"
 #include "TestEnv.h"
 
 #include <QQuickItem>
@@ -260,6 +263,46 @@ private slots:
                  QStringLiteral("exam, quiz"));
         QTRY_COMPARE(item(QStringLiteral("keywordsRow"))->property("count").toInt(), 2);
         SettingsStore::shared().remove(QStringLiteral("notifications.chatKeywords"));
+    }
+
+    // A chord cell listens for a new chord: one another entry holds is refused with its
+    // name, a plain letter with the rule, a free one is kept; Delete removes it. While it
+    // listens no shortcut runs.
+    void keyboardPageCaptures()
+    {
+        QQuickView *view = openOn(QStringLiteral("keyboard"));
+        QVERIFY(view);
+        const int mic = TdxShortcuts::index(TdxShortcuts::Id::mic);
+        QQuickItem *list = item(QStringLiteral("shortcutList"));
+        QVERIFY(list);
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, mic), Q_ARG(int, 0));
+        QTRY_VERIFY(item(QStringLiteral("chord:%1").arg(mic)));
+        QQuickItem *cell = item(QStringLiteral("chord:%1").arg(mic));
+        QTest::mouseClick(view, Qt::LeftButton, {}, cell->mapToScene(QPointF(10, 10)).toPoint());
+        QTRY_VERIFY(StShortcutCenter::shared().capturing());
+        QTest::keyClick(view, Qt::Key_V, Qt::AltModifier);
+        QQuickItem *note = item(QStringLiteral("note:%1").arg(mic));
+        QTRY_COMPARE(note->property("text").toString(), StKeysModel::usedBy(QStringLiteral("Start/stop video")));
+        QTest::keyClick(view, Qt::Key_K);
+        QTRY_COMPARE(note->property("text").toString(), StKeysModel::kNeedsModifier);
+        QTest::keyClick(view, Qt::Key_J, Qt::AltModifier);
+        QTRY_VERIFY(!StShortcutCenter::shared().capturing());
+        QCOMPARE(TdxShortcuts::binding(mic), QKeyCombination(Qt::AltModifier, Qt::Key_J));
+        QTest::mouseClick(view, Qt::LeftButton, {}, cell->mapToScene(QPointF(10, 10)).toPoint());
+        QTRY_VERIFY(StShortcutCenter::shared().capturing());
+        QTest::keyClick(view, Qt::Key_Delete);
+        auto *shown = cell->property("contentItem").value<QQuickItem *>();
+        QVERIFY(shown);
+        QTRY_COMPARE(shown->property("text").toString(), TdxShortcuts::kNotSet);
+        QCOMPARE(TdxShortcuts::binding(mic), std::nullopt);
+        QMetaObject::invokeMethod(item(QStringLiteral("restoreShortcuts")), "clicked");
+        QCOMPARE(TdxShortcuts::binding(mic), QKeyCombination(Qt::AltModifier, Qt::Key_A));
+        // Closing the window mid-capture ends it.
+        QTest::mouseClick(view, Qt::LeftButton, {}, cell->mapToScene(QPointF(10, 10)).toPoint());
+        QTRY_VERIFY(StShortcutCenter::shared().capturing());
+        closeWindow();
+        QVERIFY(!StShortcutCenter::shared().capturing());
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(u'\n')));
     }
 };
 

@@ -71,7 +71,7 @@ Item {
     Component { id: recording; StPageRecording {} }
     Component { id: share; StPageShareScreen {} }
     Component { id: chat; StPageChat {} }
-    Component { id: keyboard; StPageUnavailable {} }
+    Component { id: keyboard; StPageKeyboardShortcuts {} }
     Component { id: account; StPageMyAccount {} }
     Component { id: unavailable; StPageUnavailable {} }
 }
