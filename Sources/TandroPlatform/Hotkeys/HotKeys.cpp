@@ -1,5 +1,6 @@
 #include "HotKeys.h"
 
+#include "linux/PortalHotKeys.h"
 #include "linux/X11HotKeys.h"
 
 namespace {
@@ -19,5 +20,7 @@ std::unique_ptr<HotKeys> HotKeys::createDefault()
     auto x11 = std::make_unique<X11HotKeys>();
     if (x11->unavailable().isEmpty())
         return x11;
+    if (PortalHotKeys::offered(QDBusConnection::sessionBus()))
+        return std::make_unique<PortalHotKeys>(QDBusConnection::sessionBus());
     return std::make_unique<NoHotKeys>();
 }

@@ -23,6 +23,8 @@ public:
 
     // Called with the id of a chord pressed anywhere on the desktop.
     std::function<void(int id)> pressed;
+    // Called later for a chord the desktop did not grant after add() accepted it.
+    std::function<void(int id)> refused;
 
     // The backend for this session: X11 grabs under X; elsewhere one that says it cannot.
     static std::unique_ptr<HotKeys> createDefault();

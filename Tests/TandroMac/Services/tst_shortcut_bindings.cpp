@@ -164,6 +164,13 @@ private slots:
         center.setCapturing(false);
         QVERIFY(keys.grabbed.contains(row(Id::mic)));
 
+        // A desktop that answers later and declines a chord: unticked the same way.
+        QVERIFY(keys.refused);
+        keys.refused(row(Id::mic));
+        QTRY_VERIFY(!TdxShortcuts::global(row(Id::mic)));
+        QVERIFY(TdxShortcuts::globalFailed(row(Id::mic)));
+        QTRY_VERIFY(!keys.grabbed.contains(row(Id::mic)));
+
         AppState::shared().setRoute(AppRoute::home());
         QTRY_VERIFY(keys.grabbed.isEmpty());
         TdxNotify::remove(token);

@@ -150,6 +150,12 @@ void StShortcutCenter::start()
     m_hotKeys->pressed = [this](int row) {
         QMetaObject::invokeMethod(this, [this, row] { hotKeyPressed(row); }, Qt::QueuedConnection);
     };
+    m_hotKeys->refused = [this](int row) {
+        QMetaObject::invokeMethod(this, [this, row] {
+            if (globalRefused(row))
+                m_globalSig.clear();
+        }, Qt::QueuedConnection);
+    };
     // After the change is in place: a write or a route change may change what is held.
     const auto later = [this] { QTimer::singleShot(0, this, &StShortcutCenter::syncGlobal); };
     connect(&SettingsStore::shared(), &SettingsStore::changed, this, later);
@@ -188,18 +194,26 @@ void StShortcutCenter::syncGlobal()
             TdxShortcuts::setGlobalFailed(row, false);
             continue;
         }
-        const TdxShortcuts::Id id = TdxShortcuts::rows().at(row).id;
-        TdxLog::line(QStringLiteral("shortcuts: global ") + TdxShortcuts::format(chord) + QStringLiteral(" (")
-                     + TdxShortcuts::rawValue(id) + QStringLiteral(") could not be registered - unticked"));
-        TdxShortcuts::setGlobalFailed(row, true);
-        if (!TdxShortcuts::lockGlobal(row)) {
-            unticked = true;
-            TdxShortcuts::setGlobal(row, false);
-        }
+        unticked = globalRefused(row) || unticked;
     }
     // The untick's own write syncs again, afresh.
     if (unticked)
         m_globalSig.clear();
+}
+
+bool StShortcutCenter::globalRefused(int row)
+{
+    if (row < 0 || row >= TdxShortcuts::rows().size())
+        return false;
+    const TdxShortcuts::Id id = TdxShortcuts::rows().at(row).id;
+    TdxLog::line(QStringLiteral("shortcuts: global ") + TdxShortcuts::format(TdxShortcuts::binding(row))
+                 + QStringLiteral(" (") + TdxShortcuts::rawValue(id)
+                 + QStringLiteral(") could not be registered - unticked"));
+    TdxShortcuts::setGlobalFailed(row, true);
+    if (TdxShortcuts::lockGlobal(row))
+        return false;
+    TdxShortcuts::setGlobal(row, false);
+    return true;
 }
 
 void StShortcutCenter::hotKeyPressed(int row)

@@ -67,6 +67,8 @@ protected:
 private:
     bool meetingOn() const;
     void hotKeyPressed(int row);
+    // Logs a chord the desktop would not grant and unticks it; true when it was unticked.
+    bool globalRefused(int row);
     std::map<TdxShortcuts::Id, Action> m_actions;
     bool m_started = false;
     bool m_capturing = false;
