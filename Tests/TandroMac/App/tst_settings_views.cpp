@@ -7,12 +7,15 @@
 #include "StLive.h"
 #include "StNavModel.h"
 #include "StPages.h"
+#include "StRecording.h"
 #include "StWindowController.h"
 #include "StKeysModel.h"
 #include "StShortcutCenter.h"
 #include "TdxShortcuts.h"
 #include "TestEnv.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -263,6 +266,60 @@ private slots:
                  QStringLiteral("exam, quiz"));
         QTRY_COMPARE(item(QStringLiteral("keywordsRow"))->property("count").toInt(), 2);
         SettingsStore::shared().remove(QStringLiteral("notifications.chatKeywords"));
+    }
+
+    // Without a speech engine the voice prompt's switch says the sample cannot play.
+    void voicePromptSaysWhenNoVoice()
+    {
+        QVERIFY(openOn(QStringLiteral("recording")));
+        QQuickItem *row = item(QStringLiteral("voicePrompt"));
+        QVERIFY(row);
+        // This machine has no speech engine installed for the tests.
+        const QString why = StRecording::shared().voiceMissing();
+        QCOMPARE(row->property("help").toString(), why);
+        if (!why.isEmpty())
+            QVERIFY(why.contains(QStringLiteral("No voice")));
+    }
+
+    // The arrow keys walk the page buttons and show each page they reach.
+    void arrowKeysWalkThePages()
+    {
+        QQuickView *view = openOn(QStringLiteral("general"));
+        QVERIFY(view);
+        item(QStringLiteral("nav:General"))->forceActiveFocus();
+        QTest::keyClick(view, Qt::Key_Down);
+        QTRY_COMPARE(StNavModel::shared().page(), int(StPages::Video));
+        QTest::keyClick(view, Qt::Key_Down);
+        QTRY_COMPARE(StNavModel::shared().page(), int(StPages::Audio));
+        QTest::keyClick(view, Qt::Key_Up);
+        QTRY_COMPARE(StNavModel::shared().page(), int(StPages::Video));
+    }
+
+    // The kit's controls no page of this build uses yet load and report their changes.
+    void kitControls()
+    {
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(view.engine());
+        component.setData("import QtQuick\nimport Tandro.Settings\n"
+                          "Column { width: 400; property int picked: -1; property real level: -1\n"
+                          "  StTabStrip { objectName: 'tabs'; items: ['One', 'Two']; selected: 0; onChosen: i => parent.picked = i }\n"
+                          "  StSlider { objectName: 'slider'; from: 0; to: 100; value: 40; onPicked: v => parent.level = v } }",
+                          QUrl(QStringLiteral("qrc:/test/kit.qml")));
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *column = qobject_cast<QQuickItem *>(root.get());
+        view.setContent(QUrl(), &component, column);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QQuickItem *slider = findItem(column, QStringLiteral("slider"));
+        QVERIFY(slider);
+        QCOMPARE(slider->property("stepSize").toReal(), 1.0);
+        slider->forceActiveFocus();
+        QTest::keyClick(&view, Qt::Key_Right);
+        QTRY_COMPARE(column->property("level").toReal(), 41.0);
+        root.release();
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(u'\n')));
     }
 
     // A chord cell listens for a new chord: one another entry holds is refused with its
