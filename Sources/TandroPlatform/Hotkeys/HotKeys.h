@@ -29,6 +29,5 @@ public:
     // The backend for this session: X11 grabs under X; elsewhere one that says it cannot.
     static std::unique_ptr<HotKeys> createDefault();
 
-    static inline const QString kNotHere =
-        QStringLiteral("Global shortcuts are not available on this desktop.");
+    static inline const QString kNotHere = QStringLiteral("Global shortcuts are not available on this desktop.");
 };

@@ -71,8 +71,8 @@ class TestSettingsViews : public QObject
 private slots:
     void initTestCase()
     {
-        AppState::shared().setUser(TdxUser{QStringLiteral("u-1"), QStringLiteral("Ann Lee"),
-                                           QStringLiteral("ann.lee@x.test"), {}});
+        AppState::shared().setUser(
+            TdxUser{QStringLiteral("u-1"), QStringLiteral("Ann Lee"), QStringLiteral("ann.lee@x.test"), {}});
     }
 
     void init() { QmlWarnings::install(); }
@@ -91,7 +91,8 @@ private slots:
         QTest::addColumn<bool>("dark");
         for (int page = 0; page < StPages::Count; ++page) {
             for (bool dark : {false, true}) {
-                const QString name = StPages::all().at(page).name + (dark ? QStringLiteral(" dark") : QStringLiteral(" light"));
+                const QString name =
+                    StPages::all().at(page).name + (dark ? QStringLiteral(" dark") : QStringLiteral(" light"));
                 QTest::newRow(qPrintable(name)) << page << dark;
             }
         }
@@ -111,9 +112,12 @@ private slots:
         QVERIFY(item(dark ? QStringLiteral("st-dark") : QStringLiteral("st-light")));
         QQuickItem *button = item(QStringLiteral("nav:") + StPages::all().at(page).name);
         QVERIFY(button);
-        QVERIFY2(button->property("selected").toBool(), qPrintable(QString::number(button->property("index").toInt()) + u' ' + QString::number(StNavModel::shared().page())));
+        QVERIFY2(button->property("selected").toBool(),
+                 qPrintable(QString::number(button->property("index").toInt()) + u' ' +
+                            QString::number(StNavModel::shared().page())));
         QTest::qWait(30);
-        const QString shot = QStringLiteral("settings-") + StPages::keys().at(page) + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
+        const QString shot = QStringLiteral("settings-") + StPages::keys().at(page) +
+                             (dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
         QVERIFY(QmlWarnings::grabIfAsked(view, shot));
         QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(u'\n')));
     }
@@ -301,11 +305,13 @@ private slots:
         QQuickView view;
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(view.engine());
-        component.setData("import QtQuick\nimport Tandro.Settings\n"
-                          "Column { width: 400; property int picked: -1; property real level: -1\n"
-                          "  StTabStrip { objectName: 'tabs'; items: ['One', 'Two']; selected: 0; onChosen: i => parent.picked = i }\n"
-                          "  StSlider { objectName: 'slider'; from: 0; to: 100; value: 40; onPicked: v => parent.level = v } }",
-                          QUrl(QStringLiteral("qrc:/test/kit.qml")));
+        component.setData(
+            "import QtQuick\nimport Tandro.Settings\n"
+            "Column { width: 400; property int picked: -1; property real level: -1\n"
+            "  StTabStrip { objectName: 'tabs'; items: ['One', 'Two']; selected: 0; onChosen: i => parent.picked = i "
+            "}\n"
+            "  StSlider { objectName: 'slider'; from: 0; to: 100; value: 40; onPicked: v => parent.level = v } }",
+            QUrl(QStringLiteral("qrc:/test/kit.qml")));
         std::unique_ptr<QObject> root(component.create());
         QVERIFY2(root, qPrintable(component.errorString()));
         auto *column = qobject_cast<QQuickItem *>(root.get());

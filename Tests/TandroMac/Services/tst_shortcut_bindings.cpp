@@ -133,7 +133,9 @@ private slots:
         FakeHotKeys keys;
         StShortcutCenter center(nullptr);
         center.setHotKeys(&keys);
-        center.inMeeting = [] { return AppState::shared().route().isMeeting(); };
+        center.inMeeting = [] {
+            return AppState::shared().route().isMeeting();
+        };
         AppState::shared().setRoute(AppRoute::home());
         center.start();
         QVERIFY(keys.grabbed.isEmpty());
@@ -148,13 +150,12 @@ private slots:
         QVERIFY(!keys.grabbed.contains(row(Id::video)));
         QTRY_VERIFY(!TdxShortcuts::global(row(Id::video)));
         QVERIFY(TdxShortcuts::globalFailed(row(Id::video)));
-        QVERIFY(log.lines().contains(QStringLiteral("shortcuts: global ") + TdxShortcuts::format(alt(Qt::Key_V))
-                                     + QStringLiteral(" (video) could not be registered - unticked")));
+        QVERIFY(log.lines().contains(QStringLiteral("shortcuts: global ") + TdxShortcuts::format(alt(Qt::Key_V)) +
+                                     QStringLiteral(" (video) could not be registered - unticked")));
 
         QStringList fired;
-        const auto token = TdxNotify::observe(StShortcutCenter::kFired, [&](const TdxNotification &n) {
-            fired.append(n.object.toString());
-        });
+        const auto token = TdxNotify::observe(StShortcutCenter::kFired,
+                                              [&](const TdxNotification &n) { fired.append(n.object.toString()); });
         keys.fire(row(Id::mic));
         QTRY_COMPARE(fired, QStringList{QStringLiteral("mic")});
 

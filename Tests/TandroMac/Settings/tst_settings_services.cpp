@@ -73,10 +73,14 @@ private slots:
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("exec");
-        QTest::newRow("plain") << "/usr/bin/tandro" << "\"/usr/bin/tandro\"";
-        QTest::newRow("blank") << "/opt/my apps/tandro" << "\"/opt/my apps/tandro\"";
-        QTest::newRow("dollar and quote") << "/a$b\"c" << "\"/a\\\\$b\\\\\"c\"";
-        QTest::newRow("percent") << "/x%u" << "\"/x%%u\"";
+        QTest::newRow("plain") << "/usr/bin/tandro"
+                               << "\"/usr/bin/tandro\"";
+        QTest::newRow("blank") << "/opt/my apps/tandro"
+                               << "\"/opt/my apps/tandro\"";
+        QTest::newRow("dollar and quote") << "/a$b\"c"
+                                          << "\"/a\\\\$b\\\\\"c\"";
+        QTest::newRow("percent") << "/x%u"
+                                 << "\"/x%%u\"";
     }
 
     void execLine()
@@ -104,7 +108,8 @@ private slots:
 
     void keywordsStoredNormalised()
     {
-        QCOMPARE(StNotif::saveKeywords(QStringLiteral(" exam ,,homework, exam")), QStringLiteral("exam, homework, exam"));
+        QCOMPARE(StNotif::saveKeywords(QStringLiteral(" exam ,,homework, exam")),
+                 QStringLiteral("exam, homework, exam"));
         QCOMPARE(StNotif::keywordCount(), 3);
         QCOMPARE(StNotif::saveKeywords(QStringLiteral(" , ")), QString());
         QCOMPARE(SettingsStore::shared().value(QStringLiteral("notifications.chatKeywords")).toString(), QString());

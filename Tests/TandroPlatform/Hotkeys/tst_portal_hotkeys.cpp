@@ -72,8 +72,8 @@ public:
 public slots:
     QDBusObjectPath CreateSession(const QVariantMap &options, const QDBusMessage &msg)
     {
-        session = QStringLiteral("/org/freedesktop/portal/desktop/session/x/")
-                  + options.value(QStringLiteral("session_handle_token")).toString();
+        session = QStringLiteral("/org/freedesktop/portal/desktop/session/x/") +
+                  options.value(QStringLiteral("session_handle_token")).toString();
         return respond(msg, options, {{QStringLiteral("session_handle"), session}});
     }
 
@@ -97,11 +97,11 @@ private:
     {
         QString sender = msg.service().mid(1);
         sender.replace(u'.', u'_');
-        const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/") + sender + u'/'
-                             + options.value(QStringLiteral("handle_token")).toString();
+        const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/") + sender + u'/' +
+                             options.value(QStringLiteral("handle_token")).toString();
         QTimer::singleShot(0, this, [this, path, results] {
-            QDBusMessage signal =
-                QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+            QDBusMessage signal = QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.portal.Request"),
+                                                             QStringLiteral("Response"));
             signal << uint(0) << results;
             m_bus.send(signal);
         });
@@ -157,9 +157,9 @@ private slots:
         onDesktop([&] {
             QDBusConnection desktop = QDBusConnection::connectToBus(address, QStringLiteral("desktop"));
             made = new FakePortal(desktop);
-            ok = desktop.isConnected() && desktop.registerService(QStringLiteral("org.freedesktop.portal.Desktop"))
-                 && desktop.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), made,
-                                           QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties);
+            ok = desktop.isConnected() && desktop.registerService(QStringLiteral("org.freedesktop.portal.Desktop")) &&
+                 desktop.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), made,
+                                        QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties);
         });
         m_portal = made;
         QVERIFY(ok);
@@ -207,8 +207,12 @@ private slots:
         PortalHotKeys keys(app);
         QList<int> pressed;
         QList<int> refused;
-        keys.pressed = [&](int id) { pressed.append(id); };
-        keys.refused = [&](int id) { refused.append(id); };
+        keys.pressed = [&](int id) {
+            pressed.append(id);
+        };
+        keys.refused = [&](int id) {
+            refused.append(id);
+        };
         QVERIFY(keys.add(19, QKeyCombination(Qt::AltModifier, Qt::Key_A)));
         QVERIFY(keys.add(18, QKeyCombination(Qt::AltModifier, Qt::Key_V)));
         QTRY_COMPARE(refused, QList<int>{18});

@@ -41,7 +41,9 @@ private slots:
         XSync(m_dpy, False);
         m_keys = std::make_unique<X11HotKeys>();
         QVERIFY(m_keys->unavailable().isEmpty());
-        m_keys->pressed = [this](int id) { m_fired.append(id); };
+        m_keys->pressed = [this](int id) {
+            m_fired.append(id);
+        };
     }
 
     void cleanupTestCase()

@@ -148,16 +148,22 @@ void StShortcutCenter::start()
         m_hotKeys = desktop.get();
     }
     m_hotKeys->pressed = [this](int row) {
-        QMetaObject::invokeMethod(this, [this, row] { hotKeyPressed(row); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, row] { hotKeyPressed(row); }, Qt::QueuedConnection);
     };
     m_hotKeys->refused = [this](int row) {
-        QMetaObject::invokeMethod(this, [this, row] {
-            if (globalRefused(row))
-                m_globalSig.clear();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, row] {
+                if (globalRefused(row))
+                    m_globalSig.clear();
+            },
+            Qt::QueuedConnection);
     };
     // After the change is in place: a write or a route change may change what is held.
-    const auto later = [this] { QTimer::singleShot(0, this, &StShortcutCenter::syncGlobal); };
+    const auto later = [this] {
+        QTimer::singleShot(0, this, &StShortcutCenter::syncGlobal);
+    };
     connect(&SettingsStore::shared(), &SettingsStore::changed, this, later);
     connect(&AppState::shared(), &AppState::routeChanged, this, later);
     syncGlobal();
@@ -206,9 +212,9 @@ bool StShortcutCenter::globalRefused(int row)
     if (row < 0 || row >= TdxShortcuts::rows().size())
         return false;
     const TdxShortcuts::Id id = TdxShortcuts::rows().at(row).id;
-    TdxLog::line(QStringLiteral("shortcuts: global ") + TdxShortcuts::format(TdxShortcuts::binding(row))
-                 + QStringLiteral(" (") + TdxShortcuts::rawValue(id)
-                 + QStringLiteral(") could not be registered - unticked"));
+    TdxLog::line(QStringLiteral("shortcuts: global ") + TdxShortcuts::format(TdxShortcuts::binding(row)) +
+                 QStringLiteral(" (") + TdxShortcuts::rawValue(id) +
+                 QStringLiteral(") could not be registered - unticked"));
     TdxShortcuts::setGlobalFailed(row, true);
     if (TdxShortcuts::lockGlobal(row))
         return false;

@@ -349,8 +349,8 @@ int TdxShortcuts::find(QKeyCombination chord, int row)
 bool TdxShortcuts::bindable(QKeyCombination chord)
 {
     const int key = chord.key();
-    if (key == 0 || key == Qt::Key_unknown || key == Qt::Key_Backspace || key == Qt::Key_Escape
-        || (key >= Qt::Key_Shift && key <= Qt::Key_Alt) || key == Qt::Key_AltGr)
+    if (key == 0 || key == Qt::Key_unknown || key == Qt::Key_Backspace || key == Qt::Key_Escape ||
+        (key >= Qt::Key_Shift && key <= Qt::Key_Alt) || key == Qt::Key_AltGr)
         return false;
     if (format(chord).isEmpty())
         return false;

@@ -38,10 +38,22 @@ StGeneral *StGeneral::create(QQmlEngine *, QJSEngine *)
     return g;
 }
 
-QStringList StGeneral::modeIds() { return {"light", "dark", "system"}; }
-QStringList StGeneral::modeLabels() { return {"Light", "Dark", "System setting"}; }
-QStringList StGeneral::themeIds() { return {"classic", "bloom", "agave", "rose"}; }
-QStringList StGeneral::themeLabels() { return {"Classic", "Bloom", "Agave", "Rose"}; }
+QStringList StGeneral::modeIds()
+{
+    return {"light", "dark", "system"};
+}
+QStringList StGeneral::modeLabels()
+{
+    return {"Light", "Dark", "System setting"};
+}
+QStringList StGeneral::themeIds()
+{
+    return {"classic", "bloom", "agave", "rose"};
+}
+QStringList StGeneral::themeLabels()
+{
+    return {"Classic", "Bloom", "Agave", "Rose"};
+}
 
 QVariantList StGeneral::themeChrome()
 {
@@ -50,8 +62,8 @@ QVariantList StGeneral::themeChrome()
 
 QStringList StGeneral::toneNames()
 {
-    return {"Default skin tone", "Light skin tone", "Medium-light skin tone", "Medium skin tone",
-            "Medium-dark skin tone", "Dark skin tone"};
+    return {"Default skin tone", "Light skin tone",       "Medium-light skin tone",
+            "Medium skin tone",  "Medium-dark skin tone", "Dark skin tone"};
 }
 
 QList<int> StGeneral::awayChoices()
@@ -136,12 +148,11 @@ QString StGeneral::versionText()
 
 QString StGeneral::today()
 {
-    static const char *months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const char *months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const QDate d = QDate::currentDate();
     const int m = d.month();
-    return QString::fromLatin1(m >= 1 && m <= 12 ? months[m - 1] : "Jan") + u' ' + QString::number(d.day())
-           + QStringLiteral(", ") + QString::number(d.year());
+    return QString::fromLatin1(m >= 1 && m <= 12 ? months[m - 1] : "Jan") + u' ' + QString::number(d.day()) +
+           QStringLiteral(", ") + QString::number(d.year());
 }
 
 void StGeneral::openDiagnostics()

@@ -23,7 +23,10 @@ class StGeneral : public QObject
 
 public:
     // No default argument: Qt 6.4 would then build its own QML instance instead of calling create().
-    explicit StGeneral(QObject *parent) : QObject(parent) {}
+    explicit StGeneral(QObject *parent)
+        : QObject(parent)
+    {
+    }
     static StGeneral &shared();
     static StGeneral *create(QQmlEngine *, QJSEngine *);
 

@@ -36,7 +36,7 @@ QVariant StKeysModel::data(const QModelIndex &index, int role) const
     case SectionRole:
         return r.scope == TdxShortcuts::Scope::meeting ? QStringLiteral("Meeting")
                : r.scope == TdxShortcuts::Scope::chat  ? QStringLiteral("Chat")
-                                                        : QStringLiteral("General");
+                                                       : QStringLiteral("General");
     case ChordRole:
         if (r.id == TdxShortcuts::Id::tabN)
             return QStringLiteral("Ctrl+1, 2, ... 8");
@@ -62,9 +62,9 @@ QVariant StKeysModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> StKeysModel::roleNames() const
 {
-    return {{LabelRole, "label"},         {SectionRole, "section"}, {ChordRole, "chord"},
-            {EditableRole, "editable"},   {CanGlobalRole, "canGlobal"}, {GlobalRole, "isGlobal"},
-            {LockedRole, "locked"},       {NoteRole, "note"},       {CapturingRole, "capturing"}};
+    return {{LabelRole, "label"},       {SectionRole, "section"},     {ChordRole, "chord"},
+            {EditableRole, "editable"}, {CanGlobalRole, "canGlobal"}, {GlobalRole, "isGlobal"},
+            {LockedRole, "locked"},     {NoteRole, "note"},           {CapturingRole, "capturing"}};
 }
 
 QString StKeysModel::globalUnavailable() const

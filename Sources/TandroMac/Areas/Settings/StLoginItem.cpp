@@ -10,8 +10,8 @@
 
 QString StLoginItem::entryPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/autostart/tandro.desktop");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/autostart/tandro.desktop");
 }
 
 QString StLoginItem::execLine(const QString &program)
@@ -41,9 +41,9 @@ bool StLoginItem::set(bool on)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=Tandro\nComment=Meeting reminders "
-                                        "and chat notifications\nExec=")
-                         + execLine(QCoreApplication::applicationFilePath())
-                         + QStringLiteral("\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
+                                        "and chat notifications\nExec=") +
+                         execLine(QCoreApplication::applicationFilePath()) +
+                         QStringLiteral("\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
     file.write(text.toUtf8());
     return file.commit();
 }
@@ -58,6 +58,6 @@ bool StLoginItem::enabled()
     const auto off = [&](const QString &key, const QString &value) {
         return entry.value(key).toString().trimmed().compare(value, Qt::CaseInsensitive) == 0;
     };
-    return !off(QStringLiteral("Hidden"), QStringLiteral("true"))
-           && !off(QStringLiteral("X-GNOME-Autostart-enabled"), QStringLiteral("false"));
+    return !off(QStringLiteral("Hidden"), QStringLiteral("true")) &&
+           !off(QStringLiteral("X-GNOME-Autostart-enabled"), QStringLiteral("false"));
 }

@@ -29,8 +29,8 @@ QStringList StNotif::halfHours()
 
 QStringList StNotif::leadItems()
 {
-    return {"At time of event", "1 minute before", "2 minutes before", "5 minutes before", "10 minutes before",
-            "15 minutes before"};
+    return {"At time of event", "1 minute before",   "2 minutes before",
+            "5 minutes before", "10 minutes before", "15 minutes before"};
 }
 
 QList<int> StNotif::leadMinutes()
@@ -88,8 +88,8 @@ void StNotif::setException(int kind, const QString &id, int mode)
 
 void StNotif::setContact(const QString &id, bool on)
 {
-    QStringList list =
-        split(SettingsStore::shared().stringValue(QStringLiteral("notifications.chatContacts"), {}), QStringLiteral(","));
+    QStringList list = split(SettingsStore::shared().stringValue(QStringLiteral("notifications.chatContacts"), {}),
+                             QStringLiteral(","));
     list.removeAll(id);
     if (on)
         list.append(id);
@@ -103,9 +103,9 @@ int StNotif::keywordCount()
 
 int StNotif::contactCount()
 {
-    return int(
-        split(SettingsStore::shared().stringValue(QStringLiteral("notifications.chatContacts"), {}), QStringLiteral(","))
-            .size());
+    return int(split(SettingsStore::shared().stringValue(QStringLiteral("notifications.chatContacts"), {}),
+                     QStringLiteral(","))
+                   .size());
 }
 
 QString StNotif::keywords()

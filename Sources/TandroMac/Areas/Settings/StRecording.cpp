@@ -93,8 +93,8 @@ void StRecording::manage()
 
 void StRecording::askLocationChanged(bool on)
 {
-    TdxLog::line(QStringLiteral("settings: Recording > choose a location when the meeting ends - ")
-                 + (on ? QStringLiteral("on") : QStringLiteral("off")));
+    TdxLog::line(QStringLiteral("settings: Recording > choose a location when the meeting ends - ") +
+                 (on ? QStringLiteral("on") : QStringLiteral("off")));
 }
 
 QTextToSpeech *StRecording::voice()

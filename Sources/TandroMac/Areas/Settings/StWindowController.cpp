@@ -93,7 +93,9 @@ void StWindowController::open(const QString &page, const QString &anchor)
     nav.setWindowOpen(true);
     auto *view = new SettingsView;
     m_window = view;
-    view->onClose = [this] { closed(); };
+    view->onClose = [this] {
+        closed();
+    };
     view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view->setTitle(QStringLiteral("Settings"));
     view->setFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

@@ -53,8 +53,8 @@ bool PortalHotKeys::offered(const QDBusConnection &bus)
 {
     if (!bus.isConnected())
         return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                       QStringLiteral("Get"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     call << kShortcuts << QStringLiteral("version");
     const QDBusMessage reply = bus.call(call, QDBus::Block, 2000);
     return reply.type() == QDBusMessage::ReplyMessage;
@@ -118,7 +118,8 @@ void PortalHotKeys::bind()
         const QString token = QStringLiteral("tandro%1").arg(++m_serial);
         m_bus.connect(kService, requestPath(token), kRequest, QStringLiteral("Response"), this,
                       SLOT(sessionResponse(uint, QVariantMap)));
-        QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kShortcuts, QStringLiteral("CreateSession"));
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(kService, kPath, kShortcuts, QStringLiteral("CreateSession"));
         call << QVariantMap{{QStringLiteral("handle_token"), token},
                             {QStringLiteral("session_handle_token"), QStringLiteral("tandro")}};
         m_bus.asyncCall(call);

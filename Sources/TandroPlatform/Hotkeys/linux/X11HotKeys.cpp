@@ -54,26 +54,40 @@ quint32 X11HotKeys::keysym(int key)
 {
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
         return quint32('a' + (key - Qt::Key_A));
-    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || key == Qt::Key_Space || key == Qt::Key_BracketLeft
-        || key == Qt::Key_BracketRight || key == Qt::Key_Minus || key == Qt::Key_Equal || key == Qt::Key_Plus)
+    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || key == Qt::Key_Space || key == Qt::Key_BracketLeft ||
+        key == Qt::Key_BracketRight || key == Qt::Key_Minus || key == Qt::Key_Equal || key == Qt::Key_Plus)
         return key == Qt::Key_Plus ? quint32('=') : quint32(key);
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
         return 0xffbe + quint32(key - Qt::Key_F1);
     switch (key) {
-    case Qt::Key_Tab: return 0xff09;
-    case Qt::Key_Return: return 0xff0d;
-    case Qt::Key_Enter: return 0xff8d;
-    case Qt::Key_PageUp: return 0xff55;
-    case Qt::Key_PageDown: return 0xff56;
-    case Qt::Key_Home: return 0xff50;
-    case Qt::Key_End: return 0xff57;
-    case Qt::Key_Left: return 0xff51;
-    case Qt::Key_Up: return 0xff52;
-    case Qt::Key_Right: return 0xff53;
-    case Qt::Key_Down: return 0xff54;
-    case Qt::Key_Insert: return 0xff63;
-    case Qt::Key_Delete: return 0xffff;
-    default: return 0;
+    case Qt::Key_Tab:
+        return 0xff09;
+    case Qt::Key_Return:
+        return 0xff0d;
+    case Qt::Key_Enter:
+        return 0xff8d;
+    case Qt::Key_PageUp:
+        return 0xff55;
+    case Qt::Key_PageDown:
+        return 0xff56;
+    case Qt::Key_Home:
+        return 0xff50;
+    case Qt::Key_End:
+        return 0xff57;
+    case Qt::Key_Left:
+        return 0xff51;
+    case Qt::Key_Up:
+        return 0xff52;
+    case Qt::Key_Right:
+        return 0xff53;
+    case Qt::Key_Down:
+        return 0xff54;
+    case Qt::Key_Insert:
+        return 0xff63;
+    case Qt::Key_Delete:
+        return 0xffff;
+    default:
+        return 0;
     }
 }
 
@@ -128,15 +142,16 @@ bool X11HotKeys::add(int id, QKeyCombination chord)
     const quint16 numLock = lockMask();
     QList<Grab> made;
     bool ok = true;
-    for (const quint16 extra : {quint16(0), quint16(XCB_MOD_MASK_LOCK), numLock, quint16(XCB_MOD_MASK_LOCK | numLock)}) {
+    for (const quint16 extra :
+         {quint16(0), quint16(XCB_MOD_MASK_LOCK), numLock, quint16(XCB_MOD_MASK_LOCK | numLock)}) {
         const quint16 all = mods | extra;
         bool seen = false;
         for (const Grab &g : made)
             seen = seen || g.mods == all;
         if (seen)
             continue;
-        xcb_void_cookie_t cookie = xcb_grab_key_checked(m_connection, 1, m_root, all, code, XCB_GRAB_MODE_ASYNC,
-                                                         XCB_GRAB_MODE_ASYNC);
+        xcb_void_cookie_t cookie =
+            xcb_grab_key_checked(m_connection, 1, m_root, all, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
         if (xcb_generic_error_t *error = xcb_request_check(m_connection, cookie)) {
             std::free(error);
             ok = false;
