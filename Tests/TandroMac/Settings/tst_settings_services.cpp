@@ -1,5 +1,6 @@
 #include "LogTail.h"
 #include "SettingsStore.h"
+#include "StAcct.h"
 #include "StGeneral.h"
 #include "StLoginItem.h"
 #include "StNotif.h"
@@ -184,6 +185,39 @@ private slots:
         QCOMPARE(got, selected);
         QCOMPARE(SettingsStore::shared().value(key), stored);
         SettingsStore::shared().remove(key);
+    }
+
+    void maskedEmail_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("long name") << "maya.lee@x.test" << "may***@x.test";
+        QTest::newRow("three before the at") << "ann@x.test" << "ann@x.test";
+        QTest::newRow("no at sign") << "someone" << "someone";
+        QTest::newRow("second at sign kept") << "abcd@x@y" << "abc***@x@y";
+    }
+
+    void maskedEmail()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, shown);
+        QCOMPARE(StAcct::masked(email), shown);
+    }
+
+    void initials_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("two");
+        QTest::newRow("two words") << "ann lee" << "AL";
+        QTest::newRow("three words") << "Ann Marie Lee" << "AM";
+        QTest::newRow("blanks") << "  " << "";
+    }
+
+    void initials()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, two);
+        QCOMPARE(StAcct::twoInitials(name), two);
     }
 
     void toneSuffix()

@@ -99,16 +99,41 @@ StPage {
         topPadding: 28
         spacing: 10
         Rectangle { width: parent.width; height: 1; color: StC.pal(0xE7ECF0) }
-        StHelp { text: "Version: " + StGeneral.versionText() }
-        StSmallButton {
-            objectName: "signOut"
-            text: "Sign out"
-            onClicked: page.confirmSignOut = !page.confirmSignOut
+        Item {
+            width: parent.width
+            height: 32
+            StText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Version " + StGeneral.versionText()
+                size: 13
+                rgb: 0x6E7680
+            }
+            StSmallButton {
+                objectName: "signOut"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                height: 32
+                text: "Sign out"
+                onClicked: page.confirmSignOut = !page.confirmSignOut
+                contentItem: Text {
+                    text: "Sign out"
+                    font.pixelSize: 14
+                    color: "#C22826"
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+            }
         }
         Column {
             visible: page.confirmSignOut
+            width: parent.width
             spacing: 10
-            StText { text: "Sign out of Tandro on this computer?"; size: 13; wrap: true }
+            StText {
+                width: parent.width
+                text: "Sign out of Tandro? You can sign in again any time with your email."
+                size: 13
+                wrap: true
+            }
             Row {
                 spacing: 8
                 StSmallButton { objectName: "signOutConfirm"; text: "Sign out"; onClicked: StAcct.signOut() }
