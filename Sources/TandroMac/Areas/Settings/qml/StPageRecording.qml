@@ -58,12 +58,10 @@ StPage {
         }
     }
 
-    Item {
-        width: parent.width
-        height: cloud.height
+    Row {
+        spacing: 12
         StSection { id: cloud; title: "Cloud recording storage"; anchor: "cloud"; width: implicitWidth }
         StSmallButton {
-            x: 260
             anchors.verticalCenter: parent.verticalCenter
             text: "Manage"
             ToolTip.visible: hovered

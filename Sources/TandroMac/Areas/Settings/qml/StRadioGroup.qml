@@ -27,7 +27,7 @@ Column {
             T.AbstractButton {
                 id: button
                 activeFocusOnTab: true
-                width: Math.min(root.width, 24 + text.implicitWidth)
+                width: Math.min(root.width, 24 + label.implicitWidth)
                 height: 20
                 onClicked: root.chosen(item.index)
                 Keys.onSpacePressed: root.chosen(item.index)
@@ -46,7 +46,7 @@ Column {
                         StFocusRing { on: button.activeFocus; ring: 8 }
                     }
                     StText {
-                        id: text
+                        id: label
                         x: 24
                         anchors.verticalCenter: parent.verticalCenter
                         text: item.modelData

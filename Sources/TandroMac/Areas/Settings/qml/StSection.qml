@@ -11,6 +11,7 @@ Item {
 
     objectName: anchorName
     width: parent ? parent.width : implicitWidth
+    implicitWidth: label.implicitWidth
     implicitHeight: label.implicitHeight + 12 + 14
 
     StText {
