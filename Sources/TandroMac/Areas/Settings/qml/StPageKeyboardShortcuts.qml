@@ -37,6 +37,13 @@ Item {
                 onClicked: keys.restore()
             }
         }
+        Item {
+            width: parent.width
+            height: 18
+            StText { text: "Action"; size: 12; rgb: 0x6E7680 }
+            StText { x: parent.width - 116 - 150; width: 150; horizontalAlignment: Text.AlignHCenter; text: "Shortcut"; size: 12; rgb: 0x6E7680 }
+            StText { x: parent.width - 116; width: 116; horizontalAlignment: Text.AlignHCenter; text: "Global shortcut"; size: 12; rgb: 0x6E7680 }
+        }
         StHelp {
             objectName: "globalUnavailable"
             visible: keys.globalUnavailable !== ""
