@@ -144,8 +144,10 @@ void StShortcutCenter::start()
     if (QCoreApplication *app = QCoreApplication::instance())
         app->installEventFilter(this);
     if (!m_hotKeys) {
-        static const std::unique_ptr<HotKeys> desktop = HotKeys::createDefault();
-        m_hotKeys = desktop.get();
+        // Kept for the whole run: the X connection it uses goes with the application, and the
+        // server lets go of the grabs when it does.
+        static HotKeys *const desktop = HotKeys::createDefault().release();
+        m_hotKeys = desktop;
     }
     m_hotKeys->pressed = [this](int row) {
         QMetaObject::invokeMethod(
