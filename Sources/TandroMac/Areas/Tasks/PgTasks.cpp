@@ -41,7 +41,7 @@ PgTasks::~PgTasks() = default;
 
 PgTasks &PgTasks::shared()
 {
-    static PgTasks *store = new PgTasks();
+    static PgTasks *store = new PgTasks(PgTaskTimers::system());
     return *store;
 }
 
@@ -80,6 +80,28 @@ void PgTasks::setQuery(const QString &query)
         return;
     m_query = query;
     publish();
+}
+
+void PgTasks::setSearchOpen(bool open)
+{
+    if (open == m_searchOpen)
+        return;
+    m_searchOpen = open;
+    publish();
+}
+
+void PgTasks::askSearchFocus()
+{
+    ++m_focusSearch;
+    publish();
+}
+
+void PgTasks::retry()
+{
+    m_loadAsked = true;
+    m_error.clear();
+    publish();
+    reload();
 }
 
 void PgTasks::setEditTitle(const QString &text)

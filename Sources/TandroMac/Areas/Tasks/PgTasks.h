@@ -55,6 +55,8 @@ class PgTasks : public QObject
     Q_PROPERTY(QString toastText READ toastText NOTIFY changed)
     Q_PROPERTY(bool toastOk READ toastOk NOTIFY changed)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
+    Q_PROPERTY(bool searchOpen READ searchOpen WRITE setSearchOpen NOTIFY changed)
+    Q_PROPERTY(int focusSearch READ focusSearch NOTIFY changed)
     Q_PROPERTY(QString editTitle READ editTitle WRITE setEditTitle NOTIFY changed)
     Q_PROPERTY(QString editNotes READ editNotes WRITE setEditNotes NOTIFY changed)
     Q_PROPERTY(QString flash READ flash NOTIFY changed)
@@ -69,7 +71,8 @@ public:
     static inline const QString kOffline = QStringLiteral("You're offline. Please try again when you're back online.");
     static inline const QString kGone = QStringLiteral("This task no longer exists or you don't have access to it.");
 
-    explicit PgTasks(PgTaskTimers &timers = PgTaskTimers::system(), QObject *parent = nullptr);
+    // No default constructor: QML then takes the shared store from create().
+    explicit PgTasks(PgTaskTimers &timers, QObject *parent = nullptr);
     ~PgTasks() override;
     static PgTasks &shared();
     static PgTasks *create(QQmlEngine *, QJSEngine *);
@@ -91,6 +94,12 @@ public:
     QString toastText() const { return m_toast ? m_toast->text : QString(); }
     bool toastOk() const { return m_toast && m_toast->ok; }
     bool refreshing() const { return m_refreshing; }
+    bool searchOpen() const { return m_searchOpen; }
+    void setSearchOpen(bool open);
+    int focusSearch() const { return m_focusSearch; }
+    Q_INVOKABLE void askSearchFocus();
+    // The error bar's "Try again": the message goes and a new load starts.
+    Q_INVOKABLE void retry();
     QString editTitle() const { return m_editTitle; }
     void setEditTitle(const QString &text);
     QString editNotes() const { return m_editNotes; }
@@ -111,7 +120,7 @@ public:
     Q_INVOKABLE void appear();
     Q_INVOKABLE void reload();
     void load();
-    void peopleLoad();
+    Q_INVOKABLE void peopleLoad();
     void showToast(const QString &text, bool ok);
     void reset();
 
@@ -175,6 +184,8 @@ private:
     QList<PgTaskPerson> m_people;
     std::optional<PgTaskToast> m_toast;
     bool m_refreshing = false;
+    bool m_searchOpen = false;
+    int m_focusSearch = 0;
     int m_panelKey = 0;
     PgTask m_draft;
     bool m_draftCommitted = false;

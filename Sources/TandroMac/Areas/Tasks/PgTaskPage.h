@@ -1,0 +1,69 @@
+#pragma once
+// What the Tasks page's views show, derived from the store on each change: the list of the
+// selected view, the home overview's counts and sections, the open task's fields, the people
+// to pick. Main thread; the section rules and texts are pure.
+
+#include "PgTask.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+class PgTasks;
+
+namespace PgTaskH {
+
+// The home overview's sections, in the order of the list given.
+QList<PgTask> overdue(const QList<PgTask> &tasks, const QString &today);
+QList<PgTask> dueToday(const QList<PgTask> &tasks, const QString &today);
+QList<PgTask> upcoming(const QList<PgTask> &tasks, const QString &today);
+QString firstName(const QString &name);
+
+} // namespace PgTaskH
+
+class PgTaskPage : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QStringList viewTitles READ viewTitles CONSTANT)
+    Q_PROPERTY(QStringList sortNames READ sortNames CONSTANT)
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    Q_PROPERTY(QVariantMap counts READ counts NOTIFY changed)
+    Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
+    Q_PROPERTY(QString greeting READ greeting NOTIFY changed)
+    Q_PROPERTY(QVariantMap current READ current NOTIFY changed)
+    Q_PROPERTY(QVariantList people READ people NOTIFY changed)
+    Q_PROPERTY(QString preview READ preview NOTIFY changed)
+    Q_PROPERTY(QString draftLine READ draftLine WRITE setDraftLine NOTIFY changed)
+
+public:
+    explicit PgTaskPage(QObject *parent = nullptr);
+    void setStore(PgTasks *store);
+
+    static QStringList viewTitles();
+    static QStringList sortNames();
+    QVariantList rows() const;
+    QVariantMap counts() const;
+    QVariantList sections() const;
+    QString greeting() const;
+    QVariantMap current() const;
+    QVariantList people() const;
+    QString draftLine() const { return m_draftLine; }
+    void setDraftLine(const QString &line);
+    // What the quick-add line would make: the title, the due label and the priority.
+    QString preview() const;
+
+    // The typed line becomes a task; the line empties.
+    Q_INVOKABLE void addDraftLine();
+    static QVariantMap rowOf(const PgTask &task, const QString &today, const QString &me);
+
+signals:
+    void changed();
+
+private:
+    QPointer<PgTasks> m_store;
+    QString m_draftLine;
+};
