@@ -237,6 +237,28 @@ private slots:
         QVERIFY(store.openId().isEmpty());
     }
 
+    // An id is one path segment: one holding "/" or "?" cannot reach another route.
+    void taskIdStaysOneSegment()
+    {
+        FakeTaskTimers timers;
+        PgTasks store(timers);
+        PgTask odd;
+        odd.id = "x/../../auth/sessions?all";
+        odd.title = "Odd";
+        store.applyLocal(odd);
+        store.action(odd.id, "trash");
+        odd.title = "Odder";
+        store.save(odd);
+        timers.advance(300);
+        QVERIFY(TestEnv::waitFor([&] { return !store.hasPending(odd.id) && store.toast(); }));
+        QVERIFY(TestEnv::waitFor([&] { return shell->service().requests().size() >= 2; }));
+        QStringList paths;
+        for (const LoggedRequest &r : shell->service().requests())
+            paths << r.method + u' ' + r.path;
+        QVERIFY2(paths.contains("POST /v1/tasks/x%2F..%2F..%2Fauth%2Fsessions%3Fall/trash"), qPrintable(paths.join(", ")));
+        QVERIFY2(paths.contains("PATCH /v1/tasks/x%2F..%2F..%2Fauth%2Fsessions%3Fall"), qPrintable(paths.join(", ")));
+    }
+
     void starTwiceSendsOnce()
     {
         const QString id = made("Essay");

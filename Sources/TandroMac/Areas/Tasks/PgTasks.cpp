@@ -12,6 +12,7 @@
 #include <QJSEngine>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -22,6 +23,12 @@ constexpr int kTypingMs = 800;
 constexpr int kToastOkMs = 2500;
 constexpr int kToastErrorMs = 4000;
 constexpr int kFlashMs = 2000;
+
+// The id as one path segment, so that an id holding "/", "?" or "#" cannot reach another route.
+QString taskPath(const QString &id)
+{
+    return QStringLiteral("/tasks/") + QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
 
 std::optional<QJsonObject> jsonObject(const QByteArray &body)
 {
@@ -682,7 +689,7 @@ QCoro::Task<void> PgTasks::patchNow(QString id, QJsonObject body)
 {
     QPointer<PgTasks> self(this);
     const int epoch = m_epoch;
-    const PgEnv answer = co_await PgApi::send(QStringLiteral("PATCH"), QStringLiteral("/tasks/") + id, QJsonValue(body));
+    const PgEnv answer = co_await PgApi::send(QStringLiteral("PATCH"), taskPath(id), QJsonValue(body));
     if (!self || epoch != m_epoch)
         co_return;
     patchAnswered(id, answer.status, answer.ok, answer.body);
@@ -839,7 +846,7 @@ QCoro::Task<void> PgTasks::sideAction(QString id, QString verb, PgTask prior, qs
 {
     QPointer<PgTasks> self(this);
     const int epoch = m_epoch;
-    const QString path = QStringLiteral("/tasks/") + id;
+    const QString path = taskPath(id);
     PgEnv answer;
     if (verb == QLatin1String("star"))
         answer = co_await PgApi::send(QStringLiteral("POST"), path + QStringLiteral("/star"), QJsonValue(QJsonObject()));
