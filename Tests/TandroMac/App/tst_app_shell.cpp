@@ -171,11 +171,12 @@ private slots:
         }
         const QString why = connected ? QString() : ShFeatures::kNotBuilt;
         QCOMPARE(features.whyNot(Feature::MenuTargets), why);
-        QCOMPARE(features.whyNot(Feature::Tasks), why);
+        // The Tasks page is built: its controls act either way.
+        QCOMPARE(features.whyNot(Feature::Tasks), QString());
         QCOMPARE(features.whyNot(Feature::Recordings), why);
         QCOMPARE(ShMenuGate::whyNot(QStringLiteral("settings")), why);
         QCOMPARE(ShChrome::whyNot(ShChrome::Settings), why);
-        QCOMPARE(ShChrome::taskWhyNot(), why);
+        QCOMPARE(ShChrome::taskWhyNot(), QString());
         QCOMPARE(ShToastLook::canOpenRecordings(), connected);
         // Sharing acts whatever is connected.
         QCOMPARE(features.whyNot(Feature::Share), QString());

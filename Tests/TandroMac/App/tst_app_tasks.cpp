@@ -9,6 +9,7 @@
 #include "PgTasks.h"
 #include "SettingsStore.h"
 #include "ShAppWiring.h"
+#include "ShHomeModel.h"
 #include "ShThemeState.h"
 #include "ShellService.h"
 
@@ -205,6 +206,15 @@ private slots:
         QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
         QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), QStringLiteral("tasks-%1-%2").arg(view).arg(dark ? "dark" : "light")));
         PgTasks::shared().closePanel();
+    }
+
+    // Signing out through the home model leaves no task of this user for the next one.
+    void signOutForgetsTasks()
+    {
+        QVERIFY(!PgTasks::shared().tasks().isEmpty());
+        ShHomeModel::shared().onSignedOut();
+        QVERIFY(PgTasks::shared().tasks().isEmpty());
+        QVERIFY(!PgTasks::shared().loaded());
     }
 };
 
