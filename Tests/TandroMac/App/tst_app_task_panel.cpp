@@ -2,6 +2,7 @@
 // tandro-room, with a second seat in the class: the host opens it from the More grid, hands a
 // task to the class and ticks it; the service keeps what the panel did.
 #include "LiveRoomWorld.h"
+#include "QmlWarnings.h"
 #include "QuickFind.h"
 
 #include "MtMeetingMaker.h"
@@ -137,6 +138,7 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(tick, "clicked"));
         QVERIFY(TestEnv::waitFor([&] { return tasksOf(world.teacherToken).at(0).value("status") == QLatin1String("done"); }));
         QVERIFY(sam->inRoom());
+        QVERIFY(QmlWarnings::grabIfAsked(ShLive::shared().window(), "tasks-meeting-panel"));
     }
 };
 
