@@ -74,10 +74,10 @@ QJsonObject taskJson(TandroService &s, const QSqlQuery &q, const QString &viewer
     const QString owner = q.value(1).toString();
     const QString ownerName =
         s.db().scalar(QStringLiteral("SELECT name FROM users WHERE id = ?"), {owner}).value_or(QVariant()).toString();
-    const bool starred = s.db()
-                             .scalar(QStringLiteral("SELECT 1 FROM task_stars WHERE taskId = ? AND userId = ?"),
-                                     {id, viewer})
-                             .has_value();
+    const bool starred =
+        s.db()
+            .scalar(QStringLiteral("SELECT 1 FROM task_stars WHERE taskId = ? AND userId = ?"), {id, viewer})
+            .has_value();
     return QJsonObject{{QStringLiteral("id"), id},
                        {QStringLiteral("ownerId"), owner},
                        {QStringLiteral("ownerName"), ownerName},
@@ -117,9 +117,10 @@ Seen seen(TandroService &s, const QString &id, const QString &userId)
     if (!q.next())
         return out;
     out.owner = q.value(1).toString() == userId;
-    out.assignee = s.db()
-                       .scalar(QStringLiteral("SELECT 1 FROM task_assignees WHERE taskId = ? AND userId = ?"), {id, userId})
-                       .has_value();
+    out.assignee =
+        s.db()
+            .scalar(QStringLiteral("SELECT 1 FROM task_assignees WHERE taskId = ? AND userId = ?"), {id, userId})
+            .has_value();
     out.orgId = q.value(15).toString();
     if ((!out.owner && !out.assignee) || !isMember(s, userId, out.orgId))
         return out;
@@ -234,10 +235,11 @@ bool writeAssignees(TandroService &s, const QString &taskId, const QStringList &
 ServiceReply list(TandroService &s, const ServiceRequest &req)
 {
     const QString org = activeOrg(s, req.userId);
-    QSqlQuery q = s.db().query(QStringLiteral("SELECT ") + kColumns +
-                                   QStringLiteral(" FROM tasks WHERE orgId = ? AND (ownerId = ? OR id IN (SELECT taskId "
-                                                  "FROM task_assignees WHERE userId = ?)) ORDER BY createdUtcSec DESC, id"),
-                               {org, req.userId, req.userId});
+    QSqlQuery q =
+        s.db().query(QStringLiteral("SELECT ") + kColumns +
+                         QStringLiteral(" FROM tasks WHERE orgId = ? AND (ownerId = ? OR id IN (SELECT taskId "
+                                        "FROM task_assignees WHERE userId = ?)) ORDER BY createdUtcSec DESC, id"),
+                     {org, req.userId, req.userId});
     QJsonArray items;
     while (q.next())
         items.append(taskJson(s, q, req.userId));
@@ -263,18 +265,19 @@ ServiceReply create(TandroService &s, const ServiceRequest &req)
     const QString status = f.columns.value(QStringLiteral("status"), QStringLiteral("todo")).toString();
     // The request is one transaction; a failed write rolls all of it back.
     const bool ok =
-        s.db().exec(QStringLiteral("INSERT INTO tasks (id, orgId, ownerId, title, notes, status, priority, due, checklist, "
-                                   "meetingId, meetingTopic, completedUtcSec, createdUtcSec, updatedUtcSec) "
-                                   "VALUES (?, ?, ?, ?, COALESCE(?, ''), ?, ?, COALESCE(?, ''), ?, COALESCE(?, ''), "
-                                   "COALESCE(?, ''), ?, ?, ?)"),
-                    {id, org, req.userId, f.columns.value(QStringLiteral("title")),
-                     f.columns.value(QStringLiteral("notes"), QString()), status,
-                     f.columns.value(QStringLiteral("priority"), QStringLiteral("none")),
-                     f.columns.value(QStringLiteral("due"), QString()),
-                     f.columns.value(QStringLiteral("checklist"), QStringLiteral("[]")),
-                     body->value(QStringLiteral("meetingId")).toString().left(64),
-                     body->value(QStringLiteral("meetingTopic")).toString().left(300),
-                     status == QLatin1String("done") ? QVariant(now) : QVariant(), now, now}) &&
+        s.db().exec(
+            QStringLiteral("INSERT INTO tasks (id, orgId, ownerId, title, notes, status, priority, due, checklist, "
+                           "meetingId, meetingTopic, completedUtcSec, createdUtcSec, updatedUtcSec) "
+                           "VALUES (?, ?, ?, ?, COALESCE(?, ''), ?, ?, COALESCE(?, ''), ?, COALESCE(?, ''), "
+                           "COALESCE(?, ''), ?, ?, ?)"),
+            {id, org, req.userId, f.columns.value(QStringLiteral("title")),
+             f.columns.value(QStringLiteral("notes"), QString()), status,
+             f.columns.value(QStringLiteral("priority"), QStringLiteral("none")),
+             f.columns.value(QStringLiteral("due"), QString()),
+             f.columns.value(QStringLiteral("checklist"), QStringLiteral("[]")),
+             body->value(QStringLiteral("meetingId")).toString().left(64),
+             body->value(QStringLiteral("meetingTopic")).toString().left(300),
+             status == QLatin1String("done") ? QVariant(now) : QVariant(), now, now}) &&
         writeAssignees(s, id, f.assignees.value_or(QStringList()));
     if (!ok)
         return s.storageFailure();
@@ -331,9 +334,9 @@ ServiceReply patch(TandroService &s, const ServiceRequest &req)
         return s.storageFailure();
     if (*changed == 0) {
         // Another writer got in between the read and the write.
-        return ServiceReply::json(QJsonObject{{QStringLiteral("message"), kConflict},
-                                              {QStringLiteral("task"), reread(s, id, req.userId)}},
-                                  409);
+        return ServiceReply::json(
+            QJsonObject{{QStringLiteral("message"), kConflict}, {QStringLiteral("task"), reread(s, id, req.userId)}},
+            409);
     }
     if (f.assignees && !writeAssignees(s, id, *f.assignees))
         return s.storageFailure();
@@ -345,10 +348,10 @@ ServiceReply star(TandroService &s, const ServiceRequest &req, bool on)
     const QString id = req.params.value(QStringLiteral("id"));
     if (!seen(s, id, req.userId).found)
         return ServiceReply::error(404, kNoTask);
-    const bool ok = on ? s.db().exec(QStringLiteral("INSERT OR IGNORE INTO task_stars (taskId, userId) VALUES (?, ?)"),
-                                     {id, req.userId})
-                       : s.db().exec(QStringLiteral("DELETE FROM task_stars WHERE taskId = ? AND userId = ?"),
-                                     {id, req.userId});
+    const bool ok =
+        on ? s.db().exec(QStringLiteral("INSERT OR IGNORE INTO task_stars (taskId, userId) VALUES (?, ?)"),
+                         {id, req.userId})
+           : s.db().exec(QStringLiteral("DELETE FROM task_stars WHERE taskId = ? AND userId = ?"), {id, req.userId});
     return ok ? ServiceReply::json(reread(s, id, req.userId)) : s.storageFailure();
 }
 
@@ -406,10 +409,12 @@ void install(TandroService &service)
     const ServiceRouteRules notes{{{QStringLiteral("notes"), kNotesChars}}};
     service.route(QStringLiteral("GET"), QStringLiteral("/v1/tasks"), session,
                   [s](const ServiceRequest &r) { return list(*s, r); });
-    service.route(QStringLiteral("POST"), QStringLiteral("/v1/tasks"), session,
-                  [s](const ServiceRequest &r) { return create(*s, r); }, notes);
-    service.route(QStringLiteral("PATCH"), QStringLiteral("/v1/tasks/:id"), session,
-                  [s](const ServiceRequest &r) { return patch(*s, r); }, notes);
+    service.route(
+        QStringLiteral("POST"), QStringLiteral("/v1/tasks"), session,
+        [s](const ServiceRequest &r) { return create(*s, r); }, notes);
+    service.route(
+        QStringLiteral("PATCH"), QStringLiteral("/v1/tasks/:id"), session,
+        [s](const ServiceRequest &r) { return patch(*s, r); }, notes);
     service.route(QStringLiteral("DELETE"), QStringLiteral("/v1/tasks/:id"), session,
                   [s](const ServiceRequest &r) { return remove(*s, r); });
     service.route(QStringLiteral("POST"), QStringLiteral("/v1/tasks/:id/star"), session,

@@ -32,9 +32,13 @@ class TestServiceTasks : public QObject
     QJsonObject given()
     {
         const RawHttp::Answer a = call("POST", "/v1/tasks", owner,
-                                       QJsonObject{{"title", "  Essay  "}, {"assigneeIds", QJsonArray{"u-student1"}},
-                                                   {"due", "2025-10-24"}, {"meetingId", "4817302956"}});
-        [&] { QCOMPARE(a.status, 201); }();
+                                       QJsonObject{{"title", "  Essay  "},
+                                                   {"assigneeIds", QJsonArray{"u-student1"}},
+                                                   {"due", "2025-10-24"},
+                                                   {"meetingId", "4817302956"}});
+        [&] {
+            QCOMPARE(a.status, 201);
+        }();
         return a.json();
     }
 
@@ -78,7 +82,8 @@ private slots:
         QCOMPARE(stale.json().value("message").toString(), QStringLiteral("This task was changed by someone else"));
         QCOMPARE(stale.json().value("task").toObject().value("title").toString(), QStringLiteral("First"));
         QCOMPARE(stale.json().value("task").toObject().value("version").toInt(), 2);
-        const QJsonObject now = call("GET", "/v1/tasks?view=all", owner).json().value("items").toArray().at(0).toObject();
+        const QJsonObject now =
+            call("GET", "/v1/tasks?view=all", owner).json().value("items").toArray().at(0).toObject();
         QCOMPARE(now.value("title").toString(), QStringLiteral("First"));
     }
 
@@ -99,13 +104,18 @@ private slots:
         QTest::newRow("outsider ticks it off") << "other" << QByteArray("PATCH") << "" << done << 404;
         QTest::newRow("outsider stars it") << "other" << QByteArray("POST") << "/star" << QJsonObject() << 404;
         QTest::newRow("owner renames it") << "owner" << QByteArray("PATCH") << "" << title << 200;
-        QTest::newRow("owner without version") << "owner" << QByteArray("PATCH") << "" << QJsonObject{{"title", "x"}} << 400;
-        QTest::newRow("owner blank title") << "owner" << QByteArray("PATCH") << "" << QJsonObject{{"title", " "}, {"version", 1}} << 400;
-        QTest::newRow("owner bad due") << "owner" << QByteArray("PATCH") << "" << QJsonObject{{"due", "2025-02-31"}, {"version", 1}} << 400;
-        QTest::newRow("owner assigns outside the academy") << "owner" << QByteArray("PATCH") << ""
-                                                           << QJsonObject{{"assigneeIds", QJsonArray{"u-far"}}, {"version", 1}} << 400;
-        QTest::newRow("owner assigns a colleague") << "owner" << QByteArray("PATCH") << ""
-                                                   << QJsonObject{{"assigneeIds", QJsonArray{"u-student2"}}, {"version", 1}} << 200;
+        QTest::newRow("owner without version")
+            << "owner" << QByteArray("PATCH") << "" << QJsonObject{{"title", "x"}} << 400;
+        QTest::newRow("owner blank title")
+            << "owner" << QByteArray("PATCH") << "" << QJsonObject{{"title", " "}, {"version", 1}} << 400;
+        QTest::newRow("owner bad due") << "owner" << QByteArray("PATCH") << ""
+                                       << QJsonObject{{"due", "2025-02-31"}, {"version", 1}} << 400;
+        QTest::newRow("owner assigns outside the academy")
+            << "owner" << QByteArray("PATCH") << "" << QJsonObject{{"assigneeIds", QJsonArray{"u-far"}}, {"version", 1}}
+            << 400;
+        QTest::newRow("owner assigns a colleague")
+            << "owner" << QByteArray("PATCH") << ""
+            << QJsonObject{{"assigneeIds", QJsonArray{"u-student2"}}, {"version", 1}} << 200;
         QTest::newRow("owner trashes it") << "owner" << QByteArray("POST") << "/trash" << QJsonObject() << 200;
         QTest::newRow("owner deletes it") << "owner" << QByteArray("DELETE") << "" << QJsonObject() << 204;
     }
@@ -118,7 +128,8 @@ private slots:
         QFETCH(int, status);
         // Someone of another academy, whom no task of this one may be given to.
         QVERIFY(s->db().exec("INSERT INTO orgs (id, name) VALUES ('org-far', 'Far')"));
-        QVERIFY(s->db().exec("INSERT INTO users (id, email, name, activeOrg) VALUES ('u-far', 'far@far.test', 'Far', 'org-far')"));
+        QVERIFY(s->db().exec(
+            "INSERT INTO users (id, email, name, activeOrg) VALUES ('u-far', 'far@far.test', 'Far', 'org-far')"));
         QVERIFY(s->db().exec("INSERT INTO memberships (userId, orgId, role) VALUES ('u-far', 'org-far', 'STUDENT')"));
         const QString id = given().value("id").toString();
         const QString token = who == QLatin1String("owner") ? owner : who == QLatin1String("student") ? student : other;
@@ -144,19 +155,28 @@ private slots:
         const QJsonObject starred = call("POST", "/v1/tasks/" + id.toUtf8() + "/star", student, QJsonObject()).json();
         QVERIFY(starred.value("starred").toBool());
         QCOMPARE(starred.value("version").toInt(), 1);
-        QVERIFY(!call("GET", "/v1/tasks?view=all", owner).json().value("items").toArray().at(0).toObject().value("starred").toBool());
+        QVERIFY(!call("GET", "/v1/tasks?view=all", owner)
+                     .json()
+                     .value("items")
+                     .toArray()
+                     .at(0)
+                     .toObject()
+                     .value("starred")
+                     .toBool());
     }
 
     void saveAfterDeleteIsNotFound()
     {
         const QString id = given().value("id").toString();
         QCOMPARE(call("DELETE", "/v1/tasks/" + id.toUtf8(), owner).status, 204);
-        QCOMPARE(call("PATCH", "/v1/tasks/" + id.toUtf8(), owner, QJsonObject{{"title", "x"}, {"version", 1}}).status, 404);
+        QCOMPARE(call("PATCH", "/v1/tasks/" + id.toUtf8(), owner, QJsonObject{{"title", "x"}, {"version", 1}}).status,
+                 404);
     }
 
     void directoryIsTheCallersAcademyOnly()
     {
-        const QJsonArray items = call("GET", "/v1/orgs/org-northfield/directory", student).json().value("items").toArray();
+        const QJsonArray items =
+            call("GET", "/v1/orgs/org-northfield/directory", student).json().value("items").toArray();
         QCOMPARE(items.size(), 7);
         QVERIFY(!items.at(0).toObject().value("userId").toString().isEmpty());
         QVERIFY(s->db().exec("INSERT INTO orgs (id, name) VALUES ('org-far', 'Far')"));

@@ -95,7 +95,8 @@ private slots:
             AppState::shared().setRoute(AppRoute::home());
             ShLive::shared().setWindows(nullptr);
         });
-        QVERIFY(TestEnv::waitFor([&] { return host->inRoom() && connected(*host) && host->tileList().size() >= 2; }, 20000));
+        QVERIFY(TestEnv::waitFor([&] { return host->inRoom() && connected(*host) && host->tileList().size() >= 2; },
+                                 20000));
 
         // From the More grid.
         host->setMenu(MtMenu::More);
@@ -110,7 +111,8 @@ private slots:
         QQuickItem *note = waitItem(QStringLiteral("meetingTaskNote"));
         QVERIFY(note);
         QVERIFY(TestEnv::waitFor([&] {
-            return note->property("text").toString().endsWith(QStringLiteral("1 guest is not signed in and can't receive tasks."));
+            return note->property("text").toString().endsWith(
+                QStringLiteral("1 guest is not signed in and can't receive tasks."));
         }));
         QVERIFY(TestEnv::waitFor([] { return PgTasks::shared().loaded(); }, 10000));
         QCOMPARE(waitItem(QStringLiteral("meetingTaskMessage"))->property("text").toString(),
@@ -136,7 +138,8 @@ private slots:
         QVERIFY(tick);
         QVERIFY(tick->isEnabled());
         QVERIFY(QMetaObject::invokeMethod(tick, "clicked"));
-        QVERIFY(TestEnv::waitFor([&] { return tasksOf(world.teacherToken).at(0).value("status") == QLatin1String("done"); }));
+        QVERIFY(TestEnv::waitFor(
+            [&] { return tasksOf(world.teacherToken).at(0).value("status") == QLatin1String("done"); }));
         QVERIFY(sam->inRoom());
         QVERIFY(QmlWarnings::grabIfAsked(ShLive::shared().window(), "tasks-meeting-panel"));
     }

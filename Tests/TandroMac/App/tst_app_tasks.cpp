@@ -55,10 +55,11 @@ class TestAppTasks : public QObject
     // The student's own reading of their tasks, on a session of their own.
     QList<QJsonObject> studentTasks()
     {
-        const Api::Result login = QCoro::waitFor(Api::call(
-            "POST", "/auth/login", QJsonObject{{"email", "student@northfield.test"}, {"password", "student-demo-2026"}},
-            QString()));
-        const QString token = QJsonDocument::fromJson((login ? *login : QByteArray())).object().value("accessToken").toString();
+        const Api::Result login = QCoro::waitFor(
+            Api::call("POST", "/auth/login",
+                      QJsonObject{{"email", "student@northfield.test"}, {"password", "student-demo-2026"}}, QString()));
+        const QString token =
+            QJsonDocument::fromJson((login ? *login : QByteArray())).object().value("accessToken").toString();
         const Api::Result r = QCoro::waitFor(Api::call("GET", "/tasks?view=all", std::nullopt, token));
         QList<QJsonObject> out;
         for (const QJsonValue &v : QJsonDocument::fromJson((r ? *r : QByteArray())).object().value("items").toArray())
@@ -142,7 +143,8 @@ private slots:
 
         // Ticked off in the list.
         click(waitItem("taskTick:Essay draft"));
-        QVERIFY(TestEnv::waitFor([this] { return serviceTask("Essay draft").value("status") == QLatin1String("done"); }));
+        QVERIFY(
+            TestEnv::waitFor([this] { return serviceTask("Essay draft").value("status") == QLatin1String("done"); }));
 
         const QList<QJsonObject> seen = studentTasks();
         QCOMPARE(seen.size(), 1);
@@ -156,16 +158,17 @@ private slots:
     void conflictIsTold()
     {
         QVERIFY2(showPage(), qPrintable(QmlWarnings::collected().join(u'\n')));
-        const Api::Result made = QCoro::waitFor(Api::call("POST", "/tasks", QJsonObject{{"title", "Lab notes"}}, m_teacher));
+        const Api::Result made =
+            QCoro::waitFor(Api::call("POST", "/tasks", QJsonObject{{"title", "Lab notes"}}, m_teacher));
         QVERIFY(made.has_value());
         const QString id = QJsonDocument::fromJson(*made).object().value("id").toString();
         PgTasks::shared().reload();
         QVERIFY(TestEnv::waitFor([&] { return PgTasks::shared().find(id).has_value(); }));
         const QJsonObject before = serviceTask("Lab notes");
         // Another window of the same teacher renames it first.
-        const Api::Result other = QCoro::waitFor(Api::call(
-            "PATCH", "/tasks/" + id, QJsonObject{{"title", "Renamed elsewhere"}, {"version", before.value("version")}},
-            m_teacher));
+        const Api::Result other = QCoro::waitFor(
+            Api::call("PATCH", "/tasks/" + id,
+                      QJsonObject{{"title", "Renamed elsewhere"}, {"version", before.value("version")}}, m_teacher));
         QVERIFY(other.has_value());
 
         click(waitItem("taskRow:" + before.value("title").toString()));
@@ -177,7 +180,8 @@ private slots:
         QQuickItem *toast = waitItem("taskToast");
         QVERIFY(toast);
         QVERIFY(TestEnv::waitFor([] { return PgTasks::shared().toastText() == PgTasks::kConflict; }));
-        QVERIFY(TestEnv::waitFor([&] { return PgTasks::shared().find(id)->title == QLatin1String("Renamed elsewhere"); }));
+        QVERIFY(
+            TestEnv::waitFor([&] { return PgTasks::shared().find(id)->title == QLatin1String("Renamed elsewhere"); }));
         QCOMPARE(serviceTask("Renamed elsewhere").value("version").toInt(), before.value("version").toInt() + 1);
     }
 
@@ -204,7 +208,8 @@ private slots:
         QVERIFY(waitItem(view == 0 ? "taskCount:open" : "taskRows"));
         QVERIFY(waitItem("taskTitle"));
         QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
-        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), QStringLiteral("tasks-%1-%2").arg(view).arg(dark ? "dark" : "light")));
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(),
+                                         QStringLiteral("tasks-%1-%2").arg(view).arg(dark ? "dark" : "light")));
         PgTasks::shared().closePanel();
     }
 

@@ -55,14 +55,22 @@ private slots:
     {
         QTest::addColumn<QString>("identity");
         QTest::addColumn<QString>("userId");
-        QTest::newRow("this client") << "host-u42-native" << "u42";
-        QTest::newRow("another client") << "host-u42" << "u42";
-        QTest::newRow("short id") << "host-x" << "x";
-        QTest::newRow("prefix alone") << "host-" << "";
-        QTest::newRow("only the suffix left") << "host--native" << "-native";
-        QTest::newRow("screen share") << "host-u42-native|screen" << "";
-        QTest::newRow("self") << "__self__" << "";
-        QTest::newRow("guest") << "guest-7" << "";
+        QTest::newRow("this client") << "host-u42-native"
+                                     << "u42";
+        QTest::newRow("another client") << "host-u42"
+                                        << "u42";
+        QTest::newRow("short id") << "host-x"
+                                  << "x";
+        QTest::newRow("prefix alone") << "host-"
+                                      << "";
+        QTest::newRow("only the suffix left") << "host--native"
+                                              << "-native";
+        QTest::newRow("screen share") << "host-u42-native|screen"
+                                      << "";
+        QTest::newRow("self") << "__self__"
+                              << "";
+        QTest::newRow("guest") << "guest-7"
+                               << "";
     }
     void identities()
     {
@@ -73,10 +81,14 @@ private slots:
 
     void seatsBecomePeopleAndGuests()
     {
-        const QList<PgTaskMeetingSeat> seats{{"p-1", "Guest"},          {"host-u2-native|screen", "Share"},
-                                             {"__self__", "Me"},         {"host-u3", "Zoe"},
-                                             {"host-u3-native", "Zoe 2"}, {"host-me-native", "Me again"},
-                                             {"host-u4", ""},            {"host-u5", "Ann"}};
+        const QList<PgTaskMeetingSeat> seats{{"p-1", "Guest"},
+                                             {"host-u2-native|screen", "Share"},
+                                             {"__self__", "Me"},
+                                             {"host-u3", "Zoe"},
+                                             {"host-u3-native", "Zoe 2"},
+                                             {"host-me-native", "Me again"},
+                                             {"host-u4", ""},
+                                             {"host-u5", "Ann"}};
         const PgTaskMeetingPeople p = PgTaskM::peopleFromIdentities(seats, "me");
         QCOMPARE(p.guests, 1);
         QCOMPARE(p.people, (QList<PgTaskPerson>{{"u5", "Ann", ""}, {"u3", "Zoe", ""}, {"u4", "host-u4", ""}}));
@@ -176,20 +188,31 @@ private slots:
         QTest::addColumn<QString>("note"); // the note before adding
         const QString nobody = "Nobody signed in has joined yet, so a task added now is assigned to nobody. You can "
                                "assign it later in Tasks.";
-        QTest::newRow("sixty people") << 60 << 0 << "" << "Everyone in the meeting (60)" << 50
-                                      << "Task added, assigned to everyone (50). (The first 50 people - a task holds 50 at most.)"
+        QTest::newRow("sixty people")
+            << 60 << 0 << ""
+            << "Everyone in the meeting (60)" << 50
+            << "Task added, assigned to everyone (50). (The first 50 people - a task holds 50 at most.)"
+            << "";
+        QTest::newRow("three people") << 3 << 0 << ""
+                                      << "Everyone in the meeting (3)" << 3 << "Task added, assigned to everyone (3)."
                                       << "";
-        QTest::newRow("three people") << 3 << 0 << "" << "Everyone in the meeting (3)" << 3
-                                      << "Task added, assigned to everyone (3)." << "";
-        QTest::newRow("one chosen") << 3 << 0 << "p01" << "Person 01" << 1 << "Task added, assigned to Person 01." << "";
-        QTest::newRow("chosen one gone") << 3 << 0 << "p99" << "Everyone in the meeting (3)" << 3
-                                         << "Task added, assigned to everyone (3)." << "";
-        QTest::newRow("nobody") << 0 << 0 << "" << "Everyone in the meeting (0)" << 0
-                                << "Task added, assigned to nobody yet." << nobody;
-        QTest::newRow("nobody, one guest") << 0 << 1 << "" << "Everyone in the meeting (0)" << 0
-                                           << "Task added, assigned to nobody yet." << nobody + "\n1 guest is not signed in and can't receive tasks.";
-        QTest::newRow("three guests") << 1 << 3 << "" << "Everyone in the meeting (1)" << 1
-                                      << "Task added, assigned to everyone (1)." << "3 guests are not signed in and can't receive tasks.";
+        QTest::newRow("one chosen") << 3 << 0 << "p01"
+                                    << "Person 01" << 1 << "Task added, assigned to Person 01."
+                                    << "";
+        QTest::newRow("chosen one gone") << 3 << 0 << "p99"
+                                         << "Everyone in the meeting (3)" << 3
+                                         << "Task added, assigned to everyone (3)."
+                                         << "";
+        QTest::newRow("nobody") << 0 << 0 << ""
+                                << "Everyone in the meeting (0)" << 0 << "Task added, assigned to nobody yet."
+                                << nobody;
+        QTest::newRow("nobody, one guest")
+            << 0 << 1 << ""
+            << "Everyone in the meeting (0)" << 0 << "Task added, assigned to nobody yet."
+            << nobody + "\n1 guest is not signed in and can't receive tasks.";
+        QTest::newRow("three guests") << 1 << 3 << ""
+                                      << "Everyone in the meeting (1)" << 1 << "Task added, assigned to everyone (1)."
+                                      << "3 guests are not signed in and can't receive tasks.";
     }
     void panelAdds()
     {
@@ -227,7 +250,8 @@ private slots:
         QCOMPARE(panel.flash(), flash);
         QCOMPARE(panel.text(), QString());
         QVERIFY(TestEnv::waitFor([&] { return shell->count("POST", "/v1/tasks") == 1; }));
-        const QJsonObject body = QJsonDocument::fromJson(shell->service().lastRequest("POST", "/v1/tasks")->body).object();
+        const QJsonObject body =
+            QJsonDocument::fromJson(shell->service().lastRequest("POST", "/v1/tasks")->body).object();
         QCOMPARE(body.value("title").toString(), QStringLiteral("Quiz"));
         QCOMPARE(body.value("priority").toString(), QStringLiteral("high"));
         QCOMPARE(body.value("meetingId").toString(), QStringLiteral("4817302956"));

@@ -85,8 +85,10 @@ private slots:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<bool>("trashed");
         QTest::addColumn<quint64>("version");
-        QTest::newRow("flag wins over trashedAt") << QByteArray(R"({"trashed":false,"trashedAt":"2025-01-01"})") << false << quint64(1);
-        QTest::newRow("null flag, trashedAt") << QByteArray(R"({"trashed":null,"trashedAt":"x","version":12})") << true << quint64(12);
+        QTest::newRow("flag wins over trashedAt")
+            << QByteArray(R"({"trashed":false,"trashedAt":"2025-01-01"})") << false << quint64(1);
+        QTest::newRow("null flag, trashedAt")
+            << QByteArray(R"({"trashed":null,"trashedAt":"x","version":12})") << true << quint64(12);
         QTest::newRow("number flag, fraction") << QByteArray(R"({"trashed":2,"version":12.9})") << true << quint64(12);
         QTest::newRow("zero version") << QByteArray(R"({"version":0})") << false << quint64(1);
         QTest::newRow("negative version") << QByteArray(R"({"version":-3})") << false << quint64(1);
@@ -180,16 +182,26 @@ private slots:
     {
         QTest::addColumn<QString>("due");
         QTest::addColumn<QString>("label");
-        QTest::newRow("yesterday") << "2025-10-21" << "Yesterday";
-        QTest::newRow("today") << "2025-10-22" << "Today";
-        QTest::newRow("tomorrow") << "2025-10-23" << "Tomorrow";
-        QTest::newRow("friday") << "2025-10-24" << "Fri";
-        QTest::newRow("tuesday") << "2025-10-28" << "Tue";
-        QTest::newRow("a week on") << "2025-10-29" << "Oct 29";
-        QTest::newRow("two days ago") << "2025-10-20" << "Oct 20";
-        QTest::newRow("next year") << "2026-01-05" << "Jan 5, 2026";
-        QTest::newRow("none") << "" << "";
-        QTest::newRow("a time of day, by its UTC date") << "2025-10-23T23:30:00.000Z" << "Tomorrow";
+        QTest::newRow("yesterday") << "2025-10-21"
+                                   << "Yesterday";
+        QTest::newRow("today") << "2025-10-22"
+                               << "Today";
+        QTest::newRow("tomorrow") << "2025-10-23"
+                                  << "Tomorrow";
+        QTest::newRow("friday") << "2025-10-24"
+                                << "Fri";
+        QTest::newRow("tuesday") << "2025-10-28"
+                                 << "Tue";
+        QTest::newRow("a week on") << "2025-10-29"
+                                   << "Oct 29";
+        QTest::newRow("two days ago") << "2025-10-20"
+                                      << "Oct 20";
+        QTest::newRow("next year") << "2026-01-05"
+                                   << "Jan 5, 2026";
+        QTest::newRow("none") << ""
+                              << "";
+        QTest::newRow("a time of day, by its UTC date") << "2025-10-23T23:30:00.000Z"
+                                                        << "Tomorrow";
     }
     void dueLabels()
     {
@@ -204,10 +216,10 @@ private slots:
     {
         QTest::addColumn<int>("seconds");
         QTest::addColumn<QString>("text");
-        const QList<QPair<int, const char *>> cases{{59, "just now"},     {-5, "just now"},      {60, "1 min ago"},
-                                                    {3599, "59 min ago"}, {3600, "1 h ago"},     {86399, "23 h ago"},
-                                                    {86400, "yesterday"}, {172799, "yesterday"}, {172800, "2 days ago"},
-                                                    {604799, "6 days ago"}, {604800, ""}};
+        const QList<QPair<int, const char *>> cases{
+            {59, "just now"},       {-5, "just now"},       {60, "1 min ago"},    {3599, "59 min ago"},
+            {3600, "1 h ago"},      {86399, "23 h ago"},    {86400, "yesterday"}, {172799, "yesterday"},
+            {172800, "2 days ago"}, {604799, "6 days ago"}, {604800, ""}};
         for (const auto &c : cases)
             QTest::newRow(qPrintable(QString::number(c.first))) << c.first << QString::fromLatin1(c.second);
     }
@@ -354,7 +366,8 @@ private slots:
 
     void titlesThatFoldEquallyGoById()
     {
-        const QList<PgTask> sorted = PgTaskK::sortTasks({task("2", "b"), task("3", "a"), task("1", "B")}, PgTaskSort::Title);
+        const QList<PgTask> sorted =
+            PgTaskK::sortTasks({task("2", "b"), task("3", "a"), task("1", "B")}, PgTaskSort::Title);
         QCOMPARE(ids(sorted), (QStringList{"3", "1", "2"}));
     }
 
@@ -389,17 +402,28 @@ private slots:
         QTest::addColumn<bool>("trashed");
         QTest::addColumn<bool>("isNew");
         QTest::addColumn<QString>("perms"); // owner assignee editAll editStatus viewOnly trashed
-        QTest::newRow("new draft, even trashed") << "me" << "other" << false << true << true << "101100";
-        QTest::newRow("nobody known") << "" << "other" << false << false << false << "101100";
-        QTest::newRow("nobody known, trashed") << "" << "other" << false << true << false << "100001";
-        QTest::newRow("own and assigned") << "me" << "me" << true << false << false << "111100";
-        QTest::newRow("assigned, no owner") << "me" << "" << true << false << false << "111100";
-        QTest::newRow("assigned by another") << "me" << "other" << true << false << false << "010100";
-        QTest::newRow("assigned by another, trashed") << "me" << "other" << true << true << false << "010001";
-        QTest::newRow("own") << "me" << "me" << false << false << false << "101100";
-        QTest::newRow("own, trashed") << "me" << "me" << false << true << false << "100001";
-        QTest::newRow("someone else's") << "me" << "other" << false << false << false << "000010";
-        QTest::newRow("someone else's, trashed") << "me" << "other" << false << true << false << "000011";
+        QTest::newRow("new draft, even trashed") << "me"
+                                                 << "other" << false << true << true << "101100";
+        QTest::newRow("nobody known") << ""
+                                      << "other" << false << false << false << "101100";
+        QTest::newRow("nobody known, trashed") << ""
+                                               << "other" << false << true << false << "100001";
+        QTest::newRow("own and assigned") << "me"
+                                          << "me" << true << false << false << "111100";
+        QTest::newRow("assigned, no owner") << "me"
+                                            << "" << true << false << false << "111100";
+        QTest::newRow("assigned by another") << "me"
+                                             << "other" << true << false << false << "010100";
+        QTest::newRow("assigned by another, trashed") << "me"
+                                                      << "other" << true << true << false << "010001";
+        QTest::newRow("own") << "me"
+                             << "me" << false << false << false << "101100";
+        QTest::newRow("own, trashed") << "me"
+                                      << "me" << false << true << false << "100001";
+        QTest::newRow("someone else's") << "me"
+                                        << "other" << false << false << false << "000010";
+        QTest::newRow("someone else's, trashed") << "me"
+                                                 << "other" << false << true << false << "000011";
     }
     void perms()
     {
@@ -424,8 +448,10 @@ private slots:
     {
         QTest::addColumn<QString>("in");
         QTest::addColumn<QString>("out");
-        QTest::newRow("breaks and tabs") << "  Read\r\nchapter\t2 " << "Read chapter 2";
-        QTest::newRow("two line feeds") << "a\n\nb" << "a  b";
+        QTest::newRow("breaks and tabs") << "  Read\r\nchapter\t2 "
+                                         << "Read chapter 2";
+        QTest::newRow("two line feeds") << "a\n\nb"
+                                        << "a  b";
         QTest::newRow("400 letters") << QString(400, u'x') << QString(300, u'x');
         QTest::newRow("200 two-byte letters") << QString(200, QChar(0xE9)) << QString(150, QChar(0xE9));
         const QString family = QString::fromUtf8("👨‍👩‍👧"); // 18 bytes, one character
@@ -447,7 +473,8 @@ private slots:
         t.notes = "Two pages";
         t.checklist = {{"Outline", false}};
         QCOMPARE(PgTaskD::copyText(t, "Fri"),
-                 QStringLiteral("Essay\nDue: Fri\nPriority: High\nStatus: To do\nAssigned to: Ann\n\nTwo pages\n\n[ ] Outline"));
+                 QStringLiteral(
+                     "Essay\nDue: Fri\nPriority: High\nStatus: To do\nAssigned to: Ann\n\nTwo pages\n\n[ ] Outline"));
     }
 
     void quickAdd_data()
@@ -458,53 +485,147 @@ private slots:
         QTest::addColumn<QString>("due");
         QTest::addColumn<int>("priority");
         const QString w = kToday;
-        QTest::newRow("on friday, tag") << w << "Quiz on Friday !high" << "Quiz" << "2025-10-24" << 3;
-        QTest::newRow("due tomorrow") << w << "Essay due tomorrow" << "Essay" << "2025-10-23" << 0;
-        QTest::newRow("in 2 weeks") << w << "Read chapter 3 in 2 weeks !!" << "Read chapter 3" << "2025-11-05" << 2;
-        QTest::newRow("next monday") << w << "Call parents next monday" << "Call parents" << "2025-10-27" << 0;
-        QTest::newRow("next friday") << w << "Field trip next friday" << "Field trip" << "2025-10-31" << 0;
-        QTest::newRow("this friday") << w << "Field trip this friday" << "Field trip" << "2025-10-24" << 0;
-        QTest::newRow("friday") << w << "Field trip friday" << "Field trip" << "2025-10-24" << 0;
-        QTest::newRow("bare weekday is never today") << w << "Meeting wednesday" << "Meeting" << "2025-10-29" << 0;
-        QTest::newRow("this week") << w << "this week" << "this week" << "2025-10-24" << 0;
-        QTest::newRow("this week on saturday") << "2025-10-25" << "Plan this week" << "Plan" << "2025-10-25" << 0;
-        QTest::newRow("end of week on saturday") << "2025-10-25" << "Plan end of week" << "Plan" << "2025-10-26" << 0;
-        QTest::newRow("next month") << w << "Plan next month" << "Plan" << "2025-11-01" << 0;
-        QTest::newRow("next month in december") << "2025-12-10" << "Plan next month" << "Plan" << "2026-01-01" << 0;
-        QTest::newRow("by 24/10") << w << "Submit form by 24/10" << "Submit form" << "2025-10-24" << 0;
-        QTest::newRow("by 21/10, past") << w << "Submit form by 21/10" << "Submit form" << "2026-10-21" << 0;
-        QTest::newRow("24.10") << w << "Exam 24.10" << "Exam 24.10" << "" << 0;
-        QTest::newRow("24.10.2025") << w << "Exam 24.10.2025" << "Exam" << "2025-10-24" << 0;
-        QTest::newRow("24/10/25") << w << "Exam 24/10/25" << "Exam" << "2025-10-24" << 0;
-        QTest::newRow("iso day") << w << "Exam 2025-10-24" << "Exam" << "2025-10-24" << 0;
-        QTest::newRow("10-24") << w << "Exam 10-24" << "Exam 10-24" << "" << 0;
-        QTest::newRow("oct 30 2026 !p1") << w << "Project oct 30 2026 !p1" << "Project" << "2026-10-30" << 3;
-        QTest::newRow("1st oct") << w << "Pay 1st oct" << "Pay" << "2026-10-01" << 0;
-        QTest::newRow("29 feb") << w << "Pay 29 feb" << "Pay" << "2028-02-29" << 0;
-        QTest::newRow("31 apr") << w << "Pay 31 apr" << "Pay 31 apr" << "" << 0;
-        QTest::newRow("31 Feb") << w << "Pay 31 Feb" << "Pay 31 Feb" << "" << 0;
-        QTest::newRow("31 Feb 2028") << w << "Pay 31 Feb 2028" << "Pay 31 Feb 2028" << "" << 0;
-        QTest::newRow("kal tak") << w << "Homework kal tak" << "Homework" << "2025-10-23" << 0;
-        QTest::newRow("parson") << w << "Test parson" << "Test" << "2025-10-24" << 0;
-        QTest::newRow("agle hafte") << w << "agle hafte quiz" << "quiz" << "2025-10-27" << 0;
-        QTest::newRow("on sat") << w << "Meet on sat" << "Meet" << "2025-10-25" << 0;
-        QTest::newRow("sun hat") << w << "Sun hat shopping" << "Sun hat shopping" << "" << 0;
-        QTest::newRow("punctuation") << w << "Plan, next week:" << "Plan" << "2025-10-27" << 0;
-        QTest::newRow("nothing else left") << w << "tomorrow" << "tomorrow" << "2025-10-23" << 0;
-        QTest::newRow("tag alone") << w << "!high" << "!high" << "" << 3;
-        QTest::newRow("last tag wins") << w << "!low !high task" << "task" << "" << 3;
-        QTest::newRow("tags in capitals") << w << "Report !HIGH" << "Report" << "" << 3;
-        QTest::newRow("!3 is high, !p3 low") << w << "a !3 b !p3" << "a b" << "" << 1;
-        QTest::newRow("in 5000 days") << w << "Plan in 5000 days" << "Plan in 5000 days" << "" << 0;
-        QTest::newRow("in 3650 days") << w << "Plan in 3650 days" << "Plan" << PgTaskK::dayText(*PgTaskK::parseDay(w) + 3650) << 0;
-        QTest::newRow("in a week") << w << "Plan in a week" << "Plan" << "2025-10-29" << 0;
-        QTest::newRow("no today") << "someday" << "Quiz on Friday !high" << "Quiz on Friday" << "" << 3;
-        QTest::newRow("runs of white space") << w << "Read\t\tthe \n\r\n book" << "Read the book" << "" << 0;
-        QTest::newRow("next Fri 25:00") << w << "Call next Fri 25:00" << "Call 25:00" << "2025-10-31" << 0;
-        QTest::newRow("other locale words") << w << QString::fromUtf8("Examen mañana 24 okt") << QString::fromUtf8("Examen mañana 24 okt") << "" << 0;
-        QTest::newRow("emoji") << w << QString::fromUtf8("🎉 party friday 🎂") << QString::fromUtf8("🎉 party 🎂") << "2025-10-24" << 0;
-        QTest::newRow("right to left") << w << QString::fromUtf8("واجب tomorrow !high") << QString::fromUtf8("واجب") << "2025-10-23" << 3;
-        QTest::newRow("empty") << w << "   " << "" << "" << 0;
+        QTest::newRow("on friday, tag") << w << "Quiz on Friday !high"
+                                        << "Quiz"
+                                        << "2025-10-24" << 3;
+        QTest::newRow("due tomorrow") << w << "Essay due tomorrow"
+                                      << "Essay"
+                                      << "2025-10-23" << 0;
+        QTest::newRow("in 2 weeks") << w << "Read chapter 3 in 2 weeks !!"
+                                    << "Read chapter 3"
+                                    << "2025-11-05" << 2;
+        QTest::newRow("next monday") << w << "Call parents next monday"
+                                     << "Call parents"
+                                     << "2025-10-27" << 0;
+        QTest::newRow("next friday") << w << "Field trip next friday"
+                                     << "Field trip"
+                                     << "2025-10-31" << 0;
+        QTest::newRow("this friday") << w << "Field trip this friday"
+                                     << "Field trip"
+                                     << "2025-10-24" << 0;
+        QTest::newRow("friday") << w << "Field trip friday"
+                                << "Field trip"
+                                << "2025-10-24" << 0;
+        QTest::newRow("bare weekday is never today") << w << "Meeting wednesday"
+                                                     << "Meeting"
+                                                     << "2025-10-29" << 0;
+        QTest::newRow("this week") << w << "this week"
+                                   << "this week"
+                                   << "2025-10-24" << 0;
+        QTest::newRow("this week on saturday") << "2025-10-25"
+                                               << "Plan this week"
+                                               << "Plan"
+                                               << "2025-10-25" << 0;
+        QTest::newRow("end of week on saturday") << "2025-10-25"
+                                                 << "Plan end of week"
+                                                 << "Plan"
+                                                 << "2025-10-26" << 0;
+        QTest::newRow("next month") << w << "Plan next month"
+                                    << "Plan"
+                                    << "2025-11-01" << 0;
+        QTest::newRow("next month in december") << "2025-12-10"
+                                                << "Plan next month"
+                                                << "Plan"
+                                                << "2026-01-01" << 0;
+        QTest::newRow("by 24/10") << w << "Submit form by 24/10"
+                                  << "Submit form"
+                                  << "2025-10-24" << 0;
+        QTest::newRow("by 21/10, past") << w << "Submit form by 21/10"
+                                        << "Submit form"
+                                        << "2026-10-21" << 0;
+        QTest::newRow("24.10") << w << "Exam 24.10"
+                               << "Exam 24.10"
+                               << "" << 0;
+        QTest::newRow("24.10.2025") << w << "Exam 24.10.2025"
+                                    << "Exam"
+                                    << "2025-10-24" << 0;
+        QTest::newRow("24/10/25") << w << "Exam 24/10/25"
+                                  << "Exam"
+                                  << "2025-10-24" << 0;
+        QTest::newRow("iso day") << w << "Exam 2025-10-24"
+                                 << "Exam"
+                                 << "2025-10-24" << 0;
+        QTest::newRow("10-24") << w << "Exam 10-24"
+                               << "Exam 10-24"
+                               << "" << 0;
+        QTest::newRow("oct 30 2026 !p1") << w << "Project oct 30 2026 !p1"
+                                         << "Project"
+                                         << "2026-10-30" << 3;
+        QTest::newRow("1st oct") << w << "Pay 1st oct"
+                                 << "Pay"
+                                 << "2026-10-01" << 0;
+        QTest::newRow("29 feb") << w << "Pay 29 feb"
+                                << "Pay"
+                                << "2028-02-29" << 0;
+        QTest::newRow("31 apr") << w << "Pay 31 apr"
+                                << "Pay 31 apr"
+                                << "" << 0;
+        QTest::newRow("31 Feb") << w << "Pay 31 Feb"
+                                << "Pay 31 Feb"
+                                << "" << 0;
+        QTest::newRow("31 Feb 2028") << w << "Pay 31 Feb 2028"
+                                     << "Pay 31 Feb 2028"
+                                     << "" << 0;
+        QTest::newRow("kal tak") << w << "Homework kal tak"
+                                 << "Homework"
+                                 << "2025-10-23" << 0;
+        QTest::newRow("parson") << w << "Test parson"
+                                << "Test"
+                                << "2025-10-24" << 0;
+        QTest::newRow("agle hafte") << w << "agle hafte quiz"
+                                    << "quiz"
+                                    << "2025-10-27" << 0;
+        QTest::newRow("on sat") << w << "Meet on sat"
+                                << "Meet"
+                                << "2025-10-25" << 0;
+        QTest::newRow("sun hat") << w << "Sun hat shopping"
+                                 << "Sun hat shopping"
+                                 << "" << 0;
+        QTest::newRow("punctuation") << w << "Plan, next week:"
+                                     << "Plan"
+                                     << "2025-10-27" << 0;
+        QTest::newRow("nothing else left") << w << "tomorrow"
+                                           << "tomorrow"
+                                           << "2025-10-23" << 0;
+        QTest::newRow("tag alone") << w << "!high"
+                                   << "!high"
+                                   << "" << 3;
+        QTest::newRow("last tag wins") << w << "!low !high task"
+                                       << "task"
+                                       << "" << 3;
+        QTest::newRow("tags in capitals") << w << "Report !HIGH"
+                                          << "Report"
+                                          << "" << 3;
+        QTest::newRow("!3 is high, !p3 low") << w << "a !3 b !p3"
+                                             << "a b"
+                                             << "" << 1;
+        QTest::newRow("in 5000 days") << w << "Plan in 5000 days"
+                                      << "Plan in 5000 days"
+                                      << "" << 0;
+        QTest::newRow("in 3650 days") << w << "Plan in 3650 days"
+                                      << "Plan" << PgTaskK::dayText(*PgTaskK::parseDay(w) + 3650) << 0;
+        QTest::newRow("in a week") << w << "Plan in a week"
+                                   << "Plan"
+                                   << "2025-10-29" << 0;
+        QTest::newRow("no today") << "someday"
+                                  << "Quiz on Friday !high"
+                                  << "Quiz on Friday"
+                                  << "" << 3;
+        QTest::newRow("runs of white space") << w << "Read\t\tthe \n\r\n book"
+                                             << "Read the book"
+                                             << "" << 0;
+        QTest::newRow("next Fri 25:00") << w << "Call next Fri 25:00"
+                                        << "Call 25:00"
+                                        << "2025-10-31" << 0;
+        QTest::newRow("other locale words")
+            << w << QString::fromUtf8("Examen mañana 24 okt") << QString::fromUtf8("Examen mañana 24 okt") << "" << 0;
+        QTest::newRow("emoji") << w << QString::fromUtf8("🎉 party friday 🎂") << QString::fromUtf8("🎉 party 🎂")
+                               << "2025-10-24" << 0;
+        QTest::newRow("right to left") << w << QString::fromUtf8("واجب tomorrow !high") << QString::fromUtf8("واجب")
+                                       << "2025-10-23" << 3;
+        QTest::newRow("empty") << w << "   "
+                               << ""
+                               << "" << 0;
     }
     void quickAdd()
     {

@@ -21,9 +21,9 @@ class TestTaskStore : public QObject
     // A task of the teacher's made on the service, given to the first student.
     QString made(const QString &title)
     {
-        const Api::Result r = QCoro::waitFor(Api::call(
-            QStringLiteral("POST"), QStringLiteral("/tasks"),
-            QJsonObject{{"title", title}, {"assigneeIds", QJsonArray{"u-student1"}}}, teacher));
+        const Api::Result r = QCoro::waitFor(
+            Api::call(QStringLiteral("POST"), QStringLiteral("/tasks"),
+                      QJsonObject{{"title", title}, {"assigneeIds", QJsonArray{"u-student1"}}}, teacher));
         return r ? QJsonDocument::fromJson(*r).object().value("id").toString() : QString();
     }
     int patches(const QString &id) const { return shell->count("PATCH", "/v1/tasks/" + id); }
@@ -255,7 +255,8 @@ private slots:
         QStringList paths;
         for (const LoggedRequest &r : shell->service().requests())
             paths << r.method + u' ' + r.path;
-        QVERIFY2(paths.contains("POST /v1/tasks/x%2F..%2F..%2Fauth%2Fsessions%3Fall/trash"), qPrintable(paths.join(", ")));
+        QVERIFY2(paths.contains("POST /v1/tasks/x%2F..%2F..%2Fauth%2Fsessions%3Fall/trash"),
+                 qPrintable(paths.join(", ")));
         QVERIFY2(paths.contains("PATCH /v1/tasks/x%2F..%2F..%2Fauth%2Fsessions%3Fall"), qPrintable(paths.join(", ")));
     }
 

@@ -138,8 +138,9 @@ PgTask fromObj(const QJsonObject &o)
         } else if (v.isObject()) {
             const QJsonObject c = v.toObject();
             const QJsonValue done = c.value(QStringLiteral("done"));
-            t.checklist.append(PgTaskCheck{text(c, QStringLiteral("text")),
-                                           (done.isBool() && done.toBool()) || (done.isDouble() && done.toDouble() != 0.0)});
+            t.checklist.append(
+                PgTaskCheck{text(c, QStringLiteral("text")),
+                            (done.isBool() && done.toBool()) || (done.isDouble() && done.toDouble() != 0.0)});
         }
     }
     t.version = versionFrom(o.value(QStringLiteral("version")));
@@ -158,8 +159,8 @@ std::optional<QList<PgTask>> listFromJson(const QByteArray &body)
         list = doc.array();
     } else if (doc.isObject()) {
         const QJsonObject o = doc.object();
-        const QJsonValue v = o.contains(QStringLiteral("items")) ? o.value(QStringLiteral("items"))
-                                                                 : o.value(QStringLiteral("tasks"));
+        const QJsonValue v =
+            o.contains(QStringLiteral("items")) ? o.value(QStringLiteral("items")) : o.value(QStringLiteral("tasks"));
         if (!v.isArray())
             return std::nullopt;
         list = v.toArray();
@@ -189,14 +190,15 @@ QJsonObject toPatch(const PgTask &task)
         if (!p.id.isEmpty())
             ids.append(p.id);
     }
-    return QJsonObject{{QStringLiteral("title"), task.title},
-                       {QStringLiteral("notes"), task.notes},
-                       {QStringLiteral("status"), statusText(task.status)},
-                       {QStringLiteral("priority"), priorityText(task.priority)},
-                       {QStringLiteral("due"), task.due.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(task.due)},
-                       {QStringLiteral("assigneeIds"), ids},
-                       {QStringLiteral("checklist"), checklistJson(task)},
-                       {QStringLiteral("version"), QJsonValue(qint64(std::min<quint64>(task.version, quint64(INT64_MAX))))}};
+    return QJsonObject{
+        {QStringLiteral("title"), task.title},
+        {QStringLiteral("notes"), task.notes},
+        {QStringLiteral("status"), statusText(task.status)},
+        {QStringLiteral("priority"), priorityText(task.priority)},
+        {QStringLiteral("due"), task.due.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(task.due)},
+        {QStringLiteral("assigneeIds"), ids},
+        {QStringLiteral("checklist"), checklistJson(task)},
+        {QStringLiteral("version"), QJsonValue(qint64(std::min<quint64>(task.version, quint64(INT64_MAX))))}};
 }
 
 } // namespace PgTaskK

@@ -62,7 +62,9 @@ std::optional<qint64> parseDay(const QString &text)
     const QByteArray b = text.toUtf8();
     if (b.size() < 10)
         return std::nullopt;
-    auto digit = [&b](int i) { return b[i] >= '0' && b[i] <= '9'; };
+    auto digit = [&b](int i) {
+        return b[i] >= '0' && b[i] <= '9';
+    };
     for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
         if (!digit(i))
             return std::nullopt;
@@ -216,8 +218,8 @@ QString dueDate(const QString &text)
 QString timeLabel(int h, int mi)
 {
     const int twelve = h % 12 == 0 ? 12 : h % 12;
-    return QString::number(twelve) + u':' + QString::asprintf("%02d", mi) + (h < 12 ? QStringLiteral(" AM")
-                                                                                  : QStringLiteral(" PM"));
+    return QString::number(twelve) + u':' + QString::asprintf("%02d", mi) +
+           (h < 12 ? QStringLiteral(" AM") : QStringLiteral(" PM"));
 }
 
 QString relativeAgo(double now, double then)
@@ -253,7 +255,8 @@ QString stampDate(const QString &text)
     const std::optional<PgTaskLocal> l = local(text);
     if (!l || l->mo < 1 || l->mo > 12)
         return {};
-    return PgTaskK::monShort.at(l->mo - 1) + u' ' + QString::number(l->d) + QStringLiteral(", ") + QString::number(l->y);
+    return PgTaskK::monShort.at(l->mo - 1) + u' ' + QString::number(l->d) + QStringLiteral(", ") +
+           QString::number(l->y);
 }
 
 } // namespace PgTaskD

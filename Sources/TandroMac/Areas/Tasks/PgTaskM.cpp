@@ -64,9 +64,9 @@ QList<PgTask> meetingTasks(const QList<PgTask> &tasks, const QString &meetingId,
     for (const PgTask &t : tasks) {
         if (t.trashed || t.meetingId != meetingId)
             continue;
-        const bool mine = t.ownerId == me ||
-                          (!me.isEmpty() && std::any_of(t.assignees.cbegin(), t.assignees.cend(),
-                                                        [&me](const PgTaskPerson &p) { return p.id == me; }));
+        const bool mine =
+            t.ownerId == me || (!me.isEmpty() && std::any_of(t.assignees.cbegin(), t.assignees.cend(),
+                                                             [&me](const PgTaskPerson &p) { return p.id == me; }));
         if (canCreate || mine)
             kept.append(t);
     }
@@ -88,8 +88,8 @@ bool canCheck(const PgTask &task, const QString &me)
 {
     if (task.trashed || me.isEmpty())
         return false;
-    return task.ownerId == me ||
-           std::any_of(task.assignees.cbegin(), task.assignees.cend(), [&me](const PgTaskPerson &p) { return p.id == me; });
+    return task.ownerId == me || std::any_of(task.assignees.cbegin(), task.assignees.cend(),
+                                             [&me](const PgTaskPerson &p) { return p.id == me; });
 }
 
 QString assigneeLabel(const PgTask &task)
@@ -124,8 +124,8 @@ QString metaLine(const PgTask &task, const QString &today, bool host)
         if (!label.isEmpty())
             due = (overdue(task, today) ? QStringLiteral("Overdue \u00B7 ") : QStringLiteral("Due ")) + label;
     }
-    const QString people = host ? assigneeLabel(task)
-                                : (task.ownerName.isEmpty() ? QString() : QStringLiteral("From ") + task.ownerName);
+    const QString people =
+        host ? assigneeLabel(task) : (task.ownerName.isEmpty() ? QString() : QStringLiteral("From ") + task.ownerName);
     if (!due.isEmpty() && !people.isEmpty())
         return due + QStringLiteral(" \u00B7 ") + people;
     return due + people;

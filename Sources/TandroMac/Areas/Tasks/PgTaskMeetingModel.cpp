@@ -27,8 +27,35 @@ void PgTaskMeetingModel::setStore(PgTasks *store)
         disconnect(m_store, nullptr, this, nullptr);
     m_store = store;
     if (m_store)
-        connect(m_store, &PgTasks::changed, this, &PgTaskMeetingModel::changed);
+        connect(m_store, &PgTasks::changed, this, &PgTaskMeetingModel::refresh);
+    refresh();
+}
+
+void PgTaskMeetingModel::refresh()
+{
+    QVariantList rows = computeRows();
+    if (rows != m_rows) {
+        m_rows = std::move(rows);
+        emit rowsChanged();
+    }
+    QVariantList assign = computeAssignRows();
+    if (assign != m_assignRows) {
+        m_assignRows = std::move(assign);
+        emit assignRowsChanged();
+    }
     emit changed();
+}
+
+void PgTaskMeetingModel::setMeetingId(const QString &id)
+{
+    m_meetingId = id;
+    refresh();
+}
+
+void PgTaskMeetingModel::setCanCreate(bool can)
+{
+    m_canCreate = can;
+    refresh();
 }
 
 QString PgTaskMeetingModel::me() const
@@ -51,7 +78,7 @@ void PgTaskMeetingModel::setSeats(const QVariantList &seats)
         const QVariantMap m = v.toMap();
         m_seats.append({m.value(QStringLiteral("identity")).toString(), m.value(QStringLiteral("name")).toString()});
     }
-    emit changed();
+    refresh();
 }
 
 void PgTaskMeetingModel::setText(const QString &text)
@@ -73,27 +100,28 @@ QList<PgTask> PgTaskMeetingModel::shownTasks() const
     return m_store ? PgTaskM::meetingTasks(m_store->tasks(), m_meetingId, me(), m_canCreate) : QList<PgTask>();
 }
 
-QVariantList PgTaskMeetingModel::rows() const
+QVariantList PgTaskMeetingModel::computeRows() const
 {
     const QString today = PgTaskK::today();
     QVariantList out;
     for (const PgTask &t : shownTasks()) {
         const bool done = t.status == PgTaskStatus::Done;
         const bool can = PgTaskM::canCheck(t, me()) && !t.id.isEmpty();
-        out << QVariantMap{{QStringLiteral("id"), t.id},
-                           {QStringLiteral("title"), t.title},
-                           {QStringLiteral("done"), done},
-                           {QStringLiteral("meta"), PgTaskM::metaLine(t, today, m_canCreate)},
-                           {QStringLiteral("overdue"), PgTaskM::overdue(t, today)},
-                           {QStringLiteral("canCheck"), can},
-                           {QStringLiteral("tip"), !can ? QStringLiteral("Only the person who made it or its assignees can tick it")
-                                                   : done ? QStringLiteral("Mark as not done")
-                                                          : QStringLiteral("Mark complete")}};
+        out << QVariantMap{
+            {QStringLiteral("id"), t.id},
+            {QStringLiteral("title"), t.title},
+            {QStringLiteral("done"), done},
+            {QStringLiteral("meta"), PgTaskM::metaLine(t, today, m_canCreate)},
+            {QStringLiteral("overdue"), PgTaskM::overdue(t, today)},
+            {QStringLiteral("canCheck"), can},
+            {QStringLiteral("tip"), !can   ? QStringLiteral("Only the person who made it or its assignees can tick it")
+                                    : done ? QStringLiteral("Mark as not done")
+                                           : QStringLiteral("Mark complete")}};
     }
     return out;
 }
 
-QVariantList PgTaskMeetingModel::assignRows() const
+QVariantList PgTaskMeetingModel::computeAssignRows() const
 {
     const PgTaskMeetingPeople p = people();
     QVariantList out{QVariantMap{{QStringLiteral("id"), QString()},
@@ -132,7 +160,8 @@ QString PgTaskMeetingModel::noteText() const
         append(QStringLiteral("Nobody signed in has joined yet, so a task added now is assigned to nobody. You can "
                               "assign it later in Tasks."));
     if (p.guests >= 1)
-        append(QString::number(p.guests) + (p.guests == 1 ? QStringLiteral(" guest is") : QStringLiteral(" guests are")) +
+        append(QString::number(p.guests) +
+               (p.guests == 1 ? QStringLiteral(" guest is") : QStringLiteral(" guests are")) +
                QStringLiteral(" not signed in and can't receive tasks."));
     return note;
 }
@@ -147,8 +176,9 @@ QString PgTaskMeetingModel::areaText() const
     if (any)
         return {};
     if (m_store->loaded())
-        return m_canCreate ? QStringLiteral("No tasks for this class yet. Add one above.")
-                           : QStringLiteral("You're all caught up. Tasks your teacher gives you in this class show here.");
+        return m_canCreate
+                   ? QStringLiteral("No tasks for this class yet. Add one above.")
+                   : QStringLiteral("You're all caught up. Tasks your teacher gives you in this class show here.");
     return QStringLiteral("Loading tasks\u2026");
 }
 
@@ -161,7 +191,7 @@ void PgTaskMeetingModel::shown()
 {
     m_chosen = m_prefill;
     m_flash.clear();
-    emit changed();
+    refresh();
     if (m_store)
         m_store->reload();
 }
@@ -185,8 +215,9 @@ void PgTaskMeetingModel::add()
     const PgTaskMeetingPeople p = people();
     QString label;
     bool capped = false;
-    const auto chosen = std::find_if(p.people.cbegin(), p.people.cend(),
-                                     [this](const PgTaskPerson &person) { return !m_chosen.isEmpty() && person.id == m_chosen; });
+    const auto chosen = std::find_if(p.people.cbegin(), p.people.cend(), [this](const PgTaskPerson &person) {
+        return !m_chosen.isEmpty() && person.id == m_chosen;
+    });
     if (chosen != p.people.cend()) {
         task.assignees = {*chosen};
         label = chosen->name;
@@ -209,7 +240,7 @@ void PgTaskMeetingModel::choose(const QString &userId)
 {
     m_chosen = userId;
     m_flash.clear();
-    emit changed();
+    refresh();
 }
 
 void PgTaskMeetingModel::tick(const QString &taskId)

@@ -15,17 +15,18 @@ class PgTaskMeetingModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString meetingId MEMBER m_meetingId NOTIFY changed)
+    Q_PROPERTY(QString meetingId READ meetingId WRITE setMeetingId NOTIFY changed)
     Q_PROPERTY(QString topic MEMBER m_topic NOTIFY changed)
-    Q_PROPERTY(bool canCreate MEMBER m_canCreate NOTIFY changed)
+    Q_PROPERTY(bool canCreate READ canCreate WRITE setCanCreate NOTIFY changed)
     // Each {identity, name}, in the meeting's order.
     Q_PROPERTY(QVariantList seats READ seats WRITE setSeats NOTIFY changed)
     Q_PROPERTY(QString prefillUserId MEMBER m_prefill NOTIFY changed)
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY changed)
     Q_PROPERTY(QString chosen READ chosen NOTIFY changed)
     Q_PROPERTY(QString flash READ flash NOTIFY changed)
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
-    Q_PROPERTY(QVariantList assignRows READ assignRows NOTIFY changed)
+    // These two notify only when their value changed, so the rows keep their items.
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    Q_PROPERTY(QVariantList assignRows READ assignRows NOTIFY assignRowsChanged)
     Q_PROPERTY(QString chosenLabel READ chosenLabel NOTIFY changed)
     Q_PROPERTY(QString noteText READ noteText NOTIFY changed)
     Q_PROPERTY(QString areaText READ areaText NOTIFY changed)
@@ -42,8 +43,12 @@ public:
     void setText(const QString &text);
     QString chosen() const { return m_chosen; }
     QString flash() const { return m_flash; }
-    QVariantList rows() const;
-    QVariantList assignRows() const;
+    QString meetingId() const { return m_meetingId; }
+    void setMeetingId(const QString &id);
+    bool canCreate() const { return m_canCreate; }
+    void setCanCreate(bool can);
+    QVariantList rows() const { return m_rows; }
+    QVariantList assignRows() const { return m_assignRows; }
     QString chosenLabel() const;
     QString noteText() const;
     QString areaText() const;
@@ -57,8 +62,15 @@ public:
 
 signals:
     void changed();
+    void rowsChanged();
+    void assignRowsChanged();
 
 private:
+    void refresh();
+    QVariantList computeRows() const;
+    QVariantList computeAssignRows() const;
+    QVariantList m_rows;
+    QVariantList m_assignRows;
     PgTaskMeetingPeople people() const;
     QList<PgTask> shownTasks() const;
     QString me() const;

@@ -12,8 +12,7 @@ namespace PgTaskH {
 
 namespace {
 
-template<typename Keep>
-QList<PgTask> section(const QList<PgTask> &tasks, const QString &today, Keep keep)
+template <typename Keep> QList<PgTask> section(const QList<PgTask> &tasks, const QString &today, Keep keep)
 {
     QList<PgTask> out;
     const std::optional<qint64> t = PgTaskK::parseDay(today);
@@ -41,7 +40,8 @@ QList<PgTask> overdue(const QList<PgTask> &tasks, const QString &today)
 
 QList<PgTask> dueToday(const QList<PgTask> &tasks, const QString &today)
 {
-    return section(tasks, today, [](const PgTask &task, qint64 d, qint64 t) { return !isOverdue(task, d, t) && d == t; });
+    return section(tasks, today,
+                   [](const PgTask &task, qint64 d, qint64 t) { return !isOverdue(task, d, t) && d == t; });
 }
 
 QList<PgTask> upcoming(const QList<PgTask> &tasks, const QString &today)
@@ -76,14 +76,30 @@ void PgTaskPage::setStore(PgTasks *store)
         disconnect(m_store, nullptr, this, nullptr);
     m_store = store;
     if (m_store)
-        connect(m_store, &PgTasks::changed, this, &PgTaskPage::changed);
+        connect(m_store, &PgTasks::changed, this, &PgTaskPage::refresh);
+    refresh();
+}
+
+void PgTaskPage::refresh()
+{
+    auto update = [this](auto &held, auto next, void (PgTaskPage::*signal)()) {
+        if (held != next) {
+            held = std::move(next);
+            emit(this->*signal)();
+        }
+    };
+    update(m_rows, computeRows(), &PgTaskPage::rowsChanged);
+    update(m_counts, computeCounts(), &PgTaskPage::countsChanged);
+    update(m_sections, computeSections(), &PgTaskPage::sectionsChanged);
+    update(m_current, computeCurrent(), &PgTaskPage::currentChanged);
+    update(m_people, computePeople(), &PgTaskPage::peopleChanged);
     emit changed();
 }
 
 QStringList PgTaskPage::viewTitles()
 {
-    return {QStringLiteral("Home"),     QStringLiteral("My tasks"),  QStringLiteral("Assigned to me"),
-            QStringLiteral("Starred"),  QStringLiteral("Meetings"),  QStringLiteral("Completed"),
+    return {QStringLiteral("Home"),    QStringLiteral("My tasks"), QStringLiteral("Assigned to me"),
+            QStringLiteral("Starred"), QStringLiteral("Meetings"), QStringLiteral("Completed"),
             QStringLiteral("Trash")};
 }
 
@@ -109,14 +125,15 @@ QVariantMap PgTaskPage::rowOf(const PgTask &t, const QString &today, const QStri
             {QStringLiteral("priority"), int(t.priority)},
             {QStringLiteral("due"), PgTaskK::dueLabel(t, today)},
             {QStringLiteral("overdue"), t.status != PgTaskStatus::Done && PgTaskK::parseDay(t.due) &&
-                                            PgTaskK::parseDay(today) && *PgTaskK::parseDay(t.due) < *PgTaskK::parseDay(today)},
+                                            PgTaskK::parseDay(today) &&
+                                            *PgTaskK::parseDay(t.due) < *PgTaskK::parseDay(today)},
             {QStringLiteral("assignees"), names.join(QStringLiteral(", "))},
-            {QStringLiteral("checks"), t.checklist.isEmpty() ? QString()
-                                                             : QString::number(checked) + u'/' + QString::number(t.checklist.size())},
+            {QStringLiteral("checks"),
+             t.checklist.isEmpty() ? QString() : QString::number(checked) + u'/' + QString::number(t.checklist.size())},
             {QStringLiteral("canCheck"), perms.editStatus}};
 }
 
-QVariantList PgTaskPage::rows() const
+QVariantList PgTaskPage::computeRows() const
 {
     if (!m_store)
         return {};
@@ -124,12 +141,13 @@ QVariantList PgTaskPage::rows() const
     const auto sort = PgTaskK::sortFrom(m_store->sort()).value_or(PgTaskSort::Due);
     const QString today = PgTaskK::today();
     QVariantList out;
-    for (const PgTask &t : PgTaskK::sortTasks(PgTaskK::filter(m_store->tasks(), view, m_store->meId(), m_store->query()), sort))
+    for (const PgTask &t :
+         PgTaskK::sortTasks(PgTaskK::filter(m_store->tasks(), view, m_store->meId(), m_store->query()), sort))
         out << rowOf(t, today, m_store->meId());
     return out;
 }
 
-QVariantMap PgTaskPage::counts() const
+QVariantMap PgTaskPage::computeCounts() const
 {
     if (!m_store)
         return {};
@@ -140,7 +158,7 @@ QVariantMap PgTaskPage::counts() const
             {QStringLiteral("completedThisWeek"), c.completedThisWeek}};
 }
 
-QVariantList PgTaskPage::sections() const
+QVariantList PgTaskPage::computeSections() const
 {
     if (!m_store)
         return {};
@@ -152,7 +170,8 @@ QVariantList PgTaskPage::sections() const
         QVariantList rows;
         for (qsizetype i = 0; i < std::min<qsizetype>(5, tasks.size()); ++i)
             rows << rowOf(tasks.at(i), today, m_store->meId());
-        out << QVariantMap{{QStringLiteral("title"), title}, {QStringLiteral("rows"), rows},
+        out << QVariantMap{{QStringLiteral("title"), title},
+                           {QStringLiteral("rows"), rows},
                            {QStringLiteral("count"), int(tasks.size())}};
     };
     add(QStringLiteral("Overdue"), PgTaskH::overdue(mine, today));
@@ -167,7 +186,7 @@ QString PgTaskPage::greeting() const
     return first.isEmpty() ? QStringLiteral("Welcome back") : QStringLiteral("Welcome back, ") + first;
 }
 
-QVariantMap PgTaskPage::current() const
+QVariantMap PgTaskPage::computeCurrent() const
 {
     if (!m_store)
         return {};
@@ -178,7 +197,8 @@ QVariantMap PgTaskPage::current() const
     const PgTaskPerms perms = PgTaskD::permsFor(*t, m_store->meId(), isNew);
     QVariantList people, checks;
     for (const PgTaskPerson &p : t->assignees)
-        people << QVariantMap{{QStringLiteral("id"), p.id}, {QStringLiteral("name"), p.name.isEmpty() ? p.email : p.name}};
+        people << QVariantMap{{QStringLiteral("id"), p.id},
+                              {QStringLiteral("name"), p.name.isEmpty() ? p.email : p.name}};
     for (const PgTaskCheck &c : t->checklist)
         checks << QVariantMap{{QStringLiteral("text"), c.text}, {QStringLiteral("done"), c.done}};
     QVariantMap out = rowOf(*t, PgTaskK::today(), m_store->meId());
@@ -195,7 +215,7 @@ QVariantMap PgTaskPage::current() const
     return out;
 }
 
-QVariantList PgTaskPage::people() const
+QVariantList PgTaskPage::computePeople() const
 {
     QVariantList out;
     if (!m_store)

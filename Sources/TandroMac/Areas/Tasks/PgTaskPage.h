@@ -30,12 +30,13 @@ class PgTaskPage : public QObject
     QML_ELEMENT
     Q_PROPERTY(QStringList viewTitles READ viewTitles CONSTANT)
     Q_PROPERTY(QStringList sortNames READ sortNames CONSTANT)
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
-    Q_PROPERTY(QVariantMap counts READ counts NOTIFY changed)
-    Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
+    // Each of these notifies only when its value changed, so views keep their delegates.
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    Q_PROPERTY(QVariantMap counts READ counts NOTIFY countsChanged)
+    Q_PROPERTY(QVariantList sections READ sections NOTIFY sectionsChanged)
     Q_PROPERTY(QString greeting READ greeting NOTIFY changed)
-    Q_PROPERTY(QVariantMap current READ current NOTIFY changed)
-    Q_PROPERTY(QVariantList people READ people NOTIFY changed)
+    Q_PROPERTY(QVariantMap current READ current NOTIFY currentChanged)
+    Q_PROPERTY(QVariantList people READ people NOTIFY peopleChanged)
     Q_PROPERTY(QString preview READ preview NOTIFY changed)
     Q_PROPERTY(QString draftLine READ draftLine WRITE setDraftLine NOTIFY changed)
 
@@ -45,12 +46,12 @@ public:
 
     static QStringList viewTitles();
     static QStringList sortNames();
-    QVariantList rows() const;
-    QVariantMap counts() const;
-    QVariantList sections() const;
+    QVariantList rows() const { return m_rows; }
+    QVariantMap counts() const { return m_counts; }
+    QVariantList sections() const { return m_sections; }
     QString greeting() const;
-    QVariantMap current() const;
-    QVariantList people() const;
+    QVariantMap current() const { return m_current; }
+    QVariantList people() const { return m_people; }
     QString draftLine() const { return m_draftLine; }
     void setDraftLine(const QString &line);
     // What the quick-add line would make: the title, the due label and the priority.
@@ -62,8 +63,25 @@ public:
 
 signals:
     void changed();
+    void rowsChanged();
+    void countsChanged();
+    void sectionsChanged();
+    void currentChanged();
+    void peopleChanged();
 
 private:
+    void refresh();
+    QVariantList computeRows() const;
+    QVariantMap computeCounts() const;
+    QVariantList computeSections() const;
+    QVariantMap computeCurrent() const;
+    QVariantList computePeople() const;
+
+    QVariantList m_rows;
+    QVariantMap m_counts;
+    QVariantList m_sections;
+    QVariantMap m_current;
+    QVariantList m_people;
     QPointer<PgTasks> m_store;
     QString m_draftLine;
 };

@@ -11,12 +11,12 @@ namespace PgTaskK {
 
 namespace {
 
-const QStringList kWeekdays{QStringLiteral("monday"), QStringLiteral("tuesday"), QStringLiteral("wednesday"),
-                            QStringLiteral("thursday"), QStringLiteral("friday"), QStringLiteral("saturday"),
+const QStringList kWeekdays{QStringLiteral("monday"),   QStringLiteral("tuesday"), QStringLiteral("wednesday"),
+                            QStringLiteral("thursday"), QStringLiteral("friday"),  QStringLiteral("saturday"),
                             QStringLiteral("sunday")};
 const QStringList kMonths{QStringLiteral("january"), QStringLiteral("february"), QStringLiteral("march"),
-                          QStringLiteral("april"), QStringLiteral("may"), QStringLiteral("june"),
-                          QStringLiteral("july"), QStringLiteral("august"), QStringLiteral("september"),
+                          QStringLiteral("april"),   QStringLiteral("may"),      QStringLiteral("june"),
+                          QStringLiteral("july"),    QStringLiteral("august"),   QStringLiteral("september"),
                           QStringLiteral("october"), QStringLiteral("november"), QStringLiteral("december")};
 const QStringList kConnectors{QStringLiteral("by"), QStringLiteral("on"), QStringLiteral("due"),
                               QStringLiteral("before"), QStringLiteral("until")};
@@ -59,10 +59,10 @@ std::optional<PgTaskPriority> matchPriority(const QString &w)
     if (w.size() < 2 || w.at(0) != u'!')
         return std::nullopt;
     const QString rest = w.mid(1);
-    static const QStringList high{QStringLiteral("high"), QStringLiteral("h"), QStringLiteral("urgent"),
-                                  QStringLiteral("3"), QStringLiteral("!!"), QStringLiteral("p1")};
+    static const QStringList high{QStringLiteral("high"), QStringLiteral("h"),  QStringLiteral("urgent"),
+                                  QStringLiteral("3"),    QStringLiteral("!!"), QStringLiteral("p1")};
     static const QStringList med{QStringLiteral("med"), QStringLiteral("medium"), QStringLiteral("m"),
-                                 QStringLiteral("2"), QStringLiteral("!"), QStringLiteral("p2")};
+                                 QStringLiteral("2"),   QStringLiteral("!"),      QStringLiteral("p2")};
     static const QStringList low{QStringLiteral("low"), QStringLiteral("l"), QStringLiteral("1"), QStringLiteral("p3")};
     if (high.contains(rest))
         return PgTaskPriority::High;
@@ -178,7 +178,9 @@ Match withYear(int day, int month, const QString &yearWord, qint64 t)
 
 Match matchDate(const QStringList &lower, qsizetype i, qint64 t)
 {
-    auto at = [&lower](qsizetype k) { return k < lower.size() ? lower.at(k) : QString(); };
+    auto at = [&lower](qsizetype k) {
+        return k < lower.size() ? lower.at(k) : QString();
+    };
     const QString w0 = at(i), w1 = at(i + 1), w2 = at(i + 2);
     const qint64 ws = weekStart(t);
     const int wd = weekday(t);

@@ -759,8 +759,9 @@ void PgTasks::patchAnswered(const QString &id, int status, bool ok, const QByteA
         m_tasks[*at] = back;
     }
     if (status == 403)
-        showToast(PgApi::errorMessage(QString::fromUtf8(body), QStringLiteral("You can't change this part of the task.")),
-                  false);
+        showToast(
+            PgApi::errorMessage(QString::fromUtf8(body), QStringLiteral("You can't change this part of the task.")),
+            false);
     else
         showToast(failText(status, body, QStringLiteral("Your changes could not be saved.")), false);
     syncTexts();
@@ -849,13 +850,16 @@ QCoro::Task<void> PgTasks::sideAction(QString id, QString verb, PgTask prior, qs
     const QString path = taskPath(id);
     PgEnv answer;
     if (verb == QLatin1String("star"))
-        answer = co_await PgApi::send(QStringLiteral("POST"), path + QStringLiteral("/star"), QJsonValue(QJsonObject()));
+        answer =
+            co_await PgApi::send(QStringLiteral("POST"), path + QStringLiteral("/star"), QJsonValue(QJsonObject()));
     else if (verb == QLatin1String("unstar"))
         answer = co_await PgApi::send(QStringLiteral("DELETE"), path + QStringLiteral("/star"));
     else if (verb == QLatin1String("trash"))
-        answer = co_await PgApi::send(QStringLiteral("POST"), path + QStringLiteral("/trash"), QJsonValue(QJsonObject()));
+        answer =
+            co_await PgApi::send(QStringLiteral("POST"), path + QStringLiteral("/trash"), QJsonValue(QJsonObject()));
     else if (verb == QLatin1String("restore"))
-        answer = co_await PgApi::send(QStringLiteral("POST"), path + QStringLiteral("/restore"), QJsonValue(QJsonObject()));
+        answer =
+            co_await PgApi::send(QStringLiteral("POST"), path + QStringLiteral("/restore"), QJsonValue(QJsonObject()));
     else
         answer = co_await PgApi::send(QStringLiteral("DELETE"), path);
     if (!self || epoch != m_epoch)
@@ -863,9 +867,12 @@ QCoro::Task<void> PgTasks::sideAction(QString id, QString verb, PgTask prior, qs
     static const QHash<QString, QPair<QString, QString>> texts{
         {QStringLiteral("star"), {QString(), QStringLiteral("The task could not be starred.")}},
         {QStringLiteral("unstar"), {QString(), QStringLiteral("The task could not be removed from Starred.")}},
-        {QStringLiteral("trash"), {QStringLiteral("Moved to Trash"), QStringLiteral("The task could not be moved to Trash.")}},
-        {QStringLiteral("restore"), {QStringLiteral("Task restored"), QStringLiteral("The task could not be restored.")}},
-        {QStringLiteral("delete"), {QStringLiteral("Task deleted permanently"), QStringLiteral("The task could not be deleted.")}}};
+        {QStringLiteral("trash"),
+         {QStringLiteral("Moved to Trash"), QStringLiteral("The task could not be moved to Trash.")}},
+        {QStringLiteral("restore"),
+         {QStringLiteral("Task restored"), QStringLiteral("The task could not be restored.")}},
+        {QStringLiteral("delete"),
+         {QStringLiteral("Task deleted permanently"), QStringLiteral("The task could not be deleted.")}}};
     const auto text = texts.value(verb);
     if (answer.ok) {
         if (verb != QLatin1String("delete")) {
@@ -977,14 +984,14 @@ void PgTasks::removeCheck(int i)
 
 void PgTasks::assign(const QString &userId)
 {
-    const auto person = std::find_if(m_people.cbegin(), m_people.cend(),
-                                     [&userId](const PgTaskPerson &p) { return p.id == userId; });
+    const auto person =
+        std::find_if(m_people.cbegin(), m_people.cend(), [&userId](const PgTaskPerson &p) { return p.id == userId; });
     if (person == m_people.cend())
         return;
     const PgTaskPerson p = *person;
     edit([p](PgTask &t) {
-        const bool already = std::any_of(t.assignees.cbegin(), t.assignees.cend(),
-                                         [&p](const PgTaskPerson &a) { return a.id == p.id; });
+        const bool already =
+            std::any_of(t.assignees.cbegin(), t.assignees.cend(), [&p](const PgTaskPerson &a) { return a.id == p.id; });
         if (!already && t.assignees.size() < 50)
             t.assignees.append(p);
     });
@@ -992,7 +999,5 @@ void PgTasks::assign(const QString &userId)
 
 void PgTasks::unassign(const QString &userId)
 {
-    edit([userId](PgTask &t) {
-        t.assignees.removeIf([&userId](const PgTaskPerson &a) { return a.id == userId; });
-    });
+    edit([userId](PgTask &t) { t.assignees.removeIf([&userId](const PgTaskPerson &a) { return a.id == userId; }); });
 }

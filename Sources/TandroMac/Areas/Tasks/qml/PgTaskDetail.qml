@@ -13,6 +13,8 @@ Rectangle {
     required property var page
     readonly property var task: page.current
     readonly property bool editAll: task.editAll ?? false
+    readonly property bool isNew: task.isNew ?? false
+    readonly property bool trashed: task.trashed ?? false
     readonly property color ink: PgPal.c2(0x16141F, 0xF5F5F5)
     readonly property color muted: PgPal.c2(0x6E7681, 0xD0D0D0)
     readonly property color field: PgPal.c2(0xFFFFFE, 0x232427)
@@ -40,22 +42,22 @@ Rectangle {
                 Layout.fillWidth: true
                 PgText {
                     Layout.fillWidth: true
-                    text: root.task.isNew ? qsTr("New task") : (root.task.meetingTopic ? qsTr("From ") + root.task.meetingTopic : "")
+                    text: root.isNew ? qsTr("New task") : ((root.task.meetingTopic ?? "") ? qsTr("From ") + root.task.meetingTopic : "")
                     size: 12; weight: 400; rgb: 0x6E7681
                     elide: Text.ElideRight
                 }
                 PgText { text: root.store.flash; size: 12; weight: 400; rgb: 0x6E7681 }
                 PgTaskSymButton {
-                    visible: !root.task.isNew
+                    visible: !root.isNew
                     symbol: "doc.on.doc"
                     tip: qsTr("Copy task text")
                     onClicked: root.store.copyTaskText(root.store.openId)
                 }
                 PgTaskSymButton {
-                    visible: !root.task.isNew && (root.task.editAll || root.task.trashed)
+                    visible: !root.isNew && (root.editAll || root.trashed)
                     symbol: "trash"
-                    tip: root.task.trashed ? qsTr("Restore") : qsTr("Move to trash")
-                    onClicked: root.store.action(root.store.openId, root.task.trashed ? "restore" : "trash")
+                    tip: root.trashed ? qsTr("Restore") : qsTr("Move to trash")
+                    onClicked: root.store.action(root.store.openId, root.trashed ? "restore" : "trash")
                 }
                 PgTaskSymButton {
                     objectName: "taskClose"
@@ -90,7 +92,7 @@ Rectangle {
                     objectName: "taskStatus"
                     model: [qsTr("To do"), qsTr("In progress"), qsTr("Done")]
                     currentIndex: root.task.status ?? 0
-                    enabled: (root.task.editStatus ?? false) && !root.task.isNew
+                    enabled: (root.task.editStatus ?? false) && !root.isNew
                     onActivated: index => root.store.setStatus(root.store.openId, index)
                 }
             }
@@ -116,7 +118,7 @@ Rectangle {
                     color: root.ink
                     onEditingFinished: root.store.setDue(text)
                 }
-                PgText { text: root.task.due ?? ""; size: 12; weight: 400; rgb: root.task.overdue ? 0xC22826 : 0x6E7681 }
+                PgText { text: root.task.due ?? ""; size: 12; weight: 400; rgb: (root.task.overdue ?? false) ? 0xC22826 : 0x6E7681 }
             }
             PgText { text: qsTr("Assignees"); size: 13; weight: 400; rgb: 0x6E7681 }
             Flow {

@@ -66,7 +66,7 @@ Rectangle {
             Loader {
                 width: parent.width
                 height: parent.height - y
-                sourceComponent: !root.store.loaded ? loading
+                sourceComponent: !root.haveData ? loading
                                  : (root.store.view !== 0 || root.store.query.length > 0) ? list : home
             }
         }
