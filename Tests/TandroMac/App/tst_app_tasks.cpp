@@ -6,6 +6,7 @@
 #include "QuickFind.h"
 #include "XvfbMain.h"
 
+#include "PgTaskPage.h"
 #include "PgTasks.h"
 #include "SettingsStore.h"
 #include "ShAppWiring.h"
@@ -183,6 +184,39 @@ private slots:
         QVERIFY(
             TestEnv::waitFor([&] { return PgTasks::shared().find(id)->title == QLatin1String("Renamed elsewhere"); }));
         QCOMPARE(serviceTask("Renamed elsewhere").value("version").toInt(), before.value("version").toInt() + 1);
+    }
+
+    // A due day from the pane's quick choices; then to the trash, and deleted for good once the
+    // question is answered.
+    void dueThenTrashThenDeleteForever()
+    {
+        QmlWarnings::install();
+        QVERIFY(showPage());
+        const QString id = serviceTask("Renamed elsewhere").value("id").toString();
+        QVERIFY(!id.isEmpty());
+        PgTasks::shared().setView(1);
+        click(waitItem("taskRow:Renamed elsewhere"));
+        click(waitItem("taskDueChoice:tomorrow"));
+        QVERIFY(
+            TestEnv::waitFor([this] { return !serviceTask("Renamed elsewhere").value("due").toString().isEmpty(); }));
+        QCOMPARE(serviceTask("Renamed elsewhere").value("due").toString(), PgTaskPage::dueChoice("tomorrow"));
+        click(waitItem("taskTrash"));
+        QVERIFY(TestEnv::waitFor([this] { return serviceTask("Renamed elsewhere").value("trashed").toBool(); }));
+        QQuickItem *deleteButton = waitItem("taskDeleteForever");
+        QVERIFY(deleteButton);
+        click(deleteButton);
+        QObject *question = root()->findChild<QObject *>("taskQuestion");
+        QVERIFY(question);
+        QVERIFY(TestEnv::waitFor([question] { return question->property("opened").toBool(); }));
+        QCOMPARE(question->property("title").toString(), QStringLiteral("Delete forever?"));
+        QCOMPARE(
+            question->property("words").toString(),
+            QString::fromUtf8("\u201CRenamed elsewhere\u201D will be deleted for everyone. You can\u2019t undo this."));
+        QVERIFY(QMetaObject::invokeMethod(question, "choose", Q_ARG(QVariant, 0)));
+        QVERIFY(TestEnv::waitFor([this] { return serviceTask("Renamed elsewhere").isEmpty(); }));
+        QVERIFY(PgTasks::shared().openId().isEmpty());
+        QVERIFY(!PgTasks::shared().find(id));
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
     }
 
     void looksLoadWithoutWarnings_data()

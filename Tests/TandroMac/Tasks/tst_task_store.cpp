@@ -260,6 +260,38 @@ private slots:
         QVERIFY2(paths.contains("PATCH /v1/tasks/x%2F..%2F..%2Fauth%2Fsessions%3Fall"), qPrintable(paths.join(", ")));
     }
 
+    void dueIsADayOrNone_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("due"); // what the task then holds
+        QTest::newRow("a day") << "2030-01-02"
+                               << "2030-01-02";
+        QTest::newRow("with blanks") << " 2030-01-02 "
+                                     << "2030-01-02";
+        QTest::newRow("none") << ""
+                              << "";
+        QTest::newRow("31 Feb") << "2030-02-31"
+                                << "2029-12-31";
+        QTest::newRow("words") << "next friday"
+                               << "2029-12-31";
+        QTest::newRow("a time too") << "2030-01-02T10:00"
+                                    << "2029-12-31";
+    }
+    void dueIsADayOrNone()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, due);
+        FakeTaskTimers timers;
+        PgTasks store(timers);
+        PgTask t;
+        t.id = "t1";
+        t.due = "2029-12-31";
+        store.applyLocal(t);
+        store.open("t1");
+        store.setDue(typed);
+        QCOMPARE(store.find("t1")->due, due);
+    }
+
     void starTwiceSendsOnce()
     {
         const QString id = made("Essay");

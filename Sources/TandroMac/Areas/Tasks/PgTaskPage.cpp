@@ -225,6 +225,25 @@ QVariantList PgTaskPage::computePeople() const
     return out;
 }
 
+QString PgTaskPage::dueChoice(const QString &choice)
+{
+    const QString today = PgTaskK::today();
+    if (choice == QLatin1String("today"))
+        return today;
+    if (choice == QLatin1String("tomorrow"))
+        return PgTaskD::addDays(today, 1);
+    if (choice == QLatin1String("nextWeek"))
+        return PgTaskD::nextWeekMonday(today);
+    return {};
+}
+
+QString PgTaskPage::deleteWords(const QString &title, bool fromRow)
+{
+    return QStringLiteral("\u201C") + title +
+           (fromRow ? QStringLiteral("\u201D will be deleted for everyone it was assigned to. This cannot be undone.")
+                    : QStringLiteral("\u201D will be deleted for everyone. You can\u2019t undo this."));
+}
+
 void PgTaskPage::setDraftLine(const QString &line)
 {
     const QString cut = line.left(300);

@@ -57,6 +57,10 @@ public:
     // What the quick-add line would make: the title, the due label and the priority.
     QString preview() const;
 
+    // The due panel's quick choices: "today", "tomorrow", "nextWeek" (its Monday), "" for none.
+    Q_INVOKABLE static QString dueChoice(const QString &choice);
+    // The delete question's words for a task, from a list row or from the pane.
+    Q_INVOKABLE static QString deleteWords(const QString &title, bool fromRow);
     // The typed line becomes a task; the line empties.
     Q_INVOKABLE void addDraftLine();
     static QVariantMap rowOf(const PgTask &task, const QString &today, const QString &me);

@@ -899,6 +899,15 @@ QCoro::Task<void> PgTasks::sideAction(QString id, QString verb, PgTask prior, qs
     showToast(failText(answer.status, answer.body, text.second), false);
 }
 
+void PgTasks::deleteForever(const QString &id)
+{
+    action(id, QStringLiteral("delete"));
+    if (m_openId == id) {
+        closeOpen();
+        publish();
+    }
+}
+
 void PgTasks::copyTaskText(const QString &id)
 {
     const std::optional<PgTask> t = id == QLatin1String("new") ? std::optional<PgTask>(m_draft) : find(id);
@@ -952,7 +961,11 @@ void PgTasks::setPriority(int priority)
 
 void PgTasks::setDue(const QString &due)
 {
-    edit([due](PgTask &t) { t.due = due; });
+    // A day the calendar has, or none; anything else typed keeps the task as it was.
+    const QString day = PgTaskK::trim(due);
+    if (!day.isEmpty() && (day.size() != 10 || !PgTaskK::parseDay(day)))
+        return;
+    edit([day](PgTask &t) { t.due = day; });
 }
 
 void PgTasks::addCheck(const QString &text)

@@ -143,6 +143,8 @@ public:
     // Actions: "done", "undone", "star", "unstar", "trash", "restore", "delete".
     Q_INVOKABLE void action(const QString &id, const QString &verb);
     Q_INVOKABLE void copyTaskText(const QString &id);
+    // What the delete question's first button does: the task goes, and its pane closes.
+    Q_INVOKABLE void deleteForever(const QString &id);
 
     // For the views: a typed line to a new task.
     Q_INVOKABLE void quickAdd(const QString &line);

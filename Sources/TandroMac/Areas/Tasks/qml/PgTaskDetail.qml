@@ -28,6 +28,10 @@ Rectangle {
         target: root.store
         function onFocusTitleChanged() { titleField.forceActiveFocus() }
     }
+    ShAlert {
+        id: question
+        objectName: "taskQuestion"
+    }
 
     Flickable {
         anchors.fill: parent
@@ -55,9 +59,24 @@ Rectangle {
                 }
                 PgTaskSymButton {
                     visible: !root.isNew && (root.editAll || root.trashed)
+                    objectName: "taskTrash"
                     symbol: "trash"
                     tip: root.trashed ? qsTr("Restore") : qsTr("Move to trash")
                     onClicked: root.store.action(root.store.openId, root.trashed ? "restore" : "trash")
+                }
+                PgTaskSymButton {
+                    objectName: "taskDeleteForever"
+                    visible: root.trashed && !root.isNew && root.task.editAll !== undefined
+                    symbol: "xmark.circle.fill"
+                    tip: qsTr("Delete forever")
+                    onClicked: {
+                        const id = root.store.openId;
+                        question.ask(qsTr("Delete forever?"), root.page.deleteWords(root.task.title, false),
+                                     [qsTr("Delete forever"), qsTr("Cancel")], (index) => {
+                                         if (index === 0)
+                                             root.store.deleteForever(id);
+                                     });
+                    }
                 }
                 PgTaskSymButton {
                     objectName: "taskClose"
@@ -119,6 +138,25 @@ Rectangle {
                     onEditingFinished: root.store.setDue(text)
                 }
                 PgText { text: root.task.due ?? ""; size: 12; weight: 400; rgb: (root.task.overdue ?? false) ? 0xC22826 : 0x6E7681 }
+            }
+            Flow {
+                Layout.fillWidth: true
+                visible: root.editAll
+                spacing: 6
+                Repeater {
+                    model: [{key: "today", label: qsTr("Today")}, {key: "tomorrow", label: qsTr("Tomorrow")},
+                            {key: "nextWeek", label: qsTr("Next week")}, {key: "", label: qsTr("No due date")}]
+                    PgFlatStyle {
+                        required property var modelData
+                        objectName: "taskDueChoice:" + modelData.key
+                        radius: 6
+                        fill: root.field
+                        leftPadding: 10; rightPadding: 10; topPadding: 4; bottomPadding: 4
+                        Accessible.name: modelData.label
+                        onClicked: root.store.setDue(root.page.dueChoice(modelData.key))
+                        contentItem: PgText { text: modelData.label; size: 12; weight: 400; rgb: 0x16141F }
+                    }
+                }
             }
             PgText { text: qsTr("Assignees"); size: 13; weight: 400; rgb: 0x6E7681 }
             Flow {
