@@ -100,7 +100,7 @@ void PgTasks::setSearchOpen(bool open)
 void PgTasks::askSearchFocus()
 {
     ++m_focusSearch;
-    publish();
+    emit focusSearchChanged();
 }
 
 void PgTasks::retry()
@@ -382,6 +382,7 @@ void PgTasks::open(const QString &id)
         m_titleDirty = m_notesDirty = false;
         ++m_focusTitle;
         publish();
+        emit focusTitleChanged();
         return;
     }
     if (id == m_openId)

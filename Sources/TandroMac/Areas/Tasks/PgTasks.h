@@ -56,12 +56,12 @@ class PgTasks : public QObject
     Q_PROPERTY(bool toastOk READ toastOk NOTIFY changed)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
     Q_PROPERTY(bool searchOpen READ searchOpen WRITE setSearchOpen NOTIFY changed)
-    Q_PROPERTY(int focusSearch READ focusSearch NOTIFY changed)
+    Q_PROPERTY(int focusSearch READ focusSearch NOTIFY focusSearchChanged)
     Q_PROPERTY(QString editTitle READ editTitle WRITE setEditTitle NOTIFY changed)
     Q_PROPERTY(QString editNotes READ editNotes WRITE setEditNotes NOTIFY changed)
     Q_PROPERTY(QString flash READ flash NOTIFY changed)
     Q_PROPERTY(int panelKey READ panelKey NOTIFY changed)
-    Q_PROPERTY(int focusTitle READ focusTitle NOTIFY changed)
+    Q_PROPERTY(int focusTitle READ focusTitle NOTIFY focusTitleChanged)
     Q_PROPERTY(int revision READ revision NOTIFY changed)
     Q_PROPERTY(QString meId READ meId NOTIFY changed)
     Q_PROPERTY(QString meName READ meName NOTIFY changed)
@@ -160,6 +160,9 @@ public:
 
 signals:
     void changed();
+    // Requests to the views to move the keyboard focus.
+    void focusTitleChanged();
+    void focusSearchChanged();
 
 private:
     std::optional<qsizetype> index(const QString &id) const;

@@ -135,6 +135,8 @@ Rectangle {
                     text: root.task.dueText ?? ""
                     enabled: root.editAll
                     color: root.ink
+                    placeholderTextColor: root.muted
+                    background: Rectangle { color: root.field; border.color: root.edge; radius: 6 }
                     onEditingFinished: root.store.setDue(text)
                 }
                 PgText { text: root.task.due ?? ""; size: 12; weight: 400; rgb: (root.task.overdue ?? false) ? 0xC22826 : 0x6E7681 }
@@ -214,6 +216,8 @@ Rectangle {
                 visible: root.editAll
                 placeholderText: qsTr("Add an item")
                 color: root.ink
+                placeholderTextColor: root.muted
+                background: Rectangle { color: root.field; border.color: root.edge; radius: 6 }
                 onAccepted: { root.store.addCheck(text); text = "" }
             }
             PgText { text: qsTr("Notes"); size: 13; weight: 400; rgb: 0x6E7681 }
@@ -222,6 +226,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.minimumHeight: 90
                 placeholderText: qsTr("Add notes")
+                placeholderTextColor: root.muted
                 text: root.store.editNotes
                 readOnly: !root.editAll
                 wrapMode: TextEdit.Wrap

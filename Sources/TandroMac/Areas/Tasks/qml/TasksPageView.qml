@@ -15,6 +15,10 @@ Rectangle {
     Component.onCompleted: store.appear()
 
     PgTaskPage { id: pageModel }
+    Connections {
+        target: root.store
+        function onFocusSearchChanged() { search.forceActiveFocus() }
+    }
 
     Row {
         anchors.fill: parent
