@@ -24,3 +24,5 @@ Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_MeetingsPlugin)
 // Tasks: the page and the in-meeting panel.
 Q_IMPORT_QML_PLUGIN(Tandro_TasksPlugin)
+// The settings window.
+Q_IMPORT_QML_PLUGIN(Tandro_SettingsPlugin)

@@ -174,8 +174,9 @@ private slots:
         // The Tasks page is built: its controls act either way.
         QCOMPARE(features.whyNot(Feature::Tasks), QString());
         QCOMPARE(features.whyNot(Feature::Recordings), why);
-        QCOMPARE(ShMenuGate::whyNot(QStringLiteral("settings")), why);
-        QCOMPARE(ShChrome::whyNot(ShChrome::Settings), why);
+        // The settings window is built whatever else is connected.
+        QCOMPARE(ShMenuGate::whyNot(QStringLiteral("settings")), QString());
+        QCOMPARE(ShChrome::whyNot(ShChrome::Settings), QString());
         QCOMPARE(ShChrome::taskWhyNot(), QString());
         QCOMPARE(ShToastLook::canOpenRecordings(), connected);
         // Sharing acts whatever is connected.
