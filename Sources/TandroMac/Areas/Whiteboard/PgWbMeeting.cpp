@@ -15,6 +15,8 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QStringDecoder>
+#include <QTimer>
+#include <QVariantMap>
 
 #include <cmath>
 
@@ -541,4 +543,85 @@ QCoro::Task<> PgWbMeeting::runCreate()
     }
     if (m_bridge)
         setNote(QStringLiteral("The whiteboard couldn't be created. Please try again."));
+}
+
+QString PgWbMeeting::shortTitle(const QString &title)
+{
+    if (title.isEmpty())
+        return PgWbDoc::kUntitled;
+    if (title.size() <= 40)
+        return title;
+    return title.left(39) + QStringLiteral("\u2026");
+}
+
+QVariantList PgWbMeeting::pickerRows(bool waited) const
+{
+    const auto row = [](const QString &text, bool enabled, const QString &action, const QString &arg = {}) {
+        return QVariantMap{{QStringLiteral("kind"), QStringLiteral("row")},
+                           {QStringLiteral("text"), text},
+                           {QStringLiteral("enabled"), enabled},
+                           {QStringLiteral("action"), action},
+                           {QStringLiteral("arg"), arg}};
+    };
+    const auto header = [](const QString &text) {
+        return QVariantMap{{QStringLiteral("kind"), QStringLiteral("header")}, {QStringLiteral("text"), text}};
+    };
+    const QVariantMap separator{{QStringLiteral("kind"), QStringLiteral("separator")}};
+    QVariantList out;
+    const bool sharing = m_active && m_iAmHost;
+    if (sharing)
+        out << row(QStringLiteral("Stop sharing whiteboard"), true, QStringLiteral("stop")) << separator;
+    out << header(QStringLiteral("Share whiteboard")) << row(QStringLiteral("New whiteboard"), true, QStringLiteral("new"));
+    QVariantList boards;
+    for (const PgWbMeta &m : m_store.wbList) {
+        if (m.trashed || m.id.isEmpty())
+            continue;
+        boards << row(shortTitle(m.title), !(sharing && m.id == m_id), QStringLiteral("share"), m.id);
+        if (boards.size() == 12)
+            break;
+    }
+    if (!boards.isEmpty())
+        out << separator << boards;
+    else if (!m_store.listLoaded)
+        out << header(waited ? QStringLiteral("Couldn't load your whiteboards") : QStringLiteral("Loading\u2026"));
+    return out;
+}
+
+void PgWbMeeting::pick(const QString &action, const QString &arg)
+{
+    QPointer<PgWbMeeting> self(this);
+    QTimer::singleShot(0, this, [self, action, arg] {
+        if (!self)
+            return;
+        if (action == QLatin1String("stop"))
+            self->stop();
+        else if (action == QLatin1String("new"))
+            self->createAndShare();
+        else if (action == QLatin1String("share"))
+            self->share(arg);
+    });
+}
+
+bool PgWbMeeting::loadList()
+{
+    if (m_store.listLoaded)
+        return false;
+    m_store.listLoad();
+    return true;
+}
+
+void PgWbMeeting::attachTo(QObject *meeting, const QString &meetingId)
+{
+    attach(dynamic_cast<MeetingBridge *>(meeting), meetingId);
+}
+
+int PgWbMeeting::tool() const
+{
+    return m_store.tool;
+}
+
+void PgWbMeeting::setTool(int tool)
+{
+    if (mayEdit())
+        m_store.setTool(tool);
 }

@@ -11,6 +11,7 @@
 #include <QQmlEngine>
 #include <QStringList>
 #include <QTimer>
+#include <QVariantList>
 
 #include <QCoroTask>
 
@@ -31,6 +32,7 @@ class PgWbMeeting : public QObject
     Q_PROPERTY(bool mayEdit READ mayEdit NOTIFY changed)
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
     Q_PROPERTY(QString boardTitle READ boardTitle NOTIFY changed)
+    Q_PROPERTY(int tool READ tool NOTIFY changed)
 
 public:
     static constexpr qsizetype kWholeMax = 49152;
@@ -69,6 +71,17 @@ public:
     void shareBoard(const PgWbDoc &board, const QString &role);
     Q_INVOKABLE void setAllowEdit(bool on);
     Q_INVOKABLE void stop();
+    // The meeting's whiteboard menu: its entries, and choosing one (on the next turn, after the
+    // menu has closed). `waited`: the list was awaited for 6 s.
+    Q_INVOKABLE QVariantList pickerRows(bool waited) const;
+    Q_INVOKABLE void pick(const QString &action, const QString &arg);
+    // Loads the board list when it is not loaded; true when that started a load.
+    Q_INVOKABLE bool loadList();
+    static QString shortTitle(const QString &title);
+    // Binds to a meeting that is a MeetingBridge, with its id.
+    Q_INVOKABLE void attachTo(QObject *meeting, const QString &meetingId);
+    int tool() const;
+    Q_INVOKABLE void setTool(int tool);
     // Takes the pending sentence for the meeting's notice.
     Q_INVOKABLE QString takeNote();
     void onTick();
@@ -122,4 +135,17 @@ private:
     MeetingBridgeRef m_bridge;
     QList<QPointer<QObject>> m_hooked;
     QString m_meetingId;
+};
+
+// The app's live board, for the meeting's views.
+class PgWbLive : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(PgWbMeeting *meeting READ meeting CONSTANT)
+
+public:
+    using QObject::QObject;
+    PgWbMeeting *meeting() const { return &PgWbMeeting::shared(); }
 };

@@ -130,6 +130,7 @@ public:
     void openEdit(const PgWbElement &el, bool isNew);
     bool pruneSel();
     void updateChrome() { publish(); }
+    void zoomFit();
     // Time source of double-clicks, in milliseconds since 1970; tests set their own.
     std::function<double()> nowMs;
 

@@ -563,3 +563,24 @@ void PgWbStore::drawPointer(int phase, double x, double y, bool shift, double zt
         openEdit(el, false);
     }
 }
+
+void PgWbStore::zoomFit()
+{
+    if (viewSize.width() <= 0 || viewSize.height() <= 0) {
+        fitPending = true;
+        return;
+    }
+    if (wb.elements.isEmpty()) {
+        zoom = 1;
+        panX = panY = 0;
+    } else {
+        const double aw = std::max(viewSize.width() - 144, 40.0), ah = std::max(viewSize.height() - 184, 40.0);
+        const PgWbBox b = PgWb::docBounds(wb);
+        const double bw = std::max(b.w, 1.0), bh = std::max(b.h, 1.0);
+        zoom = std::clamp(std::min(aw / bw, ah / bh), 0.1, 2.0);
+        panX = b.x + bw / 2 - (aw / 2 + 96) / zoom;
+        panY = b.y + bh / 2 - (ah / 2 + 96) / zoom;
+    }
+    canvasRedraw();
+    publish();
+}
