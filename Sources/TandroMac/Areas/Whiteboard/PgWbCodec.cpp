@@ -31,9 +31,11 @@ double numOr(const QJsonValue &v, double def, double lo, double hi)
 
 void putColor(QString &out, quint32 c)
 {
-    out += QLatin1String("\"#");
-    out += QStringLiteral("%1").arg(c & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper();
-    out += QLatin1Char('"');
+    static const char kHex[] = "0123456789ABCDEF";
+    char buf[9] = {'"', '#', 0, 0, 0, 0, 0, 0, '"'};
+    for (int i = 0; i < 6; ++i)
+        buf[2 + i] = kHex[(c >> (20 - 4 * i)) & 15];
+    out += QLatin1String(buf, 9);
 }
 
 bool hexDigit(char32_t c, int &v)
@@ -80,6 +82,16 @@ void putStr(QString &out, const QString &s)
 {
     static const char kHex[] = "0123456789abcdef";
     out += QLatin1Char('"');
+    // Most texts need no escape at all.
+    const bool plain = std::none_of(s.begin(), s.end(), [](QChar ch) {
+        const char16_t c = ch.unicode();
+        return c < 0x20 || c == '"' || c == '\\';
+    });
+    if (plain) {
+        out += s;
+        out += QLatin1Char('"');
+        return;
+    }
     for (const QChar ch : s) {
         const char16_t c = ch.unicode();
         switch (c) {
@@ -113,24 +125,32 @@ void putNum(QString &out, double x)
         out += QString::asprintf("%.0f", x);
         return;
     }
-    qint64 n = std::llround(x * 1000.0);
+    const qint64 n = std::llround(x * 1000.0);
     if (n == 0) {
         out += QLatin1Char('0');
         return;
     }
-    if (n < 0) {
-        out += QLatin1Char('-');
-        n = -n;
+    char buf[32];
+    int at = 32;
+    quint64 u = n < 0 ? quint64(-n) : quint64(n);
+    const int frac = int(u % 1000);
+    u /= 1000;
+    if (frac != 0) {
+        const char digits[3] = {char('0' + frac / 100), char('0' + frac / 10 % 10), char('0' + frac % 10)};
+        int len = 3;
+        while (digits[len - 1] == '0')
+            --len;
+        for (int i = len - 1; i >= 0; --i)
+            buf[--at] = digits[i];
+        buf[--at] = '.';
     }
-    out += QString::number(n / 1000);
-    int rem = int(n % 1000);
-    if (rem != 0) {
-        QString digits = QStringLiteral("%1").arg(rem, 3, 10, QLatin1Char('0'));
-        while (digits.endsWith(QLatin1Char('0')))
-            digits.chop(1);
-        out += QLatin1Char('.');
-        out += digits;
-    }
+    do {
+        buf[--at] = char('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (n < 0)
+        buf[--at] = '-';
+    out += QLatin1String(buf + at, 32 - at);
 }
 
 void putElement(QString &out, const PgWbElement &e)
