@@ -162,6 +162,16 @@ private slots:
         QCOMPARE(byId(reader.wb.elements), byId(store.wb.elements));
         QCOMPARE(m_world->count(QStringLiteral("PUT"), QStringLiteral("/v1/whiteboards/") + boardId) > 0, true);
 
+        // The teacher's undo on the canvas takes his stroke off both seats.
+        const QString mine = std::find_if(store.wb.elements.begin(), store.wb.elements.end(), [](const PgWbElement &e) {
+                                 return e.author == AppState::shared().user()->id;
+                             })->id;
+        QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(store.wb.elements.size(), 1);
+        QVERIFY(store.wb.elements.first().id != mine);
+        QTRY_COMPARE_WITH_TIMEOUT(beaStore.wb.elements.size(), 1, 10000);
+        QCOMPARE(beaStore.wb.elements, store.wb.elements);
+
         QmlWarnings::uninstall();
         QCOMPARE(QmlWarnings::collected(), QStringList());
 

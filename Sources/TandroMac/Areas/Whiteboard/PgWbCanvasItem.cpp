@@ -4,6 +4,8 @@
 #include "PgWbMeeting.h"
 #include "PgWbStore.h"
 
+#include <QHash>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -62,6 +64,8 @@ PgWbCanvasItem::PgWbCanvasItem(QQuickItem *parent)
 {
     setAcceptedMouseButtons(Qt::LeftButton);
     setAntialiasing(true);
+    setFlag(ItemIsFocusScope);
+    setActiveFocusOnTab(true);
 }
 
 PgWbCanvasItem::~PgWbCanvasItem()
@@ -166,6 +170,8 @@ void PgWbCanvasItem::pointer(int phase, QMouseEvent *event)
         event->ignore();
         return;
     }
+    if (phase == 0)
+        forceActiveFocus(Qt::MouseFocusReason);
     const QPointF b = toBoard(event->position());
     s->toolPointer(phase, b.x(), b.y(), event->modifiers().testFlag(Qt::ShiftModifier));
     event->accept();
@@ -185,4 +191,32 @@ void PgWbCanvasItem::mouseMoveEvent(QMouseEvent *event)
 void PgWbCanvasItem::mouseReleaseEvent(QMouseEvent *event)
 {
     pointer(2, event);
+}
+
+void PgWbCanvasItem::keyPressEvent(QKeyEvent *event)
+{
+    static const QHash<int, PgWbKey> kKeys = {
+        {Qt::Key_Z, PgWbKey::letterZ},          {Qt::Key_Y, PgWbKey::letterY},
+        {Qt::Key_A, PgWbKey::letterA},          {Qt::Key_C, PgWbKey::letterC},
+        {Qt::Key_X, PgWbKey::letterX},          {Qt::Key_V, PgWbKey::letterV},
+        {Qt::Key_D, PgWbKey::letterD},          {Qt::Key_H, PgWbKey::letterH},
+        {Qt::Key_N, PgWbKey::letterN},          {Qt::Key_P, PgWbKey::letterP},
+        {Qt::Key_E, PgWbKey::letterE},          {Qt::Key_T, PgWbKey::letterT},
+        {Qt::Key_Escape, PgWbKey::escape},      {Qt::Key_Delete, PgWbKey::deleteKey},
+        {Qt::Key_Backspace, PgWbKey::deleteKey}, {Qt::Key_Left, PgWbKey::arrowLeft},
+        {Qt::Key_Right, PgWbKey::arrowRight},   {Qt::Key_Up, PgWbKey::arrowUp},
+        {Qt::Key_Down, PgWbKey::arrowDown}};
+    PgWbStore *s = store();
+    const auto key = kKeys.constFind(event->key());
+    if (!s || !m_live || !m_live->active() || key == kKeys.constEnd()) {
+        event->ignore();
+        return;
+    }
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if (s->toolKey(*key, mods.testFlag(Qt::ControlModifier), mods.testFlag(Qt::ShiftModifier))) {
+        event->accept();
+        emit painted();
+    } else {
+        event->ignore();
+    }
 }

@@ -22,6 +22,12 @@
 
 struct ApiReply;
 
+// The editor's keys, as the canvas hands them to the tool engine.
+enum class PgWbKey {
+    letterZ, letterY, letterA, letterC, letterX, letterV, letterD, letterH, letterN, letterP, letterE, letterT,
+    escape, deleteKey, arrowLeft, arrowRight, arrowUp, arrowDown
+};
+
 class PgWbStore : public QObject
 {
     Q_OBJECT
@@ -76,6 +82,8 @@ public:
     bool editing = false;
     double lastDown = 0;
     QString lastId;
+    QStringList clip;
+    int pasteN = 0;
     // ---- saving
     QStringList unsaved;
     bool saving = false;
@@ -131,6 +139,8 @@ public:
     bool pruneSel();
     void updateChrome() { publish(); }
     void zoomFit();
+    bool toolKey(PgWbKey key, bool ctrl, bool shift);
+    void zoomTo(double z, double vx, double vy);
     // Time source of double-clicks, in milliseconds since 1970; tests set their own.
     std::function<double()> nowMs;
 
@@ -159,6 +169,9 @@ private:
     void selectPointer(int phase, double x, double y, bool shift, double zt);
     void drawPointer(int phase, double x, double y, bool shift, double zt);
     void eraseStep(double x, double y, double zt);
+    void addCopies(const QList<PgWbElement> &els, double offset);
+    void removeSel();
+    QList<PgWbElement> selectedElements() const;
 
     QTimer m_saveWork;
     QTimer m_retryWork;
