@@ -2,15 +2,14 @@ import QtQuick
 import Tandro.ShellKit
 import Tandro.Whiteboard
 
-// The least tool choice of the live board: select, pen, eraser and sticky note.
+// The least tool choice of the live board: select, pen and eraser.
 Column {
     id: strip
     required property var live
     spacing: 4
 
     Repeater {
-        model: [{ "tool": 0, "label": "Select" }, { "tool": 3, "label": "Pen" }, { "tool": 5, "label": "Eraser" },
-                { "tool": 2, "label": "Note" }]
+        model: [{ "tool": 0, "label": "Select" }, { "tool": 3, "label": "Pen" }, { "tool": 5, "label": "Eraser" }]
         delegate: Rectangle {
             id: cell
             required property var modelData
