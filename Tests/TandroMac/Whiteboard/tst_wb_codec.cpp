@@ -3,6 +3,10 @@
 #include "PgWb.h"
 #include "PgWbTemplates.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -176,6 +180,14 @@ private slots:
             << "{\"els\":[{\"id\":\"a\",\"k\":\"Rect\"},{\"k\":\"rect\"},{\"id\":\"\",\"k\":\"rect\"},{\"id\":\"b\",\"k\":\"rect\"},"
                "{\"id\":\"c\",\"k\":\"sparkle\"},7]}"
             << true << QStringList{"b"};
+        QTest::newRow("garbage after the board") << "{} x" << false << QStringList{};
+        QTest::newRow("trailing comma") << "{\"els\":[],}" << false << QStringList{};
+        QTest::newRow("unterminated text") << "{\"title\":\"abc}" << false << QStringList{};
+        QTest::newRow("bad escape") << "{\"title\":\"\\q\"}" << false << QStringList{};
+        QTest::newRow("leading zero") << "{\"bg\":01}" << false << QStringList{};
+        QTest::newRow("number too large") << "{\"bg\":1e999}" << false << QStringList{};
+        QTest::newRow("els repeated, the last counts") << "{\"els\":5,\"els\":[{\"id\":\"b\",\"k\":\"rect\"}]}" << true
+                                                      << QStringList{"b"};
         QTest::newRow("same id: later fields at the earlier place")
             << "{\"els\":[{\"id\":\"a\",\"k\":\"rect\",\"x\":1},{\"id\":\"b\",\"k\":\"pen\"},{\"id\":\"a\",\"k\":\"text\",\"x\":2}]}"
             << true << QStringList{"a", "b"};
@@ -206,6 +218,57 @@ private slots:
         if (ids == QStringList{"a", "b"}) {
             QCOMPARE(doc.elements[0].kind, PgWbKind::text);
             QCOMPARE(doc.elements[0].x, 2.0);
+        }
+    }
+
+    // The direct reader and the reading through a JSON tree agree on boards whose fields hold
+    // every kind of JSON value, escapes and repeated keys included.
+    void directReaderAgreesWithTheTree()
+    {
+        QRandomGenerator rng(4242);
+        const auto anyValue = [&](int depth) -> QJsonValue {
+            switch (rng.bounded(depth > 1 ? 7 : 9)) {
+            case 0: return QJsonValue(true);
+            case 1: return QJsonValue(false);
+            case 2: return QJsonValue(QJsonValue::Null);
+            case 3: return QJsonValue(rng.generateDouble() * 4e9 - 2e9);
+            case 4: return QJsonValue(double(qint64(rng.bounded(100000)) - 50000));
+            case 5: return QJsonValue(QStringLiteral("#a1b2c3"));
+            case 6: return QJsonValue(QStringLiteral("t\"e\\x\n\u00e9\u4e2d\U0001F600\u0001/"));
+            case 7: return QJsonArray{1, true, 2.5, QStringLiteral("x"), QJsonArray{3}};
+            default: return QJsonObject{{QStringLiteral("nested"), QJsonArray{1, 2}}};
+            }
+        };
+        static const QStringList keys = {"id", "k", "x", "y", "w", "h", "pts", "s", "f", "hf", "sw",
+                                         "o",  "r", "t", "fs", "from", "to", "z", "a", "extra"};
+        for (int round = 0; round < 300; ++round) {
+            QJsonArray els;
+            for (int i = 0; i < 8; ++i) {
+                QJsonObject e;
+                if (rng.bounded(10) > 0)
+                    e.insert("id", QString::number(rng.bounded(6)));
+                if (rng.bounded(10) > 0)
+                    e.insert("k", QString::fromLatin1(PgWbKinds::names[rng.bounded(9)]));
+                for (int n = 0; n < 6; ++n) {
+                    const QString key = keys[rng.bounded(keys.size())];
+                    e.insert(key, key == "pts" && rng.bounded(2) ? QJsonValue(QJsonArray{1, 2, true, 4, 5, 6, 7})
+                                                                 : anyValue(1));
+                }
+                els.append(rng.bounded(12) ? QJsonValue(e) : anyValue(1));
+            }
+            QJsonObject root{{"v", 1}, {"els", els}};
+            if (rng.bounded(4))
+                root.insert("title", anyValue(1));
+            if (rng.bounded(4))
+                root.insert("bg", anyValue(1));
+            QByteArray text = QJsonDocument(root).toJson(rng.bounded(2) ? QJsonDocument::Compact : QJsonDocument::Indented);
+            // A repeated member: the later one counts in both.
+            if (rng.bounded(3) == 0)
+                text.replace("{\"a\":", "{\"a\":1,\"a\":");
+            PgWbDoc direct, tree;
+            const bool ok = PgWb::fromJson(text, direct);
+            QCOMPARE(ok, PgWb::fromJsonValue(PgWb::parse(text), tree));
+            QCOMPARE(direct, tree);
         }
     }
 

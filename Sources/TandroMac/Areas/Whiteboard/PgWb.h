@@ -20,6 +20,8 @@ inline constexpr qsizetype kMaxTextBytes = 8192000;
 QString toJson(const PgWbDoc &doc);
 bool fromJson(const QString &text, PgWbDoc &doc);
 bool fromJson(const QByteArray &utf8, PgWbDoc &doc);
+// The same from an already parsed value.
+bool fromJsonValue(const QJsonValue &root, PgWbDoc &doc);
 std::optional<PgWbElement> element(const QJsonValue &v);
 void putStr(QString &out, const QString &s);
 void putNum(QString &out, double x);

@@ -2,6 +2,8 @@
 // element orders.
 #include "PgWb.h"
 
+#include "PgWbBoardReader.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
@@ -355,12 +357,19 @@ bool readBoard(const QJsonValue &root, PgWbDoc &doc)
 
 bool fromJson(const QByteArray &utf8, PgWbDoc &doc)
 {
-    return readBoard(parse(utf8), doc);
+    return PgWbBoardReader::read(utf8, doc);
 }
 
 bool fromJson(const QString &text, PgWbDoc &doc)
 {
-    return readBoard(parse(text), doc);
+    if (text.size() > kMaxTextBytes)
+        return false;
+    return PgWbBoardReader::read(text.toUtf8(), doc);
+}
+
+bool fromJsonValue(const QJsonValue &root, PgWbDoc &doc)
+{
+    return readBoard(root, doc);
 }
 
 QString newId(const QString &user)

@@ -291,7 +291,7 @@ void PgWbMeeting::handle(const QString &sender, const QString &text, int depth)
         if (id.isEmpty() || sender.isEmpty() || !docVal.isObject())
             return;
         PgWbDoc board;
-        if (!PgWb::fromJson(QJsonDocument(docVal.toObject()).toJson(QJsonDocument::Compact), board))
+        if (!PgWb::fromJsonValue(docVal, board))
             return;
         if (m_active && (m_iAmHost || m_id != id))
             stop();
