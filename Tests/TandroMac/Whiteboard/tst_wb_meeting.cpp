@@ -264,6 +264,42 @@ private slots:
         QVERIFY(!viewer.live.active());
     }
 
+    void picker()
+    {
+        Seat seat(QStringLiteral("host"));
+        seat.bridge.peers.clear();
+        seat.live.attach(&seat.bridge, QStringLiteral("m1"));
+        const auto texts = [&](bool waited) {
+            QStringList out;
+            for (const QVariant &v : seat.live.pickerRows(waited)) {
+                const QVariantMap row = v.toMap();
+                out << row.value("kind").toString() + QLatin1Char(':') + row.value("text").toString()
+                           + (row.value("enabled", true).toBool() ? QString() : QStringLiteral(" (off)"));
+            }
+            return out;
+        };
+        QCOMPARE(texts(false), (QStringList{"header:Share whiteboard", "row:New whiteboard", "header:Loading\u2026"}));
+        QCOMPARE(texts(true).last(), QStringLiteral("header:Couldn't load your whiteboards"));
+        seat.store.listLoaded = true;
+        QCOMPARE(texts(false), (QStringList{"header:Share whiteboard", "row:New whiteboard"}));
+        for (int i = 0; i < 15; ++i) {
+            PgWbMeta m;
+            m.id = QStringLiteral("b%1").arg(i);
+            m.title = i == 0 ? QString(41, QLatin1Char('x')) : i == 1 ? QString(40, QLatin1Char('y')) : QString();
+            m.trashed = i == 2;
+            seat.store.wbList.append(m);
+        }
+        seat.store.wbList[3].id.clear();
+        seat.live.shareBoard(PgWbDoc{QStringLiteral("b0"), QStringLiteral("T"), {}, 0xF2F2F2, 1}, QStringLiteral("owner"));
+        const QStringList rows = texts(false);
+        QCOMPARE(rows.mid(0, 4), (QStringList{"row:Stop sharing whiteboard", "separator:", "header:Share whiteboard",
+                                              "row:New whiteboard"}));
+        QCOMPARE(rows.size(), 5 + 12);
+        QCOMPARE(rows[5], QStringLiteral("row:") + QString(39, QLatin1Char('x')) + QStringLiteral("\u2026 (off)"));
+        QCOMPARE(rows[6], QStringLiteral("row:") + QString(40, QLatin1Char('y')));
+        QCOMPARE(rows[7], QStringLiteral("row:Untitled whiteboard"));
+    }
+
     void notWhiteboardMessages_data()
     {
         QTest::addColumn<QString>("text");

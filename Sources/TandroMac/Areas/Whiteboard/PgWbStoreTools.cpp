@@ -351,7 +351,7 @@ void PgWbStore::eraseStep(double x, double y, double zt)
 {
     const double r = 10 / zt;
     const double dx = x - tlLx, dy = y - tlLy;
-    const int n = std::clamp(int(std::ceil(std::hypot(dx, dy) / r)), 1, 64);
+    const int n = int(std::clamp(std::ceil(std::hypot(dx, dy) / r), 1.0, 64.0));
     QStringList ids;
     for (int i = 1; i <= n; ++i) {
         for (const QString &id : PgWb::eraseAt(wb, tlLx + dx * i / n, tlLy + dy * i / n, r)) {
