@@ -72,8 +72,10 @@ std::vector<double> strokeLatencies(LkTestServer &server)
 {
     RoomBridge sharerRoom, viewerRoom;
     std::vector<double> out;
-    if (!QCoro::waitFor(sharerRoom.client.connect(server.url().toString(), LkTestServer::token(QStringLiteral("sharer")))) ||
-        !QCoro::waitFor(viewerRoom.client.connect(server.url().toString(), LkTestServer::token(QStringLiteral("viewer")))))
+    if (!QCoro::waitFor(
+            sharerRoom.client.connect(server.url().toString(), LkTestServer::token(QStringLiteral("sharer")))) ||
+        !QCoro::waitFor(
+            viewerRoom.client.connect(server.url().toString(), LkTestServer::token(QStringLiteral("viewer")))))
         return out;
     PgWbStore sharerStore, viewerStore;
     PgWbMeeting sharer(sharerStore), viewer(viewerStore);

@@ -82,8 +82,8 @@ QString userName(TandroService &s, const QString &userId)
 
 bool starred(TandroService &s, const QString &boardId, const QString &userId)
 {
-    return s.db().scalar(QStringLiteral("SELECT 1 FROM whiteboard_stars WHERE boardId = ? AND userId = ?"),
-                         {boardId, userId})
+    return s.db()
+        .scalar(QStringLiteral("SELECT 1 FROM whiteboard_stars WHERE boardId = ? AND userId = ?"), {boardId, userId})
         .has_value();
 }
 
@@ -144,8 +144,8 @@ ServiceReply list(TandroService &s, const ServiceRequest &req)
         order = QStringLiteral("title COLLATE NOCASE ASC");
     QSqlQuery q = s.db().query(
         QStringLiteral("SELECT w.id FROM whiteboards w LEFT JOIN whiteboard_shares sh ON sh.boardId = w.id AND "
-                       "sh.userId = ? WHERE (w.ownerId = ? OR sh.userId IS NOT NULL) ORDER BY ")
-            + order + QStringLiteral(", w.id"),
+                       "sh.userId = ? WHERE (w.ownerId = ? OR sh.userId IS NOT NULL) ORDER BY ") +
+            order + QStringLiteral(", w.id"),
         {req.userId, req.userId});
     QStringList ids;
     while (q.next())
@@ -217,8 +217,8 @@ ServiceReply create(TandroService &s, const ServiceRequest &req)
     const qint64 now = ServiceTimes::toStored(s.now());
     if (!s.db().exec(QStringLiteral("INSERT INTO whiteboards (id, ownerId, title, data, version, meetingId, "
                                     "createdUtcSec, updatedUtcSec, updatedBy) VALUES (?, ?, ?, ?, 1, ?, ?, ?, ?)"),
-                     {id, req.userId, title, data, body.value(QStringLiteral("meetingId")).toString(QStringLiteral("")), now, now,
-                      req.userId}))
+                     {id, req.userId, title, data, body.value(QStringLiteral("meetingId")).toString(QStringLiteral("")),
+                      now, now, req.userId}))
         return s.storageFailure();
     QJsonObject o = meta(s, *load(s, id), req.userId);
     o.insert(QStringLiteral("version"), 1);
@@ -253,17 +253,18 @@ ServiceReply save(TandroService &s, const ServiceRequest &req)
         title = QStringLiteral("Untitled whiteboard");
     const qint64 now = ServiceTimes::toStored(s.now());
     // The version in the condition keeps two writers from both passing the check above.
-    const auto changed = s.db().write(QStringLiteral("UPDATE whiteboards SET title = ?, data = ?, version = version + 1, "
-                                                     "updatedUtcSec = ?, updatedBy = ? WHERE id = ? AND version = ?"),
-                                      {title, data, now, req.userId, a.board->id, a.board->version});
+    const auto changed =
+        s.db().write(QStringLiteral("UPDATE whiteboards SET title = ?, data = ?, version = version + 1, "
+                                    "updatedUtcSec = ?, updatedBy = ? WHERE id = ? AND version = ?"),
+                     {title, data, now, req.userId, a.board->id, a.board->version});
     if (!changed)
         return s.storageFailure();
     if (*changed == 0)
         return ServiceReply::error(409, QStringLiteral("The whiteboard was changed meanwhile."));
-    return ServiceReply::json(QJsonObject{{QStringLiteral("id"), a.board->id},
-                                          {QStringLiteral("version"), a.board->version + 1},
-                                          {QStringLiteral("updatedAt"),
-                                           ServiceTimes::iso(ServiceTimes::fromStored(now))}});
+    return ServiceReply::json(
+        QJsonObject{{QStringLiteral("id"), a.board->id},
+                    {QStringLiteral("version"), a.board->version + 1},
+                    {QStringLiteral("updatedAt"), ServiceTimes::iso(ServiceTimes::fromStored(now))}});
 }
 
 ServiceReply ownerAction(TandroService &s, const ServiceRequest &req, const QString &what)
@@ -276,9 +277,9 @@ ServiceReply ownerAction(TandroService &s, const ServiceRequest &req, const QStr
     const QString id = a.board->id;
     bool ok = true;
     if (what == QLatin1String("delete")) {
-        ok = s.db().exec(QStringLiteral("DELETE FROM whiteboards WHERE id = ?"), {id})
-             && s.db().exec(QStringLiteral("DELETE FROM whiteboard_shares WHERE boardId = ?"), {id})
-             && s.db().exec(QStringLiteral("DELETE FROM whiteboard_stars WHERE boardId = ?"), {id});
+        ok = s.db().exec(QStringLiteral("DELETE FROM whiteboards WHERE id = ?"), {id}) &&
+             s.db().exec(QStringLiteral("DELETE FROM whiteboard_shares WHERE boardId = ?"), {id}) &&
+             s.db().exec(QStringLiteral("DELETE FROM whiteboard_stars WHERE boardId = ?"), {id});
     } else {
         ok = s.db().exec(QStringLiteral("UPDATE whiteboards SET trashed = ? WHERE id = ?"),
                          {what == QLatin1String("trash") ? 1 : 0, id});
@@ -324,12 +325,14 @@ void install(TandroService &service)
     const auto session = TandroService::Access::Session;
     service.route(QStringLiteral("GET"), QStringLiteral("/v1/whiteboards"), session,
                   [s](const ServiceRequest &r) { return list(*s, r); });
-    service.route(QStringLiteral("POST"), QStringLiteral("/v1/whiteboards"), session,
-                  [s](const ServiceRequest &r) { return create(*s, r); }, kBoardRules);
+    service.route(
+        QStringLiteral("POST"), QStringLiteral("/v1/whiteboards"), session,
+        [s](const ServiceRequest &r) { return create(*s, r); }, kBoardRules);
     service.route(QStringLiteral("GET"), QStringLiteral("/v1/whiteboards/:id"), session,
                   [s](const ServiceRequest &r) { return get(*s, r); });
-    service.route(QStringLiteral("PUT"), QStringLiteral("/v1/whiteboards/:id"), session,
-                  [s](const ServiceRequest &r) { return save(*s, r); }, kBoardRules);
+    service.route(
+        QStringLiteral("PUT"), QStringLiteral("/v1/whiteboards/:id"), session,
+        [s](const ServiceRequest &r) { return save(*s, r); }, kBoardRules);
     service.route(QStringLiteral("DELETE"), QStringLiteral("/v1/whiteboards/:id"), session,
                   [s](const ServiceRequest &r) { return ownerAction(*s, r, QStringLiteral("delete")); });
     service.route(QStringLiteral("POST"), QStringLiteral("/v1/whiteboards/:id/trash"), session,

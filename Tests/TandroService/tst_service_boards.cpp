@@ -33,7 +33,8 @@ class TestServiceBoards : public QObject
     {
         QJsonArray els;
         for (int i = 0; i < strokes; ++i)
-            els.append(QJsonObject{{QStringLiteral("id"), QString::number(i)}, {QStringLiteral("k"), QStringLiteral("pen")}});
+            els.append(
+                QJsonObject{{QStringLiteral("id"), QString::number(i)}, {QStringLiteral("k"), QStringLiteral("pen")}});
         return {{QStringLiteral("v"), 1}, {QStringLiteral("els"), els}};
     }
 
@@ -74,7 +75,8 @@ private slots:
         // Someone the board is not shared with does not see it; a viewer reads but never writes.
         QCOMPARE(call("GET", path, {}, m_student).status, 404);
         QCOMPARE(call("PUT", path, {{"version", 2}}, m_student).status, 404);
-        const auto student = s->db().scalar(QStringLiteral("SELECT id FROM users WHERE email = 'student@northfield.test'"));
+        const auto student =
+            s->db().scalar(QStringLiteral("SELECT id FROM users WHERE email = 'student@northfield.test'"));
         QVERIFY(student);
         QVERIFY(ServiceBoards::share(*s, id, student->toString(), QStringLiteral("viewer")));
         QCOMPARE(call("GET", path, {}, m_student).json().value("role").toString(), QStringLiteral("viewer"));

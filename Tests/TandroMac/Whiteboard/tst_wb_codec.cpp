@@ -38,7 +38,8 @@ private slots:
     void emptyBoardText()
     {
         const PgWbDoc doc;
-        QCOMPARE(PgWb::toJson(doc), QStringLiteral("{\"v\":1,\"title\":\"Untitled whiteboard\",\"bg\":\"#F2F2F2\",\"els\":[]}"));
+        QCOMPARE(PgWb::toJson(doc),
+                 QStringLiteral("{\"v\":1,\"title\":\"Untitled whiteboard\",\"bg\":\"#F2F2F2\",\"els\":[]}"));
         PgWbDoc back;
         back.title = QStringLiteral("x");
         back.background = 1;
@@ -85,9 +86,10 @@ private slots:
         e.z = std::numeric_limits<quint64>::max();
         QString out;
         PgWb::putElement(out, e);
-        QCOMPARE(out, QStringLiteral("{\"id\":\"e1\",\"k\":\"pen\",\"x\":0,\"y\":0,\"w\":0,\"h\":0,\"pts\":[],\"s\":\"#232333\","
-                                     "\"f\":\"#000000\",\"hf\":false,\"sw\":2,\"o\":1,\"r\":0,\"t\":\"\",\"fs\":16,"
-                                     "\"from\":\"\",\"to\":\"\",\"z\":18446744073709551615,\"a\":\"\"}"));
+        QCOMPARE(out, QStringLiteral(
+                          "{\"id\":\"e1\",\"k\":\"pen\",\"x\":0,\"y\":0,\"w\":0,\"h\":0,\"pts\":[],\"s\":\"#232333\","
+                          "\"f\":\"#000000\",\"hf\":false,\"sw\":2,\"o\":1,\"r\":0,\"t\":\"\",\"fs\":16,"
+                          "\"from\":\"\",\"to\":\"\",\"z\":18446744073709551615,\"a\":\"\"}"));
     }
 
     void roundTrip()
@@ -107,27 +109,48 @@ private slots:
         QTest::addColumn<QString>("fields");
         QTest::addColumn<QString>("key");
         QTest::addColumn<double>("expected");
-        QTest::newRow("x true") << ",\"x\":true" << "x" << 0.0;
-        QTest::newRow("x clamped") << ",\"x\":5e9" << "x" << 1e9;
-        QTest::newRow("sw negative") << ",\"sw\":-3" << "sw" << 0.0;
-        QTest::newRow("o above one") << ",\"o\":7" << "o" << 1.0;
-        QTest::newRow("fs below one") << ",\"fs\":0.5" << "fs" << 16.0;
-        QTest::newRow("fs true") << ",\"fs\":true" << "fs" << 16.0;
-        QTest::newRow("z negative") << ",\"z\":-4" << "z" << 0.0;
-        QTest::newRow("z true") << ",\"z\":true" << "z" << 0.0;
-        QTest::newRow("z fraction") << ",\"z\":3.7" << "z" << 3.0;
-        QTest::newRow("z huge") << ",\"z\":2e19" << "z" << double(std::numeric_limits<quint64>::max());
-        QTest::newRow("hf one") << ",\"hf\":1" << "hf" << 1.0;
-        QTest::newRow("hf zero") << ",\"hf\":0" << "hf" << 0.0;
-        QTest::newRow("hf text") << ",\"hf\":\"true\"" << "hf" << 0.0;
-        QTest::newRow("short colour") << ",\"s\":\"#abc\"" << "s" << double(0xAABBCC);
-        QTest::newRow("short colour bare") << ",\"s\":\"abc\"" << "s" << double(0xAABBCC);
-        QTest::newRow("alpha pair") << ",\"s\":\"#A1B2C3FF\"" << "s" << double(0xA1B2C3);
-        QTest::newRow("alpha pair unread") << ",\"s\":\"#A1B2C3ZZ\"" << "s" << double(0xA1B2C3);
-        QTest::newRow("bad hex") << ",\"s\":\"#GG0000\"" << "s" << double(0x232333);
-        QTest::newRow("number too big") << ",\"s\":16777216" << "s" << double(0x232333);
-        QTest::newRow("number fraction") << ",\"s\":1.9" << "s" << 1.0;
-        QTest::newRow("colour true") << ",\"s\":true" << "s" << double(0x232333);
+        QTest::newRow("x true") << ",\"x\":true"
+                                << "x" << 0.0;
+        QTest::newRow("x clamped") << ",\"x\":5e9"
+                                   << "x" << 1e9;
+        QTest::newRow("sw negative") << ",\"sw\":-3"
+                                     << "sw" << 0.0;
+        QTest::newRow("o above one") << ",\"o\":7"
+                                     << "o" << 1.0;
+        QTest::newRow("fs below one") << ",\"fs\":0.5"
+                                      << "fs" << 16.0;
+        QTest::newRow("fs true") << ",\"fs\":true"
+                                 << "fs" << 16.0;
+        QTest::newRow("z negative") << ",\"z\":-4"
+                                    << "z" << 0.0;
+        QTest::newRow("z true") << ",\"z\":true"
+                                << "z" << 0.0;
+        QTest::newRow("z fraction") << ",\"z\":3.7"
+                                    << "z" << 3.0;
+        QTest::newRow("z huge") << ",\"z\":2e19"
+                                << "z" << double(std::numeric_limits<quint64>::max());
+        QTest::newRow("hf one") << ",\"hf\":1"
+                                << "hf" << 1.0;
+        QTest::newRow("hf zero") << ",\"hf\":0"
+                                 << "hf" << 0.0;
+        QTest::newRow("hf text") << ",\"hf\":\"true\""
+                                 << "hf" << 0.0;
+        QTest::newRow("short colour") << ",\"s\":\"#abc\""
+                                      << "s" << double(0xAABBCC);
+        QTest::newRow("short colour bare") << ",\"s\":\"abc\""
+                                           << "s" << double(0xAABBCC);
+        QTest::newRow("alpha pair") << ",\"s\":\"#A1B2C3FF\""
+                                    << "s" << double(0xA1B2C3);
+        QTest::newRow("alpha pair unread") << ",\"s\":\"#A1B2C3ZZ\""
+                                           << "s" << double(0xA1B2C3);
+        QTest::newRow("bad hex") << ",\"s\":\"#GG0000\""
+                                 << "s" << double(0x232333);
+        QTest::newRow("number too big") << ",\"s\":16777216"
+                                        << "s" << double(0x232333);
+        QTest::newRow("number fraction") << ",\"s\":1.9"
+                                         << "s" << 1.0;
+        QTest::newRow("colour true") << ",\"s\":true"
+                                     << "s" << double(0x232333);
     }
 
     void fieldReads()
@@ -137,8 +160,12 @@ private slots:
         QFETCH(double, expected);
         const PgWbElement e = readOne(fields);
         QCOMPARE(e.id, QStringLiteral("a"));
-        const QHash<QString, double> got = {{"x", e.x},         {"sw", e.width}, {"o", e.opacity},
-                                            {"fs", e.fontSize}, {"z", double(e.z)}, {"hf", e.hasFill ? 1.0 : 0.0},
+        const QHash<QString, double> got = {{"x", e.x},
+                                            {"sw", e.width},
+                                            {"o", e.opacity},
+                                            {"fs", e.fontSize},
+                                            {"z", double(e.z)},
+                                            {"hf", e.hasFill ? 1.0 : 0.0},
                                             {"s", double(e.stroke)}};
         QCOMPARE(got.value(key), expected);
     }
@@ -176,20 +203,21 @@ private slots:
         QTest::newRow("els object") << "{\"els\":{}}" << false << QStringList{};
         QTest::newRow("els string") << "{\"els\":\"x\"}" << false << QStringList{};
         QTest::newRow("els null") << "{\"els\":null}" << true << QStringList{};
-        QTest::newRow("bad elements dropped")
-            << "{\"els\":[{\"id\":\"a\",\"k\":\"Rect\"},{\"k\":\"rect\"},{\"id\":\"\",\"k\":\"rect\"},{\"id\":\"b\",\"k\":\"rect\"},"
-               "{\"id\":\"c\",\"k\":\"sparkle\"},7]}"
-            << true << QStringList{"b"};
+        QTest::newRow("bad elements dropped") << "{\"els\":[{\"id\":\"a\",\"k\":\"Rect\"},{\"k\":\"rect\"},{\"id\":"
+                                                 "\"\",\"k\":\"rect\"},{\"id\":\"b\",\"k\":\"rect\"},"
+                                                 "{\"id\":\"c\",\"k\":\"sparkle\"},7]}"
+                                              << true << QStringList{"b"};
         QTest::newRow("garbage after the board") << "{} x" << false << QStringList{};
         QTest::newRow("trailing comma") << "{\"els\":[],}" << false << QStringList{};
         QTest::newRow("unterminated text") << "{\"title\":\"abc}" << false << QStringList{};
         QTest::newRow("bad escape") << "{\"title\":\"\\q\"}" << false << QStringList{};
         QTest::newRow("leading zero") << "{\"bg\":01}" << false << QStringList{};
         QTest::newRow("number too large") << "{\"bg\":1e999}" << false << QStringList{};
-        QTest::newRow("els repeated, the last counts") << "{\"els\":5,\"els\":[{\"id\":\"b\",\"k\":\"rect\"}]}" << true
-                                                      << QStringList{"b"};
+        QTest::newRow("els repeated, the last counts")
+            << "{\"els\":5,\"els\":[{\"id\":\"b\",\"k\":\"rect\"}]}" << true << QStringList{"b"};
         QTest::newRow("same id: later fields at the earlier place")
-            << "{\"els\":[{\"id\":\"a\",\"k\":\"rect\",\"x\":1},{\"id\":\"b\",\"k\":\"pen\"},{\"id\":\"a\",\"k\":\"text\",\"x\":2}]}"
+            << "{\"els\":[{\"id\":\"a\",\"k\":\"rect\",\"x\":1},{\"id\":\"b\",\"k\":\"pen\"},{\"id\":\"a\",\"k\":"
+               "\"text\",\"x\":2}]}"
             << true << QStringList{"a", "b"};
     }
 
@@ -228,19 +256,28 @@ private slots:
         QRandomGenerator rng(4242);
         const auto anyValue = [&](int depth) -> QJsonValue {
             switch (rng.bounded(depth > 1 ? 7 : 9)) {
-            case 0: return QJsonValue(true);
-            case 1: return QJsonValue(false);
-            case 2: return QJsonValue(QJsonValue::Null);
-            case 3: return QJsonValue(rng.generateDouble() * 4e9 - 2e9);
-            case 4: return QJsonValue(double(qint64(rng.bounded(100000)) - 50000));
-            case 5: return QJsonValue(QStringLiteral("#a1b2c3"));
-            case 6: return QJsonValue(QStringLiteral("t\"e\\x\n\u00e9\u4e2d\U0001F600\u0001/"));
-            case 7: return QJsonArray{1, true, 2.5, QStringLiteral("x"), QJsonArray{3}};
-            default: return QJsonObject{{QStringLiteral("nested"), QJsonArray{1, 2}}};
+            case 0:
+                return QJsonValue(true);
+            case 1:
+                return QJsonValue(false);
+            case 2:
+                return QJsonValue(QJsonValue::Null);
+            case 3:
+                return QJsonValue(rng.generateDouble() * 4e9 - 2e9);
+            case 4:
+                return QJsonValue(double(qint64(rng.bounded(100000)) - 50000));
+            case 5:
+                return QJsonValue(QStringLiteral("#a1b2c3"));
+            case 6:
+                return QJsonValue(QStringLiteral("t\"e\\x\n\u00e9\u4e2d\U0001F600\u0001/"));
+            case 7:
+                return QJsonArray{1, true, 2.5, QStringLiteral("x"), QJsonArray{3}};
+            default:
+                return QJsonObject{{QStringLiteral("nested"), QJsonArray{1, 2}}};
             }
         };
-        static const QStringList keys = {"id", "k", "x", "y", "w", "h", "pts", "s", "f", "hf", "sw",
-                                         "o",  "r", "t", "fs", "from", "to", "z", "a", "extra"};
+        static const QStringList keys = {"id", "k", "x", "y", "w",  "h",    "pts", "s", "f", "hf",
+                                         "sw", "o", "r", "t", "fs", "from", "to",  "z", "a", "extra"};
         for (int round = 0; round < 300; ++round) {
             QJsonArray els;
             for (int i = 0; i < 8; ++i) {
@@ -261,7 +298,8 @@ private slots:
                 root.insert("title", anyValue(1));
             if (rng.bounded(4))
                 root.insert("bg", anyValue(1));
-            QByteArray text = QJsonDocument(root).toJson(rng.bounded(2) ? QJsonDocument::Compact : QJsonDocument::Indented);
+            QByteArray text =
+                QJsonDocument(root).toJson(rng.bounded(2) ? QJsonDocument::Compact : QJsonDocument::Indented);
             // A repeated member: the later one counts in both.
             if (rng.bounded(3) == 0)
                 text.replace("{\"a\":", "{\"a\":1,\"a\":");
@@ -322,14 +360,30 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("title");
         QTest::addColumn<int>("count");
-        QTest::newRow("blank") << "blank" << "Blank" << "Untitled whiteboard" << 0;
-        QTest::newRow("kanban") << "kanban" << "Kanban board" << "Kanban board" << 17;
-        QTest::newRow("brainstorm") << "brainstorm" << "Brainstorm" << "Brainstorm" << 15;
-        QTest::newRow("lesson") << "lesson" << "Lesson plan" << "Lesson plan" << 24;
-        QTest::newRow("flowchart") << "flowchart" << "Flowchart" << "Flowchart" << 15;
-        QTest::newRow("weekly") << "weekly" << "Weekly planner" << "Weekly planner" << 20;
-        QTest::newRow("capital K") << "Kanban" << "" << "Untitled whiteboard" << 0;
-        QTest::newRow("empty key") << "" << "" << "Untitled whiteboard" << 0;
+        QTest::newRow("blank") << "blank"
+                               << "Blank"
+                               << "Untitled whiteboard" << 0;
+        QTest::newRow("kanban") << "kanban"
+                                << "Kanban board"
+                                << "Kanban board" << 17;
+        QTest::newRow("brainstorm") << "brainstorm"
+                                    << "Brainstorm"
+                                    << "Brainstorm" << 15;
+        QTest::newRow("lesson") << "lesson"
+                                << "Lesson plan"
+                                << "Lesson plan" << 24;
+        QTest::newRow("flowchart") << "flowchart"
+                                   << "Flowchart"
+                                   << "Flowchart" << 15;
+        QTest::newRow("weekly") << "weekly"
+                                << "Weekly planner"
+                                << "Weekly planner" << 20;
+        QTest::newRow("capital K") << "Kanban"
+                                   << ""
+                                   << "Untitled whiteboard" << 0;
+        QTest::newRow("empty key") << ""
+                                   << ""
+                                   << "Untitled whiteboard" << 0;
     }
 
     void templates()

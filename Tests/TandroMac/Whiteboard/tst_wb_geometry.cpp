@@ -46,13 +46,15 @@ private slots:
         QTest::newRow("unfilled rect, inside reach") << open << 3.0 << 50.0 << true;
         QTest::newRow("unfilled rect, past reach") << open << 3.5 << 50.0 << false;
         QTest::newRow("unfilled rect centre") << open << 50.0 << 50.0 << false;
-        QTest::newRow("filled rect centre") << box("r", PgWbKind::rect, {0, 0, 100, 100}, 4, true) << 50.0 << 50.0 << true;
-        QTest::newRow("filled ellipse centre") << box("e", PgWbKind::ellipse, {0, 0, 100, 50}, 2, true) << 50.0 << 25.0
-                                               << true;
-        QTest::newRow("unfilled ellipse centre") << box("e", PgWbKind::ellipse, {0, 0, 100, 50}) << 50.0 << 25.0 << false;
+        QTest::newRow("filled rect centre")
+            << box("r", PgWbKind::rect, {0, 0, 100, 100}, 4, true) << 50.0 << 50.0 << true;
+        QTest::newRow("filled ellipse centre")
+            << box("e", PgWbKind::ellipse, {0, 0, 100, 50}, 2, true) << 50.0 << 25.0 << true;
+        QTest::newRow("unfilled ellipse centre")
+            << box("e", PgWbKind::ellipse, {0, 0, 100, 50}) << 50.0 << 25.0 << false;
         QTest::newRow("sticky anywhere") << box("s", PgWbKind::sticky, {0, 0, 100, 100}) << 50.0 << 50.0 << true;
-        QTest::newRow("negative box normalised") << box("s", PgWbKind::text, {100, 100, -100, -100}) << 50.0 << 50.0
-                                                 << true;
+        QTest::newRow("negative box normalised")
+            << box("s", PgWbKind::text, {100, 100, -100, -100}) << 50.0 << 50.0 << true;
         QTest::newRow("stroke without points") << stroke("p", {}) << 0.0 << 0.0 << false;
         QTest::newRow("one-point stroke") << stroke("p", {{10, 10}}) << 12.0 << 10.0 << true;
         QTest::newRow("one-point stroke, far") << stroke("p", {{10, 10}}) << 12.5 << 10.0 << false;

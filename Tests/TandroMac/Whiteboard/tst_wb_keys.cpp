@@ -41,10 +41,7 @@ class TestWbKeys : public QObject
             out << e.id;
         return out;
     }
-    static void board(PgWbStore &s)
-    {
-        s.wb.elements = {rect("a", 0), rect("b", 100, 2), link("c", "a", "b")};
-    }
+    static void board(PgWbStore &s) { s.wb.elements = {rect("a", 0), rect("b", 100, 2), link("c", "a", "b")}; }
 
 private slots:
     void deleteTakesBoundConnectors()

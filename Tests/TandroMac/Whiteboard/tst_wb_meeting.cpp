@@ -56,7 +56,9 @@ struct Seat
         : bridge(identity)
         , live(store)
     {
-        live.nowMs = [this] { return clock; };
+        live.nowMs = [this] {
+            return clock;
+        };
     }
     PgWbStore store;
     FakeBridge bridge;
@@ -83,15 +85,17 @@ PgWbElement stroke(const QString &id, double x)
 
 QString open(const QString &id, const PgWbDoc &doc, bool edit = true)
 {
-    return QStringLiteral("{\"t\":\"wb\",\"k\":\"open\",\"id\":\"") + id + QStringLiteral("\",\"title\":\"T\",\"host\":\"u\","
-                                                                                "\"name\":\"Ada\",\"edit\":")
-           + (edit ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(",\"doc\":") + PgWb::toJson(doc)
-           + QLatin1Char('}');
+    return QStringLiteral("{\"t\":\"wb\",\"k\":\"open\",\"id\":\"") + id +
+           QStringLiteral("\",\"title\":\"T\",\"host\":\"u\","
+                          "\"name\":\"Ada\",\"edit\":") +
+           (edit ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(",\"doc\":") + PgWb::toJson(doc) +
+           QLatin1Char('}');
 }
 
 QString opMsg(const QString &id, const QString &op)
 {
-    return QStringLiteral("{\"t\":\"wb\",\"k\":\"op\",\"id\":\"") + id + QStringLiteral("\",\"op\":") + op + QLatin1Char('}');
+    return QStringLiteral("{\"t\":\"wb\",\"k\":\"op\",\"id\":\"") + id + QStringLiteral("\",\"op\":") + op +
+           QLatin1Char('}');
 }
 
 } // namespace
@@ -160,9 +164,12 @@ private slots:
         QTest::addColumn<QString>("part");
         QTest::newRow("of 401") << "{\"t\":\"wb\",\"k\":\"part\",\"id\":\"\",\"seq\":1,\"of\":401,\"n\":0,\"d\":\"x\"}";
         QTest::newRow("of 0") << "{\"t\":\"wb\",\"k\":\"part\",\"id\":\"\",\"seq\":1,\"of\":0,\"n\":0,\"d\":\"x\"}";
-        QTest::newRow("n equal to of") << "{\"t\":\"wb\",\"k\":\"part\",\"id\":\"\",\"seq\":1,\"of\":2,\"n\":2,\"d\":\"x\"}";
-        QTest::newRow("negative n") << "{\"t\":\"wb\",\"k\":\"part\",\"id\":\"\",\"seq\":1,\"of\":2,\"n\":-1,\"d\":\"x\"}";
-        QTest::newRow("huge of") << "{\"t\":\"wb\",\"k\":\"part\",\"id\":\"\",\"seq\":1,\"of\":1e300,\"n\":0,\"d\":\"x\"}";
+        QTest::newRow("n equal to of")
+            << "{\"t\":\"wb\",\"k\":\"part\",\"id\":\"\",\"seq\":1,\"of\":2,\"n\":2,\"d\":\"x\"}";
+        QTest::newRow("negative n")
+            << "{\"t\":\"wb\",\"k\":\"part\",\"id\":\"\",\"seq\":1,\"of\":2,\"n\":-1,\"d\":\"x\"}";
+        QTest::newRow("huge of")
+            << "{\"t\":\"wb\",\"k\":\"part\",\"id\":\"\",\"seq\":1,\"of\":1e300,\"n\":0,\"d\":\"x\"}";
     }
 
     void hostileParts()
@@ -177,9 +184,10 @@ private slots:
     {
         Seat viewer(QStringLiteral("viewer"));
         for (int seq = 1; seq <= 50; ++seq)
-            viewer.live.onData(QStringLiteral("x"),
-                               QStringLiteral("{\"t\":\"wb\",\"k\":\"part\",\"id\":\"\",\"seq\":%1,\"of\":400,\"n\":0,\"d\":\"x\"}")
-                                   .arg(seq));
+            viewer.live.onData(
+                QStringLiteral("x"),
+                QStringLiteral("{\"t\":\"wb\",\"k\":\"part\",\"id\":\"\",\"seq\":%1,\"of\":400,\"n\":0,\"d\":\"x\"}")
+                    .arg(seq));
         QVERIFY(viewer.live.partsHeld() <= 9);
     }
 
@@ -213,11 +221,13 @@ private slots:
             host.store.localOp(PgWb::opAdd(stroke(QStringLiteral("h%1").arg(i), i)));
             late.store.localOp(PgWb::opAdd(stroke(QStringLiteral("l%1").arg(i), i + 100)));
         }
-        QVERIFY(TestEnv::waitFor([&] { return host.store.wb.elements.size() == 20 && late.store.wb.elements.size() == 20; }));
+        QVERIFY(TestEnv::waitFor(
+            [&] { return host.store.wb.elements.size() == 20 && late.store.wb.elements.size() == 20; }));
         // Deleting one of the other seat's strokes, and the other seat's undo of its last one.
         late.store.localOp(PgWb::opDelete({QStringLiteral("h0")}));
         host.store.undo();
-        QVERIFY(TestEnv::waitFor([&] { return host.store.wb.elements.size() == 18 && late.store.wb.elements.size() == 18; }));
+        QVERIFY(TestEnv::waitFor(
+            [&] { return host.store.wb.elements.size() == 18 && late.store.wb.elements.size() == 18; }));
         auto sorted = [](QList<PgWbElement> els) {
             std::sort(els.begin(), els.end(), [](const PgWbElement &a, const PgWbElement &b) { return a.id < b.id; });
             return els;
@@ -240,7 +250,8 @@ private slots:
                             [](const PgWbElement &e) { return e.id == QStringLiteral("h1"); }));
         QCOMPARE(host.store.wb.elements.size(), 18);
         // Only the host may change the rights or end the board.
-        late.live.onData(QStringLiteral("late"), QStringLiteral("{\"t\":\"wb\",\"k\":\"perm\",\"id\":\"b1\",\"edit\":true}"));
+        late.live.onData(QStringLiteral("late"),
+                         QStringLiteral("{\"t\":\"wb\",\"k\":\"perm\",\"id\":\"b1\",\"edit\":true}"));
         QVERIFY(!late.live.allowEdit());
         late.live.onData(QStringLiteral("someone"), QStringLiteral("{\"t\":\"wb\",\"k\":\"close\",\"id\":\"b1\"}"));
         QVERIFY(late.live.active());
@@ -273,8 +284,8 @@ private slots:
             QStringList out;
             for (const QVariant &v : seat.live.pickerRows(waited)) {
                 const QVariantMap row = v.toMap();
-                out << row.value("kind").toString() + QLatin1Char(':') + row.value("text").toString()
-                           + (row.value("enabled", true).toBool() ? QString() : QStringLiteral(" (off)"));
+                out << row.value("kind").toString() + QLatin1Char(':') + row.value("text").toString() +
+                           (row.value("enabled", true).toBool() ? QString() : QStringLiteral(" (off)"));
             }
             return out;
         };
@@ -290,7 +301,8 @@ private slots:
             seat.store.wbList.append(m);
         }
         seat.store.wbList[3].id.clear();
-        seat.live.shareBoard(PgWbDoc{QStringLiteral("b0"), QStringLiteral("T"), {}, 0xF2F2F2, 1}, QStringLiteral("owner"));
+        seat.live.shareBoard(PgWbDoc{QStringLiteral("b0"), QStringLiteral("T"), {}, 0xF2F2F2, 1},
+                             QStringLiteral("owner"));
         const QStringList rows = texts(false);
         QCOMPARE(rows.mid(0, 4), (QStringList{"row:Stop sharing whiteboard", "separator:", "header:Share whiteboard",
                                               "row:New whiteboard"}));
@@ -315,7 +327,6 @@ private slots:
         Seat seat(QStringLiteral("s"));
         QVERIFY(!seat.live.onData(QStringLiteral("x"), text));
     }
-
 };
 
 TANDRO_TEST_MAIN_CORE(TestWbMeeting)

@@ -47,7 +47,8 @@ private slots:
         QTest::addColumn<bool>("applied");
         QTest::addColumn<QStringList>("after");
         QTest::newRow("add new appends") << PgWb::opAdd(el("d")) << true << QStringList{"a", "b", "c", "d"};
-        QTest::newRow("add existing replaces in place") << PgWb::opAdd(el("b", 9)) << true << QStringList{"a", "b", "c"};
+        QTest::newRow("add existing replaces in place")
+            << PgWb::opAdd(el("b", 9)) << true << QStringList{"a", "b", "c"};
         QTest::newRow("invalid el, valid els")
             << QString("{\"op\":\"add\",\"el\":{\"id\":\"\"},\"els\":[" + elText(el("d")) + "]}") << true
             << QStringList{"a", "b", "c", "d"};
@@ -61,8 +62,8 @@ private slots:
         QTest::newRow("empty object") << "{}" << false << QStringList{"a", "b", "c"};
         QTest::newRow("not json") << "{\"op\":" << false << QStringList{"a", "b", "c"};
         QTest::newRow("batch of none") << PgWb::opBatch({}) << false << QStringList{"a", "b", "c"};
-        QTest::newRow("batch of one unapplied") << "{\"op\":\"batch\",\"ops\":[{\"op\":\"del\",\"ids\":[]}]}" << false
-                                                << QStringList{"a", "b", "c"};
+        QTest::newRow("batch of one unapplied")
+            << "{\"op\":\"batch\",\"ops\":[{\"op\":\"del\",\"ids\":[]}]}" << false << QStringList{"a", "b", "c"};
         QTest::newRow("batch one applied one not")
             << "{\"op\":\"batch\",\"ops\":[{\"op\":\"del\",\"ids\":[]},{\"op\":\"del\",\"id\":\"a\"}]}" << true
             << QStringList{"b", "c"};
@@ -88,17 +89,15 @@ private slots:
         QTest::addColumn<QString>("inverse");
         QTest::newRow("add new") << PgWb::opAdd(el("e1")) << "{\"op\":\"del\",\"ids\":[\"e1\"]}";
         QTest::newRow("update") << PgWb::opUpdate(el("b", 9)) << PgWb::opUpdate(el("b", 2, 2));
-        QTest::newRow("new and existing")
-            << PgWb::opEls("add", {el("n"), el("a", 5)})
-            << PgWb::opBatch({PgWb::opDelete({"n"}), PgWb::opUpdate(el("a", 1, 1))});
+        QTest::newRow("new and existing") << PgWb::opEls("add", {el("n"), el("a", 5)})
+                                          << PgWb::opBatch({PgWb::opDelete({"n"}), PgWb::opUpdate(el("a", 1, 1))});
         QTest::newRow("delete two") << PgWb::opDelete({"c", "a"}) << PgWb::opEls("add", {el("a", 1, 1), el("c", 3, 3)});
         QTest::newRow("delete unknown") << PgWb::opDelete({"x"}) << "";
         QTest::newRow("clear") << "{\"op\":\"clear\"}" << PgWb::opEls("add", board().elements);
         QTest::newRow("same title") << PgWb::opTitle("Untitled whiteboard") << "";
         QTest::newRow("title") << PgWb::opTitle("New") << PgWb::opTitle("Untitled whiteboard");
-        QTest::newRow("batch reverses")
-            << PgWb::opBatch({PgWb::opAdd(el("n")), PgWb::opUpdate(el("n", 4))})
-            << PgWb::opBatch({PgWb::opUpdate(el("n")), PgWb::opDelete({"n"})});
+        QTest::newRow("batch reverses") << PgWb::opBatch({PgWb::opAdd(el("n")), PgWb::opUpdate(el("n", 4))})
+                                        << PgWb::opBatch({PgWb::opUpdate(el("n")), PgWb::opDelete({"n"})});
     }
 
     void inverses()
@@ -234,8 +233,8 @@ private slots:
     void replayKeepsWhatApplied()
     {
         PgWbDoc doc = board();
-        const QStringList kept = PgWb::replayOps(doc, {PgWb::opAdd(el("x")), "junk", "{\"op\":\"paint\"}",
-                                                       PgWb::opDelete({"a"})});
+        const QStringList kept =
+            PgWb::replayOps(doc, {PgWb::opAdd(el("x")), "junk", "{\"op\":\"paint\"}", PgWb::opDelete({"a"})});
         QCOMPARE(kept, (QStringList{PgWb::opAdd(el("x")), PgWb::opDelete({"a"})}));
         QCOMPARE(ids(doc), (QStringList{"b", "c", "x"}));
     }

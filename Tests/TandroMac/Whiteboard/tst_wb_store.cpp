@@ -49,7 +49,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_shell.start());
-        QVERIFY(!m_shell.signIn(QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026")).isEmpty());
+        QVERIFY(
+            !m_shell.signIn(QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026")).isEmpty());
     }
 
     void createSaveReload()
@@ -121,8 +122,8 @@ private slots:
         QVERIFY(openNew(owner));
         const QString id = owner.wb.id;
         // The owner's share with themself stands in for a board shared to a viewer.
-        QVERIFY(m_shell.service().db().exec(QStringLiteral("UPDATE whiteboards SET ownerId = 'someone-else' WHERE id = ?"),
-                                            {id}));
+        QVERIFY(m_shell.service().db().exec(
+            QStringLiteral("UPDATE whiteboards SET ownerId = 'someone-else' WHERE id = ?"), {id}));
         QVERIFY(ServiceBoards::share(m_shell.service(), id, AppState::shared().user()->id, QStringLiteral("viewer")));
         PgWbStore viewer;
         QVERIFY(loaded(viewer, id));

@@ -62,13 +62,14 @@ private slots:
         QTest::addColumn<bool>("shift");
         QTest::addColumn<QList<PgWbPt>>("path");
         QTest::addColumn<PgWbBox>("box");
-        QTest::newRow("click gives a 160 x 100 rectangle") << 0 << false << QList<PgWbPt>{{100, 100}}
-                                                           << PgWbBox{20, 50, 160, 100};
-        QTest::newRow("shift click gives a square") << 1 << true << QList<PgWbPt>{{100, 100}} << PgWbBox{40, 40, 120, 120};
-        QTest::newRow("drag up and left") << 0 << false << QList<PgWbPt>{{100, 100}, {50, 80}, {40, 60}}
-                                          << PgWbBox{40, 60, 60, 40};
-        QTest::newRow("within the click threshold") << 0 << false << QList<PgWbPt>{{100, 100}, {102, 103}}
-                                                    << PgWbBox{20, 50, 160, 100};
+        QTest::newRow("click gives a 160 x 100 rectangle")
+            << 0 << false << QList<PgWbPt>{{100, 100}} << PgWbBox{20, 50, 160, 100};
+        QTest::newRow("shift click gives a square")
+            << 1 << true << QList<PgWbPt>{{100, 100}} << PgWbBox{40, 40, 120, 120};
+        QTest::newRow("drag up and left")
+            << 0 << false << QList<PgWbPt>{{100, 100}, {50, 80}, {40, 60}} << PgWbBox{40, 60, 60, 40};
+        QTest::newRow("within the click threshold")
+            << 0 << false << QList<PgWbPt>{{100, 100}, {102, 103}} << PgWbBox{20, 50, 160, 100};
     }
 
     void shapes()
@@ -188,8 +189,7 @@ private slots:
         QCOMPARE(PgWbTl::tag(QStringLiteral("éé12")), QStringLiteral("12"));
         QCOMPARE(PgWbTl::tag(QStringLiteral("user-12ab")), QStringLiteral("12ab"));
         QVERIFY(PgWbTl::blank(QStringLiteral(" \t\r\n")));
-        QCOMPARE(PgWbTl::route(std::nullopt, {0, 0}, std::nullopt, {0.005, 0.005}),
-                 (QList<PgWbPt>{{0, 0}, {0, 0}}));
+        QCOMPARE(PgWbTl::route(std::nullopt, {0, 0}, std::nullopt, {0.005, 0.005}), (QList<PgWbPt>{{0, 0}, {0, 0}}));
         QCOMPARE(PgWbTl::route(std::nullopt, {-100, 50}, PgWbBox{0, 0, 100, 100}, {50, 50}),
                  (QList<PgWbPt>{{-100, 50}, {0, 50}}));
         QCOMPARE(PgWbTl::route(PgWbBox{0, 0, 100, 100}, {}, PgWbBox{300, 100, 100, 100}, {}),
@@ -212,7 +212,6 @@ private slots:
         QCOMPARE(copies.first().author, QStringLiteral("me"));
     }
 };
-
 
 TANDRO_TEST_MAIN_CORE(TestWbTools)
 #include "tst_wb_tools.moc"

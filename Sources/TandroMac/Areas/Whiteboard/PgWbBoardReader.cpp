@@ -182,14 +182,30 @@ private:
                 break;
             ++q;
             switch (*q++) {
-            case '"': text += QLatin1Char('"'); break;
-            case '\\': text += QLatin1Char('\\'); break;
-            case '/': text += QLatin1Char('/'); break;
-            case 'b': text += QLatin1Char('\b'); break;
-            case 'f': text += QLatin1Char('\f'); break;
-            case 'n': text += QLatin1Char('\n'); break;
-            case 'r': text += QLatin1Char('\r'); break;
-            case 't': text += QLatin1Char('\t'); break;
+            case '"':
+                text += QLatin1Char('"');
+                break;
+            case '\\':
+                text += QLatin1Char('\\');
+                break;
+            case '/':
+                text += QLatin1Char('/');
+                break;
+            case 'b':
+                text += QLatin1Char('\b');
+                break;
+            case 'f':
+                text += QLatin1Char('\f');
+                break;
+            case 'n':
+                text += QLatin1Char('\n');
+                break;
+            case 'r':
+                text += QLatin1Char('\r');
+                break;
+            case 't':
+                text += QLatin1Char('\t');
+                break;
             case 'u': {
                 if (stop - q < 4)
                     return false;
@@ -421,19 +437,44 @@ private:
             Val *slot = nullptr;
             if (key.size() == 1) {
                 switch (key[0]) {
-                case 'k': slot = &k; break;
-                case 'x': slot = &x; break;
-                case 'y': slot = &y; break;
-                case 'w': slot = &w; break;
-                case 'h': slot = &h; break;
-                case 's': slot = &st; break;
-                case 'f': slot = &f; break;
-                case 'o': slot = &op; break;
-                case 'r': slot = &r; break;
-                case 't': slot = &t; break;
-                case 'z': slot = &z; break;
-                case 'a': slot = &a; break;
-                default: break;
+                case 'k':
+                    slot = &k;
+                    break;
+                case 'x':
+                    slot = &x;
+                    break;
+                case 'y':
+                    slot = &y;
+                    break;
+                case 'w':
+                    slot = &w;
+                    break;
+                case 'h':
+                    slot = &h;
+                    break;
+                case 's':
+                    slot = &st;
+                    break;
+                case 'f':
+                    slot = &f;
+                    break;
+                case 'o':
+                    slot = &op;
+                    break;
+                case 'r':
+                    slot = &r;
+                    break;
+                case 't':
+                    slot = &t;
+                    break;
+                case 'z':
+                    slot = &z;
+                    break;
+                case 'a':
+                    slot = &a;
+                    break;
+                default:
+                    break;
                 }
             } else if (key == "id") {
                 slot = &id;

@@ -196,15 +196,15 @@ void PgWbCanvasItem::mouseReleaseEvent(QMouseEvent *event)
 void PgWbCanvasItem::keyPressEvent(QKeyEvent *event)
 {
     static const QHash<int, PgWbKey> kKeys = {
-        {Qt::Key_Z, PgWbKey::letterZ},          {Qt::Key_Y, PgWbKey::letterY},
-        {Qt::Key_A, PgWbKey::letterA},          {Qt::Key_C, PgWbKey::letterC},
-        {Qt::Key_X, PgWbKey::letterX},          {Qt::Key_V, PgWbKey::letterV},
-        {Qt::Key_D, PgWbKey::letterD},          {Qt::Key_H, PgWbKey::letterH},
-        {Qt::Key_N, PgWbKey::letterN},          {Qt::Key_P, PgWbKey::letterP},
-        {Qt::Key_E, PgWbKey::letterE},          {Qt::Key_T, PgWbKey::letterT},
-        {Qt::Key_Escape, PgWbKey::escape},      {Qt::Key_Delete, PgWbKey::deleteKey},
+        {Qt::Key_Z, PgWbKey::letterZ},           {Qt::Key_Y, PgWbKey::letterY},
+        {Qt::Key_A, PgWbKey::letterA},           {Qt::Key_C, PgWbKey::letterC},
+        {Qt::Key_X, PgWbKey::letterX},           {Qt::Key_V, PgWbKey::letterV},
+        {Qt::Key_D, PgWbKey::letterD},           {Qt::Key_H, PgWbKey::letterH},
+        {Qt::Key_N, PgWbKey::letterN},           {Qt::Key_P, PgWbKey::letterP},
+        {Qt::Key_E, PgWbKey::letterE},           {Qt::Key_T, PgWbKey::letterT},
+        {Qt::Key_Escape, PgWbKey::escape},       {Qt::Key_Delete, PgWbKey::deleteKey},
         {Qt::Key_Backspace, PgWbKey::deleteKey}, {Qt::Key_Left, PgWbKey::arrowLeft},
-        {Qt::Key_Right, PgWbKey::arrowRight},   {Qt::Key_Up, PgWbKey::arrowUp},
+        {Qt::Key_Right, PgWbKey::arrowRight},    {Qt::Key_Up, PgWbKey::arrowUp},
         {Qt::Key_Down, PgWbKey::arrowDown}};
     PgWbStore *s = store();
     const auto key = kKeys.constFind(event->key());

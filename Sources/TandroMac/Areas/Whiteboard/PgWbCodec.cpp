@@ -97,13 +97,27 @@ void putStr(QString &out, const QString &s)
     for (const QChar ch : s) {
         const char16_t c = ch.unicode();
         switch (c) {
-        case '\b': out += QLatin1String("\\b"); break;
-        case '\t': out += QLatin1String("\\t"); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case '\f': out += QLatin1String("\\f"); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        case '"': out += QLatin1String("\\\""); break;
-        case '\\': out += QLatin1String("\\\\"); break;
+        case '\b':
+            out += QLatin1String("\\b");
+            break;
+        case '\t':
+            out += QLatin1String("\\t");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\f':
+            out += QLatin1String("\\f");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        case '"':
+            out += QLatin1String("\\\"");
+            break;
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
         default:
             if (c < 0x20) {
                 out += QLatin1String("\\u00");
@@ -387,8 +401,8 @@ QString newId(const QString &user)
         c = idCounter++;
     }
     const qint64 ms = std::max<qint64>(0, QDateTime::currentMSecsSinceEpoch());
-    QString id = QStringLiteral("e") + QString::number(quint64(ms), 36) + QLatin1Char('-')
-                 + QString::number(c & 0xFFFFFFFFu, 36);
+    QString id = QStringLiteral("e") + QString::number(quint64(ms), 36) + QLatin1Char('-') +
+                 QString::number(c & 0xFFFFFFFFu, 36);
     QString tag;
     for (const QChar ch : user) {
         if (tag.size() >= 12)
@@ -406,8 +420,7 @@ QList<int> zOrder(const PgWbDoc &doc)
 {
     QList<int> order(doc.elements.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return doc.elements[a].z < doc.elements[b].z; });
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return doc.elements[a].z < doc.elements[b].z; });
     return order;
 }
 

@@ -11,13 +11,13 @@
 enum class PgWbKind : int { pen = 0, highlighter, rect, ellipse, line, arrow, connector, sticky, text };
 
 namespace PgWbKinds {
-inline constexpr std::array<const char *, 9> names = {"pen",    "highlighter", "rect",   "ellipse", "line",
-                                                      "arrow",  "connector",   "sticky", "text"};
+inline constexpr std::array<const char *, 9> names = {"pen",   "highlighter", "rect",   "ellipse", "line",
+                                                      "arrow", "connector",   "sticky", "text"};
 // Point-based kinds keep their geometry in `pts`; the others in x, y, w, h.
 inline bool isPts(PgWbKind k)
 {
-    return k == PgWbKind::pen || k == PgWbKind::highlighter || k == PgWbKind::line || k == PgWbKind::arrow
-           || k == PgWbKind::connector;
+    return k == PgWbKind::pen || k == PgWbKind::highlighter || k == PgWbKind::line || k == PgWbKind::arrow ||
+           k == PgWbKind::connector;
 }
 } // namespace PgWbKinds
 

@@ -70,8 +70,8 @@ double edgeDist(const PgWbElement &e, double x, double y)
     const PgWbBox b = PgWb::geomBox(e);
     if (e.kind == PgWbKind::ellipse)
         return PgWb::distPolyline(ellipsePoly(b), x, y);
-    return PgWb::distPolyline({{b.x, b.y}, {b.x + b.w, b.y}, {b.x + b.w, b.y + b.h}, {b.x, b.y + b.h}, {b.x, b.y}},
-                              x, y);
+    return PgWb::distPolyline({{b.x, b.y}, {b.x + b.w, b.y}, {b.x + b.w, b.y + b.h}, {b.x, b.y + b.h}, {b.x, b.y}}, x,
+                              y);
 }
 
 bool inGrown(const PgWbBox &b, double x, double y, double tol)

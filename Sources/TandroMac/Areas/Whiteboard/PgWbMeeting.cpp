@@ -160,9 +160,9 @@ QStringList PgWbMeeting::packets(const QString &text, const QString &id, qsizety
     const quint64 seq = ++m_seq;
     QStringList out;
     for (qsizetype i = 0; i < chunks.size(); ++i) {
-        QString part = head("part", id) + QStringLiteral(",\"seq\":") + QString::number(seq)
-                       + QStringLiteral(",\"of\":") + QString::number(chunks.size()) + QStringLiteral(",\"n\":")
-                       + QString::number(i) + QStringLiteral(",\"d\":");
+        QString part = head("part", id) + QStringLiteral(",\"seq\":") + QString::number(seq) +
+                       QStringLiteral(",\"of\":") + QString::number(chunks.size()) + QStringLiteral(",\"n\":") +
+                       QString::number(i) + QStringLiteral(",\"d\":");
         PgWb::putStr(part, QString::fromUtf8(chunks[i]));
         part += QLatin1Char('}');
         out.append(part);
@@ -406,7 +406,8 @@ void PgWbMeeting::onTick()
     }
     if (m_iAmHost) {
         if (++m_tickCount % 3 == 0)
-            send(head("hb", m_id) + (m_allowEdit ? QStringLiteral(",\"edit\":true}") : QStringLiteral(",\"edit\":false}")));
+            send(head("hb", m_id) +
+                 (m_allowEdit ? QStringLiteral(",\"edit\":true}") : QStringLiteral(",\"edit\":false}")));
         return;
     }
     if (nowMs() - m_hostSeen > kSilenceMs)
@@ -571,7 +572,8 @@ QVariantList PgWbMeeting::pickerRows(bool waited) const
     const bool sharing = m_active && m_iAmHost;
     if (sharing)
         out << row(QStringLiteral("Stop sharing whiteboard"), true, QStringLiteral("stop")) << separator;
-    out << header(QStringLiteral("Share whiteboard")) << row(QStringLiteral("New whiteboard"), true, QStringLiteral("new"));
+    out << header(QStringLiteral("Share whiteboard"))
+        << row(QStringLiteral("New whiteboard"), true, QStringLiteral("new"));
     QVariantList boards;
     for (const PgWbMeta &m : m_store.wbList) {
         if (m.trashed || m.id.isEmpty())

@@ -36,7 +36,9 @@ quint64 versionOf(const QJsonObject &o)
 PgWbStore::PgWbStore(QObject *parent)
     : QObject(parent)
 {
-    nowMs = [] { return double(QDateTime::currentMSecsSinceEpoch()); };
+    nowMs = [] {
+        return double(QDateTime::currentMSecsSinceEpoch());
+    };
     for (QTimer *t : {&m_saveWork, &m_retryWork, &m_pageToastWork, &m_listToastWork, &m_editorToastWork})
         t->setSingleShot(true);
     connect(&m_saveWork, &QTimer::timeout, this, &PgWbStore::saveNow);

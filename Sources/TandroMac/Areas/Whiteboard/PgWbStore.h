@@ -24,8 +24,24 @@ struct ApiReply;
 
 // The editor's keys, as the canvas hands them to the tool engine.
 enum class PgWbKey {
-    letterZ, letterY, letterA, letterC, letterX, letterV, letterD, letterH, letterN, letterP, letterE, letterT,
-    escape, deleteKey, arrowLeft, arrowRight, arrowUp, arrowDown
+    letterZ,
+    letterY,
+    letterA,
+    letterC,
+    letterX,
+    letterV,
+    letterD,
+    letterH,
+    letterN,
+    letterP,
+    letterE,
+    letterT,
+    escape,
+    deleteKey,
+    arrowLeft,
+    arrowRight,
+    arrowUp,
+    arrowDown
 };
 
 class PgWbStore : public QObject

@@ -44,7 +44,9 @@ bool PgWbStore::toolKey(PgWbKey key, bool ctrl, bool shift)
 {
     if (editing)
         return false;
-    const auto cancel = [this] { toolPointer(3, 0, 0, false); };
+    const auto cancel = [this] {
+        toolPointer(3, 0, 0, false);
+    };
     using K = PgWbKey;
     if (ctrl) {
         switch (key) {
@@ -114,12 +116,24 @@ bool PgWbStore::toolKey(PgWbKey key, bool ctrl, bool shift)
         }
     }
     switch (key) {
-    case K::letterV: setTool(0); return true;
-    case K::letterH: setTool(1); return true;
-    case K::letterN: setTool(2); return true;
-    case K::letterP: setTool(3); return true;
-    case K::letterE: setTool(5); return true;
-    case K::letterT: setTool(8); return true;
+    case K::letterV:
+        setTool(0);
+        return true;
+    case K::letterH:
+        setTool(1);
+        return true;
+    case K::letterN:
+        setTool(2);
+        return true;
+    case K::letterP:
+        setTool(3);
+        return true;
+    case K::letterE:
+        setTool(5);
+        return true;
+    case K::letterT:
+        setTool(8);
+        return true;
     case K::escape:
         if (tlMode != 0 && tlMode != 9) {
             cancel();

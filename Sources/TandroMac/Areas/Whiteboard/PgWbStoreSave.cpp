@@ -209,8 +209,8 @@ void PgWbStore::listLoad()
         wbList.clear();
         for (const QJsonObject &o : PgShot::whiteboards()) {
             auto m = metaOf(o);
-            if (!m || filter == 5 || (filter == 2 && !m->mine) || (filter == 3 && !m->shared)
-                || (filter == 4 && !m->starred))
+            if (!m || filter == 5 || (filter == 2 && !m->mine) || (filter == 3 && !m->shared) ||
+                (filter == 4 && !m->starred))
                 continue;
             wbList.append(*m);
         }
@@ -220,8 +220,8 @@ void PgWbStore::listLoad()
         return;
     }
     const quint64 seq = ++listSeq;
-    QString path = QStringLiteral("/whiteboards?filter=") + kFilters[filter] + QStringLiteral("&sort=")
-                   + kSorts[std::clamp(listSort, 0, 3)];
+    QString path = QStringLiteral("/whiteboards?filter=") + kFilters[filter] + QStringLiteral("&sort=") +
+                   kSorts[std::clamp(listSort, 0, 3)];
     if (!listQuery.isEmpty())
         path += QStringLiteral("&q=") + encoded(listQuery);
     if (!listOwner.isEmpty())
@@ -276,9 +276,9 @@ void PgWbStore::action(const QString &id, const QString &what)
         runAction(id, QStringLiteral("rename"), title, isOpen, token());
         return;
     }
-    static const QStringList kActions = {QStringLiteral("star"),    QStringLiteral("unstar"),
-                                         QStringLiteral("trash"),   QStringLiteral("restore"),
-                                         QStringLiteral("delete"),  QStringLiteral("duplicate")};
+    static const QStringList kActions = {QStringLiteral("star"),   QStringLiteral("unstar"),
+                                         QStringLiteral("trash"),  QStringLiteral("restore"),
+                                         QStringLiteral("delete"), QStringLiteral("duplicate")};
     if (!kActions.contains(what))
         return;
     if (what == QLatin1String("duplicate") && isOpen && dirty)
@@ -314,7 +314,7 @@ QCoro::Task<> PgWbStore::runAction(QString id, QString what, QString title, bool
             fallback = QStringLiteral("The whiteboard could not be deleted.");
             env = co_await PgApi::send(QStringLiteral("DELETE"), path);
         } else {
-            fallback = what == QLatin1String("trash")     ? QStringLiteral("The whiteboard could not be moved to Trash.")
+            fallback = what == QLatin1String("trash") ? QStringLiteral("The whiteboard could not be moved to Trash.")
                        : what == QLatin1String("restore") ? QStringLiteral("The whiteboard could not be restored.")
                                                           : QStringLiteral("The whiteboard could not be duplicated.");
             env = co_await PgApi::send(QStringLiteral("POST"), path + QLatin1Char('/') + what, empty);
@@ -328,8 +328,8 @@ QCoro::Task<> PgWbStore::runAction(QString id, QString what, QString title, bool
                 if (m.id == id)
                     m.starred = what == QLatin1String("star");
             }
-        } else if ((what == QLatin1String("trash") || what == QLatin1String("delete")) && wasOpen && open
-                   && wb.id == id) {
+        } else if ((what == QLatin1String("trash") || what == QLatin1String("delete")) && wasOpen && open &&
+                   wb.id == id) {
             unsaved.clear();
             dirty = false;
             saveState = 0;

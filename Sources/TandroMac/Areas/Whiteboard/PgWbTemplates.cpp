@@ -99,7 +99,8 @@ void kanban(Builder &b)
         QStringList notes;
     };
     const QList<Col> cols = {
-        {QStringLiteral("To do"), 0xFFF59D,
+        {QStringLiteral("To do"),
+         0xFFF59D,
          {QStringLiteral("Prepare slides"), QStringLiteral("Collect homework"), QStringLiteral("Book the room")}},
         {QStringLiteral("Doing"), 0xC9E4FF, {QStringLiteral("Grade quizzes"), QStringLiteral("Record lesson 4")}},
         {QStringLiteral("Done"), 0xCDEFC8, {QStringLiteral("Send the timetable")}},
@@ -140,7 +141,8 @@ void lesson(Builder &b)
 {
     b.label(0, 0, 1080, 48, QStringLiteral("Lesson plan"), 32, 0x232333);
     b.label(0, 54, 1080, 28,
-            QStringLiteral("Class: ________     Date: ________     Teacher: ________     Level: ________"), 16, 0x6E7680);
+            QStringLiteral("Class: ________     Date: ________     Teacher: ________     Level: ________"), 16,
+            0x6E7680);
     struct Sec
     {
         QString title, hint;

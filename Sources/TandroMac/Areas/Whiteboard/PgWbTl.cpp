@@ -98,7 +98,9 @@ PgWbBox geom(const PgWbElement &el)
 
 int handleAt(const PgWbBox &b, double px, double py, double tol)
 {
-    const auto at = [&](double x, double y) { return std::fabs(px - x) <= tol && std::fabs(py - y) <= tol; };
+    const auto at = [&](double x, double y) {
+        return std::fabs(px - x) <= tol && std::fabs(py - y) <= tol;
+    };
     if (at(b.x, b.y))
         return 1;
     if (at(b.x + b.w, b.y))
@@ -235,8 +237,8 @@ QStringList deleteSet(const PgWbDoc &doc, const QStringList &ids)
     }
     const QSet<QString> named(out.begin(), out.end());
     for (const PgWbElement &e : doc.elements) {
-        if (e.kind == PgWbKind::connector && !out.contains(e.id)
-            && (named.contains(e.fromId) || named.contains(e.toId)))
+        if (e.kind == PgWbKind::connector && !out.contains(e.id) &&
+            (named.contains(e.fromId) || named.contains(e.toId)))
             out.append(e.id);
     }
     return out;
