@@ -24,3 +24,5 @@ Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_MeetingsPlugin)
 // Whiteboards: the document, the store and the live board of a meeting.
 Q_IMPORT_QML_PLUGIN(Tandro_WhiteboardPlugin)
+// The settings window.
+Q_IMPORT_QML_PLUGIN(Tandro_SettingsPlugin)
