@@ -1,6 +1,7 @@
 #include "ServiceRoutes.h"
 
 #include "ServiceAuth.h"
+#include "ServiceCaptionModels.h"
 #include "ServiceMeetingE2ee.h"
 #include "ServiceLiveRecording.h"
 #include "ServiceChatFiles.h"
@@ -36,6 +37,7 @@ void installServiceRoutes(TandroService &service)
     ServiceFeedback::install(service);
     ServiceLiveRecording::install(service);
     ServiceWebSettings::install(service);
+    ServiceCaptionModels::install(service);
 }
 
 bool ensureServiceSchemas(TandroService &service, QString *error)
