@@ -3,12 +3,18 @@
 // shows there under the speaker's name.
 #include "DataWorld.h"
 #include "CaptionsController.h"
+#include "CcLocalCaptions.h"
 #include "LogTail.h"
 #include "MtLoopbackRooms.h"
 #include "SettingsStore.h"
 #include "TestEnv.h"
 
+#include "AudioBuffer.h"
+
 #include <QTest>
+
+#include <cmath>
+#include <numbers>
 
 using namespace tandro::room;
 
@@ -145,6 +151,26 @@ private slots:
         QCOMPARE(shown(*ada->captions).last(), teacherInRoom + QStringLiteral("|Open your books."));
         // Each seat shows its own line once: the echo of its own packet is not a second line.
         QCOMPARE(teacher->captions->lines().size(), 2);
+
+        // Ada's own speech, from her microphone's tap through the recogniser (a model with random
+        // weights, so the words are gibberish), reaches the teacher under her name.
+        CcLocalCaptions local(ada->audio);
+        ada->captions->hearLocally(&local);
+        QVERIFY2(local.start(QStringLiteral(CC_TEST_MODEL), QStringLiteral("en")), qPrintable(local.error()));
+        tandro::room::AudioBlock block(1);
+        long n = 0;
+        for (int b = 0; b < 350; ++b) { // 0.5 s quiet, 1.5 s of a tone, 1.5 s quiet, in 10 ms blocks
+            float *x = block.buffer().channel(0);
+            for (int i = 0; i < 480; ++i, ++n)
+                x[i] = b >= 50 && b < 200 ? float(0.45 * std::sin(2 * std::numbers::pi * 300 * double(n) / 48000)) : 0.0f;
+            ada->audio.renderLocal(block.buffer());
+        }
+        QVERIFY(QTest::qWaitFor([&] { return ada->captions->lines().size() == 3; }, 60000));
+        QVERIFY(pumpUntil([&] { return teacher->captions->lines().size() == 3; }, 10000));
+        const CcLine heard = teacher->captions->lines().last();
+        QCOMPARE(heard.name, QStringLiteral("Ada"));
+        QCOMPARE(heard.text, ada->captions->lines().last().text);
+        local.stop();
     }
 };
 

@@ -1,5 +1,6 @@
 #include "CaptionsController.h"
 
+#include "CcLocalCaptions.h"
 #include "CcWords.h"
 #include "LocalParticipant.h"
 #include "RemoteParticipant.h"
@@ -243,4 +244,10 @@ void CaptionsController::addOwnLine(const QString &text, const QString &language
                         {QStringLiteral("lang"), language}, {QStringLiteral("id"), id},
                         {QStringLiteral("src"), QStringLiteral("device")}};
     bridge->send(QStringLiteral("cc"), QJsonDocument(o).toJson(QJsonDocument::Compact), true);
+}
+
+void CaptionsController::hearLocally(CcLocalCaptions *local)
+{
+    if (local)
+        connect(local, &CcLocalCaptions::phrase, this, &CaptionsController::addOwnLine, Qt::UniqueConnection);
 }

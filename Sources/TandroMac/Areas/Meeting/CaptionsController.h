@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class CcLocalCaptions;
 class QJsonObject;
 
 struct CcLine
@@ -61,6 +62,8 @@ public:
     // This user's own recognised phrase: shown under this user's name and sent to the others.
     void addOwnLine(const QString &text, const QString &language);
     QString selfName() const;
+    // The on-device recogniser's phrases become this user's own lines.
+    void hearLocally(CcLocalCaptions *local);
 
 signals:
     void changed();
