@@ -2,6 +2,7 @@
 
 #include "ServiceAuth.h"
 #include "ServiceCaptionModels.h"
+#include "ServiceCaptionsTranslate.h"
 #include "ServiceMeetingE2ee.h"
 #include "ServiceLiveRecording.h"
 #include "ServiceChatFiles.h"
@@ -38,6 +39,7 @@ void installServiceRoutes(TandroService &service)
     ServiceLiveRecording::install(service);
     ServiceWebSettings::install(service);
     ServiceCaptionModels::install(service);
+    ServiceCaptionsTranslate::install(service);
 }
 
 bool ensureServiceSchemas(TandroService &service, QString *error)
