@@ -1,4 +1,5 @@
 #include "ShAppWiring.h"
+#include "ShChatWiring.h"
 
 #include "ShAuthModel.h"
 #include "ShChrome.h"
@@ -284,6 +285,8 @@ void ShAppWiring::install()
                          [] { ShHomeModel::shared().refreshSearchResults(); });
     QObject::connect(&ShAuthModel::shared(), &ShAuthModel::sessionSettled, &ShDeepLinkCenter::shared(),
                      [] { ShDeepLinkCenter::shared().replayPending(); });
+    // The team chat's poller, notifications and read reports.
+    ShChatWiring::start();
     // The meeting window host builds its windows with the meeting views.
     ShLive::shared().setWindows(&meetingWindows());
     // The schedule-meeting window serves the Home and Meetings pages' schedule and edit controls;
