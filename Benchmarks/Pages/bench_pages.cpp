@@ -159,7 +159,7 @@ int main(int argc, char **argv)
     QQmlComponent list(view.engine());
     list.setData("import QtQuick\nimport Tandro.Chat\nListView { model: PgChatModel.rows; spacing: 4; "
                  "delegate: ChatBubble { width: ListView.view.width } }",
-                 QUrl(QStringLiteral("bench:list.qml")));
+                 QUrl::fromLocalFile(QStringLiteral("/bench/list.qml")));
     auto *root = qobject_cast<QQuickItem *>(list.create());
     if (!root) {
         fprintf(stderr, "bench_pages: %s\n", qPrintable(list.errorString()));
