@@ -50,6 +50,7 @@ public:
     void afterList(PgChatModel &model);
     int intervalMs() const { return m_intervalMs; }
     bool started() const { return m_timer != nullptr; }
+    bool polling() const { return m_busy; }
 
     // The notification rules that read the settings.
     bool quiet() const;
