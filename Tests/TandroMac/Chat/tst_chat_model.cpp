@@ -9,6 +9,7 @@
 #include "SettingsStore.h"
 #include "ShellService.h"
 #include "TestEnv.h"
+#include "fake/FakeAnnouncer.h"
 #include "fake/FakeSystemNotifier.h"
 
 #include <QCoroTask>
@@ -299,6 +300,109 @@ private slots:
         QCoro::waitFor(m.loadList());
         QTest::qWait(50);
         QCOMPARE(notifier->shown.size(), PgChatToasts::kMaxPerList);
+    }
+
+    void sidebarSections_data()
+    {
+        QTest::addColumn<int>("grouping");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QStringList>("headings");
+        QTest::addColumn<QString>("emptyNote");
+        const QStringList grouped{QStringLiteral("Starred"), QStringLiteral("Chats"), QStringLiteral("Channels"),
+                                  QStringLiteral("Meeting chats")};
+        QTest::newRow("recents") << 0 << 0 << "" << QStringList{QStringLiteral("Starred"), QStringLiteral("Recents")} << "";
+        QTest::newRow("one section per kind") << 1 << 0 << "" << grouped << "";
+        QTest::newRow("direct messages only") << 1 << 1 << ""
+                                              << QStringList{QStringLiteral("Starred"), QStringLiteral("Chats")} << "";
+        QTest::newRow("starred only, none starred") << 1 << 3 << "" << QStringList{QStringLiteral("Starred")}
+                                                    << "No starred chats.";
+        QTest::newRow("a saved order") << 1 << 0 << "3, 1,1,x,9"
+                                       << QStringList{QStringLiteral("Meeting chats"), QStringLiteral("Chats"),
+                                                      QStringLiteral("Starred"), QStringLiteral("Channels")}
+                                       << "";
+    }
+    void sidebarSections()
+    {
+        QFETCH(int, grouping);
+        QFETCH(int, filter);
+        QFETCH(QString, order);
+        QFETCH(QStringList, headings);
+        QFETCH(QString, emptyNote);
+        QVERIFY(world());
+        signInOwner();
+        SettingsStore::shared().set(QStringLiteral("chat.grouping"), QJsonValue(grouping));
+        SettingsStore::shared().set(QStringLiteral("chat.sectionOrder"), QJsonValue(order));
+        PgChatModel m(nullptr);
+        QCoro::waitFor(m.loadContext());
+        m.setFilter(filter);
+        QStringList shown;
+        for (int i = 0; i < m.sidebar()->rowCount(); ++i)
+            if (m.sidebar()->data(m.sidebar()->index(i), PgChatSidebar::HeadingRole).toBool())
+                shown << m.sidebar()->data(m.sidebar()->index(i), PgChatSidebar::LabelRole).toString();
+        SettingsStore::shared().remove(QStringLiteral("chat.grouping"));
+        SettingsStore::shared().remove(QStringLiteral("chat.sectionOrder"));
+        QCOMPARE(shown, headings);
+        QCOMPARE(m.listEmptyNote(), emptyNote);
+    }
+
+    void aCollapsedSectionCarriesItsUnreadFigure()
+    {
+        QVERIFY(world());
+        QVERIFY(shell->service().db().exec(
+            QStringLiteral("INSERT OR REPLACE INTO team_chat_reads (convId, userId, seq, at) SELECT v.id, 'u-owner', "
+                           "v.lastSeq, v.lastAt FROM team_chat_convs v")));
+        const QString ch = channel(QStringLiteral("Timetable"));
+        for (int i = 0; i < 3; ++i)
+            ServiceTeamChat::addMessage(shell->service(), ch, QStringLiteral("u-teacher1"), QStringLiteral("x"));
+        signInOwner();
+        SettingsStore::shared().set(QStringLiteral("chat.grouping"), QJsonValue(1));
+        PgChatModel m(nullptr);
+        QCoro::waitFor(m.loadContext());
+        m.toggleSection(2, false);
+        SettingsStore::shared().remove(QStringLiteral("chat.grouping"));
+        int badge = -99;
+        for (int i = 0; i < m.sidebar()->rowCount(); ++i)
+            if (m.sidebar()->data(m.sidebar()->index(i), PgChatSidebar::EntryIdRole).toString() == QLatin1String("sec-2")) {
+                badge = m.sidebar()->data(m.sidebar()->index(i), PgChatSidebar::BadgeRole).toInt();
+                QVERIFY(!m.sidebar()->data(m.sidebar()->index(i), PgChatSidebar::OpenRole).toBool());
+                QCOMPARE(m.sidebar()->data(m.sidebar()->index(i), PgChatSidebar::SpokenRole).toString(),
+                         QStringLiteral("Channels, collapsed, 3 unread"));
+            }
+        QCOMPARE(badge, 3);
+        QCOMPARE(m.railBadgeText(), QStringLiteral("3"));
+    }
+
+    void newMessagesOfTheOpenConversationAreSpoken()
+    {
+        QVERIFY(world());
+        auto announcer = std::make_unique<FakeAnnouncer>();
+        FakeAnnouncer *said = announcer.get();
+        Announcer::install(std::move(announcer));
+        signInOwner();
+        PgChatModel m(nullptr);
+        PgChatToasts toasts(m, PgChatToasts::Env{});
+        QCoro::waitFor(m.loadContext());
+        const QString ch = channel(QStringLiteral("General"));
+        m.onShow();
+        QTRY_VERIFY(!m.listBusy() && m.contextOk());
+        m.open(1, ch, false);
+        QTRY_VERIFY(m.rows()->rowCount() > 0);
+        QVERIFY(said->said.isEmpty()); // what was there when it opened is not news
+        ServiceTeamChat::addMessage(shell->service(), ch, QStringLiteral("u-teacher1"), QStringLiteral("One"));
+        QCoro::waitFor(m.loadConversation(false));
+        QCOMPARE(said->said.size(), 1);
+        QCOMPARE(said->said.last().text, QStringLiteral("New chat message from Daniel Okafor"));
+        ServiceTeamChat::addMessage(shell->service(), ch, QStringLiteral("u-teacher1"), QStringLiteral("Two"));
+        ServiceTeamChat::addMessage(shell->service(), ch, QStringLiteral("u-admin"), QStringLiteral("Three"));
+        QCoro::waitFor(m.loadConversation(false));
+        QCOMPARE(said->said.last().text, QStringLiteral("2 new chat messages"));
+        // One's own message is not announced.
+        m.setComposeText(QStringLiteral("Mine"));
+        QCoro::waitFor(m.send());
+        QCoro::waitFor(m.loadConversation(false));
+        QCOMPARE(said->said.size(), 2);
+        m.onHide();
     }
 };
 

@@ -1,6 +1,7 @@
 #include "PgChatToasts.h"
 
 #include "AppState.h"
+#include "PgA11y.h"
 #include "PgApi.h"
 #include "PgChatK.h"
 #include "PgChatModel.h"
@@ -34,6 +35,28 @@ PgChatToasts::PgChatToasts(PgChatModel &model, Env env, QObject *parent)
     , m_since(PgDate::ticks(m_env.now().toUTC()))
 {
     connect(&SystemNotifier::shared(), &SystemNotifier::activated, this, &PgChatToasts::onActivated);
+    m_model.setOnPolled([this](const QList<PgChatMsg> &page, const QHash<QString, int> &known, bool hadMessages) {
+        polled(page, known, hadMessages);
+    });
+}
+
+void PgChatToasts::polled(const QList<PgChatMsg> &page, const QHash<QString, int> &known, bool hadMessages)
+{
+    int count = 0;
+    QString name;
+    bool withId = false;
+    for (const PgChatMsg &m : page) {
+        if (known.contains(m.id) || m.deleted || !m.systemKind.isEmpty() || m.authorKind == QLatin1String("system") ||
+            (m.authorName == m_model.meName() && !m.guest))
+            continue;
+        ++count;
+        name = m.authorName;
+        withId = withId || !m.id.isEmpty();
+    }
+    if (count > 0 && m_model.visible() && !known.isEmpty())
+        PgA11y::teamChat(name, count);
+    if (hadMessages && withId && m_env.sound && (m_env.inMeeting() || !silenced()))
+        m_env.sound();
 }
 
 PgChatToasts &PgChatToasts::shared()

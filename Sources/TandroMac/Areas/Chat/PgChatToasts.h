@@ -4,6 +4,8 @@
 // after every list load it announces what advanced: at most three conversations, one
 // notification each, as a card while a window shows, else as a desktop notification.
 
+#include "PgChatRecords.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
@@ -74,6 +76,8 @@ private:
                                QSet<QString> matchSet, bool preview);
     void show(int kind, const QString &id, const QString &title, const QString &sender, const QString &preview);
     void onActivated(const QString &tag);
+    // New messages of the open conversation from a poll: spoken, and the chat sound.
+    void polled(const QList<PgChatMsg> &page, const QHash<QString, int> &known, bool hadMessages);
 
     PgChatModel &m_model;
     Env m_env;
