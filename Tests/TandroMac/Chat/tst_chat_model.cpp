@@ -138,6 +138,33 @@ private slots:
         QCOMPARE(PgChatK::preview(long250), QString(120, u'a') + u' ' + QString(79, u'b') + QStringLiteral("\u2026"));
     }
 
+    void sectionsMoveWhereTheyAreDropped_data()
+    {
+        QTest::addColumn<QList<int>>("full");
+        QTest::addColumn<QList<int>>("visible");
+        QTest::addColumn<int>("dragged");
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QList<int>>("saved");
+        const QList<int> full{0, 1, 2, 3, 4};
+        const QList<int> shown{0, 1, 2, 3};
+        QTest::newRow("to the top") << full << shown << 2 << 0 << QList<int>{2, 0, 1, 3, 4};
+        QTest::newRow("to the end") << full << shown << 0 << 4 << QList<int>{1, 2, 3, 0, 4};
+        QTest::newRow("onto its own place") << full << shown << 1 << 1 << QList<int>();
+        QTest::newRow("just below itself") << full << shown << 1 << 2 << QList<int>();
+        QTest::newRow("hidden sections keep their places")
+            << QList<int>{0, 1, 4, 2, 3} << QList<int>{0, 4} << 4 << 0 << QList<int>{4, 1, 0, 2, 3};
+        QTest::newRow("a section not shown") << full << shown << 4 << 0 << QList<int>();
+    }
+    void sectionsMoveWhereTheyAreDropped()
+    {
+        QFETCH(QList<int>, full);
+        QFETCH(QList<int>, visible);
+        QFETCH(int, dragged);
+        QFETCH(int, slot);
+        QFETCH(QList<int>, saved);
+        QCOMPARE(PgChatK::reorder(full, visible, dragged, slot).value_or(QList<int>()), saved);
+    }
+
     void aSentMessageGrowsTheRowsWithoutAReset()
     {
         QVERIFY(world());

@@ -195,4 +195,21 @@ QString shown(const QString &text)
     return out;
 }
 
+std::optional<QList<int>> reorder(const QList<int> &full, const QList<int> &visible, int dragged, int slot)
+{
+    const qsizetype from = visible.indexOf(dragged);
+    if (dragged < 0 || slot < 0 || from < 0 || slot == from || slot == from + 1)
+        return std::nullopt;
+    QList<int> moved = visible;
+    moved.removeAt(from);
+    const qsizetype target = from < slot ? slot - 1 : slot;
+    moved.insert(std::min(target, moved.size()), dragged);
+    QList<int> out = full;
+    qsizetype i = 0;
+    for (qsizetype at = 0; at < out.size() && i < moved.size(); ++at)
+        if (visible.contains(out.at(at)))
+            out[at] = moved.at(i++);
+    return out;
+}
+
 } // namespace PgChatK

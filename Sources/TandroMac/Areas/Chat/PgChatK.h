@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace PgChatK {
 
 inline constexpr int kMaxReadMarks = 400;
@@ -40,5 +42,8 @@ QString preview(const QString &text);
 // Direction controls written out ("[U+202E]"), so a name or message cannot reorder what is
 // shown around it.
 QString shown(const QString &text);
+// The saved section order after dropping `dragged` at `slot` of the visible sections; nothing
+// when the drop moves nothing.
+std::optional<QList<int>> reorder(const QList<int> &full, const QList<int> &visible, int dragged, int slot);
 
 } // namespace PgChatK

@@ -6,6 +6,7 @@
 #include "PgDate.h"
 #include "PgJ.h"
 #include "SettingsStore.h"
+#include "TdxLog.h"
 
 #include <QJsonArray>
 #include <QTimer>
@@ -428,6 +429,38 @@ void PgChatModel::toggleSection(int sec, bool empty)
     } else {
         m_collapsed << sec;
     }
+    renderList();
+}
+
+QList<int> PgChatModel::shownSections() const
+{
+    QList<int> out;
+    for (const PgChatEntry &e : m_sidebar.rows())
+        if (e.heading)
+            out << e.section.sec;
+    return out;
+}
+
+int PgChatModel::dropSlot(int entry) const
+{
+    const QList<int> shown = shownSections();
+    if (entry < 0 || entry >= m_sidebar.rows().size())
+        return int(shown.size());
+    const PgChatEntry &e = m_sidebar.rows().at(entry);
+    return int(shown.indexOf(e.section.sec)) + (e.heading ? 0 : 1);
+}
+
+void PgChatModel::moveSection(int sec, int slot)
+{
+    const auto order = PgChatK::reorder(sectionOrder(), shownSections(), sec, slot);
+    if (!order)
+        return;
+    QStringList text;
+    for (const int n : *order)
+        text << QString::number(n);
+    const QString saved = text.join(u',');
+    SettingsStore::shared().set(QStringLiteral("chat.sectionOrder"), QJsonValue(saved));
+    TdxLog::line(QStringLiteral("chat: sidebar sections reordered (") + saved + u')');
     renderList();
 }
 

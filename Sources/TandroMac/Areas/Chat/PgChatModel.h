@@ -76,6 +76,11 @@ public:
     Q_INVOKABLE void onHide() { m_visible = false; }
     Q_INVOKABLE void tick(bool list);
     Q_INVOKABLE void toggleSection(int sec, bool empty);
+    // A heading dropped above the section at `slot` of the shown ones (their count: at the end).
+    Q_INVOKABLE void moveSection(int sec, int slot);
+    // Where a heading dropped on a sidebar entry goes: above a heading, below a section's rows,
+    // after the last section for no entry.
+    Q_INVOKABLE int dropSlot(int entry) const;
     QCoro::Task<> loadConversation(bool fresh);
     Q_INVOKABLE void loadOlderNow();
     QCoro::Task<> loadOlder();
@@ -209,6 +214,7 @@ private:
     static SrvRow srvRowOf(const QJsonObject &json, int kind, const QString &id, const QString &lastAt);
     void srvReplace(int kind, const QHash<QString, int> &counts, bool ok);
     QString messagesPath(const QString &cursor) const;
+    QList<int> shownSections() const;
     QString convBase(int kind) const;
     void resetMessages();
     void requestScroll(const QString &target, bool top);

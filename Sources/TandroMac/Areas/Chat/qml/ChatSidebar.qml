@@ -146,8 +146,28 @@ Item {
             }
             MouseArea {
                 anchors.fill: parent
-                onClicked: entry.heading ? PgChatModel.toggleSection(entry.sec, entry.empty)
-                                         : PgChatModel.open(entry.kind, entry.convId, entry.platform)
+                onClicked: {
+                    if (!drag.active)
+                        entry.heading ? PgChatModel.toggleSection(entry.sec, entry.empty)
+                                      : PgChatModel.open(entry.kind, entry.convId, entry.platform)
+                }
+            }
+            // A heading dragged onto another place of the list moves its section there.
+            DragHandler {
+                id: drag
+                enabled: entry.heading
+                target: null
+                xAxis.enabled: false
+                dragThreshold: 5
+                property real dropY: 0
+                onCentroidChanged: {
+                    if (active)
+                        dropY = entry.mapToItem(list.contentItem, 0, centroid.position.y).y
+                }
+                onActiveChanged: {
+                    if (!active)
+                        PgChatModel.moveSection(entry.sec, PgChatModel.dropSlot(list.indexAt(10, dropY)))
+                }
             }
         }
     }
