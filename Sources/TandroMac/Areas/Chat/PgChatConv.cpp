@@ -6,6 +6,7 @@
 #include "PgChatK.h"
 #include "PgDate.h"
 #include "PgJ.h"
+#include "Pasteboard.h"
 #include "SettingsStore.h"
 
 #include <QJsonArray>
@@ -722,6 +723,25 @@ QCoro::Task<> PgChatModel::unfurl(QString url)
     }
     ++m_unfurlTick;
     emit unfurlsChanged();
+}
+
+QString PgChatModel::meetingIdText() const
+{
+    const QString id = m_detailsMeetingId;
+    if (id.size() != 10)
+        return id;
+    return id.left(3) + u' ' + id.mid(3, 3) + u' ' + id.right(4);
+}
+
+QString PgChatModel::scheduledText() const
+{
+    return m_scheduledAt.isEmpty() ? QString() : PgDate::fmt(PgDate::parseIso(m_scheduledAt), true);
+}
+
+void PgChatModel::copyJoinLink() const
+{
+    if (!m_joinUrl.isEmpty())
+        Pasteboard::shared().setText(m_joinUrl);
 }
 
 QVariantMap PgChatModel::unfurlFor(const QString &url) const

@@ -40,6 +40,8 @@ class PgChatModel : public QObject
     Q_PROPERTY(bool canArchive READ canArchive NOTIFY detailChanged)
     Q_PROPERTY(QString joinUrl READ joinUrl NOTIFY detailChanged)
     Q_PROPERTY(QString passcode READ passcode NOTIFY detailChanged)
+    Q_PROPERTY(QString meetingIdText READ meetingIdText NOTIFY detailChanged)
+    Q_PROPERTY(QString scheduledText READ scheduledText NOTIFY detailChanged)
     Q_PROPERTY(int tab READ tab WRITE setTab NOTIFY tabChanged)
     Q_PROPERTY(PgChatRows *rows READ rows CONSTANT)
     Q_PROPERTY(bool hasOlder READ hasOlder NOTIFY messagesChanged)
@@ -144,6 +146,10 @@ public:
     bool canArchive() const { return m_canArchive; }
     QString joinUrl() const { return m_joinUrl; }
     QString passcode() const { return m_passcode; }
+    // The meeting's ID grouped for reading ("123 456 7890") when it has ten characters.
+    QString meetingIdText() const;
+    QString scheduledText() const;
+    Q_INVOKABLE void copyJoinLink() const;
     int tab() const { return m_tab; }
     void setTab(int tab);
     PgChatRows *rows() { return &m_rows; }

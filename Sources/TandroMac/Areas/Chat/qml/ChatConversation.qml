@@ -31,6 +31,27 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 6
             ChatButton {
+                objectName: "chatMembersButton"
+                visible: PgChatModel.selKind === 2 && !PgChatModel.curPlatform
+                text: qsTr("Members") + (PgChatModel.curMembers > 0 ? " " + PgChatModel.curMembers : "")
+                onClicked: PgChatModel.askMembers()
+                ChatMembers {
+                    x: parent.width - width
+                    y: parent.height + 4
+                }
+            }
+            ChatButton {
+                objectName: "chatDetailsButton"
+                visible: PgChatModel.selKind === 2 && !PgChatModel.curPlatform
+                text: qsTr("Meeting details")
+                onClicked: details.open()
+                ChatDetails {
+                    id: details
+                    x: parent.width - width
+                    y: parent.height + 4
+                }
+            }
+            ChatButton {
                 objectName: "chatStar"
                 text: PgChatModel.starredNow ? qsTr("Unstar") : qsTr("Star")
                 enabled: !PgChatModel.curPlatform
