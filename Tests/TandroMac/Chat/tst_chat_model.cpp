@@ -3,6 +3,7 @@
 // messages bounded to a few notifications; and the chat page's pure rules.
 #include "AppState.h"
 #include "PgChatK.h"
+#include "PgChatKeys.h"
 #include "PgChatModel.h"
 #include "PgChatToasts.h"
 #include "ServiceTeamChat.h"
@@ -163,6 +164,49 @@ private slots:
         QFETCH(int, slot);
         QFETCH(QList<int>, saved);
         QCOMPARE(PgChatK::reorder(full, visible, dragged, slot).value_or(QList<int>()), saved);
+    }
+
+    void shortcutsAndHistory()
+    {
+        QVERIFY(world());
+        signInOwner();
+        PgChatModel m(nullptr);
+        QCoro::waitFor(m.loadContext());
+        PgChatKeys &keys = *m.keys();
+        QVERIFY(!keys.run(QStringLiteral("chatNext"))); // the page is not on screen
+        m.onShow();
+        QTRY_VERIFY(!m.listBusy());
+        const QString general = channel(QStringLiteral("General"));
+        const QString timetable = channel(QStringLiteral("Timetable"));
+        m.open(1, general, false);
+        m.open(1, timetable, false);
+        QVERIFY(keys.run(QStringLiteral("chatBack")));
+        QCOMPARE(m.selId(), general);
+        QVERIFY(keys.run(QStringLiteral("chatForward")));
+        QCOMPARE(m.selId(), timetable);
+        QVERIFY(!keys.run(QStringLiteral("chatForward")));
+        QCOMPARE(keys.history().size(), 2);
+        // Next and previous follow the sidebar's rows.
+        QStringList order;
+        for (const PgChatEntry &e : m.sidebar()->rows())
+            if (!e.heading)
+                order << e.row.item.id;
+        const qsizetype at = order.indexOf(timetable);
+        QVERIFY(at > 0);
+        QVERIFY(keys.run(QStringLiteral("chatPrev")));
+        QCOMPARE(m.selId(), order.at(at - 1));
+        QCOMPARE(keys.history().size(), 3);
+        QVERIFY(keys.run(QStringLiteral("chatHide")));
+        QCOMPARE(m.selId(), QString());
+        QVERIFY(!keys.run(QStringLiteral("chatJumpNew")));
+        QSignalSpy picker(&keys, &PgChatKeys::dmPickerRequested);
+        QVERIFY(keys.run(QStringLiteral("chatNew")));
+        QCOMPARE(picker.count(), 1);
+        QVERIFY(keys.run(QStringLiteral("chatCollapse")));
+        for (const PgChatEntry &e : m.sidebar()->rows())
+            QVERIFY(e.heading && (!e.section.open || e.section.empty));
+        QVERIFY(!keys.run(QStringLiteral("chatBigger")));
+        m.onHide();
     }
 
     void aSentMessageGrowsTheRowsWithoutAReset()

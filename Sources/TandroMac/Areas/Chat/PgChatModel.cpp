@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "PgApi.h"
 #include "PgChatK.h"
+#include "PgChatKeys.h"
 #include "PgDate.h"
 #include "PgJ.h"
 #include "SettingsStore.h"
@@ -55,7 +56,16 @@ QList<PgChatItem> stableByLastAt(QList<PgChatItem> items)
 
 PgChatModel::PgChatModel(QObject *parent)
     : QObject(parent)
+    , m_keys(new PgChatKeys(*this, this))
 {
+}
+
+void PgChatModel::collapseAll()
+{
+    for (int n = 0; n <= 4; ++n)
+        m_collapsed << n;
+    m_openEmpty.clear();
+    renderList();
 }
 
 PgChatModel &PgChatModel::shared()
@@ -475,6 +485,7 @@ void PgChatModel::open(int kind, const QString &id, bool platform)
             found = it;
             break;
         }
+    m_keys->noteOpen(kind, id, platform);
     m_selKind = kind;
     m_selId = id;
     m_cur = found;
@@ -635,6 +646,7 @@ void PgChatModel::updateBadge()
 void PgChatModel::onShow()
 {
     m_visible = true;
+    m_keys->install();
     QTimer::singleShot(0, this, [this] { loadContext(); });
     if (!m_selId.isEmpty())
         QTimer::singleShot(0, this, [this] { loadConversation(false); });

@@ -17,6 +17,8 @@
 
 #include <functional>
 
+class PgChatKeys;
+
 class PgChatModel : public QObject
 {
     Q_OBJECT
@@ -60,6 +62,7 @@ class PgChatModel : public QObject
     Q_PROPERTY(QVariantList resRecordings READ resRecordings NOTIFY resourcesChanged)
     Q_PROPERTY(QVariantList resLinks READ resLinks NOTIFY resourcesChanged)
     Q_PROPERTY(int unfurlTick READ unfurlTick NOTIFY unfurlsChanged)
+    Q_PROPERTY(PgChatKeys *keys READ keys CONSTANT)
 
 public:
     // No default parent: QML must take the shared instance from create().
@@ -67,6 +70,11 @@ public:
     static PgChatModel &shared();
     static PgChatModel *create(QQmlEngine *, QJSEngine *);
 
+    // The shortcuts and the history of opened conversations.
+    PgChatKeys *keys() const { return m_keys; }
+    void collapseAll();
+    void scrollTo(const QString &target, bool top) { requestScroll(target, top); }
+    QString keysNewAt() const { return m_keysNewAt; }
     // Whether the app is the active one; the app's wiring hands the real answer over.
     void setAppActive(std::function<bool()> active) { m_appActive = std::move(active); }
 
@@ -293,5 +301,6 @@ private:
     std::function<bool()> m_appActive;
     std::function<void(PgChatModel &)> m_afterList;
     Polled m_onPolled;
+    PgChatKeys *m_keys = nullptr;
     bool m_lastListOk = true;
 };

@@ -41,10 +41,11 @@ Item {
                 wrapMode: TextEdit.Wrap
                 textFormat: TextEdit.PlainText
                 text: PgChatModel.composeText
+                // A change past the limit is refused whole: a paste is not cut to fit.
                 onTextChanged: {
-                    if (text.length > 2000)
-                        text = text.substring(0, 2000)
-                    if (PgChatModel.composeText !== text)
+                    if (!PgChatModel.composeFits(PgChatModel.composeText.length, text))
+                        text = PgChatModel.composeText
+                    else if (PgChatModel.composeText !== text)
                         PgChatModel.composeText = text
                 }
                 Keys.onReturnPressed: (event) => {
@@ -54,6 +55,12 @@ Item {
                         PgChatModel.sendNow()
                 }
                 Accessible.name: qsTr("Message")
+                Connections {
+                    target: PgChatModel.keys
+                    function onFocusInputRequested() {
+                        input.forceActiveFocus()
+                    }
+                }
             }
             ChatButton {
                 id: send

@@ -115,6 +115,14 @@ Item {
             if (atYEnd)
                 PgChatModel.endSeen()
         }
+        Accessible.role: Accessible.List
+        Accessible.name: qsTr("Messages")
+        Connections {
+            target: PgChatModel.keys
+            function onFocusMessagesRequested() {
+                list.forceActiveFocus()
+            }
+        }
         Connections {
             target: PgChatModel
             function onScrollRequested() {

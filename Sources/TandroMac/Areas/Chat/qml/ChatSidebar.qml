@@ -52,6 +52,15 @@ Item {
     ChatNewDm {
         id: dmPicker
     }
+    Connections {
+        target: PgChatModel.keys
+        function onDmPickerRequested() {
+            dmPicker.open()
+        }
+        function onFocusListRequested() {
+            list.forceActiveFocus()
+        }
+    }
     ChatNewChannel {
         id: channelForm
     }
@@ -81,6 +90,12 @@ Item {
         anchors.bottom: parent.bottom
         width: parent.width
         model: PgChatModel.sidebar
+        keyNavigationEnabled: true
+        highlightFollowsCurrentItem: true
+        Accessible.role: Accessible.List
+        Accessible.name: qsTr("Conversations")
+        // Return opens the conversation under the keyboard cursor, or opens and closes a section.
+        Keys.onReturnPressed: currentItem && currentItem.activate()
         delegate: Item {
             id: entry
             required property string entryId
@@ -100,6 +115,9 @@ Item {
             required property string spoken
 
             objectName: "chatEntry-" + entryId
+            function activate() {
+                heading ? PgChatModel.toggleSection(sec, empty) : PgChatModel.open(kind, convId, platform)
+            }
             width: ListView.view.width
             height: heading ? 30 : 36
             Accessible.name: spoken
@@ -112,6 +130,17 @@ Item {
                 radius: 6
                 visible: entry.selected
                 color: PgPal.c2(0xEDE9FE, 0x3A3A3A)
+            }
+            // The keyboard cursor while the list has the focus.
+            Rectangle {
+                anchors.fill: parent
+                anchors.leftMargin: 4
+                anchors.rightMargin: 4
+                radius: 7
+                color: "transparent"
+                border.width: 2
+                border.color: PgPal.c2(0x16141F, 0xFFFFFF)
+                visible: entry.ListView.isCurrentItem && list.activeFocus
             }
             PgText {
                 x: entry.heading ? 12 : 20
@@ -148,8 +177,7 @@ Item {
                 anchors.fill: parent
                 onClicked: {
                     if (!drag.active)
-                        entry.heading ? PgChatModel.toggleSection(entry.sec, entry.empty)
-                                      : PgChatModel.open(entry.kind, entry.convId, entry.platform)
+                        entry.activate()
                 }
             }
             // A heading dragged onto another place of the list moves its section there.
