@@ -209,6 +209,33 @@ private slots:
         m.onHide();
     }
 
+    void aMeetingChatIsSearched()
+    {
+        QVERIFY(world());
+        signInOwner();
+        PgChatModel m(nullptr);
+        QCoro::waitFor(m.loadContext());
+        const QString chat = shell->service()
+                                 .db()
+                                 .scalar(QStringLiteral("SELECT id FROM team_chat_convs WHERE kind = 2 AND meetingId = '7290461385'"))
+                                 ->toString();
+        ServiceTeamChat::addMessage(shell->service(), chat, QStringLiteral("u-admin"), QStringLiteral("Bring a b&c sheet"));
+        m.open(2, chat, false);
+        QTRY_COMPARE(m.rows()->rowCount(), 3); // a day, the host's line, the admin's
+        m.setSearchText(QStringLiteral("a b&c"));
+        m.runSearch();
+        QTRY_COMPARE(m.rows()->rowCount(), 2);
+        const auto sent = shell->service().lastRequest(QStringLiteral("GET"), QStringLiteral("/v1/orgs/org-northfield/chat/meeting-chats/") + chat + QStringLiteral("/messages"));
+        QVERIFY(sent && sent->query.contains(QStringLiteral("q=a%20b%26c")));
+        m.setSearchText(QStringLiteral("nothing like it"));
+        m.runSearch();
+        QTRY_COMPARE(m.rows()->data(m.rows()->index(0), PgChatRows::TextRole).toString(),
+                     QStringLiteral("No messages match your search."));
+        m.closeSearch();
+        QTRY_COMPARE(m.rows()->rowCount(), 3);
+        QVERIFY(!m.searchOpen());
+    }
+
     void aSentMessageGrowsTheRowsWithoutAReset()
     {
         QVERIFY(world());

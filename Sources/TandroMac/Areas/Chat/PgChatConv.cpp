@@ -166,6 +166,49 @@ QCoro::Task<> PgChatModel::loadConversation(bool fresh)
         renderMessages(fresh);
 }
 
+void PgChatModel::setSearchOpen(bool open)
+{
+    if (m_searchOpen == open)
+        return;
+    m_searchOpen = open;
+    emit searchChanged();
+}
+
+void PgChatModel::setSearchText(const QString &text)
+{
+    if (m_searchText == text)
+        return;
+    m_searchText = text;
+    emit searchChanged();
+}
+
+void PgChatModel::runSearch()
+{
+    m_query = m_searchText;
+    resetMessages();
+    QTimer::singleShot(0, this, [this] { loadConversation(true); });
+}
+
+void PgChatModel::closeSearch()
+{
+    m_searchOpen = false;
+    m_searchText.clear();
+    emit searchChanged();
+    if (m_query.isEmpty())
+        return;
+    m_query.clear();
+    resetMessages();
+    QTimer::singleShot(0, this, [this] { loadConversation(true); });
+}
+
+void PgChatModel::togglePrivate()
+{
+    m_showPrivate = !m_showPrivate;
+    emit searchChanged();
+    resetMessages();
+    QTimer::singleShot(0, this, [this] { loadConversation(true); });
+}
+
 void PgChatModel::loadOlderNow()
 {
     loadOlder();

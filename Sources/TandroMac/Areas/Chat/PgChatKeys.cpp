@@ -59,6 +59,14 @@ bool PgChatKeys::run(const QString &action)
     if (!m.visible())
         return false;
     const bool open = !m.selId().isEmpty();
+    if (action == QLatin1String("chatSearch")) {
+        if (!open || m.cur().kind != 2 || m.cur().platform || m.tab() != 0)
+            return false;
+        m.setSearchOpen(true);
+        ++m_focusSearchTick;
+        emit focusSearchRequested();
+        return true;
+    }
     if (action == QLatin1String("chatHide")) {
         if (!open)
             return false;

@@ -49,6 +49,7 @@ signals:
     void focusListRequested();
     void focusInputRequested();
     void focusMessagesRequested();
+    void focusSearchRequested();
 
 private:
     bool focusList();
@@ -63,4 +64,5 @@ private:
     int m_focusListTick = 0;
     int m_focusInputTick = 0;
     int m_focusMessagesTick = 0;
+    int m_focusSearchTick = 0;
 };

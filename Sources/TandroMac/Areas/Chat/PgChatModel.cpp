@@ -503,6 +503,9 @@ void PgChatModel::open(int kind, const QString &id, bool platform)
     m_tab = 0;
     m_query.clear();
     m_showPrivate = false;
+    m_searchOpen = false;
+    m_searchText.clear();
+    emit searchChanged();
     m_sending = false;
     m_sendError.clear();
     m_composeText.clear();

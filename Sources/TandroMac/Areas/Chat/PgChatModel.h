@@ -63,6 +63,9 @@ class PgChatModel : public QObject
     Q_PROPERTY(QVariantList resLinks READ resLinks NOTIFY resourcesChanged)
     Q_PROPERTY(int unfurlTick READ unfurlTick NOTIFY unfurlsChanged)
     Q_PROPERTY(PgChatKeys *keys READ keys CONSTANT)
+    Q_PROPERTY(bool searchOpen READ searchOpen WRITE setSearchOpen NOTIFY searchChanged)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchChanged)
+    Q_PROPERTY(bool showPrivate READ showPrivate NOTIFY searchChanged)
 
 public:
     // No default parent: QML must take the shared instance from create().
@@ -75,6 +78,15 @@ public:
     void collapseAll();
     void scrollTo(const QString &target, bool top) { requestScroll(target, top); }
     QString keysNewAt() const { return m_keysNewAt; }
+    bool searchOpen() const { return m_searchOpen; }
+    void setSearchOpen(bool open);
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString &text);
+    bool showPrivate() const { return m_showPrivate; }
+    // The search of the open meeting chat, and the owners' and admins' view of private messages.
+    Q_INVOKABLE void runSearch();
+    Q_INVOKABLE void closeSearch();
+    Q_INVOKABLE void togglePrivate();
     // Whether the app is the active one; the app's wiring hands the real answer over.
     void setAppActive(std::function<bool()> active) { m_appActive = std::move(active); }
 
@@ -212,6 +224,7 @@ signals:
     void railBadgeChanged();
     void resourcesChanged();
     void unfurlsChanged();
+    void searchChanged();
     void peopleLoaded(const QString &error, const QVariantList &people);
     void membersLoaded(const QString &error, int count, const QVariantList &members);
     void channelDone(const QString &error);
@@ -261,6 +274,8 @@ private:
 
     QString m_query;
     bool m_showPrivate = false;
+    bool m_searchOpen = false;
+    QString m_searchText;
     QList<PgChatMsg> m_msgs;
     QString m_olderCursor;
     bool m_olderLoaded = false;

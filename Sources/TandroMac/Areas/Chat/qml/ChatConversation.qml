@@ -41,6 +41,12 @@ Item {
                 }
             }
             ChatButton {
+                objectName: "chatSearchButton"
+                visible: PgChatModel.selKind === 2 && !PgChatModel.curPlatform && PgChatModel.tab === 0
+                text: qsTr("Search")
+                onClicked: PgChatModel.keys.run("chatSearch")
+            }
+            ChatButton {
                 objectName: "chatDetailsButton"
                 visible: PgChatModel.selKind === 2 && !PgChatModel.curPlatform
                 text: qsTr("Meeting details")
@@ -97,11 +103,44 @@ Item {
         }
     }
 
+    // The search row of a meeting chat.
+    Row {
+        id: search
+        objectName: "chatSearchRow"
+        visible: PgChatModel.searchOpen && PgChatModel.selKind === 2
+        anchors.top: tabs.bottom
+        anchors.topMargin: visible ? 8 : 0
+        x: 16
+        height: visible ? implicitHeight : 0
+        spacing: 6
+        TextField {
+            id: searchField
+            objectName: "chatSearchField"
+            width: 280
+            maximumLength: 200
+            placeholderText: qsTr("Search this chat")
+            text: PgChatModel.searchText
+            onTextEdited: PgChatModel.searchText = text
+            onAccepted: PgChatModel.runSearch()
+            Connections {
+                target: PgChatModel.keys
+                function onFocusSearchRequested() {
+                    searchField.forceActiveFocus()
+                }
+            }
+        }
+        ChatButton {
+            text: qsTr("Close")
+            onClicked: PgChatModel.closeSearch()
+        }
+    }
+
     ListView {
         id: list
         objectName: "chatMessages"
         visible: PgChatModel.tab === 0
-        anchors.top: tabs.bottom
+        anchors.top: search.bottom
+        anchors.topMargin: 4
         anchors.bottom: composer.top
         width: parent.width
         clip: true
