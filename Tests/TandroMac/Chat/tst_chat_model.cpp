@@ -84,6 +84,16 @@ private slots:
         QCOMPARE(PgChatK::firstUrl(text), url);
     }
 
+    void picturesAndTextSize()
+    {
+        QVERIFY(PgChatK::isGif(QStringLiteral("https://a.example/x.GIF")));
+        QVERIFY(PgChatK::isGif(QStringLiteral("https://a.example/x.gif?w=200")));
+        QVERIFY(!PgChatK::isGif(QStringLiteral("https://a.example/x.png?f=.gif")));
+        QCOMPARE(PgChatK::textSize(50), 11.6);
+        QCOMPARE(PgChatK::textSize(100), 14.5);
+        QCOMPARE(PgChatK::textSize(300), 29.0);
+    }
+
     void readMarksAndBadge()
     {
         QCOMPARE(PgChatK::parseReads(QStringLiteral("=5;a;1:x=;1:y=abc;1:z=0;1:w=7")),

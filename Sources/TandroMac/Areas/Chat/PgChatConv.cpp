@@ -768,6 +768,16 @@ QCoro::Task<> PgChatModel::unfurl(QString url)
     emit unfurlsChanged();
 }
 
+bool PgChatModel::animatePicture(const QString &url)
+{
+    return PgChatK::isGif(url) && !SettingsStore::shared().boolValue(QStringLiteral("accessibility.disableGif"), false);
+}
+
+qreal PgChatModel::messageTextSize()
+{
+    return PgChatK::textSize(SettingsStore::shared().intValue(QStringLiteral("accessibility.chatScale"), 100));
+}
+
 QString PgChatModel::meetingIdText() const
 {
     const QString id = m_detailsMeetingId;

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <QTextBoundaryFinder>
+#include <QUrl>
 
 #include <algorithm>
 #include <atomic>
@@ -118,6 +119,16 @@ QString badgeText(int total)
 bool composeFits(const QString &current, int replacedLength, const QString &inserted)
 {
     return current.size() - replacedLength + inserted.size() <= kComposeMax || inserted.isEmpty();
+}
+
+bool isGif(const QString &url)
+{
+    return QUrl(url).path().toLower().endsWith(QLatin1String(".gif"));
+}
+
+qreal textSize(qint64 scalePercent)
+{
+    return qreal(std::clamp<qint64>(scalePercent, 80, 200)) / 100.0 * 14.5;
 }
 
 QStringList split(const QString &text, QChar separator)

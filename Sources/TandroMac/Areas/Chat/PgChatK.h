@@ -32,6 +32,11 @@ QString badgeText(int total);
 // Drafts the composer may hold: a change is refused whole past the limit.
 bool composeFits(const QString &current, int replacedLength, const QString &inserted);
 
+// A picture to show animated: its path ends in ".gif", any case.
+bool isGif(const QString &url);
+// The message text's size for the accessibility scale in percent (80 to 200).
+qreal textSize(qint64 scalePercent);
+
 // Notification rules.
 QStringList split(const QString &text, QChar separator);
 QHash<QString, int> exceptions(const QString &text);

@@ -129,6 +129,9 @@ public:
     Q_INVOKABLE void createChannelNow(const QString &name);
     Q_INVOKABLE bool composeFits(int replaced, const QString &inserted) const;
     Q_INVOKABLE QVariantMap unfurlFor(const QString &url) const;
+    // How a card's picture and the message text are drawn, from the accessibility settings.
+    Q_INVOKABLE static bool animatePicture(const QString &url);
+    Q_INVOKABLE static qreal messageTextSize();
     QCoro::Task<> loadResources();
     QCoro::Task<> unfurl(QString url);
 

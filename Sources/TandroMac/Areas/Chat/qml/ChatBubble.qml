@@ -84,22 +84,49 @@ Item {
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText
                     text: message.modelData.deleted ? qsTr("This message was removed.") : message.modelData.text
-                    size: 14
+                    size: PgChatModel.messageTextSize()
                     rgb: message.modelData.deleted ? 0x686F79 : 0x2A2B2D
                     weight: 400
                 }
                 Rectangle {
                     visible: message.card.ok
                     width: Math.min(parent.width, 360)
-                    height: visible ? cardText.implicitHeight + 16 : 0
+                    height: visible ? Math.max(cardText.implicitHeight, picture.visible ? 72 : 0) + 16 : 0
                     radius: 8
                     color: PgPal.c(0xF7F7FA)
                     border.color: PgPal.c(0xDFE3E8)
+                    // The page's picture; a GIF moves unless animations are switched off.
+                    Item {
+                        id: picture
+                        readonly property string url: message.card.image || ""
+                        readonly property bool animated: PgChatModel.animatePicture(url)
+                        visible: url.length > 0
+                        x: parent.width - width - 8
+                        y: 8
+                        width: visible ? 72 : 0
+                        height: 72
+                        clip: true
+                        Accessible.ignored: true
+                        AnimatedImage {
+                            anchors.fill: parent
+                            visible: picture.animated
+                            source: picture.animated ? picture.url : ""
+                            fillMode: Image.PreserveAspectCrop
+                            asynchronous: true
+                        }
+                        Image {
+                            anchors.fill: parent
+                            visible: !picture.animated
+                            source: picture.animated ? "" : picture.url
+                            fillMode: Image.PreserveAspectCrop
+                            asynchronous: true
+                        }
+                    }
                     Column {
                         id: cardText
                         x: 10
                         y: 8
-                        width: parent.width - 20
+                        width: parent.width - 20 - picture.width
                         PgText {
                             width: parent.width
                             elide: Text.ElideRight
