@@ -119,6 +119,17 @@ private slots:
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
         m.onHide();
     }
+
+    // Screenshot mode shows the sample academy without asking the service.
+    void screenshotSamples()
+    {
+        PgChatModel m(nullptr);
+        m.fillShot();
+        QCOMPARE(m.selId(), QStringLiteral("sample-ch-1"));
+        QCOMPARE(m.curTitle(), QStringLiteral("Teachers' room"));
+        QVERIFY(m.sidebar()->rowCount() >= 6);
+        QVERIFY(m.rows()->rowCount() >= 3);
+    }
 };
 
 TANDRO_TEST_MAIN(TestChatViews)

@@ -6,6 +6,7 @@
 #include "PgChatKeys.h"
 #include "PgDate.h"
 #include "PgJ.h"
+#include "PgShot.h"
 #include "SettingsStore.h"
 #include "TdxLog.h"
 
@@ -646,9 +647,51 @@ void PgChatModel::updateBadge()
     }
 }
 
+void PgChatModel::fillShot()
+{
+    const QJsonObject d = PgShot::chat();
+    m_orgId = PgJ::str(d, QStringLiteral("orgId"));
+    m_role = PgJ::str(d, QStringLiteral("role"));
+    m_meId = PgJ::str(d, QStringLiteral("myId"));
+    m_meName = PgJ::str(d, QStringLiteral("myName"));
+    m_contextOk = true;
+    m_showNew = true;
+    m_items.clear();
+    for (const QJsonObject &o : PgJ::arr(d, QStringLiteral("items"))) {
+        PgChatItem it;
+        it.kind = int(PgJ::num(o, QStringLiteral("kind"), 0));
+        it.id = PgJ::str(o, QStringLiteral("id"));
+        it.title = PgJ::str(o, QStringLiteral("title"));
+        it.lastAt = PgJ::str(o, QStringLiteral("lastActivity"));
+        it.members = int(PgJ::num(o, QStringLiteral("members"), 0));
+        it.meetingId = PgJ::str(o, QStringLiteral("meetingId"));
+        m_items << it;
+    }
+    m_selKind = int(PgJ::num(d, QStringLiteral("selectedKind"), -1));
+    m_selId = PgJ::str(d, QStringLiteral("selectedId"));
+    for (const PgChatItem &it : std::as_const(m_items))
+        if (it.id == m_selId)
+            m_cur = it;
+    m_msgs.clear();
+    for (const QJsonObject &o : PgJ::arr(d, QStringLiteral("msgs"))) {
+        PgChatMsg msg = parseMessages(QJsonObject{{QStringLiteral("items"), QJsonArray{o}}}).value(0);
+        msg.ticks = PgJ::str(o, QStringLiteral("ticks")).toULongLong();
+        m_msgs << msg;
+    }
+    emit contextChanged();
+    emit selectionChanged();
+    renderList();
+    renderMessages(true);
+}
+
 void PgChatModel::onShow()
 {
     m_visible = true;
+    if (PgShot::on()) {
+        if (m_items.isEmpty())
+            fillShot();
+        return;
+    }
     m_keys->install();
     QTimer::singleShot(0, this, [this] { loadContext(); });
     if (!m_selId.isEmpty())
@@ -657,7 +700,7 @@ void PgChatModel::onShow()
 
 void PgChatModel::tick(bool list)
 {
-    if (!m_visible)
+    if (!m_visible || PgShot::on())
         return;
     if (list) {
         loadList();

@@ -95,6 +95,8 @@ public:
     Q_INVOKABLE void open(int kind, const QString &id, bool platform);
     Q_INVOKABLE void showEmpty();
     Q_INVOKABLE void onShow();
+    // Screenshot mode: the sample academy, its conversations and an open one.
+    void fillShot();
     Q_INVOKABLE void onHide() { m_visible = false; }
     Q_INVOKABLE void tick(bool list);
     Q_INVOKABLE void toggleSection(int sec, bool empty);
