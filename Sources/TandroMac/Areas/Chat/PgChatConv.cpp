@@ -511,7 +511,8 @@ QCoro::Task<> PgChatModel::toggleStar()
 
 QCoro::Task<PgChatModel::Members> PgChatModel::loadMembers()
 {
-    const PgEnv env = co_await PgApi::send(QStringLiteral("GET"), convBase(2) + m_selId + QStringLiteral("/members"));
+    const QString path = convBase(2) + m_selId + QStringLiteral("/members");
+    const PgEnv env = co_await PgApi::send(QStringLiteral("GET"), path);
     Members out;
     if (!env.ok) {
         out.error = PgApi::errorMessage(env.text(), QStringLiteral("Members could not be loaded."));
@@ -534,9 +535,11 @@ QCoro::Task<PgChatModel::Members> PgChatModel::loadMembers()
 
 QCoro::Task<PgChatModel::Members> PgChatModel::loadPeople()
 {
-    const PgEnv env = co_await PgApi::send(QStringLiteral("GET"), QStringLiteral("/orgs/") + m_orgId + QStringLiteral("/chat/members"));
+    const QString path = QStringLiteral("/orgs/") + m_orgId + QStringLiteral("/chat/members");
+    QPointer<PgChatModel> self(this);
+    const PgEnv env = co_await PgApi::send(QStringLiteral("GET"), path);
     Members out;
-    if (!env.ok) {
+    if (!env.ok || !self) {
         out.error = PgApi::errorMessage(env.text(), QStringLiteral("People could not be loaded."));
         co_return out;
     }

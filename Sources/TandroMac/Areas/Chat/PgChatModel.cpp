@@ -11,6 +11,7 @@
 #include "TdxLog.h"
 
 #include <QJsonArray>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -86,8 +87,9 @@ QCoro::Task<> PgChatModel::loadContext()
     const quint32 gen = ++m_ctxGen;
     if (AppState::shared().token().value_or(QString()).isEmpty())
         co_return;
+    QPointer<PgChatModel> self(this);
     const PgEnv me = co_await PgApi::send(QStringLiteral("GET"), QStringLiteral("/auth/me"));
-    if (gen != m_ctxGen)
+    if (!self || gen != m_ctxGen)
         co_return;
     if (me.ok) {
         const QJsonObject o = me.object();
@@ -101,7 +103,7 @@ QCoro::Task<> PgChatModel::loadContext()
         m_meName = PgJ::str(o, QStringLiteral("name"));
     }
     const PgEnv plat = co_await PgApi::send(QStringLiteral("GET"), QStringLiteral("/platform/me"));
-    if (gen != m_ctxGen)
+    if (!self || gen != m_ctxGen)
         co_return;
     m_platform = plat.ok && PgJ::boolean(plat.object(), QStringLiteral("platformAdmin"), false);
     m_contextOk = true;
@@ -128,6 +130,7 @@ QCoro::Task<> PgChatModel::loadList()
         co_return;
     m_listBusy = true;
     const quint32 gen = ++m_listGen;
+    QPointer<PgChatModel> self(this);
     QList<PgChatItem> items;
     QSet<QString> stars;
     QList<SrvRow> srv;
@@ -155,7 +158,7 @@ QCoro::Task<> PgChatModel::loadList()
     if (!m_orgId.isEmpty()) {
         toPlatform = false;
         const PgEnv dms = co_await PgApi::send(QStringLiteral("GET"), base + QStringLiteral("/dms"));
-        if (gen != m_listGen)
+        if (!self || gen != m_listGen)
             co_return;
         if (dms.status == 403) {
             forbidden = true;
@@ -180,7 +183,7 @@ QCoro::Task<> PgChatModel::loadList()
                 }
             }
             const PgEnv chs = co_await PgApi::send(QStringLiteral("GET"), base + QStringLiteral("/channels?status=all&limit=100"));
-            if (gen != m_listGen)
+            if (!self || gen != m_listGen)
                 co_return;
             if (chs.ok) {
                 answered << 1;
@@ -200,7 +203,7 @@ QCoro::Task<> PgChatModel::loadList()
             if (!plat) {
                 const PgEnv mcs =
                     co_await PgApi::send(QStringLiteral("GET"), base + QStringLiteral("/meeting-chats?status=all&limit=50"));
-                if (gen != m_listGen)
+                if (!self || gen != m_listGen)
                     co_return;
                 if (mcs.ok) {
                     answered << 2;
@@ -216,7 +219,7 @@ QCoro::Task<> PgChatModel::loadList()
                 }
             }
             const PgEnv st = co_await PgApi::send(QStringLiteral("GET"), base + QStringLiteral("/stars"));
-            if (gen != m_listGen)
+            if (!self || gen != m_listGen)
                 co_return;
             if (st.ok) {
                 const QStringList ids = PgJ::strs(st.object(), QStringLiteral("channelIds"));
@@ -227,7 +230,7 @@ QCoro::Task<> PgChatModel::loadList()
     }
     if (toPlatform) {
         const PgEnv pm = co_await PgApi::send(QStringLiteral("GET"), QStringLiteral("/platform/meeting-chats?limit=50"));
-        if (gen != m_listGen)
+        if (!self || gen != m_listGen)
             co_return;
         if (pm.ok)
             for (const QJsonObject &o : PgJ::arr(pm.object(), QStringLiteral("items"))) {
@@ -600,7 +603,10 @@ QCoro::Task<> PgChatModel::postRead(int kind, QString id, QString messageId)
     if (!messageId.isEmpty())
         body.insert(QStringLiteral("messageId"), messageId);
     const QString path = convBase(kind) + id + QStringLiteral("/read");
+    QPointer<PgChatModel> self(this);
     const PgEnv env = co_await PgApi::send(QStringLiteral("POST"), path, body);
+    if (!self)
+        co_return;
     auto forget = [&] {
         if (!messageId.isEmpty() && m_srvPosted.value(k) == messageId)
             m_srvPosted.remove(k);

@@ -148,7 +148,6 @@ public:
     void loadReads();
 
     static QList<PgChatMsg> parseMessages(const QJsonObject &answer);
-    static QList<PgChatSection> buildSections(const QList<PgChatSection> &built);
 
     // Published state.
     bool contextOk() const { return m_contextOk; }
