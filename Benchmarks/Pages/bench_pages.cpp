@@ -47,19 +47,22 @@ long rssKb()
 QString fill(const QString &name, int count)
 {
     TandroService &s = g_shell->service();
-    const QString id = s.db().scalar(QStringLiteral("SELECT id FROM team_chat_convs WHERE name = ?"), {name})->toString();
+    const QString id =
+        s.db().scalar(QStringLiteral("SELECT id FROM team_chat_convs WHERE name = ?"), {name})->toString();
     const qint64 start = QDateTime::currentMSecsSinceEpoch() - qint64(count) * 60000;
     s.db().begin();
-    s.db().exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                               "INSERT INTO team_chat_msgs (id, convId, authorId, authorName, text, clientMsgId, createdAt) "
-                               "SELECT 'mb-' || ? || '-' || i, ?, CASE WHEN i % 3 = 0 THEN 'u-owner' ELSE 'u-teacher1' END, "
-                               "CASE WHEN i % 3 = 0 THEN 'Alex Morgan' ELSE 'Daniel Okafor' END, "
-                               "'Message ' || i || ' about the timetable, the cover list and next week', '', ? + i * 60000 "
-                               "FROM n"),
-                {count, id, id, start});
-    s.db().exec(QStringLiteral("UPDATE team_chat_convs SET lastSeq = (SELECT MAX(seq) FROM team_chat_msgs WHERE convId = ?), "
-                               "lastAt = ? WHERE id = ?"),
-                {id, QDateTime::currentMSecsSinceEpoch(), id});
+    s.db().exec(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                       "INSERT INTO team_chat_msgs (id, convId, authorId, authorName, text, clientMsgId, createdAt) "
+                       "SELECT 'mb-' || ? || '-' || i, ?, CASE WHEN i % 3 = 0 THEN 'u-owner' ELSE 'u-teacher1' END, "
+                       "CASE WHEN i % 3 = 0 THEN 'Alex Morgan' ELSE 'Daniel Okafor' END, "
+                       "'Message ' || i || ' about the timetable, the cover list and next week', '', ? + i * 60000 "
+                       "FROM n"),
+        {count, id, id, start});
+    s.db().exec(
+        QStringLiteral("UPDATE team_chat_convs SET lastSeq = (SELECT MAX(seq) FROM team_chat_msgs WHERE convId = ?), "
+                       "lastAt = ? WHERE id = ?"),
+        {id, QDateTime::currentMSecsSinceEpoch(), id});
     s.db().commit();
     return id;
 }

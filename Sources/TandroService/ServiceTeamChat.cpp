@@ -66,9 +66,10 @@ std::optional<ServiceReply> admit(TandroService &s, const ServiceRequest &req, C
 {
     out.userId = req.userId;
     out.orgId = req.params.value(QStringLiteral("org"));
-    QSqlQuery q = s.db().query(QStringLiteral("SELECT m.role, u.name FROM memberships m JOIN users u ON u.id = m.userId "
-                                              "WHERE m.userId = ? AND m.orgId = ?"),
-                               {out.userId, out.orgId});
+    QSqlQuery q =
+        s.db().query(QStringLiteral("SELECT m.role, u.name FROM memberships m JOIN users u ON u.id = m.userId "
+                                    "WHERE m.userId = ? AND m.orgId = ?"),
+                     {out.userId, out.orgId});
     if (!q.next())
         return ServiceReply::error(403, kNoChat);
     out.role = q.value(0).toString();
@@ -101,7 +102,7 @@ std::optional<Conv> conversation(TandroService &s, const Caller &c, int kind, co
         {id, c.orgId, kind, c.userId});
     if (!q.next())
         return std::nullopt;
-    return Conv{q.value(0).toString(), q.value(1).toInt(),      q.value(2).toString(),    q.value(3).toString(),
+    return Conv{q.value(0).toString(),   q.value(1).toInt(),      q.value(2).toString(),  q.value(3).toString(),
                 q.value(4).toLongLong(), q.value(5).toLongLong(), q.value(6).toLongLong()};
 }
 
@@ -129,13 +130,13 @@ void addReadState(TandroService &s, const Caller &c, const QString &convId, QJso
 
 ServiceReply listDms(TandroService &s, const Caller &c)
 {
-    QSqlQuery q = s.db().query(
-        QStringLiteral("SELECT v.id, v.lastAt, o.id, o.name FROM team_chat_convs v "
-                       "JOIN team_chat_dm_ends me ON me.convId = v.id AND me.userId = ? "
-                       "JOIN team_chat_dm_ends other ON other.convId = v.id AND other.userId <> ? "
-                       "JOIN users o ON o.id = other.userId WHERE v.orgId = ? AND v.kind = 0 "
-                       "ORDER BY v.lastSeq DESC, v.id"),
-        {c.userId, c.userId, c.orgId});
+    QSqlQuery q =
+        s.db().query(QStringLiteral("SELECT v.id, v.lastAt, o.id, o.name FROM team_chat_convs v "
+                                    "JOIN team_chat_dm_ends me ON me.convId = v.id AND me.userId = ? "
+                                    "JOIN team_chat_dm_ends other ON other.convId = v.id AND other.userId <> ? "
+                                    "JOIN users o ON o.id = other.userId WHERE v.orgId = ? AND v.kind = 0 "
+                                    "ORDER BY v.lastSeq DESC, v.id"),
+                     {c.userId, c.userId, c.orgId});
     QJsonArray items;
     while (q.next()) {
         QJsonObject item{{QStringLiteral("id"), q.value(0).toString()},
@@ -206,7 +207,8 @@ ServiceReply messages(TandroService &s, const Caller &c, const Conv &v, const Se
     if (!cursor.isEmpty()) {
         const auto at = ServiceTeamChatCursor::read(s, v.id, cursor);
         if (!at)
-            return ServiceReply::error(400, QStringLiteral("The cursor is not valid any more. Reload the conversation."));
+            return ServiceReply::error(400,
+                                       QStringLiteral("The cursor is not valid any more. Reload the conversation."));
         before = *at;
     }
     const int limit = limitOf(req, 50);
@@ -214,7 +216,9 @@ ServiceReply messages(TandroService &s, const Caller &c, const Conv &v, const Se
     const QString text = req.query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded) + QStringLiteral("");
     // The search text is a bound value matched literally: its % and _ are escaped.
     QString like = text;
-    like.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+    like.replace(u'\\', QStringLiteral("\\\\"))
+        .replace(u'%', QStringLiteral("\\%"))
+        .replace(u'_', QStringLiteral("\\_"));
     QSqlQuery q = s.db().query(
         QStringLiteral("SELECT id, text, authorId, authorName, createdAt, clientMsgId, seq FROM team_chat_msgs "
                        "WHERE convId = ? AND seq < ? AND (? = '' OR text LIKE '%' || ? || '%' ESCAPE '\\') "
@@ -258,9 +262,10 @@ std::optional<QString> store(TandroService &s, const QString &convId, const QStr
     }
     const QString id = newId("m-");
     const qint64 now = s.now().toMSecsSinceEpoch();
-    if (!s.db().exec(QStringLiteral("INSERT INTO team_chat_msgs (id, convId, authorId, authorName, text, clientMsgId, "
-                                    "createdAt) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                     {id, convId, authorId, name, text, clientMsgId.isNull() ? QStringLiteral("") : clientMsgId, now}) ||
+    if (!s.db().exec(
+            QStringLiteral("INSERT INTO team_chat_msgs (id, convId, authorId, authorName, text, clientMsgId, "
+                           "createdAt) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {id, convId, authorId, name, text, clientMsgId.isNull() ? QStringLiteral("") : clientMsgId, now}) ||
         !s.db().exec(QStringLiteral("UPDATE team_chat_convs SET lastSeq = (SELECT MAX(seq) FROM team_chat_msgs WHERE "
                                     "convId = ?), lastAt = ? WHERE id = ?"),
                      {convId, now, convId}))
@@ -300,10 +305,11 @@ ServiceReply markRead(TandroService &s, const Caller &c, const Conv &v, const Se
         messageId.isEmpty() ? QVariantList{v.id} : QVariantList{v.id, messageId});
     if (m.next()) {
         // A read position only moves forward.
-        if (!s.db().exec(QStringLiteral("INSERT INTO team_chat_reads (convId, userId, seq, at) VALUES (?, ?, ?, ?) "
-                                        "ON CONFLICT (convId, userId) DO UPDATE SET seq = excluded.seq, at = excluded.at "
-                                        "WHERE excluded.seq > team_chat_reads.seq"),
-                         {v.id, c.userId, m.value(0).toLongLong(), m.value(1).toLongLong()}))
+        if (!s.db().exec(
+                QStringLiteral("INSERT INTO team_chat_reads (convId, userId, seq, at) VALUES (?, ?, ?, ?) "
+                               "ON CONFLICT (convId, userId) DO UPDATE SET seq = excluded.seq, at = excluded.at "
+                               "WHERE excluded.seq > team_chat_reads.seq"),
+                {v.id, c.userId, m.value(0).toLongLong(), m.value(1).toLongLong()}))
             return s.storageFailure();
     } else if (!messageId.isEmpty()) {
         return ServiceReply::error(404, QStringLiteral("Message not found"));
@@ -356,10 +362,10 @@ ServiceReply meetingMembers(TandroService &s, const Conv &v)
         {v.meetingId, v.id, v.meetingId});
     QJsonArray items;
     while (q.next())
-        items.append(QJsonObject{{QStringLiteral("name"), q.value(1).toString()},
-                                 {QStringLiteral("guest"), false},
-                                 {QStringLiteral("role"), q.value(2).toBool() ? QStringLiteral("host")
-                                                                              : QStringLiteral("member")}});
+        items.append(QJsonObject{
+            {QStringLiteral("name"), q.value(1).toString()},
+            {QStringLiteral("guest"), false},
+            {QStringLiteral("role"), q.value(2).toBool() ? QStringLiteral("host") : QStringLiteral("member")}});
     return ServiceReply::json(QJsonObject{{QStringLiteral("items"), items}, {QStringLiteral("count"), items.size()}});
 }
 
@@ -395,8 +401,9 @@ ServiceReply meetingResources(TandroService &s, const Conv &v)
 ServiceReply people(TandroService &s, const Caller &c)
 {
     QSqlQuery q = s.db().query(
-        QStringLiteral("SELECT u.id, u.name, m.role FROM memberships m JOIN users u ON u.id = m.userId WHERE m.orgId = ? "
-                       "AND m.role IN ('OWNER', 'ADMIN', 'TEACHER') ORDER BY u.name"),
+        QStringLiteral(
+            "SELECT u.id, u.name, m.role FROM memberships m JOIN users u ON u.id = m.userId WHERE m.orgId = ? "
+            "AND m.role IN ('OWNER', 'ADMIN', 'TEACHER') ORDER BY u.name"),
         {c.orgId});
     QJsonArray items;
     while (q.next())
@@ -417,8 +424,9 @@ ServiceReply openDm(TandroService &s, const Caller &c, const ServiceRequest &req
         return ServiceReply::error(400, QStringLiteral("Pick a teacher or admin of your academy."));
     const QString otherName = o.value(0).toString();
     const auto known = s.db().scalar(
-        QStringLiteral("SELECT v.id FROM team_chat_convs v JOIN team_chat_dm_ends a ON a.convId = v.id AND a.userId = ? "
-                       "JOIN team_chat_dm_ends b ON b.convId = v.id AND b.userId = ? WHERE v.orgId = ? AND v.kind = 0"),
+        QStringLiteral(
+            "SELECT v.id FROM team_chat_convs v JOIN team_chat_dm_ends a ON a.convId = v.id AND a.userId = ? "
+            "JOIN team_chat_dm_ends b ON b.convId = v.id AND b.userId = ? WHERE v.orgId = ? AND v.kind = 0"),
         {c.userId, other, c.orgId});
     QString id;
     qint64 lastAt = 0;
@@ -434,11 +442,12 @@ ServiceReply openDm(TandroService &s, const Caller &c, const ServiceRequest &req
                          {id, c.userId, id, other}))
             return s.storageFailure();
     }
-    return ServiceReply::json(QJsonObject{{QStringLiteral("id"), id},
-                                          {QStringLiteral("otherUser"), QJsonObject{{QStringLiteral("id"), other},
-                                                                                    {QStringLiteral("name"), otherName}}},
-                                          {QStringLiteral("lastMessageAt"), isoMs(lastAt)}},
-                              known ? 200 : 201);
+    return ServiceReply::json(
+        QJsonObject{{QStringLiteral("id"), id},
+                    {QStringLiteral("otherUser"),
+                     QJsonObject{{QStringLiteral("id"), other}, {QStringLiteral("name"), otherName}}},
+                    {QStringLiteral("lastMessageAt"), isoMs(lastAt)}},
+        known ? 200 : 201);
 }
 
 ServiceReply createChannel(TandroService &s, const Caller &c, const ServiceRequest &req)
@@ -481,10 +490,10 @@ ServiceReply star(TandroService &s, const Caller &c, const ServiceRequest &req, 
         readable = conversation(s, c, kind, id).has_value();
     if (!readable)
         return ServiceReply::error(404, kNotFound);
-    const bool ok = on ? s.db().exec(QStringLiteral("INSERT OR IGNORE INTO team_chat_stars (userId, convId) VALUES (?, ?)"),
-                                     {c.userId, id})
-                       : s.db().exec(QStringLiteral("DELETE FROM team_chat_stars WHERE userId = ? AND convId = ?"),
-                                     {c.userId, id});
+    const bool ok =
+        on ? s.db().exec(QStringLiteral("INSERT OR IGNORE INTO team_chat_stars (userId, convId) VALUES (?, ?)"),
+                         {c.userId, id})
+           : s.db().exec(QStringLiteral("DELETE FROM team_chat_stars WHERE userId = ? AND convId = ?"), {c.userId, id});
     return ok ? ServiceReply::noContent() : s.storageFailure();
 }
 
@@ -514,15 +523,17 @@ ServiceHandler convRoute(TandroService *s, ConvHandler h)
 bool seed(TandroService &service, const QJsonObject &seedFile, QString *error)
 {
     Q_UNUSED(seedFile);
-    QSqlQuery orgs = service.db().query(QStringLiteral("SELECT o.id, (SELECT userId FROM memberships WHERE orgId = o.id "
-                                                       "AND role = 'OWNER' LIMIT 1) FROM orgs o"));
+    QSqlQuery orgs =
+        service.db().query(QStringLiteral("SELECT o.id, (SELECT userId FROM memberships WHERE orgId = o.id "
+                                          "AND role = 'OWNER' LIMIT 1) FROM orgs o"));
     while (orgs.next()) {
         const QString orgId = orgs.value(0).toString();
         const QString owner = orgs.value(1).toString();
         if (owner.isEmpty())
             continue;
         const QString general = addChannel(service, orgId, QStringLiteral("General"), owner);
-        if (general.isEmpty() || addMessage(service, general, owner, QStringLiteral("Welcome to the staff chat.")).isEmpty()) {
+        if (general.isEmpty() ||
+            addMessage(service, general, owner, QStringLiteral("Welcome to the staff chat.")).isEmpty()) {
             if (error)
                 *error = QStringLiteral("could not seed the team chat");
             return false;
@@ -568,8 +579,9 @@ void install(TandroService &service)
     const auto session = TandroService::Access::Session;
     const QString base = QStringLiteral("/v1/orgs/:org/chat");
     const ServiceRouteRules sendRules{{{QStringLiteral("text"), kTextMax}, {QStringLiteral("clientMsgId"), kIdMax}}};
-    service.route(QStringLiteral("GET"), base + QStringLiteral("/dms"), session,
-                  orgRoute(s, [](TandroService &svc, const Caller &c, const ServiceRequest &) { return listDms(svc, c); }));
+    service.route(
+        QStringLiteral("GET"), base + QStringLiteral("/dms"), session,
+        orgRoute(s, [](TandroService &svc, const Caller &c, const ServiceRequest &) { return listDms(svc, c); }));
     service.route(QStringLiteral("POST"), base + QStringLiteral("/dms"), session, orgRoute(s, openDm),
                   ServiceRouteRules{{{QStringLiteral("userId"), kIdMax}}});
     service.route(QStringLiteral("GET"), base + QStringLiteral("/channels"), session,
@@ -598,16 +610,19 @@ void install(TandroService &service)
         const QString conv = base + u'/' + kind + QStringLiteral("/:id");
         service.route(QStringLiteral("GET"), conv + QStringLiteral("/messages"), session, convRoute(s, messages),
                       ServiceRouteRules{{{QStringLiteral("cursor"), 400}}});
-        service.route(QStringLiteral("POST"), conv + QStringLiteral("/messages"), session, convRoute(s, post), sendRules);
+        service.route(QStringLiteral("POST"), conv + QStringLiteral("/messages"), session, convRoute(s, post),
+                      sendRules);
         service.route(QStringLiteral("POST"), conv + QStringLiteral("/read"), session, convRoute(s, markRead),
                       ServiceRouteRules{{{QStringLiteral("messageId"), kIdMax}}});
         if (kind != QLatin1String("dms"))
             service.route(QStringLiteral("PATCH"), conv, session, convRoute(s, setArchived));
     }
-    service.route(QStringLiteral("GET"), base + QStringLiteral("/members"), session,
-                  orgRoute(s, [](TandroService &svc, const Caller &c, const ServiceRequest &) { return people(svc, c); }));
-    service.route(QStringLiteral("GET"), base + QStringLiteral("/stars"), session,
-                  orgRoute(s, [](TandroService &svc, const Caller &c, const ServiceRequest &) { return stars(svc, c); }));
+    service.route(
+        QStringLiteral("GET"), base + QStringLiteral("/members"), session,
+        orgRoute(s, [](TandroService &svc, const Caller &c, const ServiceRequest &) { return people(svc, c); }));
+    service.route(
+        QStringLiteral("GET"), base + QStringLiteral("/stars"), session,
+        orgRoute(s, [](TandroService &svc, const Caller &c, const ServiceRequest &) { return stars(svc, c); }));
     service.route(QStringLiteral("PUT"), base + QStringLiteral("/stars/:id"), session,
                   orgRoute(s, [](TandroService &svc, const Caller &c, const ServiceRequest &r) {
                       return star(svc, c, r, true);
@@ -617,9 +632,8 @@ void install(TandroService &service)
                       return star(svc, c, r, false);
                   }));
     service.route(QStringLiteral("GET"), base + QStringLiteral("/unfurl"), session,
-                  orgRoute(s, [](TandroService &svc, const Caller &, const ServiceRequest &r) {
-                      return ServiceTeamChatPages::unfurl(svc, r);
-                  }),
+                  orgRoute(s, [](TandroService &svc, const Caller &,
+                                 const ServiceRequest &r) { return ServiceTeamChatPages::unfurl(svc, r); }),
                   ServiceRouteRules{{{QStringLiteral("url"), 2048}}});
     ServiceTeamChatPages::install(service);
     static const bool seeded = [] {

@@ -18,9 +18,15 @@ void ShChatWiring::start()
     PgChatModel &model = PgChatModel::shared();
     model.setAppActive([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; });
     PgChatToasts::Env env;
-    env.appHidden = [] { return ShToasts::appHidden(); };
-    env.inMeeting = [] { return AppState::shared().route().kind == AppRoute::Kind::Meeting; };
-    env.presence = [] { return ShHomeModel::shared().presence(); };
+    env.appHidden = [] {
+        return ShToasts::appHidden();
+    };
+    env.inMeeting = [] {
+        return AppState::shared().route().kind == AppRoute::Kind::Meeting;
+    };
+    env.presence = [] {
+        return ShHomeModel::shared().presence();
+    };
     env.card = [](int kind, const QString &id, const QString &title, const QString &sender, const QString &preview) {
         ShToasts::shared().show(kind, id, title, sender, preview);
     };

@@ -78,14 +78,17 @@ public:
     void show()
     {
         Api::setBase(qEnvironmentVariable("CHAT_TEST_API"));
-        const Api::Result r = QCoro::waitFor(Api::call(
-            QStringLiteral("POST"), QStringLiteral("/auth/login"),
-            QJsonObject{{QStringLiteral("email"), QStringLiteral("teacher@northfield.test")},
-                        {QStringLiteral("password"), QStringLiteral("teacher-demo-2026")}},
-            QString()));
-        m_token = QJsonDocument::fromJson(r ? *r : QByteArray()).object().value(QStringLiteral("accessToken")).toString();
-        AppState::shared().setUser(TdxUser{QStringLiteral("u-teacher1"), QStringLiteral("Daniel Okafor"),
-                                           QStringLiteral("teacher@northfield.test"), {}});
+        const Api::Result r =
+            QCoro::waitFor(Api::call(QStringLiteral("POST"), QStringLiteral("/auth/login"),
+                                     QJsonObject{{QStringLiteral("email"), QStringLiteral("teacher@northfield.test")},
+                                                 {QStringLiteral("password"), QStringLiteral("teacher-demo-2026")}},
+                                     QString()));
+        m_token =
+            QJsonDocument::fromJson(r ? *r : QByteArray()).object().value(QStringLiteral("accessToken")).toString();
+        AppState::shared().setUser(TdxUser{QStringLiteral("u-teacher1"),
+                                           QStringLiteral("Daniel Okafor"),
+                                           QStringLiteral("teacher@northfield.test"),
+                                           {}});
         AppState::shared().setToken(m_token);
         AppState::shared().setRoute(AppRoute::home());
         ShAppWiring::install();
@@ -140,10 +143,12 @@ private:
             QCoro::waitFor(m.send());
             say(QStringLiteral("sent ") + m.sendError());
         } else if (words.value(0) == QLatin1String("storm")) {
-            const QString path = QStringLiteral("/orgs/org-northfield/chat/channels/") + words.value(1) + QStringLiteral("/messages");
+            const QString path =
+                QStringLiteral("/orgs/org-northfield/chat/channels/") + words.value(1) + QStringLiteral("/messages");
             for (int i = 0; i < words.value(2).toInt(); ++i)
                 QCoro::waitFor(Api::call(QStringLiteral("POST"), path,
-                                         QJsonObject{{QStringLiteral("text"), QStringLiteral("Storm %1").arg(i)}}, m_token));
+                                         QJsonObject{{QStringLiteral("text"), QStringLiteral("Storm %1").arg(i)}},
+                                         m_token));
             say(QStringLiteral("stormed"));
         } else if (words.value(0) == QLatin1String("hide")) {
             // Off the chat page: nothing more is reported read.
@@ -203,7 +208,8 @@ class TestAppChat : public QObject
     // One background poll of the owner's app, after any that runs.
     void poll()
     {
-        QVERIFY(TestEnv::waitFor([] { return !PgChatToasts::shared().polling() && !PgChatModel::shared().listBusy(); }));
+        QVERIFY(
+            TestEnv::waitFor([] { return !PgChatToasts::shared().polling() && !PgChatModel::shared().listBusy(); }));
         QCoro::waitFor(PgChatToasts::shared().poll());
     }
 
@@ -224,13 +230,14 @@ private slots:
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         // The test's own session bus, with the fake notification server on it.
         m_bus.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                     QStringLiteral("--print-address")});
+        m_bus.start(QStringLiteral("dbus-daemon"),
+                    {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
         QVERIFY(m_bus.waitForStarted(5000));
         QVERIFY(TestEnv::waitFor([&] { return m_bus.canReadLine(); }, 5000));
         const QByteArray address = m_bus.readLine().trimmed();
         qputenv("DBUS_SESSION_BUS_ADDRESS", address);
-        QDBusConnection server = QDBusConnection::connectToBus(QString::fromUtf8(address), QStringLiteral("fake-notify"));
+        QDBusConnection server =
+            QDBusConnection::connectToBus(QString::fromUtf8(address), QStringLiteral("fake-notify"));
         QVERIFY(server.isConnected());
         QVERIFY(server.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &m_notifications,
                                       QDBusConnection::ExportAllSlots));
@@ -240,9 +247,10 @@ private slots:
         QVERIFY(m_shell->start());
         TandroService &s = m_shell->service();
         // Both start with everything the seed holds read.
-        QVERIFY(s.db().exec(QStringLiteral("INSERT OR REPLACE INTO team_chat_reads (convId, userId, seq, at) SELECT v.id, "
-                                           "u.id, v.lastSeq, v.lastAt FROM team_chat_convs v, users u WHERE u.id IN "
-                                           "('u-owner', 'u-teacher1')")));
+        QVERIFY(
+            s.db().exec(QStringLiteral("INSERT OR REPLACE INTO team_chat_reads (convId, userId, seq, at) SELECT v.id, "
+                                       "u.id, v.lastSeq, v.lastAt FROM team_chat_convs v, users u WHERE u.id IN "
+                                       "('u-owner', 'u-teacher1')")));
         m_general = s.db().scalar(QStringLiteral("SELECT id FROM team_chat_convs WHERE name = 'General'"))->toString();
         QVERIFY(!m_shell->signIn(QStringLiteral("owner@northfield.test"), QStringLiteral("owner-demo-2026")).isEmpty());
         ShAppWiring::install();
@@ -286,8 +294,9 @@ private slots:
         QSet<QString> shown;
         for (const auto &c : std::as_const(m_notifications.calls))
             shown << c.summary + u'|' + c.body;
-        QCOMPARE(shown, (QSet<QString>{QStringLiteral("General|Daniel Okafor: Hello staff, &lt;i&gt;room 4&lt;/i&gt; is free"),
-                                       QStringLiteral("Daniel Okafor|Hi Alex")}));
+        QCOMPARE(shown,
+                 (QSet<QString>{QStringLiteral("General|Daniel Okafor: Hello staff, &lt;i&gt;room 4&lt;/i&gt; is free"),
+                                QStringLiteral("Daniel Okafor|Hi Alex")}));
     }
 
     void aClickOpensTheConversationAndReadingDropsTheBadges()

@@ -83,17 +83,23 @@ private slots:
         QTRY_VERIFY(texts(view.rootObject()).contains(QStringLiteral("General")));
         m.open(1, m_general, false);
         QTRY_VERIFY(m.rows()->rowCount() >= 3);
-        QTRY_VERIFY(m.unfurlFor(m_shell.service().baseUrl() + QStringLiteral("/chat/pages/notes")).value(QStringLiteral("ok")).toBool());
+        QTRY_VERIFY(m.unfurlFor(m_shell.service().baseUrl() + QStringLiteral("/chat/pages/notes"))
+                        .value(QStringLiteral("ok"))
+                        .toBool());
         const QStringList shown = texts(view.rootObject());
         // Markup and a direction override show as typed, the override written out.
-        QVERIFY2(shown.contains(QStringLiteral("<b>Room 4</b> is free [U+202E]after lunch")), qPrintable(shown.join(u'|')));
+        QVERIFY2(shown.contains(QStringLiteral("<b>Room 4</b> is free [U+202E]after lunch")),
+                 qPrintable(shown.join(u'|')));
         QVERIFY(shown.contains(QStringLiteral("Staff briefing notes")));
         QVERIFY(QmlWarnings::grabIfAsked(&view, dark ? QStringLiteral("chat-dark") : QStringLiteral("chat-light")));
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
 
         // A meeting chat: its members and the meeting behind it.
-        const QString meetingChat = m_shell.service().db().scalar(
-            QStringLiteral("SELECT id FROM team_chat_convs WHERE kind = 2 AND meetingId = '7290461385'"))->toString();
+        const QString meetingChat =
+            m_shell.service()
+                .db()
+                .scalar(QStringLiteral("SELECT id FROM team_chat_convs WHERE kind = 2 AND meetingId = '7290461385'"))
+                ->toString();
         m.open(2, meetingChat, false);
         QTRY_COMPARE(m.meetingIdText(), QStringLiteral("729 046 1385"));
         QCOMPARE(m.passcode(), QStringLiteral("brief.2026"));
@@ -102,7 +108,8 @@ private slots:
         QMetaObject::invokeMethod(members, "clicked");
         QTRY_VERIFY(texts(view.contentItem()).contains(QStringLiteral("Members (1)")));
         QVERIFY(texts(view.contentItem()).contains(QStringLiteral("Host")));
-        QVERIFY(QmlWarnings::grabIfAsked(&view, dark ? QStringLiteral("chat-members-dark") : QStringLiteral("chat-members-light")));
+        QVERIFY(QmlWarnings::grabIfAsked(&view, dark ? QStringLiteral("chat-members-dark")
+                                                     : QStringLiteral("chat-members-light")));
         auto *pasteboard = new FakePasteboard;
         Pasteboard::install(std::unique_ptr<Pasteboard>(pasteboard));
         m.copyJoinLink();
@@ -112,7 +119,8 @@ private slots:
         m.setTab(1);
         QTRY_COMPARE(m.resRecordings().size(), 1);
         const QString label = m.resRecordings().first().toMap().value(QStringLiteral("label")).toString();
-        QVERIFY2(label.startsWith(QStringLiteral("Recording \u00b7 ")) && label.endsWith(QStringLiteral(" \u00b7 30 min")),
+        QVERIFY2(label.startsWith(QStringLiteral("Recording \u00b7 ")) &&
+                     label.endsWith(QStringLiteral(" \u00b7 30 min")),
                  qPrintable(label));
         QTRY_VERIFY(texts(view.rootObject()).contains(label));
         m.setTab(0);

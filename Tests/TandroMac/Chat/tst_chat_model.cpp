@@ -37,7 +37,10 @@ class TestChatModel : public QObject
     }
     QString signIn(const QString &email, const QString &password) { return shell->signIn(email, password); }
     QString signInOwner() { return signIn(QStringLiteral("owner@northfield.test"), QStringLiteral("owner-demo-2026")); }
-    QString signInTeacher() { return signIn(QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026")); }
+    QString signInTeacher()
+    {
+        return signIn(QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026"));
+    }
     QString channel(const QString &name)
     {
         return shell->service()
@@ -64,17 +67,26 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("url");
-        QTest::newRow("a full stop after it") << "see https://a.example/x." << "https://a.example/x";
-        QTest::newRow("in parentheses") << "(https://a.example/x)" << "https://a.example/x";
+        QTest::newRow("a full stop after it") << "see https://a.example/x."
+                                              << "https://a.example/x";
+        QTest::newRow("in parentheses") << "(https://a.example/x)"
+                                        << "https://a.example/x";
         QTest::newRow("bracket and comma") << "[https://a.example/x],"
                                            << "https://a.example/x";
-        QTest::newRow("a quotation mark") << "\"http://a.example/y\"" << "http://a.example/y";
-        QTest::newRow("upper-case scheme") << "HTTPS://a.example" << "";
-        QTest::newRow("glued to a word") << "xhttps://a.example" << "https://a.example";
-        QTest::newRow("too short a host") << "https://a.b" << "";
-        QTest::newRow("a single label") << "https://intranet" << "";
-        QTest::newRow("the earlier scheme wins") << "http://b.example https://a.example" << "http://b.example";
-        QTest::newRow("a slash at the end stays") << "https://a.example/" << "https://a.example/";
+        QTest::newRow("a quotation mark") << "\"http://a.example/y\""
+                                          << "http://a.example/y";
+        QTest::newRow("upper-case scheme") << "HTTPS://a.example"
+                                           << "";
+        QTest::newRow("glued to a word") << "xhttps://a.example"
+                                         << "https://a.example";
+        QTest::newRow("too short a host") << "https://a.b"
+                                          << "";
+        QTest::newRow("a single label") << "https://intranet"
+                                        << "";
+        QTest::newRow("the earlier scheme wins") << "http://b.example https://a.example"
+                                                 << "http://b.example";
+        QTest::newRow("a slash at the end stays") << "https://a.example/"
+                                                  << "https://a.example/";
         QTest::newRow("2049 characters") << QStringLiteral("https://a.example/") + QString(2049 - 18, u'x') << "";
     }
     void firstUrl()
@@ -225,17 +237,21 @@ private slots:
         signInOwner();
         PgChatModel m(nullptr);
         QCoro::waitFor(m.loadContext());
-        const QString chat = shell->service()
-                                 .db()
-                                 .scalar(QStringLiteral("SELECT id FROM team_chat_convs WHERE kind = 2 AND meetingId = '7290461385'"))
-                                 ->toString();
-        ServiceTeamChat::addMessage(shell->service(), chat, QStringLiteral("u-admin"), QStringLiteral("Bring a b&c sheet"));
+        const QString chat =
+            shell->service()
+                .db()
+                .scalar(QStringLiteral("SELECT id FROM team_chat_convs WHERE kind = 2 AND meetingId = '7290461385'"))
+                ->toString();
+        ServiceTeamChat::addMessage(shell->service(), chat, QStringLiteral("u-admin"),
+                                    QStringLiteral("Bring a b&c sheet"));
         m.open(2, chat, false);
         QTRY_COMPARE(m.rows()->rowCount(), 3); // a day, the host's line, the admin's
         m.setSearchText(QStringLiteral("a b&c"));
         m.runSearch();
         QTRY_COMPARE(m.rows()->rowCount(), 2);
-        const auto sent = shell->service().lastRequest(QStringLiteral("GET"), QStringLiteral("/v1/orgs/org-northfield/chat/meeting-chats/") + chat + QStringLiteral("/messages"));
+        const auto sent = shell->service().lastRequest(QStringLiteral("GET"),
+                                                       QStringLiteral("/v1/orgs/org-northfield/chat/meeting-chats/") +
+                                                           chat + QStringLiteral("/messages"));
         QVERIFY(sent && sent->query.contains(QStringLiteral("q=a%20b%26c")));
         m.setSearchText(QStringLiteral("nothing like it"));
         m.runSearch();
@@ -265,7 +281,8 @@ private slots:
         QCOMPARE(m.rows()->rowCount(), 2);
         QCOMPARE(changed.count(), 1);
         const QVariantList msgs = m.rows()->data(m.rows()->index(1), PgChatRows::MessagesRole).toList();
-        QCOMPARE(msgs.last().toMap().value(QStringLiteral("text")).toString(), QStringLiteral("<b>bold</b> [U+202E]evil"));
+        QCOMPARE(msgs.last().toMap().value(QStringLiteral("text")).toString(),
+                 QStringLiteral("<b>bold</b> [U+202E]evil"));
         QCOMPARE(m.composeText(), QString());
         // Another author's message opens a row of its own: one insert.
         ServiceTeamChat::addMessage(shell->service(), general, QStringLiteral("u-teacher1"), QStringLiteral("Noted"));
@@ -284,7 +301,8 @@ private slots:
         const QString ch = channel(QStringLiteral("Timetable"));
         m.open(1, ch, false);
         QTRY_VERIFY(m.rows()->rowCount() > 0);
-        const QString path = QStringLiteral("/v1/orgs/org-northfield/chat/channels/") + ch + QStringLiteral("/messages");
+        const QString path =
+            QStringLiteral("/v1/orgs/org-northfield/chat/channels/") + ch + QStringLiteral("/messages");
         shell->service().injectFault(QStringLiteral("POST"), path, ServiceFault{503, "{\"message\":\"Busy\"}", 0, 1});
         m.setComposeText(QStringLiteral("Cover for 9B?"));
         QCoro::waitFor(m.send());
@@ -299,16 +317,20 @@ private slots:
         };
         QVERIFY(!idOf(first).isEmpty());
         QCOMPARE(idOf(second), idOf(first));
-        QCOMPARE(shell->service().db().scalar(QStringLiteral("SELECT COUNT(*) FROM team_chat_msgs WHERE convId = ?"), {ch})->toInt(), 1);
+        QCOMPARE(shell->service()
+                     .db()
+                     .scalar(QStringLiteral("SELECT COUNT(*) FROM team_chat_msgs WHERE convId = ?"), {ch})
+                     ->toInt(),
+                 1);
     }
 
     void readMarksAndBadgesAcrossTwoUsers()
     {
         QVERIFY(world());
         // Both start with everything the seed holds read.
-        QVERIFY(shell->service().db().exec(
-            QStringLiteral("INSERT OR REPLACE INTO team_chat_reads (convId, userId, seq, at) SELECT v.id, u.id, v.lastSeq, "
-                           "v.lastAt FROM team_chat_convs v, users u WHERE u.id IN ('u-owner', 'u-teacher1')")));
+        QVERIFY(shell->service().db().exec(QStringLiteral(
+            "INSERT OR REPLACE INTO team_chat_reads (convId, userId, seq, at) SELECT v.id, u.id, v.lastSeq, "
+            "v.lastAt FROM team_chat_convs v, users u WHERE u.id IN ('u-owner', 'u-teacher1')")));
         const QString ownerToken = signInOwner();
         const QString teacherToken = signInTeacher();
         AppState::shared().setToken(teacherToken);
@@ -379,15 +401,19 @@ private slots:
         PgChatModel m(nullptr);
         QDateTime now = QDateTime::currentDateTimeUtc().addSecs(-5);
         PgChatToasts::Env env;
-        env.now = [&] { return now; };
+        env.now = [&] {
+            return now;
+        };
         PgChatToasts toasts(m, env);
         m.setAfterList([&](PgChatModel &model) { toasts.afterList(model); });
         QCoro::waitFor(m.loadContext()); // primes
         QVERIFY(notifier->shown.isEmpty());
         // A thousand messages from the teacher over four conversations.
         QStringList convs{channel(QStringLiteral("General")), channel(QStringLiteral("Timetable"))};
-        convs << ServiceTeamChat::addChannel(shell->service(), QStringLiteral("org-northfield"), QStringLiteral("Y9"), QStringLiteral("u-owner"));
-        convs << ServiceTeamChat::addChannel(shell->service(), QStringLiteral("org-northfield"), QStringLiteral("Y10"), QStringLiteral("u-owner"));
+        convs << ServiceTeamChat::addChannel(shell->service(), QStringLiteral("org-northfield"), QStringLiteral("Y9"),
+                                             QStringLiteral("u-owner"));
+        convs << ServiceTeamChat::addChannel(shell->service(), QStringLiteral("org-northfield"), QStringLiteral("Y10"),
+                                             QStringLiteral("u-owner"));
         QTest::qWait(1100); // the conversations' last-message times are whole seconds after the priming
         for (int i = 0; i < 1000; ++i)
             ServiceTeamChat::addMessage(shell->service(), convs.at(i % 4), QStringLiteral("u-teacher1"),
@@ -419,12 +445,13 @@ private slots:
         QTest::addColumn<QString>("emptyNote");
         const QStringList grouped{QStringLiteral("Starred"), QStringLiteral("Chats"), QStringLiteral("Channels"),
                                   QStringLiteral("Meeting chats")};
-        QTest::newRow("recents") << 0 << 0 << "" << QStringList{QStringLiteral("Starred"), QStringLiteral("Recents")} << "";
+        QTest::newRow("recents") << 0 << 0 << "" << QStringList{QStringLiteral("Starred"), QStringLiteral("Recents")}
+                                 << "";
         QTest::newRow("one section per kind") << 1 << 0 << "" << grouped << "";
-        QTest::newRow("direct messages only") << 1 << 1 << ""
-                                              << QStringList{QStringLiteral("Starred"), QStringLiteral("Chats")} << "";
-        QTest::newRow("starred only, none starred") << 1 << 3 << "" << QStringList{QStringLiteral("Starred")}
-                                                    << "No starred chats.";
+        QTest::newRow("direct messages only")
+            << 1 << 1 << "" << QStringList{QStringLiteral("Starred"), QStringLiteral("Chats")} << "";
+        QTest::newRow("starred only, none starred")
+            << 1 << 3 << "" << QStringList{QStringLiteral("Starred")} << "No starred chats.";
         QTest::newRow("a saved order") << 1 << 0 << "3, 1,1,x,9"
                                        << QStringList{QStringLiteral("Meeting chats"), QStringLiteral("Chats"),
                                                       QStringLiteral("Starred"), QStringLiteral("Channels")}
@@ -471,7 +498,8 @@ private slots:
         SettingsStore::shared().remove(QStringLiteral("chat.grouping"));
         int badge = -99;
         for (int i = 0; i < m.sidebar()->rowCount(); ++i)
-            if (m.sidebar()->data(m.sidebar()->index(i), PgChatSidebar::EntryIdRole).toString() == QLatin1String("sec-2")) {
+            if (m.sidebar()->data(m.sidebar()->index(i), PgChatSidebar::EntryIdRole).toString() ==
+                QLatin1String("sec-2")) {
                 badge = m.sidebar()->data(m.sidebar()->index(i), PgChatSidebar::BadgeRole).toInt();
                 QVERIFY(!m.sidebar()->data(m.sidebar()->index(i), PgChatSidebar::OpenRole).toBool());
                 QCOMPARE(m.sidebar()->data(m.sidebar()->index(i), PgChatSidebar::SpokenRole).toString(),

@@ -35,7 +35,9 @@ QString trimSend(const QString &text)
 {
     qsizetype a = 0;
     qsizetype b = text.size();
-    auto trims = [](QChar c) { return c == u' ' || c == u'\n' || c == u'\r'; };
+    auto trims = [](QChar c) {
+        return c == u' ' || c == u'\n' || c == u'\r';
+    };
     while (a < b && trims(text.at(a)))
         ++a;
     while (b > a && trims(text.at(b - 1)))
@@ -160,7 +162,8 @@ QCoro::Task<> PgChatModel::loadConversation(bool fresh)
                 m_olderCursor = next;
         }
     }
-    std::stable_sort(m_msgs.begin(), m_msgs.end(), [](const PgChatMsg &a, const PgChatMsg &b) { return a.ticks < b.ticks; });
+    std::stable_sort(m_msgs.begin(), m_msgs.end(),
+                     [](const PgChatMsg &a, const PgChatMsg &b) { return a.ticks < b.ticks; });
     emit messagesChanged();
     if (m_tab == 0)
         renderMessages(fresh);
@@ -231,7 +234,8 @@ QCoro::Task<> PgChatModel::loadOlder()
     for (const PgChatMsg &m : parseMessages(body))
         if (!held.contains(m.id))
             m_msgs << m;
-    std::stable_sort(m_msgs.begin(), m_msgs.end(), [](const PgChatMsg &a, const PgChatMsg &b) { return a.ticks < b.ticks; });
+    std::stable_sort(m_msgs.begin(), m_msgs.end(),
+                     [](const PgChatMsg &a, const PgChatMsg &b) { return a.ticks < b.ticks; });
     m_olderCursor = PgJ::str(body, QStringLiteral("nextCursor"));
     m_olderLoaded = true;
     m_sig.clear();
@@ -300,7 +304,8 @@ void PgChatModel::renderMessages(bool scrollToEnd)
     if (!m_olderCursor.isEmpty())
         rows << PgChatRow{QStringLiteral("older"), PgChatRow::Older, {}, {}, false};
     if (m_msgs.isEmpty()) {
-        rows << PgChatRow{QStringLiteral("none"), PgChatRow::Note,
+        rows << PgChatRow{QStringLiteral("none"),
+                          PgChatRow::Note,
                           m_query.isEmpty() ? QStringLiteral("No messages yet.")
                                             : QStringLiteral("No messages match your search."),
                           {},
@@ -308,8 +313,8 @@ void PgChatModel::renderMessages(bool scrollToEnd)
         m_rows.apply(rows);
         return;
     }
-    const bool previews = SettingsStore::shared().boolValue(QStringLiteral("chat.linkPreview"), true) && !m_cur.platform &&
-                          !m_orgId.isEmpty();
+    const bool previews = SettingsStore::shared().boolValue(QStringLiteral("chat.linkPreview"), true) &&
+                          !m_cur.platform && !m_orgId.isEmpty();
     int lastDay = -1;
     bool cont = false;
     QString gName, gKind;
@@ -324,7 +329,8 @@ void PgChatModel::renderMessages(bool scrollToEnd)
                              : PgDate::fmt(QDateTime::fromSecsSinceEpoch(qint64(m.ticks / 10000000ULL) - 11644473600LL,
                                                                          QTimeZone::utc()),
                                            false);
-            rows << PgChatRow{QStringLiteral("day-") + QString::number(day) + u'-' + m.id, PgChatRow::Day, text, {}, false};
+            rows << PgChatRow{
+                QStringLiteral("day-") + QString::number(day) + u'-' + m.id, PgChatRow::Day, text, {}, false};
             lastDay = day;
             cont = false;
         }
@@ -336,8 +342,8 @@ void PgChatModel::renderMessages(bool scrollToEnd)
             continue;
         }
         const bool priv = m.visibility == QLatin1String("private");
-        if (cont && !rows.last().priv && !priv && m.authorName == gName && m.authorKind == gKind && m.ticks >= lastTicks &&
-            m.ticks < lastTicks + 3000000000ULL) {
+        if (cont && !rows.last().priv && !priv && m.authorName == gName && m.authorKind == gKind &&
+            m.ticks >= lastTicks && m.ticks < lastTicks + 3000000000ULL) {
             rows.last().msgs << m;
         } else {
             rows << PgChatRow{QStringLiteral("g-") + m.id, PgChatRow::Group, {}, {m}, priv};
@@ -440,7 +446,8 @@ QCoro::Task<> PgChatModel::send()
         m_sendError.clear();
         emit selectionChanged();
     } else {
-        m_sendError = QStringLiteral("Not sent. ") + PgApi::errorMessage(env.text(), QStringLiteral("Please try again."));
+        m_sendError =
+            QStringLiteral("Not sent. ") + PgApi::errorMessage(env.text(), QStringLiteral("Please try again."));
     }
     emit composeChanged();
 }
@@ -558,8 +565,10 @@ QVariantList membersList(const QList<PgChatMember> &items)
 {
     QVariantList out;
     for (const PgChatMember &m : items)
-        out << QVariantMap{{QStringLiteral("id"), m.id}, {QStringLiteral("name"), m.name},
-                           {QStringLiteral("guest"), m.guest}, {QStringLiteral("host"), m.host}};
+        out << QVariantMap{{QStringLiteral("id"), m.id},
+                           {QStringLiteral("name"), m.name},
+                           {QStringLiteral("guest"), m.guest},
+                           {QStringLiteral("host"), m.host}};
     return out;
 }
 } // namespace
@@ -604,7 +613,8 @@ QCoro::Task<> PgChatModel::openDm(QString userId)
     const QString id = PgJ::str(o, QStringLiteral("id"));
     if (id.isEmpty())
         co_return;
-    const bool known = std::any_of(m_items.cbegin(), m_items.cend(), [&](const PgChatItem &it) { return it.kind == 0 && it.id == id; });
+    const bool known = std::any_of(m_items.cbegin(), m_items.cend(),
+                                   [&](const PgChatItem &it) { return it.kind == 0 && it.id == id; });
     if (!known) {
         PgChatItem it;
         it.id = id;
@@ -691,7 +701,8 @@ QCoro::Task<> PgChatModel::loadResources()
         if (id.isEmpty())
             continue;
         const double d = PgJ::num(r, QStringLiteral("durationSec"), 0);
-        QString label = QStringLiteral("Recording · ") + PgDate::fmt(PgDate::parseIso(PgJ::str(r, QStringLiteral("createdAt"))), true);
+        QString label = QStringLiteral("Recording · ") +
+                        PgDate::fmt(PgDate::parseIso(PgJ::str(r, QStringLiteral("createdAt"))), true);
         if (d > 0 && d < 60) {
             label += QStringLiteral(" · < 1 min");
         } else {
@@ -721,8 +732,10 @@ QVariantList resourceList(const QList<PgChatResource> &items)
 {
     QVariantList out;
     for (const PgChatResource &r : items)
-        out << QVariantMap{{QStringLiteral("id"), r.id}, {QStringLiteral("label"), r.label},
-                           {QStringLiteral("url"), r.url}, {QStringLiteral("tip"), r.tip}};
+        out << QVariantMap{{QStringLiteral("id"), r.id},
+                           {QStringLiteral("label"), r.label},
+                           {QStringLiteral("url"), r.url},
+                           {QStringLiteral("tip"), r.tip}};
     return out;
 }
 } // namespace
@@ -741,8 +754,9 @@ QCoro::Task<> PgChatModel::unfurl(QString url)
 {
     const quint32 gen = m_ctxGen;
     QPointer<PgChatModel> self(this);
-    const PgEnv env = co_await PgApi::send(QStringLiteral("GET"), QStringLiteral("/orgs/") + m_orgId +
-                                                                       QStringLiteral("/chat/unfurl?url=") + PgChatK::percent(url));
+    const PgEnv env =
+        co_await PgApi::send(QStringLiteral("GET"), QStringLiteral("/orgs/") + m_orgId +
+                                                        QStringLiteral("/chat/unfurl?url=") + PgChatK::percent(url));
     if (!self)
         co_return;
     if (gen != m_ctxGen) {
@@ -803,6 +817,9 @@ void PgChatModel::copyJoinLink() const
 QVariantMap PgChatModel::unfurlFor(const QString &url) const
 {
     const PgChatUnfurl u = m_unfurls.value(url);
-    return {{QStringLiteral("ok"), u.ok}, {QStringLiteral("title"), u.title}, {QStringLiteral("desc"), u.desc},
-            {QStringLiteral("site"), u.site}, {QStringLiteral("image"), u.image}};
+    return {{QStringLiteral("ok"), u.ok},
+            {QStringLiteral("title"), u.title},
+            {QStringLiteral("desc"), u.desc},
+            {QStringLiteral("site"), u.site},
+            {QStringLiteral("image"), u.image}};
 }

@@ -196,8 +196,8 @@ QString shown(const QString &text)
     out.reserve(text.size());
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        const bool control = (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0x200E ||
-                             u == 0x200F || u == 0x061C;
+        const bool control =
+            (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0x200E || u == 0x200F || u == 0x061C;
         if (control)
             out += QStringLiteral("[U+") + QString::number(int(u), 16).toUpper().rightJustified(4, u'0') + u']';
         else

@@ -6,8 +6,7 @@
 #include <QAbstractListModel>
 #include <QList>
 
-template <typename T>
-class PgChatListBase : public QAbstractListModel
+template <typename T> class PgChatListBase : public QAbstractListModel
 {
 public:
     using QAbstractListModel::QAbstractListModel;

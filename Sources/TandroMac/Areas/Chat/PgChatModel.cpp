@@ -36,7 +36,8 @@ bool badgeOn(int kind)
 QList<int> sectionOrder()
 {
     QList<int> order;
-    for (const QString &piece : SettingsStore::shared().stringValue(QStringLiteral("chat.sectionOrder"), {}).split(u',')) {
+    for (const QString &piece :
+         SettingsStore::shared().stringValue(QStringLiteral("chat.sectionOrder"), {}).split(u',')) {
         bool ok = false;
         const int n = piece.trimmed().toInt(&ok);
         if (ok && n >= 0 && n <= 4 && !order.contains(n))
@@ -50,7 +51,8 @@ QList<int> sectionOrder()
 
 QList<PgChatItem> stableByLastAt(QList<PgChatItem> items)
 {
-    std::stable_sort(items.begin(), items.end(), [](const PgChatItem &a, const PgChatItem &b) { return a.lastAt > b.lastAt; });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const PgChatItem &a, const PgChatItem &b) { return a.lastAt > b.lastAt; });
     return items;
 }
 
@@ -182,7 +184,8 @@ QCoro::Task<> PgChatModel::loadList()
                     srv << srvRowOf(o, 0, it.id, it.lastAt);
                 }
             }
-            const PgEnv chs = co_await PgApi::send(QStringLiteral("GET"), base + QStringLiteral("/channels?status=all&limit=100"));
+            const PgEnv chs =
+                co_await PgApi::send(QStringLiteral("GET"), base + QStringLiteral("/channels?status=all&limit=100"));
             if (!self || gen != m_listGen)
                 co_return;
             if (chs.ok) {
@@ -201,8 +204,8 @@ QCoro::Task<> PgChatModel::loadList()
                 }
             }
             if (!plat) {
-                const PgEnv mcs =
-                    co_await PgApi::send(QStringLiteral("GET"), base + QStringLiteral("/meeting-chats?status=all&limit=50"));
+                const PgEnv mcs = co_await PgApi::send(QStringLiteral("GET"),
+                                                       base + QStringLiteral("/meeting-chats?status=all&limit=50"));
                 if (!self || gen != m_listGen)
                     co_return;
                 if (mcs.ok) {
@@ -229,7 +232,8 @@ QCoro::Task<> PgChatModel::loadList()
         }
     }
     if (toPlatform) {
-        const PgEnv pm = co_await PgApi::send(QStringLiteral("GET"), QStringLiteral("/platform/meeting-chats?limit=50"));
+        const PgEnv pm =
+            co_await PgApi::send(QStringLiteral("GET"), QStringLiteral("/platform/meeting-chats?limit=50"));
         if (!self || gen != m_listGen)
             co_return;
         if (pm.ok)

@@ -54,7 +54,8 @@ struct PgChatListRow
     int unread = 0; // a count, -1 unread without one, 0 read
     QString id() const
     {
-        return QString::number(item.kind) + u':' + item.id + (item.platform ? QStringLiteral(":1") : QStringLiteral(":0"));
+        return QString::number(item.kind) + u':' + item.id +
+               (item.platform ? QStringLiteral(":1") : QStringLiteral(":0"));
     }
     bool operator==(const PgChatListRow &) const = default;
 };

@@ -51,7 +51,7 @@ QVariant PgChatRows::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> PgChatRows::roleNames() const
 {
-    return {{RowIdRole, "rowId"}, {KindRole, "kind"},   {TextRole, "text"}, {PrivRole, "priv"},
+    return {{RowIdRole, "rowId"},   {KindRole, "kind"},   {TextRole, "text"}, {PrivRole, "priv"},
             {AuthorRole, "author"}, {GuestRole, "guest"}, {TimeRole, "time"}, {MessagesRole, "messages"}};
 }
 

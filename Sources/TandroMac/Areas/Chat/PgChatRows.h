@@ -13,7 +13,16 @@ class PgChatRows : public PgChatListBase<PgChatRow>
     QML_UNCREATABLE("the chat model owns its rows")
 
 public:
-    enum Role { RowIdRole = Qt::UserRole + 1, KindRole, TextRole, PrivRole, AuthorRole, GuestRole, TimeRole, MessagesRole };
+    enum Role {
+        RowIdRole = Qt::UserRole + 1,
+        KindRole,
+        TextRole,
+        PrivRole,
+        AuthorRole,
+        GuestRole,
+        TimeRole,
+        MessagesRole
+    };
     Q_ENUM(Role)
 
     using PgChatListBase::PgChatListBase;

@@ -88,8 +88,8 @@ QVariant PgChatSidebar::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> PgChatSidebar::roleNames() const
 {
-    return {{EntryIdRole, "entryId"},   {HeadingRole, "heading"}, {SecRole, "sec"},         {LabelRole, "label"},
-            {OpenRole, "open"},         {EmptyRole, "empty"},     {BadgeRole, "badge"},     {KindRole, "kind"},
-            {ConvIdRole, "convId"},     {TitleRole, "title"},     {SelectedRole, "selected"}, {UnreadRole, "unread"},
-            {ArchivedRole, "archived"}, {PlatformRole, "platform"}, {LiveRole, "live"},     {SpokenRole, "spoken"}};
+    return {{EntryIdRole, "entryId"},   {HeadingRole, "heading"},   {SecRole, "sec"},           {LabelRole, "label"},
+            {OpenRole, "open"},         {EmptyRole, "empty"},       {BadgeRole, "badge"},       {KindRole, "kind"},
+            {ConvIdRole, "convId"},     {TitleRole, "title"},       {SelectedRole, "selected"}, {UnreadRole, "unread"},
+            {ArchivedRole, "archived"}, {PlatformRole, "platform"}, {LiveRole, "live"},         {SpokenRole, "spoken"}};
 }

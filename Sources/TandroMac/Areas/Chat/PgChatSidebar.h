@@ -11,10 +11,7 @@ struct PgChatEntry
     bool heading = false;
     PgChatSection section; // rows left empty; the heading's fields
     PgChatListRow row;
-    QString id() const
-    {
-        return heading ? QStringLiteral("sec-") + QString::number(section.sec) : row.id();
-    }
+    QString id() const { return heading ? QStringLiteral("sec-") + QString::number(section.sec) : row.id(); }
     bool operator==(const PgChatEntry &o) const
     {
         return heading == o.heading && section.sec == o.section.sec && section.label == o.section.label &&

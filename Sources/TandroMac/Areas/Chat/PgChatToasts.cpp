@@ -138,7 +138,8 @@ void PgChatToasts::afterList(PgChatModel &model)
     const SettingsStore &s = SettingsStore::shared();
     const QStringList keywords = PgChatK::split(s.stringValue(QStringLiteral("notifications.chatKeywords"), {}), u',');
     const QStringList contacts = PgChatK::split(s.stringValue(QStringLiteral("notifications.chatContacts"), {}), u',');
-    const QHash<QString, int> exceptions = PgChatK::exceptions(s.stringValue(QStringLiteral("notifications.chatExceptions"), {}));
+    const QHash<QString, int> exceptions =
+        PgChatK::exceptions(s.stringValue(QStringLiteral("notifications.chatExceptions"), {}));
     QList<Candidate> candidates;
     QSet<QString> matchSet;
     for (const PgChatItem &it : model.items()) {
@@ -199,8 +200,11 @@ QCoro::Task<> PgChatToasts::fetchAndShow(QList<Candidate> candidates, QString ba
     const QStringList keywords = PgChatK::split(s.stringValue(QStringLiteral("notifications.chatKeywords"), {}), u',');
     const QStringList contacts = PgChatK::split(s.stringValue(QStringLiteral("notifications.chatContacts"), {}), u',');
     for (const Candidate &c : candidates) {
-        const QString kindPath = c.kind == 0 ? QStringLiteral("/dms/") : c.kind == 1 ? QStringLiteral("/channels/") : QStringLiteral("/meeting-chats/");
-        const PgEnv env = co_await PgApi::send(QStringLiteral("GET"), base + kindPath + c.id + QStringLiteral("/messages?limit=10"));
+        const QString kindPath = c.kind == 0   ? QStringLiteral("/dms/")
+                                 : c.kind == 1 ? QStringLiteral("/channels/")
+                                               : QStringLiteral("/meeting-chats/");
+        const PgEnv env =
+            co_await PgApi::send(QStringLiteral("GET"), base + kindPath + c.id + QStringLiteral("/messages?limit=10"));
         if (!self)
             co_return;
         if (!env.ok)
@@ -211,7 +215,8 @@ QCoro::Task<> PgChatToasts::fetchAndShow(QList<Candidate> candidates, QString ba
         for (const QJsonObject &m : PgJ::arr(env.object(), QStringLiteral("items"))) {
             const quint64 at = ticksOf(PgJ::str(m, QStringLiteral("createdAt")));
             if (at <= c.from || at <= bestAt || m.value(QStringLiteral("deleted")) == QJsonValue(true) ||
-                !PgJ::str(m, QStringLiteral("systemKind")).isEmpty() || PgJ::str(m, QStringLiteral("authorKind")) == QLatin1String("system") ||
+                !PgJ::str(m, QStringLiteral("systemKind")).isEmpty() ||
+                PgJ::str(m, QStringLiteral("authorKind")) == QLatin1String("system") ||
                 PgJ::str(m, QStringLiteral("text")).isEmpty())
                 continue;
             QString authorId = PgJ::str(m, QStringLiteral("authorId"));
@@ -220,7 +225,8 @@ QCoro::Task<> PgChatToasts::fetchAndShow(QList<Candidate> candidates, QString ba
             QString authorName = PgJ::str(m, QStringLiteral("authorName"));
             if (authorName.isEmpty())
                 authorName = PgJ::str(PgJ::obj(m, QStringLiteral("author")), QStringLiteral("name"));
-            const bool guest = PgJ::boolean(m, QStringLiteral("guest"), PgJ::str(m, QStringLiteral("authorKind")) == QLatin1String("guest"));
+            const bool guest = PgJ::boolean(m, QStringLiteral("guest"),
+                                            PgJ::str(m, QStringLiteral("authorKind")) == QLatin1String("guest"));
             const bool own = !authorId.isEmpty() ? (!meId.isEmpty() && meId == authorId)
                                                  : (!meName.isEmpty() && !guest && authorName == meName);
             if (own)
@@ -238,17 +244,20 @@ QCoro::Task<> PgChatToasts::fetchAndShow(QList<Candidate> candidates, QString ba
         if (sender.isEmpty())
             sender = PgJ::str(PgJ::obj(best, QStringLiteral("author")), QStringLiteral("name"));
         if (sender.isEmpty())
-            sender = best.value(QStringLiteral("guest")) == QJsonValue(true) ? QStringLiteral("Guest") : (c.kind == 0 ? c.title : QString());
+            sender = best.value(QStringLiteral("guest")) == QJsonValue(true) ? QStringLiteral("Guest")
+                                                                             : (c.kind == 0 ? c.title : QString());
         if (sender.isEmpty())
             sender = QStringLiteral("New message");
-        const QString text = preview ? PgChatK::preview(PgJ::str(best, QStringLiteral("text"))) : QStringLiteral("New message");
+        const QString text =
+            preview ? PgChatK::preview(PgJ::str(best, QStringLiteral("text"))) : QStringLiteral("New message");
         show(c.kind, c.id, c.kind == 0 ? QString() : c.title, sender, text);
         if (m_env.sound && (m_env.inMeeting() || !silenced()))
             m_env.sound();
     }
 }
 
-void PgChatToasts::show(int kind, const QString &id, const QString &title, const QString &sender, const QString &preview)
+void PgChatToasts::show(int kind, const QString &id, const QString &title, const QString &sender,
+                        const QString &preview)
 {
     emit announced(kind, id, title, sender, preview);
     if (!m_env.appHidden() && m_env.card) {
@@ -256,7 +265,8 @@ void PgChatToasts::show(int kind, const QString &id, const QString &title, const
         return;
     }
     const QString tag = QStringLiteral("pgchat:") + QString::number(kind) + u':' + id;
-    SystemNotifier::shared().show(tag, title.isEmpty() ? sender : title, title.isEmpty() ? preview : sender + QStringLiteral(": ") + preview);
+    SystemNotifier::shared().show(tag, title.isEmpty() ? sender : title,
+                                  title.isEmpty() ? preview : sender + QStringLiteral(": ") + preview);
 }
 
 void PgChatToasts::onActivated(const QString &tag)

@@ -30,11 +30,21 @@ public:
 
     struct Env
     {
-        std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
-        std::function<bool()> appHidden = [] { return true; };
-        std::function<bool()> inMeeting = [] { return false; };
-        std::function<bool()> sharing = [] { return false; };
-        std::function<int()> presence = [] { return 0; };
+        std::function<QDateTime()> now = [] {
+            return QDateTime::currentDateTime();
+        };
+        std::function<bool()> appHidden = [] {
+            return true;
+        };
+        std::function<bool()> inMeeting = [] {
+            return false;
+        };
+        std::function<bool()> sharing = [] {
+            return false;
+        };
+        std::function<int()> presence = [] {
+            return 0;
+        };
         // A floating card; false when the app has no window for one.
         std::function<void(int kind, const QString &id, const QString &title, const QString &sender,
                            const QString &preview)>
