@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QQmlEngine>
 #include <QString>
 
 class PgChatModel;
@@ -12,6 +13,8 @@ class PgChatModel;
 class PgChatKeys : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the chat model owns its shortcuts")
     Q_PROPERTY(int dmPickerTick READ dmPickerTick NOTIFY dmPickerRequested)
     Q_PROPERTY(int focusListTick READ focusListTick NOTIFY focusListRequested)
     Q_PROPERTY(int focusInputTick READ focusInputTick NOTIFY focusInputRequested)

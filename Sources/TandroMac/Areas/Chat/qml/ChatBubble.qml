@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Tandro.Pages
 import Tandro.Chat
 
@@ -77,7 +76,7 @@ Item {
                 readonly property var card: PgChatModel.unfurlTick >= 0 && modelData.url.length > 0
                                                 ? PgChatModel.unfurlFor(modelData.url) : ({ok: false})
                 x: 32
-                width: group.width - 32
+                width: parent.width - 32
                 spacing: 4
                 PgText {
                     width: parent.width

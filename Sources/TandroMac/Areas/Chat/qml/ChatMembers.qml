@@ -56,10 +56,11 @@ Popup {
             spacing: 4
             model: root.members
             delegate: Row {
+                id: member
                 required property var modelData
                 spacing: 8
                 PgAvatar {
-                    name: modelData.name
+                    name: member.modelData.name
                     size: 28
                 }
                 PgText {
@@ -67,13 +68,13 @@ Popup {
                     width: Math.min(implicitWidth, 150)
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
-                    text: modelData.name
+                    text: member.modelData.name
                     size: 13.5
                     rgb: 0x2A2B2D
                     weight: 400
                 }
                 PgText {
-                    visible: modelData.guest
+                    visible: member.modelData.guest
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("GUEST")
                     size: 10
@@ -81,7 +82,7 @@ Popup {
                     weight: 700
                 }
                 PgText {
-                    visible: modelData.host
+                    visible: member.modelData.host
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("Host")
                     size: 12

@@ -140,7 +140,7 @@ Item {
                 color: "transparent"
                 border.width: 2
                 border.color: PgPal.c2(0x16141F, 0xFFFFFF)
-                visible: entry.ListView.isCurrentItem && list.activeFocus
+                visible: entry.ListView.isCurrentItem && entry.ListView.view.activeFocus
             }
             PgText {
                 x: entry.heading ? 12 : 20
@@ -190,11 +190,11 @@ Item {
                 property real dropY: 0
                 onCentroidChanged: {
                     if (active)
-                        dropY = entry.mapToItem(list.contentItem, 0, centroid.position.y).y
+                        dropY = entry.mapToItem(entry.ListView.view.contentItem, 0, centroid.position.y).y
                 }
                 onActiveChanged: {
                     if (!active)
-                        PgChatModel.moveSection(entry.sec, PgChatModel.dropSlot(list.indexAt(10, dropY)))
+                        PgChatModel.moveSection(entry.sec, PgChatModel.dropSlot(entry.ListView.view.indexAt(10, dropY)))
                 }
             }
         }
