@@ -231,6 +231,45 @@ private slots:
         m.onHide();
     }
 
+    void channelsAndPeople_data()
+    {
+        QTest::addColumn<QString>("who");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("an owner") << "owner"
+                                  << "Year 9 team"
+                                  << "";
+        QTest::newRow("a teacher") << "teacher"
+                                   << "Year 9 team"
+                                   << "Only owners and admins can create channels.";
+        QTest::newRow("too short") << "owner"
+                                   << "x"
+                                   << "name must be at least 2 characters";
+    }
+    void channelsAndPeople()
+    {
+        QFETCH(QString, who);
+        QFETCH(QString, name);
+        QFETCH(QString, error);
+        QVERIFY(world());
+        who == QLatin1String("owner") ? signInOwner() : signInTeacher();
+        PgChatModel m(nullptr);
+        QCoro::waitFor(m.loadContext());
+        QCOMPARE(QCoro::waitFor(m.createChannel(name)), error);
+        if (error.isEmpty()) {
+            QCOMPARE(m.selKind(), 1);
+            QCOMPARE(m.curTitle(), name);
+        }
+        // The people to write to: the academy's teachers and admins, never oneself.
+        const PgChatModel::Members people = QCoro::waitFor(m.loadPeople());
+        QStringList names;
+        for (const PgChatMember &p : people.items)
+            names << p.name;
+        QVERIFY(!names.contains(m.meName()));
+        QVERIFY(!names.contains(QStringLiteral("Sam Rivera")));
+        QCOMPARE(names.size(), 3);
+    }
+
     void aMeetingChatIsSearched()
     {
         QVERIFY(world());
