@@ -59,6 +59,9 @@ private slots:
     }
     void cleanup()
     {
+        // Settings a test changed go with it, even when it failed half way.
+        for (const char *key : {"chat.grouping", "chat.sectionOrder"})
+            SettingsStore::shared().remove(QString::fromLatin1(key));
         shell.reset();
         AppState::shared().setToken(std::nullopt);
     }
@@ -534,7 +537,6 @@ private slots:
         PgChatModel m(nullptr);
         QCoro::waitFor(m.loadContext());
         m.toggleSection(2, false);
-        SettingsStore::shared().remove(QStringLiteral("chat.grouping"));
         int badge = -99;
         for (int i = 0; i < m.sidebar()->rowCount(); ++i)
             if (m.sidebar()->data(m.sidebar()->index(i), PgChatSidebar::EntryIdRole).toString() ==
@@ -546,6 +548,21 @@ private slots:
             }
         QCOMPARE(badge, 3);
         QCOMPARE(m.railBadgeText(), QStringLiteral("3"));
+        // Right on its heading opens it again; Left on a row does nothing.
+        const auto headingAt = [&](const QString &id) {
+            for (int i = 0; i < m.sidebar()->rowCount(); ++i)
+                if (m.sidebar()->data(m.sidebar()->index(i), PgChatSidebar::EntryIdRole).toString() == id)
+                    return i;
+            return -1;
+        };
+        m.setSectionOpen(headingAt(QStringLiteral("sec-2")), true);
+        QVERIFY(m.sidebar()
+                    ->data(m.sidebar()->index(headingAt(QStringLiteral("sec-2"))), PgChatSidebar::OpenRole)
+                    .toBool());
+        const int rows = m.sidebar()->rowCount();
+        m.setSectionOpen(headingAt(QStringLiteral("sec-2")) + 1, false);
+        QCOMPARE(m.sidebar()->rowCount(), rows);
+        SettingsStore::shared().remove(QStringLiteral("chat.grouping"));
     }
 
     void newMessagesOfTheOpenConversationAreSpoken()

@@ -468,6 +468,15 @@ int PgChatModel::dropSlot(int entry) const
     return int(shown.indexOf(e.section.sec)) + (e.heading ? 0 : 1);
 }
 
+void PgChatModel::setSectionOpen(int entry, bool open)
+{
+    if (entry < 0 || entry >= m_sidebar.rows().size() || !m_sidebar.rows().at(entry).heading)
+        return;
+    const PgChatSection &s = m_sidebar.rows().at(entry).section;
+    if (s.open != open)
+        toggleSection(s.sec, s.empty);
+}
+
 void PgChatModel::moveSection(int sec, int slot)
 {
     const auto order = PgChatK::reorder(sectionOrder(), shownSections(), sec, slot);

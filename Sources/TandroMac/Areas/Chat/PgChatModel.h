@@ -102,6 +102,8 @@ public:
     Q_INVOKABLE void toggleSection(int sec, bool empty);
     // A heading dropped above the section at `slot` of the shown ones (their count: at the end).
     Q_INVOKABLE void moveSection(int sec, int slot);
+    // The keyboard's Left and Right on a sidebar entry: a heading's section closes or opens.
+    Q_INVOKABLE void setSectionOpen(int entry, bool open);
     // Where a heading dropped on a sidebar entry goes: above a heading, below a section's rows,
     // after the last section for no entry.
     Q_INVOKABLE int dropSlot(int entry) const;

@@ -96,6 +96,9 @@ Item {
         Accessible.name: qsTr("Conversations")
         // Return opens the conversation under the keyboard cursor, or opens and closes a section.
         Keys.onReturnPressed: currentItem && currentItem.activate()
+        // Left closes and Right opens the section under the cursor.
+        Keys.onLeftPressed: PgChatModel.setSectionOpen(currentIndex, false)
+        Keys.onRightPressed: PgChatModel.setSectionOpen(currentIndex, true)
         delegate: Item {
             id: entry
             required property string entryId
