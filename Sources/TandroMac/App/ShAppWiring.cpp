@@ -61,9 +61,8 @@ public:
             return g_areas.notify || g_areas.search ? QString() : kNotBuilt;
         case Feature::Share:
             return QString();
-        // Not in this build yet: the chat page.
         case Feature::Chat:
-            return kNotBuilt;
+            return QString();
         }
         return kNotBuilt;
     }
@@ -161,6 +160,9 @@ public:
         case UpdatesCard:
         case WhatsNewCard:
             return g_areas.menu != nullptr;
+        // The create menu's chat message opens the chat page itself.
+        case ChatMessage:
+            return true;
         default:
             return false;
         }

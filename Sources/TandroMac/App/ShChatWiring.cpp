@@ -1,10 +1,13 @@
 #include "ShChatWiring.h"
 
 #include "AppState.h"
+#include "PgChatKeys.h"
 #include "PgChatModel.h"
 #include "PgChatToasts.h"
 #include "ShHomeModel.h"
 #include "ShToasts.h"
+#include "StShortcutCenter.h"
+#include "TdxShortcuts.h"
 #include "TdxNotify.h"
 
 #include <QGuiApplication>
@@ -41,6 +44,10 @@ void ShChatWiring::start()
     };
     QObject::connect(&AppState::shared(), &AppState::tokenChanged, toasts, startWhenSignedIn);
     startWhenSignedIn();
+    // The chat shortcuts the app binds act on the chat page.
+    for (const QString &name : PgChatKeys::actions())
+        if (const auto id = TdxShortcuts::fromRaw(name))
+            StShortcutCenter::shared().setAction(*id, [name](int) { return PgChatModel::shared().keys()->run(name); });
     // A clicked card asks for its conversation; the shell then shows the chat page.
     TdxNotify::observe(QStringLiteral("PgOpenChatTab"), toasts, [](const TdxNotification &n) {
         const int kind = n.userInfo.value(QStringLiteral("kind"), -1).toInt();

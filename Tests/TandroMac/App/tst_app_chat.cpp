@@ -7,12 +7,16 @@
 
 #include "Api.h"
 #include "AppState.h"
+#include "PgChatKeys.h"
 #include "PgChatModel.h"
 #include "PgChatToasts.h"
 #include "QmlWarnings.h"
 #include "ShAppWiring.h"
 #include "ShAreaEvents.h"
 #include "ShHomeModel.h"
+#include "ShMenuGate.h"
+#include "StShortcutCenter.h"
+#include "TdxShortcuts.h"
 #include "ShellService.h"
 #include "TdxUser.h"
 #include "TestEnv.h"
@@ -23,6 +27,7 @@
 #include <QProcess>
 #include <QQmlEngine>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTest>
@@ -325,6 +330,11 @@ private slots:
         QTRY_COMPARE(ShHomeModel::shared().page(), ShHomeModel::kChat);
         // The open direct message is read on this side: only the channel is left.
         QTRY_COMPARE(m.railBadgeText(), QStringLiteral("1"));
+        // The new-chat shortcut is bound to the page and opens its picker.
+        QCOMPARE(ShMenuGate::whyNot(TdxShortcuts::Id::chatNew), QString());
+        QSignalSpy picker(m.keys(), &PgChatKeys::dmPickerRequested);
+        QVERIFY(m.keys()->run(QStringLiteral("chatNew")));
+        QCOMPARE(picker.count(), 1);
         // The owner answers from the composer; the teacher's rail shows it.
         tell(QStringLiteral("hide"));
         QVERIFY(heard("hidden"));

@@ -1,9 +1,6 @@
 #include "PgChatKeys.h"
 
 #include "PgChatModel.h"
-#include "TdxNotify.h"
-
-#include <QTimer>
 
 PgChatKeys::PgChatKeys(PgChatModel &model, QObject *parent)
     : QObject(parent)
@@ -11,16 +8,12 @@ PgChatKeys::PgChatKeys(PgChatModel &model, QObject *parent)
 {
 }
 
-void PgChatKeys::install()
+QStringList PgChatKeys::actions()
 {
-    if (m_installed)
-        return;
-    m_installed = true;
-    TdxNotify::observe(QStringLiteral("TdxShortcutsFired"), this, [this](const TdxNotification &n) {
-        const QString action = n.object.toString();
-        if (action.startsWith(QLatin1String("chat")))
-            QTimer::singleShot(0, this, [this, action] { run(action); });
-    });
+    return {QStringLiteral("chatSearch"),      QStringLiteral("chatHide"),     QStringLiteral("chatPrev"),
+            QStringLiteral("chatNext"),        QStringLiteral("chatBack"),     QStringLiteral("chatForward"),
+            QStringLiteral("chatNew"),         QStringLiteral("chatCollapse"), QStringLiteral("chatFocusList"),
+            QStringLiteral("chatFocusLatest"), QStringLiteral("chatJumpNew"),  QStringLiteral("chatFocusInput")};
 }
 
 void PgChatKeys::noteOpen(int kind, const QString &id, bool platform)

@@ -1,12 +1,13 @@
 #pragma once
 // The chat page's keyboard shortcuts and the back and forward history of opened conversations.
-// The app's shortcut centre posts "TdxShortcutsFired" with an action id; the ids that begin
-// with "chat" act on the chat model while the page is on screen.
+// The app's shortcut centre runs the chat actions it has bound through run(); each acts on the
+// chat model while the page is on screen.
 
 #include <QList>
 #include <QObject>
 #include <QQmlEngine>
 #include <QString>
+#include <QStringList>
 
 class PgChatModel;
 
@@ -33,8 +34,8 @@ public:
 
     PgChatKeys(PgChatModel &model, QObject *parent);
 
-    // Listens for the shortcut centre's actions, once.
-    void install();
+    // The actions run() knows.
+    static QStringList actions();
     // Carries out one chat action; true when it acted.
     Q_INVOKABLE bool run(const QString &action);
     // Every opening of a conversation, whatever its cause.
@@ -62,7 +63,6 @@ private:
     QList<Ref> m_hist;
     int m_histPos = -1;
     bool m_histNav = false;
-    bool m_installed = false;
     int m_dmPickerTick = 0;
     int m_focusListTick = 0;
     int m_focusInputTick = 0;

@@ -711,7 +711,6 @@ void PgChatModel::onShow()
             fillShot();
         return;
     }
-    m_keys->install();
     QTimer::singleShot(0, this, [this] { loadContext(); });
     if (!m_selId.isEmpty())
         QTimer::singleShot(0, this, [this] { loadConversation(false); });
