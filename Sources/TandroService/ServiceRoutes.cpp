@@ -15,6 +15,7 @@
 #include "ServiceRecordings.h"
 #include "ServiceRooms.h"
 #include "ServiceSchedule.h"
+#include "ServiceTasks.h"
 #include "ServiceTeamChat.h"
 #include "TandroService.h"
 
@@ -37,6 +38,7 @@ void installServiceRoutes(TandroService &service)
     ServiceFeedback::install(service);
     ServiceLiveRecording::install(service);
     ServiceWebSettings::install(service);
+    ServiceTasks::install(service);
     ServiceTeamChat::install(service);
 }
 
@@ -56,6 +58,7 @@ bool ensureServiceSchemas(TandroService &service, QString *error)
                     && ServiceFeedback::ensureSchema(service)
                     && ServiceLiveRecording::ensureSchema(service)
                     && ServiceWebSettings::ensureSchema(service)
+                    && ServiceTasks::ensureSchema(service)
                     && ServiceTeamChat::ensureSchema(service);
     if (!ok && error)
         *error = QStringLiteral("could not create the database tables");
