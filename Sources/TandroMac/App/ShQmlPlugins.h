@@ -28,3 +28,5 @@ Q_IMPORT_QML_PLUGIN(Tandro_TasksPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_WhiteboardPlugin)
 // The settings window.
 Q_IMPORT_QML_PLUGIN(Tandro_SettingsPlugin)
+// The team chat page.
+Q_IMPORT_QML_PLUGIN(Tandro_ChatPlugin)
