@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -35,6 +37,15 @@ void fill(Frame &f, tdx_rc_rect r, uint32_t rgb, uint32_t alpha, int32_t radius 
 {
     const int32_t x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
     const int32_t x1 = std::min(r.x + r.w, f.w), y1 = std::min(r.y + r.h, f.h);
+    if (alpha == 255 && radius <= 0) {
+        const uint8_t px[4] = {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255};
+        for (int32_t y = y0; y < y1; ++y) {
+            uint8_t *d = f.px + size_t(y) * size_t(f.stride) + size_t(x0) * 4;
+            for (int32_t x = x0; x < x1; ++x, d += 4)
+                std::copy(px, px + 4, d);
+        }
+        return;
+    }
     const double rad = radius > 0.5 ? radius : 0;
     for (int32_t y = y0; y < y1; ++y) {
         uint8_t *row = f.px + size_t(y) * size_t(f.stride);
@@ -55,6 +66,23 @@ void fill(Frame &f, tdx_rc_rect r, uint32_t rgb, uint32_t alpha, int32_t radius 
     }
 }
 
+constexpr uint32_t kOpaque = 0xFF000000u; // alpha of a little-endian RGBA word
+
+uint32_t load(const uint8_t *p)
+{
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+// Blends two RGBA words with weight w of 256 on the second, two channels per multiply.
+uint32_t lerp(uint32_t p, uint32_t q, uint32_t w)
+{
+    const uint32_t rb = ((p & 0x00FF00FFu) * (256 - w) + (q & 0x00FF00FFu) * w) >> 8;
+    const uint32_t ga = ((p >> 8 & 0x00FF00FFu) * (256 - w) + (q >> 8 & 0x00FF00FFu) * w) >> 8;
+    return (rb & 0x00FF00FFu) | ((ga & 0x00FF00FFu) << 8);
+}
+
 // The image scaled (fit or cover), centred in r and cut to it; bilinear sampling.
 void place(Frame &f, const tdx_rc_image &im, tdx_rc_rect r, bool cover)
 {
@@ -68,24 +96,30 @@ void place(Frame &f, const tdx_rc_image &im, tdx_rc_rect r, bool cover)
     const int32_t y0 = std::max({r.y, int32_t(std::floor(oy)), 0});
     const int32_t x1 = std::min({r.x + r.w, int32_t(std::ceil(ox + im.width * s)), f.w});
     const int32_t y1 = std::min({r.y + r.h, int32_t(std::ceil(oy + im.height * s)), f.h});
+    // Source columns and weights once per call; the rows then blend in integers.
+    std::vector<int32_t> cu0(size_t(std::max(x1 - x0, 0))), cu1(cu0.size());
+    std::vector<uint32_t> cfu(cu0.size());
+    for (int32_t x = x0; x < x1; ++x) {
+        const double u = std::clamp((x + 0.5 - ox) / s - 0.5, 0.0, double(im.width - 1));
+        const size_t i = size_t(x - x0);
+        cu0[i] = int32_t(u) * 4;
+        cu1[i] = std::min(int32_t(u) + 1, im.width - 1) * 4;
+        cfu[i] = uint32_t((u - int32_t(u)) * 256);
+    }
+    // Each output row: the two source rows blended vertically over the columns in use (a
+    // straight run the compiler vectorises), then sampled horizontally.
+    const int32_t first = cu0.empty() ? 0 : cu0.front() / 4, last = cu0.empty() ? 0 : cu1.back() / 4;
+    std::vector<uint8_t> mid(size_t(im.width) * 4);
     for (int32_t y = y0; y < y1; ++y) {
         const double v = std::clamp((y + 0.5 - oy) / s - 0.5, 0.0, double(im.height - 1));
         const int32_t v0 = int32_t(v), v1 = std::min(v0 + 1, im.height - 1);
         const uint32_t fv = uint32_t((v - v0) * 256);
-        uint8_t *row = f.px + size_t(y) * size_t(f.stride);
-        for (int32_t x = x0; x < x1; ++x) {
-            const double u = std::clamp((x + 0.5 - ox) / s - 0.5, 0.0, double(im.width - 1));
-            const int32_t u0 = int32_t(u), u1 = std::min(u0 + 1, im.width - 1);
-            const uint32_t fu = uint32_t((u - u0) * 256);
-            const uint8_t *a = im.rgba + size_t(v0) * size_t(im.stride), *b = im.rgba + size_t(v1) * size_t(im.stride);
-            uint8_t *d = row + x * 4;
-            for (int c = 0; c < 3; ++c) {
-                const uint32_t top = a[u0 * 4 + c] * (256 - fu) + a[u1 * 4 + c] * fu;
-                const uint32_t bot = b[u0 * 4 + c] * (256 - fu) + b[u1 * 4 + c] * fu;
-                d[c] = uint8_t((top * (256 - fv) + bot * fv) >> 16);
-            }
-            d[3] = 255;
-        }
+        const uint8_t *a = im.rgba + size_t(v0) * size_t(im.stride), *b = im.rgba + size_t(v1) * size_t(im.stride);
+        for (size_t k = size_t(first) * 4; k < size_t(last + 1) * 4; ++k)
+            mid[k] = uint8_t((a[k] * (256 - fv) + b[k] * fv) >> 8);
+        auto *d = reinterpret_cast<uint32_t *>(f.px + size_t(y) * size_t(f.stride)) + x0;
+        for (size_t i = 0; i < cu0.size(); ++i)
+            d[i] = lerp(load(&mid[size_t(cu0[i])]), load(&mid[size_t(cu1[i])]), cfu[i]) | kOpaque;
     }
 }
 
@@ -226,7 +260,12 @@ int tdx_rc_compose(const tdx_rc_scene *scene, uint8_t *frame, int32_t w, int32_t
     tdx_rc_layout l;
     tdx_rc_layout_of(w, h, scene, &l);
     if (has(scene->share)) {
-        fill(f, rect(0, 0, w, h), 0x000000, 255);
+        // Black only where the fitted share leaves bars.
+        const tdx_rc_rect b = l.share;
+        fill(f, rect(0, 0, w, b.y), 0x000000, 255);
+        fill(f, rect(0, b.y + b.h, w, h - b.y - b.h), 0x000000, 255);
+        fill(f, rect(0, b.y, b.x, b.h), 0x000000, 255);
+        fill(f, rect(b.x + b.w, b.y, w - b.x - b.w, b.h), 0x000000, 255);
         place(f, scene->share, l.share, false);
         if (scene->speakerPresent) {
             fill(f, l.border, 0x3A3A3A, 255);
