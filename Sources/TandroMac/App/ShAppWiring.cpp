@@ -1,5 +1,6 @@
 #include "ShAppWiring.h"
 
+#include "RcMeetingHook.h"
 #include "ShAuthModel.h"
 #include "ShChrome.h"
 #include "ShChromeTargets.h"
@@ -284,6 +285,8 @@ void ShAppWiring::install()
                          [] { ShHomeModel::shared().refreshSearchResults(); });
     QObject::connect(&ShAuthModel::shared(), &ShAuthModel::sessionSettled, &ShDeepLinkCenter::shared(),
                      [] { ShDeepLinkCenter::shared().replayPending(); });
+    // The meeting's recording control records on this computer through the local recorder.
+    RcMeetingHook::install();
     // The meeting window host builds its windows with the meeting views.
     ShLive::shared().setWindows(&meetingWindows());
     // The schedule-meeting window serves the Home and Meetings pages' schedule and edit controls;

@@ -113,10 +113,16 @@ bool RcWriter::appendVideo(const uint8_t *rgba, size_t bytes)
         return false;
     const size_t need = size_t(m_settings.width) * size_t(m_settings.height) * 4;
     if (m_paused || !rgba || bytes < need)
-        return !m_paused ? false : true;
+        return m_paused;
     GstBuffer *buf = gst_buffer_new_memdup(rgba, need);
     const GstClockTime dur = gst_util_uint64_scale(GST_SECOND, 1, uint64_t(m_settings.fps));
-    GST_BUFFER_PTS(buf) = gst_util_uint64_scale(m_frames, GST_SECOND, uint64_t(m_settings.fps));
+    // Frames take the sound's clock, so skipped frames leave no drift between the two.
+    uint64_t pts = m_samples ? gst_util_uint64_scale(m_samples, GST_SECOND, uint64_t(m_settings.sampleRate))
+                             : gst_util_uint64_scale(m_frames, GST_SECOND, uint64_t(m_settings.fps));
+    if (m_frames && pts <= m_lastVideoPts)
+        pts = m_lastVideoPts + GST_MSECOND;
+    m_lastVideoPts = pts;
+    GST_BUFFER_PTS(buf) = pts;
     GST_BUFFER_DURATION(buf) = dur;
     ++m_frames;
     return gst_app_src_push_buffer(GST_APP_SRC(m_video), buf) == GST_FLOW_OK;
@@ -182,6 +188,12 @@ bool RcWriter::stop(int timeoutMs)
     gst_object_unref(bus);
     gst_element_set_state(m_pipeline, GST_STATE_NULL);
     return ok;
+}
+
+bool RcWriter::isPaused() const
+{
+    std::lock_guard lock(m_lock);
+    return m_paused;
 }
 
 bool RcWriter::failed() const

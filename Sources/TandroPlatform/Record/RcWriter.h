@@ -43,6 +43,7 @@ public:
 
     QString path() const { return m_path; }
     const Settings &settings() const { return m_settings; }
+    bool isPaused() const;
     bool failed() const;
     QString error() const;
     // Seconds of media appended so far (the sound's length once sound has come).
@@ -60,6 +61,7 @@ private:
     GstElement *m_audio = nullptr;
     uint64_t m_frames = 0;
     uint64_t m_samples = 0;
+    uint64_t m_lastVideoPts = 0;
     bool m_paused = false;
     bool m_stopped = false;
     QString m_error;

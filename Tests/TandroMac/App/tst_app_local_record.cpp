@@ -1,0 +1,170 @@
+// Recording a meeting on this computer through the app's own wiring: the host of a two-party
+// meeting on tandro-room and the stand-in service records from the meeting's record control
+// while the guest joins and leaves, stops, and the finished file plays with its streams.
+#include "MeetingWindowBehaviour.h"
+#include "LiveRoomWorld.h"
+
+#include "LocalParticipant.h"
+#include "LogTail.h"
+#include "MtRecord.h"
+#include "RcDiscover.h"
+#include "RcLocalRecorder.h"
+#include "RcMeetingHook.h"
+#include "RcTap.h"
+#include "RemoteParticipant.h"
+#include "ShAppRooms.h"
+#include "ShAppWiring.h"
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QSet>
+#include <QTest>
+
+namespace {
+
+struct NoLoopback : MtRoomFactory
+{
+    std::unique_ptr<tandro::room::RoomClient> makeRoom(const QString &) override { return nullptr; }
+};
+
+std::unique_ptr<MeetingSession> seat(MeetingWorld &world, bool host)
+{
+    MeetingJoin join;
+    join.code = kOpenMeeting;
+    join.title = QStringLiteral("Physics: waves");
+    join.displayName = host ? QStringLiteral("Teacher") : QStringLiteral("Guest");
+    join.asHost = host;
+    join.camOn = host;
+    MeetingSession::Deps deps;
+    deps.clock = &world.clock;
+    deps.rooms = world.rooms;
+    return std::make_unique<MeetingSession>(join, deps);
+}
+
+QString lastLines(const LogTail &log)
+{
+    const QStringList lines = log.lines();
+    return lines.mid(std::max<qsizetype>(0, lines.size() - 8)).join(u'\n');
+}
+
+// Runs the event loop for a while, noting every scene the tap hands to the composer.
+void watchScenes(RcLocalRecorder &r, int ms, QSet<QString> &seen)
+{
+    QElapsedTimer t;
+    t.start();
+    TestEnv::waitFor(
+        [&] {
+            if (r.tap())
+                seen.insert(r.tap()->lastScene());
+            return t.elapsed() >= ms;
+        },
+        ms + 1000);
+}
+
+} // namespace
+
+class TstAppLocalRecord : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void hostRecordsTwoPartyMeeting()
+    {
+        MeetingWorld world;
+        QVERIFY(world.start());
+        LiveRoomServer roomServer;
+        QVERIFY(roomServer.link(world));
+        NoLoopback loopback;
+        ShAppRooms rooms(loopback);
+        world.rooms = &rooms;
+        QVERIFY(!world.signInTeacher().isEmpty());
+        ShAppWiring::install();
+        QVERIFY(MtRecord::hook());
+        LogTail log;
+
+        auto host = seat(world, true);
+        MeetingWindowBehaviour::install(*host);
+        host->start();
+        QVERIFY2(TestEnv::waitFor([&] { return connected(*host) && host->camOn(); }, 20000),
+                 qPrintable(lastLines(log)));
+        QVERIFY(host->isHost());
+
+        // The record control's menu offers recording on this computer, and starts it.
+        QVERIFY(host->recorder()->recordMenuRows().size() >= 1);
+        host->recorder()->recToggleLocal();
+        QVERIFY(host->recorder()->localRecording());
+        auto *rec = RcMeetingHook::shared().activeRecorder();
+        QVERIFY(rec && rec->isRecording());
+        const QString dir = rec->dir();
+        QVERIFY(QFileInfo(dir).isDir());
+        QVERIFY2(QFileInfo(dir).fileName().endsWith(u' ' + QString(host->topic()).remove(u':')), qPrintable(dir));
+        QVERIFY(QFile::exists(dir + "/recording.txt"));
+        QElapsedTimer recorded;
+        recorded.start();
+
+        QSet<QString> alone, together, after;
+        watchScenes(*rec, 2000, alone);
+
+        // A guest joins mid-recording, stays a while and leaves.
+        MeetingWorld::signOut();
+        auto guest = seat(world, false);
+        MeetingWindowBehaviour::install(*guest);
+        guest->start();
+        QVERIFY2(TestEnv::waitFor([&] { return connected(*guest) && host->room()->remoteParticipants().size() == 1; },
+                                  20000),
+                 qPrintable(lastLines(log)));
+        const QString guestName = guest->room()->localParticipant().name();
+        watchScenes(*rec, 2500, together);
+        guest.reset();
+        QVERIFY(TestEnv::waitFor([&] { return host->room()->remoteParticipants().empty(); }, 20000));
+        QSet<QString> leaving; // the ticks that still held the guest's last frame
+        watchScenes(*rec, 300, leaving);
+        watchScenes(*rec, 2000, after);
+
+        // Starting again while it records changes nothing: the same recorder, the same folder.
+        const int owned = RcMeetingHook::shared().ownedCount();
+        MtRecord::hook()->start(host.get(), host->topic());
+        QCOMPARE(RcMeetingHook::shared().activeRecorder(), rec);
+        QCOMPARE(RcMeetingHook::shared().ownedCount(), owned);
+        QCOMPARE(rec->dir(), dir);
+
+        host->recorder()->recToggleLocal();
+        const double seconds = recorded.elapsed() / 1000.0;
+        QVERIFY(!host->recorder()->localRecording());
+        QVERIFY(!rec->isRecording());
+        QCOMPARE(rec->pending(), QStringList{dir + "/tandro_0.tdxrec"});
+        QVERIFY(!QFile::exists(dir + "/tandro_0.mp4"));
+
+        // Alone the host's camera is shown; the guest without a camera shows as a card while
+        // there, and once gone the picture falls back to the host.
+        const QString hostCamera = "camera " + host->room()->localParticipant().name();
+        QVERIFY2(alone.contains(hostCamera), qPrintable(QStringList(alone.values()).join(", ")));
+        QVERIFY2(together.contains("card " + guestName), qPrintable(QStringList(together.values()).join(", ")));
+        QVERIFY2(after.contains(hostCamera) && !after.contains("card " + guestName),
+                 qPrintable(QStringList(after.values()).join(", ")));
+
+        const RcDiscovered d = rcDiscover(dir + "/tandro_0.tdxrec");
+        QVERIFY(d.ok);
+        QVERIFY(d.h264);
+        QVERIFY(d.aac);
+        QCOMPARE(d.width, 1280);
+        QCOMPARE(d.height, 720);
+        QVERIFY2(std::abs(d.seconds - seconds) < 1.5,
+                 qPrintable(QStringLiteral("%1 of %2").arg(d.seconds).arg(seconds)));
+        host.reset();
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    // Generated camera and tone instead of the machine's devices.
+    qputenv("TANDRO_FAKE_MEDIA", "1");
+    TestEnv::isolateHome();
+    QGuiApplication app(argc, argv);
+    TstAppLocalRecord tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+#include "tst_app_local_record.moc"
