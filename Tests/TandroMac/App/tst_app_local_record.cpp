@@ -8,6 +8,7 @@
 #include "LogTail.h"
 #include "MtRecord.h"
 #include "RcDiscover.h"
+#include "RcConvertWindow.h"
 #include "RcLocalRecorder.h"
 #include "RcMeetingHook.h"
 #include "RcTap.h"
@@ -15,6 +16,7 @@
 #include "ShAppRooms.h"
 #include "ShAppWiring.h"
 #include "TestEnv.h"
+#include "Workspace.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,6 +25,16 @@
 #include <QTest>
 
 namespace {
+
+struct OpenedUrls : Workspace
+{
+    QList<QUrl> urls;
+    bool open(const QUrl &url) override
+    {
+        urls.append(url);
+        return true;
+    }
+};
 
 struct NoLoopback : MtRoomFactory
 {
@@ -80,6 +92,9 @@ private slots:
         ShAppRooms rooms(loopback);
         world.rooms = &rooms;
         QVERIFY(!world.signInTeacher().isEmpty());
+        auto workspace = std::make_unique<OpenedUrls>();
+        OpenedUrls *opened = workspace.get();
+        Workspace::install(std::move(workspace));
         ShAppWiring::install();
         QVERIFY(MtRecord::hook());
         LogTail log;
@@ -153,7 +168,17 @@ private slots:
         QCOMPARE(d.height, 720);
         QVERIFY2(std::abs(d.seconds - seconds) < 1.5,
                  qPrintable(QStringLiteral("%1 of %2").arg(d.seconds).arg(seconds)));
+
+        // The meeting ends: its recording is converted, and the folder shown.
         host.reset();
+        QVERIFY(TestEnv::waitFor([&] { return !opened->urls.isEmpty(); }, 30000));
+        QVERIFY(RcConvertWindow::openModels().isEmpty());
+        QCOMPARE(opened->urls.last(), QUrl::fromLocalFile(dir));
+        QVERIFY(!QFile::exists(dir + "/tandro_0.tdxrec"));
+        const RcDiscovered video = rcDiscover(dir + "/video1.mp4");
+        QVERIFY(video.ok && video.h264 && video.aac);
+        QVERIFY(std::abs(video.seconds - d.seconds) < 0.2);
+        QVERIFY(rcDiscover(dir + "/audio_only.m4a").aac);
     }
 };
 

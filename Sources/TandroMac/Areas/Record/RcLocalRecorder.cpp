@@ -6,11 +6,13 @@
 #include "MeetingRecording.h"
 #include "MeetingSession.h"
 #include "RcAdminLock.h"
+#include "RcConvertWindow.h"
 #include "RcFolders.h"
 #include "RcRegistry.h"
 #include "RcTap.h"
 #include "RcWriter.h"
 #include "RoomClient.h"
+#include "SettingsStore.h"
 #include "TdxLog.h"
 #include "TdxNotify.h"
 
@@ -225,6 +227,10 @@ void RcLocalRecorder::finish(bool showConvert)
     if (was)
         changed();
     TdxNotify::post(kChanged);
+    // The meeting is over: everything it recorded is converted now.
+    if (showConvert && !m_pending.isEmpty())
+        RcConvertWindow::show(std::exchange(m_pending, {}),
+                              SettingsStore::shared().boolValue(QStringLiteral("lrec.askLocation"), false));
 }
 
 void RcLocalRecorder::watchTick()
