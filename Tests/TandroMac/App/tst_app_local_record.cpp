@@ -15,6 +15,7 @@
 #include "RemoteParticipant.h"
 #include "ShAppRooms.h"
 #include "ShAppWiring.h"
+#include "MeetingDialogs.h"
 #include "TestEnv.h"
 #include "Workspace.h"
 
@@ -75,6 +76,35 @@ void watchScenes(RcLocalRecorder &r, int ms, QSet<QString> &seen)
         ms + 1000);
 }
 
+// The stand-in service and tandro-room with the app's wiring, and a host in the meeting.
+struct HostInMeeting
+{
+    MeetingWorld world;
+    // Made once the service has written the room keys it reads.
+    std::optional<LiveRoomServer> roomServer;
+    NoLoopback loopback;
+    std::optional<ShAppRooms> rooms;
+    std::unique_ptr<MeetingSession> host;
+
+    bool start()
+    {
+        if (!world.start())
+            return false;
+        roomServer.emplace();
+        if (!roomServer->link(world))
+            return false;
+        rooms.emplace(loopback);
+        world.rooms = &*rooms;
+        if (world.signInTeacher().isEmpty())
+            return false;
+        ShAppWiring::install();
+        host = seat(world, true);
+        MeetingWindowBehaviour::install(*host);
+        host->start();
+        return TestEnv::waitFor([&] { return connected(*host) && host->camOn(); }, 20000);
+    }
+};
+
 } // namespace
 
 class TstAppLocalRecord : public QObject
@@ -82,28 +112,58 @@ class TstAppLocalRecord : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { Workspace::install(std::make_unique<OpenedUrls>()); }
+
+    // Too little room to start: a notice and no folder; a drive that fills while recording:
+    // the recording stops with a notice and what was written plays.
+    void fullDrive()
+    {
+        HostInMeeting m;
+        QVERIFY(m.start());
+        qint64 free = 400ll << 20;
+        RcLocalRecorder::freeSpaceOf = [&](const QString &) {
+            return std::optional<qint64>(free);
+        };
+        auto unhook = qScopeGuard([] { RcLocalRecorder::freeSpaceOf = {}; });
+        m.host->recorder()->recToggleLocal();
+        QVERIFY(!m.host->recorder()->localRecording());
+        QCOMPARE(m.host->dialogs()->dialogView().value("title").toString(), QStringLiteral("Unable to record"));
+        QVERIFY(QDir(QDir::homePath() + "/Videos/Tandro").entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+        m.host->dialogs()->dialogCloseIfNote();
+
+        free = 600ll << 20;
+        m.host->recorder()->recToggleLocal();
+        RcLocalRecorder *rec = RcMeetingHook::shared().activeRecorder();
+        QVERIFY(rec && rec->isRecording());
+        const QString dir = rec->dir();
+        QTest::qWait(2500); // real media for the file
+        free = 100ll << 20;
+        for (int i = 0; i < 5 && rec->isRecording(); ++i)
+            rec->watchTick();
+        QVERIFY(!rec->isRecording());
+        m.world.clock.advance(1000); // the meeting's once-a-second look at the recorder
+        QVERIFY(!m.host->recorder()->localRecording());
+        QCOMPARE(m.host->dialogs()->dialogView().value("title").toString(), QStringLiteral("Recording stopped"));
+        const RcDiscovered d = rcDiscover(dir + "/tandro_0.tdxrec");
+        QVERIFY(d.ok && d.h264 && d.aac);
+        QVERIFY(d.seconds > 1.0);
+        // The meeting ends and what was kept is converted.
+        m.host.reset();
+        QVERIFY(TestEnv::waitFor(
+            [&] { return QFile::exists(dir + "/video1.mp4") && RcConvertWindow::openModels().isEmpty(); }, 30000));
+    }
+
     void hostRecordsTwoPartyMeeting()
     {
-        MeetingWorld world;
-        QVERIFY(world.start());
-        LiveRoomServer roomServer;
-        QVERIFY(roomServer.link(world));
-        NoLoopback loopback;
-        ShAppRooms rooms(loopback);
-        world.rooms = &rooms;
-        QVERIFY(!world.signInTeacher().isEmpty());
-        auto workspace = std::make_unique<OpenedUrls>();
-        OpenedUrls *opened = workspace.get();
-        Workspace::install(std::move(workspace));
-        ShAppWiring::install();
-        QVERIFY(MtRecord::hook());
+        auto fresh = std::make_unique<OpenedUrls>();
+        OpenedUrls *opened = fresh.get();
+        Workspace::install(std::move(fresh));
         LogTail log;
-
-        auto host = seat(world, true);
-        MeetingWindowBehaviour::install(*host);
-        host->start();
-        QVERIFY2(TestEnv::waitFor([&] { return connected(*host) && host->camOn(); }, 20000),
-                 qPrintable(lastLines(log)));
+        HostInMeeting m;
+        QVERIFY2(m.start(), qPrintable(lastLines(log)));
+        QVERIFY(MtRecord::hook());
+        MeetingWorld &world = m.world;
+        std::unique_ptr<MeetingSession> &host = m.host;
         QVERIFY(host->isHost());
 
         // The record control's menu offers recording on this computer, and starts it.
@@ -171,9 +231,8 @@ private slots:
 
         // The meeting ends: its recording is converted, and the folder shown.
         host.reset();
-        QVERIFY(TestEnv::waitFor([&] { return !opened->urls.isEmpty(); }, 30000));
+        QVERIFY(TestEnv::waitFor([&] { return opened->urls.contains(QUrl::fromLocalFile(dir)); }, 30000));
         QVERIFY(RcConvertWindow::openModels().isEmpty());
-        QCOMPARE(opened->urls.last(), QUrl::fromLocalFile(dir));
         QVERIFY(!QFile::exists(dir + "/tandro_0.tdxrec"));
         const RcDiscovered video = rcDiscover(dir + "/video1.mp4");
         QVERIFY(video.ok && video.h264 && video.aac);
