@@ -11,6 +11,7 @@
 #include "RcConvertWindow.h"
 #include "RcLocalRecorder.h"
 #include "RcMeetingHook.h"
+#include "RcPillHost.h"
 #include "RcTap.h"
 #include "RemoteParticipant.h"
 #include "ShAppRooms.h"
@@ -166,9 +167,15 @@ private slots:
         std::unique_ptr<MeetingSession> &host = m.host;
         QVERIFY(host->isHost());
 
+        // The stage's pill shows only while this meeting's recorder records.
+        RcPillHost pill;
+        pill.setSession(host.get());
+        QVERIFY(!pill.shown());
+
         // The record control's menu offers recording on this computer, and starts it.
         QVERIFY(host->recorder()->recordMenuRows().size() >= 1);
         host->recorder()->recToggleLocal();
+        QVERIFY(pill.shown());
         QVERIFY(host->recorder()->localRecording());
         auto *rec = RcMeetingHook::shared().activeRecorder();
         QVERIFY(rec && rec->isRecording());
@@ -205,8 +212,16 @@ private slots:
         QCOMPARE(RcMeetingHook::shared().ownedCount(), owned);
         QCOMPARE(rec->dir(), dir);
 
+        // The pill pauses and resumes too.
+        QCOMPARE(pill.recorder(), rec);
+        pill.recorder()->togglePause();
+        QVERIFY(rec->isPaused());
+        pill.recorder()->togglePause();
+        QVERIFY(!rec->isPaused());
+
         host->recorder()->recToggleLocal();
         const double seconds = recorded.elapsed() / 1000.0;
+        QVERIFY(!pill.shown());
         QVERIFY(!host->recorder()->localRecording());
         QVERIFY(!rec->isRecording());
         QCOMPARE(rec->pending(), QStringList{dir + "/tandro_0.tdxrec"});

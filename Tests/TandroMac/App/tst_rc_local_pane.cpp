@@ -3,6 +3,7 @@
 #include "PgRecLocal.h"
 #include "QmlWarnings.h"
 #include "RcLibrary.h"
+#include "RcLocalRecorder.h"
 #include "SettingsStore.h"
 #include "TestEnv.h"
 #include "Workspace.h"
@@ -17,6 +18,16 @@
 #include "ShQmlPlugins.h"
 
 namespace {
+
+struct NoRoom : QObject, MeetingBridge
+{
+    tandro::room::RoomClient *room() const override { return nullptr; }
+    MeetingJoin join() const override { return {}; }
+    bool isE2EE() const override { return false; }
+    void onData(DataHandler) override {}
+    void send(const QString &, const QByteArray &, bool) override {}
+    QObject *bridgeObject() override { return this; }
+};
 
 struct OpenedUrls : Workspace
 {
@@ -203,6 +214,22 @@ private slots:
         QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("local-recordings")));
         view.rootObject()->setProperty("query", QStringLiteral("nothing like it"));
         QCOMPARE(model->rowCount(), 0);
+        QmlWarnings::uninstall();
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
+    }
+
+    // The pill of a recorder that does not record loads and shows nothing.
+    void pillLoads()
+    {
+        NoRoom meeting;
+        RcLocalRecorder recorder(&meeting);
+        QmlWarnings::install();
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setInitialProperties({{QStringLiteral("recorder"), QVariant::fromValue(&recorder)}});
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Record/qml/RcPill.qml")));
+        QCOMPARE(view.status(), QQuickView::Ready);
+        QVERIFY(!view.rootObject()->isVisible());
         QmlWarnings::uninstall();
         QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
     }

@@ -4,6 +4,7 @@
 // once-a-second watch that stops on a nearly full drive and ends with the meeting. Main thread.
 
 #include <QObject>
+#include <QQmlEngine>
 #include <QStringList>
 #include <QTimer>
 
@@ -20,6 +21,8 @@ class RcWriter;
 class RcLocalRecorder : public QObject, public MtLocalRecorder
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the meeting hook")
     Q_PROPERTY(bool isRecording READ isRecording NOTIFY stateChanged)
     Q_PROPERTY(bool isPaused READ isPaused NOTIFY stateChanged)
     Q_PROPERTY(bool stopLocked READ stopLocked NOTIFY stateChanged)
@@ -37,8 +40,8 @@ public:
     void start(const QString &topic);
     void pause() override;
     void resume() override;
-    void togglePause();
-    void stop();
+    Q_INVOKABLE void togglePause();
+    Q_INVOKABLE void stop();
     void finish(bool showConvert) override;
     void watchTick();
 
