@@ -24,3 +24,5 @@ Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_MeetingsPlugin)
 // Recording on this computer: the conversion window.
 Q_IMPORT_QML_PLUGIN(Tandro_RecordPlugin)
+// The settings window.
+Q_IMPORT_QML_PLUGIN(Tandro_SettingsPlugin)
