@@ -12,6 +12,7 @@
 #include "RcLocalRecorder.h"
 #include "RcMeetingHook.h"
 #include "RcPillHost.h"
+#include "ScShareState.h"
 #include "RcTap.h"
 #include "RemoteParticipant.h"
 #include "ShAppRooms.h"
@@ -211,6 +212,21 @@ private slots:
         QCOMPARE(RcMeetingHook::shared().activeRecorder(), rec);
         QCOMPARE(RcMeetingHook::shared().ownedCount(), owned);
         QCOMPARE(rec->dir(), dir);
+
+        // A share about to start opens the floating pill, kept out of the shared picture; while
+        // sharing the stage's pill hides, and when the share ends the panel goes.
+        ScShareState &share = ScShareState::shared();
+        share.runWillStart();
+        QVERIFY(rec->sharePillOpen());
+        QCOMPARE(share.helperWindowIds().size(), 1);
+        share.setSharing(true);
+        QVERIFY(!pill.shown());
+        QTest::qWait(0);
+        QVERIFY(rec->sharePillOpen());
+        share.setSharing(false);
+        QVERIFY(TestEnv::waitFor([&] { return !rec->sharePillOpen(); }));
+        QVERIFY(share.helperWindowIds().isEmpty());
+        QVERIFY(pill.shown());
 
         // The pill pauses and resumes too.
         QCOMPARE(pill.recorder(), rec);

@@ -12,6 +12,7 @@
 #include "RcTap.h"
 #include "RcWriter.h"
 #include "RoomClient.h"
+#include "ScShareState.h"
 #include "SettingsStore.h"
 #include "TdxLog.h"
 #include "TdxNotify.h"
@@ -51,6 +52,21 @@ RcLocalRecorder::RcLocalRecorder(MeetingBridge *bridge)
     connect(&m_watch, &QTimer::timeout, this, &RcLocalRecorder::watchTick);
     m_adminLocked = RcAdminLock::on();
     RcRegistry::shared().add(this, bridge);
+    connect(&ScShareState::shared(), &ScShareState::changed, this, &RcLocalRecorder::syncSharePill,
+            Qt::QueuedConnection);
+    // The panel is up before the capture of a starting share begins.
+    ScShareState::shared().willStart.push_back([self = QPointer<RcLocalRecorder>(this)] {
+        if (self && self->m_isRecording)
+            self->m_sharePill.show(self);
+    });
+}
+
+void RcLocalRecorder::syncSharePill()
+{
+    if (m_isRecording && ScShareState::shared().sharing())
+        m_sharePill.show(this);
+    else
+        m_sharePill.close();
 }
 
 RcLocalRecorder::~RcLocalRecorder()
@@ -156,6 +172,7 @@ void RcLocalRecorder::start(const QString &givenTopic)
         m_watch.start();
     changed();
     TdxNotify::post(kChanged);
+    syncSharePill();
 }
 
 void RcLocalRecorder::pause()
@@ -227,6 +244,7 @@ void RcLocalRecorder::finish(bool showConvert)
     if (was)
         changed();
     TdxNotify::post(kChanged);
+    syncSharePill();
     // The meeting is over: everything it recorded is converted now.
     if (showConvert && !m_pending.isEmpty())
         RcConvertWindow::show(std::exchange(m_pending, {}),

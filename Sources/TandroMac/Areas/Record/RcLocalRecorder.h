@@ -10,6 +10,7 @@
 
 #include "MeetingBridge.h"
 #include "MtRecord.h"
+#include "RcPillPanel.h"
 
 #include <functional>
 #include <memory>
@@ -44,6 +45,9 @@ public:
     Q_INVOKABLE void stop();
     void finish(bool showConvert) override;
     void watchTick();
+    // Shows the floating pill while recording and sharing, and closes it otherwise.
+    void syncSharePill();
+    bool sharePillOpen() const { return m_sharePill.isOpen(); }
 
     bool isRecording() const override { return m_isRecording; }
     bool isPaused() const override { return m_isPaused; }
@@ -79,4 +83,5 @@ private:
     bool m_isPaused = false;
     bool m_stopLocked = false;
     bool m_adminLocked = false;
+    RcPillPanel m_sharePill;
 };
