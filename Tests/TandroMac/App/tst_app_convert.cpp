@@ -7,6 +7,7 @@
 #include "RcWriter.h"
 #include "ShAppDelegate.h"
 #include "ShAppWiring.h"
+#include "SettingsStore.h"
 #include "ShQmlPlugins.h"
 #include "TdxNotify.h"
 #include "TestEnv.h"
@@ -141,6 +142,45 @@ private slots:
         m->openFolder();
         QVERIFY(TestEnv::waitFor([] { return RcConvertWindow::openModels().isEmpty(); }));
         QCOMPARE(m_workspace->urls.last(), QUrl::fromLocalFile(dir));
+    }
+
+    // Asked where to keep them, the user picks a folder: the meeting folders move there under a
+    // free name, the folder is remembered as a recording root, and both convert there.
+    void askedWhereToKeep()
+    {
+        const QString src = QDir::homePath() + "/ask-src", dest = QDir::homePath() + "/ask-dest";
+        const QString a = makeRecording(src + "/2026-05-01 10.00.00 Alpha");
+        const QString b = makeRecording(src + "/2026-05-02 10.00.00 Beta");
+        QVERIFY(!a.isEmpty() && !b.isEmpty());
+        QDir().mkpath(dest + "/2026-05-01 10.00.00 Alpha");
+        RcConvertWindow::show({a, b}, true);
+        QCOMPARE(RcConvertWindow::openModels().size(), 1);
+        RcConvertModel *m = RcConvertWindow::openModels().first();
+        QCOMPARE(m->state(), 2);
+        QCOMPARE(m->head(), QStringLiteral("Where do you want to keep this recording?"));
+        QCOMPARE(m->askRoot(), QUrl::fromLocalFile(src));
+        m->choose(QUrl::fromLocalFile(dest));
+        QVERIFY(TestEnv::waitFor([] { return RcConvertWindow::openModels().isEmpty(); }, 30000));
+        QVERIFY(QFile::exists(dest + "/2026-05-01 10.00.00 Alpha (2)/video1.mp4"));
+        QVERIFY(QFile::exists(dest + "/2026-05-02 10.00.00 Beta/video1.mp4"));
+        QVERIFY(QDir(src).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+        QCOMPARE(SettingsStore::shared().stringValue("lrec.extraRoots", {}).split('|').first(), dest);
+    }
+
+    void moveMeetingFolder()
+    {
+        const QString root = QDir::homePath() + "/mv";
+        QDir().mkpath(root + "/M/meeting");
+        const QString file = root + "/M/meeting/tandro_0.tdxrec";
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        // Already kept there, or the meeting folder itself: nothing moves.
+        QCOMPARE(RcConvertModel::moveMeetingFolder(file, root + "/M"), QString());
+        QCOMPARE(RcConvertModel::moveMeetingFolder(file, root + "/M/meeting"), QString());
+        QCOMPARE(RcConvertModel::moveMeetingFolder(root + "/gone/x.tdxrec", root), QString());
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(RcConvertModel::moveMeetingFolder(file, root), root + "/meeting/tandro_0.tdxrec");
     }
 };
 

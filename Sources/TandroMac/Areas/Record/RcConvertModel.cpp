@@ -109,6 +109,67 @@ void RcConvertModel::startNext()
     });
 }
 
+QUrl RcConvertModel::askRoot() const
+{
+    if (m_index >= m_queue.size())
+        return {};
+    return QUrl::fromLocalFile(QFileInfo(QFileInfo(m_queue[m_index]).absolutePath()).absolutePath());
+}
+
+void RcConvertModel::ask()
+{
+    m_converting = false;
+    m_head = QStringLiteral("Where do you want to keep this recording?");
+    m_message = QStringLiteral("It is in ") + askRoot().toLocalFile() +
+                QStringLiteral(" now. Choose another folder, or keep it here. The recording is converted next.");
+    m_state = 2;
+    emit changed();
+}
+
+QString RcConvertModel::moveMeetingFolder(const QString &file, const QString &dest)
+{
+    const QFileInfo meeting(QFileInfo(file).absolutePath());
+    if (!meeting.isDir())
+        return {};
+    const QString from = QDir::cleanPath(meeting.absoluteFilePath());
+    const QString to = QDir::cleanPath(QFileInfo(dest).absoluteFilePath());
+    if (QDir::cleanPath(meeting.absolutePath()) == to || from == to)
+        return {};
+    QString target = QDir(to).filePath(meeting.fileName());
+    for (int n = 2; QFileInfo::exists(target); ++n) {
+        if (n > 99)
+            return {};
+        target = QDir(to).filePath(meeting.fileName() + QStringLiteral(" (%1)").arg(n));
+    }
+    if (!QDir().rename(from, target)) {
+        TdxLog::line(QStringLiteral("lrec: moving ") + from + QStringLiteral(" to ") + target +
+                     QStringLiteral(" did not happen"));
+        return {};
+    }
+    return QDir(target).filePath(QFileInfo(file).fileName());
+}
+
+void RcConvertModel::choose(const QUrl &folder)
+{
+    if (m_closed || m_converting || !folder.isLocalFile())
+        return;
+    const QString dest = folder.toLocalFile();
+    bool moved = false;
+    for (int i = m_index; i < m_queue.size(); ++i) {
+        const QString now = moveMeetingFolder(m_queue[i], dest);
+        if (now.isEmpty() || now.toLower() == m_queue[i].toLower())
+            continue;
+        RcConvertWindow::converting().remove(m_queue[i].toLower());
+        RcConvertWindow::converting().insert(now.toLower());
+        m_queue[i] = now;
+        moved = true;
+        TdxLog::line(QStringLiteral("lrec: the recording was moved to ") + QFileInfo(now).absolutePath());
+    }
+    if (moved)
+        RcFolders::rememberRoot(dest);
+    startNext();
+}
+
 void RcConvertModel::tick()
 {
     if (!m_converting || !m_converter)

@@ -6,6 +6,7 @@
 #include <QQmlEngine>
 #include <QStringList>
 #include <QTimer>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -44,6 +45,14 @@ public:
     bool converting() const { return m_converting; }
 
     Q_INVOKABLE void startNext();
+    // The question where to keep the recordings, before the first conversion.
+    void ask();
+    // Moves the meeting folders still to convert into the chosen folder, then converts.
+    Q_INVOKABLE void choose(const QUrl &folder);
+    // Where the question's folder chooser starts.
+    Q_INVOKABLE QUrl askRoot() const;
+    // The meeting folder moved into dest under a free name; its file's new path, or empty.
+    static QString moveMeetingFolder(const QString &file, const QString &dest);
     Q_INVOKABLE void stop();
     Q_INVOKABLE void openFolder();
     // The window closes (the user, or the model through onClose); the last call.

@@ -61,8 +61,6 @@ QList<RcConvertModel *> RcConvertWindow::openModels()
 
 void RcConvertWindow::show(const QStringList &paths, bool askLocation, std::function<void()> onDone)
 {
-    // Where to keep the recordings is not asked yet: they are converted where they are.
-    Q_UNUSED(askLocation);
     QStringList kept;
     for (const QString &p : paths) {
         if (p.isEmpty() || converting().contains(p.toLower()))
@@ -95,5 +93,8 @@ void RcConvertWindow::show(const QStringList &paths, bool askLocation, std::func
     view->show();
     view->raise();
     view->requestActivate();
-    model->startNext();
+    if (askLocation)
+        model->ask();
+    else
+        model->startNext();
 }

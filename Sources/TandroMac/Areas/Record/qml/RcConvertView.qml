@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs
 import Tandro.Pages
 
 // The "Convert Meeting Recording" window: progress of the current recording, or the message
@@ -18,6 +19,12 @@ Rectangle {
     height: 200
     color: PgPal.c2(0xFFFFFF, 0x262626)
     focus: true
+    Keys.onReturnPressed: {
+        if (root.model.state === 2)
+            root.model.startNext()
+        else if (root.model.state === 1)
+            root.Window.window.close()
+    }
     Keys.onEscapePressed: root.model.converting ? root.model.stop() : root.Window.window.close()
 
     component RcButton: Rectangle {
@@ -121,6 +128,17 @@ Rectangle {
             onClicked: root.model.stop()
         }
         RcButton {
+            visible: root.model.state === 2
+            title: "Choose folder…"
+            onClicked: chooser.open()
+        }
+        RcButton {
+            visible: root.model.state === 2
+            title: "Keep it here"
+            primary: true
+            onClicked: root.model.startNext()
+        }
+        RcButton {
             visible: root.model.state === 1 && root.model.showOpen
             title: "Open folder"
             onClicked: root.model.openFolder()
@@ -131,5 +149,12 @@ Rectangle {
             primary: true
             onClicked: root.Window.window.close()
         }
+    }
+
+    FolderDialog {
+        id: chooser
+        title: "Choose where to keep this recording"
+        currentFolder: root.model.askRoot()
+        onAccepted: root.model.choose(selectedFolder)
     }
 }
