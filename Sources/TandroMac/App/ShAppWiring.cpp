@@ -45,6 +45,9 @@
 #include "ShSwitchCenter.h"
 // The schedule-meeting window.
 #include "PgScheduleWindow.h"
+// The task store and its page.
+#include "PgTasks.h"
+#include "ShServicesHost.h"
 
 namespace {
 
@@ -151,6 +154,8 @@ public:
         }
         ShActivityWiring::signedOut();
         ShNoticeWiring::signedOut();
+        // The next user must never see the previous one's tasks.
+        PgTasks::shared().reset();
     }
 
     void resetMeetingsPage() override
@@ -222,6 +227,18 @@ public:
         default:
             break;
         }
+    }
+};
+
+// The shell's services open tasks on the Tasks page; converting a local recording has no area
+// in this build.
+class ServicesHost final : public ShServicesHost
+{
+public:
+    void openTask(const QString &taskId) override { PgTasks::shared().open(taskId); }
+    void convertRecording(const QString &) override
+    {
+        TdxLog::line(QStringLiteral("open: converting a local recording is not in this build"));
     }
 };
 
@@ -298,11 +315,14 @@ void ShAppWiring::install()
     static ChromeTargets chromeTargets;
     ShChrome::shared().setTargets(&chromeTargets);
     ShChrome::shared().setFeatures(&features());
-    // Of the areas above the shell the session targets and the settings window are built.
+    // Of the areas above the shell the session targets, the settings window and the services
+    // host are built.
     Areas areas;
     areas.session = &ShAppTargets::shared();
     static DesktopHost desktopHost;
     areas.desktop = &desktopHost;
+    static ServicesHost services;
+    areas.services = &services;
     connectAreas(areas);
     // A closed meeting window leaves the agenda and the recordings out of date.
     QObject::connect(&ShLive::shared(), &ShLive::meetingWindowClosed, &ShHomeModel::shared(), [] {

@@ -24,5 +24,7 @@ Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_MeetingsPlugin)
 // Recording on this computer: the conversion window.
 Q_IMPORT_QML_PLUGIN(Tandro_RecordPlugin)
+// Tasks: the page and the in-meeting panel.
+Q_IMPORT_QML_PLUGIN(Tandro_TasksPlugin)
 // The settings window.
 Q_IMPORT_QML_PLUGIN(Tandro_SettingsPlugin)
