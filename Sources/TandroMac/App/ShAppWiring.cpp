@@ -1,6 +1,7 @@
 #include "ShAppWiring.h"
 #include "ShChatWiring.h"
 
+#include "RcMeetingHook.h"
 #include "ShAuthModel.h"
 #include "ShChrome.h"
 #include "ShChromeTargets.h"
@@ -339,6 +340,8 @@ void ShAppWiring::install()
                      [] { ShDeepLinkCenter::shared().replayPending(); });
     // The team chat's poller, notifications and read reports.
     ShChatWiring::start();
+    // The meeting's recording control records on this computer through the local recorder.
+    RcMeetingHook::install();
     // The meeting window host builds its windows with the meeting views.
     ShLive::shared().setWindows(&meetingWindows());
     // The schedule-meeting window serves the Home and Meetings pages' schedule and edit controls;

@@ -22,6 +22,8 @@ Q_IMPORT_QML_PLUGIN(Tandro_ChromePlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
 // The Meetings page and the schedule-meeting window.
 Q_IMPORT_QML_PLUGIN(Tandro_MeetingsPlugin)
+// Recording on this computer: the conversion window.
+Q_IMPORT_QML_PLUGIN(Tandro_RecordPlugin)
 // Tasks: the page and the in-meeting panel.
 Q_IMPORT_QML_PLUGIN(Tandro_TasksPlugin)
 // Whiteboards: the document, the store and the live board of a meeting.
