@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tandro.ShellKit
 import Tandro.Record
 
 // The recording pill: a dark badge saying this computer records, with pause or resume and
@@ -31,7 +32,7 @@ Item {
         Rectangle {
             anchors.fill: parent
             radius: 4
-            color: hover.hovered ? Qt.rgba(61 / 255, 61 / 255, 61 / 255, 1) : "transparent"
+            color: hover.hovered ? TdxTheme.rgb(0x3D3D3D) : "transparent"
         }
         Item {
             id: face
@@ -48,9 +49,9 @@ Item {
         implicitWidth: row.implicitWidth + 14
         implicitHeight: Math.max(28, row.implicitHeight + 4)
         radius: 8
-        color: Qt.rgba(26 / 255, 26 / 255, 26 / 255, 0.9)
+        color: TdxTheme.argb(0xE61A1A1A)
         border.width: 1
-        border.color: Qt.rgba(45 / 255, 45 / 255, 45 / 255, 1)
+        border.color: TdxTheme.rgb(0x2D2D2D)
 
         Row {
             id: row
@@ -62,7 +63,7 @@ Item {
                 width: 8
                 height: 8
                 radius: 4
-                color: pill.paused ? Qt.rgba(166 / 255, 166 / 255, 166 / 255, 1) : Qt.rgba(194 / 255, 40 / 255, 38 / 255, 1)
+                color: pill.paused ? TdxTheme.rgb(0xA6A6A6) : TdxTheme.rgb(0xC22826)
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
@@ -77,7 +78,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 1
                 height: 14
-                color: Qt.rgba(74 / 255, 74 / 255, 74 / 255, 1)
+                color: TdxTheme.rgb(0x4A4A4A)
             }
             PillButton {
                 visible: pill.unlocked
@@ -101,7 +102,7 @@ Item {
                     width: 10
                     height: 10
                     radius: 1.5
-                    color: Qt.rgba(194 / 255, 40 / 255, 38 / 255, 1)
+                    color: TdxTheme.rgb(0xC22826)
                 }
             }
         }
