@@ -22,3 +22,4 @@ Q_IMPORT_QML_PLUGIN(Tandro_ChromePlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
 // The Meetings page and the schedule-meeting window.
 Q_IMPORT_QML_PLUGIN(Tandro_MeetingsPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_RecordingsPlugin)

@@ -1,0 +1,156 @@
+import QtQuick
+import QtQuick.Controls
+import Tandro.ShellKit
+import Tandro.Pages
+import Tandro.Recordings
+
+// The player: the title and meta line, the stage with the picture or a note, the control bar
+// (play, position, seek, speed, mute, volume, share) and the transcript.
+Item {
+    id: root
+    objectName: "recPlayerView"
+
+    required property PgRecPlayerState st
+
+    focus: true
+    Keys.onPressed: (event) => { event.accepted = root.st.key(event.key, event.modifiers) }
+
+    Rectangle {
+        anchors.fill: parent
+        color: TdxTheme.mode(0xFFFFFE)
+    }
+
+    Column {
+        id: headCol
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
+        spacing: 2
+        Text { objectName: "recPlayerTitle"; text: root.st.title; font: PgLook.font(15, 600); color: TdxTheme.mode(0x16141F); elide: Text.ElideRight; width: parent.width }
+        Text { text: root.st.meta; font: PgLook.font(12, 400); color: TdxTheme.mode(0x6E7681); elide: Text.ElideRight; width: parent.width }
+    }
+
+    Rectangle {
+        id: stage
+        anchors { left: parent.left; right: parent.right; top: headCol.bottom; bottom: bar.top; topMargin: 8 }
+        color: "black"
+        PgRecVideoItem {
+            objectName: "recVideo"
+            anchors.fill: parent
+            player: root.st
+            visible: root.st.note.length === 0
+        }
+        BusyIndicator {
+            anchors.centerIn: parent
+            visible: root.st.waitOn
+            running: visible
+        }
+        Column {
+            anchors.centerIn: parent
+            visible: root.st.note.length > 0
+            spacing: 10
+            Text { objectName: "recPlayerNote"; text: root.st.note; color: "white"; font: PgLook.font(14, 500) }
+            PgRecButton {
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: root.st.canRetry
+                label: qsTr("Try again")
+                onClicked: root.st.retry()
+            }
+        }
+    }
+
+    Row {
+        id: bar
+        anchors { left: parent.left; right: parent.right; bottom: transcript.top; margins: 8 }
+        height: 36
+        spacing: 8
+        PgRecButton {
+            objectName: "recPlay"
+            anchors.verticalCenter: parent.verticalCenter
+            label: root.st.playing ? qsTr("Pause") : qsTr("Play")
+            enabled: root.st.playable
+            onClicked: root.st.togglePlay()
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: PgRecK.clock(root.st.pos) + " / " + PgRecK.clock(root.st.dur)
+            font: PgLook.font(12, 400)
+            color: TdxTheme.mode(0x16141F)
+        }
+        Slider {
+            objectName: "recSeek"
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(80, bar.width - 480)
+            from: 0
+            to: Math.max(root.st.dur, 0.1)
+            value: root.st.pos
+            enabled: root.st.playable && root.st.dur > 0
+            onMoved: root.st.seek(value)
+            Accessible.name: qsTr("Position")
+        }
+        ComboBox {
+            objectName: "recSpeed"
+            anchors.verticalCenter: parent.verticalCenter
+            width: 84
+            model: root.st.speedNames
+            currentIndex: root.st.speedNames.indexOf(root.st.speedName)
+            onActivated: (index) => root.st.chooseSpeed(root.st.speedNames[index])
+            Accessible.name: qsTr("Speed")
+        }
+        PgRecButton {
+            anchors.verticalCenter: parent.verticalCenter
+            label: root.st.muted ? qsTr("Unmute") : qsTr("Mute")
+            onClicked: root.st.toggleMute()
+        }
+        Slider {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 70
+            from: 0
+            to: 100
+            value: root.st.volume
+            onMoved: root.st.setVolume(value)
+            Accessible.name: qsTr("Volume")
+        }
+        PgRecButton {
+            objectName: "recShare"
+            anchors.verticalCenter: parent.verticalCenter
+            label: qsTr("Share")
+            enabled: root.st.mine
+            ToolTip.text: qsTr("Only the recording's owner can share it")
+            ToolTip.visible: !enabled && hovered
+            onClicked: root.st.share.open()
+        }
+    }
+
+    ScrollView {
+        id: transcript
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 8 }
+        height: root.st.transcriptState === 2 ? Math.min(120, root.height / 4) : 24
+        Column {
+            width: transcript.width
+            spacing: 6
+            Text {
+                visible: root.st.transcriptState !== 2
+                text: root.st.transcriptState === 1 ? qsTr("Loading transcript\u2026") : qsTr("No transcript for this recording.")
+                font: PgLook.font(12, 400)
+                color: TdxTheme.mode(0x6E7681)
+            }
+            Repeater {
+                model: root.st.paragraphs
+                TextEdit {
+                    required property string modelData
+                    width: transcript.width
+                    readOnly: true
+                    selectByMouse: true
+                    wrapMode: TextEdit.Wrap
+                    text: modelData
+                    font: PgLook.font(13, 400)
+                    color: TdxTheme.mode(0x16141F)
+                }
+            }
+        }
+    }
+
+    PgRecShareDialog {
+        share: root.st.share
+        title: root.st.title
+    }
+}
