@@ -187,7 +187,11 @@ QCoro::Task<void> PgRecShare::send(QString method, std::optional<QJsonObject> bo
     QPointer<PgRecShare> self(this);
     ++m_busy;
     const QString path = QStringLiteral("/recordings/") + QString::fromLatin1(QUrl::toPercentEncoding(m_id)) + QStringLiteral("/share");
-    const PgEnv env = co_await PgApi::send(method, path, body ? std::optional<QJsonValue>(*body) : std::nullopt);
+    // Built before the wait: GCC 12 mishandles a conditional's temporaries inside co_await.
+    std::optional<QJsonValue> json;
+    if (body)
+        json = QJsonValue(*body);
+    const PgEnv env = co_await PgApi::send(method, path, std::move(json));
     if (!self)
         co_return;
     --m_busy;
@@ -207,7 +211,7 @@ QCoro::Task<void> PgRecShare::send(QString method, std::optional<QJsonObject> bo
                 copied = true;
             }
         }
-        TdxLog::line(QStringLiteral("recplayer: share link (HTTP %1, %2)").arg(env.status).arg(copied ? u"copied" : u"no link"));
+        TdxLog::line(QStringLiteral("recplayer: share link (HTTP %1, %2)").arg(env.status).arg(copied ? QStringLiteral("copied") : QStringLiteral("no link")));
         kind = copied ? 1 : 2;
     } else if (method == u"DELETE") {
         TdxLog::line(QStringLiteral("recplayer: share off (HTTP %1)").arg(env.status));
