@@ -113,7 +113,7 @@ PgRecHub::PgRecHub(Deps deps, QObject *parent)
 
 PgRecHub &PgRecHub::shared()
 {
-    static PgRecHub *hub = new PgRecHub();
+    static PgRecHub *hub = new PgRecHub(nullptr);
     return *hub;
 }
 

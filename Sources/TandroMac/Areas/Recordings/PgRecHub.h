@@ -48,8 +48,8 @@ public:
         static Deps live();
     };
 
-    explicit PgRecHub(QObject *parent = nullptr);
-    PgRecHub(Deps deps, QObject *parent = nullptr);
+    explicit PgRecHub(QObject *parent);
+    explicit PgRecHub(Deps deps, QObject *parent = nullptr);
     static PgRecHub &shared();
     static PgRecHub *create(QQmlEngine *, QJSEngine *);
 

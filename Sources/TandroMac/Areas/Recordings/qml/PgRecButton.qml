@@ -2,15 +2,15 @@ import QtQuick
 import Tandro.ShellKit
 import Tandro.Pages
 
-// The page's flat text button; a checked one is drawn as the chosen chip.
+// The page's flat text button; a checked one (the button's own flag) is drawn as the chosen chip.
 PgFlatStyle {
     id: root
 
     required property string label
-    property bool checked: false
 
     radius: 6
-    fill: checked ? TdxTheme.mode(0xDCE8FF) : TdxTheme.mode(0xF1F2F5)
+    fill: checked ? (ShThemeState.dark ? TdxTheme.rgb(0x2F3B55) : TdxTheme.rgb(0xDCE8FF))
+                  : (ShThemeState.dark ? TdxTheme.rgb(0x2C2D30) : TdxTheme.rgb(0xF1F2F5))
     topPadding: 5
     bottomPadding: 6
     leftPadding: 12

@@ -24,7 +24,7 @@ Rectangle {
     objectName: "recRow_" + id
     height: 56
     radius: 8
-    color: hover.hovered ? TdxTheme.mode(0xF5F6F8) : "transparent"
+    color: hover.hovered ? (ShThemeState.dark ? TdxTheme.rgb(0x2C2D30) : TdxTheme.rgb(0xF5F6F8)) : "transparent"
     Accessible.role: Accessible.ListItem
     Accessible.name: topic
 
@@ -36,7 +36,7 @@ Rectangle {
         spacing: 12
         Rectangle {
             width: 32; height: 32; radius: 16
-            color: TdxTheme.mode(0xDCE8FF)
+            color: ShThemeState.dark ? TdxTheme.rgb(0x2F3B55) : TdxTheme.rgb(0xDCE8FF)
             Text {
                 anchors.centerIn: parent
                 text: root.initials

@@ -22,6 +22,7 @@ Popup {
     background: Rectangle { radius: 12; color: TdxTheme.mode(0xFFFFFE); border.color: TdxTheme.mode(0xE6E8EB) }
 
     contentItem: Column {
+        width: root.availableWidth
         spacing: 10
         Text { text: qsTr("Share \u201C%1\u201D").arg(root.title); font: PgLook.font(15, 600); color: TdxTheme.mode(0x16141F); width: parent.width; elide: Text.ElideRight }
 

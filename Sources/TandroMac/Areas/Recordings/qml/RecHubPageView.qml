@@ -80,7 +80,7 @@ Item {
             width: parent.width
             height: visible ? 36 : 0
             radius: 8
-            color: TdxTheme.mode(0xFDECEC)
+            color: ShThemeState.dark ? TdxTheme.rgb(0x3A2323) : TdxTheme.rgb(0xFDECEC)
             Text {
                 anchors { fill: parent; leftMargin: 12 }
                 verticalAlignment: Text.AlignVCenter
