@@ -39,6 +39,7 @@
 #include "ShSwitchCenter.h"
 // The schedule-meeting window.
 #include "PgScheduleWindow.h"
+#include "PgRecPlayer.h"
 
 namespace {
 
@@ -124,6 +125,7 @@ public:
         }
         ShActivityWiring::signedOut();
         ShNoticeWiring::signedOut();
+        PgRecPlayer::shared().closeAll();
     }
 
     void resetMeetingsPage() override

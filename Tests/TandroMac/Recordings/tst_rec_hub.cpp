@@ -86,6 +86,20 @@ private slots:
         QCOMPARE(hub->shownModel()->count(), rows.size());
     }
 
+    // The next account to sign in gets its own academy and role, not the last one's.
+    void anotherAccountSignsIn()
+    {
+        m_world.signIn(RecWorld::kOwner);
+        auto hub = makeHub();
+        load(*hub);
+        QVERIFY(hub->admin());
+        m_world.signIn(RecWorld::kTeacher);
+        load(*hub);
+        QVERIFY(!hub->admin());
+        QCOMPARE(hub->error(), QString());
+        QCOMPARE(ids(hub->rows()), QStringList{QStringLiteral("rec-physics-0412")});
+    }
+
     void filters_data()
     {
         QTest::addColumn<int>("chip");

@@ -252,12 +252,15 @@ void PgRecHub::refresh()
 
 QCoro::Task<void> PgRecHub::ensureMe()
 {
-    if (!m_orgId.isEmpty() && !userId().isEmpty())
+    // Another account signed in since: its academy and role are asked for again.
+    const QString asked = AppState::shared().user() ? AppState::shared().user()->id : QString();
+    if (!m_orgId.isEmpty() && !userId().isEmpty() && asked == m_meFor)
         co_return;
     const PgEnv env = co_await PgApi::send(QStringLiteral("GET"), QStringLiteral("/auth/me"));
     if (!env.ok)
         co_return;
     const QJsonObject o = PgRecK::jsonObject(env.body).value_or(QJsonObject());
+    m_meFor = asked;
     m_meId = o.value(QStringLiteral("id")).toString();
     m_meName = o.value(QStringLiteral("name")).toString();
     if (m_meName.isEmpty())

@@ -139,4 +139,5 @@ private:
     QString m_role;
     QString m_meId;
     QString m_meName;
+    QString m_meFor; // the signed-in user the four values above were asked for
 };

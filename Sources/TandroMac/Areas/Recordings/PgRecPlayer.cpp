@@ -23,8 +23,10 @@ PgRecPlayer &PgRecPlayer::shared()
 
 QQmlEngine *PgRecPlayer::engine()
 {
-    if (!m_engine)
+    if (!m_engine) {
         m_engine = new QQmlEngine(this);
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    }
     return m_engine;
 }
 
@@ -57,6 +59,10 @@ void PgRecPlayer::open(const PgRecRow &row)
         return;
     }
     QQmlComponent component(engine(), QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Recordings/qml/PgRecPlayerWindow.qml")));
+    if (!component.isReady()) {
+        TdxLog::line(QStringLiteral("recplayer: the window could not be made: ") + component.errorString());
+        return;
+    }
     PgRecPlayerState *st = makeState(row, false, nullptr);
     QObject *made = component.createWithInitialProperties({{QStringLiteral("st"), QVariant::fromValue(st)}});
     auto *w = qobject_cast<QQuickWindow *>(made);

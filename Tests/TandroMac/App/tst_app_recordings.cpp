@@ -1,0 +1,144 @@
+#include "PgRecHub.h"
+#include "PgRecPlayer.h"
+#include "PgRecPlayerState.h"
+#include "PrivatePulse.h"
+#include "QmlWarnings.h"
+#include "QuickFind.h"
+#include "ShAppWiring.h"
+#include "ShAreaEvents.h"
+#include "ShHomeModel.h"
+#include "XvfbMain.h"
+#include "../Recordings/RecWorld.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include "ShQmlPlugins.h"
+
+namespace {
+
+void click(QQuickWindow *window, QQuickItem *item)
+{
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+}
+
+} // namespace
+
+// The Recordings page as the app wires it, on its own display and sound server: the owner's
+// page lists the stand-in's recordings, one opens in its player window and plays with
+// pictures and sound, it is shared with a teacher by name, and the teacher then finds it on
+// their own page.
+class TestAppRecordings : public QObject
+{
+    Q_OBJECT
+
+    RecWorld m_world;
+    PrivatePulse m_pulse;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_main = nullptr;
+
+    QQuickItem *waitItem(QQuickWindow *window, const QString &name)
+    {
+        QQuickItem *item = nullptr;
+        TestEnv::waitFor([&] {
+            item = findItem(window->contentItem(), name);
+            return item && item->isVisible() && item->width() > 0;
+        }, 10000);
+        return item;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!PrivatePulse::installed())
+            QSKIP("pulseaudio and pactl are not installed");
+        QVERIFY(m_pulse.start());
+        QVERIFY(m_pulse.nullSink(QStringLiteral("speakers")) >= 0);
+        QVERIFY(m_pulse.pactl({QStringLiteral("set-default-sink"), QStringLiteral("speakers")}).first);
+        QVERIFY(m_world.start());
+        QVERIFY(!m_world.signIn(RecWorld::kOwner).isEmpty());
+        ShAppWiring::install();
+        ShAreaEvents::shared().start();
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Shell/qml/RootView.qml")));
+        QCOMPARE(m_engine->rootObjects().size(), 1);
+        m_main = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+        QVERIFY(m_main);
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main));
+    }
+
+    void cleanupTestCase()
+    {
+        PgRecPlayer::shared().closeAll();
+        m_engine.reset();
+    }
+
+    void ownerPlaysAndShares()
+    {
+        ShHomeModel::shared().navTo(ShHomeModel::kRecordings);
+        QVERIFY(waitItem(m_main, QStringLiteral("recHubPage")));
+        QVERIFY(waitItem(m_main, QStringLiteral("recRow_rec-physics-0412")));
+        QQuickItem *play = waitItem(m_main, QStringLiteral("recOpen_rec-staff-0412"));
+        QVERIFY(play);
+        QVERIFY(QmlWarnings::grabIfAsked(m_main, QStringLiteral("app-recordings-page")));
+        click(m_main, play);
+
+        QQuickWindow *player = nullptr;
+        QVERIFY(TestEnv::waitFor([&] { return (player = PgRecPlayer::shared().window(QStringLiteral("rec-staff-0412"))); }));
+        QVERIFY(QTest::qWaitForWindowExposed(player));
+        PgRecPlayerState *st = PgRecPlayer::shared().state(QStringLiteral("rec-staff-0412"));
+        QVERIFY(st);
+        QVERIFY(TestEnv::waitFor([&] { return st->playing() && st->pos() > 0.5; }, 15000));
+        QQuickItem *video = waitItem(player, QStringLiteral("recVideo"));
+        QVERIFY(video);
+        QVERIFY(TestEnv::waitFor([&] { return video->property("frames").toInt() > 5; }));
+        // The sound reaches the sound server as a stream of its own.
+        QVERIFY(TestEnv::waitFor([&] {
+            return m_pulse.pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")}).second.trimmed().size() > 0;
+        }, 5000));
+        QVERIFY(!PgRecHub::shared().lastViewed(QStringLiteral("rec-staff-0412")).isEmpty());
+
+        click(player, waitItem(player, QStringLiteral("recShare")));
+        QQuickItem *people = waitItem(player, QStringLiteral("recSharePeople"));
+        QVERIFY(people);
+        QVERIFY(TestEnv::waitFor([&] { return st->share()->loaded(); }));
+        click(player, people);
+        for (const char c : QByteArray("teacher@northfield.test"))
+            QTest::keyClick(player, c);
+        QTRY_COMPARE(st->share()->people(), QStringLiteral("teacher@northfield.test"));
+        click(player, waitItem(player, QStringLiteral("recSharePeopleSave")));
+        QVERIFY(TestEnv::waitFor([&] { return st->share()->on() && st->share()->mode() == 1; }));
+        QVERIFY(QmlWarnings::grabIfAsked(player, QStringLiteral("app-recordings-share")));
+        player->close();
+        QVERIFY(TestEnv::waitFor([&] { return !PgRecPlayer::shared().window(QStringLiteral("rec-staff-0412")); }));
+    }
+
+    void teacherSeesTheShare()
+    {
+        QVERIFY(!m_world.signIn(RecWorld::kTeacher).isEmpty());
+        ShHomeModel::shared().navTo(ShHomeModel::kRecordings);
+        QQuickItem *refresh = waitItem(m_main, QStringLiteral("recRefresh"));
+        QVERIFY(refresh);
+        click(m_main, refresh);
+        QVERIFY(TestEnv::waitFor([] {
+            const QList<PgRecRow> rows = PgRecHub::shared().visibleRows();
+            return rows.size() == 2 && !PgRecHub::shared().admin();
+        }));
+        QVERIFY(waitItem(m_main, QStringLiteral("recRow_rec-staff-0412")));
+        QVERIFY(waitItem(m_main, QStringLiteral("recRow_rec-physics-0412")));
+        QTRY_VERIFY(!findItem(m_main->contentItem(), QStringLiteral("recRow_rec-allstaff-0413")));
+        QVERIFY(QmlWarnings::grabIfAsked(m_main, QStringLiteral("app-recordings-teacher")));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    return runOnXvfb<TestAppRecordings>(argc, argv);
+}
+
+#include "tst_app_recordings.moc"
