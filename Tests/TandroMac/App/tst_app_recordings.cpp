@@ -118,6 +118,21 @@ private slots:
         QVERIFY(TestEnv::waitFor([&] { return !PgRecPlayer::shared().window(QStringLiteral("rec-staff-0412")); }));
     }
 
+    // The owner moves a recording to the Trash and brings it back from there.
+    void ownerTrashesAndRecovers()
+    {
+        click(m_main, waitItem(m_main, QStringLiteral("recDelete_rec-openday-0409")));
+        QTRY_VERIFY(!findItem(m_main->contentItem(), QStringLiteral("recRow_rec-openday-0409")));
+        click(m_main, waitItem(m_main, QStringLiteral("recTrashNav")));
+        QQuickItem *recover = waitItem(m_main, QStringLiteral("recRecover_rec-openday-0409"));
+        QVERIFY(recover);
+        QVERIFY(QmlWarnings::grabIfAsked(m_main, QStringLiteral("app-recordings-trash")));
+        click(m_main, recover);
+        QTRY_VERIFY(!findItem(m_main->contentItem(), QStringLiteral("recTrashRow_rec-openday-0409")));
+        click(m_main, waitItem(m_main, QStringLiteral("recChip0")));
+        QVERIFY(waitItem(m_main, QStringLiteral("recRow_rec-openday-0409")));
+    }
+
     void teacherSeesTheShare()
     {
         QVERIFY(!m_world.signIn(RecWorld::kTeacher).isEmpty());
