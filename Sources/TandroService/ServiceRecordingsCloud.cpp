@@ -162,6 +162,26 @@ ServiceReply recover(TandroService &s, const ServiceRequest &req)
     return ServiceReply::json(QJsonObject{{QStringLiteral("id"), id}});
 }
 
+constexpr int kMaxTitle = 200;
+
+ServiceReply rename(TandroService &s, const ServiceRequest &req)
+{
+    const QString id = req.params.value(QStringLiteral("id"));
+    if (!mayManage(s, id, req.userId))
+        return ServiceReply::error(404, QStringLiteral("Recording not found"));
+    const std::optional<QJsonObject> body = req.jsonObject();
+    const QString title = body ? body->value(QStringLiteral("title")).toString().trimmed() : QString();
+    if (title.isEmpty())
+        return ServiceReply::error(400, QStringLiteral("A recording needs a name"));
+    if (title.size() > kMaxTitle)
+        return ServiceReply::error(400, QStringLiteral("Names can be up to 200 characters"));
+    if (std::any_of(title.begin(), title.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+        return ServiceReply::error(400, QStringLiteral("A name cannot hold control characters"));
+    if (!s.db().exec(QStringLiteral("UPDATE recordings SET topic = ? WHERE id = ?"), {title, id}))
+        return s.storageFailure();
+    return ServiceReply::json(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("topic"), title}});
+}
+
 ServiceReply purge(TandroService &s, const ServiceRequest &req)
 {
     const QString id = req.params.value(QStringLiteral("id"));
@@ -191,6 +211,8 @@ void install(TandroService &service)
                   [s](const ServiceRequest &r) { return one(*s, r); });
     service.route(QStringLiteral("DELETE"), QStringLiteral("/v1/recordings/:id"), A::Session,
                   [s](const ServiceRequest &r) { return moveToTrash(*s, r); });
+    service.route(QStringLiteral("PATCH"), QStringLiteral("/v1/recordings/:id/title"), A::Session,
+                  [s](const ServiceRequest &r) { return rename(*s, r); });
     service.route(QStringLiteral("POST"), QStringLiteral("/v1/recordings/:id/recover"), A::Session,
                   [s](const ServiceRequest &r) { return recover(*s, r); });
     service.route(QStringLiteral("DELETE"), QStringLiteral("/v1/recordings/:id/permanent"), A::Session,

@@ -1,7 +1,7 @@
 #pragma once
 // The cloud recordings' library beyond the user's own list: who may see and manage a recording,
 // the academy's list for its owners and admins, the Trash, the recordings shared with the
-// signed-in user, one recording with its transcript, short-lived media links and the media
+// signed-in user, one recording with its transcript, renaming, short-lived media links and the media
 // itself (with HTTP range requests), and the share settings of one recording.
 
 #include <QDateTime>

@@ -192,6 +192,43 @@ private slots:
         QVERIFY(until(*none, [&] { return none->transcriptState() == 4; }));
     }
 
+    void rename_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("plain") << RecWorld::kOwner << "Staff briefing, April" << "Staff briefing, April" << "";
+        QTest::newRow("with a slash") << RecWorld::kOwner << "Term 1/2 review" << "Term 1/2 review" << "";
+        QTest::newRow("1000 characters") << RecWorld::kOwner << QString(1000, u'x') << QString(200, u'x') << "";
+        QTest::newRow("blank") << RecWorld::kOwner << "   " << "Staff briefing" << "The name could not be saved.";
+        QTest::newRow("control character") << RecWorld::kOwner << "a\u0007b" << "Staff briefing" << "The name could not be saved.";
+        QTest::newRow("not the owner") << RecWorld::kTeacher << "Mine now" << "Staff briefing" << "The name could not be saved.";
+    }
+
+    // A rename retitles the player and the recording, cut to 200 characters; a refused one
+    // keeps the title and says so.
+    void rename()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, name);
+        QFETCH(QString, title);
+        QFETCH(QString, note);
+        m_world.signIn(user);
+        m_world.service().db().exec(QStringLiteral("UPDATE recordings SET topic = 'Staff briefing' WHERE id = 'rec-staff-0412'"));
+        PgRecRow r = row(QStringLiteral("rec-staff-0412"), QStringLiteral("processing"));
+        auto st = open(r);
+        st->setRenameShown(true);
+        st->rename(name);
+        QVERIFY(TestEnv::waitFor([&] { return st->renaming() == 0; }));
+        QCOMPARE(st->title(), title);
+        QCOMPARE(st->renameNote(), note);
+        QCOMPARE(st->renameShown(), !note.isEmpty());
+        QCOMPARE(m_world.service().db().scalar(QStringLiteral("SELECT topic FROM recordings WHERE id = 'rec-staff-0412'"))->toString(),
+                 title);
+        m_world.signIn(RecWorld::kOwner);
+    }
+
     void keys_data()
     {
         QTest::addColumn<int>("key");

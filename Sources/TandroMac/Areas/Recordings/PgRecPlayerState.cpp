@@ -70,6 +70,13 @@ QStringList paragraphsOf(const QString &text)
     return out;
 }
 
+QString renameRefused(int status)
+{
+    if (status == 503)
+        return QStringLiteral("Renaming is switched off.");
+    return QStringLiteral("The name could not be saved.");
+}
+
 } // namespace
 
 PgRecPlayerState::PgRecPlayerState(const PgRecRow &row, bool embedded, std::unique_ptr<MediaPlayer> player, Clock clock,
@@ -415,5 +422,47 @@ QCoro::Task<void> PgRecPlayerState::loadTranscript()
         co_return;
     m_trState = text ? 2 : 4;
     m_paragraphs = text ? paragraphsOf(*text) : QStringList();
+    emit changed();
+}
+
+void PgRecPlayerState::setRenameShown(bool shown)
+{
+    if (m_closed || shown == m_renameShown)
+        return;
+    m_renameShown = shown;
+    emit changed();
+}
+
+void PgRecPlayerState::rename(const QString &name)
+{
+    if (!m_closed)
+        sendRename(name.left(200));
+}
+
+QCoro::Task<void> PgRecPlayerState::sendRename(QString name)
+{
+    QPointer<PgRecPlayerState> self(this);
+    ++m_renaming;
+    // Built before the wait: GCC 12 cannot keep a braced list's literals across co_await.
+    QJsonObject body;
+    body.insert(QStringLiteral("title"), name);
+    const QString path =
+        QStringLiteral("/recordings/") + QString::fromLatin1(QUrl::toPercentEncoding(m_row.id)) + QStringLiteral("/title");
+    const PgEnv env = co_await PgApi::send(QStringLiteral("PATCH"), path, QJsonValue(body));
+    if (!self)
+        co_return;
+    --m_renaming;
+    if (m_closed)
+        co_return;
+    TdxLog::line(QStringLiteral("recplayer: rename (HTTP %1)").arg(env.status));
+    const auto answer = PgRecK::jsonObject(env.body);
+    if (env.ok && answer) {
+        const QString topic = answer->value(QStringLiteral("topic")).toString();
+        m_title = topic.isEmpty() ? name : topic;
+        m_renameNote.clear();
+        m_renameShown = false;
+    } else {
+        m_renameNote = renameRefused(env.status);
+    }
     emit changed();
 }

@@ -46,6 +46,8 @@ class PgRecPlayerState : public QObject
     Q_PROPERTY(QStringList paragraphs READ paragraphs NOTIFY changed)
     Q_PROPERTY(bool dlAllowed READ dlAllowed NOTIFY changed)
     Q_PROPERTY(bool playable READ playable CONSTANT)
+    Q_PROPERTY(QString renameNote READ renameNote NOTIFY changed)
+    Q_PROPERTY(bool renameShown READ renameShown WRITE setRenameShown NOTIFY changed)
     Q_PROPERTY(PgRecShare *share READ share CONSTANT)
 
 public:
@@ -80,6 +82,13 @@ public:
     bool playable() const { return m_playState == 0; }
     bool closed() const { return m_closed; }
     PgRecShare *share() const { return m_share; }
+    QString renameNote() const { return m_renameNote; }
+    bool renameShown() const { return m_renameShown; }
+    void setRenameShown(bool shown);
+    // Renames the recording at the service, with the name cut to its first 200 characters.
+    Q_INVOKABLE void rename(const QString &name);
+    // Renames in flight; tests wait for none.
+    int renaming() const { return m_renaming; }
     QImage frame() const { return m_frame; }
     // Media link requests made so far.
     int linkRequests() const { return m_seq; }
@@ -106,6 +115,7 @@ signals:
 private:
     QCoro::Task<void> fetchLink(int seq);
     QCoro::Task<void> loadTranscript();
+    QCoro::Task<void> sendRename(QString name);
     void showNote(const QString &text, bool retry);
     void refresh(const QString &reason);
     void mediaOpened(double duration);
@@ -147,4 +157,7 @@ private:
     int m_stuckSec = 0;
     int m_ticks = 0;
     bool m_resumeAsked = false;
+    QString m_renameNote;
+    bool m_renameShown = false;
+    int m_renaming = 0;
 };

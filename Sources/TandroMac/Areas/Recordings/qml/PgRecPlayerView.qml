@@ -110,6 +110,15 @@ Item {
             Accessible.name: qsTr("Volume")
         }
         PgRecButton {
+            objectName: "recRename"
+            anchors.verticalCenter: parent.verticalCenter
+            label: qsTr("Rename")
+            enabled: root.st.mine
+            ToolTip.text: qsTr("Only the recording's owner can rename it")
+            ToolTip.visible: !enabled && hovered
+            onClicked: root.st.renameShown = true
+        }
+        PgRecButton {
             objectName: "recShare"
             anchors.verticalCenter: parent.verticalCenter
             label: qsTr("Share")
@@ -145,6 +154,41 @@ Item {
                     font: PgLook.font(13, 400)
                     color: TdxTheme.mode(0x16141F)
                 }
+            }
+        }
+    }
+
+    Popup {
+        id: renamePanel
+        objectName: "recRenamePanel"
+        anchors.centerIn: Overlay.overlay
+        width: 304
+        padding: 12
+        modal: true
+        visible: root.st.renameShown
+        onClosed: root.st.renameShown = false
+        background: Rectangle { radius: 10; color: TdxTheme.mode(0xFFFFFE); border.color: TdxTheme.mode(0xE6E8EB) }
+        contentItem: Column {
+            width: renamePanel.availableWidth
+            spacing: 8
+            TextField {
+                id: renameText
+                objectName: "recRenameText"
+                width: parent.width
+                placeholderText: qsTr("Recording name")
+            }
+            Text {
+                width: parent.width
+                visible: text.length > 0
+                wrapMode: Text.WordWrap
+                text: root.st.renameNote
+                font: PgLook.font(12, 400)
+                color: TdxTheme.mode(0x16141F)
+            }
+            PgRecButton {
+                anchors.right: parent.right
+                label: qsTr("Save")
+                onClicked: root.st.rename(renameText.text)
             }
         }
     }
