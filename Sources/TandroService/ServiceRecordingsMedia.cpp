@@ -6,6 +6,7 @@
 #include "TandroService.h"
 
 #include <QFile>
+#include <QCryptographicHash>
 #include <QHash>
 #include <QJsonObject>
 #include <QMessageAuthenticationCode>
@@ -147,7 +148,12 @@ ServiceReply media(TandroService &s, const ServiceRequest &req)
     if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
         return ServiceReply::error(404, QStringLiteral("This recording has no media"));
     const qint64 size = file.size();
+    // The whole file's digest, so a download put together from ranges can be checked.
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    if (!digest.addData(&file) || !file.seek(0))
+        return s.storageFailure();
     ServiceReply reply;
+    reply.headers.append(qMakePair(QByteArray("X-Checksum-Sha256"), digest.result().toHex()));
     reply.contentType = "video/mp4";
     reply.headers.append(qMakePair(QByteArray("Accept-Ranges"), QByteArray("bytes")));
     if (req.query.queryItemValue(QStringLiteral("dl")) == u"1")

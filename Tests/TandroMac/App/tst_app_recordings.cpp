@@ -8,6 +8,8 @@
 #include "ShAreaEvents.h"
 #include "ShHomeModel.h"
 #include "XvfbMain.h"
+#include "fake/FakeWorkspace.h"
+#include "PgRecDownload.h"
 #include "../Recordings/RecWorld.h"
 
 #include <QQmlApplicationEngine>
@@ -39,6 +41,7 @@ class TestAppRecordings : public QObject
     PrivatePulse m_pulse;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_main = nullptr;
+    FakeWorkspace *m_workspace = nullptr;
 
     QQuickItem *waitItem(QQuickWindow *window, const QString &name)
     {
@@ -58,6 +61,9 @@ private slots:
         QVERIFY(m_pulse.start());
         QVERIFY(m_pulse.nullSink(QStringLiteral("speakers")) >= 0);
         QVERIFY(m_pulse.pactl({QStringLiteral("set-default-sink"), QStringLiteral("speakers")}).first);
+        auto workspace = std::make_unique<FakeWorkspace>();
+        m_workspace = workspace.get();
+        Workspace::install(std::move(workspace));
         QVERIFY(m_world.start());
         QVERIFY(!m_world.signIn(RecWorld::kOwner).isEmpty());
         ShAppWiring::install();
@@ -102,6 +108,12 @@ private slots:
             return m_pulse.pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")}).second.trimmed().size() > 0;
         }, 5000));
         QVERIFY(!PgRecHub::shared().lastViewed(QStringLiteral("rec-staff-0412")).isEmpty());
+
+        // Downloaded into the Downloads folder, which is then shown.
+        click(player, waitItem(player, QStringLiteral("recDownload")));
+        QVERIFY(TestEnv::waitFor([&] { return !m_workspace->opened.isEmpty(); }));
+        QCOMPARE(m_workspace->opened.first(), QUrl::fromLocalFile(PgRecDownload::downloadsFolder()));
+        QCOMPARE(QDir(PgRecDownload::downloadsFolder()).entryList({QStringLiteral("Tandro - Staff briefing - *.mp4")}, QDir::Files).size(), 1);
 
         click(player, waitItem(player, QStringLiteral("recShare")));
         QQuickItem *people = waitItem(player, QStringLiteral("recSharePeople"));

@@ -3,12 +3,16 @@
 #include "MediaPlayer.h"
 #include "PgApi.h"
 #include "PgDate.h"
+#include "PgOpen.h"
+#include "PgRecDownload.h"
 #include "PgRecHub.h"
 #include "PgRecK.h"
 #include "PgRecShare.h"
 #include "SettingsStore.h"
 #include "TdxLog.h"
+#include "Workspace.h"
 
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QPointer>
 #include <QUrl>
@@ -88,6 +92,17 @@ PgRecPlayerState::PgRecPlayerState(const PgRecRow &row, bool embedded, std::uniq
     , m_clock(std::move(clock))
 {
     m_share = new PgRecShare(row.id, this);
+    m_download = new PgRecDownload(this);
+    connect(m_download, &PgRecDownload::changed, this, &PgRecPlayerState::changed);
+    connect(m_download, &PgRecDownload::finished, this, [this](const QString &path, const QString &why) {
+        if (path.isEmpty()) {
+            TdxLog::line(QStringLiteral("recplayer: download failed: ") + why);
+            PgOpen::url(PgRecHub::shared().link(m_row.id));
+            return;
+        }
+        TdxLog::line(QStringLiteral("recplayer: downloaded"));
+        Workspace::shared().open(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    });
     m_title = row.topic.isEmpty() ? QStringLiteral("Recording") : row.topic;
     m_playState = PgRecK::playState(row.status);
     QString name = row.creatorName;
@@ -423,6 +438,26 @@ QCoro::Task<void> PgRecPlayerState::loadTranscript()
     m_trState = text ? 2 : 4;
     m_paragraphs = text ? paragraphsOf(*text) : QStringList();
     emit changed();
+}
+
+bool PgRecPlayerState::downloading() const
+{
+    return m_download->running();
+}
+
+double PgRecPlayerState::dlProgress() const
+{
+    return m_download->progress();
+}
+
+void PgRecPlayerState::download()
+{
+    if (m_closed || m_dlUrl.isEmpty() || PgRecDownload::anyRunning())
+        return;
+    const auto created = PgRecK::isoDate(m_row.createdAt, 3);
+    const QDate day = created ? created->toLocalTime().date() : QDate::currentDate();
+    if (!m_download->start(m_dlUrl, PgRecDownload::downloadsFolder(), PgRecDownload::baseName(m_title, day)))
+        PgOpen::url(PgRecHub::shared().link(m_row.id));
 }
 
 void PgRecPlayerState::setRenameShown(bool shown)

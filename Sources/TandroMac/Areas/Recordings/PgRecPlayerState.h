@@ -21,6 +21,8 @@ namespace tandro::playback {
 class MediaPlayer;
 }
 
+class PgRecDownload;
+
 class PgRecPlayerState : public QObject
 {
     Q_OBJECT
@@ -46,6 +48,8 @@ class PgRecPlayerState : public QObject
     Q_PROPERTY(QStringList paragraphs READ paragraphs NOTIFY changed)
     Q_PROPERTY(bool dlAllowed READ dlAllowed NOTIFY changed)
     Q_PROPERTY(bool playable READ playable CONSTANT)
+    Q_PROPERTY(bool downloading READ downloading NOTIFY changed)
+    Q_PROPERTY(double dlProgress READ dlProgress NOTIFY changed)
     Q_PROPERTY(QString renameNote READ renameNote NOTIFY changed)
     Q_PROPERTY(bool renameShown READ renameShown WRITE setRenameShown NOTIFY changed)
     Q_PROPERTY(PgRecShare *share READ share CONSTANT)
@@ -82,6 +86,12 @@ public:
     bool playable() const { return m_playState == 0; }
     bool closed() const { return m_closed; }
     PgRecShare *share() const { return m_share; }
+    bool downloading() const;
+    double dlProgress() const;
+    // Saves the recording into the Downloads folder and shows it there; on failure the
+    // recording's web page opens instead.
+    Q_INVOKABLE void download();
+    PgRecDownload *downloader() const { return m_download; }
     QString renameNote() const { return m_renameNote; }
     bool renameShown() const { return m_renameShown; }
     void setRenameShown(bool shown);
@@ -157,6 +167,7 @@ private:
     int m_stuckSec = 0;
     int m_ticks = 0;
     bool m_resumeAsked = false;
+    PgRecDownload *m_download = nullptr;
     QString m_renameNote;
     bool m_renameShown = false;
     int m_renaming = 0;

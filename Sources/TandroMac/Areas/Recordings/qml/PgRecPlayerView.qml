@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Tandro.ShellKit
 import Tandro.Pages
 import Tandro.Recordings
@@ -20,9 +21,39 @@ Item {
         color: TdxTheme.mode(0xFFFFFE)
     }
 
+    Row {
+        id: actions
+        anchors { right: parent.right; top: parent.top; margins: 10 }
+        spacing: 6
+        PgRecButton {
+            objectName: "recDownload"
+            label: root.st.downloading ? qsTr("%1%").arg(Math.round(root.st.dlProgress * 100)) : qsTr("Download")
+            enabled: root.st.dlAllowed && !root.st.downloading
+            ToolTip.text: root.st.dlAllowed ? "" : qsTr("Downloads of this recording are not allowed")
+            ToolTip.visible: !root.st.dlAllowed && hovered
+            onClicked: root.st.download()
+        }
+        PgRecButton {
+            objectName: "recRename"
+            label: qsTr("Rename")
+            enabled: root.st.mine
+            ToolTip.text: qsTr("Only the recording's owner can rename it")
+            ToolTip.visible: !enabled && hovered
+            onClicked: root.st.renameShown = true
+        }
+        PgRecButton {
+            objectName: "recShare"
+            label: qsTr("Share")
+            enabled: root.st.mine
+            ToolTip.text: qsTr("Only the recording's owner can share it")
+            ToolTip.visible: !enabled && hovered
+            onClicked: root.st.share.open()
+        }
+    }
+
     Column {
         id: headCol
-        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
+        anchors { left: parent.left; right: actions.left; top: parent.top; margins: 12 }
         spacing: 2
         Text { objectName: "recPlayerTitle"; text: root.st.title; font: PgLook.font(15, 600); color: TdxTheme.mode(0x16141F); elide: Text.ElideRight; width: parent.width }
         Text { text: root.st.meta; font: PgLook.font(12, 400); color: TdxTheme.mode(0x6E7681); elide: Text.ElideRight; width: parent.width }
@@ -57,28 +88,26 @@ Item {
         }
     }
 
-    Row {
+    RowLayout {
         id: bar
         anchors { left: parent.left; right: parent.right; bottom: transcript.top; margins: 8 }
         height: 36
-        spacing: 8
+        spacing: 6
         PgRecButton {
             objectName: "recPlay"
-            anchors.verticalCenter: parent.verticalCenter
             label: root.st.playing ? qsTr("Pause") : qsTr("Play")
             enabled: root.st.playable
             onClicked: root.st.togglePlay()
         }
         Text {
-            anchors.verticalCenter: parent.verticalCenter
             text: PgRecK.clock(root.st.pos) + " / " + PgRecK.clock(root.st.dur)
             font: PgLook.font(12, 400)
             color: TdxTheme.mode(0x16141F)
         }
         Slider {
             objectName: "recSeek"
-            anchors.verticalCenter: parent.verticalCenter
-            width: Math.max(80, bar.width - 480)
+            Layout.fillWidth: true
+            Layout.minimumWidth: 60
             from: 0
             to: Math.max(root.st.dur, 0.1)
             value: root.st.pos
@@ -88,44 +117,23 @@ Item {
         }
         ComboBox {
             objectName: "recSpeed"
-            anchors.verticalCenter: parent.verticalCenter
-            width: 84
+            Layout.preferredWidth: 76
             model: root.st.speedNames
             currentIndex: root.st.speedNames.indexOf(root.st.speedName)
             onActivated: (index) => root.st.chooseSpeed(root.st.speedNames[index])
             Accessible.name: qsTr("Speed")
         }
         PgRecButton {
-            anchors.verticalCenter: parent.verticalCenter
             label: root.st.muted ? qsTr("Unmute") : qsTr("Mute")
             onClicked: root.st.toggleMute()
         }
         Slider {
-            anchors.verticalCenter: parent.verticalCenter
-            width: 70
+            Layout.preferredWidth: 60
             from: 0
             to: 100
             value: root.st.volume
             onMoved: root.st.setVolume(value)
             Accessible.name: qsTr("Volume")
-        }
-        PgRecButton {
-            objectName: "recRename"
-            anchors.verticalCenter: parent.verticalCenter
-            label: qsTr("Rename")
-            enabled: root.st.mine
-            ToolTip.text: qsTr("Only the recording's owner can rename it")
-            ToolTip.visible: !enabled && hovered
-            onClicked: root.st.renameShown = true
-        }
-        PgRecButton {
-            objectName: "recShare"
-            anchors.verticalCenter: parent.verticalCenter
-            label: qsTr("Share")
-            enabled: root.st.mine
-            ToolTip.text: qsTr("Only the recording's owner can share it")
-            ToolTip.visible: !enabled && hovered
-            onClicked: root.st.share.open()
         }
     }
 
