@@ -6,6 +6,7 @@
 #include "PgOpen.h"
 #include "PgRecK.h"
 #include "PgRecPlayer.h"
+#include "PgShot.h"
 #include "PgWeb.h"
 #include "SettingsStore.h"
 #include "ShListModel.h"
@@ -239,6 +240,29 @@ void PgRecHub::publish()
 
 void PgRecHub::appear()
 {
+    // Screenshot mode shows its sample recordings and asks the service nothing.
+    if (PgShot::on()) {
+        m_rows.clear();
+        for (const QJsonObject &o : PgShot::recordings()) {
+            PgRecRow r;
+            r.id = o.value(QStringLiteral("id")).toString();
+            r.topic = o.value(QStringLiteral("topic")).toString();
+            r.status = o.value(QStringLiteral("status")).toString();
+            r.createdAt = o.value(QStringLiteral("createdAt")).toString();
+            r.meetingId = o.value(QStringLiteral("meetingId")).toString();
+            r.meetingNumber = o.value(QStringLiteral("meetingNumber")).toString();
+            r.creatorId = o.value(QStringLiteral("creatorId")).toString();
+            r.creatorName = o.value(QStringLiteral("creatorName")).toString();
+            r.durationSec = o.value(QStringLiteral("duration")).toDouble();
+            r.sizeBytes = o.value(QStringLiteral("size")).toDouble();
+            r.mine = o.value(QStringLiteral("mine")).toBool();
+            m_rows.append(r);
+        }
+        m_error.clear();
+        m_loaded = true;
+        publish();
+        return;
+    }
     refresh();
 }
 
@@ -493,6 +517,12 @@ void PgRecHub::noteViewed(const QString &id)
 
 void PgRecHub::loadTrash()
 {
+    if (PgShot::on()) {
+        m_trash.clear();
+        m_trashLoaded = true;
+        publish();
+        return;
+    }
     if (m_trashBusy)
         return;
     m_trashBusy = true;
