@@ -201,18 +201,22 @@ private slots:
     void opening_data()
     {
         QTest::addColumn<QString>("method");
+        QTest::addColumn<QByteArray>("env"); // TANDRO_REC_PLAYER, "-" for unset
         QTest::addColumn<QString>("id");
         QTest::addColumn<int>("players");
         QTest::addColumn<QString>("url");
-        QTest::newRow("window") << "window" << "rec-staff-0412" << 1 << "";
-        QTest::newRow("browser") << "browser" << "rec-staff-0412" << 0 << "/clips/rec-staff-0412";
-        QTest::newRow("unknown id in the player") << "window" << "rec-missing" << 1 << "";
-        QTest::newRow("path characters stay in the id") << "browser" << "a/b?c" << 0 << "/clips/a%2Fb%3Fc";
+        QTest::newRow("window") << "window" << QByteArray("-") << "rec-staff-0412" << 1 << "";
+        QTest::newRow("browser") << "browser" << QByteArray("-") << "rec-staff-0412" << 0 << "/clips/rec-staff-0412";
+        QTest::newRow("player off") << "window" << QByteArray("0") << "rec-staff-0412" << 0 << "/clips/rec-staff-0412";
+        QTest::newRow("player empty") << "window" << QByteArray("") << "rec-staff-0412" << 1 << "";
+        QTest::newRow("unknown id in the player") << "window" << QByteArray("-") << "rec-missing" << 1 << "";
+        QTest::newRow("path characters stay in the id") << "browser" << QByteArray("-") << "a/b?c" << 0 << "/clips/a%2Fb%3Fc";
     }
 
     void opening()
     {
         QFETCH(QString, method);
+        QFETCH(QByteArray, env);
         QFETCH(QString, id);
         QFETCH(int, players);
         QFETCH(QString, url);
@@ -220,7 +224,12 @@ private slots:
         auto hub = makeHub();
         load(*hub);
         SettingsStore::shared().setValue(QStringLiteral("recordings.openMethod"), method);
+        if (env == "-")
+            qunsetenv("TANDRO_REC_PLAYER");
+        else
+            qputenv("TANDRO_REC_PLAYER", env);
         hub->openRecording(id);
+        qunsetenv("TANDRO_REC_PLAYER");
         QCOMPARE(m_opened.size(), players);
         if (players)
             QCOMPARE(m_opened.first().id, id);
