@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QSqlQuery>
 
+#include <limits>
+
 namespace ServiceRecordingsCloud {
 
 namespace {
@@ -17,6 +19,8 @@ const QStringList kSchema = {
     QStringLiteral("CREATE TABLE IF NOT EXISTS recording_trash (id TEXT PRIMARY KEY, deletedUtcSec INTEGER NOT NULL)"),
     QStringLiteral("CREATE TABLE IF NOT EXISTS recording_media (id TEXT PRIMARY KEY, filePath TEXT NOT NULL)"),
     QStringLiteral("CREATE TABLE IF NOT EXISTS recording_transcripts (id TEXT PRIMARY KEY, text TEXT NOT NULL)"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS recording_events (id TEXT NOT NULL, kind TEXT NOT NULL, "
+                   "atUtcSec INTEGER NOT NULL)"),
 };
 
 constexpr int kMaxPageSize = 100;
@@ -163,6 +167,27 @@ ServiceReply recover(TandroService &s, const ServiceRequest &req)
 }
 
 constexpr int kMaxTitle = 200;
+constexpr qint64 kStatsRangeSec = 30 * 24 * 3600;
+
+ServiceReply stats(TandroService &s, const ServiceRequest &req)
+{
+    const QString id = req.params.value(QStringLiteral("id"));
+    if (!mayManage(s, id, req.userId))
+        return ServiceReply::error(404, QStringLiteral("Recording not found"));
+    const qint64 since = ServiceTimes::toStored(s.now()) - kStatsRangeSec;
+    auto count = [&](const char *kind, bool recent) {
+        return s.db()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM recording_events WHERE id = ? AND kind = ? AND atUtcSec >= ?"),
+                    {id, QString::fromLatin1(kind), recent ? since : std::numeric_limits<qint64>::min()})
+            .value_or(0)
+            .toInt();
+    };
+    return ServiceReply::json(QJsonObject{
+        {QStringLiteral("totals"), QJsonObject{{QStringLiteral("views"), count("view", false)},
+                                               {QStringLiteral("downloads"), count("download", false)}}},
+        {QStringLiteral("range"), QJsonObject{{QStringLiteral("views"), count("view", true)},
+                                              {QStringLiteral("downloads"), count("download", true)}}}});
+}
 
 ServiceReply rename(TandroService &s, const ServiceRequest &req)
 {
@@ -187,7 +212,7 @@ ServiceReply purge(TandroService &s, const ServiceRequest &req)
     const QString id = req.params.value(QStringLiteral("id"));
     if (!inTrash(s, id) || !managesAny(s, id, req.userId))
         return ServiceReply::error(404, QStringLiteral("Recording not in the Trash"));
-    for (const char *table : {"recording_trash", "recording_media", "recording_transcripts", "recordings"}) {
+    for (const char *table : {"recording_trash", "recording_media", "recording_transcripts", "recording_events", "recordings"}) {
         if (!s.db().exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(QLatin1StringView(table)), {id}))
             return s.storageFailure();
     }
@@ -211,6 +236,8 @@ void install(TandroService &service)
                   [s](const ServiceRequest &r) { return one(*s, r); });
     service.route(QStringLiteral("DELETE"), QStringLiteral("/v1/recordings/:id"), A::Session,
                   [s](const ServiceRequest &r) { return moveToTrash(*s, r); });
+    service.route(QStringLiteral("GET"), QStringLiteral("/v1/recordings/:id/stats"), A::Session,
+                  [s](const ServiceRequest &r) { return stats(*s, r); });
     service.route(QStringLiteral("PATCH"), QStringLiteral("/v1/recordings/:id/title"), A::Session,
                   [s](const ServiceRequest &r) { return rename(*s, r); });
     service.route(QStringLiteral("POST"), QStringLiteral("/v1/recordings/:id/recover"), A::Session,
@@ -230,6 +257,12 @@ bool setMedia(TandroService &service, const QString &id, const QString &filePath
 {
     return service.db().exec(QStringLiteral("INSERT OR REPLACE INTO recording_media (id, filePath) VALUES (?, ?)"),
                              {id, filePath});
+}
+
+bool note(TandroService &service, const QString &id, const QString &kind)
+{
+    return service.db().exec(QStringLiteral("INSERT INTO recording_events (id, kind, atUtcSec) VALUES (?, ?, ?)"),
+                             {id, kind, ServiceTimes::toStored(service.now())});
 }
 
 bool setTranscript(TandroService &service, const QString &id, const QString &text)

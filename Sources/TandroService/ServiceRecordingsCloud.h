@@ -16,6 +16,8 @@ bool ensureSchema(TandroService &service);
 
 // The media file that the recording's links serve; the path is the service's own, never a request's.
 bool setMedia(TandroService &service, const QString &id, const QString &filePath);
+// Counts a view or a download for the recording's statistics.
+bool note(TandroService &service, const QString &id, const QString &kind);
 bool setTranscript(TandroService &service, const QString &id, const QString &text);
 // How long a media link stays good (default five minutes).
 void setLinkLifetime(TandroService &service, int seconds);

@@ -83,6 +83,7 @@ ServiceReply link(TandroService &s, const ServiceRequest &req)
         return ServiceReply::error(404, QStringLiteral("Recording not found"));
     if (mediaPath(s, id).isEmpty())
         return ServiceReply::error(404, QStringLiteral("This recording has no media"));
+    ServiceRecordingsCloud::note(s, id, QStringLiteral("view"));
     const QDateTime expires = s.now().addSecs(keysOf(s).lifetimeSec);
     const qint64 exp = expires.toSecsSinceEpoch();
     const QString url = s.baseUrl() + QStringLiteral("/recordings/") + QString::fromLatin1(QUrl::toPercentEncoding(id)) +
@@ -156,7 +157,8 @@ ServiceReply media(TandroService &s, const ServiceRequest &req)
     reply.headers.append(qMakePair(QByteArray("X-Checksum-Sha256"), digest.result().toHex()));
     reply.contentType = "video/mp4";
     reply.headers.append(qMakePair(QByteArray("Accept-Ranges"), QByteArray("bytes")));
-    if (req.query.queryItemValue(QStringLiteral("dl")) == u"1")
+    const bool download = req.query.queryItemValue(QStringLiteral("dl")) == u"1";
+    if (download)
         reply.headers.append(qMakePair(QByteArray("Content-Disposition"), QByteArray("attachment; filename=\"recording.mp4\"")));
     qint64 from = 0, to = size - 1;
     const QByteArray range = req.header("Range").trimmed();
@@ -178,6 +180,9 @@ ServiceReply media(TandroService &s, const ServiceRequest &req)
     }
     if (!file.seek(from))
         return s.storageFailure();
+    // A download counts once, by the request that begins the file.
+    if (download && from == 0)
+        ServiceRecordingsCloud::note(s, id, QStringLiteral("download"));
     reply.body = file.read(to - from + 1);
     return reply;
 }

@@ -2,6 +2,7 @@
 #include "PgRecPlayerState.h"
 #include "RecWorld.h"
 #include "SettingsStore.h"
+#include "ServiceTimes.h"
 #include "TestEnv.h"
 
 #include <QTest>
@@ -226,6 +227,36 @@ private slots:
         QCOMPARE(st->renameShown(), !note.isEmpty());
         QCOMPARE(m_world.service().db().scalar(QStringLiteral("SELECT topic FROM recordings WHERE id = 'rec-staff-0412'"))->toString(),
                  title);
+        m_world.signIn(RecWorld::kOwner);
+    }
+
+    // The owner sees how often the recording was opened and downloaded, all time and lately;
+    // the meta line gains the views. Another user's recording has none to show.
+    void statistics()
+    {
+        TandroService &svc = m_world.service();
+        svc.db().exec(QStringLiteral("DELETE FROM recording_events"));
+        for (int daysAgo : {0, 1, 40})
+            svc.db().exec(QStringLiteral("INSERT INTO recording_events (id, kind, atUtcSec) VALUES ('rec-physics-0412', 'view', ?)"),
+                          {ServiceTimes::toStored(svc.now().addDays(-daysAgo))});
+        ServiceRecordingsCloud::note(svc, QStringLiteral("rec-physics-0412"), QStringLiteral("download"));
+        PgRecRow r = row(QStringLiteral("rec-physics-0412"));
+        r.creatorName = QStringLiteral("Daniel Okafor");
+        tandro::playback::PlayerOptions options;
+        options.silent = true;
+        PgRecPlayerState st(r, false, tandro::playback::makeGstPlayer(options));
+        st.statsTab();
+        QVERIFY(TestEnv::waitFor([&] { return st.renaming() == 0; }));
+        QCOMPARE(st.statsText(), QStringLiteral("All time: 3 views \u00B7 1 downloads\nLast 30 days: 2 views \u00B7 1 downloads"));
+        QVERIFY2(st.meta().startsWith(QStringLiteral("Daniel Okafor")) && st.meta().endsWith(QStringLiteral(" \u00B7 3 views")),
+                 qPrintable(st.meta()));
+
+        m_world.signIn(RecWorld::kStudent);
+        PgRecPlayerState theirs(r, false, tandro::playback::makeGstPlayer(options));
+        theirs.statsTab();
+        QVERIFY(TestEnv::waitFor([&] { return theirs.renaming() == 0; }));
+        QCOMPARE(theirs.statsText(), QStringLiteral("Statistics are not available right now."));
+        QCOMPARE(theirs.tab(), 2);
         m_world.signIn(RecWorld::kOwner);
     }
 

@@ -74,6 +74,13 @@ QStringList paragraphsOf(const QString &text)
     return out;
 }
 
+QString statsRefused(int status)
+{
+    if (status == 503)
+        return QStringLiteral("Statistics are switched off.");
+    return QStringLiteral("Statistics are not available right now.");
+}
+
 QString renameRefused(int status)
 {
     if (status == 503)
@@ -116,6 +123,7 @@ PgRecPlayerState::PgRecPlayerState(const PgRecRow &row, bool embedded, std::uniq
             parts.append(p);
     }
     m_meta = parts.join(QStringLiteral(" \u00B7 "));
+    m_metaBase = m_meta;
     m_player->onFrame([this](const QImage &image) {
         m_frame = image;
         emit frameChanged();
@@ -157,6 +165,10 @@ void PgRecPlayerState::start()
 {
     if (m_closed)
         return;
+    if (m_playState == 0 && m_row.mine && !m_statsAsked) {
+        m_statsAsked = true;
+        loadStats();
+    }
     m_trState = 1;
     loadTranscript();
     switch (m_playState) {
@@ -498,6 +510,49 @@ QCoro::Task<void> PgRecPlayerState::sendRename(QString name)
         m_renameShown = false;
     } else {
         m_renameNote = renameRefused(env.status);
+    }
+    emit changed();
+}
+
+void PgRecPlayerState::statsTab()
+{
+    setTab(2);
+    if (m_closed || m_statsAsked)
+        return;
+    m_statsAsked = true;
+    loadStats();
+}
+
+QCoro::Task<void> PgRecPlayerState::loadStats()
+{
+    QPointer<PgRecPlayerState> self(this);
+    ++m_renaming;
+    const QString path =
+        QStringLiteral("/recordings/") + QString::fromLatin1(QUrl::toPercentEncoding(m_row.id)) + QStringLiteral("/stats");
+    const PgEnv env = co_await PgApi::send(QStringLiteral("GET"), path);
+    if (!self)
+        co_return;
+    --m_renaming;
+    if (m_closed)
+        co_return;
+    const auto answer = PgRecK::jsonObject(env.body);
+    if (env.ok && answer) {
+        auto number = [&](const char *group, const char *key) {
+            const QJsonValue v = answer->value(QLatin1StringView(group)).toObject().value(QLatin1StringView(key));
+            return v.isDouble() ? qint64(v.toDouble()) : qint64(0);
+        };
+        const qint64 views = number("totals", "views");
+        m_statsText = QStringLiteral("All time: %1 views \u00B7 %2 downloads\nLast 30 days: %3 views \u00B7 %4 downloads")
+                          .arg(views)
+                          .arg(number("totals", "downloads"))
+                          .arg(number("range", "views"))
+                          .arg(number("range", "downloads"));
+        m_meta = m_metaBase + (m_metaBase.isEmpty() ? QString() : QStringLiteral(" \u00B7 ")) + QString::number(views) +
+                 (views == 1 ? QStringLiteral(" view") : QStringLiteral(" views"));
+    } else {
+        m_statsText = statsRefused(env.status);
+        // Asked again at the next visit of the tab, unless the service switched them off.
+        m_statsAsked = env.status == 503;
     }
     emit changed();
 }

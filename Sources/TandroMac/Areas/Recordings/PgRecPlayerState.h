@@ -48,6 +48,7 @@ class PgRecPlayerState : public QObject
     Q_PROPERTY(QStringList paragraphs READ paragraphs NOTIFY changed)
     Q_PROPERTY(bool dlAllowed READ dlAllowed NOTIFY changed)
     Q_PROPERTY(bool playable READ playable CONSTANT)
+    Q_PROPERTY(QString statsText READ statsText NOTIFY changed)
     Q_PROPERTY(bool downloading READ downloading NOTIFY changed)
     Q_PROPERTY(double dlProgress READ dlProgress NOTIFY changed)
     Q_PROPERTY(QString renameNote READ renameNote NOTIFY changed)
@@ -86,6 +87,9 @@ public:
     bool playable() const { return m_playState == 0; }
     bool closed() const { return m_closed; }
     PgRecShare *share() const { return m_share; }
+    QString statsText() const { return m_statsText; }
+    // Shows the statistics tab, asking for the numbers the first time.
+    Q_INVOKABLE void statsTab();
     bool downloading() const;
     double dlProgress() const;
     // Saves the recording into the Downloads folder and shows it there; on failure the
@@ -97,7 +101,7 @@ public:
     void setRenameShown(bool shown);
     // Renames the recording at the service, with the name cut to its first 200 characters.
     Q_INVOKABLE void rename(const QString &name);
-    // Renames in flight; tests wait for none.
+    // Renames and statistics requests in flight; tests wait for none.
     int renaming() const { return m_renaming; }
     QImage frame() const { return m_frame; }
     // Media link requests made so far.
@@ -126,6 +130,7 @@ private:
     QCoro::Task<void> fetchLink(int seq);
     QCoro::Task<void> loadTranscript();
     QCoro::Task<void> sendRename(QString name);
+    QCoro::Task<void> loadStats();
     void showNote(const QString &text, bool retry);
     void refresh(const QString &reason);
     void mediaOpened(double duration);
@@ -168,6 +173,9 @@ private:
     int m_ticks = 0;
     bool m_resumeAsked = false;
     PgRecDownload *m_download = nullptr;
+    QString m_metaBase;
+    QString m_statsText = QStringLiteral("Loading\u2026");
+    bool m_statsAsked = false;
     QString m_renameNote;
     bool m_renameShown = false;
     int m_renaming = 0;

@@ -90,7 +90,7 @@ Item {
 
     RowLayout {
         id: bar
-        anchors { left: parent.left; right: parent.right; bottom: transcript.top; margins: 8 }
+        anchors { left: parent.left; right: parent.right; bottom: root.st.mine ? tabs.top : transcript.top; margins: 8 }
         height: 36
         spacing: 6
         PgRecButton {
@@ -137,10 +137,38 @@ Item {
         }
     }
 
+    Row {
+        id: tabs
+        anchors { left: parent.left; bottom: transcript.top; leftMargin: 8 }
+        spacing: 6
+        visible: root.st.mine
+        PgRecButton {
+            label: qsTr("Transcript")
+            checked: root.st.tab !== 2
+            onClicked: root.st.tab = 1
+        }
+        PgRecButton {
+            objectName: "recStatsTab"
+            label: qsTr("Statistics")
+            checked: root.st.tab === 2
+            onClicked: root.st.statsTab()
+        }
+    }
+
+    Text {
+        objectName: "recStats"
+        anchors { left: parent.left; right: parent.right; top: transcript.top; margins: 8 }
+        visible: root.st.tab === 2
+        text: root.st.statsText
+        font: PgLook.font(13, 400)
+        color: TdxTheme.mode(0x16141F)
+    }
+
     ScrollView {
         id: transcript
+        visible: root.st.tab !== 2
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 8 }
-        height: root.st.transcriptState === 2 ? Math.min(120, root.height / 4) : 24
+        height: root.st.transcriptState === 2 ? Math.min(120, root.height / 4) : 40
         Column {
             width: transcript.width
             spacing: 6
