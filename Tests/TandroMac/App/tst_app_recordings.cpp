@@ -42,6 +42,7 @@ class TestAppRecordings : public QObject
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_main = nullptr;
     FakeWorkspace *m_workspace = nullptr;
+    QDateTime m_now = QDateTime::currentDateTimeUtc();
 
     QQuickItem *waitItem(QQuickWindow *window, const QString &name)
     {
@@ -66,6 +67,7 @@ private slots:
         Workspace::install(std::move(workspace));
         QVERIFY(m_world.start());
         QVERIFY(!m_world.signIn(RecWorld::kOwner).isEmpty());
+        PgRecPlayer::shared().setClock([this] { return m_now; });
         ShAppWiring::install();
         ShAreaEvents::shared().start();
         m_engine = std::make_unique<QQmlApplicationEngine>();
@@ -108,6 +110,21 @@ private slots:
             return m_pulse.pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")}).second.trimmed().size() > 0;
         }, 5000));
         QVERIFY(!PgRecHub::shared().lastViewed(QStringLiteral("rec-staff-0412")).isEmpty());
+
+        // Space pauses; the link then runs out, and the seek that needs new bytes gets a fresh
+        // link and goes on from there.
+        player->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(player));
+        QTest::keyClick(player, Qt::Key_Space);
+        QVERIFY(TestEnv::waitFor([&] { return !st->playing(); }));
+        const QDateTime later = QDateTime::currentDateTimeUtc().addSecs(3600);
+        m_world.service().setClock([later] { return later; });
+        m_now = m_now.addSecs(120);
+        st->seek(3.0);
+        QVERIFY(TestEnv::waitFor([&] { return st->linkRequests() == 2 && !st->waitOn(); }, 15000));
+        QCOMPARE(st->note(), QString());
+        QVERIFY(TestEnv::waitFor([&] { return st->playing() && st->pos() >= 2.9; }, 15000));
+        m_world.service().setClock([] { return QDateTime::currentDateTimeUtc(); });
 
         // Downloaded into the Downloads folder, which is then shown.
         click(player, waitItem(player, QStringLiteral("recDownload")));

@@ -34,7 +34,7 @@ PgRecPlayerState *PgRecPlayer::makeState(const PgRecRow &row, bool embedded, QOb
 {
     tandro::playback::PlayerOptions options;
     options.silent = m_silent;
-    return new PgRecPlayerState(row, embedded, tandro::playback::makeGstPlayer(options), {}, parent);
+    return new PgRecPlayerState(row, embedded, tandro::playback::makeGstPlayer(options), m_clock, parent);
 }
 
 QQuickWindow *PgRecPlayer::window(const QString &id) const

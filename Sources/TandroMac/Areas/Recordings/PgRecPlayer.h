@@ -4,10 +4,13 @@
 
 #include "PgRecRow.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
+
+#include <functional>
 
 class PgRecPlayerState;
 class QQuickWindow;
@@ -31,6 +34,8 @@ public:
     void setEngine(QQmlEngine *engine) { m_engine = engine; }
     // The audio goes nowhere (tests on machines without sound).
     void setSilent(bool silent) { m_silent = silent; }
+    // The clock the players judge a link's age by; the wall clock unless a test sets one.
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
     QQuickWindow *window(const QString &id) const;
     PgRecPlayerState *state(const QString &id) const;
@@ -46,4 +51,5 @@ private:
     QPointer<QQmlEngine> m_engine;
     QHash<QString, Open> m_open;
     bool m_silent = false;
+    std::function<QDateTime()> m_clock;
 };
