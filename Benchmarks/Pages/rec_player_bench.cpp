@@ -41,14 +41,15 @@ struct World
             return;
         }
         Api::setBase(service.baseUrl());
-        const Api::Result r = QCoro::waitFor(Api::call(
-            QStringLiteral("POST"), QStringLiteral("/auth/login"),
-            QJsonObject{{QStringLiteral("email"), QStringLiteral("owner@northfield.test")},
-                        {QStringLiteral("password"), QStringLiteral("owner-demo-2026")}},
-            QString()));
+        const Api::Result r =
+            QCoro::waitFor(Api::call(QStringLiteral("POST"), QStringLiteral("/auth/login"),
+                                     QJsonObject{{QStringLiteral("email"), QStringLiteral("owner@northfield.test")},
+                                                 {QStringLiteral("password"), QStringLiteral("owner-demo-2026")}},
+                                     QString()));
         if (!r)
             return;
-        AppState::shared().setToken(QJsonDocument::fromJson(*r).object().value(QStringLiteral("accessToken")).toString());
+        AppState::shared().setToken(
+            QJsonDocument::fromJson(*r).object().value(QStringLiteral("accessToken")).toString());
         ready = true;
     }
 };

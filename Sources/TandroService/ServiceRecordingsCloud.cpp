@@ -51,8 +51,10 @@ bool inTrash(TandroService &s, const QString &id)
 
 bool managesAny(TandroService &s, const QString &id, const QString &userId)
 {
-    const QString owner =
-        s.db().scalar(QStringLiteral("SELECT ownerId FROM recordings WHERE id = ?"), {id}).value_or(QVariant()).toString();
+    const QString owner = s.db()
+                              .scalar(QStringLiteral("SELECT ownerId FROM recordings WHERE id = ?"), {id})
+                              .value_or(QVariant())
+                              .toString();
     if (owner.isEmpty())
         return false;
     if (owner == userId)
@@ -77,9 +79,9 @@ QJsonObject item(const QSqlQuery &q)
                                              {QStringLiteral("email"), q.value(8).toString()}}}};
 }
 
-const QString kItemColumns = QStringLiteral(
-    "SELECT r.id, r.meetingId, r.topic, r.status, r.createdUtcSec, r.durationSec, u.id, u.name, u.email "
-    "FROM recordings r JOIN users u ON u.id = r.ownerId ");
+const QString kItemColumns =
+    QStringLiteral("SELECT r.id, r.meetingId, r.topic, r.status, r.createdUtcSec, r.durationSec, u.id, u.name, u.email "
+                   "FROM recordings r JOIN users u ON u.id = r.ownerId ");
 
 ServiceReply academyList(TandroService &s, const ServiceRequest &req)
 {
@@ -90,15 +92,18 @@ ServiceReply academyList(TandroService &s, const ServiceRequest &req)
     const bool transcripts = req.query.queryItemValue(QStringLiteral("view")) == u"transcripts";
     const int page = qMax(1, req.query.queryItemValue(QStringLiteral("page")).toInt());
     const int limit = qBound(1, req.query.queryItemValue(QStringLiteral("limit")).toInt(), kMaxPageSize);
-    const QString where = QStringLiteral("WHERE u.activeOrg = ? AND r.id NOT IN (SELECT id FROM recording_trash)") +
-                          (transcripts ? QStringLiteral(" AND r.id IN (SELECT id FROM recording_transcripts)") : QString());
-    const int total = s.db()
-                          .scalar(QStringLiteral("SELECT COUNT(*) FROM recordings r JOIN users u ON u.id = r.ownerId ") + where,
-                                  {orgId})
-                          .value_or(0)
-                          .toInt();
-    QSqlQuery q = s.db().query(kItemColumns + where + QStringLiteral(" ORDER BY r.createdUtcSec DESC, r.id LIMIT ? OFFSET ?"),
-                               {orgId, limit, qint64(page - 1) * limit});
+    const QString where =
+        QStringLiteral("WHERE u.activeOrg = ? AND r.id NOT IN (SELECT id FROM recording_trash)") +
+        (transcripts ? QStringLiteral(" AND r.id IN (SELECT id FROM recording_transcripts)") : QString());
+    const int total =
+        s.db()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM recordings r JOIN users u ON u.id = r.ownerId ") + where,
+                    {orgId})
+            .value_or(0)
+            .toInt();
+    QSqlQuery q =
+        s.db().query(kItemColumns + where + QStringLiteral(" ORDER BY r.createdUtcSec DESC, r.id LIMIT ? OFFSET ?"),
+                     {orgId, limit, qint64(page - 1) * limit});
     QJsonArray items;
     while (q.next())
         items.append(item(q));
@@ -134,14 +139,16 @@ ServiceReply one(TandroService &s, const ServiceRequest &req)
 
 ServiceReply trashList(TandroService &s, const ServiceRequest &req)
 {
-    QSqlQuery q = s.db().query(QStringLiteral("SELECT r.id, r.topic, r.createdUtcSec FROM recordings r JOIN recording_trash t "
-                                              "ON t.id = r.id WHERE r.ownerId = ? ORDER BY t.deletedUtcSec DESC, r.id"),
-                               {req.userId});
+    QSqlQuery q =
+        s.db().query(QStringLiteral("SELECT r.id, r.topic, r.createdUtcSec FROM recordings r JOIN recording_trash t "
+                                    "ON t.id = r.id WHERE r.ownerId = ? ORDER BY t.deletedUtcSec DESC, r.id"),
+                     {req.userId});
     QJsonArray items;
     while (q.next())
-        items.append(QJsonObject{{QStringLiteral("id"), q.value(0).toString()},
-                                 {QStringLiteral("topic"), q.value(1).toString()},
-                                 {QStringLiteral("createdAt"), ServiceTimes::iso(ServiceTimes::fromStored(q.value(2).toLongLong()))}});
+        items.append(QJsonObject{
+            {QStringLiteral("id"), q.value(0).toString()},
+            {QStringLiteral("topic"), q.value(1).toString()},
+            {QStringLiteral("createdAt"), ServiceTimes::iso(ServiceTimes::fromStored(q.value(2).toLongLong()))}});
     return ServiceReply::json(items);
 }
 
@@ -182,11 +189,11 @@ ServiceReply stats(TandroService &s, const ServiceRequest &req)
             .value_or(0)
             .toInt();
     };
-    return ServiceReply::json(QJsonObject{
-        {QStringLiteral("totals"), QJsonObject{{QStringLiteral("views"), count("view", false)},
-                                               {QStringLiteral("downloads"), count("download", false)}}},
-        {QStringLiteral("range"), QJsonObject{{QStringLiteral("views"), count("view", true)},
-                                              {QStringLiteral("downloads"), count("download", true)}}}});
+    return ServiceReply::json(
+        QJsonObject{{QStringLiteral("totals"), QJsonObject{{QStringLiteral("views"), count("view", false)},
+                                                           {QStringLiteral("downloads"), count("download", false)}}},
+                    {QStringLiteral("range"), QJsonObject{{QStringLiteral("views"), count("view", true)},
+                                                          {QStringLiteral("downloads"), count("download", true)}}}});
 }
 
 ServiceReply rename(TandroService &s, const ServiceRequest &req)
@@ -212,7 +219,8 @@ ServiceReply purge(TandroService &s, const ServiceRequest &req)
     const QString id = req.params.value(QStringLiteral("id"));
     if (!inTrash(s, id) || !managesAny(s, id, req.userId))
         return ServiceReply::error(404, QStringLiteral("Recording not in the Trash"));
-    for (const char *table : {"recording_trash", "recording_media", "recording_transcripts", "recording_events", "recordings"}) {
+    for (const char *table :
+         {"recording_trash", "recording_media", "recording_transcripts", "recording_events", "recordings"}) {
         if (!s.db().exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(QLatin1StringView(table)), {id}))
             return s.storageFailure();
     }

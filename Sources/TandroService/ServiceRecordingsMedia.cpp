@@ -86,12 +86,13 @@ ServiceReply link(TandroService &s, const ServiceRequest &req)
     ServiceRecordingsCloud::note(s, id, QStringLiteral("view"));
     const QDateTime expires = s.now().addSecs(keysOf(s).lifetimeSec);
     const qint64 exp = expires.toSecsSinceEpoch();
-    const QString url = s.baseUrl() + QStringLiteral("/recordings/") + QString::fromLatin1(QUrl::toPercentEncoding(id)) +
-                        QStringLiteral("/media?u=") + QString::fromLatin1(QUrl::toPercentEncoding(req.userId)) +
-                        QStringLiteral("&exp=") + QString::number(exp) + QStringLiteral("&sig=") +
+    const QString url = s.baseUrl() + QStringLiteral("/recordings/") +
+                        QString::fromLatin1(QUrl::toPercentEncoding(id)) + QStringLiteral("/media?u=") +
+                        QString::fromLatin1(QUrl::toPercentEncoding(req.userId)) + QStringLiteral("&exp=") +
+                        QString::number(exp) + QStringLiteral("&sig=") +
                         QString::fromLatin1(signature(s, id, req.userId, exp));
-    const bool download = ServiceRecordingsCloud::mayManage(s, id, req.userId) ||
-                          ServiceRecordingsShare::allowsDownload(s, id);
+    const bool download =
+        ServiceRecordingsCloud::mayManage(s, id, req.userId) || ServiceRecordingsShare::allowsDownload(s, id);
     return ServiceReply::json(QJsonObject{{QStringLiteral("url"), url},
                                           {QStringLiteral("expiresAt"), ServiceTimes::iso(expires)},
                                           {QStringLiteral("downloadAllowed"), download}});
@@ -100,7 +101,8 @@ ServiceReply link(TandroService &s, const ServiceRequest &req)
 ServiceReply refused(const QString &code, const QString &message)
 {
     ServiceReply r = ServiceReply::error(403, message);
-    r.body = QJsonDocument(QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("message"), message}}).toJson(QJsonDocument::Compact);
+    r.body = QJsonDocument(QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("message"), message}})
+                 .toJson(QJsonDocument::Compact);
     return r;
 }
 
@@ -159,7 +161,8 @@ ServiceReply media(TandroService &s, const ServiceRequest &req)
     reply.headers.append(qMakePair(QByteArray("Accept-Ranges"), QByteArray("bytes")));
     const bool download = req.query.queryItemValue(QStringLiteral("dl")) == u"1";
     if (download)
-        reply.headers.append(qMakePair(QByteArray("Content-Disposition"), QByteArray("attachment; filename=\"recording.mp4\"")));
+        reply.headers.append(
+            qMakePair(QByteArray("Content-Disposition"), QByteArray("attachment; filename=\"recording.mp4\"")));
     qint64 from = 0, to = size - 1;
     const QByteArray range = req.header("Range").trimmed();
     if (!range.isEmpty()) {
@@ -171,12 +174,13 @@ ServiceReply media(TandroService &s, const ServiceRequest &req)
         to = qMin(to, from + kMaxChunk - 1);
         reply.status = 206;
         reply.headers.append(qMakePair(QByteArray("Content-Range"), "bytes " + QByteArray::number(from) + '-' +
-                                                                    QByteArray::number(to) + '/' + QByteArray::number(size)));
+                                                                        QByteArray::number(to) + '/' +
+                                                                        QByteArray::number(size)));
     } else if (size > kMaxChunk) {
         to = kMaxChunk - 1;
         reply.status = 206;
-        reply.headers.append(
-            qMakePair(QByteArray("Content-Range"), "bytes 0-" + QByteArray::number(to) + '/' + QByteArray::number(size)));
+        reply.headers.append(qMakePair(QByteArray("Content-Range"),
+                                       "bytes 0-" + QByteArray::number(to) + '/' + QByteArray::number(size)));
     }
     if (!file.seek(from))
         return s.storageFailure();

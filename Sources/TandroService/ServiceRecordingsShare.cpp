@@ -146,12 +146,14 @@ ServiceReply put(TandroService &s, const ServiceRequest &req)
     if (body->contains(QStringLiteral("allowedEmails"))) {
         const QJsonArray list = body->value(QStringLiteral("allowedEmails")).toArray();
         if (list.size() > kMaxPeople)
-            return coded(400, QStringLiteral("SHARE_TOO_MANY"), QStringLiteral("A recording can be shared with up to 100 people"));
+            return coded(400, QStringLiteral("SHARE_TOO_MANY"),
+                         QStringLiteral("A recording can be shared with up to 100 people"));
         QStringList emails;
         for (const QJsonValue &v : list) {
             const QString e = v.toString().trimmed();
             if (!plausibleEmail(e))
-                return coded(400, QStringLiteral("SHARE_BAD_EMAIL"), QStringLiteral("\"%1\" is not an e-mail address.").arg(e.left(80)));
+                return coded(400, QStringLiteral("SHARE_BAD_EMAIL"),
+                             QStringLiteral("\"%1\" is not an e-mail address.").arg(e.left(80)));
             if (!emails.contains(e, Qt::CaseInsensitive))
                 emails.append(e);
         }
@@ -164,7 +166,8 @@ ServiceReply put(TandroService &s, const ServiceRequest &req)
     } else if (pass.isString()) {
         const QString p = pass.toString();
         if (p.size() < 6 || p.size() > 64)
-            return coded(400, QStringLiteral("SHARE_BAD_PASSCODE"), QStringLiteral("The passcode needs 6 to 64 characters"));
+            return coded(400, QStringLiteral("SHARE_BAD_PASSCODE"),
+                         QStringLiteral("The passcode needs 6 to 64 characters"));
         sh.salt = ServicePasswords::newSalt();
         sh.hash = ServicePasswords::hash(p, sh.salt);
     }
@@ -223,15 +226,18 @@ bool sharedWith(TandroService &s, const QString &id, const QString &userId)
     if (!sh || !sh->enabled || expired(s, *sh))
         return false;
     if (sh->mode == u"people") {
-        const QString email =
-            s.db().scalar(QStringLiteral("SELECT email FROM users WHERE id = ?"), {userId}).value_or(QVariant()).toString();
+        const QString email = s.db()
+                                  .scalar(QStringLiteral("SELECT email FROM users WHERE id = ?"), {userId})
+                                  .value_or(QVariant())
+                                  .toString();
         return !email.isEmpty() && sh->emails.contains(email, Qt::CaseInsensitive);
     }
     if (sh->mode == u"account") {
         return s.db()
-            .scalar(QStringLiteral("SELECT 1 FROM users v JOIN recordings r ON r.id = ? JOIN users o ON o.id = r.ownerId "
-                                   "WHERE v.id = ? AND v.activeOrg IS NOT NULL AND v.activeOrg = o.activeOrg"),
-                    {id, userId})
+            .scalar(
+                QStringLiteral("SELECT 1 FROM users v JOIN recordings r ON r.id = ? JOIN users o ON o.id = r.ownerId "
+                               "WHERE v.id = ? AND v.activeOrg IS NOT NULL AND v.activeOrg = o.activeOrg"),
+                {id, userId})
             .has_value();
     }
     // A plain link reaches viewers through the web portal, not the signed-in app.

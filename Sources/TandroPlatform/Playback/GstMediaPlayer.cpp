@@ -261,19 +261,22 @@ private:
             }
             gst_buffer_unmap(buffer, &map);
             if (!box->queued.exchange(true)) {
-                QMetaObject::invokeMethod(&box->context, [weakBox = std::weak_ptr<FrameBox>(box)] {
-                    std::shared_ptr<FrameBox> b = weakBox.lock();
-                    if (!b)
-                        return;
-                    b->queued = false;
-                    QImage latest;
-                    {
-                        std::lock_guard guard(b->lock);
-                        latest = b->latest;
-                    }
-                    if (b->deliver)
-                        b->deliver(latest);
-                }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    &box->context,
+                    [weakBox = std::weak_ptr<FrameBox>(box)] {
+                        std::shared_ptr<FrameBox> b = weakBox.lock();
+                        if (!b)
+                            return;
+                        b->queued = false;
+                        QImage latest;
+                        {
+                            std::lock_guard guard(b->lock);
+                            latest = b->latest;
+                        }
+                        if (b->deliver)
+                            b->deliver(latest);
+                    },
+                    Qt::QueuedConnection);
             }
         }
         gst_sample_unref(sample);
@@ -307,10 +310,11 @@ bool writeTestClip(const QString &path, int seconds, int width, int height, QStr
     ensureGst();
     const int frames = seconds * 25;
     const QString description =
-        QStringLiteral("videotestsrc num-buffers=%1 pattern=ball ! video/x-raw,width=%2,height=%3,framerate=25/1 ! "
-                       "x264enc speed-preset=ultrafast tune=zerolatency key-int-max=25 ! h264parse ! queue ! mux. "
-                       "audiotestsrc num-buffers=%4 samplesperbuffer=1024 ! audio/x-raw,rate=48000,channels=1 ! "
-                       "audioconvert ! avenc_aac ! aacparse ! queue ! mux. mp4mux name=mux faststart=true ! filesink name=out")
+        QStringLiteral(
+            "videotestsrc num-buffers=%1 pattern=ball ! video/x-raw,width=%2,height=%3,framerate=25/1 ! "
+            "x264enc speed-preset=ultrafast tune=zerolatency key-int-max=25 ! h264parse ! queue ! mux. "
+            "audiotestsrc num-buffers=%4 samplesperbuffer=1024 ! audio/x-raw,rate=48000,channels=1 ! "
+            "audioconvert ! avenc_aac ! aacparse ! queue ! mux. mp4mux name=mux faststart=true ! filesink name=out")
             .arg(frames)
             .arg(width)
             .arg(height)
@@ -331,7 +335,8 @@ bool writeTestClip(const QString &path, int seconds, int width, int height, QStr
     gst_object_unref(out);
     gst_element_set_state(pipeline, GST_STATE_PLAYING);
     GstBus *bus = gst_element_get_bus(pipeline);
-    GstMessage *msg = gst_bus_timed_pop_filtered(bus, 60 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    GstMessage *msg =
+        gst_bus_timed_pop_filtered(bus, 60 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
     bool ok = msg && GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS;
     if (!ok && error) {
         GError *e = nullptr;

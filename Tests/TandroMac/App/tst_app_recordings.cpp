@@ -47,10 +47,12 @@ class TestAppRecordings : public QObject
     QQuickItem *waitItem(QQuickWindow *window, const QString &name)
     {
         QQuickItem *item = nullptr;
-        TestEnv::waitFor([&] {
-            item = findItem(window->contentItem(), name);
-            return item && item->isVisible() && item->width() > 0;
-        }, 10000);
+        TestEnv::waitFor(
+            [&] {
+                item = findItem(window->contentItem(), name);
+                return item && item->isVisible() && item->width() > 0;
+            },
+            10000);
         return item;
     }
 
@@ -97,7 +99,8 @@ private slots:
         click(m_main, play);
 
         QQuickWindow *player = nullptr;
-        QVERIFY(TestEnv::waitFor([&] { return (player = PgRecPlayer::shared().window(QStringLiteral("rec-staff-0412"))); }));
+        QVERIFY(TestEnv::waitFor(
+            [&] { return (player = PgRecPlayer::shared().window(QStringLiteral("rec-staff-0412"))); }));
         QVERIFY(QTest::qWaitForWindowExposed(player));
         PgRecPlayerState *st = PgRecPlayer::shared().state(QStringLiteral("rec-staff-0412"));
         QVERIFY(st);
@@ -106,9 +109,13 @@ private slots:
         QVERIFY(video);
         QVERIFY(TestEnv::waitFor([&] { return video->property("frames").toInt() > 5; }));
         // The sound reaches the sound server as a stream of its own.
-        QVERIFY(TestEnv::waitFor([&] {
-            return m_pulse.pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")}).second.trimmed().size() > 0;
-        }, 5000));
+        QVERIFY(TestEnv::waitFor(
+            [&] {
+                return m_pulse.pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")})
+                           .second.trimmed()
+                           .size() > 0;
+            },
+            5000));
         QVERIFY(!PgRecHub::shared().lastViewed(QStringLiteral("rec-staff-0412")).isEmpty());
 
         // Space pauses; the link then runs out, and the seek that needs new bytes gets a fresh
@@ -130,7 +137,10 @@ private slots:
         click(player, waitItem(player, QStringLiteral("recDownload")));
         QVERIFY(TestEnv::waitFor([&] { return !m_workspace->opened.isEmpty(); }));
         QCOMPARE(m_workspace->opened.first(), QUrl::fromLocalFile(PgRecDownload::downloadsFolder()));
-        QCOMPARE(QDir(PgRecDownload::downloadsFolder()).entryList({QStringLiteral("Tandro - Staff briefing - *.mp4")}, QDir::Files).size(), 1);
+        QCOMPARE(QDir(PgRecDownload::downloadsFolder())
+                     .entryList({QStringLiteral("Tandro - Staff briefing - *.mp4")}, QDir::Files)
+                     .size(),
+                 1);
 
         click(player, waitItem(player, QStringLiteral("recShare")));
         QQuickItem *people = waitItem(player, QStringLiteral("recSharePeople"));

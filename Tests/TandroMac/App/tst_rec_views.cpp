@@ -64,7 +64,8 @@ private slots:
         QTest::addColumn<bool>("dark");
         for (const char *view : {"page", "trash", "player", "share"}) {
             QTest::newRow(view) << QString::fromLatin1(view) << false;
-            QTest::newRow(qPrintable(QString::fromLatin1(view) + QStringLiteral(" dark"))) << QString::fromLatin1(view) << true;
+            QTest::newRow(qPrintable(QString::fromLatin1(view) + QStringLiteral(" dark")))
+                << QString::fromLatin1(view) << true;
         }
     }
 
@@ -80,7 +81,8 @@ private slots:
             QVERIFY2(root, qPrintable(QmlWarnings::collected().join(u'\n')));
             if (view == u"page") {
                 QVERIFY2(TestEnv::waitFor([&] { return hub.loaded() && hub.shownModel()->count() == 5; }),
-                         qPrintable(QString::number(hub.shownModel()->count()) + hub.error() + (hub.loaded() ? "L" : "N") + QString::number(hub.busy())));
+                         qPrintable(QString::number(hub.shownModel()->count()) + hub.error() +
+                                    (hub.loaded() ? "L" : "N") + QString::number(hub.busy())));
                 QTRY_VERIFY(findItem(root, QStringLiteral("recRow_rec-physics-0412")));
             } else {
                 QVERIFY(TestEnv::waitFor([&] { return hub.trashLoaded(); }));
@@ -94,11 +96,13 @@ private slots:
             row.durationSec = 1710;
             row.mine = true;
             auto *st = PgRecPlayer::shared().makeState(row, false, this);
-            QQuickItem *root = show(QStringLiteral("PgRecPlayerView.qml"), {{"st", QVariant::fromValue(st)}}, QSize(760, 520));
+            QQuickItem *root =
+                show(QStringLiteral("PgRecPlayerView.qml"), {{"st", QVariant::fromValue(st)}}, QSize(760, 520));
             QVERIFY2(root, qPrintable(QmlWarnings::collected().join(u'\n')));
             st->setAutoTick(true);
             st->start();
-            QVERIFY(TestEnv::waitFor([&] { return st->playing() && !st->frame().isNull() && st->transcriptState() == 2; }, 15000));
+            QVERIFY(TestEnv::waitFor(
+                [&] { return st->playing() && !st->frame().isNull() && st->transcriptState() == 2; }, 15000));
             if (view == u"share") {
                 st->share()->open();
                 QVERIFY(TestEnv::waitFor([&] { return st->share()->loaded(); }));
@@ -108,7 +112,9 @@ private slots:
                 st->togglePlay();
             }
             QTest::qWait(200);
-            QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), QStringLiteral("rec-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
+            QVERIFY(QmlWarnings::grabIfAsked(m_view.get(),
+                                             QStringLiteral("rec-") +
+                                                 QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
             st->release();
             m_view.reset();
             delete st;
@@ -116,7 +122,8 @@ private slots:
             return;
         }
         QTest::qWait(100);
-        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), QStringLiteral("rec-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
+        QVERIFY(QmlWarnings::grabIfAsked(
+            m_view.get(), QStringLiteral("rec-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
         QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join(u'\n')));
     }
 };

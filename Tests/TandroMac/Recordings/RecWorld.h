@@ -26,15 +26,17 @@ public:
         TandroService &s = m_shell.service();
         ServiceDb &db = s.db();
         if (!db.exec(QStringLiteral("INSERT INTO orgs (id, name) VALUES ('org-elsewhere', 'Elsewhere School')")) ||
-            !db.exec(QStringLiteral("INSERT INTO users (id, email, name, activeOrg) VALUES ('u-outsider', ?, 'Robin Hale', "
-                                    "'org-elsewhere')"),
-                     {kOutsider}) ||
-            !db.exec(QStringLiteral("INSERT INTO memberships (userId, orgId, role) VALUES ('u-outsider', 'org-elsewhere', "
-                                    "'OWNER')")))
+            !db.exec(
+                QStringLiteral("INSERT INTO users (id, email, name, activeOrg) VALUES ('u-outsider', ?, 'Robin Hale', "
+                               "'org-elsewhere')"),
+                {kOutsider}) ||
+            !db.exec(
+                QStringLiteral("INSERT INTO memberships (userId, orgId, role) VALUES ('u-outsider', 'org-elsewhere', "
+                               "'OWNER')")))
             return false;
         ServiceRecordings::add(s, {QStringLiteral("rec-elsewhere"), QStringLiteral("u-outsider"), QString(),
-                                   QStringLiteral("Elsewhere assembly"), QStringLiteral("ready"),
-                                   s.now().addDays(-1), 60});
+                                   QStringLiteral("Elsewhere assembly"), QStringLiteral("ready"), s.now().addDays(-1),
+                                   60});
         if (withClip) {
             m_clip = m_dir.filePath(QStringLiteral("clip.mp4"));
             QString error;
@@ -45,8 +47,9 @@ public:
             for (const char *id : {"rec-staff-0412", "rec-allstaff-0413", "rec-physics-0412", "rec-elsewhere"})
                 ServiceRecordingsCloud::setMedia(s, QString::fromLatin1(id), m_clip);
         }
-        ServiceRecordingsCloud::setTranscript(s, QStringLiteral("rec-allstaff-0413"),
-                                              QStringLiteral("Welcome back. Timetables are out. Lunch moves. Fire drill on Friday."));
+        ServiceRecordingsCloud::setTranscript(
+            s, QStringLiteral("rec-allstaff-0413"),
+            QStringLiteral("Welcome back. Timetables are out. Lunch moves. Fire drill on Friday."));
         return true;
     }
 
@@ -60,7 +63,8 @@ public:
         if (email == kOutsider) {
             // The outsider has no password; a session is made for them directly.
             const QString token = m_shell.service().createSession(QStringLiteral("u-outsider"));
-            const Api::Result me = QCoro::waitFor(Api::call(QStringLiteral("GET"), QStringLiteral("/auth/me"), std::nullopt, token));
+            const Api::Result me =
+                QCoro::waitFor(Api::call(QStringLiteral("GET"), QStringLiteral("/auth/me"), std::nullopt, token));
             AppState::shared().setToken(token);
             AppState::shared().setUser(TdxUser::fromJson(QJsonDocument::fromJson(me ? *me : QByteArray()).object()));
             return token;

@@ -20,9 +20,11 @@ class TestRecDownload : public QObject
 
     QString link()
     {
-        const PgEnv env = QCoro::waitFor(PgApi::send(QStringLiteral("POST"), QStringLiteral("/recordings/rec-staff-0412/media-link"),
-                                                     QJsonValue(QJsonObject())));
-        return QJsonDocument::fromJson(env.body).object().value(QStringLiteral("url")).toString() + QStringLiteral("&dl=1");
+        const PgEnv env =
+            QCoro::waitFor(PgApi::send(QStringLiteral("POST"), QStringLiteral("/recordings/rec-staff-0412/media-link"),
+                                       QJsonValue(QJsonObject())));
+        return QJsonDocument::fromJson(env.body).object().value(QStringLiteral("url")).toString() +
+               QStringLiteral("&dl=1");
     }
 
     // Runs one download; the final path, or empty with the reason in `why`.
@@ -53,14 +55,20 @@ private slots:
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("part");
-        QTest::newRow("plain") << "Staff briefing" << "Staff briefing";
-        QTest::newRow("path characters") << "Term 1/2: \"review\" <draft>|*?" << "Term 1 2 review draft";
-        QTest::newRow("line break") << "Open\r\nday" << "Open day";
-        QTest::newRow("dots and blanks") << " . . " << "Recording";
-        QTest::newRow("empty") << "" << "Recording";
+        QTest::newRow("plain") << "Staff briefing"
+                               << "Staff briefing";
+        QTest::newRow("path characters") << "Term 1/2: \"review\" <draft>|*?"
+                                         << "Term 1 2 review draft";
+        QTest::newRow("line break") << "Open\r\nday"
+                                    << "Open day";
+        QTest::newRow("dots and blanks") << " . . "
+                                         << "Recording";
+        QTest::newRow("empty") << ""
+                               << "Recording";
         QTest::newRow("long") << QString(100, u'a') << QString(80, u'a');
         QTest::newRow("cut before a dot") << QString(79, u'a') + QStringLiteral(". b") << QString(79, u'a');
-        QTest::newRow("parent folder") << "../../etc/passwd" << ".. .. etc passwd";
+        QTest::newRow("parent folder") << "../../etc/passwd"
+                                       << ".. .. etc passwd";
     }
 
     void names()
@@ -105,7 +113,8 @@ private slots:
         QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path));
         QCOMPARE(f.readAll(), m_clip);
         QVERIFY(!part.exists());
-        const auto asked = m_world.service().lastRequest(QStringLiteral("GET"), QStringLiteral("/v1/recordings/rec-staff-0412/media"));
+        const auto asked =
+            m_world.service().lastRequest(QStringLiteral("GET"), QStringLiteral("/v1/recordings/rec-staff-0412/media"));
         QVERIFY(asked);
         QCOMPARE(asked->header("Range"), QByteArray("bytes=5000-"));
     }

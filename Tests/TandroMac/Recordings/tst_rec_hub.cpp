@@ -32,16 +32,18 @@ class TestRecHub : public QObject
     std::unique_ptr<PgRecHub> makeHub()
     {
         PgRecHub::Deps d;
-        d.openPlayer = [this](const PgRecRow &row) { m_opened.append(row); };
-        d.openUrl = [this](const QString &url) { m_urls.append(url); };
-        d.copy = [](const QString &) {};
+        d.openPlayer = [this](const PgRecRow &row) {
+            m_opened.append(row);
+        };
+        d.openUrl = [this](const QString &url) {
+            m_urls.append(url);
+        };
+        d.copy = [](const QString &) {
+        };
         return std::make_unique<PgRecHub>(d);
     }
 
-    static void load(PgRecHub &hub)
-    {
-        QCoro::waitFor(hub.load());
-    }
+    static void load(PgRecHub &hub) { QCoro::waitFor(hub.load()); }
 
     static bool settle(PgRecHub &hub)
     {
@@ -106,12 +108,22 @@ private slots:
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("creator");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("owned by me") << 1 << "" << "" << QStringList{"rec-governors-0414", "rec-allstaff-0413", "rec-staff-0412", "rec-openday-0409"};
-        QTest::newRow("starred") << 2 << "" << "" << QStringList{"rec-physics-0412"};
-        QTest::newRow("search by topic") << 0 << "STAFF" << "" << QStringList{"rec-allstaff-0413", "rec-staff-0412"};
-        QTest::newRow("search by creator") << 0 << "okafor" << "" << QStringList{"rec-physics-0412"};
-        QTest::newRow("creator") << 0 << "" << "Alex Morgan" << QStringList{"rec-governors-0414", "rec-allstaff-0413", "rec-staff-0412", "rec-openday-0409"};
-        QTest::newRow("mine and search") << 1 << "physics" << "" << QStringList{};
+        QTest::newRow("owned by me") << 1 << ""
+                                     << ""
+                                     << QStringList{"rec-governors-0414", "rec-allstaff-0413", "rec-staff-0412",
+                                                    "rec-openday-0409"};
+        QTest::newRow("starred") << 2 << ""
+                                 << "" << QStringList{"rec-physics-0412"};
+        QTest::newRow("search by topic") << 0 << "STAFF"
+                                         << "" << QStringList{"rec-allstaff-0413", "rec-staff-0412"};
+        QTest::newRow("search by creator") << 0 << "okafor"
+                                           << "" << QStringList{"rec-physics-0412"};
+        QTest::newRow("creator") << 0 << ""
+                                 << "Alex Morgan"
+                                 << QStringList{"rec-governors-0414", "rec-allstaff-0413", "rec-staff-0412",
+                                                "rec-openday-0409"};
+        QTest::newRow("mine and search") << 1 << "physics"
+                                         << "" << QStringList{};
     }
 
     void filters()
@@ -180,8 +192,9 @@ private slots:
         m_world.signIn(RecWorld::kOwner);
         // Each row starts from the seeded recording.
         if (!m_world.service().db().scalar(QStringLiteral("SELECT 1 FROM recordings WHERE id = ?"), {id}))
-            ServiceRecordings::add(m_world.service(), {id, QStringLiteral("u-owner"), QString(), QStringLiteral("Open day rehearsal"),
-                                                       QStringLiteral("ready"), m_world.service().now().addDays(-4), 2630});
+            ServiceRecordings::add(m_world.service(),
+                                   {id, QStringLiteral("u-owner"), QString(), QStringLiteral("Open day rehearsal"),
+                                    QStringLiteral("ready"), m_world.service().now().addDays(-4), 2630});
         m_world.service().db().exec(QStringLiteral("DELETE FROM recording_trash"));
         auto hub = makeHub();
         load(*hub);
@@ -210,7 +223,8 @@ private slots:
         QTest::newRow("player off") << "window" << QByteArray("0") << "rec-staff-0412" << 0 << "/clips/rec-staff-0412";
         QTest::newRow("player empty") << "window" << QByteArray("") << "rec-staff-0412" << 1 << "";
         QTest::newRow("unknown id in the player") << "window" << QByteArray("-") << "rec-missing" << 1 << "";
-        QTest::newRow("path characters stay in the id") << "browser" << QByteArray("-") << "a/b?c" << 0 << "/clips/a%2Fb%3Fc";
+        QTest::newRow("path characters stay in the id")
+            << "browser" << QByteArray("-") << "a/b?c" << 0 << "/clips/a%2Fb%3Fc";
     }
 
     void opening()

@@ -47,10 +47,12 @@ class TestRecPlayer : public QObject
     // Ticks the player as its view would, until the condition holds.
     static bool until(PgRecPlayerState &st, const std::function<bool()> &done, int ms = 15000)
     {
-        return TestEnv::waitFor([&] {
-            st.tick();
-            return done();
-        }, ms);
+        return TestEnv::waitFor(
+            [&] {
+                st.tick();
+                return done();
+            },
+            ms);
     }
 
 private slots:
@@ -145,13 +147,31 @@ private slots:
         QTest::addColumn<QString>("media"); // "clip", "text", "gone" or "" for none
         QTest::addColumn<QString>("note");
         QTest::addColumn<bool>("retry");
-        QTest::newRow("not a video") << "rec-openday-0409" << "ready" << "text" << PgRecPlayerState::kCannotPlay << true;
-        QTest::newRow("truncated") << "rec-openday-0409" << "ready" << "half" << PgRecPlayerState::kCannotPlay << true;
-        QTest::newRow("file gone") << "rec-openday-0409" << "ready" << "gone" << PgRecPlayerState::kCannotPlay << true;
-        QTest::newRow("no media") << "rec-governors-0414" << "ready" << "" << "This recording is not available to play." << false;
-        QTest::newRow("processing") << "rec-staff-0412" << "processing" << "clip" << "Processing" << false;
-        QTest::newRow("deleted") << "rec-staff-0412" << "deleted" << "clip" << "Video deleted" << false;
-        QTest::newRow("failed") << "rec-staff-0412" << "upload_failed" << "clip" << "This recording could not be finished." << false;
+        QTest::newRow("not a video") << "rec-openday-0409"
+                                     << "ready"
+                                     << "text" << PgRecPlayerState::kCannotPlay << true;
+        QTest::newRow("truncated") << "rec-openday-0409"
+                                   << "ready"
+                                   << "half" << PgRecPlayerState::kCannotPlay << true;
+        QTest::newRow("file gone") << "rec-openday-0409"
+                                   << "ready"
+                                   << "gone" << PgRecPlayerState::kCannotPlay << true;
+        QTest::newRow("no media") << "rec-governors-0414"
+                                  << "ready"
+                                  << ""
+                                  << "This recording is not available to play." << false;
+        QTest::newRow("processing") << "rec-staff-0412"
+                                    << "processing"
+                                    << "clip"
+                                    << "Processing" << false;
+        QTest::newRow("deleted") << "rec-staff-0412"
+                                 << "deleted"
+                                 << "clip"
+                                 << "Video deleted" << false;
+        QTest::newRow("failed") << "rec-staff-0412"
+                                << "upload_failed"
+                                << "clip"
+                                << "This recording could not be finished." << false;
     }
 
     void notes()
@@ -161,7 +181,8 @@ private slots:
         QFETCH(QString, media);
         QFETCH(QString, note);
         QFETCH(bool, retry);
-        const QString file = m_world.folder() + QStringLiteral("/") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
+        const QString file =
+            m_world.folder() + QStringLiteral("/") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
         if (media == u"text" || media == u"half") {
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -199,12 +220,22 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("note");
-        QTest::newRow("plain") << RecWorld::kOwner << "Staff briefing, April" << "Staff briefing, April" << "";
-        QTest::newRow("with a slash") << RecWorld::kOwner << "Term 1/2 review" << "Term 1/2 review" << "";
+        QTest::newRow("plain") << RecWorld::kOwner << "Staff briefing, April"
+                               << "Staff briefing, April"
+                               << "";
+        QTest::newRow("with a slash") << RecWorld::kOwner << "Term 1/2 review"
+                                      << "Term 1/2 review"
+                                      << "";
         QTest::newRow("1000 characters") << RecWorld::kOwner << QString(1000, u'x') << QString(200, u'x') << "";
-        QTest::newRow("blank") << RecWorld::kOwner << "   " << "Staff briefing" << "The name could not be saved.";
-        QTest::newRow("control character") << RecWorld::kOwner << "a\u0007b" << "Staff briefing" << "The name could not be saved.";
-        QTest::newRow("not the owner") << RecWorld::kTeacher << "Mine now" << "Staff briefing" << "The name could not be saved.";
+        QTest::newRow("blank") << RecWorld::kOwner << "   "
+                               << "Staff briefing"
+                               << "The name could not be saved.";
+        QTest::newRow("control character") << RecWorld::kOwner << "a\u0007b"
+                                           << "Staff briefing"
+                                           << "The name could not be saved.";
+        QTest::newRow("not the owner") << RecWorld::kTeacher << "Mine now"
+                                       << "Staff briefing"
+                                       << "The name could not be saved.";
     }
 
     // A rename retitles the player and the recording, cut to 200 characters; a refused one
@@ -216,7 +247,8 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, note);
         m_world.signIn(user);
-        m_world.service().db().exec(QStringLiteral("UPDATE recordings SET topic = 'Staff briefing' WHERE id = 'rec-staff-0412'"));
+        m_world.service().db().exec(
+            QStringLiteral("UPDATE recordings SET topic = 'Staff briefing' WHERE id = 'rec-staff-0412'"));
         PgRecRow r = row(QStringLiteral("rec-staff-0412"), QStringLiteral("processing"));
         auto st = open(r);
         st->setRenameShown(true);
@@ -225,7 +257,10 @@ private slots:
         QCOMPARE(st->title(), title);
         QCOMPARE(st->renameNote(), note);
         QCOMPARE(st->renameShown(), !note.isEmpty());
-        QCOMPARE(m_world.service().db().scalar(QStringLiteral("SELECT topic FROM recordings WHERE id = 'rec-staff-0412'"))->toString(),
+        QCOMPARE(m_world.service()
+                     .db()
+                     .scalar(QStringLiteral("SELECT topic FROM recordings WHERE id = 'rec-staff-0412'"))
+                     ->toString(),
                  title);
         m_world.signIn(RecWorld::kOwner);
     }
@@ -237,8 +272,10 @@ private slots:
         TandroService &svc = m_world.service();
         svc.db().exec(QStringLiteral("DELETE FROM recording_events"));
         for (int daysAgo : {0, 1, 40})
-            svc.db().exec(QStringLiteral("INSERT INTO recording_events (id, kind, atUtcSec) VALUES ('rec-physics-0412', 'view', ?)"),
-                          {ServiceTimes::toStored(svc.now().addDays(-daysAgo))});
+            svc.db().exec(
+                QStringLiteral(
+                    "INSERT INTO recording_events (id, kind, atUtcSec) VALUES ('rec-physics-0412', 'view', ?)"),
+                {ServiceTimes::toStored(svc.now().addDays(-daysAgo))});
         ServiceRecordingsCloud::note(svc, QStringLiteral("rec-physics-0412"), QStringLiteral("download"));
         PgRecRow r = row(QStringLiteral("rec-physics-0412"));
         r.creatorName = QStringLiteral("Daniel Okafor");
@@ -247,8 +284,10 @@ private slots:
         PgRecPlayerState st(r, false, tandro::playback::makeGstPlayer(options));
         st.statsTab();
         QVERIFY(TestEnv::waitFor([&] { return st.renaming() == 0; }));
-        QCOMPARE(st.statsText(), QStringLiteral("All time: 3 views \u00B7 1 downloads\nLast 30 days: 2 views \u00B7 1 downloads"));
-        QVERIFY2(st.meta().startsWith(QStringLiteral("Daniel Okafor")) && st.meta().endsWith(QStringLiteral(" \u00B7 3 views")),
+        QCOMPARE(st.statsText(),
+                 QStringLiteral("All time: 3 views \u00B7 1 downloads\nLast 30 days: 2 views \u00B7 1 downloads"));
+        QVERIFY2(st.meta().startsWith(QStringLiteral("Daniel Okafor")) &&
+                     st.meta().endsWith(QStringLiteral(" \u00B7 3 views")),
                  qPrintable(st.meta()));
 
         m_world.signIn(RecWorld::kStudent);

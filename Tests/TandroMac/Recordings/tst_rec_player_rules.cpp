@@ -26,7 +26,10 @@ public:
         QStringList sources;
         QList<double> seeks;
     };
-    explicit ScriptedPlayer(Script *script) : m(script) {}
+    explicit ScriptedPlayer(Script *script)
+        : m(script)
+    {
+    }
 
     void setSource(const QString &uri) override
     {
@@ -121,8 +124,8 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, note);
         QFETCH(bool, retry);
-        m_world.service().injectFault(QStringLiteral("POST"), QStringLiteral("/v1/recordings/rec-staff-0412/media-link"),
-                                      {status, body, 0, 1});
+        m_world.service().injectFault(QStringLiteral("POST"),
+                                      QStringLiteral("/v1/recordings/rec-staff-0412/media-link"), {status, body, 0, 1});
         auto st = open();
         QVERIFY(TestEnv::waitFor([&] { return !st->note().isEmpty(); }));
         m_world.service().clearFaults();

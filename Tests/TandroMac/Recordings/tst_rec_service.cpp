@@ -25,7 +25,8 @@ Got fetch(const QString &url, const QByteArray &range = {})
         request.setRawHeader("Range", range);
     QNetworkReply *reply = net.get(request);
     TestEnv::waitFor([&] { return reply->isFinished(); }, 10000);
-    Got g{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(), reply->rawHeader("Content-Range")};
+    Got g{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
+          reply->rawHeader("Content-Range")};
     delete reply;
     return g;
 }
@@ -37,7 +38,8 @@ PgEnv send(const QString &method, const QString &path, std::optional<QJsonValue>
 
 QString linkFor(const QString &id)
 {
-    const PgEnv env = send(QStringLiteral("POST"), QStringLiteral("/recordings/%1/media-link").arg(id), QJsonValue(QJsonObject()));
+    const PgEnv env =
+        send(QStringLiteral("POST"), QStringLiteral("/recordings/%1/media-link").arg(id), QJsonValue(QJsonObject()));
     return QJsonDocument::fromJson(env.body).object().value(QStringLiteral("url")).toString();
 }
 
@@ -88,7 +90,8 @@ private slots:
         QFETCH(QString, id);
         QFETCH(int, status);
         QVERIFY(!m_world.signIn(user).isEmpty());
-        const PgEnv env = send(QStringLiteral("POST"), QStringLiteral("/recordings/%1/media-link").arg(id), QJsonValue(QJsonObject()));
+        const PgEnv env = send(QStringLiteral("POST"), QStringLiteral("/recordings/%1/media-link").arg(id),
+                               QJsonValue(QJsonObject()));
         QCOMPARE(env.status, status);
     }
 
@@ -109,7 +112,8 @@ private slots:
         QFETCH(int, status);
         m_world.signIn(user);
         const PgEnv env =
-            send(QStringLiteral("GET"), QStringLiteral("/orgs/%1/recording-management?view=recordings&page=1&limit=100").arg(org));
+            send(QStringLiteral("GET"),
+                 QStringLiteral("/orgs/%1/recording-management?view=recordings&page=1&limit=100").arg(org));
         QCOMPARE(env.status, status);
         if (status == 200) {
             const QStringList got = ids(env.body, QStringLiteral("items"));
@@ -166,16 +170,23 @@ private slots:
         QCOMPARE(send(QStringLiteral("DELETE"), QStringLiteral("/recordings/rec-staff-0412")).status, 404);
         m_world.signIn(RecWorld::kOwner);
         QCOMPARE(send(QStringLiteral("DELETE"), QStringLiteral("/recordings/rec-openday-0409")).status, 200);
-        QVERIFY(!ids(send(QStringLiteral("GET"), QStringLiteral("/recordings/mine")).body).contains(QStringLiteral("rec-openday-0409")));
-        QCOMPARE(ids(send(QStringLiteral("GET"), QStringLiteral("/recordings/trash")).body), QStringList{QStringLiteral("rec-openday-0409")});
+        QVERIFY(!ids(send(QStringLiteral("GET"), QStringLiteral("/recordings/mine")).body)
+                     .contains(QStringLiteral("rec-openday-0409")));
+        QCOMPARE(ids(send(QStringLiteral("GET"), QStringLiteral("/recordings/trash")).body),
+                 QStringList{QStringLiteral("rec-openday-0409")});
         QCOMPARE(send(QStringLiteral("DELETE"), QStringLiteral("/recordings/rec-openday-0409")).status, 404);
-        QCOMPARE(send(QStringLiteral("POST"), QStringLiteral("/recordings/rec-openday-0409/recover"), QJsonValue(QJsonObject())).status, 200);
-        QVERIFY(ids(send(QStringLiteral("GET"), QStringLiteral("/recordings/mine")).body).contains(QStringLiteral("rec-openday-0409")));
+        QCOMPARE(send(QStringLiteral("POST"), QStringLiteral("/recordings/rec-openday-0409/recover"),
+                      QJsonValue(QJsonObject()))
+                     .status,
+                 200);
+        QVERIFY(ids(send(QStringLiteral("GET"), QStringLiteral("/recordings/mine")).body)
+                    .contains(QStringLiteral("rec-openday-0409")));
         QCOMPARE(send(QStringLiteral("DELETE"), QStringLiteral("/recordings/rec-openday-0409/permanent")).status, 404);
         QCOMPARE(send(QStringLiteral("DELETE"), QStringLiteral("/recordings/rec-openday-0409")).status, 200);
         QCOMPARE(send(QStringLiteral("DELETE"), QStringLiteral("/recordings/rec-openday-0409/permanent")).status, 200);
         QVERIFY(ids(send(QStringLiteral("GET"), QStringLiteral("/recordings/trash")).body).isEmpty());
-        QVERIFY(!ids(send(QStringLiteral("GET"), QStringLiteral("/recordings/mine")).body).contains(QStringLiteral("rec-openday-0409")));
+        QVERIFY(!ids(send(QStringLiteral("GET"), QStringLiteral("/recordings/mine")).body)
+                     .contains(QStringLiteral("rec-openday-0409")));
     }
 
     void shareChecks_data()
@@ -190,9 +201,12 @@ private slots:
         QJsonObject twoAt = people;
         twoAt["allowedEmails"] = QJsonArray{"a@b@northfield.test"};
         QTest::newRow("two @") << twoAt << 400 << "SHARE_BAD_EMAIL";
-        QTest::newRow("short passcode") << QJsonObject{{"enabled", true}, {"passcode", "12345"}} << 400 << "SHARE_BAD_PASSCODE";
-        QTest::newRow("unknown mode") << QJsonObject{{"enabled", true}, {"accessMode", "world"}} << 400 << "SHARE_BAD_MODE";
-        QTest::newRow("good") << QJsonObject{{"enabled", true}, {"accessMode", "link"}, {"passcode", "123456"}} << 200 << "";
+        QTest::newRow("short passcode") << QJsonObject{{"enabled", true}, {"passcode", "12345"}} << 400
+                                        << "SHARE_BAD_PASSCODE";
+        QTest::newRow("unknown mode") << QJsonObject{{"enabled", true}, {"accessMode", "world"}} << 400
+                                      << "SHARE_BAD_MODE";
+        QTest::newRow("good") << QJsonObject{{"enabled", true}, {"accessMode", "link"}, {"passcode", "123456"}} << 200
+                              << "";
     }
 
     void shareChecks()
@@ -201,7 +215,8 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, code);
         m_world.signIn(RecWorld::kOwner);
-        const PgEnv env = send(QStringLiteral("PUT"), QStringLiteral("/recordings/rec-staff-0412/share"), QJsonValue(body));
+        const PgEnv env =
+            send(QStringLiteral("PUT"), QStringLiteral("/recordings/rec-staff-0412/share"), QJsonValue(body));
         QCOMPARE(env.status, status);
         const QJsonObject o = QJsonDocument::fromJson(env.body).object();
         QCOMPARE(o.value(QStringLiteral("code")).toString(), code);
@@ -219,19 +234,24 @@ private slots:
         m_world.signIn(RecWorld::kOwner);
         const QString path = QStringLiteral("/recordings/rec-allstaff-0413/share");
         QCOMPARE(send(QStringLiteral("PUT"), path,
-                      QJsonValue(QJsonObject{{"enabled", true}, {"accessMode", "people"},
+                      QJsonValue(QJsonObject{{"enabled", true},
+                                             {"accessMode", "people"},
                                              {"allowedEmails", QJsonArray{"Teacher@Northfield.test"}}}))
                      .status,
                  200);
         m_world.signIn(RecWorld::kTeacher);
-        QVERIFY(ids(send(QStringLiteral("GET"), QStringLiteral("/recordings/shared")).body).contains(QStringLiteral("rec-allstaff-0413")));
+        QVERIFY(ids(send(QStringLiteral("GET"), QStringLiteral("/recordings/shared")).body)
+                    .contains(QStringLiteral("rec-allstaff-0413")));
         QVERIFY(!linkFor(QStringLiteral("rec-allstaff-0413")).isEmpty());
         QCOMPARE(send(QStringLiteral("GET"), path).status, 404);
         m_world.signIn(RecWorld::kStudent);
         QVERIFY(linkFor(QStringLiteral("rec-allstaff-0413")).isEmpty());
 
         m_world.signIn(RecWorld::kOwner);
-        QCOMPARE(send(QStringLiteral("PUT"), path, QJsonValue(QJsonObject{{"enabled", true}, {"accessMode", "account"}})).status, 200);
+        QCOMPARE(
+            send(QStringLiteral("PUT"), path, QJsonValue(QJsonObject{{"enabled", true}, {"accessMode", "account"}}))
+                .status,
+            200);
         m_world.signIn(RecWorld::kStudent);
         QVERIFY(!linkFor(QStringLiteral("rec-allstaff-0413")).isEmpty());
         m_world.signIn(RecWorld::kOutsider);

@@ -47,7 +47,8 @@ private slots:
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QStringList>("sent");
-        QTest::newRow("mixed separators") << " a@x.test,b@x.test;\n c@x.test  " << QStringList{"a@x.test", "b@x.test", "c@x.test"};
+        QTest::newRow("mixed separators")
+            << " a@x.test,b@x.test;\n c@x.test  " << QStringList{"a@x.test", "b@x.test", "c@x.test"};
         QTest::newRow("only separators") << " ,;\t\r\n" << QStringList{};
         QTest::newRow("kept as typed") << "A@X.test a@x.test" << QStringList{"A@X.test", "a@x.test"};
     }
@@ -70,11 +71,13 @@ private slots:
         QVERIFY(!share.saveBody(false, -1, now).contains(QStringLiteral("expiresAt")));
         share.setExpOn(true);
         share.setExpiry(1);
-        QCOMPARE(share.saveBody(false, -1, now).value(QStringLiteral("expiresAt")).toString(), QStringLiteral("2026-01-31T10:00:00.000Z"));
+        QCOMPARE(share.saveBody(false, -1, now).value(QStringLiteral("expiresAt")).toString(),
+                 QStringLiteral("2026-01-31T10:00:00.000Z"));
         share.setPassOn(true);
         QVERIFY(!share.saveBody(false, -1, now).contains(QStringLiteral("passcode")));
         share.setPass(QStringLiteral("secret-1"));
-        QCOMPARE(share.saveBody(true, -1, now).value(QStringLiteral("passcode")).toString(), QStringLiteral("secret-1"));
+        QCOMPARE(share.saveBody(true, -1, now).value(QStringLiteral("passcode")).toString(),
+                 QStringLiteral("secret-1"));
         QVERIFY(share.saveBody(true, -1, now).value(QStringLiteral("regenerate")).toBool());
     }
 

@@ -50,7 +50,8 @@ QString PgRecDownload::namePart(const QString &title)
 
 QString PgRecDownload::baseName(const QString &title, const QDate &day)
 {
-    return QStringLiteral("Tandro - ") + namePart(title) + QStringLiteral(" - ") + day.toString(QStringLiteral("yyyy-MM-dd"));
+    return QStringLiteral("Tandro - ") + namePart(title) + QStringLiteral(" - ") +
+           day.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 QString PgRecDownload::destination(const QString &folder, const QString &base)

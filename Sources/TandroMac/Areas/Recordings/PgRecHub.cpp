@@ -25,8 +25,8 @@ constexpr int kMaxAcademyRows = 1000;
 constexpr int kMaxViewed = 600;
 constexpr int kToastMs = 2000;
 
-const QList<QByteArray> kRoles = {"id", "topic", "status", "createdAt", "meetingNumber", "creatorName", "duration",
-                                  "day", "initials", "mine", "starred", "playState"};
+const QList<QByteArray> kRoles = {"id",       "topic", "status",   "createdAt", "meetingNumber", "creatorName",
+                                  "duration", "day",   "initials", "mine",      "starred",       "playState"};
 
 QString clean(QString text)
 {
@@ -51,7 +51,8 @@ QVariantMap toMap(const PgRecRow &r, bool starred)
 
 void order(QList<PgRecRow> &rows)
 {
-    std::stable_sort(rows.begin(), rows.end(), [](const PgRecRow &a, const PgRecRow &b) { return a.createdAt > b.createdAt; });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const PgRecRow &a, const PgRecRow &b) { return a.createdAt > b.createdAt; });
 }
 
 // The own rows completed and extended by another list's rows, matched by id.
@@ -81,7 +82,8 @@ QList<PgRecRow> merge(QList<PgRecRow> own, const QList<PgRecRow> &more, const QS
         if (r.mine && r.creatorName.isEmpty())
             r.creatorName = meName;
         if (r.topic.isEmpty())
-            r.topic = r.creatorName.isEmpty() ? QStringLiteral("Recording") : r.creatorName + QStringLiteral("'s meeting");
+            r.topic =
+                r.creatorName.isEmpty() ? QStringLiteral("Recording") : r.creatorName + QStringLiteral("'s meeting");
         index.insert(r.id, own.size());
         own.append(r);
     }
@@ -93,9 +95,15 @@ QList<PgRecRow> merge(QList<PgRecRow> own, const QList<PgRecRow> &more, const QS
 PgRecHub::Deps PgRecHub::Deps::live()
 {
     Deps d;
-    d.openPlayer = [](const PgRecRow &row) { PgRecPlayer::shared().open(row); };
-    d.openUrl = [](const QString &url) { PgOpen::url(url); };
-    d.copy = [](const QString &text) { Pasteboard::shared().setText(text); };
+    d.openPlayer = [](const PgRecRow &row) {
+        PgRecPlayer::shared().open(row);
+    };
+    d.openUrl = [](const QString &url) {
+        PgOpen::url(url);
+    };
+    d.copy = [](const QString &text) {
+        Pasteboard::shared().setText(text);
+    };
     return d;
 }
 
@@ -205,8 +213,8 @@ QList<PgRecRow> PgRecHub::visibleRows() const
             continue;
         if (!m_creator.isEmpty() && r.creatorName != m_creator)
             continue;
-        if (!q.isEmpty() && !r.topic.contains(q, Qt::CaseInsensitive) && !r.creatorName.contains(q, Qt::CaseInsensitive) &&
-            !r.meetingNumber.contains(q) && !r.meetingId.contains(q))
+        if (!q.isEmpty() && !r.topic.contains(q, Qt::CaseInsensitive) &&
+            !r.creatorName.contains(q, Qt::CaseInsensitive) && !r.meetingNumber.contains(q) && !r.meetingId.contains(q))
             continue;
         out.append(r);
     }
@@ -303,7 +311,8 @@ QCoro::Task<std::optional<QList<PgRecRow>>> PgRecHub::loadList(QString path, boo
         const QString at = paged ? path + QStringLiteral("&page=%1&limit=100").arg(page) : path;
         const PgEnv env = co_await PgApi::send(QStringLiteral("GET"), at);
         if (!env.ok) {
-            TdxLog::line(QStringLiteral("recordings: account list failed (HTTP %1, page %2)").arg(env.status).arg(page));
+            TdxLog::line(
+                QStringLiteral("recordings: account list failed (HTTP %1, page %2)").arg(env.status).arg(page));
             co_return std::nullopt;
         }
         QJsonArray items;
@@ -371,9 +380,9 @@ QCoro::Task<void> PgRecHub::load()
         co_return;
     std::optional<QList<PgRecRow>> academy;
     if (m_admin) {
-        academy = co_await loadList(
-            QStringLiteral("/orgs/%1/recording-management?view=recordings").arg(QString::fromLatin1(QUrl::toPercentEncoding(m_orgId))),
-            true);
+        academy = co_await loadList(QStringLiteral("/orgs/%1/recording-management?view=recordings")
+                                        .arg(QString::fromLatin1(QUrl::toPercentEncoding(m_orgId))),
+                                    true);
         if (!self || run != m_loadSeq)
             co_return;
     }
@@ -571,7 +580,8 @@ QCoro::Task<void> PgRecHub::runTrashAct(QString id, int kind)
     const QString path = QStringLiteral("/recordings/") + QString::fromLatin1(QUrl::toPercentEncoding(id));
     PgEnv env;
     if (kind == 0)
-        env = co_await PgApi::send(QStringLiteral("POST"), path + QStringLiteral("/recover"), QJsonValue(QJsonObject()));
+        env =
+            co_await PgApi::send(QStringLiteral("POST"), path + QStringLiteral("/recover"), QJsonValue(QJsonObject()));
     else if (kind == 1)
         env = co_await PgApi::send(QStringLiteral("DELETE"), path + QStringLiteral("/permanent"));
     else
@@ -589,11 +599,12 @@ QCoro::Task<void> PgRecHub::runTrashAct(QString id, int kind)
 
 QCoro::Task<std::optional<QString>> PgRecHub::fetchTranscript(QString id)
 {
-    const PgEnv env =
-        co_await PgApi::send(QStringLiteral("GET"), QStringLiteral("/recordings/") + QString::fromLatin1(QUrl::toPercentEncoding(id)));
+    const PgEnv env = co_await PgApi::send(QStringLiteral("GET"), QStringLiteral("/recordings/") +
+                                                                      QString::fromLatin1(QUrl::toPercentEncoding(id)));
     if (!env.ok)
         co_return std::nullopt;
-    const QString text = PgRecK::jsonObject(env.body).value_or(QJsonObject()).value(QStringLiteral("transcript")).toString();
+    const QString text =
+        PgRecK::jsonObject(env.body).value_or(QJsonObject()).value(QStringLiteral("transcript")).toString();
     if (text.isEmpty())
         co_return std::nullopt;
     co_return text;

@@ -182,16 +182,16 @@ std::optional<QJsonObject> PgRecK::jsonObject(const QByteArray &text)
 
 int PgRecK::openMethod()
 {
-    const QString m = SettingsStore::shared().stringValue(QStringLiteral("recordings.openMethod"), QStringLiteral("window"));
+    const QString m =
+        SettingsStore::shared().stringValue(QStringLiteral("recordings.openMethod"), QStringLiteral("window"));
     return m == u"browser" ? 1 : m == u"tab" ? 2 : 0;
 }
 
 void PgRecK::setOpenMethod(int method)
 {
-    SettingsStore::shared().setValue(QStringLiteral("recordings.openMethod"),
-                                     method == 2   ? QStringLiteral("tab")
-                                     : method == 1 ? QStringLiteral("browser")
-                                                   : QStringLiteral("window"));
+    SettingsStore::shared().setValue(QStringLiteral("recordings.openMethod"), method == 2   ? QStringLiteral("tab")
+                                                                              : method == 1 ? QStringLiteral("browser")
+                                                                                            : QStringLiteral("window"));
 }
 
 bool PgRecK::playerOn()

@@ -27,9 +27,11 @@ constexpr int kTickMs = 250;
 
 const QList<QPair<QString, double>> &speeds()
 {
-    static const QList<QPair<QString, double>> table = {
-        {QStringLiteral("0.5x"), 0.5}, {QStringLiteral("1x"), 1.0}, {QStringLiteral("1.25x"), 1.25},
-        {QStringLiteral("1.5x"), 1.5}, {QStringLiteral("2x"), 2.0}};
+    static const QList<QPair<QString, double>> table = {{QStringLiteral("0.5x"), 0.5},
+                                                        {QStringLiteral("1x"), 1.0},
+                                                        {QStringLiteral("1.25x"), 1.25},
+                                                        {QStringLiteral("1.5x"), 1.5},
+                                                        {QStringLiteral("2x"), 2.0}};
     return table;
 }
 
@@ -217,10 +219,11 @@ void PgRecPlayerState::askLink()
 QCoro::Task<void> PgRecPlayerState::fetchLink(int seq)
 {
     QPointer<PgRecPlayerState> self(this);
-    const PgEnv env = co_await PgApi::send(
-        QStringLiteral("POST"),
-        QStringLiteral("/recordings/") + QString::fromLatin1(QUrl::toPercentEncoding(m_row.id)) + QStringLiteral("/media-link"),
-        QJsonValue(QJsonObject()));
+    const PgEnv env =
+        co_await PgApi::send(QStringLiteral("POST"),
+                             QStringLiteral("/recordings/") + QString::fromLatin1(QUrl::toPercentEncoding(m_row.id)) +
+                                 QStringLiteral("/media-link"),
+                             QJsonValue(QJsonObject()));
     if (!self || m_closed || seq != m_seq)
         co_return;
     const QJsonObject body = PgRecK::jsonObject(env.body).value_or(QJsonObject());
@@ -270,8 +273,8 @@ void PgRecPlayerState::tick()
         d = m_player->duration();
         d = std::isfinite(d) && d > 0 ? d : 0;
         if (m_itemHandled) {
-            if (m_opened && !m_player->error().isEmpty() && m_player->timeControl() == MediaPlayer::TimeControl::Paused &&
-                m_note.isEmpty()) {
+            if (m_opened && !m_player->error().isEmpty() &&
+                m_player->timeControl() == MediaPlayer::TimeControl::Paused && m_note.isEmpty()) {
                 m_player->setSource(QString());
                 mediaFailed();
             }
@@ -305,7 +308,8 @@ void PgRecPlayerState::refresh(const QString &reason)
     if (m_closed)
         return;
     m_resumeSec = m_lastPos;
-    TdxLog::line(QStringLiteral("recplayer: asking for a fresh link (%1), resume at %2 s").arg(reason).arg(qint64(m_resumeSec)));
+    TdxLog::line(
+        QStringLiteral("recplayer: asking for a fresh link (%1), resume at %2 s").arg(reason).arg(qint64(m_resumeSec)));
     m_waitOn = true;
     emit changed();
     askLink();
@@ -493,8 +497,8 @@ QCoro::Task<void> PgRecPlayerState::sendRename(QString name)
     // Built before the wait: GCC 12 cannot keep a braced list's literals across co_await.
     QJsonObject body;
     body.insert(QStringLiteral("title"), name);
-    const QString path =
-        QStringLiteral("/recordings/") + QString::fromLatin1(QUrl::toPercentEncoding(m_row.id)) + QStringLiteral("/title");
+    const QString path = QStringLiteral("/recordings/") + QString::fromLatin1(QUrl::toPercentEncoding(m_row.id)) +
+                         QStringLiteral("/title");
     const PgEnv env = co_await PgApi::send(QStringLiteral("PATCH"), path, QJsonValue(body));
     if (!self)
         co_return;
@@ -527,8 +531,8 @@ QCoro::Task<void> PgRecPlayerState::loadStats()
 {
     QPointer<PgRecPlayerState> self(this);
     ++m_renaming;
-    const QString path =
-        QStringLiteral("/recordings/") + QString::fromLatin1(QUrl::toPercentEncoding(m_row.id)) + QStringLiteral("/stats");
+    const QString path = QStringLiteral("/recordings/") + QString::fromLatin1(QUrl::toPercentEncoding(m_row.id)) +
+                         QStringLiteral("/stats");
     const PgEnv env = co_await PgApi::send(QStringLiteral("GET"), path);
     if (!self)
         co_return;
@@ -542,11 +546,12 @@ QCoro::Task<void> PgRecPlayerState::loadStats()
             return v.isDouble() ? qint64(v.toDouble()) : qint64(0);
         };
         const qint64 views = number("totals", "views");
-        m_statsText = QStringLiteral("All time: %1 views \u00B7 %2 downloads\nLast 30 days: %3 views \u00B7 %4 downloads")
-                          .arg(views)
-                          .arg(number("totals", "downloads"))
-                          .arg(number("range", "views"))
-                          .arg(number("range", "downloads"));
+        m_statsText =
+            QStringLiteral("All time: %1 views \u00B7 %2 downloads\nLast 30 days: %3 views \u00B7 %4 downloads")
+                .arg(views)
+                .arg(number("totals", "downloads"))
+                .arg(number("range", "views"))
+                .arg(number("range", "downloads"));
         m_meta = m_metaBase + (m_metaBase.isEmpty() ? QString() : QStringLiteral(" \u00B7 ")) + QString::number(views) +
                  (views == 1 ? QStringLiteral(" view") : QStringLiteral(" views"));
     } else {

@@ -186,7 +186,8 @@ QCoro::Task<void> PgRecShare::send(QString method, std::optional<QJsonObject> bo
 {
     QPointer<PgRecShare> self(this);
     ++m_busy;
-    const QString path = QStringLiteral("/recordings/") + QString::fromLatin1(QUrl::toPercentEncoding(m_id)) + QStringLiteral("/share");
+    const QString path =
+        QStringLiteral("/recordings/") + QString::fromLatin1(QUrl::toPercentEncoding(m_id)) + QStringLiteral("/share");
     // Built before the wait: GCC 12 mishandles a conditional's temporaries inside co_await.
     std::optional<QJsonValue> json;
     if (body)
@@ -211,7 +212,9 @@ QCoro::Task<void> PgRecShare::send(QString method, std::optional<QJsonObject> bo
                 copied = true;
             }
         }
-        TdxLog::line(QStringLiteral("recplayer: share link (HTTP %1, %2)").arg(env.status).arg(copied ? QStringLiteral("copied") : QStringLiteral("no link")));
+        TdxLog::line(QStringLiteral("recplayer: share link (HTTP %1, %2)")
+                         .arg(env.status)
+                         .arg(copied ? QStringLiteral("copied") : QStringLiteral("no link")));
         kind = copied ? 1 : 2;
     } else if (method == u"DELETE") {
         TdxLog::line(QStringLiteral("recplayer: share off (HTTP %1)").arg(env.status));
@@ -240,8 +243,9 @@ void PgRecShare::apply(int status, const std::optional<QJsonObject> &object, int
             m_line = QStringLiteral("This recording has no video to share.");
             m_enabled = false;
         } else if (status == 503) {
-            m_line = code == u"RECORDING_SHARE_ACCESS_DISABLED" ? QStringLiteral("This link access is not switched on yet.")
-                                                                : QStringLiteral("Sharing is switched off.");
+            m_line = code == u"RECORDING_SHARE_ACCESS_DISABLED"
+                         ? QStringLiteral("This link access is not switched on yet.")
+                         : QStringLiteral("Sharing is switched off.");
             m_enabled = false;
         } else {
             m_line = QStringLiteral("Sharing is not available right now.");
@@ -266,7 +270,9 @@ void PgRecShare::apply(int status, const std::optional<QJsonObject> &object, int
             details += dot + (expired ? QStringLiteral("expired ") : QStringLiteral("expires ")) + expiresAt.left(10);
         if (dl)
             details += dot + QStringLiteral("download allowed");
-        m_line = (kind == 2 ? QStringLiteral("Saved. The link is unchanged. ") : kind == 1 ? QStringLiteral("Link copied. ") : QString()) +
+        m_line = (kind == 2   ? QStringLiteral("Saved. The link is unchanged. ")
+                  : kind == 1 ? QStringLiteral("Link copied. ")
+                              : QString()) +
                  (details.isEmpty() ? QString() : QStringLiteral("Link") + details + u'.');
     } else {
         m_line.clear();
