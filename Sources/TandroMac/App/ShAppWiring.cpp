@@ -39,12 +39,27 @@
 #include "ShSwitchCenter.h"
 // The schedule-meeting window.
 #include "PgScheduleWindow.h"
+#include "PgRecHub.h"
 #include "PgRecPlayer.h"
+#include "ShSearchHost.h"
 
 namespace {
 
 bool g_installed = false;
 ShAppWiring::Areas g_areas;
+
+// A search or history hit opens its recording as the Recordings page does.
+class RecordingsHost final : public ShSearchHost
+{
+public:
+    void openRecording(const QString &recordingId) override { PgRecHub::shared().openRecording(recordingId); }
+};
+
+RecordingsHost &recordingsHost()
+{
+    static RecordingsHost host;
+    return host;
+}
 
 // What the disabled controls of areas this build lacks say; an area connected later acts.
 class AppFeatures final : public ShFeatures
@@ -271,9 +286,10 @@ void ShAppWiring::install()
     static ChromeTargets chromeTargets;
     ShChrome::shared().setTargets(&chromeTargets);
     ShChrome::shared().setFeatures(&features());
-    // Of the areas above the shell only the session targets are built.
+    // Of the areas above the shell only the session targets and the recordings are built.
     Areas areas;
     areas.session = &ShAppTargets::shared();
+    areas.search = &recordingsHost();
     connectAreas(areas);
     // A closed meeting window leaves the agenda and the recordings out of date.
     QObject::connect(&ShLive::shared(), &ShLive::meetingWindowClosed, &ShHomeModel::shared(), [] {

@@ -6,6 +6,7 @@
 #include "QuickFind.h"
 #include "ShAppWiring.h"
 #include "ShAreaEvents.h"
+#include "ShChrome.h"
 #include "ShHomeModel.h"
 #include "XvfbMain.h"
 #include "fake/FakeWorkspace.h"
@@ -170,6 +171,20 @@ private slots:
         QTRY_VERIFY(!findItem(m_main->contentItem(), QStringLiteral("recTrashRow_rec-openday-0409")));
         click(m_main, waitItem(m_main, QStringLiteral("recChip0")));
         QVERIFY(waitItem(m_main, QStringLiteral("recRow_rec-openday-0409")));
+    }
+
+    // A search or history hit opens its recording in the player, as the page does.
+    void searchHitOpensThePlayer()
+    {
+        ShChrome::openRecording(QStringLiteral("rec-allstaff-0413"));
+        QQuickWindow *player = nullptr;
+        QVERIFY(TestEnv::waitFor([&] { return (player = PgRecPlayer::shared().window(QStringLiteral("rec-allstaff-0413"))); }));
+        PgRecPlayerState *st = PgRecPlayer::shared().state(QStringLiteral("rec-allstaff-0413"));
+        QVERIFY(st);
+        QCOMPARE(st->title(), QStringLiteral("Monday all-staff"));
+        QVERIFY(TestEnv::waitFor([&] { return st->transcriptState() == 2; }));
+        player->close();
+        QVERIFY(TestEnv::waitFor([&] { return !PgRecPlayer::shared().window(QStringLiteral("rec-allstaff-0413")); }));
     }
 
     void teacherSeesTheShare()

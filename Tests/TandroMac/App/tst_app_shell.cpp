@@ -172,7 +172,8 @@ private slots:
         const QString why = connected ? QString() : ShFeatures::kNotBuilt;
         QCOMPARE(features.whyNot(Feature::MenuTargets), why);
         QCOMPARE(features.whyNot(Feature::Tasks), why);
-        QCOMPARE(features.whyNot(Feature::Recordings), why);
+        // The Recordings area is built: a search hit opens its recording either way.
+        QCOMPARE(features.whyNot(Feature::Recordings), QString());
         QCOMPARE(ShMenuGate::whyNot(QStringLiteral("settings")), why);
         QCOMPARE(ShChrome::whyNot(ShChrome::Settings), why);
         QCOMPARE(ShChrome::taskWhyNot(), why);
