@@ -178,7 +178,8 @@ private slots:
     {
         ShChrome::openRecording(QStringLiteral("rec-allstaff-0413"));
         QQuickWindow *player = nullptr;
-        QVERIFY(TestEnv::waitFor([&] { return (player = PgRecPlayer::shared().window(QStringLiteral("rec-allstaff-0413"))); }));
+        QVERIFY(TestEnv::waitFor(
+            [&] { return (player = PgRecPlayer::shared().window(QStringLiteral("rec-allstaff-0413"))); }));
         PgRecPlayerState *st = PgRecPlayer::shared().state(QStringLiteral("rec-allstaff-0413"));
         QVERIFY(st);
         QCOMPARE(st->title(), QStringLiteral("Monday all-staff"));

@@ -1,5 +1,6 @@
 #include "PgRecHub.h"
 #include "PgRecPlayer.h"
+#include "PgRecPlayerEmbed.h"
 #include "PgRecPlayerState.h"
 #include "QmlWarnings.h"
 #include "QuickFind.h"
@@ -62,7 +63,7 @@ private slots:
     {
         QTest::addColumn<QString>("view");
         QTest::addColumn<bool>("dark");
-        for (const char *view : {"page", "trash", "player", "share"}) {
+        for (const char *view : {"page", "trash", "embedded", "player", "share"}) {
             QTest::newRow(view) << QString::fromLatin1(view) << false;
             QTest::newRow(qPrintable(QString::fromLatin1(view) + QStringLiteral(" dark")))
                 << QString::fromLatin1(view) << true;
@@ -76,10 +77,25 @@ private slots:
         ShThemeState::set(dark, 0);
         PgRecHub &hub = PgRecHub::shared();
         hub.setNav(view == u"trash" ? 2 : 1);
-        if (view == u"page" || view == u"trash") {
+        if (view == u"page" || view == u"trash" || view == u"embedded") {
             QQuickItem *root = show(QStringLiteral("RecHubPageView.qml"), {}, QSize(1040, 640));
             QVERIFY2(root, qPrintable(QmlWarnings::collected().join(u'\n')));
-            if (view == u"page") {
+            if (view == u"embedded") {
+                QVERIFY(TestEnv::waitFor([&] { return hub.loaded() && hub.shownModel()->count() == 5; }));
+                SettingsStore::shared().setValue(QStringLiteral("recordings.openMethod"), QStringLiteral("tab"));
+                hub.activate(QStringLiteral("rec-staff-0412"));
+                SettingsStore::shared().set(QStringLiteral("recordings.openMethod"), std::nullopt);
+                QTRY_VERIFY(findItem(root, QStringLiteral("recPlayerView")));
+                auto *embed = root->findChild<PgRecPlayerEmbed *>();
+                QVERIFY(embed);
+                PgRecPlayerState *st = embed->st();
+                QVERIFY(st);
+                QVERIFY(st->embedded());
+                QVERIFY2(TestEnv::waitFor([&] { return st->playing() && !st->frame().isNull(); }, 15000),
+                         qPrintable(st->note() + QString::number(st->linkRequests()) + (st->waitOn() ? "W" : "-") +
+                                    (st->playing() ? "P" : "-")));
+                st->togglePlay();
+            } else if (view == u"page") {
                 QVERIFY2(TestEnv::waitFor([&] { return hub.loaded() && hub.shownModel()->count() == 5; }),
                          qPrintable(QString::number(hub.shownModel()->count()) + hub.error() +
                                     (hub.loaded() ? "L" : "N") + QString::number(hub.busy())));

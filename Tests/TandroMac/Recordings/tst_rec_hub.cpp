@@ -211,6 +211,49 @@ private slots:
         QCOMPARE(inTrash, trash);
     }
 
+    void activating_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<int>("players");
+        QTest::addColumn<int>("urls");
+        QTest::addColumn<bool>("inPage");
+        QTest::newRow("window") << "window" << 1 << 0 << false;
+        QTest::newRow("browser") << "browser" << 0 << 1 << false;
+        QTest::newRow("tab") << "tab" << 0 << 0 << true;
+    }
+
+    // A row of the page opens by the default method; "tab" opens it inside the page, until
+    // the page is shown again or a reload no longer lists it.
+    void activating()
+    {
+        QFETCH(QString, method);
+        QFETCH(int, players);
+        QFETCH(int, urls);
+        QFETCH(bool, inPage);
+        m_world.signIn(RecWorld::kOwner);
+        auto hub = makeHub();
+        load(*hub);
+        SettingsStore::shared().setValue(QStringLiteral("recordings.openMethod"), method);
+        hub->activate(QStringLiteral("rec-openday-0409"));
+        QCOMPARE(m_opened.size(), players);
+        QCOMPARE(m_urls.size(), urls);
+        QCOMPARE(hub->openId(), inPage ? QStringLiteral("rec-openday-0409") : QString());
+        if (!inPage)
+            return;
+        QVERIFY(!hub->lastViewed(QStringLiteral("rec-openday-0409")).isEmpty());
+        hub->openRecording(QStringLiteral("rec-staff-0412"));
+        QCOMPARE(m_urls.size(), 1); // from another page, "tab" goes to the browser
+        m_world.service().db().exec(
+            QStringLiteral("INSERT INTO recording_trash (id, deletedUtcSec) VALUES ('rec-openday-0409', 0)"));
+        load(*hub);
+        m_world.service().db().exec(QStringLiteral("DELETE FROM recording_trash"));
+        QCOMPARE(hub->openId(), QString());
+        hub->activate(QStringLiteral("rec-staff-0412"));
+        hub->appear();
+        QCOMPARE(hub->openId(), QString());
+        QVERIFY(settle(*hub));
+    }
+
     void opening_data()
     {
         QTest::addColumn<QString>("method");

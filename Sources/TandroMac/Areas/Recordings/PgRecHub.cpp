@@ -246,8 +246,29 @@ void PgRecHub::publish()
     emit changed();
 }
 
+void PgRecHub::setOpenId(const QString &id)
+{
+    if (id == m_openId)
+        return;
+    m_openId = id;
+    emit changed();
+}
+
+void PgRecHub::activate(const QString &id)
+{
+    if (id.isEmpty())
+        return;
+    if ((PgRecK::playerOn() && m_deps.openPlayer) || PgRecK::openMethod() == 1) {
+        openRecording(id);
+        return;
+    }
+    noteViewed(id);
+    setOpenId(id);
+}
+
 void PgRecHub::appear()
 {
+    m_openId.clear();
     // Screenshot mode shows its sample recordings and asks the service nothing.
     if (PgShot::on()) {
         m_rows.clear();
@@ -396,6 +417,9 @@ QCoro::Task<void> PgRecHub::load()
         m_error = PgApi::errorMessage(QString::fromUtf8(mine.body), kLoadFailed);
     }
     m_loaded = true;
+    if (!m_openId.isEmpty() &&
+        std::none_of(m_rows.begin(), m_rows.end(), [&](const PgRecRow &r) { return r.id == m_openId; }))
+        m_openId.clear();
     publish();
 }
 

@@ -27,6 +27,7 @@ class PgRecHub : public QObject
     Q_PROPERTY(QString creator READ creator WRITE setCreator NOTIFY changed)
     Q_PROPERTY(bool sortAsc READ sortAsc WRITE setSortAsc NOTIFY changed)
     Q_PROPERTY(int nav READ nav WRITE setNav NOTIFY changed)
+    Q_PROPERTY(QString openId READ openId WRITE setOpenId NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(QString toast READ toast NOTIFY toastChanged)
     Q_PROPERTY(bool trashLoaded READ trashLoaded NOTIFY changed)
@@ -65,6 +66,8 @@ public:
     void setCreator(const QString &creator);
     bool sortAsc() const { return m_sortAsc; }
     void setSortAsc(bool asc);
+    QString openId() const { return m_openId; }
+    void setOpenId(const QString &id);
     int nav() const { return m_nav; }
     // Showing the Trash fetches it again.
     void setNav(int nav);
@@ -86,7 +89,11 @@ public:
     // Loads in flight; tests wait for none.
     int busy() const { return m_busy; }
 
+    // From other pages: the player window, else the browser.
     Q_INVOKABLE void openRecording(const QString &id);
+    // From the page's own rows: as above, except that the open method "tab" (or the player
+    // switched off) opens the recording inside the page.
+    Q_INVOKABLE void activate(const QString &id);
     Q_INVOKABLE QString link(const QString &id) const;
     Q_INVOKABLE void copyLink(const QString &id);
     Q_INVOKABLE bool isStarred(const QString &id) const;
@@ -127,6 +134,7 @@ private:
     QString m_creator;
     bool m_sortAsc = false;
     int m_nav = 1;
+    QString m_openId;
     QString m_error;
     QString m_toast;
     int m_toastSeq = 0;

@@ -29,7 +29,7 @@ Rectangle {
     Accessible.name: topic
 
     HoverHandler { id: hover }
-    TapHandler { onDoubleTapped: root.hub.openRecording(root.id) }
+    TapHandler { onDoubleTapped: root.hub.activate(root.id) }
 
     Row {
         anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }
@@ -74,7 +74,7 @@ Rectangle {
         PgRecButton {
             objectName: "recOpen_" + root.id
             label: root.playState === 0 ? qsTr("Play") : qsTr("Open")
-            onClicked: root.hub.openRecording(root.id)
+            onClicked: root.hub.activate(root.id)
         }
         PgRecButton {
             objectName: "recDelete_" + root.id

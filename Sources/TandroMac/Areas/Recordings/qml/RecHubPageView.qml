@@ -63,14 +63,14 @@ Item {
                     objectName: "recChip" + index
                     label: modelData
                     checked: root.hub.nav === 1 && root.hub.chip === index
-                    onClicked: { root.hub.nav = 1; root.hub.chip = index }
+                    onClicked: { root.hub.openId = ""; root.hub.nav = 1; root.hub.chip = index }
                 }
             }
             PgRecButton {
                 objectName: "recTrashNav"
                 label: qsTr("Trash")
                 checked: root.hub.nav === 2
-                onClicked: root.hub.nav = 2
+                onClicked: { root.hub.openId = ""; root.hub.nav = 2 }
             }
         }
 
@@ -91,10 +91,34 @@ Item {
         }
     }
 
+    // The recording opened inside the page, with the way back to the list.
+    Item {
+        id: embedded
+        objectName: "recEmbedded"
+        visible: root.hub.openId.length > 0
+        anchors { left: parent.left; right: parent.right; top: head.bottom; bottom: parent.bottom; margins: 24 }
+        PgRecButton {
+            id: back
+            objectName: "recBack"
+            label: qsTr("Back to recordings")
+            onClicked: root.hub.openId = ""
+        }
+        PgRecPlayerEmbed {
+            id: embed
+            anchors { left: parent.left; right: parent.right; top: back.bottom; bottom: parent.bottom; topMargin: 8 }
+            recordingId: root.hub.openId
+            Loader {
+                anchors.fill: parent
+                active: embed.st !== null
+                sourceComponent: PgRecPlayerView { st: embed.st }
+            }
+        }
+    }
+
     ListView {
         id: table
         objectName: "recTable"
-        visible: root.hub.nav === 1
+        visible: root.hub.nav === 1 && root.hub.openId.length === 0
         anchors { left: parent.left; right: parent.right; top: head.bottom; bottom: parent.bottom; margins: 24 }
         clip: true
         spacing: 2
@@ -107,7 +131,7 @@ Item {
 
     PgRecEmpty {
         anchors.centerIn: table
-        visible: root.hub.nav === 1 && root.hub.loaded && table.count === 0 && root.hub.error.length === 0
+        visible: table.visible && root.hub.loaded && table.count === 0 && root.hub.error.length === 0
         title: root.hub.query.length > 0 ? qsTr("No matching recordings") : qsTr("No cloud recordings yet")
         line: root.hub.admin ? qsTr("Recordings of your academy's meetings show here.")
                              : qsTr("Recordings of meetings you host show here.")
@@ -121,7 +145,7 @@ Item {
 
     PgRecTrashPane {
         anchors { left: parent.left; right: parent.right; top: head.bottom; bottom: parent.bottom; margins: 24 }
-        visible: root.hub.nav === 2
+        visible: root.hub.nav === 2 && root.hub.openId.length === 0
         hub: root.hub
     }
 
