@@ -15,6 +15,7 @@
 #include "ServiceRecordings.h"
 #include "ServiceRooms.h"
 #include "ServiceSchedule.h"
+#include "ServiceTasks.h"
 #include "TandroService.h"
 
 void installServiceRoutes(TandroService &service)
@@ -36,6 +37,7 @@ void installServiceRoutes(TandroService &service)
     ServiceFeedback::install(service);
     ServiceLiveRecording::install(service);
     ServiceWebSettings::install(service);
+    ServiceTasks::install(service);
 }
 
 bool ensureServiceSchemas(TandroService &service, QString *error)
@@ -53,7 +55,8 @@ bool ensureServiceSchemas(TandroService &service, QString *error)
                     && ServiceChatFiles::ensureSchema(service)
                     && ServiceFeedback::ensureSchema(service)
                     && ServiceLiveRecording::ensureSchema(service)
-                    && ServiceWebSettings::ensureSchema(service);
+                    && ServiceWebSettings::ensureSchema(service)
+                    && ServiceTasks::ensureSchema(service);
     if (!ok && error)
         *error = QStringLiteral("could not create the database tables");
     return ok;

@@ -35,10 +35,18 @@
 #include <QKeySequence>
 #include "loopback/LoopbackHub.h"
 #include "ShReminders.h"
+#include "ShDesktopHost.h"
+#include "StWindowController.h"
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
 #include "ShSessionTargets.h"
 #include "ShSwitchCenter.h"
 // The schedule-meeting window.
 #include "PgScheduleWindow.h"
+// The task store and its page.
+#include "PgTasks.h"
+#include "ShServicesHost.h"
 #include "PgRecHub.h"
 #include "PgRecPlayer.h"
 #include "ShSearchHost.h"
@@ -93,6 +101,27 @@ public:
     void quit() override { ShCommands::shared().quit(); }
 };
 
+// The desktop layer's way up: the status-area menu's settings entry, and screenshot mode's
+// main window at the top of its screen, centred.
+class DesktopHost final : public ShDesktopHost
+{
+public:
+    void openSettings(const QString &page, const QString &anchor) override
+    {
+        StWindowController::openLater(page, anchor);
+    }
+
+    void placeForShot(QWindow *window) override
+    {
+        QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        if (!screen || (window->windowStates() & Qt::WindowFullScreen))
+            return;
+        const QRect visible = screen->availableGeometry();
+        window->setPosition(visible.center().x() - window->width() / 2, visible.top());
+        window->raise();
+    }
+};
+
 // Meeting windows get the meeting area's session, with the LiveKit client for the service's
 // room addresses. The loopback room checks tokens itself, so it needs the service's key file.
 MtLoopbackRooms &loopbackRooms()
@@ -140,6 +169,8 @@ public:
         }
         ShActivityWiring::signedOut();
         ShNoticeWiring::signedOut();
+        // The next user must never see the previous one's tasks.
+        PgTasks::shared().reset();
         PgRecPlayer::shared().closeAll();
     }
 
@@ -170,6 +201,7 @@ public:
     {
         switch (target) {
         case Settings:
+            return true;
         case Assistant:
         case Feedback:
         case ProblemReport:
@@ -184,13 +216,14 @@ public:
 
     void open(Target target, const QString &page) override
     {
+        if (target == Settings) {
+            StWindowController::openLater(page);
+            return;
+        }
         ShMenuTargets *menu = g_areas.menu;
         if (!menu)
             return;
         switch (target) {
-        case Settings:
-            menu->openSettings(page, QString());
-            break;
         case Assistant:
             menu->openAssistant();
             break;
@@ -210,6 +243,18 @@ public:
         default:
             break;
         }
+    }
+};
+
+// The shell's services open tasks on the Tasks page; converting a local recording has no area
+// in this build.
+class ServicesHost final : public ShServicesHost
+{
+public:
+    void openTask(const QString &taskId) override { PgTasks::shared().open(taskId); }
+    void convertRecording(const QString &) override
+    {
+        TdxLog::line(QStringLiteral("open: converting a local recording is not in this build"));
     }
 };
 
@@ -286,9 +331,14 @@ void ShAppWiring::install()
     static ChromeTargets chromeTargets;
     ShChrome::shared().setTargets(&chromeTargets);
     ShChrome::shared().setFeatures(&features());
-    // Of the areas above the shell only the session targets and the recordings are built.
+    // Of the areas above the shell the session targets, the settings window, the services
+    // host and the recordings are built.
     Areas areas;
     areas.session = &ShAppTargets::shared();
+    static DesktopHost desktopHost;
+    areas.desktop = &desktopHost;
+    static ServicesHost services;
+    areas.services = &services;
     areas.search = &recordingsHost();
     connectAreas(areas);
     // A closed meeting window leaves the agenda and the recordings out of date.

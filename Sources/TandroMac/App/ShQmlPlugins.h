@@ -22,4 +22,9 @@ Q_IMPORT_QML_PLUGIN(Tandro_ChromePlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
 // The Meetings page and the schedule-meeting window.
 Q_IMPORT_QML_PLUGIN(Tandro_MeetingsPlugin)
+// Tasks: the page and the in-meeting panel.
+Q_IMPORT_QML_PLUGIN(Tandro_TasksPlugin)
+// The settings window.
+Q_IMPORT_QML_PLUGIN(Tandro_SettingsPlugin)
+// The Recordings page, the recording player and the share dialog.
 Q_IMPORT_QML_PLUGIN(Tandro_RecordingsPlugin)

@@ -626,15 +626,17 @@ private slots:
         QQuickItem *shareTile = waitItem(grid, QStringLiteral("moreTile:Share"));
         QVERIFY(shareTile);
         QVERIFY(shareTile->property("available").toBool());
-        for (const QString &off : {QStringLiteral("moreTile:Show captions"),
-                                   QStringLiteral("moreTile:Caption language"), QStringLiteral("moreTile:Tasks")}) {
+        QQuickItem *tasksTile = waitItem(grid, QStringLiteral("moreTile:Tasks"));
+        QVERIFY(tasksTile);
+        QVERIFY(tasksTile->property("available").toBool());
+        for (const QString &off : {QStringLiteral("moreTile:Show captions"), QStringLiteral("moreTile:Caption language")}) {
             QQuickItem *tile = waitItem(grid, off);
             QVERIFY2(tile, qPrintable(off));
             QVERIFY2(!tile->property("available").toBool(), qPrintable(off));
             QVERIFY(!tile->property("unavailableTip").toString().isEmpty());
         }
         // A disabled tile's click does nothing, not even close the grid.
-        click(findItem(grid, QStringLiteral("moreTile:Tasks")));
+        click(findItem(grid, QStringLiteral("moreTile:Caption language")));
         settle();
         QCOMPARE(host->menuText(), QStringLiteral("more"));
         QQuickItem *footer = waitItem(grid, QStringLiteral("moreFooter"));

@@ -171,12 +171,14 @@ private slots:
         }
         const QString why = connected ? QString() : ShFeatures::kNotBuilt;
         QCOMPARE(features.whyNot(Feature::MenuTargets), why);
-        QCOMPARE(features.whyNot(Feature::Tasks), why);
+        // The Tasks page is built: its controls act either way.
+        QCOMPARE(features.whyNot(Feature::Tasks), QString());
         // The Recordings area is built: a search hit opens its recording either way.
         QCOMPARE(features.whyNot(Feature::Recordings), QString());
-        QCOMPARE(ShMenuGate::whyNot(QStringLiteral("settings")), why);
-        QCOMPARE(ShChrome::whyNot(ShChrome::Settings), why);
-        QCOMPARE(ShChrome::taskWhyNot(), why);
+        // The settings window is built whatever else is connected.
+        QCOMPARE(ShMenuGate::whyNot(QStringLiteral("settings")), QString());
+        QCOMPARE(ShChrome::whyNot(ShChrome::Settings), QString());
+        QCOMPARE(ShChrome::taskWhyNot(), QString());
         QCOMPARE(ShToastLook::canOpenRecordings(), connected);
         // Sharing acts whatever is connected.
         QCOMPARE(features.whyNot(Feature::Share), QString());

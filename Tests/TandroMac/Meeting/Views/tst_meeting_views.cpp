@@ -549,7 +549,7 @@ Item {
         };
         QTest::newRow("everything on the toolbar") << with([](State &) {}) << QStringList{"Meeting info", "Settings"};
         QTest::newRow("signed in to a known meeting")
-            << with([](State &m) { m.tasksShown = true; }) << QStringList{"Tasks~", "Meeting info", "Settings"};
+            << with([](State &m) { m.tasksShown = true; }) << QStringList{"Tasks", "Meeting info", "Settings"};
         QTest::newRow("all folded, host") << with([](State &m) {
             m.folded = 31;
             m.host = true;

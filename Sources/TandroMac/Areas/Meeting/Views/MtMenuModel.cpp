@@ -227,6 +227,8 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
             s.setMenu(MtMenu::HostTools);
         else if (action == QLatin1String("info"))
             s.setMenu(MtMenu::Info);
+        else if (action == QLatin1String("tasks") && !s.meetingId().isEmpty() && s.isSignedIn())
+            s.setMenu(MtMenu::Tasks);
         else if (action == QLatin1String("chat") || action == QLatin1String("participants") ||
                  action == QLatin1String("settings")) {
             s.closeMenu();
@@ -366,10 +368,22 @@ QVariantList MtMenuModel::moreTilesFor(const MoreState &m)
         out << tile(m.recording ? QStringLiteral("Recording") : QStringLiteral("Record"), QStringLiteral("record"),
                     QStringLiteral("record"), 0, MtBars::notYet(QStringLiteral("The recording menu")));
     if (m.tasksShown)
-        out << tile(QStringLiteral("Tasks"), QStringLiteral("checklist"), QStringLiteral("tasks"), 0,
-                    MtBars::notYet(QStringLiteral("Tasks in the meeting")));
+        out << tile(QStringLiteral("Tasks"), QStringLiteral("checklist"), QStringLiteral("tasks"));
     out << tile(QStringLiteral("Meeting info"), QStringLiteral("info"), QStringLiteral("info"))
         << tile(QStringLiteral("Settings"), QStringLiteral("gear"), QStringLiteral("settings"));
+    return out;
+}
+
+QVariantList MtMenuModel::taskSeats(int tileCount) const
+{
+    Q_UNUSED(tileCount);
+    QVariantList out;
+    if (!m_session)
+        return out;
+    for (const MtTileModel &t : m_session->tileList()) {
+        if (!t.isSelf && !t.isScreen)
+            out << QVariantMap{{QStringLiteral("identity"), t.identity}, {QStringLiteral("name"), t.name}};
+    }
     return out;
 }
 
