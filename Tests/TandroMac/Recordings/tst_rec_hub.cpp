@@ -249,8 +249,10 @@ private slots:
         m_world.service().db().exec(QStringLiteral("DELETE FROM recording_trash"));
         QCOMPARE(hub->openId(), QString());
         hub->activate(QStringLiteral("rec-staff-0412"));
+        QSignalSpy shown(hub.get(), &PgRecHub::changed);
         hub->appear();
         QCOMPARE(hub->openId(), QString());
+        QVERIFY(!shown.isEmpty()); // the views let go of the player at once
         QVERIFY(settle(*hub));
     }
 

@@ -268,7 +268,8 @@ void PgRecHub::activate(const QString &id)
 
 void PgRecHub::appear()
 {
-    m_openId.clear();
+    // The page's views follow at once: a recording left open inside the page closes.
+    setOpenId(QString());
     // Screenshot mode shows its sample recordings and asks the service nothing.
     if (PgShot::on()) {
         m_rows.clear();

@@ -17,7 +17,13 @@ Item {
     readonly property color line: TdxTheme.mode(0xE6E8EB)
     readonly property color page: TdxTheme.mode(0xFFFFFE)
 
-    Component.onCompleted: root.hub.appear()
+    // Set once the page has appeared, so a recording left open before is never started again.
+    property bool appeared: false
+
+    Component.onCompleted: {
+        root.hub.appear()
+        root.appeared = true
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -106,7 +112,7 @@ Item {
         PgRecPlayerEmbed {
             id: embed
             anchors { left: parent.left; right: parent.right; top: back.bottom; bottom: parent.bottom; topMargin: 8 }
-            recordingId: root.hub.openId
+            recordingId: root.appeared ? root.hub.openId : ""
             Loader {
                 anchors.fill: parent
                 active: embed.st !== null
