@@ -1,6 +1,7 @@
 #include "ServiceRoutes.h"
 
 #include "ServiceAuth.h"
+#include "ServiceBoards.h"
 #include "ServiceMeetingE2ee.h"
 #include "ServiceLiveRecording.h"
 #include "ServiceChatFiles.h"
@@ -38,6 +39,7 @@ void installServiceRoutes(TandroService &service)
     ServiceLiveRecording::install(service);
     ServiceWebSettings::install(service);
     ServiceTasks::install(service);
+    ServiceBoards::install(service);
 }
 
 bool ensureServiceSchemas(TandroService &service, QString *error)
@@ -56,7 +58,8 @@ bool ensureServiceSchemas(TandroService &service, QString *error)
                     && ServiceFeedback::ensureSchema(service)
                     && ServiceLiveRecording::ensureSchema(service)
                     && ServiceWebSettings::ensureSchema(service)
-                    && ServiceTasks::ensureSchema(service);
+                    && ServiceTasks::ensureSchema(service)
+                    && ServiceBoards::ensureSchema(service);
     if (!ok && error)
         *error = QStringLiteral("could not create the database tables");
     return ok;

@@ -24,6 +24,8 @@ Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_MeetingsPlugin)
 // Tasks: the page and the in-meeting panel.
 Q_IMPORT_QML_PLUGIN(Tandro_TasksPlugin)
+// Whiteboards: the document, the store and the live board of a meeting.
+Q_IMPORT_QML_PLUGIN(Tandro_WhiteboardPlugin)
 // The settings window.
 Q_IMPORT_QML_PLUGIN(Tandro_SettingsPlugin)
 // The Recordings page, the recording player and the share dialog.

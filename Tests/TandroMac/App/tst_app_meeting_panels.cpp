@@ -496,9 +496,13 @@ private slots:
         QVERIFY(one);
         QVERIFY(one->property("checked").toBool());
         QQuickItem *board = rowIn(QStringLiteral("Share whiteboard"));
-        QVERIFY(board && !board->property("reason").toString().isEmpty());
+        // The whiteboard row opens the whiteboard menu in the share menu's place.
+        QVERIFY(board && board->property("reason").toString().isEmpty());
         QVERIFY(QMetaObject::invokeMethod(board, "triggered"));
-        QCOMPARE(host->menuText(), QStringLiteral("share"));
+        QTRY_COMPARE(host->menuText(), QStringLiteral("whiteboard"));
+        QVERIFY(waitItem(root(), QStringLiteral("wbPick:New whiteboard")));
+        host->openMenu(QStringLiteral("share"));
+        QTRY_COMPARE(host->menuText(), QStringLiteral("share"));
         QVERIFY(QMetaObject::invokeMethod(rowIn(QStringLiteral("Multiple participants can share simultaneously")),
                                           "triggered"));
         QTRY_VERIFY(host->menuText().isEmpty());

@@ -163,7 +163,7 @@ QVariantList MtMenuModel::rows(const QString &menu) const
             << row(QStringLiteral("Suspend participant activities"), QStringLiteral("suspend"), true, false, {}, true);
     } else if (menu == QLatin1String("share")) {
         const bool host = s.isHost();
-        out << rowOff(QStringLiteral("Share whiteboard"), host, MtBars::notYet(QStringLiteral("The whiteboard")))
+        out << row(QStringLiteral("Share whiteboard"), QStringLiteral("whiteboard"), host)
             << row(QStringLiteral("Share settings"), QStringLiteral("settings"), host, false,
                    QStringLiteral("Share screen"));
         if (host)
@@ -252,6 +252,10 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
     MeetingHostTools &tools = *s.hostToolsFeature();
     if (action == QLatin1String("invite")) {
         s.setMenu(MtMenu::Info);
+        return;
+    }
+    if (action == QLatin1String("whiteboard")) {
+        s.setMenu(MtMenu::Whiteboard);
         return;
     }
     if (action == QLatin1String("advancedShare")) {

@@ -13,8 +13,8 @@ Rectangle {
     required property bool canCreate
     required property var seats
     required property string prefillUserId
-    readonly property color grey: "#A6A6A6"
-    readonly property color white: "#F5F5F5"
+    readonly property color grey: TdxTheme.rgb(0xA6A6A6)
+    readonly property color white: TdxTheme.rgb(0xF5F5F5)
 
     PgTaskMeetingModel {
         id: panel
@@ -33,7 +33,7 @@ Rectangle {
     width: 340
     implicitHeight: stack.height + 24
     radius: 9
-    color: "#2D2D2D"
+    color: TdxTheme.rgb(0x2D2D2D)
 
     Column {
         id: stack
@@ -65,7 +65,7 @@ Rectangle {
                 text: panel.text
                 color: root.white
                 font: PgLook.font(13, 400)
-                background: Rectangle { color: "#1F1F1F"; border.color: "#4A4A4A"; radius: 6 }
+                background: Rectangle { color: TdxTheme.rgb(0x1F1F1F); border.color: TdxTheme.rgb(0x4A4A4A); radius: 6 }
                 onTextEdited: panel.text = text
                 onAccepted: panel.add()
             }
@@ -73,7 +73,7 @@ Rectangle {
                 id: addButton
                 objectName: "meetingTaskAdd"
                 radius: 6
-                fill: "#4A35FF"
+                fill: TdxTheme.rgb(0x4A35FF)
                 leftPadding: 14; rightPadding: 14; topPadding: 5; bottomPadding: 5
                 Accessible.name: qsTr("Add")
                 onClicked: panel.add()
@@ -88,7 +88,7 @@ Rectangle {
                 id: assignButton
                 objectName: "meetingTaskAssign"
                 radius: 6
-                fill: "#2A2B2D"
+                fill: TdxTheme.rgb(0x2A2B2D)
                 leftPadding: 10; rightPadding: 8; topPadding: 4; bottomPadding: 4
                 Accessible.name: panel.chosenLabel
                 onClicked: assignMenu.opened ? assignMenu.close() : assignMenu.open()
@@ -102,7 +102,7 @@ Rectangle {
                     y: assignButton.height
                     width: 260
                     padding: 4
-                    background: Rectangle { color: "#2D2D2D" }
+                    background: Rectangle { color: TdxTheme.rgb(0x2D2D2D) }
                     contentItem: Column {
                         Repeater {
                             model: panel.assignRows
@@ -110,7 +110,7 @@ Rectangle {
                                 required property var modelData
                                 required property int index
                                 Rectangle { visible: index === 1; width: 252; height: 9; color: "transparent"
-                                    Rectangle { y: 4; width: parent.width; height: 1; color: "#3A3A3A" } }
+                                    Rectangle { y: 4; width: parent.width; height: 1; color: TdxTheme.rgb(0x3A3A3A) } }
                                 PgFlatStyle {
                                     objectName: "meetingTaskAssignRow:" + modelData.label
                                     radius: 4
@@ -146,10 +146,10 @@ Rectangle {
             width: stack.width
             wrapMode: Text.Wrap
             font: PgLook.font(12, 400)
-            color: "#F5B94A"
+            color: TdxTheme.rgb(0xF5B94A)
             text: panel.noteText
         }
-        Rectangle { width: stack.width; height: 1; color: "#3A3A3A" }
+        Rectangle { width: stack.width; height: 1; color: TdxTheme.rgb(0x3A3A3A) }
         ScrollView {
             width: stack.width
             height: Math.min(rows.implicitHeight, 340)
@@ -163,7 +163,7 @@ Rectangle {
                     width: stack.width
                     wrapMode: Text.Wrap
                     font: PgLook.font(13, 400)
-                    color: panel.areaError ? "#FFAAA3" : root.grey
+                    color: panel.areaError ? TdxTheme.rgb(0xFFAAA3) : root.grey
                     text: panel.areaText
                 }
                 Repeater {
@@ -190,7 +190,7 @@ Rectangle {
                                         anchors.centerIn: parent
                                         name: modelData.done ? "checkmark.circle.fill" : "circle"
                                         size: 18
-                                        color: modelData.done ? "#C4B5FD" : "#D0D0D0"
+                                        color: modelData.done ? TdxTheme.rgb(0xC4B5FD) : TdxTheme.rgb(0xD0D0D0)
                                     }
                                 }
                             }
@@ -199,7 +199,7 @@ Rectangle {
                             width: stack.width - 40
                             spacing: 2
                             Text { width: parent.width; text: modelData.title; wrapMode: Text.Wrap; font: PgLook.font(14, 400); color: modelData.done ? root.grey : root.white }
-                            Text { visible: text.length > 0; width: parent.width; text: modelData.meta; wrapMode: Text.Wrap; font: PgLook.font(12, 400); color: modelData.overdue ? "#FFAAA3" : root.grey }
+                            Text { visible: text.length > 0; width: parent.width; text: modelData.meta; wrapMode: Text.Wrap; font: PgLook.font(12, 400); color: modelData.overdue ? TdxTheme.rgb(0xFFAAA3) : root.grey }
                         }
                     }
                 }

@@ -4,6 +4,7 @@ import Tandro.ShellKit
 import Tandro.MeetingStage
 import Tandro.Meeting.Views
 import Tandro.Tasks
+import Tandro.Whiteboard
 
 // The open card of the room, placed next to the bar item it belongs to, over an invisible
 // catcher: a click anywhere else in the room only closes it. The end question draws itself.
@@ -24,7 +25,7 @@ Item {
     readonly property bool rowMenu: rowMenus.indexOf(menu) >= 0
     readonly property bool endMenu: menu === "end" || menu === "endFromClose"
     readonly property bool shown: menu === "security" || menu === "info" || rowMenu || menu === "react" || menu === "more"
-                                  || endMenu || menu === "tasks"
+                                  || endMenu || menu === "tasks" || menu === "whiteboard"
 
     MtMenuModel {
         id: menus
@@ -206,6 +207,26 @@ Item {
                     }
                 }
             }
+        }
+    }
+
+    // The whiteboard menu, where the share menu stands.
+    Item {
+        id: whiteboardPlace
+        readonly property point at: MtMenuPlace.place("whiteboard", menuLayer.anchorRects,
+                                                      Qt.size(menuLayer.width, menuLayer.height), menuLayer.folded,
+                                                      Qt.size(width, height))
+        visible: menuLayer.menu === "whiteboard"
+        x: at.x
+        y: at.y
+        width: 280
+        height: whiteboardMenu.item ? whiteboardMenu.item.height : 0
+
+        MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons }
+        Loader {
+            id: whiteboardMenu
+            active: whiteboardPlace.visible
+            sourceComponent: PgWbMeetingPicker { onCloseRequested: menuLayer.session.closeMenu() }
         }
     }
 
