@@ -22,7 +22,8 @@ RUN_PACKAGES=(
     libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-nice
     gstreamer1.0-pulseaudio
-    # Local recording encodes H.264 (x264enc) and AAC (avenc_aac).
+    # Local recording, the stand-in's demo recordings and the player's test clips encode H.264
+    # (x264enc) and AAC (avenc_aac).
     gstreamer1.0-plugins-ugly gstreamer1.0-libav
     # The speaker's volume and mute for the low-volume banner.
     libpulse-dev

@@ -1,5 +1,6 @@
 #include "ServiceRecordings.h"
 
+#include "ServiceRecordingsCloud.h"
 #include "ServiceSeed.h"
 #include "ServiceTimes.h"
 #include "TandroService.h"
@@ -24,7 +25,7 @@ ServiceReply mine(TandroService &s, const ServiceRequest &req)
     QSqlQuery q = s.db().query(
         QStringLiteral("SELECT r.id, r.meetingId, r.topic, r.status, r.createdUtcSec, r.durationSec, "
                        "r.readyUtcSec, r.ownerId, u.name FROM recordings r LEFT JOIN users u ON u.id = r.ownerId "
-                       "WHERE r.ownerId = ? ORDER BY r.createdUtcSec DESC, r.id"),
+                       "WHERE r.ownerId = ? AND r.id NOT IN (SELECT id FROM recording_trash) ORDER BY r.createdUtcSec DESC, r.id"),
         {req.userId});
     const QDateTime now = s.now();
     QJsonArray list;
@@ -54,6 +55,7 @@ void install(TandroService &service)
     TandroService *s = &service;
     service.route(QStringLiteral("GET"), QStringLiteral("/v1/recordings/mine"), TandroService::Access::Session,
                   [s](const ServiceRequest &r) { return mine(*s, r); });
+    ServiceRecordingsCloud::install(service);
     // Seed sections are process-wide; every service instance shares this one.
     static const bool seeded = [] {
         ServiceSeed::addSection(&ServiceRecordings::seed);
@@ -64,7 +66,7 @@ void install(TandroService &service)
 
 bool ensureSchema(TandroService &service)
 {
-    return service.db().ensureSchema(kSchema) &&
+    return service.db().ensureSchema(kSchema) && ServiceRecordingsCloud::ensureSchema(service) &&
            ServiceTimes::moveOffsetsToInstants(service, QStringLiteral("recordings"),
                                                {QStringLiteral("createdOffsetSec"), QStringLiteral("readyOffsetSec")},
                                                {QStringLiteral("createdUtcSec"), QStringLiteral("readyUtcSec")});

@@ -1,7 +1,9 @@
 // tandro-service --port N --db FILE [--seed demo|FILE] [--room-keys-file PATH] [--room-url ws://…]: the stand-in
 // service on loopback. Its join links carry TANDRO_WEB_BASE, the web address the app is given too.
 
+#include "MediaPlayer.h"
 #include "ServiceMeetingJoin.h"
+#include "ServiceRecordingsCloud.h"
 #include "ServiceRoomApi.h"
 #include "ServiceRoomLink.h"
 #include "ServiceRoomKeys.h"
@@ -11,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QUrl>
 #include <QTextStream>
 
@@ -27,6 +30,29 @@ QString seedPath(const QString &name)
             return QDir::cleanPath(candidate);
     }
     return name;
+}
+
+// The demo recordings get a short clip made once in `folder`; it is written under a temporary
+// name first, so a run stopped half-way leaves no broken clip behind.
+bool provideMedia(TandroService &service, const QString &folder, QString *error)
+{
+    if (!QDir().mkpath(folder)) {
+        *error = QStringLiteral("cannot make ") + folder;
+        return false;
+    }
+    const QString clip = QDir(folder).filePath(QStringLiteral("demo-720p.mp4"));
+    if (!QFileInfo(clip).isFile()) {
+        const QString part = clip + QStringLiteral(".part");
+        QFile::remove(part);
+        if (!tandro::playback::writeTestClip(part, 6, 1280, 720, error) || !QFile::rename(part, clip)) {
+            QFile::remove(part);
+            return false;
+        }
+    }
+    QSqlQuery q = service.db().query(QStringLiteral("SELECT id FROM recordings WHERE id NOT IN (SELECT id FROM recording_media)"));
+    while (q.next())
+        ServiceRecordingsCloud::setMedia(service, q.value(0).toString(), clip);
+    return true;
 }
 
 } // namespace
@@ -50,6 +76,9 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("room-url"),
                       QStringLiteral("The room server's address that grants carry (ws:// or wss://)."),
                       QStringLiteral("URL")});
+    parser.addOption({QStringLiteral("media-dir"),
+                      QStringLiteral("Where the demo recordings' clip is made once (default: beside the database file)."),
+                      QStringLiteral("DIR")});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -72,6 +101,12 @@ int main(int argc, char *argv[])
         err << "tandro-service: " << error << '\n';
         return 1;
     }
+    const QString db = parser.value(QStringLiteral("db"));
+    const QString mediaDir = parser.isSet(QStringLiteral("media-dir")) ? parser.value(QStringLiteral("media-dir"))
+                             : db != u":memory:" ? QFileInfo(db).absoluteDir().filePath(QStringLiteral("recordings-media"))
+                                                 : QString();
+    if (!mediaDir.isEmpty() && !provideMedia(service, mediaDir, &error))
+        err << "tandro-service: the recordings have no media: " << error << '\n';
     const auto roomKeys = ServiceRoomKeys::ensure(service.db());
     if (!roomKeys) {
         err << "tandro-service: cannot make the media-room key pair\n";

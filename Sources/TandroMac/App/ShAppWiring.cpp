@@ -49,11 +49,27 @@
 // The task store and its page.
 #include "PgTasks.h"
 #include "ShServicesHost.h"
+#include "PgRecHub.h"
+#include "PgRecPlayer.h"
+#include "ShSearchHost.h"
 
 namespace {
 
 bool g_installed = false;
 ShAppWiring::Areas g_areas;
+
+// A search or history hit opens its recording as the Recordings page does.
+class RecordingsHost final : public ShSearchHost
+{
+public:
+    void openRecording(const QString &recordingId) override { PgRecHub::shared().openRecording(recordingId); }
+};
+
+RecordingsHost &recordingsHost()
+{
+    static RecordingsHost host;
+    return host;
+}
 
 // What the disabled controls of areas this build lacks say; an area connected later acts.
 class AppFeatures final : public ShFeatures
@@ -156,6 +172,7 @@ public:
         ShNoticeWiring::signedOut();
         // The next user must never see the previous one's tasks.
         PgTasks::shared().reset();
+        PgRecPlayer::shared().closeAll();
     }
 
     void resetMeetingsPage() override
@@ -318,14 +335,15 @@ void ShAppWiring::install()
     static ChromeTargets chromeTargets;
     ShChrome::shared().setTargets(&chromeTargets);
     ShChrome::shared().setFeatures(&features());
-    // Of the areas above the shell the session targets, the settings window and the services
-    // host are built.
+    // Of the areas above the shell the session targets, the settings window, the services
+    // host and the recordings are built.
     Areas areas;
     areas.session = &ShAppTargets::shared();
     static DesktopHost desktopHost;
     areas.desktop = &desktopHost;
     static ServicesHost services;
     areas.services = &services;
+    areas.search = &recordingsHost();
     connectAreas(areas);
     // A closed meeting window leaves the agenda and the recordings out of date.
     QObject::connect(&ShLive::shared(), &ShLive::meetingWindowClosed, &ShHomeModel::shared(), [] {

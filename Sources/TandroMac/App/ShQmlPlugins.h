@@ -32,3 +32,5 @@ Q_IMPORT_QML_PLUGIN(Tandro_WhiteboardPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_SettingsPlugin)
 // The team chat page.
 Q_IMPORT_QML_PLUGIN(Tandro_ChatPlugin)
+// The Recordings page, the recording player and the share dialog.
+Q_IMPORT_QML_PLUGIN(Tandro_RecordingsPlugin)

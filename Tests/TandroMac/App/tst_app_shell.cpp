@@ -173,7 +173,8 @@ private slots:
         QCOMPARE(features.whyNot(Feature::MenuTargets), why);
         // The Tasks page is built: its controls act either way.
         QCOMPARE(features.whyNot(Feature::Tasks), QString());
-        QCOMPARE(features.whyNot(Feature::Recordings), why);
+        // The Recordings area is built: a search hit opens its recording either way.
+        QCOMPARE(features.whyNot(Feature::Recordings), QString());
         // The settings window is built whatever else is connected.
         QCOMPARE(ShMenuGate::whyNot(QStringLiteral("settings")), QString());
         QCOMPARE(ShChrome::whyNot(ShChrome::Settings), QString());

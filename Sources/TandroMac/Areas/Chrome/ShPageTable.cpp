@@ -11,7 +11,7 @@ const QHash<int, QString> &pages()
     static const QHash<int, QString> table = {
         {0, QStringLiteral("/qt/qml/Tandro/Home/qml/ShHomePage.qml")},
         {1, QStringLiteral("/qt/qml/Tandro/Meetings/qml/ShMeetingsPage.qml")},
-        {2, QStringLiteral("/qt/qml/Tandro/Pages/qml/RecHubPageView.qml")},
+        {2, QStringLiteral("/qt/qml/Tandro/Recordings/qml/RecHubPageView.qml")},
         {4, QStringLiteral("/qt/qml/Tandro/Pages/qml/SchedulerPageView.qml")},
         {5, QStringLiteral("/qt/qml/Tandro/Pages/qml/ContactsPageView.qml")},
         {6, QStringLiteral("/qt/qml/Tandro/Pages/qml/WhiteboardPageView.qml")},

@@ -1,0 +1,636 @@
+#include "PgRecHub.h"
+
+#include "AppState.h"
+#include "Pasteboard.h"
+#include "PgApi.h"
+#include "PgOpen.h"
+#include "PgRecK.h"
+#include "PgRecPlayer.h"
+#include "PgShot.h"
+#include "PgWeb.h"
+#include "SettingsStore.h"
+#include "ShListModel.h"
+#include "TdxLog.h"
+
+#include <QJsonArray>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMaxAcademyRows = 1000;
+constexpr int kMaxViewed = 600;
+constexpr int kToastMs = 2000;
+
+const QList<QByteArray> kRoles = {"id",       "topic", "status",   "createdAt", "meetingNumber", "creatorName",
+                                  "duration", "day",   "initials", "mine",      "starred",       "playState"};
+
+QString clean(QString text)
+{
+    return text.remove(u';').remove(u'=').remove(u':');
+}
+
+QVariantMap toMap(const PgRecRow &r, bool starred)
+{
+    return {{QStringLiteral("id"), r.id},
+            {QStringLiteral("topic"), r.topic},
+            {QStringLiteral("status"), r.status},
+            {QStringLiteral("createdAt"), r.createdAt},
+            {QStringLiteral("meetingNumber"), r.meetingNumber},
+            {QStringLiteral("creatorName"), r.creatorName},
+            {QStringLiteral("duration"), PgRecK::duration(r.durationSec)},
+            {QStringLiteral("day"), PgRecK::day(r.createdAt)},
+            {QStringLiteral("initials"), PgRecK::initials(r.creatorName)},
+            {QStringLiteral("mine"), r.mine},
+            {QStringLiteral("starred"), starred},
+            {QStringLiteral("playState"), PgRecK::playState(r.status)}};
+}
+
+void order(QList<PgRecRow> &rows)
+{
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const PgRecRow &a, const PgRecRow &b) { return a.createdAt > b.createdAt; });
+}
+
+// The own rows completed and extended by another list's rows, matched by id.
+QList<PgRecRow> merge(QList<PgRecRow> own, const QList<PgRecRow> &more, const QString &meName)
+{
+    QHash<QString, qsizetype> index;
+    for (qsizetype i = 0; i < own.size(); ++i)
+        index.insert(own[i].id, i);
+    for (PgRecRow r : more) {
+        if (const auto at = index.find(r.id); at != index.end()) {
+            PgRecRow &o = own[*at];
+            auto fill = [](QString &mine, const QString &theirs) {
+                if (mine.isEmpty() && !theirs.isEmpty())
+                    mine = theirs;
+            };
+            fill(o.meetingNumber, r.meetingNumber);
+            fill(o.meetingId, r.meetingId);
+            fill(o.creatorName, r.creatorName);
+            fill(o.pageUrl, r.pageUrl);
+            if (o.sizeBytes <= 0 && r.sizeBytes > 0)
+                o.sizeBytes = r.sizeBytes;
+            if (o.durationSec <= 0 && r.durationSec > 0)
+                o.durationSec = r.durationSec;
+            o.flags = std::max(o.flags, r.flags);
+            continue;
+        }
+        if (r.mine && r.creatorName.isEmpty())
+            r.creatorName = meName;
+        if (r.topic.isEmpty())
+            r.topic =
+                r.creatorName.isEmpty() ? QStringLiteral("Recording") : r.creatorName + QStringLiteral("'s meeting");
+        index.insert(r.id, own.size());
+        own.append(r);
+    }
+    return own;
+}
+
+} // namespace
+
+PgRecHub::Deps PgRecHub::Deps::live()
+{
+    Deps d;
+    d.openPlayer = [](const PgRecRow &row) {
+        PgRecPlayer::shared().open(row);
+    };
+    d.openUrl = [](const QString &url) {
+        PgOpen::url(url);
+    };
+    d.copy = [](const QString &text) {
+        Pasteboard::shared().setText(text);
+    };
+    return d;
+}
+
+PgRecHub::PgRecHub(QObject *parent)
+    : PgRecHub(Deps::live(), parent)
+{
+}
+
+PgRecHub::PgRecHub(Deps deps, QObject *parent)
+    : QObject(parent)
+    , m_deps(std::move(deps))
+    , m_shown(new ShListModel(kRoles, "id", this))
+    , m_trashList(new ShListModel({"id", "topic", "recorded"}, "id", this))
+{
+}
+
+PgRecHub &PgRecHub::shared()
+{
+    static PgRecHub *hub = new PgRecHub(nullptr);
+    return *hub;
+}
+
+PgRecHub *PgRecHub::create(QQmlEngine *, QJSEngine *)
+{
+    QQmlEngine::setObjectOwnership(&shared(), QQmlEngine::CppOwnership);
+    return &shared();
+}
+
+QString PgRecHub::userId() const
+{
+    const auto &user = AppState::shared().user();
+    return user && !user->id.isEmpty() ? user->id : m_meId;
+}
+
+QString PgRecHub::meName() const
+{
+    const auto &user = AppState::shared().user();
+    if (user && !user->name.isEmpty())
+        return user->name;
+    if (user && !user->email.isEmpty())
+        return user->email;
+    return m_meName;
+}
+
+void PgRecHub::setChip(int chip)
+{
+    if (chip == m_chip)
+        return;
+    m_chip = chip;
+    publish();
+}
+
+void PgRecHub::setQuery(const QString &query)
+{
+    if (query == m_query)
+        return;
+    m_query = query;
+    publish();
+}
+
+void PgRecHub::setCreator(const QString &creator)
+{
+    if (creator == m_creator)
+        return;
+    m_creator = creator;
+    publish();
+}
+
+void PgRecHub::setSortAsc(bool asc)
+{
+    if (asc == m_sortAsc)
+        return;
+    m_sortAsc = asc;
+    publish();
+}
+
+void PgRecHub::setNav(int nav)
+{
+    m_nav = nav;
+    if (nav == 2) {
+        m_trashLoaded = false;
+        loadTrash();
+    }
+    emit changed();
+}
+
+QStringList PgRecHub::creators() const
+{
+    QStringList out;
+    for (const PgRecRow &r : m_rows) {
+        if (!r.creatorName.isEmpty() && !out.contains(r.creatorName))
+            out.append(r.creatorName);
+    }
+    out.sort(Qt::CaseInsensitive);
+    return out;
+}
+
+QList<PgRecRow> PgRecHub::visibleRows() const
+{
+    const QString q = m_query.trimmed();
+    const QHash<QString, QString> viewed = viewedMap();
+    QList<PgRecRow> out;
+    for (const PgRecRow &r : m_rows) {
+        if (m_chip == 1 && !r.mine)
+            continue;
+        if (m_chip == 2 && !isStarred(r.id))
+            continue;
+        if (!m_creator.isEmpty() && r.creatorName != m_creator)
+            continue;
+        if (!q.isEmpty() && !r.topic.contains(q, Qt::CaseInsensitive) &&
+            !r.creatorName.contains(q, Qt::CaseInsensitive) && !r.meetingNumber.contains(q) && !r.meetingId.contains(q))
+            continue;
+        out.append(r);
+    }
+    // By when the user last opened each one, else when it was made.
+    auto when = [&](const PgRecRow &r) {
+        const QString v = viewed.value(key(r.id));
+        const auto d = PgRecK::isoDate(v.isEmpty() ? r.createdAt : v, 3);
+        return d ? d->toSecsSinceEpoch() : 0;
+    };
+    std::stable_sort(out.begin(), out.end(), [&](const PgRecRow &a, const PgRecRow &b) {
+        return m_sortAsc ? when(a) < when(b) : when(a) > when(b);
+    });
+    return out;
+}
+
+void PgRecHub::publish()
+{
+    QList<QVariantMap> rows;
+    for (const PgRecRow &r : visibleRows())
+        rows.append(toMap(r, isStarred(r.id)));
+    m_shown->setRows(rows);
+    QList<QVariantMap> trash;
+    for (const PgRecTrashItem &t : m_trash)
+        trash.append({{QStringLiteral("id"), t.id},
+                      {QStringLiteral("topic"), t.topic.isEmpty() ? QStringLiteral("Recording") : t.topic},
+                      {QStringLiteral("recorded"),
+                       t.createdAt.size() > 9 ? QStringLiteral("Recorded ") + t.createdAt.left(10) : QString()}});
+    m_trashList->setRows(trash);
+    emit changed();
+}
+
+void PgRecHub::setOpenId(const QString &id)
+{
+    if (id == m_openId)
+        return;
+    m_openId = id;
+    emit changed();
+}
+
+void PgRecHub::activate(const QString &id)
+{
+    if (id.isEmpty())
+        return;
+    if ((PgRecK::playerOn() && m_deps.openPlayer) || PgRecK::openMethod() == 1) {
+        openRecording(id);
+        return;
+    }
+    noteViewed(id);
+    setOpenId(id);
+}
+
+void PgRecHub::appear()
+{
+    // The page's views follow at once: a recording left open inside the page closes.
+    setOpenId(QString());
+    // Screenshot mode shows its sample recordings and asks the service nothing.
+    if (PgShot::on()) {
+        m_rows.clear();
+        for (const QJsonObject &o : PgShot::recordings()) {
+            PgRecRow r;
+            r.id = o.value(QStringLiteral("id")).toString();
+            r.topic = o.value(QStringLiteral("topic")).toString();
+            r.status = o.value(QStringLiteral("status")).toString();
+            r.createdAt = o.value(QStringLiteral("createdAt")).toString();
+            r.meetingId = o.value(QStringLiteral("meetingId")).toString();
+            r.meetingNumber = o.value(QStringLiteral("meetingNumber")).toString();
+            r.creatorId = o.value(QStringLiteral("creatorId")).toString();
+            r.creatorName = o.value(QStringLiteral("creatorName")).toString();
+            r.durationSec = o.value(QStringLiteral("duration")).toDouble();
+            r.sizeBytes = o.value(QStringLiteral("size")).toDouble();
+            r.mine = o.value(QStringLiteral("mine")).toBool();
+            m_rows.append(r);
+        }
+        m_error.clear();
+        m_loaded = true;
+        publish();
+        return;
+    }
+    refresh();
+}
+
+void PgRecHub::refresh()
+{
+    [](QPointer<PgRecHub> self) -> QCoro::Task<void> {
+        if (self)
+            co_await self->load();
+    }(this);
+}
+
+QCoro::Task<void> PgRecHub::ensureMe()
+{
+    // Another account signed in since: its academy and role are asked for again.
+    const QString asked = AppState::shared().user() ? AppState::shared().user()->id : QString();
+    if (!m_orgId.isEmpty() && !userId().isEmpty() && asked == m_meFor)
+        co_return;
+    const PgEnv env = co_await PgApi::send(QStringLiteral("GET"), QStringLiteral("/auth/me"));
+    if (!env.ok)
+        co_return;
+    const QJsonObject o = PgRecK::jsonObject(env.body).value_or(QJsonObject());
+    m_meFor = asked;
+    m_meId = o.value(QStringLiteral("id")).toString();
+    m_meName = o.value(QStringLiteral("name")).toString();
+    if (m_meName.isEmpty())
+        m_meName = o.value(QStringLiteral("email")).toString();
+    const QJsonObject org = o.value(QStringLiteral("activeOrg")).toObject();
+    m_orgId = org.value(QStringLiteral("id")).toString();
+    m_role = org.value(QStringLiteral("role")).toString();
+}
+
+QCoro::Task<std::optional<QList<PgRecRow>>> PgRecHub::loadList(QString path, bool paged)
+{
+    const QString u = userId();
+    QList<PgRecRow> rows;
+    double total = -1;
+    for (int page = 1;; ++page) {
+        const QString at = paged ? path + QStringLiteral("&page=%1&limit=100").arg(page) : path;
+        const PgEnv env = co_await PgApi::send(QStringLiteral("GET"), at);
+        if (!env.ok) {
+            TdxLog::line(
+                QStringLiteral("recordings: account list failed (HTTP %1, page %2)").arg(env.status).arg(page));
+            co_return std::nullopt;
+        }
+        QJsonArray items;
+        if (paged) {
+            const auto o = PgRecK::jsonObject(env.body);
+            if (!o || !o->value(QStringLiteral("items")).isArray())
+                co_return std::nullopt;
+            if (o->value(QStringLiteral("total")).isDouble())
+                total = o->value(QStringLiteral("total")).toDouble();
+            items = o->value(QStringLiteral("items")).toArray();
+        } else {
+            const auto a = PgRecK::jsonArray(env.body);
+            if (!a)
+                co_return std::nullopt;
+            items = *a;
+        }
+        for (const QJsonValue &v : items) {
+            if (rows.size() >= kMaxAcademyRows)
+                break;
+            const PgRecRow r = PgRecRow::fromAcademy(v, u);
+            if (!r.id.isEmpty())
+                rows.append(r);
+        }
+        const bool more = items.size() >= 100 && (total < 0 || total > page * 100.0) && rows.size() < kMaxAcademyRows;
+        if (!paged || !more)
+            break;
+    }
+    if (rows.size() >= kMaxAcademyRows)
+        TdxLog::line(QStringLiteral("recordings: account list capped at 1000 rows"));
+    co_return rows;
+}
+
+QCoro::Task<void> PgRecHub::load()
+{
+    const int run = ++m_loadSeq;
+    ++m_busy;
+    QPointer<PgRecHub> self(this);
+    struct Done
+    {
+        QPointer<PgRecHub> hub;
+        ~Done()
+        {
+            if (hub)
+                --hub->m_busy;
+        }
+    } done{self};
+    co_await ensureMe();
+    if (!self || run != m_loadSeq)
+        co_return;
+    m_admin = (m_role.toUpper() == u"OWNER" || m_role.toUpper() == u"ADMIN") && !m_orgId.isEmpty();
+    const QString u = userId(), n = meName();
+    const PgEnv mine = co_await PgApi::send(QStringLiteral("GET"), QStringLiteral("/recordings/mine"));
+    if (!self || run != m_loadSeq)
+        co_return;
+    const auto ownList = mine.ok ? PgRecK::jsonArray(mine.body) : std::nullopt;
+    QList<PgRecRow> own;
+    for (const QJsonValue &v : ownList.value_or(QJsonArray())) {
+        const PgRecRow r = PgRecRow::fromOwn(v, u, n);
+        if (!r.id.isEmpty())
+            own.append(r);
+    }
+    // Recordings that others shared with this user, by name or with the whole academy.
+    const auto shared = co_await loadList(QStringLiteral("/recordings/shared"), false);
+    if (!self || run != m_loadSeq)
+        co_return;
+    std::optional<QList<PgRecRow>> academy;
+    if (m_admin) {
+        academy = co_await loadList(QStringLiteral("/orgs/%1/recording-management?view=recordings")
+                                        .arg(QString::fromLatin1(QUrl::toPercentEncoding(m_orgId))),
+                                    true);
+        if (!self || run != m_loadSeq)
+            co_return;
+    }
+    if (academy || ownList) {
+        QList<PgRecRow> rows = merge(own, academy.value_or(QList<PgRecRow>()), n);
+        rows = merge(rows, shared.value_or(QList<PgRecRow>()), n);
+        order(rows);
+        m_rows = rows;
+        m_error.clear();
+    } else {
+        m_error = PgApi::errorMessage(QString::fromUtf8(mine.body), kLoadFailed);
+    }
+    m_loaded = true;
+    if (!m_openId.isEmpty() &&
+        std::none_of(m_rows.begin(), m_rows.end(), [&](const PgRecRow &r) { return r.id == m_openId; }))
+        m_openId.clear();
+    publish();
+}
+
+QString PgRecHub::key(const QString &id) const
+{
+    return clean(userId()) + u':' + clean(id);
+}
+
+void PgRecHub::openRecording(const QString &id)
+{
+    if (id.isEmpty())
+        return;
+    PgRecRow row;
+    if (const auto it = std::find_if(m_rows.begin(), m_rows.end(), [&](const PgRecRow &r) { return r.id == id; });
+        it != m_rows.end()) {
+        row = *it;
+    } else {
+        row.id = id;
+        row.topic = QStringLiteral("Recording");
+        row.mine = true;
+    }
+    if (PgRecK::playerOn() && m_deps.openPlayer) {
+        m_deps.openPlayer(row);
+        return;
+    }
+    noteViewed(id);
+    if (m_deps.openUrl)
+        m_deps.openUrl(link(id));
+}
+
+QString PgRecHub::link(const QString &id) const
+{
+    for (const PgRecRow &r : m_rows) {
+        if (r.id == id && r.pageUrl.startsWith(QStringLiteral("https://")) &&
+            !r.pageUrl.contains(QUrl(PgApi::hostRoot()).host()))
+            return r.pageUrl;
+    }
+    return PgWeb::page(QStringLiteral("/clips/") + QString::fromLatin1(QUrl::toPercentEncoding(id)));
+}
+
+void PgRecHub::copyLink(const QString &id)
+{
+    if (id.isEmpty())
+        return;
+    if (m_deps.copy)
+        m_deps.copy(link(id));
+    showToast(QStringLiteral("Link copied"));
+}
+
+void PgRecHub::showToast(const QString &text)
+{
+    const int seq = ++m_toastSeq;
+    m_toast = text;
+    emit toastChanged();
+    QTimer::singleShot(kToastMs, this, [this, seq] {
+        if (seq != m_toastSeq)
+            return;
+        m_toast.clear();
+        emit toastChanged();
+    });
+}
+
+bool PgRecHub::isStarred(const QString &id) const
+{
+    if (id.isEmpty())
+        return false;
+    const QString stored = SettingsStore::shared().stringValue(QStringLiteral("recordings.starred"), QString());
+    return stored.split(u';', Qt::SkipEmptyParts).contains(key(id));
+}
+
+void PgRecHub::setStarred(const QString &id, bool starred)
+{
+    if (id.isEmpty())
+        return;
+    QStringList keys = SettingsStore::shared()
+                           .stringValue(QStringLiteral("recordings.starred"), QString())
+                           .split(u';', Qt::SkipEmptyParts);
+    keys.removeAll(key(id));
+    if (starred)
+        keys.append(key(id));
+    keys.removeDuplicates();
+    keys.sort();
+    SettingsStore::shared().setValue(QStringLiteral("recordings.starred"), keys.join(u';'));
+    ++m_rev;
+    publish();
+}
+
+QHash<QString, QString> PgRecHub::viewedMap() const
+{
+    QHash<QString, QString> out;
+    const QString stored = SettingsStore::shared().stringValue(QStringLiteral("recordings.viewed"), QString());
+    for (const QString &piece : stored.split(u';', Qt::SkipEmptyParts)) {
+        const qsizetype eq = piece.indexOf(u'=');
+        if (eq <= 0 || eq == piece.size() - 1)
+            continue;
+        out.insert(piece.left(eq), piece.mid(eq + 1));
+    }
+    return out;
+}
+
+QString PgRecHub::lastViewed(const QString &id) const
+{
+    return id.isEmpty() ? QString() : viewedMap().value(key(id));
+}
+
+void PgRecHub::noteViewed(const QString &id)
+{
+    if (id.isEmpty())
+        return;
+    QHash<QString, QString> map = viewedMap();
+    map.insert(key(id), PgRecK::isoNowUtc());
+    QList<QPair<QString, QString>> entries;
+    for (auto it = map.begin(); it != map.end(); ++it)
+        entries.append({it.key(), it.value()});
+    if (entries.size() > kMaxViewed) {
+        std::sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+        entries.resize(kMaxViewed);
+    } else {
+        std::sort(entries.begin(), entries.end());
+    }
+    QStringList pieces;
+    for (const auto &[k, v] : entries)
+        pieces.append(k + u'=' + v);
+    SettingsStore::shared().setValue(QStringLiteral("recordings.viewed"), pieces.join(u';'));
+    ++m_rev;
+    publish();
+}
+
+void PgRecHub::loadTrash()
+{
+    if (PgShot::on()) {
+        m_trash.clear();
+        m_trashLoaded = true;
+        publish();
+        return;
+    }
+    if (m_trashBusy)
+        return;
+    m_trashBusy = true;
+    runTrash();
+}
+
+QCoro::Task<void> PgRecHub::runTrash()
+{
+    QPointer<PgRecHub> self(this);
+    const PgEnv env = co_await PgApi::send(QStringLiteral("GET"), QStringLiteral("/recordings/trash"));
+    if (!self)
+        co_return;
+    QJsonArray list = PgRecK::jsonArray(env.body).value_or(QJsonArray());
+    if (const auto o = PgRecK::jsonObject(env.body)) {
+        QStringList keys = o->keys();
+        keys.sort();
+        for (const QString &k : keys) {
+            if (o->value(k).isArray()) {
+                list = o->value(k).toArray();
+                break;
+            }
+        }
+    }
+    m_trash.clear();
+    for (const QJsonValue &v : list) {
+        const QJsonObject o = v.toObject();
+        PgRecTrashItem t{o.value(QStringLiteral("id")).toString(), o.value(QStringLiteral("topic")).toString(),
+                         o.value(QStringLiteral("createdAt")).toString()};
+        if (v.isObject() && !t.id.isEmpty())
+            m_trash.append(t);
+    }
+    m_trashLoaded = true;
+    m_trashBusy = false;
+    publish();
+}
+
+void PgRecHub::trashAct(const QString &id, int kind)
+{
+    runTrashAct(id, kind);
+}
+
+QCoro::Task<void> PgRecHub::runTrashAct(QString id, int kind)
+{
+    QPointer<PgRecHub> self(this);
+    ++m_busy;
+    const QString path = QStringLiteral("/recordings/") + QString::fromLatin1(QUrl::toPercentEncoding(id));
+    PgEnv env;
+    if (kind == 0)
+        env =
+            co_await PgApi::send(QStringLiteral("POST"), path + QStringLiteral("/recover"), QJsonValue(QJsonObject()));
+    else if (kind == 1)
+        env = co_await PgApi::send(QStringLiteral("DELETE"), path + QStringLiteral("/permanent"));
+    else
+        env = co_await PgApi::send(QStringLiteral("DELETE"), path);
+    if (!self)
+        co_return;
+    TdxLog::line(QStringLiteral("rechub: trash action %1 (HTTP %2)").arg(kind).arg(env.status));
+    m_trashLoaded = false;
+    if (m_nav == 2)
+        loadTrash();
+    co_await load();
+    if (self)
+        --m_busy;
+}
+
+QCoro::Task<std::optional<QString>> PgRecHub::fetchTranscript(QString id)
+{
+    const PgEnv env = co_await PgApi::send(QStringLiteral("GET"), QStringLiteral("/recordings/") +
+                                                                      QString::fromLatin1(QUrl::toPercentEncoding(id)));
+    if (!env.ok)
+        co_return std::nullopt;
+    const QString text =
+        PgRecK::jsonObject(env.body).value_or(QJsonObject()).value(QStringLiteral("transcript")).toString();
+    if (text.isEmpty())
+        co_return std::nullopt;
+    co_return text;
+}

@@ -1,0 +1,226 @@
+#include "PgRecK.h"
+
+#include "PgDate.h"
+#include "SettingsStore.h"
+
+#include <QJsonDocument>
+#include <QTimeZone>
+
+#include <cmath>
+
+std::optional<QDateTime> PgRecK::isoDate(const QString &text, int minParts)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    qint64 runs[6] = {};
+    int count = 0;
+    qsizetype i = 0;
+    const QString seps = QStringLiteral("--T::");
+    while (count < 6) {
+        if (i >= text.size() || !text[i].isDigit() || text[i].unicode() > '9')
+            break;
+        qint64 v = 0;
+        bool overflow = false;
+        while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') {
+            if (v > (std::numeric_limits<qint64>::max() - 9) / 10)
+                overflow = true;
+            v = v * 10 + (text[i].unicode() - '0');
+            ++i;
+        }
+        if (overflow)
+            break;
+        runs[count++] = v;
+        if (count == 6 || i >= text.size() || text[i] != seps[count - 1])
+            break;
+        ++i;
+    }
+    if (count < std::max(minParts, 3) || runs[0] < 1601 || runs[1] < 1 || runs[1] > 12 || runs[2] < 1 || runs[2] > 31)
+        return std::nullopt;
+    const QDate date{int(runs[0]), int(runs[1]), int(runs[2])};
+    const int h = count >= 5 ? int(runs[3]) : 0, m = count >= 5 ? int(runs[4]) : 0, s = count == 6 ? int(runs[5]) : 0;
+    const QTime time(h, m, s);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    QDateTime out(date, time, Qt::UTC);
+    const qsizetype t = text.indexOf(u'T');
+    if (t < 0)
+        return out;
+    qsizetype sign = -1;
+    for (qsizetype k = t + 1; k < text.size(); ++k) {
+        if (text[k] == u'+' || text[k] == u'-') {
+            sign = k;
+            break;
+        }
+    }
+    if (sign < 0)
+        return out;
+    auto digits = [&](qsizetype from, qsizetype &end) {
+        end = from;
+        while (end < text.size() && text[end] >= u'0' && text[end] <= u'9')
+            ++end;
+        return text.mid(from, end - from);
+    };
+    qsizetype end = 0;
+    const QString hours = digits(sign + 1, end);
+    if (hours.isEmpty())
+        return out;
+    qint64 hv = hours.toLongLong(), mv = 0;
+    bool minutesRead = false;
+    if (end < text.size() && text[end] == u':') {
+        qsizetype end2 = 0;
+        const QString minutes = digits(end + 1, end2);
+        if (!minutes.isEmpty()) {
+            mv = minutes.toLongLong();
+            minutesRead = true;
+        }
+    }
+    if (!minutesRead && hv >= 100) {
+        mv = hv % 100;
+        hv /= 100;
+    }
+    const qint64 offset = (hv * 60 + mv) * 60;
+    return out.addSecs(text[sign] == u'+' ? -offset : offset);
+}
+
+QString PgRecK::duration(double seconds)
+{
+    if (!(seconds > 0))
+        return {};
+    if (seconds < 60)
+        return QStringLiteral("< 1 min");
+    const qint64 m = qint64((std::min(seconds, 1e15) + 30) / 60);
+    if (m <= 59)
+        return QString::number(m) + QStringLiteral(" min");
+    const qint64 h = m / 60;
+    QString out = QString::number(h) + (h == 1 ? QStringLiteral(" hr") : QStringLiteral(" hrs"));
+    if (m % 60)
+        out += u' ' + QString::number(m % 60) + QStringLiteral(" min");
+    return out;
+}
+
+QString PgRecK::clock(double seconds)
+{
+    const qint64 t = std::isfinite(seconds) && seconds > 0 ? qint64(std::min(seconds, 1e12) + 0.5) : 0;
+    if (t < 3600)
+        return QString::asprintf("%d:%02d", int(t / 60), int(t % 60));
+    return QString::asprintf("%lld:%02d:%02d", t / 3600, int(t / 60 % 60), int(t % 60));
+}
+
+QString PgRecK::size(double bytes)
+{
+    if (!(bytes > 0))
+        return {};
+    if (bytes >= 1073741824.0)
+        return QString::asprintf("%.1f GB", bytes / 1073741824.0);
+    if (bytes >= 1048576.0)
+        return QString::asprintf("%.0f MB", bytes / 1048576.0);
+    if (bytes < 1024)
+        return QStringLiteral("1 KB");
+    return QString::asprintf("%.0f KB", bytes / 1024.0);
+}
+
+QString PgRecK::meetingNumber(const QString &id)
+{
+    const qsizetype n = id.size();
+    if (n < 9 || n > 11 || !std::all_of(id.begin(), id.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return id;
+    const int second = n == 11 ? 4 : 3;
+    return id.left(3) + u' ' + id.mid(3, second) + u' ' + id.mid(3 + second);
+}
+
+QString PgRecK::initials(const QString &name)
+{
+    QString text = name;
+    const qsizetype cut = text.indexOf(QStringLiteral(" ("));
+    if (cut > 0)
+        text = text.left(cut);
+    QString out;
+    bool start = true;
+    for (const QChar c : text) {
+        if (c.isSpace() || c == u'-' || c == u'_' || c == u'.') {
+            start = true;
+        } else if (c.isLetterOrNumber()) {
+            if (start && out.size() < 2)
+                out += c.toUpper();
+            start = false;
+        }
+    }
+    return out.isEmpty() ? QStringLiteral("?") : out;
+}
+
+QString PgRecK::day(const QString &iso)
+{
+    const auto d = isoDate(iso, 3);
+    return d ? PgDate::format(*d, QStringLiteral("MMM d, yyyy")) : QString();
+}
+
+QString PgRecK::str(const QJsonObject &object, const QString &key)
+{
+    const QJsonValue v = object.value(key);
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble())
+        return QString::asprintf("%.0f", v.toDouble());
+    return {};
+}
+
+std::optional<QJsonArray> PgRecK::jsonArray(const QByteArray &text)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(text);
+    if (!doc.isArray())
+        return std::nullopt;
+    return doc.array();
+}
+
+std::optional<QJsonObject> PgRecK::jsonObject(const QByteArray &text)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(text);
+    if (!doc.isObject())
+        return std::nullopt;
+    return doc.object();
+}
+
+int PgRecK::openMethod()
+{
+    const QString m =
+        SettingsStore::shared().stringValue(QStringLiteral("recordings.openMethod"), QStringLiteral("window"));
+    return m == u"browser" ? 1 : m == u"tab" ? 2 : 0;
+}
+
+void PgRecK::setOpenMethod(int method)
+{
+    SettingsStore::shared().setValue(QStringLiteral("recordings.openMethod"), method == 2   ? QStringLiteral("tab")
+                                                                              : method == 1 ? QStringLiteral("browser")
+                                                                                            : QStringLiteral("window"));
+}
+
+bool PgRecK::playerOn()
+{
+    if (qgetenv("TANDRO_REC_PLAYER") == "0")
+        return false;
+    if (openMethod() != 0)
+        return false;
+    return SettingsStore::shared().boolValue(QStringLiteral("recordings.inAppPlayer"), true);
+}
+
+int PgRecK::playState(const QString &status)
+{
+    const QString s = status.toLower();
+    if (s == u"deleted")
+        return 2;
+    if (s == u"recording" || s == u"processing" || s == u"pending")
+        return 1;
+    return failed(s) ? 3 : 0;
+}
+
+bool PgRecK::failed(const QString &status)
+{
+    const QString s = status.toLower();
+    return s.contains(QStringLiteral("fail")) || s.contains(QStringLiteral("error"));
+}
+
+QString PgRecK::isoNowUtc()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    return now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.000Z"));
+}

@@ -1,0 +1,104 @@
+#include "PgRecPlayer.h"
+
+#include "MediaPlayer.h"
+#include "PgRecHub.h"
+#include "PgRecPlayerState.h"
+#include "TdxLog.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQuickWindow>
+#include <QScreen>
+
+PgRecPlayer::PgRecPlayer(QObject *parent)
+    : QObject(parent)
+{
+}
+
+PgRecPlayer &PgRecPlayer::shared()
+{
+    static PgRecPlayer *registry = new PgRecPlayer();
+    return *registry;
+}
+
+QQmlEngine *PgRecPlayer::engine()
+{
+    if (!m_engine) {
+        m_engine = new QQmlEngine(this);
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    }
+    return m_engine;
+}
+
+PgRecPlayerState *PgRecPlayer::makeState(const PgRecRow &row, bool embedded, QObject *parent)
+{
+    tandro::playback::PlayerOptions options;
+    options.silent = m_silent;
+    return new PgRecPlayerState(row, embedded, tandro::playback::makeGstPlayer(options), m_clock, parent);
+}
+
+QQuickWindow *PgRecPlayer::window(const QString &id) const
+{
+    return m_open.value(id).window;
+}
+
+PgRecPlayerState *PgRecPlayer::state(const QString &id) const
+{
+    return m_open.value(id).state;
+}
+
+void PgRecPlayer::open(const PgRecRow &row)
+{
+    if (row.id.isEmpty())
+        return;
+    PgRecHub::shared().noteViewed(row.id);
+    if (QQuickWindow *w = window(row.id)) {
+        w->show();
+        w->raise();
+        w->requestActivate();
+        return;
+    }
+    QQmlComponent component(engine(), QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Recordings/qml/PgRecPlayerWindow.qml")));
+    if (!component.isReady()) {
+        TdxLog::line(QStringLiteral("recplayer: the window could not be made: ") + component.errorString());
+        return;
+    }
+    PgRecPlayerState *st = makeState(row, false, nullptr);
+    QObject *made = component.createWithInitialProperties({{QStringLiteral("st"), QVariant::fromValue(st)}});
+    auto *w = qobject_cast<QQuickWindow *>(made);
+    if (!w) {
+        TdxLog::line(QStringLiteral("recplayer: the window could not be made: ") + component.errorString());
+        delete made;
+        delete st;
+        return;
+    }
+    st->setParent(w);
+    QQmlEngine::setObjectOwnership(st, QQmlEngine::CppOwnership);
+    w->resize(640, 480);
+    w->setMinimumSize(QSize(320, 200));
+    if (QWindow *main = QGuiApplication::focusWindow())
+        w->setPosition(main->geometry().center() - QPoint(320, 240));
+    m_open.insert(row.id, {w, st});
+    const QString id = row.id;
+    connect(w, &QQuickWindow::visibleChanged, this, [this, id](bool visible) {
+        if (visible)
+            return;
+        const Open o = m_open.take(id);
+        if (o.state)
+            o.state->release();
+        if (o.window)
+            o.window->deleteLater();
+    });
+    w->show();
+    st->setAutoTick(true);
+    st->start();
+}
+
+void PgRecPlayer::closeAll()
+{
+    const auto open = m_open;
+    for (const Open &o : open) {
+        if (o.window)
+            o.window->close();
+    }
+}

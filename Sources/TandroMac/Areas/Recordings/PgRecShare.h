@@ -1,0 +1,112 @@
+#pragma once
+// How one cloud recording is shared by link: on or off, who may open it (named people, the
+// academy, anyone with the link), the people's addresses, a passcode, an expiry and downloads;
+// loaded from and saved to the service, with one status line for the share dialog. Part of one
+// player; main thread only.
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QObject>
+#include <QQmlEngine>
+
+#include <optional>
+
+class PgRecShare : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("part of a player")
+    Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY changed)
+    Q_PROPERTY(int page READ page WRITE setPage NOTIFY changed)
+    Q_PROPERTY(QString line READ line NOTIFY changed)
+    Q_PROPERTY(bool on READ on NOTIFY changed)
+    Q_PROPERTY(int mode READ mode NOTIFY changed)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
+    Q_PROPERTY(bool enabled READ enabled NOTIFY changed)
+    Q_PROPERTY(QString accessText READ accessText NOTIFY changed)
+    Q_PROPERTY(QStringList accessNames READ accessNames CONSTANT)
+    Q_PROPERTY(QString people READ people WRITE setPeople NOTIFY changed)
+    Q_PROPERTY(bool passOn READ passOn WRITE setPassOn NOTIFY changed)
+    Q_PROPERTY(QString pass READ pass WRITE setPass NOTIFY changed)
+    Q_PROPERTY(QString passHint READ passHint NOTIFY changed)
+    Q_PROPERTY(bool expOn READ expOn WRITE setExpOn NOTIFY changed)
+    Q_PROPERTY(int expiry READ expiry WRITE setExpiry NOTIFY changed)
+    Q_PROPERTY(bool download READ download WRITE setDownload NOTIFY changed)
+
+public:
+    explicit PgRecShare(const QString &recordingId, QObject *parent = nullptr);
+
+    bool shown() const { return m_shown; }
+    void setShown(bool shown);
+    int page() const { return m_page; }
+    void setPage(int page);
+    QString line() const { return m_line; }
+    bool on() const { return m_on; }
+    int mode() const { return m_mode; }
+    bool loaded() const { return m_loaded; }
+    bool enabled() const { return m_enabled; }
+    QString accessText() const;
+    static QStringList accessNames();
+    QString people() const { return m_people; }
+    void setPeople(const QString &people);
+    bool passOn() const { return m_passOn; }
+    void setPassOn(bool on);
+    QString pass() const { return m_pass; }
+    void setPass(const QString &pass);
+    QString passHint() const { return m_passHint; }
+    bool expOn() const { return m_expOn; }
+    void setExpOn(bool on);
+    int expiry() const { return m_expiry; }
+    void setExpiry(int expiry);
+    bool download() const { return m_download; }
+    void setDownload(bool download);
+    QString link() const { return m_link; }
+    // Requests in flight; tests wait for none.
+    int busy() const { return m_busy; }
+
+    // Opens the dialog on its main page and loads the settings.
+    Q_INVOKABLE void open();
+    Q_INVOKABLE void loadShare();
+    // access 1 to 3 sets that mode; -1 keeps the service's.
+    Q_INVOKABLE void makeShare(bool regenerate, int access);
+    Q_INVOKABLE void shareOff();
+    Q_INVOKABLE void pickAccess(int mode);
+    Q_INVOKABLE void savePeople() { makeShare(false, 1); }
+    // The dialog's Copy link: the known link, or a newly made one.
+    Q_INVOKABLE void copyLink();
+    // The player is closed: nothing more is sent or applied.
+    void close() { m_closed = true; }
+
+    // The people field cut into addresses, as they are sent.
+    static QStringList addresses(const QString &text);
+    QJsonObject saveBody(bool regenerate, int access, const QDateTime &now) const;
+
+signals:
+    void changed();
+
+private:
+    QCoro::Task<void> send(QString method, std::optional<QJsonObject> body, int kind);
+    void apply(int status, const std::optional<QJsonObject> &object, int kind);
+
+    QString m_id;
+    bool m_closed = false;
+    int m_busy = 0;
+    bool m_shown = false;
+    int m_page = 1;
+    QString m_line;
+    bool m_on = false;
+    int m_mode = 0;
+    bool m_loaded = false;
+    bool m_enabled = false;
+    QString m_people;
+    bool m_passOn = false;
+    QString m_pass;
+    QString m_passHint = QStringLiteral("Passcode (6 to 64 characters)");
+    bool m_expOn = false;
+    int m_expiry = 0;
+    bool m_download = false;
+    QString m_link;
+    bool m_hasPass = false;
+    bool m_hasExp = false;
+    bool m_expTouched = false;
+};

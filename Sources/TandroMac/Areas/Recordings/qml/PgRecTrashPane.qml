@@ -1,0 +1,86 @@
+import QtQuick
+import QtQuick.Controls
+import Tandro.ShellKit
+import Tandro.Pages
+import Tandro.Recordings
+
+// The Trash: its note, the deleted recordings with Recover and Delete forever (asked once more).
+Item {
+    id: root
+
+    required property var hub
+
+    Column {
+        id: top
+        width: parent.width
+        spacing: 4
+        Text {
+            text: qsTr("Trash")
+            font: PgLook.font(18, 600)
+            color: TdxTheme.mode(0x16141F)
+        }
+        Text {
+            width: parent.width
+            wrapMode: Text.WordWrap
+            text: qsTr("Recordings stay in Trash for 30 days, then they are deleted for good.")
+            font: PgLook.font(13, 400)
+            color: TdxTheme.mode(0x6E7681)
+        }
+    }
+    BusyIndicator {
+        anchors { horizontalCenter: parent.horizontalCenter; top: top.bottom; topMargin: 14 }
+        visible: !root.hub.trashLoaded
+        running: visible
+    }
+    PgRecEmpty {
+        anchors { horizontalCenter: parent.horizontalCenter; top: top.bottom; topMargin: 40 }
+        visible: root.hub.trashLoaded && list.count === 0
+        title: qsTr("Trash is empty")
+        line: qsTr("Recordings you delete show here.")
+    }
+    ListView {
+        id: list
+        objectName: "recTrashList"
+        anchors { left: parent.left; right: parent.right; top: top.bottom; bottom: parent.bottom; topMargin: 12 }
+        visible: root.hub.trashLoaded
+        spacing: 8
+        clip: true
+        model: root.hub.trash
+        delegate: Rectangle {
+            id: row
+            required property string id
+            required property string topic
+            required property string recorded
+            property bool sure: false
+            objectName: "recTrashRow_" + id
+            width: list.width
+            height: 52
+            radius: 10
+            color: "transparent"
+            border.color: TdxTheme.mode(0xE6E8EB)
+            Column {
+                anchors { left: parent.left; leftMargin: 14; verticalCenter: parent.verticalCenter }
+                spacing: 2
+                Text { text: row.topic; font: PgLook.font(14, 600); color: TdxTheme.mode(0x16141F) }
+                Text { visible: row.recorded.length > 0; text: row.recorded; font: PgLook.font(12, 400); color: TdxTheme.mode(0x6E7681) }
+            }
+            Row {
+                anchors { right: parent.right; rightMargin: 14; verticalCenter: parent.verticalCenter }
+                spacing: 8
+                PgRecButton {
+                    objectName: "recRecover_" + row.id
+                    label: qsTr("Recover")
+                    onClicked: root.hub.trashAct(row.id, 0)
+                }
+                PgRecButton {
+                    label: row.sure ? qsTr("Delete this recording for good? This cannot be undone.") : qsTr("Delete forever")
+                    onClicked: {
+                        if (row.sure)
+                            root.hub.trashAct(row.id, 1)
+                        row.sure = !row.sure
+                    }
+                }
+            }
+        }
+    }
+}

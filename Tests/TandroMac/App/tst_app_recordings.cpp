@@ -1,0 +1,214 @@
+#include "PgRecHub.h"
+#include "PgRecPlayer.h"
+#include "PgRecPlayerState.h"
+#include "PrivatePulse.h"
+#include "QmlWarnings.h"
+#include "QuickFind.h"
+#include "ShAppWiring.h"
+#include "ShAreaEvents.h"
+#include "ShChrome.h"
+#include "ShHomeModel.h"
+#include "XvfbMain.h"
+#include "fake/FakeWorkspace.h"
+#include "PgRecDownload.h"
+#include "../Recordings/RecWorld.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include "ShQmlPlugins.h"
+
+namespace {
+
+void click(QQuickWindow *window, QQuickItem *item)
+{
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+}
+
+} // namespace
+
+// The Recordings page as the app wires it, on its own display and sound server: the owner's
+// page lists the stand-in's recordings, one opens in its player window and plays with
+// pictures and sound, it is shared with a teacher by name, and the teacher then finds it on
+// their own page.
+class TestAppRecordings : public QObject
+{
+    Q_OBJECT
+
+    RecWorld m_world;
+    PrivatePulse m_pulse;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_main = nullptr;
+    FakeWorkspace *m_workspace = nullptr;
+    QDateTime m_now = QDateTime::currentDateTimeUtc();
+
+    QQuickItem *waitItem(QQuickWindow *window, const QString &name)
+    {
+        QQuickItem *item = nullptr;
+        TestEnv::waitFor(
+            [&] {
+                item = findItem(window->contentItem(), name);
+                return item && item->isVisible() && item->width() > 0;
+            },
+            10000);
+        return item;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!PrivatePulse::installed())
+            QSKIP("pulseaudio and pactl are not installed");
+        QVERIFY(m_pulse.start());
+        QVERIFY(m_pulse.nullSink(QStringLiteral("speakers")) >= 0);
+        QVERIFY(m_pulse.pactl({QStringLiteral("set-default-sink"), QStringLiteral("speakers")}).first);
+        auto workspace = std::make_unique<FakeWorkspace>();
+        m_workspace = workspace.get();
+        Workspace::install(std::move(workspace));
+        QVERIFY(m_world.start());
+        QVERIFY(!m_world.signIn(RecWorld::kOwner).isEmpty());
+        PgRecPlayer::shared().setClock([this] { return m_now; });
+        ShAppWiring::install();
+        ShAreaEvents::shared().start();
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Shell/qml/RootView.qml")));
+        QCOMPARE(m_engine->rootObjects().size(), 1);
+        m_main = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+        QVERIFY(m_main);
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main));
+    }
+
+    void cleanupTestCase()
+    {
+        PgRecPlayer::shared().closeAll();
+        m_engine.reset();
+    }
+
+    void ownerPlaysAndShares()
+    {
+        ShHomeModel::shared().navTo(ShHomeModel::kRecordings);
+        QVERIFY(waitItem(m_main, QStringLiteral("recHubPage")));
+        QVERIFY(waitItem(m_main, QStringLiteral("recRow_rec-physics-0412")));
+        QQuickItem *play = waitItem(m_main, QStringLiteral("recOpen_rec-staff-0412"));
+        QVERIFY(play);
+        QVERIFY(QmlWarnings::grabIfAsked(m_main, QStringLiteral("app-recordings-page")));
+        click(m_main, play);
+
+        QQuickWindow *player = nullptr;
+        QVERIFY(TestEnv::waitFor(
+            [&] { return (player = PgRecPlayer::shared().window(QStringLiteral("rec-staff-0412"))); }));
+        QVERIFY(QTest::qWaitForWindowExposed(player));
+        PgRecPlayerState *st = PgRecPlayer::shared().state(QStringLiteral("rec-staff-0412"));
+        QVERIFY(st);
+        QVERIFY(TestEnv::waitFor([&] { return st->playing() && st->pos() > 0.5; }, 15000));
+        QQuickItem *video = waitItem(player, QStringLiteral("recVideo"));
+        QVERIFY(video);
+        QVERIFY(TestEnv::waitFor([&] { return video->property("frames").toInt() > 5; }));
+        // The sound reaches the sound server as a stream of its own.
+        QVERIFY(TestEnv::waitFor(
+            [&] {
+                return m_pulse.pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")})
+                           .second.trimmed()
+                           .size() > 0;
+            },
+            5000));
+        QVERIFY(!PgRecHub::shared().lastViewed(QStringLiteral("rec-staff-0412")).isEmpty());
+
+        // Space pauses; the link then runs out, and the seek that needs new bytes gets a fresh
+        // link and goes on from there.
+        player->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(player));
+        QTest::keyClick(player, Qt::Key_Space);
+        QVERIFY(TestEnv::waitFor([&] { return !st->playing(); }));
+        const QDateTime later = QDateTime::currentDateTimeUtc().addSecs(3600);
+        m_world.service().setClock([later] { return later; });
+        m_now = m_now.addSecs(120);
+        st->seek(3.0);
+        QVERIFY(TestEnv::waitFor([&] { return st->linkRequests() == 2 && !st->waitOn(); }, 15000));
+        QCOMPARE(st->note(), QString());
+        QVERIFY(TestEnv::waitFor([&] { return st->playing() && st->pos() >= 2.9; }, 15000));
+        m_world.service().setClock([] { return QDateTime::currentDateTimeUtc(); });
+
+        // Downloaded into the Downloads folder, which is then shown.
+        click(player, waitItem(player, QStringLiteral("recDownload")));
+        QVERIFY(TestEnv::waitFor([&] { return !m_workspace->opened.isEmpty(); }));
+        QCOMPARE(m_workspace->opened.first(), QUrl::fromLocalFile(PgRecDownload::downloadsFolder()));
+        QCOMPARE(QDir(PgRecDownload::downloadsFolder())
+                     .entryList({QStringLiteral("Tandro - Staff briefing - *.mp4")}, QDir::Files)
+                     .size(),
+                 1);
+
+        click(player, waitItem(player, QStringLiteral("recShare")));
+        QQuickItem *people = waitItem(player, QStringLiteral("recSharePeople"));
+        QVERIFY(people);
+        QVERIFY(TestEnv::waitFor([&] { return st->share()->loaded(); }));
+        click(player, people);
+        for (const char c : QByteArray("teacher@northfield.test"))
+            QTest::keyClick(player, c);
+        QTRY_COMPARE(st->share()->people(), QStringLiteral("teacher@northfield.test"));
+        click(player, waitItem(player, QStringLiteral("recSharePeopleSave")));
+        QVERIFY(TestEnv::waitFor([&] { return st->share()->on() && st->share()->mode() == 1; }));
+        QVERIFY(QmlWarnings::grabIfAsked(player, QStringLiteral("app-recordings-share")));
+        player->close();
+        QVERIFY(TestEnv::waitFor([&] { return !PgRecPlayer::shared().window(QStringLiteral("rec-staff-0412")); }));
+    }
+
+    // The owner moves a recording to the Trash and brings it back from there.
+    void ownerTrashesAndRecovers()
+    {
+        click(m_main, waitItem(m_main, QStringLiteral("recDelete_rec-openday-0409")));
+        QTRY_VERIFY(!findItem(m_main->contentItem(), QStringLiteral("recRow_rec-openday-0409")));
+        click(m_main, waitItem(m_main, QStringLiteral("recTrashNav")));
+        QQuickItem *recover = waitItem(m_main, QStringLiteral("recRecover_rec-openday-0409"));
+        QVERIFY(recover);
+        QVERIFY(QmlWarnings::grabIfAsked(m_main, QStringLiteral("app-recordings-trash")));
+        click(m_main, recover);
+        QTRY_VERIFY(!findItem(m_main->contentItem(), QStringLiteral("recTrashRow_rec-openday-0409")));
+        click(m_main, waitItem(m_main, QStringLiteral("recChip0")));
+        QVERIFY(waitItem(m_main, QStringLiteral("recRow_rec-openday-0409")));
+    }
+
+    // A search or history hit opens its recording in the player, as the page does.
+    void searchHitOpensThePlayer()
+    {
+        ShChrome::openRecording(QStringLiteral("rec-allstaff-0413"));
+        QQuickWindow *player = nullptr;
+        QVERIFY(TestEnv::waitFor(
+            [&] { return (player = PgRecPlayer::shared().window(QStringLiteral("rec-allstaff-0413"))); }));
+        PgRecPlayerState *st = PgRecPlayer::shared().state(QStringLiteral("rec-allstaff-0413"));
+        QVERIFY(st);
+        QCOMPARE(st->title(), QStringLiteral("Monday all-staff"));
+        QVERIFY(TestEnv::waitFor([&] { return st->transcriptState() == 2; }));
+        player->close();
+        QVERIFY(TestEnv::waitFor([&] { return !PgRecPlayer::shared().window(QStringLiteral("rec-allstaff-0413")); }));
+    }
+
+    void teacherSeesTheShare()
+    {
+        QVERIFY(!m_world.signIn(RecWorld::kTeacher).isEmpty());
+        ShHomeModel::shared().navTo(ShHomeModel::kRecordings);
+        QQuickItem *refresh = waitItem(m_main, QStringLiteral("recRefresh"));
+        QVERIFY(refresh);
+        click(m_main, refresh);
+        QVERIFY(TestEnv::waitFor([] {
+            const QList<PgRecRow> rows = PgRecHub::shared().visibleRows();
+            return rows.size() == 2 && !PgRecHub::shared().admin();
+        }));
+        QVERIFY(waitItem(m_main, QStringLiteral("recRow_rec-staff-0412")));
+        QVERIFY(waitItem(m_main, QStringLiteral("recRow_rec-physics-0412")));
+        QTRY_VERIFY(!findItem(m_main->contentItem(), QStringLiteral("recRow_rec-allstaff-0413")));
+        QVERIFY(QmlWarnings::grabIfAsked(m_main, QStringLiteral("app-recordings-teacher")));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    return runOnXvfb<TestAppRecordings>(argc, argv);
+}
+
+#include "tst_app_recordings.moc"

@@ -1,0 +1,148 @@
+#include "PgRecHub.h"
+#include "PgRecPlayer.h"
+#include "PgRecPlayerEmbed.h"
+#include "PgRecPlayerState.h"
+#include "QmlWarnings.h"
+#include "QuickFind.h"
+#include "SettingsStore.h"
+#include "ShThemeState.h"
+#include "TestEnv.h"
+#include "../Recordings/RecWorld.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include "ShQmlPlugins.h"
+
+// The Recordings page, its Trash, the player and the share dialog load in light and dark
+// without a QML warning and show what their models hold. With TANDRO_GRAB_DIR set, each view
+// is also saved there as a picture.
+class TestRecViews : public QObject
+{
+    Q_OBJECT
+
+    RecWorld m_world;
+    std::unique_ptr<QQuickView> m_view;
+
+    QQuickItem *show(const QString &file, const QVariantMap &properties, QSize size)
+    {
+        m_view = std::make_unique<QQuickView>();
+        m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_view->setInitialProperties(properties);
+        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+        m_view->resize(size);
+        m_view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Recordings/qml/") + file));
+        if (m_view->status() != QQuickView::Ready) {
+            qWarning() << m_view->errors();
+            return nullptr;
+        }
+        m_view->show();
+        return m_view->rootObject();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_world.start());
+        m_world.signIn(RecWorld::kOwner);
+        PgRecPlayer::shared().setSilent(true);
+    }
+
+    void init() { QmlWarnings::install(); }
+
+    void cleanup()
+    {
+        m_view.reset();
+        ShThemeState::set(false, 0);
+        QmlWarnings::uninstall();
+    }
+
+    void load_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<bool>("dark");
+        for (const char *view : {"page", "trash", "embedded", "player", "share"}) {
+            QTest::newRow(view) << QString::fromLatin1(view) << false;
+            QTest::newRow(qPrintable(QString::fromLatin1(view) + QStringLiteral(" dark")))
+                << QString::fromLatin1(view) << true;
+        }
+    }
+
+    void load()
+    {
+        QFETCH(QString, view);
+        QFETCH(bool, dark);
+        ShThemeState::set(dark, 0);
+        PgRecHub &hub = PgRecHub::shared();
+        hub.setNav(view == u"trash" ? 2 : 1);
+        if (view == u"page" || view == u"trash" || view == u"embedded") {
+            QQuickItem *root = show(QStringLiteral("RecHubPageView.qml"), {}, QSize(1040, 640));
+            QVERIFY2(root, qPrintable(QmlWarnings::collected().join(u'\n')));
+            if (view == u"embedded") {
+                QVERIFY(TestEnv::waitFor([&] { return hub.loaded() && hub.shownModel()->count() == 5; }));
+                SettingsStore::shared().setValue(QStringLiteral("recordings.openMethod"), QStringLiteral("tab"));
+                hub.activate(QStringLiteral("rec-staff-0412"));
+                SettingsStore::shared().set(QStringLiteral("recordings.openMethod"), std::nullopt);
+                QTRY_VERIFY(findItem(root, QStringLiteral("recPlayerView")));
+                auto *embed = root->findChild<PgRecPlayerEmbed *>();
+                QVERIFY(embed);
+                PgRecPlayerState *st = embed->st();
+                QVERIFY(st);
+                QVERIFY(st->embedded());
+                QVERIFY2(TestEnv::waitFor([&] { return st->playing() && !st->frame().isNull(); }, 15000),
+                         qPrintable(st->note() + QString::number(st->linkRequests()) + (st->waitOn() ? "W" : "-") +
+                                    (st->playing() ? "P" : "-")));
+                st->togglePlay();
+            } else if (view == u"page") {
+                QVERIFY2(TestEnv::waitFor([&] { return hub.loaded() && hub.shownModel()->count() == 5; }),
+                         qPrintable(QString::number(hub.shownModel()->count()) + hub.error() +
+                                    (hub.loaded() ? "L" : "N") + QString::number(hub.busy())));
+                QTRY_VERIFY(findItem(root, QStringLiteral("recRow_rec-physics-0412")));
+            } else {
+                QVERIFY(TestEnv::waitFor([&] { return hub.trashLoaded(); }));
+            }
+        } else {
+            PgRecRow row;
+            row.id = QStringLiteral("rec-allstaff-0413");
+            row.topic = QStringLiteral("Monday all-staff");
+            row.status = QStringLiteral("transcribed");
+            row.createdAt = QStringLiteral("2026-04-13T08:00:00.000Z");
+            row.durationSec = 1710;
+            row.mine = true;
+            auto *st = PgRecPlayer::shared().makeState(row, false, this);
+            QQuickItem *root =
+                show(QStringLiteral("PgRecPlayerView.qml"), {{"st", QVariant::fromValue(st)}}, QSize(760, 520));
+            QVERIFY2(root, qPrintable(QmlWarnings::collected().join(u'\n')));
+            st->setAutoTick(true);
+            st->start();
+            QVERIFY(TestEnv::waitFor(
+                [&] { return st->playing() && !st->frame().isNull() && st->transcriptState() == 2; }, 15000));
+            if (view == u"share") {
+                st->share()->open();
+                QVERIFY(TestEnv::waitFor([&] { return st->share()->loaded(); }));
+                QTRY_VERIFY(findItem(m_view->contentItem(), QStringLiteral("recSharePeople")));
+                QVERIFY(findItem(m_view->contentItem(), QStringLiteral("recSharePeople"))->isVisible());
+            } else {
+                st->togglePlay();
+            }
+            QTest::qWait(200);
+            QVERIFY(QmlWarnings::grabIfAsked(m_view.get(),
+                                             QStringLiteral("rec-") +
+                                                 QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
+            st->release();
+            m_view.reset();
+            delete st;
+            QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join(u'\n')));
+            return;
+        }
+        QTest::qWait(100);
+        QVERIFY(QmlWarnings::grabIfAsked(
+            m_view.get(), QStringLiteral("rec-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join(u'\n')));
+    }
+};
+
+TANDRO_TEST_MAIN(TestRecViews)
+#include "tst_rec_views.moc"

@@ -1,0 +1,302 @@
+#include "PgRecHub.h"
+#include "RecWorld.h"
+#include "SettingsStore.h"
+#include "TestEnv.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QStringList ids(const QList<PgRecRow> &rows)
+{
+    QStringList out;
+    for (const PgRecRow &r : rows)
+        out.append(r.id);
+    return out;
+}
+
+} // namespace
+
+// The Recordings page's model against the stand-in: the owner's list covers the academy, a
+// teacher's only their own; the filters and stars; a failed load; the Trash round trip; and
+// opening a recording hands its row to the player.
+class TestRecHub : public QObject
+{
+    Q_OBJECT
+
+    RecWorld m_world;
+    QList<PgRecRow> m_opened;
+    QStringList m_urls;
+
+    std::unique_ptr<PgRecHub> makeHub()
+    {
+        PgRecHub::Deps d;
+        d.openPlayer = [this](const PgRecRow &row) {
+            m_opened.append(row);
+        };
+        d.openUrl = [this](const QString &url) {
+            m_urls.append(url);
+        };
+        d.copy = [](const QString &) {
+        };
+        return std::make_unique<PgRecHub>(d);
+    }
+
+    static void load(PgRecHub &hub) { QCoro::waitFor(hub.load()); }
+
+    static bool settle(PgRecHub &hub)
+    {
+        return TestEnv::waitFor([&] { return hub.busy() == 0; });
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_world.start(false)); }
+
+    void init()
+    {
+        m_opened.clear();
+        m_urls.clear();
+        SettingsStore::shared().set(QStringLiteral("recordings.starred"), std::nullopt);
+        SettingsStore::shared().set(QStringLiteral("recordings.openMethod"), std::nullopt);
+    }
+
+    void whoSeesWhat_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("owner") << RecWorld::kOwner << true
+                               << QStringList{"rec-governors-0414", "rec-allstaff-0413", "rec-staff-0412",
+                                              "rec-physics-0412", "rec-openday-0409"};
+        QTest::newRow("teacher") << RecWorld::kTeacher << false << QStringList{"rec-physics-0412"};
+        QTest::newRow("other academy") << RecWorld::kOutsider << true << QStringList{"rec-elsewhere"};
+    }
+
+    void whoSeesWhat()
+    {
+        QFETCH(QString, user);
+        QFETCH(bool, admin);
+        QFETCH(QStringList, rows);
+        m_world.signIn(user);
+        auto hub = makeHub();
+        load(*hub);
+        QVERIFY(hub->loaded());
+        QCOMPARE(hub->error(), QString());
+        QCOMPARE(hub->admin(), admin);
+        QCOMPARE(ids(hub->rows()), rows);
+        QCOMPARE(hub->shownModel()->count(), rows.size());
+    }
+
+    // The next account to sign in gets its own academy and role, not the last one's.
+    void anotherAccountSignsIn()
+    {
+        m_world.signIn(RecWorld::kOwner);
+        auto hub = makeHub();
+        load(*hub);
+        QVERIFY(hub->admin());
+        m_world.signIn(RecWorld::kTeacher);
+        load(*hub);
+        QVERIFY(!hub->admin());
+        QCOMPARE(hub->error(), QString());
+        QCOMPARE(ids(hub->rows()), QStringList{QStringLiteral("rec-physics-0412")});
+    }
+
+    void filters_data()
+    {
+        QTest::addColumn<int>("chip");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("creator");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("owned by me") << 1 << ""
+                                     << ""
+                                     << QStringList{"rec-governors-0414", "rec-allstaff-0413", "rec-staff-0412",
+                                                    "rec-openday-0409"};
+        QTest::newRow("starred") << 2 << ""
+                                 << "" << QStringList{"rec-physics-0412"};
+        QTest::newRow("search by topic") << 0 << "STAFF"
+                                         << "" << QStringList{"rec-allstaff-0413", "rec-staff-0412"};
+        QTest::newRow("search by creator") << 0 << "okafor"
+                                           << "" << QStringList{"rec-physics-0412"};
+        QTest::newRow("creator") << 0 << ""
+                                 << "Alex Morgan"
+                                 << QStringList{"rec-governors-0414", "rec-allstaff-0413", "rec-staff-0412",
+                                                "rec-openday-0409"};
+        QTest::newRow("mine and search") << 1 << "physics"
+                                         << "" << QStringList{};
+    }
+
+    void filters()
+    {
+        QFETCH(int, chip);
+        QFETCH(QString, query);
+        QFETCH(QString, creator);
+        QFETCH(QStringList, shown);
+        m_world.signIn(RecWorld::kOwner);
+        auto hub = makeHub();
+        load(*hub);
+        hub->setStarred(QStringLiteral("rec-physics-0412"), true);
+        hub->setChip(chip);
+        hub->setQuery(query);
+        hub->setCreator(creator);
+        QCOMPARE(ids(hub->visibleRows()), shown);
+        QCOMPARE(hub->shownModel()->count(), shown.size());
+    }
+
+    // The last opened comes first; the oldest first when the order is turned.
+    void lastViewedOrder()
+    {
+        m_world.signIn(RecWorld::kOwner);
+        auto hub = makeHub();
+        load(*hub);
+        hub->noteViewed(QStringLiteral("rec-openday-0409"));
+        QCOMPARE(hub->visibleRows().first().id, QStringLiteral("rec-openday-0409"));
+        hub->setSortAsc(true);
+        QCOMPARE(hub->visibleRows().last().id, QStringLiteral("rec-openday-0409"));
+        QVERIFY(!hub->lastViewed(QStringLiteral("rec-openday-0409")).isEmpty());
+    }
+
+    // A failed load shows the service's sentence and keeps the rows shown before.
+    void failedLoad()
+    {
+        m_world.signIn(RecWorld::kTeacher);
+        auto hub = makeHub();
+        load(*hub);
+        m_world.service().injectFault(QStringLiteral("GET"), QStringLiteral("/v1/recordings/mine"),
+                                      {500, R"({"message":"Recordings are resting."})", 0, 1});
+        load(*hub);
+        m_world.service().clearFaults();
+        QCOMPARE(hub->error(), QStringLiteral("Recordings are resting."));
+        QCOMPARE(ids(hub->rows()), QStringList{QStringLiteral("rec-physics-0412")});
+        load(*hub);
+        QCOMPARE(hub->error(), QString());
+    }
+
+    void trashRoundTrip_data()
+    {
+        QTest::addColumn<QList<int>>("acts");
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<QStringList>("trash");
+        QTest::newRow("move") << QList<int>{2} << false << QStringList{"rec-openday-0409"};
+        QTest::newRow("move, recover") << QList<int>{2, 0} << true << QStringList{};
+        QTest::newRow("move, purge") << QList<int>{2, 1} << false << QStringList{};
+        QTest::newRow("recover without trash") << QList<int>{0} << true << QStringList{};
+    }
+
+    void trashRoundTrip()
+    {
+        QFETCH(QList<int>, acts);
+        QFETCH(bool, listed);
+        QFETCH(QStringList, trash);
+        const QString id = QStringLiteral("rec-openday-0409");
+        m_world.signIn(RecWorld::kOwner);
+        // Each row starts from the seeded recording.
+        if (!m_world.service().db().scalar(QStringLiteral("SELECT 1 FROM recordings WHERE id = ?"), {id}))
+            ServiceRecordings::add(m_world.service(),
+                                   {id, QStringLiteral("u-owner"), QString(), QStringLiteral("Open day rehearsal"),
+                                    QStringLiteral("ready"), m_world.service().now().addDays(-4), 2630});
+        m_world.service().db().exec(QStringLiteral("DELETE FROM recording_trash"));
+        auto hub = makeHub();
+        load(*hub);
+        hub->setNav(2);
+        for (int kind : acts) {
+            hub->trashAct(id, kind);
+            QVERIFY(settle(*hub));
+        }
+        QVERIFY(TestEnv::waitFor([&] { return hub->trashLoaded(); }));
+        QCOMPARE(ids(hub->rows()).contains(id), listed);
+        QStringList inTrash;
+        for (const PgRecTrashItem &t : hub->trashItems())
+            inTrash.append(t.id);
+        QCOMPARE(inTrash, trash);
+    }
+
+    void activating_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<int>("players");
+        QTest::addColumn<int>("urls");
+        QTest::addColumn<bool>("inPage");
+        QTest::newRow("window") << "window" << 1 << 0 << false;
+        QTest::newRow("browser") << "browser" << 0 << 1 << false;
+        QTest::newRow("tab") << "tab" << 0 << 0 << true;
+    }
+
+    // A row of the page opens by the default method; "tab" opens it inside the page, until
+    // the page is shown again or a reload no longer lists it.
+    void activating()
+    {
+        QFETCH(QString, method);
+        QFETCH(int, players);
+        QFETCH(int, urls);
+        QFETCH(bool, inPage);
+        m_world.signIn(RecWorld::kOwner);
+        auto hub = makeHub();
+        load(*hub);
+        SettingsStore::shared().setValue(QStringLiteral("recordings.openMethod"), method);
+        hub->activate(QStringLiteral("rec-openday-0409"));
+        QCOMPARE(m_opened.size(), players);
+        QCOMPARE(m_urls.size(), urls);
+        QCOMPARE(hub->openId(), inPage ? QStringLiteral("rec-openday-0409") : QString());
+        if (!inPage)
+            return;
+        QVERIFY(!hub->lastViewed(QStringLiteral("rec-openday-0409")).isEmpty());
+        hub->openRecording(QStringLiteral("rec-staff-0412"));
+        QCOMPARE(m_urls.size(), 1); // from another page, "tab" goes to the browser
+        m_world.service().db().exec(
+            QStringLiteral("INSERT INTO recording_trash (id, deletedUtcSec) VALUES ('rec-openday-0409', 0)"));
+        load(*hub);
+        m_world.service().db().exec(QStringLiteral("DELETE FROM recording_trash"));
+        QCOMPARE(hub->openId(), QString());
+        hub->activate(QStringLiteral("rec-staff-0412"));
+        QSignalSpy shown(hub.get(), &PgRecHub::changed);
+        hub->appear();
+        QCOMPARE(hub->openId(), QString());
+        QVERIFY(!shown.isEmpty()); // the views let go of the player at once
+        QVERIFY(settle(*hub));
+    }
+
+    void opening_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QByteArray>("env"); // TANDRO_REC_PLAYER, "-" for unset
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<int>("players");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("window") << "window" << QByteArray("-") << "rec-staff-0412" << 1 << "";
+        QTest::newRow("browser") << "browser" << QByteArray("-") << "rec-staff-0412" << 0 << "/clips/rec-staff-0412";
+        QTest::newRow("player off") << "window" << QByteArray("0") << "rec-staff-0412" << 0 << "/clips/rec-staff-0412";
+        QTest::newRow("player empty") << "window" << QByteArray("") << "rec-staff-0412" << 1 << "";
+        QTest::newRow("unknown id in the player") << "window" << QByteArray("-") << "rec-missing" << 1 << "";
+        QTest::newRow("path characters stay in the id")
+            << "browser" << QByteArray("-") << "a/b?c" << 0 << "/clips/a%2Fb%3Fc";
+    }
+
+    void opening()
+    {
+        QFETCH(QString, method);
+        QFETCH(QByteArray, env);
+        QFETCH(QString, id);
+        QFETCH(int, players);
+        QFETCH(QString, url);
+        m_world.signIn(RecWorld::kOwner);
+        auto hub = makeHub();
+        load(*hub);
+        SettingsStore::shared().setValue(QStringLiteral("recordings.openMethod"), method);
+        if (env == "-")
+            qunsetenv("TANDRO_REC_PLAYER");
+        else
+            qputenv("TANDRO_REC_PLAYER", env);
+        hub->openRecording(id);
+        qunsetenv("TANDRO_REC_PLAYER");
+        QCOMPARE(m_opened.size(), players);
+        if (players)
+            QCOMPARE(m_opened.first().id, id);
+        QCOMPARE(m_urls.size(), url.isEmpty() ? 0 : 1);
+        if (!url.isEmpty())
+            QVERIFY2(m_urls.first().endsWith(url), qPrintable(m_urls.first()));
+    }
+};
+
+TANDRO_TEST_MAIN(TestRecHub)
+#include "tst_rec_hub.moc"
