@@ -29,8 +29,9 @@ MtLocalRecorder *RcMeetingHook::active()
 
 void RcMeetingHook::start(MeetingBridge *bridge, const QString &topic)
 {
-    std::erase_if(m_owned, [](const std::unique_ptr<RcLocalRecorder> &r) { return r->isIdle(); });
+    // Idle recorders of other meetings go; this meeting's own is started again, not replaced.
     RcLocalRecorder *r = RcRegistry::shared().recorder(bridge);
+    std::erase_if(m_owned, [r](const std::unique_ptr<RcLocalRecorder> &o) { return o.get() != r && o->isIdle(); });
     if (!r) {
         m_owned.push_back(std::make_unique<RcLocalRecorder>(bridge));
         r = m_owned.back().get();
