@@ -3,18 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
-// The block loops work on fixed runs of 16 pixels over plain arrays so the compiler turns
-// them into vector code; the AVX2 clone is picked at run time where the processor has it.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
-#define TDX_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define TDX_VECTOR_CLONES
+// The vector loops are SSE2, which every x86-64 processor has; elsewhere the per-pixel
+// loops run alone. Both give the same bytes.
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 namespace tandro::video {
 namespace {
 
-constexpr int kBlock = 16;
+constexpr int kBlock = 16; // luma pixels a step; chroma takes 8 samples
 
 inline uint8_t clamp8(int v)
 {
@@ -53,15 +51,41 @@ void lumaRowScalar(const uint8_t *bgra, uint8_t *y, int from, int to)
         y[x] = lumaOf(bgra[4 * x + 2], bgra[4 * x + 1], bgra[4 * x]);
 }
 
-TDX_VECTOR_CLONES void lumaRow(const uint8_t *__restrict bgra, uint8_t *__restrict y, int width)
+#if defined(__SSE2__)
+// B, G and R of 8 BGRA pixels as 16-bit lanes.
+inline void splitBgr(const uint8_t *p, __m128i &b, __m128i &g, __m128i &r)
 {
-    const int blocks = width / kBlock * kBlock;
-    for (int x0 = 0; x0 < blocks; x0 += kBlock) {
-        const uint8_t *p = bgra + 4 * x0;
-        for (int i = 0; i < kBlock; ++i)
-            y[x0 + i] = uint8_t(((66 * p[4 * i + 2] + 129 * p[4 * i + 1] + 25 * p[4 * i] + 128) >> 8) + 16);
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
+    const __m128i byte = _mm_set1_epi32(0xff);
+    b = _mm_packs_epi32(_mm_and_si128(lo, byte), _mm_and_si128(hi, byte));
+    g = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(lo, 8), byte), _mm_and_si128(_mm_srli_epi32(hi, 8), byte));
+    r = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(lo, 16), byte), _mm_and_si128(_mm_srli_epi32(hi, 16), byte));
+}
+
+// Luma of 8 pixels; the sum stays below 65536, so 16-bit lanes taken as unsigned hold it.
+inline __m128i luma8(const uint8_t *p)
+{
+    __m128i b, g, r;
+    splitBgr(p, b, g, r);
+    __m128i y = _mm_add_epi16(_mm_mullo_epi16(r, _mm_set1_epi16(66)), _mm_mullo_epi16(g, _mm_set1_epi16(129)));
+    y = _mm_add_epi16(y, _mm_mullo_epi16(b, _mm_set1_epi16(25)));
+    y = _mm_srli_epi16(_mm_add_epi16(y, _mm_set1_epi16(128)), 8);
+    return _mm_add_epi16(y, _mm_set1_epi16(16));
+}
+#endif
+
+void lumaRow(const uint8_t *bgra, uint8_t *y, int width)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + kBlock <= width; x += kBlock) {
+        const __m128i a = luma8(bgra + 4 * x);
+        const __m128i b = luma8(bgra + 4 * x + 32);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(y + x), _mm_packus_epi16(a, b));
     }
-    lumaRowScalar(bgra, y, blocks, width);
+#endif
+    lumaRowScalar(bgra, y, x, width);
 }
 
 inline void chromaSample(const uint8_t *a, const uint8_t *b, int i, uint8_t *uv)
@@ -73,25 +97,49 @@ inline void chromaSample(const uint8_t *a, const uint8_t *b, int i, uint8_t *uv)
     uv[2 * i + 1] = crOf(rd, gr, bl);
 }
 
-// One CbCr row from two BGRA rows; `samples` chroma samples.
-TDX_VECTOR_CLONES void chromaRow(const uint8_t *__restrict a, const uint8_t *__restrict b, uint8_t *__restrict uv,
-                                 int samples)
+#if defined(__SSE2__)
+// Sums of 2 x 2 pixels of one channel: 8 pixels of two rows give 4 sums, as 32-bit lanes.
+inline __m128i pairSums(__m128i a, __m128i b)
 {
-    constexpr int kSamples = kBlock / 2;
-    const int blocks = samples / kSamples * kSamples;
-    for (int s0 = 0; s0 < blocks; s0 += kSamples) {
-        const uint8_t *pa = a + 8 * s0;
-        const uint8_t *pb = b + 8 * s0;
-        uint8_t *o = uv + 2 * s0;
-        for (int i = 0; i < kSamples; ++i) {
-            const int bl = (pa[8 * i] + pa[8 * i + 4] + pb[8 * i] + pb[8 * i + 4] + 2) >> 2;
-            const int gr = (pa[8 * i + 1] + pa[8 * i + 5] + pb[8 * i + 1] + pb[8 * i + 5] + 2) >> 2;
-            const int rd = (pa[8 * i + 2] + pa[8 * i + 6] + pb[8 * i + 2] + pb[8 * i + 6] + 2) >> 2;
-            o[2 * i] = uint8_t(((-38 * rd - 74 * gr + 112 * bl + 128) >> 8) + 128);
-            o[2 * i + 1] = uint8_t(((112 * rd - 94 * gr - 18 * bl + 128) >> 8) + 128);
-        }
+    return _mm_madd_epi16(_mm_add_epi16(a, b), _mm_set1_epi16(1));
+}
+
+// Rounded 2 x 2 averages of B, G and R for 8 chroma samples (16 pixels of two rows).
+inline void averages8(const uint8_t *a, const uint8_t *b, __m128i &bl, __m128i &gr, __m128i &rd)
+{
+    __m128i ab0, ag0, ar0, ab1, ag1, ar1, bb0, bg0, br0, bb1, bg1, br1;
+    splitBgr(a, ab0, ag0, ar0);
+    splitBgr(a + 32, ab1, ag1, ar1);
+    splitBgr(b, bb0, bg0, br0);
+    splitBgr(b + 32, bb1, bg1, br1);
+    const __m128i two = _mm_set1_epi16(2);
+    bl = _mm_srli_epi16(_mm_add_epi16(_mm_packs_epi32(pairSums(ab0, bb0), pairSums(ab1, bb1)), two), 2);
+    gr = _mm_srli_epi16(_mm_add_epi16(_mm_packs_epi32(pairSums(ag0, bg0), pairSums(ag1, bg1)), two), 2);
+    rd = _mm_srli_epi16(_mm_add_epi16(_mm_packs_epi32(pairSums(ar0, br0), pairSums(ar1, br1)), two), 2);
+}
+#endif
+
+// One CbCr row from two BGRA rows; `samples` chroma samples. Every partial sum of the
+// chroma formulas stays within 16 bits signed.
+void chromaRow(const uint8_t *a, const uint8_t *b, uint8_t *uv, int samples)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i bias = _mm_set1_epi16(128);
+    for (; i + kBlock / 2 <= samples; i += kBlock / 2) {
+        __m128i bl, gr, rd;
+        averages8(a + 8 * i, b + 8 * i, bl, gr, rd);
+        __m128i cb = _mm_add_epi16(_mm_mullo_epi16(rd, _mm_set1_epi16(-38)), _mm_mullo_epi16(gr, _mm_set1_epi16(-74)));
+        cb = _mm_add_epi16(cb, _mm_mullo_epi16(bl, _mm_set1_epi16(112)));
+        cb = _mm_add_epi16(_mm_srai_epi16(_mm_add_epi16(cb, bias), 8), bias);
+        __m128i cr = _mm_add_epi16(_mm_mullo_epi16(rd, _mm_set1_epi16(112)), _mm_mullo_epi16(gr, _mm_set1_epi16(-94)));
+        cr = _mm_add_epi16(cr, _mm_mullo_epi16(bl, _mm_set1_epi16(-18)));
+        cr = _mm_add_epi16(_mm_srai_epi16(_mm_add_epi16(cr, bias), 8), bias);
+        const __m128i lo = _mm_unpacklo_epi16(cb, cr), hi = _mm_unpackhi_epi16(cb, cr);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(uv + 2 * i), _mm_packus_epi16(lo, hi));
     }
-    for (int i = blocks; i < samples; ++i)
+#endif
+    for (; i < samples; ++i)
         chromaSample(a, b, i, uv);
 }
 
@@ -105,30 +153,48 @@ void bgraRowScalar(const uint8_t *y, const uint8_t *uv, int pairs, uint8_t *out,
     }
 }
 
-TDX_VECTOR_CLONES void bgraRow(const uint8_t *__restrict y, const uint8_t *__restrict uv, int pairs,
-                               uint8_t *__restrict out, int width)
+#if defined(__SSE2__)
+// B, G, R of 4 pixels as 32-bit lanes from (Y - 16, D) and (Y - 16, E) pairs.
+inline void bgr4(__m128i yd, __m128i ye, __m128i e0, __m128i &b, __m128i &g, __m128i &r)
+{
+    const __m128i round = _mm_set1_epi32(128);
+    b = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(yd, _mm_set_epi16(516, 298, 516, 298, 516, 298, 516, 298)), round), 8);
+    g = _mm_add_epi32(_mm_madd_epi16(yd, _mm_set_epi16(-100, 298, -100, 298, -100, 298, -100, 298)),
+                      _mm_madd_epi16(e0, _mm_set_epi16(0, -208, 0, -208, 0, -208, 0, -208)));
+    g = _mm_srai_epi32(_mm_add_epi32(g, round), 8);
+    r = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(ye, _mm_set_epi16(409, 298, 409, 298, 409, 298, 409, 298)), round), 8);
+}
+#endif
+
+void bgraRow(const uint8_t *y, const uint8_t *uv, int pairs, uint8_t *out, int width)
 {
     const int usable = std::min(width, 2 * pairs);
-    const int blocks = usable / kBlock * kBlock;
-    for (int x0 = 0; x0 < blocks; x0 += kBlock) {
-        int c[kBlock], d[kBlock], e[kBlock];
-        for (int i = 0; i < kBlock; ++i) {
-            c[i] = 298 * (y[x0 + i] - 16) + 128;
-            d[i] = uv[x0 + (i & ~1)] - 128;
-            e[i] = uv[x0 + (i & ~1) + 1] - 128;
-        }
-        uint8_t *o = out + 4 * x0;
-        for (int i = 0; i < kBlock; ++i) {
-            const int bl = (c[i] + 516 * d[i]) >> 8;
-            const int gr = (c[i] - 100 * d[i] - 208 * e[i]) >> 8;
-            const int rd = (c[i] + 409 * e[i]) >> 8;
-            o[4 * i] = uint8_t(bl < 0 ? 0 : bl > 255 ? 255 : bl);
-            o[4 * i + 1] = uint8_t(gr < 0 ? 0 : gr > 255 ? 255 : gr);
-            o[4 * i + 2] = uint8_t(rd < 0 ? 0 : rd > 255 ? 255 : rd);
-            o[4 * i + 3] = 255;
-        }
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alpha = _mm_set1_epi16(255);
+    for (; x + 8 <= usable; x += 8) {
+        const __m128i yy = _mm_sub_epi16(
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(y + x)), zero), _mm_set1_epi16(16));
+        // Cb, Cr of 4 pairs, each repeated for the two pixels it covers.
+        const __m128i c = _mm_sub_epi16(
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(uv + x)), zero), _mm_set1_epi16(128));
+        const __m128i u32 = _mm_srai_epi32(_mm_slli_epi32(c, 16), 16);
+        const __m128i v32 = _mm_srai_epi32(c, 16);
+        const __m128i d = _mm_or_si128(_mm_and_si128(u32, _mm_set1_epi32(0xffff)), _mm_slli_epi32(u32, 16));
+        const __m128i e = _mm_or_si128(_mm_and_si128(v32, _mm_set1_epi32(0xffff)), _mm_slli_epi32(v32, 16));
+        __m128i b0, g0, r0, b1, g1, r1;
+        bgr4(_mm_unpacklo_epi16(yy, d), _mm_unpacklo_epi16(yy, e), _mm_unpacklo_epi16(e, zero), b0, g0, r0);
+        bgr4(_mm_unpackhi_epi16(yy, d), _mm_unpackhi_epi16(yy, e), _mm_unpackhi_epi16(e, zero), b1, g1, r1);
+        const __m128i bg = _mm_packus_epi16(_mm_packs_epi32(b0, b1), _mm_packs_epi32(g0, g1));
+        const __m128i ra = _mm_packus_epi16(_mm_packs_epi32(r0, r1), alpha);
+        const __m128i bgi = _mm_unpacklo_epi8(bg, _mm_srli_si128(bg, 8));
+        const __m128i rai = _mm_unpacklo_epi8(ra, _mm_srli_si128(ra, 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 4 * x), _mm_unpacklo_epi16(bgi, rai));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 4 * x + 16), _mm_unpackhi_epi16(bgi, rai));
     }
-    bgraRowScalar(y, uv, pairs, out, blocks, width);
+#endif
+    bgraRowScalar(y, uv, pairs, out, x, width);
 }
 
 bool usable(const void *a, const void *b, int width, int height)
