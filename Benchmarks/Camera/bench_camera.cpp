@@ -81,9 +81,12 @@ VideoFrame cameraFrame()
 
 struct Processor
 {
-    Processor()
+    // `shipped`: touch-up and automatic low light on as well, as the app starts out.
+    explicit Processor(bool shipped = false)
     {
         SettingsStore::shared().set(QStringLiteral("bgMode"), 1);
+        SettingsStore::shared().set(QStringLiteral("video.touchUp"), shipped);
+        SettingsStore::shared().set(QStringLiteral("video.lowLight"), shipped);
         fx.setMaskSource(&masks);
         fx.sync(true);
     }
@@ -122,12 +125,12 @@ struct Pictures
 
 void BM_ProcessorBlur720p(benchmark::State &state)
 {
-    Processor p;
+    Processor p(state.range(0) != 0);
     const VideoFrame frame = cameraFrame();
     for (auto _ : state)
         benchmark::DoNotOptimize(p.fx.process(frame));
 }
-BENCHMARK(BM_ProcessorBlur720p)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessorBlur720p)->Arg(0)->Arg(1)->ArgName("shipped")->Unit(benchmark::kMillisecond);
 
 template <void (Pictures::*F)()>
 void BM_Convert(benchmark::State &state)
@@ -158,8 +161,13 @@ double cpuMsPer(F &&f, int runs)
 
 void printFigures()
 {
-    Processor p;
     const VideoFrame frame = cameraFrame();
+    double shipped = 0;
+    {
+        Processor all(true);
+        shipped = cpuMsPer([&] { benchmark::DoNotOptimize(all.fx.process(frame)); }, 60);
+    }
+    Processor p;
     const double cpu = cpuMsPer([&] { benchmark::DoNotOptimize(p.fx.process(frame)); }, 60);
     double worst = 0;
     for (int i = 0; i < 60; ++i) {
@@ -170,6 +178,8 @@ void printFigures()
     std::printf("camera: processor with blur at 720p30: %.2f ms CPU per frame = %.3f of the frame interval "
                 "(target <= 0.25)\n",
                 cpu, cpu / kFrameMs);
+    std::printf("camera: the same with touch-up and automatic low light, as shipped: %.2f ms = %.3f\n", shipped,
+                shipped / kFrameMs);
     std::printf("camera: processor's added latency, capture to encoder: at most %.2f ms = %.3f frame intervals "
                 "(target <= 1)\n",
                 worst, worst / kFrameMs);

@@ -17,33 +17,101 @@ inline const uint8_t *px(ConstBgra b, int x, int y)
     return b.data + size_t(y) * size_t(b.stride) + size_t(x) * 4;
 }
 
-// One horizontal and one vertical running-sum box pass of radius r over a packed picture.
-void boxPass(uint8_t *img, int w, int h, int r, std::vector<uint8_t> &line)
+// round(v / 255) for v in 0..65535 without a division.
+inline int div255(int v)
 {
-    if (r <= 0)
+    v += 128;
+    return (v + (v >> 8)) >> 8;
+}
+
+// One horizontal and one vertical running-sum box pass of radius r over a packed 4-byte
+// picture; the vertical pass walks rows, keeping a running sum per column.
+void boxPass(uint8_t *img, int w, int h, int r)
+{
+    if (r <= 0 || w <= 0 || h <= 0)
         return;
-    const int n = std::max(w, h);
-    line.resize(size_t(n) * 4);
     const int div = 2 * r + 1;
-    auto run = [&](uint8_t *base, int count, size_t step) {
-        for (int c = 0; c < 4; ++c) {
-            int sum = 0;
-            for (int i = -r; i <= r; ++i)
-                sum += base[size_t(std::clamp(i, 0, count - 1)) * step + size_t(c)];
-            for (int i = 0; i < count; ++i) {
-                line[size_t(i) * 4 + size_t(c)] = uint8_t((sum + div / 2) / div);
-                const int add = std::min(i + r + 1, count - 1);
-                const int sub = std::max(i - r, 0);
-                sum += base[size_t(add) * step + size_t(c)] - base[size_t(sub) * step + size_t(c)];
+    const int inv = (1 << 16) / div + 1;
+    std::vector<int> line(size_t(w) * 4);
+    // Horizontal: the row padded with its end pixels, then 2r+1 taps per byte, which the
+    // compiler vectorises across the row.
+    std::vector<uint8_t> pad(size_t(w + 2 * r) * 4);
+    for (int y = 0; y < h; ++y) {
+        uint8_t *p = img + size_t(y) * size_t(w) * 4;
+        for (int i = 0; i < r; ++i) {
+            std::memcpy(pad.data() + size_t(i) * 4, p, 4);
+            std::memcpy(pad.data() + size_t(w + r + i) * 4, p + size_t(w - 1) * 4, 4);
+        }
+        std::memcpy(pad.data() + size_t(r) * 4, p, size_t(w) * 4);
+        int *__restrict acc = line.data();
+        const size_t n = line.size();
+        std::fill(acc, acc + n, 0);
+        for (int k = 0; k <= 2 * r; ++k) {
+            const uint8_t *__restrict q = pad.data() + size_t(k) * 4;
+            for (size_t i = 0; i < n; ++i)
+                acc[i] += q[i];
+        }
+        uint8_t *__restrict dst = p;
+        for (size_t i = 0; i < n; ++i)
+            dst[i] = uint8_t((acc[i] * inv) >> 16);
+    }
+    const size_t rowBytes = size_t(w) * 4;
+    std::vector<uint8_t> src(img, img + rowBytes * size_t(h));
+    for (size_t i = 0; i < rowBytes; ++i)
+        line[i] = 0;
+    for (int j = -r; j <= r; ++j) {
+        const uint8_t *q = src.data() + size_t(std::clamp(j, 0, h - 1)) * rowBytes;
+        for (size_t i = 0; i < rowBytes; ++i)
+            line[i] += q[i];
+    }
+    int *__restrict acc = line.data();
+    for (int y = 0; y < h; ++y) {
+        uint8_t *__restrict p = img + size_t(y) * rowBytes;
+        for (size_t i = 0; i < rowBytes; ++i)
+            p[i] = uint8_t((acc[i] * inv) >> 16);
+        const uint8_t *__restrict add = src.data() + size_t(std::min(y + r + 1, h - 1)) * rowBytes;
+        const uint8_t *__restrict sub = src.data() + size_t(std::max(y - r, 0)) * rowBytes;
+        for (size_t i = 0; i < rowBytes; ++i)
+            acc[i] += add[i] - sub[i];
+    }
+}
+
+// Source positions in 1/256 pixel steps for each destination column (or row) of a scale
+// from `from` to `to` samples, centres lined up.
+std::vector<int> positions(int from, int to)
+{
+    std::vector<int> at(static_cast<size_t>(to));
+    for (int i = 0; i < to; ++i)
+        at[size_t(i)] = std::clamp(int((int64_t(i) * 2 + 1) * 128 * from / to) - 128, 0, (from - 1) * 256);
+    return at;
+}
+
+// Bilinear scale of a packed picture of `ch` bytes a pixel: each source row is widened
+// once, then every output row is a blend of two widened rows (a loop the compiler vectorises).
+void scaleRows(const uint8_t *img, int w, int h, int ch, uint8_t *out, int ow, int oh, int ostride)
+{
+    const std::vector<int> xs = positions(w, ow), ys = positions(h, oh);
+    const size_t rowBytes = size_t(ow) * size_t(ch);
+    std::vector<uint8_t> wide(rowBytes * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const uint8_t *r = img + size_t(y) * size_t(w) * size_t(ch);
+        uint8_t *o = wide.data() + size_t(y) * rowBytes;
+        for (int x = 0; x < ow; ++x) {
+            const int fx = xs[size_t(x)], x0 = fx >> 8, x1 = std::min(x0 + 1, w - 1), ax = fx & 255;
+            for (int k = 0; k < ch; ++k) {
+                const int a = r[x0 * ch + k], b = r[x1 * ch + k];
+                o[size_t(x) * size_t(ch) + size_t(k)] = uint8_t((a * 256 + (b - a) * ax + 128) >> 8);
             }
         }
-        for (int i = 0; i < count; ++i)
-            std::memcpy(base + size_t(i) * step, &line[size_t(i) * 4], 4);
-    };
-    for (int y = 0; y < h; ++y)
-        run(img + size_t(y) * size_t(w) * 4, w, 4);
-    for (int x = 0; x < w; ++x)
-        run(img + size_t(x) * 4, h, size_t(w) * 4);
+    }
+    for (int y = 0; y < oh; ++y) {
+        const int fy = ys[size_t(y)], y0 = fy >> 8, y1 = std::min(y0 + 1, h - 1), ay = fy & 255;
+        const uint8_t *__restrict r0 = wide.data() + size_t(y0) * rowBytes;
+        const uint8_t *__restrict r1 = wide.data() + size_t(y1) * rowBytes;
+        uint8_t *__restrict o = out + size_t(y) * size_t(ostride);
+        for (size_t i = 0; i < rowBytes; ++i)
+            o[i] = uint8_t((r0[i] * (256 - ay) + r1[i] * ay + 128) >> 8);
+    }
 }
 
 // Bilinear sample of a packed 4-byte picture at (fx, fy) in 1/256 pixel steps.
@@ -99,35 +167,33 @@ void blurQuarter(ConstBgra src, double sigma, Bgra dst, std::vector<uint8_t> &wo
     if (!src.valid() || !dst.valid() || src.width != dst.width || src.height != dst.height)
         return;
     const int qw = std::max(1, src.width / 4), qh = std::max(1, src.height / 4);
-    const size_t quarter = size_t(qw) * size_t(qh) * 4;
-    std::vector<uint8_t> line;
-    work.resize(quarter);
-    for (int y = 0; y < qh; ++y) {
-        for (int x = 0; x < qw; ++x) {
-            int sum[4] = {0, 0, 0, 0}, n = 0;
-            for (int j = 0; j < 4 && y * 4 + j < src.height; ++j)
-                for (int i = 0; i < 4 && x * 4 + i < src.width; ++i, ++n) {
-                    const uint8_t *p = px(src, x * 4 + i, y * 4 + j);
-                    for (int k = 0; k < 4; ++k)
-                        sum[k] += p[k];
-                }
-            for (int k = 0; k < 4; ++k)
-                work[(size_t(y) * size_t(qw) + size_t(x)) * 4 + size_t(k)] = uint8_t((sum[k] + n / 2) / n);
+    work.assign(size_t(qw) * size_t(qh) * 4, 0);
+    if (src.width >= 4 && src.height >= 4) {
+        for (int y = 0; y < qh; ++y) {
+            uint16_t acc[4096 * 4];
+            const int span = std::min(qw, 4096);
+            std::fill(acc, acc + size_t(span) * 4, uint16_t(0));
+            for (int j = 0; j < 4; ++j) {
+                const uint8_t *p = px(src, 0, y * 4 + j);
+                for (int x = 0; x < span; ++x)
+                    for (int i = 0; i < 4; ++i)
+                        for (int k = 0; k < 4; ++k)
+                            acc[x * 4 + k] = uint16_t(acc[x * 4 + k] + p[(x * 4 + i) * 4 + k]);
+            }
+            uint8_t *q = work.data() + size_t(y) * size_t(qw) * 4;
+            for (int i = 0; i < span * 4; ++i)
+                q[i] = uint8_t((acc[i] + 8) >> 4);
         }
+    } else {
+        std::memcpy(work.data(), src.data, 4);
     }
     // One box of width 2r+1 has variance (r² + r) / 3; three of them approach a Gaussian of
     // sigma² = r² + r.
     const double qs = sigma / 4.0;
     const int r = std::max(0, int(std::lround((-1.0 + std::sqrt(1.0 + 4.0 * qs * qs)) / 2.0)));
     for (int pass = 0; pass < 3; ++pass)
-        boxPass(work.data(), qw, qh, r, line);
-    for (int y = 0; y < dst.height; ++y) {
-        const int fy = ((y * 2 + 1) * 128 * qh) / dst.height - 128;
-        for (int x = 0; x < dst.width; ++x) {
-            const int fx = ((x * 2 + 1) * 128 * qw) / dst.width - 128;
-            sample4(work.data(), qw, qh, qw * 4, fx, fy, px(dst, x, y));
-        }
-    }
+        boxPass(work.data(), qw, qh, r);
+    scaleRows(work.data(), qw, qh, 4, dst.data, dst.width, dst.height, dst.stride);
 }
 
 void blendMatte(ConstBgra front, ConstBgra back, const uint8_t *matte, int matteStride, Bgra out)
@@ -142,10 +208,16 @@ void blendMatte(ConstBgra front, ConstBgra back, const uint8_t *matte, int matte
         uint8_t *o = px(out, 0, y);
         for (int x = 0; x < out.width; ++x) {
             const int a = m[x];
-            for (int k = 0; k < 4; ++k) {
-                const int v = b[4 * x + k] * 255 + (f[4 * x + k] - b[4 * x + k]) * a;
-                o[4 * x + k] = uint8_t((v + 127) / 255);
+            if (a == 255) {
+                std::memcpy(o + 4 * x, f + 4 * x, 4);
+                continue;
             }
+            if (a == 0) {
+                std::memcpy(o + 4 * x, b + 4 * x, 4);
+                continue;
+            }
+            for (int k = 0; k < 4; ++k)
+                o[4 * x + k] = uint8_t(div255(b[4 * x + k] * (255 - a) + f[4 * x + k] * a));
         }
     }
 }
@@ -154,18 +226,14 @@ bool scaleMatte(const uint8_t *mask, int mw, int mh, int mstride, uint8_t *out, 
 {
     if (!mask || !out || mw <= 0 || mh <= 0 || mstride < mw || w <= 0 || h <= 0)
         return false;
-    for (int y = 0; y < h; ++y) {
-        const int fy = std::clamp(((y * 2 + 1) * 128 * mh) / h - 128, 0, (mh - 1) * 256);
-        const int y0 = fy >> 8, y1 = std::min(y0 + 1, mh - 1), ay = fy & 255;
-        for (int x = 0; x < w; ++x) {
-            const int fx = std::clamp(((x * 2 + 1) * 128 * mw) / w - 128, 0, (mw - 1) * 256);
-            const int x0 = fx >> 8, x1 = std::min(x0 + 1, mw - 1), ax = fx & 255;
-            const uint8_t *r0 = mask + size_t(y0) * size_t(mstride), *r1 = mask + size_t(y1) * size_t(mstride);
-            const int top = r0[x0] * (256 - ax) + r0[x1] * ax;
-            const int bottom = r1[x0] * (256 - ax) + r1[x1] * ax;
-            out[size_t(y) * size_t(w) + size_t(x)] = uint8_t((top * (256 - ay) + bottom * ay + 32768) >> 16);
-        }
+    if (mstride == mw) {
+        scaleRows(mask, mw, mh, 1, out, w, h, w);
+        return true;
     }
+    std::vector<uint8_t> packedMask(size_t(mw) * size_t(mh));
+    for (int y = 0; y < mh; ++y)
+        std::memcpy(packedMask.data() + size_t(y) * size_t(mw), mask + size_t(y) * size_t(mstride), size_t(mw));
+    scaleRows(packedMask.data(), mw, mh, 1, out, w, h, w);
     return true;
 }
 
@@ -173,8 +241,7 @@ void boxBlur(Bgra img, int radius)
 {
     if (!img.valid() || img.stride != 4 * img.width)
         return;
-    std::vector<uint8_t> line;
-    boxPass(img.data, img.width, img.height, radius, line);
+    boxPass(img.data, img.width, img.height, radius);
 }
 
 void scaleChannels(ConstBgra src, float gain, Bgra dst)

@@ -385,8 +385,10 @@ void MtVideoFx::touchUp(int level, uint8_t *bgra, int w, int h, int stride)
             const int a = m_skinTable[size_t(cb) * 256 + size_t(cr)];
             if (a == 0)
                 continue;
-            for (int k = 0; k < 3; ++k)
-                o[k] = uint8_t((o[k] * 255 + (s[k] - o[k]) * a + 127) / 255);
+            for (int k = 0; k < 3; ++k) {
+                const int v = o[k] * (255 - a) + s[k] * a + 128;
+                o[k] = uint8_t((v + (v >> 8)) >> 8);
+            }
         }
     }
 }
