@@ -158,11 +158,12 @@ void TstLiveKitE2ee::framesOpenOnlyWithTheSameKey()
         QCOMPARE(got.frames.load(), 0);
         QCOMPARE(got.blocks.load(), 0);
     }
-    QCOMPARE(watch.states[QStringLiteral("alice")], state);
+    // Outcomes reach the main thread queued behind the frames that a busy decoder may flush at once.
+    QTRY_COMPARE_WITH_TIMEOUT(watch.states[QStringLiteral("alice")], state, 5000);
     QCOMPARE(bob.member.room->e2eeManager()->cryptorState(QStringLiteral("alice")), state);
     const auto video = bob.member.room->remoteParticipants().front()->firstCameraPublication();
     QVERIFY(video);
-    QCOMPARE(video->encryptionState(), state);
+    QTRY_COMPARE_WITH_TIMEOUT(video->encryptionState(), state, 5000);
 
     // The receiver learns the key: what arrives from then on opens.
     if (!opens) {
