@@ -102,14 +102,8 @@ struct Pictures
     std::vector<uint8_t> outNv12 = std::vector<uint8_t>(nv12.size());
     std::vector<uint8_t> outBgra = std::vector<uint8_t>(bgra.size());
 
-    void ours()
-    {
-        tandro::video::nv12ToBgra(nv12.data(), kW, kH, outBgra.data(), kW * 4);
-    }
-    void oursBack()
-    {
-        tandro::video::bgraToNv12(bgra.data(), kW * 4, kW, kH, outNv12.data());
-    }
+    void ours() { tandro::video::nv12ToBgra(nv12.data(), kW, kH, outBgra.data(), kW * 4); }
+    void oursBack() { tandro::video::bgraToNv12(bgra.data(), kW * 4, kW, kH, outNv12.data()); }
 #if TDX_HAVE_LIBYUV
     // libyuv's "ARGB" is B, G, R, A in memory, the same as our BGRA.
     void theirs()
@@ -132,8 +126,7 @@ void BM_ProcessorBlur720p(benchmark::State &state)
 }
 BENCHMARK(BM_ProcessorBlur720p)->Arg(0)->Arg(1)->ArgName("shipped")->Unit(benchmark::kMillisecond);
 
-template <void (Pictures::*F)()>
-void BM_Convert(benchmark::State &state)
+template <void (Pictures::*F)()> void BM_Convert(benchmark::State &state)
 {
     Pictures p;
     for (auto _ : state) {
@@ -149,8 +142,7 @@ BENCHMARK(BM_Convert<&Pictures::theirsBack>)->Name("BM_BgraToNv12_720p/libyuv")-
 #endif
 
 // Mean thread CPU milliseconds of `f` over enough runs.
-template <typename F>
-double cpuMsPer(F &&f, int runs)
+template <typename F> double cpuMsPer(F &&f, int runs)
 {
     f();
     const double t0 = threadCpuMs();
@@ -189,10 +181,10 @@ void printFigures()
 #if TDX_HAVE_LIBYUV
     const double yuvToBgra = cpuMsPer([&] { pics.theirs(); }, 200);
     const double yuvToNv12 = cpuMsPer([&] { pics.theirsBack(); }, 200);
-    std::printf("camera: NV12 -> BGRA 720p: %.3f ms, libyuv %.3f ms, %.2fx libyuv (target <= 1.5)\n", toBgra,
-                yuvToBgra, toBgra / yuvToBgra);
-    std::printf("camera: BGRA -> NV12 720p: %.3f ms, libyuv %.3f ms, %.2fx libyuv (target <= 1.5)\n", toNv12,
-                yuvToNv12, toNv12 / yuvToNv12);
+    std::printf("camera: NV12 -> BGRA 720p: %.3f ms, libyuv %.3f ms, %.2fx libyuv (target <= 1.5)\n", toBgra, yuvToBgra,
+                toBgra / yuvToBgra);
+    std::printf("camera: BGRA -> NV12 720p: %.3f ms, libyuv %.3f ms, %.2fx libyuv (target <= 1.5)\n", toNv12, yuvToNv12,
+                toNv12 / yuvToNv12);
 #else
     std::printf("camera: NV12 -> BGRA 720p: %.3f ms; BGRA -> NV12 %.3f ms (libyuv not found)\n", toBgra, toNv12);
 #endif

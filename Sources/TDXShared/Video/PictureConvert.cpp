@@ -158,11 +158,13 @@ void bgraRowScalar(const uint8_t *y, const uint8_t *uv, int pairs, uint8_t *out,
 inline void bgr4(__m128i yd, __m128i ye, __m128i e0, __m128i &b, __m128i &g, __m128i &r)
 {
     const __m128i round = _mm_set1_epi32(128);
-    b = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(yd, _mm_set_epi16(516, 298, 516, 298, 516, 298, 516, 298)), round), 8);
+    b = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(yd, _mm_set_epi16(516, 298, 516, 298, 516, 298, 516, 298)), round),
+                       8);
     g = _mm_add_epi32(_mm_madd_epi16(yd, _mm_set_epi16(-100, 298, -100, 298, -100, 298, -100, 298)),
                       _mm_madd_epi16(e0, _mm_set_epi16(0, -208, 0, -208, 0, -208, 0, -208)));
     g = _mm_srai_epi32(_mm_add_epi32(g, round), 8);
-    r = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(ye, _mm_set_epi16(409, 298, 409, 298, 409, 298, 409, 298)), round), 8);
+    r = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(ye, _mm_set_epi16(409, 298, 409, 298, 409, 298, 409, 298)), round),
+                       8);
 }
 #endif
 

@@ -140,8 +140,8 @@ bool turn(ConstBgra src, int ccwDegrees, Bgra dst)
     if (!src.valid() || !dst.valid())
         return false;
     const bool swap = ccwDegrees == 90 || ccwDegrees == 270;
-    if ((ccwDegrees != 90 && ccwDegrees != 180 && ccwDegrees != 270) ||
-        dst.width != (swap ? src.height : src.width) || dst.height != (swap ? src.width : src.height))
+    if ((ccwDegrees != 90 && ccwDegrees != 180 && ccwDegrees != 270) || dst.width != (swap ? src.height : src.width) ||
+        dst.height != (swap ? src.width : src.height))
         return false;
     for (int y = 0; y < src.height; ++y) {
         for (int x = 0; x < src.width; ++x) {
@@ -199,8 +199,7 @@ void blurQuarter(ConstBgra src, double sigma, Bgra dst, std::vector<uint8_t> &wo
 void blendMatte(ConstBgra front, ConstBgra back, const uint8_t *matte, int matteStride, Bgra out)
 {
     if (!front.valid() || !back.valid() || !out.valid() || !matte || matteStride < out.width ||
-        front.width != out.width || back.width != out.width || front.height != out.height ||
-        back.height != out.height)
+        front.width != out.width || back.width != out.width || front.height != out.height || back.height != out.height)
         return;
     for (int y = 0; y < out.height; ++y) {
         const uint8_t *f = px(front, 0, y), *b = px(back, 0, y);

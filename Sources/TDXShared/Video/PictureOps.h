@@ -24,8 +24,20 @@ struct ConstBgra
     int height = 0;
     int stride = 0;
     ConstBgra() = default;
-    ConstBgra(const uint8_t *d, int w, int h, int s) : data(d), width(w), height(h), stride(s) {}
-    ConstBgra(const Bgra &b) : data(b.data), width(b.width), height(b.height), stride(b.stride) {}
+    ConstBgra(const uint8_t *d, int w, int h, int s)
+        : data(d)
+        , width(w)
+        , height(h)
+        , stride(s)
+    {
+    }
+    ConstBgra(const Bgra &b)
+        : data(b.data)
+        , width(b.width)
+        , height(b.height)
+        , stride(b.stride)
+    {
+    }
     bool valid() const { return data && width > 0 && height > 0 && stride >= 4 * width; }
 };
 

@@ -101,8 +101,7 @@ Rgb faceColour(double x, double y, double s)
         layer(c, lip, clamp01((0.4 - o) * s + 0.5) * clamp01((l - y) * s + 0.5) * clamp01((y - u) * s + 0.5));
         const double m = 1 - (x / 0.328) * (x / 0.328);
         const double half = m > 0 ? 0.01 + 0.02 * m : 0.01;
-        layer(c, {122, 62, 68},
-              0.9 * clamp01((0.39 - o) * s + 0.5) * clamp01((half - std::fabs(y - 1.09)) * s + 0.5));
+        layer(c, {122, 62, 68}, 0.9 * clamp01((0.39 - o) * s + 0.5) * clamp01((half - std::fabs(y - 1.09)) * s + 0.5));
     }
     return c;
 }

@@ -34,7 +34,9 @@ float reference(const std::vector<float> &d, int n, int r8, int g8, int b8, int 
     const int ir = int(pr), ig = int(pg), ib = int(pb);
     const int jr = std::min(ir + 1, n - 1), jg = std::min(ig + 1, n - 1), jb = std::min(ib + 1, n - 1);
     const double fr = pr - ir, fg = pg - ig, fb = pb - ib;
-    auto lerp = [](double a, double b, double f) { return a + (b - a) * f; };
+    auto lerp = [](double a, double b, double f) {
+        return a + (b - a) * f;
+    };
     const double c00 = lerp(at(d, n, ir, ig, ib, c), at(d, n, jr, ig, ib, c), fr);
     const double c10 = lerp(at(d, n, ir, jg, ib, c), at(d, n, jr, jg, ib, c), fr);
     const double c01 = lerp(at(d, n, ir, ig, jb, c), at(d, n, jr, ig, jb, c), fr);
@@ -87,8 +89,13 @@ private slots:
                         // On the lattice only the rounding to a byte remains.
                         const float slack = lattice ? 0.5f + 1.0f / 256 : 1.0f;
                         QVERIFY2(std::fabs(out[c] - want) <= slack,
-                                     qPrintable(QStringLiteral("%1 %2 %3 ch %4: %5 vs %6")
-                                                    .arg(r).arg(g).arg(b).arg(c).arg(out[c]).arg(want)));
+                                 qPrintable(QStringLiteral("%1 %2 %3 ch %4: %5 vs %6")
+                                                .arg(r)
+                                                .arg(g)
+                                                .arg(b)
+                                                .arg(c)
+                                                .arg(out[c])
+                                                .arg(want)));
                     }
                 }
     }

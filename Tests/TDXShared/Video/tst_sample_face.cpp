@@ -50,10 +50,12 @@ private slots:
         const int w = 640, h = 360;
         std::vector<uint8_t> nv12(size_t(tandro::video::nv12Size(w, h)));
         QCOMPARE(tdx_fx_sample_face(nv12.data(), w, h), 1);
-        const auto y = [&](int px, int py) { return int(nv12[size_t(py) * w + size_t(px)]); };
+        const auto y = [&](int px, int py) {
+            return int(nv12[size_t(py) * w + size_t(px)]);
+        };
         QCOMPARE(y(0, 0), luma(213, 221, 230));
         QCOMPARE(y(w - 1, h - 1), luma(195, 204, 214));
-        QCOMPARE(y(346, 169), luma(21, 17, 15)); // a pupil's centre
+        QCOMPARE(y(346, 169), luma(21, 17, 15));    // a pupil's centre
         QCOMPARE(y(319, 185), luma(237, 185, 149)); // skin on the centre line
     }
 

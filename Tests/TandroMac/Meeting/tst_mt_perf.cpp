@@ -96,8 +96,8 @@ private slots:
         QTest::addColumn<bool>("warning");
         QTest::newRow("env with blanks") << QVariant(QStringLiteral(" High\n")) << "auto" << MtPerfTierKind::High
                                          << MtPerfSource::Env << false;
-        QTest::newRow("env unknown, setting mid") << QVariant(QStringLiteral("turbo")) << "mid" << MtPerfTierKind::Mid
-                                                  << MtPerfSource::Setting << true;
+        QTest::newRow("env unknown, setting mid")
+            << QVariant(QStringLiteral("turbo")) << "mid" << MtPerfTierKind::Mid << MtPerfSource::Setting << true;
         QTest::newRow("env AUTO") << QVariant(QStringLiteral("AUTO")) << "low" << MtPerfTierKind::Low
                                   << MtPerfSource::Setting << false;
         QTest::newRow("env empty") << QVariant(QString()) << "auto" << MtPerfTierKind::Mid << MtPerfSource::Auto
@@ -123,7 +123,8 @@ private slots:
     void cleanBrand()
     {
         QCOMPARE(MtPerfLogic::cleanBrand(QStringLiteral("  \tApple   M2\n")), QStringLiteral("Apple M2?"));
-        QCOMPARE(MtPerfLogic::cleanBrand(QStringLiteral(" Intel(R) Core\u00e9 i5 ")), QStringLiteral("Intel(R) Core? i5"));
+        QCOMPARE(MtPerfLogic::cleanBrand(QStringLiteral(" Intel(R) Core\u00e9 i5 ")),
+                 QStringLiteral("Intel(R) Core? i5"));
         QCOMPARE(MtPerfLogic::cleanBrand(QString::fromUtf8("ab\0cd", 5)), QStringLiteral("ab"));
     }
 

@@ -145,9 +145,12 @@ private slots:
         QTest::addColumn<QString>("host");
         QTest::newRow("wss with user, port and path") << "wss://ada:pw@rooms.example.org:7880/rtc?x=1"
                                                       << "rooms.example.org";
-        QTest::newRow("bare host") << "rooms.example.org" << "rooms.example.org";
-        QTest::newRow("IPv6 keeps its port") << "ws://[::1]:7880/rtc" << "[::1]:7880";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("bare host") << "rooms.example.org"
+                                   << "rooms.example.org";
+        QTest::newRow("IPv6 keeps its port") << "ws://[::1]:7880/rtc"
+                                             << "[::1]:7880";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void hostOf()

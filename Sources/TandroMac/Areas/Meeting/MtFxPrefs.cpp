@@ -22,9 +22,8 @@ MtFxPrefs MtFxPrefs::load(bool allowBackground)
         bool ok = false;
         const QStringView digits = QStringView(zoom).mid(6);
         const int n = digits.toInt(&ok);
-        const bool decimal = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) {
-            return c.isDigit();
-        });
+        const bool decimal =
+            !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); });
         if (ok && decimal && n >= 1 && n <= 7)
             p.filter = n;
     }
@@ -37,8 +36,9 @@ MtFxPrefs MtFxPrefs::load(bool allowBackground)
 
 QString MtFxPrefs::summary() const
 {
-    QString line = QStringLiteral("background ") +
-                   (bgMode == 1 ? QStringLiteral("blur") : bgMode == 2 ? QStringLiteral("picture") : QStringLiteral("none"));
+    QString line = QStringLiteral("background ") + (bgMode == 1   ? QStringLiteral("blur")
+                                                    : bgMode == 2 ? QStringLiteral("picture")
+                                                                  : QStringLiteral("none"));
     line += QStringLiteral(", touch-up %1, low light %2, filter %3").arg(touchUp).arg(lowMode).arg(filter);
     if (portrait)
         line += QStringLiteral(", portrait lighting");

@@ -5,15 +5,15 @@
 
 struct MtFxPrefs
 {
-    int bgMode = 0;     // 0 none, 1 blur, 2 picture
-    QString bgImage;    // the picture key of mode 2
-    int touchUp = 0;    // 0 off, 1..100
-    int lowMode = 0;    // 0 off, 1 automatic, 2 manual
-    int lowLevel = 50;  // 0..100
-    int filter = 0;     // 0 none, 1..7
+    int bgMode = 0;    // 0 none, 1 blur, 2 picture
+    QString bgImage;   // the picture key of mode 2
+    int touchUp = 0;   // 0 off, 1..100
+    int lowMode = 0;   // 0 off, 1 automatic, 2 manual
+    int lowLevel = 50; // 0..100
+    int filter = 0;    // 0 none, 1..7
     bool portrait = false;
     bool autoFrame = false;
-    int rotation = 0;   // 0, 90, 180, 270
+    int rotation = 0; // 0, 90, 180, 270
     bool enabled = true;
 
     bool operator==(const MtFxPrefs &) const = default;

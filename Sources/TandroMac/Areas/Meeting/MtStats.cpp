@@ -113,11 +113,11 @@ void MtStreamStats::addRecv(const TrackStatistics &stats, double pairRttMs)
 
 QVariantMap MtStreamStats::dict() const
 {
-    return {{QStringLiteral("present"), present},       {QStringLiteral("codec"), codec},
-            {QStringLiteral("clockRate"), clockRate},   {QStringLiteral("rttMs"), rttMs},
-            {QStringLiteral("jitterMs"), jitterMs},     {QStringLiteral("packetsExpected"), packetsExpected},
+    return {{QStringLiteral("present"), present},         {QStringLiteral("codec"), codec},
+            {QStringLiteral("clockRate"), clockRate},     {QStringLiteral("rttMs"), rttMs},
+            {QStringLiteral("jitterMs"), jitterMs},       {QStringLiteral("packetsExpected"), packetsExpected},
             {QStringLiteral("packetsLost"), packetsLost}, {QStringLiteral("width"), width},
-            {QStringLiteral("height"), height},         {QStringLiteral("fps"), fps},
+            {QStringLiteral("height"), height},           {QStringLiteral("fps"), fps},
             {QStringLiteral("bitrateBps"), bitrateBps}};
 }
 
@@ -160,8 +160,8 @@ QString MtStats::connectionType(const TrackStatistics &stats)
         return {};
     const IceCandidateStats &c = *stats.localCandidate;
     if (c.candidateType == QLatin1String("relay"))
-        return QStringLiteral("Relay (TURN/") + (c.relayProtocol.isEmpty() ? QStringLiteral("UDP") : c.relayProtocol.toUpper()) +
-               u')';
+        return QStringLiteral("Relay (TURN/") +
+               (c.relayProtocol.isEmpty() ? QStringLiteral("UDP") : c.relayProtocol.toUpper()) + u')';
     return c.protocol.toUpper();
 }
 

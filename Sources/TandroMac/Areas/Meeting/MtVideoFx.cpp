@@ -339,8 +339,8 @@ const video::ColourCube *MtVideoFx::lowCube(int key)
 {
     if (key != m_lowKey || !m_lowCube) {
         const auto data = MtVideoGrade::lowLightCube(key);
-        m_lowCube = video::ColourCube::fromRgbaFloats(data.data(), data.size() * sizeof(float),
-                                                      MtVideoGrade::kCubeDimension);
+        m_lowCube =
+            video::ColourCube::fromRgbaFloats(data.data(), data.size() * sizeof(float), MtVideoGrade::kCubeDimension);
         m_lowKey = key;
     }
     return m_lowCube ? &*m_lowCube : nullptr;

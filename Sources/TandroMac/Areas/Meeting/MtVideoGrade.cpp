@@ -29,8 +29,7 @@ float wrap180(float a)
     return a;
 }
 
-template<typename F>
-CubeData build(F &&entry)
+template <typename F> CubeData build(F &&entry)
 {
     constexpr int n = kCubeDimension;
     CubeData data(size_t(n) * n * n * 4);

@@ -110,7 +110,8 @@ const MtPerf::State &MtPerf::state()
         std::optional<QString> env;
         if (qEnvironmentVariableIsSet("TANDRO_TIER"))
             env = qEnvironmentVariable("TANDRO_TIER");
-        const QString setting = SettingsStore::shared().stringValue(QStringLiteral("perf.tier"), QStringLiteral("auto"));
+        const QString setting =
+            SettingsStore::shared().stringValue(QStringLiteral("perf.tier"), QStringLiteral("auto"));
         QStringList lines;
         State decided = decideWith(info, env, setting, int(timer.elapsed()), &lines);
         for (const QString &line : lines)
