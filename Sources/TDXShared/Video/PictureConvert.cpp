@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-// The vector loops are SSE2, which every x86-64 processor has; elsewhere the per-pixel
-// loops run alone. Both give the same bytes.
+// The vector loops are AVX2 where the processor has it (chosen at run time), then SSE2, which
+// every x86-64 processor has; elsewhere the per-pixel loops run alone. All give the same bytes.
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -75,9 +75,147 @@ inline __m128i luma8(const uint8_t *p)
 }
 #endif
 
-void lumaRow(const uint8_t *bgra, uint8_t *y, int width)
+#if defined(__x86_64__) && defined(__GNUC__)
+#define TDX_AVX2 1
+#include <immintrin.h>
+// The 256-bit helpers are called only from AVX2 functions of this file, so no call crosses the
+// ABI the warning is about.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// The AVX2 loops: 32 luma pixels, 16 chroma samples or 16 BGRA pixels a step. Packs and
+// unpacks work within 128-bit halves, so the 64-bit quarters are put back in order where a
+// step mixes them. Each returns how far it got; the SSE2 and per-pixel loops finish the row.
+__attribute__((target("avx2"))) inline void splitBgr16(const uint8_t *p, __m256i &b, __m256i &g, __m256i &r)
+{
+    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32));
+    const __m256i byte = _mm256_set1_epi32(0xff);
+#define order(v) _mm256_permute4x64_epi64((v), 0xD8)
+    b = order(_mm256_packs_epi32(_mm256_and_si256(lo, byte), _mm256_and_si256(hi, byte)));
+    g = order(_mm256_packs_epi32(_mm256_and_si256(_mm256_srli_epi32(lo, 8), byte),
+                                 _mm256_and_si256(_mm256_srli_epi32(hi, 8), byte)));
+    r = order(_mm256_packs_epi32(_mm256_and_si256(_mm256_srli_epi32(lo, 16), byte),
+                                 _mm256_and_si256(_mm256_srli_epi32(hi, 16), byte)));
+#undef order
+}
+
+__attribute__((target("avx2"))) inline __m256i luma16(const uint8_t *p)
+{
+    __m256i b, g, r;
+    splitBgr16(p, b, g, r);
+    __m256i y =
+        _mm256_add_epi16(_mm256_mullo_epi16(r, _mm256_set1_epi16(66)), _mm256_mullo_epi16(g, _mm256_set1_epi16(129)));
+    y = _mm256_add_epi16(y, _mm256_mullo_epi16(b, _mm256_set1_epi16(25)));
+    y = _mm256_srli_epi16(_mm256_add_epi16(y, _mm256_set1_epi16(128)), 8);
+    return _mm256_add_epi16(y, _mm256_set1_epi16(16));
+}
+
+__attribute__((target("avx2"))) int lumaRowAvx2(const uint8_t *bgra, uint8_t *y, int width)
 {
     int x = 0;
+    for (; x + 32 <= width; x += 32) {
+        const __m256i v = _mm256_packus_epi16(luma16(bgra + 4 * x), luma16(bgra + 4 * x + 64));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(y + x), _mm256_permute4x64_epi64(v, 0xD8));
+    }
+    return x;
+}
+
+__attribute__((target("avx2"))) inline __m256i pairSums16(__m256i a, __m256i b)
+{
+    return _mm256_madd_epi16(_mm256_add_epi16(a, b), _mm256_set1_epi16(1));
+}
+
+// Rounded averages of 16 chroma samples from their 2 x 2 sums, in order.
+__attribute__((target("avx2"))) inline __m256i average16(__m256i s0, __m256i s1)
+{
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_permute4x64_epi64(_mm256_packs_epi32(s0, s1), 0xD8), _mm256_set1_epi16(2)), 2);
+}
+
+__attribute__((target("avx2"))) int chromaRowAvx2(const uint8_t *a, const uint8_t *b, uint8_t *uv, int samples)
+{
+    const __m256i bias = _mm256_set1_epi16(128);
+    int i = 0;
+    for (; i + 16 <= samples; i += 16) {
+        __m256i ab0, ag0, ar0, ab1, ag1, ar1, bb0, bg0, br0, bb1, bg1, br1;
+        splitBgr16(a + 8 * i, ab0, ag0, ar0);
+        splitBgr16(a + 8 * i + 64, ab1, ag1, ar1);
+        splitBgr16(b + 8 * i, bb0, bg0, br0);
+        splitBgr16(b + 8 * i + 64, bb1, bg1, br1);
+        const __m256i bl = average16(pairSums16(ab0, bb0), pairSums16(ab1, bb1));
+        const __m256i gr = average16(pairSums16(ag0, bg0), pairSums16(ag1, bg1));
+        const __m256i rd = average16(pairSums16(ar0, br0), pairSums16(ar1, br1));
+        __m256i cb = _mm256_add_epi16(_mm256_mullo_epi16(rd, _mm256_set1_epi16(-38)),
+                                      _mm256_mullo_epi16(gr, _mm256_set1_epi16(-74)));
+        cb = _mm256_add_epi16(cb, _mm256_mullo_epi16(bl, _mm256_set1_epi16(112)));
+        cb = _mm256_add_epi16(_mm256_srai_epi16(_mm256_add_epi16(cb, bias), 8), bias);
+        __m256i cr = _mm256_add_epi16(_mm256_mullo_epi16(rd, _mm256_set1_epi16(112)),
+                                      _mm256_mullo_epi16(gr, _mm256_set1_epi16(-94)));
+        cr = _mm256_add_epi16(cr, _mm256_mullo_epi16(bl, _mm256_set1_epi16(-18)));
+        cr = _mm256_add_epi16(_mm256_srai_epi16(_mm256_add_epi16(cr, bias), 8), bias);
+        const __m256i v = _mm256_packus_epi16(_mm256_unpacklo_epi16(cb, cr), _mm256_unpackhi_epi16(cb, cr));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(uv + 2 * i), v);
+    }
+    return i;
+}
+
+__attribute__((target("avx2"))) inline void bgr8(__m256i yd, __m256i ye, __m256i e0, __m256i &b, __m256i &g, __m256i &r)
+{
+    const __m256i round = _mm256_set1_epi32(128);
+    b = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(yd, _mm256_set1_epi32(int((516u << 16) | 298u))), round),
+                          8);
+    g = _mm256_add_epi32(_mm256_madd_epi16(yd, _mm256_set1_epi32(int((uint32_t(uint16_t(-100)) << 16) | 298u))),
+                         _mm256_madd_epi16(e0, _mm256_set1_epi32(int(uint32_t(uint16_t(-208))))));
+    g = _mm256_srai_epi32(_mm256_add_epi32(g, round), 8);
+    r = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(ye, _mm256_set1_epi32(int((409u << 16) | 298u))), round),
+                          8);
+}
+
+__attribute__((target("avx2"))) int bgraRowAvx2(const uint8_t *y, const uint8_t *uv, uint8_t *out, int usable)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alpha = _mm256_set1_epi16(255);
+    int x = 0;
+    for (; x + 16 <= usable; x += 16) {
+        const __m256i yy = _mm256_sub_epi16(
+            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(y + x))), _mm256_set1_epi16(16));
+        const __m256i c = _mm256_sub_epi16(
+            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(uv + x))), _mm256_set1_epi16(128));
+        const __m256i u32 = _mm256_srai_epi32(_mm256_slli_epi32(c, 16), 16);
+        const __m256i v32 = _mm256_srai_epi32(c, 16);
+        const __m256i low = _mm256_set1_epi32(0xffff);
+        const __m256i d = _mm256_or_si256(_mm256_and_si256(u32, low), _mm256_slli_epi32(u32, 16));
+        const __m256i e = _mm256_or_si256(_mm256_and_si256(v32, low), _mm256_slli_epi32(v32, 16));
+        __m256i b0, g0, r0, b1, g1, r1;
+        bgr8(_mm256_unpacklo_epi16(yy, d), _mm256_unpacklo_epi16(yy, e), _mm256_unpacklo_epi16(e, zero), b0, g0, r0);
+        bgr8(_mm256_unpackhi_epi16(yy, d), _mm256_unpackhi_epi16(yy, e), _mm256_unpackhi_epi16(e, zero), b1, g1, r1);
+        const __m256i bg = _mm256_packus_epi16(_mm256_packs_epi32(b0, b1), _mm256_packs_epi32(g0, g1));
+        const __m256i ra = _mm256_packus_epi16(_mm256_packs_epi32(r0, r1), alpha);
+        const __m256i bgi = _mm256_unpacklo_epi8(bg, _mm256_srli_si256(bg, 8));
+        const __m256i rai = _mm256_unpacklo_epi8(ra, _mm256_srli_si256(ra, 8));
+        const __m256i lo = _mm256_unpacklo_epi16(bgi, rai), hi = _mm256_unpackhi_epi16(bgi, rai);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 4 * x), _mm256_permute2x128_si256(lo, hi, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 4 * x + 32), _mm256_permute2x128_si256(lo, hi, 0x31));
+    }
+    return x;
+}
+
+bool haveAvx2()
+{
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+#endif
+
+void lumaRow(const uint8_t *bgra, uint8_t *y, int width, bool wide)
+{
+    int x = 0;
+#if TDX_AVX2
+    if (wide)
+        x = lumaRowAvx2(bgra, y, width);
+#else
+    (void)wide;
+#endif
 #if defined(__SSE2__)
     for (; x + kBlock <= width; x += kBlock) {
         const __m128i a = luma8(bgra + 4 * x);
@@ -121,9 +259,15 @@ inline void averages8(const uint8_t *a, const uint8_t *b, __m128i &bl, __m128i &
 
 // One CbCr row from two BGRA rows; `samples` chroma samples. Every partial sum of the
 // chroma formulas stays within 16 bits signed.
-void chromaRow(const uint8_t *a, const uint8_t *b, uint8_t *uv, int samples)
+void chromaRow(const uint8_t *a, const uint8_t *b, uint8_t *uv, int samples, bool wide)
 {
     int i = 0;
+#if TDX_AVX2
+    if (wide)
+        i = chromaRowAvx2(a, b, uv, samples);
+#else
+    (void)wide;
+#endif
 #if defined(__SSE2__)
     const __m128i bias = _mm_set1_epi16(128);
     for (; i + kBlock / 2 <= samples; i += kBlock / 2) {
@@ -168,10 +312,16 @@ inline void bgr4(__m128i yd, __m128i ye, __m128i e0, __m128i &b, __m128i &g, __m
 }
 #endif
 
-void bgraRow(const uint8_t *y, const uint8_t *uv, int pairs, uint8_t *out, int width)
+void bgraRow(const uint8_t *y, const uint8_t *uv, int pairs, uint8_t *out, int width, bool wide)
 {
     const int usable = std::min(width, 2 * pairs);
     int x = 0;
+#if TDX_AVX2
+    if (wide)
+        x = bgraRowAvx2(y, uv, out, usable);
+#else
+    (void)wide;
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i alpha = _mm_set1_epi16(255);
@@ -199,6 +349,16 @@ void bgraRow(const uint8_t *y, const uint8_t *uv, int pairs, uint8_t *out, int w
     bgraRowScalar(y, uv, pairs, out, x, width);
 }
 
+bool widePath(Path path)
+{
+#if TDX_AVX2
+    return path == Path::Vector && haveAvx2();
+#else
+    (void)path;
+    return false;
+#endif
+}
+
 bool usable(const void *a, const void *b, int width, int height)
 {
     return a && b && width >= 2 && height >= 2;
@@ -211,11 +371,12 @@ void bgraToNv12(const uint8_t *bgra, int stride, int width, int height, uint8_t 
     if (!usable(bgra, nv12, width, height) || stride < 4 * width)
         return;
     uint8_t *uvPlane = nv12 + size_t(width) * size_t(height);
+    const bool wide = widePath(path);
     for (int row = 0; row < height; ++row) {
         const uint8_t *src = bgra + size_t(row) * size_t(stride);
         uint8_t *y = nv12 + size_t(row) * size_t(width);
-        if (path == Path::Vector)
-            lumaRow(src, y, width);
+        if (path != Path::Scalar)
+            lumaRow(src, y, width, wide);
         else
             lumaRowScalar(src, y, 0, width);
     }
@@ -224,8 +385,8 @@ void bgraToNv12(const uint8_t *bgra, int stride, int width, int height, uint8_t 
         const uint8_t *a = bgra + size_t(2 * k) * size_t(stride);
         const uint8_t *b = a + stride;
         uint8_t *uv = uvPlane + size_t(k) * size_t(width);
-        if (path == Path::Vector) {
-            chromaRow(a, b, uv, samples);
+        if (path != Path::Scalar) {
+            chromaRow(a, b, uv, samples, wide);
         } else {
             for (int i = 0; i < samples; ++i)
                 chromaSample(a, b, i, uv);
@@ -240,12 +401,13 @@ void nv12PlanesToBgra(const uint8_t *y, int yStride, const uint8_t *uv, int uvSt
         return;
     const int pairs = width / 2;
     const int chromaRows = height / 2;
+    const bool wide = widePath(path);
     for (int row = 0; row < height; ++row) {
         const uint8_t *yRow = y + size_t(row) * size_t(yStride);
         const uint8_t *uvRow = uv + size_t(std::min(row / 2, chromaRows - 1)) * size_t(uvStride);
         uint8_t *out = bgra + size_t(row) * size_t(stride);
-        if (path == Path::Vector)
-            bgraRow(yRow, uvRow, pairs, out, width);
+        if (path != Path::Scalar)
+            bgraRow(yRow, uvRow, pairs, out, width, wide);
         else
             bgraRowScalar(yRow, uvRow, pairs, out, 0, width);
     }

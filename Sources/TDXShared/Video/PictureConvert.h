@@ -6,9 +6,9 @@
 
 namespace tandro::video {
 
-// Which loop runs: the vector loop with its per-pixel tail, or the per-pixel loop alone.
-// Both give the same bytes; the choice exists so the tests can hold them side by side.
-enum class Path { Vector, Scalar };
+// Which loops run: the widest vector loops the processor has, SSE2 alone, or the per-pixel
+// loop alone. All give the same bytes; the choice exists so the tests can hold them side by side.
+enum class Path { Vector, Sse2, Scalar };
 
 void bgraToNv12(const uint8_t *bgra, int stride, int width, int height, uint8_t *nv12, Path path = Path::Vector);
 // Odd sizes repeat the last chroma row and column, so nothing past the packed buffer is read.

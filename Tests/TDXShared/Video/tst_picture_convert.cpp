@@ -8,7 +8,7 @@
 
 using namespace tandro::video;
 
-// The conversions' vector loops against their per-pixel loops on sizes that leave tails, the
+// The conversions' AVX2 and SSE2 loops against their per-pixel loops on sizes that leave tails, the
 // reference colours, and the sizes that must leave every byte alone. Buffers are exactly as
 // large as the picture, so a read past one shows in the sanitizer run.
 
@@ -56,6 +56,8 @@ private slots:
         QTest::newRow("47x9") << 47 << 9 << 0;
         QTest::newRow("64x6 whole blocks") << 64 << 6 << 0;
         QTest::newRow("641x3") << 641 << 3 << 8;
+        QTest::newRow("95x3 wide blocks and tails") << 95 << 3 << 0;
+        QTest::newRow("1280x4") << 1280 << 4 << 0;
     }
 
     void vectorMatchesScalar()
@@ -66,19 +68,23 @@ private slots:
         const int stride = width * 4 + pad;
         const auto bgra = noise(size_t(stride) * size_t(height), quint32(width * 131 + height));
         const size_t size = size_t(nv12Size(width, height));
-        std::vector<uint8_t> v(size, 0xAB), s(size, 0xAB);
+        std::vector<uint8_t> v(size, 0xAB), s(size, 0xAB), s2(size, 0xAB);
         bgraToNv12(bgra.data(), stride, width, height, v.data(), Path::Vector);
+        bgraToNv12(bgra.data(), stride, width, height, s2.data(), Path::Sse2);
         bgraToNv12(bgra.data(), stride, width, height, s.data(), Path::Scalar);
         QCOMPARE(v, s);
+        QCOMPARE(s2, s);
         // The last byte of each CbCr row of an odd width stays as it was.
         if (width % 2)
             QCOMPARE(v[size_t(width) * size_t(height) + size_t(width) - 1], uint8_t(0xAB));
 
         const auto nv12 = noise(size, quint32(width + 7 * height));
-        std::vector<uint8_t> bv(size_t(stride) * size_t(height), 0x11), bs(bv);
+        std::vector<uint8_t> bv(size_t(stride) * size_t(height), 0x11), bs(bv), b2(bv);
         nv12ToBgra(nv12.data(), width, height, bv.data(), stride, Path::Vector);
+        nv12ToBgra(nv12.data(), width, height, b2.data(), stride, Path::Sse2);
         nv12ToBgra(nv12.data(), width, height, bs.data(), stride, Path::Scalar);
         QCOMPARE(bv, bs);
+        QCOMPARE(b2, bs);
         for (int y = 0; y < height && pad; ++y)
             QCOMPARE(bv[size_t(y) * size_t(stride) + size_t(width) * 4], uint8_t(0x11));
     }
