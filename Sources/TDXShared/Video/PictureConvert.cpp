@@ -159,6 +159,48 @@ __attribute__((target("avx2"))) int chromaRowAvx2(const uint8_t *a, const uint8_
     return i;
 }
 
+// Luma of two rows and their chroma in one pass: each pixel is split into B, G, R once.
+__attribute__((target("avx2"))) inline __m256i lumaOf16(__m256i b, __m256i g, __m256i r)
+{
+    __m256i y =
+        _mm256_add_epi16(_mm256_mullo_epi16(r, _mm256_set1_epi16(66)), _mm256_mullo_epi16(g, _mm256_set1_epi16(129)));
+    y = _mm256_add_epi16(y, _mm256_mullo_epi16(b, _mm256_set1_epi16(25)));
+    y = _mm256_srli_epi16(_mm256_add_epi16(y, _mm256_set1_epi16(128)), 8);
+    return _mm256_add_epi16(y, _mm256_set1_epi16(16));
+}
+
+__attribute__((target("avx2"))) int rowPairAvx2(const uint8_t *a, const uint8_t *b, uint8_t *ya, uint8_t *yb,
+                                                uint8_t *uv, int width)
+{
+    const __m256i bias = _mm256_set1_epi16(128);
+    int x = 0;
+    for (; x + 32 <= width; x += 32) {
+        __m256i ab0, ag0, ar0, ab1, ag1, ar1, bb0, bg0, br0, bb1, bg1, br1;
+        splitBgr16(a + 4 * x, ab0, ag0, ar0);
+        splitBgr16(a + 4 * x + 64, ab1, ag1, ar1);
+        splitBgr16(b + 4 * x, bb0, bg0, br0);
+        splitBgr16(b + 4 * x + 64, bb1, bg1, br1);
+        const __m256i la = _mm256_packus_epi16(lumaOf16(ab0, ag0, ar0), lumaOf16(ab1, ag1, ar1));
+        const __m256i lb = _mm256_packus_epi16(lumaOf16(bb0, bg0, br0), lumaOf16(bb1, bg1, br1));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(ya + x), _mm256_permute4x64_epi64(la, 0xD8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(yb + x), _mm256_permute4x64_epi64(lb, 0xD8));
+        const __m256i bl = average16(pairSums16(ab0, bb0), pairSums16(ab1, bb1));
+        const __m256i gr = average16(pairSums16(ag0, bg0), pairSums16(ag1, bg1));
+        const __m256i rd = average16(pairSums16(ar0, br0), pairSums16(ar1, br1));
+        __m256i cb = _mm256_add_epi16(_mm256_mullo_epi16(rd, _mm256_set1_epi16(-38)),
+                                      _mm256_mullo_epi16(gr, _mm256_set1_epi16(-74)));
+        cb = _mm256_add_epi16(cb, _mm256_mullo_epi16(bl, _mm256_set1_epi16(112)));
+        cb = _mm256_add_epi16(_mm256_srai_epi16(_mm256_add_epi16(cb, bias), 8), bias);
+        __m256i cr = _mm256_add_epi16(_mm256_mullo_epi16(rd, _mm256_set1_epi16(112)),
+                                      _mm256_mullo_epi16(gr, _mm256_set1_epi16(-94)));
+        cr = _mm256_add_epi16(cr, _mm256_mullo_epi16(bl, _mm256_set1_epi16(-18)));
+        cr = _mm256_add_epi16(_mm256_srai_epi16(_mm256_add_epi16(cr, bias), 8), bias);
+        const __m256i v = _mm256_packus_epi16(_mm256_unpacklo_epi16(cb, cr), _mm256_unpackhi_epi16(cb, cr));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(uv + x), v);
+    }
+    return x;
+}
+
 __attribute__((target("avx2"))) inline void bgr8(__m256i yd, __m256i ye, __m256i e0, __m256i &b, __m256i &g, __m256i &r)
 {
     const __m256i round = _mm256_set1_epi32(128);
@@ -372,19 +414,35 @@ void bgraToNv12(const uint8_t *bgra, int stride, int width, int height, uint8_t 
         return;
     uint8_t *uvPlane = nv12 + size_t(width) * size_t(height);
     const bool wide = widePath(path);
-    for (int row = 0; row < height; ++row) {
+    const auto luma = [&](int row) {
         const uint8_t *src = bgra + size_t(row) * size_t(stride);
         uint8_t *y = nv12 + size_t(row) * size_t(width);
         if (path != Path::Scalar)
             lumaRow(src, y, width, wide);
         else
             lumaRowScalar(src, y, 0, width);
-    }
+    };
+    // Two rows at a time: their chroma is taken while the rows are still in the cache.
     const int samples = width / 2;
     for (int k = 0; k < height / 2; ++k) {
         const uint8_t *a = bgra + size_t(2 * k) * size_t(stride);
         const uint8_t *b = a + stride;
         uint8_t *uv = uvPlane + size_t(k) * size_t(width);
+        int done = 0;
+#if TDX_AVX2
+        if (wide) {
+            uint8_t *ya = nv12 + size_t(2 * k) * size_t(width);
+            done = rowPairAvx2(a, b, ya, ya + width, uv, width);
+            if (done > 0) {
+                lumaRow(a + 4 * done, ya + done, width - done, wide);
+                lumaRow(b + 4 * done, ya + width + done, width - done, wide);
+                chromaRow(a + 4 * done, b + 4 * done, uv + done, samples - done / 2, wide);
+                continue;
+            }
+        }
+#endif
+        luma(2 * k);
+        luma(2 * k + 1);
         if (path != Path::Scalar) {
             chromaRow(a, b, uv, samples, wide);
         } else {
@@ -392,6 +450,8 @@ void bgraToNv12(const uint8_t *bgra, int stride, int width, int height, uint8_t 
                 chromaSample(a, b, i, uv);
         }
     }
+    if (height % 2)
+        luma(height - 1);
 }
 
 void nv12PlanesToBgra(const uint8_t *y, int yStride, const uint8_t *uv, int uvStride, int width, int height,
