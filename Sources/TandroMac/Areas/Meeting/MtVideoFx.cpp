@@ -2,6 +2,7 @@
 
 #include "PictureConvert.h"
 #include "PictureOps.h"
+#include "SegRefine.h"
 #include "TdxLog.h"
 
 #include <algorithm>
@@ -103,6 +104,9 @@ void MtVideoFx::sync(bool allowBackground)
             m_afGoal = {};
         }
     }
+    // No stale person matte is used again once nothing needs one.
+    if (old.maskWanted() && !next.maskWanted())
+        tdx_fx_seg_reset();
     if (next != old || (first && next != MtFxPrefs{}))
         TdxLog::line(QStringLiteral("effects: ") + next.summary());
 }
