@@ -28,6 +28,8 @@ RUN_PACKAGES=(
     wabt
     # Reactions on the stage are emoji.
     fonts-noto-color-emoji
+    # The recording page's spoken sample of the prompt.
+    qt6-speech-dev libqt6texttospeech6
 )
 
 # What only the tests and benchmarks need on top: `test` and `bench` install these as well

@@ -35,6 +35,11 @@
 #include <QKeySequence>
 #include "loopback/LoopbackHub.h"
 #include "ShReminders.h"
+#include "ShDesktopHost.h"
+#include "StWindowController.h"
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
 #include "ShSessionTargets.h"
 #include "ShSwitchCenter.h"
 // The schedule-meeting window.
@@ -75,6 +80,27 @@ class TrayCommands final : public ShTrayCommands
 public:
     QString settingsWhyNot() const override { return ShMenuGate::whyNot(QStringLiteral("settings")); }
     void quit() override { ShCommands::shared().quit(); }
+};
+
+// The desktop layer's way up: the status-area menu's settings entry, and screenshot mode's
+// main window at the top of its screen, centred.
+class DesktopHost final : public ShDesktopHost
+{
+public:
+    void openSettings(const QString &page, const QString &anchor) override
+    {
+        StWindowController::openLater(page, anchor);
+    }
+
+    void placeForShot(QWindow *window) override
+    {
+        QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        if (!screen || (window->windowStates() & Qt::WindowFullScreen))
+            return;
+        const QRect visible = screen->availableGeometry();
+        window->setPosition(visible.center().x() - window->width() / 2, visible.top());
+        window->raise();
+    }
 };
 
 // Meeting windows get the meeting area's session, with the LiveKit client for the service's
@@ -153,6 +179,7 @@ public:
     {
         switch (target) {
         case Settings:
+            return true;
         case Assistant:
         case Feedback:
         case ProblemReport:
@@ -167,13 +194,14 @@ public:
 
     void open(Target target, const QString &page) override
     {
+        if (target == Settings) {
+            StWindowController::openLater(page);
+            return;
+        }
         ShMenuTargets *menu = g_areas.menu;
         if (!menu)
             return;
         switch (target) {
-        case Settings:
-            menu->openSettings(page, QString());
-            break;
         case Assistant:
             menu->openAssistant();
             break;
@@ -269,9 +297,11 @@ void ShAppWiring::install()
     static ChromeTargets chromeTargets;
     ShChrome::shared().setTargets(&chromeTargets);
     ShChrome::shared().setFeatures(&features());
-    // Of the areas above the shell only the session targets are built.
+    // Of the areas above the shell the session targets and the settings window are built.
     Areas areas;
     areas.session = &ShAppTargets::shared();
+    static DesktopHost desktopHost;
+    areas.desktop = &desktopHost;
     connectAreas(areas);
     // A closed meeting window leaves the agenda and the recordings out of date.
     QObject::connect(&ShLive::shared(), &ShLive::meetingWindowClosed, &ShHomeModel::shared(), [] {

@@ -9,6 +9,7 @@
 #include "ShLive.h"
 #include "ShMain.h"
 #include "ShMenuTargets.h"
+#include "StWindowController.h"
 #include "ShPlacement.h"
 #include "ShShellFocus.h"
 #include "ShSystem.h"
@@ -88,10 +89,7 @@ void ShCommands::returnToMeeting()
 
 void ShCommands::settings()
 {
-    ShMain::run([] {
-        if (ShMenuTargets *menu = ShAppWiring::areas().menu)
-            menu->openSettings(QString(), QString());
-    });
+    StWindowController::openLater(QString());
 }
 
 namespace {

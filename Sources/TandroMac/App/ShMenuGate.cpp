@@ -27,7 +27,7 @@ const QHash<QString, Gate> &commandGates()
         {QStringLiteral("joinMeeting"), {Area::Always, Needs::Nothing}},
         {QStringLiteral("shareScreen"), {Area::Share, Needs::HomeUsable}},
         {QStringLiteral("returnToMeeting"), {Area::Always, Needs::Meeting}},
-        {QStringLiteral("settings"), {Area::MenuTargets, Needs::Nothing}},
+        {QStringLiteral("settings"), {Area::Always, Needs::Nothing}},
         {QStringLiteral("quit"), {Area::Always, Needs::Nothing}},
         {QStringLiteral("search"), {Area::TitleBar, Needs::Nothing}},
         {QStringLiteral("assistant"), {Area::MenuTargets, Needs::Nothing}},

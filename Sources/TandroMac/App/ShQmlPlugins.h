@@ -22,3 +22,5 @@ Q_IMPORT_QML_PLUGIN(Tandro_ChromePlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
 // The Meetings page and the schedule-meeting window.
 Q_IMPORT_QML_PLUGIN(Tandro_MeetingsPlugin)
+// The settings window.
+Q_IMPORT_QML_PLUGIN(Tandro_SettingsPlugin)

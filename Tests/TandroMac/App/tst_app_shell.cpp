@@ -173,8 +173,9 @@ private slots:
         QCOMPARE(features.whyNot(Feature::MenuTargets), why);
         QCOMPARE(features.whyNot(Feature::Tasks), why);
         QCOMPARE(features.whyNot(Feature::Recordings), why);
-        QCOMPARE(ShMenuGate::whyNot(QStringLiteral("settings")), why);
-        QCOMPARE(ShChrome::whyNot(ShChrome::Settings), why);
+        // The settings window is built whatever else is connected.
+        QCOMPARE(ShMenuGate::whyNot(QStringLiteral("settings")), QString());
+        QCOMPARE(ShChrome::whyNot(ShChrome::Settings), QString());
         QCOMPARE(ShChrome::taskWhyNot(), why);
         QCOMPARE(ShToastLook::canOpenRecordings(), connected);
         // Sharing acts whatever is connected.

@@ -159,10 +159,10 @@ private slots:
                           QUrl(QStringLiteral("qrc:/test/entries.qml")));
         std::unique_ptr<QObject> window(component.create());
         QVERIFY2(window, qPrintable(component.errorString()));
-        const QStringList targetsOf = {"Settings…",         "Tandro Assistant",   "Give feedback...",
+        const QStringList targetsOf = {"Tandro Assistant",   "Give feedback...",
                                        "Report problem...", "Test checklist",     "Test speaker & microphone",
                                        "Check for updates", "Discover what's new"};
-        const QStringList own = {"Quit Tandro", "Join a meeting…", "Tandro Support", "Privacy"};
+        const QStringList own = {"Settings…", "Quit Tandro", "Join a meeting…", "Tandro Support", "Privacy"};
         QStringList enabled;
         QStringList disabled;
         QStringList ownDisabled;
@@ -180,7 +180,8 @@ private slots:
         QCOMPARE(enabled.isEmpty(), !built);
         // The app's own entries stay usable either way.
         QCOMPARE(ownDisabled, QStringList());
-        QCOMPARE(ShMenuGate::whyNot(QStringLiteral("settings")), built ? QString() : ShMenuGate::kNotBuilt);
+        // The settings window is the app's own.
+        QCOMPARE(ShMenuGate::whyNot(QStringLiteral("settings")), QString());
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
 
@@ -194,7 +195,7 @@ private slots:
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<QString>("tip");
         QTest::newRow("settings") << false << "Settings…"
-                                  << "Ctrl+," << false << ShMenuGate::kNotBuilt;
+                                  << "Ctrl+," << true << "";
         QTest::newRow("quit") << false << "Quit Tandro"
                               << "Ctrl+Q" << true << "";
         QTest::newRow("join") << false << "Join a meeting…"

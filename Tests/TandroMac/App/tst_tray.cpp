@@ -186,44 +186,40 @@ private slots:
         QTEST(mainShown(), "shown");
     }
 
-    // "Settings" is greyed out, with the main menus' reason, until a settings area is installed.
-    void settingsNeedsItsArea_data()
+    // "Settings" acts from the start: the settings window is the app's own, whatever other
+    // areas are connected; a re-added item keeps it on.
+    void settingsEntryActs_data()
     {
         QTest::addColumn<bool>("targets");
         QTest::addColumn<bool>("readded");
-        QTest::addColumn<QString>("why");
-        QTest::newRow("no settings area") << false << false << ShMenuGate::kNotBuilt;
-        QTest::newRow("no settings area, item added again") << false << true << ShMenuGate::kNotBuilt;
-        QTest::newRow("settings area installed") << true << false << QString();
-        QTest::newRow("settings area installed, item added again") << true << true << QString();
+        QTest::newRow("menu targets absent") << false << false;
+        QTest::newRow("menu targets absent, item added again") << false << true;
+        QTest::newRow("menu targets installed") << true << false;
+        QTest::newRow("menu targets installed, item added again") << true << true;
     }
 
-    void settingsNeedsItsArea()
+    void settingsEntryActs()
     {
         QFETCH(bool, targets);
         QFETCH(bool, readded);
-        QFETCH(QString, why);
         QStringList calls;
         LaterAreasDouble::Menu menu;
         menu.calls = &calls;
         if (targets)
             menu.install();
-        // The gate's own change signal, then a re-added item, both bring the menu up to date.
         emit ShMenuGate::shared().changed();
         if (readded) {
             setExitToTray(false);
             setExitToTray(true);
         }
         QVERIFY(m_item->exists());
-        QCOMPARE(m_item->disabled.contains(ShTray::SettingsEntry), !why.isEmpty());
-        QCOMPARE(m_item->disabled.value(ShTray::SettingsEntry), why);
+        QVERIFY(!m_item->disabled.contains(ShTray::SettingsEntry));
         QVERIFY(!m_item->disabled.contains(ShTray::OpenEntry));
         QVERIFY(!m_item->disabled.contains(ShTray::ExitEntry));
-
-        // A disabled entry does nothing even when fired; an enabled one opens the settings.
+        const qsizetype before = m_settingsOpened.size();
         m_item->choose(ShTray::SettingsEntry);
         settle();
-        QCOMPARE(m_settingsOpened.size(), why.isEmpty() ? 1 : 0);
+        QCOMPARE(m_settingsOpened.size(), before + 1);
     }
 
     void menuEntries()

@@ -1,7 +1,12 @@
 #include "StShortcutCenter.h"
 
 #include "AppState.h"
+#include "HotKeys.h"
+#include "SettingsStore.h"
+#include "TdxLog.h"
 #include "TdxNotify.h"
+
+#include <QTimer>
 
 #include <QGuiApplication>
 #include <QInputMethodQueryEvent>
@@ -138,10 +143,100 @@ void StShortcutCenter::start()
     m_started = true;
     if (QCoreApplication *app = QCoreApplication::instance())
         app->installEventFilter(this);
+    if (!m_hotKeys) {
+        // Kept for the whole run: the X connection it uses goes with the application, and the
+        // server lets go of the grabs when it does.
+        static HotKeys *const desktop = HotKeys::createDefault().release();
+        m_hotKeys = desktop;
+    }
+    m_hotKeys->pressed = [this](int row) {
+        QMetaObject::invokeMethod(
+            this, [this, row] { hotKeyPressed(row); }, Qt::QueuedConnection);
+    };
+    m_hotKeys->refused = [this](int row) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, row] {
+                if (globalRefused(row))
+                    m_globalSig.clear();
+            },
+            Qt::QueuedConnection);
+    };
+    // After the change is in place: a write or a route change may change what is held.
+    const auto later = [this] {
+        QTimer::singleShot(0, this, &StShortcutCenter::syncGlobal);
+    };
+    connect(&SettingsStore::shared(), &SettingsStore::changed, this, later);
+    connect(&AppState::shared(), &AppState::routeChanged, this, later);
+    syncGlobal();
+}
+
+void StShortcutCenter::setCapturing(bool on)
+{
+    m_capturing = on;
+    syncGlobal();
+}
+
+void StShortcutCenter::syncGlobal()
+{
+    if (!m_hotKeys)
+        return;
+    QList<std::pair<int, QKeyCombination>> wanted;
+    if (m_started && meetingOn() && !m_capturing) {
+        for (int row = 0; row < TdxShortcuts::rows().size(); ++row) {
+            const auto chord = TdxShortcuts::binding(row);
+            if (TdxShortcuts::global(row) && chord)
+                wanted.append({row, *chord});
+        }
+    }
+    QString sig;
+    for (const auto &[row, chord] : wanted)
+        sig += QStringLiteral("%1:%2;").arg(row).arg(chord.toCombined());
+    if (sig == m_globalSig)
+        return;
+    m_globalSig = sig;
+    m_hotKeys->removeAll();
+    bool unticked = false;
+    for (const auto &[row, chord] : wanted) {
+        if (m_hotKeys->add(row, chord)) {
+            TdxShortcuts::setGlobalFailed(row, false);
+            continue;
+        }
+        unticked = globalRefused(row) || unticked;
+    }
+    // The untick's own write syncs again, afresh.
+    if (unticked)
+        m_globalSig.clear();
+}
+
+bool StShortcutCenter::globalRefused(int row)
+{
+    if (row < 0 || row >= TdxShortcuts::rows().size())
+        return false;
+    const TdxShortcuts::Id id = TdxShortcuts::rows().at(row).id;
+    TdxLog::line(QStringLiteral("shortcuts: global ") + TdxShortcuts::format(TdxShortcuts::binding(row)) +
+                 QStringLiteral(" (") + TdxShortcuts::rawValue(id) +
+                 QStringLiteral(") could not be registered - unticked"));
+    TdxShortcuts::setGlobalFailed(row, true);
+    if (TdxShortcuts::lockGlobal(row))
+        return false;
+    TdxShortcuts::setGlobal(row, false);
+    return true;
+}
+
+void StShortcutCenter::hotKeyPressed(int row)
+{
+    if (m_capturing || row < 0 || row >= TdxShortcuts::rows().size())
+        return;
+    const auto chord = TdxShortcuts::binding(row);
+    const bool away = QGuiApplication::applicationState() != Qt::ApplicationActive;
+    run(TdxShortcuts::rows().at(row).id, chord ? vkOf(chord->key()) : 0, away);
 }
 
 bool StShortcutCenter::keyPressed(const QKeyEvent &event, QWindow *window)
 {
+    if (m_capturing)
+        return false;
     if (preKey && preKey(event, window))
         return true;
     const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;

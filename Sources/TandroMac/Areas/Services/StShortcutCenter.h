@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 
+class HotKeys;
 class QKeyEvent;
 class QWindow;
 
@@ -46,8 +47,16 @@ public:
     // to the meeting; any other entry needs an action. False when nothing ran.
     bool run(TdxShortcuts::Id id, int vk, bool global);
 
-    // Starts the key monitor; once.
+    // Starts the key monitor and the global hot keys; once.
     void start();
+    // The desktop's hot keys; the default backend unless set before start(). Not owned.
+    void setHotKeys(HotKeys *keys) { m_hotKeys = keys; }
+    HotKeys *hotKeys() const { return m_hotKeys; }
+    // While a chord is being captured no shortcut runs and no hot key is held.
+    void setCapturing(bool on);
+    bool capturing() const { return m_capturing; }
+    // Holds the global rows' chords while a meeting is on, and none otherwise.
+    void syncGlobal();
     bool started() const { return m_started; }
     // One key press reaching a window: true when it was handled and is to be swallowed.
     bool keyPressed(const QKeyEvent &event, QWindow *window);
@@ -57,6 +66,12 @@ protected:
 
 private:
     bool meetingOn() const;
+    void hotKeyPressed(int row);
+    // Logs a chord the desktop would not grant and unticks it; true when it was unticked.
+    bool globalRefused(int row);
     std::map<TdxShortcuts::Id, Action> m_actions;
     bool m_started = false;
+    bool m_capturing = false;
+    HotKeys *m_hotKeys = nullptr;
+    QString m_globalSig;
 };

@@ -1,5 +1,9 @@
 #include "TdxShortcuts.h"
 
+#include "SettingsStore.h"
+
+#include <QKeySequence>
+
 namespace {
 
 struct Name
@@ -174,6 +178,199 @@ TdxShortcuts::Scope TdxShortcuts::scope(Id id)
     return row >= 0 ? rows().at(row).scope : Scope::any;
 }
 
+namespace {
+
+QString bindingKey(int row)
+{
+    return QStringLiteral("shortcuts.") + TdxShortcuts::rawValue(TdxShortcuts::rows().at(row).id);
+}
+
+bool valid(int row)
+{
+    return row >= 0 && row < TdxShortcuts::rows().size();
+}
+
+// The user's stored chord: none when nothing usable is stored, else the chord (empty when
+// the user removed it).
+std::optional<std::optional<QKeyCombination>> stored(int row)
+{
+    const QJsonValue v = SettingsStore::shared().value(bindingKey(row));
+    if (!v.isDouble() || v.toDouble() == -1)
+        return std::nullopt;
+    const double d = v.toDouble();
+    if (d <= 0 || d > double(std::numeric_limits<int>::max()))
+        return std::optional<QKeyCombination>();
+    return std::optional<QKeyCombination>(QKeyCombination::fromCombined(int(d)));
+}
+
+QList<bool> &failedFlags()
+{
+    static QList<bool> flags;
+    if (flags.size() != TdxShortcuts::rows().size())
+        flags = QList<bool>(TdxShortcuts::rows().size(), false);
+    return flags;
+}
+
+} // namespace
+
+bool TdxShortcuts::collide(Scope a, Scope b)
+{
+    const auto apart = [](Scope x, Scope y) {
+        return x == Scope::meeting && (y == Scope::home || y == Scope::chat);
+    };
+    return !apart(a, b) && !apart(b, a);
+}
+
+bool TdxShortcuts::editable(int row)
+{
+    if (!valid(row))
+        return false;
+    const Row &r = rows().at(row);
+    return r.scope != Scope::fixed && r.id != Id::tabN && r.keys.size() <= 1;
+}
+
+bool TdxShortcuts::canGlobal(int row)
+{
+    if (!valid(row))
+        return false;
+    const Row &r = rows().at(row);
+    switch (r.id) {
+    case Id::reactPanel:
+    case Id::react1:
+    case Id::react2:
+    case Id::react3:
+    case Id::react4:
+    case Id::react5:
+    case Id::react6:
+        return false;
+    case Id::popupNext:
+        return true;
+    default:
+        return r.scope == Scope::meeting;
+    }
+}
+
+bool TdxShortcuts::lockGlobal(int row)
+{
+    return valid(row) && rows().at(row).id == Id::floatingBar;
+}
+
+std::optional<QKeyCombination> TdxShortcuts::binding(int row)
+{
+    if (!valid(row))
+        return std::nullopt;
+    const Row &r = rows().at(row);
+    const std::optional<QKeyCombination> def =
+        r.keys.isEmpty() ? std::nullopt : std::optional<QKeyCombination>(r.keys.first());
+    if (!editable(row))
+        return def;
+    if (const auto mine = stored(row))
+        return *mine;
+    if (!def)
+        return std::nullopt;
+    // A default the user gave to another row in reach stops working here.
+    for (int other = 0; other < rows().size(); ++other) {
+        if (other == row || !editable(other) || !collide(rows().at(other).scope, r.scope))
+            continue;
+        const auto theirs = stored(other);
+        if (theirs && *theirs && **theirs == *def)
+            return std::nullopt;
+    }
+    return def;
+}
+
+void TdxShortcuts::setBinding(int row, std::optional<QKeyCombination> chord)
+{
+    if (!editable(row))
+        return;
+    const QList<QKeyCombination> &keys = rows().at(row).keys;
+    const bool isDefault = chord ? (!keys.isEmpty() && keys.first() == *chord) : keys.isEmpty();
+    if (isDefault)
+        SettingsStore::shared().remove(bindingKey(row));
+    else
+        SettingsStore::shared().set(bindingKey(row), QJsonValue(chord ? chord->toCombined() : 0));
+}
+
+bool TdxShortcuts::global(int row)
+{
+    if (!canGlobal(row))
+        return false;
+    if (lockGlobal(row))
+        return true;
+    const QJsonValue v = SettingsStore::shared().value(bindingKey(row) + QStringLiteral(".global"));
+    return v.isBool() ? v.toBool() : false;
+}
+
+void TdxShortcuts::setGlobal(int row, bool on)
+{
+    if (!canGlobal(row) || lockGlobal(row))
+        return;
+    const QString key = bindingKey(row) + QStringLiteral(".global");
+    if (!on)
+        SettingsStore::shared().remove(key);
+    else
+        SettingsStore::shared().set(key, QJsonValue(true));
+}
+
+bool TdxShortcuts::globalFailed(int row)
+{
+    return valid(row) && failedFlags().at(row);
+}
+
+void TdxShortcuts::setGlobalFailed(int row, bool failed)
+{
+    if (valid(row))
+        failedFlags()[row] = failed;
+}
+
+void TdxShortcuts::restoreDefaults()
+{
+    for (int row = 0; row < rows().size(); ++row) {
+        SettingsStore::shared().remove(bindingKey(row));
+        SettingsStore::shared().remove(bindingKey(row) + QStringLiteral(".global"));
+        setGlobalFailed(row, false);
+    }
+}
+
+int TdxShortcuts::find(QKeyCombination chord, int row)
+{
+    if (chord.key() == Qt::Key(0) || chord.key() == Qt::Key_unknown)
+        return -1;
+    for (int other = 0; other < rows().size(); ++other) {
+        if (other == row || (valid(row) && !collide(rows().at(other).scope, rows().at(row).scope)))
+            continue;
+        const Row &r = rows().at(other);
+        if (r.id == Id::tabN ? r.keys.contains(chord) : binding(other) == chord)
+            return other;
+    }
+    return -1;
+}
+
+bool TdxShortcuts::bindable(QKeyCombination chord)
+{
+    const int key = chord.key();
+    if (key == 0 || key == Qt::Key_unknown || key == Qt::Key_Backspace || key == Qt::Key_Escape ||
+        (key >= Qt::Key_Shift && key <= Qt::Key_Alt) || key == Qt::Key_AltGr)
+        return false;
+    if (format(chord).isEmpty())
+        return false;
+    const Qt::KeyboardModifiers m = chord.keyboardModifiers();
+    const bool held = m & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (m == Qt::ControlModifier && (key == Qt::Key_Q || key == Qt::Key_W || key == Qt::Key_Space))
+        return false;
+    if (key == Qt::Key_Tab && !(m & (Qt::ControlModifier | Qt::MetaModifier)))
+        return false;
+    const bool alone = (key >= Qt::Key_F1 && key <= Qt::Key_F24) || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+    return held || alone;
+}
+
+QString TdxShortcuts::format(std::optional<QKeyCombination> chord)
+{
+    if (!chord || chord->key() == Qt::Key(0))
+        return kNotSet;
+    return QKeySequence(*chord).toString(QKeySequence::NativeText);
+}
+
 int TdxShortcuts::findActive(QKeyCombination chord, bool inMeeting)
 {
     if (chord.key() == Qt::Key_unknown || chord.key() == Qt::Key(0))
@@ -185,7 +382,7 @@ int TdxShortcuts::findActive(QKeyCombination chord, bool inMeeting)
             continue;
         if ((scope == Scope::home || scope == Scope::chat) && inMeeting)
             continue;
-        if (table[i].keys.contains(chord))
+        if (editable(i) ? binding(i) == chord : table[i].keys.contains(chord))
             return i;
     }
     return -1;

@@ -78,4 +78,29 @@ public:
     static Scope scope(Id id);
     // The first row a pressed chord runs in this context; -1 when none.
     static int findActive(QKeyCombination chord, bool inMeeting);
+
+    // The user's own chords and global choices live in the settings: "shortcuts.<id>" (the
+    // chord's combined value, 0 when removed) and "shortcuts.<id>.global".
+    static bool editable(int row);
+    static bool canGlobal(int row);
+    static bool lockGlobal(int row);
+    // The chord in force; none when removed, or when another row took the default.
+    static std::optional<QKeyCombination> binding(int row);
+    // A chord equal to the default forgets the user's; none removes the row's shortcut.
+    static void setBinding(int row, std::optional<QKeyCombination> chord);
+    static bool global(int row);
+    static void setGlobal(int row, bool on);
+    static bool globalFailed(int row);
+    static void setGlobalFailed(int row, bool failed);
+    static void restoreDefaults();
+    // The row that already runs this chord where `row` would; -1 when none.
+    static int find(QKeyCombination chord, int row);
+    // Whether a captured chord may be bound: a named key with Ctrl, Alt or Meta, or a
+    // function or page key alone.
+    static bool bindable(QKeyCombination chord);
+    static QString format(std::optional<QKeyCombination> chord);
+    // Two scopes meet unless one is the meeting's and the other home or chat.
+    static bool collide(Scope a, Scope b);
+
+    static inline const QString kNotSet = QStringLiteral("Not set");
 };

@@ -1,0 +1,126 @@
+#include "StAcct.h"
+
+#include "AppState.h"
+#include "PgOpen.h"
+#include "PgWeb.h"
+#include "ShAuthModel.h"
+#include "ShHomeModel.h"
+#include "StPages.h"
+#include "StWindowController.h"
+
+namespace {
+
+std::optional<TdxUser> shownUser()
+{
+    if (AppState::shared().user())
+        return AppState::shared().user();
+    if (!StShot::id().isEmpty())
+        return TdxUser{QStringLiteral("sample-user"), QStringLiteral("Maya Lindqvist"),
+                       QStringLiteral("maya.lindqvist@example.test"), std::nullopt};
+    return std::nullopt;
+}
+
+} // namespace
+
+StAcct::StAcct(QObject *parent)
+    : QObject(parent)
+{
+    connect(&AppState::shared(), &AppState::userChanged, this, &StAcct::changed);
+    connect(&ShHomeModel::shared(), &ShHomeModel::presenceChanged, this, &StAcct::changed);
+}
+
+StAcct &StAcct::shared()
+{
+    static StAcct *acct = new StAcct(nullptr);
+    return *acct;
+}
+
+StAcct *StAcct::create(QQmlEngine *, QJSEngine *)
+{
+    StAcct *a = &shared();
+    QJSEngine::setObjectOwnership(a, QJSEngine::CppOwnership);
+    return a;
+}
+
+bool StAcct::hasUser() const
+{
+    return shownUser().has_value();
+}
+
+QString StAcct::name() const
+{
+    const auto user = shownUser();
+    if (user && !user->name.isEmpty())
+        return user->name;
+    if (user && !user->email.isEmpty())
+        return user->email;
+    return QStringLiteral("Signed in");
+}
+
+QString StAcct::email() const
+{
+    const auto user = shownUser();
+    return user ? user->email : QString();
+}
+
+QString StAcct::initials() const
+{
+    const auto user = shownUser();
+    const QString two = twoInitials(user ? user->name : QString());
+    return two.isEmpty() ? name().left(1).toUpper() : two;
+}
+
+QString StAcct::presenceName() const
+{
+    switch (ShHomeModel::shared().presence()) {
+    case 1:
+        return QStringLiteral("Away");
+    case 2:
+        return QStringLiteral("Do not disturb");
+    default:
+        return QStringLiteral("Available");
+    }
+}
+
+QColor StAcct::presenceColor() const
+{
+    switch (ShHomeModel::shared().presence()) {
+    case 1:
+        return QColor(0xFDC357);
+    case 2:
+        return QColor(0xC22826);
+    default:
+        return QColor(0x3FBF7F);
+    }
+}
+
+QString StAcct::masked(const QString &email)
+{
+    const qsizetype at = email.indexOf(u'@');
+    if (at < 0 || at <= 3)
+        return email;
+    return email.left(3) + QStringLiteral("***") + email.mid(at);
+}
+
+QString StAcct::twoInitials(const QString &name)
+{
+    const QStringList parts = name.simplified().split(u' ', Qt::SkipEmptyParts);
+    QString out;
+    for (const QString &p : parts) {
+        if (out.size() == 2)
+            break;
+        out += p.at(0).toUpper();
+    }
+    return out;
+}
+
+void StAcct::openPortal(const QString &path)
+{
+    PgOpen::url(PgWeb::page(path));
+}
+
+void StAcct::signOut()
+{
+    StWindowController::closeLater();
+    ShAuthModel::shared().signOut();
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The settings kit's palette and measurements: light 0xRRGGBB values, each replaced by its
+// dark partner from a fixed table while the colour mode is dark.
+
+#include <QColor>
+#include <QObject>
+#include <QQmlEngine>
+
+class StC : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool isDark READ isDark NOTIFY changed)
+    Q_PROPERTY(QColor switchOn READ switchOn CONSTANT)
+    Q_PROPERTY(QColor switchOff READ switchOff CONSTANT)
+    Q_PROPERTY(int windowWidth READ windowWidth CONSTANT)
+    Q_PROPERTY(int windowHeight READ windowHeight CONSTANT)
+    Q_PROPERTY(int navWidth READ navWidth CONSTANT)
+    Q_PROPERTY(int contentLeft READ contentLeft CONSTANT)
+    Q_PROPERTY(int contentWidth READ contentWidth CONSTANT)
+    Q_PROPERTY(int contentRight READ contentRight CONSTANT)
+
+public:
+    static constexpr int kWindowWidth = 813;
+    static constexpr int kWindowHeight = 680;
+    static constexpr int kNavWidth = 226;
+    static constexpr int kContentLeft = 21;
+    static constexpr int kContentWidth = 536;
+    static constexpr int kContentRight = 30;
+
+    // No default argument: Qt 6.4 would then build its own QML instance instead of calling create().
+    explicit StC(QObject *parent);
+    static StC &shared();
+    static StC *create(QQmlEngine *, QJSEngine *);
+
+    // "general.colorMode" is "dark", or "system" with a dark desktop.
+    static bool resolve();
+    bool isDark() const { return m_dark; }
+    // One lookup in the dark table while dark; the top byte is ignored.
+    Q_INVOKABLE QColor pal(quint32 rgb) const { return palFor(rgb, m_dark); }
+    static QColor palFor(quint32 rgb, bool dark);
+
+    QColor switchOn() const { return QColor(0x2E9A57); }
+    QColor switchOff() const { return QColor(0xC22826); }
+    int windowWidth() const { return kWindowWidth; }
+    int windowHeight() const { return kWindowHeight; }
+    int navWidth() const { return kNavWidth; }
+    int contentLeft() const { return kContentLeft; }
+    int contentWidth() const { return kContentWidth; }
+    int contentRight() const { return kContentRight; }
+
+signals:
+    void changed();
+
+private:
+    void refresh();
+    bool m_dark = false;
+};

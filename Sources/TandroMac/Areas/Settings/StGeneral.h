@@ -1,0 +1,70 @@
+#pragma once
+// The General page's choices and services: the value tables, the version text, the diagnostic
+// copy of the log, clearing local data and starting at login.
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QStringList>
+#include <QVariantList>
+
+class StGeneral : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QStringList modeIds READ modeIds CONSTANT)
+    Q_PROPERTY(QStringList modeLabels READ modeLabels CONSTANT)
+    Q_PROPERTY(QStringList themeIds READ themeIds CONSTANT)
+    Q_PROPERTY(QStringList themeLabels READ themeLabels CONSTANT)
+    Q_PROPERTY(QVariantList themeChrome READ themeChrome CONSTANT)
+    Q_PROPERTY(QStringList toneNames READ toneNames CONSTANT)
+    Q_PROPERTY(QStringList awayLabels READ awayLabels CONSTANT)
+    Q_PROPERTY(bool autoStart READ autoStart NOTIFY autoStartChanged)
+
+public:
+    // No default argument: Qt 6.4 would then build its own QML instance instead of calling create().
+    explicit StGeneral(QObject *parent)
+        : QObject(parent)
+    {
+    }
+    static StGeneral &shared();
+    static StGeneral *create(QQmlEngine *, QJSEngine *);
+
+    static QStringList modeIds();
+    static QStringList modeLabels();
+    static QStringList themeIds();
+    static QStringList themeLabels();
+    static QVariantList themeChrome();
+    static QStringList toneNames();
+    static QList<int> awayChoices();
+    static QStringList awayLabels();
+
+    // The chosen entry for a stored value; 0 (or 15 minutes) for a value outside the list.
+    Q_INVOKABLE static int modeIndex();
+    Q_INVOKABLE static int themeIndex();
+    Q_INVOKABLE static int toneIndex();
+    Q_INVOKABLE static int awayIndex();
+    Q_INVOKABLE static void chooseMode(int index, bool logIt);
+    Q_INVOKABLE static void chooseTheme(int index, bool logIt);
+    Q_INVOKABLE static void chooseAway(int index);
+    Q_INVOKABLE static void resetNavigationBar();
+
+    Q_INVOKABLE static QString toneSuffix(int index);
+    Q_INVOKABLE static QString versionText();
+    static QString today();
+    Q_INVOKABLE static void openDiagnostics();
+    // Recent meeting IDs, the History list and the logs; sign-in and settings stay.
+    Q_INVOKABLE static void clearLocalData();
+    Q_INVOKABLE static bool confirmClear();
+
+    bool autoStart() const { return m_autoStart; }
+    // Reads the real state; the page calls it when it is shown.
+    Q_INVOKABLE void refreshAutoStart();
+    Q_INVOKABLE void setAutoStart(bool on);
+
+signals:
+    void autoStartChanged();
+
+private:
+    bool m_autoStart = false;
+};

@@ -1,0 +1,163 @@
+#include "StKeysModel.h"
+
+#include "HotKeys.h"
+#include "SettingsStore.h"
+#include "StLive.h"
+#include "StShortcutCenter.h"
+#include "TdxShortcuts.h"
+
+#include <QPointer>
+
+StKeysModel::StKeysModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+    connect(&SettingsStore::shared(), &SettingsStore::changed, this, &StKeysModel::refresh);
+}
+
+StKeysModel::~StKeysModel()
+{
+    end();
+}
+
+int StKeysModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(TdxShortcuts::rows().size());
+}
+
+QVariant StKeysModel::data(const QModelIndex &index, int role) const
+{
+    const int row = index.row();
+    if (!index.isValid() || row < 0 || row >= rowCount())
+        return {};
+    const TdxShortcuts::Row &r = TdxShortcuts::rows().at(row);
+    switch (role) {
+    case LabelRole:
+        return r.label;
+    case SectionRole:
+        return r.scope == TdxShortcuts::Scope::meeting ? QStringLiteral("Meeting")
+               : r.scope == TdxShortcuts::Scope::chat  ? QStringLiteral("Chat")
+                                                       : QStringLiteral("General");
+    case ChordRole:
+        if (r.id == TdxShortcuts::Id::tabN)
+            return QStringLiteral("Ctrl+1, 2, ... 8");
+        return TdxShortcuts::format(TdxShortcuts::binding(row));
+    case EditableRole:
+        return TdxShortcuts::editable(row);
+    case CanGlobalRole:
+        return TdxShortcuts::canGlobal(row);
+    case GlobalRole:
+        return TdxShortcuts::global(row);
+    case LockedRole:
+        return TdxShortcuts::lockGlobal(row);
+    case NoteRole:
+        if (m_notes.contains(row))
+            return m_notes.value(row);
+        return TdxShortcuts::globalFailed(row) ? kFailedGlobal : QString();
+    case CapturingRole:
+        return row == m_capturing;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> StKeysModel::roleNames() const
+{
+    return {{LabelRole, "label"},       {SectionRole, "section"},     {ChordRole, "chord"},
+            {EditableRole, "editable"}, {CanGlobalRole, "canGlobal"}, {GlobalRole, "isGlobal"},
+            {LockedRole, "locked"},     {NoteRole, "note"},           {CapturingRole, "capturing"}};
+}
+
+QString StKeysModel::globalUnavailable() const
+{
+    HotKeys *keys = StShortcutCenter::shared().hotKeys();
+    return keys ? keys->unavailable() : HotKeys::kNotHere;
+}
+
+QString StKeysModel::usedBy(const QString &label)
+{
+    return QStringLiteral("Already used by \u201C") + label + QStringLiteral("\u201D.");
+}
+
+void StKeysModel::begin(int row)
+{
+    if (!TdxShortcuts::editable(row))
+        return;
+    end();
+    m_notes.remove(row);
+    m_capturing = row;
+    StShortcutCenter::shared().setCapturing(true);
+    QPointer<StKeysModel> self(this);
+    m_stopToken = StLive::add([self] {
+        if (self)
+            self->end();
+    });
+    emit capturingChanged();
+    refresh();
+}
+
+void StKeysModel::end()
+{
+    if (m_capturing < 0)
+        return;
+    m_capturing = -1;
+    StLive::remove(m_stopToken);
+    m_stopToken = {};
+    StShortcutCenter::shared().setCapturing(false);
+    emit capturingChanged();
+    refresh();
+}
+
+bool StKeysModel::capture(int key, int modifiers)
+{
+    const int row = m_capturing;
+    if (row < 0)
+        return false;
+    const auto mods = Qt::KeyboardModifiers(modifiers) & ~Qt::KeypadModifier;
+    if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta)
+        return true;
+    if (mods == Qt::NoModifier && (key == Qt::Key_Escape || key == Qt::Key_Tab)) {
+        end();
+        return true;
+    }
+    if (mods == Qt::NoModifier && (key == Qt::Key_Delete || key == Qt::Key_Backspace)) {
+        TdxShortcuts::setBinding(row, std::nullopt);
+        m_notes.remove(row);
+        end();
+        return true;
+    }
+    const QKeyCombination chord(mods, Qt::Key(key));
+    if (!TdxShortcuts::bindable(chord)) {
+        m_notes.insert(row, kNeedsModifier);
+    } else if (const int holder = TdxShortcuts::find(chord, row); holder >= 0) {
+        m_notes.insert(row, usedBy(TdxShortcuts::rows().at(holder).label));
+    } else {
+        m_notes.remove(row);
+        TdxShortcuts::setBinding(row, chord);
+        end();
+        return true;
+    }
+    refresh();
+    return true;
+}
+
+void StKeysModel::setGlobal(int row, bool on)
+{
+    TdxShortcuts::setGlobal(row, on);
+    if (!on)
+        TdxShortcuts::setGlobalFailed(row, false);
+    refresh();
+}
+
+void StKeysModel::restore()
+{
+    end();
+    TdxShortcuts::restoreDefaults();
+    m_notes.clear();
+    refresh();
+}
+
+void StKeysModel::refresh()
+{
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1));
+}

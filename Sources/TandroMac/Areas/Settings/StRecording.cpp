@@ -1,0 +1,130 @@
+#include "StRecording.h"
+
+#include "PgOpen.h"
+#include "PgWeb.h"
+#include "SettingsStore.h"
+#include "TdxLog.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QStandardPaths>
+#include <QStorageInfo>
+#include <QTextToSpeech>
+#include <QUrl>
+
+#include <cmath>
+
+StRecording::StRecording(QObject *parent)
+    : QObject(parent)
+{
+}
+
+StRecording &StRecording::shared()
+{
+    static StRecording *recording = new StRecording(nullptr);
+    return *recording;
+}
+
+StRecording *StRecording::create(QQmlEngine *, QJSEngine *)
+{
+    StRecording *r = &shared();
+    QJSEngine::setObjectOwnership(r, QJSEngine::CppOwnership);
+    return r;
+}
+
+QString StRecording::defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Tandro");
+}
+
+QString StRecording::folder()
+{
+    const QString stored = SettingsStore::shared().stringValue(QStringLiteral("lrec.folder"), QString());
+    if (!stored.isEmpty() && QDir::isAbsolutePath(stored) && QDir().mkpath(stored))
+        return stored;
+    const QString fallback = defaultFolder();
+    QDir().mkpath(fallback);
+    return fallback;
+}
+
+QString StRecording::spaceText(double bytes)
+{
+    if (!std::isfinite(bytes) || bytes < 0)
+        return QString();
+    const double g = bytes / 1073741824.0;
+    if (g >= 1)
+        return QString::asprintf("%.2f GB remaining", g);
+    return QString::asprintf("%.0f MB remaining", bytes / 1048576.0);
+}
+
+QString StRecording::spaceLine(const QString &path)
+{
+    const QStorageInfo info(path);
+    if (!info.isValid() || !info.isReady())
+        return QString();
+    return spaceText(double(info.bytesAvailable()));
+}
+
+void StRecording::choose(const QString &picked)
+{
+    if (picked.isEmpty())
+        return;
+    const bool isDefault = QDir::cleanPath(picked) == QDir::cleanPath(defaultFolder());
+    SettingsStore::shared().set(QStringLiteral("lrec.folder"), QJsonValue(isDefault ? QString() : picked));
+    TdxLog::line(QStringLiteral("settings: Recording > local recordings stored at ") + picked);
+}
+
+void StRecording::pickFolder()
+{
+    choose(QFileDialog::getExistingDirectory(nullptr, QStringLiteral("Store my recording at"), folder()));
+}
+
+void StRecording::openFolder()
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder()));
+}
+
+void StRecording::manage()
+{
+    PgOpen::url(PgWeb::page(QStringLiteral("/portal/recordings")));
+    TdxLog::line(QStringLiteral("settings: Recording > Manage - opened the web Recordings page"));
+}
+
+void StRecording::askLocationChanged(bool on)
+{
+    TdxLog::line(QStringLiteral("settings: Recording > choose a location when the meeting ends - ") +
+                 (on ? QStringLiteral("on") : QStringLiteral("off")));
+}
+
+QTextToSpeech *StRecording::voice()
+{
+    if (!m_voice) {
+        m_voice = new QTextToSpeech(this);
+        connect(m_voice, &QTextToSpeech::stateChanged, this, &StRecording::voiceChanged);
+    }
+    return m_voice;
+}
+
+QString StRecording::voiceMissing() const
+{
+    // Without a speech engine nothing is made: making one would only complain.
+    if (QTextToSpeech::availableEngines().isEmpty())
+        return QStringLiteral("No voice is installed on this computer, so the prompt cannot be played here.");
+    auto *self = const_cast<StRecording *>(this);
+    QTextToSpeech *v = self->voice();
+    if (v->state() == QTextToSpeech::Error || v->availableVoices().isEmpty())
+        return QStringLiteral("No voice is installed on this computer, so the prompt cannot be played here.");
+    return QString();
+}
+
+void StRecording::speakSample()
+{
+    m_lastSpoken = QStringLiteral("This meeting is being recorded.");
+    if (!voiceMissing().isEmpty())
+        return;
+    QTextToSpeech *v = voice();
+    if (v->state() == QTextToSpeech::Speaking)
+        v->stop();
+    v->say(m_lastSpoken);
+}

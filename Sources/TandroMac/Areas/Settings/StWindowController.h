@@ -1,0 +1,45 @@
+#pragma once
+// The one owner of the settings window: opens it on a page (and a place in it) or brings it
+// forward, places it over the main window inside the screen, and tears it down on close.
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QRect>
+
+#include <QQuickView>
+class QWindow;
+
+class StWindowController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    // No default argument: Qt 6.4 would then build its own QML instance instead of calling create().
+    explicit StWindowController(QObject *parent);
+    static StWindowController &shared();
+    static StWindowController *create(QQmlEngine *, QJSEngine *);
+
+    // Returns at once; the window shows on a later turn of the event loop.
+    static void openLater(const QString &page, const QString &anchor = {});
+    static void closeLater();
+
+    // A page's display name or key in any letter case; an unknown one keeps an open window's
+    // page and opens a new window on General.
+    Q_INVOKABLE void open(const QString &page, const QString &anchor = {});
+    Q_INVOKABLE void close();
+    // Escape: a search text is cleared first, then the window closes.
+    Q_INVOKABLE void escape();
+
+    QQuickView *window() const { return m_window; }
+
+    // Centred over the main window and kept inside the screen's free area.
+    static QRect placement(const QSize &size, const QRect &main, const QRect &visible);
+
+private:
+    void closed();
+
+    QPointer<QQuickView> m_window;
+};

@@ -1,0 +1,49 @@
+import QtQuick
+import QtQuick.Templates as T
+import Tandro.ShellKit
+import Tandro.Settings
+
+// A check box with its label; a click hands the new state to the page.
+T.AbstractButton {
+    id: root
+
+    required property bool isOn
+    signal flip(bool on)
+
+    activeFocusOnTab: true
+    implicitWidth: box.width + 8 + label.implicitWidth
+    implicitHeight: Math.max(18, label.implicitHeight)
+    onClicked: root.flip(!root.isOn)
+    Keys.onSpacePressed: root.flip(!root.isOn)
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: text
+    Accessible.checkable: true
+    Accessible.checked: isOn
+
+    contentItem: Item {
+        Rectangle {
+            id: box
+            width: 16
+            height: 16
+            anchors.verticalCenter: parent.verticalCenter
+            radius: 4
+            color: root.isOn ? StC.pal(0x4A35FF) : StC.pal(0xFFFFFE)
+            border.width: root.isOn ? 0 : 1
+            border.color: StC.pal(0xA8ACB4)
+            ShSymbol {
+                anchors.centerIn: parent
+                visible: root.isOn
+                name: "checkmark"
+                size: 11
+                color: StC.isDark ? "#16141F" : "white"
+            }
+            StFocusRing { on: root.activeFocus; ring: 4 }
+        }
+        StText {
+            id: label
+            x: box.width + 8
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.text
+        }
+    }
+}

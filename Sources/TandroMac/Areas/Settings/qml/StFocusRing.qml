@@ -1,0 +1,16 @@
+import QtQuick
+import Tandro.Settings
+
+// The ring around the control that has the keyboard focus; it never takes the mouse.
+Rectangle {
+    required property bool on
+    property real ring: 6
+
+    anchors.fill: parent
+    anchors.margins: -3
+    radius: ring + 3
+    color: "transparent"
+    border.width: 2
+    border.color: StC.pal(0x4A35FF)
+    visible: on
+}

@@ -1,0 +1,91 @@
+import QtQuick
+import QtQuick.Controls
+import Tandro.Core
+import Tandro.Settings
+
+// Chat: the sidebar's grouping and sections, badges, unread messages and link previews.
+StPage {
+    id: page
+
+    property int stamp: 0
+    property bool showBadges: false
+    Connections {
+        target: SettingsStore
+        function onChanged() { page.stamp++ }
+    }
+    function nonZero(key, fallback) { return page.stamp >= 0 && SettingsStore.intValue(key, fallback) !== 0 ? 1 : 0 }
+
+    StSection { title: "Left sidebar behavior"; anchor: "sidebar" }
+    StCard {
+        StCardTitle { title: "Message grouping" }
+        StRadioGroup {
+            objectName: "chatGrouping"
+            items: ["Combine all chats into the Recents folder", "Separate chats, channels, and meeting chats"]
+            selected: page.nonZero("chat.grouping", 0)
+            onChosen: index => SettingsStore.setValue("chat.grouping", index !== 0 ? 1 : 0)
+        }
+    }
+    StCard {
+        StCardTitle { title: "When opening sections or folders:" }
+        StRadioGroup {
+            items: ["Open one section at a time", "Open multiple sections simultaneously"]
+            selected: page.nonZero("chat.sections", 1)
+            onChosen: index => SettingsStore.setValue("chat.sections", index !== 0 ? 1 : 0)
+        }
+    }
+    StCard {
+        StButtonRow {
+            label: "Manage badge settings"
+            buttonText: "Manage"
+            onActivated: page.showBadges = true
+        }
+        StSeparator {}
+        StButtonRow {
+            label: "Reset left sidebar to default"
+            buttonText: "Reset"
+            help: "You can drag and drop sidebar items to reorder them."
+            onActivated: SettingsStore.remove("chat.sectionOrder")
+        }
+    }
+
+    StSection { title: "Unread messages"; anchor: "unread" }
+    StCard {
+        StSubHeading { text: "When viewing unread messages in a channel:" }
+        StRadioGroup {
+            items: ["Start at the first unread", "Start at the latest unread"]
+            selected: page.nonZero("chat.unreadStart", 0)
+            onChosen: index => SettingsStore.setValue("chat.unreadStart", index !== 0 ? 1 : 0)
+        }
+    }
+
+    StSection { title: "Chat preferences"; anchor: "messages" }
+    StCard {
+        StKeyToggleRow {
+            label: "Show link preview"
+            help: "When a message contains a link, show the page's title, description and image under it."
+            key: "chat.linkPreview"
+            fallback: true
+        }
+    }
+
+    Popup {
+        objectName: "badgeSheet"
+        visible: page.showBadges
+        onClosed: page.showBadges = false
+        modal: true
+        x: 40
+        y: 80
+        width: 420
+        padding: 20
+        background: Rectangle { radius: 10; color: StC.pal(0xFFFFFE); border.color: StC.pal(0xE6E4EE) }
+        contentItem: Column {
+            spacing: 8
+            StText { text: "Manage badge settings"; size: 20; font.weight: Font.DemiBold; bottomPadding: 4 }
+            StHelp { text: "Show unread message badges for these sections of the Chat sidebar." }
+            StKeyToggleRow { label: "Chats"; key: "chat.badgeChats"; fallback: true }
+            StKeyToggleRow { label: "Channels"; key: "chat.badgeChannels"; fallback: true }
+            StKeyToggleRow { label: "Meeting chats"; key: "chat.badgeMeetingChats"; fallback: true }
+            StSmallButton { text: "Close"; onClicked: page.showBadges = false }
+        }
+    }
+}

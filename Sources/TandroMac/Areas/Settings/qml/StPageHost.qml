@@ -1,0 +1,77 @@
+import QtQuick
+import QtQuick.Controls
+import Tandro.Settings
+
+// The chosen page: built afresh on each choice, scrolled to the anchor a request names.
+Item {
+    id: host
+
+    readonly property int page: StNavModel.page
+    readonly property bool ownScroll: page === 1 || page === 9 || page === 10
+
+    function component(p) {
+        switch (p) {
+        case 0: return general
+        case 3: return notifications
+        case 4: return meetings
+        case 5: return recording
+        case 6: return share
+        case 7: return chat
+        case 9: return keyboard
+        case 11: return account
+        default: return unavailable
+        }
+    }
+
+    function scroll() {
+        const y = StPageScroll.anchorY(scrolled.item, StNavModel.anchor)
+        if (y >= 0)
+            flick.contentY = Math.min(y, Math.max(0, flick.contentHeight - flick.height))
+    }
+
+    Connections {
+        target: StNavModel
+        function onAnchorTickChanged() { Qt.callLater(host.scroll) }
+    }
+
+    Flickable {
+        id: flick
+        objectName: "pageScroll"
+        visible: !host.ownScroll
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: scrolled.height
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+        Loader {
+            id: scrolled
+            objectName: "page"
+            x: StC.contentLeft
+            width: StC.contentWidth
+            active: !host.ownScroll
+            sourceComponent: host.component(host.page)
+            onLoaded: {
+                flick.contentY = 0
+                Qt.callLater(host.scroll)
+            }
+        }
+    }
+    Loader {
+        objectName: "pageWhole"
+        anchors.fill: parent
+        active: host.ownScroll
+        sourceComponent: host.component(host.page)
+    }
+
+    Component { id: general; StPageGeneral {} }
+    Component { id: notifications; StPageNotifications {} }
+    Component { id: meetings; StPageMeetings {} }
+    Component { id: recording; StPageRecording {} }
+    Component { id: share; StPageShareScreen {} }
+    Component { id: chat; StPageChat {} }
+    Component { id: keyboard; StPageKeyboardShortcuts {} }
+    Component { id: account; StPageMyAccount {} }
+    Component { id: unavailable; StPageUnavailable {} }
+}

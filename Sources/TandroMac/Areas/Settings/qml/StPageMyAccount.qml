@@ -1,0 +1,144 @@
+import QtQuick
+import Tandro.ShellKit
+import Tandro.Settings
+
+// My account: who is signed in, the web portal's profile pages and signing out.
+StPage {
+    id: page
+
+    property bool emailShown: false
+    property bool confirmSignOut: false
+
+    StHelp {
+        visible: !StAcct.hasUser
+        topPadding: 24
+        text: "This page isn't available right now."
+    }
+
+    Row {
+        visible: StAcct.hasUser
+        topPadding: 34
+        width: parent.width
+
+        Column {
+            width: parent.width - buttons.width
+            spacing: 4
+            rightPadding: 16
+
+            Rectangle {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 76
+                height: 76
+                radius: 14
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0; color: "#4A35FF" }
+                    GradientStop { position: 0.6; color: "#8F5CFF" }
+                    GradientStop { position: 1; color: "#FF6BD6" }
+                }
+                Text {
+                    anchors.centerIn: parent
+                    text: StAcct.initials
+                    color: "white"
+                    font.pixelSize: 28
+                    font.weight: Font.DemiBold
+                }
+            }
+            Row {
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 8
+                topPadding: 6
+                StText {
+                    objectName: "accountName"
+                    width: Math.min(implicitWidth, 230)
+                    text: StAcct.name
+                    size: 24
+                    font.weight: Font.DemiBold
+                }
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 8
+                    height: 8
+                    radius: 4
+                    color: StAcct.presenceColor
+                    Accessible.name: "Status: " + StAcct.presenceName
+                }
+            }
+            Row {
+                visible: StAcct.email !== ""
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 4
+                StText {
+                    objectName: "accountEmail"
+                    width: Math.min(implicitWidth, 220)
+                    text: page.emailShown ? StAcct.email : StAcct.masked(StAcct.email)
+                }
+                StLinkButton {
+                    text: page.emailShown ? "Hide" : "Show"
+                    rgb: 0x6E7680
+                    Accessible.name: page.emailShown ? "Hide email address" : "Show email address"
+                    onClicked: page.emailShown = !page.emailShown
+                }
+            }
+        }
+        Column {
+            id: buttons
+            spacing: 18
+            StSmallButton { width: 180; text: "Edit my profile"; onClicked: StAcct.openPortal("/portal/profile") }
+            StSmallButton {
+                width: 180
+                text: "View advanced features"
+                onClicked: StAcct.openPortal("/portal/settings")
+            }
+        }
+    }
+
+    Column {
+        visible: StAcct.hasUser
+        width: parent.width
+        topPadding: 28
+        spacing: 10
+        Rectangle { width: parent.width; height: 1; color: StC.pal(0xE7ECF0) }
+        Item {
+            width: parent.width
+            height: 32
+            StText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Version " + StGeneral.versionText()
+                size: 13
+                rgb: 0x6E7680
+            }
+            StSmallButton {
+                objectName: "signOut"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                height: 32
+                text: "Sign out"
+                onClicked: page.confirmSignOut = !page.confirmSignOut
+                contentItem: Text {
+                    text: "Sign out"
+                    font.pixelSize: 14
+                    color: "#C22826"
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+            }
+        }
+        Column {
+            visible: page.confirmSignOut
+            width: parent.width
+            spacing: 10
+            StText {
+                width: parent.width
+                text: "Sign out of Tandro? You can sign in again any time with your email."
+                size: 13
+                wrap: true
+            }
+            Row {
+                spacing: 8
+                StSmallButton { objectName: "signOutConfirm"; text: "Sign out"; onClicked: StAcct.signOut() }
+                StSmallButton { text: "Cancel"; onClicked: page.confirmSignOut = false }
+            }
+        }
+    }
+}

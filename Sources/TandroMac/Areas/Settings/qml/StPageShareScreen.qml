@@ -1,0 +1,115 @@
+import QtQuick
+import QtQuick.Controls
+import Tandro.Core
+import Tandro.Settings
+
+// Share screen: viewing others' shares, sharing my own, the share button and frame rate.
+StPage {
+    id: page
+
+    property int stamp: 0
+    property bool showAdvanced: false
+    readonly property var rates: [1, 2, 4, 6, 8, 10, 15, 20, 25, 30]
+    Connections {
+        target: SettingsStore
+        function onChanged() { page.stamp++ }
+    }
+
+    StSection { title: "When others share"; anchor: "others" }
+    StCard {
+        StSubHeading { text: "Window size when viewing a shared screen" }
+        StRadioGroup {
+            items: ["Maintain current size", "Enter into fullscreen"]
+            selected: page.stamp >= 0 && SettingsStore.boolValue("share.viewFullScreen", false) ? 1 : 0
+            onChosen: index => SettingsStore.setValue("share.viewFullScreen", index === 1)
+        }
+        StKeyToggleRow {
+            label: "Scale-to-fit content"
+            help: "Automatically scale the shared screen to fit the size of the window."
+            key: "share.scaleToFit"
+            fallback: true
+        }
+        StKeyToggleRow {
+            label: "See shared content in side-by-side mode"
+            help: "View shared content directly to the left of participants' videos."
+            key: "share.sideBySide"
+        }
+    }
+
+    StSection { title: "When I share"; anchor: "mine" }
+    StCard {
+        StKeyToggleRow { label: "Show green border around my shared content"; key: "share.greenBorder"; fallback: true }
+        StKeyToggleRow {
+            id: own
+            label: "Show my Tandro Application and meeting windows"
+            help: "When you share your entire desktop, others will see your Tandro app and meeting windows if they are open."
+            key: "share.showOwnWindows"
+        }
+        StCheckBox {
+            visible: own.isOn
+            text: "Include sharing toolbar, annotation toolbar, and meeting notifications"
+            isOn: page.stamp >= 0 && SettingsStore.boolValue("share.showOwnChrome", false)
+            onFlip: on => SettingsStore.setValue("share.showOwnChrome", on)
+        }
+    }
+
+    StSection { title: "Share button behavior"; anchor: "button" }
+    StCard {
+        StSubHeading { text: "Share button behavior in meetings" }
+        StRadioGroup {
+            items: ["Preview available content", "Share entire desktop"]
+            selected: page.stamp >= 0 && SettingsStore.intValue("share.buttonBehavior", 0) === 1 ? 1 : 0
+            onChosen: index => SettingsStore.setValue("share.buttonBehavior", index === 1 ? 1 : 0)
+        }
+    }
+
+    StSmallButton {
+        objectName: "advanced"
+        text: "Advanced"
+        onClicked: page.showAdvanced = true
+    }
+
+    Popup {
+        id: sheet
+        objectName: "advancedSheet"
+        visible: page.showAdvanced
+        onClosed: page.showAdvanced = false
+        modal: true
+        x: 40
+        y: 80
+        width: 460
+        padding: 20
+        background: Rectangle { radius: 10; color: StC.pal(0xFFFFFE); border.color: StC.pal(0xE6E4EE) }
+
+        readonly property bool limit: page.stamp >= 0 && SettingsStore.boolValue("share.limitFps", false)
+        readonly property int rate: {
+            const i = page.rates.indexOf(page.stamp >= 0 ? SettingsStore.intValue("share.limitFpsValue", 10) : 10)
+            return i >= 0 ? i : 5
+        }
+
+        contentItem: Column {
+            spacing: 12
+            StText { text: "Advanced"; size: 20; font.weight: Font.DemiBold }
+            Row {
+                spacing: 8
+                StCheckBox {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Limit your screen share to"
+                    isOn: sheet.limit
+                    onFlip: on => SettingsStore.setValue("share.limitFps", on)
+                }
+                StDropdown {
+                    width: 76
+                    label: "Frames per second"
+                    items: page.rates.map(r => String(r))
+                    selected: sheet.rate
+                    enabled: sheet.limit
+                    onChosen: index => SettingsStore.setValue("share.limitFpsValue", page.rates[index])
+                }
+                StText { anchors.verticalCenter: parent.verticalCenter; text: "frames-per-second" }
+            }
+            StHelp { width: 420; text: "These settings apply the next time you share your screen." }
+            StSmallButton { text: "Close"; onClicked: page.showAdvanced = false }
+        }
+    }
+}

@@ -1,0 +1,9 @@
+import QtQuick
+import Tandro.Settings
+
+// A thin line between the groups of a card.
+Rectangle {
+    width: parent ? parent.width : 0
+    height: 1
+    color: StC.pal(0xE4E6E9)
+}

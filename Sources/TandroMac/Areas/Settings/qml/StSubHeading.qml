@@ -1,0 +1,11 @@
+import QtQuick
+import Tandro.Settings
+
+// A small heading inside a card.
+StText {
+    width: parent ? parent.width : implicitWidth
+    size: 14
+    font.weight: Font.DemiBold
+    wrap: true
+    topPadding: 4
+}

@@ -1,0 +1,115 @@
+#include "MeetingWorld.h"
+#include "XvfbMain.h"
+
+#include "MtMeetingMaker.h"
+#include "MtMeetingWindows.h"
+#include "ShAppWiring.h"
+#include "HotKeys.h"
+#include "ShLive.h"
+#include "StShortcutCenter.h"
+#include "TdxShortcuts.h"
+
+#include <QQmlEngine>
+#include <QTest>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include "ShQmlPlugins.h"
+
+// A shortcut the user made global works in a meeting while another program's window has the
+// keyboard: on a private X server, Alt+A sent through XTest to the other window's session
+// turns the microphone off and on. Outside the meeting the chord is not held.
+class TestAppGlobalKeys : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MeetingWorld> m_world;
+    std::unique_ptr<MtMeetingMaker> m_maker;
+    std::unique_ptr<MtMeetingWindows> m_windows;
+    QQmlEngine m_engine;
+    Display *m_dpy = nullptr;
+    Window m_other = 0;
+
+    void altA()
+    {
+        const KeyCode alt = XKeysymToKeycode(m_dpy, XK_Alt_L);
+        const KeyCode a = XKeysymToKeycode(m_dpy, XK_a);
+        XTestFakeKeyEvent(m_dpy, alt, True, 0);
+        XTestFakeKeyEvent(m_dpy, a, True, 0);
+        XTestFakeKeyEvent(m_dpy, a, False, 0);
+        XTestFakeKeyEvent(m_dpy, alt, False, 0);
+        XSync(m_dpy, False);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_world = std::make_unique<MeetingWorld>();
+        QVERIFY(m_world->start());
+        QVERIFY(!m_world->signInTeacher().isEmpty());
+        ShAppWiring::install();
+        m_maker = std::make_unique<MtMeetingMaker>(*m_world->rooms, &m_world->audio);
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_windows = std::make_unique<MtMeetingWindows>(*m_maker, &m_engine);
+        ShLive::shared().setWindows(m_windows.get());
+        ShLive::shared().start();
+        StShortcutCenter::shared().start();
+        QVERIFY(StShortcutCenter::shared().hotKeys()->unavailable().isEmpty());
+        m_dpy = XOpenDisplay(qgetenv("DISPLAY").constData());
+        QVERIFY(m_dpy);
+    }
+
+    void cleanupTestCase()
+    {
+        AppState::shared().setRoute(AppRoute::home());
+        QTRY_VERIFY(!MeetingSession::current());
+        ShLive::shared().setWindows(nullptr);
+        if (m_dpy)
+            XCloseDisplay(m_dpy);
+    }
+
+    void microphoneFromAnotherWindow()
+    {
+        TdxShortcuts::setGlobal(TdxShortcuts::index(TdxShortcuts::Id::mic), true);
+        MeetingJoin join;
+        join.code = kOpenMeeting;
+        join.title = QStringLiteral("Test class");
+        join.displayName = QStringLiteral("Ada");
+        join.asHost = true;
+        AppState::shared().setRoute(AppRoute::meeting(join));
+        QVERIFY(TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000));
+        MeetingSession *session = MeetingSession::current();
+        QVERIFY(TestEnv::waitFor([session] { return session->inRoom() && connected(*session); }, 10000));
+
+        // Another program's window takes the keyboard.
+        m_other = XCreateSimpleWindow(m_dpy, DefaultRootWindow(m_dpy), 0, 0, 300, 200, 0, 0, 0);
+        XMapRaised(m_dpy, m_other);
+        XSync(m_dpy, False);
+        XSetInputFocus(m_dpy, m_other, RevertToParent, CurrentTime);
+        XSync(m_dpy, False);
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(m_dpy, &focus, &revert);
+        QCOMPARE(focus, m_other);
+
+        const bool before = session->micOn();
+        altA();
+        QTRY_COMPARE(session->micOn(), !before);
+        altA();
+        QTRY_COMPARE(session->micOn(), before);
+
+        session->leaveMeeting();
+        QVERIFY(TestEnv::waitFor([] { return !ShLive::shared().live() && !MeetingSession::current(); }, 10000));
+        XDestroyWindow(m_dpy, m_other);
+        XSync(m_dpy, False);
+        TdxShortcuts::restoreDefaults();
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    return runOnXvfb<TestAppGlobalKeys>(argc, argv);
+}
+#include "tst_app_global_keys.moc"

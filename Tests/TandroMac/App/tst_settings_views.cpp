@@ -1,0 +1,373 @@
+#include "AppState.h"
+#include "LogTail.h"
+#include "QmlWarnings.h"
+#include "QuickFind.h"
+#include "SettingsStore.h"
+#include "StC.h"
+#include "StLive.h"
+#include "StNavModel.h"
+#include "StPages.h"
+#include "StRecording.h"
+#include "StWindowController.h"
+#include "StKeysModel.h"
+#include "StShortcutCenter.h"
+#include "TdxShortcuts.h"
+#include "TestEnv.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include "ShQmlPlugins.h"
+
+namespace {
+
+QStringList &g_warnings = QmlWarnings::collected();
+
+// The offscreen platform cannot raise a window; the window asks all the same.
+QStringList warnings()
+{
+    QStringList out = g_warnings;
+    out.removeAll(QStringLiteral("This plugin does not support raise()"));
+    return out;
+}
+
+QQuickView *openOn(const QString &page, const QString &anchor = {})
+{
+    StWindowController::shared().open(page, anchor);
+    QQuickView *view = StWindowController::shared().window();
+    if (view && view->status() != QQuickView::Ready) {
+        for (const QQmlError &e : view->errors())
+            g_warnings.append(e.toString());
+        return nullptr;
+    }
+    if (view && !QTest::qWaitForWindowExposed(view))
+        return nullptr;
+    return view;
+}
+
+void closeWindow()
+{
+    StWindowController::shared().close();
+    QTRY_VERIFY(!StWindowController::shared().window());
+}
+
+QQuickItem *item(const QString &name)
+{
+    QQuickView *view = StWindowController::shared().window();
+    return view ? findItem(view->contentItem(), name) : nullptr;
+}
+
+} // namespace
+
+// The settings window and each of its pages, in light and dark, with their controls'
+// effect on the settings. With TANDRO_GRAB_DIR set, each page is saved there as a picture.
+class TestSettingsViews : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        AppState::shared().setUser(
+            TdxUser{QStringLiteral("u-1"), QStringLiteral("Ann Lee"), QStringLiteral("ann.lee@x.test"), {}});
+    }
+
+    void init() { QmlWarnings::install(); }
+
+    void cleanup()
+    {
+        QmlWarnings::uninstall();
+        if (StWindowController::shared().window())
+            closeWindow();
+        SettingsStore::shared().remove(QStringLiteral("general.colorMode"));
+    }
+
+    void everyPage_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("dark");
+        for (int page = 0; page < StPages::Count; ++page) {
+            for (bool dark : {false, true}) {
+                const QString name =
+                    StPages::all().at(page).name + (dark ? QStringLiteral(" dark") : QStringLiteral(" light"));
+                QTest::newRow(qPrintable(name)) << page << dark;
+            }
+        }
+    }
+
+    void everyPage()
+    {
+        QFETCH(int, page);
+        QFETCH(bool, dark);
+        SettingsStore::shared().setValue(QStringLiteral("general.colorMode"), dark ? "dark" : "light");
+        QTRY_COMPARE(StC::shared().isDark(), dark);
+        QQuickView *view = openOn(StPages::all().at(page).name);
+        QVERIFY2(view, qPrintable(g_warnings.join(u'\n')));
+        QCOMPARE(view->title(), QStringLiteral("Settings"));
+        QCOMPARE(view->size(), QSize(813, 680));
+        QCOMPARE(StNavModel::shared().page(), page);
+        QVERIFY(item(dark ? QStringLiteral("st-dark") : QStringLiteral("st-light")));
+        QQuickItem *button = item(QStringLiteral("nav:") + StPages::all().at(page).name);
+        QVERIFY(button);
+        QVERIFY2(button->property("selected").toBool(),
+                 qPrintable(QString::number(button->property("index").toInt()) + u' ' +
+                            QString::number(StNavModel::shared().page())));
+        QTest::qWait(30);
+        const QString shot = QStringLiteral("settings-") + StPages::keys().at(page) +
+                             (dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
+        QVERIFY(QmlWarnings::grabIfAsked(view, shot));
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(u'\n')));
+    }
+
+    // A change of colour mode while the window is open rebuilds it in the new mode.
+    void colourModeRebuildsWindow()
+    {
+        QVERIFY(openOn(QStringLiteral("general")));
+        QVERIFY(item(QStringLiteral("st-light")));
+        QQuickItem *dark = item(QStringLiteral("tile:Dark"));
+        QVERIFY(dark);
+        QTest::mouseClick(StWindowController::shared().window(), Qt::LeftButton, {},
+                          dark->mapToScene(QPointF(dark->width() / 2, dark->height() / 2)).toPoint());
+        QTRY_VERIFY(item(QStringLiteral("st-dark")));
+        QCOMPARE(SettingsStore::shared().stringValue(QStringLiteral("general.colorMode"), {}), QStringLiteral("dark"));
+        QVERIFY(!item(QStringLiteral("st-light")));
+    }
+
+    void opening_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("key") << "audio" << true << int(StPages::Audio);
+        QTest::newRow("none") << "" << true << int(StPages::General);
+        QTest::newRow("unknown") << "qqq" << true << int(StPages::General);
+        QTest::newRow("account, signed in") << "My account" << true << int(StPages::Account);
+        QTest::newRow("account, signed out") << "My account" << false << int(StPages::General);
+    }
+
+    void opening()
+    {
+        QFETCH(QString, page);
+        QFETCH(bool, signedIn);
+        QFETCH(int, shown);
+        const std::optional<TdxUser> user = AppState::shared().user();
+        if (!signedIn)
+            AppState::shared().setUser(std::nullopt);
+        StNavModel::shared().setSearch(QStringLiteral("x"));
+        const int tick = StNavModel::shared().anchorTick();
+        LogTail log;
+        QVERIFY(openOn(page));
+        QCOMPARE(StNavModel::shared().page(), shown);
+        QCOMPARE(StNavModel::shared().search(), QString());
+        QCOMPARE(StNavModel::shared().anchorTick(), tick + 1);
+        QVERIFY(StNavModel::shared().windowOpen());
+        QVERIFY(log.lines().contains(QStringLiteral("settings: window opened on ") + StPages::all().at(shown).name));
+        AppState::shared().setUser(user);
+    }
+
+    // An open window keeps its page for a name that matches none, and shows the one named.
+    void openWhileOpen()
+    {
+        QVERIFY(openOn(QStringLiteral("Chat")));
+        StWindowController::shared().open(QString());
+        QCOMPARE(StNavModel::shared().page(), int(StPages::Chat));
+        const int tick = StNavModel::shared().anchorTick();
+        StWindowController::shared().open(QStringLiteral("Video & effects"), QStringLiteral("backgrounds"));
+        StWindowController::shared().open(QStringLiteral("Video & effects"), QStringLiteral("backgrounds"));
+        QCOMPARE(StNavModel::shared().anchor(), QStringLiteral("backgrounds"));
+        QCOMPARE(StNavModel::shared().anchorTick(), tick + 2);
+    }
+
+    void anchorScrolls_data()
+    {
+        QTest::addColumn<QString>("anchor");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("a section far down") << "appdata" << true;
+        QTest::newRow("nothing of that name") << "nowhere" << false;
+    }
+
+    void anchorScrolls()
+    {
+        QFETCH(QString, anchor);
+        QFETCH(bool, moves);
+        QVERIFY(openOn(QStringLiteral("General"), anchor));
+        QQuickItem *scroll = item(QStringLiteral("pageScroll"));
+        QVERIFY(scroll);
+        if (moves)
+            QTRY_VERIFY(scroll->property("contentY").toReal() > 100);
+        else
+            QCOMPARE(scroll->property("contentY").toReal(), 0.0);
+    }
+
+    // Escape clears a search first, even of blanks, and closes the window next; closing stops
+    // the pages' live work.
+    void escapeAndClose()
+    {
+        QQuickView *view = openOn(QStringLiteral("General"));
+        QVERIFY(view);
+        int stopped = 0;
+        StLive::add([&] { ++stopped; });
+        StNavModel::shared().setSearch(QStringLiteral(" "));
+        QTest::keyClick(view, Qt::Key_Escape);
+        QCOMPARE(StNavModel::shared().search(), QString());
+        QVERIFY(StWindowController::shared().window());
+        LogTail log;
+        QTest::keyClick(view, Qt::Key_Escape);
+        QTRY_VERIFY(!StWindowController::shared().window());
+        QVERIFY(!StNavModel::shared().windowOpen());
+        QCOMPARE(stopped, 1);
+        QVERIFY(log.lines().contains(QStringLiteral("settings: window closed")));
+    }
+
+    // Typing in the search field narrows the page buttons; Return shows the first.
+    void searchField()
+    {
+        QQuickView *view = openOn(QStringLiteral("General"));
+        QVERIFY(view);
+        QQuickItem *field = item(QStringLiteral("settingsSearch"));
+        QVERIFY(field);
+        field->forceActiveFocus();
+        for (const QChar c : QStringLiteral("zzqq"))
+            QTest::keyClick(view, c.toLatin1());
+        QTRY_VERIFY(item(QStringLiteral("noResults"))->isVisible());
+        QVERIFY(!item(QStringLiteral("nav:General")));
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(view, Qt::Key_Backspace);
+        for (const QChar c : QStringLiteral("link preview"))
+            QTest::keyClick(view, c.toLatin1());
+        QTRY_VERIFY(!item(QStringLiteral("nav:General")));
+        QVERIFY(item(QStringLiteral("nav:Chat")));
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(StNavModel::shared().page(), int(StPages::Chat));
+    }
+
+    // A key switch shows and stores its key; a keyword saved in the flyout is counted.
+    void controlsStore()
+    {
+        QQuickView *view = openOn(QStringLiteral("meetings"));
+        QVERIFY(view);
+        QQuickItem *confirm = item(QStringLiteral("switch:meetings.confirmLeave"));
+        QVERIFY(confirm);
+        QVERIFY(confirm->property("isOn").toBool());
+        QMetaObject::invokeMethod(confirm, "clicked");
+        QCOMPARE(SettingsStore::shared().value(QStringLiteral("meetings.confirmLeave")), QJsonValue(false));
+        QTRY_VERIFY(!confirm->property("isOn").toBool());
+        SettingsStore::shared().remove(QStringLiteral("meetings.confirmLeave"));
+        QTRY_VERIFY(confirm->property("isOn").toBool());
+
+        StNavModel::shared().show(StPages::Notifications);
+        QTRY_VERIFY(item(QStringLiteral("keywordsRow")));
+        QMetaObject::invokeMethod(item(QStringLiteral("keywordsRow")), "manage");
+        QTRY_VERIFY(item(QStringLiteral("keywordField")));
+        QQuickItem *field = item(QStringLiteral("keywordField"));
+        field->setProperty("text", QStringLiteral(" exam,, quiz "));
+        QMetaObject::invokeMethod(field, "textEdited");
+        QMetaObject::invokeMethod(item(QStringLiteral("keywordsDone")), "clicked");
+        QCOMPARE(SettingsStore::shared().stringValue(QStringLiteral("notifications.chatKeywords"), {}),
+                 QStringLiteral("exam, quiz"));
+        QTRY_COMPARE(item(QStringLiteral("keywordsRow"))->property("count").toInt(), 2);
+        SettingsStore::shared().remove(QStringLiteral("notifications.chatKeywords"));
+    }
+
+    // Without a speech engine the voice prompt's switch says the sample cannot play.
+    void voicePromptSaysWhenNoVoice()
+    {
+        QVERIFY(openOn(QStringLiteral("recording")));
+        QQuickItem *row = item(QStringLiteral("voicePrompt"));
+        QVERIFY(row);
+        // This machine has no speech engine installed for the tests.
+        const QString why = StRecording::shared().voiceMissing();
+        QCOMPARE(row->property("help").toString(), why);
+        if (!why.isEmpty())
+            QVERIFY(why.contains(QStringLiteral("No voice")));
+    }
+
+    // The arrow keys walk the page buttons and show each page they reach.
+    void arrowKeysWalkThePages()
+    {
+        QQuickView *view = openOn(QStringLiteral("general"));
+        QVERIFY(view);
+        item(QStringLiteral("nav:General"))->forceActiveFocus();
+        QTest::keyClick(view, Qt::Key_Down);
+        QTRY_COMPARE(StNavModel::shared().page(), int(StPages::Video));
+        QTest::keyClick(view, Qt::Key_Down);
+        QTRY_COMPARE(StNavModel::shared().page(), int(StPages::Audio));
+        QTest::keyClick(view, Qt::Key_Up);
+        QTRY_COMPARE(StNavModel::shared().page(), int(StPages::Video));
+    }
+
+    // The kit's controls no page of this build uses yet load and report their changes.
+    void kitControls()
+    {
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(view.engine());
+        component.setData(
+            "import QtQuick\nimport Tandro.Settings\n"
+            "Column { width: 400; property int picked: -1; property real level: -1\n"
+            "  StTabStrip { objectName: 'tabs'; items: ['One', 'Two']; selected: 0; onChosen: i => parent.picked = i "
+            "}\n"
+            "  StSlider { objectName: 'slider'; from: 0; to: 100; value: 40; onPicked: v => parent.level = v } }",
+            QUrl(QStringLiteral("qrc:/test/kit.qml")));
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *column = qobject_cast<QQuickItem *>(root.get());
+        view.setContent(QUrl(), &component, column);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QQuickItem *slider = findItem(column, QStringLiteral("slider"));
+        QVERIFY(slider);
+        QCOMPARE(slider->property("stepSize").toReal(), 1.0);
+        slider->forceActiveFocus();
+        QTest::keyClick(&view, Qt::Key_Right);
+        QTRY_COMPARE(column->property("level").toReal(), 41.0);
+        root.release();
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(u'\n')));
+    }
+
+    // A chord cell listens for a new chord: one another entry holds is refused with its
+    // name, a plain letter with the rule, a free one is kept; Delete removes it. While it
+    // listens no shortcut runs.
+    void keyboardPageCaptures()
+    {
+        QQuickView *view = openOn(QStringLiteral("keyboard"));
+        QVERIFY(view);
+        const int mic = TdxShortcuts::index(TdxShortcuts::Id::mic);
+        QQuickItem *list = item(QStringLiteral("shortcutList"));
+        QVERIFY(list);
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, mic), Q_ARG(int, 0));
+        QTRY_VERIFY(item(QStringLiteral("chord:%1").arg(mic)));
+        QQuickItem *cell = item(QStringLiteral("chord:%1").arg(mic));
+        QTest::mouseClick(view, Qt::LeftButton, {}, cell->mapToScene(QPointF(10, 10)).toPoint());
+        QTRY_VERIFY(StShortcutCenter::shared().capturing());
+        QTest::keyClick(view, Qt::Key_V, Qt::AltModifier);
+        QQuickItem *note = item(QStringLiteral("note:%1").arg(mic));
+        QTRY_COMPARE(note->property("text").toString(), StKeysModel::usedBy(QStringLiteral("Start/stop video")));
+        QTest::keyClick(view, Qt::Key_K);
+        QTRY_COMPARE(note->property("text").toString(), StKeysModel::kNeedsModifier);
+        QTest::keyClick(view, Qt::Key_J, Qt::AltModifier);
+        QTRY_VERIFY(!StShortcutCenter::shared().capturing());
+        QCOMPARE(TdxShortcuts::binding(mic), QKeyCombination(Qt::AltModifier, Qt::Key_J));
+        QTest::mouseClick(view, Qt::LeftButton, {}, cell->mapToScene(QPointF(10, 10)).toPoint());
+        QTRY_VERIFY(StShortcutCenter::shared().capturing());
+        QTest::keyClick(view, Qt::Key_Delete);
+        auto *shown = cell->property("contentItem").value<QQuickItem *>();
+        QVERIFY(shown);
+        QTRY_COMPARE(shown->property("text").toString(), TdxShortcuts::kNotSet);
+        QCOMPARE(TdxShortcuts::binding(mic), std::nullopt);
+        QMetaObject::invokeMethod(item(QStringLiteral("restoreShortcuts")), "clicked");
+        QCOMPARE(TdxShortcuts::binding(mic), QKeyCombination(Qt::AltModifier, Qt::Key_A));
+        // Closing the window mid-capture ends it.
+        QTest::mouseClick(view, Qt::LeftButton, {}, cell->mapToScene(QPointF(10, 10)).toPoint());
+        QTRY_VERIFY(StShortcutCenter::shared().capturing());
+        closeWindow();
+        QVERIFY(!StShortcutCenter::shared().capturing());
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(u'\n')));
+    }
+};
+
+TANDRO_TEST_MAIN(TestSettingsViews)
+#include "tst_settings_views.moc"

@@ -1,0 +1,182 @@
+#include "AppState.h"
+#include "LogTail.h"
+#include "SettingsStore.h"
+#include "StShortcutCenter.h"
+#include "TdxNotify.h"
+#include "TdxShortcuts.h"
+#include "TestEnv.h"
+#include "fake/FakeHotKeys.h"
+
+#include <QTest>
+
+namespace {
+
+int row(TdxShortcuts::Id id)
+{
+    return TdxShortcuts::index(id);
+}
+
+QKeyCombination alt(Qt::Key key)
+{
+    return QKeyCombination(Qt::AltModifier, key);
+}
+
+} // namespace
+
+// The user's chords and global choices over the shortcut table, the conflict check, and the
+// hot keys held while a meeting is on.
+class TestShortcutBindings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { TdxShortcuts::restoreDefaults(); }
+
+    void bindingStored_data()
+    {
+        QTest::addColumn<QJsonValue>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("nothing") << QJsonValue() << "Alt+A";
+        QTest::newRow("-1") << QJsonValue(-1) << "Alt+A";
+        QTest::newRow("text") << QJsonValue("x") << "Alt+A";
+        QTest::newRow("removed") << QJsonValue(0) << TdxShortcuts::kNotSet;
+        QTest::newRow("negative") << QJsonValue(-7) << TdxShortcuts::kNotSet;
+        QTest::newRow("a chord") << QJsonValue(alt(Qt::Key_K).toCombined()) << "Alt+K";
+    }
+
+    void bindingStored()
+    {
+        QFETCH(QJsonValue, stored);
+        QFETCH(QString, shown);
+        if (!stored.isUndefined() && !stored.isNull())
+            SettingsStore::shared().set(QStringLiteral("shortcuts.mic"), stored);
+        QCOMPARE(TdxShortcuts::format(TdxShortcuts::binding(row(TdxShortcuts::Id::mic))), shown);
+    }
+
+    // A chord given to another row takes it from the row whose default it was.
+    void takenDefault()
+    {
+        const int mic = row(TdxShortcuts::Id::mic);
+        const int video = row(TdxShortcuts::Id::video);
+        TdxShortcuts::setBinding(video, alt(Qt::Key_A));
+        QCOMPARE(TdxShortcuts::binding(video), alt(Qt::Key_A));
+        QCOMPARE(TdxShortcuts::binding(mic), std::nullopt);
+        QCOMPARE(TdxShortcuts::findActive(alt(Qt::Key_A), true), video);
+        // Back to its default, the setting goes.
+        TdxShortcuts::setBinding(video, alt(Qt::Key_V));
+        QVERIFY(SettingsStore::shared().value(QStringLiteral("shortcuts.video")).isUndefined());
+        QCOMPARE(TdxShortcuts::binding(mic), alt(Qt::Key_A));
+    }
+
+    void conflicts_data()
+    {
+        QTest::addColumn<int>("chord");
+        QTest::addColumn<int>("forRow");
+        QTest::addColumn<int>("holder");
+        using Id = TdxShortcuts::Id;
+        QTest::newRow("another meeting row's") << alt(Qt::Key_V).toCombined() << row(Id::mic) << row(Id::video);
+        QTest::newRow("its own") << alt(Qt::Key_A).toCombined() << row(Id::mic) << -1;
+        QTest::newRow("a home row's, out of a meeting's reach")
+            << QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_J).toCombined() << row(Id::mic) << -1;
+        QTest::newRow("a tab number") << QKeyCombination(Qt::ControlModifier, Qt::Key_3).toCombined()
+                                      << row(Id::calendar) << row(Id::tabN);
+        QTest::newRow("free") << alt(Qt::Key_J).toCombined() << row(Id::mic) << -1;
+    }
+
+    void conflicts()
+    {
+        QFETCH(int, chord);
+        QFETCH(int, forRow);
+        QFETCH(int, holder);
+        QCOMPARE(TdxShortcuts::find(QKeyCombination::fromCombined(chord), forRow), holder);
+    }
+
+    void bindable_data()
+    {
+        QTest::addColumn<int>("chord");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("Alt+K") << alt(Qt::Key_K).toCombined() << true;
+        QTest::newRow("plain letter") << QKeyCombination(Qt::Key_K).toCombined() << false;
+        QTest::newRow("Shift+letter") << QKeyCombination(Qt::ShiftModifier, Qt::Key_K).toCombined() << false;
+        QTest::newRow("F5 alone") << QKeyCombination(Qt::Key_F5).toCombined() << true;
+        QTest::newRow("Page Down alone") << QKeyCombination(Qt::Key_PageDown).toCombined() << true;
+        QTest::newRow("Ctrl+Q") << QKeyCombination(Qt::ControlModifier, Qt::Key_Q).toCombined() << false;
+        QTest::newRow("Alt+Tab") << alt(Qt::Key_Tab).toCombined() << false;
+        QTest::newRow("Escape") << QKeyCombination(Qt::AltModifier, Qt::Key_Escape).toCombined() << false;
+    }
+
+    void bindable()
+    {
+        QFETCH(int, chord);
+        QFETCH(bool, ok);
+        QCOMPARE(TdxShortcuts::bindable(QKeyCombination::fromCombined(chord)), ok);
+    }
+
+    void globalChoice()
+    {
+        using Id = TdxShortcuts::Id;
+        QVERIFY(!TdxShortcuts::global(row(Id::mic)));
+        TdxShortcuts::setGlobal(row(Id::mic), true);
+        QVERIFY(TdxShortcuts::global(row(Id::mic)));
+        // Reactions never are; the floating bar always is.
+        TdxShortcuts::setGlobal(row(Id::react1), true);
+        QVERIFY(!TdxShortcuts::global(row(Id::react1)));
+        TdxShortcuts::setGlobal(row(Id::floatingBar), false);
+        QVERIFY(TdxShortcuts::global(row(Id::floatingBar)));
+    }
+
+    // In a meeting the global rows are held; a press runs the row; a chord another program
+    // holds is logged and unticked; leaving the meeting lets go of everything.
+    void hotKeysFollowTheMeeting()
+    {
+        using Id = TdxShortcuts::Id;
+        FakeHotKeys keys;
+        StShortcutCenter center(nullptr);
+        center.setHotKeys(&keys);
+        center.inMeeting = [] {
+            return AppState::shared().route().isMeeting();
+        };
+        AppState::shared().setRoute(AppRoute::home());
+        center.start();
+        QVERIFY(keys.grabbed.isEmpty());
+
+        TdxShortcuts::setGlobal(row(Id::mic), true);
+        TdxShortcuts::setGlobal(row(Id::video), true);
+        keys.taken = {alt(Qt::Key_V).toCombined()};
+        LogTail log;
+        AppState::shared().setRoute(AppRoute::meeting(MeetingJoin{}));
+        QTRY_VERIFY(keys.grabbed.contains(row(Id::mic)));
+        QVERIFY(keys.grabbed.contains(row(Id::floatingBar)));
+        QVERIFY(!keys.grabbed.contains(row(Id::video)));
+        QTRY_VERIFY(!TdxShortcuts::global(row(Id::video)));
+        QVERIFY(TdxShortcuts::globalFailed(row(Id::video)));
+        QVERIFY(log.lines().contains(QStringLiteral("shortcuts: global ") + TdxShortcuts::format(alt(Qt::Key_V)) +
+                                     QStringLiteral(" (video) could not be registered - unticked")));
+
+        QStringList fired;
+        const auto token = TdxNotify::observe(StShortcutCenter::kFired,
+                                              [&](const TdxNotification &n) { fired.append(n.object.toString()); });
+        keys.fire(row(Id::mic));
+        QTRY_COMPARE(fired, QStringList{QStringLiteral("mic")});
+
+        // A capture holds none.
+        center.setCapturing(true);
+        QVERIFY(keys.grabbed.isEmpty());
+        center.setCapturing(false);
+        QVERIFY(keys.grabbed.contains(row(Id::mic)));
+
+        // A desktop that answers later and declines a chord: unticked the same way.
+        QVERIFY(keys.refused);
+        keys.refused(row(Id::mic));
+        QTRY_VERIFY(!TdxShortcuts::global(row(Id::mic)));
+        QVERIFY(TdxShortcuts::globalFailed(row(Id::mic)));
+        QTRY_VERIFY(!keys.grabbed.contains(row(Id::mic)));
+
+        AppState::shared().setRoute(AppRoute::home());
+        QTRY_VERIFY(keys.grabbed.isEmpty());
+        TdxNotify::remove(token);
+    }
+};
+
+TANDRO_TEST_MAIN(TestShortcutBindings)
+#include "tst_shortcut_bindings.moc"
