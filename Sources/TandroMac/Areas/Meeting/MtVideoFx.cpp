@@ -65,8 +65,9 @@ bool toBgra(const tandro::room::VideoBuffer &in, std::vector<uint8_t> &pic)
 
 MtVideoFx &MtVideoFx::shared()
 {
-    static MtVideoFx fx;
-    return fx;
+    // Never destroyed: camera threads may still hand frames over while the program exits.
+    static MtVideoFx *fx = new MtVideoFx;
+    return *fx;
 }
 
 MtVideoFx::MtVideoFx()
