@@ -1,6 +1,7 @@
 #include "ServiceRoutes.h"
 
 #include "ServiceAuth.h"
+#include "ServiceBoards.h"
 #include "ServiceMeetingE2ee.h"
 #include "ServiceLiveRecording.h"
 #include "ServiceChatFiles.h"
@@ -15,6 +16,7 @@
 #include "ServiceRecordings.h"
 #include "ServiceRooms.h"
 #include "ServiceSchedule.h"
+#include "ServiceTasks.h"
 #include "TandroService.h"
 
 void installServiceRoutes(TandroService &service)
@@ -36,6 +38,8 @@ void installServiceRoutes(TandroService &service)
     ServiceFeedback::install(service);
     ServiceLiveRecording::install(service);
     ServiceWebSettings::install(service);
+    ServiceTasks::install(service);
+    ServiceBoards::install(service);
 }
 
 bool ensureServiceSchemas(TandroService &service, QString *error)
@@ -53,7 +57,9 @@ bool ensureServiceSchemas(TandroService &service, QString *error)
                     && ServiceChatFiles::ensureSchema(service)
                     && ServiceFeedback::ensureSchema(service)
                     && ServiceLiveRecording::ensureSchema(service)
-                    && ServiceWebSettings::ensureSchema(service);
+                    && ServiceWebSettings::ensureSchema(service)
+                    && ServiceTasks::ensureSchema(service)
+                    && ServiceBoards::ensureSchema(service);
     if (!ok && error)
         *error = QStringLiteral("could not create the database tables");
     return ok;

@@ -34,8 +34,12 @@ bool isSealedType(const std::string &bytes)
     if (!value || !value->isObject())
         return false;
     const JsonValue *type = value->get("type");
-    return type && type->isString() &&
-           std::find(kSealedTypes.begin(), kSealedTypes.end(), type->str) != kSealedTypes.end();
+    if (type && type->isString() &&
+        std::find(kSealedTypes.begin(), kSealedTypes.end(), type->str) != kSealedTypes.end())
+        return true;
+    // Whiteboard messages carry the board and everyone's drawing.
+    const JsonValue *kind = value->get("t");
+    return kind && kind->isString() && kind->str == "wb";
 }
 
 } // namespace

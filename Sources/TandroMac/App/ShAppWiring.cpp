@@ -44,6 +44,9 @@
 #include "ShSwitchCenter.h"
 // The schedule-meeting window.
 #include "PgScheduleWindow.h"
+// The task store and its page.
+#include "PgTasks.h"
+#include "ShServicesHost.h"
 
 namespace {
 
@@ -150,6 +153,8 @@ public:
         }
         ShActivityWiring::signedOut();
         ShNoticeWiring::signedOut();
+        // The next user must never see the previous one's tasks.
+        PgTasks::shared().reset();
     }
 
     void resetMeetingsPage() override
@@ -221,6 +226,18 @@ public:
         default:
             break;
         }
+    }
+};
+
+// The shell's services open tasks on the Tasks page; converting a local recording has no area
+// in this build.
+class ServicesHost final : public ShServicesHost
+{
+public:
+    void openTask(const QString &taskId) override { PgTasks::shared().open(taskId); }
+    void convertRecording(const QString &) override
+    {
+        TdxLog::line(QStringLiteral("open: converting a local recording is not in this build"));
     }
 };
 
@@ -297,11 +314,14 @@ void ShAppWiring::install()
     static ChromeTargets chromeTargets;
     ShChrome::shared().setTargets(&chromeTargets);
     ShChrome::shared().setFeatures(&features());
-    // Of the areas above the shell the session targets and the settings window are built.
+    // Of the areas above the shell the session targets, the settings window and the services
+    // host are built.
     Areas areas;
     areas.session = &ShAppTargets::shared();
     static DesktopHost desktopHost;
     areas.desktop = &desktopHost;
+    static ServicesHost services;
+    areas.services = &services;
     connectAreas(areas);
     // A closed meeting window leaves the agenda and the recordings out of date.
     QObject::connect(&ShLive::shared(), &ShLive::meetingWindowClosed, &ShHomeModel::shared(), [] {

@@ -22,5 +22,9 @@ Q_IMPORT_QML_PLUGIN(Tandro_ChromePlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
 // The Meetings page and the schedule-meeting window.
 Q_IMPORT_QML_PLUGIN(Tandro_MeetingsPlugin)
+// Tasks: the page and the in-meeting panel.
+Q_IMPORT_QML_PLUGIN(Tandro_TasksPlugin)
+// Whiteboards: the document, the store and the live board of a meeting.
+Q_IMPORT_QML_PLUGIN(Tandro_WhiteboardPlugin)
 // The settings window.
 Q_IMPORT_QML_PLUGIN(Tandro_SettingsPlugin)

@@ -248,6 +248,10 @@ private slots:
         QTest::newRow("cc_i with a suffix") << QByteArray(R"({"type":"cc_ix"})") << true << false;
         QTest::newRow("cc with a suffix") << QByteArray(R"({"type":"ccx"})") << true << false;
         QTest::newRow("chat") << QByteArray(R"({"type":"chat","text":"hi"})") << true << false;
+        QTest::newRow("whiteboard") << QByteArray(R"({"t":"wb","k":"op","id":"b1","op":{"op":"clear"}})") << true << true;
+        QTest::newRow("another t") << QByteArray(R"({"t":"seat-moved"})") << true << false;
+        QTest::newRow("whiteboard while not encrypted") << QByteArray(R"({"t":"wb","k":"hb","id":"b1"})") << false
+                                                        << false;
         QTest::newRow("type not a string") << QByteArray(R"({"type":1})") << true << false;
         QTest::newRow("not json") << QByteArray("cc") << true << false;
         QTest::newRow("cc while not encrypted") << QByteArray(R"({"type":"cc","text":"hi"})") << false << false;

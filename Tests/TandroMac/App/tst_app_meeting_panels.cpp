@@ -497,9 +497,13 @@ private slots:
         QVERIFY(one);
         QVERIFY(one->property("checked").toBool());
         QQuickItem *board = rowIn(QStringLiteral("Share whiteboard"));
-        QVERIFY(board && !board->property("reason").toString().isEmpty());
+        // The whiteboard row opens the whiteboard menu in the share menu's place.
+        QVERIFY(board && board->property("reason").toString().isEmpty());
         QVERIFY(QMetaObject::invokeMethod(board, "triggered"));
-        QCOMPARE(host->menuText(), QStringLiteral("share"));
+        QTRY_COMPARE(host->menuText(), QStringLiteral("whiteboard"));
+        QVERIFY(waitItem(root(), QStringLiteral("wbPick:New whiteboard")));
+        host->openMenu(QStringLiteral("share"));
+        QTRY_COMPARE(host->menuText(), QStringLiteral("share"));
         QVERIFY(QMetaObject::invokeMethod(rowIn(QStringLiteral("Multiple participants can share simultaneously")),
                                           "triggered"));
         QTRY_VERIFY(host->menuText().isEmpty());
@@ -636,15 +640,17 @@ private slots:
         QQuickItem *shareTile = waitItem(grid, QStringLiteral("moreTile:Share"));
         QVERIFY(shareTile);
         QVERIFY(shareTile->property("available").toBool());
-        for (const QString &off : {QStringLiteral("moreTile:Show captions"),
-                                   QStringLiteral("moreTile:Caption language"), QStringLiteral("moreTile:Tasks")}) {
+        QQuickItem *tasksTile = waitItem(grid, QStringLiteral("moreTile:Tasks"));
+        QVERIFY(tasksTile);
+        QVERIFY(tasksTile->property("available").toBool());
+        for (const QString &off : {QStringLiteral("moreTile:Show captions"), QStringLiteral("moreTile:Caption language")}) {
             QQuickItem *tile = waitItem(grid, off);
             QVERIFY2(tile, qPrintable(off));
             QVERIFY2(!tile->property("available").toBool(), qPrintable(off));
             QVERIFY(!tile->property("unavailableTip").toString().isEmpty());
         }
         // A disabled tile's click does nothing, not even close the grid.
-        click(findItem(grid, QStringLiteral("moreTile:Tasks")));
+        click(findItem(grid, QStringLiteral("moreTile:Caption language")));
         settle();
         QCOMPARE(host->menuText(), QStringLiteral("more"));
         QQuickItem *footer = waitItem(grid, QStringLiteral("moreFooter"));

@@ -171,12 +171,13 @@ private slots:
         }
         const QString why = connected ? QString() : ShFeatures::kNotBuilt;
         QCOMPARE(features.whyNot(Feature::MenuTargets), why);
-        QCOMPARE(features.whyNot(Feature::Tasks), why);
+        // The Tasks page is built: its controls act either way.
+        QCOMPARE(features.whyNot(Feature::Tasks), QString());
         QCOMPARE(features.whyNot(Feature::Recordings), why);
         // The settings window is built whatever else is connected.
         QCOMPARE(ShMenuGate::whyNot(QStringLiteral("settings")), QString());
         QCOMPARE(ShChrome::whyNot(ShChrome::Settings), QString());
-        QCOMPARE(ShChrome::taskWhyNot(), why);
+        QCOMPARE(ShChrome::taskWhyNot(), QString());
         QCOMPARE(ShToastLook::canOpenRecordings(), connected);
         // Sharing acts whatever is connected.
         QCOMPARE(features.whyNot(Feature::Share), QString());

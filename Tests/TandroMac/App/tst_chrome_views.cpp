@@ -682,18 +682,18 @@ private slots:
     {
         QQuickItem *root = show(true);
         QVERIFY(root);
-        ShHomeModel::shared().navTo(ShHomeModel::kTasks);
-        QTRY_COMPARE(itemsNamed(root, QStringLiteral("page-7")).size(), 1);
+        ShHomeModel::shared().navTo(ShHomeModel::kContacts);
+        QTRY_COMPARE(itemsNamed(root, QStringLiteral("page-5")).size(), 1);
         ShHomeModel::shared().navTo(ShHomeModel::kHome);
-        QQuickItem *tasks = itemsNamed(root, QStringLiteral("page-7")).constFirst();
-        QCOMPARE(tasks->opacity(), 0.0);
-        QVERIFY(!tasks->isEnabled());
-        ShHomeModel::shared().navTo(ShHomeModel::kTasks);
-        QCOMPARE(itemsNamed(root, QStringLiteral("page-7")), QList<QQuickItem *>{tasks});
-        QCOMPARE(tasks->opacity(), 1.0);
+        QQuickItem *contacts = itemsNamed(root, QStringLiteral("page-5")).constFirst();
+        QCOMPARE(contacts->opacity(), 0.0);
+        QVERIFY(!contacts->isEnabled());
+        ShHomeModel::shared().navTo(ShHomeModel::kContacts);
+        QCOMPARE(itemsNamed(root, QStringLiteral("page-5")), QList<QQuickItem *>{contacts});
+        QCOMPARE(contacts->opacity(), 1.0);
         bool said = false;
         QList<QQuickItem *> texts;
-        walk(tasks, QString(), texts);
+        walk(contacts, QString(), texts);
         for (QQuickItem *t : texts) {
             if (t->property("text").toString() == u"This page is not available in this version of Tandro.")
                 said = t->isVisible();

@@ -385,6 +385,22 @@ private slots:
         bea->session->sendReaction(QStringLiteral("👍"));
         QTRY_VERIFY(std::any_of(tapLog.data.begin(), tapLog.data.end(),
                                 [](const QByteArray &d) { return d.contains(R"("type":"reaction")"); }));
+        // Whiteboard messages go sealed as well; a plain one is refused while the room is end to end.
+        tapLog.data.clear();
+        const QByteArray board = R"({"t":"wb","k":"hb","id":"board-secret","edit":true})";
+        host->session->send(QString(), board, true);
+        QTRY_VERIFY(heard->contains(Heard{QString(), board, host->identity()}));
+        QVERIFY(std::none_of(tapLog.data.begin(), tapLog.data.end(),
+                             [](const QByteArray &d) { return d.contains("board-secret"); }));
+        heard->clear();
+        tandro::room::DataPublishOptions reliable;
+        reliable.reliable = true;
+        const QByteArray plainBoard = R"({"t":"wb","k":"close","id":"board-plain"})";
+        const QByteArray marker = R"({"type":"reaction","emoji":"🎈"})";
+        QVERIFY(QCoro::waitFor(tapRoom->localParticipant().publishData(plainBoard, reliable)));
+        QVERIFY(QCoro::waitFor(tapRoom->localParticipant().publishData(marker, reliable)));
+        QTRY_VERIFY(std::any_of(heard->begin(), heard->end(), [&](const Heard &h) { return std::get<1>(h) == marker; }));
+        QVERIFY(std::none_of(heard->begin(), heard->end(), [&](const Heard &h) { return std::get<1>(h) == plainBoard; }));
 
         adaAtHost->videoTrack()->removeRenderer(&atHost);
         adaAtBea->videoTrack()->removeRenderer(&atBea);

@@ -36,6 +36,7 @@ Q_IMPORT_QML_PLUGIN(Tandro_ShellKitPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_DesktopPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_MeetingPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_Meeting_ViewsPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_WhiteboardPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_Meeting_JoinPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_MeetingStagePlugin)
 

@@ -15,7 +15,7 @@ const QHash<int, QString> &pages()
         {4, QStringLiteral("/qt/qml/Tandro/Pages/qml/SchedulerPageView.qml")},
         {5, QStringLiteral("/qt/qml/Tandro/Pages/qml/ContactsPageView.qml")},
         {6, QStringLiteral("/qt/qml/Tandro/Pages/qml/WhiteboardPageView.qml")},
-        {7, QStringLiteral("/qt/qml/Tandro/Pages/qml/TasksPageView.qml")},
+        {7, QStringLiteral("/qt/qml/Tandro/Tasks/qml/TasksPageView.qml")},
         {23, QStringLiteral("/qt/qml/Tandro/Pages/qml/ChatPageView.qml")},
     };
     return table;

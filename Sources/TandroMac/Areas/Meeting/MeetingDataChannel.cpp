@@ -125,10 +125,16 @@ void MeetingDataChannel::onDataPacket(const QByteArray &payload, const QString &
         break;
     }
     const QJsonObject &packet = decoded.object;
+    const bool whiteboard = MtDataPacket::isWhiteboard(packet);
+    // While the room's encryption is on, whiteboard messages arrive sealed or not at all.
+    if (whiteboard && link && link->hasSession() && link->status().applied) {
+        m_session.gateDrop(QStringLiteral("a whiteboard message that was not sealed"), topic);
+        return;
+    }
     const QJsonValue type = packet.value(QStringLiteral("type"));
     const bool typed = type.isString() && !type.toString().isEmpty();
     // A packet on a topic belongs to the feature listening there; one without must say what it is.
-    if (topic.isEmpty() && !MtDataPacket::isSeatMoved(packet)) {
+    if (topic.isEmpty() && !MtDataPacket::isSeatMoved(packet) && !whiteboard) {
         if (!typed) {
             m_drops.drop(R::NoType);
             return;

@@ -225,6 +225,8 @@ public:
     QCoro::Task<> tearDown();
     void showStatus(MtStatusCard card);
     void showNotice(const QString &text, int ms, int kind);
+    // A feature's sentence as a notice, of the kind its text says.
+    Q_INVOKABLE void noticeFor(const QString &text, int ms) { showNotice(text, ms, noticeKind(text)); }
     static int noticeKind(const QString &text);
     // The grant's join link, else the web portal's "/j/" link with the passcode as "?pc=".
     QString inviteLink() const;

@@ -63,6 +63,12 @@ bool isSeatMoved(const QJsonObject &packet)
     return t.isString() && t.toString() == QLatin1String("seat-moved");
 }
 
+bool isWhiteboard(const QJsonObject &packet)
+{
+    const QJsonValue t = packet.value(QStringLiteral("t"));
+    return t.isString() && t.toString() == QLatin1String("wb");
+}
+
 bool hostAuthority(const std::optional<QString> &sender)
 {
     return !sender || sender->startsWith(QLatin1String("host-"));

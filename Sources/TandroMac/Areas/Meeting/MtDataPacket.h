@@ -32,6 +32,8 @@ Decoded decode(const QByteArray &payload);
 bool isMeetingType(const QString &type);
 // The seat-moved notice names itself in "t".
 bool isSeatMoved(const QJsonObject &packet);
+// Whiteboard messages name themselves in "t" as well.
+bool isWhiteboard(const QJsonObject &packet);
 
 // A packet without a sender came from the service; a host seat's identity begins with "host-".
 // The sender is the one the room reports, never a member of the packet.

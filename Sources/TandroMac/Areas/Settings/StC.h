@@ -14,6 +14,7 @@ class StC : public QObject
     Q_PROPERTY(bool isDark READ isDark NOTIFY changed)
     Q_PROPERTY(QColor switchOn READ switchOn CONSTANT)
     Q_PROPERTY(QColor switchOff READ switchOff CONSTANT)
+    Q_PROPERTY(QColor danger READ switchOff CONSTANT)
     Q_PROPERTY(int windowWidth READ windowWidth CONSTANT)
     Q_PROPERTY(int windowHeight READ windowHeight CONSTANT)
     Q_PROPERTY(int navWidth READ navWidth CONSTANT)
@@ -40,6 +41,10 @@ public:
     // One lookup in the dark table while dark; the top byte is ignored.
     Q_INVOKABLE QColor pal(quint32 rgb) const { return palFor(rgb, m_dark); }
     static QColor palFor(quint32 rgb, bool dark);
+
+    // Art that pictures one mode whatever the current one is (the mode pictures, the photo's
+    // gradient): the same colour in light and dark.
+    Q_INVOKABLE QColor fixed(quint32 rgb) const { return QColor(QRgb(rgb & 0xFFFFFF)); }
 
     QColor switchOn() const { return QColor(0x2E9A57); }
     QColor switchOff() const { return QColor(0xC22826); }

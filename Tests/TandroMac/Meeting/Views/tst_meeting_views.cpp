@@ -42,6 +42,7 @@ Q_IMPORT_QML_PLUGIN(Tandro_ShellKitPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_DesktopPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_MeetingPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_Meeting_ViewsPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_WhiteboardPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_Meeting_JoinPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_MeetingStagePlugin)
 
@@ -549,7 +550,7 @@ Item {
         };
         QTest::newRow("everything on the toolbar") << with([](State &) {}) << QStringList{"Meeting info", "Settings"};
         QTest::newRow("signed in to a known meeting")
-            << with([](State &m) { m.tasksShown = true; }) << QStringList{"Tasks~", "Meeting info", "Settings"};
+            << with([](State &m) { m.tasksShown = true; }) << QStringList{"Tasks", "Meeting info", "Settings"};
         QTest::newRow("all folded, host") << with([](State &m) {
             m.folded = 31;
             m.host = true;

@@ -164,7 +164,7 @@ QVariantList MtMenuModel::rows(const QString &menu) const
             << row(QStringLiteral("Suspend participant activities"), QStringLiteral("suspend"), true, false, {}, true);
     } else if (menu == QLatin1String("share")) {
         const bool host = s.isHost();
-        out << rowOff(QStringLiteral("Share whiteboard"), host, MtBars::notYet(QStringLiteral("The whiteboard")))
+        out << row(QStringLiteral("Share whiteboard"), QStringLiteral("whiteboard"), host)
             << row(QStringLiteral("Share settings"), QStringLiteral("settings"), host, false,
                    QStringLiteral("Share screen"));
         if (host)
@@ -228,6 +228,8 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
             s.setMenu(MtMenu::HostTools);
         else if (action == QLatin1String("info"))
             s.setMenu(MtMenu::Info);
+        else if (action == QLatin1String("tasks") && !s.meetingId().isEmpty() && s.isSignedIn())
+            s.setMenu(MtMenu::Tasks);
         else if (action == QLatin1String("chat") || action == QLatin1String("participants") ||
                  action == QLatin1String("settings")) {
             s.closeMenu();
@@ -251,6 +253,10 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
     MeetingHostTools &tools = *s.hostToolsFeature();
     if (action == QLatin1String("invite")) {
         s.setMenu(MtMenu::Info);
+        return;
+    }
+    if (action == QLatin1String("whiteboard")) {
+        s.setMenu(MtMenu::Whiteboard);
         return;
     }
     if (action == QLatin1String("advancedShare")) {
@@ -371,10 +377,22 @@ QVariantList MtMenuModel::moreTilesFor(const MoreState &m)
         out << tile(m.recording ? QStringLiteral("Recording") : QStringLiteral("Record"), QStringLiteral("record"),
                     QStringLiteral("record"), 0, MtBars::notYet(QStringLiteral("The recording menu")));
     if (m.tasksShown)
-        out << tile(QStringLiteral("Tasks"), QStringLiteral("checklist"), QStringLiteral("tasks"), 0,
-                    MtBars::notYet(QStringLiteral("Tasks in the meeting")));
+        out << tile(QStringLiteral("Tasks"), QStringLiteral("checklist"), QStringLiteral("tasks"));
     out << tile(QStringLiteral("Meeting info"), QStringLiteral("info"), QStringLiteral("info"))
         << tile(QStringLiteral("Settings"), QStringLiteral("gear"), QStringLiteral("settings"));
+    return out;
+}
+
+QVariantList MtMenuModel::taskSeats(int tileCount) const
+{
+    Q_UNUSED(tileCount);
+    QVariantList out;
+    if (!m_session)
+        return out;
+    for (const MtTileModel &t : m_session->tileList()) {
+        if (!t.isSelf && !t.isScreen)
+            out << QVariantMap{{QStringLiteral("identity"), t.identity}, {QStringLiteral("name"), t.name}};
+    }
     return out;
 }
 

@@ -51,6 +51,9 @@ public:
     // whose feature this build does not have carries its `reason`.
     static QVariantList moreTilesFor(const MoreState &state);
     Q_INVOKABLE QVariantList moreTiles(int folded, QObject *share, QObject *captions) const;
+    // The people of the stage offered to the tasks panel: every tile but the own one and shares.
+    // The caller passes the tile count so that its binding follows people joining and leaving.
+    Q_INVOKABLE QVariantList taskSeats(int tileCount = 0) const;
     // The More grid's share tile: stops the running share, else starts one when allowed.
     Q_INVOKABLE void moreShare(QObject *share);
     // The grid's footer: whether it shows, its hint and its Reset button.

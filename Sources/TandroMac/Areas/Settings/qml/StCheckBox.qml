@@ -35,7 +35,7 @@ T.AbstractButton {
                 visible: root.isOn
                 name: "checkmark"
                 size: 11
-                color: StC.isDark ? "#16141F" : "white"
+                color: StC.isDark ? StC.fixed(0x16141F) : "white"
             }
             StFocusRing { on: root.activeFocus; ring: 4 }
         }

@@ -1,4 +1,5 @@
 import QtQuick
+import Tandro.Settings
 
 // The colour-mode tile's picture: small app windows in light, dark, or both.
 Item {
@@ -17,13 +18,13 @@ Item {
         property real header
         property real rowTop
         clip: true
-        Rectangle { anchors.fill: parent; color: parent.dark ? "#414155" : "#FFFFFF" }
-        Rectangle { width: parent.width; height: parent.header; color: parent.dark ? "#39394D" : "#EDEDF4" }
+        Rectangle { anchors.fill: parent; color: parent.dark ? StC.fixed(0x414155) : StC.fixed(0xFFFFFF) }
+        Rectangle { width: parent.width; height: parent.header; color: parent.dark ? StC.fixed(0x39394D) : StC.fixed(0xEDEDF4) }
         Rectangle {
             y: parent.header
             width: parent.side
             height: parent.height - parent.header
-            color: parent.dark ? "#16141F" : "#F7F7FA"
+            color: parent.dark ? StC.fixed(0x16141F) : StC.fixed(0xF7F7FA)
         }
         Row {
             x: parent.side + 5
@@ -32,13 +33,13 @@ Item {
             Rectangle {
                 width: 6; height: 6; radius: 3
                 anchors.verticalCenter: parent.verticalCenter
-                color: mini.dark ? "#747487" : "#BABACC"
+                color: mini.dark ? StC.fixed(0x747487) : StC.fixed(0xBABACC)
             }
             Rectangle {
                 width: 39; height: 7; radius: 1.5
-                color: mini.dark ? "#747487" : "#F7F7FA"
-                Rectangle { x: 3; y: 1.3; width: 31; height: 1; color: mini.dark ? "#BABACC" : "#747487" }
-                Rectangle { x: 3; y: 4.3; width: 11; height: 1; color: mini.dark ? "#BABACC" : "#747487" }
+                color: mini.dark ? StC.fixed(0x747487) : StC.fixed(0xF7F7FA)
+                Rectangle { x: 3; y: 1.3; width: 31; height: 1; color: mini.dark ? StC.fixed(0xBABACC) : StC.fixed(0x747487) }
+                Rectangle { x: 3; y: 4.3; width: 11; height: 1; color: mini.dark ? StC.fixed(0xBABACC) : StC.fixed(0x747487) }
             }
         }
     }

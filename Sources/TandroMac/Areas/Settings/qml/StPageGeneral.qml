@@ -38,7 +38,7 @@ StPage {
                         anchors.fill: parent
                         radius: 8
                         color: "transparent"
-                        border.color: StC.isDark ? "#DEDEDE" : "#C9CDD4"
+                        border.color: StC.isDark ? StC.fixed(0xDEDEDE) : StC.fixed(0xC9CDD4)
                         StModePicture { x: 1; y: 1; index: modeTile.index }
                     }
                 }
@@ -70,8 +70,8 @@ StPage {
                         Gradient {
                             id: split
                             orientation: Gradient.Horizontal
-                            GradientStop { position: 0.5; color: "#696E78" }
-                            GradientStop { position: 0.501; color: "#E6E4EE" }
+                            GradientStop { position: 0.5; color: StC.fixed(0x696E78) }
+                            GradientStop { position: 0.501; color: StC.fixed(0xE6E4EE) }
                         }
                     }
                 }

@@ -32,9 +32,9 @@ StPage {
                 radius: 14
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: "#4A35FF" }
-                    GradientStop { position: 0.6; color: "#8F5CFF" }
-                    GradientStop { position: 1; color: "#FF6BD6" }
+                    GradientStop { position: 0; color: StC.fixed(0x4A35FF) }
+                    GradientStop { position: 0.6; color: StC.fixed(0x8F5CFF) }
+                    GradientStop { position: 1; color: StC.fixed(0xFF6BD6) }
                 }
                 Text {
                     anchors.centerIn: parent
@@ -118,7 +118,7 @@ StPage {
                 contentItem: Text {
                     text: "Sign out"
                     font.pixelSize: 14
-                    color: "#C22826"
+                    color: StC.danger
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }

@@ -3,6 +3,8 @@ import QtQuick.Controls
 import Tandro.ShellKit
 import Tandro.MeetingStage
 import Tandro.Meeting.Views
+import Tandro.Tasks
+import Tandro.Whiteboard
 
 // The open card of the room, placed next to the bar item it belongs to, over an invisible
 // catcher: a click anywhere else in the room only closes it. The end question draws itself.
@@ -23,7 +25,7 @@ Item {
     readonly property bool rowMenu: rowMenus.indexOf(menu) >= 0
     readonly property bool endMenu: menu === "end" || menu === "endFromClose"
     readonly property bool shown: menu === "security" || menu === "info" || rowMenu || menu === "react" || menu === "more"
-                                  || endMenu
+                                  || endMenu || menu === "tasks" || menu === "whiteboard"
 
     MtMenuModel {
         id: menus
@@ -207,6 +209,26 @@ Item {
                     }
                 }
             }
+        }
+    }
+
+    // The whiteboard menu, where the share menu stands.
+    Item {
+        id: whiteboardPlace
+        readonly property point at: MtMenuPlace.place("whiteboard", menuLayer.anchorRects,
+                                                      Qt.size(menuLayer.width, menuLayer.height), menuLayer.folded,
+                                                      Qt.size(width, height))
+        visible: menuLayer.menu === "whiteboard"
+        x: at.x
+        y: at.y
+        width: 280
+        height: whiteboardMenu.item ? whiteboardMenu.item.height : 0
+
+        MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons }
+        Loader {
+            id: whiteboardMenu
+            active: whiteboardPlace.visible
+            sourceComponent: PgWbMeetingPicker { onCloseRequested: menuLayer.session.closeMenu() }
         }
     }
 
@@ -422,6 +444,33 @@ Item {
                         color: MtMenuLook.brandSoft
                     }
                 }
+            }
+        }
+    }
+
+    // The tasks panel above the More button: the host hands tasks to the class.
+    Item {
+        id: tasksPlace
+        objectName: "tasksPanel"
+        readonly property point at: MtMenuPlace.place("tasks", menuLayer.anchorRects,
+                                                      Qt.size(menuLayer.width, menuLayer.height), menuLayer.folded,
+                                                      Qt.size(width, height))
+        visible: menuLayer.menu === "tasks"
+        x: at.x
+        y: at.y
+        width: tasksCard.width
+        height: tasksCard.height
+
+        MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons }
+        Loader {
+            id: tasksCard
+            active: tasksPlace.visible && !!menuLayer.session
+            sourceComponent: PgTaskMeetingPanel {
+                meetingId: menuLayer.session?.meetingId ?? ""
+                topic: menuLayer.session?.topic ?? ""
+                canCreate: menuLayer.session?.isHost ?? false
+                seats: menuLayer.session ? menus.taskSeats(menuLayer.session.tiles.model.count) : []
+                prefillUserId: menuLayer.session?.x.tasksPrefill ?? ""
             }
         }
     }

@@ -2,6 +2,7 @@ import QtQuick
 import Tandro.ShellKit
 import Tandro.Meeting
 import Tandro.Meeting.Views
+import Tandro.Whiteboard
 
 // The room: the top bar, the stage with its overlays, the toolbar and the side panel, with the
 // menu layer, the cards and the dialogs over them. Bars collapse when hidden, never vanish.
@@ -81,6 +82,10 @@ Item {
                         session: roomView.session
                         share: roomView.share
                         anchors_: roomView.anchorRects
+                    }
+                    PgWbMeetingView {
+                        anchors.fill: parent
+                        session: roomView.session
                     }
                     MtSlots.OverlaySlot {
                         anchors.fill: parent

@@ -1,0 +1,138 @@
+// A live whiteboard stroke from one seat to its arrival on the other: the sharer's operation goes
+// out as a whiteboard message through a real tandro-room on loopback, is read by the other
+// seat's room client and applied to its board; 200 strokes, 20 ms apart.
+// Target: 95th percentile <= 100 ms.
+
+#include "LiveKitRoom.h"
+#include "LkPeer.h"
+#include "LkTestServer.h"
+#include "LocalParticipant.h"
+#include "PgWb.h"
+#include "PgWbMeeting.h"
+#include "PgWbStore.h"
+#include "RemoteParticipant.h"
+#include "RoomDelegate.h"
+#include "TestEnv.h"
+
+#include <QCoroTask>
+#include <QGuiApplication>
+
+#include <gst/gst.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(std::ceil(p * double(v.size())) - 1))];
+}
+
+// A seat's meeting door over a bare room client.
+class RoomBridge : public QObject, public MeetingBridge, public tandro::room::RoomDelegate
+{
+public:
+    tandro::room::LiveKitRoom client;
+    std::vector<DataHandler> handlers;
+
+    RoomBridge() { client.addDelegate(this); }
+    ~RoomBridge() override { client.removeDelegate(this); }
+    tandro::room::RoomClient *room() const override { return const_cast<tandro::room::LiveKitRoom *>(&client); }
+    MeetingJoin join() const override { return {}; }
+    bool isE2EE() const override { return false; }
+    void onData(DataHandler handler) override { handlers.push_back(std::move(handler)); }
+    void send(const QString &topic, const QByteArray &payload, bool reliable) override
+    {
+        tandro::room::DataPublishOptions options;
+        options.topic = topic;
+        options.reliable = reliable;
+        client.localParticipant().publishData(payload, options);
+    }
+    QObject *bridgeObject() override { return this; }
+    void dataReceived(tandro::room::RoomClient &, tandro::room::RemoteParticipant *from, const QByteArray &payload,
+                      const QString &topic, tandro::room::EncryptionType) override
+    {
+        const std::optional<QString> sender = from ? std::optional<QString>(from->identity()) : std::nullopt;
+        for (const DataHandler &h : handlers)
+            h(topic, payload, sender);
+    }
+};
+
+std::vector<double> strokeLatencies(LkTestServer &server)
+{
+    RoomBridge sharerRoom, viewerRoom;
+    std::vector<double> out;
+    if (!QCoro::waitFor(
+            sharerRoom.client.connect(server.url().toString(), LkTestServer::token(QStringLiteral("sharer")))) ||
+        !QCoro::waitFor(
+            viewerRoom.client.connect(server.url().toString(), LkTestServer::token(QStringLiteral("viewer")))))
+        return out;
+    PgWbStore sharerStore, viewerStore;
+    PgWbMeeting sharer(sharerStore), viewer(viewerStore);
+    sharer.attach(&sharerRoom, QStringLiteral("bench"));
+    viewer.attach(&viewerRoom, QStringLiteral("bench"));
+    TestEnv::waitFor([] { return false; }, 1000);
+    PgWbDoc board;
+    board.id = QStringLiteral("bench-board");
+    sharer.shareBoard(board, QStringLiteral("owner"));
+    if (!TestEnv::waitFor([&] { return viewer.active(); }, 10000))
+        return out;
+    std::map<QString, Clock::time_point> sent, arrived;
+    QObject::connect(&viewer, &PgWbMeeting::changed, [&] {
+        for (const PgWbElement &e : std::as_const(viewerStore.wb.elements))
+            arrived.emplace(e.id, Clock::now());
+    });
+    for (int i = 0; i < 200; ++i) {
+        PgWbElement e;
+        e.id = QStringLiteral("stroke-%1").arg(i);
+        for (int k = 0; k < 40; ++k)
+            e.pts.append({100.0 + k * 3, 50.0 + i});
+        e.z = quint64(i + 1);
+        sent[e.id] = Clock::now();
+        sharerStore.localOp(PgWb::opAdd(e));
+        TestEnv::waitFor([] { return false; }, 20);
+    }
+    TestEnv::waitFor([&] { return arrived.size() >= sent.size(); }, 10000);
+    for (const auto &[id, t0] : sent) {
+        const auto it = arrived.find(id);
+        out.push_back(it == arrived.end() ? 1e9 : std::chrono::duration<double, std::milli>(it->second - t0).count());
+    }
+    sharer.stop();
+    QCoro::waitFor(viewerRoom.client.disconnect());
+    QCoro::waitFor(sharerRoom.client.disconnect());
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The benchmark's room server is on this machine: ICE stays on loopback.
+    qputenv("TANDRO_ICE_LOOPBACK", "1");
+    TestEnv::isolateHome();
+    QGuiApplication app(argc, argv);
+    gst_init(nullptr, nullptr);
+    tandro::livekit::LkPeer::warmUp();
+    LkTestServer server;
+    if (!server.url().isValid()) {
+        std::fprintf(stderr, "tandro-room did not start\n");
+        return 1;
+    }
+    const std::vector<double> strokes = strokeLatencies(server);
+    std::printf("Live whiteboard\n");
+    std::printf("  a stroke from one seat to the other's board through tandro-room (loopback), %zu strokes: median"
+                " %.1f ms, 95th percentile %.1f ms   (target <= 100 ms)\n",
+                strokes.size(), percentile(strokes, 0.5), percentile(strokes, 0.95));
+    return strokes.empty() ? 1 : 0;
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The in-meeting tasks panel's state and texts over the task store: the host hands tasks to
+// the people in the room, a learner ticks theirs. Main thread.
+
+#include "PgTaskM.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+class PgTasks;
+
+class PgTaskMeetingModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString meetingId READ meetingId WRITE setMeetingId NOTIFY changed)
+    Q_PROPERTY(QString topic MEMBER m_topic NOTIFY changed)
+    Q_PROPERTY(bool canCreate READ canCreate WRITE setCanCreate NOTIFY changed)
+    // Each {identity, name}, in the meeting's order.
+    Q_PROPERTY(QVariantList seats READ seats WRITE setSeats NOTIFY changed)
+    Q_PROPERTY(QString prefillUserId MEMBER m_prefill NOTIFY changed)
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY changed)
+    Q_PROPERTY(QString chosen READ chosen NOTIFY changed)
+    Q_PROPERTY(QString flash READ flash NOTIFY changed)
+    // These two notify only when their value changed, so the rows keep their items.
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    Q_PROPERTY(QVariantList assignRows READ assignRows NOTIFY assignRowsChanged)
+    Q_PROPERTY(QString chosenLabel READ chosenLabel NOTIFY changed)
+    Q_PROPERTY(QString noteText READ noteText NOTIFY changed)
+    Q_PROPERTY(QString areaText READ areaText NOTIFY changed)
+    Q_PROPERTY(bool areaError READ areaError NOTIFY changed)
+
+public:
+    explicit PgTaskMeetingModel(QObject *parent = nullptr);
+    // The shared store unless a test hands another.
+    void setStore(PgTasks *store);
+
+    QVariantList seats() const;
+    void setSeats(const QVariantList &seats);
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    QString chosen() const { return m_chosen; }
+    QString flash() const { return m_flash; }
+    QString meetingId() const { return m_meetingId; }
+    void setMeetingId(const QString &id);
+    bool canCreate() const { return m_canCreate; }
+    void setCanCreate(bool can);
+    QVariantList rows() const { return m_rows; }
+    QVariantList assignRows() const { return m_assignRows; }
+    QString chosenLabel() const;
+    QString noteText() const;
+    QString areaText() const;
+    bool areaError() const;
+
+    // The panel was shown: the prefilled choice, no message, a fresh list.
+    Q_INVOKABLE void shown();
+    Q_INVOKABLE void add();
+    Q_INVOKABLE void choose(const QString &userId);
+    Q_INVOKABLE void tick(const QString &taskId);
+
+signals:
+    void changed();
+    void rowsChanged();
+    void assignRowsChanged();
+
+private:
+    void refresh();
+    QVariantList computeRows() const;
+    QVariantList computeAssignRows() const;
+    QVariantList m_rows;
+    QVariantList m_assignRows;
+    PgTaskMeetingPeople people() const;
+    QList<PgTask> shownTasks() const;
+    QString me() const;
+
+    QPointer<PgTasks> m_store;
+    QString m_meetingId;
+    QString m_topic;
+    bool m_canCreate = false;
+    QList<PgTaskMeetingSeat> m_seats;
+    QString m_prefill;
+    QString m_text;
+    QString m_chosen;
+    QString m_flash;
+};

@@ -1,0 +1,91 @@
+#pragma once
+// What the Tasks page's views show, derived from the store on each change: the list of the
+// selected view, the home overview's counts and sections, the open task's fields, the people
+// to pick. Main thread; the section rules and texts are pure.
+
+#include "PgTask.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+class PgTasks;
+
+namespace PgTaskH {
+
+// The home overview's sections, in the order of the list given.
+QList<PgTask> overdue(const QList<PgTask> &tasks, const QString &today);
+QList<PgTask> dueToday(const QList<PgTask> &tasks, const QString &today);
+QList<PgTask> upcoming(const QList<PgTask> &tasks, const QString &today);
+QString firstName(const QString &name);
+
+} // namespace PgTaskH
+
+class PgTaskPage : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QStringList viewTitles READ viewTitles CONSTANT)
+    Q_PROPERTY(QStringList sortNames READ sortNames CONSTANT)
+    // Each of these notifies only when its value changed, so views keep their delegates.
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    Q_PROPERTY(QVariantMap counts READ counts NOTIFY countsChanged)
+    Q_PROPERTY(QVariantList sections READ sections NOTIFY sectionsChanged)
+    Q_PROPERTY(QString greeting READ greeting NOTIFY changed)
+    Q_PROPERTY(QVariantMap current READ current NOTIFY currentChanged)
+    Q_PROPERTY(QVariantList people READ people NOTIFY peopleChanged)
+    Q_PROPERTY(QString preview READ preview NOTIFY changed)
+    Q_PROPERTY(QString draftLine READ draftLine WRITE setDraftLine NOTIFY changed)
+
+public:
+    explicit PgTaskPage(QObject *parent = nullptr);
+    void setStore(PgTasks *store);
+
+    static QStringList viewTitles();
+    static QStringList sortNames();
+    QVariantList rows() const { return m_rows; }
+    QVariantMap counts() const { return m_counts; }
+    QVariantList sections() const { return m_sections; }
+    QString greeting() const;
+    QVariantMap current() const { return m_current; }
+    QVariantList people() const { return m_people; }
+    QString draftLine() const { return m_draftLine; }
+    void setDraftLine(const QString &line);
+    // What the quick-add line would make: the title, the due label and the priority.
+    QString preview() const;
+
+    // The due panel's quick choices: "today", "tomorrow", "nextWeek" (its Monday), "" for none.
+    Q_INVOKABLE static QString dueChoice(const QString &choice);
+    // The delete question's words for a task, from a list row or from the pane.
+    Q_INVOKABLE static QString deleteWords(const QString &title, bool fromRow);
+    // The typed line becomes a task; the line empties.
+    Q_INVOKABLE void addDraftLine();
+    static QVariantMap rowOf(const PgTask &task, const QString &today, const QString &me);
+
+signals:
+    void changed();
+    void rowsChanged();
+    void countsChanged();
+    void sectionsChanged();
+    void currentChanged();
+    void peopleChanged();
+
+private:
+    void refresh();
+    QVariantList computeRows() const;
+    QVariantMap computeCounts() const;
+    QVariantList computeSections() const;
+    QVariantMap computeCurrent() const;
+    QVariantList computePeople() const;
+
+    QVariantList m_rows;
+    QVariantMap m_counts;
+    QVariantList m_sections;
+    QVariantMap m_current;
+    QVariantList m_people;
+    QPointer<PgTasks> m_store;
+    QString m_draftLine;
+};

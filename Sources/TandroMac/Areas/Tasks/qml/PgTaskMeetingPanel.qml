@@ -1,0 +1,209 @@
+import QtQuick
+import QtQuick.Controls
+import Tandro.ShellKit
+import Tandro.Pages
+import Tandro.Tasks
+
+// The meeting's tasks menu: the host hands tasks to the class, a learner ticks theirs. Fixed
+// dark colours, as the meeting window's other cards.
+Rectangle {
+    id: root
+    required property string meetingId
+    required property string topic
+    required property bool canCreate
+    required property var seats
+    required property string prefillUserId
+    readonly property color grey: TdxTheme.rgb(0xA6A6A6)
+    readonly property color white: TdxTheme.rgb(0xF5F5F5)
+
+    PgTaskMeetingModel {
+        id: panel
+        meetingId: root.meetingId
+        topic: root.topic
+        canCreate: root.canCreate
+        seats: root.seats
+        prefillUserId: root.prefillUserId
+    }
+    Component.onCompleted: {
+        panel.shown();
+        if (root.canCreate)
+            box.forceActiveFocus();
+    }
+
+    width: 340
+    implicitHeight: stack.height + 24
+    radius: 9
+    color: TdxTheme.rgb(0x2D2D2D)
+
+    Column {
+        id: stack
+        x: 14
+        y: 12
+        width: parent.width - 28
+        spacing: 10
+        Column {
+            spacing: 2
+            Text { text: qsTr("Tasks"); font: PgLook.font(16, 600); color: "white" }
+            Text {
+                visible: root.topic.length > 0
+                width: stack.width
+                text: qsTr("From this class: ") + root.topic
+                font: PgLook.font(12, 400)
+                color: root.grey
+                elide: Text.ElideRight
+            }
+        }
+        Row {
+            visible: root.canCreate
+            spacing: 8
+            TextField {
+                id: box
+                objectName: "meetingTaskLine"
+                width: stack.width - addButton.width - 8
+                height: 30
+                placeholderText: qsTr("Add a task for this class")
+                text: panel.text
+                color: root.white
+                font: PgLook.font(13, 400)
+                background: Rectangle { color: TdxTheme.rgb(0x1F1F1F); border.color: TdxTheme.rgb(0x4A4A4A); radius: 6 }
+                onTextEdited: panel.text = text
+                onAccepted: panel.add()
+            }
+            PgFlatStyle {
+                id: addButton
+                objectName: "meetingTaskAdd"
+                radius: 6
+                fill: TdxTheme.rgb(0x4A35FF)
+                leftPadding: 14; rightPadding: 14; topPadding: 5; bottomPadding: 5
+                Accessible.name: qsTr("Add")
+                onClicked: panel.add()
+                contentItem: Text { text: qsTr("Add"); font: PgLook.font(14, 600); color: "white" }
+            }
+        }
+        Row {
+            visible: root.canCreate
+            spacing: 8
+            Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("Assign to"); font: PgLook.font(12, 400); color: root.grey }
+            PgFlatStyle {
+                id: assignButton
+                objectName: "meetingTaskAssign"
+                radius: 6
+                fill: TdxTheme.rgb(0x2A2B2D)
+                leftPadding: 10; rightPadding: 8; topPadding: 4; bottomPadding: 4
+                Accessible.name: panel.chosenLabel
+                onClicked: assignMenu.opened ? assignMenu.close() : assignMenu.open()
+                contentItem: Row {
+                    spacing: 6
+                    Text { text: panel.chosenLabel; font: PgLook.font(12.5, 400); color: root.white; elide: Text.ElideRight; width: Math.min(implicitWidth, 220) }
+                    ShSymbol { anchors.verticalCenter: parent.verticalCenter; name: "chevron.down"; size: 10; color: root.white }
+                }
+                Popup {
+                    id: assignMenu
+                    y: assignButton.height
+                    width: 260
+                    padding: 4
+                    background: Rectangle { color: TdxTheme.rgb(0x2D2D2D) }
+                    contentItem: Column {
+                        Repeater {
+                            model: panel.assignRows
+                            Column {
+                                required property var modelData
+                                required property int index
+                                Rectangle { visible: index === 1; width: 252; height: 9; color: "transparent"
+                                    Rectangle { y: 4; width: parent.width; height: 1; color: TdxTheme.rgb(0x3A3A3A) } }
+                                PgFlatStyle {
+                                    objectName: "meetingTaskAssignRow:" + modelData.label
+                                    radius: 4
+                                    fill: "transparent"
+                                    width: 252
+                                    height: 32
+                                    Accessible.name: modelData.label
+                                    onClicked: { panel.choose(modelData.id); assignMenu.close() }
+                                    contentItem: Row {
+                                        leftPadding: 10
+                                        spacing: 8
+                                        ShSymbol { anchors.verticalCenter: parent.verticalCenter; name: "checkmark"; size: 11; color: "white"; opacity: modelData.current ? 1 : 0 }
+                                        Text { anchors.verticalCenter: parent.verticalCenter; text: modelData.label; font: PgLook.font(14, 400); color: "white" }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        Text {
+            width: stack.width
+            wrapMode: Text.Wrap
+            font: PgLook.font(root.canCreate ? 11 : 12, 400)
+            color: root.grey
+            text: root.canCreate ? qsTr("Tip: \"Read chapter 3 friday !high\" sets the due date and priority.")
+                                 : qsTr("Tasks your teacher gave you in this class. Tick one when it is done.")
+        }
+        Text {
+            objectName: "meetingTaskNote"
+            visible: text.length > 0
+            width: stack.width
+            wrapMode: Text.Wrap
+            font: PgLook.font(12, 400)
+            color: TdxTheme.rgb(0xF5B94A)
+            text: panel.noteText
+        }
+        Rectangle { width: stack.width; height: 1; color: TdxTheme.rgb(0x3A3A3A) }
+        ScrollView {
+            width: stack.width
+            height: Math.min(rows.implicitHeight, 340)
+            clip: true
+            Column {
+                id: rows
+                width: stack.width
+                Text {
+                    objectName: "meetingTaskMessage"
+                    visible: panel.areaText.length > 0
+                    width: stack.width
+                    wrapMode: Text.Wrap
+                    font: PgLook.font(13, 400)
+                    color: panel.areaError ? TdxTheme.rgb(0xFFAAA3) : root.grey
+                    text: panel.areaText
+                }
+                Repeater {
+                    model: panel.rows
+                    Row {
+                        required property var modelData
+                        topPadding: 6; bottomPadding: 6; leftPadding: 2
+                        Item {
+                            width: 34
+                            height: 28
+                            PgFlatStyle {
+                                objectName: "meetingTaskTick:" + modelData.title
+                                width: 28
+                                height: 28
+                                radius: 14
+                                fill: "transparent"
+                                enabled: modelData.canCheck
+                                Accessible.name: modelData.tip
+                                ToolTip.visible: hovered
+                                ToolTip.text: modelData.tip
+                                onClicked: panel.tick(modelData.id)
+                                contentItem: Item {
+                                    ShSymbol {
+                                        anchors.centerIn: parent
+                                        name: modelData.done ? "checkmark.circle.fill" : "circle"
+                                        size: 18
+                                        color: modelData.done ? TdxTheme.rgb(0xC4B5FD) : TdxTheme.rgb(0xD0D0D0)
+                                    }
+                                }
+                            }
+                        }
+                        Column {
+                            width: stack.width - 40
+                            spacing: 2
+                            Text { width: parent.width; text: modelData.title; wrapMode: Text.Wrap; font: PgLook.font(14, 400); color: modelData.done ? root.grey : root.white }
+                            Text { visible: text.length > 0; width: parent.width; text: modelData.meta; wrapMode: Text.Wrap; font: PgLook.font(12, 400); color: modelData.overdue ? TdxTheme.rgb(0xFFAAA3) : root.grey }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

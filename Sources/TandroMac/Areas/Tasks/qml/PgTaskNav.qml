@@ -1,0 +1,76 @@
+import QtQuick
+import Tandro.ShellKit
+import Tandro.Pages
+import Tandro.Tasks
+
+// The Tasks page's left column: new task, search, the seven list views.
+Rectangle {
+    id: root
+    required property var store
+    required property var page
+    readonly property var syms: ["house", "checklist", "person.2", "star", "video", "checkmark.circle", "trash"]
+    readonly property var symsOn: ["house", "checklist", "person.2", "star.fill", "video", "checkmark.circle", "trash"]
+    readonly property bool searchActive: store.searchOpen || store.query.length > 0
+
+    implicitWidth: 72
+    color: PgPal.c2(0xF7F7FA, 0x1E1F22)
+    Rectangle {
+        anchors.right: parent.right
+        width: 1
+        height: parent.height
+        color: PgPal.c2(0xE6E8EB, 0x3A3A3A)
+    }
+
+    Column {
+        anchors.top: parent.top
+        anchors.topMargin: 16
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: 6
+
+        PgFlatStyle {
+            objectName: "taskNew"
+            radius: 20
+            fill: PgPal.c2(0x4A35FF, 0x4A35FF)
+            implicitWidth: 40
+            implicitHeight: 40
+            Accessible.name: qsTr("New task")
+            onClicked: root.store.open("new")
+            contentItem: Item {
+                ShSymbol { anchors.centerIn: parent; name: "plus"; size: 16; color: "white" }
+            }
+        }
+        Item { width: 1; height: 10 }
+        PgTaskSymButton {
+            objectName: "taskSearch"
+            symbol: "magnifyingglass"
+            tip: qsTr("Search")
+            box: 40
+            ink: root.searchActive ? PgPal.c2(0x4A35FF, 0xC2B8FF) : PgPal.c2(0x16141F, 0xF5F5F5)
+            onClicked: {
+                root.store.searchOpen = true;
+                root.store.askSearchFocus();
+            }
+        }
+        Item { width: 1; height: 8 }
+        Repeater {
+            model: 7
+            PgTaskSymButton {
+                required property int index
+                objectName: "taskView" + index
+                readonly property bool on: root.store.view === index
+                symbol: on ? root.symsOn[index] : root.syms[index]
+                tip: root.page.viewTitles[index]
+                box: 40
+                fill: on ? PgPal.c2(0xFFFFFE, 0x2B2D31) : "transparent"
+                ink: on ? PgPal.c2(0x4A35FF, 0xC2B8FF) : PgPal.c2(0x16141F, 0xF5F5F5)
+                onClicked: root.store.view = index
+            }
+        }
+        Rectangle {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 36
+            height: 1
+            color: PgPal.c2(0xE6E8EB, 0x3A3A3A)
+        }
+    }
+}

@@ -1,0 +1,30 @@
+import QtQuick
+import QtQuick.Controls
+import Tandro.ShellKit
+import Tandro.Pages
+
+// An icon-only flat button whose tooltip is also its accessibility label.
+PgFlatStyle {
+    id: root
+    required property string symbol
+    required property string tip
+    property real symbolSize: 14
+    property color ink: PgPal.c2(0x16141F, 0xF5F5F5)
+    property real box: 32
+    radius: 6
+    fill: "transparent"
+    implicitWidth: box
+    implicitHeight: box
+    Accessible.name: tip
+    ToolTip.visible: hovered && tip.length > 0
+    ToolTip.text: tip
+    ToolTip.delay: 500
+    contentItem: Item {
+        ShSymbol {
+            anchors.centerIn: parent
+            name: root.symbol
+            size: root.symbolSize
+            color: root.ink
+        }
+    }
+}

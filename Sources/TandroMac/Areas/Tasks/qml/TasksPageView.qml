@@ -1,0 +1,131 @@
+import QtQuick
+import QtQuick.Controls
+import Tandro.ShellKit
+import Tandro.Pages
+import Tandro.Tasks
+
+// The Tasks page: the views column, the home overview or the list, and the open task's pane,
+// with the store's toast over them.
+Rectangle {
+    id: root
+    property var store: PgTasks
+    readonly property bool haveData: store.loaded || pageModel.rows.length > 0
+
+    color: PgPal.c(0xFFFFFE)
+    Component.onCompleted: store.appear()
+
+    PgTaskPage { id: pageModel }
+    Connections {
+        target: root.store
+        function onFocusSearchChanged() { search.forceActiveFocus() }
+    }
+
+    Row {
+        anchors.fill: parent
+        PgTaskNav {
+            height: parent.height
+            store: root.store
+            page: pageModel
+        }
+        Column {
+            width: parent.width - 72 - (detail.active ? detail.width : 0)
+            height: parent.height
+            Row {
+                visible: root.store.searchOpen || root.store.query.length > 0
+                topPadding: 16
+                leftPadding: 32
+                spacing: 6
+                TextField {
+                    id: search
+                    objectName: "taskSearchField"
+                    width: 420
+                    placeholderText: qsTr("Search tasks")
+                    text: root.store.query
+                    onTextEdited: root.store.query = text
+                    Keys.onEscapePressed: text.length > 0 ? (root.store.query = "") : (root.store.searchOpen = false)
+                }
+                PgTaskSymButton {
+                    symbol: "xmark"
+                    tip: qsTr("Close search (Esc)")
+                    onClicked: { root.store.searchOpen = false; root.store.query = "" }
+                }
+            }
+            Rectangle {
+                objectName: "taskErrorBar"
+                visible: root.store.error.length > 0
+                x: 32
+                width: parent.width - 64
+                height: 48
+                radius: 4
+                color: PgPal.c2(0xFDE7E9, 0x442726)
+                Row {
+                    anchors.verticalCenter: parent.verticalCenter
+                    x: 12
+                    spacing: 10
+                    PgText { text: qsTr("Tasks could not be loaded"); size: 14; weight: 600; rgb: 0x16141F }
+                    PgText { text: root.store.error; size: 14; weight: 400; rgb: 0x16141F }
+                    Button { text: qsTr("Try again"); onClicked: root.store.retry() }
+                }
+            }
+            Loader {
+                width: parent.width
+                height: parent.height - y
+                sourceComponent: !root.haveData ? loading
+                                 : (root.store.view !== 0 || root.store.query.length > 0) ? list : home
+            }
+        }
+        Loader {
+            id: detail
+            active: root.store.openId.length > 0
+            width: 400
+            height: parent.height
+            sourceComponent: PgTaskDetail { store: root.store; page: pageModel }
+        }
+    }
+    Component {
+        id: loading
+        Item {
+            PgText {
+                visible: root.store.error.length === 0
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 96
+                text: qsTr("Loading tasks…")
+                size: 13
+                weight: 400
+                rgb: 0x6E7681
+            }
+        }
+    }
+    Component { id: list; PgTaskList { store: root.store; page: pageModel } }
+    Component { id: home; PgTaskHome { store: root.store; page: pageModel } }
+
+    Rectangle {
+        objectName: "taskToast"
+        visible: root.store.toastText.length > 0
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 48
+        width: Math.min(toastText.implicitWidth + 32, 520)
+        height: toastText.implicitHeight + 18
+        radius: 8
+        color: root.store.toastOk ? PgPal.c2(0x232333, 0xF2F3F5) : PgPal.c2(0xB4232E, 0xE8384F)
+        Text {
+            id: toastText
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, 488)
+            wrapMode: Text.Wrap
+            text: root.store.toastText
+            font: PgLook.font(13, 400)
+            color: root.store.toastOk ? PgPal.c2(0xFFFFFF, 0x232333) : "white"
+        }
+    }
+
+    Shortcut {
+        sequence: "Ctrl+F"
+        onActivated: { root.store.searchOpen = true; search.forceActiveFocus() }
+    }
+    Shortcut {
+        sequence: "Escape"
+        onActivated: if (root.store.openId.length > 0) root.store.closePanel()
+    }
+}

@@ -1,0 +1,629 @@
+// The live board's roles, sharing and stopping, the timer, and what the other seats' messages do.
+#include "PgWbMeeting.h"
+
+#include "PgWb.h"
+#include "PgWbStore.h"
+#include "PgWbTemplates.h"
+
+#include "LocalParticipant.h"
+#include "PgApi.h"
+#include "PgJ.h"
+#include "RoomClient.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QVariantMap>
+
+#include <cmath>
+
+namespace {
+
+QString head(const char *kind, const QString &id)
+{
+    QString out = QStringLiteral("{\"t\":\"wb\",\"k\":\"") + QLatin1String(kind) + QStringLiteral("\",\"id\":");
+    PgWb::putStr(out, id);
+    return out;
+}
+
+QString strOf(const QJsonObject &o, const char *key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    return v.isString() ? v.toString() : QString();
+}
+
+qint64 truncNum(const QJsonObject &o, const char *key, double def)
+{
+    const double d = PgJ::num(o, QLatin1String(key), def);
+    if (!std::isfinite(d) || std::fabs(d) > 1e15)
+        return -1;
+    return qint64(std::trunc(d));
+}
+
+} // namespace
+
+PgWbMeeting::PgWbMeeting(PgWbStore &store, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+{
+    nowMs = [] {
+        static QElapsedTimer since = [] {
+            QElapsedTimer t;
+            t.start();
+            return t;
+        }();
+        return since.elapsed();
+    };
+    m_tick.setInterval(kTickMs);
+    connect(&m_tick, &QTimer::timeout, this, &PgWbMeeting::onTick);
+    m_saveWork.setSingleShot(true);
+    connect(&m_saveWork, &QTimer::timeout, this, [this] {
+        if (m_active && m_iAmHost && m_store.dirty)
+            m_store.saveNow();
+    });
+    connect(&m_store, &PgWbStore::changed, this, &PgWbMeeting::changed);
+}
+
+PgWbMeeting &PgWbMeeting::shared()
+{
+    static PgWbMeeting *live = new PgWbMeeting(PgWbStore::shared());
+    return *live;
+}
+
+bool PgWbMeeting::mayEdit() const
+{
+    return m_active && (m_iAmHost ? !m_store.readOnly : m_allowEdit);
+}
+
+QString PgWbMeeting::statusText() const
+{
+    if (m_iAmHost)
+        return QStringLiteral("You are sharing this whiteboard");
+    QString text = QStringLiteral("Shared by ") + (m_hostName.isEmpty() ? QStringLiteral("the host") : m_hostName);
+    if (!m_allowEdit)
+        text += QStringLiteral(" \u00B7 View only");
+    return text;
+}
+
+QString PgWbMeeting::boardTitle() const
+{
+    return m_store.wb.title;
+}
+
+void PgWbMeeting::setNote(const QString &text)
+{
+    m_note = text;
+    emit changed();
+}
+
+QString PgWbMeeting::takeNote()
+{
+    const QString text = std::exchange(m_note, {});
+    if (!text.isEmpty())
+        emit changed();
+    return text;
+}
+
+void PgWbMeeting::attach(MeetingBridge *bridge, const QString &meetingId)
+{
+    if (!bridge)
+        return;
+    m_bridge = MeetingBridgeRef(bridge);
+    m_meetingId = meetingId;
+    QObject *key = bridge->bridgeObject();
+    m_hooked.removeIf([](const QPointer<QObject> &p) { return p.isNull(); });
+    if (std::any_of(m_hooked.begin(), m_hooked.end(), [key](const QPointer<QObject> &p) { return p == key; }))
+        return;
+    m_hooked.append(key);
+    while (m_hooked.size() > 8)
+        m_hooked.removeFirst();
+    askedThisClass = false;
+    m_parts.clear();
+    QPointer<PgWbMeeting> self(this);
+    bridge->onData([self](const QString &, const QByteArray &payload, const std::optional<QString> &sender) {
+        if (!self)
+            return;
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString text = utf8.decode(payload);
+        if (utf8.hasError())
+            return;
+        self->onData(sender.value_or(QString()), text);
+    });
+}
+
+void PgWbMeeting::reset()
+{
+    askedThisClass = false;
+    m_parts.clear();
+    if (m_active)
+        stop();
+    m_bridge = MeetingBridgeRef();
+}
+
+QStringList PgWbMeeting::packets(const QString &text, const QString &id, qsizetype wholeMax)
+{
+    const QByteArray bytes = text.toUtf8();
+    if (bytes.size() <= wholeMax)
+        return {text};
+    QList<QByteArray> chunks;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype cut = std::min(start + kChunk, bytes.size());
+        while (cut < bytes.size() && (uchar(bytes[cut]) & 0xC0) == 0x80 && cut > start + 1)
+            --cut;
+        chunks.append(bytes.mid(start, cut - start));
+        start = cut;
+    }
+    const quint64 seq = ++m_seq;
+    QStringList out;
+    for (qsizetype i = 0; i < chunks.size(); ++i) {
+        QString part = head("part", id) + QStringLiteral(",\"seq\":") + QString::number(seq) +
+                       QStringLiteral(",\"of\":") + QString::number(chunks.size()) + QStringLiteral(",\"n\":") +
+                       QString::number(i) + QStringLiteral(",\"d\":");
+        PgWb::putStr(part, QString::fromUtf8(chunks[i]));
+        part += QLatin1Char('}');
+        out.append(part);
+    }
+    return out;
+}
+
+void PgWbMeeting::send(const QString &text, const QStringList &to)
+{
+    MeetingBridge *bridge = m_bridge.get();
+    if (!bridge)
+        return;
+    // Sealed messages go to everyone: a directed publish would leave the seal behind.
+    const bool sealed = bridge->isE2EE();
+    const QStringList texts = packets(text, m_id, sealed ? kSealedWholeMax : kWholeMax);
+    if (to.isEmpty() || sealed) {
+        for (const QString &t : texts)
+            bridge->send(QString(), t.toUtf8(), true);
+        return;
+    }
+    QList<QByteArray> payloads;
+    for (const QString &t : texts)
+        payloads.append(t.toUtf8());
+    sendTo(payloads, to);
+}
+
+QCoro::Task<> PgWbMeeting::sendTo(QList<QByteArray> payloads, QStringList to)
+{
+    QPointer<PgWbMeeting> self(this);
+    for (const QByteArray &payload : payloads) {
+        if (!self)
+            co_return;
+        MeetingBridge *bridge = m_bridge.get();
+        tandro::room::RoomClient *room = bridge ? bridge->room() : nullptr;
+        if (!room)
+            co_return;
+        tandro::room::DataPublishOptions options;
+        options.destinationIdentities = to;
+        options.reliable = true;
+        const auto result = co_await room->localParticipant().publishData(payload, options);
+        if (!result)
+            co_return;
+    }
+}
+
+QString PgWbMeeting::openMessage() const
+{
+    QString out = head("open", m_id) + QStringLiteral(",\"title\":");
+    PgWb::putStr(out, m_store.wb.title);
+    out += QStringLiteral(",\"host\":");
+    PgWb::putStr(out, m_store.userId());
+    out += QStringLiteral(",\"name\":");
+    PgWb::putStr(out, m_hostName);
+    out += m_allowEdit ? QStringLiteral(",\"edit\":true,\"doc\":") : QStringLiteral(",\"edit\":false,\"doc\":");
+    out += PgWb::toJson(m_store.wb);
+    out += QLatin1Char('}');
+    return out;
+}
+
+bool PgWbMeeting::onData(const QString &sender, const QString &text)
+{
+    if (m_bridge && !askedThisClass) {
+        askedThisClass = true;
+        m_lastAsk = nowMs();
+        send(QStringLiteral("{\"t\":\"wb\",\"k\":\"sync?\",\"id\":\"\"}"));
+    }
+    if (!text.contains(QLatin1String("\"wb\"")))
+        return false;
+    const QJsonValue v = PgWb::parse(text);
+    if (!v.isObject() || v.toObject().value(QLatin1String("t")) != QJsonValue(QStringLiteral("wb")))
+        return false;
+    handle(sender, text, 0);
+    return true;
+}
+
+void PgWbMeeting::askSync(const QString &sender, const QString &id)
+{
+    const qint64 now = nowMs();
+    if (now - m_lastAsk < kAskGapMs)
+        return;
+    m_lastAsk = now;
+    const QString text = head("sync?", id) + QLatin1Char('}');
+    send(text, sender.isEmpty() ? QStringList{} : QStringList{sender});
+}
+
+void PgWbMeeting::handle(const QString &sender, const QString &text, int depth)
+{
+    const QJsonValue v = PgWb::parse(text);
+    if (!v.isObject())
+        return;
+    const QJsonObject m = v.toObject();
+    if (m.value(QLatin1String("t")) != QJsonValue(QStringLiteral("wb")))
+        return;
+    const QString k = strOf(m, "k");
+    const QString id = strOf(m, "id");
+    const qint64 now = nowMs();
+
+    if (k == QLatin1String("part")) {
+        // A joined text is never itself made of parts.
+        if (depth > 0)
+            return;
+        const qint64 of = truncNum(m, "of", 0), n = truncNum(m, "n", -1), seq = truncNum(m, "seq", 0);
+        if (of < 1 || of > kMaxParts || n < 0 || n >= of)
+            return;
+        const QString key = sender + QLatin1Char('|') + QString::number(seq);
+        if (m_parts.size() > kMaxBuffers && !m_parts.contains(key))
+            m_parts.clear();
+        Parts &buf = m_parts[key];
+        if (buf.of != of) {
+            buf = Parts{int(of), 0, QStringList(int(of))};
+        }
+        if (buf.d[n].isEmpty()) {
+            buf.d[n] = strOf(m, "d");
+            if (!buf.d[n].isEmpty())
+                ++buf.have;
+        }
+        if (buf.have == buf.of) {
+            const QString joined = buf.d.join(QString());
+            m_parts.remove(key);
+            handle(sender, joined, depth + 1);
+        }
+        return;
+    }
+    if (k == QLatin1String("open")) {
+        const QJsonValue docVal = m.value(QLatin1String("doc"));
+        if (id.isEmpty() || sender.isEmpty() || !docVal.isObject())
+            return;
+        PgWbDoc board;
+        if (!PgWb::fromJsonValue(docVal, board))
+            return;
+        if (m_active && (m_iAmHost || m_id != id))
+            stop();
+        if (m_store.open)
+            m_store.closeEditor();
+        board.id = id;
+        if (const QString t = strOf(m, "title"); !t.isEmpty())
+            board.title = t;
+        m_store.meetingGuest = true;
+        m_allowEdit = PgJ::boolean(m, QStringLiteral("edit"), true);
+        m_store.adopt(board, !m_allowEdit, QString());
+        m_active = true;
+        m_iAmHost = false;
+        m_id = id;
+        m_title = board.title;
+        m_hostIdentity = sender;
+        m_hostName = strOf(m, "name");
+        m_hostSeen = now;
+        showOverlay();
+        startTick();
+        return;
+    }
+    if (k == QLatin1String("sync?")) {
+        if (m_active && m_iAmHost && !sender.isEmpty() && (id.isEmpty() || id == m_id))
+            send(openMessage(), {sender});
+        return;
+    }
+    if (k == QLatin1String("op")) {
+        const QJsonValue op = m.value(QLatin1String("op"));
+        if (!op.isObject())
+            return;
+        if (!m_active || id != m_id) {
+            if (!id.isEmpty() && !(m_active && m_iAmHost))
+                askSync(sender, id);
+            return;
+        }
+        const bool fromHost = !m_iAmHost && sender == m_hostIdentity;
+        if (fromHost)
+            m_hostSeen = now;
+        else if (!m_allowEdit)
+            return;
+        m_store.remoteOp(QString::fromUtf8(QJsonDocument(op.toObject()).toJson(QJsonDocument::Compact)));
+        emit changed();
+        if (m_iAmHost && !m_store.readOnly) {
+            m_store.dirty = true;
+            m_saveWork.start(kHostSaveMs);
+        }
+        return;
+    }
+    if (k == QLatin1String("perm")) {
+        if (!m_active || m_iAmHost || id != m_id || sender != m_hostIdentity)
+            return;
+        m_allowEdit = PgJ::boolean(m, QStringLiteral("edit"), true);
+        m_hostSeen = now;
+        m_store.commitEdit();
+        m_store.readOnly = !m_allowEdit;
+        if (!m_allowEdit)
+            m_store.sel.clear();
+        showOverlay();
+        return;
+    }
+    if (k == QLatin1String("hb")) {
+        if (m_active && !m_iAmHost && id == m_id && sender == m_hostIdentity) {
+            m_hostSeen = now;
+            return;
+        }
+        if (!id.isEmpty() && !(m_active && m_iAmHost))
+            askSync(sender, id);
+        return;
+    }
+    if (k == QLatin1String("close")) {
+        if (m_active && !m_iAmHost && id == m_id && sender == m_hostIdentity)
+            stop();
+    }
+}
+
+void PgWbMeeting::showOverlay()
+{
+    if (mayEdit()) {
+        QPointer<PgWbMeeting> self(this);
+        m_store.broadcast = [self](const QString &op) {
+            if (!self || !self->m_active)
+                return;
+            self->send(head("op", self->m_id) + QStringLiteral(",\"op\":") + op + QLatin1Char('}'));
+            emit self->changed();
+        };
+    } else {
+        m_store.broadcast = nullptr;
+        if (m_store.tool > 1)
+            m_store.setTool(0);
+    }
+    m_store.fitPending = true;
+    m_store.canvasRedraw();
+    m_store.publish();
+    emit changed();
+}
+
+void PgWbMeeting::startTick()
+{
+    m_tick.start();
+}
+
+void PgWbMeeting::onTick()
+{
+    if (!m_active) {
+        m_tick.stop();
+        return;
+    }
+    if (!m_bridge) {
+        stop();
+        return;
+    }
+    if (m_iAmHost) {
+        if (++m_tickCount % 3 == 0)
+            send(head("hb", m_id) +
+                 (m_allowEdit ? QStringLiteral(",\"edit\":true}") : QStringLiteral(",\"edit\":false}")));
+        return;
+    }
+    if (nowMs() - m_hostSeen > kSilenceMs)
+        stop();
+}
+
+void PgWbMeeting::setAllowEdit(bool on)
+{
+    if (!m_active || !m_iAmHost)
+        return;
+    m_allowEdit = on;
+    send(head("perm", m_id) + (on ? QStringLiteral(",\"edit\":true}") : QStringLiteral(",\"edit\":false}")));
+    emit changed();
+}
+
+void PgWbMeeting::stop()
+{
+    if (!m_active)
+        return;
+    const bool wasHost = m_iAmHost;
+    const QString id = m_id;
+    m_active = false;
+    m_iAmHost = false;
+    m_loading = false;
+    m_store.broadcast = nullptr;
+    m_tick.stop();
+    m_saveWork.stop();
+    if (wasHost) {
+        send(head("close", id) + QLatin1Char('}'));
+        if (m_store.dirty && !m_store.readOnly)
+            m_store.saveNow();
+    }
+    m_store.commitEdit();
+    if (!wasHost && !m_store.open)
+        m_store.adopt(PgWbDoc{}, false, QString());
+    m_store.meetingGuest = false;
+    m_id.clear();
+    m_title.clear();
+    m_hostIdentity.clear();
+    m_store.publish();
+    emit changed();
+}
+
+void PgWbMeeting::share(const QString &id)
+{
+    if (id.isEmpty() || !m_bridge || m_loading)
+        return;
+    m_loading = true;
+    m_note.clear();
+    runShare(id);
+}
+
+QCoro::Task<> PgWbMeeting::runShare(QString id)
+{
+    QPointer<PgWbMeeting> self(this);
+    const ApiReply env = co_await PgApi::send(QStringLiteral("GET"), QStringLiteral("/whiteboards/") + id);
+    if (!self)
+        co_return;
+    m_loading = false;
+    const QJsonObject obj = env.ok ? env.object() : QJsonObject{};
+    PgWbDoc board;
+    bool ok = !obj.isEmpty();
+    const QJsonValue data = obj.value(QLatin1String("data"));
+    if (ok && !data.isUndefined() && !data.isNull()) {
+        const QString text = PgWbStore::dataText(obj);
+        ok = !text.isEmpty() && PgWb::fromJson(text, board);
+    }
+    if (!m_bridge)
+        co_return;
+    if (!ok) {
+        setNote(QStringLiteral("The whiteboard couldn't be opened. Please try again."));
+        co_return;
+    }
+    board.id = id;
+    if (const QString t = strOf(obj, "title"); !t.isEmpty())
+        board.title = t;
+    const double v = PgJ::num(obj, QStringLiteral("version"), 1);
+    board.version = std::isfinite(v) && v > 0 ? quint64(std::min(v, 1.8e19)) : 0;
+    shareBoard(board, strOf(obj, "role"));
+}
+
+void PgWbMeeting::shareBoard(const PgWbDoc &board, const QString &role)
+{
+    if (!m_bridge)
+        return;
+    if (m_store.open)
+        m_store.closeEditor();
+    if (m_active)
+        stop();
+    const QString id = board.id;
+    m_store.meetingGuest = false;
+    m_store.adopt(board, role == QLatin1String("viewer"), role.isEmpty() ? QStringLiteral("owner") : role);
+    m_active = true;
+    m_iAmHost = true;
+    m_allowEdit = true;
+    m_id = id;
+    m_title = board.title;
+    m_hostIdentity.clear();
+    m_hostName = m_store.meName();
+    m_tickCount = 0;
+    showOverlay();
+    send(openMessage());
+    startTick();
+}
+
+void PgWbMeeting::createAndShare()
+{
+    if (!m_bridge || m_loading)
+        return;
+    m_loading = true;
+    m_note.clear();
+    runCreate();
+}
+
+QCoro::Task<> PgWbMeeting::runCreate()
+{
+    QPointer<PgWbMeeting> self(this);
+    const PgWbDoc board = PgWbTemplates::make(QStringLiteral("blank"));
+    QJsonObject body{{QStringLiteral("title"), board.title}};
+    const QJsonValue data = PgWb::parse(PgWb::toJson(board));
+    if (data.isObject())
+        body.insert(QStringLiteral("data"), data);
+    if (!m_meetingId.isEmpty())
+        body.insert(QStringLiteral("meetingId"), m_meetingId);
+    const ApiReply env = co_await PgApi::send(QStringLiteral("POST"), QStringLiteral("/whiteboards"), body);
+    if (!self)
+        co_return;
+    m_loading = false;
+    const QString id = env.ok ? strOf(env.object(), "id") : QString();
+    if (!id.isEmpty()) {
+        m_store.listLoaded = false;
+        share(id);
+        co_return;
+    }
+    if (m_bridge)
+        setNote(QStringLiteral("The whiteboard couldn't be created. Please try again."));
+}
+
+QString PgWbMeeting::shortTitle(const QString &title)
+{
+    if (title.isEmpty())
+        return PgWbDoc::kUntitled;
+    if (title.size() <= 40)
+        return title;
+    return title.left(39) + QStringLiteral("\u2026");
+}
+
+QVariantList PgWbMeeting::pickerRows(bool waited) const
+{
+    const auto row = [](const QString &text, bool enabled, const QString &action, const QString &arg = {}) {
+        return QVariantMap{{QStringLiteral("kind"), QStringLiteral("row")},
+                           {QStringLiteral("text"), text},
+                           {QStringLiteral("enabled"), enabled},
+                           {QStringLiteral("action"), action},
+                           {QStringLiteral("arg"), arg}};
+    };
+    const auto header = [](const QString &text) {
+        return QVariantMap{{QStringLiteral("kind"), QStringLiteral("header")}, {QStringLiteral("text"), text}};
+    };
+    const QVariantMap separator{{QStringLiteral("kind"), QStringLiteral("separator")}};
+    QVariantList out;
+    const bool sharing = m_active && m_iAmHost;
+    if (sharing)
+        out << row(QStringLiteral("Stop sharing whiteboard"), true, QStringLiteral("stop")) << separator;
+    out << header(QStringLiteral("Share whiteboard"))
+        << row(QStringLiteral("New whiteboard"), true, QStringLiteral("new"));
+    QVariantList boards;
+    for (const PgWbMeta &m : m_store.wbList) {
+        if (m.trashed || m.id.isEmpty())
+            continue;
+        boards << row(shortTitle(m.title), !(sharing && m.id == m_id), QStringLiteral("share"), m.id);
+        if (boards.size() == 12)
+            break;
+    }
+    if (!boards.isEmpty())
+        out << separator << boards;
+    else if (!m_store.listLoaded)
+        out << header(waited ? QStringLiteral("Couldn't load your whiteboards") : QStringLiteral("Loading\u2026"));
+    return out;
+}
+
+void PgWbMeeting::pick(const QString &action, const QString &arg)
+{
+    QPointer<PgWbMeeting> self(this);
+    QTimer::singleShot(0, this, [self, action, arg] {
+        if (!self)
+            return;
+        if (action == QLatin1String("stop"))
+            self->stop();
+        else if (action == QLatin1String("new"))
+            self->createAndShare();
+        else if (action == QLatin1String("share"))
+            self->share(arg);
+    });
+}
+
+bool PgWbMeeting::loadList()
+{
+    if (m_store.listLoaded)
+        return false;
+    m_store.listLoad();
+    return true;
+}
+
+void PgWbMeeting::attachTo(QObject *meeting, const QString &meetingId)
+{
+    attach(dynamic_cast<MeetingBridge *>(meeting), meetingId);
+}
+
+int PgWbMeeting::tool() const
+{
+    return m_store.tool;
+}
+
+void PgWbMeeting::setTool(int tool)
+{
+    if (mayEdit())
+        m_store.setTool(tool);
+}

@@ -1,0 +1,82 @@
+import QtQuick
+import Tandro.ShellKit
+import Tandro.Whiteboard
+
+// The meeting's whiteboard menu: stop sharing, a new board, or one of the user's boards.
+Rectangle {
+    id: picker
+    // Closes the menu; the chosen entry runs after it.
+    signal closeRequested()
+    readonly property var live: PgWbLive.meeting
+    property bool waited: false
+
+    objectName: "wbPicker"
+    width: 280
+    height: column.implicitHeight + 8
+    color: TdxTheme.rgb(0x2D2D2D)
+    radius: 6
+    border.color: TdxTheme.rgb(0x3A3A3A)
+
+    Component.onCompleted: if (live.loadList()) waitTimer.start()
+    Timer {
+        id: waitTimer
+        interval: 6000
+        onTriggered: picker.waited = true
+    }
+
+    Column {
+        id: column
+        y: 4
+        width: parent.width
+        Repeater {
+            model: {
+                void (picker.live.active);
+                return picker.live.pickerRows(picker.waited);
+            }
+            delegate: Item {
+                id: entry
+                required property var modelData
+                readonly property bool isRow: modelData.kind === "row"
+                objectName: isRow ? "wbPick:" + modelData.text : ""
+                width: column.width
+                height: modelData.kind === "separator" ? 9 : 32
+                Accessible.role: isRow ? Accessible.MenuItem : Accessible.StaticText
+                Accessible.name: modelData.text ?? ""
+
+                Rectangle {
+                    visible: entry.modelData.kind === "separator"
+                    y: 4
+                    width: parent.width
+                    height: 1
+                    color: TdxTheme.rgb(0x3A3A3A)
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    visible: entry.isRow && entry.modelData.enabled && mouse.containsMouse
+                    color: TdxTheme.rgb(0x333437)
+                }
+                Text {
+                    visible: entry.modelData.kind !== "separator"
+                    x: 17
+                    width: parent.width - 34
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: entry.modelData.text ?? ""
+                    elide: Text.ElideRight
+                    font: TdxTheme.font(entry.isRow ? 14 : 12)
+                    color: !entry.isRow ? TdxTheme.rgb(0xA6A6A6)
+                         : entry.modelData.enabled ? "white" : TdxTheme.rgb(0x6E6E6E)
+                }
+                MouseArea {
+                    id: mouse
+                    anchors.fill: parent
+                    enabled: entry.isRow && entry.modelData.enabled
+                    hoverEnabled: true
+                    onClicked: {
+                        picker.closeRequested();
+                        picker.live.pick(entry.modelData.action, entry.modelData.arg);
+                    }
+                }
+            }
+        }
+    }
+}

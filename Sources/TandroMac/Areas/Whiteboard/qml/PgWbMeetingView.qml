@@ -1,0 +1,105 @@
+import QtQuick
+import QtQuick.Controls
+import Tandro.ShellKit
+import Tandro.Whiteboard
+
+// The live board over the meeting's stage: a bar with the title, who shares and the sharer's
+// controls, the board, and a few tools for those who may edit. Invisible and click-through
+// while no board is live. Shown, it binds the live board to the meeting; gone, it resets it.
+Item {
+    id: view
+    required property var session
+    readonly property var live: PgWbLive.meeting
+
+    objectName: "wbOverlay"
+    visible: live.active
+
+    Component.onCompleted: if (session) live.attachTo(session, session.meetingId)
+    Component.onDestruction: live.reset()
+
+    // The live board's sentence goes to the meeting's notice once.
+    Timer {
+        interval: 1000
+        repeat: true
+        running: view.live.note.length > 0
+        onTriggered: {
+            const text = view.live.takeNote();
+            if (text.length > 0 && view.session)
+                view.session.noticeFor(text, 2500);
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        anchors.leftMargin: 18
+        anchors.rightMargin: 18
+        color: TdxTheme.rgb(0x2D2D2D)
+
+        Rectangle {
+            id: bar
+            width: parent.width
+            height: 44
+            color: TdxTheme.rgb(0x262626)
+
+            Row {
+                x: 12
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 10
+                Text {
+                    objectName: "wbTitle"
+                    text: view.live.boardTitle
+                    font: TdxTheme.font(14, 600)
+                    color: "white"
+                }
+                Text {
+                    objectName: "wbStatus"
+                    text: view.live.statusText
+                    font: TdxTheme.font(12)
+                    color: TdxTheme.rgb(0xA6A6A6)
+                }
+            }
+            Row {
+                anchors.right: parent.right
+                anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 12
+                visible: view.live.iAmHost
+                CheckBox {
+                    objectName: "wbAllowEdit"
+                    text: "Allow participants to edit"
+                    checked: view.live.allowEdit
+                    onToggled: view.live.setAllowEdit(checked)
+                    palette.windowText: "white"
+                }
+                Button {
+                    objectName: "wbStop"
+                    text: "Stop sharing"
+                    onClicked: view.live.stop()
+                    palette.buttonText: "white"
+                    background: Rectangle {
+                        radius: 8
+                        color: parent.down ? TdxTheme.rgb(0xA11F1D) : TdxTheme.rgb(0xC22826)
+                    }
+                }
+            }
+        }
+
+        PgWbCanvasItem {
+            id: canvas
+            objectName: "wbCanvas"
+            anchors.top: bar.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            live: view.live
+        }
+
+        PgWbToolStrip {
+            anchors.left: canvas.left
+            anchors.leftMargin: 12
+            anchors.verticalCenter: canvas.verticalCenter
+            visible: view.live.mayEdit
+            live: view.live
+        }
+    }
+}

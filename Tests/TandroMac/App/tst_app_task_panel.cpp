@@ -1,0 +1,159 @@
+// The meeting window's tasks panel as the app wires it, on the LiveKit room client and
+// tandro-room, with a second seat in the class: the host opens it from the More grid, hands a
+// task to the class and ticks it; the service keeps what the panel did.
+#include "LiveRoomWorld.h"
+#include "QmlWarnings.h"
+#include "QuickFind.h"
+
+#include "MtMeetingMaker.h"
+#include "MtMeetingWindows.h"
+#include "MtMenu.h"
+#include "PgTasks.h"
+#include "ShAppWiring.h"
+#include "ShLive.h"
+#include "TestEnv.h"
+
+#include "LocalParticipant.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScopeGuard>
+#include <QTest>
+
+#include "ShQmlPlugins.h"
+
+class TestAppTaskPanel : public QObject
+{
+    Q_OBJECT
+
+    static QQuickItem *root() { return ShLive::shared().window()->contentItem(); }
+
+    static QQuickItem *waitItem(const QString &name)
+    {
+        QQuickItem *found = nullptr;
+        TestEnv::waitFor([&] { return (found = findItem(root(), name)) && found->isVisible(); }, 10000);
+        return found;
+    }
+
+    static void click(QQuickItem *item)
+    {
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(ShLive::shared().window(), Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    static QList<QJsonObject> tasksOf(const QString &token)
+    {
+        const Api::Result r = QCoro::waitFor(Api::call("GET", "/tasks?view=all", std::nullopt, token));
+        QList<QJsonObject> out;
+        for (const QJsonValue &v : QJsonDocument::fromJson(r ? *r : QByteArray()).object().value("items").toArray())
+            out << v.toObject();
+        return out;
+    }
+
+private slots:
+    void hostHandsOutAndTicks()
+    {
+        MeetingWorld world;
+        QVERIFY(world.start());
+        LiveRoomServer roomServer;
+        QVERIFY(roomServer.link(world));
+        LiveKitRooms live;
+        world.rooms = &live;
+
+        ShAppWiring::install();
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        MtMeetingMaker maker(live);
+        MtMeetingWindows windows(maker, &engine);
+        ShLive::shared().setWindows(&windows);
+        ShLive::shared().start();
+
+        // A student of the academy takes a seat first.
+        QVERIFY(!world.shell.signIn("student@northfield.test", "student-demo-2026").isEmpty());
+        auto sam = world.session(kOpenMeeting, false, {}, QStringLiteral("Sam"));
+        sam->start();
+        QVERIFY(TestEnv::waitFor([&] { return connected(*sam) && sam->inRoom(); }, 20000));
+
+        // The teacher hosts the class in the app's window.
+        QVERIFY(!world.signInTeacher().isEmpty());
+        MeetingJoin join;
+        join.code = kOpenMeeting;
+        join.title = QStringLiteral("Test class");
+        join.displayName = QStringLiteral("Teacher");
+        join.asHost = true;
+        AppState::shared().setRoute(AppRoute::meeting(join));
+        QVERIFY(TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000));
+        MeetingSession *host = MeetingSession::current();
+        auto leave = qScopeGuard([&] {
+            if (MeetingSession *open = MeetingSession::current()) {
+                open->leaveMeeting();
+                TestEnv::waitFor([] { return !ShLive::shared().live() && !MeetingSession::current(); }, 10000);
+            }
+            AppState::shared().setRoute(AppRoute::home());
+            ShLive::shared().setWindows(nullptr);
+        });
+        QVERIFY(TestEnv::waitFor([&] { return host->inRoom() && connected(*host) && host->tileList().size() >= 2; },
+                                 20000));
+
+        // From the More grid.
+        host->setMenu(MtMenu::More);
+        QQuickItem *tile = waitItem(QStringLiteral("moreTile:Tasks"));
+        QVERIFY(tile);
+        QVERIFY(tile->property("available").toBool());
+        // The tile's own handler: the grid may still move while its size settles.
+        QVERIFY(QMetaObject::invokeMethod(tile, "activated"));
+        QQuickItem *line = waitItem(QStringLiteral("meetingTaskLine"));
+        QVERIFY(line);
+        // Sam's seat carries no account the panel can read, so it counts as a guest.
+        QQuickItem *note = waitItem(QStringLiteral("meetingTaskNote"));
+        QVERIFY(note);
+        QVERIFY(TestEnv::waitFor([&] {
+            return note->property("text").toString().endsWith(
+                QStringLiteral("1 guest is not signed in and can't receive tasks."));
+        }));
+        QVERIFY(TestEnv::waitFor([] { return PgTasks::shared().loaded(); }, 10000));
+        QCOMPARE(waitItem(QStringLiteral("meetingTaskMessage"))->property("text").toString(),
+                 QStringLiteral("No tasks for this class yet. Add one above."));
+
+        line->forceActiveFocus();
+        for (const char c : QByteArray("Read chapter 3 tomorrow !high"))
+            QTest::keyClick(ShLive::shared().window(), c);
+        click(waitItem(QStringLiteral("meetingTaskAdd")));
+        QVERIFY(TestEnv::waitFor([&] {
+            return note->property("text").toString().startsWith(QStringLiteral("Task added, assigned to nobody yet."));
+        }));
+        QVERIFY(TestEnv::waitFor([&] { return tasksOf(world.teacherToken).size() == 1; }));
+        const QJsonObject made = tasksOf(world.teacherToken).at(0);
+        QCOMPARE(made.value("title").toString(), QStringLiteral("Read chapter 3"));
+        QCOMPARE(made.value("priority").toString(), QStringLiteral("high"));
+        QCOMPARE(made.value("meetingId").toString(), kOpenMeeting);
+        QCOMPARE(made.value("meetingTopic").toString(), host->topic());
+        QCOMPARE(line->property("text").toString(), QString());
+
+        // The row shows, and the host, who made it, ticks it.
+        QQuickItem *tick = waitItem(QStringLiteral("meetingTaskTick:Read chapter 3"));
+        QVERIFY(tick);
+        QVERIFY(tick->isEnabled());
+        QVERIFY(QMetaObject::invokeMethod(tick, "clicked"));
+        QVERIFY(TestEnv::waitFor(
+            [&] { return tasksOf(world.teacherToken).at(0).value("status") == QLatin1String("done"); }));
+        QVERIFY(sam->inRoom());
+        QVERIFY(QmlWarnings::grabIfAsked(ShLive::shared().window(), "tasks-meeting-panel"));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    // Generated cameras and tones instead of the machine's devices.
+    qputenv("TANDRO_FAKE_MEDIA", "1");
+    TestEnv::isolateHome();
+    QGuiApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestAppTaskPanel tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+#include "tst_app_task_panel.moc"

@@ -1,0 +1,264 @@
+// The Tasks page as the rail's page host shows it, on its own X display, against the stand-in
+// service: a task added by quick add, renamed, given to a student and ticked off is what the
+// student then reads; a change another writer made first ends in the conflict message. Both
+// looks load without a QML warning.
+#include "QmlWarnings.h"
+#include "QuickFind.h"
+#include "XvfbMain.h"
+
+#include "PgTaskPage.h"
+#include "PgTasks.h"
+#include "SettingsStore.h"
+#include "ShAppWiring.h"
+#include "ShHomeModel.h"
+#include "ShThemeState.h"
+#include "ShellService.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+
+#include "ShQmlPlugins.h"
+
+class TestAppTasks : public QObject
+{
+    Q_OBJECT
+
+    ShellService m_service;
+    QString m_teacher;
+    std::unique_ptr<QQuickView> m_view;
+
+    QQuickItem *root() const { return m_view->rootObject(); }
+
+    QQuickItem *waitItem(const QString &name)
+    {
+        QQuickItem *found = nullptr;
+        TestEnv::waitFor([&] { return (found = findItem(root(), name)) && found->isVisible(); }, 10000);
+        return found;
+    }
+
+    void click(QQuickItem *item)
+    {
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    void type(QQuickItem *field, const QString &text)
+    {
+        click(field);
+        QVERIFY(TestEnv::waitFor([field] { return field->hasActiveFocus(); }));
+        for (const QChar c : text)
+            QTest::keyClick(m_view.get(), c.toLatin1());
+    }
+
+    // The student's own reading of their tasks, on a session of their own.
+    QList<QJsonObject> studentTasks()
+    {
+        const Api::Result login = QCoro::waitFor(
+            Api::call("POST", "/auth/login",
+                      QJsonObject{{"email", "student@northfield.test"}, {"password", "student-demo-2026"}}, QString()));
+        const QString token =
+            QJsonDocument::fromJson((login ? *login : QByteArray())).object().value("accessToken").toString();
+        const Api::Result r = QCoro::waitFor(Api::call("GET", "/tasks?view=all", std::nullopt, token));
+        QList<QJsonObject> out;
+        for (const QJsonValue &v : QJsonDocument::fromJson((r ? *r : QByteArray())).object().value("items").toArray())
+            out << v.toObject();
+        return out;
+    }
+
+    QJsonObject serviceTask(const QString &title)
+    {
+        const Api::Result r = QCoro::waitFor(Api::call("GET", "/tasks?view=all", std::nullopt, m_teacher));
+        for (const QJsonValue &v : QJsonDocument::fromJson((r ? *r : QByteArray())).object().value("items").toArray()) {
+            if (v.toObject().value("title").toString() == title)
+                return v.toObject();
+        }
+        return {};
+    }
+
+    bool showPage()
+    {
+        m_view = std::make_unique<QQuickView>();
+        m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_view->setInitialProperties({{"page", 7}});
+        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+        m_view->resize(1180, 700);
+        m_view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Chrome/qml/ShPageView.qml")));
+        if (m_view->status() != QQuickView::Ready)
+            return false;
+        m_view->show();
+
+        return QTest::qWaitForWindowExposed(m_view.get()) &&
+               TestEnv::waitFor([] { return PgTasks::shared().loaded(); }, 10000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_service.start());
+        m_teacher = m_service.signIn("teacher@northfield.test", "teacher-demo-2026");
+        QVERIFY(!m_teacher.isEmpty());
+        ShAppWiring::install();
+    }
+
+    void cleanup()
+    {
+        m_view.reset();
+        QmlWarnings::uninstall();
+    }
+
+    void addEditTickSeenByStudent()
+    {
+        QmlWarnings::install();
+        QVERIFY2(showPage(), qPrintable(QmlWarnings::collected().join(u'\n')));
+        click(waitItem("taskView1"));
+        type(waitItem("taskQuickAdd"), "Essay friday !high");
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        QVERIFY(TestEnv::waitFor([this] { return !serviceTask("Essay").isEmpty(); }));
+        QCOMPARE(serviceTask("Essay").value("priority").toString(), QStringLiteral("high"));
+        QVERIFY(!serviceTask("Essay").value("due").toString().isEmpty());
+
+        // Opened from its row, renamed in the pane and given to a student.
+        click(waitItem("taskRow:Essay"));
+        QQuickItem *title = waitItem("taskTitle");
+        QVERIFY(title);
+        click(title);
+        QTest::keyClick(m_view.get(), Qt::Key_End);
+        for (const char c : QByteArray(" draft"))
+            QTest::keyClick(m_view.get(), c);
+        QVERIFY(TestEnv::waitFor([] { return PgTasks::shared().people().size() == 7; }));
+        QQuickItem *assign = waitItem("taskAssign");
+        const QVariantList people = assign->property("model").toList();
+        int sam = -1;
+        for (int i = 0; i < people.size(); ++i)
+            sam = people.at(i).toMap().value("name") == QLatin1String("Sam Rivera") ? i : sam;
+        QVERIFY(sam >= 0);
+        QVERIFY(QMetaObject::invokeMethod(assign, "activated", Q_ARG(int, sam)));
+        click(waitItem("taskClose"));
+        QVERIFY(TestEnv::waitFor([this] {
+            const QJsonObject t = serviceTask("Essay draft");
+            return !t.isEmpty() && t.value("assignees").toArray().size() == 1;
+        }));
+
+        // Ticked off in the list.
+        click(waitItem("taskTick:Essay draft"));
+        QVERIFY(
+            TestEnv::waitFor([this] { return serviceTask("Essay draft").value("status") == QLatin1String("done"); }));
+
+        const QList<QJsonObject> seen = studentTasks();
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen.at(0).value("title").toString(), QStringLiteral("Essay draft"));
+        QCOMPARE(seen.at(0).value("status").toString(), QStringLiteral("done"));
+        QCOMPARE(seen.at(0).value("ownerName").toString(), QStringLiteral("Daniel Okafor"));
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "tasks-list"));
+    }
+
+    void conflictIsTold()
+    {
+        QVERIFY2(showPage(), qPrintable(QmlWarnings::collected().join(u'\n')));
+        const Api::Result made =
+            QCoro::waitFor(Api::call("POST", "/tasks", QJsonObject{{"title", "Lab notes"}}, m_teacher));
+        QVERIFY(made.has_value());
+        const QString id = QJsonDocument::fromJson(*made).object().value("id").toString();
+        PgTasks::shared().reload();
+        QVERIFY(TestEnv::waitFor([&] { return PgTasks::shared().find(id).has_value(); }));
+        const QJsonObject before = serviceTask("Lab notes");
+        // Another window of the same teacher renames it first.
+        const Api::Result other = QCoro::waitFor(
+            Api::call("PATCH", "/tasks/" + id,
+                      QJsonObject{{"title", "Renamed elsewhere"}, {"version", before.value("version")}}, m_teacher));
+        QVERIFY(other.has_value());
+
+        click(waitItem("taskRow:" + before.value("title").toString()));
+        QQuickItem *title = waitItem("taskTitle");
+        click(title);
+        QTest::keyClick(m_view.get(), Qt::Key_End);
+        QTest::keyClick(m_view.get(), 'X');
+        click(waitItem("taskClose"));
+        QQuickItem *toast = waitItem("taskToast");
+        QVERIFY(toast);
+        QVERIFY(TestEnv::waitFor([] { return PgTasks::shared().toastText() == PgTasks::kConflict; }));
+        QVERIFY(
+            TestEnv::waitFor([&] { return PgTasks::shared().find(id)->title == QLatin1String("Renamed elsewhere"); }));
+        QCOMPARE(serviceTask("Renamed elsewhere").value("version").toInt(), before.value("version").toInt() + 1);
+    }
+
+    // A due day from the pane's quick choices; then to the trash, and deleted for good once the
+    // question is answered.
+    void dueThenTrashThenDeleteForever()
+    {
+        QmlWarnings::install();
+        QVERIFY(showPage());
+        const QString id = serviceTask("Renamed elsewhere").value("id").toString();
+        QVERIFY(!id.isEmpty());
+        PgTasks::shared().setView(1);
+        click(waitItem("taskRow:Renamed elsewhere"));
+        click(waitItem("taskDueChoice:tomorrow"));
+        QVERIFY(
+            TestEnv::waitFor([this] { return !serviceTask("Renamed elsewhere").value("due").toString().isEmpty(); }));
+        QCOMPARE(serviceTask("Renamed elsewhere").value("due").toString(), PgTaskPage::dueChoice("tomorrow"));
+        click(waitItem("taskTrash"));
+        QVERIFY(TestEnv::waitFor([this] { return serviceTask("Renamed elsewhere").value("trashed").toBool(); }));
+        QQuickItem *deleteButton = waitItem("taskDeleteForever");
+        QVERIFY(deleteButton);
+        click(deleteButton);
+        QObject *question = root()->findChild<QObject *>("taskQuestion");
+        QVERIFY(question);
+        QVERIFY(TestEnv::waitFor([question] { return question->property("opened").toBool(); }));
+        QCOMPARE(question->property("title").toString(), QStringLiteral("Delete forever?"));
+        QCOMPARE(
+            question->property("words").toString(),
+            QString::fromUtf8("\u201CRenamed elsewhere\u201D will be deleted for everyone. You can\u2019t undo this."));
+        QVERIFY(QMetaObject::invokeMethod(question, "choose", Q_ARG(QVariant, 0)));
+        QVERIFY(TestEnv::waitFor([this] { return serviceTask("Renamed elsewhere").isEmpty(); }));
+        QVERIFY(PgTasks::shared().openId().isEmpty());
+        QVERIFY(!PgTasks::shared().find(id));
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
+    }
+
+    void looksLoadWithoutWarnings_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("view");
+        QTest::newRow("home, light") << false << 0;
+        QTest::newRow("home, dark") << true << 0;
+        QTest::newRow("completed, light") << false << 5;
+        QTest::newRow("completed, dark") << true << 5;
+    }
+    void looksLoadWithoutWarnings()
+    {
+        QFETCH(bool, dark);
+        QFETCH(int, view);
+        ShThemeState::set(dark, 0);
+        SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue(dark ? "dark" : "light"));
+        PgTasks::shared().setView(view);
+        QmlWarnings::install();
+        QVERIFY2(showPage(), qPrintable(QmlWarnings::collected().join(u'\n')));
+        if (!PgTasks::shared().tasks().isEmpty())
+            PgTasks::shared().open(PgTasks::shared().tasks().at(0).id);
+        QVERIFY(waitItem(view == 0 ? "taskCount:open" : "taskRows"));
+        QVERIFY(waitItem("taskTitle"));
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(),
+                                         QStringLiteral("tasks-%1-%2").arg(view).arg(dark ? "dark" : "light")));
+        PgTasks::shared().closePanel();
+    }
+
+    // Signing out through the home model leaves no task of this user for the next one.
+    void signOutForgetsTasks()
+    {
+        QVERIFY(!PgTasks::shared().tasks().isEmpty());
+        ShHomeModel::shared().onSignedOut();
+        QVERIFY(PgTasks::shared().tasks().isEmpty());
+        QVERIFY(!PgTasks::shared().loaded());
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    return runOnXvfb<TestAppTasks>(argc, argv);
+}
+#include "tst_app_tasks.moc"

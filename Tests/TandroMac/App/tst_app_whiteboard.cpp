@@ -1,0 +1,196 @@
+// The live whiteboard as the app wires it, on the LiveKit room client and tandro-room: the
+// teacher shares a new board from the meeting's whiteboard menu and draws on its canvas with the
+// mouse; Bea, a second seat, sees the stroke and draws one back; the teacher's app saves the
+// board, which reloads from the service as both seats see it.
+#include "LiveRoomWorld.h"
+
+#include "MtMeetingMaker.h"
+#include "MtMeetingWindows.h"
+#include "PgWb.h"
+#include "PgWbMeeting.h"
+#include "PgWbStore.h"
+#include "QmlWarnings.h"
+#include "QuickFind.h"
+#include "ShAppWiring.h"
+#include "ShLive.h"
+#include "TestEnv.h"
+
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+class TestAppWhiteboard : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MeetingWorld> m_world;
+    std::unique_ptr<LiveRoomServer> m_server;
+    LiveKitRooms m_live;
+    std::unique_ptr<MtMeetingMaker> m_maker;
+    std::unique_ptr<MtMeetingWindows> m_windows;
+    QQmlEngine m_engine;
+    std::unique_ptr<MeetingSession> m_bea;
+
+    static QQuickItem *root() { return ShLive::shared().window()->contentItem(); }
+
+    static QQuickItem *waitItem(const QString &name)
+    {
+        QQuickItem *found = nullptr;
+        TestEnv::waitFor([&] { return (found = findItem(root(), name)) && found->isVisible(); }, 10000);
+        return found;
+    }
+
+    static void click(QQuickItem *item)
+    {
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(ShLive::shared().window(), Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    static QList<PgWbElement> byId(QList<PgWbElement> els)
+    {
+        std::sort(els.begin(), els.end(), [](const PgWbElement &a, const PgWbElement &b) { return a.id < b.id; });
+        return els;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_world = std::make_unique<MeetingWorld>();
+        QVERIFY(m_world->start());
+        m_server = std::make_unique<LiveRoomServer>();
+        QVERIFY(m_server->link(*m_world));
+        m_world->rooms = &m_live;
+        ShAppWiring::install();
+        m_maker = std::make_unique<MtMeetingMaker>(m_live, &m_world->audio);
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_windows = std::make_unique<MtMeetingWindows>(*m_maker, &m_engine);
+        ShLive::shared().setWindows(m_windows.get());
+        ShLive::shared().start();
+    }
+
+    void cleanupTestCase()
+    {
+        m_bea.reset();
+        AppState::shared().setRoute(AppRoute::home());
+        TestEnv::waitFor([] { return !ShLive::shared().live() && !MeetingSession::current(); }, 10000);
+        ShLive::shared().setWindows(nullptr);
+    }
+
+    void strokesTravelBothWaysAndTheBoardIsSaved()
+    {
+        QVERIFY(!m_world->signInTeacher().isEmpty());
+        const auto token = AppState::shared().token();
+        const auto user = AppState::shared().user();
+        MeetingJoin join;
+        join.code = kOpenMeeting;
+        join.title = QStringLiteral("Test class");
+        join.displayName = QStringLiteral("Ada");
+        join.asHost = true;
+        AppState::shared().setRoute(AppRoute::meeting(join));
+        QVERIFY(TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000));
+        MeetingSession *teacher = MeetingSession::current();
+        QVERIFY(TestEnv::waitFor([teacher] { return teacher->inRoom() && connected(*teacher); }, 20000));
+
+        // Bea joins as a guest; her seat has a live board of its own, without views.
+        MeetingWorld::signOut();
+        m_bea = m_world->session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
+        PgWbStore beaStore;
+        PgWbMeeting beaBoard(beaStore);
+        beaBoard.attach(m_bea.get(), m_bea->meetingId());
+        m_bea->start();
+        QVERIFY(TestEnv::waitFor([this] { return m_bea->inRoom() && connected(*m_bea); }, 20000));
+        AppState::shared().setToken(token);
+        AppState::shared().setUser(user);
+
+        // The share menu's whiteboard row, then "New whiteboard" in the whiteboard menu.
+        QmlWarnings::install();
+        PgWbMeeting &live = PgWbMeeting::shared();
+        teacher->openMenu(QStringLiteral("share"));
+        QQuickItem *row = waitItem(QStringLiteral("menuRow:Share whiteboard"));
+        QVERIFY(row);
+        QVERIFY(QMetaObject::invokeMethod(row, "triggered"));
+        QTRY_COMPARE(teacher->menuText(), QStringLiteral("whiteboard"));
+        QQuickItem *fresh = waitItem(QStringLiteral("wbPick:New whiteboard"));
+        QVERIFY2(fresh, qPrintable(QmlWarnings::collected().join(QLatin1Char('\n'))));
+        QVERIFY(QmlWarnings::grabIfAsked(ShLive::shared().window(), QStringLiteral("whiteboard-menu")));
+        click(fresh);
+        QTRY_VERIFY(teacher->menuText().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(live.active() && live.iAmHost(), 10000);
+        const QString boardId = live.boardId();
+        QVERIFY(!boardId.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(beaBoard.active(), 15000);
+        QCOMPARE(beaBoard.boardId(), boardId);
+        QVERIFY(beaBoard.mayEdit());
+
+        // The teacher picks the pen and draws across the canvas.
+        QQuickItem *overlay = waitItem(QStringLiteral("wbOverlay"));
+        QVERIFY(overlay);
+        click(waitItem(QStringLiteral("wbTool:Pen")));
+        QTRY_COMPARE(live.tool(), 3);
+        QQuickItem *canvas = waitItem(QStringLiteral("wbCanvas"));
+        QVERIFY(canvas);
+        QQuickWindow *window = ShLive::shared().window();
+        const QPoint from = canvas->mapToScene(QPointF(canvas->width() * 0.4, canvas->height() * 0.5)).toPoint();
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 10; ++i)
+            QTest::mouseMove(window, from + QPoint(i * 12, (i % 3) * 6));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(120, 6));
+        PgWbStore &store = PgWbStore::shared();
+        QTRY_COMPARE(store.wb.elements.size(), 1);
+        QCOMPARE(store.wb.elements.first().kind, PgWbKind::pen);
+        QTRY_COMPARE_WITH_TIMEOUT(beaStore.wb.elements.size(), 1, 10000);
+        QCOMPARE(beaStore.wb.elements, store.wb.elements);
+
+        // Bea draws back with her own pen.
+        beaStore.setTool(3);
+        beaStore.toolPointer(0, 10, 10, false);
+        beaStore.toolPointer(1, 60, 40, false);
+        beaStore.toolPointer(2, 90, 20, false);
+        QTRY_COMPARE_WITH_TIMEOUT(store.wb.elements.size(), 2, 10000);
+        QCOMPARE(byId(store.wb.elements), byId(beaStore.wb.elements));
+        QVERIFY(QmlWarnings::grabIfAsked(window, QStringLiteral("whiteboard-live")));
+
+        // Only the teacher's app saves; the saved board reloads as both seats see it.
+        QTRY_VERIFY_WITH_TIMEOUT(!store.dirty && !store.saving, 10000);
+        PgWbStore reader;
+        reader.open = true;
+        reader.load(boardId);
+        QTRY_VERIFY_WITH_TIMEOUT(!reader.loading, 10000);
+        QCOMPARE(byId(reader.wb.elements), byId(store.wb.elements));
+        QCOMPARE(m_world->count(QStringLiteral("PUT"), QStringLiteral("/v1/whiteboards/") + boardId) > 0, true);
+
+        // The teacher's undo on the canvas takes his stroke off both seats.
+        const QString mine = std::find_if(store.wb.elements.begin(), store.wb.elements.end(), [](const PgWbElement &e) {
+                                 return e.author == AppState::shared().user()->id;
+                             })->id;
+        QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(store.wb.elements.size(), 1);
+        QVERIFY(store.wb.elements.first().id != mine);
+        QTRY_COMPARE_WITH_TIMEOUT(beaStore.wb.elements.size(), 1, 10000);
+        QCOMPARE(beaStore.wb.elements, store.wb.elements);
+
+        QmlWarnings::uninstall();
+        QCOMPARE(QmlWarnings::collected(), QStringList());
+
+        // Stopping ends the board on Bea's side too.
+        click(waitItem(QStringLiteral("wbStop")));
+        QTRY_VERIFY(!live.active());
+        QTRY_VERIFY_WITH_TIMEOUT(!beaBoard.active(), 10000);
+        QVERIFY(beaStore.wb.elements.isEmpty());
+        QVERIFY(!overlay->isVisible());
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    qputenv("TANDRO_FAKE_MEDIA", "1");
+    TestEnv::isolateHome();
+    QGuiApplication app(argc, argv);
+    TestAppWhiteboard tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+#include "tst_app_whiteboard.moc"

@@ -1,0 +1,333 @@
+#include "TestEnv.h"
+
+#include "PgWb.h"
+#include "PgWbMeeting.h"
+#include "PgWbStore.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+namespace {
+
+// Seats of one meeting joined by an in-memory data channel; every message arrives on a later
+// turn of the event loop, in order, with the sender's identity.
+class FakeBridge : public QObject, public MeetingBridge
+{
+public:
+    explicit FakeBridge(QString identity)
+        : identity(std::move(identity))
+    {
+    }
+    QString identity;
+    QList<FakeBridge *> peers;
+    QList<QByteArray> sent;
+    bool sealed = false;
+
+    tandro::room::RoomClient *room() const override { return nullptr; }
+    MeetingJoin join() const override { return {}; }
+    bool isE2EE() const override { return sealed; }
+    void onData(DataHandler handler) override { handlers.push_back(std::move(handler)); }
+    void send(const QString &topic, const QByteArray &payload, bool) override
+    {
+        sent.append(payload);
+        for (FakeBridge *peer : std::as_const(peers))
+            peer->deliver(topic, payload, identity);
+    }
+    QObject *bridgeObject() override { return this; }
+    void deliver(const QString &topic, const QByteArray &payload, const QString &from)
+    {
+        QMetaObject::invokeMethod(
+            this,
+            [this, topic, payload, from] {
+                for (const DataHandler &h : std::vector(handlers))
+                    h(topic, payload, from);
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    std::vector<DataHandler> handlers;
+};
+
+struct Seat
+{
+    explicit Seat(const QString &identity)
+        : bridge(identity)
+        , live(store)
+    {
+        live.nowMs = [this] {
+            return clock;
+        };
+    }
+    PgWbStore store;
+    FakeBridge bridge;
+    PgWbMeeting live;
+    qint64 clock = 1000000;
+};
+
+void link(Seat &a, Seat &b)
+{
+    a.bridge.peers.append(&b.bridge);
+    b.bridge.peers.append(&a.bridge);
+    a.live.attach(&a.bridge, QStringLiteral("m1"));
+    b.live.attach(&b.bridge, QStringLiteral("m1"));
+}
+
+PgWbElement stroke(const QString &id, double x)
+{
+    PgWbElement e;
+    e.id = id;
+    e.kind = PgWbKind::pen;
+    e.pts = {{x, 0}, {x + 5, 5}};
+    return e;
+}
+
+QString open(const QString &id, const PgWbDoc &doc, bool edit = true)
+{
+    return QStringLiteral("{\"t\":\"wb\",\"k\":\"open\",\"id\":\"") + id +
+           QStringLiteral("\",\"title\":\"T\",\"host\":\"u\","
+                          "\"name\":\"Ada\",\"edit\":") +
+           (edit ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(",\"doc\":") + PgWb::toJson(doc) +
+           QLatin1Char('}');
+}
+
+QString opMsg(const QString &id, const QString &op)
+{
+    return QStringLiteral("{\"t\":\"wb\",\"k\":\"op\",\"id\":\"") + id + QStringLiteral("\",\"op\":") + op +
+           QLatin1Char('}');
+}
+
+} // namespace
+
+// The live board's messages between seats, with no room: splitting and joining, late joiners,
+// rights, and two seats drawing at once.
+class TestWbMeeting : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void splitting()
+    {
+        PgWbStore store;
+        PgWbMeeting live(store);
+        QCOMPARE(live.packets(QString(49152, QLatin1Char('a')), QStringLiteral("b")).size(), 1);
+        const QStringList parts = live.packets(QString(49153, QLatin1Char('a')), QStringLiteral("b"));
+        QCOMPARE(parts.size(), 3);
+        QList<qsizetype> sizes;
+        for (const QString &p : parts) {
+            const QJsonObject o = QJsonDocument::fromJson(p.toUtf8()).object();
+            QCOMPARE(o.value("seq").toInt(), 1);
+            QCOMPARE(o.value("of").toInt(), 3);
+            sizes << o.value("d").toString().toUtf8().size();
+        }
+        QCOMPARE(sizes, (QList<qsizetype>{20480, 20480, 8193}));
+        // A cut inside a two-byte letter moves back to its first byte.
+        const QString text = QString(20479, QLatin1Char('a')) + QString(20000, QChar(0xE9));
+        const QStringList cut = live.packets(text, QStringLiteral("b"));
+        const QString first = QJsonDocument::fromJson(cut[0].toUtf8()).object().value("d").toString();
+        QCOMPARE(first.toUtf8().size(), 20479);
+        QCOMPARE(QJsonDocument::fromJson(cut[0].toUtf8()).object().value("seq").toInt(), 2);
+    }
+
+    void reassembly_data()
+    {
+        QTest::addColumn<QList<int>>("order");
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("in order") << QList<int>{0, 1, 2, 3} << true;
+        QTest::newRow("reversed with a repeat") << QList<int>{3, 3, 2, 1, 0} << true;
+        QTest::newRow("one missing") << QList<int>{0, 2, 3, 3} << false;
+    }
+
+    void reassembly()
+    {
+        QFETCH(QList<int>, order);
+        QFETCH(bool, complete);
+        Seat host(QStringLiteral("host")), viewer(QStringLiteral("viewer"));
+        PgWbDoc big;
+        big.title = QStringLiteral("Big");
+        for (int i = 0; i < 400; ++i)
+            big.elements.append(stroke(QString::number(i), i));
+        const QStringList parts = host.live.packets(open(QStringLiteral("b1"), big), QStringLiteral("b1"));
+        QCOMPARE(parts.size(), 4);
+        for (int n : order)
+            viewer.live.onData(QStringLiteral("host"), parts[n]);
+        QCOMPARE(viewer.live.active(), complete);
+        if (complete) {
+            QCOMPARE(viewer.store.wb.elements.size(), 400);
+            QVERIFY(viewer.store.meetingGuest);
+        }
+    }
+
+    void hostileParts_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::newRow("of 401") << "{\"t\":\"wb\",\"k\":\"part\",\"id\":\"\",\"seq\":1,\"of\":401,\"n\":0,\"d\":\"x\"}";
+        QTest::newRow("of 0") << "{\"t\":\"wb\",\"k\":\"part\",\"id\":\"\",\"seq\":1,\"of\":0,\"n\":0,\"d\":\"x\"}";
+        QTest::newRow("n equal to of")
+            << "{\"t\":\"wb\",\"k\":\"part\",\"id\":\"\",\"seq\":1,\"of\":2,\"n\":2,\"d\":\"x\"}";
+        QTest::newRow("negative n")
+            << "{\"t\":\"wb\",\"k\":\"part\",\"id\":\"\",\"seq\":1,\"of\":2,\"n\":-1,\"d\":\"x\"}";
+        QTest::newRow("huge of")
+            << "{\"t\":\"wb\",\"k\":\"part\",\"id\":\"\",\"seq\":1,\"of\":1e300,\"n\":0,\"d\":\"x\"}";
+    }
+
+    void hostileParts()
+    {
+        QFETCH(QString, part);
+        Seat viewer(QStringLiteral("viewer"));
+        QVERIFY(viewer.live.onData(QStringLiteral("x"), part));
+        QCOMPARE(viewer.live.partsHeld(), qsizetype(0));
+    }
+
+    void partBuffersAreBounded()
+    {
+        Seat viewer(QStringLiteral("viewer"));
+        for (int seq = 1; seq <= 50; ++seq)
+            viewer.live.onData(
+                QStringLiteral("x"),
+                QStringLiteral("{\"t\":\"wb\",\"k\":\"part\",\"id\":\"\",\"seq\":%1,\"of\":400,\"n\":0,\"d\":\"x\"}")
+                    .arg(seq));
+        QVERIFY(viewer.live.partsHeld() <= 9);
+    }
+
+    // A seat that joins late asks once and gets the host's board; both then draw at once and
+    // end with the same board.
+    void lateJoinerAndTwoSeatsConverge()
+    {
+        Seat host(QStringLiteral("host")), late(QStringLiteral("late"));
+        host.bridge.sealed = late.bridge.sealed = true;
+        link(host, late);
+        host.store.adopt(PgWbDoc{QStringLiteral("b1"), QStringLiteral("Class"), {}, 0xF2F2F2, 3}, false,
+                         QStringLiteral("owner"));
+        // The host's share, as a service answer would have made it.
+        QVERIFY(!host.live.active());
+        host.live.onData(QStringLiteral("late"), QStringLiteral("{\"t\":\"wb\",\"k\":\"sync?\",\"id\":\"\"}"));
+        QVERIFY(!host.live.active());
+
+        // The service's answer to share() is already in the store.
+        host.live.shareBoard(host.store.wb, QStringLiteral("owner"));
+        QVERIFY(TestEnv::waitFor([&] { return late.live.active(); }));
+        QCOMPARE(late.live.statusText(), QStringLiteral("Shared by the host"));
+        QVERIFY(late.live.mayEdit());
+        // Any first message made the late seat ask; it asks only once.
+        const auto syncs = [](const FakeBridge &b) {
+            return std::count_if(b.sent.begin(), b.sent.end(),
+                                 [](const QByteArray &m) { return m.contains("\"k\":\"sync?\""); });
+        };
+        QCOMPARE(syncs(late.bridge), 1);
+
+        for (int i = 0; i < 10; ++i) {
+            host.store.localOp(PgWb::opAdd(stroke(QStringLiteral("h%1").arg(i), i)));
+            late.store.localOp(PgWb::opAdd(stroke(QStringLiteral("l%1").arg(i), i + 100)));
+        }
+        QVERIFY(TestEnv::waitFor(
+            [&] { return host.store.wb.elements.size() == 20 && late.store.wb.elements.size() == 20; }));
+        // Deleting one of the other seat's strokes, and the other seat's undo of its last one.
+        late.store.localOp(PgWb::opDelete({QStringLiteral("h0")}));
+        host.store.undo();
+        QVERIFY(TestEnv::waitFor(
+            [&] { return host.store.wb.elements.size() == 18 && late.store.wb.elements.size() == 18; }));
+        auto sorted = [](QList<PgWbElement> els) {
+            std::sort(els.begin(), els.end(), [](const PgWbElement &a, const PgWbElement &b) { return a.id < b.id; });
+            return els;
+        };
+        QCOMPARE(sorted(late.store.wb.elements), sorted(host.store.wb.elements));
+        // The host's app keeps the others' edits for saving; the guest's never saves.
+        QVERIFY(host.store.dirty);
+        late.store.saveNow();
+        QVERIFY(!late.store.saving);
+        QCOMPARE(syncs(late.bridge), 1);
+
+        // Editing turned off: the guest's edits are not sent, and forged ones are dropped.
+        host.live.setAllowEdit(false);
+        QVERIFY(TestEnv::waitFor([&] { return !late.live.allowEdit(); }));
+        QVERIFY(late.store.readOnly);
+        late.store.localOp(PgWb::opAdd(stroke(QStringLiteral("nope"), 1)));
+        host.live.onData(QStringLiteral("late"), opMsg(QStringLiteral("b1"), PgWb::opDelete({QStringLiteral("h1")})));
+        QCoreApplication::processEvents();
+        QVERIFY(std::any_of(host.store.wb.elements.begin(), host.store.wb.elements.end(),
+                            [](const PgWbElement &e) { return e.id == QStringLiteral("h1"); }));
+        QCOMPARE(host.store.wb.elements.size(), 18);
+        // Only the host may change the rights or end the board.
+        late.live.onData(QStringLiteral("late"),
+                         QStringLiteral("{\"t\":\"wb\",\"k\":\"perm\",\"id\":\"b1\",\"edit\":true}"));
+        QVERIFY(!late.live.allowEdit());
+        late.live.onData(QStringLiteral("someone"), QStringLiteral("{\"t\":\"wb\",\"k\":\"close\",\"id\":\"b1\"}"));
+        QVERIFY(late.live.active());
+
+        host.live.stop();
+        QVERIFY(TestEnv::waitFor([&] { return !late.live.active(); }));
+        QVERIFY(late.store.wb.elements.isEmpty());
+    }
+
+    void silentHostEndsTheBoard()
+    {
+        Seat viewer(QStringLiteral("viewer"));
+        viewer.live.attach(&viewer.bridge, QStringLiteral("m1"));
+        viewer.live.onData(QStringLiteral("host"), open(QStringLiteral("b1"), PgWbDoc{}));
+        QVERIFY(viewer.live.active());
+        viewer.clock += 45000;
+        viewer.live.onTick();
+        QVERIFY(viewer.live.active());
+        viewer.clock += 1;
+        viewer.live.onTick();
+        QVERIFY(!viewer.live.active());
+    }
+
+    void picker()
+    {
+        Seat seat(QStringLiteral("host"));
+        seat.bridge.peers.clear();
+        seat.live.attach(&seat.bridge, QStringLiteral("m1"));
+        const auto texts = [&](bool waited) {
+            QStringList out;
+            for (const QVariant &v : seat.live.pickerRows(waited)) {
+                const QVariantMap row = v.toMap();
+                out << row.value("kind").toString() + QLatin1Char(':') + row.value("text").toString() +
+                           (row.value("enabled", true).toBool() ? QString() : QStringLiteral(" (off)"));
+            }
+            return out;
+        };
+        QCOMPARE(texts(false), (QStringList{"header:Share whiteboard", "row:New whiteboard", "header:Loading\u2026"}));
+        QCOMPARE(texts(true).last(), QStringLiteral("header:Couldn't load your whiteboards"));
+        seat.store.listLoaded = true;
+        QCOMPARE(texts(false), (QStringList{"header:Share whiteboard", "row:New whiteboard"}));
+        for (int i = 0; i < 15; ++i) {
+            PgWbMeta m;
+            m.id = QStringLiteral("b%1").arg(i);
+            m.title = i == 0 ? QString(41, QLatin1Char('x')) : i == 1 ? QString(40, QLatin1Char('y')) : QString();
+            m.trashed = i == 2;
+            seat.store.wbList.append(m);
+        }
+        seat.store.wbList[3].id.clear();
+        seat.live.shareBoard(PgWbDoc{QStringLiteral("b0"), QStringLiteral("T"), {}, 0xF2F2F2, 1},
+                             QStringLiteral("owner"));
+        const QStringList rows = texts(false);
+        QCOMPARE(rows.mid(0, 4), (QStringList{"row:Stop sharing whiteboard", "separator:", "header:Share whiteboard",
+                                              "row:New whiteboard"}));
+        QCOMPARE(rows.size(), 5 + 12);
+        QCOMPARE(rows[5], QStringLiteral("row:") + QString(39, QLatin1Char('x')) + QStringLiteral("\u2026 (off)"));
+        QCOMPARE(rows[6], QStringLiteral("row:") + QString(40, QLatin1Char('y')));
+        QCOMPARE(rows[7], QStringLiteral("row:Untitled whiteboard"));
+    }
+
+    void notWhiteboardMessages_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("other packet") << "{\"type\":\"chat\"}";
+        QTest::newRow("not json") << "\"wb\" {";
+        QTest::newRow("t not wb") << "{\"t\":\"wbx\",\"x\":\"wb\"}";
+        QTest::newRow("array") << "[\"wb\"]";
+    }
+
+    void notWhiteboardMessages()
+    {
+        QFETCH(QString, text);
+        Seat seat(QStringLiteral("s"));
+        QVERIFY(!seat.live.onData(QStringLiteral("x"), text));
+    }
+};
+
+TANDRO_TEST_MAIN_CORE(TestWbMeeting)
+#include "tst_wb_meeting.moc"

@@ -1,0 +1,101 @@
+// The stand-in service's whiteboards: a save naming a stale version is a conflict that hands back
+// the stored board, never an overwrite; roles decide who may read, write and delete.
+#include "RawHttp.h"
+#include "ServiceBoards.h"
+#include "TandroService.h"
+#include "TestEnv.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+class TestServiceBoards : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TandroService> s;
+    QString m_teacher;
+    QString m_student;
+
+    QString signIn(const QString &email, const QString &password)
+    {
+        return RawHttp::json(s->port(), "POST", "/v1/auth/login",
+                             {{QStringLiteral("email"), email}, {QStringLiteral("password"), password}})
+            .json()
+            .value(QStringLiteral("accessToken"))
+            .toString();
+    }
+    RawHttp::Answer call(const QByteArray &method, const QString &path, const QJsonObject &body, const QString &token)
+    {
+        return RawHttp::json(s->port(), method, path.toUtf8(), body, token);
+    }
+    static QJsonObject board(int strokes)
+    {
+        QJsonArray els;
+        for (int i = 0; i < strokes; ++i)
+            els.append(
+                QJsonObject{{QStringLiteral("id"), QString::number(i)}, {QStringLiteral("k"), QStringLiteral("pen")}});
+        return {{QStringLiteral("v"), 1}, {QStringLiteral("els"), els}};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        s = std::make_unique<TandroService>();
+        QVERIFY2(s->open(QStringLiteral(":memory:"), &error) &&
+                     s->seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) && s->listen() != 0,
+                 qPrintable(error));
+        m_teacher = signIn(QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026"));
+        m_student = signIn(QStringLiteral("student@northfield.test"), QStringLiteral("student-demo-2026"));
+        QVERIFY(!m_teacher.isEmpty() && !m_student.isEmpty());
+    }
+
+    void versionsAndConflicts()
+    {
+        const RawHttp::Answer made =
+            call("POST", "/v1/whiteboards", {{"title", "Lesson"}, {"data", board(1)}}, m_teacher);
+        QCOMPARE(made.status, 201);
+        const QString id = made.json().value("id").toString();
+        QCOMPARE(made.json().value("version").toInt(), 1);
+        const QString path = "/v1/whiteboards/" + id;
+
+        QCOMPARE(call("PUT", path, {{"version", 1}, {"data", board(2)}}, m_teacher).json().value("version").toInt(), 2);
+        // A writer that still has version 1 gets the stored board back.
+        const RawHttp::Answer stale = call("PUT", path, {{"version", 1}, {"data", board(5)}}, m_teacher);
+        QCOMPARE(stale.status, 409);
+        QCOMPARE(stale.json().value("version").toInt(), 2);
+        QCOMPARE(stale.json().value("data").toObject().value("els").toArray().size(), 2);
+        QCOMPARE(call("PUT", path, {{"data", board(5)}}, m_teacher).status, 400);
+        QCOMPARE(call("PUT", path, {{"version", 2}, {"data", "text"}}, m_teacher).status, 400);
+        const RawHttp::Answer got = call("GET", path, {}, m_teacher);
+        QCOMPARE(got.json().value("role").toString(), QStringLiteral("owner"));
+        QCOMPARE(got.json().value("data").toObject().value("els").toArray().size(), 2);
+
+        // Someone the board is not shared with does not see it; a viewer reads but never writes.
+        QCOMPARE(call("GET", path, {}, m_student).status, 404);
+        QCOMPARE(call("PUT", path, {{"version", 2}}, m_student).status, 404);
+        const auto student =
+            s->db().scalar(QStringLiteral("SELECT id FROM users WHERE email = 'student@northfield.test'"));
+        QVERIFY(student);
+        QVERIFY(ServiceBoards::share(*s, id, student->toString(), QStringLiteral("viewer")));
+        QCOMPARE(call("GET", path, {}, m_student).json().value("role").toString(), QStringLiteral("viewer"));
+        QCOMPARE(call("PUT", path, {{"version", 2}, {"data", board(0)}}, m_student).status, 403);
+        QCOMPARE(call("DELETE", path, {}, m_student).status, 403);
+        QVERIFY(ServiceBoards::share(*s, id, student->toString(), QStringLiteral("editor")));
+        QCOMPARE(call("PUT", path, {{"version", 2}, {"data", board(3)}}, m_student).status, 200);
+        QCOMPARE(call("POST", path + "/trash", {}, m_student).status, 403);
+
+        // A trashed board cannot be written; restored it can.
+        QCOMPARE(call("POST", path + "/trash", {}, m_teacher).status, 200);
+        QCOMPARE(call("PUT", path, {{"version", 3}}, m_teacher).status, 403);
+        QCOMPARE(call("POST", path + "/restore", {}, m_teacher).status, 200);
+        QCOMPARE(call("PUT", path, {{"version", 3}, {"title", "Renamed"}}, m_teacher).status, 200);
+        QCOMPARE(call("GET", path, {}, m_teacher).json().value("data").toObject().value("els").toArray().size(), 3);
+        QCOMPARE(call("DELETE", path, {}, m_teacher).status, 200);
+        QCOMPARE(call("GET", path, {}, m_teacher).status, 404);
+    }
+};
+
+TANDRO_TEST_MAIN_CORE(TestServiceBoards)
+#include "tst_service_boards.moc"
