@@ -19,14 +19,6 @@ QVariantMap row(const QString &title, const QString &action, bool checkColumn, b
             {QStringLiteral("danger"), danger}};
 }
 
-// A row whose feature this build does not have: shown dimmed with its reason, never run.
-QVariantMap rowOff(const QString &title, bool checkColumn, const QString &reason)
-{
-    QVariantMap r = row(title, QStringLiteral("none"), checkColumn);
-    r.insert(QStringLiteral("reason"), reason);
-    return r;
-}
-
 QVariantMap header(const QString &title, bool checkColumn)
 {
     return {{QStringLiteral("kind"), QStringLiteral("header")},
