@@ -50,7 +50,7 @@ TEST_PACKAGES=(
 )
 
 # npm trees installed from their committed lock files: the room server's, and the tests' own.
-NPM_DIRS=(Sources/TandroRoom Sources/TDXNoise/rnnoise-wasm)
+NPM_DIRS=(Sources/TandroRoom Sources/TDXNoise/rnnoise-wasm Sources/TDXWhisper/whisper-npm)
 TEST_NPM_DIRS=(Tests/TandroRoom Tests/TDXShared/FrameCrypt/interop)
 
 say() { printf 'tandro: %s\n' "$*" >&2; }

@@ -51,8 +51,10 @@ def project_targets(root, targets):
     src = os.path.join(root, "Sources")
     tests = os.path.join(root, "Tests")
     bench = os.path.join(root, "Benchmarks")
+    # Sources built from npm packages (whisper.cpp and ggml) are third-party, not layers of ours.
     return {n: t for n, t in targets.items()
-            if under(t["dir"], src) or under(t["dir"], tests) or under(t["dir"], bench)}
+            if (under(t["dir"], src) or under(t["dir"], tests) or under(t["dir"], bench))
+            and "/node_modules/" not in t["dir"]}
 
 
 def link_graph(proj):

@@ -370,9 +370,14 @@ void ServiceConnection::write(const ServiceReply &reply, bool close)
     if (close)
         out += "Connection: close\r\n";
     out += "\r\n";
+    const bool cut = reply.cutAfter >= 0 && reply.cutAfter < reply.body.size();
     if (!noBody && !m_headMethod)
-        out += reply.body;
+        out += cut ? reply.body.left(reply.cutAfter) : reply.body;
     m_socket->write(out);
+    if (cut) {
+        m_socket->disconnectFromHost();
+        return;
+    }
     if (!close)
         return;
     m_state = State::Draining;

@@ -2,6 +2,8 @@
 
 #include "ServiceAuth.h"
 #include "ServiceBoards.h"
+#include "ServiceCaptionModels.h"
+#include "ServiceCaptionsTranslate.h"
 #include "ServiceMeetingE2ee.h"
 #include "ServiceLiveRecording.h"
 #include "ServiceChatFiles.h"
@@ -40,6 +42,8 @@ void installServiceRoutes(TandroService &service)
     ServiceWebSettings::install(service);
     ServiceTasks::install(service);
     ServiceBoards::install(service);
+    ServiceCaptionModels::install(service);
+    ServiceCaptionsTranslate::install(service);
 }
 
 bool ensureServiceSchemas(TandroService &service, QString *error)

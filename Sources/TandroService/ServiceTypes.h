@@ -39,6 +39,8 @@ struct ServiceReply
     QByteArray body;
     QByteArray contentType = "application/json";
     QList<QPair<QByteArray, QByteArray>> headers;
+    // Tests: announce the whole body but send only this many bytes of it, then close.
+    qint64 cutAfter = -1;
 
     static ServiceReply json(const QJsonObject &object, int status = 200);
     static ServiceReply json(const QJsonArray &array, int status = 200);

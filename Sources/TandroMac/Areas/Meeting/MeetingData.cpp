@@ -16,6 +16,12 @@ void MeetingSession::send(const QString &topic, const QByteArray &payload, bool 
     m_dataChannel->send(topic, payload, reliable);
 }
 
+bool MeetingSession::sendSealed(const QByteArray &payload)
+{
+    MtE2eeLink *link = e2eeLink();
+    return inRoom() && room() && link && link->hasSession() && link->sendSealed(payload);
+}
+
 void MeetingSession::dataOnRoomEntry()
 {
     m_dataChannel->onRoomEntry();

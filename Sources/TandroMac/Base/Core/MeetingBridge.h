@@ -31,6 +31,12 @@ public:
     // Handlers accumulate; there is no removal.
     virtual void onData(DataHandler handler) = 0;
     virtual void send(const QString &topic, const QByteArray &payload, bool reliable) = 0;
+    // Sends only sealed by the meeting's end-to-end encryption; false when it cannot seal.
+    virtual bool sendSealed(const QByteArray &payload)
+    {
+        static_cast<void>(payload);
+        return false;
+    }
 
     // The QObject that carries this bridge, for weak references.
     virtual QObject *bridgeObject() = 0;

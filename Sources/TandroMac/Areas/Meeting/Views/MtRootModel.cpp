@@ -11,6 +11,8 @@ MtRootModel::MtRootModel(const MeetingJoin &join, MtMeetingMaker &sessions, QObj
     MeetingWindowBehaviour::install(*m_session);
     m_share = new ShareController(m_session, this);
     m_captions = new CaptionsController(m_session, this);
+    m_captions->setInRoom(m_session->inRoom());
+    connect(m_session, &MeetingSession::stateChanged, m_captions, [this] { m_captions->setInRoom(m_session->inRoom()); });
     m_dual = new MtDualShare(*m_session, this);
     m_session->setShareController(m_share);
     m_session->setCaptionsController(m_captions);

@@ -1,0 +1,377 @@
+#include "CcModelStore.h"
+
+#include "TdxLog.h"
+#include "TdxPaths.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <thread>
+
+namespace {
+
+const QString kCancelled = QStringLiteral("cancelled");
+
+QString sizeMb(qint64 bytes)
+{
+    return QString::number((bytes + 524288) / 1048576);
+}
+
+} // namespace
+
+CcModelStore::CcModelStore(QList<CcModelInfo> models, QList<QUrl> sources, QObject *parent)
+    : QObject(parent)
+    , m_models(std::move(models))
+    , m_sources(std::move(sources))
+    , m_net(new QNetworkAccessManager(this))
+    , m_verified(m_models.size(), false)
+{
+    // Downloads keep no cookies and no cache.
+    m_net->setCookieJar(nullptr);
+    m_net->setCache(nullptr);
+}
+
+CcModelStore::~CcModelStore()
+{
+    if (m_cancel)
+        m_cancel->store(true);
+    if (m_reply)
+        m_reply->abort();
+}
+
+QList<CcModelInfo> CcModelStore::catalogue()
+{
+    const QString revision = QStringLiteral("/ggerganov/whisper.cpp/resolve/5359861c739e955e79d9a303bcbc70fb988958b1/");
+    auto row = [&](const char *id, const char *label, const char *file, qint64 bytes) {
+        // The digests are filled in once the published files have been checked; until then a
+        // row downloads nothing rather than install an unchecked file.
+        return CcModelInfo{QString::fromLatin1(id), QString::fromUtf8(label), QString::fromLatin1(file),
+                           revision + QString::fromLatin1(file), QString(), bytes};
+    };
+    return {row("base", "Fast (57 MB)", "ggml-base-q5_1.bin", 59707625),
+            row("small", "More accurate (181 MB)", "ggml-small-q5_1.bin", 190085487),
+            row("turbo", "Most accurate, for a fast PC (547 MB)", "ggml-large-v3-turbo-q5_0.bin", 574041195)};
+}
+
+QList<QUrl> CcModelStore::catalogueSources()
+{
+    return {QUrl(QStringLiteral("https://tandro.app")), QUrl(QStringLiteral("https://huggingface.co"))};
+}
+
+QString CcModelStore::modelDir()
+{
+    return TdxPaths::appSupport() + QStringLiteral("/models");
+}
+
+QString CcModelStore::modelPath(int index, bool part) const
+{
+    if (m_models.isEmpty())
+        return {};
+    return modelDir() + QLatin1Char('/') + m_models.at(validIndex(index)).file
+           + (part ? QStringLiteral(".part") : QString());
+}
+
+qint64 CcModelStore::fileSize(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && info.isFile() ? info.size() : -1;
+}
+
+std::optional<QString> CcModelStore::sha256(const QString &path, const std::function<bool()> &cancel)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (;;) {
+        if (cancel && cancel())
+            return std::nullopt;
+        const QByteArray chunk = file.read(1048576);
+        if (chunk.isEmpty())
+            break;
+        hash.addData(chunk);
+    }
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+int CcModelStore::indexOf(const QString &id) const
+{
+    for (int i = 0; i < m_models.size(); ++i)
+        if (m_models.at(i).id == id)
+            return i;
+    return 0;
+}
+
+bool CcModelStore::modelOnDisk(int index) const
+{
+    return index >= 0 && index < m_models.size() && fileSize(modelPath(index, false)) == m_models.at(index).bytes;
+}
+
+bool CcModelStore::isVerified(int index) const
+{
+    return index >= 0 && index < m_verified.size() && m_verified.at(index);
+}
+
+void CcModelStore::download(int index)
+{
+    if (index < 0 || index >= m_models.size() || modelOnDisk(index) || m_model >= 0)
+        return;
+    m_model = index;
+    m_verifying = false;
+    m_have = 0;
+    m_error.clear();
+    m_errorModel = -1;
+    m_cancel = std::make_shared<std::atomic<bool>>(false);
+    emit changed();
+    const CcModelInfo &info = m_models.at(index);
+    TdxLog::line(QStringLiteral("local captions: downloading %1 (%2 MB) from %3, then %4")
+                     .arg(info.file, sizeMb(info.bytes), m_sources.value(0).host(), m_sources.value(1).host()));
+    if (info.sha256.isEmpty()) {
+        // Reported as the end of a download, never from inside the request.
+        QMetaObject::invokeMethod(
+            this, [this] { finish(QStringLiteral("The speech model could not be downloaded.")); }, Qt::QueuedConnection);
+        return;
+    }
+    QDir().mkpath(modelDir());
+    if (partialSize() >= info.bytes)
+        verify();
+    else
+        trySource(0);
+}
+
+void CcModelStore::stop()
+{
+    if (m_cancel)
+        m_cancel->store(true);
+}
+
+bool CcModelStore::removeModel(int index)
+{
+    if (index < 0 || index >= m_models.size() || m_model == index)
+        return false;
+    QFile::remove(modelPath(index, false));
+    QFile::remove(modelPath(index, true));
+    m_verified[index] = false;
+    emit changed();
+    return true;
+}
+
+// The partial file's size; one larger than the model cannot be a prefix of it and goes.
+qint64 CcModelStore::partialSize()
+{
+    const QString part = modelPath(m_model, true);
+    qint64 size = std::max<qint64>(fileSize(part), 0);
+    if (size > m_models.at(m_model).bytes) {
+        QFile::remove(part);
+        size = 0;
+    }
+    m_have = size;
+    return size;
+}
+
+void CcModelStore::trySource(int source)
+{
+    m_source = source;
+    m_transferError.clear();
+    const CcModelInfo &info = m_models.at(m_model);
+    partialSize();
+    QUrl url = m_sources.value(source);
+    if (url.isValid())
+        url.setPath(source == 0 ? QStringLiteral("/downloads/models/") + info.file : info.urlPath);
+    if (!url.isValid() || url.isEmpty()) {
+        sourceFailed(QStringLiteral("The speech model could not be downloaded."));
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Tandro"));
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setTransferTimeout(60000);
+    if (m_have >= 1)
+        request.setRawHeader("Range", "bytes=" + QByteArray::number(m_have) + '-');
+    m_reply = m_net->get(request);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &CcModelStore::onResponse);
+    connect(m_reply, &QNetworkReply::readyRead, this, &CcModelStore::onData);
+    connect(m_reply, &QNetworkReply::finished, this, &CcModelStore::onTransferDone);
+}
+
+void CcModelStore::onResponse()
+{
+    if (!m_reply || !m_transferError.isEmpty() || m_part.isOpen())
+        return;
+    const CcModelInfo &info = m_models.at(m_model);
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status == 0)
+        return; // a redirection not followed yet, or no answer at all
+    auto refuse = [this](const QString &error) {
+        m_transferError = error;
+        m_reply->abort();
+    };
+    qint64 expected = 0;
+    if (status == 200) {
+        m_have = 0; // the whole file again
+        expected = info.bytes;
+    } else if (status == 206) {
+        expected = info.bytes - m_have;
+    } else if (status == 416) {
+        QFile::remove(modelPath(m_model, true));
+        refuse(QStringLiteral("The download has to start again. Try again."));
+        return;
+    } else {
+        refuse(QStringLiteral("The speech model could not be downloaded (the server answered %1).").arg(status));
+        return;
+    }
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() != expected) {
+        refuse(QStringLiteral("That server answered with something else than the speech model."));
+        return;
+    }
+    m_part.setFileName(modelPath(m_model, true));
+    const QIODevice::OpenMode mode = m_have == 0 ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::ReadWrite;
+    if (!m_part.open(mode) || !m_part.resize(m_have) || !m_part.seek(m_have)) {
+        m_part.close();
+        refuse(QStringLiteral("The speech model could not be saved on this computer."));
+    }
+}
+
+void CcModelStore::onData()
+{
+    if (!m_reply || !m_transferError.isEmpty())
+        return;
+    if (!m_part.isOpen())
+        onResponse();
+    if (!m_part.isOpen() || !m_transferError.isEmpty())
+        return;
+    const QByteArray chunk = m_reply->readAll();
+    if (m_cancel->load()) {
+        m_transferError = kCancelled;
+        m_reply->abort();
+        return;
+    }
+    if (m_have + chunk.size() > m_models.at(m_model).bytes) {
+        m_transferError = QStringLiteral("The download was not the expected file.");
+        m_reply->abort();
+        return;
+    }
+    if (m_part.write(chunk) != chunk.size() || !m_part.flush()) {
+        m_transferError = QStringLiteral("The speech model could not be saved (is the disk full?).");
+        m_reply->abort();
+        return;
+    }
+    m_have += chunk.size();
+    emit progress(m_model, m_have, m_models.at(m_model).bytes);
+}
+
+void CcModelStore::onTransferDone()
+{
+    QNetworkReply *reply = m_reply.data();
+    if (!reply)
+        return;
+    if (m_transferError.isEmpty() && reply->error() == QNetworkReply::NoError)
+        onData(); // whatever arrived with the end
+    if (m_transferError.isEmpty() && reply->error() != QNetworkReply::NoError) {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status != 0 && status != 200 && status != 206)
+            onResponse();
+        if (m_transferError.isEmpty())
+            m_transferError = m_have <= 0
+                                  ? QStringLiteral("The speech model could not be downloaded. Check the internet "
+                                                   "connection and try again.")
+                                  : QStringLiteral("The download stopped. Try again - it continues where it stopped.");
+    }
+    m_reply = nullptr;
+    reply->deleteLater();
+    m_part.close();
+
+    QString error = m_transferError;
+    const QString part = modelPath(m_model, true);
+    if (error.isEmpty() && std::max<qint64>(fileSize(part), 0) != m_models.at(m_model).bytes)
+        error = QStringLiteral("The download stopped early. Try again - it continues where it stopped.");
+    if (error == u"The download was not the expected file.")
+        QFile::remove(part);
+    if (error.isEmpty()) {
+        verify();
+        return;
+    }
+    if (error == kCancelled) {
+        finish(kCancelled);
+        return;
+    }
+    sourceFailed(error);
+}
+
+void CcModelStore::sourceFailed(const QString &error)
+{
+    const QString host = m_sources.value(m_source).host();
+    if (m_source == 0) {
+        TdxLog::line(QStringLiteral("local captions: download from %1 did not work (%2) - trying %3")
+                         .arg(host, error, m_sources.value(1).host()));
+        trySource(1);
+        return;
+    }
+    TdxLog::line(QStringLiteral("local captions: download from %1 did not work (%2)").arg(host, error));
+    finish(error);
+}
+
+// The digest of a large file is read off the main thread.
+void CcModelStore::verify()
+{
+    m_verifying = true;
+    m_have = m_models.at(m_model).bytes;
+    emit changed();
+    const QString part = modelPath(m_model, true);
+    const QString want = m_models.at(m_model).sha256;
+    auto cancel = m_cancel;
+    QPointer<CcModelStore> self(this);
+    std::thread([self, part, want, cancel] {
+        const auto digest = sha256(part, [cancel] { return cancel->load(); });
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [self, part, want, cancel, digest] {
+                if (!self)
+                    return;
+                if (cancel->load()) {
+                    self->finish(kCancelled); // the complete partial file stays for the next time
+                    return;
+                }
+                if (!digest || *digest != want) {
+                    QFile::remove(part);
+                    self->finish(QStringLiteral("The downloaded speech model was damaged and has been deleted. Try again."));
+                    return;
+                }
+                const QString installed = self->modelPath(self->m_model, false);
+                QFile::remove(installed);
+                if (!QFile::rename(part, installed)) {
+                    self->finish(QStringLiteral("The speech model could not be saved on this computer."));
+                    return;
+                }
+                self->m_verified[self->m_model] = true;
+                self->finish(QString());
+            },
+            Qt::QueuedConnection);
+    }).detach();
+}
+
+void CcModelStore::finish(const QString &error)
+{
+    const int index = m_model;
+    if (error.isEmpty())
+        TdxLog::line(QStringLiteral("local captions: download finished, sha256 verified"));
+    else if (error == kCancelled)
+        TdxLog::line(QStringLiteral("local captions: download cancelled (the partial file is kept)"));
+    else
+        TdxLog::line(QStringLiteral("local captions: download failed: ") + error);
+    m_model = -1;
+    m_verifying = false;
+    m_error = error == kCancelled ? QString() : error;
+    m_errorModel = m_error.isEmpty() ? -1 : index;
+    m_cancel.reset();
+    emit changed();
+    emit finished(index, error);
+}

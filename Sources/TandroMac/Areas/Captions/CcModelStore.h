@@ -1,0 +1,97 @@
+#pragma once
+// The speech models on this computer: their folder, one resumable download at a time from two
+// sources in turn, the size and SHA-256 check before a file is installed under its own name,
+// and removal. A model that fails its check is deleted and the reason kept for the user.
+
+#include "CcModelInfo.h"
+
+#include <QFile>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QUrl>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+class CcModelStore : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("one per app")
+    Q_PROPERTY(int downloadingModel READ downloadingModel NOTIFY changed)
+    Q_PROPERTY(bool verifying READ verifying NOTIFY changed)
+    Q_PROPERTY(qint64 have READ have NOTIFY progress)
+    Q_PROPERTY(QString downloadError READ downloadError NOTIFY changed)
+    Q_PROPERTY(int downloadErrorModel READ downloadErrorModel NOTIFY changed)
+
+public:
+    // sources: the service's website, then the model-hosting service; a row's file is fetched
+    // from the first at "/downloads/models/<file>", from the second at its urlPath.
+    CcModelStore(QList<CcModelInfo> models, QList<QUrl> sources, QObject *parent = nullptr);
+    ~CcModelStore() override;
+
+    static QList<CcModelInfo> catalogue();
+    static QList<QUrl> catalogueSources();
+    static QString modelDir();
+    static qint64 fileSize(const QString &path);
+    // Lowercase hex; absent when the file cannot be read or cancel answered true.
+    static std::optional<QString> sha256(const QString &path, const std::function<bool()> &cancel = {});
+
+    const QList<CcModelInfo> &models() const { return m_models; }
+    QString modelPath(int index, bool part) const;
+    int indexOf(const QString &id) const;
+    bool modelOnDisk(int index) const;
+    bool isVerified(int index) const;
+
+    Q_INVOKABLE void download(int index);
+    Q_INVOKABLE void stop();
+    Q_INVOKABLE bool removeModel(int index);
+
+    int downloadingModel() const { return m_model; }
+    bool verifying() const { return m_verifying; }
+    qint64 have() const { return m_have; }
+    QString downloadError() const { return m_error; }
+    int downloadErrorModel() const { return m_errorModel; }
+
+signals:
+    void changed();
+    void progress(int index, qint64 have, qint64 total);
+    // Empty error on success; "cancelled" after a stop.
+    void finished(int index, const QString &error);
+
+private:
+    int validIndex(int index) const { return index >= 0 && index < m_models.size() ? index : 0; }
+    qint64 partialSize();
+    void trySource(int source);
+    void onResponse();
+    void onData();
+    void onTransferDone();
+    void sourceFailed(const QString &error);
+    void verify();
+    void finish(const QString &error);
+
+    QList<CcModelInfo> m_models;
+    QList<QUrl> m_sources;
+    QNetworkAccessManager *m_net;
+    QList<bool> m_verified;
+
+    int m_model = -1;
+    bool m_verifying = false;
+    qint64 m_have = 0;
+    QString m_error;
+    int m_errorModel = -1;
+    std::shared_ptr<std::atomic<bool>> m_cancel;
+
+    // The transfer under way.
+    QPointer<QNetworkReply> m_reply;
+    int m_source = 0;
+    QFile m_part;
+    QString m_transferError;
+};

@@ -1,0 +1,178 @@
+// Captions between two seats of one end-to-end encrypted meeting, joined through the stand-in
+// service into one loopback room: a phrase one seat recognises reaches the other seat sealed and
+// shows there under the speaker's name.
+#include "DataWorld.h"
+#include "CaptionsController.h"
+#include "CcLocalCaptions.h"
+#include "LogTail.h"
+#include "MtLoopbackRooms.h"
+#include "SettingsStore.h"
+#include "TestEnv.h"
+
+#include "AudioBuffer.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <numbers>
+
+using namespace tandro::room;
+
+namespace {
+
+struct Seat
+{
+    explicit Seat(LoopbackHub &hub)
+        : rooms(hub, &devices, &audio)
+    {
+    }
+    FakeMediaDevices devices;
+    AudioDeviceManager audio{devices};
+    MtLoopbackRooms rooms;
+    std::unique_ptr<MeetingSession> session;
+    std::unique_ptr<CaptionsController> captions;
+};
+
+QStringList shown(const CaptionsController &c)
+{
+    QStringList out;
+    for (const CcLine &l : c.lines())
+        out << l.name + u'|' + l.text;
+    return out;
+}
+
+} // namespace
+
+class TstCaptionsSeats : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DataWorld> w;
+    std::vector<std::unique_ptr<Seat>> seats;
+
+    bool pumpUntil(const std::function<bool()> &done, int fakeMs = 30000)
+    {
+        for (int t = 0; t < fakeMs; t += 100) {
+            if (done())
+                return true;
+            w->clock.advance(100);
+            QTest::qWait(2);
+        }
+        return done();
+    }
+
+    Seat *join(bool host, const QString &name)
+    {
+        seats.push_back(std::make_unique<Seat>(w->hub));
+        Seat *s = seats.back().get();
+        if (host) {
+            if (w->signInTeacher().isEmpty())
+                return nullptr;
+        } else {
+            MeetingWorld::signOut();
+        }
+        MeetingJoin j;
+        j.code = kOpenMeeting;
+        j.title = QStringLiteral("Test class");
+        j.displayName = name;
+        j.asHost = host;
+        j.micOn = true;
+        MeetingSession::Deps deps;
+        deps.clock = &w->clock;
+        deps.rooms = &s->rooms;
+        deps.audio = &s->audio;
+        FakeClock *clock = &w->clock;
+        deps.uptimeMs = [clock] { return clock->at.toMSecsSinceEpoch(); };
+        s->session = std::make_unique<MeetingSession>(j, deps);
+        // As the meeting window's root model wires it.
+        s->captions = std::make_unique<CaptionsController>(s->session.get());
+        CaptionsController *captions = s->captions.get();
+        MeetingSession *session = s->session.get();
+        QObject::connect(session, &MeetingSession::stateChanged, captions,
+                         [captions, session] { captions->setInRoom(session->inRoom()); });
+        w->sessions.push_back(session);
+        session->start();
+        if (!pumpUntil([session] { return session->inRoom() && connected(*session); }))
+            return nullptr;
+        return s;
+    }
+
+    static bool sealedBoth(Seat *a, Seat *b)
+    {
+        const auto &ea = a->session->encryption()->status();
+        const auto &eb = b->session->encryption()->status();
+        return ea.lock == 1 && eb.lock == 1 && ea.people == 2 && eb.people == 2 && !ea.code.isEmpty() &&
+               ea.code == eb.code && a->session->e2eeLink() && a->session->e2eeLink()->hasSession();
+    }
+
+private slots:
+    void init()
+    {
+        w = std::make_unique<DataWorld>();
+        QVERIFY(w->start());
+        MeetingWorld::signOut();
+        SettingsStore::shared().set(QStringLiteral("experimental.e2ee"), QJsonValue(true));
+    }
+    void cleanup()
+    {
+        for (auto &seat : seats) {
+            seat->captions.reset();
+            seat->session.reset();
+        }
+        seats.clear();
+        w.reset();
+        SettingsStore::shared().set(QStringLiteral("experimental.e2ee"), std::nullopt);
+    }
+
+    void phraseReachesTheOtherSeatUnderTheSpeakersName()
+    {
+        QVERIFY(!w->signInTeacher().isEmpty());
+        const Api::Result mode = QCoro::waitFor(
+            Api::call(QStringLiteral("POST"), QStringLiteral("/meetings/") + kOpenMeeting + QStringLiteral("/host/e2ee"),
+                      QJsonValue(QJsonObject{{QStringLiteral("mode"), QStringLiteral("e2ee")}}), w->teacherToken));
+        QVERIFY(bool(mode));
+        Seat *teacher = join(true, QStringLiteral("Teacher"));
+        QVERIFY(teacher);
+        Seat *ada = join(false, QStringLiteral("Ada"));
+        QVERIFY(ada);
+        QVERIFY(pumpUntil([&] { return sealedBoth(teacher, ada); }));
+        QVERIFY(ada->session->isE2EE());
+
+        ada->captions->addOwnLine(QStringLiteral("Good morning, everyone."), QStringLiteral("en"));
+        QCOMPARE(shown(*ada->captions), QStringList{QStringLiteral("Ada|Good morning, everyone.")});
+        QVERIFY(pumpUntil([&] { return !teacher->captions->lines().isEmpty(); }, 10000));
+        QCOMPARE(shown(*teacher->captions), QStringList{QStringLiteral("Ada|Good morning, everyone.")});
+
+        teacher->captions->addOwnLine(QStringLiteral("Open your books."), QStringLiteral("en"));
+        QVERIFY(pumpUntil([&] { return ada->captions->lines().size() == 2; }, 10000));
+        // The teacher is signed in: the room knows him by his account's name.
+        const QString teacherInRoom = teacher->session->room()->localParticipant().name();
+        QCOMPARE(teacherInRoom, QStringLiteral("Daniel Okafor"));
+        QCOMPARE(shown(*ada->captions).last(), teacherInRoom + QStringLiteral("|Open your books."));
+        // Each seat shows its own line once: the echo of its own packet is not a second line.
+        QCOMPARE(teacher->captions->lines().size(), 2);
+
+        // Ada's own speech, from her microphone's tap through the recogniser (a model with random
+        // weights, so the words are gibberish), reaches the teacher under her name.
+        CcLocalCaptions local(ada->audio);
+        ada->captions->hearLocally(&local);
+        QVERIFY2(local.start(QStringLiteral(CC_TEST_MODEL), QStringLiteral("en")), qPrintable(local.error()));
+        tandro::room::AudioBlock block(1);
+        long n = 0;
+        for (int b = 0; b < 350; ++b) { // 0.5 s quiet, 1.5 s of a tone, 1.5 s quiet, in 10 ms blocks
+            float *x = block.buffer().channel(0);
+            for (int i = 0; i < 480; ++i, ++n)
+                x[i] = b >= 50 && b < 200 ? float(0.45 * std::sin(2 * std::numbers::pi * 300 * double(n) / 48000)) : 0.0f;
+            ada->audio.renderLocal(block.buffer());
+        }
+        QVERIFY(QTest::qWaitFor([&] { return ada->captions->lines().size() == 3; }, 60000));
+        QVERIFY(pumpUntil([&] { return teacher->captions->lines().size() == 3; }, 10000));
+        const CcLine heard = teacher->captions->lines().last();
+        QCOMPARE(heard.name, QStringLiteral("Ada"));
+        QCOMPARE(heard.text, ada->captions->lines().last().text);
+        local.stop();
+    }
+};
+
+TANDRO_TEST_MAIN_CORE(TstCaptionsSeats)
+#include "tst_captions_seats.moc"
