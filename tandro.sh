@@ -22,6 +22,8 @@ RUN_PACKAGES=(
     libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-nice
     gstreamer1.0-pulseaudio
+    # Local recording encodes H.264 (x264enc) and AAC (avenc_aac).
+    gstreamer1.0-plugins-ugly gstreamer1.0-libav
     # The speaker's volume and mute for the low-volume banner.
     libpulse-dev
     # RNNoise's WebAssembly build becomes C through wasm2c.
@@ -226,7 +228,8 @@ start_room() {
     exit 1
 }
 
-# Registers the "tandro:" link scheme for this user, opening links with this build. Never fails the run.
+# Registers the "tandro:" link scheme and the ".tdxrec" file type for this user, opening them with this
+# build. Never fails the run.
 install_desktop_entry() {
     local apps="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
     local entry="$apps/tandro.desktop"
@@ -237,11 +240,21 @@ install_desktop_entry() {
     { cat "$ROOT/Sources/TandroMac/App/desktop/tandro.desktop" &&
         printf 'Exec="%s" %%u\n' "$quoted"; } >"$entry.tmp" 2>/dev/null &&
         mv -f "$entry.tmp" "$entry" 2>/dev/null || { rm -f "$entry.tmp"; return 0; }
+    # Local recordings (".tdxrec") open in the conversion window.
+    { cat "$ROOT/Sources/TandroMac/App/desktop/tandro-convert.desktop" &&
+        printf 'Exec="%s" --convert %%f\n' "$quoted"; } >"$apps/tandro-convert.desktop" 2>/dev/null || true
+    local mime="${XDG_DATA_HOME:-$HOME/.local/share}/mime"
+    if mkdir -p "$mime/packages" 2>/dev/null &&
+        cp "$ROOT/Sources/TandroMac/App/desktop/tandro-recording.xml" "$mime/packages/" 2>/dev/null &&
+        command -v update-mime-database >/dev/null 2>&1; then
+        update-mime-database "$mime" >/dev/null 2>&1 || true
+    fi
     if command -v update-desktop-database >/dev/null 2>&1; then
         update-desktop-database "$apps" >/dev/null 2>&1 || true
     fi
     if command -v xdg-mime >/dev/null 2>&1; then
         xdg-mime default tandro.desktop x-scheme-handler/tandro >/dev/null 2>&1 || true
+        xdg-mime default tandro-convert.desktop application/x-tandro-recording >/dev/null 2>&1 || true
     fi
     return 0
 }

@@ -19,6 +19,7 @@
 #include "ServiceRooms.h"
 #include "ServiceSchedule.h"
 #include "ServiceTasks.h"
+#include "ServiceTeamChat.h"
 #include "TandroService.h"
 
 void installServiceRoutes(TandroService &service)
@@ -44,6 +45,7 @@ void installServiceRoutes(TandroService &service)
     ServiceBoards::install(service);
     ServiceCaptionModels::install(service);
     ServiceCaptionsTranslate::install(service);
+    ServiceTeamChat::install(service);
 }
 
 bool ensureServiceSchemas(TandroService &service, QString *error)
@@ -63,7 +65,8 @@ bool ensureServiceSchemas(TandroService &service, QString *error)
                     && ServiceLiveRecording::ensureSchema(service)
                     && ServiceWebSettings::ensureSchema(service)
                     && ServiceTasks::ensureSchema(service)
-                    && ServiceBoards::ensureSchema(service);
+                    && ServiceBoards::ensureSchema(service)
+                    && ServiceTeamChat::ensureSchema(service);
     if (!ok && error)
         *error = QStringLiteral("could not create the database tables");
     return ok;

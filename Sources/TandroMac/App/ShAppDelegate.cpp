@@ -1,5 +1,6 @@
 #include "ShAppDelegate.h"
 
+#include "RcConvertWindow.h"
 #include "ShAppWiring.h"
 #include "ShAuthModel.h"
 #include "ShDeepLink.h"
@@ -18,6 +19,19 @@
 
 #include <QFileInfo>
 #include <QFileOpenEvent>
+
+namespace {
+
+// What the command line's files reach: a local recording goes to the conversion window.
+class RecordingFiles final : public ShServicesHost
+{
+public:
+    // The command line names no tasks.
+    void openTask(const QString &) override {}
+    void convertRecording(const QString &path) override { RcConvertWindow::show({path}, false); }
+};
+
+} // namespace
 
 ShAppDelegate::ShAppDelegate(QObject *parent)
     : QObject(parent)
@@ -45,7 +59,8 @@ void ShAppDelegate::didFinishLaunching(const QStringList &args)
         ShAuthModel::shared().restoreSession();
         if (!link.isEmpty())
             ShDeepLinkCenter::shared().handle(link);
-        ShOpenFiles::fromArguments(args, ShAppWiring::areas().services);
+        static RecordingFiles files;
+        ShOpenFiles::fromArguments(args, &files);
     });
 }
 
@@ -67,8 +82,7 @@ void ShAppDelegate::openUrls(const QList<QUrl> &urls)
                 continue;
             TdxLog::line(QStringLiteral("open: a local recording to convert"));
             ShWindowGuard::front(ShWindowGuard::shared().window());
-            if (ShServicesHost *host = ShAppWiring::areas().services)
-                host->convertRecording(path);
+            RcConvertWindow::show({path}, false);
         }
         for (const QString &link : links)
             ShDeepLinkCenter::shared().handle(link);

@@ -1,5 +1,7 @@
 #include "ShAppWiring.h"
+#include "ShChatWiring.h"
 
+#include "RcMeetingHook.h"
 #include "ShAuthModel.h"
 #include "ShChrome.h"
 #include "ShChromeTargets.h"
@@ -68,9 +70,8 @@ public:
             return g_areas.notify || g_areas.search ? QString() : kNotBuilt;
         case Feature::Share:
             return QString();
-        // Not in this build yet: the chat page.
         case Feature::Chat:
-            return kNotBuilt;
+            return QString();
         }
         return kNotBuilt;
     }
@@ -192,6 +193,9 @@ public:
         case UpdatesCard:
         case WhatsNewCard:
             return g_areas.menu != nullptr;
+        // The create menu's chat message opens the chat page itself.
+        case ChatMessage:
+            return true;
         default:
             return false;
         }
@@ -334,6 +338,10 @@ void ShAppWiring::install()
                          [] { ShHomeModel::shared().refreshSearchResults(); });
     QObject::connect(&ShAuthModel::shared(), &ShAuthModel::sessionSettled, &ShDeepLinkCenter::shared(),
                      [] { ShDeepLinkCenter::shared().replayPending(); });
+    // The team chat's poller, notifications and read reports.
+    ShChatWiring::start();
+    // The meeting's recording control records on this computer through the local recorder.
+    RcMeetingHook::install();
     // The meeting window host builds its windows with the meeting views.
     ShLive::shared().setWindows(&meetingWindows());
     // The schedule-meeting window serves the Home and Meetings pages' schedule and edit controls;

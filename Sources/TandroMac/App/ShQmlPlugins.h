@@ -22,9 +22,13 @@ Q_IMPORT_QML_PLUGIN(Tandro_ChromePlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_ShellPlugin)
 // The Meetings page and the schedule-meeting window.
 Q_IMPORT_QML_PLUGIN(Tandro_MeetingsPlugin)
+// Recording on this computer: the conversion window.
+Q_IMPORT_QML_PLUGIN(Tandro_RecordPlugin)
 // Tasks: the page and the in-meeting panel.
 Q_IMPORT_QML_PLUGIN(Tandro_TasksPlugin)
 // Whiteboards: the document, the store and the live board of a meeting.
 Q_IMPORT_QML_PLUGIN(Tandro_WhiteboardPlugin)
 // The settings window.
 Q_IMPORT_QML_PLUGIN(Tandro_SettingsPlugin)
+// The team chat page.
+Q_IMPORT_QML_PLUGIN(Tandro_ChatPlugin)

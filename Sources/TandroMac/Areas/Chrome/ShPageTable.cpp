@@ -16,7 +16,7 @@ const QHash<int, QString> &pages()
         {5, QStringLiteral("/qt/qml/Tandro/Pages/qml/ContactsPageView.qml")},
         {6, QStringLiteral("/qt/qml/Tandro/Pages/qml/WhiteboardPageView.qml")},
         {7, QStringLiteral("/qt/qml/Tandro/Tasks/qml/TasksPageView.qml")},
-        {23, QStringLiteral("/qt/qml/Tandro/Pages/qml/ChatPageView.qml")},
+        {23, QStringLiteral("/qt/qml/Tandro/Chat/qml/ChatPageView.qml")},
     };
     return table;
 }

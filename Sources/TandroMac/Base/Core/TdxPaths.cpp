@@ -45,6 +45,12 @@ QString TdxPaths::cacheDir()
     return xdgOr("XDG_CACHE_HOME", QStringLiteral(".cache")) + QStringLiteral("/Tandro");
 }
 
+QString TdxPaths::videosDir()
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+    return dir.isEmpty() ? QDir::homePath() + QStringLiteral("/Videos") : dir;
+}
+
 bool TdxPaths::ensureDir(const QString &path)
 {
     return QDir().mkpath(path);

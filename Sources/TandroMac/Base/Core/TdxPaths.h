@@ -17,6 +17,8 @@ public:
     static QString logFile();
     // ~/.cache/Tandro: downloaded and derived data that can be rebuilt.
     static QString cacheDir();
+    // The user's videos folder (XDG_VIDEOS_DIR, else ~/Videos).
+    static QString videosDir();
     // Creates the folder with its parents; false when that failed.
     static bool ensureDir(const QString &path);
 };

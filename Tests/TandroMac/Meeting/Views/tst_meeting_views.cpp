@@ -45,6 +45,8 @@ Q_IMPORT_QML_PLUGIN(Tandro_Meeting_ViewsPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_WhiteboardPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_Meeting_JoinPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_MeetingStagePlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_RecordPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_PagesPlugin)
 
 Q_DECLARE_METATYPE(QList<MtMiniTile>)
 Q_DECLARE_METATYPE(MtMenuModel::MoreState)

@@ -3,6 +3,7 @@ import Tandro.ShellKit
 import Tandro.Home
 import Tandro.Services
 import Tandro.Chrome
+import Tandro.Chat
 
 // The signed-in rail: the user's pages in their order, More, and Settings at the foot. A page
 // button shows its page; dragged, it moves on the rail or onto More.
@@ -62,7 +63,7 @@ Item {
                 selected: modelData.id === ShHomeModel.page
                 ink: rail.ink
                 selectedFill: rail.selectedFill
-                count: ""
+                count: modelData.id === 23 ? PgChatModel.railBadgeText : ""
                 onActivated: {
                     if (drag.clickAllowed())
                         ShHomeModel.navTo(modelData.id)

@@ -2,6 +2,7 @@ import QtQuick
 import Tandro.ShellKit
 import Tandro.MeetingStage
 import Tandro.Meeting.Join
+import Tandro.Record
 
 // The places where the stage, the join screens and the mini window's video go. Each is a plain
 // stand-in that names what belongs there.
@@ -86,6 +87,16 @@ QtObject {
             onDeny: (waitId) => over.session.hostTools.deny(waitId)
             onVolumeUp: over.session.roomInfo.volBannerUp()
             onVolumeClosed: over.session.roomInfo.closeVolBanner()
+        }
+
+        // Recording on this computer, at the stage's top-left corner.
+        RcPillHost {
+            id: pillHost
+            session: over.session
+        }
+        RcPill {
+            recorder: pillHost.recorder
+            visible: pillHost.shown
         }
     }
 

@@ -1,0 +1,39 @@
+#pragma once
+// The rendered message rows of the open conversation, as the message list draws them.
+
+#include "PgChatListBase.h"
+#include "PgChatRecords.h"
+
+#include <QQmlEngine>
+
+class PgChatRows : public PgChatListBase<PgChatRow>
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the chat model owns its rows")
+
+public:
+    enum Role {
+        RowIdRole = Qt::UserRole + 1,
+        KindRole,
+        TextRole,
+        PrivRole,
+        AuthorRole,
+        GuestRole,
+        TimeRole,
+        MessagesRole
+    };
+    Q_ENUM(Role)
+
+    using PgChatListBase::PgChatListBase;
+
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+    Q_INVOKABLE int indexOf(const QString &rowId) const;
+
+    // "h:mm a" of a message's ticks, empty for none.
+    static QString timeOf(quint64 ticks);
+
+protected:
+    QString idOf(const PgChatRow &row) const override { return row.id; }
+};

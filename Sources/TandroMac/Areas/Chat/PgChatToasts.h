@@ -1,0 +1,100 @@
+#pragma once
+// The background chat poller and the new-message notifier: while the chat page is hidden it
+// loads the conversation list every 20 s (longer after failures, back to 20 s on success), and
+// after every list load it announces what advanced: at most three conversations, one
+// notification each, as a card while a window shows, else as a desktop notification.
+
+#include "PgChatRecords.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <functional>
+
+class PgChatModel;
+class QTimer;
+
+class PgChatToasts : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kIntervalMs = 20000;
+    static constexpr int kMaxIntervalMs = 320000;
+    static constexpr int kMaxPerList = 3;
+
+    struct Env
+    {
+        std::function<QDateTime()> now = [] {
+            return QDateTime::currentDateTime();
+        };
+        std::function<bool()> appHidden = [] {
+            return true;
+        };
+        std::function<bool()> inMeeting = [] {
+            return false;
+        };
+        std::function<bool()> sharing = [] {
+            return false;
+        };
+        std::function<int()> presence = [] {
+            return 0;
+        };
+        // A floating card; false when the app has no window for one.
+        std::function<void(int kind, const QString &id, const QString &title, const QString &sender,
+                           const QString &preview)>
+            card;
+        std::function<void()> sound;
+    };
+
+    PgChatToasts(PgChatModel &model, Env env, QObject *parent = nullptr);
+    static PgChatToasts &shared();
+    static void setShared(PgChatToasts *toasts);
+
+    // Starts the background poll once.
+    void start();
+    QCoro::Task<> poll();
+    void afterList(PgChatModel &model);
+    int intervalMs() const { return m_intervalMs; }
+    bool started() const { return m_timer != nullptr; }
+    bool polling() const { return m_busy; }
+
+    // The notification rules that read the settings.
+    bool quiet() const;
+    bool dnd() const;
+    bool silenced() const;
+
+signals:
+    // A notification reached the desktop or a card: kind, id, title, sender, preview.
+    void announced(int kind, const QString &id, const QString &title, const QString &sender, const QString &preview);
+
+private:
+    struct Candidate
+    {
+        int kind;
+        QString id;
+        QString title;
+        quint64 from;
+        quint64 last;
+    };
+    QCoro::Task<> fetchAndShow(QList<Candidate> candidates, QString base, QString meId, QString meName,
+                               QSet<QString> matchSet, bool preview);
+    void show(int kind, const QString &id, const QString &title, const QString &sender, const QString &preview);
+    void onActivated(const QString &tag);
+    // New messages of the open conversation from a poll: spoken, and the chat sound.
+    void polled(const QList<PgChatMsg> &page, const QHash<QString, int> &known, bool hadMessages);
+
+    PgChatModel &m_model;
+    Env m_env;
+    QHash<QString, quint64> m_seen;
+    bool m_primed = false;
+    quint64 m_since = 0;
+    QTimer *m_timer = nullptr;
+    bool m_busy = false;
+    int m_intervalMs = kIntervalMs;
+};

@@ -1,0 +1,95 @@
+import QtQuick
+import QtQuick.Controls
+import Tandro.Pages
+import Tandro.Chat
+
+// The members of the open meeting chat: the service's count and each member with the guest
+// and host marks, or the load's error.
+Popup {
+    id: root
+    objectName: "chatMembers"
+    width: 304
+    padding: 12
+    property string error: ""
+    property int count: 0
+    property var members: []
+
+    background: Rectangle {
+        color: PgPal.c(0xFFFFFE)
+        border.color: PgPal.c(0xDFE3E8)
+        radius: 8
+    }
+    Connections {
+        target: PgChatModel
+        function onMembersLoaded(error, count, members) {
+            root.error = error
+            root.count = count
+            root.members = members
+            root.open()
+        }
+    }
+    Column {
+        width: 280
+        spacing: 2
+        PgText {
+            visible: root.error.length > 0
+            width: parent.width
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            text: root.error
+            size: 13
+            rgb: 0x686F79
+            weight: 400
+        }
+        PgText {
+            visible: root.error.length === 0
+            text: qsTr("Members (%1)").arg(root.count)
+            size: 13
+            rgb: 0x686F79
+            weight: 600
+        }
+        ListView {
+            visible: root.error.length === 0
+            width: parent.width
+            height: Math.min(contentHeight, 360)
+            clip: true
+            spacing: 4
+            model: root.members
+            delegate: Row {
+                id: member
+                required property var modelData
+                spacing: 8
+                PgAvatar {
+                    name: member.modelData.name
+                    size: 28
+                }
+                PgText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, 150)
+                    elide: Text.ElideRight
+                    textFormat: Text.PlainText
+                    text: member.modelData.name
+                    size: 13.5
+                    rgb: 0x2A2B2D
+                    weight: 400
+                }
+                PgText {
+                    visible: member.modelData.guest
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("GUEST")
+                    size: 10
+                    rgb: 0xC2410C
+                    weight: 700
+                }
+                PgText {
+                    visible: member.modelData.host
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("Host")
+                    size: 12
+                    rgb: 0x686F79
+                    weight: 400
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,90 @@
+#pragma once
+// One "Convert Meeting Recording" window's state: its queue of recordings, converted one after
+// another on a worker thread, the progress, and the message it ends with. Main thread.
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class RcConverter;
+
+class RcConvertModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the conversion window")
+    Q_PROPERTY(QString head READ head NOTIFY changed)
+    Q_PROPERTY(QString file READ file NOTIFY changed)
+    Q_PROPERTY(QString fileTip READ fileTip NOTIFY changed)
+    Q_PROPERTY(int percent READ percent NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(QString message READ message NOTIFY changed)
+    Q_PROPERTY(int state READ state NOTIFY changed)
+    Q_PROPERTY(bool stopEnabled READ stopEnabled NOTIFY changed)
+    Q_PROPERTY(bool showOpen READ showOpen NOTIFY changed)
+    Q_PROPERTY(bool converting READ converting NOTIFY changed)
+
+public:
+    RcConvertModel(const QStringList &queue, std::function<void()> onDone);
+    ~RcConvertModel() override;
+
+    QString head() const { return m_head; }
+    QString file() const { return m_file; }
+    QString fileTip() const { return m_fileTip; }
+    int percent() const { return m_percent; }
+    bool busy() const { return m_busy; }
+    QString message() const { return m_message; }
+    int state() const { return m_state; }
+    bool stopEnabled() const { return m_stopEnabled; }
+    bool showOpen() const { return m_showOpen; }
+    bool converting() const { return m_converting; }
+
+    Q_INVOKABLE void startNext();
+    // The question where to keep the recordings, before the first conversion.
+    void ask();
+    // Moves the meeting folders still to convert into the chosen folder, then converts.
+    Q_INVOKABLE void choose(const QUrl &folder);
+    // Where the question's folder chooser starts.
+    Q_INVOKABLE QUrl askRoot() const;
+    // The meeting folder moved into dest under a free name; its file's new path, or empty.
+    static QString moveMeetingFolder(const QString &file, const QString &dest);
+    Q_INVOKABLE void stop();
+    Q_INVOKABLE void openFolder();
+    // The window closes (the user, or the model through onClose); the last call.
+    void didClose();
+
+    // Asks the window to close.
+    std::function<void()> onClose;
+
+signals:
+    void changed();
+
+private:
+    void finished(const struct RcConvertResult &result);
+    void showMessage(const QString &head, const QString &message, const QString &folder);
+    void tick();
+    void release(int from);
+    void close();
+
+    QStringList m_queue;
+    int m_index = 0;
+    std::shared_ptr<RcConverter> m_converter;
+    bool m_converting = false;
+    bool m_closed = false;
+    QString m_okFolder;
+    QString m_msgFolder;
+    std::function<void()> m_onDone;
+    QTimer m_timer;
+    QString m_head = QStringLiteral("Converting meeting recording…");
+    QString m_file, m_fileTip, m_message;
+    int m_percent = 0;
+    bool m_busy = true;
+    int m_state = 0;
+    bool m_stopEnabled = true;
+    bool m_showOpen = false;
+};

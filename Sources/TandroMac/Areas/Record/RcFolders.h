@@ -1,0 +1,34 @@
+#pragma once
+// Where local recordings live and how a meeting folder's files are named. Stateless; every
+// naming rule comes from the recording core, this type adds the file-system work and fallbacks.
+
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+class RcFolders
+{
+public:
+    static QString folder();
+    static QString defaultFolder();
+    static QStringList roots();
+    static void rememberRoot(const QString &folder);
+    static std::optional<QString> newMeetingFolder(const QString &topic);
+    static bool writeMeetingInfo(const QString &dir, const QString &topic, const QString &meetingId);
+    static void removeEmptyMeetingFolder(const QString &dir);
+    static std::optional<qint64> freeSpace(const QString &path);
+    static QString nextVideoName(const QString &dir);
+    // The writing file's final name in its folder, or the old path when the rename failed.
+    static QString adoptWritingFile(const QString &path);
+    static QString initials(const QString &name);
+
+    static inline const QString kTdxrec = QStringLiteral("tandro_0.tdxrec");
+    static inline const QString kWriting = QStringLiteral("tandro_0.mp4");
+    static inline const QString kInfo = QStringLiteral("recording.txt");
+
+private:
+    static bool ensure(const QString &dir);
+    static std::array<int, 6> nowParts();
+};

@@ -1,0 +1,50 @@
+#include "RcMeetingHook.h"
+
+#include "RcAdminLock.h"
+#include "RcLocalRecorder.h"
+#include "RcRegistry.h"
+#include "TdxNotify.h"
+
+RcMeetingHook &RcMeetingHook::shared()
+{
+    static RcMeetingHook hook;
+    return hook;
+}
+
+void RcMeetingHook::install()
+{
+    RcAdminLock::meetingOpened();
+    if (!MtRecord::hook())
+        MtRecord::setHook(&shared());
+    if (!RcLocalRecorder::onStateChanged)
+        RcLocalRecorder::onStateChanged = [] {
+            TdxNotify::post(QString::fromLatin1(MtRecord::localChanged));
+        };
+}
+
+MtLocalRecorder *RcMeetingHook::active()
+{
+    return m_active.data();
+}
+
+void RcMeetingHook::start(MeetingBridge *bridge, const QString &topic)
+{
+    std::erase_if(m_owned, [](const std::unique_ptr<RcLocalRecorder> &r) { return r->isIdle(); });
+    RcLocalRecorder *r = RcRegistry::shared().recorder(bridge);
+    if (!r) {
+        m_owned.push_back(std::make_unique<RcLocalRecorder>(bridge));
+        r = m_owned.back().get();
+    }
+    m_active = r;
+    r->start(topic);
+}
+
+void RcMeetingHook::stop(bool meetingEnded)
+{
+    if (!m_active)
+        return;
+    if (meetingEnded)
+        m_active->finish(true);
+    else
+        m_active->stop();
+}

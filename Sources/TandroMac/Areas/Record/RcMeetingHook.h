@@ -1,0 +1,30 @@
+#pragma once
+// The meeting's way into local recording: finds or makes the meeting's recorder, keeps
+// recorders alive while they have work, and acts on the one started last. Main thread.
+
+#include "MtRecord.h"
+#include "RcLocalRecorder.h"
+
+#include <QList>
+#include <QPointer>
+
+#include <memory>
+
+class RcMeetingHook : public MtRecordHook
+{
+public:
+    static RcMeetingHook &shared();
+    // Installs the shared hook as the meeting's recording hook and resets the admin lock.
+    static void install();
+
+    MtLocalRecorder *active() override;
+    void start(MeetingBridge *bridge, const QString &topic) override;
+    void stop(bool meetingEnded) override;
+
+    RcLocalRecorder *activeRecorder() const { return m_active.data(); }
+    int ownedCount() const { return int(m_owned.size()); }
+
+private:
+    std::vector<std::unique_ptr<RcLocalRecorder>> m_owned;
+    QPointer<RcLocalRecorder> m_active;
+};

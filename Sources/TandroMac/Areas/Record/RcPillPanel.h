@@ -1,0 +1,21 @@
+#pragma once
+// The recording pill in a small floating window at the top-left corner of the screen while
+// the screen is shared, kept out of the shared picture. One per recorder. Main thread.
+
+#include <QPointer>
+#include <QQuickView>
+
+class RcLocalRecorder;
+
+class RcPillPanel
+{
+public:
+    ~RcPillPanel();
+    // Opens the panel for the recorder unless it is open.
+    void show(RcLocalRecorder *recorder);
+    void close();
+    bool isOpen() const { return m_view != nullptr; }
+
+private:
+    QPointer<QQuickView> m_view;
+};

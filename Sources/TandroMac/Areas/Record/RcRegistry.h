@@ -1,0 +1,38 @@
+#pragma once
+// Which local recorder belongs to which live meeting, holding neither. Main thread.
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include "MeetingBridge.h"
+
+class RcLocalRecorder;
+
+class RcRegistry : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int version READ version NOTIFY versionChanged)
+
+public:
+    static RcRegistry &shared();
+
+    RcLocalRecorder *recorder(MeetingBridge *bridge) const;
+    QList<RcLocalRecorder *> recorders() const;
+    int version() const { return m_version; }
+
+signals:
+    void versionChanged();
+
+private:
+    friend class RcLocalRecorder;
+    void add(RcLocalRecorder *recorder, MeetingBridge *bridge);
+
+    struct Entry
+    {
+        MeetingBridgeRef bridge;
+        QPointer<RcLocalRecorder> recorder;
+    };
+    QList<Entry> m_entries;
+    int m_version = 0;
+};

@@ -1,0 +1,466 @@
+#include "RcTap.h"
+
+#include "AudioDeviceManager.h"
+#include "LocalParticipant.h"
+#include "MeetingJoin.h"
+#include "RcFolders.h"
+#include "RcWriter.h"
+#include "RemoteParticipant.h"
+#include "RoomClient.h"
+#include "TrackPublication.h"
+#include "VideoTrack.h"
+#include "tdx_rc_core.h"
+#include "tdx_rc_media.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+using namespace tandro::room;
+
+namespace {
+
+int64_t uptimeMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+constexpr size_t kMaxHeld = 24000;
+
+Participant *remoteNamed(const std::vector<std::shared_ptr<RemoteParticipant>> &remotes, const QString &identity)
+{
+    for (const auto &r : remotes)
+        if (r && r->identity() == identity)
+            return r.get();
+    return nullptr;
+}
+constexpr int kW = 1280, kH = 720;
+
+} // namespace
+
+// One of the two sound streams: mono at 48 kHz, full scale 1.0, at most half a second held.
+class RcSoundQueue : public AudioRenderer
+{
+public:
+    explicit RcSoundQueue(float voiceBelow)
+        : m_voiceBelow(voiceBelow)
+    {
+    }
+
+    void render(const AudioBuffer &buffer) override
+    {
+        const int n = buffer.frames;
+        if (n <= 0 || buffer.channels <= 0)
+            return;
+        std::vector<float> mono(size_t(n), 0.0f);
+        for (int c = 0; c < buffer.channels; ++c)
+            if (const float *ch = buffer.channel(c))
+                for (int i = 0; i < n; ++i)
+                    mono[size_t(i)] += ch[i];
+        // The room's blocks are in 16-bit scale.
+        const float scale = 1.0f / (32768.0f * float(buffer.channels));
+        for (float &v : mono)
+            v *= scale;
+        std::vector<float> at48(size_t(n) * 48000 / size_t(std::max(buffer.sampleRate, 1)) + 1);
+        const int32_t m = tdx_rc_resample(mono.data(), n, buffer.sampleRate, at48.data(), int32_t(at48.size()));
+        if (m <= 0)
+            return;
+        const float level = tdx_rc_dbfs(at48.data(), m);
+        std::lock_guard lock(m_lock);
+        if (level > m_voiceBelow)
+            m_lastVoiceMs = uptimeMs();
+        m_samples.insert(m_samples.end(), at48.begin(), at48.begin() + m);
+        if (m_samples.size() > kMaxHeld)
+            m_samples.erase(m_samples.begin(), m_samples.end() - kMaxHeld);
+    }
+
+    void reset()
+    {
+        std::lock_guard lock(m_lock);
+        m_samples.clear();
+        m_lastVoiceMs = 0;
+    }
+    // Moves up to count samples out.
+    std::vector<float> take(size_t count)
+    {
+        std::lock_guard lock(m_lock);
+        const size_t n = std::min(count, m_samples.size());
+        std::vector<float> out(m_samples.begin(), m_samples.begin() + long(n));
+        m_samples.erase(m_samples.begin(), m_samples.begin() + long(n));
+        return out;
+    }
+    int64_t lastVoiceMs() const
+    {
+        std::lock_guard lock(m_lock);
+        return m_lastVoiceMs;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<float> m_samples;
+    const float m_voiceBelow;
+    int64_t m_lastVoiceMs = 0;
+};
+
+// The latest frame of one track.
+class RcFrameTap : public VideoRenderer
+{
+public:
+    void renderFrame(const VideoFrame &frame) override
+    {
+        if (!frame.buffer)
+            return;
+        std::lock_guard lock(m_lock);
+        m_frame = frame.buffer;
+        m_at = uptimeMs();
+    }
+    bool adaptiveStreamEnabled() const override { return true; }
+    VideoDimensions wantedSize() const override { return {kW, kH}; }
+
+    // The frame as RGBA, or empty when there is none or it is 3 s old (a stalled track).
+    QImage image() const
+    {
+        std::shared_ptr<const VideoBuffer> buf;
+        {
+            std::lock_guard lock(m_lock);
+            if (!m_frame || uptimeMs() - m_at >= 3000)
+                return {};
+            buf = m_frame;
+        }
+        const int w = buf->width(), h = buf->height();
+        if (w <= 0 || h <= 0)
+            return {};
+        if (buf->format() == PixelFormat::Bgra) {
+            QImage img(buf->plane(0), w, h, buf->stride(0), QImage::Format_ARGB32);
+            return img.convertToFormat(QImage::Format_RGBA8888);
+        }
+        QImage out(w, h, QImage::Format_RGBA8888);
+        const uint8_t *Y = buf->plane(0), *UV = buf->plane(1);
+        for (int y = 0; y < h; ++y) {
+            uint8_t *d = out.scanLine(y);
+            const uint8_t *yr = Y + size_t(y) * size_t(buf->stride(0));
+            const uint8_t *uvr = UV + size_t(y / 2) * size_t(buf->stride(1));
+            for (int x = 0; x < w; ++x) {
+                const int c = yr[x] - 16, u = uvr[(x & ~1)] - 128, v = uvr[(x & ~1) + 1] - 128;
+                d[x * 4] = uint8_t(std::clamp((298 * c + 409 * v + 128) >> 8, 0, 255));
+                d[x * 4 + 1] = uint8_t(std::clamp((298 * c - 100 * u - 208 * v + 128) >> 8, 0, 255));
+                d[x * 4 + 2] = uint8_t(std::clamp((298 * c + 516 * u + 128) >> 8, 0, 255));
+                d[x * 4 + 3] = 255;
+            }
+        }
+        return out;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::shared_ptr<const VideoBuffer> m_frame;
+    int64_t m_at = 0;
+};
+
+// The compose thread: one frame at a time; a tick that finds it busy is skipped.
+class RcComposeWorker
+{
+public:
+    struct Job
+    {
+        RcFrameTap *share = nullptr;
+        RcFrameTap *camera = nullptr;
+        QString name;
+    };
+
+    explicit RcComposeWorker(RcWriter &writer)
+        : m_writer(writer)
+        , m_frame(size_t(kW * kH * 4))
+        , m_thread([this] { run(); })
+    {
+    }
+    ~RcComposeWorker()
+    {
+        {
+            std::lock_guard lock(m_lock);
+            m_quit = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    bool offer(const Job &job)
+    {
+        std::lock_guard lock(m_lock);
+        if (m_job || m_busy)
+            return false;
+        m_job = job;
+        m_wake.notify_all();
+        return true;
+    }
+    // Waits until nothing is being composed; the frame taps can then go.
+    void drain()
+    {
+        std::unique_lock lock(m_lock);
+        m_idle.wait(lock, [&] { return !m_job && !m_busy; });
+    }
+
+private:
+    void run()
+    {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(m_lock);
+                m_wake.wait(lock, [&] { return m_quit || m_job; });
+                if (m_quit)
+                    return;
+                job = *m_job;
+                m_job.reset();
+                m_busy = true;
+            }
+            compose(job);
+            {
+                std::lock_guard lock(m_lock);
+                m_busy = false;
+            }
+            m_idle.notify_all();
+        }
+    }
+
+    // White text on transparent pixels, cached per text, size and weight.
+    QImage text(const QString &s, int px, bool bold, int maxWidth)
+    {
+        const QString key = s + u'|' + QString::number(px) + (bold ? u'b' : u'r') + QString::number(maxWidth);
+        if (auto it = m_texts.find(key); it != m_texts.end())
+            return it->second;
+        QFont font;
+        font.setPixelSize(std::max(px, 1));
+        font.setWeight(bold ? QFont::Black : QFont::Normal);
+        const QFontMetrics fm(font);
+        const QString shown = fm.elidedText(s, Qt::ElideRight, maxWidth);
+        const int w = std::min(fm.horizontalAdvance(shown), maxWidth), h = fm.height();
+        if (w <= 0 || h <= 0)
+            return {};
+        QImage img(w, h, QImage::Format_RGBA8888_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRect(0, 0, w, h), Qt::AlignLeft | Qt::AlignVCenter, shown);
+        p.end();
+        if (m_texts.size() > 64)
+            m_texts.clear();
+        m_texts[key] = img;
+        return img;
+    }
+
+    static tdx_rc_image view(const QImage &img)
+    {
+        if (img.isNull())
+            return {};
+        return tdx_rc_image{img.constBits(), img.width(), img.height(), int32_t(img.bytesPerLine())};
+    }
+
+    void compose(const Job &job)
+    {
+        const QImage share = job.share ? job.share->image() : QImage();
+        const QImage camera = job.camera ? job.camera->image() : QImage();
+        tdx_rc_scene scene{};
+        scene.share = view(share);
+        scene.speakerPresent = 1;
+        scene.camera = view(camera);
+        scene.avatarColor = 0x4A35FF;
+        tdx_rc_layout layout;
+        tdx_rc_layout_of(kW, kH, &scene, &layout);
+        const QImage initials =
+            layout.card.w > 0 ? text(RcFolders::initials(job.name), layout.initialsPx, true, layout.card.w) : QImage();
+        const QImage name = job.name.isEmpty() ? QImage()
+                                               : text(job.name, layout.labelPx, false,
+                                                      tdx_rc_label_max_width(layout.speaker.w, layout.labelPx));
+        scene.initials = view(initials);
+        scene.name = view(name);
+        if (tdx_rc_compose(&scene, m_frame.data(), kW, kH, kW * 4) == 0)
+            m_writer.appendVideo(m_frame.data(), m_frame.size());
+    }
+
+    RcWriter &m_writer;
+    std::vector<uint8_t> m_frame;
+    std::map<QString, QImage> m_texts;
+    std::mutex m_lock;
+    std::condition_variable m_wake, m_idle;
+    std::optional<Job> m_job;
+    bool m_busy = false;
+    bool m_quit = false;
+    std::thread m_thread;
+};
+
+RcTap::RcTap(MeetingBridge *bridge, RcWriter &writer)
+    : m_bridge(bridge)
+    , m_writer(writer)
+    , m_mic(std::make_unique<RcSoundQueue>(-42.0f))
+    , m_far(std::make_unique<RcSoundQueue>(-48.0f))
+{
+    m_videoTimer.setInterval(1000 / 15);
+    m_videoTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_videoTimer, &QTimer::timeout, this, &RcTap::videoTick);
+}
+
+RcTap::~RcTap()
+{
+    stop();
+}
+
+void RcTap::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    m_gate = tdx_rc_gate_new();
+    m_mic->reset();
+    m_far->reset();
+    m_compose = std::make_unique<RcComposeWorker>(m_writer);
+    AudioDeviceManager::shared().addLocalAudioRenderer(m_mic.get());
+    AudioDeviceManager::shared().addRemoteAudioRenderer(m_far.get());
+    m_soundRun = true;
+    m_sound = std::thread([this] { soundLoop(); });
+    m_videoTimer.start();
+}
+
+void RcTap::stop()
+{
+    if (!m_started)
+        return;
+    m_started = false;
+    m_videoTimer.stop();
+    m_soundRun = false;
+    if (m_sound.joinable())
+        m_sound.join();
+    AudioDeviceManager::shared().removeLocalAudioRenderer(m_mic.get());
+    AudioDeviceManager::shared().removeRemoteAudioRenderer(m_far.get());
+    // No frame is being read from a tap once the worker has drained.
+    m_compose->drain();
+    for (auto &[key, tap] : m_taps)
+        if (auto track = m_tapTracks[key].lock())
+            track->removeRenderer(tap.get());
+    m_compose.reset();
+    m_taps.clear();
+    m_tapTracks.clear();
+    tdx_rc_gate_free(m_gate);
+    m_gate = nullptr;
+}
+
+void RcTap::soundLoop()
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    int64_t written = 0;
+    std::vector<int16_t> mixed;
+    std::vector<float> out;
+    for (int tick = 1; m_soundRun; ++tick) {
+        std::this_thread::sleep_until(t0 + std::chrono::milliseconds(10 * tick));
+        const auto elapsed = std::chrono::steady_clock::now() - t0;
+        const int64_t due = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() * 48 / 1000;
+        int64_t count = due - written;
+        if (count < 1)
+            continue;
+        // At most 100 ms a tick: a longer backlog is skipped, not caught up.
+        if (count > 4800) {
+            written = due - 4800;
+            count = 4800;
+        }
+        const std::vector<float> mic = m_mic->take(size_t(count));
+        const std::vector<float> far = m_far->take(size_t(count));
+        mixed.resize(size_t(count));
+        tdx_rc_mix(mic.data(), int32_t(mic.size()), far.data(), int32_t(far.size()), mixed.data(), int32_t(count));
+        out.resize(size_t(count));
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = float(mixed[i]) / 32768.0f;
+        m_writer.appendAudio(out.data(), int(count));
+        written += count;
+    }
+}
+
+RcFrameTap *RcTap::tapFor(const std::shared_ptr<TrackPublication> &pub)
+{
+    if (!pub)
+        return nullptr;
+    auto track = std::dynamic_pointer_cast<VideoTrack>(pub->track());
+    if (!track)
+        return nullptr;
+    const QString key = pub->sid();
+    if (auto it = m_taps.find(key); it != m_taps.end())
+        return it->second.get();
+    auto tap = std::make_unique<RcFrameTap>();
+    track->addRenderer(tap.get());
+    m_tapTracks[key] = track;
+    return (m_taps[key] = std::move(tap)).get();
+}
+
+RcFrameTap *RcTap::videoOf(Participant &p, TrackSource source)
+{
+    for (const auto &pub : p.trackPublications())
+        if (pub->source() == source && !pub->isMuted())
+            return tapFor(pub);
+    return nullptr;
+}
+
+void RcTap::videoTick()
+{
+    MeetingBridge *bridge = m_bridge.get();
+    if (!bridge || !bridge->room() || !m_compose || m_writer.isPaused())
+        return;
+    RoomClient &room = *bridge->room();
+    LocalParticipant &local = room.localParticipant();
+    const auto remotes = room.remoteParticipants();
+
+    RcFrameTap *share = nullptr;
+    for (const auto &r : remotes)
+        if ((share = videoOf(*r, TrackSource::ScreenShareVideo)))
+            break;
+    if (!share)
+        share = videoOf(local, TrackSource::ScreenShareVideo);
+
+    Participant *speaker = nullptr;
+    if (m_gate && tdx_rc_gate_update(m_gate, uptimeMs(), m_mic->lastVoiceMs(), m_far->lastVoiceMs()))
+        speaker = &local;
+    if (!speaker) {
+        for (const auto &s : room.activeSpeakers())
+            if (s && s->identity() != local.identity()) {
+                speaker = remoteNamed(remotes, s->identity());
+                if (speaker)
+                    break;
+            }
+    }
+    if (!speaker && !m_lastSpeaker.isEmpty())
+        speaker = remoteNamed(remotes, m_lastSpeaker);
+    if (!speaker && !remotes.empty())
+        speaker = remotes.front().get();
+    if (!speaker)
+        speaker = &local;
+    if (speaker != &local)
+        m_lastSpeaker = speaker->identity();
+
+    QString name = speaker->name();
+    if (name.isEmpty() && speaker == &local)
+        name = bridge->join().displayName;
+    RcFrameTap *camera = videoOf(*speaker, TrackSource::Camera);
+
+    // Only the share and the camera stay attached.
+    for (auto it = m_taps.begin(); it != m_taps.end();) {
+        if (it->second.get() == share || it->second.get() == camera) {
+            ++it;
+            continue;
+        }
+        m_compose->drain();
+        if (auto track = m_tapTracks[it->first].lock())
+            track->removeRenderer(it->second.get());
+        m_tapTracks.erase(it->first);
+        it = m_taps.erase(it);
+    }
+    if (m_compose->offer({share, camera, name}))
+        m_lastScene = (share    ? QStringLiteral("share ")
+                       : camera ? QStringLiteral("camera ")
+                                : QStringLiteral("card ")) +
+                      name;
+}

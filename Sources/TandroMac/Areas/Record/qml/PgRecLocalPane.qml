@@ -1,0 +1,133 @@
+import QtQuick
+import QtQuick.Controls
+import Tandro.Pages
+import Tandro.Record
+
+// The Recordings page's tab of recordings made on this computer: where they are kept, one row
+// per recording with its actions, or the empty state.
+Item {
+    id: root
+
+    // The page's search text.
+    property string query: ""
+    readonly property alias model: rows
+
+    readonly property color ink: PgPal.c2(0x16141F, 0xF5F5F5)
+    readonly property color sub: PgPal.c(0x6E7680)
+    readonly property color accent: PgPal.c2(0x6D28D9, 0xC4B5FD)
+
+    PgRecLocalModel {
+        id: rows
+        query: root.query
+    }
+    Component.onCompleted: rows.reload()
+
+    Column {
+        anchors.fill: parent
+
+        Item {
+            width: parent.width
+            height: 14 + where.implicitHeight + 4
+            Text {
+                id: where
+                x: 31
+                y: 14
+                width: parent.width - x - openRoot.width - 18
+                text: "Saved on this computer only — " + rows.folder
+                font.pixelSize: 13
+                color: root.sub
+                elide: Text.ElideRight
+                ToolTip.text: rows.folder
+                ToolTip.visible: whereHover.hovered
+                HoverHandler { id: whereHover }
+            }
+            Text {
+                id: openRoot
+                visible: rows.folder !== ""
+                anchors.right: parent.right
+                anchors.rightMargin: 8
+                y: 12
+                padding: 4
+                text: "Open folder"
+                font.pixelSize: 13
+                color: root.accent
+                Accessible.role: Accessible.Button
+                Accessible.name: "Open folder"
+                Accessible.description: "Shows the local recordings folder in the file manager"
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: rows.openRootFolder()
+                }
+            }
+        }
+
+        ListView {
+            id: list
+            width: parent.width
+            height: parent.height - y
+            visible: count > 0
+            clip: true
+            model: rows
+            keyNavigationEnabled: true
+            Keys.onReturnPressed: rows.activate(currentIndex)
+            Keys.onSpacePressed: rows.activate(currentIndex)
+            delegate: PgRecLocalRow {
+                width: ListView.view.width
+                onOpenFolder: rows.openFolder(index)
+                onPlay: rows.play(index)
+                onConvert: rows.convert(index)
+                onDeleteAsked: {
+                    confirm.row = index
+                    confirm.recording = title
+                    confirm.open()
+                }
+            }
+        }
+
+        Column {
+            visible: list.count === 0
+            width: parent.width
+            topPadding: 60
+            spacing: 6
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: rows.emptyTitle
+                font.pixelSize: 16
+                font.weight: Font.DemiBold
+                color: root.ink
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Recordings you make with \"Record on this computer\" appear here after the meeting."
+                font.pixelSize: 13
+                color: root.sub
+            }
+        }
+    }
+
+    Dialog {
+        id: confirm
+        property int row: -1
+        property string recording: ""
+        anchors.centerIn: parent
+        modal: true
+        title: "Delete this recording?"
+        Label {
+            text: "\"" + confirm.recording + "\" will be moved to the Trash."
+        }
+        footer: DialogButtonBox {
+            Button {
+                text: "Cancel"
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+            Button {
+                text: "Delete"
+                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+                onClicked: {
+                    rows.remove(confirm.row)
+                    confirm.close()
+                }
+            }
+        }
+    }
+}

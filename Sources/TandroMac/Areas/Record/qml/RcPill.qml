@@ -1,0 +1,110 @@
+import QtQuick
+import QtQuick.Controls
+import Tandro.ShellKit
+import Tandro.Record
+
+// The recording pill: a dark badge saying this computer records, with pause or resume and
+// stop while the meeting allows stopping.
+Item {
+    id: pill
+
+    required property var recorder
+    readonly property bool paused: recorder ? recorder.isPaused : false
+    readonly property bool unlocked: recorder ? !recorder.stopLocked : false
+
+    visible: recorder ? recorder.isRecording : false
+    implicitWidth: 12 + body.implicitWidth
+    implicitHeight: 10 + body.implicitHeight
+    Accessible.role: Accessible.Grouping
+    Accessible.name: paused ? "Recording paused" : "Recording on this computer"
+
+    component PillButton: Item {
+        id: button
+        required property string name
+        default property alias label: face.data
+        signal clicked
+        width: 24
+        height: 24
+        Accessible.role: Accessible.Button
+        Accessible.name: name
+        ToolTip.text: name
+        ToolTip.visible: hover.hovered
+        Rectangle {
+            anchors.fill: parent
+            radius: 4
+            color: hover.hovered ? TdxTheme.rgb(0x3D3D3D) : "transparent"
+        }
+        Item {
+            id: face
+            anchors.fill: parent
+        }
+        HoverHandler { id: hover }
+        TapHandler { onTapped: button.clicked() }
+    }
+
+    Rectangle {
+        id: body
+        x: 12
+        y: 10
+        implicitWidth: row.implicitWidth + 14
+        implicitHeight: Math.max(28, row.implicitHeight + 4)
+        radius: 8
+        color: TdxTheme.argb(0xE61A1A1A)
+        border.width: 1
+        border.color: TdxTheme.rgb(0x2D2D2D)
+
+        Row {
+            id: row
+            x: 10
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 6
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 8
+                height: 8
+                radius: 4
+                color: pill.paused ? TdxTheme.rgb(0xA6A6A6) : TdxTheme.rgb(0xC22826)
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                rightPadding: 4
+                text: pill.paused ? "Recording paused" : "Recording…"
+                font.pixelSize: 13
+                font.weight: Font.Medium
+                color: "white"
+            }
+            Rectangle {
+                visible: pill.unlocked
+                anchors.verticalCenter: parent.verticalCenter
+                width: 1
+                height: 14
+                color: TdxTheme.rgb(0x4A4A4A)
+            }
+            PillButton {
+                visible: pill.unlocked
+                anchors.verticalCenter: parent.verticalCenter
+                name: pill.paused ? "Resume recording" : "Pause recording"
+                onClicked: pill.recorder.togglePause()
+                Text {
+                    anchors.centerIn: parent
+                    text: pill.paused ? "▶" : "❚❚"
+                    font.pixelSize: 10
+                    color: "white"
+                }
+            }
+            PillButton {
+                visible: pill.unlocked
+                anchors.verticalCenter: parent.verticalCenter
+                name: "Stop recording"
+                onClicked: pill.recorder.stop()
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: 10
+                    height: 10
+                    radius: 1.5
+                    color: TdxTheme.rgb(0xC22826)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,217 @@
+#include "RcWriter.h"
+
+#include <QFile>
+
+#include <gst/app/gstappsrc.h>
+#include <gst/gst.h>
+
+namespace {
+
+void ensureGst()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { gst_init(nullptr, nullptr); });
+}
+
+QString describe(GstMessage *msg)
+{
+    GError *err = nullptr;
+    gchar *debug = nullptr;
+    gst_message_parse_error(msg, &err, &debug);
+    QString text = err ? QString::fromUtf8(err->message) : QStringLiteral("unknown error");
+    g_clear_error(&err);
+    g_free(debug);
+    return text;
+}
+
+} // namespace
+
+RcWriter::RcWriter(const QString &path, const Settings &settings)
+    : m_path(path)
+    , m_settings(settings)
+{
+}
+
+std::unique_ptr<RcWriter> RcWriter::start(const QString &path, const Settings &s, QString *error)
+{
+    ensureGst();
+    std::unique_ptr<RcWriter> w(new RcWriter(path, s));
+    // Pushes never block the caller (the tap feeds both streams in real time, and a blocked
+    // stream would hold the lock the other needs). The first moov goes out with the first fragment and every later
+    // fragment is appended whole; a normal stop rewrites the file as a plain MP4.
+    const QString desc =
+        QStringLiteral("appsrc name=v format=time is-live=false block=false max-bytes=%1 "
+                       "caps=video/x-raw,format=RGBA,width=%2,height=%3,framerate=%4/1 "
+                       "! queue ! videoconvert ! video/x-raw,format=I420 "
+                       "! x264enc tune=zerolatency speed-preset=veryfast bitrate=%5 key-int-max=%4 "
+                       "! video/x-h264,profile=high ! h264parse ! queue ! mux. "
+                       "appsrc name=a format=time is-live=false block=false max-bytes=%6 "
+                       "caps=audio/x-raw,format=F32LE,rate=%7,channels=1,layout=interleaved "
+                       "! queue ! audioconvert ! audioresample ! avenc_aac bitrate=%8 ! aacparse ! queue ! mux. "
+                       "mp4mux name=mux reserved-max-duration=%10 reserved-moov-update-period=%9 "
+                       "! filesink name=sink sync=false")
+            .arg(s.width * s.height * 4 * 4)
+            .arg(s.width)
+            .arg(s.height)
+            .arg(s.fps)
+            .arg(s.videoKbps)
+            .arg(s.sampleRate * 4)
+            .arg(s.sampleRate)
+            .arg(s.audioKbps * 1000)
+            .arg(quint64(s.fragmentMs) * GST_MSECOND)
+            .arg(quint64(s.maxMinutes) * 60 * GST_SECOND);
+    GError *err = nullptr;
+    GstElement *pipeline = gst_parse_launch(desc.toUtf8().constData(), &err);
+    if (!pipeline || err) {
+        if (error)
+            *error = err ? QString::fromUtf8(err->message) : QStringLiteral("the recording pipeline could not be made");
+        g_clear_error(&err);
+        if (pipeline)
+            gst_object_unref(pipeline);
+        return nullptr;
+    }
+    w->m_pipeline = pipeline;
+    w->m_video = gst_bin_get_by_name(GST_BIN(pipeline), "v");
+    w->m_audio = gst_bin_get_by_name(GST_BIN(pipeline), "a");
+    GstElement *sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
+    g_object_set(sink, "location", QFile::encodeName(path).constData(), nullptr);
+    gst_object_unref(sink);
+    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE || !w->checkBus()) {
+        if (error)
+            *error = w->m_error.isEmpty() ? QStringLiteral("the recording file could not be opened") : w->m_error;
+        return nullptr;
+    }
+    return w;
+}
+
+RcWriter::~RcWriter()
+{
+    if (m_pipeline) {
+        gst_element_set_state(m_pipeline, GST_STATE_NULL);
+        gst_object_unref(m_video);
+        gst_object_unref(m_audio);
+        gst_object_unref(m_pipeline);
+    }
+}
+
+bool RcWriter::checkBus()
+{
+    GstBus *bus = gst_element_get_bus(m_pipeline);
+    while (GstMessage *msg = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
+        if (m_error.isEmpty())
+            m_error = describe(msg);
+        gst_message_unref(msg);
+    }
+    gst_object_unref(bus);
+    return m_error.isEmpty();
+}
+
+bool RcWriter::appendVideo(const uint8_t *rgba, size_t bytes)
+{
+    std::lock_guard lock(m_lock);
+    if (m_stopped || !checkBus())
+        return false;
+    const size_t need = size_t(m_settings.width) * size_t(m_settings.height) * 4;
+    if (m_paused || !rgba || bytes < need)
+        return m_paused;
+    GstBuffer *buf = gst_buffer_new_memdup(rgba, need);
+    const GstClockTime dur = gst_util_uint64_scale(GST_SECOND, 1, uint64_t(m_settings.fps));
+    // Frames take the sound's clock, so skipped frames leave no drift between the two.
+    uint64_t pts = m_samples ? gst_util_uint64_scale(m_samples, GST_SECOND, uint64_t(m_settings.sampleRate))
+                             : gst_util_uint64_scale(m_frames, GST_SECOND, uint64_t(m_settings.fps));
+    if (m_frames && pts <= m_lastVideoPts)
+        pts = m_lastVideoPts + GST_MSECOND;
+    m_lastVideoPts = pts;
+    GST_BUFFER_PTS(buf) = pts;
+    GST_BUFFER_DURATION(buf) = dur;
+    ++m_frames;
+    return gst_app_src_push_buffer(GST_APP_SRC(m_video), buf) == GST_FLOW_OK;
+}
+
+bool RcWriter::appendAudio(const float *samples, int count)
+{
+    std::lock_guard lock(m_lock);
+    if (m_stopped || !checkBus())
+        return false;
+    if (m_paused)
+        return true;
+    if (!samples || count <= 0)
+        return false;
+    GstBuffer *buf = gst_buffer_new_memdup(samples, size_t(count) * sizeof(float));
+    GST_BUFFER_PTS(buf) = gst_util_uint64_scale(m_samples, GST_SECOND, uint64_t(m_settings.sampleRate));
+    GST_BUFFER_DURATION(buf) = gst_util_uint64_scale(uint64_t(count), GST_SECOND, uint64_t(m_settings.sampleRate));
+    m_samples += uint64_t(count);
+    return gst_app_src_push_buffer(GST_APP_SRC(m_audio), buf) == GST_FLOW_OK;
+}
+
+void RcWriter::pause()
+{
+    std::lock_guard lock(m_lock);
+    m_paused = true;
+}
+
+void RcWriter::resume()
+{
+    std::lock_guard lock(m_lock);
+    m_paused = false;
+}
+
+bool RcWriter::stop(int timeoutMs)
+{
+    std::lock_guard lock(m_lock);
+    if (m_stopped)
+        return m_error.isEmpty();
+    m_stopped = true;
+    // A failed writer (a full disk) is not finished: the rewrite at the end would need room and
+    // could spoil the fragments that are already whole.
+    if (!checkBus()) {
+        gst_element_set_state(m_pipeline, GST_STATE_NULL);
+        return false;
+    }
+    gst_app_src_end_of_stream(GST_APP_SRC(m_video));
+    gst_app_src_end_of_stream(GST_APP_SRC(m_audio));
+    GstBus *bus = gst_element_get_bus(m_pipeline);
+    GstMessage *msg = gst_bus_timed_pop_filtered(bus, GstClockTime(timeoutMs) * GST_MSECOND,
+                                                 GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    bool ok = false;
+    if (!msg) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("the recording file was not finished in time");
+    } else if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ERROR) {
+        if (m_error.isEmpty())
+            m_error = describe(msg);
+    } else {
+        ok = m_error.isEmpty();
+    }
+    if (msg)
+        gst_message_unref(msg);
+    gst_object_unref(bus);
+    gst_element_set_state(m_pipeline, GST_STATE_NULL);
+    return ok;
+}
+
+bool RcWriter::isPaused() const
+{
+    std::lock_guard lock(m_lock);
+    return m_paused;
+}
+
+bool RcWriter::failed() const
+{
+    std::lock_guard lock(m_lock);
+    return !m_error.isEmpty();
+}
+
+QString RcWriter::error() const
+{
+    std::lock_guard lock(m_lock);
+    return m_error;
+}
+
+double RcWriter::seconds() const
+{
+    std::lock_guard lock(m_lock);
+    if (m_samples)
+        return double(m_samples) / m_settings.sampleRate;
+    return double(m_frames) / m_settings.fps;
+}

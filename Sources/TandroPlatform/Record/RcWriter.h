@@ -1,0 +1,68 @@
+#pragma once
+// Writes one local recording: RGBA frames and mono float sound encoded to H.264 and AAC into an
+// MP4 whose index is brought up to date on disk every fragment period, so a cut-off file plays
+// up to its last update. Appends may come from any thread; one lock serialises them with pause,
+// resume and stop.
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+typedef struct _GstElement GstElement;
+
+class RcWriter
+{
+public:
+    struct Settings
+    {
+        int width = 1280;
+        int height = 720;
+        int fps = 15;
+        int sampleRate = 48000;
+        int fragmentMs = 1000;
+        int videoKbps = 2000;
+        int audioKbps = 128;
+        // The index space reserved at the start: the longest recording that stays crash-safe.
+        int maxMinutes = 240;
+    };
+
+    // A writer that is running, or null with the reason in error.
+    static std::unique_ptr<RcWriter> start(const QString &path, const Settings &settings, QString *error);
+    ~RcWriter();
+
+    // One frame of width x height RGBA, stride width * 4. False once the writer has failed.
+    bool appendVideo(const uint8_t *rgba, size_t bytes);
+    // Mono samples at the sample rate, full scale 1.0.
+    bool appendAudio(const float *samples, int count);
+    void pause();
+    void resume();
+    // Ends the file and waits for it to be complete, at most timeoutMs; true when it is.
+    bool stop(int timeoutMs = 20000);
+
+    QString path() const { return m_path; }
+    const Settings &settings() const { return m_settings; }
+    bool isPaused() const;
+    bool failed() const;
+    QString error() const;
+    // Seconds of media appended so far (the sound's length once sound has come).
+    double seconds() const;
+
+private:
+    RcWriter(const QString &path, const Settings &settings);
+    bool checkBus();
+
+    mutable std::mutex m_lock;
+    QString m_path;
+    Settings m_settings;
+    GstElement *m_pipeline = nullptr;
+    GstElement *m_video = nullptr;
+    GstElement *m_audio = nullptr;
+    uint64_t m_frames = 0;
+    uint64_t m_samples = 0;
+    uint64_t m_lastVideoPts = 0;
+    bool m_paused = false;
+    bool m_stopped = false;
+    QString m_error;
+};

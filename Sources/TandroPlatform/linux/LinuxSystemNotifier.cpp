@@ -1,0 +1,86 @@
+#include "LinuxSystemNotifier.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QPointer>
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+
+std::unique_ptr<SystemNotifier> &slot()
+{
+    static std::unique_ptr<SystemNotifier> backend;
+    return backend;
+}
+
+} // namespace
+
+SystemNotifier &SystemNotifier::shared()
+{
+    auto &s = slot();
+    if (!s)
+        s = std::make_unique<LinuxSystemNotifier>();
+    return *s;
+}
+
+void SystemNotifier::install(std::unique_ptr<SystemNotifier> backend)
+{
+    slot() = std::move(backend);
+}
+
+LinuxSystemNotifier::LinuxSystemNotifier()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.connect(kService, kPath, kService, QStringLiteral("ActionInvoked"), this, SLOT(onAction(uint, QString)));
+    bus.connect(kService, kPath, kService, QStringLiteral("NotificationClosed"), this, SLOT(onClosed(uint, uint)));
+}
+
+void LinuxSystemNotifier::show(const QString &tag, const QString &title, const QString &body)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
+    // The body is plain text: servers that read markup would otherwise draw a sender's tags.
+    call << QStringLiteral("Tandro") << m_ids.value(tag, 0u) << QString() << title << body.toHtmlEscaped()
+         << QStringList{QStringLiteral("default"), QStringLiteral("Open")} << QVariantMap() << -1;
+    auto *watch = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
+    connect(watch, &QDBusPendingCallWatcher::finished, this, [this, tag](QDBusPendingCallWatcher *w) {
+        const QDBusPendingReply<uint> reply = *w;
+        if (!reply.isError())
+            m_ids.insert(tag, reply.value());
+        w->deleteLater();
+    });
+}
+
+void LinuxSystemNotifier::withdraw(const QString &tag)
+{
+    const uint id = m_ids.take(tag);
+    if (id == 0)
+        return;
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("CloseNotification"));
+    call << id;
+    QDBusConnection::sessionBus().asyncCall(call);
+}
+
+void LinuxSystemNotifier::onAction(uint id, const QString &action)
+{
+    Q_UNUSED(action);
+    for (auto it = m_ids.cbegin(); it != m_ids.cend(); ++it)
+        if (it.value() == id) {
+            const QString tag = it.key();
+            emit activated(tag);
+            return;
+        }
+}
+
+void LinuxSystemNotifier::onClosed(uint id, uint reason)
+{
+    Q_UNUSED(reason);
+    for (auto it = m_ids.begin(); it != m_ids.end(); ++it)
+        if (it.value() == id) {
+            m_ids.erase(it);
+            return;
+        }
+}

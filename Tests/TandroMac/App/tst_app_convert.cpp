@@ -1,0 +1,195 @@
+// A local recording opened with the app (a ".tdxrec" handed over by the system) goes through
+// the app's own wiring into the conversion window, which converts it or tells why not.
+#include "QmlWarnings.h"
+#include "RcConvertModel.h"
+#include "RcConvertWindow.h"
+#include "RcDiscover.h"
+#include "RcWriter.h"
+#include "ShAppDelegate.h"
+#include "ShAppWiring.h"
+#include "SettingsStore.h"
+#include "ShQmlPlugins.h"
+#include "TdxNotify.h"
+#include "TestEnv.h"
+#include "Workspace.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QGuiApplication>
+#include <QTest>
+#include <QUrl>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct OpenedUrls : Workspace
+{
+    QList<QUrl> urls;
+    bool open(const QUrl &url) override
+    {
+        urls.append(url);
+        return true;
+    }
+};
+
+QString makeRecording(const QString &dir)
+{
+    QDir().mkpath(dir);
+    RcWriter::Settings s;
+    s.width = 320;
+    s.height = 180;
+    QString error;
+    auto w = RcWriter::start(dir + "/tandro_0.mp4", s, &error);
+    if (!w)
+        return {};
+    std::vector<uint8_t> frame(size_t(s.width * s.height * 4), 60);
+    std::vector<float> block(480);
+    int frames = 0;
+    for (int tick = 0; tick < 150; ++tick) {
+        for (size_t i = 0; i < block.size(); ++i)
+            block[i] = 0.2f * float(std::sin(double(tick * 480 + int(i)) * 0.05));
+        w->appendAudio(block.data(), int(block.size()));
+        for (; frames < (tick + 1) * 15 / 100; ++frames)
+            w->appendVideo(frame.data(), frame.size());
+    }
+    if (!w->stop())
+        return {};
+    QFile::rename(dir + "/tandro_0.mp4", dir + "/tandro_0.tdxrec");
+    return dir + "/tandro_0.tdxrec";
+}
+
+QByteArray digest(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                       : QByteArray();
+}
+
+} // namespace
+
+class TstAppConvert : public QObject
+{
+    Q_OBJECT
+
+    OpenedUrls *m_workspace = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        auto ws = std::make_unique<OpenedUrls>();
+        m_workspace = ws.get();
+        Workspace::install(std::move(ws));
+        ShAppWiring::install();
+    }
+
+    void convertsOpenedRecording()
+    {
+        const QString dir = QDir::homePath() + "/2026-03-04 09.05.07 Waves";
+        const QString rec = makeRecording(dir);
+        QVERIFY(!rec.isEmpty());
+        QVariantMap finished;
+        const int token = TdxNotify::observe(QStringLiteral("TdxLocalRecordingDidFinish"),
+                                             [&](const TdxNotification &n) { finished = n.userInfo; });
+        QmlWarnings::install();
+        ShAppDelegate delegate;
+        delegate.openUrls({QUrl::fromLocalFile(rec)});
+        QVERIFY(TestEnv::waitFor([] { return !RcConvertWindow::openModels().isEmpty(); }));
+        // The same file again while it converts opens nothing more.
+        RcConvertWindow::show({rec.toUpper(), rec, QString()}, false);
+        QCOMPARE(RcConvertWindow::openModels().size(), 1);
+        QVERIFY(TestEnv::waitFor([] { return RcConvertWindow::openModels().isEmpty(); }, 30000));
+        QmlWarnings::uninstall();
+        TdxNotify::remove(token);
+        // The offscreen platform cannot raise a window; that is the platform's line, not the view's.
+        QStringList warnings = QmlWarnings::collected();
+        warnings.removeIf([](const QString &w) { return w.contains(QLatin1String("does not support raise()")); });
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+        QCOMPARE(finished.value("mp4").toString(), dir + "/video1.mp4");
+        QCOMPARE(finished.value("m4a").toString(), dir + "/audio_only.m4a");
+        QCOMPARE(finished.value("name").toString(), QStringLiteral("Waves"));
+        QVERIFY(!QFile::exists(rec));
+        QVERIFY(rcDiscover(dir + "/video1.mp4").ok);
+        QVERIFY(!m_workspace->urls.isEmpty());
+        QCOMPARE(m_workspace->urls.last(), QUrl::fromLocalFile(dir));
+        QVERIFY(RcConvertWindow::converting().isEmpty());
+    }
+
+    void refusesNotMp4()
+    {
+        const QString dir = QDir::homePath() + "/notes";
+        QDir().mkpath(dir);
+        const QString rec = dir + "/tandro_0.tdxrec";
+        QFile f(rec);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("these are notes, not a movie");
+        f.close();
+        const QByteArray before = digest(rec);
+        ShAppDelegate delegate;
+        delegate.openUrls({QUrl::fromLocalFile(rec)});
+        QVERIFY(TestEnv::waitFor([] {
+            const auto open = RcConvertWindow::openModels();
+            return !open.isEmpty() && open.first()->state() == 1;
+        }));
+        RcConvertModel *m = RcConvertWindow::openModels().first();
+        QCOMPARE(m->head(), QStringLiteral("The recording was not converted"));
+        QCOMPARE(m->message(), "The recording could not be converted (The recording file can't be read (0x00000000).). "
+                               "The file is kept in " +
+                                   dir + " - double-click it to try again.");
+        QVERIFY(m->showOpen());
+        QCOMPARE(digest(rec), before);
+        m->openFolder();
+        QVERIFY(TestEnv::waitFor([] { return RcConvertWindow::openModels().isEmpty(); }));
+        QCOMPARE(m_workspace->urls.last(), QUrl::fromLocalFile(dir));
+    }
+
+    // Asked where to keep them, the user picks a folder: the meeting folders move there under a
+    // free name, the folder is remembered as a recording root, and both convert there.
+    void askedWhereToKeep()
+    {
+        const QString src = QDir::homePath() + "/ask-src", dest = QDir::homePath() + "/ask-dest";
+        const QString a = makeRecording(src + "/2026-05-01 10.00.00 Alpha");
+        const QString b = makeRecording(src + "/2026-05-02 10.00.00 Beta");
+        QVERIFY(!a.isEmpty() && !b.isEmpty());
+        QDir().mkpath(dest + "/2026-05-01 10.00.00 Alpha");
+        RcConvertWindow::show({a, b}, true);
+        QCOMPARE(RcConvertWindow::openModels().size(), 1);
+        RcConvertModel *m = RcConvertWindow::openModels().first();
+        QCOMPARE(m->state(), 2);
+        QCOMPARE(m->head(), QStringLiteral("Where do you want to keep this recording?"));
+        QCOMPARE(m->askRoot(), QUrl::fromLocalFile(src));
+        m->choose(QUrl::fromLocalFile(dest));
+        QVERIFY(TestEnv::waitFor([] { return RcConvertWindow::openModels().isEmpty(); }, 30000));
+        QVERIFY(QFile::exists(dest + "/2026-05-01 10.00.00 Alpha (2)/video1.mp4"));
+        QVERIFY(QFile::exists(dest + "/2026-05-02 10.00.00 Beta/video1.mp4"));
+        QVERIFY(QDir(src).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+        QCOMPARE(SettingsStore::shared().stringValue("lrec.extraRoots", {}).split('|').first(), dest);
+    }
+
+    void moveMeetingFolder()
+    {
+        const QString root = QDir::homePath() + "/mv";
+        QDir().mkpath(root + "/M/meeting");
+        const QString file = root + "/M/meeting/tandro_0.tdxrec";
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        // Already kept there, or the meeting folder itself: nothing moves.
+        QCOMPARE(RcConvertModel::moveMeetingFolder(file, root + "/M"), QString());
+        QCOMPARE(RcConvertModel::moveMeetingFolder(file, root + "/M/meeting"), QString());
+        QCOMPARE(RcConvertModel::moveMeetingFolder(root + "/gone/x.tdxrec", root), QString());
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(RcConvertModel::moveMeetingFolder(file, root), root + "/meeting/tandro_0.tdxrec");
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    TestEnv::isolateHome();
+    QGuiApplication app(argc, argv);
+    TstAppConvert tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+#include "tst_app_convert.moc"

@@ -1,0 +1,285 @@
+// Recording a meeting on this computer through the app's own wiring: the host of a two-party
+// meeting on tandro-room and the stand-in service records from the meeting's record control
+// while the guest joins and leaves, stops, and the finished file plays with its streams.
+#include "MeetingWindowBehaviour.h"
+#include "LiveRoomWorld.h"
+
+#include "LocalParticipant.h"
+#include "LogTail.h"
+#include "MtRecord.h"
+#include "RcDiscover.h"
+#include "RcConvertWindow.h"
+#include "RcLocalRecorder.h"
+#include "RcMeetingHook.h"
+#include "RcPillHost.h"
+#include "ScShareState.h"
+#include "RcTap.h"
+#include "RemoteParticipant.h"
+#include "ShAppRooms.h"
+#include "ShAppWiring.h"
+#include "MeetingDialogs.h"
+#include "TestEnv.h"
+#include "Workspace.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QSet>
+#include <QTest>
+
+namespace {
+
+struct OpenedUrls : Workspace
+{
+    QList<QUrl> urls;
+    bool open(const QUrl &url) override
+    {
+        urls.append(url);
+        return true;
+    }
+};
+
+struct NoLoopback : MtRoomFactory
+{
+    std::unique_ptr<tandro::room::RoomClient> makeRoom(const QString &) override { return nullptr; }
+};
+
+std::unique_ptr<MeetingSession> seat(MeetingWorld &world, bool host)
+{
+    MeetingJoin join;
+    join.code = kOpenMeeting;
+    join.title = QStringLiteral("Physics: waves");
+    join.displayName = host ? QStringLiteral("Teacher") : QStringLiteral("Guest");
+    join.asHost = host;
+    join.camOn = host;
+    MeetingSession::Deps deps;
+    deps.clock = &world.clock;
+    deps.rooms = world.rooms;
+    return std::make_unique<MeetingSession>(join, deps);
+}
+
+QString lastLines(const LogTail &log)
+{
+    const QStringList lines = log.lines();
+    return lines.mid(std::max<qsizetype>(0, lines.size() - 8)).join(u'\n');
+}
+
+// Runs the event loop for a while, noting every scene the tap hands to the composer.
+void watchScenes(RcLocalRecorder &r, int ms, QSet<QString> &seen)
+{
+    QElapsedTimer t;
+    t.start();
+    TestEnv::waitFor(
+        [&] {
+            if (r.tap())
+                seen.insert(r.tap()->lastScene());
+            return t.elapsed() >= ms;
+        },
+        ms + 1000);
+}
+
+// The stand-in service and tandro-room with the app's wiring, and a host in the meeting.
+struct HostInMeeting
+{
+    MeetingWorld world;
+    // Made once the service has written the room keys it reads.
+    std::optional<LiveRoomServer> roomServer;
+    NoLoopback loopback;
+    std::optional<ShAppRooms> rooms;
+    std::unique_ptr<MeetingSession> host;
+
+    bool start()
+    {
+        if (!world.start())
+            return false;
+        roomServer.emplace();
+        if (!roomServer->link(world))
+            return false;
+        rooms.emplace(loopback);
+        world.rooms = &*rooms;
+        if (world.signInTeacher().isEmpty())
+            return false;
+        ShAppWiring::install();
+        host = seat(world, true);
+        MeetingWindowBehaviour::install(*host);
+        host->start();
+        return TestEnv::waitFor([&] { return connected(*host) && host->camOn(); }, 20000);
+    }
+};
+
+} // namespace
+
+class TstAppLocalRecord : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Workspace::install(std::make_unique<OpenedUrls>()); }
+
+    // Too little room to start: a notice and no folder; a drive that fills while recording:
+    // the recording stops with a notice and what was written plays.
+    void fullDrive()
+    {
+        HostInMeeting m;
+        QVERIFY(m.start());
+        qint64 free = 400ll << 20;
+        RcLocalRecorder::freeSpaceOf = [&](const QString &) {
+            return std::optional<qint64>(free);
+        };
+        auto unhook = qScopeGuard([] { RcLocalRecorder::freeSpaceOf = {}; });
+        m.host->recorder()->recToggleLocal();
+        QVERIFY(!m.host->recorder()->localRecording());
+        QCOMPARE(m.host->dialogs()->dialogView().value("title").toString(), QStringLiteral("Unable to record"));
+        QVERIFY(QDir(QDir::homePath() + "/Videos/Tandro").entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+        m.host->dialogs()->dialogCloseIfNote();
+
+        free = 600ll << 20;
+        m.host->recorder()->recToggleLocal();
+        RcLocalRecorder *rec = RcMeetingHook::shared().activeRecorder();
+        QVERIFY(rec && rec->isRecording());
+        const QString dir = rec->dir();
+        QTest::qWait(2500); // real media for the file
+        free = 100ll << 20;
+        for (int i = 0; i < 5 && rec->isRecording(); ++i)
+            rec->watchTick();
+        QVERIFY(!rec->isRecording());
+        m.world.clock.advance(1000); // the meeting's once-a-second look at the recorder
+        QVERIFY(!m.host->recorder()->localRecording());
+        QCOMPARE(m.host->dialogs()->dialogView().value("title").toString(), QStringLiteral("Recording stopped"));
+        const RcDiscovered d = rcDiscover(dir + "/tandro_0.tdxrec");
+        QVERIFY(d.ok && d.h264 && d.aac);
+        QVERIFY(d.seconds > 1.0);
+        // The meeting ends and what was kept is converted.
+        m.host.reset();
+        QVERIFY(TestEnv::waitFor(
+            [&] { return QFile::exists(dir + "/video1.mp4") && RcConvertWindow::openModels().isEmpty(); }, 30000));
+    }
+
+    void hostRecordsTwoPartyMeeting()
+    {
+        auto fresh = std::make_unique<OpenedUrls>();
+        OpenedUrls *opened = fresh.get();
+        Workspace::install(std::move(fresh));
+        LogTail log;
+        HostInMeeting m;
+        QVERIFY2(m.start(), qPrintable(lastLines(log)));
+        QVERIFY(MtRecord::hook());
+        MeetingWorld &world = m.world;
+        std::unique_ptr<MeetingSession> &host = m.host;
+        QVERIFY(host->isHost());
+
+        // The stage's pill shows only while this meeting's recorder records.
+        RcPillHost pill;
+        pill.setSession(host.get());
+        QVERIFY(!pill.shown());
+
+        // The record control's menu offers recording on this computer, and starts it.
+        QVERIFY(host->recorder()->recordMenuRows().size() >= 1);
+        host->recorder()->recToggleLocal();
+        QVERIFY(pill.shown());
+        QVERIFY(host->recorder()->localRecording());
+        auto *rec = RcMeetingHook::shared().activeRecorder();
+        QVERIFY(rec && rec->isRecording());
+        const QString dir = rec->dir();
+        QVERIFY(QFileInfo(dir).isDir());
+        QVERIFY2(QFileInfo(dir).fileName().endsWith(u' ' + QString(host->topic()).remove(u':')), qPrintable(dir));
+        QVERIFY(QFile::exists(dir + "/recording.txt"));
+        QElapsedTimer recorded;
+        recorded.start();
+
+        QSet<QString> alone, together, after;
+        watchScenes(*rec, 2000, alone);
+
+        // A guest joins mid-recording, stays a while and leaves.
+        MeetingWorld::signOut();
+        auto guest = seat(world, false);
+        MeetingWindowBehaviour::install(*guest);
+        guest->start();
+        QVERIFY2(TestEnv::waitFor([&] { return connected(*guest) && host->room()->remoteParticipants().size() == 1; },
+                                  20000),
+                 qPrintable(lastLines(log)));
+        const QString guestName = guest->room()->localParticipant().name();
+        watchScenes(*rec, 2500, together);
+        guest.reset();
+        QVERIFY(TestEnv::waitFor([&] { return host->room()->remoteParticipants().empty(); }, 20000));
+        QSet<QString> leaving; // the ticks that still held the guest's last frame
+        watchScenes(*rec, 300, leaving);
+        watchScenes(*rec, 2000, after);
+
+        // Starting again while it records changes nothing: the same recorder, the same folder.
+        const int owned = RcMeetingHook::shared().ownedCount();
+        MtRecord::hook()->start(host.get(), host->topic());
+        QCOMPARE(RcMeetingHook::shared().activeRecorder(), rec);
+        QCOMPARE(RcMeetingHook::shared().ownedCount(), owned);
+        QCOMPARE(rec->dir(), dir);
+
+        // A share about to start opens the floating pill, kept out of the shared picture; while
+        // sharing the stage's pill hides, and when the share ends the panel goes.
+        ScShareState &share = ScShareState::shared();
+        share.runWillStart();
+        QVERIFY(rec->sharePillOpen());
+        QCOMPARE(share.helperWindowIds().size(), 1);
+        share.setSharing(true);
+        QVERIFY(!pill.shown());
+        QTest::qWait(0);
+        QVERIFY(rec->sharePillOpen());
+        share.setSharing(false);
+        QVERIFY(TestEnv::waitFor([&] { return !rec->sharePillOpen(); }));
+        QVERIFY(share.helperWindowIds().isEmpty());
+        QVERIFY(pill.shown());
+
+        // The pill pauses and resumes too.
+        QCOMPARE(pill.recorder(), rec);
+        pill.recorder()->togglePause();
+        QVERIFY(rec->isPaused());
+        pill.recorder()->togglePause();
+        QVERIFY(!rec->isPaused());
+
+        host->recorder()->recToggleLocal();
+        const double seconds = recorded.elapsed() / 1000.0;
+        QVERIFY(!pill.shown());
+        QVERIFY(!host->recorder()->localRecording());
+        QVERIFY(!rec->isRecording());
+        QCOMPARE(rec->pending(), QStringList{dir + "/tandro_0.tdxrec"});
+        QVERIFY(!QFile::exists(dir + "/tandro_0.mp4"));
+
+        // Alone the host's camera is shown; the guest without a camera shows as a card while
+        // there, and once gone the picture falls back to the host.
+        const QString hostCamera = "camera " + host->room()->localParticipant().name();
+        QVERIFY2(alone.contains(hostCamera), qPrintable(QStringList(alone.values()).join(", ")));
+        QVERIFY2(together.contains("card " + guestName), qPrintable(QStringList(together.values()).join(", ")));
+        QVERIFY2(after.contains(hostCamera) && !after.contains("card " + guestName),
+                 qPrintable(QStringList(after.values()).join(", ")));
+
+        const RcDiscovered d = rcDiscover(dir + "/tandro_0.tdxrec");
+        QVERIFY(d.ok);
+        QVERIFY(d.h264);
+        QVERIFY(d.aac);
+        QCOMPARE(d.width, 1280);
+        QCOMPARE(d.height, 720);
+        QVERIFY2(std::abs(d.seconds - seconds) < 1.5,
+                 qPrintable(QStringLiteral("%1 of %2").arg(d.seconds).arg(seconds)));
+
+        // The meeting ends: its recording is converted, and the folder shown.
+        host.reset();
+        QVERIFY(TestEnv::waitFor([&] { return opened->urls.contains(QUrl::fromLocalFile(dir)); }, 30000));
+        QVERIFY(RcConvertWindow::openModels().isEmpty());
+        QVERIFY(!QFile::exists(dir + "/tandro_0.tdxrec"));
+        const RcDiscovered video = rcDiscover(dir + "/video1.mp4");
+        QVERIFY(video.ok && video.h264 && video.aac);
+        QVERIFY(std::abs(video.seconds - d.seconds) < 0.2);
+        QVERIFY(rcDiscover(dir + "/audio_only.m4a").aac);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    // Generated camera and tone instead of the machine's devices.
+    qputenv("TANDRO_FAKE_MEDIA", "1");
+    TestEnv::isolateHome();
+    QGuiApplication app(argc, argv);
+    TstAppLocalRecord tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+#include "tst_app_local_record.moc"

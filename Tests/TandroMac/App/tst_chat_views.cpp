@@ -1,0 +1,144 @@
+// The chat page against the stand-in service, in light and dark: it loads without a QML warning,
+// lists the academy's conversations, opens one, shows its messages with markup and direction
+// marks as typed, and a link card from one of the stand-in's own pages. With TANDRO_GRAB_DIR
+// set, each look is saved there as a picture.
+#include "AppState.h"
+#include "PgChatModel.h"
+#include "QmlWarnings.h"
+#include "ServiceTeamChat.h"
+#include "SettingsStore.h"
+#include "ShThemeState.h"
+#include "ShellService.h"
+#include "TestEnv.h"
+#include "fake/FakePasteboard.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include "ShQmlPlugins.h"
+
+namespace {
+
+QStringList &g_warnings = QmlWarnings::collected();
+
+QStringList texts(QQuickItem *item)
+{
+    QStringList out;
+    if (!item)
+        return out;
+    const QVariant t = item->property("text");
+    if (t.isValid() && item->isVisible())
+        out << t.toString();
+    for (QQuickItem *c : item->childItems())
+        out << texts(c);
+    return out;
+}
+
+} // namespace
+
+class TestChatViews : public QObject
+{
+    Q_OBJECT
+
+    ShellService m_shell;
+    QString m_general;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_shell.start());
+        TandroService &s = m_shell.service();
+        m_general = s.db().scalar(QStringLiteral("SELECT id FROM team_chat_convs WHERE name = 'General'"))->toString();
+        ServiceTeamChat::addMessage(s, m_general, QStringLiteral("u-teacher1"),
+                                    QStringLiteral("<b>Room 4</b> is free \u202Eafter lunch"));
+        ServiceTeamChat::addMessage(s, m_general, QStringLiteral("u-admin"),
+                                    QStringLiteral("Notes: ") + s.baseUrl() + QStringLiteral("/chat/pages/notes"));
+        QVERIFY(!m_shell.signIn(QStringLiteral("owner@northfield.test"), QStringLiteral("owner-demo-2026")).isEmpty());
+    }
+
+    void thePageInBothLooks_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void thePageInBothLooks()
+    {
+        QFETCH(bool, dark);
+        ShThemeState::set(dark, 0);
+        SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue(dark ? "dark" : "light"));
+        g_warnings.clear();
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(1000, 680);
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Chat/qml/ChatPageView.qml")));
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(g_warnings.join(u'\n')));
+        view.show();
+        PgChatModel &m = PgChatModel::shared();
+        QTRY_VERIFY(m.sidebar()->rowCount() > 2);
+        QTRY_VERIFY(texts(view.rootObject()).contains(QStringLiteral("General")));
+        m.open(1, m_general, false);
+        QTRY_VERIFY(m.rows()->rowCount() >= 3);
+        QTRY_VERIFY(m.unfurlFor(m_shell.service().baseUrl() + QStringLiteral("/chat/pages/notes"))
+                        .value(QStringLiteral("ok"))
+                        .toBool());
+        const QStringList shown = texts(view.rootObject());
+        // Markup and a direction override show as typed, the override written out.
+        QVERIFY2(shown.contains(QStringLiteral("<b>Room 4</b> is free [U+202E]after lunch")),
+                 qPrintable(shown.join(u'|')));
+        QVERIFY(shown.contains(QStringLiteral("Staff briefing notes")));
+        QVERIFY(QmlWarnings::grabIfAsked(&view, dark ? QStringLiteral("chat-dark") : QStringLiteral("chat-light")));
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+
+        // A meeting chat: its members and the meeting behind it.
+        const QString meetingChat =
+            m_shell.service()
+                .db()
+                .scalar(QStringLiteral("SELECT id FROM team_chat_convs WHERE kind = 2 AND meetingId = '7290461385'"))
+                ->toString();
+        m.open(2, meetingChat, false);
+        QTRY_COMPARE(m.meetingIdText(), QStringLiteral("729 046 1385"));
+        QCOMPARE(m.passcode(), QStringLiteral("brief.2026"));
+        auto *members = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("chatMembersButton"));
+        QVERIFY(members && members->isVisible());
+        QMetaObject::invokeMethod(members, "clicked");
+        QTRY_VERIFY(texts(view.contentItem()).contains(QStringLiteral("Members (1)")));
+        QVERIFY(texts(view.contentItem()).contains(QStringLiteral("Host")));
+        QVERIFY(QmlWarnings::grabIfAsked(&view, dark ? QStringLiteral("chat-members-dark")
+                                                     : QStringLiteral("chat-members-light")));
+        auto *pasteboard = new FakePasteboard;
+        Pasteboard::install(std::unique_ptr<Pasteboard>(pasteboard));
+        m.copyJoinLink();
+        QCOMPARE(pasteboard->text(), m.joinUrl());
+        QVERIFY(m.joinUrl().endsWith(QStringLiteral("/j/7290461385")));
+        // Its resources: the meeting's recording, 1,820 s long.
+        m.setTab(1);
+        QTRY_COMPARE(m.resRecordings().size(), 1);
+        const QString label = m.resRecordings().first().toMap().value(QStringLiteral("label")).toString();
+        QVERIFY2(label.startsWith(QStringLiteral("Recording \u00b7 ")) &&
+                     label.endsWith(QStringLiteral(" \u00b7 30 min")),
+                 qPrintable(label));
+        QTRY_VERIFY(texts(view.rootObject()).contains(label));
+        m.setTab(0);
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+        m.onHide();
+    }
+
+    // Screenshot mode shows the sample academy without asking the service.
+    void screenshotSamples()
+    {
+        PgChatModel m(nullptr);
+        m.fillShot();
+        QCOMPARE(m.selId(), QStringLiteral("sample-ch-1"));
+        QCOMPARE(m.curTitle(), QStringLiteral("Teachers' room"));
+        QVERIFY(m.sidebar()->rowCount() >= 6);
+        QVERIFY(m.rows()->rowCount() >= 3);
+    }
+};
+
+TANDRO_TEST_MAIN(TestChatViews)
+#include "tst_chat_views.moc"

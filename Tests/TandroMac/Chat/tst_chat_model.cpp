@@ -1,0 +1,602 @@
+// The chat model against the stand-in service: the list and its badge for two users, rows that
+// grow without a reset, a retried send under the same id, the poller's back-off and a storm of
+// messages bounded to a few notifications; and the chat page's pure rules.
+#include "AppState.h"
+#include "PgChatK.h"
+#include "PgChatKeys.h"
+#include "PgChatModel.h"
+#include "PgChatToasts.h"
+#include "ServiceTeamChat.h"
+#include "SettingsStore.h"
+#include "ShellService.h"
+#include "TestEnv.h"
+#include "fake/FakeAnnouncer.h"
+#include "fake/FakeSystemNotifier.h"
+
+#include <QCoroTask>
+#include <QSignalSpy>
+#include <QJsonDocument>
+#include <QSqlQuery>
+#include <QTest>
+
+class TestChatModel : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ShellService> shell;
+    FakeSystemNotifier *notifier = nullptr;
+
+    // The stand-in service, for the tests that talk to it.
+    bool world()
+    {
+        shell = std::make_unique<ShellService>();
+        if (!shell->start())
+            return false;
+        shell->service().keepRequestLog(4096);
+        return true;
+    }
+    QString signIn(const QString &email, const QString &password) { return shell->signIn(email, password); }
+    QString signInOwner() { return signIn(QStringLiteral("owner@northfield.test"), QStringLiteral("owner-demo-2026")); }
+    QString signInTeacher()
+    {
+        return signIn(QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026"));
+    }
+    QString channel(const QString &name)
+    {
+        return shell->service()
+            .db()
+            .scalar(QStringLiteral("SELECT id FROM team_chat_convs WHERE kind = 1 AND name = ?"), {name})
+            .value_or(QVariant())
+            .toString();
+    }
+
+private slots:
+    void init()
+    {
+        auto fake = std::make_unique<FakeSystemNotifier>();
+        notifier = fake.get();
+        SystemNotifier::install(std::move(fake));
+    }
+    void cleanup()
+    {
+        // Settings a test changed go with it, even when it failed half way.
+        for (const char *key : {"chat.grouping", "chat.sectionOrder"})
+            SettingsStore::shared().remove(QString::fromLatin1(key));
+        shell.reset();
+        AppState::shared().setToken(std::nullopt);
+    }
+
+    void firstUrl_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("a full stop after it") << "see https://a.example/x."
+                                              << "https://a.example/x";
+        QTest::newRow("in parentheses") << "(https://a.example/x)"
+                                        << "https://a.example/x";
+        QTest::newRow("bracket and comma") << "[https://a.example/x],"
+                                           << "https://a.example/x";
+        QTest::newRow("a quotation mark") << "\"http://a.example/y\""
+                                          << "http://a.example/y";
+        QTest::newRow("upper-case scheme") << "HTTPS://a.example"
+                                           << "";
+        QTest::newRow("glued to a word") << "xhttps://a.example"
+                                         << "https://a.example";
+        QTest::newRow("too short a host") << "https://a.b"
+                                          << "";
+        QTest::newRow("a single label") << "https://intranet"
+                                        << "";
+        QTest::newRow("the earlier scheme wins") << "http://b.example https://a.example"
+                                                 << "http://b.example";
+        QTest::newRow("a slash at the end stays") << "https://a.example/"
+                                                  << "https://a.example/";
+        QTest::newRow("2049 characters") << QStringLiteral("https://a.example/") + QString(2049 - 18, u'x') << "";
+    }
+    void firstUrl()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, url);
+        QCOMPARE(PgChatK::firstUrl(text), url);
+    }
+
+    void picturesAndTextSize()
+    {
+        QVERIFY(PgChatK::isGif(QStringLiteral("https://a.example/x.GIF")));
+        QVERIFY(PgChatK::isGif(QStringLiteral("https://a.example/x.gif?w=200")));
+        QVERIFY(!PgChatK::isGif(QStringLiteral("https://a.example/x.png?f=.gif")));
+        QCOMPARE(PgChatK::textSize(50), 11.6);
+        QCOMPARE(PgChatK::textSize(100), 14.5);
+        QCOMPARE(PgChatK::textSize(300), 29.0);
+    }
+
+    void readMarksAndBadge()
+    {
+        QCOMPARE(PgChatK::parseReads(QStringLiteral("=5;a;1:x=;1:y=abc;1:z=0;1:w=7")),
+                 (QHash<QString, quint64>{{QStringLiteral("1:w"), 7}}));
+        QCOMPARE(PgChatK::formatReads({{QStringLiteral("1:c1"), 7}, {QStringLiteral("0:d9"), 5}}),
+                 QStringLiteral("0:d9=5;1:c1=7;"));
+        QHash<QString, quint64> many;
+        for (int i = 1; i <= 401; ++i)
+            many.insert(QStringLiteral("1:c%1").arg(i), quint64(i));
+        PgChatK::boundReads(many);
+        QCOMPARE(many.size(), 400);
+        QVERIFY(!many.contains(QStringLiteral("1:c1")));
+        QCOMPARE(PgChatK::badgeText(120), QStringLiteral("99+"));
+        QCOMPARE(PgChatK::badgeText(99), QStringLiteral("99+"));
+        QCOMPARE(PgChatK::badgeText(98), QStringLiteral("98"));
+        QCOMPARE(PgChatK::badgeText(0), QString());
+    }
+
+    void notificationRules_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("minute");
+        QTest::addColumn<bool>("quiet");
+        QTest::newRow("evening hours at 17:00") << 34 << 0 << 17 * 60 << true;
+        QTest::newRow("evening hours after midnight") << 34 << 0 << 30 << false;
+        QTest::newRow("night at 06:59") << 44 << 14 << 6 * 60 + 59 << true;
+        QTest::newRow("night at 07:00") << 44 << 14 << 7 * 60 << false;
+        QTest::newRow("day at 16:59") << 16 << 34 << 16 * 60 + 59 << true;
+        QTest::newRow("an empty window") << 20 << 20 << 10 * 60 << false;
+        QTest::newRow("60 acts as 23:30") << 60 << 0 << 23 * 60 + 40 << true;
+        QTest::newRow("-3 acts as midnight") << -3 << 2 << 10 << true;
+    }
+    void notificationRules()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, minute);
+        QFETCH(bool, quiet);
+        QCOMPARE(PgChatK::inDndWindow(from, to, minute), quiet);
+    }
+
+    void exceptionsAndMatches()
+    {
+        QCOMPARE(PgChatK::exceptions(QStringLiteral("1:abc=2;2:xyz=1;junk;=1;1:q=3;1:abc=1")),
+                 (QHash<QString, int>{{QStringLiteral("1:abc"), 1}, {QStringLiteral("2:xyz"), 1}}));
+        const QStringList keywords = PgChatK::split(QStringLiteral(" homework, ,Exam "), u',');
+        QCOMPARE(keywords, (QStringList{QStringLiteral("homework"), QStringLiteral("Exam")}));
+        QVERIFY(PgChatK::chatMatch(QStringLiteral("AN EXAMPLE"), {}, keywords, {}));
+        QVERIFY(PgChatK::chatMatch(QStringLiteral("hi"), QStringLiteral("u-1"), {}, {QStringLiteral("u-1")}));
+        QVERIFY(!PgChatK::chatMatch(QStringLiteral("hi"), QStringLiteral("u-2"), keywords, {QStringLiteral("u-1")}));
+        const QString long250 = QString(120, u'a') + u'\n' + QString(129, u'b');
+        QCOMPARE(PgChatK::preview(long250), QString(120, u'a') + u' ' + QString(79, u'b') + QStringLiteral("\u2026"));
+    }
+
+    void sectionsMoveWhereTheyAreDropped_data()
+    {
+        QTest::addColumn<QList<int>>("full");
+        QTest::addColumn<QList<int>>("visible");
+        QTest::addColumn<int>("dragged");
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QList<int>>("saved");
+        const QList<int> full{0, 1, 2, 3, 4};
+        const QList<int> shown{0, 1, 2, 3};
+        QTest::newRow("to the top") << full << shown << 2 << 0 << QList<int>{2, 0, 1, 3, 4};
+        QTest::newRow("to the end") << full << shown << 0 << 4 << QList<int>{1, 2, 3, 0, 4};
+        QTest::newRow("onto its own place") << full << shown << 1 << 1 << QList<int>();
+        QTest::newRow("just below itself") << full << shown << 1 << 2 << QList<int>();
+        QTest::newRow("hidden sections keep their places")
+            << QList<int>{0, 1, 4, 2, 3} << QList<int>{0, 4} << 4 << 0 << QList<int>{4, 1, 0, 2, 3};
+        QTest::newRow("a section not shown") << full << shown << 4 << 0 << QList<int>();
+    }
+    void sectionsMoveWhereTheyAreDropped()
+    {
+        QFETCH(QList<int>, full);
+        QFETCH(QList<int>, visible);
+        QFETCH(int, dragged);
+        QFETCH(int, slot);
+        QFETCH(QList<int>, saved);
+        QCOMPARE(PgChatK::reorder(full, visible, dragged, slot).value_or(QList<int>()), saved);
+    }
+
+    void shortcutsAndHistory()
+    {
+        QVERIFY(world());
+        signInOwner();
+        PgChatModel m(nullptr);
+        QCoro::waitFor(m.loadContext());
+        PgChatKeys &keys = *m.keys();
+        QVERIFY(!keys.run(QStringLiteral("chatNext"))); // the page is not on screen
+        m.onShow();
+        QTRY_VERIFY(!m.listBusy());
+        const QString general = channel(QStringLiteral("General"));
+        const QString timetable = channel(QStringLiteral("Timetable"));
+        m.open(1, general, false);
+        m.open(1, timetable, false);
+        QVERIFY(keys.run(QStringLiteral("chatBack")));
+        QCOMPARE(m.selId(), general);
+        QVERIFY(keys.run(QStringLiteral("chatForward")));
+        QCOMPARE(m.selId(), timetable);
+        QVERIFY(!keys.run(QStringLiteral("chatForward")));
+        QCOMPARE(keys.history().size(), 2);
+        // Next and previous follow the sidebar's rows.
+        QStringList order;
+        for (const PgChatEntry &e : m.sidebar()->rows())
+            if (!e.heading)
+                order << e.row.item.id;
+        const qsizetype at = order.indexOf(timetable);
+        QVERIFY(at > 0);
+        QVERIFY(keys.run(QStringLiteral("chatPrev")));
+        QCOMPARE(m.selId(), order.at(at - 1));
+        QCOMPARE(keys.history().size(), 3);
+        QVERIFY(keys.run(QStringLiteral("chatHide")));
+        QCOMPARE(m.selId(), QString());
+        QVERIFY(!keys.run(QStringLiteral("chatJumpNew")));
+        QSignalSpy picker(&keys, &PgChatKeys::dmPickerRequested);
+        QVERIFY(keys.run(QStringLiteral("chatNew")));
+        QCOMPARE(picker.count(), 1);
+        QVERIFY(keys.run(QStringLiteral("chatCollapse")));
+        for (const PgChatEntry &e : m.sidebar()->rows())
+            QVERIFY(e.heading && (!e.section.open || e.section.empty));
+        QVERIFY(!keys.run(QStringLiteral("chatBigger")));
+        m.onHide();
+    }
+
+    void channelsAndPeople_data()
+    {
+        QTest::addColumn<QString>("who");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("an owner") << "owner"
+                                  << "Year 9 team"
+                                  << "";
+        QTest::newRow("a teacher") << "teacher"
+                                   << "Year 9 team"
+                                   << "Only owners and admins can create channels.";
+        QTest::newRow("too short") << "owner"
+                                   << "x"
+                                   << "name must be at least 2 characters";
+    }
+    void channelsAndPeople()
+    {
+        QFETCH(QString, who);
+        QFETCH(QString, name);
+        QFETCH(QString, error);
+        QVERIFY(world());
+        who == QLatin1String("owner") ? signInOwner() : signInTeacher();
+        PgChatModel m(nullptr);
+        QCoro::waitFor(m.loadContext());
+        QCOMPARE(QCoro::waitFor(m.createChannel(name)), error);
+        if (error.isEmpty()) {
+            QCOMPARE(m.selKind(), 1);
+            QCOMPARE(m.curTitle(), name);
+        }
+        // The people to write to: the academy's teachers and admins, never oneself.
+        const PgChatModel::Members people = QCoro::waitFor(m.loadPeople());
+        QStringList names;
+        for (const PgChatMember &p : people.items)
+            names << p.name;
+        QVERIFY(!names.contains(m.meName()));
+        QVERIFY(!names.contains(QStringLiteral("Sam Rivera")));
+        QCOMPARE(names.size(), 3);
+    }
+
+    void aMeetingChatIsSearched()
+    {
+        QVERIFY(world());
+        signInOwner();
+        PgChatModel m(nullptr);
+        QCoro::waitFor(m.loadContext());
+        const QString chat =
+            shell->service()
+                .db()
+                .scalar(QStringLiteral("SELECT id FROM team_chat_convs WHERE kind = 2 AND meetingId = '7290461385'"))
+                ->toString();
+        ServiceTeamChat::addMessage(shell->service(), chat, QStringLiteral("u-admin"),
+                                    QStringLiteral("Bring a b&c sheet"));
+        m.open(2, chat, false);
+        QTRY_COMPARE(m.rows()->rowCount(), 3); // a day, the host's line, the admin's
+        m.setSearchText(QStringLiteral("a b&c"));
+        m.runSearch();
+        QTRY_COMPARE(m.rows()->rowCount(), 2);
+        const auto sent = shell->service().lastRequest(QStringLiteral("GET"),
+                                                       QStringLiteral("/v1/orgs/org-northfield/chat/meeting-chats/") +
+                                                           chat + QStringLiteral("/messages"));
+        QVERIFY(sent && sent->query.contains(QStringLiteral("q=a%20b%26c")));
+        m.setSearchText(QStringLiteral("nothing like it"));
+        m.runSearch();
+        QTRY_COMPARE(m.rows()->data(m.rows()->index(0), PgChatRows::TextRole).toString(),
+                     QStringLiteral("No messages match your search."));
+        m.closeSearch();
+        QTRY_COMPARE(m.rows()->rowCount(), 3);
+        QVERIFY(!m.searchOpen());
+    }
+
+    void aSentMessageGrowsTheRowsWithoutAReset()
+    {
+        QVERIFY(world());
+        signInOwner();
+        PgChatModel m(nullptr);
+        QCoro::waitFor(m.loadContext());
+        const QString general = channel(QStringLiteral("General"));
+        m.open(1, general, false);
+        QTRY_COMPARE(m.rows()->rowCount(), 2); // the day and the owner's welcome
+        QSignalSpy resets(m.rows(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(m.rows(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(m.rows(), &QAbstractItemModel::dataChanged);
+        m.setComposeText(QStringLiteral("  <b>bold</b> \u202Eevil\n"));
+        QCoro::waitFor(m.send());
+        // The owner's second line joins the owner's group: redrawn in place, nothing reset.
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(m.rows()->rowCount(), 2);
+        QCOMPARE(changed.count(), 1);
+        const QVariantList msgs = m.rows()->data(m.rows()->index(1), PgChatRows::MessagesRole).toList();
+        QCOMPARE(msgs.last().toMap().value(QStringLiteral("text")).toString(),
+                 QStringLiteral("<b>bold</b> [U+202E]evil"));
+        QCOMPARE(m.composeText(), QString());
+        // Another author's message opens a row of its own: one insert.
+        ServiceTeamChat::addMessage(shell->service(), general, QStringLiteral("u-teacher1"), QStringLiteral("Noted"));
+        QCoro::waitFor(m.loadConversation(false));
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(m.rows()->rowCount(), 3);
+    }
+
+    void aRetryIsSentUnderTheSameId()
+    {
+        QVERIFY(world());
+        signInTeacher();
+        PgChatModel m(nullptr);
+        QCoro::waitFor(m.loadContext());
+        const QString ch = channel(QStringLiteral("Timetable"));
+        m.open(1, ch, false);
+        QTRY_VERIFY(m.rows()->rowCount() > 0);
+        const QString path =
+            QStringLiteral("/v1/orgs/org-northfield/chat/channels/") + ch + QStringLiteral("/messages");
+        shell->service().injectFault(QStringLiteral("POST"), path, ServiceFault{503, "{\"message\":\"Busy\"}", 0, 1});
+        m.setComposeText(QStringLiteral("Cover for 9B?"));
+        QCoro::waitFor(m.send());
+        QCOMPARE(m.sendError(), QStringLiteral("Not sent. Busy"));
+        QVERIFY(m.retryPending());
+        const QByteArray first = shell->service().lastRequest(QStringLiteral("POST"), path)->body;
+        QCoro::waitFor(m.send());
+        QVERIFY(!m.retryPending());
+        const QByteArray second = shell->service().lastRequest(QStringLiteral("POST"), path)->body;
+        const auto idOf = [](const QByteArray &b) {
+            return QJsonDocument::fromJson(b).object().value(QStringLiteral("clientMsgId")).toString();
+        };
+        QVERIFY(!idOf(first).isEmpty());
+        QCOMPARE(idOf(second), idOf(first));
+        QCOMPARE(shell->service()
+                     .db()
+                     .scalar(QStringLiteral("SELECT COUNT(*) FROM team_chat_msgs WHERE convId = ?"), {ch})
+                     ->toInt(),
+                 1);
+    }
+
+    void readMarksAndBadgesAcrossTwoUsers()
+    {
+        QVERIFY(world());
+        // Both start with everything the seed holds read.
+        QVERIFY(shell->service().db().exec(QStringLiteral(
+            "INSERT OR REPLACE INTO team_chat_reads (convId, userId, seq, at) SELECT v.id, u.id, v.lastSeq, "
+            "v.lastAt FROM team_chat_convs v, users u WHERE u.id IN ('u-owner', 'u-teacher1')")));
+        const QString ownerToken = signInOwner();
+        const QString teacherToken = signInTeacher();
+        AppState::shared().setToken(teacherToken);
+        PgChatModel teacher(nullptr);
+        QCoro::waitFor(teacher.loadContext());
+        QCOMPARE(teacher.railBadgeText(), QString());
+        QCoro::waitFor(teacher.openDm(QStringLiteral("u-owner")));
+        for (const char *t : {"one", "two", "three"}) {
+            teacher.setComposeText(QString::fromLatin1(t));
+            QCoro::waitFor(teacher.send());
+        }
+        // One's own messages are never unread.
+        QCoro::waitFor(teacher.loadList());
+        QCOMPARE(teacher.railBadgeText(), QString());
+        // The owner's app keeps its own read marks.
+        SettingsStore::shared().remove(QStringLiteral("chat.readMarks"));
+        AppState::shared().setToken(ownerToken);
+        PgChatModel owner(nullptr);
+        QCoro::waitFor(owner.loadContext());
+        QCOMPARE(owner.railBadgeText(), QStringLiteral("3"));
+        // Opening it on a shown page at its end reports it read; the badge drops at once.
+        owner.onShow();
+        // Its list load runs to its end (the stars are its last request) before the next one.
+        QTRY_VERIFY(shell->count(QStringLiteral("GET"), QStringLiteral("/v1/orgs/org-northfield/chat/stars")) == 4 &&
+                    !owner.listBusy());
+        owner.open(0, teacher.selId(), false);
+        QTRY_COMPARE(owner.railBadgeText(), QString());
+        QTRY_COMPARE(shell->count(QStringLiteral("POST"), QStringLiteral("/v1/orgs/org-northfield/chat/dms/") +
+                                                              teacher.selId() + QStringLiteral("/read")),
+                     1);
+        QCoro::waitFor(owner.loadList());
+        QCOMPARE(owner.railBadgeText(), QString());
+        // The teacher's next message shows on the owner's rail again.
+        AppState::shared().setToken(teacherToken);
+        teacher.setComposeText(QStringLiteral("four"));
+        QCoro::waitFor(teacher.send());
+        AppState::shared().setToken(ownerToken);
+        owner.onHide();
+        QCoro::waitFor(owner.loadList());
+        QCOMPARE(owner.railBadgeText(), QStringLiteral("1"));
+    }
+
+    void thePollerBacksOffWhileTheServiceFails()
+    {
+        QVERIFY(world());
+        signInOwner();
+        PgChatModel m(nullptr);
+        PgChatToasts toasts(m, PgChatToasts::Env{});
+        const QString dms = QStringLiteral("/v1/orgs/org-northfield/chat/dms");
+        QCoro::waitFor(toasts.poll());
+        QCOMPARE(toasts.intervalMs(), PgChatToasts::kIntervalMs);
+        shell->service().injectFault(QStringLiteral("GET"), dms, ServiceFault{500, {}, 0, -1});
+        QList<int> seen;
+        for (int i = 0; i < 6; ++i) {
+            QCoro::waitFor(toasts.poll());
+            seen << toasts.intervalMs();
+        }
+        QCOMPARE(seen, (QList<int>{40000, 80000, 160000, 320000, 320000, 320000}));
+        shell->service().clearFaults();
+        QCoro::waitFor(toasts.poll());
+        QCOMPARE(toasts.intervalMs(), PgChatToasts::kIntervalMs);
+    }
+
+    void aStormOfMessagesGivesAFewNotifications()
+    {
+        QVERIFY(world());
+        const QString ownerToken = signInOwner();
+        PgChatModel m(nullptr);
+        QDateTime now = QDateTime::currentDateTimeUtc().addSecs(-5);
+        PgChatToasts::Env env;
+        env.now = [&] {
+            return now;
+        };
+        PgChatToasts toasts(m, env);
+        m.setAfterList([&](PgChatModel &model) { toasts.afterList(model); });
+        QCoro::waitFor(m.loadContext()); // primes
+        QVERIFY(notifier->shown.isEmpty());
+        // A thousand messages from the teacher over four conversations.
+        QStringList convs{channel(QStringLiteral("General")), channel(QStringLiteral("Timetable"))};
+        convs << ServiceTeamChat::addChannel(shell->service(), QStringLiteral("org-northfield"), QStringLiteral("Y9"),
+                                             QStringLiteral("u-owner"));
+        convs << ServiceTeamChat::addChannel(shell->service(), QStringLiteral("org-northfield"), QStringLiteral("Y10"),
+                                             QStringLiteral("u-owner"));
+        QTest::qWait(1100); // the conversations' last-message times are whole seconds after the priming
+        for (int i = 0; i < 1000; ++i)
+            ServiceTeamChat::addMessage(shell->service(), convs.at(i % 4), QStringLiteral("u-teacher1"),
+                                        QStringLiteral("Message %1").arg(i));
+        AppState::shared().setToken(ownerToken);
+        QCoro::waitFor(m.loadList());
+        QTRY_COMPARE(notifier->shown.size(), PgChatToasts::kMaxPerList);
+        QSet<QString> tags;
+        for (const auto &n : std::as_const(notifier->shown))
+            tags << n.tag;
+        QCOMPARE(tags.size(), PgChatToasts::kMaxPerList);
+        QVERIFY(notifier->shown.last().tag.startsWith(QLatin1String("pgchat:1:")));
+        // Clicking it opens the conversation.
+        QSignalSpy opened(&m, &PgChatModel::selectionChanged);
+        notifier->click(notifier->shown.last().tag);
+        QCOMPARE(QStringLiteral("pgchat:1:") + m.selId(), notifier->shown.last().tag);
+        // Nothing more until something new arrives.
+        QCoro::waitFor(m.loadList());
+        QTest::qWait(50);
+        QCOMPARE(notifier->shown.size(), PgChatToasts::kMaxPerList);
+    }
+
+    void sidebarSections_data()
+    {
+        QTest::addColumn<int>("grouping");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QStringList>("headings");
+        QTest::addColumn<QString>("emptyNote");
+        const QStringList grouped{QStringLiteral("Starred"), QStringLiteral("Chats"), QStringLiteral("Channels"),
+                                  QStringLiteral("Meeting chats")};
+        QTest::newRow("recents") << 0 << 0 << "" << QStringList{QStringLiteral("Starred"), QStringLiteral("Recents")}
+                                 << "";
+        QTest::newRow("one section per kind") << 1 << 0 << "" << grouped << "";
+        QTest::newRow("direct messages only")
+            << 1 << 1 << "" << QStringList{QStringLiteral("Starred"), QStringLiteral("Chats")} << "";
+        QTest::newRow("starred only, none starred")
+            << 1 << 3 << "" << QStringList{QStringLiteral("Starred")} << "No starred chats.";
+        QTest::newRow("a saved order") << 1 << 0 << "3, 1,1,x,9"
+                                       << QStringList{QStringLiteral("Meeting chats"), QStringLiteral("Chats"),
+                                                      QStringLiteral("Starred"), QStringLiteral("Channels")}
+                                       << "";
+    }
+    void sidebarSections()
+    {
+        QFETCH(int, grouping);
+        QFETCH(int, filter);
+        QFETCH(QString, order);
+        QFETCH(QStringList, headings);
+        QFETCH(QString, emptyNote);
+        QVERIFY(world());
+        signInOwner();
+        SettingsStore::shared().set(QStringLiteral("chat.grouping"), QJsonValue(grouping));
+        SettingsStore::shared().set(QStringLiteral("chat.sectionOrder"), QJsonValue(order));
+        PgChatModel m(nullptr);
+        QCoro::waitFor(m.loadContext());
+        m.setFilter(filter);
+        QStringList shown;
+        for (int i = 0; i < m.sidebar()->rowCount(); ++i)
+            if (m.sidebar()->data(m.sidebar()->index(i), PgChatSidebar::HeadingRole).toBool())
+                shown << m.sidebar()->data(m.sidebar()->index(i), PgChatSidebar::LabelRole).toString();
+        SettingsStore::shared().remove(QStringLiteral("chat.grouping"));
+        SettingsStore::shared().remove(QStringLiteral("chat.sectionOrder"));
+        QCOMPARE(shown, headings);
+        QCOMPARE(m.listEmptyNote(), emptyNote);
+    }
+
+    void aCollapsedSectionCarriesItsUnreadFigure()
+    {
+        QVERIFY(world());
+        QVERIFY(shell->service().db().exec(
+            QStringLiteral("INSERT OR REPLACE INTO team_chat_reads (convId, userId, seq, at) SELECT v.id, 'u-owner', "
+                           "v.lastSeq, v.lastAt FROM team_chat_convs v")));
+        const QString ch = channel(QStringLiteral("Timetable"));
+        for (int i = 0; i < 3; ++i)
+            ServiceTeamChat::addMessage(shell->service(), ch, QStringLiteral("u-teacher1"), QStringLiteral("x"));
+        signInOwner();
+        SettingsStore::shared().set(QStringLiteral("chat.grouping"), QJsonValue(1));
+        PgChatModel m(nullptr);
+        QCoro::waitFor(m.loadContext());
+        m.toggleSection(2, false);
+        int badge = -99;
+        for (int i = 0; i < m.sidebar()->rowCount(); ++i)
+            if (m.sidebar()->data(m.sidebar()->index(i), PgChatSidebar::EntryIdRole).toString() ==
+                QLatin1String("sec-2")) {
+                badge = m.sidebar()->data(m.sidebar()->index(i), PgChatSidebar::BadgeRole).toInt();
+                QVERIFY(!m.sidebar()->data(m.sidebar()->index(i), PgChatSidebar::OpenRole).toBool());
+                QCOMPARE(m.sidebar()->data(m.sidebar()->index(i), PgChatSidebar::SpokenRole).toString(),
+                         QStringLiteral("Channels, collapsed, 3 unread"));
+            }
+        QCOMPARE(badge, 3);
+        QCOMPARE(m.railBadgeText(), QStringLiteral("3"));
+        // Right on its heading opens it again; Left on a row does nothing.
+        const auto headingAt = [&](const QString &id) {
+            for (int i = 0; i < m.sidebar()->rowCount(); ++i)
+                if (m.sidebar()->data(m.sidebar()->index(i), PgChatSidebar::EntryIdRole).toString() == id)
+                    return i;
+            return -1;
+        };
+        m.setSectionOpen(headingAt(QStringLiteral("sec-2")), true);
+        QVERIFY(m.sidebar()
+                    ->data(m.sidebar()->index(headingAt(QStringLiteral("sec-2"))), PgChatSidebar::OpenRole)
+                    .toBool());
+        const int rows = m.sidebar()->rowCount();
+        m.setSectionOpen(headingAt(QStringLiteral("sec-2")) + 1, false);
+        QCOMPARE(m.sidebar()->rowCount(), rows);
+        SettingsStore::shared().remove(QStringLiteral("chat.grouping"));
+    }
+
+    void newMessagesOfTheOpenConversationAreSpoken()
+    {
+        QVERIFY(world());
+        auto announcer = std::make_unique<FakeAnnouncer>();
+        FakeAnnouncer *said = announcer.get();
+        Announcer::install(std::move(announcer));
+        signInOwner();
+        PgChatModel m(nullptr);
+        PgChatToasts toasts(m, PgChatToasts::Env{});
+        QCoro::waitFor(m.loadContext());
+        const QString ch = channel(QStringLiteral("General"));
+        m.onShow();
+        QTRY_VERIFY(!m.listBusy() && m.contextOk());
+        m.open(1, ch, false);
+        QTRY_VERIFY(m.rows()->rowCount() > 0);
+        QVERIFY(said->said.isEmpty()); // what was there when it opened is not news
+        ServiceTeamChat::addMessage(shell->service(), ch, QStringLiteral("u-teacher1"), QStringLiteral("One"));
+        QCoro::waitFor(m.loadConversation(false));
+        QCOMPARE(said->said.size(), 1);
+        QCOMPARE(said->said.last().text, QStringLiteral("New chat message from Daniel Okafor"));
+        ServiceTeamChat::addMessage(shell->service(), ch, QStringLiteral("u-teacher1"), QStringLiteral("Two"));
+        ServiceTeamChat::addMessage(shell->service(), ch, QStringLiteral("u-admin"), QStringLiteral("Three"));
+        QCoro::waitFor(m.loadConversation(false));
+        QCOMPARE(said->said.last().text, QStringLiteral("2 new chat messages"));
+        // One's own message is not announced.
+        m.setComposeText(QStringLiteral("Mine"));
+        QCoro::waitFor(m.send());
+        QCoro::waitFor(m.loadConversation(false));
+        QCOMPARE(said->said.size(), 2);
+        m.onHide();
+    }
+};
+
+TANDRO_TEST_MAIN(TestChatModel)
+#include "tst_chat_model.moc"

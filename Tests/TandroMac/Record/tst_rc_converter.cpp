@@ -1,0 +1,179 @@
+#include "RcConverter.h"
+#include "RcDiscover.h"
+#include "RcWriter.h"
+#include "TestEnv.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <cmath>
+#include <vector>
+
+// The converter on a real short recording, and on files it must refuse without touching them.
+
+namespace {
+
+// Two seconds of pictures and a tone, finished and named as the recorder names it.
+QString makeRecording(const QString &dir)
+{
+    QDir().mkpath(dir);
+    RcWriter::Settings s;
+    s.width = 320;
+    s.height = 180;
+    QString error;
+    auto w = RcWriter::start(dir + "/tandro_0.mp4", s, &error);
+    if (!w)
+        return {};
+    std::vector<uint8_t> frame(size_t(s.width * s.height * 4), 120);
+    std::vector<float> block(480);
+    int frames = 0;
+    for (int tick = 0; tick < 200; ++tick) {
+        for (size_t i = 0; i < block.size(); ++i)
+            block[i] = 0.2f * float(std::sin(double(tick * 480 + int(i)) * 0.06));
+        w->appendAudio(block.data(), int(block.size()));
+        for (; frames < (tick + 1) * 15 / 100; ++frames)
+            w->appendVideo(frame.data(), frame.size());
+    }
+    if (!w->stop())
+        return {};
+    QFile::rename(dir + "/tandro_0.mp4", dir + "/tandro_0.tdxrec");
+    return dir + "/tandro_0.tdxrec";
+}
+
+QByteArray digest(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+class TstRcConverter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void convertsRecording()
+    {
+        const QString dir = QDir::homePath() + "/2026-01-02 10.00.00 Waves";
+        const QString rec = makeRecording(dir);
+        QVERIFY(!rec.isEmpty());
+        QFile old(dir + "/audio_only.m4a");
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        QFile taken(dir + "/video1.mp4");
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+        taken.close();
+
+        RcConverter c;
+        const RcConvertResult r = c.convert(rec);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.mp4, dir + "/video2.mp4");
+        QCOMPARE(r.m4a, dir + "/audio_only.m4a");
+        QVERIFY(r.error.isEmpty());
+        QVERIFY(!QFile::exists(rec));
+        QVERIFY(!QFile::exists(dir + "/tandro_0.converting.mp4"));
+        const RcDiscovered video = rcDiscover(r.mp4);
+        QVERIFY(video.ok && video.h264 && video.aac);
+        QVERIFY(std::abs(video.seconds - 2.0) < 0.3);
+        const RcDiscovered audio = rcDiscover(r.m4a);
+        QVERIFY(audio.ok && audio.aac);
+        QCOMPARE(audio.videoStreams, 0);
+        QCOMPARE(c.progress(), 1.0);
+    }
+
+    void refuses_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("empty") << QByteArray() << "The recording file can't be read (0x00000000).";
+        QTest::newRow("eleven bytes") << QByteArray("\0\0\0\x10"
+                                                    "ftypiso",
+                                                    11)
+                                      << "The recording file can't be read (0x00000000).";
+        QTest::newRow("not mp4") << QByteArray("Topic: Waves\r\nMeeting ID: 1\r\n")
+                                 << "The recording file can't be read (0x00000000).";
+        QTest::newRow("truncated") << QByteArray("<truncated>") << "The recording file can't be read (0x00000000).";
+    }
+    void refuses()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        const QString dir = QDir::homePath() + "/refuse-" + QTest::currentDataTag();
+        QString path = dir + "/tandro_0.tdxrec";
+        if (bytes == "<truncated>") {
+            path = makeRecording(dir);
+            QVERIFY(!path.isEmpty());
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.resize(600)); // past the first box, inside the index
+        } else {
+            QDir().mkpath(dir);
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        const QByteArray before = digest(path);
+        const QStringList entries = QDir(dir).entryList(QDir::Files);
+        RcConverter c;
+        const RcConvertResult r = c.convert(path);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.error, error);
+        QCOMPARE(digest(path), before);
+        QCOMPARE(QDir(dir).entryList(QDir::Files), entries);
+    }
+
+    void missing()
+    {
+        RcConverter c;
+        QCOMPARE(c.convert(QDir::homePath() + "/nothing/tandro_0.tdxrec").error,
+                 QStringLiteral("The recording file was not found."));
+    }
+
+    void stoppedBeforeStart()
+    {
+        const QString dir = QDir::homePath() + "/stopped";
+        const QString rec = makeRecording(dir);
+        QVERIFY(!rec.isEmpty());
+        const QByteArray before = digest(rec);
+        RcConverter c;
+        c.stop();
+        const RcConvertResult r = c.convert(rec);
+        QVERIFY(!r.ok && r.cancelled);
+        QCOMPARE(r.error, QStringLiteral("Conversion canceled."));
+        QCOMPARE(digest(rec), before);
+        QVERIFY(!QFile::exists(dir + "/video1.mp4"));
+    }
+
+    void container_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<int>("kind");
+        const QByteArray size("\0\0\0\x14", 4);
+        QTest::newRow("isom") << size + "ftypisom" << int(RcConverter::Container::Mp4);
+        QTest::newRow("qt") << size + "ftypqt  " << int(RcConverter::Container::QuickTime);
+        QTest::newRow("free") << size + "free0000" << int(RcConverter::Container::QuickTime);
+        QTest::newRow("mdat") << size + "mdat0000" << int(RcConverter::Container::QuickTime);
+        QTest::newRow("other") << size + "abcd0000" << int(RcConverter::Container::Unknown);
+        QTest::newRow("short") << size + "ftypiso" << int(RcConverter::Container::Unknown);
+    }
+    void container()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(int, kind);
+        const QString path = QDir::homePath() + "/head.bin";
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(head);
+        f.close();
+        QCOMPARE(int(RcConverter::container(path)), kind);
+    }
+};
+
+TANDRO_TEST_MAIN_CORE(TstRcConverter)
+#include "tst_rc_converter.moc"

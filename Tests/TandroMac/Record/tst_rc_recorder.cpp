@@ -1,0 +1,108 @@
+#include "MtRecord.h"
+#include "RcAdminLock.h"
+#include "RcLocalRecorder.h"
+#include "RcMeetingHook.h"
+#include "RcRegistry.h"
+#include "TestEnv.h"
+#include "TdxNotify.h"
+
+#include <QTest>
+
+#include <memory>
+
+// The recorder registry, the meeting hook's keeping of recorders and the admin lock, with
+// meetings that have no room: nothing here may start a recording or show a notice then.
+
+namespace {
+
+struct Meeting : QObject, MeetingBridge
+{
+    tandro::room::RoomClient *room() const override { return nullptr; }
+    MeetingJoin join() const override { return {}; }
+    bool isE2EE() const override { return false; }
+    void onData(DataHandler) override {}
+    void send(const QString &, const QByteArray &, bool) override {}
+    QObject *bridgeObject() override { return this; }
+};
+
+} // namespace
+
+class TstRcRecorder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void registry()
+    {
+        RcRegistry &reg = RcRegistry::shared();
+        Meeting a, b;
+        QVERIFY(!reg.recorder(&a));
+        const int v0 = reg.version();
+        auto r1 = std::make_unique<RcLocalRecorder>(&a);
+        QCOMPARE(reg.version(), v0 + 1);
+        QCOMPARE(reg.recorder(&a), r1.get());
+        // A second recorder for the same meeting replaces the first entry.
+        auto r2 = std::make_unique<RcLocalRecorder>(&a);
+        QCOMPARE(reg.version(), v0 + 2);
+        QCOMPARE(reg.recorder(&a), r2.get());
+        QVERIFY(!reg.recorders().contains(r1.get()));
+        // A released recorder is not given out although its entry is still there.
+        r2.reset();
+        QVERIFY(!reg.recorder(&a));
+        QCOMPARE(reg.version(), v0 + 2);
+        {
+            auto gone = std::make_unique<Meeting>();
+            RcLocalRecorder r3(gone.get());
+            gone.reset();
+            QVERIFY(!reg.recorders().isEmpty());
+            RcLocalRecorder r4(&b);
+            // The dead entries went at that registration: only live recorders with live meetings.
+            QCOMPARE(reg.recorder(&b), &r4);
+        }
+    }
+
+    void hookKeepsBusyRecorders()
+    {
+        RcMeetingHook::install();
+        QCOMPARE(MtRecord::hook(), static_cast<MtRecordHook *>(&RcMeetingHook::shared()));
+        Meeting a, b;
+        RcMeetingHook &hook = RcMeetingHook::shared();
+        hook.start(&a, QStringLiteral("A"));
+        RcLocalRecorder *ra = hook.activeRecorder();
+        QVERIFY(ra);
+        // No room: nothing records.
+        QVERIFY(!ra->isRecording());
+        QVERIFY(!ra->hasWriter());
+        // A second start for the same meeting reuses its recorder.
+        hook.start(&a, QStringLiteral("A"));
+        QCOMPARE(hook.activeRecorder(), ra);
+        QCOMPARE(hook.ownedCount(), 1);
+        // Starting for another meeting drops the idle recorder of the first.
+        const QPointer<RcLocalRecorder> first(ra);
+        hook.start(&b, QStringLiteral("B"));
+        QVERIFY(!first);
+        QVERIFY(hook.activeRecorder());
+        QCOMPARE(hook.ownedCount(), 1);
+        QVERIFY(!RcRegistry::shared().recorder(&a));
+    }
+
+    void adminLock()
+    {
+        Meeting a;
+        RcMeetingHook::install();
+        RcLocalRecorder r(&a);
+        QVERIFY(!r.adminLocked());
+        TdxNotify::post(QStringLiteral("TdxRecord.adminLocked"), true, QVariantMap{{QStringLiteral("locked"), true}});
+        QVERIFY(RcAdminLock::on());
+        QVERIFY(r.adminLocked());
+        RcLocalRecorder later(&a);
+        QVERIFY(later.adminLocked());
+        // A meeting window opening starts with the lock off.
+        RcAdminLock::meetingOpened();
+        QVERIFY(!RcAdminLock::on());
+        QVERIFY(!later.adminLocked());
+    }
+};
+
+TANDRO_TEST_MAIN(TstRcRecorder)
+#include "tst_rc_recorder.moc"
