@@ -48,6 +48,8 @@ TEST_PACKAGES=(
     pulseaudio pulseaudio-utils
     # Real key presses on the tests' own X server.
     libxtst-dev
+    # The camera benchmark sets our picture conversions beside libyuv's.
+    libyuv-dev
 )
 
 # npm trees installed from their committed lock files: the room server's, and the tests' own.

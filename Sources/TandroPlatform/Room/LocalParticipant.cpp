@@ -98,11 +98,18 @@ LocalParticipant::setCameraEnabled(bool enabled, std::optional<CameraCaptureOpti
     }
     if (auto allowed = canPublish(); !allowed)
         co_return std::unexpected(allowed.error());
-    auto track = LocalVideoTrack::createCameraTrack(capture.value_or(m_room.options().defaultCameraCapture), nullptr,
-                                                    cameraDevices());
+    auto track = LocalVideoTrack::createCameraTrack(capture.value_or(m_room.options().defaultCameraCapture),
+                                                    cameraProcessor(), cameraDevices());
     if (auto started = co_await track->start(); !started)
         co_return std::unexpected(started.error());
     co_return co_await publishVideoTrack(track, publish.value_or(m_room.options().defaultVideoPublish));
+}
+
+void LocalParticipant::setCameraProcessor(VideoProcessor *processor)
+{
+    m_cameraProcessor.store(processor);
+    if (auto track = firstCameraVideoTrack())
+        track->capturer().setProcessor(processor);
 }
 
 bool LocalParticipant::isMicrophoneEnabled() const

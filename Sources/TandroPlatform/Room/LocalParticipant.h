@@ -5,11 +5,13 @@
 // supplies how a started track goes out and comes back, and how data is sent.
 
 #include "LocalTrackPublication.h"
+#include "MediaHooks.h"
 #include "Participant.h"
 #include "RoomError.h"
 
 #include <QCoroTask>
 
+#include <atomic>
 #include <memory>
 
 namespace tandro::room {
@@ -47,6 +49,10 @@ public:
     QCoro::Task<RoomResult<void>> publishData(QByteArray payload, DataPublishOptions options = {});
 
     std::shared_ptr<LocalVideoTrack> firstCameraVideoTrack() const;
+    // The camera's frame processor: runs on the capture thread for every camera frame before
+    // the encoder, on the camera track there is and on every one made later. Null removes it.
+    void setCameraProcessor(VideoProcessor *processor);
+    VideoProcessor *cameraProcessor() const { return m_cameraProcessor.load(); }
 
 protected:
     // A started track out to the room; the checks above have passed.
@@ -77,6 +83,7 @@ protected:
 
 private:
     RoomClient &m_room;
+    std::atomic<VideoProcessor *> m_cameraProcessor{nullptr};
 };
 
 } // namespace tandro::room

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tandro::room {
@@ -26,6 +27,8 @@ struct OutboundRtpStats
     uint32_t frameHeight = 0;
     double framesPerSecond = 0;
     double targetBitrate = 0;
+    QString codecId;
+    double bitrate = 0; // bits per second, measured by the client; 0 when unknown
 };
 
 struct InboundRtpStats
@@ -41,6 +44,54 @@ struct InboundRtpStats
     double framesPerSecond = 0;
     double jitter = 0;
     QString decoderImplementation;
+    QString codecId;
+    double bitrate = 0; // bits per second, measured by the client; 0 when unknown
+};
+
+struct CodecStats
+{
+    QString id;
+    QString mimeType; // "video/VP8"
+    uint32_t clockRate = 0;
+};
+
+// What the far end reports about the streams sent.
+struct RemoteInboundRtpStats
+{
+    uint32_t ssrc = 0;
+    std::optional<double> jitter;        // seconds
+    std::optional<double> roundTripTime; // seconds
+    int64_t packetsLost = 0;
+};
+
+struct RemoteOutboundRtpStats
+{
+    uint32_t ssrc = 0;
+    std::optional<double> roundTripTime; // seconds
+};
+
+struct IceCandidatePairStats
+{
+    QString id;
+    QString state; // "succeeded", ...
+    bool nominated = false;
+    std::optional<double> currentRoundTripTime;      // seconds
+    std::optional<double> availableOutgoingBitrate; // bits per second
+    std::optional<double> availableIncomingBitrate;
+};
+
+struct IceCandidateStats
+{
+    QString candidateType; // host, srflx, prflx, relay
+    QString protocol;      // udp, tcp
+    QString relayProtocol; // udp, tcp, tls
+};
+
+struct TransportStats
+{
+    QString selectedCandidatePairId;
+    QString dtlsCipher;
+    QString srtpCipher;
 };
 
 struct TrackStatistics
@@ -51,6 +102,12 @@ struct TrackStatistics
     uint64_t transportBytesSent = 0;
     uint64_t transportBytesReceived = 0;
     double currentRoundTripTime = 0; // seconds
+    std::vector<CodecStats> codecs;
+    std::vector<RemoteInboundRtpStats> remoteInboundRtp;
+    std::vector<RemoteOutboundRtpStats> remoteOutboundRtp;
+    std::vector<IceCandidatePairStats> candidatePairs;
+    std::optional<IceCandidateStats> localCandidate;
+    TransportStats transport;
 };
 
 } // namespace tandro::room

@@ -5,6 +5,7 @@
 #include "MeetingWindowBehaviour.h"
 #include "MtChatFiles.h"
 #include "MtMenuModel.h"
+#include "MtVideoFx.h"
 #include "MtMeetingMaker.h"
 #include "MtMeetingWindows.h"
 #include "ShAppWiring.h"
@@ -571,7 +572,7 @@ private slots:
         host->leaveMeeting();
     }
 
-    // The camera menu: the effects switches say why they cannot act yet; "Show self view"
+    // The camera menu: the effects switches turn on from it; "Show self view"
     // hides the own tile for this meeting only and keeps the menu open.
     void videoMenuRows()
     {
@@ -583,13 +584,22 @@ private slots:
         const auto rowIn = [&](const QString &title) {
             return waitItem(findItem(root(), QStringLiteral("rowMenu")), QStringLiteral("menuRow:") + title);
         };
-        for (const QString &off : {QStringLiteral("Blur my background"), QStringLiteral("Auto-frame my video")}) {
-            QQuickItem *row = rowIn(off);
-            QVERIFY2(row && !row->property("reason").toString().isEmpty(), qPrintable(off));
+        SettingsStore::shared().set(QStringLiteral("bgMode"), std::nullopt);
+        SettingsStore::shared().set(QStringLiteral("video.autoFraming"), std::nullopt);
+        for (const QString &on : {QStringLiteral("Blur my background"), QStringLiteral("Auto-frame my video")}) {
+            QQuickItem *row = rowIn(on);
+            QVERIFY2(row && row->property("reason").toString().isEmpty(), qPrintable(on));
+            QVERIFY(!row->property("checked").toBool());
             QVERIFY(QMetaObject::invokeMethod(row, "triggered"));
             settle();
             QCOMPARE(host->menuText(), QStringLiteral("video"));
+            QTRY_VERIFY2(rowIn(on)->property("checked").toBool(), qPrintable(on));
         }
+        QCOMPARE(MtVideoFx::shared().prefs().bgMode, 1);
+        QVERIFY(MtVideoFx::shared().prefs().autoFrame);
+        SettingsStore::shared().set(QStringLiteral("bgMode"), std::nullopt);
+        SettingsStore::shared().set(QStringLiteral("video.autoFraming"), std::nullopt);
+        MtVideoFx::shared().sync(true);
         QQuickItem *self = rowIn(QStringLiteral("Show self view"));
         QVERIFY(self);
         QVERIFY(self->property("checked").toBool());

@@ -2,6 +2,7 @@
 // card's menus, the passcode card's errors and its way out, the failed screen. With
 // TANDRO_GRAB_DIR set each screen is saved there as a picture.
 #include "MeetingWorld.h"
+#include "MtVideoFx.h"
 #include "QmlWarnings.h"
 #include "QuickFind.h"
 #include "TestEnv.h"
@@ -372,12 +373,17 @@ private slots:
             QCOMPARE(row(QStringLiteral("Desk Camera"))->property("checked").toBool(), firstChecked);
             QVERIFY(!row(QStringLiteral("Doc Camera"))->property("checked").toBool());
         }
-        // The effect entries need the effects engine; choosing one keeps the menu open.
+        // Background blur switches on from the menu, which stays open.
+        SettingsStore::shared().set(QStringLiteral("bgMode"), std::nullopt);
         QQuickItem *blur = row(QStringLiteral("Blur my background"));
-        QVERIFY(!blur->property("active").toBool());
+        QVERIFY(blur->property("active").toBool());
+        QVERIFY(!blur->property("checked").toBool());
         click(blur);
         QVERIFY(view->property("camMenu").toBool());
-        QVERIFY(!blur->property("checked").toBool());
+        QTRY_VERIFY(row(QStringLiteral("Blur my background"))->property("checked").toBool());
+        QCOMPARE(SettingsStore::shared().intValue(QStringLiteral("bgMode"), 0), 1);
+        QCOMPARE(MtVideoFx::shared().prefs().bgMode, 1);
+        SettingsStore::shared().set(QStringLiteral("bgMode"), std::nullopt);
         if (!noCameras) {
             click(row(QStringLiteral("Doc Camera")));
             QCOMPARE(s->prejoin()->devices()->camId(), QStringLiteral("cam-2"));

@@ -15,6 +15,7 @@
 #include "fake/FakeHostStats.h"
 
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTest>
 
 using Kind = MtPhase::Kind;
@@ -458,6 +459,34 @@ private slots:
 
     // A machine that stays busy while the camera sends short of its planned frame rate steps the
     // camera down once, and the camera is published again on the lower plan.
+    // In the room a statistics snapshot goes out each second with the camera sent and received;
+    // leaving posts one last snapshot that says the meeting is over.
+    void statisticsSnapshotEachSecond()
+    {
+        QList<QVariantMap> snaps;
+        const int token = TdxNotify::observe(MtStats::kSnapshot, [&](const TdxNotification &n) { snaps << n.userInfo; });
+        auto unobserve = qScopeGuard([&] { TdxNotify::remove(token); });
+        Seat *ada = seat();
+        QVERIFY(join(ada, true, QStringLiteral("Ada"), false, true));
+        Seat *bea = seat();
+        QVERIFY(join(bea, false, QStringLiteral("Bea"), false, true));
+        MeetingSession &m = *ada->session;
+        QTRY_VERIFY(m.localMedia()->camOn() && !m.localMedia()->busyAv());
+        for (int i = 0; i < 4; ++i)
+            w->clock.advance(1000);
+        QTRY_VERIFY(!snaps.isEmpty() && snaps.last().value(QStringLiteral("videoRecv")).toMap().value(
+                                            QStringLiteral("present")).toBool());
+        const QVariantMap last = snaps.last();
+        QVERIFY(last.value(QStringLiteral("connected")).toBool());
+        QVERIFY(last.value(QStringLiteral("videoSend")).toMap().value(QStringLiteral("present")).toBool());
+        QVERIFY(!last.value(QStringLiteral("shareSend")).toMap().value(QStringLiteral("present")).toBool());
+        QVERIFY(m.statsOn().size() >= 2);
+        snaps.clear();
+        m.leaveMeeting();
+        QTRY_VERIFY(!snaps.isEmpty() && !snaps.last().value(QStringLiteral("connected")).toBool());
+        QCOMPARE(snaps.last().size(), 2);
+    }
+
     void busyMachineStepsTheCameraDown_data()
     {
         QTest::addColumn<double>("busy");

@@ -469,16 +469,24 @@ private slots:
         QCOMPARE(settings().stringValue(QStringLiteral("mic"), {}), QStringLiteral("gone"));
     }
 
-    void effectsNeedTheEngine()
+    // The card's switches reach the camera processor that its preview runs through.
+    void effectsSwitchOnFromTheCard()
     {
-        // Without the effects engine the menu entries do nothing and the settings stay.
+        settings().set(QStringLiteral("bgMode"), std::nullopt);
+        settings().set(QStringLiteral("video.autoFraming"), std::nullopt);
         auto s = card(false, true);
         MtPrejoin *p = s->prejoin();
-        QVERIFY(!p->effectsAvailable());
+        QVERIFY(p->effectsAvailable());
         p->toggleBlur();
         p->toggleAutoFraming();
-        QCOMPARE(settings().intValue(QStringLiteral("bgMode"), 0), 0);
-        QVERIFY(!settings().boolValue(QStringLiteral("video.autoFraming"), false));
+        QCOMPARE(settings().intValue(QStringLiteral("bgMode"), 0), 1);
+        QVERIFY(settings().boolValue(QStringLiteral("video.autoFraming"), false));
+        QCOMPARE(MtVideoFx::shared().prefs().bgMode, 1);
+        QVERIFY(MtVideoFx::shared().prefs().autoFrame);
+        p->toggleBlur();
+        p->toggleAutoFraming();
+        QCOMPARE(MtVideoFx::shared().prefs().bgMode, 0);
+        QVERIFY(!MtVideoFx::shared().prefs().autoFrame);
     }
 
     void waitingRoomPreview()

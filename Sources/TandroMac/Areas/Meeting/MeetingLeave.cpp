@@ -34,6 +34,7 @@ QCoro::Task<> MeetingSession::tearDown()
     m_policy->onTearDown();
 
     b4TearDown();
+    m_stats->stop(m_mtPhase.is(MtPhase::Kind::Room));
     postAdminLock(false);
     e2eeStop();
     setMenu(std::nullopt);

@@ -1,6 +1,7 @@
 // The user's own microphone and camera: the first publish with its second try, the camera's
 // capture options, the buttons with the host's rules, and leaving computer audio.
 #include "MeetingLocalMedia.h"
+#include "MtVideoFx.h"
 
 #include "MeetingEncryption.h"
 #include "MeetingSession.h"
@@ -247,7 +248,8 @@ void MeetingLocalMedia::setCameraPlan(std::function<MtCamTierPlan()> plan,
 
 void MeetingLocalMedia::attachVideoFx()
 {
-    // The effects processor joins the camera track once the effects engine is there.
+    if (!m_session.isSample() && m_session.room())
+        m_session.room()->localParticipant().setCameraProcessor(&MtVideoFx::shared());
     syncVideoFx();
 }
 
@@ -268,6 +270,7 @@ void MeetingLocalMedia::syncVideoFx()
 {
     if (m_session.isSample())
         return;
+    MtVideoFx::shared().sync(backgroundAllowed());
     const int bg = int(SettingsStore::shared().intValue(QStringLiteral("bgMode"), 0));
     const bool framing = SettingsStore::shared().boolValue(QStringLiteral("video.autoFraming"), false);
     if (bg == m_bgMode && framing == m_autoFraming)
@@ -275,6 +278,16 @@ void MeetingLocalMedia::syncVideoFx()
     m_bgMode = bg;
     m_autoFraming = framing;
     emit fxChanged();
+}
+
+void MeetingLocalMedia::toggleVideoFx(const QString &which)
+{
+    SettingsStore &settings = SettingsStore::shared();
+    if (which == QLatin1String("blur"))
+        settings.set(QStringLiteral("bgMode"), QJsonValue(m_bgMode == 1 ? 0 : 1));
+    else if (which == QLatin1String("autoFrame"))
+        settings.set(QStringLiteral("video.autoFraming"), QJsonValue(!m_autoFraming));
+    syncVideoFx();
 }
 
 void MeetingLocalMedia::toggleMic()

@@ -67,6 +67,8 @@ public:
     void attachVideoFx();
     bool backgroundAllowed() const;
     void syncVideoFx();
+    // The video menu's effect switches: "blur" (background blur on or off) and "autoFrame".
+    void toggleVideoFx(const QString &which);
 
     Q_INVOKABLE void toggleMic();
     Q_INVOKABLE void toggleCam();

@@ -15,6 +15,8 @@
 #include "MediaDevices.h"
 #include "RoomClient.h"
 
+#include <QDeadlineTimer>
+
 namespace {
 
 ShLiveMeeting::Phase shellPhase(MtPhase::Kind kind)
@@ -232,6 +234,8 @@ void MeetingSession::tickRoomTimer()
     if (clock() % 5 == 0)
         reloadPrefs();
     syncVideoFx();
+    if (room())
+        m_stats->tick(*room(), m_connectUrl, double(QDeadlineTimer::current().deadline()));
     recSyncLocal();
     layoutBeaconTick();
     b3Tick();

@@ -15,6 +15,7 @@
 #include "MtPrejoin.h"
 #include "MtRoomEvent.h"
 #include "MtRun.h"
+#include "MtStats.h"
 #include "ShareController.h"
 
 #include "MeetingRoomInfo.h"
@@ -363,6 +364,8 @@ public:
     QCoro::Task<tandro::room::RoomResult<void>> publishCamera() { return m_localMedia->publishCamera(); }
     void attachVideoFx() { m_localMedia->attachVideoFx(); }
     void syncVideoFx() { m_localMedia->syncVideoFx(); }
+    // The tracks whose statistics reporting is on.
+    const QSet<QString> &statsOn() const { return m_stats->statsOn(); }
     Q_INVOKABLE void toggleMic() { m_localMedia->toggleMic(); }
     Q_INVOKABLE void toggleCam() { m_localMedia->toggleCam(); }
     Q_INVOKABLE void leaveComputerAudio() { m_localMedia->leaveComputerAudio(); }
@@ -788,4 +791,6 @@ private:
     MeetingLocalMedia *m_localMedia = nullptr;
     MeetingEncryption *m_encryption = nullptr;
     // ---- end of the end-to-end encryption block ----
+    // The statistics snapshot posted each second in the room.
+    std::unique_ptr<MtStats> m_stats = std::make_unique<MtStats>();
 };

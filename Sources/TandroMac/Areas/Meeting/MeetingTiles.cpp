@@ -2,6 +2,7 @@
 // the one-share rule; the layer requests and the camera send plan as the meeting runs them; the
 // badges, the shared-content window's share and the announcements of joins, leaves and shares.
 #include "MeetingTiles.h"
+#include "MtPerf.h"
 
 #include "MeetingSession.h"
 #include "MeetingWindowPort.h"
@@ -109,8 +110,7 @@ public:
         const QWindow *window = m_t.m_session.windowPort()->window();
         return window ? window->devicePixelRatio() : 2.0;
     }
-    // No machine tier is measured yet: every machine counts as the middle one.
-    MtPerfTierKind perfTier() const override { return MtPerfTierKind::Mid; }
+    MtPerfTierKind perfTier() const override { return MtPerf::state().tier; }
     qint64 nowMs() const override { return qint64(m_t.m_session.windowPort()->nowMs()); }
     void after(double seconds, std::function<void()> work) override
     {
@@ -177,9 +177,8 @@ MeetingTiles::MeetingTiles(MeetingSession &session)
     m_layers = std::make_unique<MtTileLayers>(*m_layerHost);
     QQmlEngine::setObjectOwnership(m_layers.get(), QQmlEngine::CppOwnership);
     m_sendHost = std::make_unique<SendHost>(session);
-    // No machine tier is measured yet: every machine starts on the middle plan and steps down
-    // while its encoder stays short of CPU. The core count is unknown, so no reduced plan.
-    m_sendPlan = std::make_unique<MtSendPlan>(*m_sendHost, MtPerfTierKind::Mid, 0);
+    // The plan starts at the machine's tier and steps down while its encoder stays short of CPU.
+    m_sendPlan = std::make_unique<MtSendPlan>(*m_sendHost, MtPerf::state().tier, MtPerf::state().info.physicalCores);
     QPointer<MtSendPlan> plan(m_sendPlan.get());
     session.setCameraPlan(
         [plan] { return plan ? plan->plan() : MtCamTierPlan{}; },

@@ -1,7 +1,539 @@
 #include "MtVideoFx.h"
 
+#include "PictureConvert.h"
+#include "PictureOps.h"
+#include "SegRefine.h"
+#include "TdxLog.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+using tandro::room::MemoryVideoBuffer;
+using tandro::room::PixelFormat;
+using tandro::room::VideoFrame;
+using tandro::room::VideoRotation;
+namespace video = tandro::video;
+
+namespace {
+
+VideoRotation rotated(VideoRotation r, int user)
+{
+    if (user == 0)
+        return r;
+    return VideoRotation((int(r) + 360 - user) % 360);
+}
+
+VideoFrame withRotation(const VideoFrame &frame, VideoRotation r)
+{
+    VideoFrame out = frame;
+    out.rotation = r;
+    return out;
+}
+
+double steadyMs()
+{
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+video::Bgra packed(std::vector<uint8_t> &pic, int w, int h)
+{
+    pic.resize(size_t(w) * size_t(h) * 4);
+    return {pic.data(), w, h, w * 4};
+}
+
+// The picture of a camera buffer as packed BGRA; false for a buffer it cannot read.
+bool toBgra(const tandro::room::VideoBuffer &in, std::vector<uint8_t> &pic)
+{
+    const int w = in.width(), h = in.height();
+    video::Bgra dst = packed(pic, w, h);
+    if (in.format() == PixelFormat::Nv12) {
+        video::nv12PlanesToBgra(in.plane(0), in.stride(0), in.plane(1), in.stride(1), w, h, dst.data, dst.stride);
+        return true;
+    }
+    if (in.stride(0) < 4 * w)
+        return false;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(dst.data + size_t(y) * size_t(dst.stride), in.plane(0) + size_t(y) * size_t(in.stride(0)),
+                    size_t(w) * 4);
+    return true;
+}
+
+} // namespace
+
 MtVideoFx &MtVideoFx::shared()
 {
-    static MtVideoFx fx;
-    return fx;
+    // Never destroyed: camera threads may still hand frames over while the program exits.
+    static MtVideoFx *fx = new MtVideoFx;
+    return *fx;
+}
+
+MtVideoFx::MtVideoFx()
+    : m_clock(steadyMs)
+    , m_segThread([this] { segLoop(); })
+{
+}
+
+MtVideoFx::~MtVideoFx()
+{
+    {
+        std::lock_guard guard(m_lock);
+        m_segStop = true;
+    }
+    m_segWake.notify_all();
+    m_segThread.join();
+}
+
+void MtVideoFx::sync(bool allowBackground)
+{
+    const MtFxPrefs next = MtFxPrefs::load(allowBackground);
+    MtFxPrefs old;
+    bool first = false;
+    {
+        std::lock_guard guard(m_lock);
+        old = m_prefs;
+        first = !m_synced;
+        m_synced = true;
+        m_prefs = next;
+        m_allowBackground = allowBackground;
+        if (!next.maskWanted())
+            m_mask.reset();
+        if (old.autoFrame != next.autoFrame) {
+            m_afHaveRaw = false;
+            m_afGoal = {};
+        }
+    }
+    // No stale person matte is used again once nothing needs one.
+    if (old.maskWanted() && !next.maskWanted())
+        tdx_fx_seg_reset();
+    if (next != old || (first && next != MtFxPrefs{}))
+        TdxLog::line(QStringLiteral("effects: ") + next.summary());
+}
+
+bool MtVideoFx::backgroundAllowed() const
+{
+    std::lock_guard guard(m_lock);
+    return m_allowBackground;
+}
+
+MtFxPrefs MtVideoFx::prefs() const
+{
+    std::lock_guard guard(m_lock);
+    return m_prefs;
+}
+
+int MtVideoFx::turnedNow() const
+{
+    std::lock_guard guard(m_lock);
+    return m_turnedNow;
+}
+
+void MtVideoFx::setMaskSource(MtMaskSource *source)
+{
+    std::lock_guard proc(m_procLock);
+    waitForMaskIdle();
+    std::lock_guard guard(m_lock);
+    m_maskSource = source;
+    m_mask.reset();
+}
+
+void MtVideoFx::setClock(std::function<double()> clock)
+{
+    std::lock_guard guard(m_lock);
+    m_clock = clock ? std::move(clock) : std::function<double()>(steadyMs);
+}
+
+void MtVideoFx::setBudgetMs(double ms)
+{
+    std::lock_guard guard(m_lock);
+    m_budgetMs = ms;
+}
+
+int MtVideoFx::lateFrames() const
+{
+    std::lock_guard guard(m_lock);
+    return m_late;
+}
+
+MtVideoFx::Window MtVideoFx::framingGoal() const
+{
+    std::lock_guard guard(m_lock);
+    return m_afGoal;
+}
+
+MtVideoFx::Window MtVideoFx::framingApplied() const
+{
+    std::lock_guard guard(m_procLock);
+    return m_af;
+}
+
+bool MtVideoFx::late(double t0) const
+{
+    std::lock_guard guard(m_lock);
+    return m_clock() - t0 > m_budgetMs;
+}
+
+std::optional<VideoFrame> MtVideoFx::process(const VideoFrame &frame)
+{
+    std::lock_guard proc(m_procLock);
+    MtFxPrefs p;
+    double t0 = 0;
+    {
+        std::lock_guard guard(m_lock);
+        p = m_prefs;
+        m_turnedNow = 0;
+        t0 = m_clock();
+    }
+    const int user = p.enabled ? p.rotation : 0;
+    const VideoRotation outRotation = rotated(frame.rotation, user);
+    if (p.idle())
+        return outRotation == frame.rotation ? frame : withRotation(frame, outRotation);
+    if (frame.isNull() || frame.width() < 32 || frame.height() < 32)
+        return frame;
+    if (auto done = effects(frame, p, outRotation, t0))
+        return done;
+    std::lock_guard guard(m_lock);
+    m_turnedNow = 0;
+    ++m_late;
+    return outRotation == frame.rotation ? frame : withRotation(frame, outRotation);
+}
+
+std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFxPrefs &p, VideoRotation outRotation,
+                                             double t0)
+{
+    int w = frame.width(), h = frame.height();
+    if (!toBgra(*frame.buffer, m_pic))
+        return std::nullopt;
+    VideoRotation rotation = outRotation;
+    const int user = p.enabled ? p.rotation : 0;
+    if (user != 0) {
+        const int tw = (user == 180) ? w : h, th = (user == 180) ? h : w;
+        if (video::turn({m_pic.data(), w, h, w * 4}, user, packed(m_back, tw, th))) {
+            std::swap(m_pic, m_back);
+            w = tw;
+            h = th;
+            rotation = frame.rotation;
+            std::lock_guard guard(m_lock);
+            m_turnedNow = user;
+        }
+    }
+    ++m_frameNo;
+    std::shared_ptr<const MtPersonMask> mask;
+    Window goal;
+    MtMaskSource *source = nullptr;
+    {
+        std::lock_guard guard(m_lock);
+        mask = m_mask;
+        goal = m_afGoal;
+        source = m_maskSource;
+    }
+    if (p.maskWanted() && source) {
+        if (source->sameFrame()) {
+            if (auto m = source->run(m_pic.data(), w, h, w * 4)) {
+                storeMask(std::move(*m), p.autoFrame);
+                std::lock_guard guard(m_lock);
+                mask = m_mask;
+                goal = m_afGoal;
+            }
+        } else {
+            const long period = (p.backgroundWanted() || p.portrait) ? 1 : 3;
+            if (m_frameNo % period == 0)
+                requestMask(m_pic.data(), w, h, w * 4, p.autoFrame);
+        }
+    }
+    video::Bgra pic{m_pic.data(), w, h, w * 4};
+
+    if (p.lowMode != 0) {
+        float gain = float(p.lowLevel) / 100.0f;
+        if (p.lowMode == 1) {
+            if (m_frameNo % 8 == 1 || m_lowMean < 0) {
+                const double m = video::meanLuma(pic);
+                if (m >= 0) {
+                    m_lowMean = m_lowMean < 0 ? m : 0.4 * m + 0.6 * m_lowMean;
+                    m_lowAutoG = MtVideoGrade::autoLowLight(m_lowMean);
+                }
+            }
+            gain = m_lowAutoG;
+        }
+        const int key = int(gain * 80.0f + 0.5f);
+        if (key > 0)
+            if (const auto *cube = lowCube(key))
+                cube->apply(pic.data, pic.stride, w, h);
+    }
+    if (late(t0))
+        return std::nullopt;
+
+    if (p.backgroundWanted() || p.portrait) {
+        bool matte = false;
+        if (mask && mask->width > 0 && mask->height > 0) {
+            m_matte.resize(size_t(w) * size_t(h));
+            matte = video::scaleMatte(mask->bytes.data(), mask->width, mask->height, mask->width, m_matte.data(), w, h);
+        }
+        if (p.backgroundWanted()) {
+            // A still picture is not built yet: mode 2 shows the blur, as while a picture loads.
+            video::Bgra back = packed(m_back, w, h);
+            video::blurQuarter(pic, h * 36.0 / 720.0, back, m_blurWork);
+            if (matte) {
+                video::ConstBgra front = pic;
+                if (p.portrait) {
+                    video::Bgra lit = packed(m_front, w, h);
+                    video::scaleChannels(pic, 1.14f, lit);
+                    front = lit;
+                }
+                video::blendMatte(front, back, m_matte.data(), w, pic);
+            } else {
+                std::swap(m_pic, m_back);
+                pic.data = m_pic.data();
+            }
+        } else if (matte) {
+            video::Bgra lit = packed(m_front, w, h);
+            video::Bgra dim = packed(m_back, w, h);
+            video::scaleChannels(pic, 1.14f, lit);
+            video::scaleChannels(pic, 0.78f, dim);
+            video::blendMatte(lit, dim, m_matte.data(), w, pic);
+        }
+    }
+    if (late(t0))
+        return std::nullopt;
+
+    if (p.touchUp > 0)
+        touchUp(p.touchUp, pic.data, w, h, pic.stride);
+    if (p.filter > 0)
+        if (const auto *cube = gradeCube(p.filter))
+            cube->apply(pic.data, pic.stride, w, h);
+    if (p.autoFrame) {
+        frameStep(goal, w, h, m_pic, m_back);
+        pic.data = m_pic.data();
+    } else {
+        m_afWasOn = false;
+    }
+    if (late(t0))
+        return std::nullopt;
+
+    auto out = pooled(w, h);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(out->mutablePlane(0) + size_t(y) * size_t(out->stride(0)), pic.data + size_t(y) * size_t(w) * 4,
+                    size_t(w) * 4);
+    VideoFrame result;
+    result.buffer = std::move(out);
+    result.timestampNs = frame.timestampNs;
+    result.rotation = rotation;
+    return result;
+}
+
+std::shared_ptr<MemoryVideoBuffer> MtVideoFx::pooled(int width, int height)
+{
+    if (width != m_poolW || height != m_poolH) {
+        m_pool.clear();
+        m_poolW = width;
+        m_poolH = height;
+    }
+    // A buffer the encoder or a renderer still holds is not reused.
+    for (const auto &b : m_pool)
+        if (b.use_count() == 1)
+            return b;
+    auto b = std::make_shared<MemoryVideoBuffer>(PixelFormat::Bgra, width, height);
+    if (m_pool.size() < 4)
+        m_pool.push_back(b);
+    return b;
+}
+
+const video::ColourCube *MtVideoFx::lowCube(int key)
+{
+    if (key != m_lowKey || !m_lowCube) {
+        const auto data = MtVideoGrade::lowLightCube(key);
+        m_lowCube =
+            video::ColourCube::fromRgbaFloats(data.data(), data.size() * sizeof(float), MtVideoGrade::kCubeDimension);
+        m_lowKey = key;
+    }
+    return m_lowCube ? &*m_lowCube : nullptr;
+}
+
+const video::ColourCube *MtVideoFx::gradeCube(int filter)
+{
+    if (filter != m_gradeFilter || !m_gradeCube) {
+        m_gradeCube.reset();
+        if (const auto data = MtVideoGrade::gradeCube(filter))
+            m_gradeCube = video::ColourCube::fromRgbaFloats(data->data(), data->size() * sizeof(float),
+                                                            MtVideoGrade::kCubeDimension);
+        m_gradeFilter = filter;
+    }
+    return m_gradeCube ? &*m_gradeCube : nullptr;
+}
+
+void MtVideoFx::touchUp(int level, uint8_t *bgra, int w, int h, int stride)
+{
+    // The skin weight depends on the chroma alone, so it is read from a Cb × Cr table built
+    // from the same formula as the skin cube.
+    if (level != m_skinLevel || m_skinTable.empty()) {
+        const float peak = float(std::clamp(level, 1, 100)) / 100.0f * 0.47f + 0.45f;
+        m_skinTable.resize(256 * 256);
+        for (int cb = 0; cb < 256; ++cb)
+            for (int cr = 0; cr < 256; ++cr)
+                m_skinTable[size_t(cb) * 256 + size_t(cr)] =
+                    uint8_t(std::lround(255.0f * peak * MtVideoGrade::skinWeight(float(cb - 128), float(cr - 128))));
+        m_skinLevel = level;
+    }
+    video::Bgra smooth = packed(m_front, w, h);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(smooth.data + size_t(y) * size_t(w) * 4, bgra + size_t(y) * size_t(stride), size_t(w) * 4);
+    video::boxBlur(smooth, 1 + level / 50);
+    for (int y = 0; y < h; ++y) {
+        uint8_t *o = bgra + size_t(y) * size_t(stride);
+        const uint8_t *s = smooth.data + size_t(y) * size_t(w) * 4;
+        for (int x = 0; x < w; ++x, o += 4, s += 4) {
+            const int b = o[0], g = o[1], r = o[2];
+            const int cb = ((-38 * r - 74 * g + 112 * b + 128) >> 8) + 128;
+            const int cr = ((112 * r - 94 * g - 18 * b + 128) >> 8) + 128;
+            const int a = m_skinTable[size_t(cb) * 256 + size_t(cr)];
+            if (a == 0)
+                continue;
+            for (int k = 0; k < 3; ++k) {
+                const int v = o[k] * (255 - a) + s[k] * a + 128;
+                o[k] = uint8_t((v + (v >> 8)) >> 8);
+            }
+        }
+    }
+}
+
+void MtVideoFx::frameStep(const Window &goal, int w, int h, std::vector<uint8_t> &pic, std::vector<uint8_t> &spare)
+{
+    if (!m_afWasOn) {
+        m_af = {};
+        m_afWasOn = true;
+    }
+    Window a = m_af;
+    a.l += (goal.l - a.l) * 0.06;
+    a.t += (goal.t - a.t) * 0.06;
+    a.w += (goal.w - a.w) * 0.06;
+    if (std::fabs(goal.l - a.l) < 0.00016 && std::fabs(goal.t - a.t) < 0.00028 && std::fabs(goal.w - a.w) < 0.00016)
+        a = goal;
+    a.w = std::clamp(a.w, 0.625, 1.0);
+    a.l = std::clamp(a.l, 0.0, 1.0 - a.w);
+    a.t = std::clamp(a.t, 0.0, 1.0 - a.w);
+    m_af = a;
+    if (a.w >= 0.9996)
+        return;
+    video::Bgra dst = packed(spare, w, h);
+    video::cropScale({pic.data(), w, h, w * 4}, w * a.l, h * a.t, w * a.w, h * a.w, dst);
+    std::swap(pic, spare);
+}
+
+void MtVideoFx::measureMask(const uint8_t *mask, int mw, int mh, int stride)
+{
+    if (!mask || mw < 16 || mh < 16 || stride < mw)
+        return;
+    const int cw = mw / 2, ch = mh / 2;
+    std::vector<int> cols(size_t(cw), 0), rows(size_t(ch), 0);
+    long total = 0;
+    for (int j = 0; j < ch; ++j) {
+        const uint8_t *row = mask + size_t(2 * j) * size_t(stride);
+        for (int k = 0; k < cw; ++k) {
+            if (row[2 * k] >= 128) {
+                ++cols[size_t(k)];
+                ++rows[size_t(j)];
+                ++total;
+            }
+        }
+    }
+    Window next;
+    if (total * 1000 >= long(cw) * long(ch) * 15) {
+        int f = -1, l = cw - 1;
+        long cum = 0;
+        for (int k = 0; k < cw; ++k) {
+            cum += cols[size_t(k)];
+            if (f < 0 && cum * 20 >= total)
+                f = k;
+            if (cum * 20 >= 19 * total) {
+                l = k;
+                break;
+            }
+        }
+        int top = 0;
+        cum = 0;
+        for (int j = 0; j < ch; ++j) {
+            cum += rows[size_t(j)];
+            if (cum * 100 >= total) {
+                top = j;
+                break;
+            }
+        }
+        next.w = std::clamp((l - f + 1) / double(cw) / 0.55, 0.625, 1.0);
+        next.l = std::clamp(((l + f + 1) / 2.0) / cw - next.w / 2, 0.0, 1.0 - next.w);
+        const double t = double(top) / ch - 0.12 * next.w;
+        next.t = t <= 0 ? 0 : std::min(t, 1.0 - next.w);
+    }
+    std::lock_guard guard(m_lock);
+    if (m_afHaveRaw) {
+        m_afRaw.l += (next.l - m_afRaw.l) * 0.3;
+        m_afRaw.t += (next.t - m_afRaw.t) * 0.3;
+        m_afRaw.w += (next.w - m_afRaw.w) * 0.3;
+    } else {
+        m_afRaw = next;
+        m_afHaveRaw = true;
+    }
+    if (std::fabs(m_afRaw.l - m_afGoal.l) > 0.04 || std::fabs(m_afRaw.t - m_afGoal.t) > 0.05 ||
+        std::fabs(m_afRaw.w - m_afGoal.w) > 0.06)
+        m_afGoal = m_afRaw;
+}
+
+void MtVideoFx::storeMask(MtPersonMask mask, bool measure)
+{
+    if (mask.width <= 0 || mask.height <= 0 || mask.bytes.size() < size_t(mask.width) * size_t(mask.height))
+        return;
+    if (measure)
+        measureMask(mask.bytes.data(), mask.width, mask.height, mask.width);
+    auto stored = std::make_shared<const MtPersonMask>(std::move(mask));
+    std::lock_guard guard(m_lock);
+    m_mask = std::move(stored);
+}
+
+void MtVideoFx::requestMask(const uint8_t *bgra, int width, int height, int stride, bool measure)
+{
+    std::lock_guard guard(m_lock);
+    if (m_segBusy)
+        return;
+    m_segBusy = true;
+    m_segFrame.resize(size_t(width) * size_t(height) * 4);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(m_segFrame.data() + size_t(y) * size_t(width) * 4, bgra + size_t(y) * size_t(stride),
+                    size_t(width) * 4);
+    m_segW = width;
+    m_segH = height;
+    m_segMeasure = measure;
+    m_segJob = true;
+    m_segWake.notify_all();
+}
+
+void MtVideoFx::segLoop()
+{
+    std::unique_lock guard(m_lock);
+    for (;;) {
+        m_segWake.wait(guard, [this] { return m_segJob || m_segStop; });
+        if (m_segStop)
+            return;
+        m_segJob = false;
+        std::vector<uint8_t> frame = std::move(m_segFrame);
+        const int w = m_segW, h = m_segH;
+        const bool measure = m_segMeasure;
+        MtMaskSource *source = m_maskSource;
+        guard.unlock();
+        std::optional<MtPersonMask> mask;
+        if (source)
+            mask = source->run(frame.data(), w, h, w * 4);
+        if (mask)
+            storeMask(std::move(*mask), measure);
+        guard.lock();
+        m_segFrame = std::move(frame);
+        m_segBusy = false;
+        m_segWake.notify_all();
+    }
+}
+
+void MtVideoFx::waitForMaskIdle()
+{
+    std::unique_lock guard(m_lock);
+    m_segWake.wait(guard, [this] { return !m_segBusy; });
 }

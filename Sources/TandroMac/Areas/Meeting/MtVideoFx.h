@@ -1,24 +1,115 @@
 #pragma once
-// The camera frame processor that every local camera track runs its frames through. The
-// effects themselves are not part of this build: frames pass unchanged, and the menus that
-// would switch effects say so.
+// The camera frame processor that every local camera track runs its frames through, on the
+// capture thread: user rotation, low light, background blur behind the person mask, portrait
+// lighting, touch-up, colour filter and auto-framing, composed on the CPU into BGRA frames.
+// process() may be called from any thread; calls are serialised. A frame that cannot be
+// finished within the budget goes out unprocessed.
 
 #include "MediaHooks.h"
+#include "MtFxPrefs.h"
+#include "MtMaskSource.h"
+#include "MtVideoGrade.h"
 
-#include <atomic>
+#include "ColourCube.h"
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 
 class MtVideoFx final : public tandro::room::VideoProcessor
 {
 public:
     static MtVideoFx &shared();
-    // Whether blur, pictures and the other effects can be switched on.
-    static constexpr bool kEffectsBuilt = false;
+    MtVideoFx();
+    ~MtVideoFx() override;
 
-    std::optional<tandro::room::VideoFrame> process(const tandro::room::VideoFrame &frame) override { return frame; }
+    // Whether blur and auto-framing can be switched on.
+    static constexpr bool kEffectsBuilt = true;
+    // One frame interval at 30 fps.
+    static constexpr double kDefaultBudgetMs = 33.0;
+
+    std::optional<tandro::room::VideoFrame> process(const tandro::room::VideoFrame &frame) override;
     // Reloads the effect settings; backgrounds only where the meeting allows them.
-    void sync(bool allowBackground) { m_allowBackground.store(allowBackground); }
-    bool backgroundAllowed() const { return m_allowBackground.load(); }
+    void sync(bool allowBackground);
+    bool backgroundAllowed() const;
+    MtFxPrefs prefs() const;
+    // Degrees of user rotation baked into the pixels of the last returned frame.
+    int turnedNow() const;
+
+    void setMaskSource(MtMaskSource *source);
+    // Milliseconds on a steady clock; tests drive their own.
+    void setClock(std::function<double()> clock);
+    void setBudgetMs(double ms);
+    // Waits until no mask request is in flight (tests and shutdown).
+    void waitForMaskIdle();
+
+    struct Window
+    {
+        double l = 0, t = 0, w = 1;
+    };
+    // Turns a person mask into the framing goal (smoothed, with a dead band).
+    void measureMask(const uint8_t *mask, int mw, int mh, int stride);
+    Window framingGoal() const;
+    Window framingApplied() const;
+    // Frames that went out unprocessed because the budget ran out.
+    int lateFrames() const;
 
 private:
-    std::atomic<bool> m_allowBackground{true};
+    struct Work;
+    std::optional<tandro::room::VideoFrame> effects(const tandro::room::VideoFrame &frame, const MtFxPrefs &p,
+                                                    tandro::room::VideoRotation outRotation, double t0);
+    bool late(double t0) const;
+    std::shared_ptr<tandro::room::MemoryVideoBuffer> pooled(int width, int height);
+    void requestMask(const uint8_t *bgra, int width, int height, int stride, bool measure);
+    void storeMask(MtPersonMask mask, bool measure);
+    void segLoop();
+    const tandro::video::ColourCube *lowCube(int key);
+    const tandro::video::ColourCube *gradeCube(int filter);
+    void touchUp(int level, uint8_t *bgra, int w, int h, int stride);
+    void frameStep(const Window &goal, int w, int h, std::vector<uint8_t> &pic, std::vector<uint8_t> &spare);
+
+    // Guards the settings, the mask, the framing measurement and the request slot.
+    mutable std::mutex m_lock;
+    MtFxPrefs m_prefs;
+    bool m_allowBackground = true;
+    bool m_synced = false;
+    std::shared_ptr<const MtPersonMask> m_mask;
+    bool m_segBusy = false;
+    bool m_afHaveRaw = false;
+    Window m_afRaw, m_afGoal;
+    int m_turnedNow = 0;
+    int m_late = 0;
+    MtMaskSource *m_maskSource = nullptr;
+    std::function<double()> m_clock;
+    double m_budgetMs = kDefaultBudgetMs;
+
+    // Held for the whole of one process() call; owns everything below.
+    mutable std::mutex m_procLock;
+    std::vector<std::shared_ptr<tandro::room::MemoryVideoBuffer>> m_pool;
+    int m_poolW = 0, m_poolH = 0;
+    std::vector<uint8_t> m_pic, m_back, m_front, m_matte, m_blurWork;
+    long m_frameNo = 0;
+    int m_gradeFilter = 0;
+    std::optional<tandro::video::ColourCube> m_gradeCube;
+    int m_lowKey = 0;
+    std::optional<tandro::video::ColourCube> m_lowCube;
+    int m_skinLevel = 0;
+    std::vector<uint8_t> m_skinTable; // weight by (Cb, Cr)
+    double m_lowMean = -1;
+    float m_lowAutoG = 0;
+    Window m_af;
+    bool m_afWasOn = false;
+
+    // The segmentation thread: one job at a time.
+    std::condition_variable m_segWake;
+    std::vector<uint8_t> m_segFrame;
+    int m_segW = 0, m_segH = 0;
+    bool m_segMeasure = false;
+    bool m_segJob = false;
+    bool m_segStop = false;
+    std::thread m_segThread;
 };

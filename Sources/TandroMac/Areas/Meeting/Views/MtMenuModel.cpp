@@ -1,4 +1,5 @@
 #include "MtMenuModel.h"
+#include "MeetingLocalMedia.h"
 
 #include "MeetingWindowBehaviour.h"
 #include "MtBars.h"
@@ -16,14 +17,6 @@ QVariantMap row(const QString &title, const QString &action, bool checkColumn, b
             {QStringLiteral("action"), action},              {QStringLiteral("arg"), arg},
             {QStringLiteral("checked"), checked},            {QStringLiteral("checkColumn"), checkColumn},
             {QStringLiteral("danger"), danger}};
-}
-
-// A row whose feature this build does not have: shown dimmed with its reason, never run.
-QVariantMap rowOff(const QString &title, bool checkColumn, const QString &reason)
-{
-    QVariantMap r = row(title, QStringLiteral("none"), checkColumn);
-    r.insert(QStringLiteral("reason"), reason);
-    return r;
 }
 
 QVariantMap header(const QString &title, bool checkColumn)
@@ -134,10 +127,10 @@ QVariantList MtMenuModel::rows(const QString &menu) const
             out << row(d.name, QStringLiteral("camera"), true, on, d.id);
         }
         out << separator();
-        // The camera effects are not built yet: their switches say so.
-        static_assert(!MtVideoFx::kEffectsBuilt, "the effects rows need their switches");
-        out << rowOff(QStringLiteral("Blur my background"), true, MtBars::notYet(QStringLiteral("Background blur")))
-            << rowOff(QStringLiteral("Auto-frame my video"), true, MtBars::notYet(QStringLiteral("Auto framing")));
+        static_assert(MtVideoFx::kEffectsBuilt, "the effects rows need the camera processor");
+        out << row(QStringLiteral("Blur my background"), QStringLiteral("blur"), true, s.localMedia()->bgMode() == 1)
+            << row(QStringLiteral("Auto-frame my video"), QStringLiteral("autoFrame"), true,
+                   s.localMedia()->autoFraming());
         out << row(QStringLiteral("Show self view"), QStringLiteral("selfView"), true, !s.tilesFeature()->hideSelf())
             << row(QStringLiteral("Video & effects settings"), QStringLiteral("settings"), true, false,
                    QStringLiteral("Video & effects"));
@@ -265,6 +258,10 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
     // Switches the menu stays open for.
     if (action == QLatin1String("selfView")) {
         s.tilesFeature()->setHideSelfHere(!s.tilesFeature()->hideSelf());
+        return;
+    }
+    if (action == QLatin1String("blur") || action == QLatin1String("autoFrame")) {
+        s.localMedia()->toggleVideoFx(action);
         return;
     }
     s.closeMenu();

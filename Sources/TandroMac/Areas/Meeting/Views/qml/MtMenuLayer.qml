@@ -170,6 +170,8 @@ Item {
                     void (menuLayer.session?.devices.speakerId);
                     void (menuLayer.session?.devices.camId);
                     void (menuLayer.session?.localMedia.audioLeft);
+                    void (menuLayer.session?.localMedia.bgMode);
+                    void (menuLayer.session?.localMedia.autoFraming);
                     void (menuLayer.session?.voiceMode);
                     void (menuLayer.session?.hiFi);
                     void (menuLayer.session?.echoCancel);

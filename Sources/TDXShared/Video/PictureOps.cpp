@@ -1,0 +1,288 @@
+#include "PictureOps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace tandro::video {
+namespace {
+
+inline uint8_t *px(Bgra b, int x, int y)
+{
+    return b.data + size_t(y) * size_t(b.stride) + size_t(x) * 4;
+}
+
+inline const uint8_t *px(ConstBgra b, int x, int y)
+{
+    return b.data + size_t(y) * size_t(b.stride) + size_t(x) * 4;
+}
+
+// round(v / 255) for v in 0..65535 without a division.
+inline int div255(int v)
+{
+    v += 128;
+    return (v + (v >> 8)) >> 8;
+}
+
+// One horizontal and one vertical running-sum box pass of radius r over a packed 4-byte
+// picture; the vertical pass walks rows, keeping a running sum per column.
+void boxPass(uint8_t *img, int w, int h, int r)
+{
+    if (r <= 0 || w <= 0 || h <= 0)
+        return;
+    const int div = 2 * r + 1;
+    const int inv = (1 << 16) / div + 1;
+    std::vector<int> line(size_t(w) * 4);
+    // Horizontal: the row padded with its end pixels, then 2r+1 taps per byte, which the
+    // compiler vectorises across the row.
+    std::vector<uint8_t> pad(size_t(w + 2 * r) * 4);
+    for (int y = 0; y < h; ++y) {
+        uint8_t *p = img + size_t(y) * size_t(w) * 4;
+        for (int i = 0; i < r; ++i) {
+            std::memcpy(pad.data() + size_t(i) * 4, p, 4);
+            std::memcpy(pad.data() + size_t(w + r + i) * 4, p + size_t(w - 1) * 4, 4);
+        }
+        std::memcpy(pad.data() + size_t(r) * 4, p, size_t(w) * 4);
+        int *__restrict acc = line.data();
+        const size_t n = line.size();
+        std::fill(acc, acc + n, 0);
+        for (int k = 0; k <= 2 * r; ++k) {
+            const uint8_t *__restrict q = pad.data() + size_t(k) * 4;
+            for (size_t i = 0; i < n; ++i)
+                acc[i] += q[i];
+        }
+        uint8_t *__restrict dst = p;
+        for (size_t i = 0; i < n; ++i)
+            dst[i] = uint8_t((acc[i] * inv) >> 16);
+    }
+    const size_t rowBytes = size_t(w) * 4;
+    std::vector<uint8_t> src(img, img + rowBytes * size_t(h));
+    for (size_t i = 0; i < rowBytes; ++i)
+        line[i] = 0;
+    for (int j = -r; j <= r; ++j) {
+        const uint8_t *q = src.data() + size_t(std::clamp(j, 0, h - 1)) * rowBytes;
+        for (size_t i = 0; i < rowBytes; ++i)
+            line[i] += q[i];
+    }
+    int *__restrict acc = line.data();
+    for (int y = 0; y < h; ++y) {
+        uint8_t *__restrict p = img + size_t(y) * rowBytes;
+        for (size_t i = 0; i < rowBytes; ++i)
+            p[i] = uint8_t((acc[i] * inv) >> 16);
+        const uint8_t *__restrict add = src.data() + size_t(std::min(y + r + 1, h - 1)) * rowBytes;
+        const uint8_t *__restrict sub = src.data() + size_t(std::max(y - r, 0)) * rowBytes;
+        for (size_t i = 0; i < rowBytes; ++i)
+            acc[i] += add[i] - sub[i];
+    }
+}
+
+// Source positions in 1/256 pixel steps for each destination column (or row) of a scale
+// from `from` to `to` samples, centres lined up.
+std::vector<int> positions(int from, int to)
+{
+    std::vector<int> at(static_cast<size_t>(to));
+    for (int i = 0; i < to; ++i)
+        at[size_t(i)] = std::clamp(int((int64_t(i) * 2 + 1) * 128 * from / to) - 128, 0, (from - 1) * 256);
+    return at;
+}
+
+// Bilinear scale of a packed picture of `ch` bytes a pixel: each source row is widened
+// once, then every output row is a blend of two widened rows (a loop the compiler vectorises).
+void scaleRows(const uint8_t *img, int w, int h, int ch, uint8_t *out, int ow, int oh, int ostride)
+{
+    const std::vector<int> xs = positions(w, ow), ys = positions(h, oh);
+    const size_t rowBytes = size_t(ow) * size_t(ch);
+    std::vector<uint8_t> wide(rowBytes * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const uint8_t *r = img + size_t(y) * size_t(w) * size_t(ch);
+        uint8_t *o = wide.data() + size_t(y) * rowBytes;
+        for (int x = 0; x < ow; ++x) {
+            const int fx = xs[size_t(x)], x0 = fx >> 8, x1 = std::min(x0 + 1, w - 1), ax = fx & 255;
+            for (int k = 0; k < ch; ++k) {
+                const int a = r[x0 * ch + k], b = r[x1 * ch + k];
+                o[size_t(x) * size_t(ch) + size_t(k)] = uint8_t((a * 256 + (b - a) * ax + 128) >> 8);
+            }
+        }
+    }
+    for (int y = 0; y < oh; ++y) {
+        const int fy = ys[size_t(y)], y0 = fy >> 8, y1 = std::min(y0 + 1, h - 1), ay = fy & 255;
+        const uint8_t *__restrict r0 = wide.data() + size_t(y0) * rowBytes;
+        const uint8_t *__restrict r1 = wide.data() + size_t(y1) * rowBytes;
+        uint8_t *__restrict o = out + size_t(y) * size_t(ostride);
+        for (size_t i = 0; i < rowBytes; ++i)
+            o[i] = uint8_t((r0[i] * (256 - ay) + r1[i] * ay + 128) >> 8);
+    }
+}
+
+// Bilinear sample of a packed 4-byte picture at (fx, fy) in 1/256 pixel steps.
+inline void sample4(const uint8_t *img, int w, int h, int stride, int fx, int fy, uint8_t *out)
+{
+    fx = std::clamp(fx, 0, (w - 1) * 256);
+    fy = std::clamp(fy, 0, (h - 1) * 256);
+    const int x0 = fx >> 8, y0 = fy >> 8;
+    const int x1 = std::min(x0 + 1, w - 1), y1 = std::min(y0 + 1, h - 1);
+    const int ax = fx & 255, ay = fy & 255;
+    const uint8_t *a = img + size_t(y0) * size_t(stride) + size_t(x0) * 4;
+    const uint8_t *b = img + size_t(y0) * size_t(stride) + size_t(x1) * 4;
+    const uint8_t *c = img + size_t(y1) * size_t(stride) + size_t(x0) * 4;
+    const uint8_t *d = img + size_t(y1) * size_t(stride) + size_t(x1) * 4;
+    for (int k = 0; k < 4; ++k) {
+        const int top = a[k] * (256 - ax) + b[k] * ax;
+        const int bottom = c[k] * (256 - ax) + d[k] * ax;
+        out[k] = uint8_t((top * (256 - ay) + bottom * ay + 32768) >> 16);
+    }
+}
+
+} // namespace
+
+bool turn(ConstBgra src, int ccwDegrees, Bgra dst)
+{
+    if (!src.valid() || !dst.valid())
+        return false;
+    const bool swap = ccwDegrees == 90 || ccwDegrees == 270;
+    if ((ccwDegrees != 90 && ccwDegrees != 180 && ccwDegrees != 270) || dst.width != (swap ? src.height : src.width) ||
+        dst.height != (swap ? src.width : src.height))
+        return false;
+    for (int y = 0; y < src.height; ++y) {
+        for (int x = 0; x < src.width; ++x) {
+            int dx = 0, dy = 0;
+            if (ccwDegrees == 90) {
+                dx = y;
+                dy = src.width - 1 - x;
+            } else if (ccwDegrees == 180) {
+                dx = src.width - 1 - x;
+                dy = src.height - 1 - y;
+            } else {
+                dx = src.height - 1 - y;
+                dy = x;
+            }
+            std::memcpy(px(dst, dx, dy), px(src, x, y), 4);
+        }
+    }
+    return true;
+}
+
+void blurQuarter(ConstBgra src, double sigma, Bgra dst, std::vector<uint8_t> &work)
+{
+    if (!src.valid() || !dst.valid() || src.width != dst.width || src.height != dst.height)
+        return;
+    const int qw = std::max(1, src.width / 4), qh = std::max(1, src.height / 4);
+    work.assign(size_t(qw) * size_t(qh) * 4, 0);
+    if (src.width >= 4 && src.height >= 4) {
+        for (int y = 0; y < qh; ++y) {
+            uint16_t acc[4096 * 4];
+            const int span = std::min(qw, 4096);
+            std::fill(acc, acc + size_t(span) * 4, uint16_t(0));
+            for (int j = 0; j < 4; ++j) {
+                const uint8_t *p = px(src, 0, y * 4 + j);
+                for (int x = 0; x < span; ++x)
+                    for (int i = 0; i < 4; ++i)
+                        for (int k = 0; k < 4; ++k)
+                            acc[x * 4 + k] = uint16_t(acc[x * 4 + k] + p[(x * 4 + i) * 4 + k]);
+            }
+            uint8_t *q = work.data() + size_t(y) * size_t(qw) * 4;
+            for (int i = 0; i < span * 4; ++i)
+                q[i] = uint8_t((acc[i] + 8) >> 4);
+        }
+    } else {
+        std::memcpy(work.data(), src.data, 4);
+    }
+    // One box of width 2r+1 has variance (r² + r) / 3; three of them approach a Gaussian of
+    // sigma² = r² + r.
+    const double qs = sigma / 4.0;
+    const int r = std::max(0, int(std::lround((-1.0 + std::sqrt(1.0 + 4.0 * qs * qs)) / 2.0)));
+    for (int pass = 0; pass < 3; ++pass)
+        boxPass(work.data(), qw, qh, r);
+    scaleRows(work.data(), qw, qh, 4, dst.data, dst.width, dst.height, dst.stride);
+}
+
+void blendMatte(ConstBgra front, ConstBgra back, const uint8_t *matte, int matteStride, Bgra out)
+{
+    if (!front.valid() || !back.valid() || !out.valid() || !matte || matteStride < out.width ||
+        front.width != out.width || back.width != out.width || front.height != out.height || back.height != out.height)
+        return;
+    for (int y = 0; y < out.height; ++y) {
+        const uint8_t *f = px(front, 0, y), *b = px(back, 0, y);
+        const uint8_t *m = matte + size_t(y) * size_t(matteStride);
+        uint8_t *o = px(out, 0, y);
+        for (int x = 0; x < out.width; ++x) {
+            const int a = m[x];
+            if (a == 255) {
+                std::memcpy(o + 4 * x, f + 4 * x, 4);
+                continue;
+            }
+            if (a == 0) {
+                std::memcpy(o + 4 * x, b + 4 * x, 4);
+                continue;
+            }
+            for (int k = 0; k < 4; ++k)
+                o[4 * x + k] = uint8_t(div255(b[4 * x + k] * (255 - a) + f[4 * x + k] * a));
+        }
+    }
+}
+
+bool scaleMatte(const uint8_t *mask, int mw, int mh, int mstride, uint8_t *out, int w, int h)
+{
+    if (!mask || !out || mw <= 0 || mh <= 0 || mstride < mw || w <= 0 || h <= 0)
+        return false;
+    if (mstride == mw) {
+        scaleRows(mask, mw, mh, 1, out, w, h, w);
+        return true;
+    }
+    std::vector<uint8_t> packedMask(size_t(mw) * size_t(mh));
+    for (int y = 0; y < mh; ++y)
+        std::memcpy(packedMask.data() + size_t(y) * size_t(mw), mask + size_t(y) * size_t(mstride), size_t(mw));
+    scaleRows(packedMask.data(), mw, mh, 1, out, w, h, w);
+    return true;
+}
+
+void boxBlur(Bgra img, int radius)
+{
+    if (!img.valid() || img.stride != 4 * img.width)
+        return;
+    boxPass(img.data, img.width, img.height, radius);
+}
+
+void scaleChannels(ConstBgra src, float gain, Bgra dst)
+{
+    if (!src.valid() || !dst.valid() || src.width != dst.width || src.height != dst.height)
+        return;
+    const int g = int(std::lround(gain * 256.0f));
+    for (int y = 0; y < src.height; ++y) {
+        const uint8_t *s = px(src, 0, y);
+        uint8_t *d = px(dst, 0, y);
+        for (int x = 0; x < src.width; ++x) {
+            for (int k = 0; k < 3; ++k)
+                d[4 * x + k] = uint8_t(std::min(255, (s[4 * x + k] * g + 128) >> 8));
+            d[4 * x + 3] = s[4 * x + 3];
+        }
+    }
+}
+
+void cropScale(ConstBgra src, double x, double y, double w, double h, Bgra dst)
+{
+    if (!src.valid() || !dst.valid() || !(w > 0) || !(h > 0))
+        return;
+    for (int j = 0; j < dst.height; ++j) {
+        const int fy = int(std::lround((y + (j + 0.5) * h / dst.height - 0.5) * 256.0));
+        for (int i = 0; i < dst.width; ++i) {
+            const int fx = int(std::lround((x + (i + 0.5) * w / dst.width - 0.5) * 256.0));
+            sample4(src.data, src.width, src.height, src.stride, fx, fy, px(dst, i, j));
+        }
+    }
+}
+
+double meanLuma(ConstBgra src)
+{
+    if (!src.valid())
+        return -1;
+    double sum = 0;
+    for (int y = 0; y < src.height; ++y) {
+        const uint8_t *p = px(src, 0, y);
+        for (int x = 0; x < src.width; ++x)
+            sum += 0.299 * p[4 * x + 2] + 0.587 * p[4 * x + 1] + 0.114 * p[4 * x];
+    }
+    return sum / (double(src.width) * src.height) * 219.0 / 255.0 + 16.0;
+}
+
+} // namespace tandro::video

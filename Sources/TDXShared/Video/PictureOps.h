@@ -1,0 +1,71 @@
+#pragma once
+// The camera processor's composition on BGRA pictures (4 bytes a pixel, rows `stride` apart):
+// turning, a quarter-size background blur, blending through a person matte, channel gains and
+// the zoom crop. All fixed point; no state, any thread.
+
+#include <cstdint>
+#include <vector>
+
+namespace tandro::video {
+
+struct Bgra
+{
+    uint8_t *data = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    bool valid() const { return data && width > 0 && height > 0 && stride >= 4 * width; }
+};
+
+struct ConstBgra
+{
+    const uint8_t *data = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    ConstBgra() = default;
+    ConstBgra(const uint8_t *d, int w, int h, int s)
+        : data(d)
+        , width(w)
+        , height(h)
+        , stride(s)
+    {
+    }
+    ConstBgra(const Bgra &b)
+        : data(b.data)
+        , width(b.width)
+        , height(b.height)
+        , stride(b.stride)
+    {
+    }
+    bool valid() const { return data && width > 0 && height > 0 && stride >= 4 * width; }
+};
+
+// Turns `src` counter-clockwise by 90, 180 or 270 degrees into `dst`, whose sides must be
+// swapped for 90 and 270; false (nothing written) when the sizes or the angle do not fit.
+bool turn(ConstBgra src, int ccwDegrees, Bgra dst);
+
+// A blur of sigma `sigma` (full-size pixels) computed at a quarter of the size: three box
+// passes on the quarter picture, scaled back up. `work` is reused between calls.
+void blurQuarter(ConstBgra src, double sigma, Bgra dst, std::vector<uint8_t> &work);
+
+// out = back + (front − back) × matte / 255 per pixel; the matte has one byte a pixel at the
+// picture's size, `matteStride` apart.
+void blendMatte(ConstBgra front, ConstBgra back, const uint8_t *matte, int matteStride, Bgra out);
+
+// Scales a matte of its own size to the picture's (bilinear); false when either is empty.
+bool scaleMatte(const uint8_t *mask, int mw, int mh, int mstride, uint8_t *out, int w, int h);
+
+// A box blur of the given radius, in place; the picture must be packed (stride = 4 × width).
+void boxBlur(Bgra img, int radius);
+
+// Red, green and blue times `gain` (alpha kept), clamped.
+void scaleChannels(ConstBgra src, float gain, Bgra dst);
+
+// The window (x, y, size) in pixels of `src` scaled to fill `dst` (bilinear).
+void cropScale(ConstBgra src, double x, double y, double w, double h, Bgra dst);
+
+// Mean BT.601 luma in video range (16..235) over the whole picture; -1 when empty.
+double meanLuma(ConstBgra src);
+
+} // namespace tandro::video

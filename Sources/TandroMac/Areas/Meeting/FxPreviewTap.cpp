@@ -1,0 +1,117 @@
+#include "FxPreviewTap.h"
+
+#include "MtVideoFx.h"
+
+#include "LocalVideoTrack.h"
+
+#include <chrono>
+
+namespace {
+
+double steadyMs()
+{
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+FxPreviewTap::FxPreviewTap(MtVideoFx &fx, std::function<double()> clockMs)
+    : m_fx(fx)
+    , m_clock(clockMs ? std::move(clockMs) : std::function<double()>(steadyMs))
+{
+}
+
+FxPreviewTap::~FxPreviewTap()
+{
+    detach();
+}
+
+void FxPreviewTap::attach(tandro::room::LocalVideoTrack &track)
+{
+    {
+        std::lock_guard guard(m_lock);
+        if (m_track == &track)
+            return;
+    }
+    detach();
+    track.addRenderer(this);
+    std::lock_guard guard(m_lock);
+    m_track = &track;
+}
+
+void FxPreviewTap::detach()
+{
+    tandro::room::LocalVideoTrack *track = nullptr;
+    {
+        std::lock_guard guard(m_lock);
+        track = std::exchange(m_track, nullptr);
+    }
+    // Once removeRenderer returns no frame reaches this tap any more.
+    if (track)
+        track->removeRenderer(this);
+}
+
+void FxPreviewTap::setSink(Sink sink)
+{
+    std::lock_guard guard(m_lock);
+    m_sink = std::move(sink);
+}
+
+void FxPreviewTap::setMirrored(bool mirrored)
+{
+    std::lock_guard guard(m_lock);
+    m_mirrored = mirrored;
+}
+
+int FxPreviewTap::bakedShown() const
+{
+    std::lock_guard guard(m_lock);
+    return m_baked;
+}
+
+void FxPreviewTap::renderFrame(const tandro::room::VideoFrame &frame)
+{
+    Sink sink;
+    bool sync = false;
+    {
+        std::lock_guard guard(m_lock);
+        if (!m_sink || frame.isNull())
+            return;
+        sink = m_sink;
+        const double now = m_clock();
+        if (now - m_lastSync > 300) {
+            m_lastSync = now;
+            sync = true;
+        }
+    }
+    if (sync)
+        m_fx.sync(true);
+    tandro::room::VideoFrame input = frame;
+    input.rotation = tandro::room::VideoRotation::R0;
+    const auto processed = m_fx.process(input);
+    const bool ok = processed && !processed->isNull();
+    const int baked = ok ? m_fx.turnedNow() : 0;
+    {
+        std::lock_guard guard(m_lock);
+        m_baked = baked;
+    }
+    sink(ok ? *processed : input, baked);
+}
+
+FxPreviewTap::Placement FxPreviewTap::place(const QRectF &host) const
+{
+    std::lock_guard guard(m_lock);
+    return placement(m_baked, m_mirrored, host);
+}
+
+FxPreviewTap::Placement FxPreviewTap::placement(int baked, bool mirrored, const QRectF &host)
+{
+    Placement p;
+    const bool swap = baked == 90 || baked == 270;
+    p.bounds = swap ? QSizeF(host.height(), host.width()) : host.size();
+    p.centre = host.center();
+    p.rotationDeg = baked == 0 ? 0 : -double(baked);
+    p.flip = mirrored;
+    return p;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Where the camera processor's person masks come from: the segmentation, or a test source.
+// Called on the camera thread (same-frame) or on the processor's segmentation thread.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+struct MtPersonMask
+{
+    std::vector<uint8_t> bytes; // width × height, 255 = person
+    int width = 0;
+    int height = 0;
+};
+
+class MtMaskSource
+{
+public:
+    virtual ~MtMaskSource() = default;
+    // True while a mask is computed on the camera's own frame, inside the frame's processing.
+    virtual bool sameFrame() const = 0;
+    // A mask for the BGRA frame, or none when the source cannot give one.
+    virtual std::optional<MtPersonMask> run(const uint8_t *bgra, int width, int height, int stride) = 0;
+};

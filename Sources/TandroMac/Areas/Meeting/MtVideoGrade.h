@@ -1,0 +1,41 @@
+#pragma once
+// The camera processor's colour cubes: low light, the skin weight used by touch-up and the
+// seven colour filters, plus the automatic low-light gain. Pure functions; callers cache.
+
+#include <optional>
+#include <vector>
+
+namespace MtVideoGrade {
+
+constexpr int kCubeDimension = 32;
+// 32³ entries of R, G, B, A floats, red fastest, then green, then blue.
+using CubeData = std::vector<float>;
+
+struct Grade
+{
+    float gamma = 1, curve = 0, black = 0, white = 1;
+    float mixCb = 0, mixCr = 0;
+    bool mono = false;
+    float saturation = 1, skinSaturation = 1;
+    float tintCb = 0, tintCr = 0, skinTint = 1;
+    float shadowCb = 0, shadowCr = 0, highlightCb = 0, highlightCr = 0;
+    float shadowChroma = 1, highlightChroma = 1;
+    float hueSatA = 1, hueSatB = 1;
+};
+
+struct Rgb
+{
+    float r = 0, g = 0, b = 0;
+};
+
+float autoLowLight(double meanY);
+CubeData lowLightCube(int key);
+CubeData skinCube(int strength);
+// None outside 1..7.
+std::optional<CubeData> gradeCube(int filter);
+Grade spec(int filter);
+float tone(const Grade &grade, float x);
+float skinWeight(float cb, float cr);
+Rgb toRgb(float y8, float cb8, float cr8);
+
+} // namespace MtVideoGrade

@@ -1,0 +1,25 @@
+#pragma once
+// The machine's performance tier for sending media, decided once per run from the machine's
+// facts (processor name, logical and physical cores, memory), TANDRO_TIER and `perf.tier`.
+// Any thread may read it.
+
+#include "MtPerfLogic.h"
+
+class MtPerf
+{
+public:
+    struct State
+    {
+        MtPerfTierKind tier = MtPerfTierKind::High;
+        MtPerfSource source = MtPerfSource::Auto;
+        MtMachineInfo info;
+    };
+
+    // Computed on first read, then fixed for the run.
+    static const State &state();
+    // The facts of this machine; `root` stands for "/" so a test can lay out its own files.
+    static MtMachineInfo detect(const QString &root = QStringLiteral("/"));
+    // The decision with the inputs given, and the log lines it writes.
+    static State decideWith(const MtMachineInfo &info, const std::optional<QString> &env, const QString &setting,
+                            int detectMs, QStringList *logLines);
+};

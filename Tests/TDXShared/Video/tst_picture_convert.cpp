@@ -1,0 +1,280 @@
+#include "PictureConvert.h"
+#include "PictureOps.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <vector>
+
+using namespace tandro::video;
+
+// The conversions' AVX2 and SSE2 loops against their per-pixel loops on sizes that leave tails, the
+// reference colours, and the sizes that must leave every byte alone. Buffers are exactly as
+// large as the picture, so a read past one shows in the sanitizer run.
+
+namespace {
+
+std::vector<uint8_t> noise(size_t n, quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    std::vector<uint8_t> v(n);
+    for (auto &b : v)
+        b = uint8_t(rng.bounded(256));
+    return v;
+}
+
+std::vector<uint8_t> bgraOf(int r, int g, int b, int pixels)
+{
+    std::vector<uint8_t> v(size_t(pixels) * 4);
+    for (int i = 0; i < pixels; ++i) {
+        v[size_t(i) * 4] = uint8_t(b);
+        v[size_t(i) * 4 + 1] = uint8_t(g);
+        v[size_t(i) * 4 + 2] = uint8_t(r);
+        v[size_t(i) * 4 + 3] = 7;
+    }
+    return v;
+}
+
+} // namespace
+
+class TestPictureConvert : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void vectorMatchesScalar_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("pad"); // extra bytes per BGRA row
+        QTest::newRow("2x2") << 2 << 2 << 0;
+        QTest::newRow("3x3 odd both") << 3 << 3 << 0;
+        QTest::newRow("15x4 below one block") << 15 << 4 << 0;
+        QTest::newRow("17x5 block and tail") << 17 << 5 << 4;
+        QTest::newRow("31x7") << 31 << 7 << 0;
+        QTest::newRow("33x2") << 33 << 2 << 12;
+        QTest::newRow("47x9") << 47 << 9 << 0;
+        QTest::newRow("64x6 whole blocks") << 64 << 6 << 0;
+        QTest::newRow("641x3") << 641 << 3 << 8;
+        QTest::newRow("95x3 wide blocks and tails") << 95 << 3 << 0;
+        QTest::newRow("1280x4") << 1280 << 4 << 0;
+    }
+
+    void vectorMatchesScalar()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, pad);
+        const int stride = width * 4 + pad;
+        const auto bgra = noise(size_t(stride) * size_t(height), quint32(width * 131 + height));
+        const size_t size = size_t(nv12Size(width, height));
+        std::vector<uint8_t> v(size, 0xAB), s(size, 0xAB), s2(size, 0xAB);
+        bgraToNv12(bgra.data(), stride, width, height, v.data(), Path::Vector);
+        bgraToNv12(bgra.data(), stride, width, height, s2.data(), Path::Sse2);
+        bgraToNv12(bgra.data(), stride, width, height, s.data(), Path::Scalar);
+        QCOMPARE(v, s);
+        QCOMPARE(s2, s);
+        // The last byte of each CbCr row of an odd width stays as it was.
+        if (width % 2)
+            QCOMPARE(v[size_t(width) * size_t(height) + size_t(width) - 1], uint8_t(0xAB));
+
+        const auto nv12 = noise(size, quint32(width + 7 * height));
+        std::vector<uint8_t> bv(size_t(stride) * size_t(height), 0x11), bs(bv), b2(bv);
+        nv12ToBgra(nv12.data(), width, height, bv.data(), stride, Path::Vector);
+        nv12ToBgra(nv12.data(), width, height, b2.data(), stride, Path::Sse2);
+        nv12ToBgra(nv12.data(), width, height, bs.data(), stride, Path::Scalar);
+        QCOMPARE(bv, bs);
+        QCOMPARE(b2, bs);
+        for (int y = 0; y < height && pad; ++y)
+            QCOMPARE(bv[size_t(y) * size_t(stride) + size_t(width) * 4], uint8_t(0x11));
+    }
+
+    void referenceColours_data()
+    {
+        QTest::addColumn<int>("r");
+        QTest::addColumn<int>("g");
+        QTest::addColumn<int>("b");
+        QTest::addColumn<int>("y");
+        QTest::addColumn<int>("cb");
+        QTest::addColumn<int>("cr");
+        QTest::newRow("white") << 255 << 255 << 255 << 235 << 128 << 128;
+        QTest::newRow("black") << 0 << 0 << 0 << 16 << 128 << 128;
+        QTest::newRow("red") << 255 << 0 << 0 << 82 << 90 << 240;
+    }
+
+    void referenceColours()
+    {
+        QFETCH(int, r);
+        QFETCH(int, g);
+        QFETCH(int, b);
+        QFETCH(int, y);
+        QFETCH(int, cb);
+        QFETCH(int, cr);
+        // 18 wide, so both the vector block and the tail see the colour.
+        const auto bgra = bgraOf(r, g, b, 18 * 2);
+        std::vector<uint8_t> nv12(size_t(nv12Size(18, 2)));
+        bgraToNv12(bgra.data(), 18 * 4, 18, 2, nv12.data());
+        QCOMPARE(int(nv12[0]), y);
+        QCOMPARE(int(nv12[17]), y);
+        QCOMPARE(int(nv12[36]), cb);
+        QCOMPARE(int(nv12[37]), cr);
+        QCOMPARE(int(nv12[36 + 16]), cb);
+        std::vector<uint8_t> filled(nv12.size());
+        nv12Fill(filled.data(), 18, 2, 0xFF000000u | uint32_t(r << 16 | g << 8 | b));
+        QCOMPARE(filled, nv12);
+    }
+
+    void nv12ToBgraClamps_data()
+    {
+        QTest::addColumn<int>("y");
+        QTest::addColumn<int>("cb");
+        QTest::addColumn<int>("cr");
+        QTest::addColumn<QList<int>>("bgr");
+        QTest::newRow("black") << 16 << 128 << 128 << QList<int>{0, 0, 0};
+        QTest::newRow("white") << 235 << 128 << 128 << QList<int>{255, 255, 255};
+        QTest::newRow("below range") << 0 << 128 << 128 << QList<int>{0, 0, 0};
+        QTest::newRow("strong red clamps") << 255 << 128 << 255 << QList<int>{255, 175, 255};
+    }
+
+    void nv12ToBgraClamps()
+    {
+        QFETCH(int, y);
+        QFETCH(int, cb);
+        QFETCH(int, cr);
+        QFETCH(QList<int>, bgr);
+        std::vector<uint8_t> nv12(size_t(nv12Size(20, 2)), uint8_t(y));
+        for (size_t i = 40; i < nv12.size(); i += 2) {
+            nv12[i] = uint8_t(cb);
+            nv12[i + 1] = uint8_t(cr);
+        }
+        std::vector<uint8_t> out(20 * 2 * 4);
+        nv12ToBgra(nv12.data(), 20, 2, out.data(), 80);
+        for (int px : {0, 19, 39}) {
+            QCOMPARE(int(out[size_t(px) * 4]), bgr[0]);
+            QCOMPARE(int(out[size_t(px) * 4 + 1]), bgr[1]);
+            QCOMPARE(int(out[size_t(px) * 4 + 2]), bgr[2]);
+            QCOMPARE(int(out[size_t(px) * 4 + 3]), 255);
+        }
+    }
+
+    // One chroma sample from the rounded averages of four different pixels.
+    void chromaAveragesFourPixels()
+    {
+        const uint8_t bgra[16] = {10, 20, 30, 0, 200, 100, 50, 0, 0, 255, 0, 0, 255, 255, 255, 0};
+        uint8_t nv12[6] = {};
+        bgraToNv12(bgra, 8, 2, 2, nv12);
+        const int b = (10 + 200 + 0 + 255 + 2) >> 2, g = (20 + 100 + 255 + 255 + 2) >> 2,
+                  r = (30 + 50 + 0 + 255 + 2) >> 2;
+        QCOMPARE(int(nv12[4]), ((-38 * r - 74 * g + 112 * b + 128) >> 8) + 128);
+        QCOMPARE(int(nv12[5]), ((112 * r - 94 * g - 18 * b + 128) >> 8) + 128);
+        QCOMPARE(int(nv12[0]), ((66 * 30 + 129 * 20 + 25 * 10 + 128) >> 8) + 16);
+        QCOMPARE(int(nv12[3]), 235);
+    }
+
+    void refusedSizesTouchNothing_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("nullSource");
+        QTest::newRow("width 1") << 1 << 6 << false;
+        QTest::newRow("height 1") << 6 << 1 << false;
+        QTest::newRow("zero") << 0 << 0 << false;
+        QTest::newRow("negative") << -4 << 4 << false;
+        QTest::newRow("null source") << 4 << 4 << true;
+    }
+
+    void refusedSizesTouchNothing()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, nullSource);
+        std::vector<uint8_t> src(256, 9), dst(256, 0x5A), y(64, 0x5A), uv(64, 0x5A);
+        const uint8_t *in = nullSource ? nullptr : src.data();
+        bgraToNv12(in, 64, width, height, dst.data());
+        nv12ToBgra(in, width, height, dst.data(), 64);
+        nv12Pack(in, 8, src.data(), 8, width, height, dst.data());
+        nv12Unpack(in, width, height, y.data(), 8, uv.data(), 8);
+        if (!nullSource)
+            nv12Fill(dst.data(), width, height, 0xFFFFFF);
+        QVERIFY(std::all_of(dst.begin(), dst.end(), [](uint8_t b) { return b == 0x5A; }));
+        QVERIFY(std::all_of(y.begin(), y.end(), [](uint8_t b) { return b == 0x5A; }));
+        QVERIFY(std::all_of(uv.begin(), uv.end(), [](uint8_t b) { return b == 0x5A; }));
+    }
+
+    void packUnpackRoundTrip()
+    {
+        const int w = 10, h = 6, ys = 16, uvs = 14;
+        auto yPlane = noise(size_t(ys) * h, 3);
+        auto uvPlane = noise(size_t(uvs) * (h / 2), 4);
+        std::vector<uint8_t> packedPic(size_t(nv12Size(w, h)));
+        nv12Pack(yPlane.data(), ys, uvPlane.data(), uvs, w, h, packedPic.data());
+        std::vector<uint8_t> y2(yPlane.size(), 0xEE), uv2(uvPlane.size(), 0xEE);
+        nv12Unpack(packedPic.data(), w, h, y2.data(), ys, uv2.data(), uvs);
+        for (int r = 0; r < h; ++r)
+            for (int x = 0; x < ys; ++x)
+                QCOMPARE(y2[size_t(r * ys + x)], x < w ? yPlane[size_t(r * ys + x)] : uint8_t(0xEE));
+        for (int r = 0; r < h / 2; ++r)
+            for (int x = 0; x < uvs; ++x)
+                QCOMPARE(uv2[size_t(r * uvs + x)], x < w ? uvPlane[size_t(r * uvs + x)] : uint8_t(0xEE));
+    }
+
+    void turns_data()
+    {
+        QTest::addColumn<int>("degrees");
+        QTest::newRow("90") << 90;
+        QTest::newRow("180") << 180;
+        QTest::newRow("270") << 270;
+    }
+
+    // A turn moves the top-right corner where a counter-clockwise turn puts it, and four
+    // turns of the same angle (on odd sides) give the picture back.
+    void turns()
+    {
+        QFETCH(int, degrees);
+        const int w = 5, h = 3;
+        auto pic = noise(size_t(w * h * 4), 11);
+        std::vector<uint8_t> a = pic, b(pic.size());
+        int cw = w, ch = h;
+        for (int i = 0; i < 4; ++i) {
+            const int nw = degrees == 180 ? cw : ch, nh = degrees == 180 ? ch : cw;
+            QVERIFY(turn({a.data(), cw, ch, cw * 4}, degrees, {b.data(), nw, nh, nw * 4}));
+            if (i == 0) {
+                const uint8_t *corner = pic.data() + (w - 1) * 4;
+                const int at = degrees == 90 ? 0 : degrees == 180 ? (nh - 1) * nw : (nh - 1) * nw + nw - 1;
+                QVERIFY(std::equal(corner, corner + 4, b.data() + at * 4));
+            }
+            std::swap(a, b);
+            cw = nw;
+            ch = nh;
+        }
+        QCOMPARE(a, pic);
+        QVERIFY(!turn({pic.data(), w, h, w * 4}, 45, {b.data(), w, h, w * 4}));
+        QVERIFY(!turn({pic.data(), w, h, w * 4}, 90, {b.data(), w, h, w * 4}));
+    }
+
+    // The blur of a flat picture stays flat, and blurring an edge spreads it; a one-pixel
+    // picture is handled.
+    void blurQuarterKeepsFlatAndSpreadsEdges()
+    {
+        std::vector<uint8_t> work;
+        const int w = 64, h = 36;
+        auto flat = bgraOf(40, 80, 120, w * h);
+        std::vector<uint8_t> out(flat.size());
+        blurQuarter({flat.data(), w, h, w * 4}, 8, {out.data(), w, h, w * 4}, work);
+        QCOMPARE(int(out[2]), 40);
+        QCOMPARE(int(out[out.size() - 2]), 40);
+        std::vector<uint8_t> edge(flat.size(), 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = w / 2; x < w; ++x)
+                edge[size_t(y * w + x) * 4 + 1] = 255;
+        blurQuarter({edge.data(), w, h, w * 4}, 8, {out.data(), w, h, w * 4}, work);
+        const int nearEdge = out[size_t(h / 2 * w + w / 2 - 2) * 4 + 1];
+        QVERIFY2(nearEdge > 30 && nearEdge < 225, qPrintable(QString::number(nearEdge)));
+        std::vector<uint8_t> one(4, 200), oneOut(4);
+        blurQuarter({one.data(), 1, 1, 4}, 8, {oneOut.data(), 1, 1, 4}, work);
+        QCOMPARE(int(oneOut[0]), 200);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestPictureConvert)
+#include "tst_picture_convert.moc"

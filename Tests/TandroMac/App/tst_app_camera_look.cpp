@@ -1,0 +1,176 @@
+// The camera processor in a meeting of two on tandro-room, the app's window on its own X
+// server: a colour look set in the settings reaches the other seat in the received picture.
+#include "LiveRoomWorld.h"
+#include "XvfbMain.h"
+
+#include "MtMeetingMaker.h"
+#include "MtMeetingWindows.h"
+#include "MtVideoFx.h"
+#include "ShAppWiring.h"
+#include "ShLive.h"
+#include "TestEnv.h"
+
+#include "LocalParticipant.h"
+#include "RemoteParticipant.h"
+#include "RemoteTrackPublication.h"
+#include "RemoteVideoTrack.h"
+
+#include <QQmlEngine>
+#include <QScopeGuard>
+#include <QTest>
+
+#include <mutex>
+
+using namespace tandro::room;
+
+namespace {
+
+// The mean chroma of the frames a seat receives (the newest frame's).
+class ChromaProbe final : public VideoRenderer
+{
+public:
+    void renderFrame(const VideoFrame &frame) override
+    {
+        if (frame.isNull() || frame.buffer->format() != PixelFormat::Nv12)
+            return;
+        const VideoBuffer &b = *frame.buffer;
+        double cb = 0, cr = 0;
+        long n = 0;
+        for (int y = 0; y < b.planeHeight(1); ++y) {
+            const uint8_t *row = b.plane(1) + size_t(y) * size_t(b.stride(1));
+            for (int x = 0; x + 1 < b.width(); x += 2, ++n) {
+                cb += row[x];
+                cr += row[x + 1];
+            }
+        }
+        std::lock_guard guard(m_lock);
+        m_cb = cb / double(std::max(1L, n));
+        m_cr = cr / double(std::max(1L, n));
+        ++m_frames;
+    }
+    // Cr minus Cb of the newest frame; 0 before any.
+    double warmth() const
+    {
+        std::lock_guard guard(m_lock);
+        return m_cr - m_cb;
+    }
+    int frames() const
+    {
+        std::lock_guard guard(m_lock);
+        return m_frames;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    double m_cb = 128, m_cr = 128;
+    int m_frames = 0;
+};
+
+std::shared_ptr<RemoteVideoTrack> cameraOf(MeetingSession &s, const QString &identity)
+{
+    for (const auto &p : s.room()->remoteParticipants()) {
+        if (p->identity() != identity)
+            continue;
+        auto pub = std::dynamic_pointer_cast<RemoteTrackPublication>(p->firstCameraPublication());
+        return pub ? std::dynamic_pointer_cast<RemoteVideoTrack>(pub->track()) : nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestAppCameraLook : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void warmLookReachesTheOtherSeat()
+    {
+        MeetingWorld world;
+        QVERIFY(world.start());
+        LiveRoomServer roomServer;
+        QVERIFY(roomServer.link(world));
+        LiveKitRooms live;
+        world.rooms = &live;
+        SettingsStore &settings = SettingsStore::shared();
+        settings.set(QStringLiteral("video.hd"), false);
+        settings.set(QStringLiteral("video.zoomFilter"), QStringLiteral("none"));
+        // The look is what is measured here, not the budget: a loaded machine must not send
+        // the frames out unprocessed.
+        MtVideoFx::shared().setBudgetMs(5000);
+        auto budget = qScopeGuard([] { MtVideoFx::shared().setBudgetMs(MtVideoFx::kDefaultBudgetMs); });
+
+        ShAppWiring::install();
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        MtMeetingMaker maker(live);
+        MtMeetingWindows windows(maker, &engine);
+        ShLive::shared().setWindows(&windows);
+        ShLive::shared().start();
+
+        // The teacher opens the meeting in the app's window with the test camera on.
+        QVERIFY(!world.signInTeacher().isEmpty());
+        MeetingJoin join;
+        join.code = kOpenMeeting;
+        join.title = QStringLiteral("Test class");
+        join.displayName = QStringLiteral("Teacher");
+        join.asHost = true;
+        join.camOn = true;
+        AppState::shared().setRoute(AppRoute::meeting(join));
+        QVERIFY(TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000));
+        MeetingSession *teacher = MeetingSession::current();
+        auto leave = qScopeGuard([&] {
+            if (MeetingSession *open = MeetingSession::current()) {
+                open->leaveMeeting();
+                TestEnv::waitFor([] { return !ShLive::shared().live() && !MeetingSession::current(); }, 10000);
+            }
+            AppState::shared().setRoute(AppRoute::home());
+            ShLive::shared().setWindows(nullptr);
+        });
+        QVERIFY(TestEnv::waitFor(
+            [&] {
+                return teacher->inRoom() && connected(*teacher) && teacher->camOn() && !teacher->busyAv() &&
+                       teacher->room()->localParticipant().cameraProcessor() == &MtVideoFx::shared();
+            },
+            20000));
+        const QString teacherId = teacher->room()->localParticipant().identity();
+
+        // Bea, a second seat without a camera, watches the teacher's.
+        MeetingWorld::signOut();
+        MeetingJoin beaJoin;
+        beaJoin.code = kOpenMeeting;
+        beaJoin.title = QStringLiteral("Test class");
+        beaJoin.displayName = QStringLiteral("Bea");
+        MeetingSession::Deps deps;
+        deps.clock = &world.clock;
+        deps.rooms = world.rooms;
+        auto bea = std::make_unique<MeetingSession>(beaJoin, deps);
+        bea->start();
+        QVERIFY(TestEnv::waitFor([&] { return connected(*bea); }, 20000));
+        std::shared_ptr<RemoteVideoTrack> track;
+        QVERIFY(TestEnv::waitFor([&] { return (track = cameraOf(*bea, teacherId)) != nullptr; }, 20000));
+        ChromaProbe probe;
+        track->addRenderer(&probe);
+        auto unhook = qScopeGuard([&] { track->removeRenderer(&probe); });
+        QVERIFY(TestEnv::waitFor([&] { return probe.frames() > 10; }, 20000));
+        QVERIFY2(std::abs(probe.warmth()) < 2.0, qPrintable(QString::number(probe.warmth())));
+
+        // "Warm" tints even the test camera's black: red up, blue down.
+        settings.set(QStringLiteral("video.zoomFilter"), QStringLiteral("color:3"));
+        QVERIFY2(TestEnv::waitFor([&] { return probe.warmth() > 4.0; }, 20000),
+                 qPrintable(QString::number(probe.warmth())));
+        settings.set(QStringLiteral("video.zoomFilter"), QStringLiteral("none"));
+        QVERIFY2(TestEnv::waitFor([&] { return std::abs(probe.warmth()) < 2.0; }, 20000),
+                 qPrintable(QString::number(probe.warmth())));
+        bea->leaveMeeting();
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    // Generated cameras and tones instead of the machine's devices.
+    qputenv("TANDRO_FAKE_MEDIA", "1");
+    return runOnXvfb<TestAppCameraLook>(argc, argv);
+}
+
+#include "tst_app_camera_look.moc"

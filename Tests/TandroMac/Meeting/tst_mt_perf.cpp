@@ -1,0 +1,166 @@
+#include "MtPerf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The performance tier from a table of machine facts, the overrides and their log lines, and
+// the facts read from a laid-out /proc and /sys.
+
+Q_DECLARE_METATYPE(MtPerfTierKind)
+Q_DECLARE_METATYPE(MtPerfSource)
+
+namespace {
+
+MtMachineInfo machine(int logical, int physical, quint64 ram)
+{
+    MtMachineInfo m;
+    m.logicalCores = logical;
+    m.physicalCores = physical;
+    m.ramMB = ram;
+    return m;
+}
+
+void write(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+} // namespace
+
+class TestMtPerf : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void decide_data()
+    {
+        QTest::addColumn<int>("logical");
+        QTest::addColumn<int>("physical");
+        QTest::addColumn<int>("ram");
+        QTest::addColumn<MtPerfTierKind>("tier");
+        QTest::addColumn<bool>("ruleNote");
+        QTest::newRow("8/8 8 GiB") << 8 << 8 << 8192 << MtPerfTierKind::High << false;
+        QTest::newRow("8/8 4 GiB") << 8 << 8 << 4096 << MtPerfTierKind::Mid << false;
+        QTest::newRow("8/8 5632 MiB") << 8 << 8 << 5632 << MtPerfTierKind::High << false;
+        QTest::newRow("4/4 4608 MiB") << 4 << 4 << 4608 << MtPerfTierKind::Low << false;
+        QTest::newRow("4/4 4609 MiB") << 4 << 4 << 4609 << MtPerfTierKind::Mid << false;
+        QTest::newRow("4/4 memory unknown") << 4 << 4 << 0 << MtPerfTierKind::Mid << false;
+        QTest::newRow("4/2 8 GiB") << 4 << 2 << 8192 << MtPerfTierKind::Low << true;
+        QTest::newRow("2 logical") << 2 << 2 << 8192 << MtPerfTierKind::Low << false;
+        QTest::newRow("6 logical") << 6 << 0 << 2048 << MtPerfTierKind::Mid << false;
+        QTest::newRow("none reported") << 0 << 0 << 0 << MtPerfTierKind::High << false;
+        QTest::newRow("16/1") << 16 << 1 << 32768 << MtPerfTierKind::Low << true;
+    }
+
+    void decide()
+    {
+        QFETCH(int, logical);
+        QFETCH(int, physical);
+        QFETCH(int, ram);
+        QFETCH(MtPerfTierKind, tier);
+        QFETCH(bool, ruleNote);
+        const MtMachineInfo m = machine(logical, physical, quint64(ram));
+        QCOMPARE(MtPerfLogic::decide(m), tier);
+        QStringList lines;
+        const MtPerf::State s = MtPerf::decideWith(m, std::nullopt, QStringLiteral("auto"), 2, &lines);
+        QCOMPARE(s.tier, tier);
+        QCOMPARE(s.source, MtPerfSource::Auto);
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.first().contains(QLatin1String(" rule=physical<=2 (S56 rule: ")), ruleNote);
+    }
+
+    void logLine()
+    {
+        MtMachineInfo m = machine(10, 10, 16384);
+        m.cpuBrand = QStringLiteral("Apple M1 Pro");
+        m.gpu = QStringLiteral("Metal");
+        QCOMPARE(MtPerfLogic::formatLogLine(MtPerfTierKind::High, m, MtPerfSource::Auto, 2),
+                 QStringLiteral("perf: tier=high cores=10/10 avx2=1 d3d12=1 ramMB=16384 cpu=Apple M1 Pro source=auto "
+                                "gpu=Metal detectMs=2"));
+        QCOMPARE(MtPerfLogic::formatLogLine(MtPerfTierKind::Low, machine(4, 2, 8192), MtPerfSource::Auto, 0),
+                 QStringLiteral("perf: tier=low cores=4/2 avx2=1 d3d12=1 ramMB=8192 cpu=unknown source=auto "
+                                "rule=physical<=2 (S56 rule: mid) detectMs=0"));
+    }
+
+    void overrides_data()
+    {
+        QTest::addColumn<QVariant>("env"); // invalid: not set
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<MtPerfTierKind>("tier");
+        QTest::addColumn<MtPerfSource>("source");
+        QTest::addColumn<bool>("warning");
+        QTest::newRow("env with blanks") << QVariant(QStringLiteral(" High\n")) << "auto" << MtPerfTierKind::High
+                                         << MtPerfSource::Env << false;
+        QTest::newRow("env unknown, setting mid")
+            << QVariant(QStringLiteral("turbo")) << "mid" << MtPerfTierKind::Mid << MtPerfSource::Setting << true;
+        QTest::newRow("env AUTO") << QVariant(QStringLiteral("AUTO")) << "low" << MtPerfTierKind::Low
+                                  << MtPerfSource::Setting << false;
+        QTest::newRow("env empty") << QVariant(QString()) << "auto" << MtPerfTierKind::Mid << MtPerfSource::Auto
+                                   << false;
+        QTest::newRow("setting medium") << QVariant() << "medium" << MtPerfTierKind::Mid << MtPerfSource::Auto << false;
+    }
+
+    void overrides()
+    {
+        QFETCH(QVariant, env);
+        QFETCH(QString, setting);
+        QFETCH(MtPerfTierKind, tier);
+        QFETCH(MtPerfSource, source);
+        QFETCH(bool, warning);
+        const std::optional<QString> e = env.isValid() ? std::optional<QString>(env.toString()) : std::nullopt;
+        QStringList lines;
+        const MtPerf::State s = MtPerf::decideWith(machine(6, 6, 8192), e, setting, 1, &lines);
+        QCOMPARE(s.tier, tier);
+        QCOMPARE(s.source, source);
+        QCOMPARE(lines.contains(QStringLiteral("perf: TANDRO_TIER has an unknown value - ignored")), warning);
+    }
+
+    void cleanBrand()
+    {
+        QCOMPARE(MtPerfLogic::cleanBrand(QStringLiteral("  \tApple   M2\n")), QStringLiteral("Apple M2?"));
+        QCOMPARE(MtPerfLogic::cleanBrand(QStringLiteral(" Intel(R) Core\u00e9 i5 ")),
+                 QStringLiteral("Intel(R) Core? i5"));
+        QCOMPARE(MtPerfLogic::cleanBrand(QString::fromUtf8("ab\0cd", 5)), QStringLiteral("ab"));
+    }
+
+    // Two packages of two cores with two threads each, 8 GiB.
+    void factsFromProcAndSys()
+    {
+        QTemporaryDir root;
+        const QString cpu = root.path() + QStringLiteral("/sys/devices/system/cpu/");
+        write(cpu + QStringLiteral("online"), "0-5,6-7\n");
+        for (int i = 0; i < 8; ++i) {
+            const QString dir = cpu + QStringLiteral("cpu%1/topology/").arg(i);
+            write(dir + QStringLiteral("physical_package_id"), QByteArray::number(i / 4) + "\n");
+            write(dir + QStringLiteral("core_id"), QByteArray::number((i / 2) % 2) + "\n");
+        }
+        write(root.path() + QStringLiteral("/proc/meminfo"), "MemTotal:        8388608 kB\nMemFree: 1 kB\n");
+        write(root.path() + QStringLiteral("/proc/cpuinfo"),
+              "processor\t: 0\nmodel name\t: Test  CPU @ 2.0GHz\nflags\t: sse2\n");
+        const MtMachineInfo m = MtPerf::detect(root.path());
+        QCOMPARE(m.logicalCores, 8);
+        QCOMPARE(m.physicalCores, 4);
+        QCOMPARE(m.ramMB, quint64(8192));
+        QCOMPARE(m.cpuBrand, QStringLiteral("Test CPU @ 2.0GHz"));
+        QCOMPARE(MtPerfLogic::decide(m), MtPerfTierKind::High);
+    }
+
+    // Missing files: the processor count of the process, physical cores and memory unknown.
+    void factsWhenNothingIsReadable()
+    {
+        QTemporaryDir root;
+        const MtMachineInfo m = MtPerf::detect(root.path());
+        QVERIFY(m.logicalCores >= 1);
+        QCOMPARE(m.physicalCores, 0);
+        QCOMPARE(m.ramMB, quint64(0));
+        QVERIFY(m.cpuBrand.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMtPerf)
+#include "tst_mt_perf.moc"

@@ -1,0 +1,433 @@
+#include "MtVideoFx.h"
+
+#include "PictureConvert.h"
+#include "SettingsStore.h"
+#include "TestEnv.h"
+
+#include <QTest>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+// The camera frame processor on frames of its own making: what passes untouched, turning,
+// the budget, the colour filter, blur behind a test person mask, the mask request cadence and
+// auto-framing on a moving person.
+
+using namespace tandro::room;
+using tandro::video::nv12Fill;
+
+namespace {
+
+VideoFrame nv12Frame(int w, int h, uint32_t rgb, int64_t ts = 1234567, VideoRotation r = VideoRotation::R0)
+{
+    auto buffer = std::make_shared<MemoryVideoBuffer>(PixelFormat::Nv12, w, h);
+    std::vector<uint8_t> packed(size_t(tandro::video::nv12Size(w, h)));
+    nv12Fill(packed.data(), w, h, rgb);
+    tandro::video::nv12Unpack(packed.data(), w, h, buffer->mutablePlane(0), buffer->stride(0), buffer->mutablePlane(1),
+                              buffer->stride(1));
+    VideoFrame f;
+    f.buffer = buffer;
+    f.timestampNs = ts;
+    f.rotation = r;
+    return f;
+}
+
+// A black and white checkerboard of 4-pixel squares, as BGRA.
+VideoFrame checkerFrame(int w, int h)
+{
+    auto buffer = std::make_shared<MemoryVideoBuffer>(PixelFormat::Bgra, w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t *p = buffer->mutablePlane(0) + size_t(y) * size_t(buffer->stride(0)) + size_t(x) * 4;
+            const uint8_t v = ((x / 4 + y / 4) % 2) ? 255 : 0;
+            p[0] = p[1] = p[2] = v;
+            p[3] = 255;
+        }
+    VideoFrame f;
+    f.buffer = buffer;
+    f.timestampNs = 99;
+    return f;
+}
+
+const uint8_t *pixel(const VideoFrame &f, int x, int y)
+{
+    return f.buffer->plane(0) + size_t(y) * size_t(f.buffer->stride(0)) + size_t(x) * 4;
+}
+
+// A person box in fractions of the frame, moved by the test; same-frame or beside the camera.
+// A closed gate holds a run beside the camera until the test opens it.
+class TestMasks final : public MtMaskSource
+{
+public:
+    bool same = true;
+    std::atomic<double> left{0.4}, top{0.1}, width{0.2};
+
+    bool sameFrame() const override { return same; }
+    std::optional<MtPersonMask> run(const uint8_t *, int w, int h, int) override
+    {
+        {
+            std::unique_lock guard(m_lock);
+            ++m_runs;
+            m_changed.notify_all();
+            m_changed.wait(guard, [this] { return m_open; });
+        }
+        MtPersonMask m;
+        m.width = w / 2;
+        m.height = h / 2;
+        m.bytes.assign(size_t(m.width) * size_t(m.height), 0);
+        const int x0 = int(left * m.width), x1 = int((left + width) * m.width), y0 = int(top * m.height);
+        for (int y = y0; y < m.height; ++y)
+            for (int x = std::max(0, x0); x < std::min(m.width, x1); ++x)
+                m.bytes[size_t(y) * size_t(m.width) + size_t(x)] = 255;
+        return m;
+    }
+    int runs()
+    {
+        std::lock_guard guard(m_lock);
+        return m_runs;
+    }
+    bool waitRuns(int n)
+    {
+        std::unique_lock guard(m_lock);
+        return m_changed.wait_for(guard, std::chrono::seconds(10), [&] { return m_runs >= n; });
+    }
+    void setOpen(bool open)
+    {
+        std::lock_guard guard(m_lock);
+        m_open = open;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    int m_runs = 0;
+    bool m_open = true;
+};
+
+void settings(std::initializer_list<std::pair<const char *, QJsonValue>> values)
+{
+    for (const char *key : {"video.macEffects", "bgMode", "bgImage", "video.touchUp", "video.touchUpLevel",
+                            "video.lowLight", "video.lowLightMode", "video.lowLightLevel", "video.zoomFilter",
+                            "video.portraitLight", "video.autoFraming", "video.rotation"})
+        SettingsStore::shared().set(QString::fromLatin1(key), std::nullopt);
+    // Touch-up and automatic low light are on out of the box; these tests switch them on alone.
+    SettingsStore::shared().set(QStringLiteral("video.touchUp"), false);
+    SettingsStore::shared().set(QStringLiteral("video.lowLight"), false);
+    for (const auto &[key, value] : values)
+        SettingsStore::shared().set(QString::fromLatin1(key), value);
+}
+
+} // namespace
+
+class TestVideoFx : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void passThrough_data()
+    {
+        QTest::addColumn<int>("rotation");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("input");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("all off") << 0 << true << 0 << 0;
+        QTest::newRow("user rotation 90") << 90 << true << 0 << 270;
+        QTest::newRow("user rotation 90 on a turned camera") << 90 << true << 180 << 90;
+        QTest::newRow("user rotation 270") << 270 << true << 90 << 180;
+        QTest::newRow("effects off ignore the rotation") << 90 << false << 0 << 0;
+    }
+
+    // Nothing on: the frame's own pixels go out, at most with another rotation.
+    void passThrough()
+    {
+        QFETCH(int, rotation);
+        QFETCH(bool, enabled);
+        QFETCH(int, input);
+        QFETCH(int, expected);
+        settings({{"video.rotation", rotation}, {"video.macEffects", enabled}});
+        MtVideoFx fx;
+        fx.sync(true);
+        const VideoFrame in = nv12Frame(64, 36, 0x336699, 777, VideoRotation(input));
+        const auto out = fx.process(in);
+        QVERIFY(out);
+        QCOMPARE(out->buffer.get(), in.buffer.get());
+        QCOMPARE(int(out->rotation), expected);
+        QCOMPARE(out->timestampNs, int64_t(777));
+        QCOMPARE(fx.turnedNow(), 0);
+    }
+
+    // With an effect on, the user rotation is turned into the pixels.
+    void rotationTurnsPixelsWithAnEffect()
+    {
+        settings({{"video.rotation", 90}, {"video.zoomFilter", QStringLiteral("color:1")}});
+        MtVideoFx fx;
+        fx.sync(true);
+        const auto out = fx.process(nv12Frame(64, 36, 0x336699, 42, VideoRotation::R180));
+        QVERIFY(out);
+        QCOMPARE(out->width(), 36);
+        QCOMPARE(out->height(), 64);
+        QCOMPARE(out->rotation, VideoRotation::R180);
+        QCOMPARE(out->timestampNs, int64_t(42));
+        QCOMPARE(out->buffer->format(), PixelFormat::Bgra);
+        QCOMPARE(fx.turnedNow(), 90);
+    }
+
+    void smallFramesPassUnchanged_data()
+    {
+        QTest::addColumn<int>("w");
+        QTest::addColumn<int>("h");
+        QTest::newRow("31x720") << 31 << 720;
+        QTest::newRow("720x31") << 720 << 31;
+        QTest::newRow("2x2") << 2 << 2;
+    }
+
+    void smallFramesPassUnchanged()
+    {
+        QFETCH(int, w);
+        QFETCH(int, h);
+        settings({{"video.zoomFilter", QStringLiteral("color:6")}});
+        MtVideoFx fx;
+        fx.sync(true);
+        const VideoFrame in = nv12Frame(w, h, 0x102030);
+        QCOMPARE(fx.process(in)->buffer.get(), in.buffer.get());
+    }
+
+    // Black & white on a coloured picture: every pixel comes out grey, odd sizes included.
+    void colourLookReachesThePixels_data()
+    {
+        QTest::addColumn<int>("w");
+        QTest::addColumn<int>("h");
+        QTest::newRow("64x36") << 64 << 36;
+        QTest::newRow("odd 33x35") << 33 << 35;
+    }
+
+    void colourLookReachesThePixels()
+    {
+        QFETCH(int, w);
+        QFETCH(int, h);
+        settings({{"video.zoomFilter", QStringLiteral("color:1")}});
+        MtVideoFx fx;
+        fx.sync(true);
+        const auto out = fx.process(nv12Frame(w, h, 0xD02020));
+        QVERIFY(out && out->buffer->format() == PixelFormat::Bgra);
+        for (const auto &[x, y] : {std::pair{0, 0}, {w - 1, h - 1}, {w / 2, h / 2}}) {
+            const uint8_t *p = pixel(*out, x, y);
+            QVERIFY2(std::abs(p[0] - p[2]) <= 2 && std::abs(p[1] - p[2]) <= 2,
+                     qPrintable(QStringLiteral("%1 %2 %3").arg(p[0]).arg(p[1]).arg(p[2])));
+        }
+    }
+
+    // A clock that jumps past the budget inside the frame: the input goes out as it came.
+    void lateFrameGoesOutUnprocessed_data()
+    {
+        QTest::addColumn<double>("stepMs");
+        QTest::addColumn<bool>("processed");
+        QTest::newRow("in time") << 1.0 << true;
+        QTest::newRow("late") << 40.0 << false;
+    }
+
+    void lateFrameGoesOutUnprocessed()
+    {
+        QFETCH(double, stepMs);
+        QFETCH(bool, processed);
+        settings({{"video.zoomFilter", QStringLiteral("color:3")}});
+        MtVideoFx fx;
+        fx.sync(true);
+        auto now = std::make_shared<double>(0);
+        fx.setClock([now, stepMs] { return *now += stepMs; });
+        const VideoFrame in = nv12Frame(64, 36, 0x406080, 555);
+        const auto out = fx.process(in);
+        QVERIFY(out);
+        QCOMPARE(out->buffer.get() != in.buffer.get(), processed);
+        QCOMPARE(out->timestampNs, int64_t(555));
+        QCOMPARE(fx.lateFrames(), processed ? 0 : 1);
+    }
+
+    // Blur before any mask covers the whole picture; with a mask the person stays sharp.
+    void blurBehindThePerson()
+    {
+        settings({{"bgMode", 1}});
+        MtVideoFx fx;
+        fx.sync(true);
+        const VideoFrame in = checkerFrame(128, 72);
+        const auto before = fx.process(in);
+        QVERIFY(before);
+        const auto spread = [](const VideoFrame &f, int x0, int y0) {
+            int lo = 255, hi = 0;
+            for (int y = y0; y < y0 + 8; ++y)
+                for (int x = x0; x < x0 + 8; ++x) {
+                    lo = std::min<int>(lo, pixel(f, x, y)[1]);
+                    hi = std::max<int>(hi, pixel(f, x, y)[1]);
+                }
+            return hi - lo;
+        };
+        QVERIFY(spread(*before, 60, 36) < 60);
+        QVERIFY(spread(*before, 4, 4) < 60);
+
+        TestMasks masks;
+        masks.left = 0.25;
+        masks.top = 0.0;
+        masks.width = 0.5;
+        fx.setMaskSource(&masks);
+        const auto after = fx.process(in);
+        QVERIFY(after);
+        QCOMPARE(spread(*after, 60, 36), 255);
+        QVERIFY(spread(*after, 4, 4) < 60);
+        fx.setMaskSource(nullptr);
+    }
+
+    // Auto-framing alone asks beside the camera on every third frame, one request at a time.
+    void maskRequestsEveryThirdFrame()
+    {
+        settings({{"video.autoFraming", true}});
+        TestMasks masks;
+        masks.same = false;
+        masks.setOpen(false);
+        MtVideoFx fx;
+        fx.sync(true);
+        fx.setMaskSource(&masks);
+        const VideoFrame in = nv12Frame(64, 36, 0x808080);
+        fx.process(in);
+        fx.process(in);
+        QCOMPARE(masks.runs(), 0);
+        fx.process(in); // frame 3 asks
+        QVERIFY(masks.waitRuns(1));
+        for (int i = 4; i <= 8; ++i)
+            fx.process(in); // frame 6 finds the request still out
+        QCOMPARE(masks.runs(), 1);
+        masks.setOpen(true);
+        fx.waitForMaskIdle();
+        fx.process(in); // frame 9 asks again
+        QVERIFY(masks.waitRuns(2));
+        fx.waitForMaskIdle();
+        QCOMPARE(masks.runs(), 2);
+        fx.setMaskSource(nullptr);
+    }
+
+    void measureMask_data()
+    {
+        QTest::addColumn<int>("mw");
+        QTest::addColumn<int>("mh");
+        QTest::addColumn<QRect>("person"); // in mask pixels; empty for none
+        QTest::addColumn<double>("l");
+        QTest::addColumn<double>("t");
+        QTest::addColumn<double>("w");
+        QTest::newRow("too narrow a mask") << 15 << 100 << QRect(0, 0, 15, 100) << 0.0 << 0.0 << 1.0;
+        QTest::newRow("empty") << 100 << 100 << QRect() << 0.0 << 0.0 << 1.0;
+        QTest::newRow("too little person") << 100 << 100 << QRect(50, 50, 2, 2) << 0.0 << 0.0 << 1.0;
+        QTest::newRow("whole width") << 100 << 100 << QRect(0, 30, 100, 70) << 0.0 << 0.0 << 1.0;
+        QTest::newRow("narrow in the middle") << 100 << 100 << QRect(44, 2, 12, 98) << 0.1875 << 0.0 << 0.625;
+    }
+
+    void measureMask()
+    {
+        QFETCH(int, mw);
+        QFETCH(int, mh);
+        QFETCH(QRect, person);
+        QFETCH(double, l);
+        QFETCH(double, t);
+        QFETCH(double, w);
+        settings({{"video.autoFraming", true}});
+        MtVideoFx fx;
+        fx.sync(true);
+        std::vector<uint8_t> mask(size_t(mw) * size_t(mh), 0);
+        for (int y = person.top(); person.isValid() && y <= person.bottom(); ++y)
+            for (int x = person.left(); x <= person.right(); ++x)
+                mask[size_t(y) * size_t(mw) + size_t(x)] = 255;
+        fx.measureMask(mask.data(), mw, mh, mw);
+        const MtVideoFx::Window g = fx.framingGoal();
+        QVERIFY2(std::fabs(g.l - l) < 0.011 && std::fabs(g.t - t) < 0.011 && std::fabs(g.w - w) < 0.011,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(g.l).arg(g.t).arg(g.w)));
+    }
+
+    // A person walking slowly across and stopping: the zoom follows, settles on the person
+    // and never swings back once it has passed.
+    void autoFramingFollowsWithoutSwinging()
+    {
+        settings({{"video.autoFraming", true}});
+        TestMasks masks;
+        masks.width = 0.12;
+        masks.left = 0.2;
+        MtVideoFx fx;
+        fx.sync(true);
+        fx.setMaskSource(&masks);
+        const VideoFrame in = nv12Frame(160, 90, 0x808080);
+        std::vector<double> lefts;
+        for (int i = 0; i < 400; ++i) {
+            if (i < 150)
+                masks.left = 0.2 + 0.002 * i;
+            QVERIFY(fx.process(in));
+            lefts.push_back(fx.framingApplied().l);
+        }
+        const MtVideoFx::Window goal = fx.framingGoal();
+        const MtVideoFx::Window applied = fx.framingApplied();
+        QVERIFY2(std::fabs(applied.l - goal.l) < 1e-3 && std::fabs(applied.w - goal.w) < 1e-3,
+                 qPrintable(QStringLiteral("%1/%2 %3/%4").arg(applied.l).arg(goal.l).arg(applied.w).arg(goal.w)));
+        QVERIFY(applied.w < 0.7);
+        const double centre = applied.l + applied.w / 2;
+        QVERIFY2(std::fabs(centre - (0.5 + 0.06)) < 0.05, qPrintable(QString::number(centre)));
+        // The person only moves right, so the window never moves left.
+        for (size_t i = 1; i < lefts.size(); ++i)
+            QVERIFY2(lefts[i] >= lefts[i - 1] - 1e-9, qPrintable(QString::number(i)));
+        fx.setMaskSource(nullptr);
+    }
+
+    void prefsFromSettings_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<bool>("allowBackground");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("picture without a key") << "bgMode" << QJsonValue(2) << true << "bgMode" << 0;
+        QTest::newRow("blur not allowed") << "bgMode" << QJsonValue(1) << false << "bgMode" << 0;
+        QTest::newRow("blur") << "bgMode" << QJsonValue(1) << true << "bgMode" << 1;
+        QTest::newRow("touch-up 0") << "video.touchUpLevel" << QJsonValue(0) << true << "touchUp" << 1;
+        QTest::newRow("touch-up 250") << "video.touchUpLevel" << QJsonValue(250) << true << "touchUp" << 100;
+        QTest::newRow("colour 7") << "video.zoomFilter" << QJsonValue("color:7") << true << "filter" << 7;
+        QTest::newRow("colour 8") << "video.zoomFilter" << QJsonValue("color:8") << true << "filter" << 0;
+        QTest::newRow("colour 0") << "video.zoomFilter" << QJsonValue("color:0") << true << "filter" << 0;
+        QTest::newRow("colour letter") << "video.zoomFilter" << QJsonValue("color:x") << true << "filter" << 0;
+        QTest::newRow("colour sign") << "video.zoomFilter" << QJsonValue("color:+3") << true << "filter" << 0;
+        QTest::newRow("a frame") << "video.zoomFilter" << QJsonValue("frame:gold") << true << "filter" << 0;
+        QTest::newRow("rotation 45") << "video.rotation" << QJsonValue(45) << true << "rotation" << 0;
+        QTest::newRow("rotation 270") << "video.rotation" << QJsonValue(270) << true << "rotation" << 270;
+        QTest::newRow("wrong type") << "video.rotation" << QJsonValue("90") << true << "rotation" << 0;
+    }
+
+    void prefsFromSettings()
+    {
+        QFETCH(QString, key);
+        QFETCH(QJsonValue, value);
+        QFETCH(bool, allowBackground);
+        QFETCH(QString, field);
+        QFETCH(int, expected);
+        settings({{"video.touchUp", true}});
+        SettingsStore::shared().set(key, value);
+        const MtFxPrefs p = MtFxPrefs::load(allowBackground);
+        const int got = field == QLatin1String("bgMode")    ? p.bgMode
+                        : field == QLatin1String("touchUp") ? p.touchUp
+                        : field == QLatin1String("filter")  ? p.filter
+                                                            : p.rotation;
+        QCOMPARE(got, expected);
+    }
+
+    // Manual low light: level 0 leaves the picture, level 100 brightens a dark one.
+    void manualLowLight()
+    {
+        settings({{"video.lowLight", true}, {"video.lowLightMode", 1}, {"video.lowLightLevel", 0}});
+        MtVideoFx fx;
+        fx.sync(true);
+        const VideoFrame in = nv12Frame(64, 36, 0x303030);
+        const int plain = pixel(*fx.process(in), 10, 10)[1];
+        SettingsStore::shared().set(QStringLiteral("video.lowLightLevel"), 100);
+        fx.sync(true);
+        const int lifted = pixel(*fx.process(in), 10, 10)[1];
+        QVERIFY2(lifted > plain + 20, qPrintable(QStringLiteral("%1 %2").arg(plain).arg(lifted)));
+    }
+};
+
+TANDRO_TEST_MAIN_CORE(TestVideoFx)
+#include "tst_video_fx.moc"
