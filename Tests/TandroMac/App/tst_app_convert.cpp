@@ -4,6 +4,7 @@
 #include "RcConvertModel.h"
 #include "RcConvertWindow.h"
 #include "RcDiscover.h"
+#include "RcSampleRecording.h"
 #include "RcWriter.h"
 #include "ShAppDelegate.h"
 #include "ShAppWiring.h"
@@ -34,32 +35,6 @@ struct OpenedUrls : Workspace
     }
 };
 
-QString makeRecording(const QString &dir)
-{
-    QDir().mkpath(dir);
-    RcWriter::Settings s;
-    s.width = 320;
-    s.height = 180;
-    QString error;
-    auto w = RcWriter::start(dir + "/tandro_0.mp4", s, &error);
-    if (!w)
-        return {};
-    std::vector<uint8_t> frame(size_t(s.width * s.height * 4), 60);
-    std::vector<float> block(480);
-    int frames = 0;
-    for (int tick = 0; tick < 150; ++tick) {
-        for (size_t i = 0; i < block.size(); ++i)
-            block[i] = 0.2f * float(std::sin(double(tick * 480 + int(i)) * 0.05));
-        w->appendAudio(block.data(), int(block.size()));
-        for (; frames < (tick + 1) * 15 / 100; ++frames)
-            w->appendVideo(frame.data(), frame.size());
-    }
-    if (!w->stop())
-        return {};
-    QFile::rename(dir + "/tandro_0.mp4", dir + "/tandro_0.tdxrec");
-    return dir + "/tandro_0.tdxrec";
-}
-
 QByteArray digest(const QString &path)
 {
     QFile f(path);
@@ -87,7 +62,7 @@ private slots:
     void convertsOpenedRecording()
     {
         const QString dir = QDir::homePath() + "/2026-03-04 09.05.07 Waves";
-        const QString rec = makeRecording(dir);
+        const QString rec = rcSampleRecording(dir);
         QVERIFY(!rec.isEmpty());
         QVariantMap finished;
         const int token = TdxNotify::observe(QStringLiteral("TdxLocalRecordingDidFinish"),
@@ -149,8 +124,8 @@ private slots:
     void askedWhereToKeep()
     {
         const QString src = QDir::homePath() + "/ask-src", dest = QDir::homePath() + "/ask-dest";
-        const QString a = makeRecording(src + "/2026-05-01 10.00.00 Alpha");
-        const QString b = makeRecording(src + "/2026-05-02 10.00.00 Beta");
+        const QString a = rcSampleRecording(src + "/2026-05-01 10.00.00 Alpha");
+        const QString b = rcSampleRecording(src + "/2026-05-02 10.00.00 Beta");
         QVERIFY(!a.isEmpty() && !b.isEmpty());
         QDir().mkpath(dest + "/2026-05-01 10.00.00 Alpha");
         RcConvertWindow::show({a, b}, true);

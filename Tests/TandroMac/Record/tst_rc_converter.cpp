@@ -1,5 +1,6 @@
 #include "RcConverter.h"
 #include "RcDiscover.h"
+#include "RcSampleRecording.h"
 #include "RcWriter.h"
 #include "TestEnv.h"
 
@@ -14,33 +15,6 @@
 // The converter on a real short recording, and on files it must refuse without touching them.
 
 namespace {
-
-// Two seconds of pictures and a tone, finished and named as the recorder names it.
-QString makeRecording(const QString &dir)
-{
-    QDir().mkpath(dir);
-    RcWriter::Settings s;
-    s.width = 320;
-    s.height = 180;
-    QString error;
-    auto w = RcWriter::start(dir + "/tandro_0.mp4", s, &error);
-    if (!w)
-        return {};
-    std::vector<uint8_t> frame(size_t(s.width * s.height * 4), 120);
-    std::vector<float> block(480);
-    int frames = 0;
-    for (int tick = 0; tick < 200; ++tick) {
-        for (size_t i = 0; i < block.size(); ++i)
-            block[i] = 0.2f * float(std::sin(double(tick * 480 + int(i)) * 0.06));
-        w->appendAudio(block.data(), int(block.size()));
-        for (; frames < (tick + 1) * 15 / 100; ++frames)
-            w->appendVideo(frame.data(), frame.size());
-    }
-    if (!w->stop())
-        return {};
-    QFile::rename(dir + "/tandro_0.mp4", dir + "/tandro_0.tdxrec");
-    return dir + "/tandro_0.tdxrec";
-}
 
 QByteArray digest(const QString &path)
 {
@@ -60,7 +34,7 @@ private slots:
     void convertsRecording()
     {
         const QString dir = QDir::homePath() + "/2026-01-02 10.00.00 Waves";
-        const QString rec = makeRecording(dir);
+        const QString rec = rcSampleRecording(dir);
         QVERIFY(!rec.isEmpty());
         QFile old(dir + "/audio_only.m4a");
         QVERIFY(old.open(QIODevice::WriteOnly));
@@ -107,7 +81,7 @@ private slots:
         const QString dir = QDir::homePath() + "/refuse-" + QTest::currentDataTag();
         QString path = dir + "/tandro_0.tdxrec";
         if (bytes == "<truncated>") {
-            path = makeRecording(dir);
+            path = rcSampleRecording(dir);
             QVERIFY(!path.isEmpty());
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadWrite));
@@ -138,7 +112,7 @@ private slots:
     void stoppedBeforeStart()
     {
         const QString dir = QDir::homePath() + "/stopped";
-        const QString rec = makeRecording(dir);
+        const QString rec = rcSampleRecording(dir);
         QVERIFY(!rec.isEmpty());
         const QByteArray before = digest(rec);
         RcConverter c;
