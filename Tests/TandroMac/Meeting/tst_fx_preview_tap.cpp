@@ -56,8 +56,9 @@ private slots:
         effects(QStringLiteral("color:1"), 90);
         MtVideoFx fx;
         fx.sync(true);
-        FxPreviewTap tap(fx);
+        // The track outlives the tap that draws from it, as the preview's owner keeps them.
         auto track = LocalVideoTrack::createBufferTrack(QStringLiteral("preview"), TrackSource::Camera, {64, 36}, 30);
+        FxPreviewTap tap(fx);
         tap.attach(*track);
         track->bufferCapturer()->capture(frame(64, 36));
         QCOMPARE(fx.turnedNow(), 0);
@@ -84,8 +85,8 @@ private slots:
         effects(QStringLiteral("color:1"), 0);
         MtVideoFx fx;
         double now = 1000;
-        FxPreviewTap tap(fx, [&] { return now; });
         auto track = LocalVideoTrack::createBufferTrack(QStringLiteral("preview"), TrackSource::Camera, {64, 36}, 30);
+        FxPreviewTap tap(fx, [&] { return now; });
         tap.attach(*track);
         Shown shown;
         tap.setSink([&](const VideoFrame &f, int) { shown.last = f; });

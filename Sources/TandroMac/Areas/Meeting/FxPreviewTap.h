@@ -28,6 +28,7 @@ public:
     ~FxPreviewTap() override;
 
     // Adds the tap to the page's camera track once; a second call for the same track does nothing.
+    // The track must outlive the tap or be detached from it first.
     void attach(tandro::room::LocalVideoTrack &track);
     void detach();
     // The view on screen; none stops the processing of preview frames.
