@@ -33,6 +33,9 @@ RUN_PACKAGES=(
     fonts-noto-color-emoji
     # The recording page's spoken sample of the prompt.
     qt6-speech-dev libqt6texttospeech6
+    # The camera effects' models run on OpenCV's DNN; libonnx reads their inputs and outputs,
+    # python3-onnx builds the face detector's model file and the tests' small models.
+    libopencv-dev libopencv-dnn-dev libonnx-dev python3-onnx
 )
 
 # What only the tests and benchmarks need on top: `test` and `bench` install these as well
@@ -53,7 +56,7 @@ TEST_PACKAGES=(
 )
 
 # npm trees installed from their committed lock files: the room server's, and the tests' own.
-NPM_DIRS=(Sources/TandroRoom Sources/TDXNoise/rnnoise-wasm Sources/TDXWhisper/whisper-npm)
+NPM_DIRS=(Sources/TandroRoom Sources/TDXNoise/rnnoise-wasm Sources/TDXWhisper/whisper-npm Sources/TDXShared/Segment/blazeface-npm)
 TEST_NPM_DIRS=(Tests/TandroRoom Tests/TDXShared/FrameCrypt/interop)
 
 say() { printf 'tandro: %s\n' "$*" >&2; }

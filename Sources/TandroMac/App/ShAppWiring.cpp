@@ -1,4 +1,7 @@
 #include "ShAppWiring.h"
+#include "FxFaceTracker.h"
+#include "FxOnnxSeg.h"
+#include "MtVideoFx.h"
 #include "ShChatWiring.h"
 
 #include "RcMeetingHook.h"
@@ -360,6 +363,9 @@ void ShAppWiring::install()
     ShChatWiring::start();
     // The meeting's recording control records on this computer through the local recorder.
     RcMeetingHook::install();
+    // The camera processor's person masks and auto-framing's faces come from the ONNX models.
+    MtVideoFx::shared().setMaskSource(&FxOnnxSeg::shared());
+    MtVideoFx::shared().setFaceSource(&FxFaceTracker::shared());
     // The meeting window host builds its windows with the meeting views.
     ShLive::shared().setWindows(&meetingWindows());
     // The schedule-meeting window serves the Home and Meetings pages' schedule and edit controls;

@@ -139,6 +139,14 @@ void MtVideoFx::setMaskSource(MtMaskSource *source)
     m_mask.reset();
 }
 
+void MtVideoFx::setFaceSource(MtFaceSource *source)
+{
+    std::lock_guard proc(m_procLock);
+    std::lock_guard guard(m_lock);
+    m_faceSource = source;
+    m_framedOnFace = false;
+}
+
 void MtVideoFx::setClock(std::function<double()> clock)
 {
     std::lock_guard guard(m_lock);
@@ -223,11 +231,23 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
     std::shared_ptr<const MtPersonMask> mask;
     Window goal;
     MtMaskSource *source = nullptr;
+    MtFaceSource *faces = nullptr;
     {
         std::lock_guard guard(m_lock);
         mask = m_mask;
-        goal = m_afGoal;
         source = m_maskSource;
+        faces = m_faceSource;
+    }
+    if (p.autoFrame && faces) {
+        const auto face = faces->face(m_pic.data(), w, h, w * 4);
+        if (face)
+            measureFace(*face, w, h);
+        std::lock_guard guard(m_lock);
+        m_framedOnFace = face.has_value();
+    }
+    {
+        std::lock_guard guard(m_lock);
+        goal = m_afGoal;
     }
     if (p.maskWanted() && source) {
         if (source->sameFrame()) {
@@ -465,6 +485,23 @@ void MtVideoFx::measureMask(const uint8_t *mask, int mw, int mh, int stride)
         const double t = double(top) / ch - 0.12 * next.w;
         next.t = t <= 0 ? 0 : std::min(t, 1.0 - next.w);
     }
+    takeFraming(next);
+}
+
+void MtVideoFx::measureFace(const MtFaceBox &face, int w, int h)
+{
+    if (w <= 0 || h <= 0 || !(face.h > 0) || !(face.w > 0))
+        return;
+    // The face takes a little under half the picture's height, a bit above its middle.
+    Window next;
+    next.w = std::clamp(2.2 * face.h / h, 0.625, 1.0);
+    next.l = std::clamp(face.cx / w - next.w / 2, 0.0, 1.0 - next.w);
+    next.t = std::clamp(face.cy / h - 0.45 * next.w, 0.0, 1.0 - next.w);
+    takeFraming(next);
+}
+
+void MtVideoFx::takeFraming(const Window &next)
+{
     std::lock_guard guard(m_lock);
     if (m_afHaveRaw) {
         m_afRaw.l += (next.l - m_afRaw.l) * 0.3;
@@ -483,7 +520,12 @@ void MtVideoFx::storeMask(MtPersonMask mask, bool measure)
 {
     if (mask.width <= 0 || mask.height <= 0 || mask.bytes.size() < size_t(mask.width) * size_t(mask.height))
         return;
-    if (measure)
+    bool onFace = false;
+    {
+        std::lock_guard guard(m_lock);
+        onFace = m_framedOnFace;
+    }
+    if (measure && !onFace)
         measureMask(mask.bytes.data(), mask.width, mask.height, mask.width);
     auto stored = std::make_shared<const MtPersonMask>(std::move(mask));
     std::lock_guard guard(m_lock);

@@ -6,6 +6,7 @@
 // finished within the budget goes out unprocessed.
 
 #include "MediaHooks.h"
+#include "MtFaceSource.h"
 #include "MtFxPrefs.h"
 #include "MtMaskSource.h"
 #include "MtVideoGrade.h"
@@ -41,6 +42,8 @@ public:
     int turnedNow() const;
 
     void setMaskSource(MtMaskSource *source);
+    // Auto-framing follows this source's face while it sees one, else the person mask.
+    void setFaceSource(MtFaceSource *source);
     // Milliseconds on a steady clock; tests drive their own.
     void setClock(std::function<double()> clock);
     void setBudgetMs(double ms);
@@ -53,6 +56,8 @@ public:
     };
     // Turns a person mask into the framing goal (smoothed, with a dead band).
     void measureMask(const uint8_t *mask, int mw, int mh, int stride);
+    // Turns a face box (pixels of a w x h frame) into the framing goal: head and shoulders.
+    void measureFace(const MtFaceBox &face, int w, int h);
     Window framingGoal() const;
     Window framingApplied() const;
     // Frames that went out unprocessed because the budget ran out.
@@ -66,6 +71,7 @@ private:
     std::shared_ptr<tandro::room::MemoryVideoBuffer> pooled(int width, int height);
     void requestMask(const uint8_t *bgra, int width, int height, int stride, bool measure);
     void storeMask(MtPersonMask mask, bool measure);
+    void takeFraming(const Window &next);
     void segLoop();
     const tandro::video::ColourCube *lowCube(int key);
     const tandro::video::ColourCube *gradeCube(int filter);
@@ -84,6 +90,8 @@ private:
     int m_turnedNow = 0;
     int m_late = 0;
     MtMaskSource *m_maskSource = nullptr;
+    MtFaceSource *m_faceSource = nullptr;
+    bool m_framedOnFace = false;
     std::function<double()> m_clock;
     double m_budgetMs = kDefaultBudgetMs;
 

@@ -3,8 +3,14 @@
 #include "GstSupport.h"
 #include "TestPattern.h"
 
+#include "SampleFace.h"
+
+#include <QString>
+
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
+
+#include <cstring>
 
 namespace tandro::room {
 
@@ -41,6 +47,7 @@ private:
 GstVideoSource::GstVideoSource(GstElement *source, bool generated)
     : m_source(GST_ELEMENT(gst_object_ref_sink(source)))
     , m_generated(generated)
+    , m_face(generated && qEnvironmentVariable("TANDRO_FAKE_CAMERA") == QLatin1String("face"))
 {
 }
 
@@ -117,6 +124,8 @@ GstPadProbeReturn GstVideoSource::stampCounter(GstPad *pad, GstPadProbeInfo *inf
     if (caps && gst_video_info_from_caps(&vinfo, caps)) {
         GstVideoFrame frame;
         if (gst_video_frame_map(&frame, &vinfo, buffer, GST_MAP_WRITE)) {
+            if (source->m_face)
+                source->drawFace(frame);
             drawFrameCounter(static_cast<uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
                              GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), GST_VIDEO_INFO_WIDTH(&vinfo),
                              GST_VIDEO_INFO_HEIGHT(&vinfo), ++source->m_frames);
@@ -126,6 +135,27 @@ GstPadProbeReturn GstVideoSource::stampCounter(GstPad *pad, GstPadProbeInfo *inf
     if (caps)
         gst_caps_unref(caps);
     return GST_PAD_PROBE_OK;
+}
+
+void GstVideoSource::drawFace(GstVideoFrame &frame)
+{
+    const int w = GST_VIDEO_FRAME_WIDTH(&frame), h = GST_VIDEO_FRAME_HEIGHT(&frame);
+    if (w != m_faceW || h != m_faceH) {
+        m_facePic.assign(size_t(w) * size_t(h) * 3 / 2, 0);
+        if (!tdx_fx_sample_face(m_facePic.data(), w, h))
+            m_facePic.clear();
+        m_faceW = w;
+        m_faceH = h;
+    }
+    if (m_facePic.empty())
+        return;
+    for (int p = 0; p < 2; ++p) {
+        auto *dst = static_cast<uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, p));
+        const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, p);
+        const uint8_t *src = m_facePic.data() + (p ? size_t(w) * size_t(h) : 0);
+        for (int y = 0; y < (p ? h / 2 : h); ++y)
+            std::memcpy(dst + size_t(y) * size_t(stride), src + size_t(y) * size_t(w), size_t(w));
+    }
 }
 
 GstFlowReturn GstVideoSource::onSample(GstElement *appsink, gpointer self)

@@ -6,6 +6,9 @@
 
 #include <atomic>
 #include <gst/gst.h>
+#include <gst/video/video.h>
+
+#include <vector>
 
 namespace tandro::room {
 
@@ -22,12 +25,17 @@ public:
 private:
     static GstFlowReturn onSample(GstElement *appsink, gpointer self);
     static GstPadProbeReturn stampCounter(GstPad *pad, GstPadProbeInfo *info, gpointer self);
+    void drawFace(GstVideoFrame &frame);
 
     GstElement *m_source;
     bool m_generated;
     GstElement *m_pipeline = nullptr;
     std::atomic<VideoSink *> m_sink{nullptr};
     uint64_t m_frames = 0;
+    // TANDRO_FAKE_CAMERA=face: the sample face picture instead of the moving ball.
+    bool m_face = false;
+    std::vector<uint8_t> m_facePic;
+    int m_faceW = 0, m_faceH = 0;
 };
 
 } // namespace tandro::room

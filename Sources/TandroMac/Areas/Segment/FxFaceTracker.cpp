@@ -1,0 +1,163 @@
+#include "FxFaceTracker.h"
+
+#include "FaceDetect.h"
+#include "FxOnnx.h"
+#include "PictureConvert.h"
+#include "TdxLog.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+double steadyMs()
+{
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+FxFaceTracker &FxFaceTracker::shared()
+{
+    // Never destroyed: camera threads may still hand frames over while the program exits.
+    static auto *t = new FxFaceTracker;
+    return *t;
+}
+
+FxFaceTracker::FxFaceTracker()
+    : m_clock(steadyMs)
+    , m_thread([this] { loop(); })
+{
+}
+
+FxFaceTracker::~FxFaceTracker()
+{
+    {
+        std::lock_guard guard(m_lock);
+        m_quit = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+void FxFaceTracker::setClock(std::function<double()> clock)
+{
+    std::lock_guard guard(m_lock);
+    m_clock = clock ? std::move(clock) : std::function<double()>(steadyMs);
+}
+
+std::optional<MtFaceBox> FxFaceTracker::face(const uint8_t *bgra, int width, int height, int stride)
+{
+    if (FxOnnx::faceState() == FxOnnx::NotRequested)
+        FxOnnx::wantFace();
+    std::lock_guard guard(m_lock);
+    const double now = m_clock();
+    const bool recent = now - m_lastFace < 2000;
+    ++m_frameNo;
+    // Every frame while a face was seen lately, else every third; never more than one job.
+    if (bgra && width >= 64 && height >= 64 && width % 2 == 0 && height % 2 == 0 && stride >= 4 * width && !m_busy &&
+        m_failures < 5 && (recent || m_frameNo % 3 == 1) && FxOnnx::has(FxOnnx::FaceDetector)) {
+        m_bgra.resize(size_t(width) * size_t(height) * 4);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(m_bgra.data() + size_t(y) * size_t(width) * 4, bgra + size_t(y) * size_t(stride),
+                        size_t(width) * 4);
+        m_w = width;
+        m_h = height;
+        m_jobStamp = now;
+        m_busy = m_job = true;
+        m_wake.notify_all();
+    }
+    if (!m_face.valid || now - m_lastFace > kFreshMs)
+        return std::nullopt;
+    return m_box;
+}
+
+bool FxFaceTracker::current(tandro::fx::Face &out) const
+{
+    std::lock_guard guard(m_lock);
+    if (!m_face.valid || m_clock() - m_lastFace > kFreshMs)
+        return false;
+    out = m_face;
+    return true;
+}
+
+void FxFaceTracker::waitIdle()
+{
+    std::unique_lock guard(m_lock);
+    m_wake.wait(guard, [this] { return !m_busy; });
+}
+
+int FxFaceTracker::detections() const
+{
+    std::lock_guard guard(m_lock);
+    return m_detections;
+}
+
+bool FxFaceTracker::stopped() const
+{
+    std::lock_guard guard(m_lock);
+    return m_failures >= 5;
+}
+
+void FxFaceTracker::loop()
+{
+    std::vector<uint8_t> bgra, nv12;
+    std::unique_lock guard(m_lock);
+    for (;;) {
+        m_wake.wait(guard, [this] { return m_job || m_quit; });
+        if (m_quit)
+            return;
+        m_job = false;
+        std::swap(bgra, m_bgra);
+        const int w = m_w, h = m_h;
+        const double stamp = m_jobStamp;
+        guard.unlock();
+        nv12.resize(size_t(w) * size_t(h) * 3 / 2);
+        tdx_fx_bgra_to_nv12(bgra.data(), w * 4, w, h, nv12.data());
+        detectOn(nv12, w, h, stamp);
+        guard.lock();
+        std::swap(bgra, m_bgra);
+        m_busy = false;
+        m_wake.notify_all();
+    }
+}
+
+void FxFaceTracker::detectOn(const std::vector<uint8_t> &nv12, int width, int height, double stamp)
+{
+    // The thread's own detector: its buffers are reused from frame to frame.
+    static thread_local tandro::face::Detector detector;
+    std::optional<tandro::face::Roi> prior;
+    {
+        std::lock_guard guard(m_lock);
+        if (m_face.valid && stamp - m_lastFace <= kFreshMs && m_w == width && m_h == height)
+            prior = tandro::face::Roi{m_box.cx, m_box.cy, 1.5f * std::max(m_box.w, m_box.h), 0};
+    }
+    const uint8_t *luma = nv12.data(), *chroma = nv12.data() + size_t(width) * size_t(height);
+    detector.fill(luma, width, chroma, width, width, height);
+    auto found = detector.detect(prior ? &*prior : nullptr);
+    // A face that moved beyond the prior region is searched for anew.
+    if (!found && prior && detector.lastRunOk())
+        found = detector.pickAgain(nullptr);
+    std::lock_guard guard(m_lock);
+    if (!detector.lastRunOk()) {
+        if (++m_failures == 5)
+            TdxLog::line(QStringLiteral("face: Vision failed five times in a row - face effects are off"));
+        return;
+    }
+    m_failures = 0;
+    if (!found)
+        return;
+    const auto &d = *found;
+    m_box = {d.cx, d.cy, d.w, d.h};
+    tandro::fx::Face &f = m_face;
+    f.valid = true;
+    f.centerX = d.cx;
+    f.centerY = d.cy;
+    f.eyeDistance = std::hypot(d.kx[1] - d.kx[0], d.ky[1] - d.ky[0]);
+    f.roll = std::atan2(d.ky[1] - d.ky[0], d.kx[1] - d.kx[0]);
+    f.seq += 1;
+    m_lastFace = stamp;
+    ++m_detections;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The face tracking front: takes camera frames on the camera thread, runs the face detector on
+// its own thread "tandro.fx.face" at a paced rate, and hands out the newest face record and box.
+// Without the 468-point mesh model the record carries the box's measures (centre, eye line,
+// eye distance) and no mesh. Any thread.
+
+#include "FxFace.h"
+#include "MtFaceSource.h"
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class FxFaceTracker final : public MtFaceSource
+{
+public:
+    static FxFaceTracker &shared();
+    FxFaceTracker();
+    ~FxFaceTracker() override;
+
+    // A face is handed out for this long after it was last seen.
+    static constexpr double kFreshMs = 500;
+
+    std::optional<MtFaceBox> face(const uint8_t *bgra, int width, int height, int stride) override;
+    // The newest face while it is fresh.
+    bool current(tandro::fx::Face &out) const;
+    // Milliseconds on a steady clock; tests drive their own.
+    void setClock(std::function<double()> clock);
+    // Waits until no detection is queued or running (tests and shutdown).
+    void waitIdle();
+    int detections() const;
+    bool stopped() const;
+
+private:
+    void loop();
+    void detectOn(const std::vector<uint8_t> &nv12, int width, int height, double stamp);
+
+    mutable std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::function<double()> m_clock;
+    bool m_busy = false, m_job = false, m_quit = false;
+    std::vector<uint8_t> m_bgra;
+    int m_w = 0, m_h = 0;
+    double m_jobStamp = 0;
+    long m_frameNo = 0;
+    int m_failures = 0;
+    int m_detections = 0;
+    double m_lastFace = -1e12;
+    tandro::fx::Face m_face;
+    MtFaceBox m_box;
+    std::thread m_thread;
+};

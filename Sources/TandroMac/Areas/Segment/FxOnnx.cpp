@@ -1,0 +1,481 @@
+#include "FxOnnx.h"
+
+#include "FxOnnxNet.h"
+#include "OnnxRunner.h"
+#include "TdxLog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <numeric>
+#include <thread>
+
+namespace {
+
+struct Model
+{
+    std::unique_ptr<FxOnnxNet> net;
+    std::vector<int> shape;
+    int count = 0;
+    QString path;
+    // One run at a time per model: the engine keeps its input between calls.
+    std::mutex runLock;
+};
+
+// Output sizes a model of each id must give, for its input shape.
+std::vector<long> neededOutputs(int id, const std::vector<int> &shape)
+{
+    switch (id) {
+    case FxOnnx::Segmentation:
+    case FxOnnx::Veto:
+    case FxOnnx::Edge:
+        return {long(shape[2]) * shape[3]};
+    case FxOnnx::FaceMesh:
+        return {1, 1404};
+    case FxOnnx::FaceDetector:
+        return {896L * 16, 896};
+    }
+    return {};
+}
+
+std::vector<int> expectedShape(int id)
+{
+    switch (id) {
+    case FxOnnx::Veto:
+        return {1, 3, 144, 256};
+    case FxOnnx::Edge:
+        return {1, 3, 288, 512};
+    case FxOnnx::FaceMesh:
+        return {1, 3, 192, 192};
+    case FxOnnx::FaceDetector:
+        return {1, 128, 128, 3};
+    }
+    return {};
+}
+
+std::mutex g_modelLock;
+std::map<int, std::shared_ptr<Model>> g_models;
+
+std::shared_ptr<Model> modelOf(int id)
+{
+    std::lock_guard guard(g_modelLock);
+    auto it = g_models.find(id);
+    return it == g_models.end() ? nullptr : it->second;
+}
+
+// Fills `first` and `second` from `outs` by size; false unless every asked buffer was filled.
+bool matchOutputs(const std::vector<std::vector<float>> &outs, float *first, int firstCount, float *second,
+                  int secondCount)
+{
+    bool gotFirst = false, gotSecond = !second;
+    for (const auto &o : outs) {
+        if (!gotFirst && long(o.size()) == firstCount) {
+            std::copy(o.begin(), o.end(), first);
+            gotFirst = true;
+        } else if (!gotSecond && long(o.size()) == secondCount) {
+            std::copy(o.begin(), o.end(), second);
+            gotSecond = true;
+        }
+    }
+    return gotFirst && gotSecond;
+}
+
+bool runOn(Model &m, const float *input, int inputCount, float *first, int firstCount, float *second, int secondCount,
+           std::string &error)
+{
+    if (inputCount != m.count) {
+        error = "input of the wrong size";
+        return false;
+    }
+    std::lock_guard guard(m.runLock);
+    std::vector<std::vector<float>> outs;
+    if (!m.net->run(input, m.shape, outs, error))
+        return false;
+    if (!matchOutputs(outs, first, firstCount, second, secondCount)) {
+        error = "outputs of unexpected sizes";
+        return false;
+    }
+    return true;
+}
+
+int32_t storeRunner(void *, int32_t id, const float *input, int32_t inputCount, float *first, int32_t firstCount,
+                    float *second, int32_t secondCount)
+{
+    if (!input || !first)
+        return 0;
+    return FxOnnx::runModel(id, input, inputCount, first, firstCount, second, secondCount) ? 1 : 0;
+}
+
+// The load thread: one job at a time, in order.
+struct LoadQueue
+{
+    std::mutex lock;
+    std::condition_variable wake, idle;
+    std::deque<std::function<void()>> jobs;
+    bool running = false;
+    std::thread worker;
+
+    void post(std::function<void()> job)
+    {
+        std::lock_guard guard(lock);
+        jobs.push_back(std::move(job));
+        if (!worker.joinable()) {
+            worker = std::thread([this] { loop(); });
+            worker.detach();
+        }
+        wake.notify_all();
+    }
+    void loop()
+    {
+        std::unique_lock guard(lock);
+        for (;;) {
+            wake.wait(guard, [this] { return !jobs.empty(); });
+            auto job = std::move(jobs.front());
+            jobs.pop_front();
+            running = true;
+            guard.unlock();
+            job();
+            guard.lock();
+            running = false;
+            idle.notify_all();
+        }
+    }
+    void waitIdle()
+    {
+        std::unique_lock guard(lock);
+        idle.wait(guard, [this] { return jobs.empty() && !running; });
+    }
+};
+
+LoadQueue &loadQueue()
+{
+    // Never destroyed: a load may still run while the program exits.
+    static auto *q = new LoadQueue;
+    return *q;
+}
+
+std::mutex g_stateLock;
+int g_segState = FxOnnx::NotRequested, g_faceState = FxOnnx::NotRequested;
+QString g_segWhy, g_faceWhy, g_segStatus, g_faceStatus;
+
+double nowMs()
+{
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Mean time of five runs after three warm-up runs; negative when a run fails.
+double measure(int id)
+{
+    const auto m = modelOf(id);
+    if (!m)
+        return -1;
+    std::vector<float> in(size_t(m->count), 0.0f);
+    const auto needs = neededOutputs(id, m->shape);
+    std::vector<float> first(static_cast<size_t>(needs[0])), second(needs.size() > 1 ? size_t(needs[1]) : 0);
+    float *sp = second.empty() ? nullptr : second.data();
+    double t0 = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (i == 3)
+            t0 = nowMs();
+        if (!FxOnnx::runModel(id, in.data(), m->count, first.data(), int(first.size()), sp, int(second.size())))
+            return -1;
+    }
+    return (nowMs() - t0) / 5.0;
+}
+
+bool isFile(const QString &path)
+{
+    const QFileInfo f(path);
+    return f.exists() && !f.isDir();
+}
+
+void finishSeg(bool on, const QString &text)
+{
+    {
+        std::lock_guard guard(g_stateLock);
+        g_segState = on ? FxOnnx::On : FxOnnx::Off;
+        if (on)
+            g_segStatus = text;
+        else
+            g_segWhy = text;
+    }
+    TdxLog::line(on ? QStringLiteral("effects: person mask - ONNX models, ") + text
+                    : QStringLiteral("effects: person mask - off (") + text + QLatin1Char(')'));
+}
+
+void finishFace(bool on, const QString &text)
+{
+    {
+        std::lock_guard guard(g_stateLock);
+        g_faceState = on ? FxOnnx::On : FxOnnx::Off;
+        if (on)
+            g_faceStatus = text;
+        else
+            g_faceWhy = text;
+    }
+    TdxLog::line(on ? QStringLiteral("effects: face - ") + text
+                    : QStringLiteral("effects: face - off (") + text + QLatin1Char(')'));
+}
+
+const QString kNoFolder = QStringLiteral("no models folder - run scripts/fetch-models.sh");
+const QString kSwitchedOff = QStringLiteral("switched off: TANDRO_FX_ONNX=0");
+
+void loadSeg()
+{
+    if (FxOnnx::switchedOff())
+        return finishSeg(false, kSwitchedOff);
+    const QString dir = FxOnnx::modelsDir();
+    if (dir.isEmpty())
+        return finishSeg(false, kNoFolder);
+    FxOnnx::installRunner();
+    struct Candidate
+    {
+        const char *file;
+        int w, h;
+    };
+    const Candidate all[] = {{"selfie_segmentation_dml.onnx", 256, 256},
+                             {"selfie_segmentation.onnx", 256, 256},
+                             {"selfie_segmentation_landscape.onnx", 256, 144}};
+    std::vector<Candidate> found;
+    for (const auto &c : all)
+        if (isFile(dir + QLatin1Char('/') + QLatin1String(c.file)))
+            found.push_back(c);
+    if (found.empty())
+        return finishSeg(false, QStringLiteral("model missing: selfie_segmentation_landscape.onnx in ") + dir);
+    const double budget = 20.0;
+    QString failures;
+    double slowest = -1;
+    for (const auto &c : found) {
+        const QString path = dir + QLatin1Char('/') + QLatin1String(c.file);
+        FxOnnx::remove(FxOnnx::Segmentation);
+        const double ms =
+            FxOnnx::install(FxOnnx::Segmentation, path, {1, 3, c.h, c.w}, 1) ? measure(FxOnnx::Segmentation) : -1;
+        if (ms < 0) {
+            failures += QLatin1String(c.file) + QStringLiteral(": the model does not run; ");
+        } else if (ms <= budget) {
+            return finishSeg(true, QStringLiteral("%1 (CPU, %2 ms), veto off (no model file), edge off (no model "
+                                                  "file), %3")
+                                       .arg(QLatin1String(c.file), QString::number(ms, 'f', 1),
+                                            QString::fromStdString(FxOnnxNet::engineVersion())));
+        } else {
+            slowest = slowest < 0 ? ms : std::min(slowest, ms);
+            failures += QLatin1String(c.file) + QStringLiteral(": %1 ms; ").arg(ms, 0, 'f', 1);
+        }
+        FxOnnx::remove(FxOnnx::Segmentation);
+    }
+    if (slowest >= 0)
+        return finishSeg(false, QStringLiteral("too slow on this PC: %1 ms, the budget is %2 ms (mid tier)")
+                                    .arg(slowest, 0, 'f', 1)
+                                    .arg(budget, 0, 'f', 0));
+    finishSeg(false, QStringLiteral("the segmentation models could not run: ") + failures);
+}
+
+void loadFace()
+{
+    if (FxOnnx::switchedOff())
+        return finishFace(false, kSwitchedOff);
+    const QString dir = FxOnnx::modelsDir();
+    if (dir.isEmpty())
+        return finishFace(false, kNoFolder);
+    FxOnnx::installRunner();
+    const QString detector = dir + QStringLiteral("/face_detection_short_range.onnx");
+    const bool haveDetector =
+        isFile(detector) && FxOnnx::install(FxOnnx::FaceDetector, detector, expectedShape(FxOnnx::FaceDetector), 2);
+    const QString mesh = QStringLiteral("face_landmark_detector.onnx"),
+                  data = QStringLiteral("face_landmark_detector.data");
+    QString why;
+    if (!isFile(dir + QLatin1Char('/') + mesh))
+        why = QStringLiteral("face model missing: ") + mesh;
+    else if (!isFile(dir + QLatin1Char('/') + data))
+        why = QStringLiteral("face model missing: ") + data;
+    else if (!FxOnnx::install(FxOnnx::FaceMesh, dir + QLatin1Char('/') + mesh, expectedShape(FxOnnx::FaceMesh), 2))
+        why = QStringLiteral("the face mesh model could not be opened");
+    else
+        why = QStringLiteral("the face mesh tracker is not available in this build");
+    // Without the mesh the detector's boxes stand in for the platform's face requests.
+    finishFace(false, haveDetector ? why + QStringLiteral("; face boxes from the detector") : why);
+}
+
+} // namespace
+
+QString FxOnnx::modelsDir()
+{
+    QStringList tries;
+    const QString env = qEnvironmentVariable("TANDRO_MODELS_DIR");
+    if (!env.isEmpty())
+        tries << env;
+    if (QCoreApplication::instance())
+        tries << QCoreApplication::applicationDirPath() + QStringLiteral("/models");
+    tries << QDir::currentPath() + QStringLiteral("/Resources/models");
+    for (const QString &t : tries)
+        if (QFileInfo(t).isDir())
+            return QDir(t).absolutePath();
+    return {};
+}
+
+bool FxOnnx::switchedOff()
+{
+    return qEnvironmentVariable("TANDRO_FX_ONNX") == QLatin1String("0");
+}
+
+bool FxOnnx::install(int id, const QString &path, const std::vector<int> &shape, int threads)
+{
+    const QString file = QFileInfo(path).fileName();
+    auto refuse = [&](const std::string &why) {
+        TdxLog::line(QStringLiteral("effects: model refused: %1 (%2)").arg(file, QString::fromStdString(why)));
+        return false;
+    };
+    if (shape.size() != 4 || std::any_of(shape.begin(), shape.end(), [](int d) { return d < 1; }))
+        return refuse("no input shape for it");
+    const auto needs = neededOutputs(id, shape);
+    if (needs.empty())
+        return refuse("unknown model id");
+    FxOnnxNet::setThreads(threads);
+    std::string error;
+    auto net = FxOnnxNet::open(path.toStdString(), error);
+    if (!net)
+        return refuse(error);
+    if (net->inputs().size() != 1)
+        return refuse(std::to_string(net->inputs().size()) + " inputs, 1 expected");
+    const auto &dims = net->inputs().front().dims;
+    bool shapeOk = dims.size() == shape.size();
+    for (size_t i = 0; shapeOk && i < dims.size(); ++i)
+        shapeOk = dims[i] < 0 || dims[i] == shape[i];
+    if (!shapeOk)
+        return refuse("input " + net->inputs().front().name + " has another shape");
+    if (net->outputs().size() < needs.size())
+        return refuse(std::to_string(net->outputs().size()) + " outputs, " + std::to_string(needs.size()) +
+                      " expected");
+    auto m = std::make_shared<Model>();
+    m->net = std::move(net);
+    m->shape = shape;
+    m->count = std::accumulate(shape.begin(), shape.end(), 1, std::multiplies<int>());
+    m->path = path;
+    // One run on a blank input: a model the engine opens but cannot run is refused here.
+    std::vector<float> in(size_t(m->count), 0.0f), first(static_cast<size_t>(needs[0])),
+        second(needs.size() > 1 ? size_t(needs[1]) : 0);
+    if (!runOn(*m, in.data(), m->count, first.data(), int(first.size()), second.empty() ? nullptr : second.data(),
+               int(second.size()), error))
+        return refuse(error);
+    std::lock_guard guard(g_modelLock);
+    g_models[id] = std::move(m);
+    return true;
+}
+
+void FxOnnx::remove(int id)
+{
+    std::lock_guard guard(g_modelLock);
+    g_models.erase(id);
+}
+
+bool FxOnnx::has(int id)
+{
+    return modelOf(id) != nullptr;
+}
+
+std::vector<int> FxOnnx::shapeOf(int id)
+{
+    const auto m = modelOf(id);
+    return m ? m->shape : std::vector<int>{};
+}
+
+bool FxOnnx::runModel(int id, const float *input, int inputCount, float *first, int firstCount, float *second,
+                      int secondCount)
+{
+    const auto m = modelOf(id);
+    if (!m || !input || !first)
+        return false;
+    std::string error;
+    return runOn(*m, input, inputCount, first, firstCount, second, secondCount, error);
+}
+
+void FxOnnx::installRunner()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { tdx_fx_onnx_set_runner(&storeRunner, nullptr); });
+}
+
+void FxOnnx::wantSeg()
+{
+    {
+        std::lock_guard guard(g_stateLock);
+        if (g_segState != NotRequested)
+            return;
+        g_segState = Loading;
+    }
+    loadQueue().post(loadSeg);
+}
+
+void FxOnnx::wantFace()
+{
+    {
+        std::lock_guard guard(g_stateLock);
+        if (g_faceState != NotRequested)
+            return;
+        g_faceState = Loading;
+    }
+    loadQueue().post(loadFace);
+}
+
+int FxOnnx::segState()
+{
+    std::lock_guard guard(g_stateLock);
+    return g_segState;
+}
+
+int FxOnnx::faceState()
+{
+    std::lock_guard guard(g_stateLock);
+    return g_faceState;
+}
+
+QString FxOnnx::segWhy()
+{
+    std::lock_guard guard(g_stateLock);
+    return g_segWhy;
+}
+
+QString FxOnnx::faceWhy()
+{
+    std::lock_guard guard(g_stateLock);
+    return g_faceWhy;
+}
+
+QStringList FxOnnx::report()
+{
+    std::lock_guard guard(g_stateLock);
+    const QString seg = g_segState == On ? QStringLiteral("person mask: ONNX models - ") + g_segStatus
+                                         : QStringLiteral("person mask: off (") + g_segWhy + QLatin1Char(')');
+    const QString face = g_faceState == On ? QStringLiteral("face: ONNX models - ") + g_faceStatus
+                                           : QStringLiteral("face: off (") + g_faceWhy + QLatin1Char(')');
+    return {seg, face};
+}
+
+void FxOnnx::waitIdle()
+{
+    loadQueue().waitIdle();
+}
+
+void FxOnnx::resetForTests()
+{
+    waitIdle();
+    {
+        std::lock_guard guard(g_modelLock);
+        g_models.clear();
+    }
+    std::lock_guard guard(g_stateLock);
+    g_segState = g_faceState = NotRequested;
+    g_segWhy.clear();
+    g_faceWhy.clear();
+    g_segStatus.clear();
+    g_faceStatus.clear();
+}

@@ -1,0 +1,59 @@
+#include "FxOnnxSeg.h"
+
+#include "FxOnnx.h"
+
+#include <algorithm>
+#include <cmath>
+
+FxOnnxSeg &FxOnnxSeg::shared()
+{
+    static auto *s = new FxOnnxSeg;
+    return *s;
+}
+
+std::optional<MtPersonMask> FxOnnxSeg::run(const uint8_t *bgra, int width, int height, int stride)
+{
+    const int state = FxOnnx::segState();
+    if (state == FxOnnx::NotRequested)
+        FxOnnx::wantSeg();
+    if (state != FxOnnx::On || !bgra || width < 2 || height < 2 || stride < 4 * width)
+        return std::nullopt;
+    const std::vector<int> shape = FxOnnx::shapeOf(FxOnnx::Segmentation);
+    if (shape.size() != 4)
+        return std::nullopt;
+    const int inH = shape[2], inW = shape[3], area = inW * inH;
+    std::lock_guard guard(m_lock);
+    m_input.resize(size_t(area) * 3);
+    m_output.resize(size_t(area));
+    // Box average of the frame pixels that fall into each input cell, planar R, G, B in 0..1.
+    for (int r = 0; r < inH; ++r) {
+        const int y0 = r * height / inH, y1 = std::max(y0 + 1, (r + 1) * height / inH);
+        for (int c = 0; c < inW; ++c) {
+            const int x0 = c * width / inW, x1 = std::max(x0 + 1, (c + 1) * width / inW);
+            // Every other pixel each way is enough for a cell of a low-resolution mask.
+            unsigned sum[3] = {}, n = 0;
+            for (int y = y0; y < y1; y += 2) {
+                const uint8_t *p = bgra + size_t(y) * size_t(stride);
+                for (int x = x0; x < x1; x += 2, ++n) {
+                    sum[0] += p[4 * x + 2];
+                    sum[1] += p[4 * x + 1];
+                    sum[2] += p[4 * x];
+                }
+            }
+            for (int k = 0; k < 3; ++k)
+                m_input[size_t(k) * size_t(area) + size_t(r) * size_t(inW) + size_t(c)] =
+                    float(sum[k]) / (255.0f * float(n));
+        }
+    }
+    if (!FxOnnx::runModel(FxOnnx::Segmentation, m_input.data(), int(m_input.size()), m_output.data(), area, nullptr, 0))
+        return std::nullopt;
+    MtPersonMask mask;
+    mask.width = inW;
+    mask.height = inH;
+    mask.bytes.resize(size_t(area));
+    for (int i = 0; i < area; ++i) {
+        const float p = m_output[size_t(i)];
+        mask.bytes[size_t(i)] = std::isfinite(p) ? uint8_t(std::lround(std::clamp(p, 0.0f, 1.0f) * 255.0f)) : 0;
+    }
+    return mask;
+}

@@ -1,0 +1,181 @@
+// Auto-framing on the face tracker in a meeting of two on tandro-room, the app's window on its
+// own X server: the generated camera shows the sample face, the face detector finds it and the
+// picture the other seat receives zooms in on it.
+#include "LiveRoomWorld.h"
+#include "XvfbMain.h"
+
+#include "FxFaceTracker.h"
+#include "FxOnnx.h"
+#include "MtMeetingMaker.h"
+#include "MtMeetingWindows.h"
+#include "MtVideoFx.h"
+#include "ShAppWiring.h"
+#include "ShLive.h"
+#include "TestEnv.h"
+
+#include "LocalParticipant.h"
+#include "RemoteParticipant.h"
+#include "RemoteTrackPublication.h"
+#include "RemoteVideoTrack.h"
+
+#include <QFileInfo>
+#include <QQmlEngine>
+#include <QScopeGuard>
+#include <QTest>
+
+#include <mutex>
+
+using namespace tandro::room;
+
+namespace {
+
+// The share of skin-coloured chroma samples in the newest frame a seat receives: it grows as
+// the picture zooms in on the face.
+class SkinProbe final : public VideoRenderer
+{
+public:
+    void renderFrame(const VideoFrame &frame) override
+    {
+        if (frame.isNull() || frame.buffer->format() != PixelFormat::Nv12)
+            return;
+        const VideoBuffer &b = *frame.buffer;
+        long skin = 0, n = 0;
+        for (int y = 0; y < b.planeHeight(1); ++y) {
+            const uint8_t *row = b.plane(1) + size_t(y) * size_t(b.stride(1));
+            for (int x = 0; x + 1 < b.width(); x += 2, ++n)
+                skin += row[x + 1] - row[x] > 30 ? 1 : 0;
+        }
+        std::lock_guard guard(m_lock);
+        m_share = double(skin) / double(std::max(1L, n));
+        ++m_frames;
+    }
+    double share() const
+    {
+        std::lock_guard guard(m_lock);
+        return m_share;
+    }
+    int frames() const
+    {
+        std::lock_guard guard(m_lock);
+        return m_frames;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    double m_share = 0;
+    int m_frames = 0;
+};
+
+std::shared_ptr<RemoteVideoTrack> cameraOf(MeetingSession &s, const QString &identity)
+{
+    for (const auto &p : s.room()->remoteParticipants()) {
+        if (p->identity() != identity)
+            continue;
+        auto pub = std::dynamic_pointer_cast<RemoteTrackPublication>(p->firstCameraPublication());
+        return pub ? std::dynamic_pointer_cast<RemoteVideoTrack>(pub->track()) : nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestAppFaceFraming : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void framingZoomsOnTheFace()
+    {
+        MeetingWorld world;
+        QVERIFY(world.start());
+        LiveRoomServer roomServer;
+        QVERIFY(roomServer.link(world));
+        LiveKitRooms live;
+        world.rooms = &live;
+        SettingsStore &settings = SettingsStore::shared();
+        settings.set(QStringLiteral("video.hd"), false);
+        settings.set(QStringLiteral("video.autoFraming"), false);
+        MtVideoFx::shared().setBudgetMs(5000);
+        auto budget = qScopeGuard([] { MtVideoFx::shared().setBudgetMs(MtVideoFx::kDefaultBudgetMs); });
+
+        ShAppWiring::install();
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        MtMeetingMaker maker(live);
+        MtMeetingWindows windows(maker, &engine);
+        ShLive::shared().setWindows(&windows);
+        ShLive::shared().start();
+
+        QVERIFY(!world.signInTeacher().isEmpty());
+        MeetingJoin join;
+        join.code = kOpenMeeting;
+        join.title = QStringLiteral("Test class");
+        join.displayName = QStringLiteral("Teacher");
+        join.asHost = true;
+        join.camOn = true;
+        AppState::shared().setRoute(AppRoute::meeting(join));
+        QVERIFY(TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000));
+        MeetingSession *teacher = MeetingSession::current();
+        auto leave = qScopeGuard([&] {
+            settings.set(QStringLiteral("video.autoFraming"), false);
+            if (MeetingSession *open = MeetingSession::current()) {
+                open->leaveMeeting();
+                TestEnv::waitFor([] { return !ShLive::shared().live() && !MeetingSession::current(); }, 10000);
+            }
+            AppState::shared().setRoute(AppRoute::home());
+            ShLive::shared().setWindows(nullptr);
+        });
+        QVERIFY(TestEnv::waitFor(
+            [&] {
+                return teacher->inRoom() && connected(*teacher) && teacher->camOn() && !teacher->busyAv() &&
+                       teacher->room()->localParticipant().cameraProcessor() == &MtVideoFx::shared();
+            },
+            20000));
+        const QString teacherId = teacher->room()->localParticipant().identity();
+
+        MeetingWorld::signOut();
+        MeetingJoin beaJoin;
+        beaJoin.code = kOpenMeeting;
+        beaJoin.title = QStringLiteral("Test class");
+        beaJoin.displayName = QStringLiteral("Bea");
+        MeetingSession::Deps deps;
+        deps.clock = &world.clock;
+        deps.rooms = world.rooms;
+        auto bea = std::make_unique<MeetingSession>(beaJoin, deps);
+        bea->start();
+        QVERIFY(TestEnv::waitFor([&] { return connected(*bea); }, 20000));
+        std::shared_ptr<RemoteVideoTrack> track;
+        QVERIFY(TestEnv::waitFor([&] { return (track = cameraOf(*bea, teacherId)) != nullptr; }, 20000));
+        SkinProbe probe;
+        track->addRenderer(&probe);
+        auto unhook = qScopeGuard([&] { track->removeRenderer(&probe); });
+        QVERIFY(TestEnv::waitFor([&] { return probe.frames() > 10 && probe.share() > 0.02; }, 20000));
+        const double whole = probe.share();
+
+        // Auto-framing on: the tracker finds the face and the window closes in on it.
+        settings.set(QStringLiteral("video.autoFraming"), true);
+        QVERIFY2(TestEnv::waitFor([] { return FxFaceTracker::shared().detections() > 3; }, 20000),
+                 qPrintable(FxOnnx::report().join(QLatin1Char('\n'))));
+        QVERIFY2(TestEnv::waitFor([] { return MtVideoFx::shared().framingApplied().w < 0.85; }, 20000),
+                 qPrintable(QString::number(MtVideoFx::shared().framingApplied().w)));
+        const auto window = MtVideoFx::shared().framingApplied();
+        QVERIFY2(std::abs(window.l + window.w / 2 - 0.5) < 0.05, qPrintable(QString::number(window.l)));
+        tandro::fx::Face face;
+        QVERIFY(FxFaceTracker::shared().current(face));
+        QVERIFY(face.valid && face.eyeDistance > 0);
+        // The seat sees the face larger: more of its picture is skin.
+        QVERIFY2(TestEnv::waitFor([&] { return probe.share() > 1.3 * whole; }, 20000),
+                 qPrintable(QStringLiteral("%1 then %2").arg(whole).arg(probe.share())));
+        bea->leaveMeeting();
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    qputenv("TANDRO_FAKE_MEDIA", "1");
+    qputenv("TANDRO_FAKE_CAMERA", "face");
+    qputenv("TANDRO_MODELS_DIR", QFileInfo(QStringLiteral(TANDRO_FACE_DETECTOR)).absolutePath().toUtf8());
+    return runOnXvfb<TestAppFaceFraming>(argc, argv);
+}
+
+#include "tst_app_face_framing.moc"

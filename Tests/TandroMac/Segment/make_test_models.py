@@ -1,0 +1,69 @@
+#!/usr/bin/python3
+# Small ONNX models of the real segmentation model's input and output, and faulty ones, for the
+# model store's tests and the benchmark. Usage: make_test_models.py <folder>
+import os
+import sys
+
+import numpy as np
+import onnx
+from onnx import TensorProto, helper, numpy_helper
+
+out = sys.argv[1]
+os.makedirs(out, exist_ok=True)
+
+
+def save(model, name, check=True):
+    if check:
+        onnx.checker.check_model(model)
+    onnx.save(model, os.path.join(out, name))
+
+
+def segmentation(h, w, name, out_size=None):
+    """Person probability from the picture: a 3x3 convolution of the three planes, then a sigmoid."""
+    x = helper.make_tensor_value_info("input_1", TensorProto.FLOAT, [1, 3, h, w])
+    oh, ow = out_size or (h, w)
+    y = helper.make_tensor_value_info("activation_10", TensorProto.FLOAT, [1, 1, oh, ow])
+    rng = np.random.default_rng(7)
+    w1 = numpy_helper.from_array(rng.normal(0, 0.3, (8, 3, 3, 3)).astype(np.float32), "w1")
+    w2 = numpy_helper.from_array(rng.normal(0, 0.3, (1, 8, 3, 3)).astype(np.float32), "w2")
+    nodes = [
+        helper.make_node("Conv", ["input_1", "w1"], ["c1"], kernel_shape=[3, 3], pads=[1, 1, 1, 1]),
+        helper.make_node("Relu", ["c1"], ["r1"]),
+        helper.make_node("Conv", ["r1", "w2"], ["c2"], kernel_shape=[3, 3], pads=[1, 1, 1, 1]),
+    ]
+    inits = [w1, w2]
+    if out_size:
+        nodes.append(helper.make_node("MaxPool", ["c2"], ["p2"], kernel_shape=[2, 2], strides=[2, 2]))
+        last = "p2"
+    else:
+        last = "c2"
+    nodes.append(helper.make_node("Sigmoid", [last], ["activation_10"]))
+    graph = helper.make_graph(nodes, "segmentation", [x], [y], inits)
+    save(helper.make_model(graph, opset_imports=[helper.make_opsetid("", 12)]), name)
+
+
+segmentation(144, 256, "selfie_segmentation_landscape.onnx")
+segmentation(256, 256, "selfie_segmentation.onnx")
+segmentation(128, 128, "wrong_shape.onnx")
+segmentation(144, 256, "wrong_output.onnx", out_size=(72, 128))
+
+# Two inputs where one is expected.
+a = helper.make_tensor_value_info("a", TensorProto.FLOAT, [1, 3, 144, 256])
+b = helper.make_tensor_value_info("b", TensorProto.FLOAT, [1, 3, 144, 256])
+s = helper.make_tensor_value_info("s", TensorProto.FLOAT, [1, 3, 144, 256])
+save(helper.make_model(helper.make_graph([helper.make_node("Add", ["a", "b"], ["s"])], "two", [a, b], [s]),
+                       opset_imports=[helper.make_opsetid("", 12)]), "two_inputs.onnx")
+
+# An operator the engine does not know: it refuses the model when it builds it.
+x = helper.make_tensor_value_info("input_1", TensorProto.FLOAT, [1, 3, 144, 256])
+y = helper.make_tensor_value_info("y", TensorProto.FLOAT, [1, 1, 144, 256])
+odd = helper.make_node("Mystery", ["input_1"], ["y"], domain="tandro.test")
+save(helper.make_model(helper.make_graph([odd], "odd", [x], [y]),
+                       opset_imports=[helper.make_opsetid("", 12), helper.make_opsetid("tandro.test", 1)]),
+     "throws.onnx", check=False)
+
+# A file cut short.
+with open(os.path.join(out, "selfie_segmentation_landscape.onnx"), "rb") as f:
+    whole = f.read()
+with open(os.path.join(out, "truncated.onnx"), "wb") as f:
+    f.write(whole[: len(whole) // 2])

@@ -1,0 +1,212 @@
+// The model store and the loading of the model groups, on small generated models: what a
+// faulty file does to the store, and which model the loading picks from a models folder.
+#include "FxOnnx.h"
+#include "OnnxRunner.h"
+#include "TdxLog.h"
+#include "TdxPaths.h"
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kModels = QStringLiteral(TANDRO_TEST_MODELS);
+const std::vector<int> kLandscape{1, 3, 144, 256};
+
+QString model(const QString &name)
+{
+    return kModels + QLatin1Char('/') + name;
+}
+
+qint64 g_logStart = 0;
+
+// Lines of the log written since the test began that contain `text`.
+int logLines(const QString &text)
+{
+    TdxLog::flush();
+    QFile log(TdxPaths::logFile());
+    if (!log.open(QIODevice::ReadOnly) || !log.seek(g_logStart))
+        return 0;
+    int n = 0;
+    for (const QByteArray &line : log.readAll().split('\n'))
+        n += QString::fromUtf8(line).contains(text) ? 1 : 0;
+    return n;
+}
+
+// The newest line of the log, for a failure's message.
+QString lastLine()
+{
+    TdxLog::flush();
+    QFile log(TdxPaths::logFile());
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(log.readAll().trimmed().split('\n').value(-1));
+}
+
+} // namespace
+
+class TestFxOnnx : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        TestEnv::isolateHome();
+        FxOnnx::resetForTests();
+        qunsetenv("TANDRO_FX_ONNX");
+        qunsetenv("TANDRO_MODELS_DIR");
+        TdxLog::flush();
+        g_logStart = QFileInfo(TdxPaths::logFile()).size();
+    }
+
+    void generatedModelRuns()
+    {
+        QVERIFY(FxOnnx::install(FxOnnx::Segmentation, model(QStringLiteral("selfie_segmentation_landscape.onnx")),
+                                kLandscape, 1));
+        FxOnnx::installRunner();
+        std::vector<float> in(3 * 144 * 256, 0.5f), out(144 * 256, -1.0f);
+        QVERIFY(tandro::onnxRun(0, in.data(), int(in.size()), out.data(), int(out.size())));
+        // A sigmoid's output: every value a probability.
+        QVERIFY(std::all_of(out.begin(), out.end(), [](float p) { return p > 0 && p < 1; }));
+        // A wrong input size or a wrong output size is a failed run, not a partial one.
+        QVERIFY(!tandro::onnxRun(0, in.data(), int(in.size()) - 1, out.data(), int(out.size())));
+        QVERIFY(!tandro::onnxRun(0, in.data(), int(in.size()), out.data(), int(out.size()) - 1));
+        QVERIFY(!tandro::onnxRun(0, nullptr, int(in.size()), out.data(), int(out.size())));
+        QVERIFY(!tandro::onnxRun(0, in.data(), int(in.size()), nullptr, int(out.size())));
+        QVERIFY(!tandro::onnxRun(FxOnnx::Veto, in.data(), int(in.size()), out.data(), int(out.size())));
+    }
+
+    void faultyModelIsRefused_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("two inputs") << QStringLiteral("two_inputs.onnx") << QStringLiteral("2 inputs, 1 expected");
+        QTest::newRow("another input shape")
+            << QStringLiteral("wrong_shape.onnx") << QStringLiteral("input input_1 has another shape");
+        QTest::newRow("output of another size")
+            << QStringLiteral("wrong_output.onnx") << QStringLiteral("outputs of unexpected sizes");
+        QTest::newRow("truncated file") << QStringLiteral("truncated.onnx") << QStringLiteral("is not an ONNX model");
+        QTest::newRow("throws inside the engine")
+            << QStringLiteral("throws.onnx") << QStringLiteral("the engine refused it");
+        QTest::newRow("no such file") << QStringLiteral("absent.onnx") << QStringLiteral("cannot be read");
+    }
+
+    void faultyModelIsRefused()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, why);
+        QVERIFY(FxOnnx::install(FxOnnx::Segmentation, model(QStringLiteral("selfie_segmentation_landscape.onnx")),
+                                kLandscape, 1));
+        QVERIFY(!FxOnnx::install(FxOnnx::Segmentation, model(file), kLandscape, 1));
+        QCOMPARE(logLines(QStringLiteral("effects: model refused: ") + file), 1);
+        QVERIFY2(logLines(QStringLiteral("effects: model refused: ") + file + QStringLiteral(" (") + why) == 1,
+                 qPrintable(lastLine()));
+        // The model installed before stays in use.
+        QCOMPARE(FxOnnx::shapeOf(FxOnnx::Segmentation), kLandscape);
+        std::vector<float> in(3 * 144 * 256, 0.5f), out(144 * 256);
+        QVERIFY(FxOnnx::runModel(0, in.data(), int(in.size()), out.data(), int(out.size()), nullptr, 0));
+    }
+
+    void selection_data()
+    {
+        QTest::addColumn<QStringList>("files"); // "name" or "name=source" to copy another model under it
+        QTest::addColumn<QString>("onnxSwitch");
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("height");
+        const QString landscape = QStringLiteral("selfie_segmentation_landscape.onnx");
+        const QString square = QStringLiteral("selfie_segmentation.onnx");
+        QTest::newRow("switched off") << QStringList{landscape} << QStringLiteral("0") << true << int(FxOnnx::Off)
+                                      << QStringLiteral("switched off: TANDRO_FX_ONNX=0") << 0;
+        QTest::newRow("switch other than 0")
+            << QStringList{landscape} << QStringLiteral("00") << true << int(FxOnnx::On) << landscape << 144;
+        QTest::newRow("no models folder")
+            << QStringList{} << QString() << false << int(FxOnnx::Off) << QStringLiteral("no models folder") << 0;
+        QTest::newRow("empty folder") << QStringList{} << QString() << true << int(FxOnnx::Off)
+                                      << QStringLiteral("model missing: selfie_segmentation_landscape.onnx in ") << 0;
+        QTest::newRow("landscape only") << QStringList{landscape} << QString() << true << int(FxOnnx::On) << landscape
+                                        << 144;
+        QTest::newRow("square first") << QStringList{landscape, square} << QString() << true << int(FxOnnx::On)
+                                      << square << 256;
+        QTest::newRow("broken square, landscape taken")
+            << QStringList{landscape, square + QStringLiteral("=throws.onnx")} << QString() << true << int(FxOnnx::On)
+            << landscape << 144;
+        QTest::newRow("nothing runs") << QStringList{landscape + QStringLiteral("=truncated.onnx")} << QString() << true
+                                      << int(FxOnnx::Off)
+                                      << QStringLiteral("the segmentation models could not run: "
+                                                        "selfie_segmentation_landscape.onnx")
+                                      << 0;
+        QTest::newRow("a folder in the file's place")
+            << QStringList{landscape + QStringLiteral("=/")} << QString() << true << int(FxOnnx::Off)
+            << QStringLiteral("model missing") << 0;
+    }
+
+    void selection()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, onnxSwitch);
+        QFETCH(bool, folder);
+        QFETCH(int, state);
+        QFETCH(QString, text);
+        QFETCH(int, height);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        for (const QString &f : files) {
+            const QString name = f.section(QLatin1Char('='), 0, 0);
+            const QString source = f.contains(QLatin1Char('=')) ? f.section(QLatin1Char('='), 1) : name;
+            if (source == QLatin1String("/"))
+                QVERIFY(QDir(dir.path()).mkdir(name));
+            else
+                QVERIFY(QFile::copy(model(source), dir.filePath(name)));
+        }
+        qputenv("TANDRO_MODELS_DIR", (folder ? dir.path() : dir.filePath(QStringLiteral("absent"))).toUtf8());
+        if (!onnxSwitch.isEmpty())
+            qputenv("TANDRO_FX_ONNX", onnxSwitch.toUtf8());
+        FxOnnx::wantSeg();
+        FxOnnx::wantSeg();
+        FxOnnx::waitIdle();
+        QCOMPARE(FxOnnx::segState(), state);
+        const QString seg = FxOnnx::report().value(0);
+        QVERIFY2(seg.contains(text), qPrintable(seg));
+        QCOMPARE(FxOnnx::has(FxOnnx::Segmentation), state == FxOnnx::On);
+        if (height)
+            QCOMPARE(FxOnnx::shapeOf(FxOnnx::Segmentation), (std::vector<int>{1, 3, height, 256}));
+        // One outcome per run: the second request queued nothing.
+        QCOMPARE(logLines(QStringLiteral("effects: person mask - ")), 1);
+    }
+
+    void faceGroupWithoutTheMesh_data()
+    {
+        QTest::addColumn<bool>("detector");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("detector only") << true
+                                       << QStringLiteral("face model missing: face_landmark_detector.onnx; face "
+                                                         "boxes from the detector");
+        QTest::newRow("nothing") << false << QStringLiteral("face model missing: face_landmark_detector.onnx)");
+    }
+
+    void faceGroupWithoutTheMesh()
+    {
+        QFETCH(bool, detector);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        if (detector)
+            QVERIFY(QFile::copy(QStringLiteral(TANDRO_FACE_DETECTOR),
+                                dir.filePath(QStringLiteral("face_detection_short_range.onnx"))));
+        qputenv("TANDRO_MODELS_DIR", dir.path().toUtf8());
+        FxOnnx::wantFace();
+        FxOnnx::waitIdle();
+        QCOMPARE(FxOnnx::faceState(), int(FxOnnx::Off));
+        QVERIFY2(FxOnnx::report().value(1).contains(text), qPrintable(FxOnnx::report().value(1)));
+        QCOMPARE(FxOnnx::has(FxOnnx::FaceDetector), detector);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFxOnnx)
+#include "tst_fx_onnx.moc"
