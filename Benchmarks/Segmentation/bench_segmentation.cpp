@@ -1,0 +1,105 @@
+// The face detector through the model store next to the same model run straight on the engine,
+// and one camera frame's person mask at 720p (model on a 256 x 144 input, then refinement and
+// stabilisation), on one core. Prints its figures; the targets are in the lines it prints.
+#include "FaceDetect.h"
+#include "FxOnnx.h"
+#include "FxOnnxSeg.h"
+#include "PictureConvert.h"
+#include "SampleFace.h"
+#include "SegRefine.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <opencv2/core.hpp>
+#include <opencv2/dnn.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+double nowMs()
+{
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Median of `runs` timed calls after a few untimed ones.
+double medianMs(int runs, const std::function<void()> &call)
+{
+    for (int i = 0; i < 5; ++i)
+        call();
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i) {
+        const double t0 = nowMs();
+        call();
+        t.push_back(nowMs() - t0);
+    }
+    std::nth_element(t.begin(), t.begin() + runs / 2, t.end());
+    return t[size_t(runs / 2)];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    cv::setNumThreads(1);
+    const int w = 1280, h = 720;
+    std::vector<uint8_t> nv12(size_t(w) * h * 3 / 2), bgra(size_t(w) * h * 4);
+    tdx_fx_sample_face(nv12.data(), w, h);
+    tandro::video::nv12PlanesToBgra(nv12.data(), w, nv12.data() + size_t(w) * h, w, w, h, bgra.data(), w * 4);
+
+    FxOnnx::installRunner();
+    if (!FxOnnx::install(FxOnnx::FaceDetector, QStringLiteral(TANDRO_FACE_DETECTOR), {1, 128, 128, 3}, 1)) {
+        std::fprintf(stderr, "the face detector model did not load\n");
+        return 1;
+    }
+    cv::setNumThreads(1);
+    tandro::face::Detector detector;
+    detector.fill(nv12.data(), w, nv12.data() + size_t(w) * h, w, w, h);
+    const double adapter = medianMs(200, [&] { (void)detector.detect(nullptr); });
+
+    cv::dnn::Net net = cv::dnn::readNetFromONNX(TANDRO_FACE_DETECTOR);
+    const int shape[] = {1, 128, 128, 3};
+    const std::vector<cv::String> outs = net.getUnconnectedOutLayersNames();
+    const double direct = medianMs(200, [&] {
+        net.setInput(cv::Mat(4, shape, CV_32F, const_cast<float *>(detector.input().data())));
+        std::vector<cv::Mat> results;
+        net.forward(results, outs);
+    });
+    std::printf(
+        "face detector 128: %.3f ms through the store, %.3f ms on the engine directly: %.2fx (target <= 1.10)\n",
+        adapter, direct, adapter / direct);
+
+    // The person mask: the generated model of the real one's input size.
+    qputenv("TANDRO_MODELS_DIR", TANDRO_TEST_MODELS);
+    FxOnnx::wantSeg();
+    FxOnnx::waitIdle();
+    if (FxOnnx::segState() != FxOnnx::On) {
+        std::fprintf(stderr, "%s\n", qPrintable(FxOnnx::report().value(0)));
+        return 1;
+    }
+    cv::setNumThreads(1);
+    std::vector<uint8_t> matte(size_t(w) * h);
+    const double frame = medianMs(100, [&] {
+        const auto mask = FxOnnxSeg::shared().run(bgra.data(), w, h, w * 4);
+        if (mask)
+            tdx_fx_seg_refine(mask->bytes.data(), mask->width, mask->height, mask->width, nv12.data(), w, h,
+                              matte.data());
+    });
+    const auto mask = FxOnnxSeg::shared().run(bgra.data(), w, h, w * 4);
+    const double model = medianMs(100, [&] { (void)FxOnnxSeg::shared().run(bgra.data(), w, h, w * 4); });
+    const double refine = medianMs(100, [&] {
+        tdx_fx_seg_refine(mask->bytes.data(), mask->width, mask->height, mask->width, nv12.data(), w, h, matte.data());
+    });
+    std::printf("person mask per 720p frame (256x144 model, refinement, stabilisation): %.2f ms = %.2f of the "
+                "33.3 ms frame interval (target <= 0.35)\n",
+                frame, frame / (1000.0 / 30.0));
+    std::printf("  of which the mask from the model %.2f ms, refinement and stabilisation %.2f ms\n", model, refine);
+    return 0;
+}
