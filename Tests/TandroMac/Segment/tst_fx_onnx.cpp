@@ -1,6 +1,7 @@
 // The model store and the loading of the model groups, on small generated models: what a
 // faulty file does to the store, and which model the loading picks from a models folder.
 #include "FxOnnx.h"
+#include "FxOnnxSeg.h"
 #include "OnnxRunner.h"
 #include "TdxLog.h"
 #include "TdxPaths.h"
@@ -179,6 +180,36 @@ private slots:
             QCOMPARE(FxOnnx::shapeOf(FxOnnx::Segmentation), (std::vector<int>{1, 3, height, 256}));
         // One outcome per run: the second request queued nothing.
         QCOMPARE(logLines(QStringLiteral("effects: person mask - ")), 1);
+    }
+
+    void maskSourceRunsTheModel()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(model(QStringLiteral("selfie_segmentation_landscape.onnx")),
+                            dir.filePath(QStringLiteral("selfie_segmentation_landscape.onnx"))));
+        qputenv("TANDRO_MODELS_DIR", dir.path().toUtf8());
+        // A picture with a bright middle on a dark ground.
+        const int w = 640, h = 360;
+        std::vector<uint8_t> bgra(size_t(w) * h * 4, 30);
+        for (int y = h / 4; y < 3 * h / 4; ++y)
+            std::fill(bgra.begin() + (y * w + w / 3) * 4, bgra.begin() + (y * w + 2 * w / 3) * 4, uint8_t(220));
+        FxOnnxSeg source;
+        QVERIFY(!source.sameFrame());
+        // No mask until the model group is on; the first frame asks for it.
+        QVERIFY(!source.run(bgra.data(), w, h, w * 4));
+        FxOnnx::waitIdle();
+        QCOMPARE(FxOnnx::segState(), int(FxOnnx::On));
+        const auto mask = source.run(bgra.data(), w, h, w * 4);
+        QVERIFY(mask);
+        QCOMPARE(mask->width, 256);
+        QCOMPARE(mask->height, 144);
+        QCOMPARE(mask->bytes.size(), size_t(256 * 144));
+        // The model sees the picture: the middle and the ground get different values.
+        QVERIFY(mask->bytes[size_t(72 * 256 + 128)] != mask->bytes[size_t(5 * 256 + 5)]);
+        // A still picture gives the same mask again; a frame it cannot read gives none.
+        QCOMPARE(source.run(bgra.data(), w, h, w * 4)->bytes, mask->bytes);
+        QVERIFY(!source.run(bgra.data(), w, h, w * 2));
+        QVERIFY(!source.run(nullptr, w, h, w * 4));
     }
 
     void faceGroupWithoutTheMesh_data()

@@ -1,9 +1,16 @@
 #include "FxOnnxSeg.h"
 
 #include "FxOnnx.h"
+#include "GridStab.h"
 
 #include <algorithm>
 #include <cmath>
+
+bool FxOnnxSeg::stablePath()
+{
+    static const bool on = !qEnvironmentVariable("TANDRO_VB_STAB").startsWith(QLatin1Char('0'));
+    return on;
+}
 
 FxOnnxSeg &FxOnnxSeg::shared()
 {
@@ -47,12 +54,33 @@ std::optional<MtPersonMask> FxOnnxSeg::run(const uint8_t *bgra, int width, int h
     }
     if (!FxOnnx::runModel(FxOnnx::Segmentation, m_input.data(), int(m_input.size()), m_output.data(), area, nullptr, 0))
         return std::nullopt;
+    const float *probs = m_output.data();
+    if (stablePath()) {
+        // A new input size starts the filter afresh.
+        const bool reset = !m_primed || m_stab.size() != size_t(area);
+        // The planes are 0..1 here; the filter's thresholds are in 8-bit levels.
+        for (float &v : m_input)
+            v *= 255.0f;
+        if (reset) {
+            m_stab.assign(size_t(area), 0.0f);
+            m_motion.assign(size_t(area), 0.0f);
+            m_rowMax.assign(size_t(area), 0.0f);
+            m_hold.assign(size_t(area), 0);
+            m_prevInput = m_input;
+        }
+        const float *c = m_input.data(), *p = m_prevInput.data();
+        tandro::s57::gridStab(m_output.data(), m_stab.data(), m_hold.data(), c, c + area, c + 2 * area, p, p + area,
+                              p + 2 * area, nullptr, inW, inH, reset, m_motion.data(), m_rowMax.data());
+        std::swap(m_prevInput, m_input);
+        m_primed = true;
+        probs = m_stab.data();
+    }
     MtPersonMask mask;
     mask.width = inW;
     mask.height = inH;
     mask.bytes.resize(size_t(area));
     for (int i = 0; i < area; ++i) {
-        const float p = m_output[size_t(i)];
+        const float p = probs[size_t(i)];
         mask.bytes[size_t(i)] = std::isfinite(p) ? uint8_t(std::lround(std::clamp(p, 0.0f, 1.0f) * 255.0f)) : 0;
     }
     return mask;

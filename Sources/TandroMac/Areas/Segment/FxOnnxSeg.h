@@ -1,8 +1,8 @@
 #pragma once
 // The person mask source over the ONNX segmentation model: the frame squashed onto the model's
-// input, the model run through the store, its probabilities as an 8-bit mask. Asks for the
-// model group on first use and gives no mask until it is on. Called on the camera processor's
-// segmentation thread.
+// input, the model run through the store, its probabilities stabilised over time (unless
+// TANDRO_VB_STAB starts with "0") as an 8-bit mask. Asks for the model group on first use and
+// gives no mask until it is on. Called on the camera processor's segmentation thread.
 
 #include "MtMaskSource.h"
 
@@ -17,7 +17,13 @@ public:
     bool sameFrame() const override { return false; }
     std::optional<MtPersonMask> run(const uint8_t *bgra, int width, int height, int stride) override;
 
+    // The stable path, read once per process.
+    static bool stablePath();
+
 private:
     std::mutex m_lock;
-    std::vector<float> m_input, m_output;
+    std::vector<float> m_input, m_prevInput, m_output;
+    std::vector<float> m_stab, m_motion, m_rowMax;
+    std::vector<uint8_t> m_hold;
+    bool m_primed = false;
 };
