@@ -9,6 +9,7 @@
 #include "SegRefine.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <opencv2/core.hpp>
@@ -77,7 +78,13 @@ int main(int argc, char **argv)
         adapter, direct, adapter / direct);
 
     // The person mask: the generated model of the real one's input size.
-    qputenv("TANDRO_MODELS_DIR", TANDRO_TEST_MODELS);
+    QTemporaryDir models;
+    const QString landscape = QStringLiteral("selfie_segmentation_landscape.onnx");
+    if (!QFile::copy(QStringLiteral(TANDRO_TEST_MODELS "/") + landscape, models.filePath(landscape))) {
+        std::fprintf(stderr, "no generated segmentation model\n");
+        return 1;
+    }
+    qputenv("TANDRO_MODELS_DIR", models.path().toUtf8());
     FxOnnx::wantSeg();
     FxOnnx::waitIdle();
     if (FxOnnx::segState() != FxOnnx::On) {
@@ -93,6 +100,11 @@ int main(int argc, char **argv)
                               matte.data());
     });
     const auto mask = FxOnnxSeg::shared().run(bgra.data(), w, h, w * 4);
+    std::vector<float> in(3 * 256 * 144, 0.5f), out(256 * 144);
+    const double run = medianMs(100, [&] {
+        if (!FxOnnx::runModel(FxOnnx::Segmentation, in.data(), int(in.size()), out.data(), int(out.size()), nullptr, 0))
+            std::fprintf(stderr, "the model failed\n");
+    });
     const double model = medianMs(100, [&] { (void)FxOnnxSeg::shared().run(bgra.data(), w, h, w * 4); });
     const double refine = medianMs(100, [&] {
         tdx_fx_seg_refine(mask->bytes.data(), mask->width, mask->height, mask->width, nv12.data(), w, h, matte.data());
@@ -100,6 +112,8 @@ int main(int argc, char **argv)
     std::printf("person mask per 720p frame (256x144 model, refinement, stabilisation): %.2f ms = %.2f of the "
                 "33.3 ms frame interval (target <= 0.35)\n",
                 frame, frame / (1000.0 / 30.0));
-    std::printf("  of which the mask from the model %.2f ms, refinement and stabilisation %.2f ms\n", model, refine);
+    std::printf("  of which the mask from the model %.2f ms (the model's run %.2f ms), refinement and stabilisation "
+                "%.2f ms\n",
+                model, run, refine);
     return 0;
 }
