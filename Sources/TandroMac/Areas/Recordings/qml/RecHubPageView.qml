@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Tandro.ShellKit
 import Tandro.Pages
 import Tandro.Recordings
+import Tandro.Record
 
 // The Recordings page: the header with the search field, chips and panes, the error bar, the
 // cloud recordings table or the Trash, and the page's toast.
@@ -52,14 +53,54 @@ Item {
                 onTextEdited: root.hub.query = text
                 Accessible.name: placeholderText
             }
-            PgRecButton {
+        }
+
+        // What the pane shows: the cloud recordings or the recordings kept on this computer.
+        Row {
+            spacing: 16
+            Repeater {
+                model: [{ text: qsTr("Cloud recordings"), id: 0 }, { text: qsTr("Local recordings"), id: 2 }]
+                PgFlatStyle {
+                    id: tabButton
+                    required property var modelData
+                    readonly property bool chosen: root.hub.tab === modelData.id
+                    objectName: "recTab" + modelData.id
+                    radius: 4
+                    fill: "transparent"
+                    topPadding: 2
+                    bottomPadding: 4
+                    Accessible.name: modelData.text
+                    Accessible.checked: chosen
+                    contentItem: Text {
+                        text: tabButton.modelData.text
+                        font: PgLook.font(18, tabButton.chosen ? 700 : 400)
+                        color: tabButton.chosen ? PgPal.c2(0x16141F, 0xF5F5F5) : PgPal.c2(0x6E7681, 0xD0D0D0)
+                    }
+                    onClicked: root.hub.tab = modelData.id
+                }
+            }
+            PgFlatStyle {
+                id: refresh
                 objectName: "recRefresh"
-                label: qsTr("Refresh")
+                anchors.verticalCenter: parent.verticalCenter
+                radius: 4
+                fill: "transparent"
+                topPadding: 2
+                bottomPadding: 4
+                leftPadding: 8
+                rightPadding: 8
+                Accessible.name: qsTr("Refresh")
+                contentItem: Text {
+                    text: qsTr("Refresh")
+                    font: PgLook.font(13, 400)
+                    color: PgPal.c2(0x6E7681, 0xD0D0D0)
+                }
                 onClicked: root.hub.refresh()
             }
         }
 
         Row {
+            visible: root.hub.tab === 0
             spacing: 8
             Repeater {
                 model: [qsTr("Recent recordings"), qsTr("Owned by me"), qsTr("Starred")]
@@ -101,7 +142,7 @@ Item {
     Item {
         id: embedded
         objectName: "recEmbedded"
-        visible: root.hub.openId.length > 0
+        visible: root.hub.tab === 0 && root.hub.openId.length > 0
         anchors { left: parent.left; right: parent.right; top: head.bottom; bottom: parent.bottom; margins: 24 }
         PgRecButton {
             id: back
@@ -124,7 +165,7 @@ Item {
     ListView {
         id: table
         objectName: "recTable"
-        visible: root.hub.nav === 1 && root.hub.openId.length === 0
+        visible: root.hub.tab === 0 && root.hub.nav === 1 && root.hub.openId.length === 0
         anchors { left: parent.left; right: parent.right; top: head.bottom; bottom: parent.bottom; margins: 24 }
         clip: true
         spacing: 2
@@ -145,14 +186,37 @@ Item {
 
     BusyIndicator {
         anchors.centerIn: table
-        visible: root.hub.nav === 1 && !root.hub.loaded
+        visible: root.hub.tab === 0 && root.hub.nav === 1 && !root.hub.loaded
         running: visible
     }
 
     PgRecTrashPane {
         anchors { left: parent.left; right: parent.right; top: head.bottom; bottom: parent.bottom; margins: 24 }
-        visible: root.hub.nav === 2 && root.hub.openId.length === 0
+        visible: root.hub.tab === 0 && root.hub.nav === 2 && root.hub.openId.length === 0
         hub: root.hub
+    }
+
+    // Built each time the tab is shown; Refresh's counter makes it read the folder again.
+    Loader {
+        id: local
+        objectName: "recLocal"
+        active: root.hub.tab === 2
+        anchors { left: parent.left; right: parent.right; top: head.bottom; bottom: parent.bottom; margins: 24 }
+        sourceComponent: PgRecLocalPane {
+            id: pane
+            property int seenRev: 0
+            query: root.hub.query
+            Component.onCompleted: seenRev = root.hub.rev
+            Connections {
+                target: root.hub
+                function onChanged() {
+                    if (pane.seenRev !== root.hub.rev) {
+                        pane.seenRev = root.hub.rev
+                        pane.model.reload()
+                    }
+                }
+            }
+        }
     }
 
     Rectangle {
