@@ -18,6 +18,10 @@ Item {
     readonly property color line: TdxTheme.mode(0xE6E8EB)
     readonly property color page: TdxTheme.mode(0xFFFFFE)
 
+    function pair(light, dark) {
+        return ShThemeState.dark ? TdxTheme.rgb(dark) : TdxTheme.rgb(light)
+    }
+
     // Set once the page has appeared, so a recording left open before is never started again.
     property bool appeared: false
 
@@ -52,6 +56,14 @@ Item {
                 text: root.hub.query
                 onTextEdited: root.hub.query = text
                 Accessible.name: placeholderText
+                color: root.ink
+                placeholderTextColor: root.muted
+                background: Rectangle {
+                    radius: 6
+                    color: root.pair(0xFFFFFF, 0x2C2D30)
+                    border.width: search.activeFocus ? 2 : 1
+                    border.color: search.activeFocus ? root.pair(0x4A35FF, 0xC2B8FF) : root.pair(0xD0D4DA, 0x4A4B50)
+                }
             }
         }
 
@@ -74,7 +86,7 @@ Item {
                     contentItem: Text {
                         text: tabButton.modelData.text
                         font: PgLook.font(18, tabButton.chosen ? 700 : 400)
-                        color: tabButton.chosen ? PgPal.c2(0x16141F, 0xF5F5F5) : PgPal.c2(0x6E7681, 0xD0D0D0)
+                        color: tabButton.chosen ? root.pair(0x16141F, 0xF5F5F5) : root.pair(0x6E7681, 0xD0D0D0)
                     }
                     onClicked: root.hub.tab = modelData.id
                 }
@@ -93,7 +105,7 @@ Item {
                 contentItem: Text {
                     text: qsTr("Refresh")
                     font: PgLook.font(13, 400)
-                    color: PgPal.c2(0x6E7681, 0xD0D0D0)
+                    color: root.pair(0x6E7681, 0xD0D0D0)
                 }
                 onClicked: root.hub.refresh()
             }
