@@ -224,7 +224,7 @@ private slots:
         QVERIFY(waitItem(m_main, QStringLiteral("recTable")));
         QCOMPARE(PgRecHub::shared().chip(), 1);
         QTRY_VERIFY(!local->property("item").value<QObject *>());
-        click(m_main, waitItem(m_main, QStringLiteral("recChip0")));
+        PgRecHub::shared().setChip(0);
         SettingsStore::shared().setValue("lrec.folder", QString());
     }
 
