@@ -1,6 +1,6 @@
 // The face detector through the model store next to the same model run straight on the engine,
 // and one camera frame's person mask at 720p (model on a 256 x 144 input, then refinement and
-// stabilisation), on one core. Prints its figures; the targets are in the lines it prints.
+// the refinement), on one core. Prints its figures; the targets are in the lines it prints.
 #include "FaceDetect.h"
 #include "FxOnnx.h"
 #include "FxOnnxSeg.h"
@@ -109,10 +109,10 @@ int main(int argc, char **argv)
     const double refine = medianMs(100, [&] {
         tdx_fx_seg_refine(mask->bytes.data(), mask->width, mask->height, mask->width, nv12.data(), w, h, matte.data());
     });
-    std::printf("person mask per 720p frame (256x144 model, refinement, stabilisation): %.2f ms = %.2f of the "
+    std::printf("person mask per 720p frame (256x144 model, motion, stabilisation, refinement): %.2f ms = %.2f of the "
                 "33.3 ms frame interval (target <= 0.35)\n",
                 frame, frame / (1000.0 / 30.0));
-    std::printf("  of which the mask from the model %.2f ms (the model's run %.2f ms), refinement and stabilisation "
+    std::printf("  of which the stabilised mask %.2f ms (the model's run %.2f ms), the refinement "
                 "%.2f ms\n",
                 model, run, refine);
     return 0;

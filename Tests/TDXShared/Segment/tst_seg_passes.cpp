@@ -1,5 +1,6 @@
-// The mask grid's temporal stabilisation and the guided refinement, on synthetic sequences and
-// scenes whose true matte is known.
+// The mask grid's motion and temporal stabilisation and the guided refinement, on synthetic
+// sequences and scenes whose motion or true matte is known.
+#include "GridFlow.h"
 #include "GridStab.h"
 #include "GuidedRefine.h"
 
@@ -62,6 +63,79 @@ class TestSegPasses : public QObject
     Q_OBJECT
 
 private slots:
+    void motionOfAShiftedGrid_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("shiftX");
+        QTest::addColumn<int>("shiftY");
+        QTest::newRow("still") << 64 << 36 << 0 << 0;
+        QTest::newRow("four cells right") << 64 << 36 << 4 << 0;
+        QTest::newRow("two cells up") << 64 << 36 << 0 << -2;
+        QTest::newRow("three left, one down") << 96 << 54 << -3 << 1;
+    }
+
+    void motionOfAShiftedGrid()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, shiftX);
+        QFETCH(int, shiftY);
+        // A smooth texture; this frame is the previous one moved by (shiftX, shiftY) cells.
+        auto texture = [](double x, double y) {
+            return float(128 + 50 * std::sin(x * 0.31 + y * 0.07) + 40 * std::cos(y * 0.27 - x * 0.11) +
+                         20 * std::sin((x + y) * 0.53));
+        };
+        std::vector<float> prev(size_t(width * height)), cur(prev.size());
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                prev[size_t(y * width + x)] = texture(x, y);
+                cur[size_t(y * width + x)] = texture(x - shiftX, y - shiftY);
+            }
+        tandro::s46::Flow flow;
+        std::vector<float> fx, fy, spread;
+        flow.estimate(cur.data(), prev.data(), width, height, fx, fy, spread);
+        QCOMPARE(fx.size(), prev.size());
+        double ex = 0, ey = 0;
+        int n = 0;
+        for (int y = 8; y < height - 8; ++y)
+            for (int x = 8; x < width - 8; ++x, ++n) {
+                ex += std::fabs(fx[size_t(y * width + x)] + shiftX);
+                ey += std::fabs(fy[size_t(y * width + x)] + shiftY);
+            }
+        // Content at (x, y) came from (x - shiftX, y - shiftY).
+        QVERIFY2(ex / n < 0.25 && ey / n < 0.25, qPrintable(QStringLiteral("%1 %2").arg(ex / n).arg(ey / n)));
+        if (shiftX == 0 && shiftY == 0)
+            QVERIFY(std::all_of(fx.begin(), fx.end(), [](float v) { return v == 0; }));
+    }
+
+    void motionOnANarrowGrid()
+    {
+        std::vector<float> a(3 * 20, 90.0f), b(a.size(), 90.0f);
+        tandro::s46::Flow flow;
+        std::vector<float> fx, fy, spread;
+        flow.estimate(a.data(), b.data(), 3, 20, fx, fy, spread);
+        QCOMPARE(flow.levelW(1), 1);
+        QCOMPARE(flow.levelW(2), 1);
+        QCOMPARE(fx.size(), size_t(60));
+        QVERIFY(std::all_of(fx.begin(), fx.end(), [](float v) { return v == 0; }));
+    }
+
+    void fastMotionWeight()
+    {
+        const int w = 20, h = 12;
+        std::vector<float> fx(size_t(w * h), 0.0f), fy(fx.size(), 0.0f), out(fx.size()), scratch(fx.size());
+        tandro::s55::fastMap(fx.data(), fy.data(), w, h, out.data(), scratch.data());
+        QVERIFY(std::all_of(out.begin(), out.end(), [](float v) { return v == 0; }));
+        fx[size_t(6 * w + 10)] = 3.0f;
+        fy[size_t(2 * w + 2)] = 1.4f; // below 1.5 cells per frame: not fast
+        tandro::s55::fastMap(fx.data(), fy.data(), w, h, out.data(), scratch.data());
+        QCOMPARE(out[size_t(6 * w + 10)], 1.0f);
+        QCOMPARE(out[size_t(2 * w + 14)], 1.0f); // within four cells each way
+        QCOMPARE(out[size_t(6 * w + 15)], 0.0f);
+        QCOMPARE(out[size_t(11 * w + 10)], 0.0f);
+    }
+
     void stabilisationLowersFlicker()
     {
         // A still person: a disc mask with noise below the hold-back threshold on every frame and

@@ -69,8 +69,18 @@ std::optional<MtPersonMask> FxOnnxSeg::run(const uint8_t *bgra, int width, int h
             m_prevInput = m_input;
         }
         const float *c = m_input.data(), *p = m_prevInput.data();
+        m_luma.resize(size_t(area));
+        for (int i = 0; i < area; ++i)
+            m_luma[size_t(i)] = 0.299f * c[i] + 0.587f * c[area + i] + 0.114f * c[2 * area + i];
+        if (reset)
+            m_prevLuma = m_luma;
+        m_flow.estimate(m_luma.data(), m_prevLuma.data(), inW, inH, m_flowX, m_flowY, m_spread);
+        m_fast.resize(size_t(area));
+        m_fastScratch.resize(size_t(area));
+        tandro::s55::fastMap(m_flowX.data(), m_flowY.data(), inW, inH, m_fast.data(), m_fastScratch.data());
+        std::swap(m_prevLuma, m_luma);
         tandro::s57::gridStab(m_output.data(), m_stab.data(), m_hold.data(), c, c + area, c + 2 * area, p, p + area,
-                              p + 2 * area, nullptr, inW, inH, reset, m_motion.data(), m_rowMax.data());
+                              p + 2 * area, m_fast.data(), inW, inH, reset, m_motion.data(), m_rowMax.data());
         std::swap(m_prevInput, m_input);
         m_primed = true;
         probs = m_stab.data();

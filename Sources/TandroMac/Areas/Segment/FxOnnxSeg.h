@@ -1,9 +1,11 @@
 #pragma once
 // The person mask source over the ONNX segmentation model: the frame squashed onto the model's
 // input, the model run through the store, its probabilities stabilised over time (unless
-// TANDRO_VB_STAB starts with "0") as an 8-bit mask. Asks for the model group on first use and
+// TANDRO_VB_STAB starts with "0", and let through at once where the picture moves fast) as an
+// 8-bit mask. Asks for the model group on first use and
 // gives no mask until it is on. Called on the camera processor's segmentation thread.
 
+#include "GridFlow.h"
 #include "MtMaskSource.h"
 
 #include <mutex>
@@ -26,4 +28,7 @@ private:
     std::vector<float> m_stab, m_motion, m_rowMax;
     std::vector<uint8_t> m_hold;
     bool m_primed = false;
+    // The picture's motion on the grid: fast motion lets the mask through at once.
+    tandro::s46::Flow m_flow;
+    std::vector<float> m_luma, m_prevLuma, m_flowX, m_flowY, m_spread, m_fast, m_fastScratch;
 };
