@@ -1,6 +1,6 @@
 // The face detector through the model store next to the same model run straight on the engine,
 // and one camera frame's person mask at 720p (model on a 256 x 144 input, motion and
-// stabilisation, then the refinement), on one core. Prints its figures; the targets are in the lines it prints.
+// stabilisation, then the refinement), on one core. Prints its figures and their targets.
 #include "FaceDetect.h"
 #include "FxOnnx.h"
 #include "FxOnnxSeg.h"
