@@ -19,24 +19,29 @@ def save(model, name, check=True):
 
 
 def segmentation(h, w, name, out_size=None):
-    """Person probability from the picture: a 3x3 convolution of the three planes, then a sigmoid."""
+    """Person probability from the picture: bright is person. A smoothed brightness step, plus a
+    small learned-looking part of two 3x3 convolutions so the model costs like a small network."""
     x = helper.make_tensor_value_info("input_1", TensorProto.FLOAT, [1, 3, h, w])
     oh, ow = out_size or (h, w)
     y = helper.make_tensor_value_info("activation_10", TensorProto.FLOAT, [1, 1, oh, ow])
     rng = np.random.default_rng(7)
     w1 = numpy_helper.from_array(rng.normal(0, 0.3, (8, 3, 3, 3)).astype(np.float32), "w1")
-    w2 = numpy_helper.from_array(rng.normal(0, 0.3, (1, 8, 3, 3)).astype(np.float32), "w2")
+    w2 = numpy_helper.from_array(rng.normal(0, 0.03, (1, 8, 3, 3)).astype(np.float32), "w2")
+    wd = numpy_helper.from_array(np.full((1, 3, 3, 3), 20.0 / 27.0, np.float32), "wd")
+    bd = numpy_helper.from_array(np.array([-10.0], np.float32), "bd")
     nodes = [
         helper.make_node("Conv", ["input_1", "w1"], ["c1"], kernel_shape=[3, 3], pads=[1, 1, 1, 1]),
         helper.make_node("Relu", ["c1"], ["r1"]),
         helper.make_node("Conv", ["r1", "w2"], ["c2"], kernel_shape=[3, 3], pads=[1, 1, 1, 1]),
+        helper.make_node("Conv", ["input_1", "wd", "bd"], ["d"], kernel_shape=[3, 3], pads=[1, 1, 1, 1]),
+        helper.make_node("Add", ["c2", "d"], ["s"]),
     ]
-    inits = [w1, w2]
+    inits = [w1, w2, wd, bd]
     if out_size:
-        nodes.append(helper.make_node("MaxPool", ["c2"], ["p2"], kernel_shape=[2, 2], strides=[2, 2]))
+        nodes.append(helper.make_node("MaxPool", ["s"], ["p2"], kernel_shape=[2, 2], strides=[2, 2]))
         last = "p2"
     else:
-        last = "c2"
+        last = "s"
     nodes.append(helper.make_node("Sigmoid", [last], ["activation_10"]))
     graph = helper.make_graph(nodes, "segmentation", [x], [y], inits)
     save(helper.make_model(graph, opset_imports=[helper.make_opsetid("", 12)]), name)

@@ -204,8 +204,9 @@ private slots:
         QCOMPARE(mask->width, 256);
         QCOMPARE(mask->height, 144);
         QCOMPARE(mask->bytes.size(), size_t(256 * 144));
-        // The model sees the picture: the middle and the ground get different values.
-        QVERIFY(mask->bytes[size_t(72 * 256 + 128)] != mask->bytes[size_t(5 * 256 + 5)]);
+        // The test model calls the bright middle a person and the dark ground not.
+        QCOMPARE(int(mask->bytes[size_t(72 * 256 + 128)]), 255);
+        QCOMPARE(int(mask->bytes[size_t(5 * 256 + 5)]), 0);
         // A still picture gives the same mask again; a frame it cannot read gives none.
         QCOMPARE(source.run(bgra.data(), w, h, w * 4)->bytes, mask->bytes);
         QVERIFY(!source.run(bgra.data(), w, h, w * 2));

@@ -2,6 +2,7 @@
 
 #include "FxOnnxNet.h"
 #include "OnnxRunner.h"
+#include "SegBudget.h"
 #include "TdxLog.h"
 
 #include <QCoreApplication>
@@ -251,14 +252,15 @@ void loadSeg()
             found.push_back(c);
     if (found.empty())
         return finishSeg(false, QStringLiteral("model missing: selfie_segmentation_landscape.onnx in ") + dir);
-    const double budget = 20.0;
+    const double budget = tdx_fx_oseg_budget(0);
+    const int threads = int(tdx_fx_oseg_budget(4));
     QString failures;
     double slowest = -1;
     for (const auto &c : found) {
         const QString path = dir + QLatin1Char('/') + QLatin1String(c.file);
         FxOnnx::remove(FxOnnx::Segmentation);
         const double ms =
-            FxOnnx::install(FxOnnx::Segmentation, path, {1, 3, c.h, c.w}, 1) ? measure(FxOnnx::Segmentation) : -1;
+            FxOnnx::install(FxOnnx::Segmentation, path, {1, 3, c.h, c.w}, threads) ? measure(FxOnnx::Segmentation) : -1;
         if (ms < 0) {
             failures += QLatin1String(c.file) + QStringLiteral(": the model does not run; ");
         } else if (ms <= budget) {

@@ -2,14 +2,14 @@
 
 #include "FxOnnx.h"
 #include "GridStab.h"
+#include "SegBudget.h"
 
 #include <algorithm>
 #include <cmath>
 
 bool FxOnnxSeg::stablePath()
 {
-    static const bool on = !qEnvironmentVariable("TANDRO_VB_STAB").startsWith(QLatin1Char('0'));
-    return on;
+    return tandro::segStableOn();
 }
 
 FxOnnxSeg &FxOnnxSeg::shared()
@@ -54,6 +54,9 @@ std::optional<MtPersonMask> FxOnnxSeg::run(const uint8_t *bgra, int width, int h
     }
     if (!FxOnnx::runModel(FxOnnx::Segmentation, m_input.data(), int(m_input.size()), m_output.data(), area, nullptr, 0))
         return std::nullopt;
+    // Without an edge model every model frame gets the firm pass.
+    if (tandro::segFirmOn())
+        tandro::segFirm(m_output.data(), area);
     const float *probs = m_output.data();
     if (stablePath()) {
         // A new input size starts the filter afresh.

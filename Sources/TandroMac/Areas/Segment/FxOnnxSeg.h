@@ -1,9 +1,9 @@
 #pragma once
 // The person mask source over the ONNX segmentation model: the frame squashed onto the model's
-// input, the model run through the store, its probabilities stabilised over time (unless
-// TANDRO_VB_STAB starts with "0", and let through at once where the picture moves fast) as an
-// 8-bit mask. Asks for the model group on first use and
-// gives no mask until it is on. Called on the camera processor's segmentation thread.
+// input, the model run through the store, its probabilities firmed (unless TANDRO_VB_FIRM is
+// "0") and stabilised over time (unless TANDRO_VB_STAB starts with "0"; fast motion goes
+// through at once) as an 8-bit mask. Asks for the model group on first use and gives no mask
+// until it is on. Called on the camera processor's segmentation thread.
 
 #include "GridFlow.h"
 #include "MtMaskSource.h"
