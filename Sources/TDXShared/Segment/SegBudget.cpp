@@ -29,6 +29,11 @@ void segFirm(float *probs, int count)
     }
 }
 
+int segTier()
+{
+    return g_tier.load();
+}
+
 bool segFirmOn()
 {
     static const bool on = [] {

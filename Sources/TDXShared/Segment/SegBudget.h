@@ -22,6 +22,7 @@ namespace tandro {
 
 // The effects tier the budgets use: 0 Low, 1 Mid, 2 High; Mid until the tier is decided.
 void segSetTier(int tier);
+int segTier();
 // The firm pass: p becomes clamp((p - 0.2) * 3.3333333, 0, 1), NaN becomes 0.
 void segFirm(float *probs, int count);
 // TANDRO_VB_FIRM: the firm pass is on unless the variable is exactly "0" (read once).

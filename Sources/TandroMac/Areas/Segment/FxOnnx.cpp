@@ -275,9 +275,11 @@ void loadSeg()
         FxOnnx::remove(FxOnnx::Segmentation);
     }
     if (slowest >= 0)
-        return finishSeg(false, QStringLiteral("too slow on this PC: %1 ms, the budget is %2 ms (mid tier)")
-                                    .arg(slowest, 0, 'f', 1)
-                                    .arg(budget, 0, 'f', 0));
+        return finishSeg(false,
+                         QStringLiteral("too slow on this computer: %1 ms, the budget is %2 ms (%3 tier)")
+                             .arg(slowest, 0, 'f', 1)
+                             .arg(budget, 0, 'f', 0)
+                             .arg(QStringLiteral("low,mid,high").split(QLatin1Char(',')).value(tandro::segTier())));
     finishSeg(false, QStringLiteral("the segmentation models could not run: ") + failures);
 }
 
