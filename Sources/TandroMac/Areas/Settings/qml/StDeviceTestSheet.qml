@@ -1,5 +1,6 @@
 import QtQuick
 import Tandro.Core
+import Tandro.MeetingStage
 import Tandro.Settings
 
 // "Test speaker & microphone": the speaker and microphone with their tests, over the page.
@@ -20,8 +21,15 @@ Rectangle {
         id: audio
         onMicButtonChanged: if (micButton.startsWith("Playing")) sheet.micTried = true
     }
-    Component.onCompleted: audio.start()
-    Component.onDestruction: audio.stop()
+    StCameraModel { id: cam }
+    Component.onCompleted: {
+        audio.start()
+        cam.start()
+    }
+    Component.onDestruction: {
+        audio.stop()
+        cam.stop()
+    }
 
     MouseArea { anchors.fill: parent }
 
@@ -38,6 +46,29 @@ Rectangle {
             width: 400
             spacing: 10
             StText { text: "Test speaker & microphone"; size: 20; font.weight: Font.DemiBold }
+            Rectangle {
+                width: 400
+                height: 225
+                radius: 8
+                color: "black"
+                clip: true
+                Accessible.name: cam.live ? "Camera preview" : "Your video is off"
+                MtVideoView {
+                    objectName: "sheetPreview"
+                    anchors.fill: parent
+                    visible: cam.live
+                    source: cam.source
+                    fill: true
+                    mirror: SettingsStore.boolValue("video.mirror", true)
+                }
+                Text {
+                    anchors.centerIn: parent
+                    visible: !cam.live
+                    text: "Your video is off"
+                    font.pixelSize: 14
+                    color: Qt.rgba(208 / 255, 208 / 255, 208 / 255, 1)
+                }
+            }
             StText { text: "Speaker"; font.weight: Font.DemiBold; topPadding: 6 }
             StDropdown {
                 width: 400

@@ -16,6 +16,7 @@ Item {
         case 4: return meetings
         case 5: return recording
         case 6: return share
+        case 1: return video
         case 2: return audio
         case 7: return chat
         case 9: return keyboard
@@ -74,6 +75,7 @@ Item {
     Component { id: share; StPageShareScreen {} }
     Component { id: chat; StPageChat {} }
     Component { id: audio; StPageAudio {} }
+    Component { id: video; StPageVideo {} }
     Component { id: statistics; StPageStatistics {} }
     Component { id: keyboard; StPageKeyboardShortcuts {} }
     Component { id: account; StPageMyAccount {} }
