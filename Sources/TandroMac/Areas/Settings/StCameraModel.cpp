@@ -4,6 +4,8 @@
 #include "StVideoDiag.h"
 
 #include "LocalVideoTrack.h"
+#include "MeetingSession.h"
+#include "MtVideoFx.h"
 #include "MediaDevices.h"
 #include "MtVideoSource.h"
 #include "SettingsStore.h"
@@ -17,6 +19,18 @@ StCameraModel::StCameraModel(QObject *parent)
     : QObject(parent)
     , m_source(new MtVideoSource(this))
 {
+    // The effects follow the page's choices while the preview runs; a running meeting keeps
+    // its own rule on backgrounds.
+    connect(&SettingsStore::shared(), &SettingsStore::changed, this, [this] {
+        if (m_track && !m_processor)
+            syncEffects();
+    });
+}
+
+void StCameraModel::syncEffects()
+{
+    MtVideoFx &fx = MtVideoFx::shared();
+    fx.sync(MeetingSession::current() ? fx.backgroundAllowed() : true);
 }
 
 StCameraModel::~StCameraModel()
@@ -111,6 +125,9 @@ void StCameraModel::open()
         setLive(false);
         return;
     }
+    // That camera is already shown, or on its way.
+    if (id == m_currentId && (m_track || m_opening))
+        return;
     m_currentId = id;
     const QString name = m_names.value(i);
     closeTrack();
@@ -122,9 +139,12 @@ void StCameraModel::open()
     auto track = tandro::room::LocalVideoTrack::createCameraTrack(
         options, m_processor ? m_processor : &StVideoDiag::shared(), &devices());
     const int serial = ++m_openSerial;
+    m_opening = true;
     [](QPointer<StCameraModel> self, std::shared_ptr<tandro::room::LocalVideoTrack> track, int serial, QString name,
        QString id) -> QCoro::Task<> {
         const auto started = co_await track->start();
+        if (self && serial == self->m_openSerial)
+            self->m_opening = false;
         if (!self || serial != self->m_openSerial) {
             co_await track->stop();
             co_return;
@@ -135,6 +155,8 @@ void StCameraModel::open()
             co_return;
         }
         self->m_track = track;
+        if (!self->m_processor)
+            self->syncEffects();
         self->m_source->setTrack(track);
         self->m_lost.clear();
         self->m_live = true;
@@ -158,6 +180,7 @@ void StCameraModel::pick(int index)
 void StCameraModel::closeTrack()
 {
     ++m_openSerial;
+    m_opening = false;
     if (!m_track)
         return;
     emit trackStopping();

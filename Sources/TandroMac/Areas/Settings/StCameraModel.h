@@ -69,6 +69,7 @@ private:
     void setLive(bool live);
     void closeTrack();
     void devicesChanged();
+    void syncEffects();
 
     tandro::room::MediaDevices *m_devices = nullptr;
     tandro::room::VideoProcessor *m_processor = nullptr;
@@ -77,6 +78,7 @@ private:
     bool m_live = false;
     int m_generation = 0;
     int m_openSerial = 0;
+    bool m_opening = false;
     QString m_currentId;
     QString m_lost;
     QUuid m_stopToken;
