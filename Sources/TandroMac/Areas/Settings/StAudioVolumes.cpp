@@ -1,7 +1,5 @@
 #include "StAudioVolumes.h"
 
-#include "MediaDevices.h"
-
 #include <pulse/pulseaudio.h>
 
 #include <QElapsedTimer>
@@ -125,8 +123,6 @@ class PulseVolumes : public StAudioVolumes
 public:
     std::optional<double> volume(bool input, const QString &id) const override
     {
-        if (tandro::room::MediaDevices::generatedMediaWanted())
-            return std::nullopt;
         Link link;
         if (!link.ready())
             return std::nullopt;
@@ -138,8 +134,6 @@ public:
 
     bool setVolume(bool input, const QString &id, double level) override
     {
-        if (tandro::room::MediaDevices::generatedMediaWanted())
-            return false;
         Link link;
         if (!link.ready())
             return false;

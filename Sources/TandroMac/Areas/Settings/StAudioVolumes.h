@@ -17,7 +17,7 @@ public:
     // Every channel to `level` (0 to 1); false when nothing could be set.
     virtual bool setVolume(bool input, const QString &id, double level) = 0;
 
-    // libpulse (PulseAudio, or PipeWire's Pulse server); nothing with generated media.
+    // libpulse (PulseAudio, or PipeWire's Pulse server).
     static StAudioVolumes &shared();
     static void install(std::unique_ptr<StAudioVolumes> volumes);
 };
