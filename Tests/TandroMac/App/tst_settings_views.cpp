@@ -31,6 +31,8 @@ QStringList warnings()
 {
     QStringList out = g_warnings;
     out.removeAll(QStringLiteral("This plugin does not support raise()"));
+    // Language names in their own scripts: a test machine's fonts may not shape every script.
+    out.removeIf([](const QString &w) { return w.contains(QStringLiteral("OpenType support missing for")); });
     return out;
 }
 

@@ -19,6 +19,7 @@ Item {
         case 1: return video
         case 2: return audio
         case 7: return chat
+        case 8: return accessibility
         case 9: return keyboard
         case 10: return statistics
         case 11: return account
@@ -76,6 +77,7 @@ Item {
     Component { id: chat; StPageChat {} }
     Component { id: audio; StPageAudio {} }
     Component { id: video; StPageVideo {} }
+    Component { id: accessibility; StPageAccessibility {} }
     Component { id: statistics; StPageStatistics {} }
     Component { id: keyboard; StPageKeyboardShortcuts {} }
     Component { id: account; StPageMyAccount {} }
