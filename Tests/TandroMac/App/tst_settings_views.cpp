@@ -138,6 +138,23 @@ private slots:
         QVERIFY(!item(QStringLiteral("st-light")));
     }
 
+    // Another window asks for the device test by opening Statistics with its anchor; the
+    // page's own button opens it too, and Done closes it.
+    void deviceTestSheet()
+    {
+        QVERIFY(openOn(QStringLiteral("Statistics"), QStringLiteral("devicetest")));
+        QTRY_VERIFY(item(QStringLiteral("deviceTestSheet")));
+        QCOMPARE(StNavModel::shared().anchor(), QString());
+        QQuickItem *done = item(QStringLiteral("deviceTestDone"));
+        QVERIFY(done && QMetaObject::invokeMethod(done, "clicked"));
+        QTRY_VERIFY(!item(QStringLiteral("deviceTestSheet")));
+        QQuickItem *button = item(QStringLiteral("deviceTestButton"));
+        QVERIFY(button && QMetaObject::invokeMethod(button, "clicked"));
+        QTRY_VERIFY(item(QStringLiteral("deviceTestSheet")));
+        QVERIFY(item(QStringLiteral("sheetTestMicrophone")));
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(u'\n')));
+    }
+
     void opening_data()
     {
         QTest::addColumn<QString>("page");
