@@ -469,6 +469,22 @@ private slots:
             QStringLiteral("the disk took no more")));
     }
 
+    // meta.json larger than the disk takes: nothing, not a cut-off file, under its name.
+    void metaCutShort()
+    {
+        QProcess child;
+        const QString root = m_dir.filePath(QStringLiteral("short"));
+        child.start(QStringLiteral(ST_DIAG_CHILD), {root, QStringLiteral("40000"), QStringLiteral("flat")});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitCode(), 0);
+        const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+        const QString folder = out.section(QStringLiteral("folder "), 1).section(u'\n', 0, 0);
+        QVERIFY2(QFileInfo(folder + QStringLiteral("/raw.mp4")).size() > 0, qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("meta.json could not be written")), qPrintable(out));
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/meta.json")));
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("meta.json*")}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
     void rowTexts()
     {
         double now = 100;
