@@ -117,7 +117,8 @@ private slots:
             QVERIFY(m_pulse->start());
             QVERIFY(m_pulse->nullSink(QStringLiteral("spkA")) >= 0);
             QVERIFY(m_pulse->pactl({QStringLiteral("set-default-sink"), QStringLiteral("spkA")}).first);
-            QVERIFY(m_pulse->pactl({QStringLiteral("set-sink-volume"), QStringLiteral("spkA"), QStringLiteral("40%")}).first);
+            QVERIFY(m_pulse->pactl({QStringLiteral("set-sink-volume"), QStringLiteral("spkA"), QStringLiteral("40%")})
+                        .first);
         }
         m_world = std::make_unique<MeetingWorld>();
         QVERIFY(m_world->start());
@@ -161,7 +162,8 @@ private slots:
         QTRY_COMPARE(MtVideoFx::shared().prefs().bgMode, 1);
         QVERIFY(QMetaObject::invokeMethod(tabs, "chosen", Q_ARG(int, 4)));
         click(item(QStringLiteral("filter:Warm")));
-        QCOMPARE(SettingsStore::shared().stringValue(QStringLiteral("video.zoomFilter"), {}), QStringLiteral("color:3"));
+        QCOMPARE(SettingsStore::shared().stringValue(QStringLiteral("video.zoomFilter"), {}),
+                 QStringLiteral("color:3"));
         QTRY_COMPARE(MtVideoFx::shared().prefs().filter, 3);
 
         const QString note = m_dir.filePath(QStringLiteral("holiday.jpg"));
@@ -193,7 +195,8 @@ private slots:
         QVERIFY(link);
         QTRY_VERIFY_WITH_TIMEOUT(link->isEnabled(), 15000);
         click(link);
-        QTRY_VERIFY(item(QStringLiteral("diagStatus"))->property("text").toString().startsWith(QStringLiteral("Keep moving")));
+        QTRY_VERIFY(
+            item(QStringLiteral("diagStatus"))->property("text").toString().startsWith(QStringLiteral("Keep moving")));
         QQuickItem *saved = item(QStringLiteral("diagSaved"));
         QTRY_VERIFY_WITH_TIMEOUT(saved->property("text").toString().startsWith(QStringLiteral("Saved to ")), 30000);
         const StVideoDiag::Progress p = StVideoDiag::shared().current();
@@ -221,8 +224,8 @@ private slots:
                             .second.contains(QStringLiteral("75%")));
         }
         int spkPeak = 0;
-        const auto watch = connect(audio, &StAudioModel::levelsChanged, this,
-                                   [&] { spkPeak = std::max(spkPeak, audio->spkLit()); });
+        const auto watch =
+            connect(audio, &StAudioModel::levelsChanged, this, [&] { spkPeak = std::max(spkPeak, audio->spkLit()); });
         auto unwatch = qScopeGuard([&] { disconnect(watch); });
         QQuickItem *speaker = item(QStringLiteral("testSpeaker"));
         QVERIFY(speaker);

@@ -27,11 +27,16 @@ private slots:
     {
         QTest::addColumn<QString>("tag");
         QTest::addColumn<QString>("code");
-        QTest::newRow("en-US") << "en-US" << "en";
-        QTest::newRow("zh_Hans_CN") << "zh_Hans_CN" << "zh";
-        QTest::newRow("EN") << "EN" << "en";
-        QTest::newRow("haw") << "haw" << "haw";
-        QTest::newRow("leading hyphen") << "-x" << "";
+        QTest::newRow("en-US") << "en-US"
+                               << "en";
+        QTest::newRow("zh_Hans_CN") << "zh_Hans_CN"
+                                    << "zh";
+        QTest::newRow("EN") << "EN"
+                            << "en";
+        QTest::newRow("haw") << "haw"
+                             << "haw";
+        QTest::newRow("leading hyphen") << "-x"
+                                        << "";
     }
     void code()
     {
@@ -73,14 +78,22 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("line");
         const qint64 base = 59707625;
-        QTest::newRow("nothing") << base << qint64(0) << false << false << false << "" << "Not on this computer yet (57 MB, downloaded once).";
-        QTest::newRow("downloading") << base << qint64(10000000) << false << true << false << "" << "Downloading the speech model: 16% of 57 MB";
-        QTest::newRow("paused") << base << qint64(10000000) << false << false << false << "" << "Download paused at 16% of 57 MB.";
-        QTest::newRow("on disk") << base << qint64(0) << true << false << false << "" << "On this computer (57 MB).";
-        QTest::newRow("download beats error") << base << qint64(1) << false << true << false << "boom" << "Downloading the speech model: 0% of 57 MB";
-        QTest::newRow("error") << base << qint64(5) << false << false << false << "The model failed its check." << "The model failed its check.";
-        QTest::newRow("checking") << base << qint64(base) << false << false << true << "" << "Checking the downloaded speech model\u2026";
-        QTest::newRow("no size") << qint64(0) << qint64(0) << false << false << false << "" << "Not on this computer yet (0 MB, downloaded once).";
+        QTest::newRow("nothing") << base << qint64(0) << false << false << false << ""
+                                 << "Not on this computer yet (57 MB, downloaded once).";
+        QTest::newRow("downloading") << base << qint64(10000000) << false << true << false << ""
+                                     << "Downloading the speech model: 16% of 57 MB";
+        QTest::newRow("paused") << base << qint64(10000000) << false << false << false << ""
+                                << "Download paused at 16% of 57 MB.";
+        QTest::newRow("on disk") << base << qint64(0) << true << false << false << ""
+                                 << "On this computer (57 MB).";
+        QTest::newRow("download beats error") << base << qint64(1) << false << true << false << "boom"
+                                              << "Downloading the speech model: 0% of 57 MB";
+        QTest::newRow("error") << base << qint64(5) << false << false << false << "The model failed its check."
+                               << "The model failed its check.";
+        QTest::newRow("checking") << base << qint64(base) << false << false << true << ""
+                                  << "Checking the downloaded speech model\u2026";
+        QTest::newRow("no size") << qint64(0) << qint64(0) << false << false << false << ""
+                                 << "Not on this computer yet (0 MB, downloaded once).";
     }
     void line()
     {

@@ -178,13 +178,31 @@ private slots:
         QTest::addColumn<QString>("http");
         QTest::addColumn<QString>("all");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("none") << "" << "" << "" << "None";
-        QTest::newRow("https with port") << "http://proxy.test:8080" << "" << "" << "proxy.test:8080";
-        QTest::newRow("no port") << "http://proxy.test" << "" << "" << "proxy.test";
-        QTest::newRow("https before socks") << "http://a.test:3128" << "" << "socks5://b.test:1080" << "a.test:3128";
-        QTest::newRow("socks only") << "" << "" << "socks5://b.test:1080" << "b.test:1080";
+        QTest::newRow("none") << ""
+                              << ""
+                              << ""
+                              << "None";
+        QTest::newRow("https with port") << "http://proxy.test:8080"
+                                         << ""
+                                         << ""
+                                         << "proxy.test:8080";
+        QTest::newRow("no port") << "http://proxy.test"
+                                 << ""
+                                 << ""
+                                 << "proxy.test";
+        QTest::newRow("https before socks") << "http://a.test:3128"
+                                            << ""
+                                            << "socks5://b.test:1080"
+                                            << "a.test:3128";
+        QTest::newRow("socks only") << ""
+                                    << ""
+                                    << "socks5://b.test:1080"
+                                    << "b.test:1080";
         // A password in the variable never reaches the page.
-        QTest::newRow("credentials") << "" << "http://ann:secret@c.test:81" << "" << "c.test:81";
+        QTest::newRow("credentials") << ""
+                                     << "http://ann:secret@c.test:81"
+                                     << ""
+                                     << "c.test:81";
     }
     void proxy()
     {
@@ -205,10 +223,14 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("empty") << "" << "--";
-        QTest::newRow("gcm 256") << "AEAD_AES_256_GCM" << "AES-256-GCM, DTLS-SRTP";
-        QTest::newRow("cm 80") << "AES_CM_128_HMAC_SHA1_80" << "AES-128-CM (HMAC-SHA1-80), DTLS-SRTP";
-        QTest::newRow("unknown") << "NEW_SUITE" << "NEW_SUITE, DTLS-SRTP";
+        QTest::newRow("empty") << ""
+                               << "--";
+        QTest::newRow("gcm 256") << "AEAD_AES_256_GCM"
+                                 << "AES-256-GCM, DTLS-SRTP";
+        QTest::newRow("cm 80") << "AES_CM_128_HMAC_SHA1_80"
+                               << "AES-128-CM (HMAC-SHA1-80), DTLS-SRTP";
+        QTest::newRow("unknown") << "NEW_SUITE"
+                                 << "NEW_SUITE, DTLS-SRTP";
     }
     void cipher()
     {
@@ -262,16 +284,27 @@ private slots:
         QTest::addColumn<QString>("resolution");
         QTest::addColumn<QString>("fps");
         QTest::addColumn<QString>("rtt");
-        QTest::newRow("full") << QVariantMap{{"present", true}, {"width", 1280}, {"height", 720}, {"fps", 30.0}, {"rttMs", 41.6}}
-                              << "1280*720" << "30" << "42 ms";
+        QTest::newRow("full")
+            << QVariantMap{{"present", true}, {"width", 1280}, {"height", 720}, {"fps", 30.0}, {"rttMs", 41.6}}
+            << "1280*720"
+            << "30"
+            << "42 ms";
         QTest::newRow("no height") << QVariantMap{{"present", true}, {"width", 1280}, {"height", 0}, {"fps", 30.0}}
-                                   << "--" << "30" << "--";
+                                   << "--"
+                                   << "30"
+                                   << "--";
         QTest::newRow("no width") << QVariantMap{{"present", true}, {"width", 0}, {"height", 720}, {"fps", 30.0}}
-                                  << "--" << "--" << "--";
-        QTest::newRow("not a number") << QVariantMap{{"present", true}, {"width", qQNaN()}, {"height", 720}, {"fps", 30.0}}
-                                      << "--" << "--" << "--";
+                                  << "--"
+                                  << "--"
+                                  << "--";
+        QTest::newRow("not a number")
+            << QVariantMap{{"present", true}, {"width", qQNaN()}, {"height", 720}, {"fps", 30.0}} << "--"
+            << "--"
+            << "--";
         QTest::newRow("fraction") << QVariantMap{{"present", true}, {"width", 640.7}, {"height", 360.2}, {"fps", 24.4}}
-                                  << "640*360" << "24" << "--";
+                                  << "640*360"
+                                  << "24"
+                                  << "--";
     }
     void snapshotTexts()
     {
@@ -298,8 +331,13 @@ private slots:
         feed.netPath().setUseBus(false);
         feed.open();
         const QVariantMap audio{{"present", true}, {"clockRate", 44100}, {"codec", "opus"}, {"jitterMs", 3.2}};
-        QVariantMap snap{{"connected", true}, {"sampledMs", 1000.0}, {"txBytes", 0}, {"rxBytes", 0},
-                         {"connectionType", "UDP"}, {"serverHost", "media.test"}, {"srtpCipher", "AEAD_AES_128_GCM"},
+        QVariantMap snap{{"connected", true},
+                         {"sampledMs", 1000.0},
+                         {"txBytes", 0},
+                         {"rxBytes", 0},
+                         {"connectionType", "UDP"},
+                         {"serverHost", "media.test"},
+                         {"srtpCipher", "AEAD_AES_128_GCM"},
                          {"audioSend", audio}};
         TdxNotify::post(StStatsFeed::snapshotName, {}, snap);
         QTRY_COMPARE(live.dataCenter(), QStringLiteral("media.test"));

@@ -291,10 +291,13 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("json");
-        QTest::newRow("quote and tab") << "a\"b\tc" << "\"a\\\"b\\tc\"";
+        QTest::newRow("quote and tab") << "a\"b\tc"
+                                       << "\"a\\\"b\\tc\"";
         QTest::newRow("control") << QString(QChar(1)) << "\"\\u0001\"";
-        QTest::newRow("accent and slash") << "caf\u00e9/x" << "\"caf\u00e9/x\"";
-        QTest::newRow("backslash") << "a\\b" << "\"a\\\\b\"";
+        QTest::newRow("accent and slash") << "caf\u00e9/x"
+                                          << "\"caf\u00e9/x\"";
+        QTest::newRow("backslash") << "a\\b"
+                                   << "\"a\\\\b\"";
     }
     void jsonString()
     {
@@ -343,7 +346,8 @@ private slots:
         QFETCH(QVariant, value);
         QFETCH(QString, member);
         store().setValue(key, value);
-        QVERIFY2(StVideoDiagEffects::current().json().contains(member), qPrintable(StVideoDiagEffects::current().json()));
+        QVERIFY2(StVideoDiagEffects::current().json().contains(member),
+                 qPrintable(StVideoDiagEffects::current().json()));
     }
 
     // A whole recording: the folder's files and meta.json.

@@ -18,10 +18,10 @@ struct Scheme
 };
 
 const Scheme kSchemes[] = {
-    {0xFFFFFF, 0x14151A, "White on black"},     {0x000000, 0xFFFFFF, "Black on white"},
+    {0xFFFFFF, 0x14151A, "White on black"},      {0x000000, 0xFFFFFF, "Black on white"},
     {0xFFFFFF, 0x123732, "White on dark green"}, {0x000000, 0xD8FFFB, "Black on light cyan"},
-    {0xFFFFFF, 0x0E1E4E, "White on navy"},      {0x000000, 0xEFF4FE, "Black on light blue"},
-    {0xFFFFFF, 0x4F0921, "White on maroon"},    {0x000000, 0xFDEFF1, "Black on light pink"},
+    {0xFFFFFF, 0x0E1E4E, "White on navy"},       {0x000000, 0xEFF4FE, "Black on light blue"},
+    {0xFFFFFF, 0x4F0921, "White on maroon"},     {0x000000, 0xFDEFF1, "Black on light pink"},
 };
 
 struct Alert
@@ -72,8 +72,12 @@ QStringList StA11y::scaleItems()
 
 QStringList StA11y::capFonts()
 {
-    return {QStringLiteral("Arial"), QStringLiteral("Segoe UI"), QStringLiteral("Times New Roman"),
-            QStringLiteral("Courier New"), QStringLiteral("Verdana"), QStringLiteral("Tahoma"),
+    return {QStringLiteral("Arial"),
+            QStringLiteral("Segoe UI"),
+            QStringLiteral("Times New Roman"),
+            QStringLiteral("Courier New"),
+            QStringLiteral("Verdana"),
+            QStringLiteral("Tahoma"),
             QStringLiteral("Noto Naskh Arabic")};
 }
 
@@ -132,9 +136,10 @@ QVariantList StA11y::alerts(int card)
     QVariantList out;
     for (const Alert &a : kAlerts) {
         if (a.card == card)
-            out.append(QVariantMap{{QStringLiteral("key"), QStringLiteral("accessibility.alert.") + QLatin1String(a.id)},
-                                   {QStringLiteral("label"), QString::fromLatin1(a.label)},
-                                   {QStringLiteral("sep"), a.sep}});
+            out.append(
+                QVariantMap{{QStringLiteral("key"), QStringLiteral("accessibility.alert.") + QLatin1String(a.id)},
+                            {QStringLiteral("label"), QString::fromLatin1(a.label)},
+                            {QStringLiteral("sep"), a.sep}});
     }
     return out;
 }

@@ -13,8 +13,9 @@ StAudio::StAudio(QObject *parent)
 
 QStringList StAudio::nsItems()
 {
-    return {QStringLiteral("Auto (automatically adjusts noise suppression)"), QStringLiteral("Low (faint background noises)"),
-            QStringLiteral("Medium (computer fan, pen taps)"), QStringLiteral("High (typing, paper, barking, traffic)")};
+    return {QStringLiteral("Auto (automatically adjusts noise suppression)"),
+            QStringLiteral("Low (faint background noises)"), QStringLiteral("Medium (computer fan, pen taps)"),
+            QStringLiteral("High (typing, paper, barking, traffic)")};
 }
 
 QStringList StAudio::nsNames()
@@ -24,10 +25,14 @@ QStringList StAudio::nsNames()
 
 QStringList StAudio::nsHelp()
 {
-    return {QStringLiteral("Applies moderate background noise reduction when needed and adjusts automatically to the noise it detects."),
-            QStringLiteral("Noise reduction will be minimal. It blocks low levels of persistent background noise and keeps as much of the original sound as possible."),
-            QStringLiteral("Best for reducing background noise in standard environments, such as fans and pen tapping."),
-            QStringLiteral("Noise reduction will be at its most aggressive, for noise such as keyboard typing, paper, barking dogs and traffic. It may increase CPU use.")};
+    return {
+        QStringLiteral("Applies moderate background noise reduction when needed and adjusts automatically to the noise "
+                       "it detects."),
+        QStringLiteral("Noise reduction will be minimal. It blocks low levels of persistent background noise and keeps "
+                       "as much of the original sound as possible."),
+        QStringLiteral("Best for reducing background noise in standard environments, such as fans and pen tapping."),
+        QStringLiteral("Noise reduction will be at its most aggressive, for noise such as keyboard typing, paper, "
+                       "barking dogs and traffic. It may increase CPU use.")};
 }
 
 int StAudio::deviceWidth() const
@@ -55,13 +60,15 @@ void StAudio::pickNoise(int index)
 void StAudio::setHiFi(bool on)
 {
     SettingsStore::shared().set(QStringLiteral("audio.hiFiMusic"), QJsonValue(on));
-    TdxLog::line(QStringLiteral("settings audio: high-fidelity music mode ") + (on ? QStringLiteral("ON") : QStringLiteral("OFF")));
+    TdxLog::line(QStringLiteral("settings audio: high-fidelity music mode ") +
+                 (on ? QStringLiteral("ON") : QStringLiteral("OFF")));
 }
 
 void StAudio::setPipeline(bool on)
 {
     SettingsStore::shared().set(QStringLiteral("audio.pipeline"), QJsonValue(on));
-    TdxLog::line(QStringLiteral("settings audio: enhanced audio processing ") + (on ? QStringLiteral("ON") : QStringLiteral("OFF")));
+    TdxLog::line(QStringLiteral("settings audio: enhanced audio processing ") +
+                 (on ? QStringLiteral("ON") : QStringLiteral("OFF")));
 }
 
 QColor StAudio::cellColor(int index, int lit)

@@ -61,8 +61,14 @@ QByteArray wave(const std::vector<float> &samples)
 {
     QByteArray out;
     const quint32 data = quint32(samples.size() * 2);
-    auto u32 = [&](quint32 v) { v = qToLittleEndian(v); out.append(reinterpret_cast<const char *>(&v), 4); };
-    auto u16 = [&](quint16 v) { v = qToLittleEndian(v); out.append(reinterpret_cast<const char *>(&v), 2); };
+    auto u32 = [&](quint32 v) {
+        v = qToLittleEndian(v);
+        out.append(reinterpret_cast<const char *>(&v), 4);
+    };
+    auto u16 = [&](quint16 v) {
+        v = qToLittleEndian(v);
+        out.append(reinterpret_cast<const char *>(&v), 2);
+    };
     out.append("RIFF");
     u32(36 + data);
     out.append("WAVEfmt ");
@@ -179,7 +185,8 @@ std::vector<float> StAudioModel::chime()
     for (int i = 0; i < n; ++i) {
         const double t = double(i) / kRate;
         const double env = std::exp(-3.5 * t) * std::min(1.0, t * 200);
-        const double s = 0.6 * std::sin(2 * std::numbers::pi * 1318.5 * t) + 0.4 * std::sin(2 * std::numbers::pi * 1975.5 * t);
+        const double s =
+            0.6 * std::sin(2 * std::numbers::pi * 1318.5 * t) + 0.4 * std::sin(2 * std::numbers::pi * 1975.5 * t);
         out[size_t(i)] = float(s * env * 16000);
     }
     return out;
@@ -224,7 +231,8 @@ void StAudioModel::refreshLists()
         return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                           [](const Device &x, const Device &y) { return x.uid == y.uid && x.name == y.name; });
     };
-    if (same(speakers, m_speakers) && same(mics, m_mics) && spkName == m_defaultSpeakerName && micName == m_defaultMicName)
+    if (same(speakers, m_speakers) && same(mics, m_mics) && spkName == m_defaultSpeakerName &&
+        micName == m_defaultMicName)
         return;
     m_speakers = std::move(speakers);
     m_mics = std::move(mics);

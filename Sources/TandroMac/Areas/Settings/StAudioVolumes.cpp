@@ -19,9 +19,10 @@ public:
         if (!m_context || pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
             return;
         m_ready = run([this] {
-            const pa_context_state_t s = pa_context_get_state(m_context);
-            return s == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(s);
-        }) && pa_context_get_state(m_context) == PA_CONTEXT_READY;
+                      const pa_context_state_t s = pa_context_get_state(m_context);
+                      return s == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(s);
+                  }) &&
+                  pa_context_get_state(m_context) == PA_CONTEXT_READY;
     }
     ~Link()
     {
@@ -152,9 +153,9 @@ public:
             r->finished = true;
             r->ok = success != 0;
         };
-        pa_operation *op = input
-                               ? pa_context_set_source_volume_by_name(link.context(), d->name.constData(), &v, note, &done)
-                               : pa_context_set_sink_volume_by_name(link.context(), d->name.constData(), &v, note, &done);
+        pa_operation *op =
+            input ? pa_context_set_source_volume_by_name(link.context(), d->name.constData(), &v, note, &done)
+                  : pa_context_set_sink_volume_by_name(link.context(), d->name.constData(), &v, note, &done);
         link.wait(op);
         return done.ok;
     }

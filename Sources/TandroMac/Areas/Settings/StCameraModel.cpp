@@ -91,7 +91,8 @@ void StCameraModel::start()
             if (self)
                 self->stop();
         });
-        m_watch = connect(&devices(), &tandro::room::MediaDevices::devicesChanged, this, &StCameraModel::devicesChanged);
+        m_watch =
+            connect(&devices(), &tandro::room::MediaDevices::devicesChanged, this, &StCameraModel::devicesChanged);
     }
     open();
 }

@@ -61,7 +61,9 @@ QString StCaptionModels::line(const StCaptionModelSnapshot &s)
     if (s.verifying)
         return QStringLiteral("Checking the downloaded speech model\u2026");
     if (s.downloading)
-        return QStringLiteral("Downloading the speech model: %1% of %2").arg(s.total >= 1 ? s.have * 100 / s.total : 0).arg(size);
+        return QStringLiteral("Downloading the speech model: %1% of %2")
+            .arg(s.total >= 1 ? s.have * 100 / s.total : 0)
+            .arg(size);
     if (!s.downloadError.isEmpty())
         return s.downloadError;
     if (s.onDisk)

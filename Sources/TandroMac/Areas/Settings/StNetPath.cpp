@@ -80,8 +80,8 @@ void StNetPath::set(const QString &type)
 void StNetPath::refresh()
 {
     QDBusConnection bus = QDBusConnection::systemBus();
-    const bool manager = m_useBus && bus.isConnected() && bus.interface() &&
-                         bus.interface()->isServiceRegistered(kService).value();
+    const bool manager =
+        m_useBus && bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(kService).value();
     if (!manager) {
         set(fromKernel(m_root));
         return;
@@ -89,9 +89,9 @@ void StNetPath::refresh()
     if (m_asking)
         return;
     m_asking = true;
-    QDBusMessage ask = QDBusMessage::createMethodCall(kService, QStringLiteral("/org/freedesktop/NetworkManager"),
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("GetAll"));
+    QDBusMessage ask =
+        QDBusMessage::createMethodCall(kService, QStringLiteral("/org/freedesktop/NetworkManager"),
+                                       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
     ask << kService;
     auto *watch = new QDBusPendingCallWatcher(bus.asyncCall(ask, 2000), this);
     connect(watch, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {

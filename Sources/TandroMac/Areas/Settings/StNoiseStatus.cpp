@@ -43,11 +43,14 @@ void StNoiseStatus::start()
     TdxNotify::observe(note, this, [this](const TdxNotification &n) {
         const QString t = textOf(n);
         // Posts may come from any thread; the text belongs to the main thread.
-        QMetaObject::invokeMethod(this, [this, t] {
-            if (t == m_text)
-                return;
-            m_text = t;
-            emit textChanged();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, t] {
+                if (t == m_text)
+                    return;
+                m_text = t;
+                emit textChanged();
+            },
+            Qt::QueuedConnection);
     });
 }

@@ -53,7 +53,9 @@ std::optional<Ticks> hostCpuTicks(const QString &root)
     const QList<QByteArray> f = first.simplified().split(' ');
     if (f.size() < 5 || f.at(0) != "cpu")
         return std::nullopt;
-    auto at = [&](int i) { return i < f.size() ? f.at(i).toULongLong() : 0ULL; };
+    auto at = [&](int i) {
+        return i < f.size() ? f.at(i).toULongLong() : 0ULL;
+    };
     Ticks t;
     t.busy = at(1) + at(2) + at(3) + at(6) + at(7) + at(8);
     t.total = t.busy + at(4) + at(5);

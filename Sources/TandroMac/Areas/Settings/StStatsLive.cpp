@@ -68,12 +68,14 @@ void StStatsLive::loadSample()
     setField(DataCenter, QStringLiteral("media-eu1.tandro.example"));
     setField(Encryption, QStringLiteral("AES-256-GCM, DTLS-SRTP"));
     const Cells sample = {
-        {{"48 kHz", "48 kHz"}, {"opus", "opus"}, {"42 ms", "42 ms"}, {"3 ms", "5 ms"},
-         {"0.0% (0.4%)", "0.1% (0.9%)"}},
-        {{"VP8", "VP8"}, {"42 ms", "42 ms"}, {"6 ms", "9 ms"}, {"0.0% (0.6%)", "0.2% (1.1%)"},
-         {"1280*720", "640*360"}, {"30", "24"}},
-        {{"--", "VP8"}, {"--", "42 ms"}, {"--", "7 ms"}, {"--", "0.0% (0.3%)"}, {"--", "1920*1080"},
-         {"--", "10"}},
+        {{"48 kHz", "48 kHz"}, {"opus", "opus"}, {"42 ms", "42 ms"}, {"3 ms", "5 ms"}, {"0.0% (0.4%)", "0.1% (0.9%)"}},
+        {{"VP8", "VP8"},
+         {"42 ms", "42 ms"},
+         {"6 ms", "9 ms"},
+         {"0.0% (0.6%)", "0.2% (1.1%)"},
+         {"1280*720", "640*360"},
+         {"30", "24"}},
+        {{"--", "VP8"}, {"--", "42 ms"}, {"--", "7 ms"}, {"--", "0.0% (0.3%)"}, {"--", "1920*1080"}, {"--", "10"}},
     };
     for (int s = 0; s < sample.size(); ++s)
         for (int r = 0; r < sample[s].size(); ++r)
@@ -83,7 +85,9 @@ void StStatsLive::loadSample()
 
 QString StStatsLive::spoken(const QStringList &values)
 {
-    auto say = [](const QString &v) { return v == kNone ? QStringLiteral("not available") : v; };
+    auto say = [](const QString &v) {
+        return v == kNone ? QStringLiteral("not available") : v;
+    };
     if (values.size() == 2)
         return QStringLiteral("Send ") + say(values[0]) + QStringLiteral(", receive ") + say(values[1]);
     return values.isEmpty() ? QString() : say(values[0]);

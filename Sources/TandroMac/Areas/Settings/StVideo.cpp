@@ -57,7 +57,8 @@ QString StVideo::addBackground(const QString &path)
     const QImage picture = reader.read();
     if (picture.isNull() || picture.width() < 2 || picture.height() < 2) {
         TdxLog::line(QStringLiteral("settings: Video > a background was refused, not a picture: ") + info.fileName());
-        return QStringLiteral("\"%1\" is not a picture Tandro can use. Choose a PNG or JPEG file.").arg(info.fileName());
+        return QStringLiteral("\"%1\" is not a picture Tandro can use. Choose a PNG or JPEG file.")
+            .arg(info.fileName());
     }
     const QString clean = info.absoluteFilePath();
     QStringList list = bgImages();
@@ -80,7 +81,8 @@ void StVideo::removeBackground(const QString &path)
     if (!list.removeAll(path))
         return;
     store().set(kImages, QJsonValue(list.join(u'\n')));
-    if (store().intValue(QStringLiteral("bgMode"), 0) == 2 && store().stringValue(QStringLiteral("bgImage"), {}) == path)
+    if (store().intValue(QStringLiteral("bgMode"), 0) == 2 &&
+        store().stringValue(QStringLiteral("bgImage"), {}) == path)
         chooseBackground(0, {});
 }
 
@@ -94,7 +96,7 @@ QString StVideo::pickBackground()
 QStringList StVideo::filterNames()
 {
     return {QStringLiteral("Black & white"), QStringLiteral("Sepia"), QStringLiteral("Warm"), QStringLiteral("Cool"),
-            QStringLiteral("Rose"), QStringLiteral("Vivid"), QStringLiteral("Faded")};
+            QStringLiteral("Rose"),          QStringLiteral("Vivid"), QStringLiteral("Faded")};
 }
 
 QColor StVideo::filterSwatch(int n)
@@ -110,7 +112,8 @@ QString StVideo::filterPref()
     if (!value.isEmpty())
         return value;
     const qint64 legacy = store().intValue(QStringLiteral("video.filter"), 0);
-    const QString converted = legacy >= 1 && legacy <= 7 ? QStringLiteral("color:%1").arg(legacy) : QStringLiteral("none");
+    const QString converted =
+        legacy >= 1 && legacy <= 7 ? QStringLiteral("color:%1").arg(legacy) : QStringLiteral("none");
     store().set(key, QJsonValue(converted));
     return converted;
 }

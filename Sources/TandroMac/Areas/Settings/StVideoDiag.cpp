@@ -61,7 +61,8 @@ QByteArray packNv12(const VideoBuffer &b)
         if (!base)
             return {};
         for (int y = 0; y < b.planeHeight(p); ++y)
-            out.append(reinterpret_cast<const char *>(base + size_t(y) * size_t(b.stride(p))), std::min(b.width(), b.stride(p)));
+            out.append(reinterpret_cast<const char *>(base + size_t(y) * size_t(b.stride(p))),
+                       std::min(b.width(), b.stride(p)));
     }
     return out;
 }
@@ -377,7 +378,8 @@ void StVideoDiag::write(std::unique_ptr<Job> job, StVideoDiag *self)
                             .arg(j.out->frames())
                             .arg(j.stored));
     if (full)
-        j.errors.append(QStringLiteral("the disk took no more: the recording stopped early and keeps what was written"));
+        j.errors.append(
+            QStringLiteral("the disk took no more: the recording stopped early and keeps what was written"));
     j.errors.append(QStringLiteral("alpha.mp4 is black - the effects engine does not hand out its matte yet"));
     j.errors.append(QStringLiteral("mask_smooth.y8 / mask_raw.y8 not written - no mask grid during the capture "
                                    "(the person segmentation does not hand out its grid yet)"));
@@ -387,13 +389,15 @@ void StVideoDiag::write(std::unique_ptr<Job> job, StVideoDiag *self)
     auto addFile = [&](const QString &name, const char *kind, int frames, int w, int h, const char *note) {
         const qint64 bytes = QFileInfo(j.folder + u'/' + name).size();
         total += bytes;
-        files.append(QStringLiteral("{\"name\":%1,\"kind\":\"%2\",\"bytes\":%3,\"frames\":%4,\"width\":%5,\"height\":%6,\"note\":%7}")
-                         .arg(jsonString(name), QLatin1String(kind))
-                         .arg(bytes)
-                         .arg(frames)
-                         .arg(w)
-                         .arg(h)
-                         .arg(jsonString(QString::fromUtf8(note))));
+        files.append(
+            QStringLiteral(
+                "{\"name\":%1,\"kind\":\"%2\",\"bytes\":%3,\"frames\":%4,\"width\":%5,\"height\":%6,\"note\":%7}")
+                .arg(jsonString(name), QLatin1String(kind))
+                .arg(bytes)
+                .arg(frames)
+                .arg(w)
+                .arg(h)
+                .arg(jsonString(QString::fromUtf8(note))));
     };
     if (rawOk)
         addFile(QStringLiteral("raw.mp4"), "h264-mp4", j.stored, j.width, j.height,
@@ -411,37 +415,40 @@ void StVideoDiag::write(std::unique_ptr<Job> job, StVideoDiag *self)
 
     QStringList frames;
     for (const Row &r : j.rows) {
-        frames.append(
-            QStringLiteral("{\"i\":%1,\"t_ms\":%2,\"cam_ts_us\":%3,\"cam_fps\":%4,\"stored\":%5,\"drop_reason\":%6,"
-                           "\"mp4_index\":%7,\"nv12_sample\":%8,\"mask_index\":-1,\"model_ran\":false,\"infer_ms\":null,"
-                           "\"total_ms\":null,\"dn_sigma\":null,\"dn_active\":false,\"dn_ms\":null,\"mot_mean\":null,"
-                           "\"mot_frac\":null,\"prob_delta\":null,\"alpha\":false,")
-                .arg(r.index)
-                .arg(jsonNum(r.tMs, 3))
-                .arg(r.camTsUs)
-                .arg(r.camFps > 0 ? jsonNum(r.camFps, 2) : QStringLiteral("null"))
-                .arg(r.stored ? QStringLiteral("true") : QStringLiteral("false"))
-                .arg(r.dropReason)
-                .arg(r.mp4Index)
-                .arg(r.sampleIndex) +
-            j.effects.json() + QStringLiteral(",\"cam_in\":%1,\"cam_dropped\":0,\"cam_paced\":0}").arg(r.index + 1));
+        frames.append(QStringLiteral(
+                          "{\"i\":%1,\"t_ms\":%2,\"cam_ts_us\":%3,\"cam_fps\":%4,\"stored\":%5,\"drop_reason\":%6,"
+                          "\"mp4_index\":%7,\"nv12_sample\":%8,\"mask_index\":-1,\"model_ran\":false,\"infer_ms\":null,"
+                          "\"total_ms\":null,\"dn_sigma\":null,\"dn_active\":false,\"dn_ms\":null,\"mot_mean\":null,"
+                          "\"mot_frac\":null,\"prob_delta\":null,\"alpha\":false,")
+                          .arg(r.index)
+                          .arg(jsonNum(r.tMs, 3))
+                          .arg(r.camTsUs)
+                          .arg(r.camFps > 0 ? jsonNum(r.camFps, 2) : QStringLiteral("null"))
+                          .arg(r.stored ? QStringLiteral("true") : QStringLiteral("false"))
+                          .arg(r.dropReason)
+                          .arg(r.mp4Index)
+                          .arg(r.sampleIndex) +
+                      j.effects.json() +
+                      QStringLiteral(",\"cam_in\":%1,\"cam_dropped\":0,\"cam_paced\":0}").arg(r.index + 1));
     }
     const int seen = int(j.rows.size());
     QString text;
     text += QStringLiteral("{\n\"format\":\"tandro-video-diag\",\"format_version\":1,\n");
     text += QStringLiteral("\"app\":{\"version\":%1,\"commit\":%2},\n")
                 .arg(jsonString(QCoreApplication::applicationVersion()), jsonString(QString()));
-    text += QStringLiteral("\"system\":{\"os\":%1,\"gpus\":%2,\"cpu_threads\":%3},\n")
-                .arg(jsonString(QSysInfo::prettyProductName() + u' ' + QSysInfo::kernelVersion()),
-                     stringArray(gpuNames()))
-                .arg(QThread::idealThreadCount());
-    text += QStringLiteral("\"camera\":{\"name\":%1,\"link\":%2,\"capture_line\":\"camera track NV12\",\"mode\":\"settings "
-                           "preview\",\"width\":%3,\"height\":%4,\"native_width\":%3,\"native_height\":%4,"
-                           "\"oversampled\":false},\n")
-                .arg(jsonString(j.cameraName), jsonString(j.cameraId))
-                .arg(j.width)
-                .arg(j.height);
-    text += QStringLiteral("\"segmentation\":{\"model\":\"\",\"provider\":\"none\",\"model_w\":0,\"model_h\":0,\"engines\":[]},\n");
+    text +=
+        QStringLiteral("\"system\":{\"os\":%1,\"gpus\":%2,\"cpu_threads\":%3},\n")
+            .arg(jsonString(QSysInfo::prettyProductName() + u' ' + QSysInfo::kernelVersion()), stringArray(gpuNames()))
+            .arg(QThread::idealThreadCount());
+    text +=
+        QStringLiteral("\"camera\":{\"name\":%1,\"link\":%2,\"capture_line\":\"camera track NV12\",\"mode\":\"settings "
+                       "preview\",\"width\":%3,\"height\":%4,\"native_width\":%3,\"native_height\":%4,"
+                       "\"oversampled\":false},\n")
+            .arg(jsonString(j.cameraName), jsonString(j.cameraId))
+            .arg(j.width)
+            .arg(j.height);
+    text += QStringLiteral(
+        "\"segmentation\":{\"model\":\"\",\"provider\":\"none\",\"model_w\":0,\"model_h\":0,\"engines\":[]},\n");
     text += QStringLiteral("\"capture\":{\"started_local\":%1,\"folder\":%2,\"window_ms\":4000,\"wall_ms\":%3,"
                            "\"frames_seen\":%4,\"frames_stored\":%5,\"frames_dropped_queue\":%6,"
                            "\"frames_size_mismatch\":%7,\"mask_records\":0,\"nv12_samples\":%8,\"queue_slots\":16,"
@@ -482,11 +489,12 @@ void StVideoDiag::write(std::unique_ptr<Job> job, StVideoDiag *self)
         if (full)
             self->m_progress = {Phase::Failed, 0, j.folder,
                                 QStringLiteral("The disk is full: the diagnostic stopped early. What was written is "
-                                               "kept in ") + j.folder};
+                                               "kept in ") +
+                                    j.folder};
         else
             self->m_progress = {Phase::Done, 0, j.folder, summary};
     }
-    TdxLog::line(QStringLiteral("video diagnostic: ") + (full ? QStringLiteral("stopped, the disk is full - ")
-                                                              : QStringLiteral("saved ")) +
-                 j.folder + QStringLiteral(" (") + summary + u')');
+    TdxLog::line(QStringLiteral("video diagnostic: ") +
+                 (full ? QStringLiteral("stopped, the disk is full - ") : QStringLiteral("saved ")) + j.folder +
+                 QStringLiteral(" (") + summary + u')');
 }

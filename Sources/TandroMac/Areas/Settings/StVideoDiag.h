@@ -32,7 +32,8 @@ public:
     };
     static constexpr double kWindowMs = 4000;
     static inline const QString kBusy = QStringLiteral("A diagnostic is already being saved.");
-    static inline const QString kNoFrames = QStringLiteral("No camera frames arrived. Turn on the camera preview first.");
+    static inline const QString kNoFrames =
+        QStringLiteral("No camera frames arrived. Turn on the camera preview first.");
 
     // Effects from `inner` (the meeting's frame processor when none is given).
     explicit StVideoDiag(tandro::room::VideoProcessor *inner = nullptr, QObject *parent = nullptr);

@@ -23,11 +23,21 @@ QString jsonString(const QString &text)
     out += u'"';
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '\t': out += QStringLiteral("\\t"); break;
-        case '\n': out += QStringLiteral("\\n"); break;
-        case '\r': out += QStringLiteral("\\r"); break;
-        case '"': out += QStringLiteral("\\\""); break;
-        case '\\': out += QStringLiteral("\\\\"); break;
+        case '\t':
+            out += QStringLiteral("\\t");
+            break;
+        case '\n':
+            out += QStringLiteral("\\n");
+            break;
+        case '\r':
+            out += QStringLiteral("\\r");
+            break;
+        case '"':
+            out += QStringLiteral("\\\"");
+            break;
+        case '\\':
+            out += QStringLiteral("\\\\");
+            break;
         default:
             if (c.unicode() < 32)
                 out += QString::asprintf("\\u%04x", c.unicode());
@@ -71,9 +81,9 @@ StVideoDiagEffects StVideoDiagEffects::current()
     StVideoDiagEffects e;
     e.bgMode = int(s.intValue(QStringLiteral("bgMode"), 0));
     e.portrait = s.boolValue(QStringLiteral("video.portraitLight"), false);
-    e.lowMode = !s.boolValue(QStringLiteral("video.lowLight"), true)
-                    ? 0
-                    : s.intValue(QStringLiteral("video.lowLightMode"), 0) == 1 ? 2 : 1;
+    e.lowMode = !s.boolValue(QStringLiteral("video.lowLight"), true)       ? 0
+                : s.intValue(QStringLiteral("video.lowLightMode"), 0) == 1 ? 2
+                                                                           : 1;
     e.lowLevel = int(s.intValue(QStringLiteral("video.lowLightLevel"), 50));
     e.touchUp = s.boolValue(QStringLiteral("video.touchUp"), true)
                     ? int(std::clamp<qint64>(s.intValue(QStringLiteral("video.touchUpLevel"), 35), 1, 100))
@@ -89,7 +99,9 @@ StVideoDiagEffects StVideoDiagEffects::current()
 
 QString StVideoDiagEffects::json() const
 {
-    auto b = [](bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); };
+    auto b = [](bool v) {
+        return v ? QStringLiteral("true") : QStringLiteral("false");
+    };
     return QStringLiteral("\"bg_mode\":%1,\"bg_image_id\":0,\"portrait\":%2,\"low_mode\":%3,\"low_level\":%4,"
                           "\"touch_up\":%5,\"filter\":%6,\"fx_sel\":0,\"avatar\":-1,\"auto_frame\":%7,\"af_zoom\":1,"
                           "\"send_half\":%8,\"rotation\":%9")

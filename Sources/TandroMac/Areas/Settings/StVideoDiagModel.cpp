@@ -95,7 +95,8 @@ void StVideoDiagModel::refresh()
     QString folder = m_folder;
     if (p.phase == Phase::Done && !p.folder.isEmpty()) {
         folder = p.folder;
-        saved = QStringLiteral("Saved to ") + p.folder + (p.message.isEmpty() ? QString() : QStringLiteral(" (") + p.message + u')');
+        saved = QStringLiteral("Saved to ") + p.folder +
+                (p.message.isEmpty() ? QString() : QStringLiteral(" (") + p.message + u')');
     } else if (busy) {
         saved.clear();
     } else if (p.phase == Phase::Failed) {

@@ -30,17 +30,16 @@ std::unique_ptr<StVideoDiagWriter> StVideoDiagWriter::open(const QString &path, 
         return nullptr;
     }
     // Fragments every half second: what reached the disk before a failure stays readable.
-    const QString desc =
-        QStringLiteral("appsrc name=src format=time is-live=false block=false max-bytes=%1 "
-                       "caps=video/x-raw,format=%2,width=%3,height=%4,framerate=0/1 "
-                       "! queue ! videoconvert ! video/x-raw,format=I420 "
-                       "! x264enc tune=zerolatency speed-preset=ultrafast bitrate=%5 key-int-max=30 "
-                       "! h264parse ! mp4mux fragment-duration=500 ! filesink name=sink sync=false")
-            .arg(width * height * 4 * 8)
-            .arg(nv12 ? QStringLiteral("NV12") : QStringLiteral("BGRA"))
-            .arg(width)
-            .arg(height)
-            .arg(std::max(1, bitsPerSecond / 1000));
+    const QString desc = QStringLiteral("appsrc name=src format=time is-live=false block=false max-bytes=%1 "
+                                        "caps=video/x-raw,format=%2,width=%3,height=%4,framerate=0/1 "
+                                        "! queue ! videoconvert ! video/x-raw,format=I420 "
+                                        "! x264enc tune=zerolatency speed-preset=ultrafast bitrate=%5 key-int-max=30 "
+                                        "! h264parse ! mp4mux fragment-duration=500 ! filesink name=sink sync=false")
+                             .arg(width * height * 4 * 8)
+                             .arg(nv12 ? QStringLiteral("NV12") : QStringLiteral("BGRA"))
+                             .arg(width)
+                             .arg(height)
+                             .arg(std::max(1, bitsPerSecond / 1000));
     GError *err = nullptr;
     GstElement *pipeline = gst_parse_launch(desc.toUtf8().constData(), &err);
     if (!pipeline || err) {

@@ -12,9 +12,12 @@ public:
     QString unavailable(Kind kind) const override
     {
         switch (kind) {
-        case Avatars: return QStringLiteral("Avatars aren't available in this version of Tandro yet.");
-        case Stickers: return QStringLiteral("Stickers aren't available in this version of Tandro yet.");
-        case StudioLooks: return QStringLiteral("Studio effects aren't available in this version of Tandro yet.");
+        case Avatars:
+            return QStringLiteral("Avatars aren't available in this version of Tandro yet.");
+        case Stickers:
+            return QStringLiteral("Stickers aren't available in this version of Tandro yet.");
+        case StudioLooks:
+            return QStringLiteral("Studio effects aren't available in this version of Tandro yet.");
         }
         return {};
     }

@@ -29,7 +29,11 @@ class StVideoStudio : public QObject
     QML_SINGLETON
 
 public:
-    enum Kind { Avatars = StFxCatalog::Avatars, Stickers = StFxCatalog::Stickers, StudioLooks = StFxCatalog::StudioLooks };
+    enum Kind {
+        Avatars = StFxCatalog::Avatars,
+        Stickers = StFxCatalog::Stickers,
+        StudioLooks = StFxCatalog::StudioLooks
+    };
     Q_ENUM(Kind)
 
     explicit StVideoStudio(QObject *parent = nullptr);
