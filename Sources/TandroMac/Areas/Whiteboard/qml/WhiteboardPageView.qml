@@ -7,11 +7,11 @@ Rectangle {
     id: root
     objectName: "wbPage"
     color: PgPal.c(0xFFFFFE)
-    PgWbPage { id: page }
+    PgWbPage { id: pageModel }
 
     Loader {
         anchors.fill: parent
-        sourceComponent: page.editorOpen ? editorView : listView
+        sourceComponent: pageModel.editorOpen ? editorView : listView
     }
     Component {
         id: editorView
@@ -19,6 +19,6 @@ Rectangle {
     }
     Component {
         id: listView
-        PgWbListView { page: page }
+        PgWbListView { page: pageModel }
     }
 }
