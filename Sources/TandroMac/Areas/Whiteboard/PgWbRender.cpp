@@ -312,12 +312,15 @@ void dotGrid(QPainter &p, const Frame &f, double z)
         return o < 0 ? o + g : o;
     };
     const double ox = phase(z * f.panX), oy = phase(z * f.panY);
-    QPainterPath dots;
+    // Thousands of tiny squares: plain fills without antialiasing are far cheaper than one path.
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QColor dot = rgb(f.dark ? 0x3A3D42 : 0xC9CCD1);
     for (double x = -ox; x < f.size.width() + g; x += g) {
         for (double y = -oy; y < f.size.height() + g; y += g)
-            dots.addRect(std::round(x - 0.8), std::round(y - 0.8), 1.6, 1.6);
+            p.fillRect(QRectF(std::round(x - 0.8), std::round(y - 0.8), 1.6, 1.6), dot);
     }
-    p.fillPath(dots, rgb(f.dark ? 0x3A3D42 : 0xC9CCD1));
+    p.restore();
 }
 
 } // namespace
@@ -335,6 +338,7 @@ int paintFrame(QPainter &p, const Frame &f)
     const QRectF visible(f.panX - 40 / z, f.panY - 40 / z, (f.size.width() + 80) / z, (f.size.height() + 80) / z);
     const QString draftId = f.previewOn && f.draft ? f.draft->id : QString();
     QSet<QString> drawn;
+    drawn.reserve(f.doc->elements.size());
     int count = 0;
     for (int i : PgWb::drawOrder(*f.doc)) {
         const PgWbElement &e = f.doc->elements[i];
