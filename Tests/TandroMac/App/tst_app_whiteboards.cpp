@@ -121,8 +121,17 @@ private slots:
         QTRY_COMPARE(store.wb.elements.size(), templ + 1);
         QCOMPARE(store.wb.elements.last().kind, PgWbKind::pen);
 
-        // The text tool: a click opens the inline editor, typing and Escape put the text down.
-        click(waitItem("wbTool:Text"));
+        // The pen's options: a second click opens them; red is the next stroke's colour.
+        click(waitItem("wbTool:Pen"));
+        click(waitItem("wbSwatch:color:Red"));
+        QTRY_COMPARE(store.color, 0xE53935u);
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboard-pen-options-light"));
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+
+        // The text tool from More: a click opens the inline editor, typing and Escape put the
+        // text down.
+        click(waitItem("wbTool:More"));
+        click(waitItem("wbOptionText"));
         QTRY_COMPARE(store.tool, 8);
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, from + QPoint(260, -60));
         QQuickItem *editor = waitItem("wbTextEditor");

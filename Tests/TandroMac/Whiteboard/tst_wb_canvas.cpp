@@ -5,6 +5,7 @@
 #include "PgWbCanvasItem.h"
 #include "PgWbEditor.h"
 #include "PgWbStore.h"
+#include "PgWbToolArt.h"
 
 #include <QQuickWindow>
 #include <QTest>
@@ -307,6 +308,66 @@ private slots:
         QVERIFY(!editor.renaming());
         editor.commitRename(true);
         QCOMPARE(store.wb.title, QStringLiteral("Old"));
+    }
+
+    void toolOptions_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("tool");
+        QTest::newRow("a pen swatch") << "color" << QVariant(0xE53935) << 3;
+        QTest::newRow("a highlighter thickness") << "hlWidth" << QVariant(32.0) << 4;
+        QTest::newRow("a note colour") << "stickyColor" << QVariant(0xF8BBD0) << 2;
+        QTest::newRow("the fill switch") << "shapeFill" << QVariant(true) << 6;
+        QTest::newRow("a text size") << "textSize" << QVariant(36.0) << 8;
+    }
+    void toolOptions()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        QFETCH(int, tool);
+        PgWbStore store;
+        PgWbEditor editor;
+        editor.setStore(&store);
+        const QVariantMap before = editor.toolState();
+        editor.pick(field, value);
+        const QVariantMap after = editor.toolState();
+        QCOMPARE(store.tool, tool);
+        // Only the chosen field changes.
+        for (const QString &key : before.keys()) {
+            if (key != field && key != "tool")
+                QCOMPARE(after.value(key), before.value(key));
+        }
+        QCOMPARE(after.value(field).toDouble(), value.toDouble());
+        QVERIFY(PgWbEditor::sameSize(4.005, 4));
+        QVERIFY(!PgWbEditor::sameSize(4.02, 4));
+    }
+
+    void pathData_data()
+    {
+        QTest::addColumn<QString>("d");
+        QTest::addColumn<QRectF>("bounds");
+        QTest::addColumn<int>("elements");
+        QTest::newRow("a closed square") << "M0,0 L10,0 L10,10 L0,10 Z" << QRectF(0, 0, 10, 10) << 5;
+        QTest::newRow("pairs after M draw lines") << "M0,0 10,0 10,5" << QRectF(0, 0, 10, 5) << 3;
+        QTest::newRow("relative h and v") << "M2,2 h8 v4" << QRectF(2, 2, 8, 4) << 3;
+        QTest::newRow("a missing number ends the path") << "M0,0 L10,0 L5" << QRectF(0, 0, 10, 0) << 2;
+        QTest::newRow("a half circle by arc") << "M0,5 A5,5 0 0 1 10,5" << QRectF(0, 0, 10, 5) << -1;
+        QTest::newRow("unknown letters are skipped with their numbers") << "M0,0 H 9 L4,4" << QRectF(0, 0, 4, 4) << 2;
+    }
+    void pathData()
+    {
+        QFETCH(QString, d);
+        QFETCH(QRectF, bounds);
+        QFETCH(int, elements);
+        const QPainterPath p = PgWbPathData::path(d);
+        const QRectF got = p.boundingRect();
+        QVERIFY2(
+            std::abs(got.left() - bounds.left()) < 0.05 && std::abs(got.top() - bounds.top()) < 0.05 &&
+                std::abs(got.width() - bounds.width()) < 0.05 && std::abs(got.height() - bounds.height()) < 0.05,
+            qPrintable(QStringLiteral("%1 %2 %3 %4").arg(got.x()).arg(got.y()).arg(got.width()).arg(got.height())));
+        if (elements >= 0)
+            QCOMPARE(p.elementCount(), elements);
     }
 
     void insertMenuPicksTools_data()

@@ -353,3 +353,77 @@ void PgWbEditor::choose(const QString &menu, int id)
         break;
     }
 }
+
+QVariantList PgWbEditor::palette(const QString &which)
+{
+    struct Swatch
+    {
+        quint32 value;
+        const char *name;
+    };
+    static const QList<Swatch> pen = {{0x232333, "Black"},  {0x8F959E, "Grey"},   {0xE53935, "Red"},
+                                      {0xFB8C00, "Orange"}, {0xFDD835, "Yellow"}, {0x43A047, "Green"},
+                                      {0x0B5CFF, "Blue"},   {0x8E24AA, "Purple"}};
+    static const QList<Swatch> highlighter = {{0xFFEB3B, "Yellow"}, {0xB2FF59, "Green"},  {0x18FFFF, "Cyan"},
+                                              {0xFF80AB, "Pink"},   {0xFFAB40, "Orange"}, {0xB388FF, "Purple"},
+                                              {0x82B1FF, "Blue"},   {0xFF8A80, "Red"}};
+    static const QList<Swatch> sticky = {{0xFFF59D, "Yellow"}, {0xFFCC80, "Orange"}, {0xF8BBD0, "Pink"},
+                                         {0xB3E5FC, "Blue"},   {0xC5E1A5, "Green"},  {0xD1C4E9, "Purple"}};
+    const QList<Swatch> &list = which == QLatin1String("highlighter") ? highlighter
+                                : which == QLatin1String("sticky")    ? sticky
+                                                                      : pen;
+    QVariantList out;
+    for (const Swatch &s : list)
+        out << QVariantMap{{QStringLiteral("value"), int(s.value)},
+                           {QStringLiteral("name"), QString::fromLatin1(s.name)}};
+    return out;
+}
+
+QVariantMap PgWbEditor::toolState() const
+{
+    if (!m_store)
+        return {};
+    const PgWbStore &s = *m_store;
+    return {{QStringLiteral("tool"), s.tool},
+            {QStringLiteral("shape"), s.shape},
+            {QStringLiteral("color"), int(s.color)},
+            {QStringLiteral("width"), s.width},
+            {QStringLiteral("stickyColor"), int(s.stickyColor)},
+            {QStringLiteral("hlColor"), int(s.hlColor)},
+            {QStringLiteral("hlWidth"), s.hlWidth},
+            {QStringLiteral("shapeStroke"), int(s.shapeStroke)},
+            {QStringLiteral("shapeFill"), s.shapeFill},
+            {QStringLiteral("textSize"), s.textSize},
+            {QStringLiteral("readOnly"), s.readOnly}};
+}
+
+void PgWbEditor::pick(const QString &field, const QVariant &value)
+{
+    if (!m_store)
+        return;
+    PgWbStore &s = *m_store;
+    const auto colour = [&value] {
+        return quint32(value.toLongLong()) & 0xFFFFFF;
+    };
+    int tool = -1;
+    if (field == QLatin1String("stickyColor"))
+        s.stickyColor = colour(), tool = 2;
+    else if (field == QLatin1String("color"))
+        s.color = colour(), tool = 3;
+    else if (field == QLatin1String("width"))
+        s.width = value.toDouble(), tool = 3;
+    else if (field == QLatin1String("hlColor"))
+        s.hlColor = colour(), tool = 4;
+    else if (field == QLatin1String("hlWidth"))
+        s.hlWidth = value.toDouble(), tool = 4;
+    else if (field == QLatin1String("shape"))
+        s.shape = std::clamp(value.toInt(), 0, 3), tool = 6;
+    else if (field == QLatin1String("shapeStroke"))
+        s.shapeStroke = colour(), tool = 6;
+    else if (field == QLatin1String("shapeFill"))
+        s.shapeFill = value.toBool(), tool = 6;
+    else if (field == QLatin1String("textSize"))
+        s.textSize = value.toDouble(), tool = 8;
+    if (tool >= 0)
+        s.setTool(tool);
+}

@@ -6,6 +6,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
+#include <QVariantMap>
+
+#include <cmath>
 #include <qqmlintegration.h>
 
 #include "PgWbStore.h"
@@ -32,6 +35,8 @@ class PgWbEditor : public QObject
     Q_PROPERTY(int elementCount READ elementCount NOTIFY changed)
     Q_PROPERTY(QVariantList menuItems READ menuItems NOTIFY changed)
     Q_PROPERTY(QVariantList insertItems READ insertItems CONSTANT)
+    // The tool fields the tool strip and its options show.
+    Q_PROPERTY(QVariantMap toolState READ toolState NOTIFY changed)
 
 public:
     explicit PgWbEditor(QObject *parent = nullptr);
@@ -77,6 +82,13 @@ public:
     Q_INVOKABLE void redo();
     Q_INVOKABLE void setTool(int tool);
     Q_INVOKABLE void copyLink();
+    // A choice in a tool's options: writes the store's field, then makes that field's tool current.
+    Q_INVOKABLE void pick(const QString &field, const QVariant &value);
+    // Swatches of "pen", "highlighter" or "sticky": {value, name} in order.
+    Q_INVOKABLE static QVariantList palette(const QString &which);
+    // Whether a thickness or size choice counts as the current one.
+    Q_INVOKABLE static bool sameSize(double a, double b) { return std::abs(a - b) < 0.01; }
+    QVariantMap toolState() const;
     // Runs a menu entry by its id: menu "board" or "insert".
     Q_INVOKABLE void choose(const QString &menu, int id);
 

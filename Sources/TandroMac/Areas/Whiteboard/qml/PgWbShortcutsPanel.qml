@@ -2,44 +2,57 @@ import QtQuick
 import Tandro.ShellKit
 import Tandro.Pages
 
-// The editor's keyboard shortcuts, two columns of key and meaning.
+// The editor's keyboard shortcuts: a static card of what each key does.
 Column {
     id: root
     objectName: "wbShortcuts"
     padding: 16
     spacing: 6
-    width: 320
+    width: 300
 
     readonly property var rows: [
-        ["Undo", "Ctrl+Z"], ["Redo", "Ctrl+Y"], ["Select all", "Ctrl+A"], ["Copy", "Ctrl+C"],
-        ["Cut", "Ctrl+X"], ["Paste", "Ctrl+V"], ["Duplicate", "Ctrl+D"], ["Delete", "Delete"],
-        ["Select tool", "V"], ["Hand tool", "H"], ["Sticky note", "N"], ["Pen", "P"],
-        ["Eraser", "E"], ["Text", "T"], ["Pan", "Space + drag"], ["Zoom in", "Ctrl+="],
-        ["Zoom out", "Ctrl+-"], ["Zoom to 100%", "Ctrl+0"], ["Zoom to fit", "Shift+1"], ["Stop editing", "Esc"]
+        ["Select", "V"], ["Hand (move the board)", "H"], ["Sticky note", "N"], ["Pen", "P"],
+        ["Eraser", "E"], ["Text", "T"], ["Delete selection", "Delete"], ["Undo", "Ctrl+Z"],
+        ["Redo", "Ctrl+Y"], ["Select all", "Ctrl+A"], ["Duplicate", "Ctrl+D"],
+        ["Zoom in / out", "Ctrl + / Ctrl -"], ["Zoom to 100%", "Ctrl+0"], ["Pan", "Space + drag"],
+        ["Deselect / close menu", "Esc"]
     ]
 
     Text {
-        text: qsTr("Keyboard shortcuts")
+        bottomPadding: 4
+        text: "Keyboard shortcuts"
         font: TdxTheme.font(16, Font.DemiBold)
         color: PgPal.c2(0x16141F, 0xF5F5F5)
     }
     Repeater {
         model: root.rows
-        delegate: Row {
+        delegate: Item {
+            id: row
             required property var modelData
+            objectName: "wbShortcut:" + modelData[0]
             width: root.width - 32
+            height: 20
             Text {
-                width: parent.width - 120
-                text: parent.modelData[0]
+                anchors.verticalCenter: parent.verticalCenter
+                text: row.modelData[0]
                 font: TdxTheme.font(13)
                 color: PgPal.c2(0x16141F, 0xF5F5F5)
             }
-            Text {
-                width: 120
-                horizontalAlignment: Text.AlignRight
-                text: parent.modelData[1]
-                font: TdxTheme.font(13, Font.Medium)
-                color: PgPal.c2(0x4B4860, 0xA6A6A6)
+            Rectangle {
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: chip.implicitWidth + 12
+                height: chip.implicitHeight + 3
+                radius: 4
+                color: PgPal.c2(0xF1F2F5, 0x3A3A3A)
+                Text {
+                    id: chip
+                    x: 6
+                    y: 1
+                    text: row.modelData[1]
+                    font: TdxTheme.font(12)
+                    color: PgPal.c2(0x4B4860, 0xA6A6A6)
+                }
             }
         }
     }

@@ -2,60 +2,99 @@ import QtQuick
 import QtQuick.Controls
 import Tandro.ShellKit
 import Tandro.Pages
+import Tandro.Whiteboard
 
-// The editor's tool strip: the nine tools, the chosen one filled.
-PgWbPill {
+// The editor's tool strip: eight tools and More; a second click on a tool with options, or a
+// click on More, opens that tool's options beside it.
+Rectangle {
     id: root
-    required property var editor
+    required property PgWbEditor editor
+    property int optsFor: -1
+    readonly property var tools: editor.toolState
+    readonly property var tips: ["Select (V)", "Hand (H)", "Sticky notes (N)", "Pen (P)", "Highlighter",
+                                 "Eraser (E)", "Shapes", "Connector", "More"]
 
-    readonly property var tools: [
-        { "tool": 0, "name": "Select", "key": "V", "symbol": "cursorarrow" },
-        { "tool": 1, "name": "Hand", "key": "H", "symbol": "hand.raised" },
-        { "tool": 2, "name": "Sticky note", "key": "N", "symbol": "note.text" },
-        { "tool": 3, "name": "Pen", "key": "P", "symbol": "scribble" },
-        { "tool": 4, "name": "Highlighter", "key": "", "symbol": "highlighter" },
-        { "tool": 5, "name": "Eraser", "key": "E", "symbol": "eraser" },
-        { "tool": 6, "name": "Shape", "key": "", "symbol": "square" },
-        { "tool": 7, "name": "Connector", "key": "", "symbol": "arrow.triangle.branch" },
-        { "tool": 8, "name": "Text", "key": "T", "symbol": "textformat" }
-    ]
-
-    implicitWidth: column.implicitWidth + 8
-    implicitHeight: column.implicitHeight + 8
+    implicitWidth: 56
+    implicitHeight: column.implicitHeight + 14
+    radius: 14
+    color: PgPal.c(0xFFFFFE)
+    border.color: PgPal.c2(0xE4E6E9, 0x3A3A3A)
 
     Column {
         id: column
-        spacing: 2
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 7
+        spacing: 4
         Repeater {
-            model: root.tools
-            delegate: AbstractButton {
-                id: cell
-                required property var modelData
-                readonly property bool chosen: root.editor.tool === modelData.tool
-                objectName: "wbTool:" + modelData.name
-                width: 40
-                height: 40
-                hoverEnabled: true
-                Accessible.role: Accessible.Button
-                Accessible.name: modelData.name
-                Accessible.checked: chosen
-                ToolTip.visible: hovered
-                ToolTip.text: modelData.key.length > 0 ? modelData.name + " (" + modelData.key + ")" : modelData.name
-                ToolTip.delay: 600
-                background: Rectangle {
-                    radius: 8
-                    color: cell.chosen ? PgPal.c2(0xEDE9FE, 0x241E66)
-                                       : cell.hovered ? PgPal.c2(0xF0F1F3, 0x3A3A3A) : "transparent"
+            model: 9
+            delegate: Column {
+                id: slotColumn
+                required property int index
+                readonly property bool current: root.tools.tool === index || (index === 8 && root.tools.tool === 8)
+                readonly property bool usable: !root.tools.readOnly || index <= 1
+                spacing: 0
+                Rectangle {
+                    visible: slotColumn.index === 2 || slotColumn.index === 8
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 32
+                    height: 5
+                    color: "transparent"
+                    Rectangle { anchors.centerIn: parent; width: 32; height: 1; color: PgPal.c2(0xE4E6E9, 0x3A3A3A) }
                 }
-                contentItem: Item {
-                    ShSymbol {
-                        anchors.centerIn: parent
-                        name: cell.modelData.symbol
-                        size: 20
-                        color: cell.chosen ? PgPal.c2(0x6D28D9, 0xC4B5FD) : PgPal.c2(0x16141F, 0xF5F5F5)
+                AbstractButton {
+                    id: button
+                    objectName: "wbTool:" + root.tips[slotColumn.index].replace(/ \(.\)$/, "")
+                    width: 40
+                    height: 40
+                    enabled: slotColumn.usable
+                    opacity: enabled ? 1 : 0.4
+                    hoverEnabled: true
+                    Accessible.role: Accessible.Button
+                    Accessible.name: root.tips[slotColumn.index]
+                    Accessible.checked: slotColumn.current
+                    ToolTip.visible: hovered
+                    ToolTip.text: root.tips[slotColumn.index]
+                    ToolTip.delay: 600
+                    background: Rectangle {
+                        radius: 8
+                        color: slotColumn.current ? PgPal.c2(0xEDE9FE, 0x392C59)
+                             : button.hovered ? PgPal.c2(0xF0F1F3, 0x3A3A3A) : "transparent"
+                    }
+                    contentItem: PgWbToolIcon {
+                        slot: slotColumn.index
+                        ink: slotColumn.current ? PgPal.c2(0x4A35FF, 0xC2B8FF) : PgPal.c2(0x16141F, 0xE6E6E6)
+                        pen: root.tools.color
+                        hl: root.tools.hlColor
+                        paper: root.tools.stickyColor
+                    }
+                    onClicked: {
+                        const s = slotColumn.index;
+                        if (s === 8 || ([2, 3, 4, 6].includes(s) && root.tools.tool === s && !root.tools.readOnly))
+                            root.optsFor = s;
+                        else
+                            root.editor.setTool(s);
+                    }
+                    Connections {
+                        target: root
+                        function onOptsForChanged() {
+                            if (root.optsFor === slotColumn.index)
+                                options.open();
+                            else
+                                options.close();
+                        }
+                    }
+                    PgWbPopup {
+                        id: options
+                        objectName: "wbToolOptions:" + slotColumn.index
+                        x: button.width + 8
+                        onClosed: if (root.optsFor === slotColumn.index) root.optsFor = -1
+                        PgWbToolOptions {
+                            slot: slotColumn.index
+                            editor: root.editor
+                            onDone: root.optsFor = -1
+                        }
                     }
                 }
-                onClicked: root.editor.setTool(modelData.tool)
             }
         }
     }
