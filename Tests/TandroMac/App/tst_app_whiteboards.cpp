@@ -170,6 +170,24 @@ private slots:
         QVERIFY(thumb);
         QVERIFY(TestEnv::waitFor([thumb] { return thumb->property("drawn").toBool(); }, 10000));
         QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboards-page-light"));
+
+        // Renamed from the card's More menu and its dialog.
+        click(waitItem("wbMore:Kanban board"));
+        click(waitItem("wbCardMenu:Rename"));
+        QQuickItem *field = waitItem("wbRenameField");
+        QVERIFY(field);
+        click(field);
+        QTest::keyClick(m_view.get(), Qt::Key_A, Qt::ControlModifier);
+        type("Week plan");
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboards-rename-light"));
+        click(waitItem("wbDialog:Rename"));
+        QVERIFY(waitItem("wbCard:Week plan"));
+        QVERIFY(TestEnv::waitFor([&] {
+            for (const QJsonValue &v : boardsOf("teacher@northfield.test", "teacher-demo-2026"))
+                if (v.toObject().value("id").toString() == id)
+                    return v.toObject().value("title").toString() == QLatin1String("Week plan");
+            return false;
+        }));
         QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
 
         // The student sees it among the boards shared with them.
@@ -207,7 +225,7 @@ private slots:
             click(waitItem("wbHelp"));
             QVERIFY(waitItem("wbShortcuts"));
         } else {
-            QVERIFY(waitItem("wbCard:Kanban board"));
+            QVERIFY(waitItem("wbCard:Week plan"));
         }
         QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
         QVERIFY(QmlWarnings::grabIfAsked(

@@ -160,6 +160,83 @@ private slots:
         QCOMPARE(page.empty().value("button").toBool(), page.count() == 0);
     }
 
+    void menuEntries_data()
+    {
+        QTest::addColumn<bool>("mine");
+        QTest::addColumn<bool>("starred");
+        QTest::addColumn<bool>("trashed");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("someone else's board")
+            << false << false << false << QStringList{"Open", "Rename", "Duplicate", "Star", "Copy link"};
+        QTest::newRow("my starred board")
+            << true << true << false
+            << QStringList{"Open", "Rename", "Duplicate", "Unstar", "Copy link", "", "Move to trash"};
+        QTest::newRow("in the trash") << true << true << true << QStringList{"Restore", "", "Delete forever"};
+    }
+    void menuEntries()
+    {
+        QFETCH(bool, mine);
+        QFETCH(bool, starred);
+        QFETCH(bool, trashed);
+        QFETCH(QStringList, titles);
+        PgWbStore store;
+        store.wbList << meta("x", "X", "", mine, trashed, starred);
+        PgWbPage page;
+        page.setStore(&store);
+        QStringList got;
+        for (const QVariant &v : page.menuEntries("x"))
+            got << v.toMap().value("title").toString();
+        QCOMPARE(got, titles);
+    }
+
+    void renameDialog_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("a new name is sent and closes") << "  Physics " << false << "" << true;
+        QTest::newRow("blank keeps the dialog with its error") << " \n " << true << "Enter a name." << false;
+        QTest::newRow("the same name closes without a request") << " Algebra " << false << "" << false;
+    }
+    void renameDialog()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, open);
+        QFETCH(QString, error);
+        QFETCH(bool, sent);
+        PgWbStore store;
+        store.wbList << meta("x", "Algebra", "");
+        PgWbPage page;
+        page.setStore(&store);
+        page.choose("x", 1);
+        QCOMPARE(page.renameText(), QStringLiteral("Algebra"));
+        page.setRenameText(typed);
+        page.confirmRename();
+        QCOMPARE(!page.renameId().isEmpty(), open);
+        QCOMPARE(page.renameError(), error);
+        // A rename shows at once in the list, before the service answers.
+        QCOMPARE(store.wbList.first().title != QLatin1String("Algebra"), sent);
+        page.setRenameText(QString(250, u'a'));
+        QCOMPARE(page.renameText().size(), open ? 200 : page.renameText().size());
+    }
+
+    void deleteDialogAsksFirst()
+    {
+        PgWbStore store;
+        store.wbList << meta("x", "", "", true, true);
+        PgWbPage page;
+        page.setStore(&store);
+        page.choose("x", 2);
+        QCOMPARE(page.deleteId(), QStringLiteral("x"));
+        QCOMPARE(
+            page.deleteText(),
+            QString::fromUtf8("\u201CUntitled whiteboard\u201D will be deleted for everyone. This cannot be undone."));
+        page.cancelDelete();
+        QVERIFY(page.deleteId().isEmpty());
+        QCOMPARE(store.wbList.size(), 1);
+    }
+
     void emailCheck_data()
     {
         QTest::addColumn<QString>("email");

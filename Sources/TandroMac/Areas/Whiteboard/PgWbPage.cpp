@@ -6,6 +6,20 @@
 
 #include "Pasteboard.h"
 
+namespace {
+
+QVariantMap entry(int id, const QString &title, const QString &symbol, bool danger = false, bool separator = false)
+{
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("title"), title},
+            {QStringLiteral("symbol"), symbol},
+            {QStringLiteral("danger"), danger},
+            {QStringLiteral("separator"), separator},
+            {QStringLiteral("disabled"), false}};
+}
+
+} // namespace
+
 int PgWbBoards::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_items.size());
@@ -303,4 +317,136 @@ void PgWbPage::copyLink(const QString &id)
         return;
     Pasteboard::shared().setText(PgWbEditor::link(id));
     m_store->toastList(QStringLiteral("Link copied"));
+}
+
+const PgWbMeta *PgWbPage::find(const QString &id) const
+{
+    if (!m_store)
+        return nullptr;
+    for (const PgWbMeta &m : m_store->wbList) {
+        if (m.id == id)
+            return &m;
+    }
+    return nullptr;
+}
+
+QVariantList PgWbPage::menuEntries(const QString &boardId) const
+{
+    const PgWbMeta *m = find(boardId);
+    if (!m)
+        return {};
+    if (m->trashed)
+        return {entry(0, QStringLiteral("Restore"), QStringLiteral("arrow.uturn.backward")),
+                entry(1, QString(), QString(), false, true),
+                entry(2, QStringLiteral("Delete forever"), QStringLiteral("trash"), true)};
+    QVariantList out = {entry(0, QStringLiteral("Open"), QStringLiteral("arrow.up.right.square")),
+                        entry(1, QStringLiteral("Rename"), QStringLiteral("pencil")),
+                        entry(2, QStringLiteral("Duplicate"), QStringLiteral("doc.on.doc")),
+                        m->starred ? entry(3, QStringLiteral("Unstar"), QStringLiteral("star.fill"))
+                                   : entry(3, QStringLiteral("Star"), QStringLiteral("star")),
+                        entry(4, QStringLiteral("Copy link"), QStringLiteral("link"))};
+    if (m->mine)
+        out << entry(5, QString(), QString(), false, true)
+            << entry(6, QStringLiteral("Move to trash"), QStringLiteral("trash"), true);
+    return out;
+}
+
+void PgWbPage::choose(const QString &boardId, int id)
+{
+    const PgWbMeta *m = find(boardId);
+    if (!m || !m_store)
+        return;
+    const PgWbMeta board = *m;
+    if (board.trashed) {
+        if (id == 0)
+            m_store->action(board.id, QStringLiteral("restore"));
+        else if (id == 2) {
+            m_deleteId = board.id;
+            m_deleteTitle = board.title;
+            emit dialogsChanged();
+        }
+        return;
+    }
+    switch (id) {
+    case 0:
+        openBoard(board.id);
+        break;
+    case 1:
+        m_renameOld = m_renameText = board.title;
+        m_renameError.clear();
+        m_renameId = board.id;
+        emit dialogsChanged();
+        break;
+    case 2:
+        m_store->action(board.id, QStringLiteral("duplicate"));
+        break;
+    case 3:
+        m_store->action(board.id, board.starred ? QStringLiteral("unstar") : QStringLiteral("star"));
+        break;
+    case 4:
+        copyLink(board.id);
+        break;
+    case 6:
+        if (board.mine)
+            m_store->action(board.id, QStringLiteral("trash"));
+        break;
+    default:
+        break;
+    }
+}
+
+void PgWbPage::setRenameText(const QString &text)
+{
+    const QString cut = text.size() > 200 ? text.left(text.at(199).isHighSurrogate() ? 201 : 200) : text;
+    if (cut == m_renameText)
+        return;
+    m_renameText = cut;
+    emit dialogsChanged();
+}
+
+void PgWbPage::confirmRename()
+{
+    if (m_renameId.isEmpty())
+        return;
+    const QString next = m_renameText.trimmed();
+    if (next.isEmpty()) {
+        m_renameError = QStringLiteral("Enter a name.");
+        emit dialogsChanged();
+        return;
+    }
+    const QString id = m_renameId;
+    m_renameId.clear();
+    emit dialogsChanged();
+    if (next != m_renameOld && m_store)
+        m_store->action(id, QStringLiteral("rename:") + next);
+}
+
+void PgWbPage::cancelRename()
+{
+    m_renameId.clear();
+    emit dialogsChanged();
+}
+
+QString PgWbPage::deleteText() const
+{
+    const QString title = m_deleteTitle.isEmpty() ? QStringLiteral("Untitled whiteboard") : m_deleteTitle;
+    return QStringLiteral("\u201C") + title +
+           QStringLiteral("\u201D will be deleted for everyone. This cannot be undone.");
+}
+
+void PgWbPage::confirmDelete()
+{
+    if (m_deleteId.isEmpty())
+        return;
+    const QString id = m_deleteId;
+    m_deleteId.clear();
+    emit dialogsChanged();
+    if (m_store)
+        m_store->action(id, QStringLiteral("delete"));
+}
+
+void PgWbPage::cancelDelete()
+{
+    m_deleteId.clear();
+    emit dialogsChanged();
 }

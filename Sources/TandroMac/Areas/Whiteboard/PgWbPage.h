@@ -62,6 +62,12 @@ class PgWbPage : public QObject
     Q_PROPERTY(QVariantList filters READ filters CONSTANT)
     Q_PROPERTY(QVariantList sorts READ sorts CONSTANT)
     Q_PROPERTY(QVariantList templates READ templates CONSTANT)
+    // The rename and delete-forever dialogs: shown while their board id is not empty.
+    Q_PROPERTY(QString renameId READ renameId NOTIFY dialogsChanged)
+    Q_PROPERTY(QString renameText READ renameText WRITE setRenameText NOTIFY dialogsChanged)
+    Q_PROPERTY(QString renameError READ renameError NOTIFY dialogsChanged)
+    Q_PROPERTY(QString deleteId READ deleteId NOTIFY dialogsChanged)
+    Q_PROPERTY(QString deleteText READ deleteText NOTIFY dialogsChanged)
 
 public:
     explicit PgWbPage(QObject *parent = nullptr);
@@ -102,12 +108,31 @@ public:
     // star, unstar, trash, restore, delete, duplicate, or "rename:" and the new title.
     Q_INVOKABLE void act(const QString &id, const QString &action);
     Q_INVOKABLE void copyLink(const QString &id);
+    // A board's action entries {id, title, symbol, danger, separator, disabled}, and running one.
+    Q_INVOKABLE QVariantList menuEntries(const QString &boardId) const;
+    Q_INVOKABLE void choose(const QString &boardId, int entry);
+    Q_INVOKABLE void confirmRename();
+    Q_INVOKABLE void cancelRename();
+    Q_INVOKABLE void confirmDelete();
+    Q_INVOKABLE void cancelDelete();
+
+    QString renameId() const { return m_renameId; }
+    QString renameText() const { return m_renameText; }
+    void setRenameText(const QString &text);
+    QString renameError() const { return m_renameError; }
+    QString deleteId() const { return m_deleteId; }
+    QString deleteText() const;
 
 signals:
     void changed();
+    void dialogsChanged();
 
 private:
     void refresh();
+    const PgWbMeta *find(const QString &id) const;
+
+    QString m_renameId, m_renameOld, m_renameText, m_renameError;
+    QString m_deleteId, m_deleteTitle;
 
     QPointer<PgWbStore> m_store;
     QMetaObject::Connection m_link;

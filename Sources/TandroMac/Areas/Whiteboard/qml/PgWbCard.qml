@@ -27,7 +27,7 @@ Rectangle {
     Accessible.name: title
 
     HoverHandler { id: hover }
-    TapHandler { onTapped: card.trashed ? null : card.page.openBoard(card.boardId) }
+    TapHandler { onTapped: if (!card.trashed) card.page.openBoard(card.boardId) }
 
     PgWbThumb {
         id: thumb
@@ -69,52 +69,15 @@ Rectangle {
             color: PgPal.c2(0x6E7681, 0xD0D0D0)
         }
     }
-    Row {
+    PgWbActions {
         id: actions
         anchors.right: parent.right
         anchors.rightMargin: 6
         y: thumb.y + thumb.height + 20
-        PgWbChromeButton {
-            objectName: "wbStar:" + card.title
-            visible: !card.trashed
-            symbol: card.starred ? "star.fill" : "star"
-            tip: card.starred ? "Remove from starred" : "Add to starred"
-            glyph: 14
-            side: 30
-            onClicked: card.page.act(card.boardId, card.starred ? "unstar" : "star")
-        }
-        PgWbChromeButton {
-            id: more
-            objectName: "wbMore:" + card.title
-            symbol: "ellipsis"
-            tip: "More actions"
-            glyph: 14
-            side: 30
-            onClicked: menu.open()
-            PgWbPopup {
-                id: menu
-                y: more.height
-                PgWbMenuList {
-                    width: 200
-                    prefix: "wbCardMenu"
-                    items: card.trashed
-                        ? [{ "id": 3, "title": "Restore", "symbol": "arrow.counterclockwise", "danger": false, "separator": false, "disabled": false },
-                           { "id": 4, "title": "Delete forever", "symbol": "trash", "danger": true, "separator": false, "disabled": !card.mine }]
-                        : [{ "id": 0, "title": "Open", "symbol": "arrow.up.right.square", "danger": false, "separator": false, "disabled": false },
-                           { "id": 1, "title": "Copy link", "symbol": "link", "danger": false, "separator": false, "disabled": false },
-                           { "id": 2, "title": "Duplicate", "symbol": "doc.on.doc", "danger": false, "separator": false, "disabled": false },
-                           { "id": 5, "title": "Move to trash", "symbol": "trash", "danger": true, "separator": false, "disabled": !card.mine }]
-                    onDismiss: menu.close()
-                    onChosen: id => {
-                        if (id === 0) card.page.openBoard(card.boardId);
-                        else if (id === 1) card.page.copyLink(card.boardId);
-                        else if (id === 2) card.page.act(card.boardId, "duplicate");
-                        else if (id === 3) card.page.act(card.boardId, "restore");
-                        else if (id === 4) card.page.act(card.boardId, "delete");
-                        else if (id === 5) card.page.act(card.boardId, "trash");
-                    }
-                }
-            }
-        }
+        page: card.page
+        boardId: card.boardId
+        title: card.title
+        starred: card.starred
+        trashed: card.trashed
     }
 }

@@ -243,10 +243,11 @@ Item {
                             required property string modifiedLine
                             required property string stamp
                             required property bool trashed
+                            required property bool starred
                             objectName: "wbRow:" + title
                             width: body.width
                             height: 54
-                            TapHandler { onTapped: row.trashed ? null : root.page.openBoard(row.boardId) }
+                            TapHandler { onTapped: if (!row.trashed) root.page.openBoard(row.boardId) }
                             PgWbThumb {
                                 x: 8
                                 anchors.verticalCenter: parent.verticalCenter
@@ -285,6 +286,15 @@ Item {
                                 font: TdxTheme.font(12)
                                 color: PgPal.c2(0x6E7681, 0xD0D0D0)
                             }
+                            PgWbActions {
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                page: root.page
+                                boardId: row.boardId
+                                title: row.title
+                                starred: row.starred
+                                trashed: row.trashed
+                            }
                             Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: PgPal.c2(0xE6E8EB, 0x3A3A3A) }
                         }
                     }
@@ -308,6 +318,48 @@ Item {
             text: root.page.pageToast.length > 0 ? root.page.pageToast : root.page.listToast
             font: TdxTheme.font(13)
             color: PgPal.c2(0xFFFFFF, 0x16141F)
+        }
+    }
+
+    PgWbDialog {
+        objectName: "wbRenameDialog"
+        visible: root.page.renameId.length > 0
+        title: "Rename whiteboard"
+        primary: "Rename"
+        close: "Cancel"
+        primaryIsDefault: true
+        onPrimaryClicked: root.page.confirmRename()
+        onCloseClicked: root.page.cancelRename()
+        TextField {
+            objectName: "wbRenameField"
+            width: 360
+            placeholderText: "Whiteboard name"
+            font: TdxTheme.font(14)
+            text: root.page.renameText
+            onTextEdited: root.page.renameText = text
+            Keys.onEscapePressed: root.page.cancelRename()
+        }
+        Text {
+            text: root.page.renameError
+            font: TdxTheme.font(12)
+            color: PgPal.c2(0xC22826, 0xFFAAA3)
+        }
+    }
+    PgWbDialog {
+        objectName: "wbDeleteDialog"
+        visible: root.page.deleteId.length > 0
+        title: "Delete forever?"
+        primary: "Delete forever"
+        close: "Cancel"
+        primaryIsDefault: false
+        onPrimaryClicked: root.page.confirmDelete()
+        onCloseClicked: root.page.cancelDelete()
+        Text {
+            width: Math.min(380, parent.width)
+            wrapMode: Text.Wrap
+            text: root.page.deleteText
+            font: TdxTheme.font(14)
+            color: PgPal.c2(0x16141F, 0xF5F5F5)
         }
     }
 }
