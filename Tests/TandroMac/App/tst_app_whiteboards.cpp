@@ -40,10 +40,27 @@ class TestAppWhiteboards : public QObject
         return found;
     }
 
+    // Clicks an item's centre once a frame has been drawn with it in place: a popup places itself
+    // in the frame after it is shown.
     void click(QQuickItem *item)
     {
         QVERIFY(item);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        int frames = 0;
+        const auto counter = connect(m_view.get(), &QQuickWindow::frameSwapped, this, [&frames] { ++frames; });
+        QPointF centre(-1e9, -1e9);
+        int seen = -1;
+        const bool still = TestEnv::waitFor([&] {
+            const QPointF now = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+            if (now != centre || seen < 0) {
+                centre = now;
+                seen = frames;
+                m_view->update();
+                return false;
+            }
+            return item->isVisible() && frames > seen;
+        });
+        disconnect(counter);
+        QVERIFY(still);
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centre.toPoint());
     }
 
@@ -176,9 +193,10 @@ private slots:
         click(waitItem("wbCardMenu:Rename"));
         QQuickItem *field = waitItem("wbRenameField");
         QVERIFY(field);
-        click(field);
+        QVERIFY(TestEnv::waitFor([field] { return field->hasActiveFocus(); }));
         QTest::keyClick(m_view.get(), Qt::Key_A, Qt::ControlModifier);
         type("Week plan");
+        QTRY_COMPARE(field->property("text").toString(), QStringLiteral("Week plan"));
         QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboards-rename-light"));
         click(waitItem("wbDialog:Rename"));
         QVERIFY(waitItem("wbCard:Week plan"));

@@ -330,7 +330,10 @@ Item {
         primaryIsDefault: true
         onPrimaryClicked: root.page.confirmRename()
         onCloseClicked: root.page.cancelRename()
+        // The field takes the keys once the menu that opened the dialog has let go of them.
+        onVisibleChanged: if (visible) Qt.callLater(() => renameField.forceActiveFocus())
         TextField {
+            id: renameField
             objectName: "wbRenameField"
             width: 360
             placeholderText: "Whiteboard name"
