@@ -5,6 +5,8 @@
 #include "PgWbPage.h"
 #include "PgWbShare.h"
 #include "PgWbStore.h"
+#include "PgWbThumbs.h"
+#include "PgWbTemplates.h"
 
 #include <QTest>
 
@@ -235,6 +237,25 @@ private slots:
         page.cancelDelete();
         QVERIFY(page.deleteId().isEmpty());
         QCOMPARE(store.wbList.size(), 1);
+    }
+
+    // Pictures come back drawn from the document; a board the service does not give keeps no
+    // picture (the card shows its letter) and is not fetched again for the same stamp.
+    void thumbnails()
+    {
+        PgWbThumbs thumbs;
+        QStringList ready;
+        connect(&thumbs, &PgWbThumbs::ready, this, [&ready](const QString &id) { ready << id; });
+        thumbs.render("k", "1", PgWbTemplates::make("kanban"));
+        QVERIFY(thumbs.board("missing", "1").isNull());
+        QVERIFY(TestEnv::waitFor([&] { return thumbs.pending() == 0 && ready.size() == 2; }));
+        const QImage k = thumbs.board("k", "1");
+        QCOMPARE(k.size(), PgWbThumbs::kSize);
+        QVERIFY(thumbs.board("missing", "1").isNull());
+        const int gets = m_shell.count("GET", "/v1/whiteboards/missing");
+        QCOMPARE(gets, 1);
+        thumbs.board("missing", "1");
+        QCOMPARE(m_shell.count("GET", "/v1/whiteboards/missing"), gets);
     }
 
     void emailCheck_data()

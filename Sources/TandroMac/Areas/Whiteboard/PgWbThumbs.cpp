@@ -74,6 +74,12 @@ void PgWbThumbs::render(const QString &id, const QString &stamp, const PgWbDoc &
 // The service's answer is parsed on the worker too: a big board costs the main thread nothing.
 void PgWbThumbs::renderBody(const QString &id, const QString &stamp, const QByteArray &body)
 {
+    // No document: no picture, so the card keeps its letter.
+    if (body.isEmpty()) {
+        ++m_pending;
+        done(id, stamp, QImage());
+        return;
+    }
     run(id, stamp, [body] {
         PgWbDoc doc;
         const QString data = PgWbStore::dataText(PgWb::parse(body).toObject());
@@ -104,7 +110,11 @@ void PgWbThumbs::done(const QString &id, const QString &stamp, const QImage &ima
     --m_pending;
     if (id.startsWith(QLatin1String("template:")))
         m_templates.insert(id.mid(9), image);
-    else
+    else {
+        // Bounded like the page's other picture caches: emptied whole when it grows past 300.
+        if (m_boards.size() > 300)
+            m_boards.clear();
         m_boards.insert(id, {stamp, image});
+    }
     emit ready(id);
 }
