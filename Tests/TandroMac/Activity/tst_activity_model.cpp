@@ -177,7 +177,7 @@ private slots:
     // tasks, a failed source adding nothing, newest first with the collection order for ties.
     void mergesFourSources()
     {
-        PgActivityModel model;
+        PgActivityModel model(nullptr);
         QJsonArray recs;
         for (int i = 0; i < 60; ++i)
             recs.append(QJsonObject{{"id", QString("r%1").arg(i)}, {"createdAt", "2024-04-30T09:00:00.000Z"},
@@ -245,7 +245,7 @@ private slots:
 
     void readSetAndBadge()
     {
-        PgActivityModel model;
+        PgActivityModel model(nullptr);
         model.setClock([] { return kNow; });
         QList<int> counts;
         const int token = TdxNotify::observe(QStringLiteral("PgActivityBadge"), [&](const TdxNotification &n) {
@@ -273,7 +273,7 @@ private slots:
         QVERIFY(shell.start());
         QVERIFY(!shell.signIn(QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026")).isEmpty());
         SettingsStore::shared().set(QStringLiteral("notifications.activityNotes"), QJsonValue(false));
-        PgActivityModel model;
+        PgActivityModel model(nullptr);
         model.collect();
         model.collect();
         QVERIFY(TestEnv::waitFor([&] { return model.loaded(); }));
@@ -297,7 +297,7 @@ private slots:
         ShellService shell;
         QVERIFY(shell.start());
         const QString token = shell.signIn(QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026"));
-        PgActivityModel model;
+        PgActivityModel model(nullptr);
         model.setTab(1);
         model.collect();
         QVERIFY(TestEnv::waitFor([&] { return model.loaded(); }));

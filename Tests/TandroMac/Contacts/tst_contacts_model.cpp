@@ -64,7 +64,7 @@ private slots:
         QFETCH(QString, dept);
         QFETCH(QString, query);
         QFETCH(QStringList, shown);
-        PgContactsModel m;
+        PgContactsModel m(nullptr);
         QVERIFY(loadAs(m, "teacher@northfield.test", "teacher-demo-2026"));
         m.setDept(dept);
         m.setFilter(filter);
@@ -90,7 +90,7 @@ private slots:
         QFETCH(QString, password);
         QFETCH(bool, admin);
         QFETCH(int, emails);
-        PgContactsModel m;
+        PgContactsModel m(nullptr);
         QVERIFY(loadAs(m, email, password));
         QCOMPARE(m.isAdmin(), admin);
         QCOMPARE(m.contacts().size(), 7);
@@ -101,7 +101,7 @@ private slots:
 
     void starFlipsAfterTheReply()
     {
-        PgContactsModel m;
+        PgContactsModel m(nullptr);
         QVERIFY(loadAs(m, "teacher@northfield.test", "teacher-demo-2026"));
         QCOMPARE(m.starredCount(), 0);
         QCoro::waitFor(m.toggleStar(QStringLiteral("u-teacher2")));
@@ -201,7 +201,7 @@ private slots:
 
     void noAcademySaysSo()
     {
-        PgContactsModel m;
+        PgContactsModel m(nullptr);
         QVERIFY(!shell->signIn("teacher@northfield.test", "teacher-demo-2026").isEmpty());
         shell->service().injectFault("GET", "/v1/auth/me", ServiceFault{200, R"({"id":"u-x","activeOrg":null})", 0, 1});
         m.onShow();

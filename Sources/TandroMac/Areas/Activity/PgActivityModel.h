@@ -41,7 +41,8 @@ public:
 
     enum Roles { IdRole = Qt::UserRole + 1, KindRole, TitleRole, BodyRole, AgoRole, UnreadRole, SymbolRole };
 
-    explicit PgActivityModel(QObject *parent = nullptr);
+    // No default constructor: QML then takes the shared model from create().
+    explicit PgActivityModel(QObject *parent);
     static PgActivityModel &shared();
     static PgActivityModel *create(QQmlEngine *, QJSEngine *);
 

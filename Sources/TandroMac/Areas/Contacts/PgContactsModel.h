@@ -65,7 +65,8 @@ public:
 
     enum Roles { UserIdRole = Qt::UserRole + 1, NameRole, SublineRole, StarredRole, InitialsRole };
 
-    explicit PgContactsModel(QObject *parent = nullptr);
+    // No default constructor: QML then takes the shared model from create().
+    explicit PgContactsModel(QObject *parent);
     static PgContactsModel &shared();
     static PgContactsModel *create(QQmlEngine *, QJSEngine *);
 

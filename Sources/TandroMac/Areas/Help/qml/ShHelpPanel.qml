@@ -8,7 +8,7 @@ import Tandro.Help
 // The assistant's panel: a header, the conversation after its greeting and suggested questions,
 // and the question box. The conversation lives as long as the panel.
 Item {
-    id: panel
+    id: helpRoot
     objectName: "helpPanel"
 
     property string context: "signin"
@@ -16,7 +16,7 @@ Item {
     property int hoverAction: -1
 
     readonly property ShHelpChat chat: ShHelpChat {
-        given: panel.context
+        given: helpRoot.context
     }
 
     Accessible.role: Accessible.Pane
@@ -37,7 +37,7 @@ Item {
         interval: 100
         onTriggered: box.forceActiveFocus()
     }
-    Component.onCompleted: if (focusOnAppear) focusLater.restart()
+    Component.onCompleted: if (helpRoot.focusOnAppear) focusLater.restart()
 
     Column {
         id: header
@@ -79,16 +79,16 @@ Item {
         width: parent.width - 36
         clip: true
         spacing: 0
-        model: panel.chat
+        model: helpRoot.chat
         ScrollBar.vertical: ScrollBar {}
         header: ShHelpGreeting {
             width: list.width
-            chat: panel.chat
+            chat: helpRoot.chat
         }
         delegate: ShHelpRow {
             width: list.width
-            chat: panel.chat
-            panel: panel
+            chat: helpRoot.chat
+            panel: helpRoot
         }
         onCountChanged: Qt.callLater(list.positionViewAtEnd)
     }
@@ -115,17 +115,17 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 16 - send.width - 8
             placeholderText: qsTr("Ask a question")
-            text: panel.chat.input
-            onTextEdited: panel.chat.input = text
+            text: helpRoot.chat.input
+            onTextEdited: helpRoot.chat.input = text
             font: PgLook.font(14, 400)
             color: PgPal.c2(0x16141F, 0xF5F5F5)
             background: null
             Accessible.name: qsTr("Ask a question")
-            onAccepted: panel.chat.send()
+            onAccepted: helpRoot.chat.send()
         }
         Connections {
-            target: panel.chat
-            function onInputChanged() { if (box.text !== panel.chat.input) box.text = panel.chat.input }
+            target: helpRoot.chat
+            function onInputChanged() { if (box.text !== helpRoot.chat.input) box.text = helpRoot.chat.input }
         }
         ShVeilButtonStyle {
             id: send
@@ -144,7 +144,7 @@ Item {
             ToolTip.text: qsTr("Send (Enter)")
             ToolTip.visible: hovered
             Accessible.name: qsTr("Send")
-            onClicked: panel.chat.send()
+            onClicked: helpRoot.chat.send()
             contentItem: Item {
                 ShHelpGradient {
                     anchors.fill: parent
