@@ -157,6 +157,7 @@ private slots:
         QmlWarnings::install();
         QVERIFY(showShell());
         ShHomeModel::shared().navTo(ShHomeModel::kContacts);
+        QCOMPARE(ShHomeModel::shared().page(), ShHomeModel::kContacts);
         QVERIFY2(waitItem("contactsPage"), qPrintable(QmlWarnings::collected().join(u'\n')));
         QVERIFY(TestEnv::waitFor([] { return PgContactsModel::shared().loaded(); }));
         type(waitItem("contactsSearch"), QStringLiteral("mei"));
@@ -190,6 +191,10 @@ private slots:
         QVERIFY(TestEnv::waitFor([&] { return PgContactsModel::shared().infoMsg().contains(address); }));
         QVERIFY(PgContactsModel::shared().infoMsg().startsWith(QString::fromUtf8("Invite link copied")));
         QVERIFY(TestEnv::waitFor([this] { return !findItem(root(), "contactsInviteForm"); }));
+
+        // Chat opens the direct chat with her and the shell moves to the chat page.
+        click(waitItem("contactChat"));
+        QVERIFY(TestEnv::waitFor([] { return ShHomeModel::shared().page() == ShHomeModel::kChat; }));
         QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
     }
 
