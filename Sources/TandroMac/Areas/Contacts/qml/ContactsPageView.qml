@@ -126,7 +126,7 @@ Item {
         x: left.width + 1
         width: 300
         height: parent.height
-        TextField {
+        PgContactsField {
             id: search
             objectName: "contactsSearch"
             x: 14

@@ -73,8 +73,8 @@ Item {
             visible: !root.c.self
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 10
-            Button { objectName: "contactChat"; text: qsTr("Chat"); onClicked: PgContactsModel.chatNow(root.c.userId) }
-            Button { objectName: "contactMeet"; text: qsTr("Meet"); onClicked: PgContactsModel.meetNow(root.c.userId) }
+            PgContactsButton { objectName: "contactChat"; label: qsTr("Chat"); onClicked: PgContactsModel.chatNow(root.c.userId) }
+            PgContactsButton { objectName: "contactMeet"; label: qsTr("Meet"); primary: true; onClicked: PgContactsModel.meetNow(root.c.userId) }
             PgFlatStyle {
                 objectName: "contactStar"
                 radius: 16

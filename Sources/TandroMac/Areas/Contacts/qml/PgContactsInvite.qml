@@ -23,7 +23,7 @@ Column {
         width: 380
         spacing: 4
         PgText { text: qsTr("Email"); size: 13; weight: 600; rgb: 0x4B4860 }
-        TextField {
+        PgContactsField {
             objectName: "inviteEmail"
             width: parent.width
             placeholderText: "name@school.edu"
@@ -64,15 +64,15 @@ Column {
         anchors.right: parent.right
         anchors.rightMargin: 24
         spacing: 8
-        Button {
+        PgContactsButton {
             objectName: "inviteCreate"
-            text: qsTr("Create invite")
-            highlighted: true
+            label: qsTr("Create invite")
+            primary: true
             onClicked: root.form.submit()
         }
-        Button {
+        PgContactsButton {
             objectName: "inviteCancel"
-            text: qsTr("Cancel")
+            label: qsTr("Cancel")
             onClicked: root.close()
         }
     }
