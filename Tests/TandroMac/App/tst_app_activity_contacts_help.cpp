@@ -9,6 +9,8 @@
 
 #include "PgActivityModel.h"
 #include "PgContactsModel.h"
+#include "PgFocus.h"
+#include "PgListKeys.h"
 #include "SettingsStore.h"
 #include "ShActivityBadge.h"
 #include "ShAppWiring.h"
@@ -125,7 +127,16 @@ private slots:
         QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
         QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), QStringLiteral("activity-%1").arg(dark ? "dark" : "light")));
 
-        // Opening a row marks it read and sends the shell to the recording; mark-all clears the rest.
+        // The list takes the keyboard: without a cursor yet, it starts on the first row.
+        PgListKeys *keys = PgFocus::keys(QStringLiteral("activity.list"));
+        keys->setCursor(QString());
+        QVERIFY(PgFocus::focus(QStringLiteral("activity.list")));
+        QVERIFY(TestEnv::waitFor([&] { return keys->focused() && !keys->cursor().isEmpty(); }));
+        QCOMPARE(keys->cursor(), PgActivityModel::shared().shown().first().id);
+        QTest::keyClick(m_view.get(), Qt::Key_Down);
+        QCOMPARE(keys->cursor(), PgActivityModel::shared().shown().at(1).id);
+
+        // Mark-all clears every unread mark and the bell.
         const int before = int(PgActivityModel::shared().items().size());
         click(waitItem("activityMarkAll"));
         QVERIFY(TestEnv::waitFor([] { return PgActivityModel::shared().unreadCount() == 0; }));

@@ -22,6 +22,15 @@ PgFlatStyle {
     onClicked: PgActivityModel.openRow(index)
     Accessible.name: title
 
+    // Return, Space and Enter on the cursor row open it as a click does.
+    PgKeyRow {
+        keys: PgFocus.keys("activity.list")
+        rowId: row.itemId
+        ringRadius: 6
+        space: row.parent
+        action: () => PgActivityModel.openRow(row.index)
+    }
+
     contentItem: Row {
         spacing: 10
         Item {

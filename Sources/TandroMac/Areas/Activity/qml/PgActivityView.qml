@@ -188,6 +188,11 @@ Item {
         }
     }
 
+    PgKeyCatcher {
+        objectName: "activityKeys"
+        slot: "activity.list"
+    }
+
     ListView {
         id: list
         objectName: "activityList"
