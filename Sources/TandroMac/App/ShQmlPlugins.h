@@ -34,3 +34,5 @@ Q_IMPORT_QML_PLUGIN(Tandro_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_ChatPlugin)
 // The Recordings page, the recording player and the share dialog.
 Q_IMPORT_QML_PLUGIN(Tandro_RecordingsPlugin)
+// Live captions: the caption box, its menus and the captions window while sharing.
+Q_IMPORT_QML_PLUGIN(Tandro_CaptionsPlugin)
