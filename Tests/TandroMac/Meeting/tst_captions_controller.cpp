@@ -1,5 +1,6 @@
 #include "CaptionsController.h"
 #include "CcWords.h"
+#include "ScShareState.h"
 #include "TestEnv.h"
 
 #include <QJsonDocument>
@@ -165,6 +166,179 @@ private slots:
         QCOMPARE(bridge.sealed.size(), 1);
         const QJsonObject s = QJsonDocument::fromJson(bridge.sealed.first()).object();
         QCOMPARE(s, (QJsonObject{{"type", "cc"}, {"text", "third"}, {"lang", "de"}}));
+    }
+
+    // The wishes of others: only from a sender, "off" takes the sender out, a flood empties it.
+    void wishTable_data()
+    {
+        QTest::addColumn<QStringList>("packets"); // "sender|payload", an empty sender for the service
+        QTest::addColumn<QStringList>("wanting");
+        QTest::newRow("a wish") << QStringList{R"(bob|{"type":"cc_want","on":true,"to":""})"} << QStringList{"bob"};
+        QTest::newRow("no sender") << QStringList{R"(|{"type":"cc_want","on":true})"} << QStringList{};
+        QTest::newRow("off takes it back") << QStringList{R"(bob|{"type":"cc_want","on":true})",
+                                                          R"(eve|{"type":"cc_want","on":true})",
+                                                          R"(bob|{"type":"cc_want","on":false})"}
+                                           << QStringList{"eve"};
+        QTest::newRow("on that is not a boolean counts as a wish")
+            << QStringList{R"(bob|{"type":"cc_want","on":"no"})"} << QStringList{"bob"};
+        QStringList flood;
+        for (int i = 0; i <= 512; ++i)
+            flood << QStringLiteral(R"(p%1|{"type":"cc_want","on":true})").arg(i);
+        QTest::newRow("more than 512 empties the table") << flood << QStringList{};
+    }
+    void wishTable()
+    {
+        QFETCH(QStringList, packets);
+        QFETCH(QStringList, wanting);
+        FakeBridge bridge;
+        CaptionsController captions(&bridge);
+        captions.setInRoom(true);
+        for (const QString &p : packets) {
+            const QString from = p.section(u'|', 0, 0);
+            bridge.deliver(QStringLiteral("cc_want"), p.section(u'|', 1).toUtf8(),
+                           from.isEmpty() ? std::nullopt : std::optional<QString>(from));
+        }
+        QStringList got = captions.wishes().keys();
+        got.sort();
+        QCOMPARE(got, wanting);
+        QCOMPARE(captions.othersWant(), !wanting.isEmpty());
+    }
+
+    // Lines stay for 6 s after the last one, fade over 0.7 s and go; a new one brings them back.
+    void fading_data()
+    {
+        QTest::addColumn<double>("after");
+        QTest::addColumn<double>("fade");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("fresh") << 1.0 << 1.0 << 2;
+        QTest::newRow("just before the fade") << 5.99 << 1.0 << 2;
+        QTest::newRow("half faded") << 6.35 << 0.5 << 2;
+        QTest::newRow("gone") << 6.7 << 1.0 << 0;
+    }
+    void fading()
+    {
+        QFETCH(double, after);
+        QFETCH(double, fade);
+        QFETCH(int, lines);
+        FakeBridge bridge;
+        double now = 100;
+        CaptionsController captions(&bridge);
+        captions.setClock([&now] { return now; });
+        captions.setInRoom(true);
+        captions.setOn(true);
+        bridge.deliver(QString(), R"({"type":"cc","text":"one"})", QStringLiteral("bob"));
+        now += 0.1;
+        bridge.deliver(QString(), R"({"type":"cc","text":"two"})", QStringLiteral("bob"));
+        now += after;
+        captions.tick();
+        QCOMPARE(captions.lines().size(), lines);
+        QVERIFY(std::abs(captions.fade() - fade) < 1e-9);
+        QCOMPARE(captions.shownLines().size(), lines);
+        // In a sealed meeting a line of the last 30 s keeps the header listening.
+        QCOMPARE(captions.headNote(), lines ? QStringLiteral("Live captions") : QStringLiteral("Listening…"));
+    }
+
+    // The newest speaker's first line fades in over 240 ms; the same speaker's next line does not.
+    void newestFadesIn()
+    {
+        FakeBridge bridge;
+        double now = 10;
+        CaptionsController captions(&bridge);
+        captions.setClock([&now] { return now; });
+        captions.setInRoom(true);
+        captions.setOn(true);
+        bridge.deliver(QString(), R"({"type":"cc","text":"one"})", QStringLiteral("bob"));
+        QCOMPARE(captions.newestOpacity(), 0.4);
+        now += 0.12;
+        captions.tick();
+        QVERIFY(std::abs(captions.newestOpacity() - 0.7) < 1e-9);
+        now += 0.2;
+        bridge.deliver(QString(), R"({"type":"cc","text":"two"})", QStringLiteral("bob"));
+        QCOMPARE(captions.newestOpacity(), 1.0);
+        bridge.deliver(QString(), R"({"type":"cc","text":"three"})", QStringLiteral("eve"));
+        QCOMPARE(captions.newestOpacity(), 0.4);
+    }
+
+    // The header without lines follows the sources and the box's width.
+    void header_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<QString>("service"); // "", "heard" or "heard long ago"
+        QTest::addColumn<QString>("head");
+        QTest::addColumn<bool>("dot");
+        QTest::newRow("waiting, narrow") << 400.0 << "" << "Waiting…" << false;
+        QTest::newRow("waiting, wide") << 680.0 << "" << "Waiting for captions…" << false;
+        QTest::newRow("service live") << 400.0 << "heard" << "Listening…" << true;
+        QTest::newRow("service quiet, wide") << 700.0 << "heard long ago" << "Waiting for captions…" << false;
+    }
+    void header()
+    {
+        QFETCH(double, width);
+        QFETCH(QString, service);
+        QFETCH(QString, head);
+        QFETCH(bool, dot);
+        FakeBridge bridge;
+        bridge.e2ee = false;
+        double now = 50;
+        CaptionsController captions(&bridge);
+        captions.setClock([&now] { return now; });
+        captions.setInRoom(true);
+        captions.setBoxWidth(width);
+        if (!service.isEmpty()) {
+            bridge.deliver(QStringLiteral("cc_srv"), R"({"type":"cc_srv"})", std::nullopt);
+            if (service == u"heard long ago")
+                now += 11;
+        }
+        captions.setOn(true);
+        QVERIFY(captions.boxVisible());
+        QCOMPARE(captions.headNote(), head);
+        QCOMPARE(captions.dotVisible(), dot);
+        // Off hides the box; after leaving the room it cannot be switched on.
+        captions.setOn(false);
+        QVERIFY(!captions.boxVisible());
+        captions.setInRoom(false);
+        captions.setOn(true);
+        QVERIFY(!captions.isOn());
+        QVERIFY(!captions.available());
+        QCOMPARE(captions.unavailableReason(), QStringLiteral("Live captions start once you are in the meeting."));
+    }
+
+    // The first "cc" of a meeting asks for one announcement, even when the packet is dropped.
+    void announcedOnce()
+    {
+        FakeBridge bridge;
+        bridge.e2ee = false;
+        CaptionsController captions(&bridge);
+        QStringList said;
+        connect(&captions, &CaptionsController::announce, this, [&said](const QString &t) { said << t; });
+        captions.setInRoom(true);
+        bridge.deliver(QStringLiteral("cc_want"), R"({"type":"cc_want","on":true})", QStringLiteral("bob"));
+        QVERIFY(said.isEmpty());
+        bridge.deliver(QString(), R"({"type":"cc","text":"dropped in an ordinary meeting"})", QStringLiteral("bob"));
+        bridge.deliver(QString(), R"({"type":"cc","text":"again"})", QStringLiteral("bob"));
+        QCOMPARE(said, QStringList{QStringLiteral("Closed captioning is available")});
+        QVERIFY(captions.lines().isEmpty());
+    }
+
+    // While this computer shares, the lines go to the captions window instead of the box; while
+    // the picker is open, neither shows.
+    void sharingMovesTheLines()
+    {
+        FakeBridge bridge;
+        CaptionsController captions(&bridge);
+        captions.setInRoom(true);
+        captions.setOn(true);
+        bridge.deliver(QString(), R"({"type":"cc","text":"hello"})", QStringLiteral("bob"));
+        QVERIFY(captions.boxVisible() && !captions.shareVisible());
+        ScShareState::shared().setSharing(true);
+        QVERIFY(!captions.boxVisible());
+        QVERIFY(captions.shareVisible());
+        QCOMPARE(captions.blocks()->tail().size(), 1);
+        ScShareState::shared().setPickerOpen(true);
+        QVERIFY(!captions.boxVisible() && !captions.shareVisible());
+        ScShareState::shared().setPickerOpen(false);
+        ScShareState::shared().setSharing(false);
+        QVERIFY(captions.boxVisible() && !captions.shareVisible());
     }
 
     void words_data()
