@@ -25,8 +25,10 @@ void CcBlockModel::setLines(const QList<CcShownLine> &lines)
     m_lines = lines;
     m_blocks = blocks(lines);
     endResetModel();
+    ++m_revision;
     if (before != m_blocks.size())
         emit countChanged();
+    emit linesChanged();
 }
 
 QVariantList CcBlockModel::tail() const

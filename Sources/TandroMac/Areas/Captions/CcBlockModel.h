@@ -26,6 +26,8 @@ class CcBlockModel : public QAbstractListModel
     QML_ELEMENT
     QML_UNCREATABLE("made by the captions controller")
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+    // Counts every change of the lines, also those that keep the number of blocks.
+    Q_PROPERTY(int revision READ revision NOTIFY linesChanged)
 
 public:
     enum Roles { WhoRole = Qt::UserRole + 1, TextRole, RightToLeftRole, NewestRole, TailRole };
@@ -35,6 +37,7 @@ public:
     static QList<CcBlock> blocks(const QList<CcShownLine> &lines);
     void setLines(const QList<CcShownLine> &lines);
     const QList<CcShownLine> &lines() const { return m_lines; }
+    int revision() const { return m_revision; }
     // The last two lines, for the captions window while sharing.
     Q_INVOKABLE QVariantList tail() const;
 
@@ -44,8 +47,10 @@ public:
 
 signals:
     void countChanged();
+    void linesChanged();
 
 private:
     QList<CcShownLine> m_lines;
     QList<CcBlock> m_blocks;
+    int m_revision = 0;
 };

@@ -15,7 +15,7 @@ Window {
     height: Math.min(card.implicitHeight, 420)
     visible: ctl && ctl.shareVisible
     readonly property int textPx: { void (ctl ? ctl.styleStamp : 0); return CcStyle.textSize(); }
-    readonly property var rows: { void (ctl ? ctl.blocks.count : 0); void (ctl ? ctl.shareVisible : 0);
+    readonly property var rows: { void (ctl ? ctl.blocks.revision : 0); void (ctl ? ctl.shareVisible : 0);
                                   return ctl ? ctl.blocks.tail() : []; }
     property bool placed: false
     property real bottomEdge: 0
