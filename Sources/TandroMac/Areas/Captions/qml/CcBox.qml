@@ -112,7 +112,9 @@ Item {
             visible: !box.quiet
             width: parent.width
             readonly property int row: Math.round(1.42 * box.size)
-            height: visible ? Math.min(lines.implicitHeight, 3 * row) + 10 : 0
+            // Docked: up to three rows; popped out: all the card gives. The newest text stays in view.
+            height: !visible ? 0 : box.popped ? Math.max(0, box.height - 44)
+                                              : Math.min(lines.implicitHeight, 3 * row) + 10
             clip: true
             Column {
                 id: lines
@@ -134,7 +136,6 @@ Item {
                         wrapMode: Text.Wrap
                         textFormat: Text.StyledText
                         horizontalAlignment: rightToLeft ? Text.AlignRight : Text.AlignLeft
-                        LayoutMirroring.enabled: rightToLeft
                         opacity: newest && box.ctl ? box.ctl.newestOpacity : 1
                         font.pixelSize: { void box.stamp; return CcStyle.bodySize(line); }
                         font.family: { void box.stamp; return CcStyle.familyFor(line) || Qt.application.font.family; }
