@@ -1,6 +1,7 @@
 #include "CaptionsController.h"
 #include "CcWords.h"
 #include "ScShareState.h"
+#include "SettingsStore.h"
 #include "TestEnv.h"
 
 #include <QJsonDocument>
@@ -301,6 +302,39 @@ private slots:
         QVERIFY(!captions.isOn());
         QVERIFY(!captions.available());
         QCOMPARE(captions.unavailableReason(), QStringLiteral("Live captions start once you are in the meeting."));
+    }
+
+    // "Always show captions": on at room entry, and once when the setting is switched on
+    // during the meeting; switching it off and on again turns captions on only if they are off.
+    void alwaysOn()
+    {
+        SettingsStore &settings = SettingsStore::shared();
+        const QString key = QStringLiteral("accessibility.captionsAlways");
+        settings.set(key, QJsonValue(true));
+        {
+            FakeBridge bridge;
+            CaptionsController captions(&bridge);
+            captions.setInRoom(true);
+            QVERIFY(captions.isOn());
+        }
+        settings.set(key, QJsonValue(false));
+        FakeBridge bridge;
+        CaptionsController captions(&bridge);
+        captions.setInRoom(true);
+        QVERIFY(!captions.isOn());
+        settings.set(key, QJsonValue(true));
+        QTRY_VERIFY(captions.isOn());
+        captions.setOn(false);
+        settings.set(QStringLiteral("accessibility.captionSize"), QJsonValue(20));
+        QTest::qWait(20);
+        QVERIFY(!captions.isOn()); // another setting changing leaves captions off
+        const int seen = captions.styleStamp();
+        settings.set(key, QJsonValue(false));
+        QTRY_COMPARE(captions.styleStamp(), seen + 1); // the controller has read the "off"
+        settings.set(key, QJsonValue(true));
+        QTRY_VERIFY(captions.isOn());
+        settings.set(key, std::nullopt);
+        settings.set(QStringLiteral("accessibility.captionSize"), std::nullopt);
     }
 
     // The first "cc" of a meeting asks for one announcement, even when the packet is dropped.

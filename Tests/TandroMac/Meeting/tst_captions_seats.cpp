@@ -87,6 +87,8 @@ class TstCaptionsSeats : public QObject
         s->session = std::make_unique<MeetingSession>(j, deps);
         // As the meeting window's root model wires it.
         s->captions = std::make_unique<CaptionsController>(s->session.get());
+        // The world's clock: lines fade only as the test moves it, never while whisper works.
+        s->captions->setClock([clock] { return double(clock->at.toMSecsSinceEpoch()) / 1000.0; });
         CaptionsController *captions = s->captions.get();
         MeetingSession *session = s->session.get();
         QObject::connect(session, &MeetingSession::stateChanged, captions,
