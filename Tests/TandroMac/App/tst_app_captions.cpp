@@ -161,12 +161,15 @@ private slots:
         // Bea reads in French: the next line comes back translated.
         QVERIFY(bea.translationAllowed());
         bea.setReadLanguage(3);
-        QVERIFY(TestEnv::waitFor(
-            [&] { return bea.translationStatus() == int(CaptionsController::Translation::Ready); }, 5000));
+        QVERIFY(TestEnv::waitFor([&] { return bea.translationStatus() == int(CaptionsController::Translation::Ready); },
+                                 5000));
         QVERIFY(serviceSays(*teacher, teacherId, QStringLiteral("Open your books")));
-        QVERIFY(TestEnv::waitFor([&] {
-            return !bea.shownLines().isEmpty() && bea.shownLines().last().text == QStringLiteral("Ouvrez vos livres");
-        }, 10000));
+        QVERIFY(TestEnv::waitFor(
+            [&] {
+                return !bea.shownLines().isEmpty() &&
+                       bea.shownLines().last().text == QStringLiteral("Ouvrez vos livres");
+            },
+            10000));
         QTRY_VERIFY(blockTexts(beaView.rootObject()).join(u' ').contains(QStringLiteral("Ouvrez vos livres")));
         QVERIFY(QmlWarnings::grabIfAsked(&beaView, QStringLiteral("captions-app-bea-french")));
 

@@ -66,29 +66,37 @@ private slots:
         QTest::addColumn<QString>("sender");
         QTest::addColumn<QString>("shown"); // "name|text", empty for nothing
         const QString long601 = QString(601, u'a');
-        QTest::newRow("device line, sealed meeting") << true << "" << QByteArray(R"({"type":"cc","text":" hello "})")
-                                                     << "bob" << "bob|hello";
+        QTest::newRow("device line, sealed meeting")
+            << true << "" << QByteArray(R"({"type":"cc","text":" hello "})") << "bob"
+            << "bob|hello";
         QTest::newRow("type from the topic") << true << "cc" << QByteArray(R"({"text":"hi there"})") << "bob"
                                              << "bob|hi there";
-        QTest::newRow("type other than captions") << true << "cc" << QByteArray(R"({"type":"chat","text":"x"})")
-                                                  << "bob" << "";
+        QTest::newRow("type other than captions")
+            << true << "cc" << QByteArray(R"({"type":"chat","text":"x"})") << "bob"
+            << "";
         QTest::newRow("ordinary meeting drops device lines")
-            << false << "cc" << QByteArray(R"({"type":"cc","text":"hello","src":"device"})") << "bob" << "";
-        QTest::newRow("not JSON") << true << "cc" << QByteArray("{\"type\":\"cc\",") << "bob" << "";
-        QTest::newRow("not an object") << true << "cc" << QByteArray(R"(["cc","hello"])") << "bob" << "";
+            << false << "cc" << QByteArray(R"({"type":"cc","text":"hello","src":"device"})") << "bob"
+            << "";
+        QTest::newRow("not JSON") << true << "cc" << QByteArray("{\"type\":\"cc\",") << "bob"
+                                  << "";
+        QTest::newRow("not an object") << true << "cc" << QByteArray(R"(["cc","hello"])") << "bob"
+                                       << "";
         QTest::newRow("text of another type") << true << "cc" << QByteArray(R"({"type":"cc","text":42})") << "bob"
                                               << "";
         QTest::newRow("only punctuation") << true << "cc" << QByteArray(R"({"type":"cc","text":" ¿...! "})") << "bob"
                                           << "";
         QTest::newRow("without a sender and not the service")
-            << true << "cc" << QByteArray(R"({"type":"cc","text":"hello"})") << "" << "";
+            << true << "cc" << QByteArray(R"({"type":"cc","text":"hello"})") << ""
+            << "";
         QTest::newRow("service line about someone not in the room")
-            << true << "cc" << QByteArray(R"({"type":"cc","text":"hello","src":"server","by":"zed"})") << "" << "";
+            << true << "cc" << QByteArray(R"({"type":"cc","text":"hello","src":"server","by":"zed"})") << ""
+            << "";
         QTest::newRow("service line claiming to be this user's key")
             << true << "cc" << QByteArray(R"({"type":"cc","text":"hello","src":"server","by":"__self__"})") << ""
             << "";
         QTest::newRow("interim lines are never shown")
-            << true << "cc_i" << QByteArray(R"({"type":"cc_i","text":"hello"})") << "bob" << "";
+            << true << "cc_i" << QByteArray(R"({"type":"cc_i","text":"hello"})") << "bob"
+            << "";
         QTest::newRow("oversized text is cut")
             << true << "cc" << QJsonDocument(QJsonObject{{"type", "cc"}, {"text", long601}}).toJson() << "bob"
             << "bob|" + long601.left(600);
@@ -130,7 +138,8 @@ private slots:
         CaptionsController captions(&bridge);
         captions.setInRoom(true);
         for (int i = 1; i <= 7; ++i)
-            bridge.deliver(QString(), QJsonDocument(QJsonObject{{"type", "cc"}, {"text", QString("line %1").arg(i)}}).toJson(),
+            bridge.deliver(QString(),
+                           QJsonDocument(QJsonObject{{"type", "cc"}, {"text", QString("line %1").arg(i)}}).toJson(),
                            QStringLiteral("bob"));
         QCOMPARE(captions.lines().size(), 6);
         QCOMPARE(captions.lines().first().text, QStringLiteral("line 2"));
@@ -176,10 +185,10 @@ private slots:
         QTest::addColumn<QStringList>("wanting");
         QTest::newRow("a wish") << QStringList{R"(bob|{"type":"cc_want","on":true,"to":""})"} << QStringList{"bob"};
         QTest::newRow("no sender") << QStringList{R"(|{"type":"cc_want","on":true})"} << QStringList{};
-        QTest::newRow("off takes it back") << QStringList{R"(bob|{"type":"cc_want","on":true})",
-                                                          R"(eve|{"type":"cc_want","on":true})",
-                                                          R"(bob|{"type":"cc_want","on":false})"}
-                                           << QStringList{"eve"};
+        QTest::newRow("off takes it back")
+            << QStringList{R"(bob|{"type":"cc_want","on":true})", R"(eve|{"type":"cc_want","on":true})",
+                           R"(bob|{"type":"cc_want","on":false})"}
+            << QStringList{"eve"};
         QTest::newRow("on that is not a boolean counts as a wish")
             << QStringList{R"(bob|{"type":"cc_want","on":"no"})"} << QStringList{"bob"};
         QStringList flood;
@@ -267,10 +276,14 @@ private slots:
         QTest::addColumn<QString>("service"); // "", "heard" or "heard long ago"
         QTest::addColumn<QString>("head");
         QTest::addColumn<bool>("dot");
-        QTest::newRow("waiting, narrow") << 400.0 << "" << "Waiting…" << false;
-        QTest::newRow("waiting, wide") << 680.0 << "" << "Waiting for captions…" << false;
-        QTest::newRow("service live") << 400.0 << "heard" << "Listening…" << true;
-        QTest::newRow("service quiet, wide") << 700.0 << "heard long ago" << "Waiting for captions…" << false;
+        QTest::newRow("waiting, narrow") << 400.0 << ""
+                                         << "Waiting…" << false;
+        QTest::newRow("waiting, wide") << 680.0 << ""
+                                       << "Waiting for captions…" << false;
+        QTest::newRow("service live") << 400.0 << "heard"
+                                      << "Listening…" << true;
+        QTest::newRow("service quiet, wide") << 700.0 << "heard long ago"
+                                             << "Waiting for captions…" << false;
     }
     void header()
     {
@@ -380,11 +393,16 @@ private slots:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<bool>("same");
-        QTest::newRow("case, space and marks") << "¡Hola, Señor!" << "hola señor" << true;
-        QTest::newRow("Urdu full stop and Arabic comma") << "سبق۔ ،" << "سبق" << true;
-        QTest::newRow("contained, 11 units") << "hello world again" << "worldagai" << false;
-        QTest::newRow("contained, 12 units") << "hello world again and more" << "worldagainan" << true;
-        QTest::newRow("empty") << "..." << "..." << false;
+        QTest::newRow("case, space and marks") << "¡Hola, Señor!"
+                                               << "hola señor" << true;
+        QTest::newRow("Urdu full stop and Arabic comma") << "سبق۔ ،"
+                                                         << "سبق" << true;
+        QTest::newRow("contained, 11 units") << "hello world again"
+                                             << "worldagai" << false;
+        QTest::newRow("contained, 12 units") << "hello world again and more"
+                                             << "worldagainan" << true;
+        QTest::newRow("empty") << "..."
+                               << "..." << false;
     }
     void words()
     {

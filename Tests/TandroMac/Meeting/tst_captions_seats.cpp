@@ -83,7 +83,9 @@ class TstCaptionsSeats : public QObject
         deps.rooms = &s->rooms;
         deps.audio = &s->audio;
         FakeClock *clock = &w->clock;
-        deps.uptimeMs = [clock] { return clock->at.toMSecsSinceEpoch(); };
+        deps.uptimeMs = [clock] {
+            return clock->at.toMSecsSinceEpoch();
+        };
         s->session = std::make_unique<MeetingSession>(j, deps);
         // As the meeting window's root model wires it.
         s->captions = std::make_unique<CaptionsController>(s->session.get());
@@ -130,9 +132,9 @@ private slots:
     void phraseReachesTheOtherSeatUnderTheSpeakersName()
     {
         QVERIFY(!w->signInTeacher().isEmpty());
-        const Api::Result mode = QCoro::waitFor(
-            Api::call(QStringLiteral("POST"), QStringLiteral("/meetings/") + kOpenMeeting + QStringLiteral("/host/e2ee"),
-                      QJsonValue(QJsonObject{{QStringLiteral("mode"), QStringLiteral("e2ee")}}), w->teacherToken));
+        const Api::Result mode = QCoro::waitFor(Api::call(
+            QStringLiteral("POST"), QStringLiteral("/meetings/") + kOpenMeeting + QStringLiteral("/host/e2ee"),
+            QJsonValue(QJsonObject{{QStringLiteral("mode"), QStringLiteral("e2ee")}}), w->teacherToken));
         QVERIFY(bool(mode));
         Seat *teacher = join(true, QStringLiteral("Teacher"));
         QVERIFY(teacher);
@@ -165,7 +167,8 @@ private slots:
         for (int b = 0; b < 350; ++b) { // 0.5 s quiet, 1.5 s of a tone, 1.5 s quiet, in 10 ms blocks
             float *x = block.buffer().channel(0);
             for (int i = 0; i < 480; ++i, ++n)
-                x[i] = b >= 50 && b < 200 ? float(0.45 * std::sin(2 * std::numbers::pi * 300 * double(n) / 48000)) : 0.0f;
+                x[i] =
+                    b >= 50 && b < 200 ? float(0.45 * std::sin(2 * std::numbers::pi * 300 * double(n) / 48000)) : 0.0f;
             ada->audio.renderLocal(block.buffer());
         }
         QVERIFY(QTest::qWaitFor([&] { return ada->captions->lines().size() == 3; }, 60000));
@@ -214,7 +217,8 @@ private slots:
         ada->captions->addOwnLine(QStringLiteral("Good morning everyone"), QStringLiteral("en"));
         QCOMPARE(ada->captions->shownLines().last().text, QStringLiteral("[As spoken] Good morning everyone"));
         QVERIFY(QTest::qWaitFor(
-            [&] { return ada->captions->shownLines().last().text == QStringLiteral("Bon matin tout le monde"); }, 5000));
+            [&] { return ada->captions->shownLines().last().text == QStringLiteral("Bon matin tout le monde"); },
+            5000));
         QCOMPARE(ada->captions->shownLines().last().who, QStringLiteral("Ada"));
         // Back to the spoken language: the lines go, nothing is asked.
         ada->captions->setReadLanguage(0);
@@ -233,8 +237,8 @@ private slots:
         QTest::newRow("check refused") << "GET" << 403 << QByteArray(R"({"message":"Forbidden"})");
         QTest::newRow("line, server error") << "POST" << 500 << QByteArray(R"({"message":"broken"})");
         QTest::newRow("line, garbage") << "POST" << 200 << QByteArray("<html>not json");
-        QTest::newRow("check, no captions mode") << "GET" << 200
-                                                 << QByteArray(R"({"enabled":true,"modes":{},"languages":["fr"]})");
+        QTest::newRow("check, no captions mode")
+            << "GET" << 200 << QByteArray(R"({"enabled":true,"modes":{},"languages":["fr"]})");
     }
     void translationFailures()
     {
@@ -250,7 +254,8 @@ private slots:
         c.setReadLanguage(3);
         const int unavailable = int(CaptionsController::Translation::Unavailable);
         if (method == u"POST") {
-            QVERIFY(QTest::qWaitFor([&] { return c.translationStatus() == int(CaptionsController::Translation::Ready); }, 5000));
+            QVERIFY(QTest::qWaitFor(
+                [&] { return c.translationStatus() == int(CaptionsController::Translation::Ready); }, 5000));
             c.addOwnLine(QStringLiteral("Open your books"), QStringLiteral("en"));
         }
         QVERIFY(QTest::qWaitFor([&] { return c.translationStatus() == unavailable; }, 5000));
@@ -259,7 +264,8 @@ private slots:
             QCOMPARE(c.shownLines().last().text, QStringLiteral("[As spoken] Open your books"));
         w->shell.service().clearFaults();
         c.setReadLanguage(3);
-        QVERIFY(QTest::qWaitFor([&] { return c.translationStatus() == int(CaptionsController::Translation::Ready); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return c.translationStatus() == int(CaptionsController::Translation::Ready); },
+                                5000));
     }
 
     // Without the meeting's chat token the service refuses the route itself.
@@ -268,9 +274,10 @@ private slots:
         Seat *ada = join(false, QStringLiteral("Ada"));
         QVERIFY(ada);
         Api::Extra none;
-        const Api::Result r = QCoro::waitFor(Api::call(QStringLiteral("GET"), QStringLiteral("/meetings/") +
-                                                       ada->session->meetingId() + QStringLiteral("/translate"),
-                                                       std::nullopt, QString(), none));
+        const Api::Result r = QCoro::waitFor(
+            Api::call(QStringLiteral("GET"),
+                      QStringLiteral("/meetings/") + ada->session->meetingId() + QStringLiteral("/translate"),
+                      std::nullopt, QString(), none));
         QVERIFY(!r);
         QCOMPARE(r.error().failure.status, 401);
     }

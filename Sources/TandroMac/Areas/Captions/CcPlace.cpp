@@ -51,8 +51,8 @@ QRectF CcPlace::popRect(double stageW, double stageH)
     const double W = stageW <= 0 ? 800 : stageW;
     const double H = stageH <= 0 ? 450 : stageH;
     const double hMin = minHeight();
-    const double wantW = std::isnan(stored("accessibility.captionPopW")) ? std::min(W - 40, 560.0)
-                                                                         : stored("accessibility.captionPopW");
+    const double wantW =
+        std::isnan(stored("accessibility.captionPopW")) ? std::min(W - 40, 560.0) : stored("accessibility.captionPopW");
     const double w = std::min(std::max(W, kMinW), std::max(wantW, kMinW));
     const double wantH = std::isnan(stored("accessibility.captionPopH")) ? 2 * rowHeight() + kChromeV
                                                                          : stored("accessibility.captionPopH");

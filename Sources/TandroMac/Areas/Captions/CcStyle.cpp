@@ -30,35 +30,106 @@ QColor rgb(quint32 v)
 const QList<CcLanguage> &CcStyle::speakLanguages()
 {
     static const QList<CcLanguage> all = table({
-        "", "Detect automatically", "ur", "Urdu - اردو", "ar", "Arabic - العربية", "en", "English",
-        "hi", "Hindi - हिन्दी", "bn", "Bengali - বাংলা", "fa", "Persian - فارسی", "ps", "Pashto - پښتو",
-        "pa", "Punjabi - پنجابی", "tr", "Turkish - Türkçe", "id", "Indonesian - Bahasa Indonesia",
-        "ms", "Malay - Bahasa Melayu", "fr", "French - Français", "es", "Spanish - Español",
-        "de", "German - Deutsch", "it", "Italian - Italiano", "pt", "Portuguese - Português",
-        "ru", "Russian - Русский", "zh", "Chinese - 中文", "ja", "Japanese - 日本語", "ko", "Korean - 한국어",
-        "af", "Afrikaans", "sq", "Albanian - Shqip", "am", "Amharic - አማርኛ", "hy", "Armenian - Հայերեն",
-        "as", "Assamese - অসমীয়া", "az", "Azerbaijani - Azərbaycanca", "ba", "Bashkir - Башҡортса",
-        "eu", "Basque - Euskara", "be", "Belarusian - Беларуская", "bs", "Bosnian - Bosanski",
-        "br", "Breton - Brezhoneg", "bg", "Bulgarian - Български", "my", "Burmese - မြန်မာ",
-        "ca", "Catalan - Català", "hr", "Croatian - Hrvatski", "cs", "Czech - Čeština", "da", "Danish - Dansk",
-        "nl", "Dutch - Nederlands", "et", "Estonian - Eesti", "fo", "Faroese - Føroyskt", "fi", "Finnish - Suomi",
-        "gl", "Galician - Galego", "ka", "Georgian - ქართული", "el", "Greek - Ελληνικά",
-        "gu", "Gujarati - ગુજરાતી", "ht", "Haitian Creole - Kreyòl ayisyen", "ha", "Hausa",
-        "haw", "Hawaiian - ʻŌlelo Hawaiʻi", "he", "Hebrew - עברית", "hu", "Hungarian - Magyar",
-        "is", "Icelandic - Íslenska", "jw", "Javanese - Basa Jawa", "kn", "Kannada - ಕನ್ನಡ",
-        "kk", "Kazakh - Қазақша", "km", "Khmer - ខ្មែរ", "lo", "Lao - ລາວ", "la", "Latin - Latina",
-        "lv", "Latvian - Latviešu", "ln", "Lingala - Lingála", "lt", "Lithuanian - Lietuvių",
-        "lb", "Luxembourgish - Lëtzebuergesch", "mk", "Macedonian - Македонски", "mg", "Malagasy",
-        "ml", "Malayalam - മലയാളം", "mt", "Maltese - Malti", "mi", "Maori - Māori", "mr", "Marathi - मराठी",
-        "mn", "Mongolian - Монгол", "ne", "Nepali - नेपाली", "no", "Norwegian - Norsk",
-        "nn", "Norwegian Nynorsk - Nynorsk", "oc", "Occitan", "pl", "Polish - Polski", "ro", "Romanian - Română",
-        "sa", "Sanskrit - संस्कृतम्", "sr", "Serbian - Српски", "sn", "Shona - ChiShona", "sd", "Sindhi - سنڌي",
-        "si", "Sinhala - සිංහල", "sk", "Slovak - Slovenčina", "sl", "Slovenian - Slovenščina",
-        "so", "Somali - Soomaali", "su", "Sundanese - Basa Sunda", "sw", "Swahili - Kiswahili",
-        "sv", "Swedish - Svenska", "tl", "Tagalog (Filipino)", "tg", "Tajik - Тоҷикӣ", "ta", "Tamil - தமிழ்",
-        "tt", "Tatar - Татарча", "te", "Telugu - తెలుగు", "th", "Thai - ไทย", "bo", "Tibetan - བོད་སྐད",
-        "tk", "Turkmen - Türkmençe", "uk", "Ukrainian - Українська", "uz", "Uzbek - Oʻzbekcha",
-        "vi", "Vietnamese - Tiếng Việt", "cy", "Welsh - Cymraeg", "yi", "Yiddish - ייִדיש", "yo", "Yoruba - Yorùbá",
+        "",    "Detect automatically",
+        "ur",  "Urdu - اردو",
+        "ar",  "Arabic - العربية",
+        "en",  "English",
+        "hi",  "Hindi - हिन्दी",
+        "bn",  "Bengali - বাংলা",
+        "fa",  "Persian - فارسی",
+        "ps",  "Pashto - پښتو",
+        "pa",  "Punjabi - پنجابی",
+        "tr",  "Turkish - Türkçe",
+        "id",  "Indonesian - Bahasa Indonesia",
+        "ms",  "Malay - Bahasa Melayu",
+        "fr",  "French - Français",
+        "es",  "Spanish - Español",
+        "de",  "German - Deutsch",
+        "it",  "Italian - Italiano",
+        "pt",  "Portuguese - Português",
+        "ru",  "Russian - Русский",
+        "zh",  "Chinese - 中文",
+        "ja",  "Japanese - 日本語",
+        "ko",  "Korean - 한국어",
+        "af",  "Afrikaans",
+        "sq",  "Albanian - Shqip",
+        "am",  "Amharic - አማርኛ",
+        "hy",  "Armenian - Հայերեն",
+        "as",  "Assamese - অসমীয়া",
+        "az",  "Azerbaijani - Azərbaycanca",
+        "ba",  "Bashkir - Башҡортса",
+        "eu",  "Basque - Euskara",
+        "be",  "Belarusian - Беларуская",
+        "bs",  "Bosnian - Bosanski",
+        "br",  "Breton - Brezhoneg",
+        "bg",  "Bulgarian - Български",
+        "my",  "Burmese - မြန်မာ",
+        "ca",  "Catalan - Català",
+        "hr",  "Croatian - Hrvatski",
+        "cs",  "Czech - Čeština",
+        "da",  "Danish - Dansk",
+        "nl",  "Dutch - Nederlands",
+        "et",  "Estonian - Eesti",
+        "fo",  "Faroese - Føroyskt",
+        "fi",  "Finnish - Suomi",
+        "gl",  "Galician - Galego",
+        "ka",  "Georgian - ქართული",
+        "el",  "Greek - Ελληνικά",
+        "gu",  "Gujarati - ગુજરાતી",
+        "ht",  "Haitian Creole - Kreyòl ayisyen",
+        "ha",  "Hausa",
+        "haw", "Hawaiian - ʻŌlelo Hawaiʻi",
+        "he",  "Hebrew - עברית",
+        "hu",  "Hungarian - Magyar",
+        "is",  "Icelandic - Íslenska",
+        "jw",  "Javanese - Basa Jawa",
+        "kn",  "Kannada - ಕನ್ನಡ",
+        "kk",  "Kazakh - Қазақша",
+        "km",  "Khmer - ខ្មែរ",
+        "lo",  "Lao - ລາວ",
+        "la",  "Latin - Latina",
+        "lv",  "Latvian - Latviešu",
+        "ln",  "Lingala - Lingála",
+        "lt",  "Lithuanian - Lietuvių",
+        "lb",  "Luxembourgish - Lëtzebuergesch",
+        "mk",  "Macedonian - Македонски",
+        "mg",  "Malagasy",
+        "ml",  "Malayalam - മലയാളം",
+        "mt",  "Maltese - Malti",
+        "mi",  "Maori - Māori",
+        "mr",  "Marathi - मराठी",
+        "mn",  "Mongolian - Монгол",
+        "ne",  "Nepali - नेपाली",
+        "no",  "Norwegian - Norsk",
+        "nn",  "Norwegian Nynorsk - Nynorsk",
+        "oc",  "Occitan",
+        "pl",  "Polish - Polski",
+        "ro",  "Romanian - Română",
+        "sa",  "Sanskrit - संस्कृतम्",
+        "sr",  "Serbian - Српски",
+        "sn",  "Shona - ChiShona",
+        "sd",  "Sindhi - سنڌي",
+        "si",  "Sinhala - සිංහල",
+        "sk",  "Slovak - Slovenčina",
+        "sl",  "Slovenian - Slovenščina",
+        "so",  "Somali - Soomaali",
+        "su",  "Sundanese - Basa Sunda",
+        "sw",  "Swahili - Kiswahili",
+        "sv",  "Swedish - Svenska",
+        "tl",  "Tagalog (Filipino)",
+        "tg",  "Tajik - Тоҷикӣ",
+        "ta",  "Tamil - தமிழ்",
+        "tt",  "Tatar - Татарча",
+        "te",  "Telugu - తెలుగు",
+        "th",  "Thai - ไทย",
+        "bo",  "Tibetan - བོད་སྐད",
+        "tk",  "Turkmen - Türkmençe",
+        "uk",  "Ukrainian - Українська",
+        "uz",  "Uzbek - Oʻzbekcha",
+        "vi",  "Vietnamese - Tiếng Việt",
+        "cy",  "Welsh - Cymraeg",
+        "yi",  "Yiddish - ייִדיש",
+        "yo",  "Yoruba - Yorùbá",
     });
     return all;
 }
@@ -66,16 +137,19 @@ const QList<CcLanguage> &CcStyle::speakLanguages()
 const QList<CcLanguage> &CcStyle::readLanguages()
 {
     static const QList<CcLanguage> all =
-        table({"", "As spoken", "ar", "Arabic", "en", "English", "fr", "French", "it", "Italian", "es", "Spanish",
-               "de", "German", "pt", "Portuguese", "tr", "Turkish", "ur", "Urdu"});
+        table({"",   "As spoken", "ar", "Arabic", "en", "English",    "fr", "French",  "it", "Italian",
+               "es", "Spanish",   "de", "German", "pt", "Portuguese", "tr", "Turkish", "ur", "Urdu"});
     return all;
 }
 
 const QStringList &CcStyle::fonts()
 {
-    static const QStringList all{QStringLiteral("Arial"),       QStringLiteral("Segoe UI"),
-                                 QStringLiteral("Times New Roman"), QStringLiteral("Courier New"),
-                                 QStringLiteral("Verdana"),     QStringLiteral("Tahoma"),
+    static const QStringList all{QStringLiteral("Arial"),
+                                 QStringLiteral("Segoe UI"),
+                                 QStringLiteral("Times New Roman"),
+                                 QStringLiteral("Courier New"),
+                                 QStringLiteral("Verdana"),
+                                 QStringLiteral("Tahoma"),
                                  QStringLiteral("Noto Naskh Arabic")};
     return all;
 }
@@ -122,8 +196,8 @@ CcColorPair CcStyle::colorPair()
 
 int CcStyle::sizeStep()
 {
-    return int(std::clamp<qint64>(SettingsStore::shared().intValue(QStringLiteral("accessibility.captionSize"), 14),
-                                  14, 32));
+    return int(
+        std::clamp<qint64>(SettingsStore::shared().intValue(QStringLiteral("accessibility.captionSize"), 14), 14, 32));
 }
 
 bool CcStyle::faceInstalled(const QString &family)
@@ -162,8 +236,17 @@ CcScript CcStyle::scriptOf(const QString &text)
             (c >= 0xFE70 && c <= 0xFEFC)) {
             ++a;
             switch (c) {
-            case 0x679: case 0x688: case 0x691: case 0x6BA: case 0x6BE: case 0x6C1:
-            case 0x6C2: case 0x6C3: case 0x6D2: case 0x6D3: case 0x6D4:
+            case 0x679:
+            case 0x688:
+            case 0x691:
+            case 0x6BA:
+            case 0x6BE:
+            case 0x6C1:
+            case 0x6C2:
+            case 0x6C3:
+            case 0x6D2:
+            case 0x6D3:
+            case 0x6D4:
                 ++u;
                 break;
             default:

@@ -49,8 +49,8 @@ void request(QObject *context, const QString &meetingId, const QString &chatToke
         reply = Api::network().get(req);
     } else {
         req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        const QJsonObject body{{QStringLiteral("text"), source}, {QStringLiteral("to"), target},
-                               {QStringLiteral("final"), true}};
+        const QJsonObject body{
+            {QStringLiteral("text"), source}, {QStringLiteral("to"), target}, {QStringLiteral("final"), true}};
         reply = Api::network().post(req, QJsonDocument(body).toJson(QJsonDocument::Compact));
     }
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, finish] {

@@ -263,9 +263,9 @@ void CaptionsController::sendWant(bool on)
 
 void CaptionsController::sendSpeak()
 {
-    sendJson({{QStringLiteral("lang"), CcStyle::speakLanguages().at(CcStyle::speakIdx()).code},
-              {QStringLiteral("v"), 1}},
-             QStringLiteral("cc_lang"));
+    sendJson(
+        {{QStringLiteral("lang"), CcStyle::speakLanguages().at(CcStyle::speakIdx()).code}, {QStringLiteral("v"), 1}},
+        QStringLiteral("cc_lang"));
 }
 
 void CaptionsController::sendJson(const QJsonObject &o, const QString &type)
@@ -501,14 +501,17 @@ void CaptionsController::addOwnLine(const QString &text, const QString &language
     onMessage(selfName(), cleaned);
     // In a sealed meeting the line leaves only sealed; when it cannot be sealed it is not sent.
     if (bridge->isE2EE()) {
-        const QJsonObject sealed{{QStringLiteral("type"), QStringLiteral("cc")}, {QStringLiteral("text"), cleaned},
+        const QJsonObject sealed{{QStringLiteral("type"), QStringLiteral("cc")},
+                                 {QStringLiteral("text"), cleaned},
                                  {QStringLiteral("lang"), language}};
         bridge->sendSealed(QJsonDocument(sealed).toJson(QJsonDocument::Compact));
         return;
     }
     const QString id = QStringLiteral("d%1-%2").arg(qint64(m_now() * 1000)).arg(++m_sentSeq);
-    const QJsonObject o{{QStringLiteral("type"), QStringLiteral("cc")}, {QStringLiteral("text"), cleaned},
-                        {QStringLiteral("lang"), language}, {QStringLiteral("id"), id},
+    const QJsonObject o{{QStringLiteral("type"), QStringLiteral("cc")},
+                        {QStringLiteral("text"), cleaned},
+                        {QStringLiteral("lang"), language},
+                        {QStringLiteral("id"), id},
                         {QStringLiteral("src"), QStringLiteral("device")}};
     bridge->send(QStringLiteral("cc"), QJsonDocument(o).toJson(QJsonDocument::Compact), true);
 }
@@ -778,42 +781,44 @@ void CaptionsController::translationRequest(quint64 lineId, const QString &sourc
     const QString meetingId = s->meetingId();
     const QString target = CcStyle::readLanguages().at(m_readLanguage).code;
     m_translationBusy = true;
-    CcTranslator::request(this, meetingId, s->chatToken(), source, target,
-                          [this, epoch, last, meetingId, target, lineId, source](const CcTranslationAnswer &a) {
-        m_translationBusy = false;
-        MeetingSession *now = sessionOf(m_bridge.get());
-        if (epoch != m_epoch)
-            return translationPump();
-        if (!now || now->meetingId() != meetingId)
-            return translationPump();
-        if (!translationAllowed())
-            return translationPump();
-        const Translation before = m_translation;
-        if (lineId == 0) {
-            const QJsonObject o = a.object.value_or(QJsonObject());
-            const bool ok = o.value(QLatin1String("enabled")).toBool(false) &&
-                            o.value(QLatin1String("modes")).toObject().value(QLatin1String("captions")).toBool(false) &&
-                            o.value(QLatin1String("languages")).toArray().contains(QJsonValue(target));
-            m_translation = ok ? Translation::Ready : Translation::Unavailable;
-        } else if (!a.transferred) {
-            m_translation = Translation::Unavailable;
-        } else if (a.status == 429) {
-            m_nextTranslation = m_now() + 5.0;
-        } else if (!a.object) {
-            m_translation = Translation::Unavailable;
-        } else if (m_on && !ScShareState::shared().pickerOpen() && m_now() - last < 6.0) {
-            const QString to = a.object->value(QLatin1String("to")).toString();
-            const QString text = a.object->value(QLatin1String("text")).toString();
-            if (to == target && text != source && text.size() <= 1500 && !text.trimmed().isEmpty()) {
-                for (CcLine &l : m_lines)
-                    if (l.id == lineId)
-                        l.translated = text;
-                emit linesChanged();
-                render();
+    CcTranslator::request(
+        this, meetingId, s->chatToken(), source, target,
+        [this, epoch, last, meetingId, target, lineId, source](const CcTranslationAnswer &a) {
+            m_translationBusy = false;
+            MeetingSession *now = sessionOf(m_bridge.get());
+            if (epoch != m_epoch)
+                return translationPump();
+            if (!now || now->meetingId() != meetingId)
+                return translationPump();
+            if (!translationAllowed())
+                return translationPump();
+            const Translation before = m_translation;
+            if (lineId == 0) {
+                const QJsonObject o = a.object.value_or(QJsonObject());
+                const bool ok =
+                    o.value(QLatin1String("enabled")).toBool(false) &&
+                    o.value(QLatin1String("modes")).toObject().value(QLatin1String("captions")).toBool(false) &&
+                    o.value(QLatin1String("languages")).toArray().contains(QJsonValue(target));
+                m_translation = ok ? Translation::Ready : Translation::Unavailable;
+            } else if (!a.transferred) {
+                m_translation = Translation::Unavailable;
+            } else if (a.status == 429) {
+                m_nextTranslation = m_now() + 5.0;
+            } else if (!a.object) {
+                m_translation = Translation::Unavailable;
+            } else if (m_on && !ScShareState::shared().pickerOpen() && m_now() - last < 6.0) {
+                const QString to = a.object->value(QLatin1String("to")).toString();
+                const QString text = a.object->value(QLatin1String("text")).toString();
+                if (to == target && text != source && text.size() <= 1500 && !text.trimmed().isEmpty()) {
+                    for (CcLine &l : m_lines)
+                        if (l.id == lineId)
+                            l.translated = text;
+                    emit linesChanged();
+                    render();
+                }
             }
-        }
-        if (m_translation != before)
-            emit translationChanged();
-        translationPump();
-    });
+            if (m_translation != before)
+                emit translationChanged();
+            translationPump();
+        });
 }

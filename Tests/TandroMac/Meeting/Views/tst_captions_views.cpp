@@ -156,8 +156,8 @@ private slots:
         QCOMPARE(named(box, QStringLiteral("ccGrip"))->isVisible(), popped);
         QCOMPARE(named(box, QStringLiteral("ccTitle"))->property("text").toString(), QStringLiteral("Live captions"));
         QTest::qWait(50);
-        QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("captions-box-%1-%2")
-                                                    .arg(popped ? "popped" : "docked", dark ? "dark" : "light")));
+        QVERIFY(QmlWarnings::grabIfAsked(
+            &view, QStringLiteral("captions-box-%1-%2").arg(popped ? "popped" : "docked", dark ? "dark" : "light")));
 
         // The full menu and the read-language menu open from the box's controls.
         QQuickItem *options = named(box, QStringLiteral("ccOptions"));
@@ -263,16 +263,16 @@ private slots:
         QTest::addColumn<QPointF>("by");
         QTest::addColumn<bool>("resize");
         QTest::addColumn<QRectF>("to");
-        QTest::newRow("against the right edge narrows") << QRectF(700, 100, 560, 110) << QPointF(100, 0) << false
-                                                        << QRectF(800, 100, 480, 110);
-        QTest::newRow("then stops at the least width") << QRectF(700, 100, 560, 110) << QPointF(300, 0) << false
-                                                       << QRectF(940, 100, 340, 110);
-        QTest::newRow("past the left and top edges") << QRectF(50, 20, 560, 110) << QPointF(-100, -100) << false
-                                                     << QRectF(0, 0, 560, 110);
-        QTest::newRow("resize below the least width") << QRectF(100, 100, 560, 110) << QPointF(-400, 0) << true
-                                                      << QRectF(100, 100, 340, 110);
-        QTest::newRow("resize past the right edge") << QRectF(1000, 100, 200, 110) << QPointF(500, 0) << true
-                                                    << QRectF(940, 100, 340, 110);
+        QTest::newRow("against the right edge narrows")
+            << QRectF(700, 100, 560, 110) << QPointF(100, 0) << false << QRectF(800, 100, 480, 110);
+        QTest::newRow("then stops at the least width")
+            << QRectF(700, 100, 560, 110) << QPointF(300, 0) << false << QRectF(940, 100, 340, 110);
+        QTest::newRow("past the left and top edges")
+            << QRectF(50, 20, 560, 110) << QPointF(-100, -100) << false << QRectF(0, 0, 560, 110);
+        QTest::newRow("resize below the least width")
+            << QRectF(100, 100, 560, 110) << QPointF(-400, 0) << true << QRectF(100, 100, 340, 110);
+        QTest::newRow("resize past the right edge")
+            << QRectF(1000, 100, 200, 110) << QPointF(500, 0) << true << QRectF(940, 100, 340, 110);
     }
     void placement()
     {
