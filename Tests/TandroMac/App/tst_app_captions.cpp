@@ -142,6 +142,16 @@ private slots:
         QVERIFY(mine->boxVisible());
         const QString teacherId = teacher->room()->localParticipant().identity();
         QVERIFY(TestEnv::waitFor([&] { return bea.wishes().contains(teacherId); }, 10000));
+        // The button's caret opens the captions menu over the stage.
+        QQuickItem *caret = findItem(meeting->contentItem(), QStringLiteral("caret:captions"));
+        QVERIFY(caret && caret->isVisible());
+        QTest::mouseClick(meeting, Qt::LeftButton, {}, caret->mapToScene({caret->width() / 2, caret->height() / 2}).toPoint());
+        QObject *full = meeting->findChild<QObject *>(QStringLiteral("ccFullMenu"));
+        QVERIFY(full);
+        QTRY_VERIFY(full->property("opened").toBool());
+        QVERIFY(QmlWarnings::grabIfAsked(meeting, QStringLiteral("captions-app-menu")));
+        QMetaObject::invokeMethod(full, "close");
+        QTRY_VERIFY(!full->property("visible").toBool());
 
         // The caption service's line about him shows in Bea's box under his name, and in his.
         bea.setOn(true);
