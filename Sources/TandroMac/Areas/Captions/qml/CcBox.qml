@@ -140,6 +140,9 @@ Item {
                         font.pixelSize: { void box.stamp; return CcStyle.bodySize(line); }
                         font.family: { void box.stamp; return CcStyle.familyFor(line) || Qt.application.font.family; }
                         font.weight: Font.DemiBold
+                        // Rows of the script's own height, as the box's three-row limit counts them.
+                        lineHeightMode: Text.FixedHeight
+                        lineHeight: { void box.stamp; return CcStyle.rowHeight(line); }
                         color: box.fg
                         // The speaker's name runs into the text, in the accent colour.
                         text: "<b><font color=\"" + box.accent + "\">" + CcStyle.escaped(who)
