@@ -38,3 +38,5 @@ Q_IMPORT_QML_PLUGIN(Tandro_RecordingsPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_HelpPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_ActivityPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_ContactsPlugin)
+// Live captions: the caption box, its menus and the captions window while sharing.
+Q_IMPORT_QML_PLUGIN(Tandro_CaptionsPlugin)
