@@ -16,7 +16,10 @@ float gain(float fc, float dt)
     return 1.f / (1.f + 1.f / (2.f * kPi * fc * dt));
 }
 
-float clampf(float v, float a, float b) { return std::min(std::max(v, a), b); }
+float clampf(float v, float a, float b)
+{
+    return std::min(std::max(v, a), b);
+}
 
 struct Raw
 {
@@ -80,8 +83,8 @@ void FaceState::ingest(const RawFace &raw, double t)
             m.angle += 2 * kPi;
     }
     const float jump = std::hypot(m.cx - center[0], m.cy - center[1]);
-    const bool fresh = !hasTrack || t - tLast > 400 || jump > 1.5f * std::exp(logSize) ||
-                       std::fabs(m.logSize - logSize) > 0.35f;
+    const bool fresh =
+        !hasTrack || t - tLast > 400 || jump > 1.5f * std::exp(logSize) || std::fabs(m.logSize - logSize) > 0.35f;
     const float ca = std::cos(m.angle), sa = std::sin(m.angle);
     auto norm = [&](int i, float &nx, float &ny) {
         const float dx = raw.x[i] - m.cx, dy = raw.y[i] - m.cy;
@@ -176,9 +179,10 @@ void FaceState::output(double now)
     int n = 0;
     const CanonPoint *c = canon(&n);
     for (int i = 0; i < n; ++i)
-        p.z[c[i].landmark] =
-            -s * ((-cp * sw) * c[i].x + (-sp) * (c[i].y - 2.6246f) + (cp * cw) * (c[i].z - 3.46565f));
-    auto dist = [&p](int a, int b) { return std::hypot(p.x[a] - p.x[b], p.y[a] - p.y[b]); };
+        p.z[c[i].landmark] = -s * ((-cp * sw) * c[i].x + (-sp) * (c[i].y - 2.6246f) + (cp * cw) * (c[i].z - 3.46565f));
+    auto dist = [&p](int a, int b) {
+        return std::hypot(p.x[a] - p.x[b], p.y[a] - p.y[b]);
+    };
     if (s > 0.001f) {
         const float r = (dist(13, 14) + dist(82, 87) + dist(312, 317)) / (3 * s);
         p.mouthOpen = clampf((r - 0.5f) / 2.8f, 0, 1);
@@ -188,7 +192,7 @@ void FaceState::output(double now)
         p.mouthOpen = 0;
     }
     const bool frontal = std::fabs(p.yaw) < 0.45f && std::fabs(p.pitch) < 0.4f;
-    auto eye = [&](int c0, int c1, const int (*lids)[2], float &base) {
+    auto eye = [&](int c0, int c1, const int(*lids)[2], float &base) {
         const float w = dist(c0, c1);
         float e = 0.3f;
         if (w >= 0.001f)

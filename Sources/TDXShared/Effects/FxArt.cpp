@@ -7,10 +7,11 @@ namespace tandro::fx {
 
 namespace {
 
-const Item kFrames[] = {{L"colorbars", L"Colour bars"}, {L"film", L"Film strip"},    {L"curtains", L"Theatre"},
-                        {L"emoji", L"Smiley border"},   {L"marquee", L"Marquee lights"}, {L"focus", L"Viewfinder"},
-                        {L"tv", L"Retro TV"},           {L"rosette", L"Award rosette"}, {L"polaroid", L"Instant photo"},
-                        {L"neon", L"Neon glow"}};
+const Item kFrames[] = {
+    {L"colorbars", L"Colour bars"}, {L"film", L"Film strip"},        {L"curtains", L"Theatre"},
+    {L"emoji", L"Smiley border"},   {L"marquee", L"Marquee lights"}, {L"focus", L"Viewfinder"},
+    {L"tv", L"Retro TV"},           {L"rosette", L"Award rosette"},  {L"polaroid", L"Instant photo"},
+    {L"neon", L"Neon glow"}};
 const Item kProps[] = {{L"huh", L"Huh? bubble", 0},
                        {L"lights", L"String lights", 0},
                        {L"pixel-shades", L"Pixel sunglasses", 1},
@@ -23,27 +24,38 @@ const Item kProps[] = {{L"huh", L"Huh? bubble", 0},
                        {L"crown", L"Crown", 1},
                        {L"heart-eyes", L"Heart eyes", 1},
                        {L"cat-ears", L"Cat ears", 1}};
-const Item kAnimals[] = {{L"dog", L"Dog", 1},   {L"bear", L"Bear", 1},       {L"reindeer", L"Reindeer", 1},
-                         {L"pig", L"Pig", 1},   {L"bunny", L"Bunny", 1},     {L"mouse", L"Mouse", 1},
-                         {L"unicorn", L"Unicorn", 1}, {L"cat", L"Cat", 1},   {L"panda", L"Panda", 1},
-                         {L"fox", L"Fox", 1},   {L"koala", L"Koala", 1}};
-const AvatarSpec kAvatars[] = {
-    {L"cat", L"Cat Shirt", 0x3B5BA5, 0xE0A060},          {L"cat-hoodie", L"Cat Hoodie", 0x2E4A7D, 0xE0A060},
-    {L"dog", L"Dog Tee", 0x4F7942, 0xB08050},            {L"dog-hoodie", L"Dog Hoodie", 0x3E5F34, 0xB08050},
-    {L"fox", L"Fox Sweater", 0x7A3E2E, 0xE07030},        {L"fox-hoodie", L"Fox Hoodie", 0x5E2F23, 0xE07030},
-    {L"panda", L"Panda Shirt", 0x5A7D7C, 0xF0F0F0},      {L"panda-hoodie", L"Panda Hoodie", 0x46615F, 0xF0F0F0},
-    {L"bunny", L"Bunny Shirt", 0x9B6A9B, 0xF2E6E6},      {L"bunny-hoodie", L"Bunny Hoodie", 0x7B537B, 0xF2E6E6},
-    {L"bear", L"Bear Sweater", 0x6B4F2F, 0x8B5A2B},      {L"bear-hoodie", L"Bear Hoodie", 0x533D24, 0x8B5A2B},
-    {L"koala", L"Koala Tee", 0x4C6A92, 0xA0A0A8},        {L"koala-hoodie", L"Koala Hoodie", 0x3B5372, 0xA0A0A8},
-    {L"owl", L"Owl Sweater", 0x5C4B7D, 0x9C7A50},        {L"owl-hoodie", L"Owl Hoodie", 0x483A62, 0x9C7A50},
-    {L"lion", L"Lion Shirt", 0x8C5A1E, 0xE0B040},        {L"lion-hoodie", L"Lion Hoodie", 0x6D4617, 0xE0B040},
-    {L"penguin", L"Penguin Sweater", 0x2F5D7C, 0x303038}, {L"penguin-hoodie", L"Penguin Hoodie", 0x244861, 0x303038},
-    {L"monkey", L"Monkey Tee", 0x7D5A3C, 0x9A6B40},      {L"monkey-hoodie", L"Monkey Hoodie", 0x61462F, 0x9A6B40},
-    {L"unicorn", L"Unicorn Shirt", 0x8A5FA8, 0xF5F0FA},  {L"unicorn-hoodie", L"Unicorn Hoodie", 0x6C4A84, 0xF5F0FA}};
-const Item kBrows[] = {{L"natural", L"Natural", 1}, {L"thick", L"Thick", 1}, {L"arched", L"Arched", 1},
-                       {L"straight", L"Straight", 1}, {L"thin", L"Thin", 1}, {L"bushy", L"Bushy", 1}};
+const Item kAnimals[] = {{L"dog", L"Dog", 1},         {L"bear", L"Bear", 1},   {L"reindeer", L"Reindeer", 1},
+                         {L"pig", L"Pig", 1},         {L"bunny", L"Bunny", 1}, {L"mouse", L"Mouse", 1},
+                         {L"unicorn", L"Unicorn", 1}, {L"cat", L"Cat", 1},     {L"panda", L"Panda", 1},
+                         {L"fox", L"Fox", 1},         {L"koala", L"Koala", 1}};
+const AvatarSpec kAvatars[] = {{L"cat", L"Cat Shirt", 0x3B5BA5, 0xE0A060},
+                               {L"cat-hoodie", L"Cat Hoodie", 0x2E4A7D, 0xE0A060},
+                               {L"dog", L"Dog Tee", 0x4F7942, 0xB08050},
+                               {L"dog-hoodie", L"Dog Hoodie", 0x3E5F34, 0xB08050},
+                               {L"fox", L"Fox Sweater", 0x7A3E2E, 0xE07030},
+                               {L"fox-hoodie", L"Fox Hoodie", 0x5E2F23, 0xE07030},
+                               {L"panda", L"Panda Shirt", 0x5A7D7C, 0xF0F0F0},
+                               {L"panda-hoodie", L"Panda Hoodie", 0x46615F, 0xF0F0F0},
+                               {L"bunny", L"Bunny Shirt", 0x9B6A9B, 0xF2E6E6},
+                               {L"bunny-hoodie", L"Bunny Hoodie", 0x7B537B, 0xF2E6E6},
+                               {L"bear", L"Bear Sweater", 0x6B4F2F, 0x8B5A2B},
+                               {L"bear-hoodie", L"Bear Hoodie", 0x533D24, 0x8B5A2B},
+                               {L"koala", L"Koala Tee", 0x4C6A92, 0xA0A0A8},
+                               {L"koala-hoodie", L"Koala Hoodie", 0x3B5372, 0xA0A0A8},
+                               {L"owl", L"Owl Sweater", 0x5C4B7D, 0x9C7A50},
+                               {L"owl-hoodie", L"Owl Hoodie", 0x483A62, 0x9C7A50},
+                               {L"lion", L"Lion Shirt", 0x8C5A1E, 0xE0B040},
+                               {L"lion-hoodie", L"Lion Hoodie", 0x6D4617, 0xE0B040},
+                               {L"penguin", L"Penguin Sweater", 0x2F5D7C, 0x303038},
+                               {L"penguin-hoodie", L"Penguin Hoodie", 0x244861, 0x303038},
+                               {L"monkey", L"Monkey Tee", 0x7D5A3C, 0x9A6B40},
+                               {L"monkey-hoodie", L"Monkey Hoodie", 0x61462F, 0x9A6B40},
+                               {L"unicorn", L"Unicorn Shirt", 0x8A5FA8, 0xF5F0FA},
+                               {L"unicorn-hoodie", L"Unicorn Hoodie", 0x6C4A84, 0xF5F0FA}};
+const Item kBrows[] = {{L"natural", L"Natural", 1},   {L"thick", L"Thick", 1}, {L"arched", L"Arched", 1},
+                       {L"straight", L"Straight", 1}, {L"thin", L"Thin", 1},   {L"bushy", L"Bushy", 1}};
 const Item kMoustaches[] = {{L"chevron", L"Chevron", 1}, {L"handlebar", L"Handlebar", 1}, {L"pencil", L"Pencil", 1},
-                            {L"goatee", L"Goatee", 1},   {L"beard", L"Full beard", 1},   {L"stubble", L"Stubble", 1}};
+                            {L"goatee", L"Goatee", 1},   {L"beard", L"Full beard", 1},    {L"stubble", L"Stubble", 1}};
 
 template <typename T, int N> Item pick(const T (&table)[N], int index)
 {
@@ -145,27 +157,57 @@ Sprite discSprite(uint32_t rgb)
 
 } // namespace
 
-int AnimalCount() { return 11; }
-Item AnimalItem(int index) { return pick(kAnimals, index); }
-int PropCount() { return 12; }
-Item PropItem(int index) { return pick(kProps, index); }
-int AvatarCount() { return 24; }
+int AnimalCount()
+{
+    return 11;
+}
+Item AnimalItem(int index)
+{
+    return pick(kAnimals, index);
+}
+int PropCount()
+{
+    return 12;
+}
+Item PropItem(int index)
+{
+    return pick(kProps, index);
+}
+int AvatarCount()
+{
+    return 24;
+}
 const AvatarSpec &AvatarAt(int index)
 {
     static const AvatarSpec none{};
     return index >= 0 && index < 24 ? kAvatars[index] : none;
 }
-int FrameCount() { return 10; }
+int FrameCount()
+{
+    return 10;
+}
 Item FrameItem(int index)
 {
     Item i = pick(kFrames, index);
     i.flag = 0;
     return i;
 }
-int StudioEyebrowCount() { return 6; }
-int StudioMoustacheCount() { return 6; }
-Item StudioEyebrowItem(int index) { return pick(kBrows, index); }
-Item StudioMoustacheItem(int index) { return pick(kMoustaches, index); }
+int StudioEyebrowCount()
+{
+    return 6;
+}
+int StudioMoustacheCount()
+{
+    return 6;
+}
+Item StudioEyebrowItem(int index)
+{
+    return pick(kBrows, index);
+}
+Item StudioMoustacheItem(int index)
+{
+    return pick(kMoustaches, index);
+}
 
 void RenderAnimal(int index, const Face *face, uint8_t *nv12, int w, int h, uint64_t)
 {
@@ -336,8 +378,14 @@ const uint32_t kTop[] = {0x2F6FD0, 0xF08A4B, 0x6A6A70, 0x8FC3F0, 0x0B1030};
 const uint32_t kBottom[] = {0x143A7A, 0x7A2E6E, 0x2A2A2E, 0x4E8A3A, 0x23204A};
 } // namespace
 
-int builtinCount() { return 5; }
-const wchar_t *builtinName(int index) { return index >= 0 && index < 5 ? kNames[index] : L""; }
+int builtinCount()
+{
+    return 5;
+}
+const wchar_t *builtinName(int index)
+{
+    return index >= 0 && index < 5 ? kNames[index] : L"";
+}
 
 void builtinImage(int index, int width, int height, std::vector<uint8_t> &out)
 {

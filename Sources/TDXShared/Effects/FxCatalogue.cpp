@@ -303,7 +303,13 @@ int32_t tdx_fx_tier_decide(int32_t logical, int32_t physical, int32_t simd, int3
     return tier;
 }
 
-int32_t tdx_fx_tier_is_low(void) { return g_tier.load() == 0 ? 1 : 0; }
-int32_t tdx_fx_tier_source(void) { return g_tierSource.load(); }
+int32_t tdx_fx_tier_is_low(void)
+{
+    return g_tier.load() == 0 ? 1 : 0;
+}
+int32_t tdx_fx_tier_source(void)
+{
+    return g_tierSource.load();
+}
 
 } // extern "C"

@@ -75,7 +75,9 @@ int32_t tdx_fx_process(int32_t avatar, int32_t stickerKind, int32_t stickerIndex
     const bool prop = stickerKind == 1 && stickerIndex >= 0 && stickerIndex < PropCount();
     const bool animal = stickerKind == 2 && stickerIndex >= 0 && stickerIndex < AnimalCount();
     const bool sticker = prop || animal;
-    const bool stickerFace = prop ? PropItem(stickerIndex).flag != 0 : animal ? AnimalItem(stickerIndex).flag != 0 : false;
+    const bool stickerFace = prop     ? PropItem(stickerIndex).flag != 0
+                             : animal ? AnimalItem(stickerIndex).flag != 0
+                                      : false;
     const bool frameOn = frame >= 0 && frame < FrameCount();
     if (!lookOn && !sticker && !avatarOn && !frameOn)
         return 0;
@@ -125,8 +127,8 @@ int32_t tdx_fx_process(int32_t avatar, int32_t stickerKind, int32_t stickerIndex
 
 int32_t tdx_fx_render_static(int32_t avatar, int32_t stickerKind, int32_t stickerIndex, int32_t frame, int32_t brow,
                              uint32_t browRgb, int32_t moustache, uint32_t moustacheRgb, float lipAlpha, double timeMs,
-                             int32_t lip, uint32_t lipRgb, const float *points, const int32_t *counts,
-                             uint8_t *buffer, int32_t w, int32_t h)
+                             int32_t lip, uint32_t lipRgb, const float *points, const int32_t *counts, uint8_t *buffer,
+                             int32_t w, int32_t h)
 {
     if (!frameOk(buffer, w, h))
         return 0;
@@ -211,7 +213,7 @@ int32_t tdx_fx_face_probe(const float *points, const int32_t *counts, int32_t w,
         if (!face)
             return 0;
         const Face &f = *face;
-        const float head[9] = {f.eyeDistance, f.roll,       f.yaw,         f.pitch,  f.mouthOpen,
+        const float head[9] = {f.eyeDistance, f.roll,         f.yaw,     f.pitch,  f.mouthOpen,
                                f.leftEyeOpen, f.rightEyeOpen, f.centerX, f.centerY};
         std::memcpy(record, head, sizeof head);
         static const int keys[9] = {33, 263, 1, 152, 10, 61, 291, 21, 251};

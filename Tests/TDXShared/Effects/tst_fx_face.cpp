@@ -239,8 +239,10 @@ private slots:
         const auto f = predict(1000 + 59 * 33.0);
         QVERIFY(f.valid);
         for (int i : {1, 33, 263, 61, 291, 152})
-            QVERIFY2(std::abs(f.x[i] - raw.x[i]) < 0.3f && std::abs(f.y[i] - raw.y[i]) < 0.3f,
-                     qPrintable(QStringLiteral("%1: %2,%3 vs %4,%5").arg(i).arg(f.x[i]).arg(f.y[i]).arg(raw.x[i]).arg(raw.y[i])));
+            QVERIFY2(
+                std::abs(f.x[i] - raw.x[i]) < 0.3f && std::abs(f.y[i] - raw.y[i]) < 0.3f,
+                qPrintable(
+                    QStringLiteral("%1: %2,%3 vs %4,%5").arg(i).arg(f.x[i]).arg(f.y[i]).arg(raw.x[i]).arg(raw.y[i])));
     }
 
     void predictionOverATrack_data()
@@ -294,8 +296,8 @@ private slots:
         RawFace m;
         QVERIFY(mesh(sample(), m));
         auto turned = [&m](float to) {
-            const float from = std::atan2((m.y[263] + m.y[362]) - (m.y[33] + m.y[133]),
-                                          (m.x[263] + m.x[362]) - (m.x[33] + m.x[133]));
+            const float from =
+                std::atan2((m.y[263] + m.y[362]) - (m.y[33] + m.y[133]), (m.x[263] + m.x[362]) - (m.x[33] + m.x[133]));
             const float a = to - from, ca = std::cos(a), sa = std::sin(a);
             RawFace r = m;
             for (int i : tandro::fx::usedPoints()) {

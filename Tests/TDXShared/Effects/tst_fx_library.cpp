@@ -22,19 +22,32 @@ private slots:
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("needsFace");
-        QTest::newRow("first frame") << 0 << 0 << "colorbars" << "Colour bars" << 0;
-        QTest::newRow("last frame") << 0 << 9 << "neon" << "Neon glow" << 0;
-        QTest::newRow("lights need no face") << 1 << 1 << "lights" << "String lights" << 0;
-        QTest::newRow("shades need a face") << 1 << 2 << "pixel-shades" << "Pixel sunglasses" << 1;
-        QTest::newRow("koala") << 2 << 10 << "koala" << "Koala" << 1;
-        QTest::newRow("last avatar") << 3 << 23 << "unicorn-hoodie" << "Unicorn Hoodie" << 1;
-        QTest::newRow("bushy brows") << 4 << 5 << "bushy" << "Bushy" << 1;
-        QTest::newRow("beard") << 5 << 4 << "beard" << "Full beard" << 1;
-        QTest::newRow("lip") << 6 << 0 << "lip" << "Lip colour" << 1;
-        QTest::newRow("night sky") << 7 << 4 << "builtin:4" << "Night sky" << 0;
-        QTest::newRow("past the props") << 1 << 12 << "" << "" << 0;
-        QTest::newRow("negative index") << 0 << -1 << "" << "" << 0;
-        QTest::newRow("kind 8") << 8 << 0 << "" << "" << 0;
+        QTest::newRow("first frame") << 0 << 0 << "colorbars"
+                                     << "Colour bars" << 0;
+        QTest::newRow("last frame") << 0 << 9 << "neon"
+                                    << "Neon glow" << 0;
+        QTest::newRow("lights need no face") << 1 << 1 << "lights"
+                                             << "String lights" << 0;
+        QTest::newRow("shades need a face") << 1 << 2 << "pixel-shades"
+                                            << "Pixel sunglasses" << 1;
+        QTest::newRow("koala") << 2 << 10 << "koala"
+                               << "Koala" << 1;
+        QTest::newRow("last avatar") << 3 << 23 << "unicorn-hoodie"
+                                     << "Unicorn Hoodie" << 1;
+        QTest::newRow("bushy brows") << 4 << 5 << "bushy"
+                                     << "Bushy" << 1;
+        QTest::newRow("beard") << 5 << 4 << "beard"
+                               << "Full beard" << 1;
+        QTest::newRow("lip") << 6 << 0 << "lip"
+                             << "Lip colour" << 1;
+        QTest::newRow("night sky") << 7 << 4 << "builtin:4"
+                                   << "Night sky" << 0;
+        QTest::newRow("past the props") << 1 << 12 << ""
+                                        << "" << 0;
+        QTest::newRow("negative index") << 0 << -1 << ""
+                                        << "" << 0;
+        QTest::newRow("kind 8") << 8 << 0 << ""
+                                << "" << 0;
     }
     void catalogue()
     {
@@ -180,14 +193,13 @@ private slots:
         QTest::newRow("two logical") << 2 << 0 << 1 << 8192ull << none << none << 0 << 0;
         QTest::newRow("six logical") << 6 << 0 << 0 << 1024ull << none << none << 1 << 0;
         QTest::newRow("env HIGH with blanks") << 2 << 2 << 0 << 0ull << QByteArray(" HIGH\n") << none << 2 << 1;
-        QTest::newRow("env auto, setting decides") << 10 << 10 << 1 << 16384ull << QByteArray("auto")
-                                                   << QByteArray("low") << 0 << 2;
+        QTest::newRow("env auto, setting decides")
+            << 10 << 10 << 1 << 16384ull << QByteArray("auto") << QByteArray("low") << 0 << 2;
         QTest::newRow("setting Mid") << 10 << 10 << 1 << 16384ull << none << QByteArray("Mid") << 1 << 2;
         QTest::newRow("setting medium ignored") << 10 << 10 << 1 << 16384ull << none << QByteArray("medium") << 2 << 0;
-        QTest::newRow("env wins over setting") << 10 << 10 << 1 << 16384ull << QByteArray("low") << QByteArray("mid")
-                                               << 0 << 1;
-        QTest::newRow("vertical tab is no blank") << 10 << 10 << 1 << 16384ull << QByteArray("\vlow") << none << 2
-                                                  << 0;
+        QTest::newRow("env wins over setting")
+            << 10 << 10 << 1 << 16384ull << QByteArray("low") << QByteArray("mid") << 0 << 1;
+        QTest::newRow("vertical tab is no blank") << 10 << 10 << 1 << 16384ull << QByteArray("\vlow") << none << 2 << 0;
     }
     void tier()
     {
