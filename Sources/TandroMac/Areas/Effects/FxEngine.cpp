@@ -204,9 +204,13 @@ bool FxEngine::background(int width, int height, std::vector<uint8_t> &out, bool
         *fromClip = clip != nullptr;
     if (m_scaled.isNull() || seq != m_scaledSeq || from != m_scaledFrom || width != m_scaledW || height != m_scaledH) {
         // Video pictures come at the clip's rate: the fast scaler keeps them cheap.
-        m_scaled = clip ? source.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                              .convertToFormat(QImage::Format_RGB32)
-                        : FxPicture::cover(source, width, height);
+        if (clip && source.size() == QSize(width, height))
+            m_scaled = source;
+        else if (clip)
+            m_scaled = source.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                           .convertToFormat(QImage::Format_RGB32);
+        else
+            m_scaled = FxPicture::cover(source, width, height);
         m_scaledSeq = seq;
         m_scaledFrom = from;
         m_scaledW = width;

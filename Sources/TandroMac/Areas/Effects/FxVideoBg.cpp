@@ -1,5 +1,6 @@
 #include "FxVideoBg.h"
 
+#include "PictureConvert.h"
 #include "SettingsStore.h"
 #include "TdxLog.h"
 
@@ -128,7 +129,8 @@ FxVideoBg::FxVideoBg(const QString &path, bool low, std::function<void(const QSt
     }
     // The path goes in as a property, never through a pipeline description.
     g_object_set(src, "location", QFile::encodeName(path).constData(), nullptr);
-    GstCaps *caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
+    // NV12 from the decoder costs little to make; the BGRA picture is made by our own vector loops.
+    GstCaps *caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "NV12", nullptr);
     g_object_set(filter, "caps", caps, nullptr);
     gst_caps_unref(caps);
     g_object_set(sink, "sync", TRUE, "max-buffers", 1, "drop", TRUE, nullptr);
@@ -195,10 +197,12 @@ int FxVideoBg::onSample(GstAppSink *sink, void *p)
     GstVideoFrame frame;
     if (gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ)) {
         QImage img(w, h, QImage::Format_RGB32);
-        const auto *src = static_cast<const uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
-        const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
-        for (int y = 0; y < h && !img.isNull(); ++y)
-            std::memcpy(img.scanLine(y), src + qsizetype(y) * stride, size_t(w) * 4);
+        if (!img.isNull())
+            tandro::video::nv12PlanesToBgra(static_cast<const uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
+                                            GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0),
+                                            static_cast<const uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 1)),
+                                            GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 1), w, h, img.bits(),
+                                            int(img.bytesPerLine()));
         gst_video_frame_unmap(&frame);
         std::lock_guard guard(self->m_lock);
         if (!self->m_stopped) {
