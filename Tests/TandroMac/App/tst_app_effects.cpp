@@ -305,6 +305,22 @@ private slots:
         const auto inside = probe.mean(0.4, 0.4, 0.6, 0.9);
         QVERIFY2(std::abs(inside.cb - 128) < 16 && std::abs(inside.cr - 128) < 16,
                  qPrintable(QStringLiteral("Cb %1 Cr %2").arg(inside.cb).arg(inside.cr)));
+
+        // A picture that cannot be used is named in the meeting, and the orange stays.
+        const QString broken = dir.filePath(QStringLiteral("holiday.png"));
+        {
+            QFile f(broken);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("this is no picture");
+        }
+        settings.set(QStringLiteral("bgImage"), broken);
+        MtVideoFx::shared().sync(true);
+        QVERIFY2(TestEnv::waitFor([&] { return teacher->noticeText().contains(QStringLiteral("holiday.png")); }, 5000),
+                 qPrintable(teacher->noticeText()));
+        QVERIFY(TestEnv::waitFor([&] { return probe.frames() > 20; }, 20000));
+        const auto kept = outside();
+        QVERIFY2(std::abs(kept.cb - 54) < 16 && std::abs(kept.cr - 193) < 16,
+                 qPrintable(QStringLiteral("Cb %1 Cr %2").arg(kept.cb).arg(kept.cr)));
         bea->leaveMeeting();
     }
 };
