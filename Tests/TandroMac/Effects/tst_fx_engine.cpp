@@ -6,6 +6,7 @@
 #include "FxEngine.h"
 #include "FxLib.h"
 #include "FxPicture.h"
+#include "FxShots.h"
 #include "FxThumbCache.h"
 #include "FxVideoBg.h"
 #include "LogTail.h"
@@ -362,6 +363,63 @@ private slots:
         QVERIFY(TestEnv::waitFor([&] { return notices.size() == 1; }, 20000));
         QVERIFY(notices.first().first().toString().contains(QStringLiteral("broken.mp4")));
         QCOMPARE(SettingsStore::shared().intValue(QStringLiteral("bgMode"), -1), 0);
+    }
+
+    void galleryPages_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("sections");
+        QTest::addColumn<QList<int>>("tiles");
+        QTest::newRow("avatars") << "avatars" << QStringList{"avatars"} << QList<int>{24};
+        QTest::newRow("stickers") << "stickers"
+                                  << QStringList{"frames", "Filters \u2013 props", "Filters \u2013 animals"}
+                                  << QList<int>{10, 12, 11};
+        QTest::newRow("other case") << "Avatars" << QStringList{} << QList<int>{};
+    }
+    void galleryPages()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, sections);
+        QFETCH(QList<int>, tiles);
+        QList<FxShotSection> got;
+        FxShots::build(
+            kind, {}, [&got](const FxShotSection &s) { got.append(s); }, [](const QString &) {});
+        QStringList ids;
+        QList<int> counts;
+        for (const FxShotSection &s : got) {
+            ids.append(s.id);
+            counts.append(int(s.tiles.size()));
+            for (const FxShotTile &t : s.tiles)
+                QVERIFY2(!t.image.isNull(), qPrintable(t.id));
+        }
+        QCOMPARE(ids, sections);
+        QCOMPARE(counts, tiles);
+        if (kind == QLatin1String("stickers")) {
+            // A prop on the face shows the centred square, one that needs no face the whole scene.
+            const auto &props = got[1].tiles;
+            QCOMPARE(props[9].id, QStringLiteral("prop:crown"));
+            QCOMPARE(props[9].image.size(), QSize(360, 360));
+            QCOMPARE(props[1].image.size(), QSize(640, 360));
+            QCOMPARE(FxShots::rows(got[2]).size(), 2);
+            QCOMPARE(FxShots::rows(got[2]).last().size(), 5);
+            FxShotSection one = got[2];
+            one.columns = 0;
+            QCOMPARE(FxShots::rows(one).size(), 11);
+        }
+    }
+
+    void galleryStudioWithoutGrading()
+    {
+        QList<FxShotSection> got;
+        FxShots::build(
+            QStringLiteral("studio"), {}, [&got](const FxShotSection &s) { got.append(s); }, [](const QString &) {});
+        QCOMPARE(got.size(), 4);
+        QCOMPARE(got[0].tiles.first().id, QStringLiteral("brow:none"));
+        QCOMPARE(got[0].tiles.size(), 7);
+        QCOMPARE(got[2].title, QStringLiteral("Studio effects \u2013 Lip color (opacity 55)"));
+        // Without a grading engine the filter tiles are "not drawn", the first one is the scene.
+        QVERIFY(!got[3].tiles.first().image.isNull());
+        QVERIFY(got[3].tiles.last().image.isNull());
     }
 
     void thumbCache()
