@@ -3,13 +3,11 @@
 //   tandro-fx still <id> <file>   draws one effect ("avatar:cat", "frame:neon", "prop:crown",
 //                                 "animal:koala", "brow:2", "moustache:1", "lip:3") on the sample
 //                                 face and saves the picture as PNG
-#include "ColourCube.h"
 #include "FxCatalog.h"
 #include "FxLib.h"
 #include "FxSample.h"
 #include "FxSelfTest.h"
-#include "MtNoiseProcessor.h"
-#include "MtVideoGrade.h"
+#include "ShFxEngines.h"
 #include "TdxLog.h"
 
 #include <QGuiApplication>
@@ -18,25 +16,9 @@
 
 namespace {
 
-QImage graded(const QImage &picture, int filter)
-{
-    const auto data = MtVideoGrade::gradeCube(filter);
-    if (!data)
-        return {};
-    const auto cube = tandro::video::ColourCube::fromRgbaFloats(data->data(), data->size() * sizeof(float),
-                                                                MtVideoGrade::kCubeDimension);
-    if (!cube)
-        return {};
-    QImage out = picture.convertToFormat(QImage::Format_RGB32);
-    cube->apply(out.bits(), int(out.bytesPerLine()), out.width(), out.height());
-    return out;
-}
-
 int selfTest()
 {
-    const QString report = FxSelfTest::run({graded, [] {
-                                                return MtNoiseProcessor::selfTest();
-                                            }});
+    const QString report = FxSelfTest::run(shFxEngines());
     for (const QString &line : report.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         TdxLog::line(QStringLiteral("fx self-test: ") + line);
     TdxLog::flush();

@@ -1,6 +1,8 @@
 #include "ShAppWiring.h"
 #include "ShChatWiring.h"
+#include "ShFxEngines.h"
 
+#include "FxShotModel.h"
 #include "RcMeetingHook.h"
 #include "ShAuthModel.h"
 #include "ShChrome.h"
@@ -329,6 +331,7 @@ void ShAppWiring::install()
     if (g_installed)
         return;
     g_installed = true;
+    FxShotModel::setEngines(shFxEngines());
     wireTray();
     ShHomeModel::shared().setHost(&homeHost());
     // The shell chrome's menus reach the areas above it through this.
