@@ -51,6 +51,8 @@ TEST_PACKAGES=(
     pulseaudio pulseaudio-utils
     # Real key presses on the tests' own X server.
     libxtst-dev
+    # The effects tests write a huge PNG of their own.
+    zlib1g-dev
     # The camera benchmark sets our picture conversions beside libyuv's.
     libyuv-dev
 )

@@ -7,6 +7,8 @@
 #include "ServiceMeetingE2ee.h"
 #include "ServiceLiveRecording.h"
 #include "ServiceChatFiles.h"
+#include "ServiceContacts.h"
+#include "ServiceHelp.h"
 #include "ServiceFeedback.h"
 #include "ServiceMeetingAsks.h"
 #include "ServiceMeetingChat.h"
@@ -43,6 +45,8 @@ void installServiceRoutes(TandroService &service)
     ServiceWebSettings::install(service);
     ServiceTasks::install(service);
     ServiceBoards::install(service);
+    ServiceContacts::install(service);
+    ServiceHelp::install(service);
     ServiceCaptionModels::install(service);
     ServiceCaptionsTranslate::install(service);
     ServiceTeamChat::install(service);
@@ -66,6 +70,7 @@ bool ensureServiceSchemas(TandroService &service, QString *error)
                     && ServiceWebSettings::ensureSchema(service)
                     && ServiceTasks::ensureSchema(service)
                     && ServiceBoards::ensureSchema(service)
+                    && ServiceContacts::ensureSchema(service)
                     && ServiceTeamChat::ensureSchema(service);
     if (!ok && error)
         *error = QStringLiteral("could not create the database tables");

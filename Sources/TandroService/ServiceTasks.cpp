@@ -383,23 +383,6 @@ ServiceReply remove(TandroService &s, const ServiceRequest &req)
     return ok ? ServiceReply::noContent() : s.storageFailure();
 }
 
-ServiceReply directory(TandroService &s, const ServiceRequest &req)
-{
-    const QString org = req.params.value(QStringLiteral("orgId"));
-    if (!isMember(s, req.userId, org))
-        return ServiceReply::error(403, QStringLiteral("You are not a member of this academy."));
-    QSqlQuery q = s.db().query(QStringLiteral("SELECT u.id, u.name, u.email, m.role FROM memberships m JOIN users u ON "
-                                              "u.id = m.userId WHERE m.orgId = ? ORDER BY u.name, u.id"),
-                               {org});
-    QJsonArray items;
-    while (q.next())
-        items.append(QJsonObject{{QStringLiteral("userId"), q.value(0).toString()},
-                                 {QStringLiteral("name"), q.value(1).toString()},
-                                 {QStringLiteral("email"), q.value(2).toString()},
-                                 {QStringLiteral("role"), q.value(3).toString()}});
-    return ServiceReply::json(QJsonObject{{QStringLiteral("items"), items}});
-}
-
 } // namespace
 
 void install(TandroService &service)
@@ -425,8 +408,6 @@ void install(TandroService &service)
                   [s](const ServiceRequest &r) { return trash(*s, r, true); });
     service.route(QStringLiteral("POST"), QStringLiteral("/v1/tasks/:id/restore"), session,
                   [s](const ServiceRequest &r) { return trash(*s, r, false); });
-    service.route(QStringLiteral("GET"), QStringLiteral("/v1/orgs/:orgId/directory"), session,
-                  [s](const ServiceRequest &r) { return directory(*s, r); });
 }
 
 bool ensureSchema(TandroService &service)

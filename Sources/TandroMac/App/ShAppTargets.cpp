@@ -1,5 +1,7 @@
 #include "ShAppTargets.h"
 
+#include "PgActivityModel.h"
+#include "PgContactsModel.h"
 #include "PgScheduleWindow.h"
 #include "ShMeetingsModel.h"
 
@@ -27,4 +29,16 @@ void ShAppTargets::meetingsHint(const QString &hint, bool error)
 void ShAppTargets::loadMeetings()
 {
     ShMeetingsModel::shared().load();
+}
+
+void ShAppTargets::collectActivity()
+{
+    PgActivityModel::shared().collect();
+}
+
+void ShAppTargets::stopActivity()
+{
+    PgActivityModel::shared().signedOut();
+    // The directory is per user too; the next one loads their own.
+    PgContactsModel::shared().reset();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The signed-in wiring's targets that this build has: the Meetings page's model and the
-// schedule-meeting window. The areas without a library here (activity, tasks, recordings
-// players, chat, effects, noise, feedback) have nothing to start or clear.
+// schedule-meeting window, the Activity Center's collection and the per-user contacts. The areas
+// without a library here (tasks, recordings players, chat, effects, noise, feedback) have nothing
+// to start or clear.
 
 #include "ShSessionTargets.h"
 
@@ -12,10 +13,10 @@ public:
 
     void installEffects() override {}
     void startNoiseStatus() override {}
-    void collectActivity() override {}
+    void collectActivity() override;
     void reloadGetStarted() override {}
     void startChatToasts() override {}
-    void stopActivity() override {}
+    void stopActivity() override;
     void resetTasks() override {}
     void closeRecordingPlayers() override {}
     void resetChatKeys() override {}

@@ -3,7 +3,9 @@
 #include "FxOnnxSeg.h"
 #include "MtVideoFx.h"
 #include "ShChatWiring.h"
+#include "ShFxEngines.h"
 
+#include "FxShotModel.h"
 #include "RcMeetingHook.h"
 #include "ShAuthModel.h"
 #include "ShChrome.h"
@@ -333,6 +335,7 @@ void ShAppWiring::install()
     if (g_installed)
         return;
     g_installed = true;
+    FxShotModel::setEngines(shFxEngines());
     wireTray();
     // The audio settings show the noise engine's line from the first meeting on.
     StNoiseStatus::shared().start();

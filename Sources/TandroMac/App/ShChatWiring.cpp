@@ -12,6 +12,10 @@
 
 #include <QGuiApplication>
 
+namespace {
+constexpr int kChatPage = 23;
+}
+
 void ShChatWiring::start()
 {
     static bool started = false;
@@ -55,5 +59,8 @@ void ShChatWiring::start()
         PgChatModel &m = PgChatModel::shared();
         if (kind >= 0 && !id.isEmpty() && (m.selKind() != kind || m.selId() != id))
             m.open(kind, id, false);
+        // The Contacts page opened a direct chat: the shell shows the chat page.
+        if (!n.userInfo.value(QStringLiteral("dmId")).toString().isEmpty())
+            ShHomeModel::shared().navTo(kChatPage);
     });
 }

@@ -34,3 +34,9 @@ Q_IMPORT_QML_PLUGIN(Tandro_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_ChatPlugin)
 // The Recordings page, the recording player and the share dialog.
 Q_IMPORT_QML_PLUGIN(Tandro_RecordingsPlugin)
+// The help assistant, the Activity Center and the Contacts page.
+Q_IMPORT_QML_PLUGIN(Tandro_HelpPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_ActivityPlugin)
+Q_IMPORT_QML_PLUGIN(Tandro_ContactsPlugin)
+// Live captions: the caption box, its menus and the captions window while sharing.
+Q_IMPORT_QML_PLUGIN(Tandro_CaptionsPlugin)

@@ -646,13 +646,20 @@ private slots:
         for (const QString &off : {QStringLiteral("moreTile:Show captions"), QStringLiteral("moreTile:Caption language")}) {
             QQuickItem *tile = waitItem(grid, off);
             QVERIFY2(tile, qPrintable(off));
-            QVERIFY2(!tile->property("available").toBool(), qPrintable(off));
-            QVERIFY(!tile->property("unavailableTip").toString().isEmpty());
+            // In the room captions can run, so both tiles act.
+            QVERIFY2(tile->property("available").toBool(), qPrintable(off));
+            QVERIFY(tile->property("unavailableTip").toString().isEmpty());
         }
-        // A disabled tile's click does nothing, not even close the grid.
-        click(findItem(grid, QStringLiteral("moreTile:Caption language")));
-        settle();
-        QCOMPARE(host->menuText(), QStringLiteral("more"));
+        // "Show captions" switches them on and closes the grid.
+        click(findItem(grid, QStringLiteral("moreTile:Show captions")));
+        QTRY_VERIFY(host->captionsController()->isOn());
+        QTRY_VERIFY(host->menuText().isEmpty());
+        host->captionsController()->setOn(false);
+        host->openMenu(QStringLiteral("more"));
+        grid = waitItem(root(), QStringLiteral("moreGrid"));
+        QVERIFY(grid);
+        shareTile = waitItem(grid, QStringLiteral("moreTile:Share"));
+        QVERIFY(shareTile);
         QQuickItem *footer = waitItem(grid, QStringLiteral("moreFooter"));
         QVERIFY(footer);
         QVERIFY(findItem(footer, QStringLiteral("moreReset"))->isVisible());

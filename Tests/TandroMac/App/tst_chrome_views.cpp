@@ -661,11 +661,11 @@ private slots:
         QObject *calendar = named(root, QStringLiteral("calendar"));
         QVERIFY(calendar);
         QVERIFY(!calendar->property("tip").toString().endsWith(ShChrome::kNotBuilt));
+        // The Activity Center and the assistant exist now: their toggles say what they do.
         for (const char *name : {"bell", "assistant"}) {
             QObject *control = named(root, QString::fromLatin1(name));
             QVERIFY2(control, name);
-            QVERIFY2(control->property("tip").toString().endsWith(ShChrome::kNotBuilt), name);
-            QMetaObject::invokeMethod(control, "clicked");
+            QVERIFY2(!control->property("tip").toString().endsWith(ShChrome::kNotBuilt), name);
         }
         QObject *settings = named(root, QStringLiteral("railSettings"));
         QCOMPARE(settings->property("why").toString(), ShChrome::kNotBuilt);
@@ -682,14 +682,14 @@ private slots:
     {
         QQuickItem *root = show(true);
         QVERIFY(root);
-        ShHomeModel::shared().navTo(ShHomeModel::kContacts);
-        QTRY_COMPARE(itemsNamed(root, QStringLiteral("page-5")).size(), 1);
+        ShHomeModel::shared().navTo(ShHomeModel::kScheduler);
+        QTRY_COMPARE(itemsNamed(root, QStringLiteral("page-4")).size(), 1);
         ShHomeModel::shared().navTo(ShHomeModel::kHome);
-        QQuickItem *contacts = itemsNamed(root, QStringLiteral("page-5")).constFirst();
+        QQuickItem *contacts = itemsNamed(root, QStringLiteral("page-4")).constFirst();
         QCOMPARE(contacts->opacity(), 0.0);
         QVERIFY(!contacts->isEnabled());
-        ShHomeModel::shared().navTo(ShHomeModel::kContacts);
-        QCOMPARE(itemsNamed(root, QStringLiteral("page-5")), QList<QQuickItem *>{contacts});
+        ShHomeModel::shared().navTo(ShHomeModel::kScheduler);
+        QCOMPARE(itemsNamed(root, QStringLiteral("page-4")), QList<QQuickItem *>{contacts});
         QCOMPARE(contacts->opacity(), 1.0);
         bool said = false;
         QList<QQuickItem *> texts;

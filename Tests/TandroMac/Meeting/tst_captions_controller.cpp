@@ -1,5 +1,7 @@
 #include "CaptionsController.h"
 #include "CcWords.h"
+#include "ScShareState.h"
+#include "SettingsStore.h"
 #include "TestEnv.h"
 
 #include <QJsonDocument>
@@ -64,29 +66,37 @@ private slots:
         QTest::addColumn<QString>("sender");
         QTest::addColumn<QString>("shown"); // "name|text", empty for nothing
         const QString long601 = QString(601, u'a');
-        QTest::newRow("device line, sealed meeting") << true << "" << QByteArray(R"({"type":"cc","text":" hello "})")
-                                                     << "bob" << "bob|hello";
+        QTest::newRow("device line, sealed meeting")
+            << true << "" << QByteArray(R"({"type":"cc","text":" hello "})") << "bob"
+            << "bob|hello";
         QTest::newRow("type from the topic") << true << "cc" << QByteArray(R"({"text":"hi there"})") << "bob"
                                              << "bob|hi there";
-        QTest::newRow("type other than captions") << true << "cc" << QByteArray(R"({"type":"chat","text":"x"})")
-                                                  << "bob" << "";
+        QTest::newRow("type other than captions")
+            << true << "cc" << QByteArray(R"({"type":"chat","text":"x"})") << "bob"
+            << "";
         QTest::newRow("ordinary meeting drops device lines")
-            << false << "cc" << QByteArray(R"({"type":"cc","text":"hello","src":"device"})") << "bob" << "";
-        QTest::newRow("not JSON") << true << "cc" << QByteArray("{\"type\":\"cc\",") << "bob" << "";
-        QTest::newRow("not an object") << true << "cc" << QByteArray(R"(["cc","hello"])") << "bob" << "";
+            << false << "cc" << QByteArray(R"({"type":"cc","text":"hello","src":"device"})") << "bob"
+            << "";
+        QTest::newRow("not JSON") << true << "cc" << QByteArray("{\"type\":\"cc\",") << "bob"
+                                  << "";
+        QTest::newRow("not an object") << true << "cc" << QByteArray(R"(["cc","hello"])") << "bob"
+                                       << "";
         QTest::newRow("text of another type") << true << "cc" << QByteArray(R"({"type":"cc","text":42})") << "bob"
                                               << "";
         QTest::newRow("only punctuation") << true << "cc" << QByteArray(R"({"type":"cc","text":" ¿...! "})") << "bob"
                                           << "";
         QTest::newRow("without a sender and not the service")
-            << true << "cc" << QByteArray(R"({"type":"cc","text":"hello"})") << "" << "";
+            << true << "cc" << QByteArray(R"({"type":"cc","text":"hello"})") << ""
+            << "";
         QTest::newRow("service line about someone not in the room")
-            << true << "cc" << QByteArray(R"({"type":"cc","text":"hello","src":"server","by":"zed"})") << "" << "";
+            << true << "cc" << QByteArray(R"({"type":"cc","text":"hello","src":"server","by":"zed"})") << ""
+            << "";
         QTest::newRow("service line claiming to be this user's key")
             << true << "cc" << QByteArray(R"({"type":"cc","text":"hello","src":"server","by":"__self__"})") << ""
             << "";
         QTest::newRow("interim lines are never shown")
-            << true << "cc_i" << QByteArray(R"({"type":"cc_i","text":"hello"})") << "bob" << "";
+            << true << "cc_i" << QByteArray(R"({"type":"cc_i","text":"hello"})") << "bob"
+            << "";
         QTest::newRow("oversized text is cut")
             << true << "cc" << QJsonDocument(QJsonObject{{"type", "cc"}, {"text", long601}}).toJson() << "bob"
             << "bob|" + long601.left(600);
@@ -128,7 +138,8 @@ private slots:
         CaptionsController captions(&bridge);
         captions.setInRoom(true);
         for (int i = 1; i <= 7; ++i)
-            bridge.deliver(QString(), QJsonDocument(QJsonObject{{"type", "cc"}, {"text", QString("line %1").arg(i)}}).toJson(),
+            bridge.deliver(QString(),
+                           QJsonDocument(QJsonObject{{"type", "cc"}, {"text", QString("line %1").arg(i)}}).toJson(),
                            QStringLiteral("bob"));
         QCOMPARE(captions.lines().size(), 6);
         QCOMPARE(captions.lines().first().text, QStringLiteral("line 2"));
@@ -167,16 +178,231 @@ private slots:
         QCOMPARE(s, (QJsonObject{{"type", "cc"}, {"text", "third"}, {"lang", "de"}}));
     }
 
+    // The wishes of others: only from a sender, "off" takes the sender out, a flood empties it.
+    void wishTable_data()
+    {
+        QTest::addColumn<QStringList>("packets"); // "sender|payload", an empty sender for the service
+        QTest::addColumn<QStringList>("wanting");
+        QTest::newRow("a wish") << QStringList{R"(bob|{"type":"cc_want","on":true,"to":""})"} << QStringList{"bob"};
+        QTest::newRow("no sender") << QStringList{R"(|{"type":"cc_want","on":true})"} << QStringList{};
+        QTest::newRow("off takes it back")
+            << QStringList{R"(bob|{"type":"cc_want","on":true})", R"(eve|{"type":"cc_want","on":true})",
+                           R"(bob|{"type":"cc_want","on":false})"}
+            << QStringList{"eve"};
+        QTest::newRow("on that is not a boolean counts as a wish")
+            << QStringList{R"(bob|{"type":"cc_want","on":"no"})"} << QStringList{"bob"};
+        QStringList flood;
+        for (int i = 0; i <= 512; ++i)
+            flood << QStringLiteral(R"(p%1|{"type":"cc_want","on":true})").arg(i);
+        QTest::newRow("more than 512 empties the table") << flood << QStringList{};
+    }
+    void wishTable()
+    {
+        QFETCH(QStringList, packets);
+        QFETCH(QStringList, wanting);
+        FakeBridge bridge;
+        CaptionsController captions(&bridge);
+        captions.setInRoom(true);
+        for (const QString &p : packets) {
+            const QString from = p.section(u'|', 0, 0);
+            bridge.deliver(QStringLiteral("cc_want"), p.section(u'|', 1).toUtf8(),
+                           from.isEmpty() ? std::nullopt : std::optional<QString>(from));
+        }
+        QStringList got = captions.wishes().keys();
+        got.sort();
+        QCOMPARE(got, wanting);
+        QCOMPARE(captions.othersWant(), !wanting.isEmpty());
+    }
+
+    // Lines stay for 6 s after the last one, fade over 0.7 s and go; a new one brings them back.
+    void fading_data()
+    {
+        QTest::addColumn<double>("after");
+        QTest::addColumn<double>("fade");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("fresh") << 1.0 << 1.0 << 2;
+        QTest::newRow("just before the fade") << 5.99 << 1.0 << 2;
+        QTest::newRow("half faded") << 6.35 << 0.5 << 2;
+        QTest::newRow("gone") << 6.7 << 1.0 << 0;
+    }
+    void fading()
+    {
+        QFETCH(double, after);
+        QFETCH(double, fade);
+        QFETCH(int, lines);
+        FakeBridge bridge;
+        double now = 100;
+        CaptionsController captions(&bridge);
+        captions.setClock([&now] { return now; });
+        captions.setInRoom(true);
+        captions.setOn(true);
+        bridge.deliver(QString(), R"({"type":"cc","text":"one"})", QStringLiteral("bob"));
+        now += 0.1;
+        bridge.deliver(QString(), R"({"type":"cc","text":"two"})", QStringLiteral("bob"));
+        now += after;
+        captions.tick();
+        QCOMPARE(captions.lines().size(), lines);
+        QVERIFY(std::abs(captions.fade() - fade) < 1e-9);
+        QCOMPARE(captions.shownLines().size(), lines);
+        // In a sealed meeting a line of the last 30 s keeps the header listening.
+        QCOMPARE(captions.headNote(), lines ? QStringLiteral("Live captions") : QStringLiteral("Listening…"));
+    }
+
+    // The newest speaker's first line fades in over 240 ms; the same speaker's next line does not.
+    void newestFadesIn()
+    {
+        FakeBridge bridge;
+        double now = 10;
+        CaptionsController captions(&bridge);
+        captions.setClock([&now] { return now; });
+        captions.setInRoom(true);
+        captions.setOn(true);
+        bridge.deliver(QString(), R"({"type":"cc","text":"one"})", QStringLiteral("bob"));
+        QCOMPARE(captions.newestOpacity(), 0.4);
+        now += 0.12;
+        captions.tick();
+        QVERIFY(std::abs(captions.newestOpacity() - 0.7) < 1e-9);
+        now += 0.2;
+        bridge.deliver(QString(), R"({"type":"cc","text":"two"})", QStringLiteral("bob"));
+        QCOMPARE(captions.newestOpacity(), 1.0);
+        bridge.deliver(QString(), R"({"type":"cc","text":"three"})", QStringLiteral("eve"));
+        QCOMPARE(captions.newestOpacity(), 0.4);
+    }
+
+    // The header without lines follows the sources and the box's width.
+    void header_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<QString>("service"); // "", "heard" or "heard long ago"
+        QTest::addColumn<QString>("head");
+        QTest::addColumn<bool>("dot");
+        QTest::newRow("waiting, narrow") << 400.0 << ""
+                                         << "Waiting…" << false;
+        QTest::newRow("waiting, wide") << 680.0 << ""
+                                       << "Waiting for captions…" << false;
+        QTest::newRow("service live") << 400.0 << "heard"
+                                      << "Listening…" << true;
+        QTest::newRow("service quiet, wide") << 700.0 << "heard long ago"
+                                             << "Waiting for captions…" << false;
+    }
+    void header()
+    {
+        QFETCH(double, width);
+        QFETCH(QString, service);
+        QFETCH(QString, head);
+        QFETCH(bool, dot);
+        FakeBridge bridge;
+        bridge.e2ee = false;
+        double now = 50;
+        CaptionsController captions(&bridge);
+        captions.setClock([&now] { return now; });
+        captions.setInRoom(true);
+        captions.setBoxWidth(width);
+        if (!service.isEmpty()) {
+            bridge.deliver(QStringLiteral("cc_srv"), R"({"type":"cc_srv"})", std::nullopt);
+            if (service == u"heard long ago")
+                now += 11;
+        }
+        captions.setOn(true);
+        QVERIFY(captions.boxVisible());
+        QCOMPARE(captions.headNote(), head);
+        QCOMPARE(captions.dotVisible(), dot);
+        // Off hides the box; after leaving the room it cannot be switched on.
+        captions.setOn(false);
+        QVERIFY(!captions.boxVisible());
+        captions.setInRoom(false);
+        captions.setOn(true);
+        QVERIFY(!captions.isOn());
+        QVERIFY(!captions.available());
+        QCOMPARE(captions.unavailableReason(), QStringLiteral("Live captions start once you are in the meeting."));
+    }
+
+    // "Always show captions": on at room entry, and once when the setting is switched on
+    // during the meeting; switching it off and on again turns captions on only if they are off.
+    void alwaysOn()
+    {
+        SettingsStore &settings = SettingsStore::shared();
+        const QString key = QStringLiteral("accessibility.captionsAlways");
+        settings.set(key, QJsonValue(true));
+        {
+            FakeBridge bridge;
+            CaptionsController captions(&bridge);
+            captions.setInRoom(true);
+            QVERIFY(captions.isOn());
+        }
+        settings.set(key, QJsonValue(false));
+        FakeBridge bridge;
+        CaptionsController captions(&bridge);
+        captions.setInRoom(true);
+        QVERIFY(!captions.isOn());
+        settings.set(key, QJsonValue(true));
+        QTRY_VERIFY(captions.isOn());
+        captions.setOn(false);
+        settings.set(QStringLiteral("accessibility.captionSize"), QJsonValue(20));
+        QTest::qWait(20);
+        QVERIFY(!captions.isOn()); // another setting changing leaves captions off
+        const int seen = captions.styleStamp();
+        settings.set(key, QJsonValue(false));
+        QTRY_COMPARE(captions.styleStamp(), seen + 1); // the controller has read the "off"
+        settings.set(key, QJsonValue(true));
+        QTRY_VERIFY(captions.isOn());
+        settings.set(key, std::nullopt);
+        settings.set(QStringLiteral("accessibility.captionSize"), std::nullopt);
+    }
+
+    // The first "cc" of a meeting asks for one announcement, even when the packet is dropped.
+    void announcedOnce()
+    {
+        FakeBridge bridge;
+        bridge.e2ee = false;
+        CaptionsController captions(&bridge);
+        QStringList said;
+        connect(&captions, &CaptionsController::announce, this, [&said](const QString &t) { said << t; });
+        captions.setInRoom(true);
+        bridge.deliver(QStringLiteral("cc_want"), R"({"type":"cc_want","on":true})", QStringLiteral("bob"));
+        QVERIFY(said.isEmpty());
+        bridge.deliver(QString(), R"({"type":"cc","text":"dropped in an ordinary meeting"})", QStringLiteral("bob"));
+        bridge.deliver(QString(), R"({"type":"cc","text":"again"})", QStringLiteral("bob"));
+        QCOMPARE(said, QStringList{QStringLiteral("Closed captioning is available")});
+        QVERIFY(captions.lines().isEmpty());
+    }
+
+    // While this computer shares, the lines go to the captions window instead of the box; while
+    // the picker is open, neither shows.
+    void sharingMovesTheLines()
+    {
+        FakeBridge bridge;
+        CaptionsController captions(&bridge);
+        captions.setInRoom(true);
+        captions.setOn(true);
+        bridge.deliver(QString(), R"({"type":"cc","text":"hello"})", QStringLiteral("bob"));
+        QVERIFY(captions.boxVisible() && !captions.shareVisible());
+        ScShareState::shared().setSharing(true);
+        QVERIFY(!captions.boxVisible());
+        QVERIFY(captions.shareVisible());
+        QCOMPARE(captions.blocks()->tail().size(), 1);
+        ScShareState::shared().setPickerOpen(true);
+        QVERIFY(!captions.boxVisible() && !captions.shareVisible());
+        ScShareState::shared().setPickerOpen(false);
+        ScShareState::shared().setSharing(false);
+        QVERIFY(captions.boxVisible() && !captions.shareVisible());
+    }
+
     void words_data()
     {
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<bool>("same");
-        QTest::newRow("case, space and marks") << "¡Hola, Señor!" << "hola señor" << true;
-        QTest::newRow("Urdu full stop and Arabic comma") << "سبق۔ ،" << "سبق" << true;
-        QTest::newRow("contained, 11 units") << "hello world again" << "worldagai" << false;
-        QTest::newRow("contained, 12 units") << "hello world again and more" << "worldagainan" << true;
-        QTest::newRow("empty") << "..." << "..." << false;
+        QTest::newRow("case, space and marks") << "¡Hola, Señor!"
+                                               << "hola señor" << true;
+        QTest::newRow("Urdu full stop and Arabic comma") << "سبق۔ ،"
+                                                         << "سبق" << true;
+        QTest::newRow("contained, 11 units") << "hello world again"
+                                             << "worldagai" << false;
+        QTest::newRow("contained, 12 units") << "hello world again and more"
+                                             << "worldagainan" << true;
+        QTest::newRow("empty") << "..."
+                               << "..." << false;
     }
     void words()
     {

@@ -11,6 +11,7 @@
 
 #include "AudioBuffer.h"
 
+#include <QJsonDocument>
 #include <QTest>
 
 #include <cmath>
@@ -82,10 +83,14 @@ class TstCaptionsSeats : public QObject
         deps.rooms = &s->rooms;
         deps.audio = &s->audio;
         FakeClock *clock = &w->clock;
-        deps.uptimeMs = [clock] { return clock->at.toMSecsSinceEpoch(); };
+        deps.uptimeMs = [clock] {
+            return clock->at.toMSecsSinceEpoch();
+        };
         s->session = std::make_unique<MeetingSession>(j, deps);
         // As the meeting window's root model wires it.
         s->captions = std::make_unique<CaptionsController>(s->session.get());
+        // The world's clock: lines fade only as the test moves it, never while whisper works.
+        s->captions->setClock([clock] { return double(clock->at.toMSecsSinceEpoch()) / 1000.0; });
         CaptionsController *captions = s->captions.get();
         MeetingSession *session = s->session.get();
         QObject::connect(session, &MeetingSession::stateChanged, captions,
@@ -127,9 +132,9 @@ private slots:
     void phraseReachesTheOtherSeatUnderTheSpeakersName()
     {
         QVERIFY(!w->signInTeacher().isEmpty());
-        const Api::Result mode = QCoro::waitFor(
-            Api::call(QStringLiteral("POST"), QStringLiteral("/meetings/") + kOpenMeeting + QStringLiteral("/host/e2ee"),
-                      QJsonValue(QJsonObject{{QStringLiteral("mode"), QStringLiteral("e2ee")}}), w->teacherToken));
+        const Api::Result mode = QCoro::waitFor(Api::call(
+            QStringLiteral("POST"), QStringLiteral("/meetings/") + kOpenMeeting + QStringLiteral("/host/e2ee"),
+            QJsonValue(QJsonObject{{QStringLiteral("mode"), QStringLiteral("e2ee")}}), w->teacherToken));
         QVERIFY(bool(mode));
         Seat *teacher = join(true, QStringLiteral("Teacher"));
         QVERIFY(teacher);
@@ -162,7 +167,8 @@ private slots:
         for (int b = 0; b < 350; ++b) { // 0.5 s quiet, 1.5 s of a tone, 1.5 s quiet, in 10 ms blocks
             float *x = block.buffer().channel(0);
             for (int i = 0; i < 480; ++i, ++n)
-                x[i] = b >= 50 && b < 200 ? float(0.45 * std::sin(2 * std::numbers::pi * 300 * double(n) / 48000)) : 0.0f;
+                x[i] =
+                    b >= 50 && b < 200 ? float(0.45 * std::sin(2 * std::numbers::pi * 300 * double(n) / 48000)) : 0.0f;
             ada->audio.renderLocal(block.buffer());
         }
         QVERIFY(QTest::qWaitFor([&] { return ada->captions->lines().size() == 3; }, 60000));
@@ -171,6 +177,109 @@ private slots:
         QCOMPARE(heard.name, QStringLiteral("Ada"));
         QCOMPARE(heard.text, ada->captions->lines().last().text);
         local.stop();
+    }
+
+    // In an ordinary meeting: the spoken language and the wish for captions reach the other seat;
+    // a language to read in is checked with the service and new lines come back translated.
+    void wishesLanguagesAndTranslation()
+    {
+        Seat *teacher = join(true, QStringLiteral("Teacher"));
+        QVERIFY(teacher);
+        Seat *ada = join(false, QStringLiteral("Ada"));
+        QVERIFY(ada);
+        QList<QJsonObject> heard;
+        ada->session->onData([&heard](const QString &, const QByteArray &payload, const std::optional<QString> &) {
+            heard.append(QJsonDocument::fromJson(payload).object());
+        });
+        auto got = [&heard](const QString &type, const QJsonValue &value, const char *key) {
+            return std::any_of(heard.begin(), heard.end(), [&](const QJsonObject &o) {
+                return o.value(QLatin1String("type")).toString() == type && o.value(QLatin1String(key)) == value;
+            });
+        };
+        const QString teacherId = teacher->session->room()->localParticipant().identity();
+        // The spoken language goes out soon after the room connects, and at once when it changes.
+        QVERIFY(QTest::qWaitFor([&] { return got(QStringLiteral("cc_lang"), QString(), "lang"); }, 5000));
+        SettingsStore::shared().set(QStringLiteral("accessibility.captionSpeakLanguage"), QJsonValue("ur"));
+        QVERIFY(QTest::qWaitFor([&] { return got(QStringLiteral("cc_lang"), QStringLiteral("ur"), "lang"); }, 1500));
+
+        teacher->captions->setOn(true);
+        QVERIFY(QTest::qWaitFor([&] { return ada->captions->wishes().contains(teacherId); }, 3000));
+        QVERIFY(got(QStringLiteral("cc_want"), true, "on"));
+        teacher->captions->setOn(false);
+        QVERIFY(QTest::qWaitFor([&] { return !ada->captions->wishes().contains(teacherId); }, 3000));
+
+        ada->captions->setOn(true);
+        QVERIFY(ada->captions->translationAllowed());
+        ada->captions->setReadLanguage(3); // French
+        QCOMPARE(ada->captions->translationStatus(), int(CaptionsController::Translation::Checking));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return ada->captions->translationStatus() == int(CaptionsController::Translation::Ready); }, 5000));
+        ada->captions->addOwnLine(QStringLiteral("Good morning everyone"), QStringLiteral("en"));
+        QCOMPARE(ada->captions->shownLines().last().text, QStringLiteral("[As spoken] Good morning everyone"));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return ada->captions->shownLines().last().text == QStringLiteral("Bon matin tout le monde"); },
+            5000));
+        QCOMPARE(ada->captions->shownLines().last().who, QStringLiteral("Ada"));
+        // Back to the spoken language: the lines go, nothing is asked.
+        ada->captions->setReadLanguage(0);
+        QCOMPARE(ada->captions->translationStatus(), int(CaptionsController::Translation::Idle));
+        QVERIFY(ada->captions->shownLines().isEmpty());
+        SettingsStore::shared().set(QStringLiteral("accessibility.captionSpeakLanguage"), std::nullopt);
+    }
+
+    // A refused check, a failed line or a garbled answer: translation says it is unavailable and
+    // the line keeps showing as spoken; choosing the language again retries.
+    void translationFailures_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("check refused") << "GET" << 403 << QByteArray(R"({"message":"Forbidden"})");
+        QTest::newRow("line, server error") << "POST" << 500 << QByteArray(R"({"message":"broken"})");
+        QTest::newRow("line, garbage") << "POST" << 200 << QByteArray("<html>not json");
+        QTest::newRow("check, no captions mode")
+            << "GET" << 200 << QByteArray(R"({"enabled":true,"modes":{},"languages":["fr"]})");
+    }
+    void translationFailures()
+    {
+        QFETCH(QString, method);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        Seat *ada = join(false, QStringLiteral("Ada"));
+        QVERIFY(ada);
+        CaptionsController &c = *ada->captions;
+        c.setOn(true);
+        const QString path = QStringLiteral("/v1/meetings/") + ada->session->meetingId() + QStringLiteral("/translate");
+        w->shell.service().injectFault(method, path, {status, body, 0, -1});
+        c.setReadLanguage(3);
+        const int unavailable = int(CaptionsController::Translation::Unavailable);
+        if (method == u"POST") {
+            QVERIFY(QTest::qWaitFor(
+                [&] { return c.translationStatus() == int(CaptionsController::Translation::Ready); }, 5000));
+            c.addOwnLine(QStringLiteral("Open your books"), QStringLiteral("en"));
+        }
+        QVERIFY(QTest::qWaitFor([&] { return c.translationStatus() == unavailable; }, 5000));
+        QCOMPARE(c.translationNote(), QStringLiteral("Translation unavailable. Select a language to retry."));
+        if (method == u"POST")
+            QCOMPARE(c.shownLines().last().text, QStringLiteral("[As spoken] Open your books"));
+        w->shell.service().clearFaults();
+        c.setReadLanguage(3);
+        QVERIFY(QTest::qWaitFor([&] { return c.translationStatus() == int(CaptionsController::Translation::Ready); },
+                                5000));
+    }
+
+    // Without the meeting's chat token the service refuses the route itself.
+    void translationRouteNeedsTheChatToken()
+    {
+        Seat *ada = join(false, QStringLiteral("Ada"));
+        QVERIFY(ada);
+        Api::Extra none;
+        const Api::Result r = QCoro::waitFor(
+            Api::call(QStringLiteral("GET"),
+                      QStringLiteral("/meetings/") + ada->session->meetingId() + QStringLiteral("/translate"),
+                      std::nullopt, QString(), none));
+        QVERIFY(!r);
+        QCOMPARE(r.error().failure.status, 401);
     }
 };
 

@@ -4,6 +4,8 @@
 #include "SettingsStore.h"
 #include "TestEnv.h"
 
+#include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
@@ -276,6 +278,63 @@ private slots:
         QCOMPARE(spread(*after, 60, 36), 255);
         QVERIFY(spread(*after, 4, 4) < 60);
         fx.setMaskSource(nullptr);
+    }
+
+    // A chosen picture replaces the outside of the person, the blur shows until a mask is there.
+    void pictureOutsideThePerson()
+    {
+        QTemporaryDir dir;
+        QImage red(64, 36, QImage::Format_RGB32);
+        red.fill(qRgb(255, 0, 0));
+        const QString path = dir.filePath(QStringLiteral("red.png"));
+        QVERIFY(red.save(path));
+        settings({{"bgMode", 2}, {"bgImage", path}});
+        MtVideoFx fx;
+        fx.sync(true);
+        const VideoFrame in = checkerFrame(128, 72);
+        const auto unmasked = fx.process(in);
+        QVERIFY(unmasked);
+        // No mask yet: the blur, not the picture, so nothing of the room shows and the person is not hidden.
+        QVERIFY(std::abs(int(pixel(*unmasked, 4, 4)[2]) - int(pixel(*unmasked, 4, 4)[1])) < 40);
+
+        TestMasks masks;
+        masks.left = 0.25;
+        masks.top = 0.0;
+        masks.width = 0.5;
+        fx.setMaskSource(&masks);
+        const auto after = fx.process(in);
+        QVERIFY(after);
+        const uint8_t *outside = pixel(*after, 4, 4);
+        QVERIFY2(outside[2] > 240 && outside[1] < 16 && outside[0] < 16,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(outside[2]).arg(outside[1]).arg(outside[0])));
+        // The person keeps the camera's own picture.
+        int lo = 255, hi = 0;
+        for (int x = 60; x < 68; ++x) {
+            lo = std::min<int>(lo, pixel(*after, x, 36)[1]);
+            hi = std::max<int>(hi, pixel(*after, x, 36)[1]);
+        }
+        QCOMPARE(hi - lo, 255);
+        fx.setMaskSource(nullptr);
+        settings({});
+        fx.sync(true);
+    }
+
+    // A frame overlay alone is drawn into every frame, with nothing else switched on.
+    void frameOverlayAlone()
+    {
+        settings({{"video.zoomFilter", "frame:neon"}});
+        MtVideoFx fx;
+        fx.sync(true);
+        const VideoFrame in = nv12Frame(128, 72, 0x808080);
+        const auto out = fx.process(in);
+        QVERIFY(out);
+        QCOMPARE(out->buffer->format(), PixelFormat::Bgra);
+        const uint8_t *edge = pixel(*out, 1, 1), *middle = pixel(*out, 64, 36);
+        QVERIFY(std::abs(int(middle[1]) - 128) < 4);
+        QVERIFY(std::abs(int(edge[1]) - int(middle[1])) > 20 || std::abs(int(edge[2]) - int(middle[2])) > 20);
+        settings({});
+        fx.sync(true);
+        QCOMPARE(fx.process(in)->buffer, in.buffer);
     }
 
     // Auto-framing alone asks beside the camera on every third frame, one request at a time.

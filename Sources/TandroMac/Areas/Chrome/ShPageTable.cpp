@@ -13,7 +13,7 @@ const QHash<int, QString> &pages()
         {1, QStringLiteral("/qt/qml/Tandro/Meetings/qml/ShMeetingsPage.qml")},
         {2, QStringLiteral("/qt/qml/Tandro/Recordings/qml/RecHubPageView.qml")},
         {4, QStringLiteral("/qt/qml/Tandro/Pages/qml/SchedulerPageView.qml")},
-        {5, QStringLiteral("/qt/qml/Tandro/Pages/qml/ContactsPageView.qml")},
+        {5, QStringLiteral("/qt/qml/Tandro/Contacts/qml/ContactsPageView.qml")},
         {6, QStringLiteral("/qt/qml/Tandro/Whiteboard/qml/WhiteboardPageView.qml")},
         {7, QStringLiteral("/qt/qml/Tandro/Tasks/qml/TasksPageView.qml")},
         {23, QStringLiteral("/qt/qml/Tandro/Chat/qml/ChatPageView.qml")},
@@ -21,7 +21,7 @@ const QHash<int, QString> &pages()
     return table;
 }
 
-const QString kActivity = QStringLiteral("/qt/qml/Tandro/Pages/qml/PgActivityView.qml");
+const QString kActivity = QStringLiteral("/qt/qml/Tandro/Activity/qml/PgActivityView.qml");
 const QString kAgenda = QStringLiteral("/qt/qml/Tandro/Home/qml/ShAgendaCard.qml");
 const QString kHelp = QStringLiteral("/qt/qml/Tandro/Help/qml/ShHelpPanel.qml");
 

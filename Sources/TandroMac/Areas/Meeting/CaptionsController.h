@@ -1,19 +1,24 @@
 #pragma once
 // The captions of one meeting: the caption packets of the room's data channel, merged from the
 // caption service and the participants' own devices, kept as the last few lines with their
-// speakers' names. The caption box is not part of this build yet, so `available` stays false
-// and the controls say so.
+// speakers' names and faded out; the wish for captions and the spoken language sent to the
+// room; translation of new lines through the service; what the caption box, its menus and the
+// captions window while sharing draw.
 
+#include "CcBlockModel.h"
 #include "MeetingBridge.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QQmlEngine>
+#include <QTimer>
 
 #include <functional>
 
 class CcLocalCaptions;
 class QJsonObject;
+class QWindow;
 
 struct CcLine
 {
@@ -39,17 +44,36 @@ class CaptionsController : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the meeting's root model")
-    Q_PROPERTY(bool isOn READ isOn NOTIFY changed)
-    Q_PROPERTY(bool available READ available CONSTANT)
+    Q_PROPERTY(bool isOn READ isOn WRITE setOn NOTIFY changed)
+    Q_PROPERTY(bool available READ available NOTIFY changed)
+    Q_PROPERTY(QString unavailableReason READ unavailableReason NOTIFY changed)
+    Q_PROPERTY(bool inClass READ inRoom NOTIFY changed)
+    Q_PROPERTY(bool boxVisible READ boxVisible NOTIFY shownChanged)
+    Q_PROPERTY(bool shareVisible READ shareVisible NOTIFY shownChanged)
+    Q_PROPERTY(CcBlockModel *blocks READ blocks CONSTANT)
+    Q_PROPERTY(QString headNote READ headNote NOTIFY shownChanged)
+    Q_PROPERTY(bool dotVisible READ dotVisible NOTIFY shownChanged)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY shownChanged)
+    Q_PROPERTY(double fade READ fade NOTIFY fadeChanged)
+    Q_PROPERTY(double newestOpacity READ newestOpacity NOTIFY fadeChanged)
+    Q_PROPERTY(int readLanguage READ readLanguage NOTIFY translationChanged)
+    Q_PROPERTY(int translationStatus READ translationStatus NOTIFY translationChanged)
+    Q_PROPERTY(int styleStamp READ styleStamp NOTIFY styleChanged)
+    Q_PROPERTY(double boxWidth READ boxWidth WRITE setBoxWidth NOTIFY styleChanged)
 
 public:
+    enum class Translation { Idle, Checking, Ready, Unavailable };
     static constexpr int kMaxLines = 6;
 
     explicit CaptionsController(MeetingBridge *bridge, QObject *parent = nullptr);
 
     bool isOn() const { return m_on; }
-    static bool available() { return false; }
-    Q_INVOKABLE void toggle() {}
+    void setOn(bool on);
+    Q_INVOKABLE void toggle() { setOn(!m_on); }
+    // The toolbar and the More menu open the caption menus through the caption layer.
+    Q_INVOKABLE void askMenu(int which) { emit menuWanted(which); }
+    bool available() const;
+    QString unavailableReason() const;
 
     // Seconds of a monotonic clock; tests set their own.
     void setClock(std::function<double()> now) { m_now = std::move(now); }
@@ -64,26 +88,120 @@ public:
     QString selfName() const;
     // The on-device recogniser's phrases become this user's own lines.
     void hearLocally(CcLocalCaptions *local);
+    // Who wants captions now: sender identity → when the wish was last heard.
+    const QHash<QString, double> &wishes() const { return m_wishes; }
+    // Participants whose wish was heard in the last 20 s.
+    bool othersWant() const;
+
+    bool boxVisible() const { return m_boxVisible; }
+    bool shareVisible() const { return m_shareVisible; }
+    CcBlockModel *blocks() { return &m_blocks; }
+    const QList<CcShownLine> &shownLines() const { return m_blocks.lines(); }
+    QString headNote() const { return m_headNote; }
+    bool dotVisible() const { return m_dotVisible; }
+    QString statusText() const { return m_statusText; }
+    double fade() const { return m_fade; }
+    double newestOpacity() const { return m_newestOpacity; }
+    int readLanguage() const { return m_readLanguage; }
+    int translationStatus() const { return int(m_translation); }
+    int styleStamp() const { return m_styleStamp; }
+    double boxWidth() const { return m_boxWidth; }
+    void setBoxWidth(double w);
+
+    Q_INVOKABLE bool translationAllowed() const;
+    Q_INVOKABLE QString translationBlockReason() const;
+    Q_INVOKABLE void setReadLanguage(int index);
+    // A sentence for the read-language menu's second line, empty when none.
+    Q_INVOKABLE QString translationNote() const;
+    // The captions window while sharing stays out of the shared picture.
+    Q_INVOKABLE void shareWindowShown(QWindow *window);
+    // Opens the accessibility settings page.
+    Q_INVOKABLE void openSettings();
+    std::function<void()> settingsOpener;
+
+    // Timer steps, public so that tests drive them with their own clock.
+    void tick();
+    void wantTick();
+    void speakTick();
+    int sourceState() const;
 
 signals:
     void changed();
     void linesChanged();
+    void shownChanged();
+    void fadeChanged();
+    void translationChanged();
+    void styleChanged();
+    // A screen-reader announcement for the meeting's window.
+    void announce(const QString &text);
+    void menuWanted(int which);
 
 private:
     void onPacket(const QString &fromId, const QString &name, const QString &type, const QJsonObject &o);
     void onMessage(const QString &name, const QString &text);
     std::optional<QString> displayName(const QString &identity) const;
     QString selfIdentity() const;
+    bool connected() const;
+    bool autoCaptionsAllowed() const;
+    void enterRoom();
+    void exitRoom();
+    void setShown(bool on);
+    void settingsChanged();
+    void wantSync();
+    void sendWant(bool on);
+    void sendSpeak();
+    void sendJson(const QJsonObject &o, const QString &type);
+    void startCapTimer();
+    void render();
+    void updateNewestOpacity();
+    void announceOnce();
+    void translationPump();
+    void translationRequest(quint64 lineId, const QString &source);
 
     MeetingBridgeRef m_bridge;
     std::function<double()> m_now;
     bool m_inRoom = false;
+    bool m_left = false;
     bool m_on = false;
     bool m_available = false;
+    bool m_a11ySaid = false;
+    bool m_everConnected = false;
+    bool m_lastAlways = false;
     QList<CcLine> m_lines;
     quint64 m_lineId = 0;
+    double m_lineIn = 0;
+    double m_last = 0;
     quint64 m_sentSeq = 0;
     QList<CcSeen> m_seen;
     double m_srvAt = 0;
     bool m_srvEver = false;
+    double m_srcFrom = 0;
+    int m_srcShown = -1;
+    bool m_wantOn = false;
+    double m_wantSent = 0;
+    double m_speakSent = 0;
+    QString m_lastSpeakCode;
+    QHash<QString, double> m_wishes;
+
+    quint64 m_epoch = 0;
+    bool m_translationBusy = false;
+    quint64 m_triedLine = 0;
+    double m_nextTranslation = 0;
+    Translation m_translation = Translation::Idle;
+    int m_readLanguage = 0;
+
+    bool m_boxVisible = false;
+    bool m_shareVisible = false;
+    CcBlockModel m_blocks;
+    QString m_headNote = QStringLiteral("Listening…");
+    bool m_dotVisible = true;
+    QString m_statusText;
+    double m_fade = 1.0;
+    double m_newestOpacity = 1.0;
+    int m_styleStamp = 0;
+    double m_boxWidth = 0;
+
+    QTimer m_capTimer;
+    QTimer m_wantTimer;
+    QTimer m_speakTimer;
 };

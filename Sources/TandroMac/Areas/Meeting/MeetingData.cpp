@@ -16,6 +16,14 @@ void MeetingSession::send(const QString &topic, const QByteArray &payload, bool 
     m_dataChannel->send(topic, payload, reliable);
 }
 
+bool MeetingSession::sendTo(const QString &topic, const QByteArray &payload, const QStringList &to, bool reliable)
+{
+    if (!inRoom() || !room() || to.isEmpty())
+        return false;
+    publishRaw(payload, topic, to, reliable, nullptr);
+    return true;
+}
+
 bool MeetingSession::sendSealed(const QByteArray &payload)
 {
     MtE2eeLink *link = e2eeLink();

@@ -1,5 +1,6 @@
 #include "MeetingSession.h"
 
+#include "FxEngine.h"
 #include "MtAudioHardware.h"
 #include "MtRoomEvents.h"
 #include "MtRun.h"
@@ -65,6 +66,8 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
     watchDevices();
     m_events = new MtRoomEvents(this);
     connect(m_events, &MtRoomEvents::ready, this, &MeetingSession::drainEvents);
+    // A background picture or video that cannot be used is named to the user.
+    connect(&FxEngine::shared(), &FxEngine::noticeRaised, this, [this](const QString &text) { noticeFor(text, 5000); });
     m_recorder = new MeetingRecording(*this);
     m_hostTools = new MeetingHostTools(*this);
     m_policy = new MeetingPolicy(*this);

@@ -239,6 +239,7 @@ public:
     bool isE2EE() const override { return m_encryption->isE2EE(); }
     void onData(DataHandler handler) override { m_dataChannel->onData(std::move(handler)); }
     void send(const QString &topic, const QByteArray &payload, bool reliable) override;
+    bool sendTo(const QString &topic, const QByteArray &payload, const QStringList &to, bool reliable) override;
     bool sendSealed(const QByteArray &payload) override;
 
     const MtPhase &mtPhase() const { return m_mtPhase; }

@@ -1,5 +1,6 @@
 #include "MtVideoFx.h"
 
+#include "FxEngine.h"
 #include "PictureConvert.h"
 #include "PictureOps.h"
 #include "SegRefine.h"
@@ -110,6 +111,7 @@ void MtVideoFx::sync(bool allowBackground)
         tdx_fx_seg_reset();
     if (next != old || (first && next != MtFxPrefs{}))
         TdxLog::line(QStringLiteral("effects: ") + next.summary());
+    FxEngine::shared().sync(next.enabled, next.bgMode, next.bgImage);
 }
 
 bool MtVideoFx::backgroundAllowed() const
@@ -196,7 +198,7 @@ std::optional<VideoFrame> MtVideoFx::process(const VideoFrame &frame)
     }
     const int user = p.enabled ? p.rotation : 0;
     const VideoRotation outRotation = rotated(frame.rotation, user);
-    if (p.idle())
+    if (p.idle() && !FxEngine::shared().choice().drawsSomething())
         return outRotation == frame.rotation ? frame : withRotation(frame, outRotation);
     if (frame.isNull() || frame.width() < 32 || frame.height() < 32)
         return frame;
@@ -292,9 +294,11 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
             matte = video::scaleMatte(mask->bytes.data(), mask->width, mask->height, mask->width, m_matte.data(), w, h);
         }
         if (p.backgroundWanted()) {
-            // A still picture is not built yet: mode 2 shows the blur, as while a picture loads.
+            // Mode 2 puts the picture or video outside the person; the blur shows until it is there.
+            const bool picture = p.bgMode == 2 && matte && FxEngine::shared().background(w, h, m_back);
             video::Bgra back = packed(m_back, w, h);
-            video::blurQuarter(pic, h * 36.0 / 720.0, back, m_blurWork);
+            if (!picture)
+                video::blurQuarter(pic, h * 36.0 / 720.0, back, m_blurWork);
             if (matte) {
                 video::ConstBgra front = pic;
                 if (p.portrait) {
@@ -323,6 +327,8 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
     if (p.filter > 0)
         if (const auto *cube = gradeCube(p.filter))
             cube->apply(pic.data, pic.stride, w, h);
+    if (p.enabled)
+        FxEngine::shared().finish(pic.data, w, h, pic.stride, FxEngine::shared().choice());
     if (p.autoFrame) {
         frameStep(goal, w, h, m_pic, m_back);
         pic.data = m_pic.data();

@@ -183,29 +183,9 @@ void PgWbMeeting::send(const QString &text, const QStringList &to)
             bridge->send(QString(), t.toUtf8(), true);
         return;
     }
-    QList<QByteArray> payloads;
+    // Through the meeting's one send queue, so an answer never overtakes an edit sent before it.
     for (const QString &t : texts)
-        payloads.append(t.toUtf8());
-    sendTo(payloads, to);
-}
-
-QCoro::Task<> PgWbMeeting::sendTo(QList<QByteArray> payloads, QStringList to)
-{
-    QPointer<PgWbMeeting> self(this);
-    for (const QByteArray &payload : payloads) {
-        if (!self)
-            co_return;
-        MeetingBridge *bridge = m_bridge.get();
-        tandro::room::RoomClient *room = bridge ? bridge->room() : nullptr;
-        if (!room)
-            co_return;
-        tandro::room::DataPublishOptions options;
-        options.destinationIdentities = to;
-        options.reliable = true;
-        const auto result = co_await room->localParticipant().publishData(payload, options);
-        if (!result)
-            co_return;
-    }
+        bridge->sendTo(QString(), t.toUtf8(), to, true);
 }
 
 QString PgWbMeeting::openMessage() const

@@ -106,7 +106,6 @@ private:
     };
     void handle(const QString &sender, const QString &text, int depth);
     void send(const QString &text, const QStringList &to = {});
-    QCoro::Task<> sendTo(QList<QByteArray> payloads, QStringList to);
     QString openMessage() const;
     void showOverlay();
     void startTick();

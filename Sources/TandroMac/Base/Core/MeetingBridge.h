@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -31,6 +32,16 @@ public:
     // Handlers accumulate; there is no removal.
     virtual void onData(DataHandler handler) = 0;
     virtual void send(const QString &topic, const QByteArray &payload, bool reliable) = 0;
+    // To the listed participants only, in order with everything else sent; false when this
+    // meeting cannot send to a few.
+    virtual bool sendTo(const QString &topic, const QByteArray &payload, const QStringList &to, bool reliable)
+    {
+        static_cast<void>(topic);
+        static_cast<void>(payload);
+        static_cast<void>(to);
+        static_cast<void>(reliable);
+        return false;
+    }
     // Sends only sealed by the meeting's end-to-end encryption; false when it cannot seal.
     virtual bool sendSealed(const QByteArray &payload)
     {

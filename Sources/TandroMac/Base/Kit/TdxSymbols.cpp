@@ -95,6 +95,7 @@ const QHash<QString, Drawing> &drawings()
          {S(QStringLiteral("M4 8V5.5A1.5 1.5 0 0 1 5.5 4H8M10.5 4h3M16 4h2.5A1.5 1.5 0 0 1 20 5.5V8M20 10.5v3M20 "
                            "16v2.5a1.5 1.5 0 0 1-1.5 1.5H16M13.5 20h-3M8 20H5.5A1.5 1.5 0 0 1 4 18.5V16M4 13.5v-3")),
           S(QStringLiteral("M9.9 9.9a2.2 2.2 0 1 1 3.2 2c-.6.3-1.1.8-1.1 1.5v.3")), F(circle(12, 16.3, 0.95))}},
+        {QStringLiteral("record.circle"), {S(circle(12, 12, 8.5)), F(circle(12, 12, 4))}},
         {QStringLiteral("note.text"),
          {S(rounded(4.5, 3.5, 19.5, 20.5, 2)), S(QStringLiteral("M8 8.5h8M8 12h8M8 15.5h5"))}},
         {QStringLiteral("chevron.down"), {S(QStringLiteral("M5.5 9l6.5 6.5 6.5-6.5"))}},

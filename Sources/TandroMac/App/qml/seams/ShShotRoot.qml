@@ -1,4 +1,5 @@
 import QtQuick
+import Tandro.Effects
 import Tandro.Meeting.Views
 import Tandro.ShellKit
 
@@ -14,6 +15,14 @@ Rectangle {
         anchors.fill: parent
         active: ["captions", "sharebar", "picker", "annotate", "remote"].indexOf(shot.shotId) >= 0
         sourceComponent: ScShotPreview {
+            kind: shot.shotId
+        }
+    }
+    // The effects gallery's pages.
+    Loader {
+        anchors.fill: parent
+        active: ["avatars", "stickers", "studio", "selftest"].indexOf(shot.shotId) >= 0
+        sourceComponent: FxShotPreview {
             kind: shot.shotId
         }
     }

@@ -220,7 +220,15 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
             s.setMenu(MtMenu::HostTools);
         else if (action == QLatin1String("info"))
             s.setMenu(MtMenu::Info);
-        else if (action == QLatin1String("tasks") && !s.meetingId().isEmpty() && s.isSignedIn())
+        else if (action == QLatin1String("captions") || action == QLatin1String("captionLanguage")) {
+            s.closeMenu();
+            if (CaptionsController *captions = s.captionsController()) {
+                if (action == QLatin1String("captions"))
+                    captions->toggle();
+                else
+                    captions->askMenu(2);
+            }
+        } else if (action == QLatin1String("tasks") && !s.meetingId().isEmpty() && s.isSignedIn())
             s.setMenu(MtMenu::Tasks);
         else if (action == QLatin1String("chat") || action == QLatin1String("participants") ||
                  action == QLatin1String("settings")) {
@@ -359,7 +367,9 @@ QVariantList MtMenuModel::moreTilesFor(const MoreState &m)
         out << tile(QStringLiteral("Participants"), QStringLiteral("people"), QStringLiteral("participants"),
                     pinOf(16));
     if (!m.captionsPinned && (m.host || m.captionsAllowed)) {
-        const QString reason = m.captionsBuilt ? QString() : MtBars::notYet(QStringLiteral("Live captions"));
+        const QString reason = m.captionsBuilt                  ? QString()
+                               : !m.captionsReason.isEmpty() ? m.captionsReason
+                                                             : MtBars::notYet(QStringLiteral("Live captions"));
         out << tile(m.captionsOn ? QStringLiteral("Hide captions") : QStringLiteral("Show captions"),
                     QStringLiteral("captions"), QStringLiteral("captions"), 32, reason)
             << tile(QStringLiteral("Caption language"), QStringLiteral("globe"), QStringLiteral("captionLanguage"), 0,
@@ -401,6 +411,8 @@ QVariantList MtMenuModel::moreTiles(int folded, QObject *share, QObject *caption
     m.captionsAllowed = MtBars::captionsPinned(true, false, s.grantSettings());
     m.captionsOn = captions && captions->property("isOn").toBool();
     m.captionsBuilt = captions && captions->property("available").toBool();
+    if (captions)
+        m.captionsReason = captions->property("unavailableReason").toString();
     m.sharing = share && share->property("isSharing").toBool();
     m.shareBuilt = share && share->property("available").toBool();
     m.recording = s.recording();

@@ -39,6 +39,8 @@ public:
         bool captionsAllowed = true;
         bool captionsOn = false;
         bool captionsBuilt = false;
+        // Why captions cannot run now; empty for the general "not yet" sentence.
+        QString captionsReason;
         bool sharing = false;
         bool shareBuilt = false;
         bool recording = false;

@@ -2,6 +2,7 @@
 
 #include "MeetingWindowBehaviour.h"
 #include "MtMeetingMaker.h"
+#include "MtPrejoin.h"
 
 MtRootModel::MtRootModel(const MeetingJoin &join, MtMeetingMaker &sessions, QObject *parent)
     : QObject(parent)
@@ -16,6 +17,13 @@ MtRootModel::MtRootModel(const MeetingJoin &join, MtMeetingMaker &sessions, QObj
     m_dual = new MtDualShare(*m_session, this);
     m_session->setShareController(m_share);
     m_session->setCaptionsController(m_captions);
+    MeetingSession *session = m_session;
+    connect(m_captions, &CaptionsController::announce, session,
+            [session](const QString &text) { emit session->announce(text, true); });
+    m_captions->settingsOpener = [session] {
+        if (session->prejoin())
+            session->prejoin()->openSettings(QStringLiteral("Accessibility"));
+    };
 }
 
 void MtRootModel::start()

@@ -3,6 +3,7 @@ import Tandro.ShellKit
 import Tandro.Meeting
 import Tandro.Meeting.Views
 import Tandro.Whiteboard
+import Tandro.Captions
 
 // The room: the top bar, the stage with its overlays, the toolbar and the side panel, with the
 // menu layer, the cards and the dialogs over them. Bars collapse when hidden, never vanish.
@@ -95,6 +96,10 @@ Item {
                         anchors.fill: parent
                         session: roomView.session
                     }
+                    CcLayer {
+                        anchors.fill: parent
+                        ctl: roomView.captions
+                    }
                     Loader {
                         anchors.fill: parent
                         active: roomView.session.x.audioTest
@@ -154,6 +159,10 @@ Item {
                 }
             }
         }
+    }
+
+    CcShareWindow {
+        ctl: roomView.captions
     }
 
     MtMenuLayer {

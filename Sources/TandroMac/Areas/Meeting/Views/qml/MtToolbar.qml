@@ -142,12 +142,14 @@ Rectangle {
             tip: label
             minWidth: 90
             anchorName: "captions"
+            objectName: "toolCaptions"
             room: bar.room
             hasCaret: true
             caretTip: "Caption options"
             available: bar.captions !== null && bar.captions.available
-            unavailableTip: MtBars.notYet("Live captions")
+            unavailableTip: bar.captions ? bar.captions.unavailableReason : MtBars.notYet("Live captions")
             onActivated: bar.captions.toggle()
+            onCaretActivated: bar.captions.askMenu(0)
             MtLineIcon { anchors.fill: parent; data: MtIcons.captions; lineWidth: 1.5 }
         }
         MtToolCell {

@@ -1,0 +1,90 @@
+#include "CcPlace.h"
+
+#include "CcStyle.h"
+#include "SettingsStore.h"
+
+#include <QJsonValue>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+double stored(const char *key)
+{
+    const QJsonValue v = SettingsStore::shared().value(QLatin1String(key));
+    return v.isDouble() ? v.toDouble() : std::numeric_limits<double>::quiet_NaN();
+}
+
+double minHeight()
+{
+    return CcPlace::rowHeight() + CcPlace::kChromeV;
+}
+
+} // namespace
+
+bool CcPlace::poppedOut()
+{
+    return SettingsStore::shared().intValue(QStringLiteral("accessibility.captionPosition"), 1) == 1;
+}
+
+void CcPlace::togglePosition()
+{
+    SettingsStore::shared().setValue(QStringLiteral("accessibility.captionPosition"), poppedOut() ? 0 : 1);
+}
+
+double CcPlace::dockedWidth(double stageWidth)
+{
+    if (stageWidth <= 0)
+        return 860;
+    return std::clamp<double>(std::round(stageWidth * 0.66), 440, 1100);
+}
+
+double CcPlace::rowHeight()
+{
+    return std::round(CcStyle::textSize() * 1.42);
+}
+
+QRectF CcPlace::popRect(double stageW, double stageH)
+{
+    const double W = stageW <= 0 ? 800 : stageW;
+    const double H = stageH <= 0 ? 450 : stageH;
+    const double hMin = minHeight();
+    const double wantW =
+        std::isnan(stored("accessibility.captionPopW")) ? std::min(W - 40, 560.0) : stored("accessibility.captionPopW");
+    const double w = std::min(std::max(W, kMinW), std::max(wantW, kMinW));
+    const double wantH = std::isnan(stored("accessibility.captionPopH")) ? 2 * rowHeight() + kChromeV
+                                                                         : stored("accessibility.captionPopH");
+    const double h = std::min(std::max(H, hMin), std::max(wantH, hMin));
+    const double wantX =
+        std::isnan(stored("accessibility.captionPopX")) ? (W - w) / 2 : stored("accessibility.captionPopX");
+    const double wantY =
+        std::isnan(stored("accessibility.captionPopY")) ? H - h - 12 : stored("accessibility.captionPopY");
+    const double x = std::min(std::max(W - w, 0.0), std::max(wantX, 0.0));
+    const double y = std::min(std::max(H - h, 0.0), std::max(wantY, 0.0));
+    return {x, y, w, h};
+}
+
+QRectF CcPlace::dragged(const QRectF &from, double dx, double dy, bool resize, double W, double H)
+{
+    const double x = resize ? from.x() : from.x() + dx;
+    const double y = resize ? from.y() : from.y() + dy;
+    const double w = resize ? from.width() + dx : from.width();
+    const double h = resize ? from.height() + dy : from.height();
+    const double hMin = minHeight();
+    const double w2 = std::min(std::max(W - x, kMinW), std::max(w, kMinW));
+    const double h2 = std::min(std::max(H - y, hMin), std::max(h, hMin));
+    const double x2 = std::min(std::max(W - w2, 0.0), std::max(x, 0.0));
+    const double y2 = std::min(std::max(H - h2, 0.0), std::max(y, 0.0));
+    return {x2, y2, w2, h2};
+}
+
+void CcPlace::savePop(const QRectF &r)
+{
+    SettingsStore &s = SettingsStore::shared();
+    s.set(QStringLiteral("accessibility.captionPopX"), QJsonValue(r.x()));
+    s.set(QStringLiteral("accessibility.captionPopY"), QJsonValue(r.y()));
+    s.set(QStringLiteral("accessibility.captionPopW"), QJsonValue(r.width()));
+    s.set(QStringLiteral("accessibility.captionPopH"), QJsonValue(r.height()));
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Where the caption box sits on the stage: docked at the bottom centre, or popped out as a
+// rectangle the user moves and resizes, kept in the settings and clamped into the stage.
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QRectF>
+#include <QSizeF>
+
+class CcPlace : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    static constexpr double kMinW = 340;
+    static constexpr double kChromeV = 56;
+
+    using QObject::QObject;
+
+    Q_INVOKABLE static bool poppedOut();
+    Q_INVOKABLE static void togglePosition();
+    Q_INVOKABLE static double dockedWidth(double stageWidth);
+    Q_INVOKABLE static double rowHeight();
+    Q_INVOKABLE static QRectF popRect(double stageW, double stageH);
+    // One step of a move or resize drag from the rectangle the drag began with.
+    Q_INVOKABLE static QRectF dragged(const QRectF &from, double dx, double dy, bool resize, double stageW,
+                                      double stageH);
+    Q_INVOKABLE static void savePop(const QRectF &r);
+};

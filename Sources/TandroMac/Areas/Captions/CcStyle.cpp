@@ -1,0 +1,359 @@
+#include "CcStyle.h"
+
+#include "SettingsStore.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QList<CcLanguage> table(std::initializer_list<const char *> rows)
+{
+    QList<CcLanguage> out;
+    for (auto it = rows.begin(); it != rows.end(); it += 2)
+        out.append({QString::fromUtf8(*it), QString::fromUtf8(*(it + 1))});
+    return out;
+}
+
+QColor rgb(quint32 v)
+{
+    return QColor::fromRgb(QRgb(v));
+}
+
+} // namespace
+
+const QList<CcLanguage> &CcStyle::speakLanguages()
+{
+    static const QList<CcLanguage> all = table({
+        "",    "Detect automatically",
+        "ur",  "Urdu - اردو",
+        "ar",  "Arabic - العربية",
+        "en",  "English",
+        "hi",  "Hindi - हिन्दी",
+        "bn",  "Bengali - বাংলা",
+        "fa",  "Persian - فارسی",
+        "ps",  "Pashto - پښتو",
+        "pa",  "Punjabi - پنجابی",
+        "tr",  "Turkish - Türkçe",
+        "id",  "Indonesian - Bahasa Indonesia",
+        "ms",  "Malay - Bahasa Melayu",
+        "fr",  "French - Français",
+        "es",  "Spanish - Español",
+        "de",  "German - Deutsch",
+        "it",  "Italian - Italiano",
+        "pt",  "Portuguese - Português",
+        "ru",  "Russian - Русский",
+        "zh",  "Chinese - 中文",
+        "ja",  "Japanese - 日本語",
+        "ko",  "Korean - 한국어",
+        "af",  "Afrikaans",
+        "sq",  "Albanian - Shqip",
+        "am",  "Amharic - አማርኛ",
+        "hy",  "Armenian - Հայերեն",
+        "as",  "Assamese - অসমীয়া",
+        "az",  "Azerbaijani - Azərbaycanca",
+        "ba",  "Bashkir - Башҡортса",
+        "eu",  "Basque - Euskara",
+        "be",  "Belarusian - Беларуская",
+        "bs",  "Bosnian - Bosanski",
+        "br",  "Breton - Brezhoneg",
+        "bg",  "Bulgarian - Български",
+        "my",  "Burmese - မြန်မာ",
+        "ca",  "Catalan - Català",
+        "hr",  "Croatian - Hrvatski",
+        "cs",  "Czech - Čeština",
+        "da",  "Danish - Dansk",
+        "nl",  "Dutch - Nederlands",
+        "et",  "Estonian - Eesti",
+        "fo",  "Faroese - Føroyskt",
+        "fi",  "Finnish - Suomi",
+        "gl",  "Galician - Galego",
+        "ka",  "Georgian - ქართული",
+        "el",  "Greek - Ελληνικά",
+        "gu",  "Gujarati - ગુજરાતી",
+        "ht",  "Haitian Creole - Kreyòl ayisyen",
+        "ha",  "Hausa",
+        "haw", "Hawaiian - ʻŌlelo Hawaiʻi",
+        "he",  "Hebrew - עברית",
+        "hu",  "Hungarian - Magyar",
+        "is",  "Icelandic - Íslenska",
+        "jw",  "Javanese - Basa Jawa",
+        "kn",  "Kannada - ಕನ್ನಡ",
+        "kk",  "Kazakh - Қазақша",
+        "km",  "Khmer - ខ្មែរ",
+        "lo",  "Lao - ລາວ",
+        "la",  "Latin - Latina",
+        "lv",  "Latvian - Latviešu",
+        "ln",  "Lingala - Lingála",
+        "lt",  "Lithuanian - Lietuvių",
+        "lb",  "Luxembourgish - Lëtzebuergesch",
+        "mk",  "Macedonian - Македонски",
+        "mg",  "Malagasy",
+        "ml",  "Malayalam - മലയാളം",
+        "mt",  "Maltese - Malti",
+        "mi",  "Maori - Māori",
+        "mr",  "Marathi - मराठी",
+        "mn",  "Mongolian - Монгол",
+        "ne",  "Nepali - नेपाली",
+        "no",  "Norwegian - Norsk",
+        "nn",  "Norwegian Nynorsk - Nynorsk",
+        "oc",  "Occitan",
+        "pl",  "Polish - Polski",
+        "ro",  "Romanian - Română",
+        "sa",  "Sanskrit - संस्कृतम्",
+        "sr",  "Serbian - Српски",
+        "sn",  "Shona - ChiShona",
+        "sd",  "Sindhi - سنڌي",
+        "si",  "Sinhala - සිංහල",
+        "sk",  "Slovak - Slovenčina",
+        "sl",  "Slovenian - Slovenščina",
+        "so",  "Somali - Soomaali",
+        "su",  "Sundanese - Basa Sunda",
+        "sw",  "Swahili - Kiswahili",
+        "sv",  "Swedish - Svenska",
+        "tl",  "Tagalog (Filipino)",
+        "tg",  "Tajik - Тоҷикӣ",
+        "ta",  "Tamil - தமிழ்",
+        "tt",  "Tatar - Татарча",
+        "te",  "Telugu - తెలుగు",
+        "th",  "Thai - ไทย",
+        "bo",  "Tibetan - བོད་སྐད",
+        "tk",  "Turkmen - Türkmençe",
+        "uk",  "Ukrainian - Українська",
+        "uz",  "Uzbek - Oʻzbekcha",
+        "vi",  "Vietnamese - Tiếng Việt",
+        "cy",  "Welsh - Cymraeg",
+        "yi",  "Yiddish - ייִדיש",
+        "yo",  "Yoruba - Yorùbá",
+    });
+    return all;
+}
+
+const QList<CcLanguage> &CcStyle::readLanguages()
+{
+    static const QList<CcLanguage> all =
+        table({"",   "As spoken", "ar", "Arabic", "en", "English",    "fr", "French",  "it", "Italian",
+               "es", "Spanish",   "de", "German", "pt", "Portuguese", "tr", "Turkish", "ur", "Urdu"});
+    return all;
+}
+
+const QStringList &CcStyle::fonts()
+{
+    static const QStringList all{QStringLiteral("Arial"),
+                                 QStringLiteral("Segoe UI"),
+                                 QStringLiteral("Times New Roman"),
+                                 QStringLiteral("Courier New"),
+                                 QStringLiteral("Verdana"),
+                                 QStringLiteral("Tahoma"),
+                                 QStringLiteral("Noto Naskh Arabic")};
+    return all;
+}
+
+const QList<CcColorPair> &CcStyle::colors()
+{
+    static const QList<CcColorPair> all{
+        {rgb(0xFFFFFFu), rgb(0x14151Au), QStringLiteral("White on black")},
+        {rgb(0x000000u), rgb(0xFFFFFFu), QStringLiteral("Black on white")},
+        {rgb(0xFFFFFFu), rgb(0x123732u), QStringLiteral("White on dark green")},
+        {rgb(0x000000u), rgb(0xD8FFFBu), QStringLiteral("Black on light cyan")},
+        {rgb(0xFFFFFFu), rgb(0x0E1E4Eu), QStringLiteral("White on navy")},
+        {rgb(0x000000u), rgb(0xEFF4FEu), QStringLiteral("Black on light blue")},
+        {rgb(0xFFFFFFu), rgb(0x4F0921u), QStringLiteral("White on maroon")},
+        {rgb(0x000000u), rgb(0xFDEFF1u), QStringLiteral("Black on light pink")},
+    };
+    return all;
+}
+
+int CcStyle::speakIdx()
+{
+    const QString code =
+        SettingsStore::shared().stringValue(QStringLiteral("accessibility.captionSpeakLanguage"), QString());
+    const auto &all = speakLanguages();
+    for (qsizetype i = 1; i < all.size(); ++i)
+        if (all[i].code == code)
+            return int(i);
+    return 0;
+}
+
+int CcStyle::fontIdx()
+{
+    const QString family =
+        SettingsStore::shared().stringValue(QStringLiteral("accessibility.captionFont"), QStringLiteral("Segoe UI"));
+    const qsizetype i = fonts().indexOf(family);
+    return i < 0 ? 1 : int(i);
+}
+
+CcColorPair CcStyle::colorPair()
+{
+    const qint64 i = SettingsStore::shared().intValue(QStringLiteral("accessibility.captionColor"), 0);
+    return colors().at(int(std::clamp<qint64>(i, 0, colors().size() - 1)));
+}
+
+int CcStyle::sizeStep()
+{
+    return int(
+        std::clamp<qint64>(SettingsStore::shared().intValue(QStringLiteral("accessibility.captionSize"), 14), 14, 32));
+}
+
+bool CcStyle::faceInstalled(const QString &family)
+{
+    // Kept for the run: a font installed later is seen after a restart.
+    static QHash<QString, bool> known;
+    if (const auto it = known.constFind(family); it != known.cend())
+        return *it;
+    const bool installed = QFontInfo(QFont(family, 12)).family().compare(family, Qt::CaseInsensitive) == 0 ||
+                           QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+    known.insert(family, installed);
+    return installed;
+}
+
+std::optional<QString> CcStyle::nastaliqFace()
+{
+    for (const char *face : {"Jameel Noori Nastaleeq", "Urdu Typesetting", "Noto Nastaliq Urdu"})
+        if (faceInstalled(QString::fromLatin1(face)))
+            return QString::fromLatin1(face);
+    return std::nullopt;
+}
+
+std::optional<QString> CcStyle::captionFamily()
+{
+    const int i = fontIdx();
+    if (i == 1 || !faceInstalled(fonts().at(i)))
+        return std::nullopt;
+    return fonts().at(i);
+}
+
+CcScript CcStyle::scriptOf(const QString &text)
+{
+    int a = 0, h = 0, d = 0, l = 0, u = 0;
+    for (const char32_t c : text.toUcs4()) {
+        if ((c >= 0x600 && c <= 0x6FF) || (c >= 0x750 && c <= 0x77F) || (c >= 0xFB50 && c <= 0xFDFF) ||
+            (c >= 0xFE70 && c <= 0xFEFC)) {
+            ++a;
+            switch (c) {
+            case 0x679:
+            case 0x688:
+            case 0x691:
+            case 0x6BA:
+            case 0x6BE:
+            case 0x6C1:
+            case 0x6C2:
+            case 0x6C3:
+            case 0x6D2:
+            case 0x6D3:
+            case 0x6D4:
+                ++u;
+                break;
+            default:
+                break;
+            }
+        } else if (c >= 0x590 && c <= 0x5FF) {
+            ++h;
+        } else if (c >= 0x900 && c <= 0x97F) {
+            ++d;
+        } else if ((c >= 0xC0 && c <= 0x24F) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+            ++l;
+        }
+    }
+    if (a > 0 && a >= l && a >= d && a >= h)
+        return u > 0 ? CcScript::Urdu : CcScript::Arabic;
+    if (h > 0 && h >= l && h >= d)
+        return CcScript::Hebrew;
+    if (d > 0 && d >= l)
+        return CcScript::Devanagari;
+    return CcScript::Latin;
+}
+
+CcLook CcStyle::lookOf(CcScript script)
+{
+    switch (script) {
+    case CcScript::Latin:
+        return {captionFamily(), false, true, 1.0, 1.42};
+    case CcScript::Arabic: {
+        const QString naskh = fonts().at(6);
+        std::optional<QString> face;
+        if (fontIdx() == 6 && faceInstalled(naskh))
+            face = naskh;
+        return {face, true, true, 1.0, 1.6};
+    }
+    case CcScript::Urdu:
+        if (const auto face = nastaliqFace())
+            return {face, true, false, 1.22, 2.1};
+        return {std::nullopt, true, true, 1.0, 1.6};
+    case CcScript::Hebrew:
+        return {std::nullopt, true, true, 1.0, 1.42};
+    case CcScript::Devanagari:
+        return {std::nullopt, false, true, 1.0, 1.55};
+    }
+    return {};
+}
+
+int CcStyle::roundHalfUp(double v)
+{
+    return int(std::round(v));
+}
+
+QStringList CcStyle::speakNames()
+{
+    QStringList out;
+    for (const CcLanguage &l : speakLanguages())
+        out << l.name;
+    return out;
+}
+
+QStringList CcStyle::readNames()
+{
+    QStringList out;
+    for (const CcLanguage &l : readLanguages())
+        out << l.name;
+    return out;
+}
+
+QString CcStyle::speakShort()
+{
+    const int i = speakIdx();
+    if (i <= 0)
+        return QStringLiteral("Auto");
+    const QString name = speakLanguages().at(i).name;
+    const qsizetype cut = name.indexOf(QStringLiteral(" - "));
+    return cut < 0 ? name : name.left(cut);
+}
+
+QString CcStyle::speakName()
+{
+    return speakLanguages().at(speakIdx()).name;
+}
+
+void CcStyle::setSpeak(int index)
+{
+    if (index < 0 || index >= speakLanguages().size())
+        return;
+    SettingsStore::shared().setValue(QStringLiteral("accessibility.captionSpeakLanguage"),
+                                     speakLanguages().at(index).code);
+}
+
+QColor CcStyle::accent()
+{
+    return colorPair().text == rgb(0x000000u) ? rgb(0x4326C9u) : rgb(0xC4B5FFu);
+}
+
+QString CcStyle::familyFor(const QString &text)
+{
+    return lookOf(scriptOf(text)).face.value_or(QString());
+}
+
+int CcStyle::bodySize(const QString &text)
+{
+    return roundHalfUp(lookOf(scriptOf(text)).sizeScale * textSize());
+}
+
+int CcStyle::rowHeight(const QString &text)
+{
+    const CcLook look = lookOf(scriptOf(text));
+    return roundHalfUp(look.lineFactor * look.sizeScale * textSize());
+}

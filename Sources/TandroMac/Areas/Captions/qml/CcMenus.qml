@@ -1,0 +1,88 @@
+import QtQuick
+import QtQuick.Controls
+import Tandro.Captions
+
+// The caption menus: the read languages (2), the spoken languages (1) or the full captions menu
+// (any other), built from the controller's state at the moment one opens.
+Item {
+    id: menus
+    required property var ctl
+    property int which: 0
+    // The hundred spoken languages are made only once that menu is first asked for.
+    property bool speakWanted: false
+
+    function show(kind, from) {
+        if (!ctl || !ctl.inClass)
+            return;
+        which = kind;
+        if (kind === 1)
+            speakWanted = true;
+        const m = kind === 2 ? readMenu : kind === 1 ? speakMenu : fullMenu;
+        if (from)
+            m.popup(from, 0, from.height);
+        else
+            m.popup();
+    }
+
+    Menu {
+        id: readMenu
+        objectName: "ccReadMenu"
+        MenuItem { text: menus.ctl ? menus.ctl.translationNote() : ""; enabled: false }
+        Instantiator {
+            model: CcStyle.readNames()
+            delegate: MenuItem {
+                required property int index
+                required property string modelData
+                text: modelData
+                checkable: true
+                readonly property bool allowed: menus.ctl && menus.ctl.translationAllowed()
+                checked: index === (allowed ? menus.ctl.readLanguage : 0)
+                enabled: index === 0 || allowed
+                onTriggered: menus.ctl.setReadLanguage(index)
+            }
+            onObjectAdded: (i, item) => readMenu.insertItem(i + 1, item)
+            onObjectRemoved: (i, item) => readMenu.removeItem(item)
+        }
+    }
+    Menu {
+        id: speakMenu
+        objectName: "ccSpeakMenu"
+        MenuItem { text: "The language you speak. Captions of your voice are written in it."; enabled: false }
+        Instantiator {
+            active: menus.speakWanted
+            model: CcStyle.speakNames()
+            delegate: MenuItem {
+                required property int index
+                required property string modelData
+                text: modelData
+                checkable: true
+                checked: speakMenu.visible && index === CcStyle.speakIdx()
+                onTriggered: CcStyle.setSpeak(index)
+            }
+            onObjectAdded: (i, item) => speakMenu.insertItem(i + 1, item)
+            onObjectRemoved: (i, item) => speakMenu.removeItem(item)
+        }
+    }
+    Menu {
+        id: fullMenu
+        objectName: "ccFullMenu"
+        MenuItem {
+            text: "Read captions in: " + CcStyle.readNames()[menus.ctl && menus.ctl.translationAllowed()
+                                                            ? menus.ctl.readLanguage : 0]
+            onTriggered: menus.show(2, null)
+        }
+        MenuItem {
+            text: { void fullMenu.visible; return "I speak: " + CcStyle.speakName(); }
+            onTriggered: menus.show(1, null)
+        }
+        MenuSeparator {}
+        MenuItem {
+            text: { void fullMenu.visible; return CcPlace.poppedOut() ? "Pin to bottom" : "Pop out overlay"; }
+            onTriggered: CcPlace.togglePosition()
+        }
+        MenuItem {
+            text: "Caption settings"
+            onTriggered: menus.ctl.openSettings()
+        }
+    }
+}

@@ -1,0 +1,85 @@
+import QtQuick
+import QtQuick.Window
+import Tandro.Captions
+
+// The captions while this computer shares its screen: a small floating window kept out of the
+// shared picture, showing the newest two lines, growing upward with its text.
+Window {
+    id: panel
+    required property var ctl
+    objectName: "captionsShareWindow"
+    title: "Tandro - captions"
+    flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.WindowDoesNotAcceptFocus
+    color: "transparent"
+    width: 620
+    height: Math.min(card.implicitHeight, 420)
+    visible: ctl && ctl.shareVisible
+    readonly property int textPx: { void (ctl ? ctl.styleStamp : 0); return CcStyle.textSize(); }
+    readonly property var rows: { void (ctl ? ctl.blocks.revision : 0); void (ctl ? ctl.shareVisible : 0);
+                                  return ctl ? ctl.blocks.tail() : []; }
+    property bool placed: false
+    property real bottomEdge: 0
+    onVisibleChanged: {
+        if (visible && ctl)
+            ctl.shareWindowShown(panel);
+        if (visible && !placed) {
+            placed = true;
+            const s = panel.screen;
+            x = s.virtualX + Math.max(0, (s.width - 620) / 2);
+            bottomEdge = s.virtualY + s.height - 96;
+            y = bottomEdge - height;
+        }
+    }
+    // The bottom edge stays where it is (or where the user dragged it); the window grows upward.
+    onHeightChanged: if (placed) y = Math.max(screen.virtualY, bottomEdge - height)
+    onYChanged: if (placed) bottomEdge = y + height
+
+    Rectangle {
+        id: card
+        width: 620
+        implicitHeight: column.implicitHeight + 20
+        height: panel.height
+        radius: 8
+        color: Qt.rgba(17 / 255, 19 / 255, 27 / 255, 1)
+        clip: true
+        CcGlowRing { anchors.fill: parent; radius: 8 }
+        DragHandler { onActiveChanged: if (active) panel.startSystemMove() }
+        Column {
+            id: column
+            x: 16; y: 8
+            width: 620 - 32
+            spacing: 2
+            Rectangle {
+                width: 36; height: 5; radius: 2.5
+                anchors.horizontalCenter: parent.horizontalCenter
+                color: Qt.rgba(1, 1, 1, 88 / 255)
+            }
+            Item { width: 1; height: 6 }
+            Repeater {
+                model: panel.rows
+                delegate: Column {
+                    required property var modelData
+                    width: column.width
+                    spacing: 2
+                    Text {
+                        text: modelData.who
+                        font.pixelSize: 12
+                        font.bold: true
+                        color: Qt.rgba(205 / 255, 187 / 255, 1, modelData.newest ? 1 : 0.6)
+                    }
+                    Text {
+                        objectName: "ccShareLine"
+                        text: modelData.text
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        maximumLineCount: modelData.newest ? 3 : 1
+                        elide: Text.ElideRight
+                        horizontalAlignment: modelData.rightToLeft ? Text.AlignRight : Text.AlignLeft
+                        font.pixelSize: modelData.newest ? panel.textPx : Math.round(Math.max(0.8 * panel.textPx, 13))
+                        color: modelData.newest ? "white" : Qt.rgba(157 / 255, 163 / 255, 180 / 255, 1)
+                    }
+                }
+            }
+        }
+    }
+}

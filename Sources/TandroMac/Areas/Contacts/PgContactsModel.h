@@ -1,0 +1,153 @@
+#pragma once
+// The academy's directory behind the Contacts page: the people with their role labels,
+// departments and stars, the departments, the counts, the list choice, search and selection,
+// the actions on one contact (star, meet, chat), teacher invitations and the page's info bar.
+// Main thread only.
+
+#include "PgEnv.h"
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QQmlEngine>
+
+#include <QCoroTask>
+
+struct PgContact
+{
+    QString userId;
+    QString name;
+    QString roleLabel;
+    QString department;
+    QString email;
+    bool starred = false;
+
+    QString subline() const;
+    bool operator==(const PgContact &) const = default;
+};
+
+struct PgContactDept
+{
+    QString id;
+    QString name;
+    qint64 count = 0;
+    bool operator==(const PgContactDept &) const = default;
+};
+
+class PgContactsModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString orgId READ orgId NOTIFY identityChanged)
+    Q_PROPERTY(QString userId READ userId NOTIFY identityChanged)
+    Q_PROPERTY(QString role READ role NOTIFY identityChanged)
+    Q_PROPERTY(bool isAdmin READ isAdmin NOTIFY identityChanged)
+    Q_PROPERTY(bool isOwner READ isOwner NOTIFY identityChanged)
+    Q_PROPERTY(qint64 all READ all NOTIFY contactsChanged)
+    Q_PROPERTY(int starredCount READ starredCount NOTIFY contactsChanged)
+    Q_PROPERTY(qint64 company READ company NOTIFY contactsChanged)
+    Q_PROPERTY(QVariantList depts READ deptList NOTIFY contactsChanged)
+    Q_PROPERTY(int filter READ filter WRITE setFilter NOTIFY viewChanged)
+    Q_PROPERTY(QString dept READ dept WRITE setDept NOTIFY viewChanged)
+    Q_PROPERTY(QString sel READ sel WRITE setSel NOTIFY viewChanged)
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY viewChanged)
+    Q_PROPERTY(QVariantMap selected READ selected NOTIFY viewChanged)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
+    Q_PROPERTY(QString infoMsg READ infoMsg NOTIFY infoChanged)
+    Q_PROPERTY(bool infoError READ infoError NOTIFY infoChanged)
+    Q_PROPERTY(bool infoOpen READ infoOpen WRITE setInfoOpen NOTIFY infoChanged)
+
+public:
+    static inline const QString kNoAcademy =
+        QStringLiteral("Contacts show the people in your academy. This account isn't part of an academy yet.");
+    static inline const QString kBadEmail = QStringLiteral("Enter a valid email address.");
+    static constexpr int kEmailMax = 120;
+
+    enum Roles { UserIdRole = Qt::UserRole + 1, NameRole, SublineRole, StarredRole, InitialsRole };
+
+    // No default constructor: QML then takes the shared model from create().
+    explicit PgContactsModel(QObject *parent);
+    static PgContactsModel &shared();
+    static PgContactsModel *create(QQmlEngine *, QJSEngine *);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    QString orgId() const { return m_orgId; }
+    QString userId() const { return m_userId; }
+    QString role() const { return m_role; }
+    bool isAdmin() const { return m_role == u"OWNER" || m_role == u"ADMIN"; }
+    bool isOwner() const { return m_role == u"OWNER"; }
+    const QList<PgContact> &contacts() const { return m_contacts; }
+    const QList<PgContactDept> &depts() const { return m_depts; }
+    QVariantList deptList() const;
+    const QList<PgContact> &shown() const { return m_shown; }
+    qint64 all() const { return m_all; }
+    int starredCount() const { return m_starredCount; }
+    qint64 company() const { return m_company; }
+    int filter() const { return m_filter; }
+    void setFilter(int filter);
+    QString dept() const { return m_dept; }
+    void setDept(const QString &dept);
+    QString sel() const { return m_sel; }
+    void setSel(const QString &sel);
+    QString query() const { return m_query; }
+    void setQuery(const QString &query);
+    QVariantMap selected() const;
+    bool loaded() const { return m_loaded; }
+    QString infoMsg() const { return m_infoMsg; }
+    bool infoError() const { return m_infoError; }
+    bool infoOpen() const { return m_infoOpen; }
+    void setInfoOpen(bool open);
+    bool loading() const { return m_loading; }
+
+    Q_INVOKABLE void onShow();
+    QCoro::Task<> load();
+    Q_INVOKABLE void info(const QString &message, bool error);
+    QCoro::Task<> toggleStar(QString userId);
+    QCoro::Task<> meet(QString userId);
+    QCoro::Task<> chat(QString userId);
+    // Empty on success, else the sentence for the invite form.
+    QCoro::Task<QString> invite(QString email, bool admin);
+    Q_INVOKABLE void star(const QString &userId);
+    Q_INVOKABLE void meetNow(const QString &userId);
+    Q_INVOKABLE void chatNow(const QString &userId);
+
+    Q_INVOKABLE static QString initials(const QString &name);
+    Q_INVOKABLE static bool validEmail(const QString &email);
+    // Sign-out: the next user starts with nothing of this one.
+    void reset();
+
+signals:
+    void identityChanged();
+    void contactsChanged();
+    void viewChanged();
+    void loadedChanged();
+    void infoChanged();
+
+private:
+    void refilter();
+    void setLoaded();
+
+    QList<PgContact> m_contacts;
+    QList<PgContact> m_shown;
+    QList<PgContactDept> m_depts;
+    QString m_orgId;
+    QString m_userId;
+    QString m_role;
+    qint64 m_all = 0;
+    int m_starredCount = 0;
+    qint64 m_company = 0;
+    int m_filter = 0;
+    QString m_dept;
+    QString m_sel;
+    QString m_query;
+    bool m_loaded = false;
+    bool m_loading = false;
+    bool m_startBusy = false;
+    QString m_infoMsg;
+    bool m_infoError = false;
+    bool m_infoOpen = false;
+    quint64 m_generation = 0;
+};

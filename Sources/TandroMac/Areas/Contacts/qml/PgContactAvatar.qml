@@ -1,0 +1,21 @@
+import QtQuick
+import Tandro.Pages
+import Tandro.Contacts
+
+// A person's round initials badge.
+Rectangle {
+    required property string name
+    required property real size
+
+    width: size
+    height: size
+    radius: size / 2
+    color: PgPal.c(0x4A35FF)
+    Accessible.ignored: true
+    Text {
+        anchors.centerIn: parent
+        text: PgContactsModel.initials(parent.name)
+        font: PgLook.font(parent.size * 0.4, 600)
+        color: "white"
+    }
+}

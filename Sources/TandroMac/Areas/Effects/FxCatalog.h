@@ -1,0 +1,76 @@
+#pragma once
+// The effect catalogue as the views see it, and the effect choice the camera path applies,
+// read from the settings. The items themselves come from the effects library.
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+enum class FxKind : int {
+    frame = 0,
+    prop = 1,
+    animal = 2,
+    avatar = 3,
+    brow = 4,
+    moustache = 5,
+    lip = 6,
+    builtinBg = 7
+};
+
+std::optional<FxKind> fxKindFrom(int raw);
+
+struct FxItem
+{
+    FxKind kind = FxKind::frame;
+    int index = 0;
+    QString itemId;
+    QString name;
+    bool needsFace = false;
+
+    // "frame:neon", "prop:crown", "animal:koala"; "3:cat" for the other kinds.
+    QString id() const;
+    bool operator==(const FxItem &) const = default;
+};
+
+struct FxChoice
+{
+    int avatar = -1;
+    int stickerKind = -1;
+    int stickerIndex = 0;
+    bool stickerNeedsFace = false;
+    int frame = -1;
+    int brow = -1;
+    quint32 browRgb = 0x2B1D14;
+    int moustache = -1;
+    quint32 moustacheRgb = 0x2B1D14;
+    int lip = -1;
+    quint32 lipRgb = 0xB0303C;
+    float lipAlpha = 0.55f;
+    bool bgDenoise = true;
+    bool bgVideo = true;
+
+    bool operator==(const FxChoice &) const = default;
+
+    // From the settings now; ids the catalogue does not hold go into `unknown`.
+    static FxChoice load(QStringList *unknown = nullptr);
+    bool usesFace() const;
+    // Anything drawn by the library on top of the picture (avatar, sticker, overlay, look).
+    bool drawsSomething() const;
+};
+
+namespace FxCatalog {
+
+inline constexpr quint32 lipRgb[8] = {0xB0303C, 0xC0392B, 0xD64561, 0xE8798F, 0xD9735B, 0x9C4F5E, 0x8E1F2F, 0x6B2238};
+extern const char *const lipName[8];
+extern const char *const colorNames[7];
+
+QList<FxItem> items(FxKind kind);
+// A picture of premultiplied B, G, R, A bytes; null when there are too few bytes.
+QImage image(const uint8_t *bgra, qsizetype bytes, int width, int height);
+// A catalogue thumbnail; null for a side outside 1..4096 or when the library draws none.
+QImage thumb(FxKind kind, int index, quint32 rgb, int width, int height);
+
+} // namespace FxCatalog

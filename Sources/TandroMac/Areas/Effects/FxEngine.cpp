@@ -1,0 +1,251 @@
+#include "FxEngine.h"
+
+#include "FxLib.h"
+#include "FxPicture.h"
+#include "FxThumbCache.h"
+#include "FxTier.h"
+#include "FxVideoBg.h"
+#include "PictureConvert.h"
+
+#include <cstring>
+#include "SettingsStore.h"
+#include "TdxLog.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QThread>
+
+namespace {
+
+std::shared_ptr<FxVideoBg> makeClip(const QString &path, bool low, std::function<void(const QString &)> onFail)
+{
+    // The camera thread may hold the last reference; the clip's timers belong to the main thread.
+    return std::shared_ptr<FxVideoBg>(new FxVideoBg(path, low, std::move(onFail)),
+                                      [](FxVideoBg *c) { c->deleteLater(); });
+}
+
+} // namespace
+
+FxEngine &FxEngine::shared()
+{
+    static FxEngine *engine = new FxEngine;
+    return *engine;
+}
+
+FxEngine::FxEngine() = default;
+
+FxEngine::~FxEngine()
+{
+    if (m_clip)
+        m_clip->stop();
+}
+
+void FxEngine::sync(bool enabled, int bgMode, const QString &bgImage)
+{
+    const int tier = FxTier::value();
+    QStringList unknown;
+    FxChoice next = enabled ? FxChoice::load(&unknown) : FxChoice{};
+    const bool videoWanted = enabled && bgMode == 2 && FxVideoBg::isVideoPath(bgImage);
+    const bool videoOn = videoWanted && next.bgVideo && FxVideoBg::enabled();
+    FxChoice old;
+    bool first = false;
+    std::shared_ptr<FxVideoBg> stopped;
+    bool started = false;
+    {
+        std::lock_guard guard(m_lock);
+        first = !m_startAsked;
+        m_startAsked = true;
+        old = m_choice;
+        m_choice = next;
+        if (videoOn && m_clipPath != bgImage) {
+            stopped = std::move(m_clip);
+            m_clipPath = bgImage;
+            QPointer<FxEngine> self(this);
+            m_clip = makeClip(bgImage, tier == 0, [self, bgImage](const QString &) {
+                if (self)
+                    self->fallBack(bgImage);
+            });
+            started = true;
+        } else if (!videoOn) {
+            stopped = std::move(m_clip);
+            m_clipPath.clear();
+        }
+    }
+    if (stopped)
+        stopped->stop();
+    if (started)
+        TdxLog::line(QStringLiteral("effects: video background on"));
+    if (first)
+        QMetaObject::invokeMethod(
+            this, [] { FxStart::install(); }, Qt::QueuedConnection);
+    if (videoWanted && !videoOn) {
+        TdxLog::line(QStringLiteral("effects: video backgrounds are switched off - None"));
+        QMetaObject::invokeMethod(
+            this, [this, bgImage] { fallBack(bgImage); }, Qt::QueuedConnection);
+    }
+    if (enabled && bgMode == 2 && !videoWanted)
+        usePicture(bgImage);
+    if (old.usesFace() && !next.usesFace())
+        tdx_fx_face_reset();
+    if (next != old)
+        TdxLog::line(QStringLiteral("effects: avatar %1, sticker %2/%3, frame %4, studio %5/%6/%7")
+                         .arg(next.avatar)
+                         .arg(next.stickerKind)
+                         .arg(next.stickerIndex)
+                         .arg(next.frame)
+                         .arg(next.brow)
+                         .arg(next.moustache)
+                         .arg(next.lip));
+    for (const QString &id : unknown)
+        if (!m_unknownLogged.contains(id)) {
+            m_unknownLogged.append(id);
+            TdxLog::line(QStringLiteral("effects: unknown effect ") + id + QStringLiteral(" - ignored"));
+        }
+    drainLog();
+}
+
+void FxEngine::usePicture(const QString &key)
+{
+    if (key == m_pictureKey || key == m_refusedKey)
+        return;
+    QImage picture;
+    if (key.startsWith(QLatin1String("builtin:"))) {
+        const int index = tdx_fx_find(7, key.toUtf8().constData());
+        picture = index >= 0 ? FxCatalog::thumb(FxKind::builtinBg, index, 0, 1280, 720) : QImage();
+        if (picture.isNull()) {
+            m_refusedKey = key;
+            TdxLog::line(QStringLiteral("effects: unknown effect ") + key + QStringLiteral(" - ignored"));
+            return;
+        }
+    } else if (key.startsWith(QLatin1String("lib:"))) {
+        // Library pictures are fetched by the background library, which is not part of this build.
+        m_refusedKey = key;
+        TdxLog::line(QStringLiteral("effects: library background ") + key + QStringLiteral(" is not available"));
+        return;
+    } else {
+        auto loaded = FxPicture::load(key);
+        if (!loaded) {
+            m_refusedKey = key;
+            TdxLog::line(QStringLiteral("effects: ") + loaded.error() +
+                         QStringLiteral(" The previous background stays."));
+            raise(loaded.error());
+            return;
+        }
+        picture = std::move(*loaded);
+    }
+    m_refusedKey.clear();
+    m_pictureKey = key;
+    std::lock_guard guard(m_lock);
+    m_picture = picture.convertToFormat(QImage::Format_RGB32);
+    ++m_pictureSeq;
+}
+
+void FxEngine::raise(const QString &text)
+{
+    {
+        std::lock_guard guard(m_lock);
+        m_notice = text;
+    }
+    emit noticeRaised(text);
+}
+
+void FxEngine::fallBack(const QString &failedPath)
+{
+    SettingsStore &s = SettingsStore::shared();
+    if (s.intValue(QStringLiteral("bgMode"), 0) == 2 &&
+        s.stringValue(QStringLiteral("bgImage"), QString()) == failedPath) {
+        // The background goes back to none; a newer choice is left alone.
+        s.setValue(QStringLiteral("bgMode"), 0);
+        raise(QStringLiteral("The background video \u201c%1\u201d could not be used.")
+                  .arg(QFileInfo(failedPath).fileName()));
+    }
+}
+
+FxChoice FxEngine::choice() const
+{
+    std::lock_guard guard(m_lock);
+    return m_choice;
+}
+
+QString FxEngine::notice() const
+{
+    std::lock_guard guard(m_lock);
+    return m_notice;
+}
+
+std::shared_ptr<FxVideoBg> FxEngine::clip() const
+{
+    std::lock_guard guard(m_lock);
+    return m_clip;
+}
+
+bool FxEngine::background(int width, int height, std::vector<uint8_t> &out, bool *fromClip)
+{
+    std::shared_ptr<FxVideoBg> clip;
+    QImage source;
+    quint64 seq = 0;
+    {
+        std::lock_guard guard(m_lock);
+        clip = m_clip;
+        source = m_picture;
+        seq = m_pictureSeq;
+    }
+    const void *from = nullptr;
+    if (clip) {
+        source = clip->frame();
+        if (source.isNull())
+            return false;
+        from = clip.get();
+        seq = source.cacheKey();
+    } else if (source.isNull()) {
+        return false;
+    }
+    if (fromClip)
+        *fromClip = clip != nullptr;
+    if (m_scaled.isNull() || seq != m_scaledSeq || from != m_scaledFrom || width != m_scaledW || height != m_scaledH) {
+        // Video pictures come at the clip's rate: the fast scaler keeps them cheap.
+        if (clip && source.size() == QSize(width, height))
+            m_scaled = source;
+        else if (clip)
+            m_scaled = source.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                           .convertToFormat(QImage::Format_RGB32);
+        else
+            m_scaled = FxPicture::cover(source, width, height);
+        m_scaledSeq = seq;
+        m_scaledFrom = from;
+        m_scaledW = width;
+        m_scaledH = height;
+    }
+    if (m_scaled.width() != width || m_scaled.height() != height)
+        return false;
+    out.resize(size_t(width) * size_t(height) * 4);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(out.data() + size_t(y) * size_t(width) * 4, m_scaled.constScanLine(y), size_t(width) * 4);
+    return true;
+}
+
+bool FxEngine::finish(uint8_t *bgra, int width, int height, int stride, const FxChoice &c)
+{
+    if (!c.drawsSomething() || !bgra || width < 64 || height < 64 || width % 2 || height % 2)
+        return false;
+    m_nv12.resize(size_t(tandro::video::nv12Size(width, height)));
+    if (c.avatar >= 0) {
+        tdx_fx_nv12_fill(m_nv12.data(), width, height, tdx_fx_avatar_background(c.avatar));
+        if (!tdx_fx_process(c.avatar, -1, 0, c.frame, -1, 0, -1, 0, 0.f, -1, 0, 1, m_nv12.data(), width, height))
+            return false;
+    } else {
+        tdx_fx_bgra_to_nv12(bgra, stride, width, height, m_nv12.data());
+        if (!tdx_fx_process(-1, c.stickerKind, c.stickerIndex, c.frame, c.brow, c.browRgb, c.moustache, c.moustacheRgb,
+                            c.lipAlpha, c.lip, c.lipRgb, 1, m_nv12.data(), width, height))
+            return false;
+    }
+    tdx_fx_nv12_to_bgra(m_nv12.data(), width, height, bgra, stride);
+    return true;
+}
+
+void FxEngine::drainLog()
+{
+    char buf[512];
+    for (int i = 0; i < 16 && tdx_fx_log_pop(buf, sizeof buf); ++i)
+        TdxLog::line(QString::fromUtf8(buf));
+}

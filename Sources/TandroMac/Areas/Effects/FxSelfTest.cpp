@@ -1,0 +1,155 @@
+#include "FxSelfTest.h"
+
+#include "FxCatalog.h"
+#include "FxLib.h"
+#include "FxTier.h"
+
+#include <QStringList>
+
+namespace {
+
+QString named(const QString &name)
+{
+    return name.left(40).leftJustified(40, QLatin1Char(' '));
+}
+
+QString ms(double v)
+{
+    return QString::asprintf("%7.1f ms", v);
+}
+
+} // namespace
+
+FxSelfTest::Line FxSelfTest::line(const QString &name, const FxSample::Result &r, int minChanged)
+{
+    Line l;
+    l.ok = r.code == 1 && r.changed >= minChanged;
+    l.text = named(name) + (l.ok ? QStringLiteral("ok      ") : QStringLiteral("FAILED  ")) + ms(r.ms);
+    if (!l.ok)
+        l.text += r.code == 0    ? QStringLiteral("  (nothing was drawn)")
+                  : r.code == -1 ? QStringLiteral("  (the sample landmarks were refused)")
+                                 : QStringLiteral("  (only %1 bytes changed)").arg(r.changed);
+    return l;
+}
+
+QString FxSelfTest::run(const Engines &engines)
+{
+    const double start = tdx_fx_now_ms();
+    const int tier = FxTier::value();
+    QStringList out{QStringLiteral("Tandro effects self-test - sample face 640 x 360, tier ") + (tier == 0   ? "low"
+                                                                                                 : tier == 1 ? "mid"
+                                                                                                             : "high")};
+    const auto scene = FxSample::scene(640, 360);
+    if (!scene) {
+        out << named(QStringLiteral("sample face")) + QStringLiteral("FAILED  (could not be drawn)")
+            << QStringLiteral("1 failed");
+        return out.join(QLatin1Char('\n'));
+    }
+    int checks = 1, failures = 0;
+    auto add = [&](const Line &l) {
+        ++checks;
+        failures += l.ok ? 0 : 1;
+        out << l.text;
+    };
+
+    float p[27] = {};
+    const bool probed = tdx_fx_face_probe(scene->points.data(), scene->regionCounts.data(), 640, 360, p) == 1;
+    const bool faceOk = probed && std::abs(p[0] - 54) < 1.5f && std::abs(p[1]) < 0.02f && std::abs(p[2]) < 0.05f &&
+                        std::abs(p[3]) < 0.05f && p[4] < 0.1f && p[5] > 0.8f && p[6] > 0.8f;
+    failures = faceOk ? 0 : 1;
+    out << named(QStringLiteral("face mapping (Vision points -> mesh)")) +
+               (faceOk ? QStringLiteral("ok      ") : QStringLiteral("FAILED  ")) +
+               QString::asprintf("eyes %.1f px, roll %.2f, yaw %.2f, pitch %.2f, mouth %.2f, eyes open %.2f / %.2f",
+                                 p[0], p[1], p[2], p[3], p[4], p[5], p[6]);
+
+    struct Kind
+    {
+        FxKind kind;
+        const char *word;
+        int min;
+    };
+    for (const Kind &k : {Kind{FxKind::avatar, "avatar", 5000}, Kind{FxKind::frame, "frame", 500},
+                          Kind{FxKind::prop, "prop", 100}, Kind{FxKind::animal, "animal", 100},
+                          Kind{FxKind::brow, "eyebrows", 40}, Kind{FxKind::moustache, "moustache", 40}}) {
+        for (const FxItem &item : FxCatalog::items(k.kind)) {
+            FxSample::Pick pick;
+            switch (k.kind) {
+            case FxKind::avatar:
+                pick.avatar = item.index;
+                pick.stickerIndex = -1;
+                break;
+            case FxKind::frame:
+                pick.frame = item.index;
+                break;
+            case FxKind::prop:
+            case FxKind::animal:
+                pick.stickerKind = int(k.kind);
+                pick.stickerIndex = item.index;
+                break;
+            case FxKind::brow:
+                pick.brow = item.index;
+                break;
+            default:
+                pick.moustache = item.index;
+                break;
+            }
+            add(line(QStringLiteral("%1 %2 (%3)").arg(QLatin1String(k.word), item.itemId, item.name),
+                     FxSample::render(pick, *scene, true, 1000), k.min));
+        }
+    }
+    for (int i = 0; i < 8; ++i) {
+        FxSample::Pick pick;
+        pick.lip = 0;
+        pick.lipRgb = FxCatalog::lipRgb[i];
+        add(line(QStringLiteral("lip color ") + QLatin1String(FxCatalog::lipName[i]),
+                 FxSample::render(pick, *scene, true, 1000), 40));
+    }
+    const QImage whole = FxSample::image(scene->nv12, 640, 360);
+    if (!whole.isNull() && engines.grade) {
+        for (int i = 0; i < 7; ++i) {
+            const double t0 = tdx_fx_now_ms();
+            const bool ok = !engines.grade(whole, i + 1).isNull();
+            add({named(QStringLiteral("filter color:%1 (%2)").arg(i + 1).arg(QLatin1String(FxCatalog::colorNames[i]))) +
+                     (ok ? QStringLiteral("ok      ") : QStringLiteral("FAILED  ")) + ms(tdx_fx_now_ms() - t0),
+                 ok});
+        }
+    }
+    struct Tile
+    {
+        FxKind kind;
+        const char *name;
+    };
+    for (const Tile &t : {Tile{FxKind::avatar, "avatar"}, Tile{FxKind::frame, "frame"}, Tile{FxKind::prop, "prop"},
+                          Tile{FxKind::animal, "animal"}, Tile{FxKind::brow, "eyebrows"},
+                          Tile{FxKind::moustache, "moustache"}, Tile{FxKind::lip, "lip color"}}) {
+        const double t0 = tdx_fx_now_ms();
+        std::vector<uint8_t> buf(96 * 96 * 4, 0);
+        const quint32 rgb = t.kind == FxKind::lip ? 0xB0303C : 0x2B1D14;
+        const bool ok = tdx_fx_thumb(int(t.kind), 0, rgb, 96, 96, buf.data()) == 1 && buf.size() >= 36864 &&
+                        !FxCatalog::image(buf.data(), qsizetype(buf.size()), 96, 96).isNull();
+        add({named(QStringLiteral("settings tile: ") + QLatin1String(t.name)) +
+                 (ok ? QStringLiteral("ok      ") : QStringLiteral("FAILED  ")) + ms(tdx_fx_now_ms() - t0),
+             ok});
+    }
+    // The segmentation and face models come with their own engines, which this build lacks.
+    out << named(QStringLiteral("person mask (ONNX models)")) +
+               QStringLiteral("not run (no model engine in this build)")
+        << named(QStringLiteral("face (ONNX models, 468 points)")) +
+               QStringLiteral("not run (no model engine in this build)");
+    const QString noise = engines.noise ? engines.noise() : QString();
+    if (noise.isEmpty()) {
+        out << QStringLiteral("noise suppression: the TDXNoise target is not in this build (the system's suppressor "
+                              "is used)");
+    } else {
+        ++checks;
+        if (noise.contains(QLatin1String("FAILED")) || noise.contains(QLatin1String("could not start")))
+            ++failures;
+        for (const QString &l : noise.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            out << l;
+    }
+    out << QStringLiteral("%1 checks, %2 failed, %3")
+               .arg(checks)
+               .arg(failures)
+               .arg(QString::asprintf("%.1f s", (tdx_fx_now_ms() - start) / 1000.0));
+    return out.join(QLatin1Char('\n'));
+}

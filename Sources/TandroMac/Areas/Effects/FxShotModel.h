@@ -1,0 +1,66 @@
+#pragma once
+// The effects preview gallery's page model: builds one page on its own queue
+// "tandro.fx.shots" and publishes the finished sections (rows of tiles) and the self-test
+// report on the main thread. The pictures reach the view through the "fxshots" image provider.
+
+#include "FxSelfTest.h"
+#include "FxShots.h"
+
+#include <QAbstractListModel>
+#include <QColor>
+#include <QQmlEngine>
+#include <QThreadPool>
+
+class FxShotModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString text READ text NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(QStringList known READ known CONSTANT)
+    Q_PROPERTY(QColor pageColor MEMBER m_page CONSTANT)
+    Q_PROPERTY(QColor tileColor MEMBER m_tile CONSTANT)
+    Q_PROPERTY(QColor noteColor MEMBER m_note CONSTANT)
+    Q_PROPERTY(QColor captionColor MEMBER m_caption CONSTANT)
+    Q_PROPERTY(QColor missingColor MEMBER m_missing CONSTANT)
+    Q_PROPERTY(QColor reportColor MEMBER m_report CONSTANT)
+
+public:
+    enum Roles { SectionIdRole = Qt::UserRole + 1, TitleRole, ColumnsRole, TileWRole, TileHRole, RowsRole };
+
+    explicit FxShotModel(QObject *parent = nullptr);
+    ~FxShotModel() override;
+
+    // The engines above the effects library that the gallery's self-test and filters use; set
+    // once by the app's composition root.
+    static void setEngines(FxSelfTest::Engines engines);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    QString text() const { return m_text; }
+    bool busy() const { return m_busy; }
+    QStringList known() const { return FxShots::known; }
+    // The report split into columns of 50 lines.
+    Q_INVOKABLE QStringList reportColumns() const;
+    // Starts the page's build once.
+    Q_INVOKABLE void load(const QString &kind);
+    // Blocks until the build has ended (tests).
+    void waitForBuild();
+
+signals:
+    void changed();
+
+private:
+    void add(const FxShotSection &section);
+
+    QList<FxShotSection> m_sections;
+    QList<QVariantList> m_rows;
+    QString m_text;
+    bool m_busy = true;
+    bool m_started = false;
+    QThreadPool m_queue;
+    QColor m_page{31, 31, 31}, m_tile{45, 45, 45}, m_note{184, 184, 184}, m_caption{208, 208, 208},
+        m_missing{255, 138, 128}, m_report{230, 230, 230};
+};

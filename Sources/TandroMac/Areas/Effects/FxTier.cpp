@@ -1,0 +1,36 @@
+#include "FxTier.h"
+
+#include "FxLib.h"
+#include "MtPerf.h"
+#include "SegRefine.h"
+#include "SettingsStore.h"
+#include "TdxLog.h"
+
+int FxTier::value()
+{
+    static const int tier = [] {
+        const MtMachineInfo info = MtPerf::detect();
+        const bool gpu = info.d3d12;
+        const QByteArray env = qgetenv("TANDRO_TIER");
+        const QByteArray setting =
+            SettingsStore::shared().stringValue(QStringLiteral("perf.tier"), QStringLiteral("auto")).toUtf8();
+        const int t = tdx_fx_tier_decide(info.logicalCores, info.physicalCores, 1, gpu ? 1 : 0, info.ramMB,
+                                         qEnvironmentVariableIsSet("TANDRO_TIER") ? env.constData() : nullptr,
+                                         setting.constData());
+        const int source = tdx_fx_tier_source();
+        tdx_fx_seg_set_tier(t);
+        TdxLog::line(QStringLiteral("perf: tier=%1 cores=%2/%3 avx2=1 gpu=%4 ramMB=%5 source=%6")
+                         .arg(t == 0   ? "low"
+                              : t == 1 ? "mid"
+                                       : "high")
+                         .arg(info.logicalCores)
+                         .arg(info.physicalCores)
+                         .arg(gpu ? 1 : 0)
+                         .arg(info.ramMB)
+                         .arg(source == 1   ? "env"
+                              : source == 2 ? "setting"
+                                            : "auto"));
+        return t;
+    }();
+    return tier;
+}

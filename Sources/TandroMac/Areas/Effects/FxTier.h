@@ -1,0 +1,9 @@
+#pragma once
+// The effects performance tier (0 Low, 1 Mid, 2 High), decided once per run from the machine,
+// TANDRO_TIER and `perf.tier`, and handed to the effects library. Any thread.
+
+class FxTier
+{
+public:
+    static int value();
+};

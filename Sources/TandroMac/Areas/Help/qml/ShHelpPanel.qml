@@ -1,0 +1,162 @@
+import QtQuick
+import QtQuick.Controls
+import Tandro.ShellKit
+import Tandro.Pages
+import Tandro.Home
+import Tandro.Help
+
+// The assistant's panel: a header, the conversation after its greeting and suggested questions,
+// and the question box. The conversation lives as long as the panel.
+Item {
+    id: helpRoot
+    objectName: "helpPanel"
+
+    property string context: "signin"
+    property bool focusOnAppear: false
+    property int hoverAction: -1
+
+    readonly property ShHelpChat chat: ShHelpChat {
+        given: helpRoot.context
+    }
+
+    Accessible.role: Accessible.Pane
+    Accessible.name: qsTr("Tandro Assistant")
+
+    ShRoundFill {
+        anchors.fill: parent
+        radius: 28
+        color: PgPal.c2(0xFFFFFF, 0x262626)
+    }
+
+    Connections {
+        target: ShHomeModel
+        function onHelpFocusTickChanged() { focusLater.restart() }
+    }
+    Timer {
+        id: focusLater
+        interval: 100
+        onTriggered: box.forceActiveFocus()
+    }
+    Component.onCompleted: if (helpRoot.focusOnAppear) focusLater.restart()
+
+    Column {
+        id: header
+        x: 18
+        y: 22
+        width: parent.width - 36
+        Row {
+            spacing: 14
+            ShHelpStarBadge {}
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                PgText {
+                    text: qsTr("ASK ANYTHING")
+                    size: 11
+                    weight: 600
+                    rgb: 0
+                    color: PgPal.c2(0x8A8FA8, 0xA6A6A6)
+                    font.letterSpacing: 1.32
+                }
+                PgText {
+                    text: qsTr("Tandro Assistant")
+                    size: 24
+                    weight: 700
+                    rgb: 0
+                    color: PgPal.c2(0x12143A, 0xF5F5F5)
+                    elide: Text.ElideRight
+                }
+            }
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "helpList"
+        anchors.top: header.bottom
+        anchors.topMargin: 12
+        anchors.bottom: inputRow.top
+        x: 18
+        width: parent.width - 36
+        clip: true
+        spacing: 0
+        model: helpRoot.chat
+        ScrollBar.vertical: ScrollBar {}
+        header: ShHelpGreeting {
+            width: list.width
+            chat: helpRoot.chat
+        }
+        delegate: ShHelpRow {
+            width: list.width
+            chat: helpRoot.chat
+            panel: helpRoot
+        }
+        onCountChanged: Qt.callLater(list.positionViewAtEnd)
+    }
+
+    Item {
+        id: inputRow
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        x: 16
+        width: parent.width - 32
+        height: 54
+
+        ShRoundFill {
+            anchors.fill: parent
+            radius: 27
+            color: PgPal.c2(0xF7F6FF, 0x2D2D2D)
+            edge: box.activeFocus ? PgPal.c2(0x4A35FF, 0x4A35FF) : PgPal.c2(0xE4E6F4, 0x474747)
+            edgeWidth: 1
+        }
+        TextField {
+            id: box
+            objectName: "helpInput"
+            x: 16
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width - 16 - send.width - 8
+            placeholderText: qsTr("Ask a question")
+            text: helpRoot.chat.input
+            onTextEdited: helpRoot.chat.input = text
+            font: PgLook.font(14, 400)
+            color: PgPal.c2(0x16141F, 0xF5F5F5)
+            background: null
+            Accessible.name: qsTr("Ask a question")
+            onAccepted: helpRoot.chat.send()
+        }
+        Connections {
+            target: helpRoot.chat
+            function onInputChanged() { if (box.text !== helpRoot.chat.input) box.text = helpRoot.chat.input }
+        }
+        ShVeilButtonStyle {
+            id: send
+            objectName: "helpSend"
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            implicitWidth: 38
+            implicitHeight: 38
+            radius: 19
+            veil: ShThemeState.dark ? "white" : "black"
+            pressedVeil: "transparent"
+            hover: 0.07
+            press: 0.14
+            disabledOpacity: 0.4
+            ToolTip.text: qsTr("Send (Enter)")
+            ToolTip.visible: hovered
+            Accessible.name: qsTr("Send")
+            onClicked: helpRoot.chat.send()
+            contentItem: Item {
+                ShHelpGradient {
+                    anchors.fill: parent
+                    radius: 19
+                }
+                ShSymbol {
+                    anchors.centerIn: parent
+                    name: "arrow.right"
+                    size: 15
+                    color: "white"
+                }
+            }
+        }
+    }
+}

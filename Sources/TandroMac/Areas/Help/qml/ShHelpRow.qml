@@ -1,0 +1,127 @@
+import QtQuick
+import QtQuick.Controls
+import Tandro.ShellKit
+import Tandro.Pages
+import Tandro.Help
+
+// One item of the conversation: the user's question on the right, an answer card on the left,
+// or the dots while the service is asked.
+Item {
+    id: row
+
+    required property ShHelpChat chat
+    required property Item panel
+    required property int itemId
+    required property string kind
+    required property string text
+    required property string title
+    required property string body
+    required property var steps
+    required property string actionId
+    required property string actionLabel
+    required property var followUps
+
+    implicitHeight: (kind === "user" ? bubble.height : kind === "answer" ? card.height : dots.height) + 10
+
+    Rectangle {
+        id: bubble
+        visible: row.kind === "user"
+        anchors.right: parent.right
+        y: 10
+        width: Math.min(question.implicitWidth + 28, row.width * 0.8)
+        height: question.implicitHeight + 16
+        radius: 16
+        color: PgPal.c2(0x4A35FF, 0x4A35FF)
+        Text {
+            id: question
+            objectName: "helpQuestion"
+            anchors.centerIn: parent
+            width: parent.width - 28
+            wrapMode: Text.Wrap
+            text: row.text
+            font: PgLook.font(14, 400)
+            color: "white"
+        }
+    }
+
+    PgText {
+        id: dots
+        objectName: "helpThinking"
+        visible: row.kind === "thinking"
+        y: 10
+        text: "\u2026"
+        size: 20
+        weight: 700
+        rgb: 0x6E7680
+    }
+
+    Column {
+        id: card
+        objectName: "helpAnswer:" + row.title
+        visible: row.kind === "answer"
+        y: 10
+        width: row.width
+        spacing: 6
+        PgText {
+            visible: row.title.length > 0
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: row.title
+            size: 15
+            weight: 700
+            rgb: 0x16141F
+        }
+        PgText {
+            objectName: "helpBody"
+            visible: row.body.length > 0
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: row.body
+            size: 14
+            weight: 400
+            rgb: 0x4B4860
+        }
+        Repeater {
+            model: row.steps
+            PgText {
+                required property string modelData
+                required property int index
+                width: card.width
+                wrapMode: Text.Wrap
+                text: (index + 1) + ". " + modelData
+                size: 13.5
+                weight: 400
+                rgb: 0x16141F
+            }
+        }
+        PgFlatStyle {
+            objectName: "helpAction:" + row.actionId
+            visible: row.actionId.length > 0
+            enabled: ShHelp.canRun(row.actionId)
+            radius: 15
+            fill: PgPal.c2(0x4A35FF, 0x4A35FF)
+            leftPadding: 14
+            rightPadding: 14
+            topPadding: 7
+            bottomPadding: 7
+            onClicked: row.chat.action(row.actionId)
+            onHoveredChanged: row.panel.hoverAction = hovered ? row.itemId : -1
+            ToolTip.text: ShHelp.cannotRunTip(row.actionId)
+            ToolTip.visible: hovered && ToolTip.text.length > 0
+            Accessible.name: row.actionLabel
+            contentItem: Text {
+                text: row.actionLabel
+                font: PgLook.font(13.5, 600)
+                color: "white"
+            }
+        }
+        Repeater {
+            model: row.followUps
+            ShHelpChip {
+                required property string modelData
+                question: modelData
+                onAsk: row.chat.ask(modelData)
+            }
+        }
+    }
+}

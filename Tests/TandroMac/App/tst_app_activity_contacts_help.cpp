@@ -1,0 +1,243 @@
+// The Activity Center, the Contacts page and the assistant as the signed-in shell shows them, on
+// their own X display, against the stand-in service: the bell's flyout lists the demo
+// academy's activity, the Contacts page finds a teacher and sends an invite (a malformed
+// address is refused in the form), and the docked assistant answers from its own table. Both
+// looks load without a QML warning.
+#include "QmlWarnings.h"
+#include "QuickFind.h"
+#include "XvfbMain.h"
+
+#include "PgActivityModel.h"
+#include "PgContactsModel.h"
+#include "PgFocus.h"
+#include "PgListKeys.h"
+#include "SettingsStore.h"
+#include "ShActivityBadge.h"
+#include "ShAppWiring.h"
+#include "ShHomeModel.h"
+#include "ShThemeState.h"
+#include "ShellService.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+
+#include "ShQmlPlugins.h"
+
+class TestAppActivityContactsHelp : public QObject
+{
+    Q_OBJECT
+
+    ShellService m_service;
+    std::unique_ptr<QQuickView> m_view;
+
+    // The window's content item: popups live in its overlay, beside the root object.
+    QQuickItem *root() const { return m_view->contentItem(); }
+
+    QQuickItem *waitItem(const QString &name, int ms = 10000)
+    {
+        QQuickItem *found = nullptr;
+        TestEnv::waitFor([&] { return (found = findItem(root(), name)) && found->isVisible(); }, ms);
+        return found;
+    }
+
+    void click(QQuickItem *item)
+    {
+        QVERIFY(item);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    void type(QQuickItem *field, const QString &text)
+    {
+        click(field);
+        QVERIFY(TestEnv::waitFor([field] { return field->hasActiveFocus(); }));
+        for (const QChar c : text)
+            QTest::keyClick(m_view.get(), c.toLatin1());
+    }
+
+    bool showShell()
+    {
+        m_view = std::make_unique<QQuickView>();
+        m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_view->setInitialProperties({{QStringLiteral("signedIn"), true}});
+        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+        m_view->resize(1280, 800);
+        m_view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Chrome/qml/ShShellView.qml")));
+        if (m_view->status() != QQuickView::Ready)
+            return false;
+        m_view->show();
+        return QTest::qWaitForWindowExposed(m_view.get());
+    }
+
+    void setDark(bool dark)
+    {
+        ShThemeState::set(dark, 0);
+        SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue(dark ? "dark" : "light"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_service.start());
+        const QString token = m_service.signIn("owner@northfield.test", "owner-demo-2026");
+        QVERIFY(!token.isEmpty());
+        ShAppWiring::install();
+        ShAppWiring::startAtLaunch();
+        // The shell's own sign-in step: the home model takes the account and starts its services.
+        const Api::Result me = QCoro::waitFor(Api::call("GET", "/auth/me", std::nullopt, token));
+        QVERIFY(me.has_value());
+        ShHomeModel::shared().onSignedIn(QJsonDocument::fromJson(*me).object());
+    }
+
+    void cleanup()
+    {
+        m_view.reset();
+        QmlWarnings::uninstall();
+        ShHomeModel::shared().setActOpen(false);
+        SettingsStore::shared().set(QStringLiteral("home.assistant"), QJsonValue(false));
+        ShHomeModel::shared().navTo(ShHomeModel::kHome);
+        PgContactsModel::shared().setQuery(QString());
+        PgContactsModel::shared().setSel(QString());
+    }
+
+    void bellListsTheAcademysActivity_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void bellListsTheAcademysActivity()
+    {
+        QFETCH(bool, dark);
+        setDark(dark);
+        QmlWarnings::install();
+        QVERIFY2(showShell(), qPrintable(QmlWarnings::collected().join(u'\n')));
+        QQuickItem *bell = waitItem("bell");
+        QVERIFY(bell);
+        QVERIFY(!bell->property("tip").toString().contains(QStringLiteral("not available")));
+        click(bell);
+        QVERIFY(waitItem("activityView"));
+        QVERIFY(TestEnv::waitFor([] { return PgActivityModel::shared().loaded(); }, 10000));
+        click(waitItem("activityTab1"));
+        // The owner's cloud recordings of the demo academy, newest first.
+        QQuickItem *row = waitItem("activityRow:rec:rec-staff-0412");
+        QVERIFY(row);
+        QVERIFY(TestEnv::waitFor([] { return ShActivityBadge::shared().count() == PgActivityModel::shared().unreadCount(); }));
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), QStringLiteral("activity-%1").arg(dark ? "dark" : "light")));
+
+        // The list takes the keyboard: without a cursor yet, it starts on the first row.
+        PgListKeys *keys = PgFocus::keys(QStringLiteral("activity.list"));
+        keys->setCursor(QString());
+        QVERIFY(PgFocus::focus(QStringLiteral("activity.list")));
+        QVERIFY(TestEnv::waitFor([&] { return keys->focused() && !keys->cursor().isEmpty(); }));
+        QCOMPARE(keys->cursor(), PgActivityModel::shared().shown().first().id);
+        QTest::keyClick(m_view.get(), Qt::Key_Down);
+        QCOMPARE(keys->cursor(), PgActivityModel::shared().shown().at(1).id);
+
+        // Mark-all clears every unread mark and the bell.
+        const int before = int(PgActivityModel::shared().items().size());
+        click(waitItem("activityMarkAll"));
+        QVERIFY(TestEnv::waitFor([] { return PgActivityModel::shared().unreadCount() == 0; }));
+        QCOMPARE(int(PgActivityModel::shared().items().size()), before);
+        QVERIFY(TestEnv::waitFor([] { return ShActivityBadge::shared().count() == 0; }));
+
+        // With everything read, the unread-only switch leaves the gift box and a way back.
+        PgActivityModel::shared().setUnreadOnly(true);
+        QVERIFY(waitItem("activityLink:View read notifications"));
+        click(waitItem("activityLink:View read notifications"));
+        QVERIFY(TestEnv::waitFor([] { return !PgActivityModel::shared().unreadOnly(); }));
+        QVERIFY(waitItem("activityRow:rec:rec-staff-0412"));
+        click(waitItem("activityClose"));
+        QVERIFY(TestEnv::waitFor([] { return !ShHomeModel::shared().actOpen(); }));
+        QVERIFY(!PgActivityModel::shared().timer());
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
+    }
+
+    void contactsFindATeacherAndInvite_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void contactsFindATeacherAndInvite()
+    {
+        QFETCH(bool, dark);
+        setDark(dark);
+        QmlWarnings::install();
+        QVERIFY(showShell());
+        ShHomeModel::shared().navTo(ShHomeModel::kContacts);
+        QCOMPARE(ShHomeModel::shared().page(), ShHomeModel::kContacts);
+        QVERIFY2(waitItem("contactsPage"), qPrintable(QmlWarnings::collected().join(u'\n')));
+        QVERIFY(TestEnv::waitFor([] { return PgContactsModel::shared().loaded(); }));
+        type(waitItem("contactsSearch"), QStringLiteral("mei"));
+        click(waitItem("contactRow:Mei Lin"));
+        QQuickItem *name = waitItem("contactName");
+        QVERIFY(name);
+        QCOMPARE(name->property("text").toString(), QStringLiteral("Mei Lin"));
+        QCOMPARE(waitItem("contactEmail")->property("text").toString(), QStringLiteral("mei.lin@northfield.test"));
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), QStringLiteral("contacts-%1").arg(dark ? "dark" : "light")));
+
+        // A malformed address stays in the form; a new teacher's gets a link.
+        const int sent = m_service.count("POST", "/v1/orgs/org-northfield/invites");
+        click(waitItem("contactsInvite"));
+        QQuickItem *email = waitItem("inviteEmail");
+        QVERIFY(email);
+        type(email, QStringLiteral("not-an-address"));
+        click(waitItem("inviteCreate"));
+        QQuickItem *error = waitItem("inviteError");
+        QVERIFY(error);
+        QCOMPARE(error->property("text").toString(), PgContactsModel::kBadEmail);
+        QCOMPARE(m_service.count("POST", "/v1/orgs/org-northfield/invites"), sent);
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), QStringLiteral("contacts-invite-%1").arg(dark ? "dark" : "light")));
+        const QString address = QStringLiteral("new.teacher.%1@school.test").arg(dark ? "b" : "a");
+        email->setProperty("text", QString());
+        type(email, address);
+        click(waitItem("inviteCreate"));
+        QVERIFY(TestEnv::waitFor([this, sent] { return m_service.count("POST", "/v1/orgs/org-northfield/invites") == sent + 1; }));
+        QQuickItem *info = waitItem("contactsInfo");
+        QVERIFY(info);
+        QVERIFY(TestEnv::waitFor([&] { return PgContactsModel::shared().infoMsg().contains(address); }));
+        QVERIFY(PgContactsModel::shared().infoMsg().startsWith(QString::fromUtf8("Invite link copied")));
+        QVERIFY(TestEnv::waitFor([this] { return !findItem(root(), "contactsInviteForm"); }));
+
+        // Chat opens the direct chat with her and the shell moves to the chat page.
+        click(waitItem("contactChat"));
+        QVERIFY(TestEnv::waitFor([] { return ShHomeModel::shared().page() == ShHomeModel::kChat; }));
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
+    }
+
+    void assistantAnswersFromItsTable_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void assistantAnswersFromItsTable()
+    {
+        QFETCH(bool, dark);
+        setDark(dark);
+        QmlWarnings::install();
+        QVERIFY(showShell());
+        QQuickItem *toggle = waitItem("assistant");
+        QVERIFY(toggle);
+        click(toggle);
+        QVERIFY(waitItem("helpPanel"));
+        QCOMPARE(waitItem("helpGreeting")->property("text").toString(),
+                 QStringLiteral("Hi! I'm the Tandro Assistant. How may I help you today?"));
+        type(waitItem("helpInput"), QStringLiteral("how do I share my screen"));
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        QVERIFY(waitItem("helpAnswer:Share your screen"));
+        QCOMPARE(m_service.count("POST", "/v1/ai/ask"), 0);
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), QStringLiteral("assistant-%1").arg(dark ? "dark" : "light")));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    return runOnXvfb<TestAppActivityContactsHelp>(argc, argv);
+}
+#include "tst_app_activity_contacts_help.moc"

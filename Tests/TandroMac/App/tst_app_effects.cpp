@@ -1,0 +1,336 @@
+// The effects engine in the app: on the pre-join card the preview shows a chosen blur and a
+// chosen background picture (light and dark), and in a meeting of two on tandro-room the other
+// seat receives the picture outside the person. A test person mask stands in for the
+// segmentation.
+#include "LiveRoomWorld.h"
+#include "XvfbMain.h"
+
+#include "MtMeetingMaker.h"
+#include "MtMeetingWindows.h"
+#include "MtMode.h"
+#include "MtPrejoin.h"
+#include "MtVideoFx.h"
+#include "QmlWarnings.h"
+#include "QuickFind.h"
+#include "ShAppWiring.h"
+#include "ShLive.h"
+#include "ShThemeState.h"
+#include "TestEnv.h"
+
+#include "LocalParticipant.h"
+#include "RemoteParticipant.h"
+#include "RemoteTrackPublication.h"
+#include "RemoteVideoTrack.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <mutex>
+
+using namespace tandro::room;
+
+namespace {
+
+// The person: a box in the middle third of the frame, from a fifth of the way down.
+class BoxPerson final : public MtMaskSource
+{
+public:
+    bool sameFrame() const override { return true; }
+    std::optional<MtPersonMask> run(const uint8_t *, int w, int h, int) override
+    {
+        MtPersonMask m;
+        m.width = w / 4;
+        m.height = h / 4;
+        m.bytes.assign(size_t(m.width) * size_t(m.height), 0);
+        for (int y = m.height / 5; y < m.height; ++y)
+            for (int x = m.width / 3; x < 2 * m.width / 3; ++x)
+                m.bytes[size_t(y) * size_t(m.width) + size_t(x)] = 255;
+        return m;
+    }
+};
+
+// Mean Y, Cb, Cr of a block of the newest received frame, in fractions of the frame.
+class BlockProbe final : public VideoRenderer
+{
+public:
+    void renderFrame(const VideoFrame &frame) override
+    {
+        if (frame.isNull() || frame.buffer->format() != PixelFormat::Nv12)
+            return;
+        std::lock_guard guard(m_lock);
+        m_last = frame;
+        ++m_frames;
+    }
+    struct Yuv
+    {
+        double y = 0, cb = 0, cr = 0;
+    };
+    Yuv mean(double x0, double y0, double x1, double y1) const
+    {
+        std::lock_guard guard(m_lock);
+        Yuv out;
+        if (m_last.isNull())
+            return out;
+        const VideoBuffer &b = *m_last.buffer;
+        long n = 0;
+        for (int y = int(y0 * b.height()) & ~1; y < int(y1 * b.height()); y += 2)
+            for (int x = int(x0 * b.width()) & ~1; x < int(x1 * b.width()); x += 2, ++n) {
+                out.y += b.plane(0)[size_t(y) * size_t(b.stride(0)) + size_t(x)];
+                const uint8_t *c = b.plane(1) + size_t(y / 2) * size_t(b.stride(1)) + size_t(x);
+                out.cb += c[0];
+                out.cr += c[1];
+            }
+        n = std::max(1L, n);
+        return {out.y / double(n), out.cb / double(n), out.cr / double(n)};
+    }
+    int frames() const
+    {
+        std::lock_guard guard(m_lock);
+        return m_frames;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    VideoFrame m_last;
+    int m_frames = 0;
+};
+
+std::shared_ptr<RemoteVideoTrack> cameraOf(MeetingSession &s, const QString &identity)
+{
+    for (const auto &p : s.room()->remoteParticipants()) {
+        if (p->identity() != identity)
+            continue;
+        auto pub = std::dynamic_pointer_cast<RemoteTrackPublication>(p->firstCameraPublication());
+        return pub ? std::dynamic_pointer_cast<RemoteVideoTrack>(pub->track()) : nullptr;
+    }
+    return nullptr;
+}
+
+QQuickWindow *windowWith(const QString &name, QQuickItem **item)
+{
+    for (QWindow *w : QGuiApplication::topLevelWindows())
+        if (auto *q = qobject_cast<QQuickWindow *>(w))
+            if (QQuickItem *found = findItem(q->contentItem(), name); found && found->isVisible()) {
+                *item = found;
+                return q;
+            }
+    return nullptr;
+}
+
+// The preview as drawn in the window: a block left of the person, in fractions of the slot.
+struct Shown
+{
+    QColor mean;
+    int contrast = 0; // largest minus smallest green
+};
+Shown shown(QQuickWindow *window, QQuickItem *slot)
+{
+    const QImage img = window->grabWindow();
+    const qreal dpr = img.devicePixelRatio();
+    const QPointF at = slot->mapToScene(QPointF(0, 0));
+    const QRectF block(at.x() + slot->width() * 0.06, at.y() + slot->height() * 0.45, slot->width() * 0.12,
+                       slot->height() * 0.2);
+    long r = 0, g = 0, b = 0, n = 0;
+    int lo = 255, hi = 0;
+    for (int y = int(block.top() * dpr); y < int(block.bottom() * dpr); ++y)
+        for (int x = int(block.left() * dpr); x < int(block.right() * dpr); ++x, ++n) {
+            const QRgb p = img.pixel(x, y);
+            r += qRed(p);
+            g += qGreen(p);
+            b += qBlue(p);
+            lo = std::min(lo, qGreen(p));
+            hi = std::max(hi, qGreen(p));
+        }
+    n = std::max(1L, n);
+    return {QColor(int(r / n), int(g / n), int(b / n)), hi - lo};
+}
+
+bool orange(const QColor &c)
+{
+    return c.red() > 215 && std::abs(c.green() - 128) < 40 && c.blue() < 50;
+}
+
+} // namespace
+
+class TestAppEffects : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void previewAndReceivedBackground()
+    {
+        MeetingWorld world;
+        QVERIFY(world.start());
+        LiveRoomServer roomServer;
+        QVERIFY(roomServer.link(world));
+        LiveKitRooms live;
+        world.rooms = &live;
+        QTemporaryDir dir;
+        QImage picture(160, 90, QImage::Format_RGB32);
+        picture.fill(qRgb(255, 128, 0));
+        const QString picturePath = dir.filePath(QStringLiteral("orange.png"));
+        QVERIFY(picture.save(picturePath));
+
+        SettingsStore &settings = SettingsStore::shared();
+        settings.set(QStringLiteral("video.hd"), false);
+        settings.set(QStringLiteral("showPreview"), true);
+        settings.set(QStringLiteral("bgMode"), 0);
+        settings.set(QStringLiteral("video.touchUp"), false);
+        settings.set(QStringLiteral("video.lowLight"), false);
+        BoxPerson person;
+        MtVideoFx::shared().setMaskSource(&person);
+        // The picture is what is measured here, not the budget.
+        MtVideoFx::shared().setBudgetMs(5000);
+        auto restore = qScopeGuard([] {
+            MtVideoFx::shared().setBudgetMs(MtVideoFx::kDefaultBudgetMs);
+            MtVideoFx::shared().setMaskSource(nullptr);
+            ShThemeState::set(false, 0);
+            SettingsStore::shared().set(QStringLiteral("general.colorMode"), std::nullopt);
+        });
+
+        ShAppWiring::install();
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        MtMeetingMaker maker(live);
+        MtMeetingWindows windows(maker, &engine);
+        ShLive::shared().setWindows(&windows);
+        ShLive::shared().start();
+
+        // The teacher opens the meeting with the camera on: the pre-join card comes first.
+        QVERIFY(!world.signInTeacher().isEmpty());
+        MeetingJoin join;
+        join.code = kOpenMeeting;
+        join.title = QStringLiteral("Test class");
+        join.displayName = QStringLiteral("Teacher");
+        join.asHost = true;
+        join.camOn = true;
+        AppState::shared().setRoute(AppRoute::meeting(join));
+        QVERIFY(TestEnv::waitFor([] { return MeetingSession::current(); }, 5000));
+        MeetingSession *teacher = MeetingSession::current();
+        auto leave = qScopeGuard([&] {
+            if (MeetingSession *open = MeetingSession::current()) {
+                open->leaveMeeting();
+                TestEnv::waitFor([] { return !ShLive::shared().live() && !MeetingSession::current(); }, 10000);
+            }
+            AppState::shared().setRoute(AppRoute::home());
+            ShLive::shared().setWindows(nullptr);
+        });
+        QVERIFY(TestEnv::waitFor(
+            [&] { return inPhase(*teacher, MtPhase::Kind::Prejoin) && teacher->prejoin()->previewLive(); }, 20000));
+        QQuickItem *slot = nullptr;
+        QQuickWindow *window = nullptr;
+        QVERIFY(
+            TestEnv::waitFor([&] { return (window = windowWith(QStringLiteral("previewVideoSlot"), &slot)); }, 20000));
+        // The test camera's fine rings, unblurred.
+        QVERIFY2(TestEnv::waitFor([&] { return shown(window, slot).contrast > 80; }, 20000),
+                 qPrintable(QString::number(shown(window, slot).contrast)));
+
+        for (const bool dark : {false, true}) {
+            ShThemeState::set(dark, 0);
+            // The join screens follow the app's own colour mode.
+            settings.set(QStringLiteral("general.colorMode"),
+                         QJsonValue(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+            QCOMPARE(MtMode::isDark(), dark);
+            // The card itself, beside the preview.
+            const auto card = [&] {
+                const QPointF at = slot->mapToScene(QPointF(slot->width() * 0.5, slot->height() + 4));
+                const QImage img = window->grabWindow();
+                return QColor(img.pixel(int(at.x() * img.devicePixelRatio()), int(at.y() * img.devicePixelRatio())));
+            };
+            QVERIFY2(TestEnv::waitFor([&] { return (card().lightness() < 100) == dark; }, 10000),
+                     qPrintable(card().name()));
+            const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+            // The card's blur button, from a card that shows no blur.
+            if (teacher->prejoin()->bgMode() == 1)
+                teacher->prejoin()->toggleBlur();
+            teacher->prejoin()->toggleBlur();
+            QCOMPARE(settings.intValue(QStringLiteral("bgMode"), -1), 1);
+            QVERIFY2(TestEnv::waitFor(
+                         [&] {
+                             const Shown s = shown(window, slot);
+                             return s.contrast < 40 && std::abs(s.mean.red() - s.mean.blue()) < 30;
+                         },
+                         20000),
+                     qPrintable(QString::number(shown(window, slot).contrast)));
+            QVERIFY(QmlWarnings::grabIfAsked(window, QStringLiteral("fx-prejoin-blur-") + theme));
+
+            settings.set(QStringLiteral("bgImage"), picturePath);
+            settings.set(QStringLiteral("bgMode"), 2);
+            MtVideoFx::shared().sync(true);
+            QVERIFY2(TestEnv::waitFor([&] { return orange(shown(window, slot).mean); }, 20000),
+                     qPrintable(shown(window, slot).mean.name()));
+            QVERIFY(QmlWarnings::grabIfAsked(window, QStringLiteral("fx-prejoin-picture-") + theme));
+        }
+
+        // In the room, the other seat sees the picture beside the person and the camera on it.
+        teacher->prejoin()->pjStart();
+        QVERIFY(TestEnv::waitFor(
+            [&] {
+                return teacher->inRoom() && connected(*teacher) && teacher->camOn() && !teacher->busyAv() &&
+                       teacher->room()->localParticipant().cameraProcessor() == &MtVideoFx::shared();
+            },
+            20000));
+        const QString teacherId = teacher->room()->localParticipant().identity();
+        MeetingWorld::signOut();
+        MeetingJoin beaJoin;
+        beaJoin.code = kOpenMeeting;
+        beaJoin.title = QStringLiteral("Test class");
+        beaJoin.displayName = QStringLiteral("Bea");
+        MeetingSession::Deps deps;
+        deps.clock = &world.clock;
+        deps.rooms = world.rooms;
+        auto bea = std::make_unique<MeetingSession>(beaJoin, deps);
+        bea->start();
+        QVERIFY(TestEnv::waitFor([&] { return connected(*bea); }, 20000));
+        std::shared_ptr<RemoteVideoTrack> track;
+        QVERIFY(TestEnv::waitFor([&] { return (track = cameraOf(*bea, teacherId)) != nullptr; }, 20000));
+        BlockProbe probe;
+        track->addRenderer(&probe);
+        auto unhook = qScopeGuard([&] { track->removeRenderer(&probe); });
+        // Orange is Y 146, Cb 54, Cr 193 in video range.
+        const auto outside = [&] {
+            return probe.mean(0.03, 0.3, 0.25, 0.9);
+        };
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         const auto o = outside();
+                         return probe.frames() > 5 && std::abs(o.cb - 54) < 16 && std::abs(o.cr - 193) < 16;
+                     },
+                     20000),
+                 qPrintable(QStringLiteral("Cb %1 Cr %2").arg(outside().cb).arg(outside().cr)));
+        const auto inside = probe.mean(0.4, 0.4, 0.6, 0.9);
+        QVERIFY2(std::abs(inside.cb - 128) < 16 && std::abs(inside.cr - 128) < 16,
+                 qPrintable(QStringLiteral("Cb %1 Cr %2").arg(inside.cb).arg(inside.cr)));
+
+        // A picture that cannot be used is named in the meeting, and the orange stays.
+        const QString broken = dir.filePath(QStringLiteral("holiday.png"));
+        {
+            QFile f(broken);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("this is no picture");
+        }
+        settings.set(QStringLiteral("bgImage"), broken);
+        MtVideoFx::shared().sync(true);
+        QVERIFY2(TestEnv::waitFor([&] { return teacher->noticeText().contains(QStringLiteral("holiday.png")); }, 5000),
+                 qPrintable(teacher->noticeText()));
+        QVERIFY(TestEnv::waitFor([&] { return probe.frames() > 20; }, 20000));
+        const auto kept = outside();
+        QVERIFY2(std::abs(kept.cb - 54) < 16 && std::abs(kept.cr - 193) < 16,
+                 qPrintable(QStringLiteral("Cb %1 Cr %2").arg(kept.cb).arg(kept.cr)));
+        bea->leaveMeeting();
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    // Generated cameras and tones instead of the machine's devices; fine rings that a blur erases.
+    qputenv("TANDRO_FAKE_MEDIA", "1");
+    qputenv("TANDRO_FAKE_CAMERA", "textured");
+    return runOnXvfb<TestAppEffects>(argc, argv);
+}
+
+#include "tst_app_effects.moc"
