@@ -369,8 +369,10 @@ void ShAppWiring::install()
     ShChatWiring::start();
     // The meeting's recording control records on this computer through the local recorder.
     RcMeetingHook::install();
-    // The camera processor's person masks and auto-framing's faces come from the ONNX models.
-    MtVideoFx::shared().setMaskSource(&FxOnnxSeg::shared());
+    // The camera processor's person masks and auto-framing's faces come from the ONNX models,
+    // unless a mask source was installed already (a test's own).
+    if (!MtVideoFx::shared().hasMaskSource())
+        MtVideoFx::shared().setMaskSource(&FxOnnxSeg::shared());
     MtVideoFx::shared().setFaceSource(&FxFaceTracker::shared());
     // The meeting window host builds its windows with the meeting views.
     ShLive::shared().setWindows(&meetingWindows());

@@ -141,6 +141,12 @@ void MtVideoFx::setMaskSource(MtMaskSource *source)
     m_mask.reset();
 }
 
+bool MtVideoFx::hasMaskSource() const
+{
+    std::lock_guard guard(m_lock);
+    return m_maskSource != nullptr;
+}
+
 void MtVideoFx::setFaceSource(MtFaceSource *source)
 {
     std::lock_guard proc(m_procLock);

@@ -42,6 +42,7 @@ public:
     int turnedNow() const;
 
     void setMaskSource(MtMaskSource *source);
+    bool hasMaskSource() const;
     // Auto-framing follows this source's face while it sees one, else the person mask.
     void setFaceSource(MtFaceSource *source);
     // Milliseconds on a steady clock; tests drive their own.
