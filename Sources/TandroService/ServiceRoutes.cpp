@@ -8,6 +8,7 @@
 #include "ServiceLiveRecording.h"
 #include "ServiceChatFiles.h"
 #include "ServiceFeedback.h"
+#include "ServiceUtility.h"
 #include "ServiceMeetingAsks.h"
 #include "ServiceMeetingChat.h"
 #include "ServiceMeetingHost.h"
@@ -39,6 +40,7 @@ void installServiceRoutes(TandroService &service)
     ServiceMeetingAsks::install(service);
     ServiceChatFiles::install(service);
     ServiceFeedback::install(service);
+    ServiceUtility::install(service);
     ServiceLiveRecording::install(service);
     ServiceWebSettings::install(service);
     ServiceTasks::install(service);
@@ -62,6 +64,7 @@ bool ensureServiceSchemas(TandroService &service, QString *error)
                     && ServiceMeetingChat::ensureSchema(service)
                     && ServiceChatFiles::ensureSchema(service)
                     && ServiceFeedback::ensureSchema(service)
+                    && ServiceUtility::ensureSchema(service)
                     && ServiceLiveRecording::ensureSchema(service)
                     && ServiceWebSettings::ensureSchema(service)
                     && ServiceTasks::ensureSchema(service)

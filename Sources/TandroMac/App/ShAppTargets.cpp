@@ -1,5 +1,8 @@
 #include "ShAppTargets.h"
 
+#include "ShFeedbackWindow.h"
+#include "ShGetStarted.h"
+
 #include "PgScheduleWindow.h"
 #include "ShMeetingsModel.h"
 
@@ -27,4 +30,14 @@ void ShAppTargets::meetingsHint(const QString &hint, bool error)
 void ShAppTargets::loadMeetings()
 {
     ShMeetingsModel::shared().load();
+}
+
+void ShAppTargets::reloadGetStarted()
+{
+    ShGetStarted::shared().reload();
+}
+
+void ShAppTargets::closeFeedback()
+{
+    ShFeedbackWindow::close();
 }
