@@ -207,6 +207,28 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!ShFeedbackWindow::host().window(), 5000);
     }
 
+    // The thank-you closes its own form only: one opened before it fires stays.
+    void thanksClosesOnlyItsOwnForm()
+    {
+        std::vector<std::pair<double, std::function<void()>>> later;
+        ShFeedbackWindow::setLater([&](double delay, std::function<void()> work) { later.emplace_back(delay, work); });
+        ShFeedbackWindow::open(false, QString());
+        ShFeedbackModel *first = ShFeedbackWindow::model();
+        first->setText(QStringLiteral("Great class"));
+        first->submit();
+        QTRY_VERIFY(first->thanks());
+        QCOMPARE(later.size(), size_t(1));
+        QCOMPARE(later.front().first, 1.5);
+        ShFeedbackWindow::open(true, QString());
+        ShFeedbackModel *second = ShFeedbackWindow::model();
+        QVERIFY(second && second != first);
+        later.front().second();
+        QVERIFY(ShFeedbackWindow::host().window());
+        QCOMPARE(ShFeedbackWindow::model(), second);
+        ShFeedbackWindow::close();
+        ShFeedbackWindow::setLater({});
+    }
+
     // A failed send keeps the text and says so.
     void failedSendShowsTheError()
     {

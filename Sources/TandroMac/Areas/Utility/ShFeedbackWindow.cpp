@@ -11,6 +11,7 @@
 namespace {
 
 QPointer<ShFeedbackModel> g_model;
+std::function<void(double, std::function<void()>)> g_later;
 
 } // namespace
 
@@ -37,10 +38,14 @@ void ShFeedbackWindow::open(bool report, const QString &meetingId)
     model->setOnClose([] { ShFeedbackWindow::close(); });
     // Only this form goes: a form opened in the meantime stays.
     model->setOnThanks([model = QPointer<ShFeedbackModel>(model)] {
-        ShMain::later(1.5, [model] {
+        auto done = [model] {
             if (model && g_model == model)
                 ShFeedbackWindow::close();
-        });
+        };
+        if (g_later)
+            g_later(1.5, done);
+        else
+            ShMain::later(1.5, done);
     });
     host().setOnClosed([] {
         if (ShFeedbackModel *m = g_model.data()) {
@@ -59,6 +64,11 @@ void ShFeedbackWindow::open(bool report, const QString &meetingId)
                            {QStringLiteral("heading"), shown ? shown->heading() : QString()}};
     };
     host().open(spec);
+}
+
+void ShFeedbackWindow::setLater(std::function<void(double, std::function<void()>)> later)
+{
+    g_later = std::move(later);
 }
 
 void ShFeedbackWindow::close()

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class ShFeedbackModel;
 class ShPopupHost;
 
@@ -15,4 +17,6 @@ public:
     static void close();
     static ShPopupHost &host();
     static ShFeedbackModel *model();
+    // How the thank-you waits before the form goes; tests run it themselves.
+    static void setLater(std::function<void(double, std::function<void()>)> later);
 };

@@ -33,16 +33,16 @@ Item {
         id: step
         required property int bit
         required property string title
-        readonly property bool isDone: (layer.gs.done & bit) !== 0
-        width: card.width - 24
+        readonly property bool isDone: (ShGetStarted.done & bit) !== 0
+        width: 256
         radius: 6
-        veil: layer.dark ? "white" : "black"
+        veil: ShThemeState.dark ? "white" : "black"
         pressedVeil: null
         hover: 0.07
         press: 0.14
         disabledOpacity: 0.4
         Accessible.name: title
-        onClicked: layer.gs.run(bit)
+        onClicked: ShGetStarted.run(bit)
         contentItem: Row {
             topPadding: 5
             bottomPadding: 5
