@@ -10,6 +10,7 @@
 #include "ShChecklistModel.h"
 #include "ShFeedbackModel.h"
 #include "ShFeedbackWindow.h"
+#include "ShGetStarted.h"
 #include "ShInstalledWindow.h"
 #include "ShMenuGate.h"
 #include "ShPopupHost.h"
@@ -334,6 +335,45 @@ private slots:
         QTRY_VERIFY(ShChecklistModel::shared().copied());
         QVERIFY(m_pasteboard->text().contains(QStringLiteral("RESULT: 1 work, 0 problem(s), 97 not tried (of 98)")));
         ShChecklist::host().close();
+    }
+
+    // The Get started card on the home page: drawn while signed in and wide enough, folded
+    // and dismissed from its header, in both colour modes without a warning.
+    void getStartedCard()
+    {
+        QFile::remove(TdxPaths::appFile(QStringLiteral("home.json")));
+        ShGetStarted &gs = ShGetStarted::shared();
+        gs.reload();
+        QVERIFY(AppState::shared().token());
+        for (const bool dark : {false, true}) {
+            setDark(dark);
+            QmlWarnings::install();
+            QQuickView view(&m_engine, nullptr);
+            view.setResizeMode(QQuickView::SizeRootObjectToView);
+            view.resize(900, 600);
+            view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Home/qml/ShGetStartedCard.qml")));
+            QCOMPARE(view.status(), QQuickView::Ready);
+            view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+            QQuickItem *card = findItem(view.contentItem(), QStringLiteral("getStartedCard"));
+            QVERIFY(card && card->isVisible());
+            // The demo owner has meetings on the agenda or none; either way the count is shown.
+            QCOMPARE(findItem(view.contentItem(), QStringLiteral("getStartedCount"))->property("text").toString(),
+                     QString::number(gs.count()) + QStringLiteral("/3"));
+            QVERIFY(QmlWarnings::grabIfAsked(&view, dark ? QStringLiteral("getstarted-dark") : QStringLiteral("getstarted-light")));
+            QQuickItem *fold = findItem(view.contentItem(), QStringLiteral("getStartedFold"));
+            QMetaObject::invokeMethod(fold, "clicked");
+            QVERIFY(gs.collapsed());
+            QMetaObject::invokeMethod(fold, "clicked");
+            QVERIFY(!gs.collapsed());
+            // Narrower than 560 points: not drawn.
+            view.resize(500, 600);
+            QTRY_VERIFY(!card->isVisible());
+            QmlWarnings::uninstall();
+            QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join(u'\n')));
+        }
+        setDark(false);
+        QVERIFY(!gs.hidden());
     }
 
     // Screenshot mode draws each utility window's picture at 1280 × 800 and writes the
