@@ -14,8 +14,8 @@ const QStringList kSchema = {
                    "userId TEXT NOT NULL DEFAULT '', client TEXT NOT NULL DEFAULT '', createdAt INTEGER NOT NULL)"),
 };
 
-// A problem report's 5,000 characters of any script, each up to a few UTF-16 units.
-constexpr qsizetype kTextMax = 20000;
+// 2,000 characters of any script, each up to a few UTF-16 units.
+constexpr qsizetype kTextMax = 8000;
 constexpr qsizetype kShortMax = 200;
 
 // Absent texts are stored empty, never as NULL.

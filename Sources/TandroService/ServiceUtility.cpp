@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 #include <QSqlQuery>
+#include <QUrl>
 
 namespace ServiceUtility {
 
@@ -14,22 +15,17 @@ const QStringList kSchema = {
                    "url TEXT NOT NULL)"),
 };
 
-ServiceReply feed(TandroService &s, const ServiceRequest &req)
+ServiceReply feed(TandroService &s)
 {
-    // Only a plain host name or address and port goes into a link.
-    QString host = QString::fromLatin1(req.header("Host"));
-    for (const QChar c : host) {
-        if (!(c.isLetterOrNumber() || c == u'.' || c == u'-' || c == u':' || c == u'[' || c == u']')) {
-            host.clear();
-            break;
-        }
-    }
+    // A path is answered under the service's own address, never one a request names.
+    const QUrl base(s.baseUrl());
+    const QString origin = base.scheme() + QStringLiteral("://") + base.authority();
     QJsonObject out;
     QSqlQuery q = s.db().query(QStringLiteral("SELECT platform, version, url FROM app_releases ORDER BY platform"));
     while (q.next()) {
         QString url = q.value(2).toString();
-        if (url.startsWith(u'/') && !host.isEmpty())
-            url = QStringLiteral("http://") + host + url;
+        if (url.startsWith(u'/'))
+            url = origin + url;
         out.insert(q.value(0).toString(),
                    QJsonObject{{QStringLiteral("version"), q.value(1).toString()}, {QStringLiteral("url"), url}});
     }
@@ -42,7 +38,7 @@ void install(TandroService &service)
 {
     TandroService *s = &service;
     service.route(QStringLiteral("GET"), QStringLiteral("/downloads/latest.json"), TandroService::Access::Public,
-                  [s](const ServiceRequest &r) { return feed(*s, r); });
+                  [s](const ServiceRequest &) { return feed(*s); });
 }
 
 bool ensureSchema(TandroService &service)
