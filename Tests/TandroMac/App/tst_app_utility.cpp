@@ -10,6 +10,7 @@
 #include "ShChecklistModel.h"
 #include "ShFeedbackModel.h"
 #include "ShFeedbackWindow.h"
+#include "ScShareState.h"
 #include "ShGetStarted.h"
 #include "ShInstalledWindow.h"
 #include "ShMenuGate.h"
@@ -245,8 +246,11 @@ private slots:
         QTRY_VERIFY(form->failed());
         QCOMPARE(form->text(), QStringLiteral("x"));
         QVERIFY(ShFeedbackWindow::host().window());
+        // Kept out of a screen share while open.
+        QVERIFY(ScShareState::shared().helperWindowIds().contains(quint32(ShFeedbackWindow::host().window()->winId())));
         ShFeedbackWindow::close();
         QVERIFY(!ShFeedbackWindow::host().window());
+        QVERIFY(ScShareState::shared().helperWindowIds().isEmpty());
     }
 
     // The update card reads the stand-in's feed; Download hands the link to the browser.

@@ -4,13 +4,19 @@
 #include "ShFeedbackModel.h"
 #include "ShMain.h"
 #include "ShPopupHost.h"
+#include "ScShareState.h"
 #include "TdxPaths.h"
 
 #include <QPointer>
+#include <QQuickView>
+
+#include <utility>
 
 namespace {
 
 QPointer<ShFeedbackModel> g_model;
+// The open window, left out of what a screen share captures.
+quint32 g_shareHidden = 0;
 std::function<void(double, std::function<void()>)> g_later;
 
 } // namespace
@@ -48,6 +54,8 @@ void ShFeedbackWindow::open(bool report, const QString &meetingId)
             ShMain::later(1.5, done);
     });
     host().setOnClosed([] {
+        if (g_shareHidden)
+            ScShareState::shared().removeHelper(std::exchange(g_shareHidden, 0));
         if (ShFeedbackModel *m = g_model.data()) {
             m->drop();
             m->deleteLater();
@@ -64,6 +72,10 @@ void ShFeedbackWindow::open(bool report, const QString &meetingId)
                            {QStringLiteral("heading"), shown ? shown->heading() : QString()}};
     };
     host().open(spec);
+    if (QQuickView *window = host().window()) {
+        g_shareHidden = quint32(window->winId());
+        ScShareState::shared().addHelper(g_shareHidden);
+    }
 }
 
 void ShFeedbackWindow::setLater(std::function<void(double, std::function<void()>)> later)
