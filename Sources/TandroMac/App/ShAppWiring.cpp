@@ -15,6 +15,8 @@
 #include "ShCommands.h"
 #include "ShMenuTargets.h"
 #include "ShUtilityWiring.h"
+#include "ShCardState.h"
+#include "ShProfileCards.h"
 #include "ShShot.h"
 #include "ShPopupHost.h"
 #include "ShActivityWiring.h"
@@ -355,6 +357,7 @@ void ShAppWiring::install()
     areas.services = &services;
     areas.search = &recordingsHost();
     areas.menu = &ShUtilityWiring::shared();
+    ShCardState::shared().setCardView(ShProfileCards::view());
     areas.launch = &ShUtilityWiring::shared();
     connectAreas(areas);
     // A closed meeting window leaves the agenda and the recordings out of date.

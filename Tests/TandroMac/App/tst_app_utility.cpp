@@ -34,6 +34,7 @@
 #include <QQuickWindow>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -94,7 +95,9 @@ private slots:
         ShPopupHost::useEngine(&m_engine);
         QQmlComponent component(&m_engine);
         component.setData("import QtQuick\nimport QtQuick.Controls\nimport Tandro.Shell\n"
-                          "ApplicationWindow { width: 900; height: 600; visible: true; menuBar: ShMenuBar {} }",
+                          "ApplicationWindow { width: 1100; height: 700; visible: true; menuBar: ShMenuBar {}\n"
+                          "  Loader { anchors.fill: parent; Component.onCompleted: setSource("
+                          "\"qrc:/qt/qml/Tandro/Chrome/qml/ShShellView.qml\", {signedIn: true}) } }",
                           QUrl(QStringLiteral("qrc:/test/main.qml")));
         m_main.reset(qobject_cast<QQuickWindow *>(component.create()));
         QVERIFY2(m_main, qPrintable(component.errorString()));
@@ -119,12 +122,14 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("picture");
-        QTest::newRow("feedback") << "Give feedback..." << "Tandro" << "feedbackText" << "feedback";
-        QTest::newRow("problem report") << "Report problem..." << "Tandro" << "feedbackText" << "report";
-        QTest::newRow("checklist") << "Test checklist" << "Test checklist" << "checklistView" << "checklist";
-        QTest::newRow("update check") << "Check for updates" << "Tandro" << "updateCard" << "updates";
-        QTest::newRow("what's new") << "Discover what's new" << "Tandro" << "whatsNewCard" << "whatsnew";
-        QTest::newRow("about, from the profile menu") << "" << "Tandro" << "aboutCard" << "about";
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("feedback") << "Give feedback..." << "Tandro" << "feedbackText" << "feedback" << true;
+        QTest::newRow("problem report") << "Report problem..." << "Tandro" << "feedbackText" << "report" << true;
+        QTest::newRow("checklist") << "Test checklist" << "Test checklist" << "checklistView" << "checklist" << true;
+        // Where the signed-in home cannot show, the cards open in a window of their own.
+        QTest::newRow("update check") << "Check for updates" << "Tandro" << "updateCard" << "updates" << false;
+        QTest::newRow("what's new") << "Discover what's new" << "Tandro" << "whatsNewCard" << "whatsnew" << false;
+        QTest::newRow("about, from the profile menu") << "" << "Tandro" << "aboutCard" << "about" << false;
     }
 
     void opensFromItsMenuEntry()
@@ -133,6 +138,10 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, content);
         QFETCH(QString, picture);
+        QFETCH(bool, signedIn);
+        if (!signedIn)
+            AppState::shared().setRoute(AppRoute::signIn());
+        const auto home = qScopeGuard([] { AppState::shared().setRoute(AppRoute::home()); });
         for (const bool dark : {false, true}) {
             setDark(dark);
             QmlWarnings::install();
@@ -162,6 +171,39 @@ private slots:
             QTRY_VERIFY(!openWindow(title));
         }
         setDark(false);
+    }
+
+    // On the signed-in home the cards open under the avatar, from the menu and the profile menu.
+    void cardsShowUnderTheAvatar_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("content");
+        QTest::newRow("update check") << "Check for updates" << 1 << "updateCard";
+        QTest::newRow("what's new") << "Discover what's new" << 2 << "whatsNewCard";
+        QTest::newRow("about") << "" << 3 << "aboutCard";
+    }
+
+    void cardsShowUnderTheAvatar()
+    {
+        QFETCH(QString, entry);
+        QFETCH(int, kind);
+        QFETCH(QString, content);
+        QmlWarnings::install();
+        if (entry.isEmpty())
+            ShCardState::shared().show(kind);
+        else
+            QMetaObject::invokeMethod(menuAction(m_main.get(), entry), "trigger");
+        QTRY_COMPARE(ShCardState::shared().kind(), kind);
+        QTRY_VERIFY(findItem(m_main->contentItem(), content));
+        QVERIFY(!ShProfileCards::host().window());
+        QVERIFY(QmlWarnings::grabIfAsked(m_main.get(), QStringLiteral("avatar-") + content));
+        QObject *pop = m_main->findChild<QObject *>(QStringLiteral("cardPop"));
+        QVERIFY(pop);
+        QMetaObject::invokeMethod(pop, "close");
+        QTRY_COMPARE(ShCardState::shared().kind(), 0);
+        QmlWarnings::uninstall();
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join(u'\n')));
     }
 
     // Asking again while it is open brings the same window forward.
@@ -271,6 +313,8 @@ private slots:
         QFETCH(bool, download);
         QVERIFY(ServiceUtility::setRelease(m_service.service(), QStringLiteral("mac"), version,
                                            QStringLiteral("/download.html")));
+        AppState::shared().setRoute(AppRoute::signIn());
+        const auto home = qScopeGuard([] { AppState::shared().setRoute(AppRoute::home()); });
         ShProfileCards::show(ShProfileCards::Updates);
         QTRY_VERIFY(ShProfileCards::host().window());
         QQuickView *window = ShProfileCards::host().window();

@@ -1,6 +1,9 @@
 #include "ShProfileCards.h"
 
+#include "ShCardState.h"
+#include "ShLive.h"
 #include "ShPopupHost.h"
+#include "ShWindowGuard.h"
 #include "ShSystem.h"
 
 ShPopupHost &ShProfileCards::host()
@@ -24,18 +27,33 @@ QString ShProfileCards::build()
     return value.isEmpty() || value == ShSystem::versionText() ? QString() : value;
 }
 
+QUrl ShProfileCards::view()
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Utility/qml/ShProfileCardView.qml"));
+}
+
 void ShProfileCards::show(int kind)
 {
+    // The signed-in home shows the card under the avatar.
+    if (ShLive::homeUsable()) {
+        QWindow *main = ShWindowGuard::shared().window();
+        if (main)
+            ShWindowGuard::front(main);
+        ShCardState &state = ShCardState::shared();
+        if (state.cardView().isEmpty())
+            state.setCardView(view());
+        state.setKind(ShCardState::None);
+        state.setKind(kind);
+        return;
+    }
     host().close();
     ShPopupHost::Spec spec;
     spec.title = QStringLiteral("Tandro");
     spec.size = QSize(320, 220);
-    spec.source = QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Utility/qml/ShProfileCardView.qml"));
+    spec.source = view();
     const int card = cardFor(kind);
     spec.properties = [card] {
-        return QVariantMap{{QStringLiteral("kind"), card},
-                           {QStringLiteral("version"), ShSystem::versionText()},
-                           {QStringLiteral("build"), build()}};
+        return QVariantMap{{QStringLiteral("kind"), card}, {QStringLiteral("inWindow"), true}};
     };
     host().open(spec);
 }

@@ -1,8 +1,10 @@
 #pragma once
-// The profile cards of this area (the update check, what's new, about) in a small window of
-// their own; showing one replaces any card window still open. Main thread.
+// The profile cards of this area (the update check, what's new, about): under the avatar of the
+// signed-in home, else in a small window of their own; showing one replaces any card window
+// still open. Main thread.
 
 #include <QString>
+#include <QUrl>
 
 class ShPopupHost;
 
@@ -17,4 +19,6 @@ public:
     static int cardFor(int kind);
     // The build number line's value, empty when it adds nothing to the version.
     static QString build();
+    // The card view, for the title bar and the window.
+    static QUrl view();
 };

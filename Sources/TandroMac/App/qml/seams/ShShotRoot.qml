@@ -44,7 +44,7 @@ Rectangle {
         case "whatsnew":
         case "about":
             return { kind: shot.shotId === "updates" ? 1 : shot.shotId === "whatsnew" ? 2 : 3,
-                     version: ShUtilityActions.version(), build: ShUtilityActions.build(), dark: dark }
+                     inWindow: true, dark: dark }
         case "installed":
             return { version: ShUtilityActions.installedVersion(), dark: dark }
         default:

@@ -8,15 +8,21 @@ Rectangle {
     objectName: "profileCard"
 
     required property int kind
-    required property string version
-    required property string build
+    property string version: ShUtilityActions.version()
+    property string build: ShUtilityActions.build()
     property bool dark: false
+    // In a window of its own it closes that window; under the avatar the popover closes.
+    property bool inWindow: false
+    signal close
 
-    color: TdxTheme.rgb(dark ? 0x2D2D2D : 0xFFFFFF)
+    implicitWidth: card.item ? card.item.width + 20 : 0
+    implicitHeight: card.item ? card.item.height + 22 : 0
+    color: inWindow ? TdxTheme.rgb(dark ? 0x2D2D2D : 0xFFFFFF) : "transparent"
 
     Loader {
-        x: 10
-        y: 12
+        id: card
+        x: view.inWindow ? 10 : 0
+        y: view.inWindow ? 12 : 0
         sourceComponent: view.kind === 1 ? updateCard : view.kind === 2 ? whatsNewCard : aboutCard
     }
     Component {
@@ -24,7 +30,7 @@ Rectangle {
         ShUpdateCard {
             dark: view.dark
             version: view.version
-            onClose: ShUtilityActions.closeCard()
+            onClose: view.inWindow ? ShUtilityActions.closeCard() : view.close()
         }
     }
     Component {
