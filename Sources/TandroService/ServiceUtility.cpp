@@ -50,8 +50,9 @@ bool setRelease(TandroService &service, const QString &platform, const QString &
 {
     if (version.isEmpty())
         return service.db().exec(QStringLiteral("DELETE FROM app_releases WHERE platform = ?"), {platform});
-    return service.db().exec(QStringLiteral("INSERT OR REPLACE INTO app_releases (platform, version, url) VALUES (?, ?, ?)"),
-                             {platform, version, url});
+    return service.db().exec(
+        QStringLiteral("INSERT OR REPLACE INTO app_releases (platform, version, url) VALUES (?, ?, ?)"),
+        {platform, version, url});
 }
 
 } // namespace ServiceUtility

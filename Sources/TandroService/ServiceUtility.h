@@ -1,6 +1,7 @@
 #pragma once
 // The public website's update feed, GET /downloads/latest.json: for each platform with a
-// release, {"version", "url"}; a link kept as a path is answered under the service's own address. Releases are set by the seed or a test.
+// release, {"version", "url"}; a link kept as a path is answered under the service's own address. Releases are set by
+// the seed or a test.
 
 #include <QString>
 

@@ -61,7 +61,8 @@ private slots:
     {
         QFETCH(int, characters);
         QFETCH(bool, kept);
-        const QJsonObject body{{QStringLiteral("text"), QString(characters, u'r')}, {QStringLiteral("contactOk"), false}};
+        const QJsonObject body{{QStringLiteral("text"), QString(characters, u'r')},
+                               {QStringLiteral("contactOk"), false}};
         const RawHttp::Answer answer = RawHttp::json(s->port(), "POST", "/v1/feedback", body);
         QCOMPARE(answer.status == 201, kept);
         if (!kept)

@@ -78,8 +78,8 @@ QList<ShAgendaItem> ShShot::sampleMeetings()
 
 std::optional<int> ShShot::railPage(const QString &id)
 {
-    static const QHash<QString, int> pages = {{QStringLiteral("meetings"), 1}, {QStringLiteral("chat"), 23},
-                                              {QStringLiteral("scheduler"), 4}, {QStringLiteral("contacts"), 5},
+    static const QHash<QString, int> pages = {{QStringLiteral("meetings"), 1},   {QStringLiteral("chat"), 23},
+                                              {QStringLiteral("scheduler"), 4},  {QStringLiteral("contacts"), 5},
                                               {QStringLiteral("recordings"), 2}, {QStringLiteral("tasks"), 7},
                                               {QStringLiteral("whiteboards"), 6}};
     const auto it = pages.constFind(id);
@@ -164,9 +164,11 @@ void ShShot::place(QWindow *window)
 
 QString ShShot::rectText(const QRectF &frame, const QRectF &firstScreen)
 {
-    const auto round = [](double v) { return QString::number(qint64(std::round(v))); };
-    return round(frame.x()) + u',' + round(frame.y() - firstScreen.y()) + u',' + round(frame.width()) + u','
-        + round(frame.height());
+    const auto round = [](double v) {
+        return QString::number(qint64(std::round(v)));
+    };
+    return round(frame.x()) + u',' + round(frame.y() - firstScreen.y()) + u',' + round(frame.width()) + u',' +
+           round(frame.height());
 }
 
 void ShShot::writeRect(QWindow *window)

@@ -71,10 +71,10 @@ private slots:
         QTest::addColumn<QRectF>("screen");
         QTest::addColumn<QString>("text");
         QTest::newRow("plain") << QRectF(80, 25, 1280, 800) << QRectF(0, 0, 1600, 1000) << "80,25,1280,800";
-        QTest::newRow("half a point wider") << QRectF(80, 25, 1280.5, 800) << QRectF(0, 0, 1600, 1000)
-                                            << "80,25,1281,800";
-        QTest::newRow("left of the screen") << QRectF(-40.5, 10, 1280, 800) << QRectF(0, 0, 1600, 1000)
-                                            << "-41,10,1280,800";
+        QTest::newRow("half a point wider")
+            << QRectF(80, 25, 1280.5, 800) << QRectF(0, 0, 1600, 1000) << "80,25,1281,800";
+        QTest::newRow("left of the screen")
+            << QRectF(-40.5, 10, 1280, 800) << QRectF(0, 0, 1600, 1000) << "-41,10,1280,800";
     }
 
     void rectText()

@@ -62,7 +62,8 @@ struct Entry
 
 void setDark(bool dark)
 {
-    SettingsStore::shared().set(QStringLiteral("general.colorMode"), dark ? QStringLiteral("dark") : QStringLiteral("light"));
+    SettingsStore::shared().set(QStringLiteral("general.colorMode"),
+                                dark ? QStringLiteral("dark") : QStringLiteral("light"));
     ShThemeCenter::shared().refresh();
 }
 
@@ -81,7 +82,8 @@ private slots:
     {
         QVERIFY(m_service.start());
         qputenv("TANDRO_WEB_BASE", QByteArray("http://127.0.0.1:") + QByteArray::number(m_service.service().port()));
-        QVERIFY(!m_service.signIn(QStringLiteral("owner@northfield.test"), QStringLiteral("owner-demo-2026")).isEmpty());
+        QVERIFY(
+            !m_service.signIn(QStringLiteral("owner@northfield.test"), QStringLiteral("owner-demo-2026")).isEmpty());
         auto workspace = std::make_unique<FakeWorkspace>();
         m_workspace = workspace.get();
         Workspace::install(std::move(workspace));
@@ -123,13 +125,31 @@ private slots:
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("picture");
         QTest::addColumn<bool>("signedIn");
-        QTest::newRow("feedback") << "Give feedback..." << "Tandro" << "feedbackText" << "feedback" << true;
-        QTest::newRow("problem report") << "Report problem..." << "Tandro" << "feedbackText" << "report" << true;
-        QTest::newRow("checklist") << "Test checklist" << "Test checklist" << "checklistView" << "checklist" << true;
+        QTest::newRow("feedback") << "Give feedback..."
+                                  << "Tandro"
+                                  << "feedbackText"
+                                  << "feedback" << true;
+        QTest::newRow("problem report") << "Report problem..."
+                                        << "Tandro"
+                                        << "feedbackText"
+                                        << "report" << true;
+        QTest::newRow("checklist") << "Test checklist"
+                                   << "Test checklist"
+                                   << "checklistView"
+                                   << "checklist" << true;
         // Where the signed-in home cannot show, the cards open in a window of their own.
-        QTest::newRow("update check") << "Check for updates" << "Tandro" << "updateCard" << "updates" << false;
-        QTest::newRow("what's new") << "Discover what's new" << "Tandro" << "whatsNewCard" << "whatsnew" << false;
-        QTest::newRow("about, from the profile menu") << "" << "Tandro" << "aboutCard" << "about" << false;
+        QTest::newRow("update check") << "Check for updates"
+                                      << "Tandro"
+                                      << "updateCard"
+                                      << "updates" << false;
+        QTest::newRow("what's new") << "Discover what's new"
+                                    << "Tandro"
+                                    << "whatsNewCard"
+                                    << "whatsnew" << false;
+        QTest::newRow("about, from the profile menu") << ""
+                                                      << "Tandro"
+                                                      << "aboutCard"
+                                                      << "about" << false;
     }
 
     void opensFromItsMenuEntry()
@@ -161,9 +181,10 @@ private slots:
             // Over the main window, inside its screen.
             QVERIFY(window->screen()->availableGeometry().contains(window->position()));
             if (content == u"updateCard")
-                QTRY_VERIFY(findItem(window->contentItem(), QStringLiteral("updateTitle"))->property("text")
-                            != QStringLiteral("Checking for updates..."));
-            QVERIFY(QmlWarnings::grabIfAsked(window, picture + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"))));
+                QTRY_VERIFY(findItem(window->contentItem(), QStringLiteral("updateTitle"))->property("text") !=
+                            QStringLiteral("Checking for updates..."));
+            QVERIFY(QmlWarnings::grabIfAsked(window,
+                                             picture + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"))));
             QmlWarnings::uninstall();
             QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join(u'\n')));
             window->requestActivate();
@@ -241,7 +262,8 @@ private slots:
         QTest::mouseClick(window, Qt::LeftButton, {}, submit->mapToScene(QPointF(20, 20)).toPoint());
         QTRY_VERIFY(findItem(window->contentItem(), QStringLiteral("feedbackThanks"))->isVisible());
         QCOMPARE(m_service.count(QStringLiteral("POST"), QStringLiteral("/v1/feedback")), before + 1);
-        QSqlQuery q = m_service.service().db().query(QStringLiteral("SELECT text, userId FROM feedback ORDER BY id DESC LIMIT 1"));
+        QSqlQuery q = m_service.service().db().query(
+            QStringLiteral("SELECT text, userId FROM feedback ORDER BY id DESC LIMIT 1"));
         QVERIFY(q.next());
         const QString text = q.value(0).toString();
         QVERIFY(text.startsWith(ShFeedbackModel::kQuestions));
@@ -301,9 +323,12 @@ private slots:
         QTest::addColumn<QString>("version");
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("download");
-        QTest::newRow("newer") << "99.1" << "Update available" << true;
-        QTest::newRow("older") << "0.1" << "You're up to date" << false;
-        QTest::newRow("no release") << "" << "Couldn't check for updates" << false;
+        QTest::newRow("newer") << "99.1"
+                               << "Update available" << true;
+        QTest::newRow("older") << "0.1"
+                               << "You're up to date" << false;
+        QTest::newRow("no release") << ""
+                                    << "Couldn't check for updates" << false;
     }
 
     void updateCheckReadsTheFeed()
@@ -319,7 +344,8 @@ private slots:
         QTRY_VERIFY(ShProfileCards::host().window());
         QQuickView *window = ShProfileCards::host().window();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        QTRY_COMPARE(findItem(window->contentItem(), QStringLiteral("updateTitle"))->property("text").toString(), title);
+        QTRY_COMPARE(findItem(window->contentItem(), QStringLiteral("updateTitle"))->property("text").toString(),
+                     title);
         QQuickItem *button = findItem(window->contentItem(), QStringLiteral("updateDownload"));
         QCOMPARE(button->isVisible(), download);
         if (download) {
@@ -352,8 +378,9 @@ private slots:
         for (const bool dark : {false, true}) {
             setDark(dark);
             QTRY_VERIFY(ShInstalledWindow::host().window()->rootObject());
-            QVERIFY(QmlWarnings::grabIfAsked(ShInstalledWindow::host().window(),
-                                             dark ? QStringLiteral("installed-dark") : QStringLiteral("installed-light")));
+            QVERIFY(
+                QmlWarnings::grabIfAsked(ShInstalledWindow::host().window(),
+                                         dark ? QStringLiteral("installed-dark") : QStringLiteral("installed-light")));
         }
         setDark(false);
         window = ShInstalledWindow::host().window();
@@ -408,7 +435,8 @@ private slots:
             // The demo owner has meetings on the agenda or none; either way the count is shown.
             QCOMPARE(findItem(view.contentItem(), QStringLiteral("getStartedCount"))->property("text").toString(),
                      QString::number(gs.count()) + QStringLiteral("/3"));
-            QVERIFY(QmlWarnings::grabIfAsked(&view, dark ? QStringLiteral("getstarted-dark") : QStringLiteral("getstarted-light")));
+            QVERIFY(QmlWarnings::grabIfAsked(&view, dark ? QStringLiteral("getstarted-dark")
+                                                         : QStringLiteral("getstarted-light")));
             QQuickItem *fold = findItem(view.contentItem(), QStringLiteral("getStartedFold"));
             QMetaObject::invokeMethod(fold, "clicked");
             QVERIFY(gs.collapsed());

@@ -57,15 +57,21 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("secret");
         QTest::addColumn<QString>("masked");
-        QTest::newRow("token parameter") << "api: GET /v1/me?token=tok-9f8e7d&x=1" << "tok-9f8e7d" << "token=***&x=1";
-        QTest::newRow("password in any case")
-            << "auth: Password=Hunter2Secret sent" << "Hunter2Secret" << "Password=*** sent";
-        QTest::newRow("bearer credential") << "api: Authorization: Bearer abc.def-123" << "abc.def-123"
+        QTest::newRow("token parameter") << "api: GET /v1/me?token=tok-9f8e7d&x=1"
+                                         << "tok-9f8e7d"
+                                         << "token=***&x=1";
+        QTest::newRow("password in any case") << "auth: Password=Hunter2Secret sent"
+                                              << "Hunter2Secret"
+                                              << "Password=*** sent";
+        QTest::newRow("bearer credential") << "api: Authorization: Bearer abc.def-123"
+                                           << "abc.def-123"
                                            << "Bearer=***";
-        QTest::newRow("refresh token in quotes")
-            << "auth: refresh_token=rt-55\"" << "rt-55" << "refresh_token=***\"";
-        QTest::newRow("a name that only ends in one is left alone")
-            << "geo: zipcode=12345" << "" << "zipcode=12345";
+        QTest::newRow("refresh token in quotes") << "auth: refresh_token=rt-55\""
+                                                 << "rt-55"
+                                                 << "refresh_token=***\"";
+        QTest::newRow("a name that only ends in one is left alone") << "geo: zipcode=12345"
+                                                                    << ""
+                                                                    << "zipcode=12345";
     }
 
     void reportsMaskSecrets()
@@ -105,8 +111,7 @@ private slots:
             << QByteArray("old\n" + QByteArray(4000, 'y') + "\n") << QString() << -1;
         QTest::newRow("a newest line of 3,999 characters is taken alone")
             << QByteArray("old\n" + QByteArray(3999, 'y') + "\n") << QString(3999, u'y') << 1;
-        QTest::newRow("carriage returns and empty lines")
-            << QByteArray("a\r\n\r\n\nb\r\n") << QStringLiteral("a") << 2;
+        QTest::newRow("carriage returns and empty lines") << QByteArray("a\r\n\r\n\nb\r\n") << QStringLiteral("a") << 2;
         QTest::newRow("invalid UTF-8 is read with replacements")
             << QByteArray("bad \xff byte\n") << QStringLiteral("bad \uFFFD byte") << 1;
     }
@@ -154,7 +159,8 @@ private slots:
         QTest::newRow("feedback keeps 2,000") << false << QString(3000, u'a') << 2000;
         QTest::newRow("a report keeps 5,000") << true << QString(6000, u'a') << 5000;
         // One user-perceived character of two UTF-16 units each.
-        QTest::newRow("characters, not units") << false << QString(2500, u'x').replace(u'x', QStringLiteral("😀")) << 2000;
+        QTest::newRow("characters, not units")
+            << false << QString(2500, u'x').replace(u'x', QStringLiteral("😀")) << 2000;
         QTest::newRow("exactly the limit stays") << false << QString(2000, u'b') << 2000;
     }
 
@@ -176,9 +182,15 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("words");
         QTest::addColumn<QString>("guestName");
-        QTest::newRow("signed out with a saved guest name") << "" << "Guest Gail" << "Hi" << true << "Gail";
-        QTest::newRow("signed in sends no guest name") << "tok" << "Guest Gail" << "Hi" << true << "";
-        QTest::newRow("blanks only are no words") << "" << "" << " \n\t " << false << "";
+        QTest::newRow("signed out with a saved guest name") << ""
+                                                            << "Guest Gail"
+                                                            << "Hi" << true << "Gail";
+        QTest::newRow("signed in sends no guest name") << "tok"
+                                                       << "Guest Gail"
+                                                       << "Hi" << true << "";
+        QTest::newRow("blanks only are no words") << ""
+                                                  << ""
+                                                  << " \n\t " << false << "";
     }
 
     void formBody()
@@ -218,8 +230,8 @@ private slots:
         QTest::newRow("leading letter") << "x2.1" << Parts{};
         QTest::newRow("letters") << "abc" << Parts{};
         QTest::newRow("empty") << "" << Parts{};
-        QTest::newRow("overlong part saturates") << "99999999999999999999999.1"
-                                                 << Parts{std::numeric_limits<qint64>::max(), 1};
+        QTest::newRow("overlong part saturates")
+            << "99999999999999999999999.1" << Parts{std::numeric_limits<qint64>::max(), 1};
     }
 
     void verParts()
@@ -234,11 +246,16 @@ private slots:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<int>("order");
-        QTest::newRow("2.1 = 2.1.0") << "2.1" << "2.1.0" << 0;
-        QTest::newRow("2.10 > 2.9") << "2.10" << "2.9" << 1;
-        QTest::newRow("10 > 9.9.9") << "10" << "9.9.9" << 1;
-        QTest::newRow("1 < 1.0.1") << "1" << "1.0.1" << -1;
-        QTest::newRow("no parts on both sides") << "beta" << "" << 0;
+        QTest::newRow("2.1 = 2.1.0") << "2.1"
+                                     << "2.1.0" << 0;
+        QTest::newRow("2.10 > 2.9") << "2.10"
+                                    << "2.9" << 1;
+        QTest::newRow("10 > 9.9.9") << "10"
+                                    << "9.9.9" << 1;
+        QTest::newRow("1 < 1.0.1") << "1"
+                                   << "1.0.1" << -1;
+        QTest::newRow("no parts on both sides") << "beta"
+                                                << "" << 0;
     }
 
     void verCompare()
@@ -259,27 +276,60 @@ private slots:
         QTest::addColumn<QString>("download");
         const QString page = kSite + QStringLiteral("download.html");
         QTest::newRow("newer, link on the site")
-            << R"({"mac":{"version":"2.1.0","url":"https://tandro.app/get/2.1.0"}})" << "2.0.5" << "Update available"
-            << "Later" << "https://tandro.app/get/2.1.0";
+            << R"({"mac":{"version":"2.1.0","url":"https://tandro.app/get/2.1.0"}})"
+            << "2.0.5"
+            << "Update available"
+            << "Later"
+            << "https://tandro.app/get/2.1.0";
         QTest::newRow("newer, link elsewhere goes to the download page")
-            << R"({"mac":{"version":"2.1.0","url":"https://evil.example/t.dmg"}})" << "2.0.5" << "Update available"
+            << R"({"mac":{"version":"2.1.0","url":"https://evil.example/t.dmg"}})"
+            << "2.0.5"
+            << "Update available"
             << "Later" << page;
         QTest::newRow("a look-alike host is elsewhere too")
-            << R"({"mac":{"version":"3","url":"https://tandro.app.evil.example/x"}})" << "2.0" << "Update available"
+            << R"({"mac":{"version":"3","url":"https://tandro.app.evil.example/x"}})"
+            << "2.0"
+            << "Update available"
             << "Later" << page;
-        QTest::newRow("same version") << R"({"mac":{"version":"2.1.0"}})" << "2.1" << "You're up to date" << "Close"
+        QTest::newRow("same version") << R"({"mac":{"version":"2.1.0"}})"
+                                      << "2.1"
+                                      << "You're up to date"
+                                      << "Close"
                                       << "";
-        QTest::newRow("an older version in the feed")
-            << R"({"mac":{"version":"2.1.9"}})" << "2.2" << "You're up to date" << "Close" << "";
-        QTest::newRow("a release but none for the Mac")
-            << R"({"version":"3.0"})" << "2.0" << "Tandro for Mac 2.0" << "Close" << page;
-        QTest::newRow("a version without parts") << R"({"mac":{"version":"beta"}})" << "2.0"
-                                                 << "Couldn't check for updates" << "Close" << "";
-        QTest::newRow("a version that is no string") << R"({"mac":{"version":3}})" << "2.0"
-                                                     << "Couldn't check for updates" << "Close" << "";
-        QTest::newRow("malformed JSON") << "{\"mac\":" << "2.0" << "Couldn't check for updates" << "Close" << "";
-        QTest::newRow("top level not an object") << "[1,2]" << "2.0" << "Couldn't check for updates" << "Close" << "";
-        QTest::newRow("the fetch failed") << "" << "2.0" << "Couldn't check for updates" << "Close" << "";
+        QTest::newRow("an older version in the feed") << R"({"mac":{"version":"2.1.9"}})"
+                                                      << "2.2"
+                                                      << "You're up to date"
+                                                      << "Close"
+                                                      << "";
+        QTest::newRow("a release but none for the Mac") << R"({"version":"3.0"})"
+                                                        << "2.0"
+                                                        << "Tandro for Mac 2.0"
+                                                        << "Close" << page;
+        QTest::newRow("a version without parts") << R"({"mac":{"version":"beta"}})"
+                                                 << "2.0"
+                                                 << "Couldn't check for updates"
+                                                 << "Close"
+                                                 << "";
+        QTest::newRow("a version that is no string") << R"({"mac":{"version":3}})"
+                                                     << "2.0"
+                                                     << "Couldn't check for updates"
+                                                     << "Close"
+                                                     << "";
+        QTest::newRow("malformed JSON") << "{\"mac\":"
+                                        << "2.0"
+                                        << "Couldn't check for updates"
+                                        << "Close"
+                                        << "";
+        QTest::newRow("top level not an object") << "[1,2]"
+                                                 << "2.0"
+                                                 << "Couldn't check for updates"
+                                                 << "Close"
+                                                 << "";
+        QTest::newRow("the fetch failed") << ""
+                                          << "2.0"
+                                          << "Couldn't check for updates"
+                                          << "Close"
+                                          << "";
     }
 
     void updateRules()
@@ -332,7 +382,8 @@ private slots:
         model.toggle(QStringLiteral("audio.mute"), 2);
         QCOMPARE(model.mark(QStringLiteral("audio.mute")), 2);
         QCOMPARE(model.summary(), QStringLiteral("0 work, 1 problem, 97 not tried"));
-        QCOMPARE(readJson(file).value(QStringLiteral("ticks")).toObject().value(QStringLiteral("audio.mute")).toInt(), 2);
+        QCOMPARE(readJson(file).value(QStringLiteral("ticks")).toObject().value(QStringLiteral("audio.mute")).toInt(),
+                 2);
         model.setCopied(true);
         model.toggle(QStringLiteral("start.icon"), 1);
         QVERIFY(!model.copied());
@@ -340,7 +391,8 @@ private slots:
         QVERIFY(!model.report().contains(QStringLiteral("\nNOTES\n")));
         model.setNotes(QStringLiteral("  fan loud\nafter 5 min "));
         const QString report = model.report();
-        QVERIFY(report.contains(QStringLiteral("\nPROBLEMS\n[!] Microphone and speaker: Mute / unmute works and others see it\n")));
+        QVERIFY(report.contains(
+            QStringLiteral("\nPROBLEMS\n[!] Microphone and speaker: Mute / unmute works and others see it\n")));
         QVERIFY(report.contains(QStringLiteral("\nNOTES\nfan loud\nafter 5 min\n")));
         QVERIFY(report.contains(QStringLiteral("5. Microphone and speaker\n")));
         QCOMPARE(model.doneIn(0), 1);
@@ -449,10 +501,14 @@ private slots:
         QTest::addColumn<bool>("display");
         QTest::addColumn<QString>("build");
         QTest::addColumn<QString>("text");
-        QTest::newRow("shown") << true << "512" << "2.4 (512)";
-        QTest::newRow("stored") << false << "512" << "2.4.512";
-        QTest::newRow("build 0") << true << "0" << "2.4";
-        QTest::newRow("no build") << false << "" << "2.4";
+        QTest::newRow("shown") << true << "512"
+                               << "2.4 (512)";
+        QTest::newRow("stored") << false << "512"
+                                << "2.4.512";
+        QTest::newRow("build 0") << true << "0"
+                                 << "2.4";
+        QTest::newRow("no build") << false << ""
+                                  << "2.4";
     }
 
     void installedVersionText()

@@ -44,9 +44,9 @@ QStringList hostLines()
                        .arg(main->geometry().height())
                        .arg(QString::asprintf("%.0f", main->devicePixelRatio()));
     return {QStringLiteral("System: ") + sys.osName() + u' ' + sys.osVersion(),
-            QStringLiteral("Computer: ") + model + QStringLiteral(", ") + QSysInfo::currentCpuArchitecture()
-                + QStringLiteral(", ") + QString::number(QThread::idealThreadCount()) + QStringLiteral(" cores, ")
-                + QString::asprintf("%.0f", gib) + QStringLiteral(" GB"),
+            QStringLiteral("Computer: ") + model + QStringLiteral(", ") + QSysInfo::currentCpuArchitecture() +
+                QStringLiteral(", ") + QString::number(QThread::idealThreadCount()) + QStringLiteral(" cores, ") +
+                QString::asprintf("%.0f", gib) + QStringLiteral(" GB"),
             screens};
 }
 
@@ -147,8 +147,8 @@ QVariantList ShChecklistModel::areaList() const
         QVariantList items;
         for (const ShCheckItem &i : a.items)
             items.append(QVariantMap{{QStringLiteral("id"), i.id}, {QStringLiteral("text"), i.text}});
-        out.append(QVariantMap{{QStringLiteral("id"), a.id}, {QStringLiteral("title"), a.title},
-                               {QStringLiteral("items"), items}});
+        out.append(QVariantMap{
+            {QStringLiteral("id"), a.id}, {QStringLiteral("title"), a.title}, {QStringLiteral("items"), items}});
     }
     return out;
 }
@@ -222,8 +222,8 @@ QString ShChecklistModel::summary() const
 QString ShChecklistModel::versionLine() const
 {
     const SystemInfo &sys = SystemInfo::shared();
-    return QStringLiteral("Tandro ") + ShSystem::versionText() + QStringLiteral("  ·  ") + sys.osName() + u' '
-        + sys.osVersion();
+    return QStringLiteral("Tandro ") + ShSystem::versionText() + QStringLiteral("  ·  ") + sys.osName() + u' ' +
+           sys.osVersion();
 }
 
 QString ShChecklistModel::report() const
@@ -232,22 +232,27 @@ QString ShChecklistModel::report() const
     const QDateTime now = QDateTime::currentDateTime();
     const int offset = now.offsetFromUtc() / 60;
     out << QStringLiteral("Tandro for ") + SystemInfo::shared().platformName() + QStringLiteral(" - test report");
-    out << QStringLiteral("Date: ") + QLocale(QLocale::C).toString(now, QStringLiteral("yyyy-MM-dd HH:mm"))
-            + QString::asprintf(" %c%02d%02d", offset < 0 ? '-' : '+', std::abs(offset) / 60, std::abs(offset) % 60);
-    out << QStringLiteral("Tandro: ") + ShSystem::versionText() + QStringLiteral(" (build ?), ")
-            + (QGuiApplication::desktopFileName().isEmpty() ? QStringLiteral("(no app id)")
-                                                            : QGuiApplication::desktopFileName());
+    out << QStringLiteral("Date: ") + QLocale(QLocale::C).toString(now, QStringLiteral("yyyy-MM-dd HH:mm")) +
+               QString::asprintf(" %c%02d%02d", offset < 0 ? '-' : '+', std::abs(offset) / 60, std::abs(offset) % 60);
+    out << QStringLiteral("Tandro: ") + ShSystem::versionText() + QStringLiteral(" (build ?), ") +
+               (QGuiApplication::desktopFileName().isEmpty() ? QStringLiteral("(no app id)")
+                                                             : QGuiApplication::desktopFileName());
     out << (g_systemLines ? g_systemLines() : hostLines());
     const AppState &app = AppState::shared();
     out << QStringLiteral("Signed in: ") + (app.user() ? QStringLiteral("yes") : QStringLiteral("no"));
-    out << QStringLiteral("In a meeting now: ") + (app.route().isMeeting() ? QStringLiteral("yes") : QStringLiteral("no"));
-    out << QStringLiteral("Color mode: ")
-            + SettingsStore::shared().stringValue(QStringLiteral("general.colorMode"), QStringLiteral("light"));
+    out << QStringLiteral("In a meeting now: ") +
+               (app.route().isMeeting() ? QStringLiteral("yes") : QStringLiteral("no"));
+    out << QStringLiteral("Color mode: ") +
+               SettingsStore::shared().stringValue(QStringLiteral("general.colorMode"), QStringLiteral("light"));
     const int w = count(kWorks);
     const int p = count(kProblem);
     const int t = ShCheckData::total();
-    out << QString() << QStringLiteral("RESULT: %1 work, %2 problem(s), %3 not tried (of %4)")
-                              .arg(w).arg(p).arg(std::max(0, t - w - p)).arg(t);
+    out << QString()
+        << QStringLiteral("RESULT: %1 work, %2 problem(s), %3 not tried (of %4)")
+               .arg(w)
+               .arg(p)
+               .arg(std::max(0, t - w - p))
+               .arg(t);
     if (p > 0) {
         out << QString() << QStringLiteral("PROBLEMS");
         for (const ShCheckArea &a : ShCheckData::areas()) {
@@ -266,13 +271,14 @@ QString ShChecklistModel::report() const
         out << QString() << QString::number(++number) + QStringLiteral(". ") + a.title;
         for (const ShCheckItem &i : a.items) {
             const int m = m_state.value(i.id, 0);
-            out << (m == kWorks ? QStringLiteral("[x] ") : m == kProblem ? QStringLiteral("[!] ") : QStringLiteral("[ ] "))
-                    + i.text;
+            out << (m == kWorks     ? QStringLiteral("[x] ")
+                    : m == kProblem ? QStringLiteral("[!] ")
+                                    : QStringLiteral("[ ] ")) +
+                       i.text;
         }
     }
     const QStringList tail = ShLogTail::lines(m_logFile, ShLogTail::kReportWindow, kLogLines);
-    out << QString()
-        << QStringLiteral("LAST %1 LOG LINES (%2)").arg(tail.size()).arg(tildePath(m_logFile));
+    out << QString() << QStringLiteral("LAST %1 LOG LINES (%2)").arg(tail.size()).arg(tildePath(m_logFile));
     if (tail.isEmpty())
         out << QStringLiteral("(no log file yet)");
     for (const QString &line : tail)

@@ -22,8 +22,8 @@ QString ShFeedbackModel::reportText(const QString &logBlock)
 {
     if (logBlock.isEmpty())
         return kQuestions;
-    return kQuestions + u'\n' + QStringLiteral("--- Tandro ") + ShSystem::versionText()
-        + QStringLiteral(", last lines of tandro.log (you can delete them) ---\n") + logBlock;
+    return kQuestions + u'\n' + QStringLiteral("--- Tandro ") + ShSystem::versionText() +
+           QStringLiteral(", last lines of tandro.log (you can delete them) ---\n") + logBlock;
 }
 
 QString ShFeedbackModel::heading() const

@@ -46,7 +46,9 @@ void ShInstalledWindow::checkAfterLaunch()
 void ShInstalledWindow::wait(int n)
 {
     if (!ShAuthModel::shared().sessionKnown() && n <= kMaxWaits) {
-        auto next = [n] { wait(n + 1); };
+        auto next = [n] {
+            wait(n + 1);
+        };
         if (g_later)
             g_later(0.5, next);
         else
@@ -81,7 +83,9 @@ void ShInstalledWindow::open()
     spec.title = QStringLiteral("Tandro");
     spec.size = QSize(379, 196);
     spec.source = QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Utility/qml/ShInstalledView.qml"));
-    spec.properties = [] { return QVariantMap{{QStringLiteral("version"), versionFull(true)}}; };
+    spec.properties = [] {
+        return QVariantMap{{QStringLiteral("version"), versionFull(true)}};
+    };
     if (host().open(spec))
         TdxLog::line(QStringLiteral("launch: \"The installation was successful\" shown"));
 }

@@ -121,7 +121,8 @@ bool ShPopupHost::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::Close) {
             // Later: the window is still delivering this event.
             ShPopupHost *self = this;
-            QMetaObject::invokeMethod(self, [self] { self->gone(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                self, [self] { self->gone(); }, Qt::QueuedConnection);
         }
     }
     return QObject::eventFilter(watched, event);

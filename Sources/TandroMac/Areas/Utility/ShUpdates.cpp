@@ -36,8 +36,8 @@ QString ShUpdates::siteHost()
 
 QCoro::Task<QString> ShUpdates::fetchFeed()
 {
-    const QUrl url(siteRoot() + QStringLiteral("downloads/latest.json?t=")
-                   + QString::number(QDateTime::currentMSecsSinceEpoch()));
+    const QUrl url(siteRoot() + QStringLiteral("downloads/latest.json?t=") +
+                   QString::number(QDateTime::currentMSecsSinceEpoch()));
     if (!url.isValid())
         co_return QString();
     static QNetworkAccessManager *net = new QNetworkAccessManager();
@@ -70,7 +70,7 @@ QList<qint64> ShUpdates::verParts(const QString &version)
             const qint64 digit = c - U'0';
             // An overlong part saturates rather than wrapping.
             part = part > (std::numeric_limits<qint64>::max() - digit) / 10 ? std::numeric_limits<qint64>::max()
-                                                                              : part * 10 + digit;
+                                                                            : part * 10 + digit;
             digits = true;
         } else if (c == U'.') {
             parts.append(digits ? part : 0);
@@ -116,8 +116,8 @@ ShUpdates::Outcome ShUpdates::judge(const QString &feed, const QString &mine, co
         } else if (!top.value(QStringLiteral("version")).toString().isEmpty()) {
             return {QStringLiteral("Tandro for Mac ") + mine,
                     QStringLiteral("The website does not list a Mac version to compare with yet. The newest Tandro "
-                                   "for Mac is always at ")
-                        + host + QStringLiteral("/download.html."),
+                                   "for Mac is always at ") +
+                        host + QStringLiteral("/download.html."),
                     QStringLiteral("Close"), page};
         }
     }
@@ -125,15 +125,17 @@ ShUpdates::Outcome ShUpdates::judge(const QString &feed, const QString &mine, co
     if (!url.startsWith(siteRoot))
         url = page;
     if (latest.isEmpty() || verParts(latest).isEmpty())
-        return {QStringLiteral("Couldn't check for updates"),
-                QStringLiteral("Check your internet connection and try again. You can always get the newest Tandro at ")
-                    + host + QStringLiteral("/download.html."),
-                QStringLiteral("Close"), QString()};
+        return {
+            QStringLiteral("Couldn't check for updates"),
+            QStringLiteral("Check your internet connection and try again. You can always get the newest Tandro at ") +
+                host + QStringLiteral("/download.html."),
+            QStringLiteral("Close"), QString()};
     if (verCompare(latest, mine) <= 0)
-        return {QStringLiteral("You're up to date"), QStringLiteral("Tandro ") + mine + QStringLiteral(" is the latest version."),
-                QStringLiteral("Close"), QString()};
+        return {QStringLiteral("You're up to date"),
+                QStringLiteral("Tandro ") + mine + QStringLiteral(" is the latest version."), QStringLiteral("Close"),
+                QString()};
     return {QStringLiteral("Update available"),
-            QStringLiteral("Tandro ") + latest + QStringLiteral(" is available. You have ") + mine
-                + QStringLiteral(". Download it, open it and drag Tandro to Applications - it replaces this version."),
+            QStringLiteral("Tandro ") + latest + QStringLiteral(" is available. You have ") + mine +
+                QStringLiteral(". Download it, open it and drag Tandro to Applications - it replaces this version."),
             QStringLiteral("Later"), url};
 }
