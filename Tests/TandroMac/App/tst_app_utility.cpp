@@ -20,6 +20,7 @@
 #include "ShThemeCenter.h"
 #include "ShWindowGuard.h"
 #include "ShellService.h"
+#include "ShSessionTargets.h"
 #include "TdxLog.h"
 #include "TdxPaths.h"
 #include "XvfbMain.h"
@@ -34,6 +35,7 @@
 #include <QQuickWindow>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -225,6 +227,31 @@ private slots:
         QTRY_COMPARE(ShCardState::shared().kind(), 0);
         QmlWarnings::uninstall();
         QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join(u'\n')));
+    }
+
+    // A new colour mode rebuilds an open window's content in the new palette.
+    void colourModeRebuildsAnOpenWindow()
+    {
+        ShChecklist::open();
+        QTRY_VERIFY(ShChecklist::host().window());
+        QQuickView *window = ShChecklist::host().window();
+        QPointer<QQuickItem> before = window->rootObject();
+        QVERIFY(!before->property("dark").toBool());
+        setDark(true);
+        QTRY_VERIFY(window->rootObject() && window->rootObject() != before.data());
+        QVERIFY(window->rootObject()->property("dark").toBool());
+        setDark(false);
+        ShChecklist::host().close();
+    }
+
+    // Signing out closes the feedback window, through the signed-in wiring's own target.
+    void signingOutClosesFeedback()
+    {
+        ShFeedbackWindow::open(false, QString());
+        QTRY_VERIFY(ShFeedbackWindow::host().window());
+        ShAppWiring::areas().session->closeFeedback();
+        QVERIFY(!ShFeedbackWindow::host().window());
+        QVERIFY(!ShFeedbackWindow::model());
     }
 
     // Asking again while it is open brings the same window forward.

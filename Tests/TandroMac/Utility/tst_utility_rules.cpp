@@ -5,6 +5,7 @@
 #include "ShGetStarted.h"
 #include "ShInstalledWindow.h"
 #include "ShLogTail.h"
+#include "ShPopupHost.h"
 #include "ShUpdates.h"
 #include "SettingsStore.h"
 #include "TestEnv.h"
@@ -494,6 +495,37 @@ private slots:
         gs.reload();
         QVERIFY(gs.shown(560));
         QVERIFY(!gs.shown(559));
+    }
+
+    // Where a popup goes over the main window, kept inside the screen's free area.
+    void popupPlace_data()
+    {
+        QTest::addColumn<QRect>("main");
+        QTest::addColumn<QRect>("free");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("besideRight");
+        QTest::addColumn<QPoint>("at");
+        const QRect screen(0, 0, 1600, 1000);
+        QTest::newRow("centred over the main window")
+            << QRect(100, 100, 1000, 700) << screen << QSize(400, 300) << false << QPoint(400, 300);
+        QTest::newRow("beside the right edge") << QRect(100, 100, 1000, 700) << screen << QSize(400, 620) << true
+                                               << QPoint(100 + 1000 - 400 - 24, 172);
+        QTest::newRow("pushed back inside at the right")
+            << QRect(1300, 100, 1000, 700) << screen << QSize(400, 300) << false << QPoint(1200, 300);
+        QTest::newRow("larger than the free area: its left and top edges")
+            << QRect(100, 100, 1000, 700) << QRect(0, 30, 800, 600) << QSize(900, 700) << false << QPoint(0, 30);
+        QTest::newRow("no screen: unclamped") << QRect(1300, 100, 1000, 700) << QRect() << QSize(400, 300) << false
+                                              << QPoint(1600, 300);
+    }
+
+    void popupPlace()
+    {
+        QFETCH(QRect, main);
+        QFETCH(QRect, free);
+        QFETCH(QSize, size);
+        QFETCH(bool, besideRight);
+        QFETCH(QPoint, at);
+        QCOMPARE(ShPopupHost::place(main, free, size, besideRight), at);
     }
 
     void installedVersionText_data()
