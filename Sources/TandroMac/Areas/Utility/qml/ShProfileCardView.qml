@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Tandro.ShellKit
 import Tandro.Utility
@@ -15,8 +17,8 @@ Rectangle {
     property bool inWindow: false
     signal close
 
-    implicitWidth: card.item ? card.item.width + 20 : 0
-    implicitHeight: card.item ? card.item.height + 22 : 0
+    implicitWidth: card.width + 20
+    implicitHeight: card.height + 22
     color: inWindow ? TdxTheme.rgb(dark ? 0x2D2D2D : 0xFFFFFF) : "transparent"
 
     Loader {

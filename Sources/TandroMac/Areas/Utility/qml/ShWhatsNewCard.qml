@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Tandro.ShellKit
 
@@ -23,6 +25,7 @@ Column {
             qsTr("The meeting toolbar keeps every button visible; a narrow window moves extras into More."),
             qsTr("The Recording badge shows only while the meeting is really recorded.")]
         Row {
+            id: item
             required property string modelData
             Text {
                 width: 14
@@ -32,7 +35,7 @@ Column {
             }
             Text {
                 width: card.width - 14
-                text: parent.modelData
+                text: item.modelData
                 wrapMode: Text.Wrap
                 font: TdxTheme.font(13)
                 color: card.ink
