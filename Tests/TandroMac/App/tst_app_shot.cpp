@@ -62,6 +62,12 @@ private slots:
         QCOMPARE(parts.size(), 4);
         QCOMPARE(parts.at(1).toInt(), 0);
         QCOMPARE(parts.at(2).toInt(), ShShot::kWidth);
+        // A file that cannot be written is left alone, and so is the run.
+        const QString nowhere = m_dir.filePath(QStringLiteral("missing/dir/rect.txt"));
+        qputenv("TDX_SHOT_RECT", nowhere.toUtf8());
+        ShShot::writeRect(window);
+        QVERIFY(!QFile::exists(nowhere));
+        QVERIFY(window->isVisible());
     }
 
     // The rectangle's rule: whole points, halves away from zero, y from the first screen's top.
