@@ -10,6 +10,7 @@
 #include "ServiceContacts.h"
 #include "ServiceHelp.h"
 #include "ServiceFeedback.h"
+#include "ServiceUtility.h"
 #include "ServiceMeetingAsks.h"
 #include "ServiceMeetingChat.h"
 #include "ServiceMeetingHost.h"
@@ -41,6 +42,7 @@ void installServiceRoutes(TandroService &service)
     ServiceMeetingAsks::install(service);
     ServiceChatFiles::install(service);
     ServiceFeedback::install(service);
+    ServiceUtility::install(service);
     ServiceLiveRecording::install(service);
     ServiceWebSettings::install(service);
     ServiceTasks::install(service);
@@ -66,6 +68,7 @@ bool ensureServiceSchemas(TandroService &service, QString *error)
                     && ServiceMeetingChat::ensureSchema(service)
                     && ServiceChatFiles::ensureSchema(service)
                     && ServiceFeedback::ensureSchema(service)
+                    && ServiceUtility::ensureSchema(service)
                     && ServiceLiveRecording::ensureSchema(service)
                     && ServiceWebSettings::ensureSchema(service)
                     && ServiceTasks::ensureSchema(service)

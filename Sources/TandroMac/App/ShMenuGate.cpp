@@ -30,7 +30,7 @@ const QHash<QString, Gate> &commandGates()
         {QStringLiteral("settings"), {Area::Always, Needs::Nothing}},
         {QStringLiteral("quit"), {Area::Always, Needs::Nothing}},
         {QStringLiteral("search"), {Area::TitleBar, Needs::Nothing}},
-        {QStringLiteral("assistant"), {Area::MenuTargets, Needs::Nothing}},
+        {QStringLiteral("assistant"), {Area::Assistant, Needs::Nothing}},
         {QStringLiteral("support"), {Area::Always, Needs::Nothing}},
         {QStringLiteral("feedback"), {Area::MenuTargets, Needs::Nothing}},
         {QStringLiteral("reportProblem"), {Area::MenuTargets, Needs::Nothing}},
@@ -128,6 +128,7 @@ bool ShMenuGate::built(Area area)
     case Area::Share:
         return ShAppWiring::features().can(ShFeatures::Feature::Share);
     case Area::MeetingLater:
+    case Area::Assistant:
         return false;
     }
     return false;
