@@ -1,0 +1,248 @@
+// The scheduler's rules and its model against the stand-in service: times of day and their
+// pickers, the check of a day's ranges, slugs; the delayed save of a schedule on a fake clock
+// (one save for a burst of edits, none while a range is wrong, again after a failure); and an
+// unreadable scheduler.json kept aside with the user told.
+#include "PgSchedModel.h"
+#include "ShellService.h"
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+Q_DECLARE_METATYPE(QList<PgSchedRange>)
+
+namespace {
+
+// The delayed save's timer on the test's own clock.
+class FakeTimer final : public PgSchedTimer
+{
+public:
+    void start(int ms, std::function<void()> fire) override
+    {
+        m_due = m_now + ms;
+        m_fire = std::move(fire);
+    }
+    void stop() override { m_fire = nullptr; }
+    bool armed() const override { return bool(m_fire); }
+    void advance(int ms)
+    {
+        m_now += ms;
+        if (m_fire && m_now >= m_due) {
+            auto fire = std::move(m_fire);
+            m_fire = nullptr;
+            fire();
+        }
+    }
+
+private:
+    qint64 m_now = 0, m_due = 0;
+    std::function<void()> m_fire;
+};
+
+} // namespace
+
+class TestSchedModel : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ShellService> shell;
+    FakeTimer *timer = nullptr;
+    std::unique_ptr<PgSchedModel> model;
+
+    int patches() const
+    {
+        int n = 0;
+        for (const LoggedRequest &r : shell->service().requests())
+            n += r.method == QLatin1String("PATCH") && r.path.startsWith(QLatin1String("/v1/scheduler/availability/"));
+        return n;
+    }
+    void loaded()
+    {
+        model->onShow();
+        QVERIFY(TestEnv::waitFor([&] { return model->loaded(); }));
+    }
+    // Waits for the save started by the timer to be answered.
+    void saved()
+    {
+        QVERIFY(TestEnv::waitFor([&] { return !model->saving(); }));
+    }
+
+private slots:
+    void parseHM_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("minutes");
+        QTest::newRow("9:05") << "9:05" << 545;
+        QTest::newRow("seconds") << "09:30:00" << 570;
+        QTest::newRow("double colon") << "9::30" << 570;
+        QTest::newRow("24:00") << "24:00" << -1;
+        QTest::newRow("12:60") << "12:60" << -1;
+        QTest::newRow("negative") << "-1:30" << -1;
+        QTest::newRow("no minutes") << "7" << -1;
+        QTest::newRow("letters") << "ab:cd" << -1;
+    }
+    void parseHM()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, minutes);
+        QCOMPARE(PgSchedK::parseHM(text), minutes);
+    }
+
+    void rangeError_data()
+    {
+        QTest::addColumn<QList<PgSchedRange>>("ranges");
+        QTest::addColumn<QString>("error");
+        const QString end = QStringLiteral("Choose an end time later than the start time.");
+        const QString overlap = QStringLiteral("Times overlap with another set of times.");
+        QTest::newRow("end before start wins") << QList<PgSchedRange>{{540, 600}, {570, 660}, {600, 540}} << end;
+        QTest::newRow("overlap") << QList<PgSchedRange>{{570, 660}, {540, 600}} << overlap;
+        QTest::newRow("touching") << QList<PgSchedRange>{{540, 600}, {600, 660}} << QString();
+        QTest::newRow("empty") << QList<PgSchedRange>{} << QString();
+    }
+    void rangeError()
+    {
+        QFETCH(QList<PgSchedRange>, ranges);
+        QFETCH(QString, error);
+        QCOMPARE(PgSchedK::rangeError(ranges), error);
+    }
+
+    void slug_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("slug");
+        QTest::newRow("words") << "Free trial class" << "free-trial-class";
+        QTest::newRow("punctuation") << "  Math & Science!! " << "math-science";
+        QTest::newRow("accents") << QString::fromUtf8("Caf\u00e9 Ol\u00e9") << "caf-ol";
+        QTest::newRow("nothing usable") << "!!!" << "";
+        QTest::newRow("hyphen does not fit") << QString(59, u'a') + " bbb" << QString(59, u'a');
+        QTest::newRow("long") << QString(70, u'a') << QString(60, u'a');
+    }
+    void slug()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, slug);
+        QCOMPARE(PgSchedK::slug(title), slug);
+    }
+
+    void timeChoicesRoundTrip()
+    {
+        for (const bool end : {false, true}) {
+            for (int i = 0; i < 96; ++i)
+                QCOMPARE(PgSchedK::timeChoice(PgSchedK::choiceMinutes(i, end), end), i);
+        }
+        QCOMPARE(PgSchedK::timeLabels(true).last(), QStringLiteral("11:59 PM"));
+        // The end of the day goes out as 23:59, never as 24:00.
+        QCOMPARE(PgSchedK::rangesJson({{540, 1440}}), (QJsonArray{QJsonArray{"09:00", "23:59"}}));
+    }
+
+    void init()
+    {
+        shell = std::make_unique<ShellService>();
+        QVERIFY(shell->start());
+        QVERIFY(!shell->signIn("teacher@northfield.test", "teacher-demo-2026").isEmpty());
+        auto fake = std::make_unique<FakeTimer>();
+        timer = fake.get();
+        model = std::make_unique<PgSchedModel>(std::move(fake));
+        QFile::remove(PgSchedK::prefsPath());
+    }
+    void cleanup()
+    {
+        model.reset();
+        AppState::shared().setUser(std::nullopt);
+        shell.reset();
+    }
+
+    void burstOfEditsSavesOnce()
+    {
+        loaded();
+        QCoro::waitFor(model->createSchedule(QStringLiteral("Term hours")));
+        QCOMPARE(model->schedules().size(), 1);
+        shell->service().clearRequests();
+        model->setRange(0, 0, 600, 720);
+        timer->advance(300);
+        model->setTimezone(QStringLiteral("Europe/Berlin"));
+        timer->advance(300);
+        model->addRange(2);
+        QCOMPARE(patches(), 0);
+        timer->advance(399);
+        QCOMPARE(patches(), 0);
+        timer->advance(1);
+        saved();
+        QCOMPARE(patches(), 1);
+        QCOMPARE(model->saveNote(), QStringLiteral("All changes saved"));
+        // What the service holds now is what was edited.
+        PgSchedModel again(nullptr);
+        again.onShow();
+        QVERIFY(TestEnv::waitFor([&] { return again.loaded(); }));
+        QCOMPARE(again.schedules().first().days.at(0), (QList<PgSchedRange>{{600, 720}}));
+        QCOMPARE(again.schedules().first().timezone, QStringLiteral("Europe/Berlin"));
+        QCOMPARE(again.schedules().first().days.at(2).size(), 2);
+    }
+
+    void wrongRangeHoldsTheSave()
+    {
+        loaded();
+        QCoro::waitFor(model->createSchedule(QStringLiteral("Term hours")));
+        shell->service().clearRequests();
+        model->setRange(0, 0, 600, 540);
+        QCOMPARE(model->saveNote(), QStringLiteral("Fix the times in red to save."));
+        QVERIFY(!timer->armed());
+        timer->advance(5000);
+        QCOMPARE(patches(), 0);
+        model->setRange(0, 0, 540, 600);
+        QVERIFY(timer->armed());
+        timer->advance(400);
+        saved();
+        QCOMPARE(patches(), 1);
+    }
+
+    void failedSaveIsTriedAgain()
+    {
+        loaded();
+        QCoro::waitFor(model->createSchedule(QStringLiteral("Term hours")));
+        const QString path = "/v1/scheduler/availability/" + model->schedules().first().id;
+        shell->service().injectFault("PATCH", path, ServiceFault{503, R"({"message":"Down for a moment."})", 0});
+        shell->service().clearRequests();
+        model->addOverride(QStringLiteral("2027-03-24"));
+        timer->advance(400);
+        saved();
+        QCOMPARE(model->saveNote(), QStringLiteral("Not saved"));
+        QCOMPARE(model->infoMsg(), QStringLiteral("Down for a moment."));
+        QVERIFY(model->infoError());
+        QVERIFY(timer->armed());
+        shell->service().clearFaults();
+        timer->advance(400);
+        saved();
+        QCOMPARE(patches(), 2);
+        QCOMPARE(model->saveNote(), QStringLiteral("All changes saved"));
+    }
+
+    void unreadableStateFileIsKeptAside()
+    {
+        QDir().mkpath(QFileInfo(PgSchedK::prefsPath()).absolutePath());
+        QFile f(PgSchedK::prefsPath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\"users\": {\"u-teacher1\": {\"hours\": tru");
+        f.close();
+        loaded();
+        QVERIFY(model->infoError());
+        QVERIFY(model->infoMsg().startsWith(QStringLiteral("Your scheduler settings could not be read")));
+        const QStringList aside = QDir(QFileInfo(PgSchedK::prefsPath()).absolutePath())
+                                      .entryList({QStringLiteral("scheduler.json.unreadable-*")});
+        QCOMPARE(aside.size(), 1);
+        QFile kept(QFileInfo(PgSchedK::prefsPath()).absolutePath() + u'/' + aside.first());
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("{\"users\": {\"u-teacher1\": {\"hours\": tru"));
+        // The next write starts from the defaults.
+        model->showTab(2);
+        QFile fresh(PgSchedK::prefsPath());
+        QVERIFY(fresh.open(QIODevice::ReadOnly));
+        QCOMPARE(QJsonDocument::fromJson(fresh.readAll()).object().value("tab").toInt(), 2);
+    }
+};
+
+TANDRO_TEST_MAIN_CORE(TestSchedModel)
+#include "tst_sched_model.moc"
