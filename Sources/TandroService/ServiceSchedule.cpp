@@ -236,7 +236,7 @@ ServiceReply schedule(TandroService &s, const ServiceRequest &req)
         seriesId = QStringLiteral("series-") + made.id;
         if (!s.db().exec(QStringLiteral("INSERT INTO meeting_series (meetingId, seriesId, weeks, timezone) VALUES (?, ?, "
                                         "?, ?)"),
-                         {made.id, seriesId, weeks, zoneName}))
+                         {made.id, seriesId, weeks, zoneName.isNull() ? QStringLiteral("") : zoneName}))
             return s.storageFailure();
     }
     return ServiceReply::json(QJsonObject{{QStringLiteral("meetingId"), made.id},
