@@ -7,12 +7,14 @@
 #include "QuickFind.h"
 #include "XvfbMain.h"
 
+#include "AppState.h"
 #include "PgSchedModel.h"
 #include "SettingsStore.h"
 #include "ShAppWiring.h"
 #include "ShHomeModel.h"
 #include "ShThemeState.h"
 #include "ShellService.h"
+#include "fake/FakePasteboard.h"
 
 #include <QJsonArray>
 #include <QQmlEngine>
@@ -150,6 +152,20 @@ private slots:
         QVERIFY(waitItem("schedPageRow"));
         QCOMPARE(model.pages().first().availabilityId, model.schedules().first().id);
 
+        // Hours saved, a page, the page on those hours: three steps of five. Copying the link
+        // from the checklist makes four.
+        QCOMPARE(model.stepsDone(), 3);
+        auto *pasteboard = new FakePasteboard;
+        Pasteboard::install(std::unique_ptr<Pasteboard>(pasteboard));
+        click(waitItem("schedPill"));
+        QQuickItem *copy = waitItem("schedStep:copy");
+        // The list's rows are laid out after it opens; its button is pressed as its own signal.
+        QVERIFY(copy && QMetaObject::invokeMethod(copy, "clicked"));
+        QCOMPARE(pasteboard->text(), model.pages().first().bookingUrl);
+        QVERIFY(pasteboard->text().endsWith(QStringLiteral("/book/trial-lesson")));
+        QCOMPARE(model.stepsDone(), 4);
+        QCOMPARE(model.infoMsg(), QStringLiteral("Booking link copied."));
+
         // A guest books the Saturday at 10:00 Berlin time through the page's public link.
         const QJsonArray times = api("GET", "/book/trial-lesson", std::nullopt, QString()).value("slots").toArray();
         const QString wanted = QDateTime(saturday, QTime(10, 0), kBerlin).toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
@@ -164,6 +180,24 @@ private slots:
         QVERIFY(TestEnv::waitFor([&] { return model.bookings().size() == 1; }));
         QCOMPARE(model.bookings().first().guestName, QStringLiteral("Jonas Weber"));
         QCOMPARE(model.bookings().first().pageTitle, QStringLiteral("Trial lesson"));
+
+        // The owner hosts the class: joining enters its meeting as host.
+        click(waitItem("schedJoin"));
+        QVERIFY(TestEnv::waitFor([] { return AppState::shared().route().isMeeting(); }));
+        QCOMPARE(AppState::shared().route().join.code, booked.value("meetingId").toString());
+        QVERIFY(AppState::shared().route().join.asHost);
+        AppState::shared().setRoute(AppRoute::home());
+
+        // Cancelling asks first; the class then shows only among canceled events.
+        click(waitItem("schedCancelEvent"));
+        QQuickItem *yes = waitItem("schedConfirmYes");
+        QVERIFY(yes && QMetaObject::invokeMethod(yes, "clicked"));
+        QVERIFY(TestEnv::waitFor([&] { return model.evLoaded() && model.bookings().isEmpty(); }));
+        QCOMPARE(api("GET", "/scheduler/bookings?when=all&includeCancelled=1", std::nullopt, m_owner)
+                     .value("items").toArray().at(0).toObject().value("status").toString(),
+                 QStringLiteral("canceled"));
+        click(waitItem("schedShowCancelled"));
+        QVERIFY(TestEnv::waitFor([&] { return model.evLoaded() && model.bookings().size() == 1; }));
         QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
     }
 

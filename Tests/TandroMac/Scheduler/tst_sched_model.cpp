@@ -127,6 +127,22 @@ private slots:
         QCOMPARE(PgSchedK::slug(title), slug);
     }
 
+    void passcode_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("passcode");
+        QTest::newRow("pwd then more") << "https://w.test/j/1?pwd=ab12&x=1" << "ab12";
+        QTest::newRow("pwd to the end") << "https://w.test/j/1?pwd=ab12" << "ab12";
+        QTest::newRow("pc before pwd") << "https://w.test/j/1?pwd=zz&pc=77" << "77";
+        QTest::newRow("none") << "https://w.test/j/1" << "";
+    }
+    void passcode()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, passcode);
+        QCOMPARE(PgSchedK::passcode(url), passcode);
+    }
+
     void timeChoicesRoundTrip()
     {
         for (const bool end : {false, true}) {

@@ -263,6 +263,21 @@ QStringList timeLabels(bool end)
     return out;
 }
 
+QString passcode(const QString &joinUrl)
+{
+    qsizetype at = joinUrl.indexOf(QStringLiteral("pc="));
+    qsizetype skip = 3;
+    if (at < 0) {
+        at = joinUrl.indexOf(QStringLiteral("pwd="));
+        skip = 4;
+    }
+    if (at < 0)
+        return {};
+    const qsizetype from = at + skip;
+    const qsizetype end = joinUrl.indexOf(u'&', from);
+    return joinUrl.mid(from, end < 0 ? -1 : end - from);
+}
+
 QList<QJsonObject> listOf(const QString &body)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(body.toUtf8());

@@ -83,6 +83,8 @@ QString dayLabel(const QString &date);
 int timeChoice(int minutes, bool end);
 int choiceMinutes(int choice, bool end);
 QStringList timeLabels(bool end);
+// The passcode a join link carries after "pc=", else after "pwd=", up to the next "&".
+QString passcode(const QString &joinUrl);
 // The answer's list: its "items", else its top-level array's objects.
 QList<QJsonObject> listOf(const QString &body);
 

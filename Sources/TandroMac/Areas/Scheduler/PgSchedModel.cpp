@@ -264,6 +264,8 @@ QCoro::Task<void> PgSchedModel::loadEvents()
     const quint64 g = m_gen;
     QString path = QStringLiteral("/scheduler/bookings?when=") +
                    (m_evWhen == 1 ? QStringLiteral("past") : m_evWhen == 2 ? QStringLiteral("all") : QStringLiteral("upcoming"));
+    if (m_evCancelled)
+        path += QStringLiteral("&includeCancelled=1");
     if (isAdmin())
         path += QStringLiteral("&scope=org");
     const PgEnv answer = co_await PgApi::send(kGet, path);

@@ -4,6 +4,7 @@
 // set-up checklist's flags (kept per user in scheduler.json) and the page's one-line notice.
 
 #include "PgSchedK.h"
+#include "MeetingJoin.h"
 #include "PgSchedTimer.h"
 
 #include <QObject>
@@ -34,11 +35,14 @@ class PgSchedModel : public QObject
     Q_PROPERTY(QVariantList pages READ pagesList NOTIFY pagesChanged)
     Q_PROPERTY(QVariantList bookings READ bookingsList NOTIFY bookingsChanged)
     Q_PROPERTY(bool evLoaded READ evLoaded NOTIFY bookingsChanged)
+    Q_PROPERTY(int evWhen READ evWhen WRITE setEvWhen NOTIFY filtersChanged)
+    Q_PROPERTY(bool evCancelled READ evCancelled WRITE setEvCancelled NOTIFY filtersChanged)
     Q_PROPERTY(QString saveNote READ saveNote NOTIFY saveNoteChanged)
     Q_PROPERTY(QString infoMsg READ infoMsg NOTIFY infoChanged)
     Q_PROPERTY(bool infoError READ infoError NOTIFY infoChanged)
     Q_PROPERTY(bool infoOpen READ infoOpen WRITE setInfoOpen NOTIFY infoChanged)
     Q_PROPERTY(int stepsDone READ stepsDone NOTIFY stepsChanged)
+    Q_PROPERTY(QString checklistUrl READ checklistLink NOTIFY pagesChanged)
     Q_PROPERTY(QStringList zones READ zones CONSTANT)
     Q_PROPERTY(QStringList startLabels READ startLabels CONSTANT)
     Q_PROPERTY(QStringList endLabels READ endLabels CONSTANT)
@@ -79,6 +83,11 @@ public:
     // The member's own active page with a link, for the page's footer; empty when none.
     Q_INVOKABLE QVariantMap minePage() const;
     Q_INVOKABLE void openPage(const QString &url);
+    // The set-up checklist's five steps: done, title, subtitle, action label ("" for none) and
+    // action ("hours", "page", "copy", "preview").
+    Q_INVOKABLE QVariantList checklist() const;
+    // The link the checklist copies and previews: the last own page's, else the first page's.
+    QString checklistLink() const;
 
     QVariantList schedulesList() const;
     QVariantMap currentMap() const;
@@ -124,6 +133,15 @@ public:
     Q_INVOKABLE void cancelBookingId(const QString &id) { cancelBooking(id); }
     QCoro::Task<void> cancelBooking(QString id);
     Q_INVOKABLE void copyLink(const QString &url);
+    int evWhen() const { return m_evWhen; }
+    bool evCancelled() const { return m_evCancelled; }
+    // Each filter change loads the events again.
+    void setEvWhen(int when);
+    void setEvCancelled(bool on);
+    // Enters the meeting of a booked class, as its host or as a guest of it.
+    Q_INVOKABLE void joinBookingId(const QString &id);
+    // The meeting a booked class enters, or none while another meeting runs.
+    std::optional<MeetingJoin> joinFor(const PgSchedBooking &booking) const;
 
     // Forgets the user's data (sign-out): the next user never sees it.
     void reset();
@@ -139,6 +157,7 @@ signals:
     void infoChanged();
     void stepsChanged();
     void pageSaved(const QString &error);
+    void filtersChanged();
 
 private:
     void changed();
@@ -160,6 +179,7 @@ private:
     bool m_loading = false;
     bool m_evLoaded = false;
     int m_evWhen = 0;
+    bool m_evCancelled = false;
     bool m_flagHours = false, m_flagCopied = false, m_flagPreview = false;
     QString m_saveNote, m_infoMsg;
     bool m_infoError = false, m_infoOpen = false;

@@ -5,7 +5,11 @@
 #include "Pasteboard.h"
 #include "PgApi.h"
 #include "PgJ.h"
+#include "PgKit.h"
 #include "PgOpen.h"
+#include "PgStartWatch.h"
+#include "SettingsStore.h"
+#include "AppState.h"
 
 #include <QPointer>
 
@@ -416,4 +420,105 @@ void PgSchedModel::openPage(const QString &url)
         savePrefs();
         emit stepsChanged();
     }
+}
+
+void PgSchedModel::setEvWhen(int when)
+{
+    if (m_evWhen == when)
+        return;
+    m_evWhen = when;
+    emit filtersChanged();
+    reloadEvents();
+}
+
+void PgSchedModel::setEvCancelled(bool on)
+{
+    if (m_evCancelled == on)
+        return;
+    m_evCancelled = on;
+    emit filtersChanged();
+    reloadEvents();
+}
+
+std::optional<MeetingJoin> PgSchedModel::joinFor(const PgSchedBooking &b) const
+{
+    if (AppState::shared().route().isMeeting())
+        return std::nullopt;
+    QString hostId;
+    for (const PgSchedPage &p : m_pages) {
+        if (p.id == b.pageId)
+            hostId = p.hostId;
+    }
+    const bool host = hostId.isEmpty() || hostId == m_userId;
+    MeetingJoin join;
+    join.code = b.meetingId;
+    join.title = b.pageTitle.isEmpty() ? QStringLiteral("Booked class") : b.pageTitle;
+    join.displayName = meName().isEmpty() && !host ? QStringLiteral("Guest") : meName();
+    join.asHost = host;
+    join.micOn = host || !SettingsStore::shared().boolValue(QStringLiteral("meetings.joinMuted"), false);
+    join.camOn = host || PgKit::startWithVideo();
+    if (!host)
+        join.passcode = PgSchedK::passcode(b.joinUrl);
+    return join;
+}
+
+void PgSchedModel::joinBookingId(const QString &id)
+{
+    const auto it = std::find_if(m_bookings.begin(), m_bookings.end(), [&](const PgSchedBooking &b) { return b.id == id; });
+    if (it == m_bookings.end())
+        return;
+    const std::optional<MeetingJoin> join = joinFor(*it);
+    if (!join) {
+        info(QStringLiteral("You are already in a meeting."), true);
+        return;
+    }
+    QPointer<PgSchedModel> self(this);
+    PgStartWatch::start([self](const QString &text) {
+        if (self)
+            self->info(text, true);
+    });
+    AppState::shared().setRoute(AppRoute::meeting(*join));
+}
+
+QString PgSchedModel::checklistLink() const
+{
+    QString link;
+    for (const PgSchedPage &p : m_pages) {
+        if (p.bookingUrl.isEmpty())
+            continue;
+        if (link.isEmpty() || p.hostId.isEmpty() || p.hostId == m_userId)
+            link = p.bookingUrl;
+    }
+    return link;
+}
+
+QVariantList PgSchedModel::checklist() const
+{
+    const bool ownPage = std::any_of(m_pages.begin(), m_pages.end(),
+                                     [this](const PgSchedPage &p) { return p.hostId.isEmpty() || p.hostId == m_userId; });
+    const bool linked =
+        std::any_of(m_pages.begin(), m_pages.end(), [](const PgSchedPage &p) { return !p.availabilityId.isEmpty(); }) ||
+        std::any_of(m_schedules.begin(), m_schedules.end(),
+                    [](const PgSchedSchedule &s) { return s.activeOn > 0 || !s.pageIds.isEmpty(); });
+    const bool haveLink = !checklistLink().isEmpty();
+    auto row = [](bool done, const QString &title, const QString &subtitle, const QString &label, const QString &action) {
+        return QVariantMap{{"done", done}, {"title", title}, {"subtitle", subtitle}, {"label", label}, {"action", action}};
+    };
+    QVariantList out;
+    out << row(m_flagHours, QStringLiteral("Set your available hours"), QStringLiteral("Pick the days and times you teach."),
+               QStringLiteral("Set hours"), QStringLiteral("hours"));
+    if (isAdmin())
+        out << row(!m_pages.isEmpty(), QStringLiteral("Create a booking page"),
+                   QStringLiteral("A page students use to book a class."), QStringLiteral("Create"), QStringLiteral("page"));
+    else
+        out << row(ownPage, QStringLiteral("Get a booking page"),
+                   QStringLiteral("Your academy admin creates booking pages for you."), QString(), QString());
+    out << row(linked, QStringLiteral("Use your hours on a booking page"), QStringLiteral("Availability \u203A Active on."),
+               QStringLiteral("Open"), QStringLiteral("hours"));
+    out << row(m_flagCopied, QStringLiteral("Copy your booking link"),
+               QStringLiteral("Paste it into WhatsApp, email or your website."), haveLink ? QStringLiteral("Copy") : QString(),
+               QStringLiteral("copy"));
+    out << row(m_flagPreview, QStringLiteral("Preview your booking page"), QStringLiteral("See what students see."),
+               haveLink ? QStringLiteral("Preview") : QString(), QStringLiteral("preview"));
+    return out;
 }

@@ -7,10 +7,27 @@ import Tandro.Pages
 Column {
     id: root
     required property var model
+    signal confirm(string kind, string id, string title, string text, string primary)
 
     spacing: 8
     topPadding: 24
     PgText { text: qsTr("Scheduled events"); size: 20; weight: 600; rgb: 0x16141F }
+    Row {
+        spacing: 12
+        ComboBox {
+            objectName: "schedWhen"
+            width: 160
+            model: [qsTr("Upcoming"), qsTr("Past"), qsTr("All")]
+            currentIndex: root.model.evWhen
+            onActivated: i => root.model.evWhen = i
+        }
+        CheckBox {
+            objectName: "schedShowCancelled"
+            text: qsTr("Show canceled")
+            checked: root.model.evCancelled
+            onToggled: root.model.evCancelled = checked
+        }
+    }
     PgText {
         visible: root.model.evLoaded && root.model.bookings.length === 0
         text: qsTr("No upcoming events. Bookings made on your pages appear here.")
@@ -47,13 +64,27 @@ Column {
                         }
                     }
                 }
-                Button {
+                Row {
                     visible: !modelData.cancelled
                     anchors.right: parent.right
                     anchors.rightMargin: 12
                     anchors.verticalCenter: parent.verticalCenter
-                    text: qsTr("Cancel")
-                    onClicked: root.model.cancelBookingId(modelData.id)
+                    spacing: 8
+                    Button {
+                        objectName: "schedJoin"
+                        text: qsTr("Join")
+                        enabled: modelData.meetingId.length > 0
+                        ToolTip.visible: hovered && !enabled
+                        ToolTip.text: qsTr("This event has no meeting to join.")
+                        onClicked: root.model.joinBookingId(modelData.id)
+                    }
+                    Button {
+                        objectName: "schedCancelEvent"
+                        text: qsTr("Cancel event")
+                        onClicked: root.confirm("cancel", modelData.id, qsTr("Cancel this event?"),
+                                                modelData.guestName + " · " + modelData.time,
+                                                qsTr("Cancel event"))
+                    }
                 }
             }
         }

@@ -9,6 +9,7 @@ Column {
     id: root
     required property var model
     signal openPage(int index)
+    signal confirm(string kind, string id, string title, string text, string primary)
 
     spacing: 12
     topPadding: 24
@@ -64,7 +65,7 @@ Column {
                 }
                 PgSchedIconButton { symbol: "pencil"; tip: qsTr("Edit"); onClicked: root.openPage(index) }
                 PgSchedIconButton { symbol: "doc.on.doc"; tip: qsTr("Copy link"); onClicked: root.model.copyLink(modelData.bookingUrl) }
-                PgSchedIconButton { symbol: "trash"; tip: qsTr("Delete"); onClicked: root.model.removePage(modelData.id) }
+                PgSchedIconButton { symbol: "trash"; tip: qsTr("Delete"); onClicked: root.confirm("delete", modelData.id, qsTr("Delete booking page?"), qsTr("\u201C%1\u201D and its link stop working for everyone.").arg(modelData.title), qsTr("Delete")) }
             }
         }
     }

@@ -11,6 +11,15 @@ Rectangle {
     property var model: PgSchedModel
     // -2: no dialog; -1: a new booking page; 0 or more: that page.
     property int sheet: -2
+    // The one confirmation shown: what it does ("cancel" an event, "delete" a page) and to what.
+    property string confirmKind: ""
+    property string confirmId: ""
+    property string confirmTitle: ""
+    property string confirmText: ""
+    property string confirmPrimary: ""
+    function ask(kind, id, title, text, primary) {
+        confirmId = id; confirmTitle = title; confirmText = text; confirmPrimary = primary; confirmKind = kind
+    }
     readonly property var mine: { root.model.pages; return root.model.minePage() }
 
     color: PgPal.c(0xFFFFFE)
@@ -165,14 +174,72 @@ Rectangle {
                     text: qsTr("Get booked faster") + "  " + root.model.stepsDone + "/5"
                     size: 14; weight: 400; rgb: 0x16141F
                 }
-                onClicked: root.model.showTab(root.model.stepsDone === 0 ? 2 : 0)
+                onClicked: checklist.open()
+                Popup {
+                    id: checklist
+                    objectName: "schedChecklist"
+                    y: -height - 8
+                    x: parent.width - width
+                    padding: 16
+                    background: Rectangle { color: PgPal.c(0xFFFFFE); radius: 8; border.color: PgPal.c(0xDFE3E8) }
+                    contentItem: Column {
+                        width: 330
+                        spacing: 8
+                        PgText { text: qsTr("Get booked faster"); size: 16; weight: 600; rgb: 0x16141F }
+                        PgText { text: root.model.stepsDone + qsTr(" of 5 steps done"); size: 13; weight: 400; rgb: 0x6E7680 }
+                        Repeater {
+                            model: { root.model.stepsDone; root.model.pages; return root.model.checklist() }
+                            delegate: Row {
+                                required property var modelData
+                                width: 330
+                                spacing: 10
+                                ShSymbol {
+                                    name: modelData.done ? "checkmark.circle" : "circle"
+                                    size: 16
+                                    color: modelData.done ? PgPal.c(0x6D28D9) : PgPal.c(0x98A0A9)
+                                }
+                                Column {
+                                    width: 330 - 26 - action.width - 10
+                                    PgText {
+                                        width: parent.width; wrapMode: Text.Wrap
+                                        text: modelData.title; size: 14; weight: 600
+                                        rgb: modelData.done ? 0x6E7680 : 0x16141F
+                                    }
+                                    PgText {
+                                        visible: !modelData.done
+                                        width: parent.width; wrapMode: Text.Wrap
+                                        text: modelData.subtitle; size: 12; weight: 400; rgb: 0x6E7680
+                                    }
+                                }
+                                PgFlatStyle {
+                                    id: action
+                                    objectName: "schedStep:" + modelData.action
+                                    visible: !modelData.done && modelData.label.length > 0
+                                    radius: 4; fill: "transparent"
+                                    contentItem: PgText { text: modelData.label; size: 13; weight: 400; rgb: 0x5B21B6 }
+                                    onClicked: {
+                                        // The list closes before its step runs.
+                                        checklist.close()
+                                        if (modelData.action === "hours") root.model.showTab(2)
+                                        else if (modelData.action === "page") root.sheet = -1
+                                        else if (modelData.action === "copy") root.model.copyLink(root.model.checklistUrl)
+                                        else if (modelData.action === "preview") root.model.openPage(root.model.checklistUrl)
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
             }
         }
     }
 
     Component { id: loading; PgText { topPadding: 24; text: qsTr("Loading\u2026"); size: 14; weight: 400; rgb: 0x6E7680 } }
-    Component { id: pagesTab; PgSchedPagesTab { model: root.model; onOpenPage: index => root.sheet = index } }
-    Component { id: eventsTab; PgSchedEventsTab { model: root.model } }
+    Component {
+        id: pagesTab
+        PgSchedPagesTab { model: root.model; onOpenPage: index => root.sheet = index; onConfirm: (kind, id, title, text, primary) => root.ask(kind, id, title, text, primary) }
+    }
+    Component { id: eventsTab; PgSchedEventsTab { model: root.model; onConfirm: (kind, id, title, text, primary) => root.ask(kind, id, title, text, primary) } }
     Component { id: availTab; PgSchedAvailabilityTab { model: root.model } }
 
     Popup {
@@ -190,6 +257,40 @@ Rectangle {
                 model: root.model
                 pageIndex: root.sheet
                 onDone: root.sheet = -2
+            }
+        }
+    }
+
+    Popup {
+        objectName: "schedConfirm"
+        visible: root.confirmKind.length > 0
+        modal: true
+        anchors.centerIn: parent
+        padding: 24
+        closePolicy: Popup.CloseOnEscape
+        onClosed: root.confirmKind = ""
+        background: Rectangle { color: PgPal.c(0xFFFFFE); radius: 8 }
+        contentItem: Column {
+            spacing: 14
+            PgText { text: root.confirmTitle; size: 20; weight: 600; rgb: 0x16141F }
+            PgText { width: 420; wrapMode: Text.Wrap; text: root.confirmText; size: 14; weight: 400; rgb: 0x16141F }
+            Row {
+                anchors.right: parent.right
+                spacing: 8
+                Button {
+                    objectName: "schedConfirmYes"
+                    text: root.confirmPrimary
+                    onClicked: {
+                        // The dialog closes before its action runs.
+                        const kind = root.confirmKind
+                        root.confirmKind = ""
+                        if (kind === "cancel")
+                            root.model.cancelBookingId(root.confirmId)
+                        else if (kind === "delete")
+                            root.model.removePage(root.confirmId)
+                    }
+                }
+                Button { text: qsTr("Cancel"); onClicked: root.confirmKind = "" }
             }
         }
     }
