@@ -236,6 +236,38 @@ private slots:
         QCOMPARE(model->saveNote(), QStringLiteral("All changes saved"));
     }
 
+    // The default cannot go; once another is the default it can. A refused rename keeps the name.
+    void defaultRenameAndDelete()
+    {
+        loaded();
+        QCoro::waitFor(model->createSchedule(QStringLiteral("Term")));
+        QCoro::waitFor(model->createSchedule(QStringLiteral("Holidays")));
+        QCOMPARE(model->schedules().size(), 2);
+        QVERIFY(model->schedules().at(0).isDefault);
+        model->selectSchedule(0);
+        QCoro::waitFor(model->deleteSchedule());
+        QCOMPARE(model->infoMsg(), QStringLiteral("The default schedule can't be deleted. Set another schedule as default first."));
+        QCOMPARE(model->schedules().size(), 2);
+
+        model->selectSchedule(1);
+        QCoro::waitFor(model->setDefaultSchedule());
+        QCOMPARE(model->infoMsg(), QStringLiteral("Holidays is now your default schedule."));
+        QVERIFY(!model->schedules().at(0).isDefault && model->schedules().at(1).isDefault);
+
+        const QString path = "/v1/scheduler/availability/" + model->schedules().at(1).id;
+        shell->service().injectFault("PATCH", path, ServiceFault{500, QByteArray(), 0});
+        QCoro::waitFor(model->renameSchedule(QStringLiteral("Summer")));
+        QCOMPARE(model->schedules().at(1).name, QStringLiteral("Holidays"));
+        QCOMPARE(model->infoMsg(), QStringLiteral("The name could not be changed."));
+        shell->service().clearFaults();
+
+        model->selectSchedule(0);
+        QCoro::waitFor(model->deleteSchedule());
+        QCOMPARE(model->schedules().size(), 1);
+        QCOMPARE(model->schedules().first().name, QStringLiteral("Holidays"));
+        QCOMPARE(model->current()->id, model->schedules().first().id);
+    }
+
     void unreadableStateFileIsKeptAside()
     {
         QDir().mkpath(QFileInfo(PgSchedK::prefsPath()).absolutePath());

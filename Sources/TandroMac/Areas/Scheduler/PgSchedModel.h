@@ -119,6 +119,14 @@ public:
     Q_INVOKABLE void selectSchedule(int index);
     Q_INVOKABLE void createScheduleNamed(const QString &name) { createSchedule(name); }
     QCoro::Task<void> createSchedule(QString name);
+    Q_INVOKABLE void renameCurrent(const QString &name) { renameSchedule(name); }
+    QCoro::Task<void> renameSchedule(QString name);
+    Q_INVOKABLE void duplicateCurrent() { duplicateSchedule(); }
+    QCoro::Task<void> duplicateSchedule();
+    Q_INVOKABLE void makeCurrentDefault() { setDefaultSchedule(); }
+    QCoro::Task<void> setDefaultSchedule();
+    Q_INVOKABLE void deleteCurrent() { deleteSchedule(); }
+    QCoro::Task<void> deleteSchedule();
 
     Q_INVOKABLE void setPageActive(const QString &pageId, bool active) { togglePage(pageId, active); }
     QCoro::Task<void> togglePage(QString pageId, bool active);

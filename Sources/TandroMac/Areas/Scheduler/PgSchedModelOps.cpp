@@ -522,3 +522,105 @@ QVariantList PgSchedModel::checklist() const
                haveLink ? QStringLiteral("Preview") : QString(), QStringLiteral("preview"));
     return out;
 }
+
+QCoro::Task<void> PgSchedModel::renameSchedule(QString name)
+{
+    const std::optional<PgSchedSchedule> c = current();
+    if (!c || name.isEmpty())
+        co_return;
+    QPointer<PgSchedModel> self(this);
+    const QJsonValue body(QJsonObject{{QStringLiteral("name"), name}});
+    const QString path = kAvailabilityPath + c->id;
+    const PgEnv answer = co_await PgApi::send(QStringLiteral("PATCH"), path, body);
+    if (!self)
+        co_return;
+    if (!answer.ok) {
+        fail(answer.text(), QStringLiteral("The name could not be changed."));
+        co_return;
+    }
+    // The list shows the new name only once the service took it.
+    for (PgSchedSchedule &s : m_schedules) {
+        if (s.id == c->id)
+            s.name = name;
+    }
+    emit schedulesChanged();
+}
+
+QCoro::Task<void> PgSchedModel::duplicateSchedule()
+{
+    const std::optional<PgSchedSchedule> c = current();
+    if (!c)
+        co_return;
+    QPointer<PgSchedModel> self(this);
+    if (m_saveDirty)
+        co_await saveNow();
+    if (!self)
+        co_return;
+    const QString path = kAvailabilityPath + c->id + QStringLiteral("/duplicate");
+    const PgEnv answer = co_await PgApi::send(QStringLiteral("POST"), path, QJsonValue(QJsonObject()));
+    if (!self)
+        co_return;
+    const QJsonObject o = answer.object();
+    if (!answer.ok || o.isEmpty()) {
+        fail(answer.text(), QStringLiteral("The schedule could not be duplicated."));
+        co_return;
+    }
+    m_schedules.append(PgSchedK::parseSchedule(o));
+    m_sel = int(m_schedules.size()) - 1;
+    emit schedulesChanged();
+}
+
+QCoro::Task<void> PgSchedModel::setDefaultSchedule()
+{
+    const std::optional<PgSchedSchedule> c = current();
+    if (!c)
+        co_return;
+    QPointer<PgSchedModel> self(this);
+    if (m_saveDirty)
+        co_await saveNow();
+    if (!self)
+        co_return;
+    const QJsonValue body(QJsonObject{{QStringLiteral("isDefault"), true}});
+    const QString path = kAvailabilityPath + c->id;
+    const PgEnv answer = co_await PgApi::send(QStringLiteral("PATCH"), path, body);
+    if (!self)
+        co_return;
+    if (!answer.ok) {
+        fail(answer.text(), QStringLiteral("The default could not be changed."));
+        co_return;
+    }
+    for (PgSchedSchedule &s : m_schedules)
+        s.isDefault = s.id == c->id;
+    emit schedulesChanged();
+    info(c->name + QStringLiteral(" is now your default schedule."), false);
+}
+
+QCoro::Task<void> PgSchedModel::deleteSchedule()
+{
+    const std::optional<PgSchedSchedule> c = current();
+    if (!c)
+        co_return;
+    QPointer<PgSchedModel> self(this);
+    const QString path = kAvailabilityPath + c->id;
+    const PgEnv answer = co_await PgApi::send(QStringLiteral("DELETE"), path);
+    if (!self)
+        co_return;
+    if (!answer.ok) {
+        if (answer.status == 409 && PgJ::str(answer.object(), QStringLiteral("code")) == QLatin1String("DEFAULT_SCHEDULE"))
+            info(QStringLiteral("The default schedule can't be deleted. Set another schedule as default first."), true);
+        else
+            fail(answer.text(), QStringLiteral("The schedule could not be deleted."));
+        co_return;
+    }
+    m_schedules.removeIf([&](const PgSchedSchedule &s) { return s.id == c->id; });
+    m_sel = 0;
+    for (int i = 0; i < m_schedules.size(); ++i) {
+        if (m_schedules.at(i).isDefault)
+            m_sel = i;
+    }
+    // What was unsaved belonged to the schedule now gone.
+    m_saveDirty = false;
+    m_timer->stop();
+    emit schedulesChanged();
+    co_await load();
+}

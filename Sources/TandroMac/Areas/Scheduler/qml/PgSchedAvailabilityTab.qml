@@ -8,6 +8,7 @@ import Tandro.Pages
 Column {
     id: root
     required property var model
+    signal confirm(string kind, string id, string title, string text, string primary)
     readonly property var cur: model.current
     readonly property bool have: cur.id !== undefined
 
@@ -31,6 +32,28 @@ Column {
             enabled: newName.text.trim().length > 0
             onClicked: { root.model.createScheduleNamed(newName.text.trim()); newName.text = "" }
         }
+    }
+    Row {
+        visible: root.have
+        spacing: 8
+        Button {
+            objectName: "schedRename"
+            text: qsTr("Rename")
+            enabled: newName.text.trim().length > 0
+            ToolTip.visible: hovered && !enabled
+            ToolTip.text: qsTr("Type the new name in the name field first.")
+            onClicked: { root.model.renameCurrent(newName.text.trim()); newName.text = "" }
+        }
+        Button { objectName: "schedDuplicate"; text: qsTr("Duplicate"); onClicked: root.model.duplicateCurrent() }
+        Button {
+            objectName: "schedMakeDefault"
+            text: qsTr("Make default")
+            enabled: root.have && !root.cur.isDefault
+            ToolTip.visible: hovered && !enabled
+            ToolTip.text: qsTr("This is already your default schedule.")
+            onClicked: root.model.makeCurrentDefault()
+        }
+        Button { objectName: "schedDelete"; text: qsTr("Delete"); onClicked: root.confirm("schedule", "", qsTr("Delete schedule?"), qsTr("\u201C%1\u201D and its hours are removed.").arg(root.cur.name), qsTr("Delete")) }
     }
     PgText {
         objectName: "schedSaveNote"

@@ -240,7 +240,13 @@ Rectangle {
         PgSchedPagesTab { model: root.model; onOpenPage: index => root.sheet = index; onConfirm: (kind, id, title, text, primary) => root.ask(kind, id, title, text, primary) }
     }
     Component { id: eventsTab; PgSchedEventsTab { model: root.model; onConfirm: (kind, id, title, text, primary) => root.ask(kind, id, title, text, primary) } }
-    Component { id: availTab; PgSchedAvailabilityTab { model: root.model } }
+    Component {
+        id: availTab
+        PgSchedAvailabilityTab {
+            model: root.model
+            onConfirm: (kind, id, title, text, primary) => root.ask(kind, id, title, text, primary)
+        }
+    }
 
     Popup {
         objectName: "schedSheet"
@@ -288,6 +294,8 @@ Rectangle {
                             root.model.cancelBookingId(root.confirmId)
                         else if (kind === "delete")
                             root.model.removePage(root.confirmId)
+                        else if (kind === "schedule")
+                            root.model.deleteCurrent()
                     }
                 }
                 Button { text: qsTr("Cancel"); onClicked: root.confirmKind = "" }
