@@ -268,6 +268,39 @@ private slots:
         QCOMPARE(model->current()->id, model->schedules().first().id);
     }
 
+    // A teacher hosts their own pages; an owner may make one for a teacher of the academy, which
+    // then carries that host and none of the owner's hours.
+    void hostsOfANewPage()
+    {
+        loaded();
+        const PgSchedModel::Hosts mine = QCoro::waitFor(model->loadHosts());
+        QCOMPARE(mine.ids, QStringList{"u-teacher1"});
+        QCOMPARE(mine.names, QStringList{"Daniel Okafor (you)"});
+        QVERIFY(!shell->service().lastRequest("GET", "/v1/orgs/org-northfield/directory"));
+
+        QVERIFY(!shell->signIn("owner@northfield.test", "owner-demo-2026").isEmpty());
+        model = std::make_unique<PgSchedModel>(nullptr);
+        loaded();
+        QCoro::waitFor(model->createSchedule(QStringLiteral("Owner hours")));
+        const PgSchedModel::Hosts hosts = QCoro::waitFor(model->loadHosts());
+        QCOMPARE(hosts.names, (QStringList{"Alex Morgan (you)", "Daniel Okafor", "Mei Lin", "Priya Shah"}));
+        const int mei = int(hosts.names.indexOf("Mei Lin"));
+        shell->service().clearRequests();
+        const QString error = QCoro::waitFor(
+            model->savePage(-1, QStringLiteral("  Piano  "), QStringLiteral("piano-mei"), 45, QString(), 0, mei, hosts.ids));
+        QCOMPARE(error, QString());
+        const QJsonObject sent =
+            QJsonDocument::fromJson(shell->service().lastRequest("POST", "/v1/scheduler/pages")->body).object();
+        QCOMPARE(sent.value("hostId").toString(), QStringLiteral("u-teacher2"));
+        QCOMPARE(sent.value("title").toString(), QStringLiteral("Piano"));
+        QVERIFY(!sent.contains("availability") && !sent.contains("availabilityId"));
+        QCOMPARE(model->pages().size(), 1);
+        QCOMPARE(model->pages().first().hostName, QStringLiteral("Mei Lin"));
+        // The same link again is refused with the dialog's own sentence.
+        QCOMPARE(QCoro::waitFor(model->savePage(-1, QStringLiteral("Piano"), QStringLiteral("piano-mei"), 30, QString(), 0)),
+                 QStringLiteral("That booking link is already in use \u2014 pick another."));
+    }
+
     void unreadableStateFileIsKeptAside()
     {
         QDir().mkpath(QFileInfo(PgSchedK::prefsPath()).absolutePath());

@@ -134,9 +134,18 @@ public:
     QCoro::Task<void> deletePage(QString pageId);
     // Creates (pageIndex outside the list) or saves a page; the result goes to pageSaved.
     Q_INVOKABLE void submitPage(int pageIndex, const QString &title, const QString &slug, int durationMin,
-                                const QString &description, int availabilityIndex);
+                                const QString &description, int availabilityIndex, int hostIndex,
+                                const QStringList &hostIds);
     QCoro::Task<QString> savePage(int pageIndex, QString title, QString slug, int durationMin, QString description,
-                                  int availabilityIndex);
+                                  int availabilityIndex, int hostIndex = 0, QStringList hostIds = {});
+    struct Hosts
+    {
+        QStringList ids, names;
+    };
+    // Who a new page may be for: the user first, then (for admins) the academy's teachers and
+    // admins from its directory. The answer goes to hostsLoaded.
+    Q_INVOKABLE void askHosts();
+    QCoro::Task<Hosts> loadHosts();
     Q_INVOKABLE void reloadEvents();
     Q_INVOKABLE void cancelBookingId(const QString &id) { cancelBooking(id); }
     QCoro::Task<void> cancelBooking(QString id);
@@ -166,6 +175,7 @@ signals:
     void stepsChanged();
     void pageSaved(const QString &error);
     void filtersChanged();
+    void hostsLoaded(const QStringList &ids, const QStringList &names);
 
 private:
     void changed();

@@ -282,7 +282,8 @@ QCoro::Task<void> PgSchedModel::deletePage(QString pageId)
 }
 
 void PgSchedModel::submitPage(int pageIndex, const QString &title, const QString &slug, int durationMin,
-                              const QString &description, int availabilityIndex)
+                              const QString &description, int availabilityIndex, int hostIndex,
+                              const QStringList &hostIds)
 {
     if (m_pageBusy)
         return;
@@ -308,11 +309,12 @@ void PgSchedModel::submitPage(int pageIndex, const QString &title, const QString
             co_return;
         self->m_pageBusy = false;
         emit self->pageSaved(error);
-    }(self, savePage(pageIndex, title, slug, durationMin, description, availabilityIndex));
+    }(self, savePage(pageIndex, title, slug, durationMin, description, availabilityIndex, hostIndex, hostIds));
 }
 
 QCoro::Task<QString> PgSchedModel::savePage(int pageIndex, QString title, QString slug, int durationMin,
-                                            QString description, int availabilityIndex)
+                                            QString description, int availabilityIndex, int hostIndex,
+                                            QStringList hostIds)
 {
     QPointer<PgSchedModel> self(this);
     const bool isNew = pageIndex < 0 || pageIndex >= m_pages.size();
@@ -321,7 +323,7 @@ QCoro::Task<QString> PgSchedModel::savePage(int pageIndex, QString title, QStrin
         title.remove(0, 1);
     while (title.endsWith(u' '))
         title.chop(1);
-    const bool host = isNew || base.hostId.isEmpty() || base.hostId == m_userId;
+    const bool host = isNew ? hostIndex < 1 : base.hostId.isEmpty() || base.hostId == m_userId;
     std::optional<PgSchedSchedule> chosen;
     if (host && availabilityIndex >= 0 && availabilityIndex < m_schedules.size())
         chosen = m_schedules.at(availabilityIndex);
@@ -343,8 +345,11 @@ QCoro::Task<QString> PgSchedModel::savePage(int pageIndex, QString title, QStrin
         if (!isNew)
             attach = chosen;
     }
-    if (isNew)
+    if (isNew) {
         body.insert(QStringLiteral("slug"), slug);
+        if (isAdmin() && hostIndex >= 0 && hostIndex < hostIds.size())
+            body.insert(QStringLiteral("hostId"), hostIds.at(hostIndex));
+    }
     const QString method = isNew ? QStringLiteral("POST") : QStringLiteral("PATCH");
     const QString path = isNew ? QStringLiteral("/scheduler/pages") : QStringLiteral("/scheduler/pages/") + base.id;
     const PgEnv answer = co_await PgApi::send(method, path, QJsonValue(body));
@@ -623,4 +628,40 @@ QCoro::Task<void> PgSchedModel::deleteSchedule()
     m_timer->stop();
     emit schedulesChanged();
     co_await load();
+}
+
+QCoro::Task<PgSchedModel::Hosts> PgSchedModel::loadHosts()
+{
+    Hosts hosts{{m_userId}, {meName().isEmpty() ? QStringLiteral("You") : meName() + QStringLiteral(" (you)")}};
+    if (!isAdmin() || m_orgId.isEmpty())
+        co_return hosts;
+    QPointer<PgSchedModel> self(this);
+    const QString me = m_userId;
+    const QString path = QStringLiteral("/orgs/") + m_orgId + QStringLiteral("/directory");
+    const PgEnv answer = co_await PgApi::send(QStringLiteral("GET"), path);
+    if (!self)
+        co_return hosts;
+    for (const QJsonObject &o : answer.items()) {
+        const QString id = PgJ::str(o, QStringLiteral("userId"));
+        // Older directories name the role only as "role".
+        QString role = PgJ::str(o, QStringLiteral("roleLabel"));
+        if (!o.contains(QStringLiteral("roleLabel")))
+            role = PgJ::str(o, QStringLiteral("role"));
+        role = role.toLower();
+        if (id.isEmpty() || id == me || role.contains(QStringLiteral("member")) || role.contains(QStringLiteral("student")))
+            continue;
+        hosts.ids << id;
+        hosts.names << PgJ::str(o, QStringLiteral("name"));
+    }
+    co_return hosts;
+}
+
+void PgSchedModel::askHosts()
+{
+    QPointer<PgSchedModel> self(this);
+    [](QPointer<PgSchedModel> self, QCoro::Task<Hosts> task) -> QCoro::Task<void> {
+        const Hosts hosts = co_await std::move(task);
+        if (self)
+            emit self->hostsLoaded(hosts.ids, hosts.names);
+    }(self, loadHosts());
 }

@@ -16,6 +16,8 @@ Column {
     property bool slugTouched: false
     property string err: ""
     property bool busy: false
+    property var hostIds: [root.model.userId]
+    property var hostNames: [root.model.meName.length > 0 ? root.model.meName + qsTr(" (you)") : qsTr("You")]
 
     padding: 24
     spacing: 14
@@ -33,6 +35,8 @@ Column {
                 pick = i
         }
         schedule.currentIndex = model.schedules.length > 0 ? pick : -1
+        if (isNew && model.isAdmin)
+            model.askHosts()
     }
     Connections {
         target: root.model
@@ -41,6 +45,10 @@ Column {
             root.err = error
             if (error.length === 0)
                 root.done()
+        }
+        function onHostsLoaded(ids, names) {
+            root.hostIds = ids
+            root.hostNames = names
         }
     }
 
@@ -62,8 +70,25 @@ Column {
     }
     PgText { text: qsTr("Duration"); size: 13; weight: 600; rgb: 0x4B4860 }
     ComboBox { id: dur; width: 160; model: root.durs.map(d => d + " " + qsTr("min")); currentIndex: 1 }
+    PgText { visible: host.visible; text: qsTr("Host"); size: 13; weight: 600; rgb: 0x4B4860 }
+    ComboBox {
+        id: host
+        objectName: "schedPageHost"
+        visible: root.isNew && root.model.isAdmin
+        width: 240
+        model: root.hostNames
+    }
     PgText { text: qsTr("Availability"); size: 13; weight: 600; rgb: 0x4B4860 }
-    ComboBox { id: schedule; objectName: "schedPageSchedule"; width: 240; model: root.model.schedules.map(s => s.name) }
+    ComboBox {
+        id: schedule
+        objectName: "schedPageSchedule"
+        width: 240
+        model: root.model.schedules.map(s => s.name)
+        // Another host's page follows that host's own hours.
+        enabled: host.currentIndex < 1
+        ToolTip.visible: hovered && !enabled
+        ToolTip.text: qsTr("A page for another host uses that host's own hours.")
+    }
     PgText { text: qsTr("Description"); size: 13; weight: 600; rgb: 0x4B4860 }
     TextArea { id: desc; width: 412; height: 72; wrapMode: TextEdit.Wrap }
     PgText {
@@ -83,7 +108,8 @@ Column {
             onClicked: {
                 root.busy = true
                 root.model.submitPage(root.pageIndex, title.text, slug.text, root.durs[dur.currentIndex] || 30,
-                                      desc.text, schedule.currentIndex)
+                                      desc.text, schedule.currentIndex, root.isNew ? Math.max(0, host.currentIndex) : 0,
+                                      root.hostIds)
             }
         }
         Button { objectName: "schedPageCancel"; text: qsTr("Cancel"); onClicked: root.done() }
