@@ -3,6 +3,7 @@
 // (one save for a burst of edits, none while a range is wrong, again after a failure); and an
 // unreadable scheduler.json kept aside with the user told.
 #include "PgSchedModel.h"
+#include "PgShot.h"
 #include "ShellService.h"
 #include "TestEnv.h"
 
@@ -299,6 +300,21 @@ private slots:
         // The same link again is refused with the dialog's own sentence.
         QCOMPARE(QCoro::waitFor(model->savePage(-1, QStringLiteral("Piano"), QStringLiteral("piano-mei"), 30, QString(), 0)),
                  QStringLiteral("That booking link is already in use \u2014 pick another."));
+    }
+
+    // Screenshot mode shows the sample teacher without asking the service.
+    void screenshotSamples()
+    {
+        PgSchedModel m(nullptr);
+        m.fillShot(PgShot::scheduler());
+        QVERIFY(m.loaded());
+        QCOMPARE(m.schedules().size(), 1);
+        QCOMPARE(m.schedules().first().days.at(4), (QList<PgSchedRange>{{540, 780}}));
+        QCOMPARE(m.pages().size(), 2);
+        QCOMPARE(m.pages().at(1).durationMin, 45);
+        QCOMPARE(m.bookings().size(), 2);
+        QCOMPARE(m.bookings().first().pageTitle, QStringLiteral("Parent meeting"));
+        QVERIFY(m.bookingsList().first().toMap().value("time").toString().contains(QStringLiteral("\u2013")));
     }
 
     void unreadableStateFileIsKeptAside()

@@ -162,9 +162,61 @@ void PgSchedModel::fail(const QString &body, const QString &fallback)
 
 void PgSchedModel::onShow()
 {
-    if (PgShot::on())
+    if (PgShot::on()) {
+        if (!m_loaded)
+            fillShot(PgShot::scheduler());
         return;
+    }
     load();
+}
+
+void PgSchedModel::fillShot(const QJsonObject &sample)
+{
+    m_userId = PgJ::str(sample, QStringLiteral("userId"));
+    m_orgId = PgJ::str(sample, QStringLiteral("orgId"));
+    m_role = PgJ::str(sample, QStringLiteral("role"));
+    m_schedules.clear();
+    // The sample holds its hours as {from, to} minutes per day.
+    auto ranges = [](const QJsonValue &v) {
+        QList<PgSchedRange> out;
+        for (const QJsonValue &r : v.toArray())
+            out.append({r[QStringLiteral("from")].toInt(), r[QStringLiteral("to")].toInt()});
+        return out;
+    };
+    for (const QJsonObject &o : PgJ::arr(sample, QStringLiteral("schedules"))) {
+        PgSchedSchedule s = PgSchedK::parseSchedule(o);
+        s.timezone = PgJ::str(o, QStringLiteral("timeZone"));
+        s.activeOn = int(PgJ::num(o, QStringLiteral("activeOn"), 0));
+        const QJsonArray days = o.value(QStringLiteral("days")).toArray();
+        for (int i = 0; i < 7 && i < days.size(); ++i)
+            s.days[i] = ranges(days.at(i));
+        m_schedules.append(s);
+    }
+    m_sel = int(PgJ::num(sample, QStringLiteral("selectedSchedule"), 0));
+    m_pages.clear();
+    for (const QJsonObject &o : PgJ::arr(sample, QStringLiteral("pages"))) {
+        PgSchedPage p = PgSchedK::parsePage(o);
+        p.durationMin = int(PgJ::num(o, QStringLiteral("duration"), 30));
+        p.hostName = PgJ::str(o, QStringLiteral("hostName"));
+        p.timezone = PgJ::str(o, QStringLiteral("timeZone"));
+        m_pages.append(p);
+    }
+    m_bookings.clear();
+    for (const QJsonObject &o : PgJ::arr(sample, QStringLiteral("bookings"))) {
+        PgSchedBooking b = PgSchedK::parseBooking(o);
+        b.pageId = PgJ::str(o, QStringLiteral("pageId"));
+        b.pageTitle = PgJ::str(o, QStringLiteral("pageTitle"));
+        b.guestContact = PgJ::str(o, QStringLiteral("guestEmail"));
+        m_bookings.append(b);
+    }
+    m_loaded = PgJ::boolean(sample, QStringLiteral("loaded"), true);
+    m_evLoaded = PgJ::boolean(sample, QStringLiteral("evLoaded"), true);
+    emit identityChanged();
+    emit schedulesChanged();
+    emit pagesChanged();
+    emit bookingsChanged();
+    emit loadedChanged();
+    emit stepsChanged();
 }
 
 QCoro::Task<void> PgSchedModel::load()

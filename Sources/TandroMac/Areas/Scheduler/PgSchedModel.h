@@ -160,6 +160,8 @@ public:
     // The meeting a booked class enters, or none while another meeting runs.
     std::optional<MeetingJoin> joinFor(const PgSchedBooking &booking) const;
 
+    // Screenshot mode: the sample teacher's schedules, pages and events, with nothing asked.
+    void fillShot(const QJsonObject &sample);
     // Forgets the user's data (sign-out): the next user never sees it.
     void reset();
 
