@@ -303,8 +303,9 @@ cmd_run() {
     return "$status"
 }
 
-# Every test runs twice: in the normal build, then in a debug build under the address and
-# undefined-behaviour sanitizers (its own build folder, the same job count). The plain cores and
+# Every test of our C++ runs twice: in the normal build, then in a debug build under the address
+# and undefined-behaviour sanitizers (its own build folder, the same job count; the room server's
+# tests that start none of our C++ and the benchmarks are left out there). The plain cores and
 # the core state are checked for leaks too. Qt's own known reports are suppressed in
 # cmake/sanitizers.supp, nothing of ours.
 LEAK_CHECKED='^(tst_e2ee_.*|e2ee_.*|tst_settings_store|tst_log|tst_app_state|tst_sh_api|tst_list_model|tst_framecrypt_.*|tst_room_token|tst_loopback_room|tst_stage_layout|tst_send_plan)$'

@@ -8,6 +8,48 @@ const { startRoom, until, quantile } = require('./lib/harness');
 const { SignalClient } = require('./lib/signal');
 const { DataPeer } = require('./lib/peer');
 const { Crowd, LatencyProbe } = require('./lib/crowd-run');
+const path = require('path');
+
+const roomDir = process.env.TANDRO_ROOM_DIR;
+if (!roomDir) throw new Error('TANDRO_ROOM_DIR is not set (run through ctest)');
+const { PacedQueue, TokenBucket, takeAll } = require(path.join(roomDir, 'limits.js'));
+
+test('the paced queue keeps order, holds to its bounds and spends no budget on a packet that waits', () => {
+    let now = 0;
+    const timers = [];
+    const packets = new TokenBucket(10, 2, () => now);
+    const bytes = new TokenBucket(1000, 1000, () => now);
+    const out = [];
+    const q = new PacedQueue((n) => takeAll([[packets, 1], [bytes, 100]]), (n) => out.push(n), () => 100, 3, 1 << 20,
+        (fn, ms) => { timers.push({ fn, due: now + ms }); return timers.length; }, () => { timers.length = 0; });
+    const run = (ms) => {
+        now += ms;
+        for (const tm of timers.splice(0)) {
+            if (tm.due <= now) tm.fn(); else timers.push(tm);
+        }
+    };
+    const pushed = [1, 2, 3, 4, 5, 6].map((n) => q.push(n));
+    assert.deepEqual(pushed, [true, true, true, true, true, false]);
+    assert.deepEqual(out, [1, 2]);
+    assert.equal(q.length, 3);
+    // Waiting packets took nothing: the byte budget is only down by the two that went.
+    assert.equal(bytes.waitMs(800), 0);
+    run(100);
+    assert.deepEqual(out, [1, 2, 3]);
+    // A new packet queues behind the waiting ones, never ahead of them.
+    now += 1000;
+    assert.equal(q.push(7), true);
+    assert.deepEqual(out, [1, 2, 3]);
+    run(0);
+    for (let i = 0; i < 10 && timers.length; i++) run(100);
+    assert.deepEqual(out, [1, 2, 3, 4, 5, 7]);
+    q.push(8);
+    q.close();
+    run(1000);
+    assert.equal(q.push(9), false);
+    assert.ok(!out.includes(9));
+    assert.equal(q.length, 0);
+});
 
 test('an addTrack flood is bounded: few tracks, small updates for the others, the server stays responsive', { timeout: 90000 }, async (t) => {
     const server = await startRoom(['--departure-timeout', '1']);
@@ -79,6 +121,28 @@ test('a data flood from one participant is bounded and builds no backlog for the
         `median delay ${first.toFixed(0)} ms early in the flood, ${last.toFixed(0)} ms late, baseline p90 ${quantile(baseline, 0.9).toFixed(0)} ms`);
     // Nothing of the others' was lost.
     assert.equal(loaded.length, probe.seq - baseline.length);
+});
+
+test('a burst of reliable packets past the budget arrives whole and in order', { timeout: 60000 }, async (t) => {
+    const server = await startRoom(['--departure-timeout', '1']);
+    t.after(() => server.stop());
+    const bob = await DataPeer.join(server.url, await server.token('bob'));
+    const carol = await DataPeer.join(server.url, await server.token('carol'));
+    t.after(() => Promise.all([bob.close(), carol.close()]));
+    // Twice the burst the budget saves up: the rest must wait its turn, not be dropped.
+    const count = 400;
+    for (let i = 0; i < count; i++) {
+        bob.send(new lk.DataPacket({ value: { case: 'user', value: new lk.UserPacket({
+            topic: 'burst', payload: Buffer.from(String(i)) }) } }));
+    }
+    const burst = () => carol.received.filter((r) => r.packet.value.case === 'user' && r.packet.value.value.topic === 'burst');
+    await until(() => burst().length >= count, 'the whole burst', 30000).catch(() => {});
+    assert.equal(burst().length, count, `${burst().length} of ${count} arrived`);
+    const got = burst().map((r) => Number(Buffer.from(r.packet.value.value.payload).toString()));
+    assert.deepEqual(got, Array.from({ length: count }, (_, i) => i));
+    // Still paced: what passed the saved-up burst came at the budget's rate.
+    const at = burst().map((r) => r.at);
+    assert.ok(at[count - 1] - at[0] >= 2500, `${count} packets in ${(at[count - 1] - at[0]).toFixed(0)} ms`);
 });
 
 test('a join storm leaves those in the room their latency', { timeout: 120000 }, async (t) => {

@@ -21,7 +21,9 @@ constexpr int64_t kSecretReapplyMs = 3000;
 constexpr int64_t kNotReadyMs = 9999;
 constexpr size_t kReplayWindow = 4096;
 
-constexpr std::array<std::string_view, 4> kSealedTypes = {"cc", "cc_i", "cc_want", "cc_lang"};
+// Captions, screen annotation and remote control (input and clipboard) carry what people say,
+// draw and type: they travel sealed.
+constexpr std::array<std::string_view, 6> kSealedTypes = {"cc", "cc_i", "cc_want", "cc_lang", "anno", "anno_allow"};
 
 int failureReason(int failure)
 {
@@ -35,7 +37,8 @@ bool isSealedType(const std::string &bytes)
         return false;
     const JsonValue *type = value->get("type");
     if (type && type->isString() &&
-        std::find(kSealedTypes.begin(), kSealedTypes.end(), type->str) != kSealedTypes.end())
+        (std::find(kSealedTypes.begin(), kSealedTypes.end(), type->str) != kSealedTypes.end() ||
+         type->str.starts_with("rc_")))
         return true;
     // Whiteboard messages carry the board and everyone's drawing.
     const JsonValue *kind = value->get("t");

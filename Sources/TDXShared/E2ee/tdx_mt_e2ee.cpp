@@ -10,6 +10,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 using tandro::e2ee::RemoteParticipant;
 
@@ -230,10 +232,25 @@ int tdx_mt_e2ee_on_data(tdx_mt_e2ee *handle, const uint8_t *bytes, size_t len, c
 
 int tdx_mt_e2ee_send_sealed(tdx_mt_e2ee *handle, const uint8_t *bytes, size_t len)
 {
+    return tdx_mt_e2ee_send_sealed_to(handle, bytes, len, nullptr, 0);
+}
+
+int tdx_mt_e2ee_send_sealed_to(tdx_mt_e2ee *handle, const uint8_t *bytes, size_t len, const char *const *destinations,
+                               size_t count)
+{
     int taken = 0;
     guarded(handle, [&](auto &s) {
         const std::string text = bytes ? std::string(reinterpret_cast<const char *>(bytes), len) : std::string();
-        taken = s.sendSealed(text, {}) ? 1 : 0;
+        std::vector<std::string> to;
+        for (size_t i = 0; destinations && i < count; ++i)
+            if (destinations[i] && *destinations[i])
+                to.emplace_back(destinations[i]);
+        // A list that names nobody must not widen into a broadcast: taken, and nothing sent.
+        if (count > 0 && to.empty()) {
+            taken = 1;
+            return;
+        }
+        taken = s.sendSealed(text, to) ? 1 : 0;
     });
     return taken;
 }

@@ -89,6 +89,9 @@ int tdx_mt_e2ee_on_data(tdx_mt_e2ee *handle, const uint8_t *bytes, size_t len, c
                         int64_t nowMs);
 // 1 when the core took the message to send it sealed; it must then not be sent in plain.
 int tdx_mt_e2ee_send_sealed(tdx_mt_e2ee *handle, const uint8_t *bytes, size_t len);
+// The same for the listed participants only (count 0: everyone).
+int tdx_mt_e2ee_send_sealed_to(tdx_mt_e2ee *handle, const uint8_t *bytes, size_t len, const char *const *destinations,
+                               size_t count);
 
 void tdx_mt_e2ee_get_view(tdx_mt_e2ee *handle, tdx_mt_e2ee_view *out);
 // Received messages dropped because they failed validation or authentication.

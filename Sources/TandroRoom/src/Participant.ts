@@ -11,7 +11,7 @@ import { PeerTransport, type CandidateInit, type Reliability } from './PeerTrans
 import { PublishedMedia, Subscription } from './Media';
 import { log } from './log';
 import { makeSid } from './wire';
-import { TokenBucket } from './limits';
+import { PacedQueue, TokenBucket, takeAll } from './limits';
 
 // What the room does for a participant's requests.
 export interface ParticipantHost {
@@ -52,6 +52,9 @@ export const kMaxUnknownTracks = 4;
 const kDataPacketsPerS = 50;
 const kDataBytesPerS = 1 << 20;
 const kDataDeliveriesPerS = 4000;
+// Reliable packets held back, at most: a board's catch-up or a history resend fits.
+const kReliableWaiting = 2000;
+const kReliableWaitingBytes = 8 << 20;
 // Signal requests a participant may send; a joining client sends a few dozen at once.
 const kSignalPerS = 50;
 const kSignalBurst = 200;
@@ -103,6 +106,10 @@ export class Participant {
     private readonly dataBytes = new TokenBucket(kDataBytesPerS, 2 * kDataBytesPerS);
     private readonly dataDeliveries = new TokenBucket(kDataDeliveriesPerS, 2 * kDataDeliveriesPerS);
     private dataDropped = 0;
+    // Reliable packets waiting for the data budget, in order; past its bounds they are dropped.
+    private readonly reliableIn = new PacedQueue<Buffer>(
+        (b) => this.admitData(b), (b) => this.relayReceived('reliable', b), (b) => b.length,
+        kReliableWaiting, kReliableWaitingBytes);
     private dataDropLogged = 0;
 
     constructor(init: ParticipantInit, private readonly host: ParticipantHost) {
@@ -430,6 +437,7 @@ export class Participant {
     close(): void {
         if (this.closed) return;
         this.closed = true;
+        this.reliableIn.close();
         this.state = ParticipantInfo_State.DISCONNECTED;
         for (const s of this.subscriptions.values()) s.close();
         this.subscriptions.clear();
@@ -523,18 +531,39 @@ export class Participant {
 
     private receiveData(kind: Reliability, bytes: Buffer): void {
         if (process.env.TANDRO_ROOM_DEBUG === '1') log(`${this.identity}: ${kind} data, ${bytes.length} bytes`);
-        // Checked before parsing: a flood costs as little as it can.
-        if (!this.dataPackets.take() || !this.dataBytes.take(bytes.length)
-            || !this.dataDeliveries.take(Math.max(1, this.host.audience(this)))) {
-            this.dataDropped++;
-            const now = Date.now();
-            if (now - this.dataDropLogged >= 1000) {
-                log(`${this.identity}: sending data too fast, ${this.dataDropped} packets dropped`);
-                this.dataDropLogged = now;
-                this.dataDropped = 0;
-            }
+        // Reliable packets past the budget wait their turn (the sender was promised delivery);
+        // lossy ones are dropped. Checked before parsing: a flood costs as little as it can.
+        if (bytes.length > kDataBytesPerS) {
+            this.droppedData();
             return;
         }
+        if (kind === 'reliable') {
+            if (!this.reliableIn.push(bytes)) this.droppedData();
+            return;
+        }
+        if (this.admitData(bytes) > 0) {
+            this.droppedData();
+            return;
+        }
+        this.relayReceived(kind, bytes);
+    }
+
+    private admitData(bytes: Buffer): number {
+        const audience = Math.min(Math.max(1, this.host.audience(this)), 2 * kDataDeliveriesPerS);
+        return takeAll([[this.dataPackets, 1], [this.dataBytes, bytes.length], [this.dataDeliveries, audience]]);
+    }
+
+    private droppedData(): void {
+        this.dataDropped++;
+        const now = Date.now();
+        if (now - this.dataDropLogged >= 1000) {
+            log(`${this.identity}: sending data too fast, ${this.dataDropped} packets dropped`);
+            this.dataDropLogged = now;
+            this.dataDropped = 0;
+        }
+    }
+
+    private relayReceived(kind: Reliability, bytes: Buffer): void {
         let packet: DataPacket;
         try {
             packet = DataPacket.fromBinary(bytes);

@@ -21,7 +21,9 @@ const kLabels: Record<string, Reliability> = { _reliable: 'reliable', _lossy: 'l
 // Outgoing data past this many chunks in the association's queue waits in per-sender queues,
 // served in turn, so one sender's burst delays another's packets by about one packet per sender.
 const kBacklogChunks = 8;
-const kQueuedPerSender = 64;
+// Lossy data is worth most when fresh: a short queue. Reliable data was promised: it waits for a
+// slow receiver up to a bound the sender's own paced budget takes tens of seconds to reach.
+const kQueuedPerSender: Record<Reliability, number> = { lossy: 64, reliable: 2048 };
 const kDrainPollMs = 5;
 // Candidates of an ICE generation whose description has not come yet, held until it does.
 const kHeldCandidates = 32;
@@ -197,8 +199,7 @@ export class PeerTransport {
             this.fair.set(kind, senders);
             const q = senders.get(from) ?? [];
             senders.set(from, q);
-            if (q.length >= kQueuedPerSender) {
-                // Lossy data is worth most when fresh; reliable data past the bound is refused.
+            if (q.length >= kQueuedPerSender[kind]) {
                 if (kind === 'lossy') q.shift();
                 else return;
             }

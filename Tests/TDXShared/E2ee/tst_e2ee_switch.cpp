@@ -240,28 +240,52 @@ private slots:
     {
         QTest::addColumn<QByteArray>("message");
         QTest::addColumn<bool>("encrypted");
+        QTest::addColumn<QStringList>("to");
         QTest::addColumn<bool>("taken");
-        QTest::newRow("cc") << QByteArray(R"({"type":"cc","text":"hi"})") << true << true;
-        QTest::newRow("cc_i") << QByteArray(R"({"type":"cc_i","text":"hi"})") << true << true;
-        QTest::newRow("cc_want") << QByteArray(R"({"type":"cc_want","on":1})") << true << true;
-        QTest::newRow("cc_lang") << QByteArray(R"({"type":"cc_lang","lang":"de"})") << true << true;
-        QTest::newRow("cc_i with a suffix") << QByteArray(R"({"type":"cc_ix"})") << true << false;
-        QTest::newRow("cc with a suffix") << QByteArray(R"({"type":"ccx"})") << true << false;
-        QTest::newRow("chat") << QByteArray(R"({"type":"chat","text":"hi"})") << true << false;
-        QTest::newRow("whiteboard") << QByteArray(R"({"t":"wb","k":"op","id":"b1","op":{"op":"clear"}})") << true << true;
-        QTest::newRow("another t") << QByteArray(R"({"t":"seat-moved"})") << true << false;
+        QTest::addColumn<bool>("sent");
+        const QStringList all;
+        QTest::newRow("cc") << QByteArray(R"({"type":"cc","text":"hi"})") << true << all << true << true;
+        QTest::newRow("cc_i") << QByteArray(R"({"type":"cc_i","text":"hi"})") << true << all << true << true;
+        QTest::newRow("cc_want") << QByteArray(R"({"type":"cc_want","on":1})") << true << all << true << true;
+        QTest::newRow("cc_lang") << QByteArray(R"({"type":"cc_lang","lang":"de"})") << true << all << true << true;
+        QTest::newRow("cc_i with a suffix") << QByteArray(R"({"type":"cc_ix"})") << true << all << false << false;
+        QTest::newRow("cc with a suffix") << QByteArray(R"({"type":"ccx"})") << true << all << false << false;
+        QTest::newRow("chat") << QByteArray(R"({"type":"chat","text":"hi"})") << true << all << false << false;
+        QTest::newRow("whiteboard") << QByteArray(R"({"t":"wb","k":"op","id":"b1","op":{"op":"clear"}})") << true
+                                    << all << true << true;
+        QTest::newRow("another t") << QByteArray(R"({"t":"seat-moved"})") << true << all << false << false;
         QTest::newRow("whiteboard while not encrypted") << QByteArray(R"({"t":"wb","k":"hb","id":"b1"})") << false
-                                                        << false;
-        QTest::newRow("type not a string") << QByteArray(R"({"type":1})") << true << false;
-        QTest::newRow("not json") << QByteArray("cc") << true << false;
-        QTest::newRow("cc while not encrypted") << QByteArray(R"({"type":"cc","text":"hi"})") << false << false;
+                                                        << all << false << false;
+        QTest::newRow("type not a string") << QByteArray(R"({"type":1})") << true << all << false << false;
+        QTest::newRow("not json") << QByteArray("cc") << true << all << false << false;
+        QTest::newRow("cc while not encrypted") << QByteArray(R"({"type":"cc","text":"hi"})") << false << all << false
+                                                << false;
+        QTest::newRow("annotation") << QByteArray(R"({"type":"anno","op":"add","id":"s1"})") << true << all << true
+                                    << true;
+        QTest::newRow("annotation rights") << QByteArray(R"({"type":"anno_allow","allowed":false})") << true << all
+                                           << true << true;
+        QTest::newRow("remote input to one") << QByteArray(R"({"type":"rc_input","k":"a"})") << true
+                                             << QStringList{"mallory"} << true << true;
+        QTest::newRow("clipboard to one") << QByteArray(R"({"type":"rc_clip","text":"secret"})") << true
+                                          << QStringList{"mallory"} << true << true;
+        QTest::newRow("caption to one") << QByteArray(R"({"type":"cc","text":"hi"})") << true
+                                        << QStringList{"mallory"} << true << true;
+        QTest::newRow("rc without its underscore") << QByteArray(R"({"type":"rcx"})") << true << QStringList{"mallory"}
+                                                   << false << false;
+        QTest::newRow("remote input while not encrypted") << QByteArray(R"({"type":"rc_input","k":"a"})") << false
+                                                          << QStringList{"mallory"} << false << false;
+        // A list naming nobody is never widened into a broadcast, nor sent in plain.
+        QTest::newRow("to a blank name") << QByteArray(R"({"type":"rc_input","k":"a"})") << true << QStringList{""}
+                                         << true << false;
     }
 
     void sendSealed()
     {
         QFETCH(QByteArray, message);
         QFETCH(bool, encrypted);
+        QFETCH(QStringList, to);
         QFETCH(bool, taken);
+        QFETCH(bool, sent);
         E2eeBus bus;
         auto &alice = bus.join("alice", true, [&](E2eeBus::Member &m) { m.answerRequests = encrypted; });
         bus.run(500);
@@ -275,17 +299,26 @@ private slots:
         QCOMPARE(alice.keyId(), kid2);
 
         const size_t logged = bus.log().size();
-        QCOMPARE(tdx_mt_e2ee_send_sealed(alice.handle, reinterpret_cast<const uint8_t *>(message.constData()),
-                                         size_t(message.size())),
+        std::vector<QByteArray> names;
+        std::vector<const char *> list;
+        for (const QString &id : to)
+            names.push_back(id.toUtf8());
+        for (const QByteArray &n : names)
+            list.push_back(n.constData());
+        QCOMPARE(tdx_mt_e2ee_send_sealed_to(alice.handle, reinterpret_cast<const uint8_t *>(message.constData()),
+                                            size_t(message.size()), list.data(), list.size()),
                  taken ? 1 : 0);
         std::vector<Packet> envelopes;
         for (size_t i = logged; i < bus.log().size(); ++i) {
             if (bus.log()[i].topic.empty())
                 envelopes.push_back(bus.log()[i]);
         }
-        QCOMPARE(envelopes.size(), size_t(taken ? 1 : 0));
-        if (taken) {
-            QVERIFY(envelopes.front().to.empty()); // sealed messages go to everyone
+        QCOMPARE(envelopes.size(), size_t(sent ? 1 : 0));
+        if (sent) {
+            std::vector<std::string> want;
+            for (const QString &id : to)
+                want.push_back(id.toStdString());
+            QCOMPARE(envelopes.front().to, want);
             QCOMPARE(mallory.open(k2, "alice", envelopes.front()), std::optional<std::string>(message.toStdString()));
             QVERIFY(!mallory.open(k2, "mallory", envelopes.front()));
         }

@@ -11,9 +11,14 @@
 #include "XvfbMain.h"
 #include "fake/FakeWorkspace.h"
 #include "PgRecDownload.h"
+#include "SettingsStore.h"
 #include "../Recordings/RecWorld.h"
 
+#include <QAbstractItemModel>
+#include <QDir>
+#include <QFile>
 #include <QQmlApplicationEngine>
+#include <QTemporaryDir>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -171,6 +176,56 @@ private slots:
         QTRY_VERIFY(!findItem(m_main->contentItem(), QStringLiteral("recTrashRow_rec-openday-0409")));
         click(m_main, waitItem(m_main, QStringLiteral("recChip0")));
         QVERIFY(waitItem(m_main, QStringLiteral("recRow_rec-openday-0409")));
+    }
+
+    // The Local recordings tab lists what was recorded on this computer; Refresh reads the
+    // folder again there, and the cloud tab comes back as it was left.
+    void localTabListsThisComputersRecordings()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        SettingsStore::shared().setValue("lrec.folder", dir.path());
+        const auto put = [&](const QString &rel) {
+            QVERIFY(QDir().mkpath(QFileInfo(dir.filePath(rel)).absolutePath()));
+            QFile f(dir.filePath(rel));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(100, 'x'));
+        };
+        put(QStringLiteral("2024-03-05 09.07.02 Math 101/video1.mp4"));
+
+        click(m_main, waitItem(m_main, QStringLiteral("recChip1")));
+        click(m_main, waitItem(m_main, QStringLiteral("recTab2")));
+        QCOMPARE(PgRecHub::shared().tab(), 2);
+        QQuickItem *local = waitItem(m_main, QStringLiteral("recLocal"));
+        QVERIFY(local);
+        QTRY_VERIFY(local->property("item").value<QObject *>());
+        auto *rows = local->property("item").value<QObject *>()->property("model").value<QAbstractItemModel *>();
+        QVERIFY(rows);
+        QTRY_COMPARE(rows->rowCount(), 1);
+        QVERIFY(!findItem(m_main->contentItem(), QStringLiteral("recTable"))->isVisible());
+        QVERIFY(!findItem(m_main->contentItem(), QStringLiteral("recChip0"))->isVisible());
+        QVERIFY(QmlWarnings::grabIfAsked(m_main, QStringLiteral("app-recordings-local")));
+
+        put(QStringLiteral("2024-04-01 10.00.00 Physics/video1.mp4"));
+        QCOMPARE(rows->rowCount(), 1);
+        const int loads = PgRecHub::shared().rev();
+        click(m_main, waitItem(m_main, QStringLiteral("recRefresh")));
+        QTRY_COMPARE(rows->rowCount(), 2);
+        QCOMPARE(PgRecHub::shared().rev(), loads + 1);
+
+        PgRecHub::shared().setQuery(QStringLiteral("physics"));
+        QTRY_COMPARE(rows->rowCount(), 1);
+        PgRecHub::shared().setQuery(QString());
+        QTRY_COMPARE(rows->rowCount(), 2);
+
+        PgRecHub::shared().setTab(1); // no transcripts pane: the tab stays
+        QCOMPARE(PgRecHub::shared().tab(), 2);
+        click(m_main, waitItem(m_main, QStringLiteral("recTab0")));
+        QVERIFY(waitItem(m_main, QStringLiteral("recTable")));
+        QCOMPARE(PgRecHub::shared().chip(), 1);
+        QTRY_VERIFY(!local->property("item").value<QObject *>());
+        PgRecHub::shared().setChip(0);
+        SettingsStore::shared().setValue("lrec.folder", QString());
     }
 
     // A search or history hit opens its recording in the player, as the page does.

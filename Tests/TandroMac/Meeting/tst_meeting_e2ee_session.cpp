@@ -402,6 +402,37 @@ private slots:
         QTRY_VERIFY(std::any_of(heard->begin(), heard->end(), [&](const Heard &h) { return std::get<1>(h) == marker; }));
         QVERIFY(std::none_of(heard->begin(), heard->end(), [&](const Heard &h) { return std::get<1>(h) == plainBoard; }));
 
+        // Remote control to one participant goes sealed to that one alone; annotation to all.
+        auto adaHeard = std::make_shared<QList<QByteArray>>();
+        ada->session->onData([adaHeard](const QString &, const QByteArray &payload, const std::optional<QString> &) {
+            adaHeard->append(payload);
+        });
+        tapLog.data.clear();
+        heard->clear();
+        host->session->sendRoomData(QStringLiteral("rc_clip"), {{QStringLiteral("text"), QStringLiteral("clip-secret")}},
+                                    {bea->identity()});
+        host->session->sendRoomData(QStringLiteral("anno"), {{QStringLiteral("op"), QStringLiteral("clear")},
+                                                             {QStringLiteral("note"), QStringLiteral("ink-secret")}});
+        const auto beaHeard = [&](const char *what) {
+            return std::any_of(heard->begin(), heard->end(), [&](const Heard &h) {
+                return std::get<1>(h).contains(what) && std::get<2>(h) == host->identity();
+            });
+        };
+        QTRY_VERIFY(beaHeard("clip-secret"));
+        QTRY_VERIFY(beaHeard("ink-secret"));
+        QTRY_VERIFY(std::any_of(adaHeard->begin(), adaHeard->end(), [](const QByteArray &d) { return d.contains("ink-secret"); }));
+        QVERIFY(std::none_of(adaHeard->begin(), adaHeard->end(), [](const QByteArray &d) { return d.contains("clip-secret"); }));
+        QVERIFY(std::none_of(tapLog.data.begin(), tapLog.data.end(), [](const QByteArray &d) {
+            return d.contains("clip-secret") || d.contains("ink-secret");
+        }));
+        // A plain one from a participant is refused while the room is end to end.
+        heard->clear();
+        const QByteArray plainInput = R"({"type":"rc_input","k":"plain-input"})";
+        QVERIFY(QCoro::waitFor(tapRoom->localParticipant().publishData(plainInput, reliable)));
+        QVERIFY(QCoro::waitFor(tapRoom->localParticipant().publishData(marker, reliable)));
+        QTRY_VERIFY(std::any_of(heard->begin(), heard->end(), [&](const Heard &h) { return std::get<1>(h) == marker; }));
+        QVERIFY(std::none_of(heard->begin(), heard->end(), [](const Heard &h) { return std::get<1>(h).contains("plain-input"); }));
+
         adaAtHost->videoTrack()->removeRenderer(&atHost);
         adaAtBea->videoTrack()->removeRenderer(&atBea);
         adaAtTap->videoTrack()->removeRenderer(&atTap);

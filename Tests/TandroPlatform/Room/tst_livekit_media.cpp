@@ -434,6 +434,43 @@ void TstLiveKitMedia::statisticsFromTheTransport()
     QVERIFY(in.inboundRtp.front().ssrc != 0);
     QVERIFY(in.inboundRtp.front().bytesReceived > 1000);
     QVERIFY(in.inboundRtp.front().framesDecoded > 0);
+
+    // Codec, path and the far end's reports: what the statistics page shows of a live meeting.
+    // The path comes with the next poll of the transports' figures.
+    QVERIFY(TestEnv::waitFor(
+        [&] {
+            const auto s = sent->statistics();
+            const auto r = received->statistics();
+            return s && r && !s->transport.selectedCandidatePairId.isEmpty() &&
+                   !r->transport.selectedCandidatePairId.isEmpty();
+        },
+        10000));
+    const auto outPath = *sent->statistics();
+    const auto inPath = *received->statistics();
+    for (const TrackStatistics *s : {&outPath, &inPath}) {
+        QCOMPARE(s->codecs.size(), size_t(1));
+        QCOMPARE(s->codecs.front().mimeType, QStringLiteral("video/VP8"));
+        QCOMPARE(s->codecs.front().clockRate, 90000u);
+        QVERIFY(std::any_of(s->candidatePairs.begin(), s->candidatePairs.end(), [&](const IceCandidatePairStats &p) {
+            return p.id == s->transport.selectedCandidatePairId && p.nominated && p.state == QLatin1String("succeeded");
+        }));
+        QVERIFY(s->localCandidate);
+        QCOMPARE(s->localCandidate->protocol, QStringLiteral("udp"));
+        QCOMPARE(s->localCandidate->candidateType, QStringLiteral("host"));
+    }
+    QCOMPARE(outPath.outboundRtp.front().codecId, outPath.codecs.front().id);
+    QCOMPARE(inPath.inboundRtp.front().codecId, inPath.codecs.front().id);
+    // The far end's view of what is sent names the layers that are sent (the room server sends
+    // no receiver reports of its own, so there is no round trip to read here).
+    QVERIFY(TestEnv::waitFor(
+        [&] {
+            const auto s = sent->statistics();
+            return s && !s->remoteInboundRtp.empty();
+        },
+        10000));
+    const auto reported = *sent->statistics();
+    for (const auto &r : reported.remoteInboundRtp)
+        QVERIFY(ssrcs.contains(r.ssrc));
     bob.room->removeDelegate(&hook);
 }
 

@@ -32,9 +32,9 @@ void MeetingDataChannel::sendRoomData(const QString &type, const QVariantMap &fi
     if (!m_session.inRoom())
         return;
     const QByteArray bytes = MtDataPacket::encode(type, fields);
-    // A broadcast the encryption core seals is published by the core itself.
+    // What the encryption core seals it publishes itself, to everyone or to the listed few.
     MtE2eeLink *link = m_session.e2eeLink();
-    if (to.isEmpty() && link && link->hasSession() && link->sendSealed(bytes))
+    if (link && link->hasSession() && link->sendSealed(bytes, to))
         return;
     QPointer<MeetingSession> session(&m_session);
     publishRaw(bytes, QString(), to, true, [session] {
@@ -126,10 +126,17 @@ void MeetingDataChannel::onDataPacket(const QByteArray &payload, const QString &
     }
     const QJsonObject &packet = decoded.object;
     const bool whiteboard = MtDataPacket::isWhiteboard(packet);
-    // While the room's encryption is on, whiteboard messages arrive sealed or not at all.
-    if (whiteboard && link && link->hasSession() && link->status().applied) {
-        m_session.gateDrop(QStringLiteral("a whiteboard message that was not sealed"), topic);
-        return;
+    // While the room's encryption is on, the sealed kinds arrive sealed or not at all.
+    if (link && link->hasSession() && link->status().applied) {
+        if (whiteboard) {
+            m_session.gateDrop(QStringLiteral("a whiteboard message that was not sealed"), topic);
+            return;
+        }
+        // The service's own packets come without a sender and are never sealed.
+        if (sender && MtDataPacket::travelsSealed(packet)) {
+            m_session.gateDrop(QStringLiteral("an annotation or remote-control message that was not sealed"), topic);
+            return;
+        }
     }
     const QJsonValue type = packet.value(QStringLiteral("type"));
     const bool typed = type.isString() && !type.toString().isEmpty();

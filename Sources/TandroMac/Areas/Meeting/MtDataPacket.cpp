@@ -63,6 +63,12 @@ bool isSeatMoved(const QJsonObject &packet)
     return t.isString() && t.toString() == QLatin1String("seat-moved");
 }
 
+bool travelsSealed(const QJsonObject &packet)
+{
+    const QString type = packet.value(QStringLiteral("type")).toString();
+    return type == QLatin1String("anno") || type == QLatin1String("anno_allow") || type.startsWith(QLatin1String("rc_"));
+}
+
 bool isWhiteboard(const QJsonObject &packet)
 {
     const QJsonValue t = packet.value(QStringLiteral("t"));

@@ -33,6 +33,8 @@ bool isMeetingType(const QString &type);
 // The seat-moved notice names itself in "t".
 bool isSeatMoved(const QJsonObject &packet);
 // Whiteboard messages name themselves in "t" as well.
+// Annotation and remote control: sealed while the room's encryption is on.
+bool travelsSealed(const QJsonObject &packet);
 bool isWhiteboard(const QJsonObject &packet);
 
 // A packet without a sender came from the service; a host seat's identity begins with "host-".

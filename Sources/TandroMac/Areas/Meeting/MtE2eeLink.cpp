@@ -246,13 +246,19 @@ void MtE2eeLink::refreshStatus()
         m_host->setE2eeStatus(m_host->e2eeCurrentLink()->status());
 }
 
-bool MtE2eeLink::sendSealed(const QByteArray &bytes)
+bool MtE2eeLink::sendSealed(const QByteArray &bytes, const QStringList &to)
 {
     if (!m_handle)
         return false;
     push();
-    const bool taken = tdx_mt_e2ee_send_sealed(m_handle, reinterpret_cast<const uint8_t *>(bytes.constData()),
-                                               static_cast<size_t>(bytes.size()))
+    std::vector<QByteArray> names;
+    std::vector<const char *> list;
+    for (const QString &id : to)
+        names.push_back(id.toUtf8());
+    for (const QByteArray &n : names)
+        list.push_back(n.constData());
+    const bool taken = tdx_mt_e2ee_send_sealed_to(m_handle, reinterpret_cast<const uint8_t *>(bytes.constData()),
+                                                  static_cast<size_t>(bytes.size()), list.data(), list.size())
                        == 1;
     drain();
     return taken;

@@ -81,7 +81,8 @@ public:
     bool hasSession() const { return m_handle != nullptr; }
 
     // True when the core took the packet to send it sealed (then it must not go out in plain).
-    bool sendSealed(const QByteArray &bytes);
+    // `to` empty: everyone.
+    bool sendSealed(const QByteArray &bytes, const QStringList &to = {});
     // True when the core consumed the received packet.
     bool takeData(const QByteArray &bytes, const QString &topic, const std::optional<QString> &sender);
 

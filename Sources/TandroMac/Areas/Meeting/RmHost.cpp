@@ -588,7 +588,7 @@ void RmHost::clipChanged()
     const bool on = SettingsStore::shared().boolValue(QStringLiteral("rc.shareClipboard"), false);
     const QByteArray utf8 = text.toUtf8();
     const QVariantMap fields{{QStringLiteral("text"), text}};
-    const bool fits = tdx_rm_clip_fits(utf8.constData()) && RmWire::fitsPacket(QStringLiteral("rc_clip"), fields);
+    const bool fits = tdx_rm_clip_fits(utf8.constData()) && m_wire.fits(QStringLiteral("rc_clip"), fields);
     if (fits && tdx_rm_clip_should_send(on, 1, utf8.constData(), m_clipLast.toUtf8().constData())) {
         m_clipLast = text;
         m_wire.send(QStringLiteral("rc_clip"), fields, m_controllerId);

@@ -643,7 +643,7 @@ void RmViewer::clipChanged()
         return;
     const QByteArray utf8 = text.toUtf8();
     const QVariantMap fields{{QStringLiteral("text"), text}};
-    const bool fits = tdx_rm_clip_fits(utf8.constData()) && RmWire::fitsPacket(QStringLiteral("rc_clip"), fields);
+    const bool fits = tdx_rm_clip_fits(utf8.constData()) && m_wire.fits(QStringLiteral("rc_clip"), fields);
     if (fits && tdx_rm_clip_should_send(1, 1, utf8.constData(), m_clipLast.toUtf8().constData())) {
         m_clipLast = text;
         m_wire.send(QStringLiteral("rc_clip"), fields, m_sharerId);

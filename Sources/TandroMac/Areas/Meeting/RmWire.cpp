@@ -2,6 +2,7 @@
 
 #include "MeetingSession.h"
 #include "MtDataPacket.h"
+#include "MtE2eeLink.h"
 
 #include "LocalParticipant.h"
 #include "RoomClient.h"
@@ -20,9 +21,19 @@ bool RmWire::connected() const
     return isConnected(m_bridge.get());
 }
 
-bool RmWire::fitsPacket(const QString &type, const QVariantMap &fields)
+bool RmWire::fitsPacket(const QString &type, const QVariantMap &fields, bool sealed)
 {
-    return MtDataPacket::encode(type, fields).size() <= MtDataPacket::kMaxBytes;
+    const qsizetype plain = MtDataPacket::encode(type, fields).size();
+    // Base64 of the text and its 16-byte tag, with room for the envelope's own fields.
+    const qsizetype size = sealed ? 4 * ((plain + 16 + 2) / 3) + 256 : plain;
+    return size <= MtDataPacket::kMaxBytes;
+}
+
+bool RmWire::fits(const QString &type, const QVariantMap &fields) const
+{
+    auto *session = dynamic_cast<MeetingSession *>(m_bridge.get());
+    MtE2eeLink *link = session ? session->e2eeLink() : nullptr;
+    return fitsPacket(type, fields, link && link->hasSession() && link->status().applied);
 }
 
 void RmWire::send(const QString &type, const QVariantMap &fields, const QString &to) const

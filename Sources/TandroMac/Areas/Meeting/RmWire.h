@@ -23,8 +23,11 @@ public:
     QList<QPair<QString, QString>> peers() const;
     bool isPresent(const QString &id) const;
     bool connected() const;
-    // Whether the message fits one data packet (the receiving side reads no larger one).
-    static bool fitsPacket(const QString &type, const QVariantMap &fields);
+    // Whether the message fits one data packet (the receiving side reads no larger one), sealed
+    // when `sealed` (the envelope is about a third larger).
+    static bool fitsPacket(const QString &type, const QVariantMap &fields, bool sealed = false);
+    // The same for this meeting: sealed while its encryption is on.
+    bool fits(const QString &type, const QVariantMap &fields) const;
     QString localIdentity() const;
     MeetingBridge *bridge() const { return m_bridge.get(); }
 

@@ -296,8 +296,24 @@ void PgRecHub::appear()
     refresh();
 }
 
+void PgRecHub::setTab(int tab)
+{
+    if (tab != 0 && tab != 2)
+        return; // the transcripts tab has no pane yet
+    if (tab == m_tab)
+        return;
+    m_tab = tab;
+    emit changed();
+}
+
 void PgRecHub::refresh()
 {
+    if (m_tab == 2) {
+        // The local pane reads its folder again on every change of the counter.
+        ++m_rev;
+        emit changed();
+        return;
+    }
     [](QPointer<PgRecHub> self) -> QCoro::Task<void> {
         if (self)
             co_await self->load();

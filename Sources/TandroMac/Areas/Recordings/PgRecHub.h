@@ -27,6 +27,8 @@ class PgRecHub : public QObject
     Q_PROPERTY(QString creator READ creator WRITE setCreator NOTIFY changed)
     Q_PROPERTY(bool sortAsc READ sortAsc WRITE setSortAsc NOTIFY changed)
     Q_PROPERTY(int nav READ nav WRITE setNav NOTIFY changed)
+    // The pane's tab: 0 cloud recordings, 2 recordings on this computer.
+    Q_PROPERTY(int tab READ tab WRITE setTab NOTIFY changed)
     Q_PROPERTY(QString openId READ openId WRITE setOpenId NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(QString toast READ toast NOTIFY toastChanged)
@@ -71,6 +73,8 @@ public:
     int nav() const { return m_nav; }
     // Showing the Trash fetches it again.
     void setNav(int nav);
+    int tab() const { return m_tab; }
+    void setTab(int tab);
     QString error() const { return m_error; }
     QString toast() const { return m_toast; }
     bool trashLoaded() const { return m_trashLoaded; }
@@ -134,6 +138,7 @@ private:
     QString m_creator;
     bool m_sortAsc = false;
     int m_nav = 1;
+    int m_tab = 0;
     QString m_openId;
     QString m_error;
     QString m_toast;

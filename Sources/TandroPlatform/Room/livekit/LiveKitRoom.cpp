@@ -396,9 +396,9 @@ void LiveKitRoom::bindReceivers()
                     rx->bind(audio);
                 // The server's new subscription knows nothing yet of what this side asked of it.
                 pub->sendSettingsAgain();
-                held->setStatisticsFiller([self, ssrc](TrackStatistics &s) {
+                held->setStatisticsFiller([self, ssrc, video = held->kind() == TrackKind::Video](TrackStatistics &s) {
                     if (self)
-                        self->fillInbound(s, ssrc);
+                        self->fillInbound(s, ssrc, video);
                 });
                 continue;
             }
@@ -416,9 +416,9 @@ void LiveKitRoom::bindReceivers()
                 track = audio;
             }
             track->setMutedFlag(pub->isMuted());
-            track->setStatisticsFiller([self, ssrc](TrackStatistics &s) {
+            track->setStatisticsFiller([self, ssrc, video = track->kind() == TrackKind::Video](TrackStatistics &s) {
                 if (self)
-                    self->fillInbound(s, ssrc);
+                    self->fillInbound(s, ssrc, video);
             });
             pub->setTrack(track);
             tellDelegates([&](RoomDelegate &d) { d.trackSubscribed(*this, *remote, *pub, *track); });
@@ -471,63 +471,151 @@ uint64_t u64(const GstStructure *s, const char *field)
 void LiveKitRoom::pollStats()
 {
     using tandro::livekit::LkPeer;
-    LkPeer::StatsReply parse = [store = m_stats](const GstStructure *reply) {
-        if (!reply)
-            return;
-        std::map<uint32_t, OutboundRtpStats> out;
-        std::map<uint32_t, InboundRtpStats> in;
-        double rtt = -1;
-        const int n = gst_structure_n_fields(reply);
-        for (int i = 0; i < n; ++i) {
-            const GValue *v = gst_structure_get_value(reply, gst_structure_nth_field_name(reply, i));
-            if (!v || !GST_VALUE_HOLDS_STRUCTURE(v))
-                continue;
-            const GstStructure *st = gst_value_get_structure(v);
-            GstWebRTCStatsType type;
-            if (!gst_structure_get(st, "type", GST_TYPE_WEBRTC_STATS_TYPE, &type, nullptr))
-                continue;
-            guint ssrc = 0;
-            gst_structure_get_uint(st, "ssrc", &ssrc);
-            if (type == GST_WEBRTC_STATS_OUTBOUND_RTP) {
-                OutboundRtpStats o;
-                o.ssrc = ssrc;
-                o.bytesSent = u64(st, "bytes-sent");
-                o.packetsSent = u64(st, "packets-sent");
-                out[ssrc] = o;
-            } else if (type == GST_WEBRTC_STATS_INBOUND_RTP) {
-                InboundRtpStats r;
-                r.ssrc = ssrc;
-                r.bytesReceived = u64(st, "bytes-received");
-                r.packetsReceived = u64(st, "packets-received");
-                gint64 lost = 0;
-                if (gst_structure_get_int64(st, "packets-lost", &lost))
-                    r.packetsLost = lost;
-                gst_structure_get_double(st, "jitter", &r.jitter);
-                in[ssrc] = r;
-            } else if (type == GST_WEBRTC_STATS_REMOTE_INBOUND_RTP) {
-                gst_structure_get_double(st, "round-trip-time", &rtt);
+    auto parser = [store = m_stats](bool subscriber) -> LkPeer::StatsReply {
+        return [store, subscriber](const GstStructure *reply) {
+            if (!reply)
+                return;
+            std::map<uint32_t, OutboundRtpStats> out;
+            std::map<uint32_t, InboundRtpStats> in;
+            std::map<uint32_t, RemoteInboundRtpStats> remoteIn;
+            std::map<uint32_t, RemoteOutboundRtpStats> remoteOut;
+            std::map<QString, IceCandidateStats> candidates;
+            std::vector<IceCandidatePairStats> pairs;
+            std::map<QString, QString> pairLocal;
+            ::tandro::room::TransportStats transport;
+            double rtt = -1;
+            const auto text = [](const GstStructure *s, const char *field) {
+                const gchar *v = gst_structure_get_string(s, field);
+                return v ? QString::fromUtf8(v) : QString();
+            };
+            const int n = gst_structure_n_fields(reply);
+            for (int i = 0; i < n; ++i) {
+                const GValue *v = gst_structure_get_value(reply, gst_structure_nth_field_name(reply, i));
+                if (!v || !GST_VALUE_HOLDS_STRUCTURE(v))
+                    continue;
+                const GstStructure *st = gst_value_get_structure(v);
+                GstWebRTCStatsType type;
+                if (!gst_structure_get(st, "type", GST_TYPE_WEBRTC_STATS_TYPE, &type, nullptr))
+                    continue;
+                guint ssrc = 0;
+                gst_structure_get_uint(st, "ssrc", &ssrc);
+                if (type == GST_WEBRTC_STATS_OUTBOUND_RTP) {
+                    OutboundRtpStats o;
+                    o.ssrc = ssrc;
+                    o.bytesSent = u64(st, "bytes-sent");
+                    o.packetsSent = u64(st, "packets-sent");
+                    out[ssrc] = o;
+                } else if (type == GST_WEBRTC_STATS_INBOUND_RTP) {
+                    InboundRtpStats r;
+                    r.ssrc = ssrc;
+                    r.bytesReceived = u64(st, "bytes-received");
+                    r.packetsReceived = u64(st, "packets-received");
+                    gint64 lost = 0;
+                    if (gst_structure_get_int64(st, "packets-lost", &lost))
+                        r.packetsLost = lost;
+                    gst_structure_get_double(st, "jitter", &r.jitter);
+                    in[ssrc] = r;
+                } else if (type == GST_WEBRTC_STATS_REMOTE_INBOUND_RTP) {
+                    RemoteInboundRtpStats r;
+                    r.ssrc = ssrc;
+                    double d = 0;
+                    // Before the first receiver report the figures are zeros, not measurements.
+                    if (gst_structure_get_double(st, "round-trip-time", &d) && d > 0) {
+                        r.roundTripTime = d;
+                        rtt = std::max(rtt, d);
+                    }
+                    if (gst_structure_get_double(st, "jitter", &d) && d >= 0)
+                        r.jitter = d;
+                    gint64 lost = 0;
+                    if (gst_structure_get_int64(st, "packets-lost", &lost))
+                        r.packetsLost = lost;
+                    remoteIn[ssrc] = r;
+                } else if (type == GST_WEBRTC_STATS_REMOTE_OUTBOUND_RTP) {
+                    RemoteOutboundRtpStats r;
+                    r.ssrc = ssrc;
+                    double d = 0;
+                    if (gst_structure_get_double(st, "round-trip-time", &d) && d > 0)
+                        r.roundTripTime = d;
+                    remoteOut[ssrc] = r;
+                } else if (type == GST_WEBRTC_STATS_LOCAL_CANDIDATE || type == GST_WEBRTC_STATS_REMOTE_CANDIDATE) {
+                    IceCandidateStats cand;
+                    cand.candidateType = text(st, "candidate-type");
+                    cand.protocol = text(st, "protocol");
+                    cand.relayProtocol = text(st, "relay-protocol");
+                    candidates[text(st, "id")] = cand;
+                } else if (type == GST_WEBRTC_STATS_CANDIDATE_PAIR) {
+                    IceCandidatePairStats p;
+                    p.id = text(st, "id");
+                    pairs.push_back(p);
+                    pairLocal[p.id] = text(st, "local-candidate-id");
+                } else if (type == GST_WEBRTC_STATS_TRANSPORT) {
+                    transport.selectedCandidatePairId = text(st, "selected-candidate-pair-id");
+                    transport.dtlsCipher = text(st, "dtls-cipher");
+                    transport.srtpCipher = text(st, "srtp-cipher");
+                }
             }
-        }
-        std::lock_guard guard(store->lock);
-        for (auto &[k, v] : out)
-            store->outbound[k] = v;
-        for (auto &[k, v] : in)
-            store->inbound[k] = v;
-        if (rtt >= 0)
-            store->rtt = rtt;
+            // The pair the transport uses is the one in use; the candidate is found by the pair's
+            // own link to it (webrtcbin's names of local and remote candidates are not reliable).
+            std::optional<IceCandidateStats> local;
+            for (IceCandidatePairStats &p : pairs) {
+                if (p.id != transport.selectedCandidatePairId)
+                    continue;
+                p.state = QStringLiteral("succeeded");
+                p.nominated = true;
+                if (rtt > 0)
+                    p.currentRoundTripTime = rtt;
+                const auto it = candidates.find(pairLocal[p.id]);
+                if (it != candidates.end())
+                    local = it->second;
+            }
+            std::lock_guard guard(store->lock);
+            for (auto &[k, v] : out)
+                store->outbound[k] = v;
+            for (auto &[k, v] : in)
+                store->inbound[k] = v;
+            for (auto &[k, v] : remoteIn)
+                store->remoteInbound[k] = v;
+            for (auto &[k, v] : remoteOut)
+                store->remoteOutbound[k] = v;
+            PathStats &path = subscriber ? store->subscriber : store->publisher;
+            if (!pairs.empty() || !transport.selectedCandidatePairId.isEmpty()) {
+                path.transport = transport;
+                path.pairs = std::move(pairs);
+                path.local = local;
+            }
+            if (rtt >= 0)
+                store->rtt = rtt;
+        };
     };
-    for (LkPeer *peer : {m_session->publisher(), m_session->subscriberPeer()})
-        if (peer)
-            peer->requestStats(parse);
+    if (LkPeer *peer = m_session->publisher())
+        peer->requestStats(parser(false));
+    if (LkPeer *peer = m_session->subscriberPeer())
+        peer->requestStats(parser(true));
 }
 
-void LiveKitRoom::fillOutbound(TrackStatistics &stats, const std::vector<OutboundRtpStats> &layers) const
+namespace {
+
+// Our peers offer one codec of each kind: what a stream uses follows from its kind.
+CodecStats codecOf(bool video)
+{
+    CodecStats c;
+    c.id = video ? QStringLiteral("codec-video") : QStringLiteral("codec-audio");
+    c.mimeType = video ? QStringLiteral("video/VP8") : QStringLiteral("audio/opus");
+    c.clockRate = video ? 90000 : 48000;
+    return c;
+}
+
+} // namespace
+
+void LiveKitRoom::fillOutbound(TrackStatistics &stats, const std::vector<OutboundRtpStats> &layers, bool video) const
 {
     if (stats.outboundRtp.empty())
         return;
     const OutboundRtpStats counted = stats.outboundRtp.front();
+    const CodecStats codec = codecOf(video);
     std::lock_guard guard(m_stats->lock);
     stats.outboundRtp.clear();
+    stats.remoteInboundRtp.clear();
     stats.transportBytesSent = 0;
     for (const OutboundRtpStats &layer : layers) {
         OutboundRtpStats o = counted;
@@ -535,6 +623,7 @@ void LiveKitRoom::fillOutbound(TrackStatistics &stats, const std::vector<Outboun
         o.ssrc = layer.ssrc;
         o.targetBitrate = layer.targetBitrate;
         o.active = counted.active && layer.active;
+        o.codecId = codec.id;
         if (layer.frameWidth > 0) {
             o.frameWidth = layer.frameWidth;
             o.frameHeight = layer.frameHeight;
@@ -550,17 +639,38 @@ void LiveKitRoom::fillOutbound(TrackStatistics &stats, const std::vector<Outboun
         o.packetsSent = it != m_stats->outbound.end() ? it->second.packetsSent : 0;
         stats.transportBytesSent += o.bytesSent;
         stats.outboundRtp.push_back(o);
+        const auto report = m_stats->remoteInbound.find(layer.ssrc);
+        if (report != m_stats->remoteInbound.end())
+            stats.remoteInboundRtp.push_back(report->second);
     }
+    stats.codecs = {codec};
+    stats.transport = m_stats->publisher.transport;
+    stats.candidatePairs = m_stats->publisher.pairs;
+    stats.localCandidate = m_stats->publisher.local;
     stats.currentRoundTripTime = m_stats->rtt;
 }
 
-void LiveKitRoom::fillInbound(TrackStatistics &stats, uint32_t ssrc) const
+void LiveKitRoom::fillInbound(TrackStatistics &stats, uint32_t ssrc, bool video) const
 {
     if (stats.inboundRtp.empty())
         return;
+    const CodecStats codec = codecOf(video);
     std::lock_guard guard(m_stats->lock);
     InboundRtpStats &in = stats.inboundRtp.front();
     in.ssrc = ssrc;
+    in.codecId = codec.id;
+    stats.codecs = {codec};
+    // webrtcbin reports nothing of a connection that only receives: the publisher's path to the
+    // same server stands in for it then.
+    const PathStats &path =
+        m_stats->subscriber.transport.selectedCandidatePairId.isEmpty() ? m_stats->publisher : m_stats->subscriber;
+    stats.transport = path.transport;
+    stats.candidatePairs = path.pairs;
+    stats.localCandidate = path.local;
+    const auto report = m_stats->remoteOutbound.find(ssrc);
+    stats.remoteOutboundRtp.clear();
+    if (report != m_stats->remoteOutbound.end())
+        stats.remoteOutboundRtp.push_back(report->second);
     const auto it = m_stats->inbound.find(ssrc);
     if (it == m_stats->inbound.end())
         return;

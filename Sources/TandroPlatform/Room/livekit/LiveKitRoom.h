@@ -59,8 +59,8 @@ public:
     uint64_t keyFrameRequests(const QString &trackSid) const;
     // One entry per sent layer: what its encoder says, with webrtcbin's figures for its SSRC,
     // over a track's counted ones.
-    void fillOutbound(TrackStatistics &stats, const std::vector<OutboundRtpStats> &layers) const;
-    void fillInbound(TrackStatistics &stats, uint32_t ssrc) const;
+    void fillOutbound(TrackStatistics &stats, const std::vector<OutboundRtpStats> &layers, bool video) const;
+    void fillInbound(TrackStatistics &stats, uint32_t ssrc, bool video) const;
 
 private:
     struct ConnectOutcome;
@@ -107,10 +107,21 @@ private:
     QTimer m_statsTimer;
     // Shared with the get-stats replies, which arrive on webrtcbin's thread and may outlive the
     // room while its peers shut down.
+    // The path one peer connection's media takes: its selected pair and local candidate.
+    struct PathStats {
+        ::tandro::room::TransportStats transport;
+        std::vector<IceCandidatePairStats> pairs;
+        std::optional<IceCandidateStats> local;
+    };
     struct TransportStats {
         std::mutex lock;
         std::map<uint32_t, OutboundRtpStats> outbound;
         std::map<uint32_t, InboundRtpStats> inbound;
+        // What the far end reported of the streams sent, by the local SSRC.
+        std::map<uint32_t, RemoteInboundRtpStats> remoteInbound;
+        std::map<uint32_t, RemoteOutboundRtpStats> remoteOutbound;
+        PathStats publisher;
+        PathStats subscriber;
         double rtt = 0;
     };
     std::shared_ptr<TransportStats> m_stats = std::make_shared<TransportStats>();

@@ -43,9 +43,10 @@ LkLocalPublication::LkLocalPublication(LiveKitRoom &room, QString sid, std::shar
     // Per layer, what its encoder did; webrtcbin's figures for its SSRC are added to them.
     QPointer<LiveKitRoom> owner(&room);
     QPointer<LkSender> sent(m_sender.get());
-    this->track()->setStatisticsFiller([owner, sent](TrackStatistics &s) {
+    const bool video = this->track()->kind() == TrackKind::Video;
+    this->track()->setStatisticsFiller([owner, sent, video](TrackStatistics &s) {
         if (owner && sent)
-            owner->fillOutbound(s, layerStatistics(*sent));
+            owner->fillOutbound(s, layerStatistics(*sent), video);
     });
 }
 

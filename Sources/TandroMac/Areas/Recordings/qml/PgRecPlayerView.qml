@@ -115,7 +115,7 @@ Item {
             onMoved: root.st.seek(value)
             Accessible.name: qsTr("Position")
         }
-        ComboBox {
+        PgCombo {
             objectName: "recSpeed"
             Layout.preferredWidth: 76
             model: root.st.speedNames

@@ -31,7 +31,7 @@ Popup {
             width: parent.width
             spacing: 10
             Text { text: qsTr("Link access"); font: PgLook.font(12, 600); color: TdxTheme.mode(0x6E7681) }
-            ComboBox {
+            PgCombo {
                 objectName: "recShareAccess"
                 width: parent.width
                 model: root.share.accessNames
@@ -62,7 +62,7 @@ Popup {
             width: parent.width
             spacing: 10
             CheckBox { text: qsTr("Set expiration date"); checked: root.share.expOn; onToggled: root.share.expOn = checked }
-            ComboBox {
+            PgCombo {
                 width: parent.width
                 enabled: root.share.expOn
                 model: [qsTr("7 days"), qsTr("30 days"), qsTr("90 days")]

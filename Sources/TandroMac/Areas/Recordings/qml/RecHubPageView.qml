@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Tandro.ShellKit
 import Tandro.Pages
 import Tandro.Recordings
+import Tandro.Record
 
 // The Recordings page: the header with the search field, chips and panes, the error bar, the
 // cloud recordings table or the Trash, and the page's toast.
@@ -16,6 +17,10 @@ Item {
     readonly property color muted: TdxTheme.mode(0x6E7681)
     readonly property color line: TdxTheme.mode(0xE6E8EB)
     readonly property color page: TdxTheme.mode(0xFFFFFE)
+
+    function pair(light, dark) {
+        return ShThemeState.dark ? TdxTheme.rgb(dark) : TdxTheme.rgb(light)
+    }
 
     // Set once the page has appeared, so a recording left open before is never started again.
     property bool appeared: false
@@ -51,15 +56,63 @@ Item {
                 text: root.hub.query
                 onTextEdited: root.hub.query = text
                 Accessible.name: placeholderText
+                color: root.ink
+                placeholderTextColor: root.muted
+                background: Rectangle {
+                    radius: 6
+                    color: root.pair(0xFFFFFF, 0x2C2D30)
+                    border.width: search.activeFocus ? 2 : 1
+                    border.color: search.activeFocus ? root.pair(0x4A35FF, 0xC2B8FF) : root.pair(0xD0D4DA, 0x4A4B50)
+                }
             }
-            PgRecButton {
+        }
+
+        // What the pane shows: the cloud recordings or the recordings kept on this computer.
+        Row {
+            spacing: 16
+            Repeater {
+                model: [{ text: qsTr("Cloud recordings"), id: 0 }, { text: qsTr("Local recordings"), id: 2 }]
+                PgFlatStyle {
+                    id: tabButton
+                    required property var modelData
+                    readonly property bool chosen: root.hub.tab === modelData.id
+                    objectName: "recTab" + modelData.id
+                    radius: 4
+                    fill: "transparent"
+                    topPadding: 2
+                    bottomPadding: 4
+                    Accessible.name: modelData.text
+                    Accessible.checked: chosen
+                    contentItem: Text {
+                        text: tabButton.modelData.text
+                        font: PgLook.font(18, tabButton.chosen ? 700 : 400)
+                        color: tabButton.chosen ? root.pair(0x16141F, 0xF5F5F5) : root.pair(0x6E7681, 0xD0D0D0)
+                    }
+                    onClicked: root.hub.tab = modelData.id
+                }
+            }
+            PgFlatStyle {
+                id: refresh
                 objectName: "recRefresh"
-                label: qsTr("Refresh")
+                anchors.verticalCenter: parent.verticalCenter
+                radius: 4
+                fill: "transparent"
+                topPadding: 2
+                bottomPadding: 4
+                leftPadding: 8
+                rightPadding: 8
+                Accessible.name: qsTr("Refresh")
+                contentItem: Text {
+                    text: qsTr("Refresh")
+                    font: PgLook.font(13, 400)
+                    color: root.pair(0x6E7681, 0xD0D0D0)
+                }
                 onClicked: root.hub.refresh()
             }
         }
 
         Row {
+            visible: root.hub.tab === 0
             spacing: 8
             Repeater {
                 model: [qsTr("Recent recordings"), qsTr("Owned by me"), qsTr("Starred")]
@@ -101,7 +154,7 @@ Item {
     Item {
         id: embedded
         objectName: "recEmbedded"
-        visible: root.hub.openId.length > 0
+        visible: root.hub.tab === 0 && root.hub.openId.length > 0
         anchors { left: parent.left; right: parent.right; top: head.bottom; bottom: parent.bottom; margins: 24 }
         PgRecButton {
             id: back
@@ -124,7 +177,7 @@ Item {
     ListView {
         id: table
         objectName: "recTable"
-        visible: root.hub.nav === 1 && root.hub.openId.length === 0
+        visible: root.hub.tab === 0 && root.hub.nav === 1 && root.hub.openId.length === 0
         anchors { left: parent.left; right: parent.right; top: head.bottom; bottom: parent.bottom; margins: 24 }
         clip: true
         spacing: 2
@@ -145,14 +198,37 @@ Item {
 
     BusyIndicator {
         anchors.centerIn: table
-        visible: root.hub.nav === 1 && !root.hub.loaded
+        visible: root.hub.tab === 0 && root.hub.nav === 1 && !root.hub.loaded
         running: visible
     }
 
     PgRecTrashPane {
         anchors { left: parent.left; right: parent.right; top: head.bottom; bottom: parent.bottom; margins: 24 }
-        visible: root.hub.nav === 2 && root.hub.openId.length === 0
+        visible: root.hub.tab === 0 && root.hub.nav === 2 && root.hub.openId.length === 0
         hub: root.hub
+    }
+
+    // Built each time the tab is shown; Refresh's counter makes it read the folder again.
+    Loader {
+        id: local
+        objectName: "recLocal"
+        active: root.hub.tab === 2
+        anchors { left: parent.left; right: parent.right; top: head.bottom; bottom: parent.bottom; margins: 24 }
+        sourceComponent: PgRecLocalPane {
+            id: pane
+            property int seenRev: 0
+            query: root.hub.query
+            Component.onCompleted: seenRev = root.hub.rev
+            Connections {
+                target: root.hub
+                function onChanged() {
+                    if (pane.seenRev !== root.hub.rev) {
+                        pane.seenRev = root.hub.rev
+                        pane.model.reload()
+                    }
+                }
+            }
+        }
     }
 
     Rectangle {

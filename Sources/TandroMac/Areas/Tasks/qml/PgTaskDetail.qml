@@ -107,7 +107,7 @@ Rectangle {
             RowLayout {
                 spacing: 8
                 PgText { text: qsTr("Status"); size: 13; weight: 400; rgb: 0x6E7681; Layout.preferredWidth: 80 }
-                ComboBox {
+                PgCombo {
                     objectName: "taskStatus"
                     model: [qsTr("To do"), qsTr("In progress"), qsTr("Done")]
                     currentIndex: root.task.status ?? 0
@@ -118,7 +118,7 @@ Rectangle {
             RowLayout {
                 spacing: 8
                 PgText { text: qsTr("Priority"); size: 13; weight: 400; rgb: 0x6E7681; Layout.preferredWidth: 80 }
-                ComboBox {
+                PgCombo {
                     objectName: "taskPriority"
                     model: [qsTr("None"), qsTr("Low"), qsTr("Medium"), qsTr("High")]
                     currentIndex: root.task.priority ?? 0
@@ -178,7 +178,7 @@ Rectangle {
                         }
                     }
                 }
-                ComboBox {
+                PgCombo {
                     objectName: "taskAssign"
                     visible: root.editAll
                     enabled: root.page.people.length > 0

@@ -24,7 +24,7 @@ Item {
                 weight: 600
                 rgb: 0x16141F
             }
-            ComboBox {
+            PgCombo {
                 objectName: "taskSort"
                 model: root.page.sortNames
                 currentIndex: root.store.sort
@@ -46,6 +46,7 @@ Item {
                 placeholderText: qsTr("Add a task, e.g. \"Quiz on Friday !high\"")
                 text: root.page.draftLine
                 color: PgPal.c2(0x16141F, 0xF5F5F5)
+                placeholderTextColor: PgPal.c2(0x6E7681, 0x9A9DA3)
                 background: null
                 onTextEdited: root.page.draftLine = text
                 onAccepted: root.page.addDraftLine()

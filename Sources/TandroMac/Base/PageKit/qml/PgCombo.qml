@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Controls
+import Tandro.ShellKit
+import Tandro.Pages
+
+// The pages' drop-down: the toolkit's combo box drawn in the page colours, so it follows the
+// dark look like the rest of the page.
+ComboBox {
+    id: root
+
+    readonly property bool dark: ShThemeState.dark
+    readonly property color ink: dark ? TdxTheme.rgb(0xF5F5F5) : TdxTheme.rgb(0x16141F)
+    readonly property color field: dark ? TdxTheme.rgb(0x2C2D30) : TdxTheme.rgb(0xFFFFFF)
+    readonly property color edge: dark ? TdxTheme.rgb(0x4A4B50) : TdxTheme.rgb(0xD0D4DA)
+    readonly property color focusEdge: dark ? TdxTheme.rgb(0xC2B8FF) : TdxTheme.rgb(0x4A35FF)
+    readonly property color hoverFill: dark ? TdxTheme.rgb(0x3A3B40) : TdxTheme.rgb(0xF1F2F5)
+
+    implicitHeight: 30
+    opacity: enabled ? 1 : 0.5
+    font: PgLook.font(13, 400)
+
+    background: Rectangle {
+        implicitWidth: 140
+        radius: 6
+        color: root.field
+        border.width: root.visualFocus ? 2 : 1
+        border.color: root.visualFocus ? root.focusEdge : root.edge
+    }
+
+    contentItem: Text {
+        leftPadding: 10
+        rightPadding: root.indicator.width + 6
+        text: root.displayText
+        font: root.font
+        color: root.ink
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+
+    indicator: Text {
+        x: root.width - width - 10
+        anchors.verticalCenter: parent.verticalCenter
+        text: "\u25BE"
+        font: PgLook.font(12, 400)
+        color: root.ink
+    }
+
+    delegate: ItemDelegate {
+        id: row
+        required property int index
+        width: ListView.view ? ListView.view.width : implicitWidth
+        highlighted: root.highlightedIndex === index
+        contentItem: Text {
+            text: root.textAt(row.index)
+            font: root.font
+            color: root.ink
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+        }
+        background: Rectangle { color: row.highlighted ? root.hoverFill : "transparent" }
+    }
+
+    popup: Popup {
+        y: root.height + 2
+        width: root.width
+        implicitHeight: Math.min(contentItem.implicitHeight + 8, 320)
+        padding: 4
+        contentItem: ListView {
+            clip: true
+            implicitHeight: contentHeight
+            model: root.popup.visible ? root.delegateModel : null
+            currentIndex: root.highlightedIndex
+        }
+        background: Rectangle {
+            radius: 6
+            color: root.field
+            border.width: 1
+            border.color: root.edge
+        }
+    }
+}
