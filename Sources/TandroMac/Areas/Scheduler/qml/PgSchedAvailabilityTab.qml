@@ -17,7 +17,7 @@ Column {
     Row {
         spacing: 12
         PgText { anchors.verticalCenter: parent.verticalCenter; text: qsTr("Availability"); size: 20; weight: 600; rgb: 0x16141F }
-        ComboBox {
+        PgCombo {
             objectName: "schedPick"
             visible: root.have
             width: 220
@@ -69,7 +69,7 @@ Column {
         visible: root.have
         spacing: 8
         PgText { anchors.verticalCenter: parent.verticalCenter; text: qsTr("Time zone"); size: 14; weight: 600; rgb: 0x16141F }
-        ComboBox {
+        PgCombo {
             objectName: "schedZone"
             width: 240
             model: root.model.zones
@@ -143,10 +143,11 @@ Column {
             spacing: 12
             PgText { width: 140; topPadding: 8; text: ov.modelData.label; size: 14; weight: 600; rgb: 0x16141F }
             CheckBox {
-                text: qsTr("Unavailable")
                 checked: ov.modelData.unavailable
                 onToggled: root.model.setOverrideUnavailable(ov.index, checked)
+                Accessible.name: qsTr("Unavailable")
             }
+            PgText { topPadding: 8; text: qsTr("Unavailable"); size: 13; weight: 400; rgb: 0x16141F }
             Repeater {
                 model: ov.modelData.ranges.slice(0, 1)
                 delegate: PgSchedRangeRow {

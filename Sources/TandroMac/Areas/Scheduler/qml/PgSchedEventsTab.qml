@@ -14,7 +14,7 @@ Column {
     PgText { text: qsTr("Scheduled events"); size: 20; weight: 600; rgb: 0x16141F }
     Row {
         spacing: 12
-        ComboBox {
+        PgCombo {
             objectName: "schedWhen"
             width: 160
             model: [qsTr("Upcoming"), qsTr("Past"), qsTr("All")]
@@ -23,10 +23,11 @@ Column {
         }
         CheckBox {
             objectName: "schedShowCancelled"
-            text: qsTr("Show canceled")
             checked: root.model.evCancelled
             onToggled: root.model.evCancelled = checked
+            Accessible.name: qsTr("Show canceled")
         }
+        PgText { anchors.verticalCenter: parent.verticalCenter; text: qsTr("Show canceled"); size: 13; weight: 400; rgb: 0x16141F }
     }
     PgText {
         visible: root.model.evLoaded && root.model.bookings.length === 0

@@ -69,9 +69,9 @@ Column {
         onTextEdited: root.slugTouched = text !== root.model.slugFor(title.text)
     }
     PgText { text: qsTr("Duration"); size: 13; weight: 600; rgb: 0x4B4860 }
-    ComboBox { id: dur; width: 160; model: root.durs.map(d => d + " " + qsTr("min")); currentIndex: 1 }
+    PgCombo { id: dur; width: 160; model: root.durs.map(d => d + " " + qsTr("min")); currentIndex: 1 }
     PgText { visible: host.visible; text: qsTr("Host"); size: 13; weight: 600; rgb: 0x4B4860 }
-    ComboBox {
+    PgCombo {
         id: host
         objectName: "schedPageHost"
         visible: root.isNew && root.model.isAdmin
@@ -79,7 +79,7 @@ Column {
         model: root.hostNames
     }
     PgText { text: qsTr("Availability"); size: 13; weight: 600; rgb: 0x4B4860 }
-    ComboBox {
+    PgCombo {
         id: schedule
         objectName: "schedPageSchedule"
         width: 240

@@ -14,22 +14,20 @@ Row {
     signal removed()
 
     spacing: 6
-    ComboBox {
+    PgCombo {
         objectName: "schedFrom"
         width: 120
         model: root.model.startLabels
         currentIndex: root.model.timeChoice(root.from, false)
         onActivated: i => root.picked(root.model.choiceMinutes(i, false), root.to)
-        palette.buttonText: root.bad ? PgPal.c2(0xC22826, 0xFFAAA3) : PgPal.c(0x16141F)
     }
     PgText { anchors.verticalCenter: parent.verticalCenter; text: "\u2013"; size: 14; weight: 400; rgb: 0x4B4860 }
-    ComboBox {
+    PgCombo {
         objectName: "schedTo"
         width: 120
         model: root.model.endLabels
         currentIndex: root.model.timeChoice(root.to, true)
         onActivated: i => root.picked(root.from, root.model.choiceMinutes(i, true))
-        palette.buttonText: root.bad ? PgPal.c2(0xC22826, 0xFFAAA3) : PgPal.c(0x16141F)
     }
     PgSchedIconButton { symbol: "xmark"; tip: qsTr("Remove these times"); onClicked: root.removed() }
 }
