@@ -317,6 +317,30 @@ private slots:
         QVERIFY(m.bookingsList().first().toMap().value("time").toString().contains(QStringLiteral("\u2013")));
     }
 
+    void eventsPath_data()
+    {
+        QTest::addColumn<int>("when");
+        QTest::addColumn<bool>("cancelled");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("upcoming") << 0 << false << "" << "/scheduler/bookings?when=upcoming";
+        QTest::newRow("past with canceled") << 1 << true << "" << "/scheduler/bookings?when=past&includeCancelled=1";
+        QTest::newRow("other value") << 7 << false << "" << "/scheduler/bookings?when=upcoming";
+        QTest::newRow("one page") << 2 << false << "pg 1&x" << "/scheduler/bookings?when=all&pageId=pg%201%26x";
+    }
+    void eventsPath()
+    {
+        QFETCH(int, when);
+        QFETCH(bool, cancelled);
+        QFETCH(QString, page);
+        QFETCH(QString, path);
+        loaded();
+        model->setEvWhen(when);
+        model->setEvCancelled(cancelled);
+        model->setEvPage(page);
+        QCOMPARE(model->eventsPath(), path);
+    }
+
     void unreadableStateFileIsKeptAside()
     {
         QDir().mkpath(QFileInfo(PgSchedK::prefsPath()).absolutePath());

@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QSaveFile>
+#include <QUrl>
 
 namespace {
 
@@ -314,12 +315,7 @@ QCoro::Task<void> PgSchedModel::loadEvents()
         co_return;
     QPointer<PgSchedModel> self(this);
     const quint64 g = m_gen;
-    QString path = QStringLiteral("/scheduler/bookings?when=") +
-                   (m_evWhen == 1 ? QStringLiteral("past") : m_evWhen == 2 ? QStringLiteral("all") : QStringLiteral("upcoming"));
-    if (m_evCancelled)
-        path += QStringLiteral("&includeCancelled=1");
-    if (isAdmin())
-        path += QStringLiteral("&scope=org");
+    const QString path = eventsPath();
     const PgEnv answer = co_await PgApi::send(kGet, path);
     if (!self || m_gen != g)
         co_return;
@@ -332,6 +328,20 @@ QCoro::Task<void> PgSchedModel::loadEvents()
     }
     m_evLoaded = true;
     emit bookingsChanged();
+}
+
+QString PgSchedModel::eventsPath() const
+{
+    QString path = QStringLiteral("/scheduler/bookings?when=") +
+                   (m_evWhen == 1 ? QStringLiteral("past") : m_evWhen == 2 ? QStringLiteral("all") : QStringLiteral("upcoming"));
+    if (m_evCancelled)
+        path += QStringLiteral("&includeCancelled=1");
+    // A page filter names the page, which already says whose events they are.
+    if (!m_evPage.isEmpty())
+        path += QStringLiteral("&pageId=") + QString::fromLatin1(QUrl::toPercentEncoding(m_evPage));
+    else if (isAdmin())
+        path += QStringLiteral("&scope=org");
+    return path;
 }
 
 void PgSchedModel::reloadEvents()

@@ -37,6 +37,7 @@ class PgSchedModel : public QObject
     Q_PROPERTY(bool evLoaded READ evLoaded NOTIFY bookingsChanged)
     Q_PROPERTY(int evWhen READ evWhen WRITE setEvWhen NOTIFY filtersChanged)
     Q_PROPERTY(bool evCancelled READ evCancelled WRITE setEvCancelled NOTIFY filtersChanged)
+    Q_PROPERTY(QString evPage READ evPage WRITE setEvPage NOTIFY filtersChanged)
     Q_PROPERTY(QString saveNote READ saveNote NOTIFY saveNoteChanged)
     Q_PROPERTY(QString infoMsg READ infoMsg NOTIFY infoChanged)
     Q_PROPERTY(bool infoError READ infoError NOTIFY infoChanged)
@@ -155,6 +156,10 @@ public:
     // Each filter change loads the events again.
     void setEvWhen(int when);
     void setEvCancelled(bool on);
+    QString evPage() const { return m_evPage; }
+    void setEvPage(const QString &pageId);
+    // The events request for the filters.
+    QString eventsPath() const;
     // Enters the meeting of a booked class, as its host or as a guest of it.
     Q_INVOKABLE void joinBookingId(const QString &id);
     // The meeting a booked class enters, or none while another meeting runs.
@@ -200,6 +205,7 @@ private:
     bool m_evLoaded = false;
     int m_evWhen = 0;
     bool m_evCancelled = false;
+    QString m_evPage;
     bool m_flagHours = false, m_flagCopied = false, m_flagPreview = false;
     QString m_saveNote, m_infoMsg;
     bool m_infoError = false, m_infoOpen = false;

@@ -436,6 +436,15 @@ void PgSchedModel::setEvWhen(int when)
     reloadEvents();
 }
 
+void PgSchedModel::setEvPage(const QString &pageId)
+{
+    if (m_evPage == pageId)
+        return;
+    m_evPage = pageId;
+    emit filtersChanged();
+    reloadEvents();
+}
+
 void PgSchedModel::setEvCancelled(bool on)
 {
     if (m_evCancelled == on)

@@ -21,6 +21,13 @@ Column {
             currentIndex: root.model.evWhen
             onActivated: i => root.model.evWhen = i
         }
+        PgCombo {
+            objectName: "schedEventPage"
+            width: 200
+            model: [qsTr("All booking pages")].concat(root.model.pages.map(p => p.title))
+            currentIndex: Math.max(0, root.model.pages.findIndex(p => p.id === root.model.evPage) + 1)
+            onActivated: i => root.model.evPage = i > 0 ? root.model.pages[i - 1].id : ""
+        }
         CheckBox {
             objectName: "schedShowCancelled"
             checked: root.model.evCancelled
