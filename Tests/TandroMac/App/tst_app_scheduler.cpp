@@ -151,6 +151,7 @@ private slots:
         QVERIFY(TestEnv::waitFor([&] { return model.pages().size() == 1; }, 10000));
         QVERIFY(waitItem("schedPageRow"));
         QCOMPARE(model.pages().first().availabilityId, model.schedules().first().id);
+        QCOMPARE(model.schedules().first().activeOn, 1);
 
         // Hours saved, a page, the page on those hours: three steps of five. Copying the link
         // from the checklist makes four.

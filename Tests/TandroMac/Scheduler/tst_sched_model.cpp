@@ -297,6 +297,15 @@ private slots:
         QVERIFY(!sent.contains("availability") && !sent.contains("availabilityId"));
         QCOMPARE(model->pages().size(), 1);
         QCOMPARE(model->pages().first().hostName, QStringLiteral("Mei Lin"));
+        // The owner's own page goes on the owner's hours and off them again.
+        QVERIFY(QCoro::waitFor(model->savePage(-1, QStringLiteral("Own"), QStringLiteral("own-page"), 30, QString(), -1, 0, hosts.ids)).isEmpty());
+        const QString own = model->pages().at(1).id;
+        QCOMPARE(model->pages().at(1).availabilityId, QString());
+        model->setPageOnCurrent(own, true);
+        QVERIFY(TestEnv::waitFor([&] { return model->schedules().first().pageIds == QStringList{own}; }));
+        QCOMPARE(model->schedules().first().activeOn, 1);
+        model->setPageOnCurrent(own, false);
+        QVERIFY(TestEnv::waitFor([&] { return model->schedules().first().pageIds.isEmpty(); }));
         // The same link again is refused with the dialog's own sentence.
         QCOMPARE(QCoro::waitFor(model->savePage(-1, QStringLiteral("Piano"), QStringLiteral("piano-mei"), 30, QString(), 0)),
                  QStringLiteral("That booking link is already in use \u2014 pick another."));

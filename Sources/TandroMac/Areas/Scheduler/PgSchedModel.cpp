@@ -43,7 +43,7 @@ QVariantMap scheduleMap(const PgSchedSchedule &s)
                                      {"ranges", rangesList(o.ranges)}, {"unavailable", o.ranges.isEmpty()},
                                      {"error", PgSchedK::rangeError(o.ranges)}});
     const bool known = PgSchedK::zones.contains(s.timezone);
-    return {{"id", s.id},           {"name", s.name},     {"timezone", s.timezone},
+    return {{"id", s.id},           {"name", s.name},     {"timezone", s.timezone}, {"pageIds", s.pageIds},
             {"zoneIndex", known ? PgSchedK::zones.indexOf(s.timezone) : PgSchedK::zones.indexOf(QStringLiteral("UTC"))},
             {"isDefault", s.isDefault}, {"activeOn", s.activeOn}, {"days", days}, {"overrides", overrides}};
 }

@@ -127,6 +127,9 @@ public:
     Q_INVOKABLE void makeCurrentDefault() { setDefaultSchedule(); }
     QCoro::Task<void> setDefaultSchedule();
     Q_INVOKABLE void deleteCurrent() { deleteSchedule(); }
+    // Puts one of the user's pages on the selected schedule's hours, or takes it off them.
+    Q_INVOKABLE void setPageOnCurrent(const QString &pageId, bool on);
+    QCoro::Task<void> setActiveOn(QString scheduleId, QStringList pageIds);
     QCoro::Task<void> deleteSchedule();
 
     Q_INVOKABLE void setPageActive(const QString &pageId, bool active) { togglePage(pageId, active); }

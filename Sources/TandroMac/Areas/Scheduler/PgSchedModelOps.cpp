@@ -674,3 +674,31 @@ void PgSchedModel::askHosts()
             emit self->hostsLoaded(hosts.ids, hosts.names);
     }(self, loadHosts());
 }
+
+void PgSchedModel::setPageOnCurrent(const QString &pageId, bool on)
+{
+    const std::optional<PgSchedSchedule> c = current();
+    if (!c)
+        return;
+    QStringList ids = c->pageIds;
+    ids.removeAll(pageId);
+    if (on)
+        ids.append(pageId);
+    setActiveOn(c->id, ids);
+}
+
+QCoro::Task<void> PgSchedModel::setActiveOn(QString scheduleId, QStringList pageIds)
+{
+    QPointer<PgSchedModel> self(this);
+    const QJsonValue body(QJsonObject{{QStringLiteral("pageIds"), QJsonArray::fromStringList(pageIds)}});
+    const QString path = kAvailabilityPath + scheduleId + QStringLiteral("/pages");
+    const PgEnv answer = co_await PgApi::send(QStringLiteral("PUT"), path, body);
+    if (!self)
+        co_return;
+    if (!answer.ok) {
+        fail(answer.text(), QStringLiteral("The booking pages could not be updated."));
+        emit schedulesChanged(); // a box the user ticked springs back
+        co_return;
+    }
+    co_await load();
+}

@@ -77,6 +77,30 @@ Column {
             onActivated: i => root.model.setTimezone(root.model.zones[i])
         }
     }
+    PgText {
+        visible: root.have
+        text: qsTr("Active on") + " \u00B7 " + (root.have ? root.cur.activeOn : 0) + " " + qsTr("booking pages")
+        size: 16; weight: 600; rgb: 0x16141F
+    }
+    PgText {
+        visible: root.have && root.model.pages.filter(p => p.hostId === root.model.userId).length === 0
+        text: qsTr("None of your booking pages can use these hours yet.")
+        size: 13; weight: 400; rgb: 0x6E7680
+    }
+    Repeater {
+        model: root.have ? root.model.pages.filter(p => p.hostId === root.model.userId) : []
+        delegate: Row {
+            required property var modelData
+            spacing: 6
+            CheckBox {
+                objectName: "schedActiveOn:" + modelData.slug
+                checked: root.cur.pageIds.indexOf(modelData.id) >= 0
+                onToggled: root.model.setPageOnCurrent(modelData.id, checked)
+                Accessible.name: modelData.title
+            }
+            PgText { topPadding: 8; text: modelData.title; size: 13; weight: 400; rgb: 0x16141F }
+        }
+    }
     PgText { visible: root.have; text: qsTr("Weekly hours"); size: 16; weight: 600; rgb: 0x16141F }
     Repeater {
         model: root.have ? root.cur.days : []
