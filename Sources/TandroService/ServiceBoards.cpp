@@ -1,5 +1,6 @@
 #include "ServiceBoards.h"
 
+#include "ServiceBoardsShares.h"
 #include "ServiceTimes.h"
 #include "TandroService.h"
 
@@ -345,6 +346,7 @@ void install(TandroService &service)
                   [s](const ServiceRequest &r) { return star(*s, r, false); });
     service.route(QStringLiteral("POST"), QStringLiteral("/v1/whiteboards/:id/duplicate"), session,
                   [s](const ServiceRequest &r) { return duplicate(*s, r); });
+    ServiceBoardsShares::install(service);
 }
 
 bool ensureSchema(TandroService &service)

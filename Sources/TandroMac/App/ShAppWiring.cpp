@@ -39,6 +39,7 @@
 #include "ShReminders.h"
 #include "ShDesktopHost.h"
 #include "StWindowController.h"
+#include "StNoiseStatus.h"
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -332,6 +333,8 @@ void ShAppWiring::install()
         return;
     g_installed = true;
     wireTray();
+    // The audio settings show the noise engine's line from the first meeting on.
+    StNoiseStatus::shared().start();
     ShHomeModel::shared().setHost(&homeHost());
     // The shell chrome's menus reach the areas above it through this.
     static ChromeTargets chromeTargets;

@@ -31,6 +31,8 @@ QStringList warnings()
 {
     QStringList out = g_warnings;
     out.removeAll(QStringLiteral("This plugin does not support raise()"));
+    // Language names in their own scripts: a test machine's fonts may not shape every script.
+    out.removeIf([](const QString &w) { return w.contains(QStringLiteral("OpenType support missing for")); });
     return out;
 }
 
@@ -134,6 +136,23 @@ private slots:
         QTRY_VERIFY(item(QStringLiteral("st-dark")));
         QCOMPARE(SettingsStore::shared().stringValue(QStringLiteral("general.colorMode"), {}), QStringLiteral("dark"));
         QVERIFY(!item(QStringLiteral("st-light")));
+    }
+
+    // Another window asks for the device test by opening Statistics with its anchor; the
+    // page's own button opens it too, and Done closes it.
+    void deviceTestSheet()
+    {
+        QVERIFY(openOn(QStringLiteral("Statistics"), QStringLiteral("devicetest")));
+        QTRY_VERIFY(item(QStringLiteral("deviceTestSheet")));
+        QCOMPARE(StNavModel::shared().anchor(), QString());
+        QQuickItem *done = item(QStringLiteral("deviceTestDone"));
+        QVERIFY(done && QMetaObject::invokeMethod(done, "clicked"));
+        QTRY_VERIFY(!item(QStringLiteral("deviceTestSheet")));
+        QQuickItem *button = item(QStringLiteral("deviceTestButton"));
+        QVERIFY(button && QMetaObject::invokeMethod(button, "clicked"));
+        QTRY_VERIFY(item(QStringLiteral("deviceTestSheet")));
+        QVERIFY(item(QStringLiteral("sheetTestMicrophone")));
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(u'\n')));
     }
 
     void opening_data()

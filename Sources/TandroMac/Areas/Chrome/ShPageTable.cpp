@@ -14,7 +14,7 @@ const QHash<int, QString> &pages()
         {2, QStringLiteral("/qt/qml/Tandro/Recordings/qml/RecHubPageView.qml")},
         {4, QStringLiteral("/qt/qml/Tandro/Scheduler/qml/SchedulerPageView.qml")},
         {5, QStringLiteral("/qt/qml/Tandro/Pages/qml/ContactsPageView.qml")},
-        {6, QStringLiteral("/qt/qml/Tandro/Pages/qml/WhiteboardPageView.qml")},
+        {6, QStringLiteral("/qt/qml/Tandro/Whiteboard/qml/WhiteboardPageView.qml")},
         {7, QStringLiteral("/qt/qml/Tandro/Tasks/qml/TasksPageView.qml")},
         {23, QStringLiteral("/qt/qml/Tandro/Chat/qml/ChatPageView.qml")},
     };

@@ -81,3 +81,11 @@ QString StNavModel::pageSymbol(int page) const
 {
     return page >= 0 && page < StPages::Count ? StPages::all().at(page).symbol : QString();
 }
+
+void StNavModel::clearAnchor()
+{
+    if (m_anchor.isEmpty())
+        return;
+    m_anchor.clear();
+    emit anchorChanged();
+}

@@ -40,6 +40,8 @@ public:
 
     // A page outside the table keeps the page; the anchor and the tick change either way.
     Q_INVOKABLE void show(int page, const QString &anchor = {});
+    // A page that has acted on its anchor clears it, so a redraw does not act again.
+    void clearAnchor();
     // Return in the search field: the first listed page, when there is one.
     Q_INVOKABLE void submitSearch();
     Q_INVOKABLE QString pageName(int page) const;

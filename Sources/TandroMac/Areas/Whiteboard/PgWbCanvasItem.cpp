@@ -1,96 +1,106 @@
 #include "PgWbCanvasItem.h"
 
-#include "PgWb.h"
+#include "PgWbEditor.h"
 #include "PgWbMeeting.h"
+#include "PgWbRender.h"
 #include "PgWbStore.h"
 
-#include <QHash>
 #include <QKeyEvent>
+#include <QNativeGestureEvent>
 #include <QPainter>
-#include <QPainterPath>
 
-#include <cmath>
-
-namespace {
-
-QColor colour(quint32 rgb, double opacity)
-{
-    QColor c = QColor::fromRgb(QRgb(rgb & 0xFFFFFF));
-    c.setAlphaF(float(std::clamp(opacity, 0.0, 1.0)));
-    return c;
-}
-
-void drawElement(QPainter &p, const PgWbElement &e)
-{
-    QPen pen(colour(e.stroke, e.opacity), std::max(e.width, 0.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    const QBrush fill = e.hasFill ? QBrush(colour(e.fill, e.opacity)) : QBrush(Qt::NoBrush);
-    const PgWbBox b = PgWb::geomBox(e);
-    const QRectF r(b.x, b.y, b.w, b.h);
-    if (PgWbKinds::isPts(e.kind)) {
-        QPolygonF line;
-        for (const PgWbPt &pt : e.pts)
-            line << QPointF(pt.x, pt.y);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        p.drawPolyline(line);
-        if (e.kind == PgWbKind::arrow && line.size() >= 2) {
-            const QPointF tip = line.last(), from = line[line.size() - 2];
-            const double a = std::atan2(tip.y() - from.y(), tip.x() - from.x()), len = 10 + e.width * 2;
-            p.drawLine(tip, tip - QPointF(len * std::cos(a - 0.5), len * std::sin(a - 0.5)));
-            p.drawLine(tip, tip - QPointF(len * std::cos(a + 0.5), len * std::sin(a + 0.5)));
-        }
-        return;
-    }
-    p.setPen(e.width > 0 ? pen : QPen(Qt::NoPen));
-    p.setBrush(fill);
-    if (e.kind == PgWbKind::ellipse)
-        p.drawEllipse(r);
-    else if (e.kind != PgWbKind::text)
-        p.drawRoundedRect(r, e.radius, e.radius);
-    if ((e.kind == PgWbKind::sticky || e.kind == PgWbKind::text) && !e.text.isEmpty()) {
-        QFont font = p.font();
-        font.setPixelSize(std::max(1, int(e.fontSize)));
-        p.setFont(font);
-        p.setPen(colour(e.stroke, e.opacity));
-        const double inset = e.kind == PgWbKind::sticky ? 12 : 0;
-        p.drawText(r.adjusted(inset, inset, -inset, -inset), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, e.text);
-    }
-}
-
-} // namespace
+#include <algorithm>
 
 PgWbCanvasItem::PgWbCanvasItem(QQuickItem *parent)
     : QQuickPaintedItem(parent)
 {
-    setAcceptedMouseButtons(Qt::LeftButton);
+    setAcceptedMouseButtons(Qt::LeftButton | Qt::MiddleButton);
     setAntialiasing(true);
+    setOpaquePainting(true);
     setFlag(ItemIsFocusScope);
+    setFlag(ItemAcceptsInputMethod, false);
     setActiveFocusOnTab(true);
 }
 
 PgWbCanvasItem::~PgWbCanvasItem()
 {
-    if (PgWbStore *s = store(); s && s->surface == this)
-        s->surface = nullptr;
+    detach();
 }
 
 PgWbStore *PgWbCanvasItem::store() const
 {
-    return m_live ? &m_live->store() : nullptr;
+    if (m_live)
+        return &m_live->store();
+    if (m_editor)
+        return m_editor->store();
+    return m_store;
+}
+
+// A live board takes input only while it runs; an editor's board while it is open.
+bool PgWbCanvasItem::acting() const
+{
+    const PgWbStore *s = store();
+    if (!s)
+        return false;
+    return m_live ? m_live->active() : s->open;
+}
+
+void PgWbCanvasItem::detach()
+{
+    if (m_attached && m_attached->surface == this)
+        m_attached->surface = nullptr;
+    m_attached = nullptr;
+}
+
+void PgWbCanvasItem::attach(PgWbStore *s)
+{
+    detach();
+    m_input.setStore(s);
+    if (s) {
+        s->surface = this;
+        s->viewSize = size();
+        m_attached = s;
+        if (s->fitPending && width() > 0 && height() > 0) {
+            s->fitPending = false;
+            s->zoomFit();
+        }
+    }
+    emit liveChanged();
+    update();
 }
 
 void PgWbCanvasItem::setLive(PgWbMeeting *live)
 {
     if (m_live == live)
         return;
-    if (PgWbStore *s = store(); s && s->surface == this)
-        s->surface = nullptr;
     m_live = live;
-    if (PgWbStore *s = store()) {
-        s->surface = this;
-        s->viewSize = size();
-    }
-    emit liveChanged();
+    attach(store());
+}
+
+void PgWbCanvasItem::setEditor(PgWbEditor *editor)
+{
+    if (m_editor == editor)
+        return;
+    if (m_editor)
+        disconnect(m_editor, nullptr, this, nullptr);
+    m_editor = editor;
+    if (m_editor)
+        connect(m_editor, &PgWbEditor::changed, this, [this] { update(); });
+    attach(store());
+}
+
+void PgWbCanvasItem::setStore(PgWbStore *s)
+{
+    m_store = s;
+    attach(store());
+}
+
+void PgWbCanvasItem::setDark(bool dark)
+{
+    if (m_dark == dark)
+        return;
+    m_dark = dark;
+    emit darkChanged();
     update();
 }
 
@@ -102,16 +112,16 @@ int PgWbCanvasItem::elementCount() const
 
 QPointF PgWbCanvasItem::toBoard(QPointF view) const
 {
-    const PgWbStore *s = store();
-    const double z = s && s->zoom > 0.05 ? s->zoom : 0.05;
-    return s ? QPointF(view.x() / z + s->panX, view.y() / z + s->panY) : view;
+    return m_input.toBoard(view);
 }
 
 QPointF PgWbCanvasItem::toView(QPointF board) const
 {
     const PgWbStore *s = store();
-    const double z = s && s->zoom > 0.05 ? s->zoom : 0.05;
-    return s ? QPointF((board.x() - s->panX) * z, (board.y() - s->panY) * z) : board;
+    if (!s)
+        return board;
+    const double z = std::max(s->zoom, 0.01);
+    return {(board.x() - s->panX) * z, (board.y() - s->panY) * z};
 }
 
 void PgWbCanvasItem::geometryChange(const QRectF &now, const QRectF &before)
@@ -125,6 +135,7 @@ void PgWbCanvasItem::geometryChange(const QRectF &now, const QRectF &before)
         s->fitPending = false;
         s->zoomFit();
     }
+    update();
 }
 
 void PgWbCanvasItem::paint(QPainter *painter)
@@ -132,91 +143,168 @@ void PgWbCanvasItem::paint(QPainter *painter)
     PgWbStore *s = store();
     if (!s)
         return;
-    if (s->fitPending && width() > 0 && height() > 0) {
-        s->fitPending = false;
-        s->viewSize = size();
-        s->zoomFit();
-    }
-    painter->fillRect(boundingRect(), colour(s->wb.background, 1));
     painter->setRenderHint(QPainter::Antialiasing);
-    const double z = s->zoom > 0.05 ? s->zoom : 0.05;
-    painter->scale(z, z);
-    painter->translate(-s->panX, -s->panY);
-    const QString hidden = s->previewOn ? s->draft.id : QString();
-    for (int i : PgWb::drawOrder(s->wb)) {
-        const PgWbElement &e = s->wb.elements[i];
-        if (e.id != hidden)
-            drawElement(*painter, e);
-    }
-    if (s->previewOn)
-        drawElement(*painter, s->draft);
-    painter->setPen(QPen(QColor(0x0B, 0x5C, 0xFF), 1 / z, Qt::DashLine));
-    painter->setBrush(Qt::NoBrush);
-    for (const QString &id : std::as_const(s->sel)) {
-        for (const PgWbElement &e : std::as_const(s->wb.elements)) {
-            if (e.id != id)
-                continue;
-            const PgWbBox b = PgWb::geomBox(e);
-            painter->drawRect(QRectF(b.x, b.y, b.w, b.h).adjusted(-4 / z, -4 / z, 4 / z, 4 / z));
-        }
-    }
-    emit painted();
+    PgWbRender::Frame f;
+    f.doc = &s->wb;
+    f.zoom = s->zoom;
+    f.panX = s->panX;
+    f.panY = s->panY;
+    f.size = size();
+    f.dark = m_dark;
+    f.readOnly = s->readOnly;
+    f.sel = s->sel;
+    f.previewOn = s->previewOn;
+    f.draft = &s->draft;
+    // A sticky note stays drawn under its editor; a text element is replaced by it.
+    if (s->editing && m_editorOpen && !m_editorSticky && !s->sel.isEmpty())
+        f.hiddenId = s->sel.first();
+    PgWbRender::paintFrame(*painter, f);
 }
 
-void PgWbCanvasItem::pointer(int phase, QMouseEvent *event)
+void PgWbCanvasItem::wbOpenEditor(const PgWbElement &el)
 {
-    PgWbStore *s = store();
-    if (!s || !m_live || !m_live->active()) {
-        event->ignore();
+    const PgWbStore *s = store();
+    if (!s)
         return;
+    const double z = std::max(s->zoom, 0.05);
+    const double f = std::max(z * el.fontSize, 6.0);
+    m_editorSticky = el.kind == PgWbKind::sticky;
+    const QPointF at((el.x - s->panX) * z, (el.y - s->panY) * z);
+    m_editorRect = m_editorSticky ? QRectF(at, QSizeF(std::max(z * el.w, 20.0), std::max(z * el.h, 20.0)))
+                                  : QRectF(at, QSizeF(z * std::max(el.w, 120.0), 2 * z + 1.35 * f + 2));
+    m_editorFontPx = f;
+    m_editorZoom = z;
+    m_editorInk = QColor::fromRgb(QRgb(m_editorSticky ? 0x232333 : el.stroke & 0xFFFFFF));
+    m_editorFill =
+        m_editorSticky ? QColor::fromRgb(QRgb((el.fill ? el.fill : 0xFFF59D) & 0xFFFFFF)) : QColor(Qt::white);
+    m_editorStart = el.text;
+    m_editorText = el.text;
+    m_editorId = el.id;
+    m_editorOpen = true;
+    emit editorChanged();
+    update();
+}
+
+QString PgWbCanvasItem::wbCloseEditor()
+{
+    if (!m_editorOpen)
+        return {};
+    m_editorOpen = false;
+    const QString text = m_editorText;
+    m_editorText.clear();
+    m_editorStart.clear();
+    emit editorChanged();
+    forceActiveFocus(Qt::OtherFocusReason);
+    update();
+    return text;
+}
+
+void PgWbCanvasItem::commitEdit()
+{
+    if (PgWbStore *s = store(); s && m_editorOpen) {
+        s->commitEdit();
+        s->publish();
     }
-    if (phase == 0)
-        forceActiveFocus(Qt::MouseFocusReason);
-    const QPointF b = toBoard(event->position());
-    s->toolPointer(phase, b.x(), b.y(), event->modifiers().testFlag(Qt::ShiftModifier));
-    event->accept();
-    emit painted();
+}
+
+PgWbCanvasInput::Button PgWbCanvasItem::button(Qt::MouseButton b)
+{
+    return b == Qt::LeftButton     ? PgWbCanvasInput::left
+           : b == Qt::MiddleButton ? PgWbCanvasInput::middle
+                                   : PgWbCanvasInput::other;
 }
 
 void PgWbCanvasItem::mousePressEvent(QMouseEvent *event)
 {
-    pointer(0, event);
+    if (!acting()) {
+        event->ignore();
+        return;
+    }
+    forceActiveFocus(Qt::MouseFocusReason);
+    m_input.press(button(event->button()), event->position(), event->modifiers().testFlag(Qt::ShiftModifier));
+    event->accept();
+    emit painted();
+}
+
+// Qt turns the second press of a double click into this event; the tool engine finds the
+// double click from its own clock.
+void PgWbCanvasItem::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    mousePressEvent(event);
 }
 
 void PgWbCanvasItem::mouseMoveEvent(QMouseEvent *event)
 {
-    pointer(1, event);
+    if (!acting()) {
+        event->ignore();
+        return;
+    }
+    m_input.move(event->position(), event->modifiers().testFlag(Qt::ShiftModifier));
+    event->accept();
+    emit painted();
 }
 
 void PgWbCanvasItem::mouseReleaseEvent(QMouseEvent *event)
 {
-    pointer(2, event);
+    if (!acting()) {
+        event->ignore();
+        return;
+    }
+    m_input.release(button(event->button()), event->position(), event->modifiers().testFlag(Qt::ShiftModifier));
+    event->accept();
+    emit painted();
+}
+
+void PgWbCanvasItem::wheelEvent(QWheelEvent *event)
+{
+    if (!acting()) {
+        event->ignore();
+        return;
+    }
+    const bool precise = !event->pixelDelta().isNull();
+    const QPointF d = precise ? QPointF(event->pixelDelta()) : QPointF(event->angleDelta()) / 120.0;
+    const bool zoom = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+    if (m_input.wheel(d.x(), d.y(), precise, zoom, event->position()))
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool PgWbCanvasItem::event(QEvent *event)
+{
+    if (event->type() == QEvent::NativeGesture && acting()) {
+        auto *g = static_cast<QNativeGestureEvent *>(event);
+        if (g->gestureType() == Qt::ZoomNativeGesture) {
+            m_input.pinch(g->value(), mapFromScene(g->scenePosition()));
+            event->accept();
+            return true;
+        }
+    }
+    return QQuickPaintedItem::event(event);
 }
 
 void PgWbCanvasItem::keyPressEvent(QKeyEvent *event)
 {
-    static const QHash<int, PgWbKey> kKeys = {
-        {Qt::Key_Z, PgWbKey::letterZ},           {Qt::Key_Y, PgWbKey::letterY},
-        {Qt::Key_A, PgWbKey::letterA},           {Qt::Key_C, PgWbKey::letterC},
-        {Qt::Key_X, PgWbKey::letterX},           {Qt::Key_V, PgWbKey::letterV},
-        {Qt::Key_D, PgWbKey::letterD},           {Qt::Key_H, PgWbKey::letterH},
-        {Qt::Key_N, PgWbKey::letterN},           {Qt::Key_P, PgWbKey::letterP},
-        {Qt::Key_E, PgWbKey::letterE},           {Qt::Key_T, PgWbKey::letterT},
-        {Qt::Key_Escape, PgWbKey::escape},       {Qt::Key_Delete, PgWbKey::deleteKey},
-        {Qt::Key_Backspace, PgWbKey::deleteKey}, {Qt::Key_Left, PgWbKey::arrowLeft},
-        {Qt::Key_Right, PgWbKey::arrowRight},    {Qt::Key_Up, PgWbKey::arrowUp},
-        {Qt::Key_Down, PgWbKey::arrowDown}};
-    PgWbStore *s = store();
-    const auto key = kKeys.constFind(event->key());
-    if (!s || !m_live || !m_live->active() || key == kKeys.constEnd()) {
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if (!acting() || !m_input.keyDown(event->key(), mods & (Qt::ControlModifier | Qt::MetaModifier),
+                                      mods.testFlag(Qt::ShiftModifier), event->text(), size())) {
         event->ignore();
         return;
     }
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    if (s->toolKey(*key, mods.testFlag(Qt::ControlModifier), mods.testFlag(Qt::ShiftModifier))) {
+    event->accept();
+    emit painted();
+}
+
+void PgWbCanvasItem::keyReleaseEvent(QKeyEvent *event)
+{
+    if (!event->isAutoRepeat() && m_input.keyUp(event->key()))
         event->accept();
-        emit painted();
-    } else {
+    else
         event->ignore();
-    }
+}
+
+void PgWbCanvasItem::focusOutEvent(QFocusEvent *event)
+{
+    m_input.focusLost();
+    QQuickPaintedItem::focusOutEvent(event);
 }

@@ -244,6 +244,24 @@ const QHash<QString, Drawing> &drawings()
         {QStringLiteral("archivebox"),
          {S(rounded(3, 4, 21, 8.5, 1.2)),
           S(QStringLiteral("M4.5 8.5V18.5A1.5 1.5 0 0 0 6 20h12a1.5 1.5 0 0 0 1.5-1.5V8.5M10 12h4"))}},
+        // The whiteboard editor's tools and chrome.
+        {QStringLiteral("arrow.uturn.forward"), {S(QStringLiteral("M15 13.5L19.5 9 15 4.5M19.5 9h-10a5.5 5.5 0 0 0 0 11H13"))}},
+        {QStringLiteral("minus"), {S(QStringLiteral("M5 12h14"))}},
+        {QStringLiteral("line.3.horizontal"), {S(QStringLiteral("M4 7h16M4 12h16M4 17h16"))}},
+        {QStringLiteral("questionmark.circle"),
+         {S(QStringLiteral("M12 3a9 9 0 1 0 0 18 9 9 0 1 0 0-18M9.5 9.5a2.5 2.5 0 1 1 3.5 2.3c-.7.3-1 .9-1 1.7M12 16.5v.5"))}},
+        {QStringLiteral("cloud.fill"), {S(QStringLiteral("M7 18h10a4 4 0 0 0 .5-8A5.5 5.5 0 0 0 7 9.5 4.3 4.3 0 0 0 7 18z"))}},
+        {QStringLiteral("eye"), {S(QStringLiteral("M2.5 12S6 5.5 12 5.5 21.5 12 21.5 12 18 18.5 12 18.5 2.5 12 2.5 12zM12 9a3 3 0 1 0 0 6 3 3 0 1 0 0-6"))}},
+        {QStringLiteral("cursorarrow"), {S(QStringLiteral("M6 3.5l12 8.5-5.5 1 3 6-2.5 1.2-3-6L6 18z"))}},
+        {QStringLiteral("hand.raised"),
+         {S(QStringLiteral("M8 13V6a1.5 1.5 0 0 1 3 0v5M11 11V4.5a1.5 1.5 0 0 1 3 0V11M14 11V6a1.5 1.5 0 0 1 3 0v7a7 7 0 0 1-7 7 6 6 0 0 1-5-3l-2.5-4.5a1.4 1.4 0 0 1 2.4-1.4L8 14"))}},
+        {QStringLiteral("highlighter"), {S(QStringLiteral("M14 4l6 6-8 8H6v-6zM4 21h16"))}},
+        {QStringLiteral("eraser"), {S(QStringLiteral("M9 19l-5-5 9.5-9.5 6 6L13 17M9 19h11M7.5 10.5l6 6"))}},
+        {QStringLiteral("scribble"), {S(QStringLiteral("M3 16c3-6 5-9 7-8s-3 9 0 9 4-8 6-8-1 6 1 6 3-3 4-4"))}},
+        {QStringLiteral("textformat"), {S(QStringLiteral("M5 6V4.5h14V6M12 4.5v15M9 19.5h6"))}},
+        {QStringLiteral("arrow.triangle.branch"), {S(QStringLiteral("M5 19V12h14V5M15 9l4-4 4 4"))}},
+        {QStringLiteral("lock.fill"), {S(rounded(5, 10.5, 19, 20.5, 2)), S(QStringLiteral("M8 10.5V8a4 4 0 0 1 8 0v2.5"))}},
+        {QStringLiteral("rectangle.grid.1x2"), {S(rounded(4, 4, 20, 11, 1.5)), S(rounded(4, 13, 20, 20, 1.5))}},
     };
     return table;
 }

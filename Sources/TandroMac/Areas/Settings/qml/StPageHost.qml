@@ -16,8 +16,12 @@ Item {
         case 4: return meetings
         case 5: return recording
         case 6: return share
+        case 1: return video
+        case 2: return audio
         case 7: return chat
+        case 8: return accessibility
         case 9: return keyboard
+        case 10: return statistics
         case 11: return account
         default: return unavailable
         }
@@ -71,6 +75,10 @@ Item {
     Component { id: recording; StPageRecording {} }
     Component { id: share; StPageShareScreen {} }
     Component { id: chat; StPageChat {} }
+    Component { id: audio; StPageAudio {} }
+    Component { id: video; StPageVideo {} }
+    Component { id: accessibility; StPageAccessibility {} }
+    Component { id: statistics; StPageStatistics {} }
     Component { id: keyboard; StPageKeyboardShortcuts {} }
     Component { id: account; StPageMyAccount {} }
     Component { id: unavailable; StPageUnavailable {} }

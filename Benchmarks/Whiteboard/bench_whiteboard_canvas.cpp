@@ -1,0 +1,159 @@
+// The whiteboard canvas on the software renderer: a frame of a 10,000-element board while
+// panning (target <= 16 ms), a stroke's input to pixels (target <= one frame, 16 ms), and the
+// pictures of 100 boards drawn off the main thread (target <= 2 s).
+#include "TestEnv.h"
+
+#include "PgWbCanvasItem.h"
+#include "PgWbRender.h"
+#include "PgWbStore.h"
+#include "PgWbThumbs.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QQuickWindow>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr QSize kView(1280, 800);
+
+PgWbDoc board(int count, double spread)
+{
+    PgWbDoc doc;
+    for (int i = 0; i < count; ++i) {
+        PgWbElement e;
+        e.id = QStringLiteral("e%1").arg(i);
+        const int kind = i % 5;
+        e.kind = kind == 0   ? PgWbKind::pen
+                 : kind == 1 ? PgWbKind::rect
+                 : kind == 2 ? PgWbKind::sticky
+                 : kind == 3 ? PgWbKind::arrow
+                             : PgWbKind::ellipse;
+        e.x = (i % 100) * spread;
+        e.y = (i / 100) * spread * 0.8;
+        e.w = 120;
+        e.h = 80;
+        e.hasFill = kind == 1;
+        e.fill = 0xDDE6FF;
+        if (e.kind == PgWbKind::pen || e.kind == PgWbKind::arrow) {
+            for (int p = 0; p < (e.kind == PgWbKind::pen ? 24 : 2); ++p)
+                e.pts.append({e.x + p * 5.0, e.y + (p % 4) * 6.0});
+        }
+        if (e.kind == PgWbKind::sticky)
+            e.text = QStringLiteral("Note %1").arg(i);
+        e.z = quint64(i + 1);
+        doc.elements.append(e);
+    }
+    return doc;
+}
+
+// One frame as the painted canvas item makes it: the whole view through QPainter into an image.
+void panFramePainted(benchmark::State &state)
+{
+    const double zoom = double(state.range(0)) / 100;
+    const PgWbDoc doc = board(10000, 160);
+    QImage image(kView, QImage::Format_ARGB32_Premultiplied);
+    PgWbRender::Frame f;
+    f.doc = &doc;
+    f.zoom = zoom;
+    f.size = kView;
+    int drawn = 0;
+    for (auto _ : state) {
+        f.panX += 7 / zoom;
+        f.panY += 3 / zoom;
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        drawn = PgWbRender::paintFrame(p, f);
+    }
+    state.counters["elementsDrawn"] = drawn;
+}
+BENCHMARK(panFramePainted)->Arg(100)->Arg(25)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// The same through the real item in a software-rendered window: pan, render, read back.
+void panFrameWindow(benchmark::State &state)
+{
+    PgWbStore store;
+    store.open = true;
+    store.wb = board(10000, 160);
+    store.zoom = double(state.range(0)) / 100;
+    QQuickWindow window;
+    window.resize(kView);
+    PgWbCanvasItem canvas(window.contentItem());
+    canvas.setSize(kView);
+    canvas.setStore(&store);
+    window.show();
+    for (auto _ : state) {
+        store.panX += 7 / store.zoom;
+        canvas.update();
+        const QImage frame = window.grabWindow();
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+BENCHMARK(panFrameWindow)->Arg(100)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// A pointer move of a pen stroke on a 10,000-element board, and the frame that shows it.
+void strokeToPixels(benchmark::State &state)
+{
+    PgWbStore store;
+    store.open = true;
+    store.wb = board(10000, 160);
+    store.setTool(3);
+    QImage image(kView, QImage::Format_ARGB32_Premultiplied);
+    double x = 100;
+    store.toolPointer(0, x, 300, false);
+    int moves = 0;
+    for (auto _ : state) {
+        x += 2;
+        store.toolPointer(1, x, 300 + (moves++ % 10) * 3, false);
+        PgWbRender::Frame f;
+        f.doc = &store.wb;
+        f.size = kView;
+        f.zoom = store.zoom;
+        f.previewOn = store.previewOn;
+        f.draft = &store.draft;
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        PgWbRender::paintFrame(p, f);
+        if (moves % 400 == 0) {
+            store.toolPointer(2, x, 300, false);
+            store.toolPointer(0, x = 100, 300, false);
+        }
+    }
+}
+BENCHMARK(strokeToPixels)->Unit(benchmark::kMillisecond);
+
+// 100 boards of 300 elements each, drawn on the pool while the main thread waits for them.
+void thumbnails(benchmark::State &state)
+{
+    QList<PgWbDoc> docs;
+    for (int i = 0; i < 100; ++i)
+        docs << board(300, 40 + i);
+    int round = 0;
+    for (auto _ : state) {
+        PgWbThumbs thumbs;
+        int ready = 0;
+        QObject::connect(&thumbs, &PgWbThumbs::ready, [&ready] { ++ready; });
+        for (int i = 0; i < docs.size(); ++i)
+            thumbs.render(QStringLiteral("b%1").arg(i), QString::number(round), docs[i]);
+        while (ready < docs.size())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        ++round;
+    }
+}
+BENCHMARK(thumbnails)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_BACKEND", "software");
+    TestEnv::isolateHome();
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,168 @@
+#include "StA11y.h"
+
+#include "CcModelStore.h"
+#include "SettingsStore.h"
+
+#include <QFontDatabase>
+#include <QThread>
+
+#include <cstdlib>
+
+namespace {
+
+struct Scheme
+{
+    QRgb text;
+    QRgb back;
+    const char *name;
+};
+
+const Scheme kSchemes[] = {
+    {0xFFFFFF, 0x14151A, "White on black"},      {0x000000, 0xFFFFFF, "Black on white"},
+    {0xFFFFFF, 0x123732, "White on dark green"}, {0x000000, 0xD8FFFB, "Black on light cyan"},
+    {0xFFFFFF, 0x0E1E4E, "White on navy"},       {0x000000, 0xEFF4FE, "Black on light blue"},
+    {0xFFFFFF, 0x4F0921, "White on maroon"},     {0x000000, 0xFDEFF1, "Black on light pink"},
+};
+
+struct Alert
+{
+    int card;
+    const char *id;
+    const char *label;
+    bool sep;
+};
+
+const Alert kAlerts[] = {
+    {0, "joinLeave", "Participant has joined/left meeting (host only)", false},
+    {0, "waitingRoom", "Participant has joined/left waiting room (host only)", false},
+    {0, "hand", "Participant has raised/lowered hand (host only)", false},
+    {0, "mutedByHost", "Audio muted by host", true},
+    {0, "share", "Screen sharing started/stopped by a participant", false},
+    {0, "captions", "Closed captioning is available", true},
+    {1, "imChat", "IM chat received", false},
+    {1, "chatPublic", "Public in-meeting chat received", false},
+    {1, "chatPrivate", "Private in-meeting chat received", false},
+    {2, "remoteControl", "Remote control permission granted/revoked", false},
+};
+
+int clampScheme(int i)
+{
+    return std::clamp(i, 0, 7);
+}
+
+} // namespace
+
+StA11y::StA11y(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QList<int> StA11y::scales()
+{
+    return {80, 90, 100, 110, 125, 150, 175, 200};
+}
+
+QStringList StA11y::scaleItems()
+{
+    QStringList out;
+    for (int s : scales())
+        out.append(QString::number(s) + u'%');
+    return out;
+}
+
+QStringList StA11y::capFonts()
+{
+    return {QStringLiteral("Arial"),
+            QStringLiteral("Segoe UI"),
+            QStringLiteral("Times New Roman"),
+            QStringLiteral("Courier New"),
+            QStringLiteral("Verdana"),
+            QStringLiteral("Tahoma"),
+            QStringLiteral("Noto Naskh Arabic")};
+}
+
+QStringList StA11y::colorNames()
+{
+    QStringList out;
+    for (const Scheme &s : kSchemes)
+        out.append(QString::fromLatin1(s.name));
+    return out;
+}
+
+int StA11y::scaleIndex(int percent)
+{
+    int result = 2;
+    int best = 100000;
+    const QList<int> steps = scales();
+    for (int i = 0; i < steps.size(); ++i) {
+        const int d = std::abs(steps[i] - percent);
+        if (d < best) {
+            result = i;
+            best = d;
+        }
+    }
+    return result;
+}
+
+QColor StA11y::capText(int index)
+{
+    return QColor(kSchemes[clampScheme(index)].text);
+}
+
+QColor StA11y::capBack(int index)
+{
+    return QColor(kSchemes[clampScheme(index)].back);
+}
+
+QColor StA11y::translationInk(int index)
+{
+    return QColor(kSchemes[clampScheme(index)].text == 0x000000 ? 0x8A6D00 : 0xF9DE69);
+}
+
+int StA11y::fontIndex(const QString &family)
+{
+    const qsizetype i = capFonts().indexOf(family);
+    return i >= 0 ? int(i) : 1;
+}
+
+bool StA11y::fontInstalled(int index)
+{
+    const QStringList fonts = capFonts();
+    return index >= 0 && index < fonts.size() && QFontDatabase::families().contains(fonts.at(index));
+}
+
+QVariantList StA11y::alerts(int card)
+{
+    QVariantList out;
+    for (const Alert &a : kAlerts) {
+        if (a.card == card)
+            out.append(
+                QVariantMap{{QStringLiteral("key"), QStringLiteral("accessibility.alert.") + QLatin1String(a.id)},
+                            {QStringLiteral("label"), QString::fromLatin1(a.label)},
+                            {QStringLiteral("sep"), a.sep}});
+    }
+    return out;
+}
+
+void StA11y::restoreAlerts()
+{
+    for (const Alert &a : kAlerts)
+        SettingsStore::shared().remove(QStringLiteral("accessibility.alert.") + QLatin1String(a.id));
+}
+
+QString StA11y::tipLanguage(const QString &code)
+{
+    if (code == u"ur")
+        return QStringLiteral("Urdu");
+    if (code == u"ar")
+        return QStringLiteral("Arabic");
+    if (code == u"hi")
+        return QStringLiteral("Hindi");
+    return {};
+}
+
+bool StA11y::showTip(const QString &code, int model)
+{
+    return !tipLanguage(code).isEmpty() && model == 0 && CcModelStore::catalogue().size() >= 2 &&
+           QThread::idealThreadCount() > 7;
+}

@@ -1,0 +1,84 @@
+#include "StAudio.h"
+
+#include "StAudioModel.h"
+#include "StC.h"
+
+#include "SettingsStore.h"
+#include "TdxLog.h"
+
+StAudio::StAudio(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QStringList StAudio::nsItems()
+{
+    return {QStringLiteral("Auto (automatically adjusts noise suppression)"),
+            QStringLiteral("Low (faint background noises)"), QStringLiteral("Medium (computer fan, pen taps)"),
+            QStringLiteral("High (typing, paper, barking, traffic)")};
+}
+
+QStringList StAudio::nsNames()
+{
+    return {QStringLiteral("Auto"), QStringLiteral("Low"), QStringLiteral("Medium"), QStringLiteral("High")};
+}
+
+QStringList StAudio::nsHelp()
+{
+    return {
+        QStringLiteral("Applies moderate background noise reduction when needed and adjusts automatically to the noise "
+                       "it detects."),
+        QStringLiteral("Noise reduction will be minimal. It blocks low levels of persistent background noise and keeps "
+                       "as much of the original sound as possible."),
+        QStringLiteral("Best for reducing background noise in standard environments, such as fans and pen tapping."),
+        QStringLiteral("Noise reduction will be at its most aggressive, for noise such as keyboard typing, paper, "
+                       "barking dogs and traffic. It may increase CPU use.")};
+}
+
+int StAudio::deviceWidth() const
+{
+    return StAudioModel::kDeviceWidth;
+}
+
+int StAudio::nsShown(int stored)
+{
+    return stored >= 1 && stored <= 3 ? stored : 0;
+}
+
+int StAudio::nsStored(int index)
+{
+    return index >= 1 && index <= 3 ? index : 4;
+}
+
+void StAudio::pickNoise(int index)
+{
+    SettingsStore::shared().set(QStringLiteral("audio.nsLevel"), QJsonValue(nsStored(index)));
+    TdxLog::line(QStringLiteral("settings audio: background noise suppression = ") +
+                 nsNames().value(nsShown(nsStored(index))).toLower());
+}
+
+void StAudio::setHiFi(bool on)
+{
+    SettingsStore::shared().set(QStringLiteral("audio.hiFiMusic"), QJsonValue(on));
+    TdxLog::line(QStringLiteral("settings audio: high-fidelity music mode ") +
+                 (on ? QStringLiteral("ON") : QStringLiteral("OFF")));
+}
+
+void StAudio::setPipeline(bool on)
+{
+    SettingsStore::shared().set(QStringLiteral("audio.pipeline"), QJsonValue(on));
+    TdxLog::line(QStringLiteral("settings audio: enhanced audio processing ") +
+                 (on ? QStringLiteral("ON") : QStringLiteral("OFF")));
+}
+
+QColor StAudio::cellColor(int index, int lit)
+{
+    if (index >= lit)
+        return StC::shared().pal(0xF7F7FA);
+    return QColor(QRgb(lit >= 4 ? 0x6D28D9 : 0xFDC357));
+}
+
+int StAudio::cells(double level)
+{
+    return StAudioModel::cellsFor(level);
+}

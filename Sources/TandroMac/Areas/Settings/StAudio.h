@@ -1,0 +1,38 @@
+#pragma once
+// The Audio page's rules: the noise-suppression levels and how they are stored, the
+// microphone modes, and the log lines of its choices. Stateless.
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QStringList>
+
+class StAudio : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QStringList nsItems READ nsItems CONSTANT)
+    Q_PROPERTY(QStringList nsNames READ nsNames CONSTANT)
+    Q_PROPERTY(QStringList nsHelp READ nsHelp CONSTANT)
+    Q_PROPERTY(int deviceWidth READ deviceWidth CONSTANT)
+
+public:
+    explicit StAudio(QObject *parent = nullptr);
+
+    static QStringList nsItems();
+    static QStringList nsNames();
+    static QStringList nsHelp();
+    int deviceWidth() const;
+
+    // The dropdown position of a stored "audio.nsLevel": 1 to 3 as they are, anything else Auto.
+    Q_INVOKABLE static int nsShown(int stored);
+    // What a dropdown position stores: Auto is 4.
+    Q_INVOKABLE static int nsStored(int index);
+    // Stores the pick and logs it.
+    Q_INVOKABLE static void pickNoise(int index);
+    Q_INVOKABLE static void setHiFi(bool on);
+    Q_INVOKABLE static void setPipeline(bool on);
+    // The level meter's cells: amber below four lit, violet from four.
+    Q_INVOKABLE static QColor cellColor(int index, int lit);
+    Q_INVOKABLE static int cells(double level);
+};

@@ -1,0 +1,64 @@
+#pragma once
+// Turns the meeting's once-a-second statistics snapshot into the texts of StStatsLive while
+// at least one Statistics page has it open; also follows the network type and reads the
+// proxy the environment sets. Main thread.
+
+#include <QObject>
+#include <QVariantMap>
+
+#include <array>
+#include <functional>
+
+class StNetPath;
+class StStatsLive;
+
+// What packet loss needs between snapshots, for one stream.
+struct StStatsLoss
+{
+    bool have = false;
+    double prevExpected = 0;
+    double prevLost = 0;
+    double maxPct = 0;
+};
+
+class StStatsFeed : public QObject
+{
+    Q_OBJECT
+
+public:
+    static inline const QString snapshotName = QStringLiteral("TdxStats.snapshot");
+
+    explicit StStatsFeed(StStatsLive &live, QObject *parent = nullptr);
+    ~StStatsFeed() override;
+    static StStatsFeed &shared();
+
+    void open();
+    void close();
+    bool isOpen() const { return m_token >= 0; }
+    int users() const { return m_users; }
+    StNetPath &netPath() { return *m_net; }
+    // The proxy text from environment values (the platform's proxy settings); for tests.
+    void setEnvironment(std::function<QString(const char *)> env) { m_env = std::move(env); }
+
+    void apply(const QVariantMap &snapshot);
+    QString proxyText() const;
+    static QString cipher(const QString &name);
+    static bool flag(const QVariantMap &d, const QString &key);
+    static double num(const QVariantMap &d, const QString &key, double fallback);
+
+private:
+    void bandwidth(const QVariantMap &snapshot);
+    void applyColumn(int section, int col, const QVariantMap &stream);
+    QString lossText(StStatsLoss &tracker, double expected, double lost);
+
+    StStatsLive &m_live;
+    StNetPath *m_net;
+    std::function<QString(const char *)> m_env;
+    int m_token = -1;
+    int m_users = 0;
+    std::array<StStatsLoss, 6> m_loss{};
+    double m_prevTx = 0;
+    double m_prevRx = 0;
+    double m_prevMs = 0;
+    QString m_netType;
+};

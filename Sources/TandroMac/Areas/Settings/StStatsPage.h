@@ -1,0 +1,37 @@
+#pragma once
+// The Statistics page's rules: the live feed while the page shows (sample figures in
+// screenshot mode), and the device test that another window asks for with the anchor
+// "devicetest". Made by the page, gone with it. Main thread.
+
+#include <QObject>
+#include <QQmlEngine>
+
+class StStatsPage : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool showDeviceTest READ showDeviceTest WRITE setShowDeviceTest NOTIFY showDeviceTestChanged)
+    Q_PROPERTY(QString reportBlocked READ reportBlocked CONSTANT)
+
+public:
+    static inline const QString kDeviceTest = QStringLiteral("devicetest");
+
+    explicit StStatsPage(QObject *parent = nullptr);
+
+    Q_INVOKABLE void appeared();
+    Q_INVOKABLE void disappeared();
+    Q_INVOKABLE void anchorChanged() { deviceTestAsked(); }
+    bool showDeviceTest() const { return m_showDeviceTest; }
+    void setShowDeviceTest(bool on);
+    // Problem reports have no window in this build; the button says so instead.
+    QString reportBlocked() const;
+
+signals:
+    void showDeviceTestChanged();
+
+private:
+    void deviceTestAsked();
+
+    bool m_open = false;
+    bool m_showDeviceTest = false;
+};

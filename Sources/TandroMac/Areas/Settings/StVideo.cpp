@@ -1,0 +1,145 @@
+#include "StVideo.h"
+
+#include "SettingsStore.h"
+#include "TdxLog.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+SettingsStore &store()
+{
+    return SettingsStore::shared();
+}
+
+const QString kImages = QStringLiteral("bgImages");
+
+} // namespace
+
+StVideo::StVideo(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QStringList StVideo::bgImages()
+{
+    return store().stringValue(kImages, QString()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+void StVideo::chooseBackground(int mode, const QString &path)
+{
+    if (mode == 1) {
+        store().set(QStringLiteral("bgMode"), QJsonValue(1));
+    } else if (mode == 2 && !path.isEmpty()) {
+        store().set(QStringLiteral("bgMode"), QJsonValue(2));
+        store().set(QStringLiteral("bgImage"), QJsonValue(path));
+    } else {
+        store().set(QStringLiteral("bgMode"), QJsonValue(0));
+    }
+}
+
+QString StVideo::addBackground(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isReadable())
+        return QStringLiteral("The file could not be opened.");
+    // Decode it once: a name ending in .png says nothing about what the file holds.
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage picture = reader.read();
+    if (picture.isNull() || picture.width() < 2 || picture.height() < 2) {
+        TdxLog::line(QStringLiteral("settings: Video > a background was refused, not a picture: ") + info.fileName());
+        return QStringLiteral("\"%1\" is not a picture Tandro can use. Choose a PNG or JPEG file.")
+            .arg(info.fileName());
+    }
+    const QString clean = info.absoluteFilePath();
+    QStringList list = bgImages();
+    if (!list.contains(clean)) {
+        list.append(clean);
+        store().set(kImages, QJsonValue(list.join(u'\n')));
+    }
+    chooseBackground(2, clean);
+    return {};
+}
+
+QString StVideo::addBackgroundUrl(const QUrl &url)
+{
+    return addBackground(url.toLocalFile());
+}
+
+void StVideo::removeBackground(const QString &path)
+{
+    QStringList list = bgImages();
+    if (!list.removeAll(path))
+        return;
+    store().set(kImages, QJsonValue(list.join(u'\n')));
+    if (store().intValue(QStringLiteral("bgMode"), 0) == 2 &&
+        store().stringValue(QStringLiteral("bgImage"), {}) == path)
+        chooseBackground(0, {});
+}
+
+QString StVideo::pickBackground()
+{
+    const QString path = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Choose a background picture"), QString(),
+                                                      QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.webp)"));
+    return addBackground(path);
+}
+
+QStringList StVideo::filterNames()
+{
+    return {QStringLiteral("Black & white"), QStringLiteral("Sepia"), QStringLiteral("Warm"), QStringLiteral("Cool"),
+            QStringLiteral("Rose"),          QStringLiteral("Vivid"), QStringLiteral("Faded")};
+}
+
+QColor StVideo::filterSwatch(int n)
+{
+    static const QRgb swatches[] = {0x8C8C8C, 0xA27B55, 0xE7A35E, 0x5B8FD3, 0xE795AD, 0x1FA971, 0xC9C1B8};
+    return n >= 1 && n <= 7 ? QColor(swatches[n - 1]) : QColor(33, 33, 48);
+}
+
+QString StVideo::filterPref()
+{
+    const QString key = QStringLiteral("video.zoomFilter");
+    const QString value = store().stringValue(key, QString());
+    if (!value.isEmpty())
+        return value;
+    const qint64 legacy = store().intValue(QStringLiteral("video.filter"), 0);
+    const QString converted =
+        legacy >= 1 && legacy <= 7 ? QStringLiteral("color:%1").arg(legacy) : QStringLiteral("none");
+    store().set(key, QJsonValue(converted));
+    return converted;
+}
+
+void StVideo::chooseFilter(const QString &value)
+{
+    store().set(QStringLiteral("video.zoomFilter"), QJsonValue(value));
+}
+
+int StVideo::rotation()
+{
+    const qint64 r = store().intValue(QStringLiteral("video.rotation"), 0);
+    return r == 90 || r == 180 || r == 270 ? int(r) : 0;
+}
+
+void StVideo::rotate()
+{
+    store().set(QStringLiteral("video.rotation"), QJsonValue((rotation() + 90) % 360));
+}
+
+int StVideo::level(const QString &key, int fallback)
+{
+    return int(std::clamp<qint64>(store().intValue(key, fallback), 0, 100));
+}
+
+void StVideo::setLevel(const QString &key, double value)
+{
+    store().set(key, QJsonValue(int(std::lround(std::clamp(value, 0.0, 100.0)))));
+}

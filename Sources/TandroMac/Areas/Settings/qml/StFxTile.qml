@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Templates as T
+import Tandro.Settings
+
+// One effect tile: a swatch or picture with its name, ringed while chosen.
+T.AbstractButton {
+    id: tile
+
+    property color fill: StC.pal(0xF1F2F5)
+    property string picture: ""
+    property string glyph: ""
+    property bool chosen: false
+
+    implicitWidth: 66
+    implicitHeight: 66
+    activeFocusOnTab: true
+    opacity: enabled ? 1 : 0.45
+    Keys.onSpacePressed: clicked()
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Accessible.checked: chosen
+    ToolTip.visible: hovered
+    ToolTip.text: text
+
+    contentItem: Item {
+        Rectangle {
+            x: 3
+            y: 3
+            width: 60
+            height: 60
+            radius: 8
+            color: tile.fill
+            border.width: tile.chosen ? 3 : 1
+            border.color: tile.chosen ? StC.pal(0x4A35FF) : StC.pal(0xD9DCE1)
+            clip: true
+            Image {
+                anchors.fill: parent
+                anchors.margins: 3
+                visible: tile.picture.length > 0
+                source: tile.picture.length > 0 ? "file://" + tile.picture : ""
+                sourceSize.width: 120
+                fillMode: Image.PreserveAspectCrop
+                asynchronous: true
+            }
+            StText {
+                anchors.centerIn: parent
+                visible: tile.picture.length === 0
+                width: 56
+                horizontalAlignment: Text.AlignHCenter
+                text: tile.glyph.length > 0 ? tile.glyph : tile.text
+                size: tile.glyph.length > 0 ? 22 : 11
+                rgb: 0xFFFFFE
+                wrap: true
+            }
+            StFocusRing { on: tile.activeFocus }
+        }
+    }
+}

@@ -1,0 +1,175 @@
+import QtQuick
+import QtQuick.Controls
+import Tandro.Core
+import Tandro.Settings
+
+// Accessibility: chat size, flashing video, GIFs, the look and languages of captions, the
+// on-device captions and the screen-reader alerts.
+StPage {
+    id: page
+
+    property int stamp: 0
+    readonly property int color: stamp >= 0 ? Math.max(0, Math.min(7, SettingsStore.intValue("accessibility.captionColor", 0))) : 0
+    readonly property int size: stamp >= 0 ? Math.max(14, Math.min(32, SettingsStore.intValue("accessibility.captionSize", 14))) : 14
+    readonly property int font: stamp >= 0 ? StA11y.fontIndex(SettingsStore.stringValue("accessibility.captionFont", "Segoe UI")) : 1
+    readonly property bool inMeeting: AppState.routeKind === 0
+
+    Connections {
+        target: SettingsStore
+        function onChanged() { page.stamp++ }
+    }
+
+    StSection { title: "Chat and video"; anchor: "chat" }
+    StCard {
+        StDropdownRow {
+            label: "Chat display size (ctrl+/-)"
+            boxWidth: 86
+            items: StA11y.scaleItems
+            selected: page.stamp >= 0 ? StA11y.scaleIndex(SettingsStore.intValue("accessibility.chatScale", 100)) : 2
+            onChosen: i => SettingsStore.setValue("accessibility.chatScale", StA11y.scales[i])
+        }
+        StKeyToggleRow { label: "Automatically dim video when flashing images or visual patterns (such as stripes) are detected."; key: "accessibility.autoDim" }
+        StKeyToggleRow { label: "Disable GIF Animations"; key: "accessibility.disableGif" }
+    }
+
+    StSection { title: "Caption style"; anchor: "captions" }
+    StCard {
+        StKeyToggleRow { label: "Always show captions when available"; key: "accessibility.captionsAlways" }
+    }
+    StCard {
+        StCardTitle { title: "Font size" }
+        StSlider {
+            width: parent.width
+            from: 14
+            to: 32
+            value: page.size
+            label: "Caption font size"
+            onPicked: v => SettingsStore.setValue("accessibility.captionSize", Math.round(v))
+        }
+        StCardTitle { title: "Caption color:" }
+        Grid {
+            columns: 4
+            columnSpacing: 6
+            rowSpacing: 14
+            Repeater {
+                model: 8
+                delegate: Rectangle {
+                    required property int index
+                    objectName: "captionColor" + index
+                    width: 65
+                    height: 31
+                    radius: 7
+                    color: "transparent"
+                    border.width: index === page.color ? 2 : 0
+                    border.color: StC.isDark ? StC.fixed(0xC2B8FF) : StC.fixed(0x4A35FF)
+                    Accessible.role: Accessible.Button
+                    Accessible.name: StA11y.colorNames[index]
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: 57
+                        height: 23
+                        radius: 4
+                        color: StA11y.capBack(index)
+                        border.color: StC.pal(0xE6E4EE)
+                        Text { anchors.centerIn: parent; text: "Aa"; font.pixelSize: 14; color: StA11y.capText(index) }
+                    }
+                    TapHandler { onTapped: SettingsStore.setValue("accessibility.captionColor", index) }
+                }
+            }
+        }
+        StCardTitle { title: "Font type" }
+        StDropdown {
+            width: 319
+            items: StA11y.capFonts
+            selected: page.font
+            label: "Font type"
+            onChosen: i => SettingsStore.setValue("accessibility.captionFont", StA11y.capFonts[i])
+        }
+        StHelp {
+            visible: !StA11y.fontInstalled(page.font)
+            text: StA11y.capFonts[page.font] + " is not installed on this computer, so captions use the system font."
+        }
+        StCardTitle { title: "Position" }
+        StDropdown {
+            width: 319
+            items: ["Pin to Bottom", "Pop out overlay"]
+            selected: page.stamp >= 0 && SettingsStore.intValue("accessibility.captionPosition", 1) === 1 ? 1 : 0
+            label: "Caption position"
+            onChosen: i => SettingsStore.setValue("accessibility.captionPosition", i === 1 ? 1 : 0)
+        }
+        Rectangle {
+            objectName: "captionPreview"
+            width: parent.width
+            height: Math.max(198, preview.implicitHeight + 16)
+            radius: 8
+            color: StA11y.capBack(page.color)
+            border.color: StC.pal(0x696E78)
+            Accessible.name: "Caption preview"
+            Column {
+                id: preview
+                anchors.centerIn: parent
+                width: parent.width - 32
+                spacing: 6
+                Text {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    text: "Closed captioning will look like this"
+                    color: StA11y.capText(page.color)
+                    font.pixelSize: page.size
+                    font.family: StA11y.capFonts[page.font]
+                }
+                Text {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    text: "Translations will look like this"
+                    color: StA11y.translationInk(page.color)
+                    font.pixelSize: page.size
+                    font.family: StA11y.capFonts[page.font]
+                }
+            }
+        }
+    }
+    StCard {
+        StDropdownRow {
+            label: "Read captions in"
+            boxWidth: 220
+            enabled: false
+            opacity: 0.45
+            help: page.inMeeting ? "Reading captions in another language isn't available in this version of Tandro yet."
+                                 : "Join a meeting to read captions in another language."
+            items: StCaptionLanguages.readLabels
+            selected: 0
+        }
+    }
+    StCard {
+        StDropdownRow {
+            label: "I speak"
+            boxWidth: 220
+            help: "The language you speak in meetings. Captions of your voice are written in it. Detect automatically lets the caption service guess."
+            items: StCaptionLanguages.speakLabels
+            selected: page.stamp >= 0 ? StCaptionLanguages.speakIndex(SettingsStore.stringValue("accessibility.captionSpeakLanguage", "")) : 0
+            onChosen: i => SettingsStore.setValue("accessibility.captionSpeakLanguage", StCaptionLanguages.speakCode(i))
+        }
+        StHelp { text: "Tandro recognises your speech on this computer with its own speech model (below), in the language you speak." }
+    }
+
+    StSection { title: "On-device captions"; anchor: "localcaptions" }
+    StA11yLocalCaptions { stamp: page.stamp }
+
+    Item {
+        width: parent.width
+        height: alertsHead.height
+        StSection { id: alertsHead; title: "Screen reader alerts"; anchor: "alerts"; width: 300 }
+        StLinkButton {
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Restore"
+            onClicked: StA11y.restoreAlerts()
+        }
+    }
+    StA11yAlerts { title: "In meeting"; kind: 0 }
+    StA11yAlerts { title: "Chat received"; kind: 1 }
+    StA11yAlerts { title: "Meeting permissions"; kind: 2 }
+}

@@ -1,0 +1,198 @@
+import QtQuick
+import QtQuick.Controls
+import Tandro.Core
+import Tandro.Settings
+
+// Video & effects: the camera preview over a strip of tabs that jump to the page's sections:
+// the camera, appearance, backgrounds, avatars, filters and studio effects.
+Item {
+    id: page
+
+    property int stamp: 0
+    property int tab: 0
+    property string bgError: ""
+    readonly property var anchors_: ["video", "appearance", "backgrounds", "avatars", "filters", "effects"]
+    readonly property int bgMode: stamp >= 0 ? SettingsStore.intValue("bgMode", 0) : 0
+    readonly property string bgImage: stamp >= 0 ? SettingsStore.stringValue("bgImage", "") : ""
+    readonly property string filter: stamp >= 0 ? StVideo.filterPref() : ""
+
+    Connections {
+        target: SettingsStore
+        function onChanged() { page.stamp++ }
+    }
+    StCameraModel { id: cam; objectName: "cameraModel" }
+    Component.onCompleted: cam.start()
+    Component.onDestruction: cam.stop()
+
+    function jump(i) {
+        page.tab = i
+        const y = StPageScroll.anchorY(body, page.anchors_[i])
+        if (y >= 0)
+            flick.contentY = Math.min(y, Math.max(0, flick.contentHeight - flick.height))
+    }
+
+    Column {
+        id: head
+        x: StC.contentLeft
+        y: 12
+        spacing: 10
+        StVideoPreview { cam: cam; stamp: page.stamp }
+        StTabStrip {
+            objectName: "videoTabs"
+            items: ["Video", "Appearance", "Backgrounds", "Avatars", "Filters", "Effects"]
+            selected: page.tab
+            onChosen: index => page.jump(index)
+        }
+    }
+
+    Flickable {
+        id: flick
+        objectName: "pageScroll"
+        x: StC.contentLeft
+        y: head.y + head.height + 4
+        width: parent.width - StC.contentLeft - StC.contentRight
+        height: parent.height - y
+        contentWidth: width
+        contentHeight: body.height
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+        StPage {
+            id: body
+            width: flick.width
+
+            Item {
+                width: parent.width
+                height: videoHead.height
+                StSection { id: videoHead; title: "Video"; anchor: "video"; width: 200 }
+                Row {
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 6
+                    StLinkButton { text: "Not seeing any video?"; rgb: 0x16141F; onClicked: help.open() }
+                    StInfoIcon { tooltip: "Quick checks to try when your camera shows no picture." }
+                    StFlyout {
+                        id: help
+                        y: -height - 4
+                        title: "Not seeing any video?"
+                        StText { width: 300; wrap: true; font.weight: Font.DemiBold; text: "1. Check the camera itself" }
+                        StHelp { width: 300; text: "Make sure the camera is connected, its privacy switch or lens cover is open, and your user may use video devices." }
+                        StText { width: 300; wrap: true; font.weight: Font.DemiBold; text: "2. Close other apps using the camera" }
+                        StHelp { width: 300; text: "Only one app can use the camera at a time. Close other video apps or a browser tab with video, then turn your video off and on again." }
+                        StText { width: 300; wrap: true; font.weight: Font.DemiBold; text: "3. Pick another camera" }
+                        StHelp { width: 300; text: "If your computer has more than one camera, choose a different one in the Camera list." }
+                    }
+                }
+            }
+            StCard {
+                Row {
+                    spacing: 16
+                    StText { anchors.verticalCenter: parent.verticalCenter; text: "Camera" }
+                    StDropdown {
+                        objectName: "cameraList"
+                        width: 280
+                        enabled: cam.names.length > 0
+                        items: cam.names.length > 0 ? cam.names : ["No camera found"]
+                        selected: cam.names.length > 0 ? cam.selectedIndex : 0
+                        label: "Camera"
+                        onChosen: i => cam.pick(i)
+                    }
+                }
+                Row {
+                    spacing: 24
+                    StCheckBox {
+                        text: "HD"
+                        isOn: page.stamp >= 0 && SettingsStore.boolValue("video.hd", true)
+                        onFlip: on => SettingsStore.setValue("video.hd", on)
+                    }
+                    StCheckBox {
+                        text: "Original ratio"
+                        isOn: page.stamp >= 0 && SettingsStore.boolValue("video.originalRatio", false)
+                        onFlip: on => SettingsStore.setValue("video.originalRatio", on)
+                    }
+                    Row {
+                        spacing: 4
+                        StCheckBox {
+                            text: "Mirror my video preview"
+                            isOn: page.stamp >= 0 && SettingsStore.boolValue("video.mirror", true)
+                            onFlip: on => SettingsStore.setValue("video.mirror", on)
+                        }
+                        StInfoIcon { tooltip: "Flips only your own view of your video. Others still see you the right way round." }
+                    }
+                }
+                StVideoDiagRow {}
+            }
+
+            StSection { title: "Appearance"; anchor: "appearance" }
+            StVideoAppearance { stamp: page.stamp }
+
+            StSection { title: "Backgrounds"; anchor: "backgrounds" }
+            StVideoGrid {
+                StFxTile {
+                    objectName: "bg:none"
+                    text: "None"
+                    fill: StC.fixed(0x212130)
+                    chosen: page.bgMode !== 1 && page.bgMode !== 2
+                    onClicked: StVideo.chooseBackground(0, "")
+                }
+                StFxTile {
+                    objectName: "bg:blur"
+                    text: "Blur"
+                    fill: StC.fixed(0x7D8596)
+                    chosen: page.bgMode === 1
+                    onClicked: StVideo.chooseBackground(1, "")
+                }
+                Repeater {
+                    model: page.stamp >= 0 ? StVideo.bgImages() : []
+                    delegate: StFxTile {
+                        required property string modelData
+                        objectName: "bg:" + modelData
+                        text: modelData.split("/").pop()
+                        picture: modelData
+                        chosen: page.bgMode === 2 && page.bgImage === modelData
+                        onClicked: StVideo.chooseBackground(2, modelData)
+                    }
+                }
+                StFxTile {
+                    objectName: "bg:add"
+                    text: "Add a picture"
+                    glyph: "+"
+                    fill: StC.pal(0xA8ACB4)
+                    onClicked: page.bgError = StVideo.pickBackground()
+                }
+            }
+            StHelp { objectName: "bgError"; visible: page.bgError.length > 0; width: parent.width; text: page.bgError; rgb: 0xC22826 }
+
+            StSection { title: "Avatars"; anchor: "avatars" }
+            StVideoGrid { unavailable: StVideoStudio.unavailable(StVideoStudio.Avatars) }
+
+            StSection { title: "Filters"; anchor: "filters" }
+            StVideoGrid {
+                unavailable: StVideoStudio.unavailable(StVideoStudio.Stickers)
+                StFxTile {
+                    objectName: "filter:none"
+                    text: "None"
+                    fill: StC.fixed(0x212130)
+                    chosen: page.filter === "" || page.filter === "none"
+                    onClicked: StVideo.chooseFilter("none")
+                }
+                Repeater {
+                    model: StVideo.filterNames
+                    delegate: StFxTile {
+                        required property int index
+                        required property string modelData
+                        objectName: "filter:" + modelData
+                        text: modelData
+                        fill: StVideo.filterSwatch(index + 1)
+                        chosen: page.filter === "color:" + (index + 1)
+                        onClicked: StVideo.chooseFilter("color:" + (index + 1))
+                    }
+                }
+            }
+
+            StSection { title: "Effects"; anchor: "effects" }
+            StVideoGrid { unavailable: StVideoStudio.unavailable(StVideoStudio.StudioLooks) }
+        }
+    }
+}

@@ -1,0 +1,62 @@
+import QtQuick
+import Tandro.Core
+import Tandro.Settings
+
+// Touch-up, low light, portrait lighting and auto-framing of the user's own video.
+StCard {
+    id: card
+
+    required property int stamp
+    readonly property bool touchUp: stamp >= 0 && SettingsStore.boolValue("video.touchUp", true)
+    readonly property bool lowLight: stamp >= 0 && SettingsStore.boolValue("video.lowLight", true)
+    readonly property bool manual: stamp >= 0 && SettingsStore.intValue("video.lowLightMode", 0) === 1
+
+    anchor: "appearanceCard"
+    StToggleRow {
+        label: "Touch up my appearance"
+        isOn: card.touchUp
+        onToggled: on => SettingsStore.setValue("video.touchUp", on)
+    }
+    StSlider {
+        objectName: "touchUpLevel"
+        visible: card.touchUp
+        width: parent.width - 4
+        from: 0
+        to: 100
+        value: card.stamp >= 0 ? StVideo.level("video.touchUpLevel", 35) : 0
+        label: "Touch up my appearance"
+        onPicked: v => StVideo.setLevel("video.touchUpLevel", v)
+    }
+    StToggleRow {
+        label: "Adjust for low light"
+        isOn: card.lowLight
+        onToggled: on => SettingsStore.setValue("video.lowLight", on)
+    }
+    StDropdown {
+        visible: card.lowLight
+        width: 280
+        items: ["Auto", "Manual"]
+        selected: card.manual ? 1 : 0
+        label: "Adjust for low light"
+        onChosen: i => SettingsStore.setValue("video.lowLightMode", i === 1 ? 1 : 0)
+    }
+    StSlider {
+        visible: card.lowLight && card.manual
+        width: parent.width - 4
+        from: 0
+        to: 100
+        value: card.stamp >= 0 ? StVideo.level("video.lowLightLevel", 50) : 0
+        label: "Adjust for low light"
+        onPicked: v => StVideo.setLevel("video.lowLightLevel", v)
+    }
+    StKeyToggleRow {
+        label: "Portrait lighting"
+        info: "Dims your background and brightens your face so you stand out."
+        key: "video.portraitLight"
+    }
+    StKeyToggleRow {
+        label: "Auto-framing"
+        info: "Automatically keeps you centered in the frame."
+        key: "video.autoFraming"
+    }
+}

@@ -1,0 +1,429 @@
+#include "PgWbEditor.h"
+
+#include "PgWb.h"
+#include "PgWbStore.h"
+#include "PgWbTemplates.h"
+
+#include "Pasteboard.h"
+#include "PgWeb.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr std::array<double, 10> kSteps = {0.1, 0.25, 0.5, 0.75, 1, 1.25, 1.5, 2, 3, 4};
+const QStringList kTemplateKeys = {QStringLiteral("blank"),  QStringLiteral("kanban"),    QStringLiteral("brainstorm"),
+                                   QStringLiteral("lesson"), QStringLiteral("flowchart"), QStringLiteral("weekly")};
+
+QVariantMap item(int id, const QString &title, const QString &symbol, bool danger = false, bool separator = false,
+                 bool disabled = false)
+{
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("title"), title},
+            {QStringLiteral("symbol"), symbol},
+            {QStringLiteral("danger"), danger},
+            {QStringLiteral("separator"), separator},
+            {QStringLiteral("disabled"), disabled}};
+}
+
+} // namespace
+
+PgWbEditor::PgWbEditor(QObject *parent)
+    : QObject(parent)
+{
+    setStore(&PgWbStore::shared());
+}
+
+void PgWbEditor::setStore(PgWbStore *store)
+{
+    disconnect(m_link);
+    m_store = store;
+    if (m_store)
+        m_link = connect(m_store, &PgWbStore::changed, this, [this] {
+            // A board turning read-only ends a rename without saving it.
+            if (m_renaming && readOnly())
+                m_renaming = false;
+            emit changed();
+        });
+    emit changed();
+}
+
+bool PgWbEditor::open() const
+{
+    return m_store && m_store->open;
+}
+
+QString PgWbEditor::boardId() const
+{
+    return m_store ? m_store->wb.id : QString();
+}
+
+QString PgWbEditor::title() const
+{
+    return !m_store || m_store->wb.title.isEmpty() ? QStringLiteral("Untitled whiteboard") : m_store->wb.title;
+}
+
+QString PgWbEditor::titleTip() const
+{
+    return readOnly() ? title() : title() + QStringLiteral(" (click to rename)");
+}
+
+bool PgWbEditor::readOnly() const
+{
+    return m_store && m_store->readOnly;
+}
+
+int PgWbEditor::saveState() const
+{
+    return m_store ? m_store->saveState : 0;
+}
+
+QString PgWbEditor::saveText(int state)
+{
+    if (state == 1)
+        return QStringLiteral("Saving\u2026");
+    if (state == 2)
+        return QStringLiteral("Offline \u2013 changes will be saved when you're back online");
+    return QStringLiteral("All changes saved");
+}
+
+QString PgWbEditor::zoomText(double zoom)
+{
+    return QString::number(std::llround(zoom * 100)) + QLatin1Char('%');
+}
+
+QString PgWbEditor::zoomLabel() const
+{
+    return zoomText(m_store ? m_store->zoom : 1);
+}
+
+double PgWbEditor::zoomInTarget(double zoom)
+{
+    const double z = zoom + 0.001;
+    if (z < 0.1)
+        return 0.1;
+    const auto it = std::find_if(kSteps.begin(), kSteps.end(), [z](double s) { return s > z; });
+    return it == kSteps.end() ? 4 : *it;
+}
+
+double PgWbEditor::zoomOutTarget(double zoom)
+{
+    const double z = zoom - 0.001;
+    if (z > 4)
+        return 4;
+    const auto it = std::find_if(kSteps.rbegin(), kSteps.rend(), [z](double s) { return s < z; });
+    return it == kSteps.rend() ? 0.1 : *it;
+}
+
+bool PgWbEditor::canUndo() const
+{
+    return m_store && m_store->history.undoCount() > 0;
+}
+
+bool PgWbEditor::canRedo() const
+{
+    return m_store && m_store->history.redoCount() > 0;
+}
+
+int PgWbEditor::tool() const
+{
+    return m_store ? m_store->tool : 0;
+}
+
+QString PgWbEditor::toast() const
+{
+    return m_store ? m_store->editorToast : QString();
+}
+
+QString PgWbEditor::meName() const
+{
+    return m_store ? m_store->meName() : QString();
+}
+
+int PgWbEditor::elementCount() const
+{
+    return m_store ? int(m_store->wb.elements.size()) : 0;
+}
+
+void PgWbEditor::setRenameText(const QString &text)
+{
+    // At most 200 characters as the user sees them; a pair of surrogates stays whole.
+    QString cut = text;
+    if (cut.size() > 200) {
+        qsizetype n = 0;
+        int seen = 0;
+        while (n < cut.size() && seen < 200) {
+            n += cut.at(n).isHighSurrogate() && n + 1 < cut.size() ? 2 : 1;
+            ++seen;
+        }
+        cut.truncate(n);
+    }
+    if (cut == m_renameText)
+        return;
+    m_renameText = cut;
+    emit changed();
+}
+
+bool PgWbEditor::owned() const
+{
+    if (!m_store)
+        return true;
+    for (auto it = m_store->wbList.crbegin(); it != m_store->wbList.crend(); ++it) {
+        if (it->id == m_store->wb.id)
+            return it->mine;
+    }
+    return true;
+}
+
+QVariantList PgWbEditor::menuItems() const
+{
+    const bool editable = !readOnly(), hasId = !boardId().isEmpty();
+    QVariantList out;
+    if (editable)
+        out << item(0, QStringLiteral("Rename"), QStringLiteral("pencil"));
+    if (hasId) {
+        out << item(1, QStringLiteral("Copy link"), QStringLiteral("link"));
+        out << item(2, QStringLiteral("Duplicate"), QStringLiteral("doc.on.doc"));
+    }
+    out << item(3, QStringLiteral("Keyboard shortcuts"), QStringLiteral("keyboard"));
+    if (editable && hasId && owned()) {
+        out << item(4, QString(), QString(), false, true);
+        out << item(5, QStringLiteral("Move to trash"), QStringLiteral("trash"), true);
+    }
+    return out;
+}
+
+QVariantList PgWbEditor::insertItems() const
+{
+    QVariantList out = {
+        item(0, QStringLiteral("Sticky note"), QStringLiteral("note.text")),
+        item(1, QStringLiteral("Text"), QStringLiteral("textformat")),
+        item(2, QStringLiteral("Rectangle"), QStringLiteral("square")),
+        item(3, QStringLiteral("Ellipse"), QStringLiteral("circle")),
+        item(4, QStringLiteral("Arrow"), QStringLiteral("arrow.right")),
+        item(5, QStringLiteral("Connector"), QStringLiteral("arrow.triangle.branch")),
+        item(6, QString(), QString(), false, true),
+        item(7, QStringLiteral("New whiteboard from template"), QStringLiteral("square.grid.2x2"), false, false, true)};
+    for (int i = 0; i < kTemplateKeys.size(); ++i) {
+        QVariantMap row = item(8 + i, QStringLiteral("    ") + PgWbTemplates::name(kTemplateKeys[i]), QString());
+        row.insert(QStringLiteral("key"), kTemplateKeys[i]);
+        out << row;
+    }
+    return out;
+}
+
+void PgWbEditor::back()
+{
+    commitRename(true);
+    if (m_store)
+        m_store->closeEditor();
+}
+
+void PgWbEditor::startRename()
+{
+    if (!m_store || readOnly())
+        return;
+    m_renameText = m_store->wb.title;
+    m_renaming = true;
+    emit changed();
+    QTimer::singleShot(0, this, [this] {
+        if (m_renaming)
+            emit renameFocus();
+    });
+}
+
+void PgWbEditor::commitRename(bool save)
+{
+    if (!m_renaming)
+        return;
+    m_renaming = false;
+    const QString next = m_renameText.trimmed();
+    if (save && m_store && !next.isEmpty() && !readOnly() && next != m_store->wb.title)
+        m_store->localOp(PgWb::opTitle(next));
+    if (m_store)
+        m_store->publish();
+    emit changed();
+    emit boardFocus();
+}
+
+void PgWbEditor::zoomTo(double zoom)
+{
+    if (m_store)
+        m_store->zoomTo(zoom, m_store->viewSize.width() * 0.5, m_store->viewSize.height() * 0.5);
+}
+
+void PgWbEditor::zoomIn()
+{
+    if (m_store)
+        zoomTo(zoomInTarget(m_store->zoom));
+}
+
+void PgWbEditor::zoomOut()
+{
+    if (m_store)
+        zoomTo(zoomOutTarget(m_store->zoom));
+}
+
+void PgWbEditor::zoomFit()
+{
+    if (m_store)
+        m_store->zoomFit();
+}
+
+void PgWbEditor::undo()
+{
+    if (m_store)
+        m_store->undo();
+}
+
+void PgWbEditor::redo()
+{
+    if (m_store)
+        m_store->redo();
+}
+
+void PgWbEditor::setTool(int tool)
+{
+    if (m_store)
+        m_store->setTool(tool);
+}
+
+QString PgWbEditor::link(const QString &id)
+{
+    return id.isEmpty() ? QString() : PgWeb::base() + QStringLiteral("/whiteboards/") + id;
+}
+
+void PgWbEditor::copyLink()
+{
+    if (!m_store || boardId().isEmpty())
+        return;
+    Pasteboard::shared().setText(link(boardId()));
+    m_store->toastEditor(QStringLiteral("Link copied"));
+}
+
+void PgWbEditor::choose(const QString &menu, int id)
+{
+    if (!m_store)
+        return;
+    PgWbStore &s = *m_store;
+    if (menu == QLatin1String("insert")) {
+        if (id == 0)
+            s.setTool(2);
+        else if (id == 1)
+            s.setTool(8);
+        else if (id >= 2 && id <= 4) {
+            s.shape = id == 2 ? 0 : id == 3 ? 1 : 3;
+            s.setTool(6);
+        } else if (id == 5)
+            s.setTool(7);
+        else if (id >= 8 && id < 8 + kTemplateKeys.size()) {
+            if (s.dirty)
+                s.saveNow();
+            s.openEditor(QString(), kTemplateKeys[id - 8]);
+        }
+        return;
+    }
+    const QString board = s.wb.id;
+    switch (id) {
+    case 0:
+        startRename();
+        break;
+    case 1:
+        copyLink();
+        break;
+    case 2:
+        if (board.isEmpty())
+            break;
+        if (s.dirty)
+            s.saveNow();
+        s.action(board, QStringLiteral("duplicate"));
+        s.toastEditor(QStringLiteral("A copy was added to your whiteboards"));
+        break;
+    case 5:
+        if (board.isEmpty())
+            break;
+        s.action(board, QStringLiteral("trash"));
+        s.closeEditor();
+        break;
+    default:
+        break;
+    }
+}
+
+QVariantList PgWbEditor::palette(const QString &which)
+{
+    struct Swatch
+    {
+        quint32 value;
+        const char *name;
+    };
+    static const QList<Swatch> pen = {{0x232333, "Black"},  {0x8F959E, "Grey"},   {0xE53935, "Red"},
+                                      {0xFB8C00, "Orange"}, {0xFDD835, "Yellow"}, {0x43A047, "Green"},
+                                      {0x0B5CFF, "Blue"},   {0x8E24AA, "Purple"}};
+    static const QList<Swatch> highlighter = {{0xFFEB3B, "Yellow"}, {0xB2FF59, "Green"},  {0x18FFFF, "Cyan"},
+                                              {0xFF80AB, "Pink"},   {0xFFAB40, "Orange"}, {0xB388FF, "Purple"},
+                                              {0x82B1FF, "Blue"},   {0xFF8A80, "Red"}};
+    static const QList<Swatch> sticky = {{0xFFF59D, "Yellow"}, {0xFFCC80, "Orange"}, {0xF8BBD0, "Pink"},
+                                         {0xB3E5FC, "Blue"},   {0xC5E1A5, "Green"},  {0xD1C4E9, "Purple"}};
+    const QList<Swatch> &list = which == QLatin1String("highlighter") ? highlighter
+                                : which == QLatin1String("sticky")    ? sticky
+                                                                      : pen;
+    QVariantList out;
+    for (const Swatch &s : list)
+        out << QVariantMap{{QStringLiteral("value"), int(s.value)},
+                           {QStringLiteral("name"), QString::fromLatin1(s.name)}};
+    return out;
+}
+
+QVariantMap PgWbEditor::toolState() const
+{
+    if (!m_store)
+        return {};
+    const PgWbStore &s = *m_store;
+    return {{QStringLiteral("tool"), s.tool},
+            {QStringLiteral("shape"), s.shape},
+            {QStringLiteral("color"), int(s.color)},
+            {QStringLiteral("width"), s.width},
+            {QStringLiteral("stickyColor"), int(s.stickyColor)},
+            {QStringLiteral("hlColor"), int(s.hlColor)},
+            {QStringLiteral("hlWidth"), s.hlWidth},
+            {QStringLiteral("shapeStroke"), int(s.shapeStroke)},
+            {QStringLiteral("shapeFill"), s.shapeFill},
+            {QStringLiteral("textSize"), s.textSize},
+            {QStringLiteral("readOnly"), s.readOnly}};
+}
+
+void PgWbEditor::pick(const QString &field, const QVariant &value)
+{
+    if (!m_store)
+        return;
+    PgWbStore &s = *m_store;
+    const auto colour = [&value] {
+        return quint32(value.toLongLong()) & 0xFFFFFF;
+    };
+    int tool = -1;
+    if (field == QLatin1String("stickyColor"))
+        s.stickyColor = colour(), tool = 2;
+    else if (field == QLatin1String("color"))
+        s.color = colour(), tool = 3;
+    else if (field == QLatin1String("width"))
+        s.width = value.toDouble(), tool = 3;
+    else if (field == QLatin1String("hlColor"))
+        s.hlColor = colour(), tool = 4;
+    else if (field == QLatin1String("hlWidth"))
+        s.hlWidth = value.toDouble(), tool = 4;
+    else if (field == QLatin1String("shape"))
+        s.shape = std::clamp(value.toInt(), 0, 3), tool = 6;
+    else if (field == QLatin1String("shapeStroke"))
+        s.shapeStroke = colour(), tool = 6;
+    else if (field == QLatin1String("shapeFill"))
+        s.shapeFill = value.toBool(), tool = 6;
+    else if (field == QLatin1String("textSize"))
+        s.textSize = value.toDouble(), tool = 8;
+    if (tool >= 0)
+        s.setTool(tool);
+}

@@ -1,0 +1,108 @@
+#pragma once
+// The board editor's chrome as a view model over the whiteboard store: title and rename, save
+// state, zoom steps and label, undo and redo, the board and insert menus, the copy-link action.
+// One per editor page; main thread only.
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <cmath>
+#include <qqmlintegration.h>
+
+#include "PgWbStore.h"
+
+class PgWbEditor : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool open READ open NOTIFY changed)
+    Q_PROPERTY(QString boardId READ boardId NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString titleTip READ titleTip NOTIFY changed)
+    Q_PROPERTY(bool readOnly READ readOnly NOTIFY changed)
+    Q_PROPERTY(int saveState READ saveState NOTIFY changed)
+    Q_PROPERTY(QString saveText READ saveText NOTIFY changed)
+    Q_PROPERTY(QString zoomLabel READ zoomLabel NOTIFY changed)
+    Q_PROPERTY(bool canUndo READ canUndo NOTIFY changed)
+    Q_PROPERTY(bool canRedo READ canRedo NOTIFY changed)
+    Q_PROPERTY(int tool READ tool NOTIFY changed)
+    Q_PROPERTY(QString toast READ toast NOTIFY changed)
+    Q_PROPERTY(QString meName READ meName NOTIFY changed)
+    Q_PROPERTY(bool renaming READ renaming NOTIFY changed)
+    Q_PROPERTY(QString renameText READ renameText WRITE setRenameText NOTIFY changed)
+    Q_PROPERTY(int elementCount READ elementCount NOTIFY changed)
+    Q_PROPERTY(QVariantList menuItems READ menuItems NOTIFY changed)
+    Q_PROPERTY(QVariantList insertItems READ insertItems CONSTANT)
+    // The tool fields the tool strip and its options show.
+    Q_PROPERTY(QVariantMap toolState READ toolState NOTIFY changed)
+
+public:
+    explicit PgWbEditor(QObject *parent = nullptr);
+    // Tests give their own store; the app uses the shared one.
+    void setStore(PgWbStore *store);
+    PgWbStore *store() const { return m_store; }
+
+    bool open() const;
+    QString boardId() const;
+    QString title() const;
+    QString titleTip() const;
+    bool readOnly() const;
+    int saveState() const;
+    QString saveText() const { return saveText(saveState()); }
+    QString zoomLabel() const;
+    bool canUndo() const;
+    bool canRedo() const;
+    int tool() const;
+    QString toast() const;
+    QString meName() const;
+    bool renaming() const { return m_renaming; }
+    QString renameText() const { return m_renameText; }
+    void setRenameText(const QString &text);
+    int elementCount() const;
+    QVariantList menuItems() const;
+    QVariantList insertItems() const;
+
+    static double zoomInTarget(double zoom);
+    static double zoomOutTarget(double zoom);
+    static QString zoomText(double zoom);
+    static QString saveText(int state);
+    // The board's web link; empty for a board without an id.
+    static QString link(const QString &id);
+
+    Q_INVOKABLE void back();
+    Q_INVOKABLE void startRename();
+    Q_INVOKABLE void commitRename(bool save);
+    Q_INVOKABLE void zoomIn();
+    Q_INVOKABLE void zoomOut();
+    Q_INVOKABLE void zoomTo(double zoom);
+    Q_INVOKABLE void zoomFit();
+    Q_INVOKABLE void undo();
+    Q_INVOKABLE void redo();
+    Q_INVOKABLE void setTool(int tool);
+    Q_INVOKABLE void copyLink();
+    // A choice in a tool's options: writes the store's field, then makes that field's tool current.
+    Q_INVOKABLE void pick(const QString &field, const QVariant &value);
+    // Swatches of "pen", "highlighter" or "sticky": {value, name} in order.
+    Q_INVOKABLE static QVariantList palette(const QString &which);
+    // Whether a thickness or size choice counts as the current one.
+    Q_INVOKABLE static bool sameSize(double a, double b) { return std::abs(a - b) < 0.01; }
+    QVariantMap toolState() const;
+    // Runs a menu entry by its id: menu "board" or "insert".
+    Q_INVOKABLE void choose(const QString &menu, int id);
+
+signals:
+    void changed();
+    // The rename field should take the keyboard focus; the canvas should take it back.
+    void renameFocus();
+    void boardFocus();
+
+private:
+    bool owned() const;
+
+    QPointer<PgWbStore> m_store;
+    QMetaObject::Connection m_link;
+    bool m_renaming = false;
+    QString m_renameText;
+};

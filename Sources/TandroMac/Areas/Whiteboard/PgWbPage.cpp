@@ -1,0 +1,452 @@
+#include "PgWbPage.h"
+
+#include "PgWbEditor.h"
+#include "PgWbStore.h"
+#include "PgWbTemplates.h"
+
+#include "Pasteboard.h"
+
+namespace {
+
+QVariantMap entry(int id, const QString &title, const QString &symbol, bool danger = false, bool separator = false)
+{
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("title"), title},
+            {QStringLiteral("symbol"), symbol},
+            {QStringLiteral("danger"), danger},
+            {QStringLiteral("separator"), separator},
+            {QStringLiteral("disabled"), false}};
+}
+
+} // namespace
+
+int PgWbBoards::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_items.size());
+}
+
+QVariant PgWbBoards::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_items.size())
+        return {};
+    const PgWbMeta &m = m_items.at(index.row()).meta;
+    switch (role) {
+    case IdRole:
+        return m.id;
+    case TitleRole:
+        return m.title.isEmpty() ? QStringLiteral("Untitled whiteboard") : m.title;
+    case OwnerRole:
+        return m.ownerName;
+    case ModifiedRole:
+        return PgWbList::modifiedLine(m);
+    case StarredRole:
+        return m.starred;
+    case TrashedRole:
+        return m.trashed;
+    case MineRole:
+        return m.mine;
+    case StampRole:
+        return m.updatedAt;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> PgWbBoards::roleNames() const
+{
+    return {
+        {IdRole, "boardId"},      {TitleRole, "title"},     {OwnerRole, "ownerName"}, {ModifiedRole, "modifiedLine"},
+        {StarredRole, "starred"}, {TrashedRole, "trashed"}, {MineRole, "mine"},       {StampRole, "stamp"}};
+}
+
+void PgWbBoards::set(const QList<PgWbItem> &items)
+{
+    const bool same = items.size() == m_items.size() &&
+                      std::equal(items.begin(), items.end(), m_items.begin(),
+                                 [](const PgWbItem &a, const PgWbItem &b) { return a.meta == b.meta; });
+    if (same)
+        return;
+    // Same boards in the same order: only the rows' contents changed.
+    const bool sameRows = items.size() == m_items.size() &&
+                          std::equal(items.begin(), items.end(), m_items.begin(),
+                                     [](const PgWbItem &a, const PgWbItem &b) { return a.meta.id == b.meta.id; });
+    if (sameRows) {
+        m_items = items;
+        emit dataChanged(index(0), index(int(m_items.size()) - 1));
+        return;
+    }
+    beginResetModel();
+    m_items = items;
+    endResetModel();
+}
+
+PgWbPage::PgWbPage(QObject *parent)
+    : QObject(parent)
+{
+    setStore(&PgWbStore::shared());
+}
+
+void PgWbPage::setStore(PgWbStore *store)
+{
+    disconnect(m_link);
+    m_store = store;
+    if (m_store)
+        m_link = connect(m_store, &PgWbStore::changed, this, &PgWbPage::refresh);
+    refresh();
+}
+
+void PgWbPage::refresh()
+{
+    if (m_store)
+        m_boards.set(PgWbList::items(m_store->wbList, m_store->listFilter, m_store->listSort, m_store->listOwner,
+                                     m_store->listQuery));
+    emit changed();
+}
+
+int PgWbPage::filter() const
+{
+    return m_store ? m_store->listFilter : 0;
+}
+
+int PgWbPage::sort() const
+{
+    return m_store ? m_store->listSort : 0;
+}
+
+bool PgWbPage::grid() const
+{
+    return !m_store || m_store->listGrid;
+}
+
+QString PgWbPage::query() const
+{
+    return m_store ? m_store->listQuery : QString();
+}
+
+QString PgWbPage::owner() const
+{
+    return m_store ? m_store->listOwner : QString();
+}
+
+QString PgWbPage::filterTitle() const
+{
+    return PgWbList::filterName(filter());
+}
+
+QString PgWbPage::sortTitle() const
+{
+    return PgWbList::sortName(sort());
+}
+
+QVariantList PgWbPage::owners() const
+{
+    QVariantList out{
+        QVariantMap{{QStringLiteral("key"), QString()}, {QStringLiteral("name"), QStringLiteral("All owners")}}};
+    if (m_store) {
+        for (const auto &[key, name] : PgWbList::owners(m_store->wbList, m_store->listFilter))
+            out << QVariantMap{{QStringLiteral("key"), key}, {QStringLiteral("name"), name}};
+    }
+    return out;
+}
+
+bool PgWbPage::loaded() const
+{
+    return m_store && m_store->listLoaded;
+}
+
+bool PgWbPage::editorOpen() const
+{
+    return m_store && m_store->open;
+}
+
+QString PgWbPage::pageToast() const
+{
+    return m_store ? m_store->pageToast : QString();
+}
+
+bool PgWbPage::pageToastOk() const
+{
+    return !m_store || m_store->pageToastOk;
+}
+
+QString PgWbPage::listToast() const
+{
+    return m_store ? m_store->listToast : QString();
+}
+
+QVariantMap PgWbPage::empty() const
+{
+    struct Rule
+    {
+        const char *title, *body;
+        bool button;
+    };
+    static const Rule rules[] = {
+        {"No whiteboards from this owner", "Choose \u201CAll owners\u201D under Search owner to see every whiteboard.",
+         false},
+        {"Trash is empty", "Whiteboards you move to trash appear here. You can restore them or delete them forever.",
+         false},
+        {"No recent whiteboards", "Whiteboards you open or edit appear here for 30 days.", false},
+        {"You have no whiteboards yet", "Create one to plan a lesson, brainstorm or teach visually.", true},
+        {"Nothing shared with you yet", "Whiteboards other people share with you appear here.", false},
+        {"No starred whiteboards", "Star a whiteboard to find it here quickly.", false},
+        {"No whiteboards yet", "Create a whiteboard to plan a lesson, brainstorm or teach visually.", true}};
+    const auto out = [](const QString &title, const QString &body, bool button) {
+        return QVariantMap{
+            {QStringLiteral("title"), title}, {QStringLiteral("body"), body}, {QStringLiteral("button"), button}};
+    };
+    if (!query().isEmpty())
+        return out(QStringLiteral("No results for \u201C") + query() + QStringLiteral("\u201D"),
+                   QStringLiteral("Try a different name, or press Enter to search all whiteboards."), false);
+    const int f = filter();
+    const Rule &r = !owner().isEmpty() ? rules[0] : f > 4 ? rules[1] : f >= 1 && f <= 4 ? rules[1 + f] : rules[6];
+    return out(QString::fromUtf8(r.title), QString::fromUtf8(r.body), r.button);
+}
+
+QVariantList PgWbPage::filters() const
+{
+    static const QStringList symbols = {QStringLiteral("display"), QStringLiteral("clock.arrow.circlepath"),
+                                        QStringLiteral("person"),  QStringLiteral("person.2"),
+                                        QStringLiteral("star"),    QStringLiteral("trash")};
+    QVariantList out;
+    for (int i = 0; i < PgWbList::kFilters; ++i)
+        out << QVariantMap{{QStringLiteral("index"), i},
+                           {QStringLiteral("title"), PgWbList::filterName(i)},
+                           {QStringLiteral("symbol"), symbols[i]}};
+    return out;
+}
+
+QVariantList PgWbPage::sorts() const
+{
+    QVariantList out;
+    for (int i = 0; i < PgWbList::kSorts; ++i)
+        out << QVariantMap{{QStringLiteral("index"), i}, {QStringLiteral("title"), PgWbList::sortName(i)}};
+    return out;
+}
+
+QVariantList PgWbPage::templates() const
+{
+    QVariantList out;
+    for (const char *key : {"blank", "kanban", "brainstorm", "lesson", "flowchart", "weekly"}) {
+        const QString k = QString::fromLatin1(key);
+        out << QVariantMap{{QStringLiteral("key"), k}, {QStringLiteral("name"), PgWbTemplates::name(k)}};
+    }
+    return out;
+}
+
+void PgWbPage::appear()
+{
+    if (m_store && !m_store->listLoaded && !m_store->listLoadAsked) {
+        m_store->listLoadAsked = true;
+        m_store->listLoad();
+    }
+}
+
+void PgWbPage::setFilter(int i)
+{
+    if (!m_store || i == m_store->listFilter)
+        return;
+    m_store->listFilter = std::clamp(i, 0, PgWbList::kFilters - 1);
+    m_store->listOwner.clear();
+    m_store->publish();
+    m_store->listLoad();
+}
+
+void PgWbPage::setSort(int i)
+{
+    if (!m_store)
+        return;
+    m_store->listSort = std::clamp(i, 0, PgWbList::kSorts - 1);
+    m_store->publish();
+}
+
+void PgWbPage::setGrid(bool on)
+{
+    if (!m_store || m_store->listGrid == on)
+        return;
+    m_store->listGrid = on;
+    m_store->publish();
+}
+
+void PgWbPage::setOwner(const QString &key)
+{
+    if (!m_store)
+        return;
+    m_store->listOwner = key;
+    m_store->publish();
+}
+
+void PgWbPage::setQuery(const QString &text)
+{
+    if (!m_store || text == m_store->listQuery)
+        return;
+    m_store->listQuery = text;
+    m_store->publish();
+}
+
+void PgWbPage::submitQuery(const QString &text)
+{
+    if (!m_store)
+        return;
+    m_store->listQuery = text;
+    m_store->publish();
+    m_store->listLoad();
+}
+
+void PgWbPage::openBoard(const QString &id)
+{
+    if (m_store && !id.isEmpty())
+        m_store->openEditor(id, QString());
+}
+
+void PgWbPage::create(const QString &templateKey)
+{
+    if (m_store)
+        m_store->openEditor(QString(), templateKey);
+}
+
+void PgWbPage::act(const QString &id, const QString &action)
+{
+    if (m_store)
+        m_store->action(id, action);
+}
+
+void PgWbPage::copyLink(const QString &id)
+{
+    if (!m_store || id.isEmpty())
+        return;
+    Pasteboard::shared().setText(PgWbEditor::link(id));
+    m_store->toastList(QStringLiteral("Link copied"));
+}
+
+const PgWbMeta *PgWbPage::find(const QString &id) const
+{
+    if (!m_store)
+        return nullptr;
+    for (const PgWbMeta &m : m_store->wbList) {
+        if (m.id == id)
+            return &m;
+    }
+    return nullptr;
+}
+
+QVariantList PgWbPage::menuEntries(const QString &boardId) const
+{
+    const PgWbMeta *m = find(boardId);
+    if (!m)
+        return {};
+    if (m->trashed)
+        return {entry(0, QStringLiteral("Restore"), QStringLiteral("arrow.uturn.backward")),
+                entry(1, QString(), QString(), false, true),
+                entry(2, QStringLiteral("Delete forever"), QStringLiteral("trash"), true)};
+    QVariantList out = {entry(0, QStringLiteral("Open"), QStringLiteral("arrow.up.right.square")),
+                        entry(1, QStringLiteral("Rename"), QStringLiteral("pencil")),
+                        entry(2, QStringLiteral("Duplicate"), QStringLiteral("doc.on.doc")),
+                        m->starred ? entry(3, QStringLiteral("Unstar"), QStringLiteral("star.fill"))
+                                   : entry(3, QStringLiteral("Star"), QStringLiteral("star")),
+                        entry(4, QStringLiteral("Copy link"), QStringLiteral("link"))};
+    if (m->mine)
+        out << entry(5, QString(), QString(), false, true)
+            << entry(6, QStringLiteral("Move to trash"), QStringLiteral("trash"), true);
+    return out;
+}
+
+void PgWbPage::choose(const QString &boardId, int id)
+{
+    const PgWbMeta *m = find(boardId);
+    if (!m || !m_store)
+        return;
+    const PgWbMeta board = *m;
+    if (board.trashed) {
+        if (id == 0)
+            m_store->action(board.id, QStringLiteral("restore"));
+        else if (id == 2) {
+            m_deleteId = board.id;
+            m_deleteTitle = board.title;
+            emit dialogsChanged();
+        }
+        return;
+    }
+    switch (id) {
+    case 0:
+        openBoard(board.id);
+        break;
+    case 1:
+        m_renameOld = m_renameText = board.title;
+        m_renameError.clear();
+        m_renameId = board.id;
+        emit dialogsChanged();
+        break;
+    case 2:
+        m_store->action(board.id, QStringLiteral("duplicate"));
+        break;
+    case 3:
+        m_store->action(board.id, board.starred ? QStringLiteral("unstar") : QStringLiteral("star"));
+        break;
+    case 4:
+        copyLink(board.id);
+        break;
+    case 6:
+        if (board.mine)
+            m_store->action(board.id, QStringLiteral("trash"));
+        break;
+    default:
+        break;
+    }
+}
+
+void PgWbPage::setRenameText(const QString &text)
+{
+    const QString cut = text.size() > 200 ? text.left(text.at(199).isHighSurrogate() ? 201 : 200) : text;
+    if (cut == m_renameText)
+        return;
+    m_renameText = cut;
+    emit dialogsChanged();
+}
+
+void PgWbPage::confirmRename()
+{
+    if (m_renameId.isEmpty())
+        return;
+    const QString next = m_renameText.trimmed();
+    if (next.isEmpty()) {
+        m_renameError = QStringLiteral("Enter a name.");
+        emit dialogsChanged();
+        return;
+    }
+    const QString id = m_renameId;
+    m_renameId.clear();
+    emit dialogsChanged();
+    if (next != m_renameOld && m_store)
+        m_store->action(id, QStringLiteral("rename:") + next);
+}
+
+void PgWbPage::cancelRename()
+{
+    m_renameId.clear();
+    emit dialogsChanged();
+}
+
+QString PgWbPage::deleteText() const
+{
+    const QString title = m_deleteTitle.isEmpty() ? QStringLiteral("Untitled whiteboard") : m_deleteTitle;
+    return QStringLiteral("\u201C") + title +
+           QStringLiteral("\u201D will be deleted for everyone. This cannot be undone.");
+}
+
+void PgWbPage::confirmDelete()
+{
+    if (m_deleteId.isEmpty())
+        return;
+    const QString id = m_deleteId;
+    m_deleteId.clear();
+    emit dialogsChanged();
+    if (m_store)
+        m_store->action(id, QStringLiteral("delete"));
+}
+
+void PgWbPage::cancelDelete()
+{
+    m_deleteId.clear();
+    emit dialogsChanged();
+}

@@ -1,0 +1,410 @@
+#include "PgWbRender.h"
+
+#include "PgWb.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainter>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace PgWbRender {
+
+namespace {
+
+constexpr quint32 kDefaultSticky = 0xFFF59D;
+constexpr quint32 kSelection = 0x6D28D9;
+
+QColor rgb(quint32 c)
+{
+    return QColor::fromRgb(QRgb(0xFF000000u | (c & 0xFFFFFF)));
+}
+
+QRectF normalised(const PgWbElement &e)
+{
+    return QRectF(std::min(e.x, e.x + e.w), std::min(e.y, e.y + e.h), std::abs(e.w), std::abs(e.h));
+}
+
+QPainterPath roundedRect(const QRectF &r, double radius)
+{
+    QPainterPath path;
+    if (r.width() <= 0 || r.height() <= 0) {
+        path.addRect(r);
+        return path;
+    }
+    const double cap = std::clamp(radius, 0.0, std::min(r.width(), r.height()) / 2);
+    path.addRoundedRect(r, cap, cap);
+    return path;
+}
+
+void arrowHead(QPainter &p, const QList<PgWbPt> &pts, double width, const QColor &inkColour)
+{
+    if (pts.isEmpty())
+        return;
+    const PgWbPt t = pts.last();
+    PgWbPt from = pts.first();
+    for (qsizetype i = pts.size() - 2; i >= 0; --i) {
+        if (pts[i].x != t.x || pts[i].y != t.y) {
+            from = pts[i];
+            break;
+        }
+    }
+    const double theta = std::atan2(t.y - from.y, t.x - from.x), len = std::max(4 * width, 10.0);
+    QPainterPath head;
+    head.moveTo(t.x, t.y);
+    head.lineTo(t.x - len * std::cos(theta - 0.42), t.y - len * std::sin(theta - 0.42));
+    head.lineTo(t.x - len * std::cos(theta + 0.42), t.y - len * std::sin(theta + 0.42));
+    head.closeSubpath();
+    p.setBrush(inkColour);
+    p.drawPath(head);
+    p.setBrush(Qt::NoBrush);
+}
+
+QList<PgWbPt> ends(const QList<PgWbPt> &pts)
+{
+    return pts.size() > 2 ? QList<PgWbPt>{pts.first(), pts.last()} : pts;
+}
+
+void drawSticky(QPainter &p, const PgWbElement &e, const QRectF &r, bool dark)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, dark ? 85 : 34));
+    p.drawPath(roundedRect(r.translated(2, 3), 3));
+    p.setBrush(rgb(e.hasFill || e.fill != 0 ? e.fill : kDefaultSticky));
+    p.drawPath(roundedRect(r, 3));
+    if (e.text.isEmpty() || r.width() <= 24 || r.height() <= 24)
+        return;
+    QFont font;
+    font.setPixelSize(
+        std::max(1, int(std::lround(fitFont(e.text, r.width(), r.height(), e.fontSize > 0 ? e.fontSize : 16)))));
+    p.setFont(font);
+    p.setPen(rgb(0x16141F));
+    const QRectF box = r.adjusted(12, 12, -12, -12);
+    const int flags = Qt::AlignHCenter | Qt::TextWordWrap;
+    const QRectF used = QFontMetricsF(font).boundingRect(box, flags, e.text);
+    const double h = std::min(std::ceil(used.height()), box.height());
+    const QRectF target(box.x(), box.y() + std::max((box.height() - h) / 2, 0.0), box.width(), h);
+    p.save();
+    p.setClipRect(target, Qt::IntersectClip);
+    p.drawText(target, flags, e.text);
+    p.restore();
+}
+
+void drawText(QPainter &p, const PgWbElement &e, const QRectF &r, const QColor &inkColour)
+{
+    if (e.text.isEmpty())
+        return;
+    QFont font;
+    font.setPixelSize(std::max(1, int(std::lround(e.fontSize > 0 ? e.fontSize : 16))));
+    p.setFont(font);
+    p.setPen(inkColour);
+    const double w = e.w == 0 ? 100000 : r.width();
+    p.drawText(QRectF(r.x(), r.y(), w, 100000), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, e.text);
+}
+
+} // namespace
+
+quint32 ink(quint32 stroke, bool dark)
+{
+    const int r = (stroke >> 16) & 0xFF, g = (stroke >> 8) & 0xFF, b = stroke & 0xFF;
+    return dark && 299 * r + 587 * g + 114 * b < 56000 ? 0xE6E6E8 : stroke & 0xFFFFFF;
+}
+
+QPainterPath strokePath(const QList<PgWbPt> &pts)
+{
+    QPainterPath path;
+    if (pts.isEmpty())
+        return path;
+    path.moveTo(pts[0].x, pts[0].y);
+    if (pts.size() == 1) {
+        path.lineTo(pts[0].x + 0.01, pts[0].y);
+    } else if (pts.size() == 2) {
+        path.lineTo(pts[1].x, pts[1].y);
+    } else {
+        for (qsizetype i = 1; i + 1 < pts.size(); ++i)
+            path.quadTo(pts[i].x, pts[i].y, (pts[i].x + pts[i + 1].x) / 2, (pts[i].y + pts[i + 1].y) / 2);
+        path.lineTo(pts.last().x, pts.last().y);
+    }
+    return path;
+}
+
+QPainterPath polyPath(const QList<PgWbPt> &pts)
+{
+    QPainterPath path;
+    if (pts.isEmpty())
+        return path;
+    path.moveTo(pts[0].x, pts[0].y);
+    if (pts.size() == 1)
+        path.lineTo(pts[0].x + 0.01, pts[0].y);
+    for (qsizetype i = 1; i < pts.size(); ++i)
+        path.lineTo(pts[i].x, pts[i].y);
+    return path;
+}
+
+QList<PgWbPt> elbowOf(const QList<PgWbPt> &pts)
+{
+    if (pts.size() != 2)
+        return pts;
+    const PgWbPt a = pts[0], b = pts[1];
+    if (std::abs(b.x - a.x) >= std::abs(b.y - a.y)) {
+        const double m = (a.x + b.x) / 2;
+        return {a, {m, a.y}, {m, b.y}, b};
+    }
+    const double m = (a.y + b.y) / 2;
+    return {a, {a.x, m}, {b.x, m}, b};
+}
+
+double fitFont(const QString &text, double w, double h, double start)
+{
+    const double aw = std::max(w - 24, 8.0), ah = std::max(h - 24, 8.0);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    double s = std::max(start, 8.0);
+    for (int round = 0; round < 40 && s > 8; ++round) {
+        const double perLine = std::max(std::floor(aw / (0.55 * s)), 1.0);
+        double n = 0;
+        for (const QString &line : lines)
+            n += std::max(std::ceil(double(line.toUcs4().size()) / perLine), 1.0);
+        if (ah >= 1.33 * s * n)
+            return s;
+        s = std::max(0.9 * s, 8.0);
+    }
+    return std::max(s, 8.0);
+}
+
+void draw(QPainter &p, const PgWbElement &e, bool dark, bool polyline)
+{
+    const QRectF r = normalised(e);
+    p.save();
+    double a = std::clamp(e.opacity, 0.0, 1.0);
+    if (e.kind == PgWbKind::highlighter && e.opacity >= 0.99)
+        a = 0.35;
+    const QColor inkColour = rgb(ink(e.stroke, dark));
+    const double lw = std::max(e.width, 0.5);
+    p.setOpacity(p.opacity() * a);
+    QPen pen(inkColour, lw, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    switch (e.kind) {
+    case PgWbKind::pen:
+    case PgWbKind::highlighter:
+        p.drawPath(polyline ? polyPath(e.pts) : strokePath(e.pts));
+        break;
+    case PgWbKind::rect:
+    case PgWbKind::ellipse: {
+        const bool ellipse = e.kind == PgWbKind::ellipse;
+        if (e.hasFill) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(rgb(e.fill));
+            if (ellipse)
+                p.drawEllipse(r);
+            else
+                p.drawPath(roundedRect(r, e.radius));
+            p.setBrush(Qt::NoBrush);
+            p.setPen(pen);
+        }
+        if (e.width > 0) {
+            const QRectF in = r.adjusted(std::min(r.width() / 2, lw / 2), std::min(r.height() / 2, lw / 2),
+                                         -std::min(r.width() / 2, lw / 2), -std::min(r.height() / 2, lw / 2));
+            if (ellipse)
+                p.drawEllipse(in);
+            else
+                p.drawPath(roundedRect(in, std::max(e.radius - lw / 2, 0.0)));
+        }
+        break;
+    }
+    case PgWbKind::line:
+    case PgWbKind::arrow:
+    case PgWbKind::connector: {
+        const QList<PgWbPt> pts = e.kind == PgWbKind::connector ? elbowOf(e.pts) : ends(e.pts);
+        if (pts.size() < 2)
+            break;
+        p.drawPath(polyPath(pts));
+        if (e.kind != PgWbKind::line)
+            arrowHead(p, pts, e.width, inkColour);
+        break;
+    }
+    case PgWbKind::sticky:
+        drawSticky(p, e, r, dark);
+        break;
+    case PgWbKind::text:
+        drawText(p, e, r, inkColour);
+        break;
+    }
+    p.restore();
+}
+
+QImage preview(const PgWbDoc &doc, QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    image.fill(Qt::transparent);
+    QRectF content;
+    for (const PgWbElement &e : doc.elements) {
+        QRectF box;
+        if (PgWbKinds::isPts(e.kind) && !e.pts.isEmpty()) {
+            double x0 = e.pts[0].x, y0 = e.pts[0].y, x1 = x0, y1 = y0;
+            for (const PgWbPt &pt : e.pts) {
+                x0 = std::min(x0, pt.x), y0 = std::min(y0, pt.y), x1 = std::max(x1, pt.x), y1 = std::max(y1, pt.y);
+            }
+            box = QRectF(x0, y0, x1 - x0, y1 - y0);
+        } else {
+            box = normalised(e);
+        }
+        if (e.kind != PgWbKind::sticky && e.kind != PgWbKind::text) {
+            const double g = std::max(e.width, 0.0) / 2;
+            box.adjust(-g, -g, g, g);
+        }
+        if (box.width() <= 0 && box.height() <= 0)
+            continue;
+        content = content.isNull() ? box : content.united(box);
+    }
+    QRectF region(0, 0, 320, 200);
+    if (!content.isNull()) {
+        const double m = 0.06 * std::max(content.width(), content.height()) + 8;
+        region = content.adjusted(-m, -m, m, m);
+        const QPointF c = region.center();
+        if (region.width() / region.height() < 1.6)
+            region.setWidth(1.6 * region.height());
+        else
+            region.setHeight(region.width() / 1.6);
+        region.moveCenter(c);
+    }
+    const double k = std::min(size.width() / region.width(), size.height() / region.height());
+    const QRectF scaled(0, 0, region.width() * k, region.height() * k);
+    QPainter p(&image);
+    if (!p.isActive())
+        return {};
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.translate((size.width() - scaled.width()) / 2, (size.height() - scaled.height()) / 2);
+    p.fillRect(scaled, rgb(doc.background));
+    p.setClipRect(scaled);
+    p.scale(k, k);
+    p.translate(-region.x(), -region.y());
+    for (int i : PgWb::zOrder(doc))
+        draw(p, doc.elements[i], false, false);
+    return image;
+}
+
+namespace {
+
+QRectF grownBox(const PgWbElement &e)
+{
+    const PgWbBox b = PgWb::geomBox(e);
+    QRectF r(b.x, b.y, b.w, b.h);
+    if (e.kind != PgWbKind::sticky && e.kind != PgWbKind::text) {
+        const double g = std::max(e.width, 0.0) / 2;
+        r.adjust(-g, -g, g, g);
+    }
+    return r;
+}
+
+void dotGrid(QPainter &p, const Frame &f, double z)
+{
+    double g = 24 * z;
+    while (g < 12)
+        g *= 2;
+    const auto phase = [g](double v) {
+        const double o = std::fmod(v, g);
+        return o < 0 ? o + g : o;
+    };
+    const double ox = phase(z * f.panX), oy = phase(z * f.panY);
+    // Thousands of tiny squares: plain fills without antialiasing are far cheaper than one path.
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QColor dot = rgb(f.dark ? 0x3A3D42 : 0xC9CCD1);
+    for (double x = -ox; x < f.size.width() + g; x += g) {
+        for (double y = -oy; y < f.size.height() + g; y += g)
+            p.fillRect(QRectF(std::round(x - 0.8), std::round(y - 0.8), 1.6, 1.6), dot);
+    }
+    p.restore();
+}
+
+} // namespace
+
+int paintFrame(QPainter &p, const Frame &f)
+{
+    if (!f.doc)
+        return 0;
+    const double z = std::max(f.zoom, 0.01);
+    p.fillRect(QRectF(QPointF(0, 0), f.size), rgb(f.dark ? 0x1E1F22 : f.doc->background));
+    dotGrid(p, f, z);
+    p.save();
+    p.translate(-f.panX * z, -f.panY * z);
+    p.scale(z, z);
+    const QRectF visible(f.panX - 40 / z, f.panY - 40 / z, (f.size.width() + 80) / z, (f.size.height() + 80) / z);
+    const QString draftId = f.previewOn && f.draft ? f.draft->id : QString();
+    QSet<QString> drawn;
+    drawn.reserve(f.doc->elements.size());
+    int count = 0;
+    for (int i : PgWb::drawOrder(*f.doc)) {
+        const PgWbElement &e = f.doc->elements[i];
+        if (e.id.isEmpty() || drawn.contains(e.id))
+            continue;
+        drawn.insert(e.id);
+        if (e.id == draftId || (!f.hiddenId.isEmpty() && e.id == f.hiddenId))
+            continue;
+        const QRectF box = grownBox(e);
+        if (box.left() > visible.right() || box.top() > visible.bottom())
+            continue;
+        if (e.kind != PgWbKind::text && (box.right() < visible.left() || box.bottom() < visible.top()))
+            continue;
+        draw(p, e, f.dark, false);
+        ++count;
+    }
+    if (f.previewOn && f.draft)
+        draw(p, *f.draft, f.dark, f.draft->kind == PgWbKind::pen || f.draft->kind == PgWbKind::highlighter);
+    p.restore();
+    drawSelection(p, f);
+    return count;
+}
+
+void drawSelection(QPainter &p, const Frame &f)
+{
+    if (!f.doc || f.sel.isEmpty())
+        return;
+    const double z = std::max(f.zoom, 0.01);
+    const QSet<QString> ids(f.sel.begin(), f.sel.end());
+    QList<QRectF> boxes;
+    for (const PgWbElement &e : f.doc->elements) {
+        if (!ids.contains(e.id))
+            continue;
+        const QRectF b = grownBox(e);
+        boxes << QRectF((b.x() - f.panX) * z, (b.y() - f.panY) * z, std::max(b.width() * z, 1.0),
+                        std::max(b.height() * z, 1.0));
+    }
+    if (boxes.isEmpty())
+        return;
+    p.save();
+    p.setBrush(Qt::NoBrush);
+    QRectF all = boxes.first();
+    QColor faint = rgb(kSelection);
+    faint.setAlpha(128);
+    for (const QRectF &b : std::as_const(boxes)) {
+        all = all.united(b);
+        if (boxes.size() >= 2) {
+            p.setPen(QPen(faint, 1));
+            p.drawRect(b);
+        }
+    }
+    all.adjust(-4, -4, 4, 4);
+    all.setWidth(std::max(all.width(), 1.0));
+    all.setHeight(std::max(all.height(), 1.0));
+    const QPen outline(rgb(kSelection), 1.5);
+    p.setPen(outline);
+    p.drawRect(all);
+    if (!f.readOnly) {
+        const QPointF c = all.center();
+        const QPointF handles[8] = {all.topLeft(),     {c.x(), all.top()},    all.topRight(),   {all.right(), c.y()},
+                                    all.bottomRight(), {c.x(), all.bottom()}, all.bottomLeft(), {all.left(), c.y()}};
+        p.setBrush(Qt::white);
+        for (const QPointF &h : handles)
+            p.drawRoundedRect(QRectF(h.x() - 4, h.y() - 4, 8, 8), 1.5, 1.5);
+    }
+    p.restore();
+}
+
+} // namespace PgWbRender

@@ -1,0 +1,59 @@
+#pragma once
+// The share panel of the board editor: the people with access to a board, inviting someone by
+// e-mail address as editor or viewer, and taking access away. Lives while the panel is shown.
+
+#include <QObject>
+#include <QVariantList>
+#include <qqmlintegration.h>
+
+#include <QCoroTask>
+
+class PgWbShare : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString boardId MEMBER m_boardId NOTIFY changed)
+    Q_PROPERTY(QString email MEMBER m_email NOTIFY changed)
+    Q_PROPERTY(int roleIndex MEMBER m_roleIndex NOTIFY changed)
+    Q_PROPERTY(QString note READ note NOTIFY changed)
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(bool failed READ failed NOTIFY changed)
+    Q_PROPERTY(bool inviting READ inviting NOTIFY changed)
+
+public:
+    explicit PgWbShare(QObject *parent = nullptr);
+
+    QString note() const { return m_note; }
+    QVariantList rows() const { return m_rows; }
+    bool loading() const { return m_loading; }
+    bool failed() const { return m_failed; }
+    bool inviting() const { return m_inviting; }
+
+    // Accepted: something before an "@" and a "." after it.
+    static bool validEmail(const QString &trimmed);
+    // Rows of a load answer: its objects, each with userId, name, email and role.
+    static QVariantList rowsOf(const QByteArray &body, bool *ok);
+
+    // The panel is shown: loads the list, or nothing for a board without an id.
+    Q_INVOKABLE void load();
+    Q_INVOKABLE void invite();
+    Q_INVOKABLE void remove(const QString &userId);
+
+signals:
+    void changed();
+
+private:
+    QCoro::Task<> runLoad(QString id);
+    QCoro::Task<> runInvite(QString id, QString email, QString role);
+    QCoro::Task<> runRemove(QString id, QString userId);
+
+    QString m_boardId;
+    QString m_email;
+    int m_roleIndex = 0;
+    QString m_note;
+    QVariantList m_rows;
+    bool m_loading = true;
+    bool m_failed = false;
+    bool m_inviting = false;
+};

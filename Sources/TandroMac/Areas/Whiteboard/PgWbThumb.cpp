@@ -1,0 +1,71 @@
+#include "PgWbThumb.h"
+
+#include "PgWbThumbs.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+PgWbThumb::PgWbThumb(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+    connect(this, &PgWbThumb::sourceChanged, this, &PgWbThumb::refresh);
+    connect(&PgWbThumbs::shared(), &PgWbThumbs::ready, this, [this](const QString &id) {
+        if (id == m_boardId || id == QStringLiteral("template:") + m_templateKey)
+            refresh();
+    });
+}
+
+// On the main thread: the cache and its fetches are not for the render thread.
+void PgWbThumb::refresh()
+{
+    PgWbThumbs &thumbs = PgWbThumbs::shared();
+    m_image = !m_templateKey.isEmpty() ? thumbs.templ(m_templateKey)
+              : !m_boardId.isEmpty()   ? thumbs.board(m_boardId, m_stamp)
+                                       : QImage();
+    if (m_drawn != !m_image.isNull()) {
+        m_drawn = !m_image.isNull();
+        emit drawnChanged();
+    }
+    update();
+}
+
+QString PgWbThumb::firstLetter(const QString &title)
+{
+    const QString t = title.trimmed();
+    if (t.isEmpty())
+        return QStringLiteral("W");
+    const qsizetype n = t.at(0).isHighSurrogate() && t.size() > 1 ? 2 : 1;
+    return t.left(n).toUpper();
+}
+
+void PgWbThumb::paint(QPainter *p)
+{
+    const QRectF frame = boundingRect();
+    p->fillRect(frame, QColor::fromRgb(m_dark ? 0x2D2D2D : 0xF7F7FA));
+    const QImage image = m_image;
+    if (!image.isNull()) {
+        // Fill the frame keeping the picture's shape; the overflow is clipped.
+        const double k = std::max(frame.width() / image.width(), frame.height() / image.height());
+        const QSizeF s(image.width() * k, image.height() * k);
+        p->setRenderHint(QPainter::SmoothPixmapTransform);
+        p->drawImage(QRectF(QPointF((frame.width() - s.width()) / 2, (frame.height() - s.height()) / 2), s), image);
+    } else {
+        const double s = std::max(frame.width() / 320, frame.height() / 160);
+        const double ox = (frame.width() - 320 * s) / 2, oy = (frame.height() - 160 * s) / 2;
+        QPainterPath dots;
+        for (int i = 0; i < 20; ++i) {
+            for (int j = 0; j < 10; ++j)
+                dots.addRect(ox + s * (8 + 16 * i), oy + s * (8 + 16 * j), 2 * s, 2 * s);
+        }
+        p->fillPath(dots, QColor::fromRgb(m_dark ? 0x46484D : 0xD3D6DC));
+        QFont font;
+        font.setPixelSize(int(m_letterSize));
+        font.setBold(true);
+        p->setFont(font);
+        p->setPen(QColor::fromRgb(m_dark ? 0x6B6B6B : 0xB8BCC4));
+        p->drawText(frame, Qt::AlignCenter, firstLetter(m_title));
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The picture of one board or template on the whiteboards page: the drawn document once the
+// pool has it, until then a dot grid with the title's first letter.
+
+#include <QImage>
+#include <QQuickPaintedItem>
+
+class PgWbThumb : public QQuickPaintedItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString boardId MEMBER m_boardId NOTIFY sourceChanged)
+    Q_PROPERTY(QString stamp MEMBER m_stamp NOTIFY sourceChanged)
+    Q_PROPERTY(QString templateKey MEMBER m_templateKey NOTIFY sourceChanged)
+    Q_PROPERTY(QString title MEMBER m_title NOTIFY sourceChanged)
+    Q_PROPERTY(double letterSize MEMBER m_letterSize NOTIFY sourceChanged)
+    Q_PROPERTY(bool dark MEMBER m_dark NOTIFY sourceChanged)
+    Q_PROPERTY(bool drawn READ drawn NOTIFY drawnChanged)
+
+public:
+    explicit PgWbThumb(QQuickItem *parent = nullptr);
+    void paint(QPainter *painter) override;
+    bool drawn() const { return m_drawn; }
+    static QString firstLetter(const QString &title);
+
+signals:
+    void sourceChanged();
+    void drawnChanged();
+
+private:
+    void refresh();
+
+    QImage m_image;
+    QString m_boardId, m_stamp, m_templateKey, m_title;
+    double m_letterSize = 44;
+    bool m_dark = false;
+    bool m_drawn = false;
+};

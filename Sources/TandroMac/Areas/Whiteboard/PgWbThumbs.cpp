@@ -1,0 +1,120 @@
+#include "PgWbThumbs.h"
+
+#include "PgWb.h"
+#include "PgWbRender.h"
+#include "PgWbTemplates.h"
+
+#include "PgApi.h"
+#include "PgWbStore.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QRunnable>
+#include <QThreadPool>
+
+#include <QCoroTask>
+
+namespace {
+
+QCoro::Task<> fetchDoc(QPointer<PgWbThumbs> self, QString id, QString stamp)
+{
+    const PgEnv env = co_await PgApi::send(QStringLiteral("GET"), QStringLiteral("/whiteboards/") + id);
+    if (!self)
+        co_return;
+    self->renderBody(id, stamp, env.ok ? env.body : QByteArray());
+}
+
+} // namespace
+
+PgWbThumbs::PgWbThumbs(QObject *parent)
+    : QObject(parent)
+{
+}
+
+PgWbThumbs &PgWbThumbs::shared()
+{
+    static PgWbThumbs *thumbs = new PgWbThumbs;
+    return *thumbs;
+}
+
+QImage PgWbThumbs::board(const QString &id, const QString &stamp)
+{
+    const auto it = m_boards.constFind(id);
+    if (it != m_boards.constEnd() && it->first == stamp)
+        return it->second;
+    if (m_asked.value(id) != stamp) {
+        m_asked.insert(id, stamp);
+        fetch(id, stamp);
+    }
+    return it != m_boards.constEnd() ? it->second : QImage();
+}
+
+QImage PgWbThumbs::templ(const QString &key)
+{
+    const auto it = m_templates.constFind(key);
+    if (it != m_templates.constEnd())
+        return *it;
+    if (!m_templatesAsked.contains(key)) {
+        m_templatesAsked.insert(key);
+        render(QStringLiteral("template:") + key, QString(), PgWbTemplates::make(key));
+    }
+    return {};
+}
+
+void PgWbThumbs::fetch(const QString &id, const QString &stamp)
+{
+    fetchDoc(QPointer<PgWbThumbs>(this), id, stamp);
+}
+
+void PgWbThumbs::render(const QString &id, const QString &stamp, const PgWbDoc &doc)
+{
+    run(id, stamp, [doc] { return doc; });
+}
+
+// The service's answer is parsed on the worker too: a big board costs the main thread nothing.
+void PgWbThumbs::renderBody(const QString &id, const QString &stamp, const QByteArray &body)
+{
+    // No document: no picture, so the card keeps its letter.
+    if (body.isEmpty()) {
+        ++m_pending;
+        done(id, stamp, QImage());
+        return;
+    }
+    run(id, stamp, [body] {
+        PgWbDoc doc;
+        const QString data = PgWbStore::dataText(PgWb::parse(body).toObject());
+        if (!data.isEmpty())
+            PgWb::fromJson(data, doc);
+        return doc;
+    });
+}
+
+void PgWbThumbs::run(const QString &id, const QString &stamp, std::function<PgWbDoc()> make)
+{
+    ++m_pending;
+    QPointer<PgWbThumbs> self(this);
+    QThreadPool::globalInstance()->start([self, id, stamp, make = std::move(make)] {
+        const QImage image = PgWbRender::preview(make(), kSize);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, id, stamp, image] {
+                if (self)
+                    self->done(id, stamp, image);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void PgWbThumbs::done(const QString &id, const QString &stamp, const QImage &image)
+{
+    --m_pending;
+    if (id.startsWith(QLatin1String("template:")))
+        m_templates.insert(id.mid(9), image);
+    else {
+        // Bounded like the page's other picture caches: emptied whole when it grows past 300.
+        if (m_boards.size() > 300)
+            m_boards.clear();
+        m_boards.insert(id, {stamp, image});
+    }
+    emit ready(id);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Board pictures for the whiteboards page: each board's document is fetched once per change
+// stamp and drawn on the thread pool; template previews are drawn there too. The cache is read
+// on the main thread only; workers hand their images back through queued calls.
+
+#include "PgWbDoc.h"
+
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QSet>
+
+#include <functional>
+
+class PgWbThumbs : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr QSize kSize{320, 200};
+
+    explicit PgWbThumbs(QObject *parent = nullptr);
+    static PgWbThumbs &shared();
+
+    // The picture of a board as of `stamp` (its modification time); null until it is drawn, and
+    // a fetch is started the first time a stamp is asked for.
+    QImage board(const QString &id, const QString &stamp);
+    QImage templ(const QString &key);
+    // Draws the documents on the pool and hands each picture back as it is done; for boards
+    // whose documents the caller already has.
+    void render(const QString &id, const QString &stamp, const PgWbDoc &doc);
+    void renderBody(const QString &id, const QString &stamp, const QByteArray &body);
+    int pending() const { return m_pending; }
+
+signals:
+    void ready(const QString &id);
+
+private:
+    void fetch(const QString &id, const QString &stamp);
+    void run(const QString &id, const QString &stamp, std::function<PgWbDoc()> make);
+    void done(const QString &id, const QString &stamp, const QImage &image);
+
+    QHash<QString, QPair<QString, QImage>> m_boards;
+    QHash<QString, QString> m_asked;
+    QHash<QString, QImage> m_templates;
+    QSet<QString> m_templatesAsked;
+    int m_pending = 0;
+};

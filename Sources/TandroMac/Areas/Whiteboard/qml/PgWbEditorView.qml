@@ -1,0 +1,337 @@
+import QtQuick
+import QtQuick.Controls
+import Tandro.ShellKit
+import Tandro.Pages
+import Tandro.Whiteboard
+
+// The open board: the canvas under the corner chrome (back, title, save state, menu; avatar and
+// share; undo and redo; zoom and shortcuts), the insert button and tool strip, and the toast.
+Rectangle {
+    id: root
+    objectName: "wbEditor"
+    property PgWbEditor editor: PgWbEditor {}
+    color: PgPal.c2(0xF5F5F5, 0x1A1A1A)
+
+    Connections {
+        target: root.editor
+        function onRenameFocus() { rename.forceActiveFocus(); rename.selectAll() }
+        function onBoardFocus() { canvas.forceActiveFocus() }
+    }
+
+    PgWbCanvasView {
+        id: canvas
+        anchors.fill: parent
+        editor: root.editor
+        Component.onCompleted: forceActiveFocus()
+    }
+
+    PgWbPill {
+        x: 16
+        y: 16
+        PgWbChromeButton {
+            objectName: "wbBack"
+            symbol: "arrow.left"
+            tip: "Back to whiteboards"
+            onClicked: root.editor.back()
+        }
+        Item {
+            width: root.editor.renaming ? rename.width + 16 : title.width + 16
+            height: 38
+            Text {
+                id: title
+                objectName: "wbTitle"
+                visible: !root.editor.renaming
+                x: 8
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, 240)
+                elide: Text.ElideRight
+                text: root.editor.title
+                font: TdxTheme.font(16)
+                color: PgPal.c2(0x16141F, 0xF5F5F5)
+                ToolTip.visible: titleMouse.containsMouse
+                ToolTip.text: root.editor.titleTip
+                MouseArea {
+                    id: titleMouse
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    onClicked: root.editor.startRename()
+                }
+            }
+            TextField {
+                id: rename
+                objectName: "wbRename"
+                visible: root.editor.renaming
+                x: 8
+                anchors.verticalCenter: parent.verticalCenter
+                width: 240
+                font: TdxTheme.font(15)
+                text: root.editor.renameText
+                onTextEdited: root.editor.renameText = text
+                onAccepted: root.editor.commitRename(true)
+                Keys.onEscapePressed: root.editor.commitRename(false)
+                onActiveFocusChanged: if (!activeFocus) root.editor.commitRename(true)
+            }
+        }
+        Item {
+            objectName: "wbSaveState"
+            width: 38
+            height: 38
+            Accessible.name: root.editor.saveText
+            ToolTip.visible: cloudMouse.containsMouse
+            ToolTip.text: root.editor.saveText
+            MouseArea { id: cloudMouse; anchors.fill: parent; hoverEnabled: true }
+            ShSymbol {
+                anchors.centerIn: parent
+                name: "cloud.fill"
+                size: 22
+                color: PgPal.c2(0x16141F, 0xF5F5F5)
+            }
+            BusyIndicator {
+                visible: root.editor.saveState === 1
+                running: visible
+                anchors.centerIn: parent
+                width: 16
+                height: 16
+            }
+            ShSymbol {
+                visible: root.editor.saveState === 2
+                anchors.centerIn: parent
+                anchors.horizontalCenterOffset: 9
+                anchors.verticalCenterOffset: 8
+                name: "exclamationmark.triangle.fill"
+                size: 11
+                color: TdxTheme.rgb(0xE8A317)
+            }
+            ShSymbol {
+                visible: root.editor.saveState !== 1 && root.editor.saveState !== 2
+                anchors.centerIn: parent
+                anchors.verticalCenterOffset: 1.5
+                name: "checkmark"
+                size: 9
+                bold: true
+                color: PgPal.c2(0xFFFFFF, 0x2B2B2B)
+            }
+        }
+        PgWbChromeButton {
+            id: menuButton
+            objectName: "wbMenuButton"
+            symbol: "line.3.horizontal"
+            tip: "Menu"
+            onClicked: boardMenu.open()
+            PgWbPopup {
+                id: boardMenu
+                y: menuButton.height + 4
+                PgWbMenuList {
+                    width: 230
+                    prefix: "wbBoardMenu"
+                    items: root.editor.menuItems
+                    onDismiss: boardMenu.close()
+                    onChosen: id => id === 3 ? shortcuts.open() : root.editor.choose("board", id)
+                }
+            }
+        }
+    }
+
+    Row {
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        y: 16
+        spacing: 8
+        PgAvatar {
+            anchors.verticalCenter: parent.verticalCenter
+            name: root.editor.meName
+            size: 32
+        }
+        Row {
+            spacing: 1
+            Button {
+                id: shareButton
+                objectName: "wbShare"
+                height: 38
+                text: "Share"
+                icon.name: ""
+                font: TdxTheme.font(15, Font.DemiBold)
+                onClicked: sharePopup.open()
+                PgWbPopup {
+                    id: sharePopup
+                    y: shareButton.height + 4
+                    x: shareButton.width - width
+                    Loader {
+                        active: sharePopup.opened
+                        sourceComponent: PgWbSharePanel {
+                            boardId: root.editor.boardId
+                            title: root.editor.title
+                            readOnly: root.editor.readOnly
+                            meName: root.editor.meName
+                            onCopy: root.editor.copyLink()
+                        }
+                    }
+                }
+            }
+            PgWbChromeButton {
+                objectName: "wbCopyLink"
+                symbol: "link"
+                tip: "Copy link"
+                glyph: 16
+                enabled: root.editor.boardId.length > 0
+                onClicked: root.editor.copyLink()
+            }
+        }
+    }
+
+    PgWbPill {
+        visible: !root.editor.readOnly
+        x: 16
+        y: root.height - height - 16
+        PgWbChromeButton {
+            objectName: "wbUndo"
+            symbol: "arrow.uturn.backward"
+            tip: "Undo (Ctrl+Z)"
+            enabled: root.editor.canUndo
+            onClicked: root.editor.undo()
+        }
+        PgWbChromeButton {
+            objectName: "wbRedo"
+            symbol: "arrow.uturn.forward"
+            tip: "Redo (Ctrl+Y)"
+            enabled: root.editor.canRedo
+            onClicked: root.editor.redo()
+        }
+    }
+
+    PgWbPill {
+        x: root.width - width - 16
+        y: root.height - height - 16
+        PgWbChromeButton {
+            objectName: "wbZoomOut"
+            symbol: "minus"
+            tip: "Zoom out (Ctrl -)"
+            glyph: 14
+            onClicked: root.editor.zoomOut()
+        }
+        Button {
+            id: zoomLabel
+            objectName: "wbZoom"
+            width: Math.max(60, implicitWidth)
+            height: 34
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.editor.zoomLabel
+            font: TdxTheme.font(14)
+            ToolTip.visible: hovered
+            ToolTip.text: "Reset to 100% (right-click for more)"
+            onClicked: root.editor.zoomTo(1)
+            TapHandler {
+                acceptedButtons: Qt.RightButton
+                onTapped: zoomMenu.popup()
+            }
+            Menu {
+                id: zoomMenu
+                MenuItem { text: "Zoom to fit"; onTriggered: root.editor.zoomFit() }
+                MenuSeparator {}
+                MenuItem { text: "Zoom to 50%"; onTriggered: root.editor.zoomTo(0.5) }
+                MenuItem { text: "Zoom to 100%"; onTriggered: root.editor.zoomTo(1) }
+                MenuItem { text: "Zoom to 200%"; onTriggered: root.editor.zoomTo(2) }
+            }
+        }
+        PgWbChromeButton {
+            objectName: "wbZoomIn"
+            symbol: "plus"
+            tip: "Zoom in (Ctrl +)"
+            glyph: 14
+            onClicked: root.editor.zoomIn()
+        }
+        Rectangle {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 9
+            height: 24
+            color: "transparent"
+            Rectangle { anchors.centerIn: parent; width: 1; height: 24; color: PgPal.c2(0xE6E7EB, 0x474747) }
+        }
+        PgWbChromeButton {
+            id: helpButton
+            objectName: "wbHelp"
+            symbol: "questionmark.circle"
+            tip: "Keyboard shortcuts"
+            onClicked: shortcuts.open()
+            PgWbPopup {
+                id: shortcuts
+                y: -height - 8
+                x: helpButton.width - width
+                PgWbShortcutsPanel {}
+            }
+        }
+    }
+
+    Column {
+        visible: !root.editor.readOnly
+        x: 16
+        y: 88
+        spacing: 14
+        RoundButton {
+            id: insert
+            objectName: "wbInsert"
+            width: 48
+            height: 48
+            text: "+"
+            font: TdxTheme.font(22)
+            Accessible.name: "Insert"
+            ToolTip.visible: hovered
+            ToolTip.text: "Insert"
+            onClicked: insertMenu.open()
+            PgWbPopup {
+                id: insertMenu
+                x: insert.width + 8
+                PgWbMenuList {
+                    width: 250
+                    prefix: "wbInsertMenu"
+                    items: root.editor.insertItems
+                    onDismiss: insertMenu.close()
+                    onChosen: id => root.editor.choose("insert", id)
+                }
+            }
+        }
+        PgWbToolbar {
+            editor: root.editor
+        }
+    }
+
+    Rectangle {
+        objectName: "wbViewOnly"
+        visible: root.editor.readOnly
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 26
+        width: viewOnly.implicitWidth + 24
+        height: 26
+        radius: 14
+        color: PgPal.c2(0xEDE9FE, 0x241E66)
+        Row {
+            id: viewOnly
+            anchors.centerIn: parent
+            spacing: 6
+            ShSymbol { name: "eye"; size: 14; color: PgPal.c2(0x6D28D9, 0xC4B5FD) }
+            Text {
+                text: "View only"
+                font: TdxTheme.font(13, Font.DemiBold)
+                color: PgPal.c2(0x6D28D9, 0xC4B5FD)
+            }
+        }
+    }
+
+    Rectangle {
+        objectName: "wbEditorToast"
+        visible: root.editor.toast.length > 0
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: root.height - height - 28
+        width: toastText.implicitWidth + 28
+        height: toastText.implicitHeight + 17
+        radius: 8
+        color: PgPal.c2(0x16141F, 0xF5F5F5)
+        Text {
+            id: toastText
+            anchors.centerIn: parent
+            text: root.editor.toast
+            font: TdxTheme.font(13)
+            color: PgPal.c2(0xFFFFFF, 0x16141F)
+        }
+    }
+}

@@ -1,0 +1,192 @@
+import QtQuick
+import QtQuick.Controls
+import Tandro.ShellKit
+import Tandro.Pages
+import Tandro.Whiteboard
+
+// Who has access to the open board; inviting by e-mail address and taking access away.
+Column {
+    id: root
+    required property string boardId
+    required property string title
+    required property bool readOnly
+    required property string meName
+    signal copy
+
+    objectName: "wbSharePanel"
+    width: 380
+    padding: 16
+    spacing: 10
+    Component.onCompleted: share.load()
+
+    PgWbShare {
+        id: share
+        boardId: root.boardId
+    }
+
+    Text {
+        text: "Share \u201C" + root.title + "\u201D"
+        font: TdxTheme.font(16, Font.DemiBold)
+        color: PgPal.c2(0x16141F, 0xF5F5F5)
+        width: root.width - 32
+        elide: Text.ElideRight
+    }
+    Row {
+        visible: !root.readOnly && root.boardId.length > 0
+        width: root.width - 32
+        TextField {
+            id: email
+            objectName: "wbShareEmail"
+            width: parent.width - role.width - invite.width - 12
+            height: 34
+            placeholderText: "Add people by email"
+            font: TdxTheme.font(14)
+            text: share.email
+            onTextEdited: share.email = text
+            onAccepted: share.invite()
+        }
+        ComboBox {
+            id: role
+            objectName: "wbShareRole"
+            leftInset: 6
+            rightInset: 6
+            width: 108
+            height: 34
+            model: ["Editor", "Viewer"]
+            currentIndex: share.roleIndex
+            onActivated: index => share.roleIndex = index
+        }
+        Button {
+            id: invite
+            objectName: "wbShareInvite"
+            height: 34
+            text: "Invite"
+            enabled: !share.inviting
+            onClicked: share.invite()
+        }
+    }
+    Text {
+        objectName: "wbShareNote"
+        visible: share.note.length > 0
+        width: root.width - 32
+        wrapMode: Text.Wrap
+        text: share.note
+        font: TdxTheme.font(12)
+        color: PgPal.c2(0x4B4860, 0xA6A6A6)
+    }
+    Column {
+        visible: root.boardId.length > 0
+        width: root.width - 32
+        spacing: 6
+        topPadding: 4
+        Text {
+            text: "People with access"
+            font: TdxTheme.font(13, Font.DemiBold)
+            color: PgPal.c2(0x16141F, 0xF5F5F5)
+        }
+        BusyIndicator {
+            visible: share.loading
+            running: share.loading
+            width: 20
+            height: 20
+        }
+        Text {
+            visible: !share.loading && share.failed
+            text: "Could not load the people with access."
+            font: TdxTheme.font(13)
+            color: PgPal.c2(0x4B4860, 0xA6A6A6)
+        }
+        Row {
+            visible: !share.loading && !share.failed
+            spacing: 10
+            PgAvatar { name: root.meName; size: 28 }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.meName + " (you)"
+                font: TdxTheme.font(13)
+                color: PgPal.c2(0x16141F, 0xF5F5F5)
+            }
+        }
+        Text {
+            visible: !share.loading && !share.failed && share.rows.length === 0
+            text: "Not shared with anyone yet."
+            font: TdxTheme.font(13)
+            color: PgPal.c2(0x4B4860, 0xA6A6A6)
+        }
+        Repeater {
+            model: share.loading || share.failed ? [] : share.rows
+            delegate: Item {
+                id: person
+                required property var modelData
+                readonly property string shown: modelData.name.length > 0 ? modelData.name : modelData.email
+                objectName: "wbSharePerson:" + shown
+                width: parent.width
+                height: 32
+                PgAvatar { id: face; anchors.verticalCenter: parent.verticalCenter; name: person.shown; size: 28 }
+                Column {
+                    anchors.left: face.right
+                    anchors.leftMargin: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    Text {
+                        text: person.shown
+                        font: TdxTheme.font(13)
+                        color: PgPal.c2(0x16141F, 0xF5F5F5)
+                    }
+                    Text {
+                        visible: person.modelData.name.length > 0 && person.modelData.email.length > 0
+                        text: person.modelData.email
+                        font: TdxTheme.font(11.5)
+                        color: PgPal.c2(0x4B4860, 0xA6A6A6)
+                    }
+                }
+                Row {
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 4
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: person.modelData.role === "editor" ? "Editor" : "Viewer"
+                        font: TdxTheme.font(12.5)
+                        color: PgPal.c2(0x4B4860, 0xA6A6A6)
+                    }
+                    PgWbChromeButton {
+                        visible: !root.readOnly && person.modelData.userId.length > 0
+                        symbol: "xmark"
+                        tip: "Remove access"
+                        glyph: 12
+                        side: 30
+                        onClicked: share.remove(person.modelData.userId)
+                    }
+                }
+            }
+        }
+    }
+    Rectangle {
+        width: root.width - 32
+        height: 1
+        color: PgPal.c2(0xE6E7EB, 0x474747)
+    }
+    Item {
+        width: root.width - 32
+        height: Math.max(footer.implicitHeight, 32)
+        Text {
+            id: footer
+            width: parent.width - link.width - 8
+            anchors.verticalCenter: parent.verticalCenter
+            wrapMode: Text.Wrap
+            text: "People in your academy who have access can open this link."
+            font: TdxTheme.font(12)
+            color: PgPal.c2(0x4B4860, 0xA6A6A6)
+        }
+        Button {
+            id: link
+            objectName: "wbShareCopy"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            height: 32
+            text: "Copy link"
+            enabled: root.boardId.length > 0
+            onClicked: root.copy()
+        }
+    }
+}

@@ -1,0 +1,294 @@
+// The settings pages that use the machine's media, as the app wires them, on a private X
+// server with the generated camera and tone and a sound server of the test's own: the Video
+// page previews the camera with a chosen background and filter and saves a video diagnostic;
+// the Audio page's tests play and record; the Statistics page shows a running meeting's
+// figures. With TANDRO_GRAB_DIR set, the pages are saved there in light and dark.
+#include "MeetingWorld.h"
+
+#include "LogTail.h"
+#include "MtMeetingMaker.h"
+#include "MtMeetingWindows.h"
+#include "MtVideoFx.h"
+#include "MtVideoView.h"
+#include "PrivatePulse.h"
+#include "QmlWarnings.h"
+#include "QuickFind.h"
+#include "ShAppWiring.h"
+#include "ShLive.h"
+#include "StAudioModel.h"
+#include "StCameraModel.h"
+#include "StC.h"
+#include "StStatsLive.h"
+#include "StVideo.h"
+#include "StVideoDiag.h"
+#include "StWindowController.h"
+#include "TestEnv.h"
+#include "XvfbMain.h"
+
+#include "SettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include <cmath>
+
+#include "ShQmlPlugins.h"
+
+namespace {
+
+QQuickView *window()
+{
+    return StWindowController::shared().window();
+}
+
+QQuickItem *item(const QString &name)
+{
+    return window() ? findItem(window()->contentItem(), name) : nullptr;
+}
+
+template <typename T> T *model()
+{
+    return window() ? window()->contentItem()->findChild<T *>() : nullptr;
+}
+
+bool open(const QString &page)
+{
+    StWindowController::shared().open(page, {});
+    return window() && QTest::qWaitForWindowExposed(window());
+}
+
+void click(QQuickItem *target)
+{
+    QTest::mouseClick(window(), Qt::LeftButton, {},
+                      target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+}
+
+void grab(const QString &name)
+{
+    for (const bool dark : {false, true}) {
+        SettingsStore::shared().setValue(QStringLiteral("general.colorMode"), dark ? "dark" : "light");
+        QTRY_COMPARE(StC::shared().isDark(), dark);
+        QTest::qWait(50);
+        QmlWarnings::grabIfAsked(window(), name + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")));
+    }
+    SettingsStore::shared().remove(QStringLiteral("general.colorMode"));
+}
+
+// RMS of a 16-bit mono WAVE's samples, in full-scale units.
+double waveRms(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray all = f.readAll();
+    if (all.size() <= 44)
+        return -1;
+    const auto *s = reinterpret_cast<const qint16 *>(all.constData() + 44);
+    const qsizetype n = (all.size() - 44) / 2;
+    double sum = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        sum += double(s[i]) * s[i];
+    return std::sqrt(sum / double(n)) / 32768.0;
+}
+
+} // namespace
+
+class TestAppSettingsMedia : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<PrivatePulse> m_pulse;
+    std::unique_ptr<MeetingWorld> m_world;
+    std::unique_ptr<MtMeetingMaker> m_maker;
+    std::unique_ptr<MtMeetingWindows> m_windows;
+    QQmlEngine m_engine;
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        if (PrivatePulse::installed()) {
+            m_pulse = std::make_unique<PrivatePulse>();
+            QVERIFY(m_pulse->start());
+            QVERIFY(m_pulse->nullSink(QStringLiteral("spkA")) >= 0);
+            QVERIFY(m_pulse->pactl({QStringLiteral("set-default-sink"), QStringLiteral("spkA")}).first);
+            QVERIFY(m_pulse->pactl({QStringLiteral("set-sink-volume"), QStringLiteral("spkA"), QStringLiteral("40%")})
+                        .first);
+        }
+        m_world = std::make_unique<MeetingWorld>();
+        QVERIFY(m_world->start());
+        QVERIFY(!m_world->signInTeacher().isEmpty());
+        ShAppWiring::install();
+        m_maker = std::make_unique<MtMeetingMaker>(*m_world->rooms, &m_world->audio, &m_world->clock);
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_windows = std::make_unique<MtMeetingWindows>(*m_maker, &m_engine);
+        ShLive::shared().setWindows(m_windows.get());
+        ShLive::shared().start();
+    }
+
+    void cleanup()
+    {
+        if (window())
+            StWindowController::shared().close();
+        QTRY_VERIFY(!window());
+    }
+
+    void cleanupTestCase()
+    {
+        AppState::shared().setRoute(AppRoute::home());
+        QCoreApplication::processEvents();
+        ShLive::shared().setWindows(nullptr);
+    }
+
+    // The generated camera shows in the preview; a background and a filter chosen on the
+    // page reach the camera's frame processor; a file that is not a picture is refused.
+    void videoPreviewWithBackgroundAndFilter()
+    {
+        QVERIFY(open(QStringLiteral("Video & effects")));
+        auto *view = qobject_cast<MtVideoView *>(item(QStringLiteral("videoPreview")));
+        QVERIFY(view);
+        QTRY_VERIFY_WITH_TIMEOUT(view->framesDrawn() > 3, 15000);
+        QQuickItem *tabs = item(QStringLiteral("videoTabs"));
+        QVERIFY(tabs && QMetaObject::invokeMethod(tabs, "chosen", Q_ARG(int, 2)));
+        QQuickItem *blur = item(QStringLiteral("bg:blur"));
+        QVERIFY(blur);
+        click(blur);
+        QCOMPARE(SettingsStore::shared().intValue(QStringLiteral("bgMode"), 0), 1);
+        QTRY_COMPARE(MtVideoFx::shared().prefs().bgMode, 1);
+        QVERIFY(QMetaObject::invokeMethod(tabs, "chosen", Q_ARG(int, 4)));
+        click(item(QStringLiteral("filter:Warm")));
+        QCOMPARE(SettingsStore::shared().stringValue(QStringLiteral("video.zoomFilter"), {}),
+                 QStringLiteral("color:3"));
+        QTRY_COMPARE(MtVideoFx::shared().prefs().filter, 3);
+
+        const QString note = m_dir.filePath(QStringLiteral("holiday.jpg"));
+        QFile f(note);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("plain text") > 0);
+        f.close();
+        QVERIFY(StVideo::addBackground(note).contains(QStringLiteral("is not a picture")));
+        QCOMPARE(SettingsStore::shared().intValue(QStringLiteral("bgMode"), 0), 1);
+        const QString picture = m_dir.filePath(QStringLiteral("classroom.png"));
+        QImage art(64, 36, QImage::Format_RGB32);
+        art.fill(QColor(40, 120, 90));
+        QVERIFY(art.save(picture));
+        QCOMPARE(StVideo::addBackground(picture), QString());
+        QQuickItem *tile = nullptr;
+        QTRY_VERIFY((tile = item(QStringLiteral("bg:") + picture)));
+        QVERIFY(tile->property("chosen").toBool());
+        QVERIFY(!blur->property("chosen").toBool());
+        QTRY_COMPARE(MtVideoFx::shared().prefs().bgMode, 2);
+        const quint64 before = view->framesDrawn();
+        QTRY_VERIFY_WITH_TIMEOUT(view->framesDrawn() > before + 3, 10000);
+        grab(QStringLiteral("app-settings-video"));
+    }
+
+    // The row's link saves four seconds of the running preview: the three videos and meta.json.
+    void diagnosticWritesItsFiles()
+    {
+        QVERIFY(open(QStringLiteral("Video & effects")));
+        QQuickItem *link = item(QStringLiteral("diagLink"));
+        QVERIFY(link);
+        QTRY_VERIFY_WITH_TIMEOUT(link->isEnabled(), 15000);
+        click(link);
+        QTRY_VERIFY(
+            item(QStringLiteral("diagStatus"))->property("text").toString().startsWith(QStringLiteral("Keep moving")));
+        QQuickItem *saved = item(QStringLiteral("diagSaved"));
+        QTRY_VERIFY_WITH_TIMEOUT(saved->property("text").toString().startsWith(QStringLiteral("Saved to ")), 30000);
+        const StVideoDiag::Progress p = StVideoDiag::shared().current();
+        QCOMPARE(p.phase, StVideoDiag::Phase::Done);
+        QVERIFY(p.folder.startsWith(StVideoDiag::shared().rootFolder()));
+        for (const char *name : {"raw.mp4", "out.mp4", "alpha.mp4", "meta.json"})
+            QVERIFY2(QFileInfo(p.folder + u'/' + QString::fromLatin1(name)).size() > 0, name);
+        grab(QStringLiteral("app-settings-video-diagnostic"));
+    }
+
+    // The chime plays and lights the speaker meter; the generated tone lights the microphone
+    // meter; the microphone test records four seconds of it and plays them back.
+    void audioTestsPlayAndRecord()
+    {
+        QVERIFY(open(QStringLiteral("Audio")));
+        StAudioModel *audio = model<StAudioModel>();
+        QVERIFY(audio && audio->started());
+        QTRY_VERIFY_WITH_TIMEOUT(audio->micLit() >= 4, 10000);
+        if (m_pulse) {
+            QTRY_COMPARE(audio->outVolume(), 40.0);
+            QQuickItem *volume = item(QStringLiteral("volume:Output volume"));
+            QVERIFY(volume && volume->isVisible());
+            audio->setOutVolume(75);
+            QTRY_VERIFY(m_pulse->pactl({QStringLiteral("get-sink-volume"), QStringLiteral("spkA")})
+                            .second.contains(QStringLiteral("75%")));
+        }
+        int spkPeak = 0;
+        const auto watch =
+            connect(audio, &StAudioModel::levelsChanged, this, [&] { spkPeak = std::max(spkPeak, audio->spkLit()); });
+        auto unwatch = qScopeGuard([&] { disconnect(watch); });
+        QQuickItem *speaker = item(QStringLiteral("testSpeaker"));
+        QVERIFY(speaker);
+        click(speaker);
+        QTRY_COMPARE(speaker->property("text").toString(), QStringLiteral("Stop"));
+        QTRY_COMPARE_WITH_TIMEOUT(speaker->property("text").toString(), QStringLiteral("Test speaker"), 5000);
+        QVERIFY(spkPeak >= 4);
+
+        QFile::remove(StAudioModel::testFilePath());
+        QQuickItem *mic = item(QStringLiteral("testMicrophone"));
+        QVERIFY(mic);
+        click(mic);
+        QTRY_COMPARE(mic->property("text").toString(), QStringLiteral("Recording\u2026"));
+        QTRY_COMPARE_WITH_TIMEOUT(mic->property("text").toString(), QStringLiteral("Playing\u2026"), 8000);
+        QVERIFY(QFileInfo(StAudioModel::testFilePath()).size() > 44 + 48000 * 2 * 3);
+        QVERIFY(waveRms(StAudioModel::testFilePath()) > 0.05);
+        QTRY_COMPARE_WITH_TIMEOUT(mic->property("text").toString(), QStringLiteral("Test microphone"), 8000);
+        // The colour mode rebuilds the window: last.
+        grab(QStringLiteral("app-settings-audio"));
+    }
+
+    // During a meeting the page shows the connection's figures each second; after it, "--".
+    void statisticsDuringAMeeting()
+    {
+        MeetingJoin join;
+        join.code = kOpenMeeting;
+        join.title = QStringLiteral("Test class");
+        join.displayName = QStringLiteral("Ada");
+        join.asHost = true;
+        join.micOn = true;
+        AppState::shared().setRoute(AppRoute::meeting(join));
+        QVERIFY(TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000));
+        MeetingSession *session = MeetingSession::current();
+        QVERIFY(TestEnv::waitFor([&] { return session->inRoom() && connected(*session); }, 10000));
+        QVERIFY(open(QStringLiteral("Statistics")));
+        QQuickItem *cpu = item(QStringLiteral("cpuCard"));
+        QVERIFY(cpu);
+        QTRY_VERIFY_WITH_TIMEOUT(cpu->property("appValue").toString().endsWith(u'%'), 5000);
+        for (int i = 0; i < 3; ++i) {
+            m_world->clock.advance(1000);
+            QCoreApplication::processEvents();
+        }
+        QTRY_VERIFY(StStatsLive::shared().dataCenter() != QStringLiteral("--"));
+        QQuickItem *center = item(QStringLiteral("stat:Data center"));
+        QVERIFY(center);
+        QCOMPARE(center->property("values").toStringList().value(0), StStatsLive::shared().dataCenter());
+        // The media tables read the same holder.
+        QVERIFY(QMetaObject::invokeMethod(item(QStringLiteral("statsTabs")), "chosen", Q_ARG(int, 1)));
+        QQuickItem *codec = nullptr;
+        QTRY_VERIFY((codec = item(QStringLiteral("cell:Codec"))));
+        QCOMPARE(codec->property("values").toStringList().value(0), StStatsLive::shared().cell(0, 1, 0));
+        grab(QStringLiteral("app-settings-statistics"));
+        session->leaveMeeting();
+        QVERIFY(TestEnv::waitFor([] { return !MeetingSession::current(); }, 10000));
+        QTRY_COMPARE(StStatsLive::shared().dataCenter(), QStringLiteral("--"));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    // Generated cameras and tones instead of the machine's devices.
+    qputenv("TANDRO_FAKE_MEDIA", "1");
+    return runOnXvfb<TestAppSettingsMedia>(argc, argv);
+}
+
+#include "tst_app_settings_media.moc"

@@ -1,0 +1,261 @@
+// The Whiteboards page as the rail's page host shows it, on its own X display, against the
+// stand-in service: a teacher starts a board from the Kanban template, draws on it with the pen,
+// writes a text, undoes the text, shares the board with a student and copies its link, then
+// goes back and finds the board on the page, where the student finds it too. Both looks load
+// without a QML warning.
+#include "QmlWarnings.h"
+#include "QuickFind.h"
+#include "XvfbMain.h"
+
+#include "PgWbStore.h"
+#include "PgWbThumbs.h"
+#include "SettingsStore.h"
+#include "ShAppWiring.h"
+#include "ShThemeState.h"
+#include "ShellService.h"
+#include "fake/FakePasteboard.h"
+
+#include <QJsonArray>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+
+#include "ShQmlPlugins.h"
+
+class TestAppWhiteboards : public QObject
+{
+    Q_OBJECT
+
+    ShellService m_service;
+    std::unique_ptr<QQuickView> m_view;
+    FakePasteboard *m_paste = nullptr;
+
+    // The window's content item: popups live in its overlay, beside the page.
+    QQuickItem *root() const { return m_view->contentItem(); }
+
+    QQuickItem *waitItem(const QString &name)
+    {
+        QQuickItem *found = nullptr;
+        TestEnv::waitFor([&] { return (found = findItem(root(), name)) && found->isVisible(); }, 10000);
+        return found;
+    }
+
+    // Clicks an item's centre once a frame has been drawn with it in place: a popup places itself
+    // in the frame after it is shown.
+    void click(QQuickItem *item)
+    {
+        QVERIFY(item);
+        int frames = 0;
+        const auto counter = connect(m_view.get(), &QQuickWindow::frameSwapped, this, [&frames] { ++frames; });
+        QPointF centre(-1e9, -1e9);
+        int seen = -1;
+        const bool still = TestEnv::waitFor([&] {
+            const QPointF now = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+            if (now != centre || seen < 0) {
+                centre = now;
+                seen = frames;
+                m_view->update();
+                return false;
+            }
+            return item->isVisible() && frames > seen;
+        });
+        disconnect(counter);
+        QVERIFY(still);
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    void type(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(m_view.get(), c.toLatin1());
+    }
+
+    bool showPage()
+    {
+        m_view = std::make_unique<QQuickView>();
+        m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_view->setInitialProperties({{"page", 6}});
+        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+        m_view->resize(1280, 800);
+        m_view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Chrome/qml/ShPageView.qml")));
+        if (m_view->status() != QQuickView::Ready)
+            return false;
+        m_view->show();
+        return QTest::qWaitForWindowExposed(m_view.get()) &&
+               TestEnv::waitFor([] { return PgWbStore::shared().listLoaded; }, 10000);
+    }
+
+    QJsonArray boardsOf(const QString &email, const QString &password)
+    {
+        const QString token = m_service.signIn(email, password);
+        const Api::Result r =
+            QCoro::waitFor(Api::call("GET", "/whiteboards?filter=all&sort=modified_desc", std::nullopt, token));
+        return QJsonDocument::fromJson(r ? *r : QByteArray()).array();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        auto paste = std::make_unique<FakePasteboard>();
+        m_paste = paste.get();
+        Pasteboard::install(std::move(paste));
+        QVERIFY(m_service.start());
+        QVERIFY(!m_service.signIn("teacher@northfield.test", "teacher-demo-2026").isEmpty());
+        ShAppWiring::install();
+    }
+
+    void cleanup()
+    {
+        m_view.reset();
+        QmlWarnings::uninstall();
+    }
+
+    void templateDrawWriteUndoShareFind()
+    {
+        QmlWarnings::install();
+        QVERIFY2(showPage(), qPrintable(QmlWarnings::collected().join(u'\n')));
+        PgWbStore &store = PgWbStore::shared();
+
+        // A new board from the Kanban template opens in the editor.
+        click(waitItem("wbTemplate:kanban"));
+        QVERIFY(waitItem("wbEditor"));
+        QVERIFY(TestEnv::waitFor([&] { return !store.wb.id.isEmpty() && !store.loading && !store.createPending; }));
+        const QString id = store.wb.id;
+        const qsizetype templ = store.wb.elements.size();
+        QVERIFY(templ > 0);
+        QCOMPARE(store.wb.title, QStringLiteral("Kanban board"));
+
+        // The pen draws across an empty part of the canvas.
+        click(waitItem("wbTool:Pen"));
+        QTRY_COMPARE(store.tool, 3);
+        QQuickItem *canvas = waitItem("wbCanvas");
+        QVERIFY(canvas);
+        const QPoint from = canvas->mapToScene(QPointF(canvas->width() * 0.3, canvas->height() - 140)).toPoint();
+        QTest::mousePress(m_view.get(), Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 10; ++i)
+            QTest::mouseMove(m_view.get(), from + QPoint(i * 14, (i % 3) * 8));
+        QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, from + QPoint(140, 8));
+        QTRY_COMPARE(store.wb.elements.size(), templ + 1);
+        QCOMPARE(store.wb.elements.last().kind, PgWbKind::pen);
+
+        // The pen's options: a second click opens them; red is the next stroke's colour.
+        click(waitItem("wbTool:Pen"));
+        click(waitItem("wbSwatch:color:Red"));
+        QTRY_COMPARE(store.color, 0xE53935u);
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboard-pen-options-light"));
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+
+        // The text tool from More: a click opens the inline editor, typing and Escape put the
+        // text down.
+        click(waitItem("wbTool:More"));
+        click(waitItem("wbOptionText"));
+        QTRY_COMPARE(store.tool, 8);
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, from + QPoint(260, -60));
+        QQuickItem *editor = waitItem("wbTextEditor");
+        QVERIFY(editor);
+        QVERIFY(TestEnv::waitFor([editor] { return editor->hasActiveFocus(); }));
+        type("Hello");
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        QTRY_COMPARE(store.wb.elements.size(), templ + 2);
+        QCOMPARE(store.wb.elements.last().text, QStringLiteral("Hello"));
+        QVERIFY(!editor->isVisible());
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboard-editor-light"));
+
+        // Undo takes the text away again; the stroke stays.
+        click(waitItem("wbUndo"));
+        QTRY_COMPARE(store.wb.elements.size(), templ + 1);
+        QCOMPARE(store.wb.elements.last().kind, PgWbKind::pen);
+        QVERIFY(TestEnv::waitFor([&] { return !store.dirty && !store.saving; }, 10000));
+
+        // Shared with Sam as a viewer from the share panel; the link goes to the pasteboard.
+        click(waitItem("wbShare"));
+        click(waitItem("wbShareEmail"));
+        type("student@northfield.test");
+        QQuickItem *role = waitItem("wbShareRole");
+        QVERIFY(QMetaObject::invokeMethod(role, "activated", Q_ARG(int, 1)));
+        click(waitItem("wbShareInvite"));
+        QVERIFY(waitItem("wbSharePerson:Sam Rivera"));
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboard-share-light"));
+        click(waitItem("wbShareCopy"));
+        QTRY_VERIFY(m_paste->current.endsWith("/whiteboards/" + id));
+        QTRY_COMPARE(store.editorToast, QStringLiteral("Link copied"));
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+
+        // Back on the page, the board is listed with its picture drawn from the document.
+        click(waitItem("wbBack"));
+        QQuickItem *thumb = waitItem("wbThumb:Kanban board");
+        QVERIFY(thumb);
+        QVERIFY(TestEnv::waitFor([thumb] { return thumb->property("drawn").toBool(); }, 10000));
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboards-page-light"));
+
+        // Renamed from the card's More menu and its dialog.
+        click(waitItem("wbMore:Kanban board"));
+        click(waitItem("wbCardMenu:Rename"));
+        QQuickItem *field = waitItem("wbRenameField");
+        QVERIFY(field);
+        QVERIFY(TestEnv::waitFor([field] { return field->hasActiveFocus(); }));
+        QTest::keyClick(m_view.get(), Qt::Key_A, Qt::ControlModifier);
+        type("Week plan");
+        QTRY_COMPARE(field->property("text").toString(), QStringLiteral("Week plan"));
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboards-rename-light"));
+        click(waitItem("wbDialog:Rename"));
+        QVERIFY(waitItem("wbCard:Week plan"));
+        QVERIFY(TestEnv::waitFor([&] {
+            for (const QJsonValue &v : boardsOf("teacher@northfield.test", "teacher-demo-2026"))
+                if (v.toObject().value("id").toString() == id)
+                    return v.toObject().value("title").toString() == QLatin1String("Week plan");
+            return false;
+        }));
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
+
+        // The student sees it among the boards shared with them.
+        bool seen = false;
+        for (const QJsonValue &v : boardsOf("student@northfield.test", "student-demo-2026"))
+            seen = seen || v.toObject().value("id").toString() == id;
+        QVERIFY(seen);
+        QVERIFY(!m_service.signIn("teacher@northfield.test", "teacher-demo-2026").isEmpty());
+    }
+
+    void looksLoadWithoutWarnings_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("editor");
+        QTest::newRow("list, light") << false << false;
+        QTest::newRow("list, dark") << true << false;
+        QTest::newRow("editor, dark") << true << true;
+        QTest::newRow("editor, light") << false << true;
+    }
+    void looksLoadWithoutWarnings()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, editor);
+        ShThemeState::set(dark, 0);
+        SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue(dark ? "dark" : "light"));
+        PgWbStore &store = PgWbStore::shared();
+        if (!editor && store.open)
+            store.closeEditor();
+        QmlWarnings::install();
+        QVERIFY2(showPage(), qPrintable(QmlWarnings::collected().join(u'\n')));
+        if (editor) {
+            click(waitItem("wbTemplate:brainstorm"));
+            QVERIFY(waitItem("wbCanvas"));
+            QVERIFY(TestEnv::waitFor([&] { return !store.wb.id.isEmpty() && !store.loading && !store.createPending; }));
+            click(waitItem("wbHelp"));
+            QVERIFY(waitItem("wbShortcuts"));
+        } else {
+            QVERIFY(waitItem("wbCard:Week plan"));
+        }
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
+        QVERIFY(QmlWarnings::grabIfAsked(
+            m_view.get(),
+            QStringLiteral("whiteboards-%1-%2").arg(editor ? "editor" : "list", dark ? "dark" : "light")));
+        if (editor)
+            store.closeEditor();
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    return runOnXvfb<TestAppWhiteboards>(argc, argv);
+}
+#include "tst_app_whiteboards.moc"

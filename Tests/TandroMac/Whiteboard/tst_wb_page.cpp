@@ -1,0 +1,342 @@
+#include "ShellService.h"
+#include "TestEnv.h"
+
+#include "PgWbList.h"
+#include "PgWbPage.h"
+#include "PgWbShare.h"
+#include "PgWbStore.h"
+#include "PgWbThumbs.h"
+#include "PgWbTemplates.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(QList<PgWbMeta>)
+
+// The whiteboards page's list rules and state, and the board share panel with the stand-in's
+// share routes.
+class TestWbPage : public QObject
+{
+    Q_OBJECT
+
+    ShellService m_shell;
+
+    static PgWbMeta meta(const QString &id, const QString &title, const QString &updated, bool mine = true,
+                         bool trashed = false, bool starred = false, const QString &owner = QStringLiteral("Ada"))
+    {
+        PgWbMeta m;
+        m.id = id;
+        m.title = title;
+        m.updatedAt = updated;
+        m.createdAt = updated;
+        m.mine = mine;
+        m.shared = !mine;
+        m.trashed = trashed;
+        m.starred = starred;
+        m.ownerName = owner;
+        m.ownerId = owner.isEmpty() ? QString() : QStringLiteral("u-") + owner;
+        return m;
+    }
+    static QList<PgWbMeta> sample()
+    {
+        return {meta("a", "Algebra", "2026-05-01T10:00:00Z"),
+                meta("b", "biology", "2026-05-03T10:00:00.250Z", false, false, true, "Ben"),
+                meta("c", "Chemistry", "not a date"), meta("d", "Drafts", "2026-05-02T10:00:00Z", true, true),
+                meta("e", "algebra", "2026-05-02T10:00:00Z", false, false, false, "")};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_shell.start());
+        QVERIFY(!m_shell.signIn("teacher@northfield.test", "teacher-demo-2026").isEmpty());
+    }
+
+    void items_data()
+    {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<int>("sort");
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("all, newest first; an unreadable date is oldest") << 0 << 0 << ""
+                                                                         << "" << QStringList{"b", "e", "a", "c"};
+        QTest::newRow("oldest first") << 0 << 1 << ""
+                                      << "" << QStringList{"c", "a", "e", "b"};
+        QTest::newRow("by name, equal names keep list order") << 0 << 3 << ""
+                                                              << "" << QStringList{"a", "e", "b", "c"};
+        QTest::newRow("mine") << 2 << 0 << ""
+                              << "" << QStringList{"a", "c"};
+        QTest::newRow("shared with me") << 3 << 0 << ""
+                                        << "" << QStringList{"b", "e"};
+        QTest::newRow("starred") << 4 << 0 << ""
+                                 << "" << QStringList{"b"};
+        QTest::newRow("trash shows only the trash") << 5 << 0 << ""
+                                                    << "" << QStringList{"d"};
+        QTest::newRow("an owner") << 0 << 0 << "u-Ben"
+                                  << "" << QStringList{"b"};
+        QTest::newRow("search matches the owner's name too") << 0 << 0 << ""
+                                                             << "BEN" << QStringList{"b"};
+        QTest::newRow("search in titles") << 0 << 3 << ""
+                                          << "alg" << QStringList{"a", "e"};
+        QTest::newRow("a sort out of range is the nearest end") << 0 << 9 << ""
+                                                                << "" << QStringList{"a", "e", "b", "c"};
+    }
+    void items()
+    {
+        QFETCH(int, filter);
+        QFETCH(int, sort);
+        QFETCH(QString, owner);
+        QFETCH(QString, query);
+        QFETCH(QStringList, ids);
+        QStringList got;
+        for (const PgWbItem &i : PgWbList::items(sample(), filter, sort, owner, query))
+            got << i.meta.id;
+        QCOMPARE(got, ids);
+    }
+
+    void owners()
+    {
+        const auto got = PgWbList::owners(sample(), 0);
+        // "e" has no owner key; the trashed board's owner is not offered under "All".
+        QCOMPARE(got, (QList<QPair<QString, QString>>{{"u-Ada", "Ada"}, {"u-Ben", "Ben"}}));
+    }
+
+    void modifiedLine_data()
+    {
+        QTest::addColumn<QString>("updated");
+        QTest::addColumn<QString>("by");
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<bool>("hasDate");
+        QTest::addColumn<QString>("tail");
+        QTest::newRow("date and editor") << "2024-05-01T15:05:00Z"
+                                         << "Bea"
+                                         << "Ada" << true << ", Modified by Bea";
+        QTest::newRow("the owner when no editor") << "2024-05-01T15:05:00Z"
+                                                  << ""
+                                                  << "Ada" << true << ", Modified by Ada";
+        QTest::newRow("name alone") << ""
+                                    << "Bea"
+                                    << "" << false << "Modified by Bea";
+        QTest::newRow("date alone") << "2024-05-01T15:05:00Z"
+                                    << ""
+                                    << "" << true << "";
+    }
+    void modifiedLine()
+    {
+        QFETCH(QString, updated);
+        QFETCH(QString, by);
+        QFETCH(QString, owner);
+        QFETCH(bool, hasDate);
+        QFETCH(QString, tail);
+        PgWbMeta m;
+        m.updatedAt = updated;
+        m.updatedByName = by;
+        m.ownerName = owner;
+        const QString line = PgWbList::modifiedLine(m);
+        QVERIFY2(line.endsWith(tail), qPrintable(line));
+        QCOMPARE(line.startsWith(QStringLiteral("May ")) || line.startsWith(QStringLiteral("Apr ")), hasDate);
+    }
+
+    // Filters load; sort, owner and view mode only change what is shown.
+    void stateChangesAndLoads()
+    {
+        PgWbStore store;
+        PgWbPage page;
+        page.setStore(&store);
+        page.appear();
+        QVERIFY(TestEnv::waitFor([&] { return store.listLoaded; }));
+        const int lists = m_shell.count("GET", "/v1/whiteboards");
+        page.appear();
+        page.setSort(3);
+        page.setGrid(false);
+        page.setOwner("someone");
+        page.setQuery("x");
+        QCOMPARE(m_shell.count("GET", "/v1/whiteboards"), lists);
+        QVERIFY(!page.grid());
+        QCOMPARE(page.count(), 0);
+        QCOMPARE(page.empty().value("title").toString(), QString::fromUtf8("No results for \u201Cx\u201D"));
+        page.setFilter(2);
+        QVERIFY(store.listOwner.isEmpty());
+        page.submitQuery("");
+        QVERIFY(TestEnv::waitFor([&] { return m_shell.count("GET", "/v1/whiteboards") == lists + 2; }));
+        QCOMPARE(page.empty().value("button").toBool(), page.count() == 0);
+    }
+
+    void menuEntries_data()
+    {
+        QTest::addColumn<bool>("mine");
+        QTest::addColumn<bool>("starred");
+        QTest::addColumn<bool>("trashed");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("someone else's board")
+            << false << false << false << QStringList{"Open", "Rename", "Duplicate", "Star", "Copy link"};
+        QTest::newRow("my starred board")
+            << true << true << false
+            << QStringList{"Open", "Rename", "Duplicate", "Unstar", "Copy link", "", "Move to trash"};
+        QTest::newRow("in the trash") << true << true << true << QStringList{"Restore", "", "Delete forever"};
+    }
+    void menuEntries()
+    {
+        QFETCH(bool, mine);
+        QFETCH(bool, starred);
+        QFETCH(bool, trashed);
+        QFETCH(QStringList, titles);
+        PgWbStore store;
+        store.wbList << meta("x", "X", "", mine, trashed, starred);
+        PgWbPage page;
+        page.setStore(&store);
+        QStringList got;
+        for (const QVariant &v : page.menuEntries("x"))
+            got << v.toMap().value("title").toString();
+        QCOMPARE(got, titles);
+    }
+
+    void renameDialog_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("a new name is sent and closes") << "  Physics " << false << "" << true;
+        QTest::newRow("blank keeps the dialog with its error") << " \n " << true << "Enter a name." << false;
+        QTest::newRow("the same name closes without a request") << " Algebra " << false << "" << false;
+    }
+    void renameDialog()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, open);
+        QFETCH(QString, error);
+        QFETCH(bool, sent);
+        PgWbStore store;
+        store.wbList << meta("x", "Algebra", "");
+        PgWbPage page;
+        page.setStore(&store);
+        page.choose("x", 1);
+        QCOMPARE(page.renameText(), QStringLiteral("Algebra"));
+        page.setRenameText(typed);
+        page.confirmRename();
+        QCOMPARE(!page.renameId().isEmpty(), open);
+        QCOMPARE(page.renameError(), error);
+        // A rename shows at once in the list, before the service answers.
+        QCOMPARE(store.wbList.first().title != QLatin1String("Algebra"), sent);
+        page.setRenameText(QString(250, u'a'));
+        QCOMPARE(page.renameText().size(), open ? 200 : page.renameText().size());
+    }
+
+    void deleteDialogAsksFirst()
+    {
+        PgWbStore store;
+        store.wbList << meta("x", "", "", true, true);
+        PgWbPage page;
+        page.setStore(&store);
+        page.choose("x", 2);
+        QCOMPARE(page.deleteId(), QStringLiteral("x"));
+        QCOMPARE(
+            page.deleteText(),
+            QString::fromUtf8("\u201CUntitled whiteboard\u201D will be deleted for everyone. This cannot be undone."));
+        page.cancelDelete();
+        QVERIFY(page.deleteId().isEmpty());
+        QCOMPARE(store.wbList.size(), 1);
+    }
+
+    // Pictures come back drawn from the document; a board the service does not give keeps no
+    // picture (the card shows its letter) and is not fetched again for the same stamp.
+    void thumbnails()
+    {
+        PgWbThumbs thumbs;
+        QStringList ready;
+        connect(&thumbs, &PgWbThumbs::ready, this, [&ready](const QString &id) { ready << id; });
+        thumbs.render("k", "1", PgWbTemplates::make("kanban"));
+        QVERIFY(thumbs.board("missing", "1").isNull());
+        QVERIFY(TestEnv::waitFor([&] { return thumbs.pending() == 0 && ready.size() == 2; }));
+        const QImage k = thumbs.board("k", "1");
+        QCOMPARE(k.size(), PgWbThumbs::kSize);
+        QVERIFY(thumbs.board("missing", "1").isNull());
+        const int gets = m_shell.count("GET", "/v1/whiteboards/missing");
+        QCOMPARE(gets, 1);
+        thumbs.board("missing", "1");
+        QCOMPARE(m_shell.count("GET", "/v1/whiteboards/missing"), gets);
+    }
+
+    void emailCheck_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("plain") << "a@b.c" << true;
+        QTest::newRow("@ then . and one more") << "a@.c" << true;
+        QTest::newRow("no dot after @") << "a.b@c" << false;
+        QTest::newRow("starts with @") << "@b.c" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void emailCheck()
+    {
+        QFETCH(QString, email);
+        QFETCH(bool, ok);
+        QCOMPARE(PgWbShare::validEmail(email), ok);
+    }
+
+    void loadAnswerRows()
+    {
+        bool ok = false;
+        const QVariantList rows = PgWbShare::rowsOf(R"([{"name":"","email":"x@y.z","role":""},5])", &ok);
+        QVERIFY(ok);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().toMap().value("role").toString(), QStringLiteral("viewer"));
+        PgWbShare::rowsOf("{}", &ok);
+        QVERIFY(!ok);
+    }
+
+    // Inviting by address through the service, seeing the row, then taking it away; a viewer
+    // may not share.
+    void shareInviteAndRemove()
+    {
+        PgWbStore store;
+        store.openEditor(QString(), "blank");
+        QVERIFY(TestEnv::waitFor([&] { return !store.wb.id.isEmpty() && !store.createPending && !store.loading; }));
+        PgWbShare share;
+        share.setProperty("boardId", store.wb.id);
+        share.load();
+        QVERIFY(TestEnv::waitFor([&] { return !share.loading(); }));
+        QVERIFY(!share.failed());
+        QVERIFY(share.rows().isEmpty());
+
+        share.setProperty("email", "nobody.here");
+        share.invite();
+        QCOMPARE(share.note(), QStringLiteral("Enter a valid email address."));
+        share.setProperty("email", "nobody@elsewhere.test");
+        share.invite();
+        QVERIFY(TestEnv::waitFor([&] { return !share.inviting(); }));
+        QCOMPARE(share.note(), QStringLiteral("No one in your academy uses that email."));
+
+        share.setProperty("email", "  student@northfield.test\n");
+        share.setProperty("roleIndex", 1);
+        share.invite();
+        QVERIFY(TestEnv::waitFor([&] { return !share.inviting() && !share.loading() && share.rows().size() == 1; }));
+        QVERIFY(share.note().isEmpty());
+        const QVariantMap row = share.rows().first().toMap();
+        QCOMPARE(row.value("email").toString(), QStringLiteral("student@northfield.test"));
+        QCOMPARE(row.value("role").toString(), QStringLiteral("viewer"));
+
+        // The student, now a viewer, may read the list but not share further.
+        QVERIFY(!m_shell.signIn("student@northfield.test", "student-demo-2026").isEmpty());
+        PgWbShare theirs;
+        theirs.setProperty("boardId", store.wb.id);
+        theirs.load();
+        QVERIFY(TestEnv::waitFor([&] { return !theirs.loading(); }));
+        QCOMPARE(theirs.rows().size(), 1);
+        theirs.setProperty("email", "mei.lin@northfield.test");
+        theirs.invite();
+        QVERIFY(TestEnv::waitFor([&] { return !theirs.inviting(); }));
+        QVERIFY(!theirs.note().isEmpty());
+        QVERIFY(!m_shell.signIn("teacher@northfield.test", "teacher-demo-2026").isEmpty());
+
+        share.remove(row.value("userId").toString());
+        QVERIFY(TestEnv::waitFor([&] { return share.rows().isEmpty(); }));
+        share.load();
+        QVERIFY(TestEnv::waitFor([&] { return !share.loading(); }));
+        QVERIFY(share.rows().isEmpty());
+    }
+};
+
+TANDRO_TEST_MAIN(TestWbPage)
+#include "tst_wb_page.moc"

@@ -1,0 +1,194 @@
+#include "TestEnv.h"
+
+#include "PgWb.h"
+#include "PgWbRender.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+Q_DECLARE_METATYPE(PgWbElement)
+
+// The element renderer against the pictures it must make: pixels probed at chosen points with a
+// small tolerance for antialiasing.
+class TestWbRender : public QObject
+{
+    Q_OBJECT
+
+    static PgWbElement el(PgWbKind kind, QList<PgWbPt> pts, double width = 2, quint32 stroke = 0x000000)
+    {
+        PgWbElement e;
+        e.id = QStringLiteral("e");
+        e.kind = kind;
+        e.pts = pts;
+        e.width = width;
+        e.stroke = stroke;
+        return e;
+    }
+    static PgWbElement box(PgWbKind kind, double x, double y, double w, double h)
+    {
+        PgWbElement e = el(kind, {});
+        e.x = x, e.y = y, e.w = w, e.h = h;
+        return e;
+    }
+    static QImage drawn(const PgWbElement &e, bool dark)
+    {
+        QImage img(80, 80, QImage::Format_ARGB32_Premultiplied);
+        img.fill(dark ? Qt::black : Qt::white);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        PgWbRender::draw(p, e, dark, false);
+        return img;
+    }
+    static bool near(QRgb got, quint32 want, int tol)
+    {
+        return std::abs(qRed(got) - int((want >> 16) & 0xFF)) <= tol &&
+               std::abs(qGreen(got) - int((want >> 8) & 0xFF)) <= tol && std::abs(qBlue(got) - int(want & 0xFF)) <= tol;
+    }
+
+private slots:
+    void elementPixels_data()
+    {
+        QTest::addColumn<PgWbElement>("element");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<uint>("colour");
+
+        QTest::newRow("a one-point stroke is a round dot")
+            << el(PgWbKind::pen, {{40, 40}}, 10) << false << QPoint(40, 40) << 0x000000u;
+        QTest::newRow("the dot is no bigger than its width")
+            << el(PgWbKind::pen, {{40, 40}}, 10) << false << QPoint(40, 47) << 0xFFFFFFu;
+        PgWbElement hl = el(PgWbKind::highlighter, {{10, 40}, {70, 40}}, 12, 0xFF0000);
+        QTest::newRow("a full highlighter draws at 0.35") << hl << false << QPoint(40, 40) << 0xFFA6A6u;
+        hl.opacity = 0.5;
+        QTest::newRow("a half highlighter keeps 0.5") << hl << false << QPoint(40, 40) << 0xFF8080u;
+        QTest::newRow("black ink is light in dark mode")
+            << el(PgWbKind::pen, {{10, 40}, {70, 40}}, 8) << true << QPoint(40, 40) << 0xE6E6E8u;
+        QTest::newRow("red ink stays red in dark mode")
+            << el(PgWbKind::pen, {{10, 40}, {70, 40}}, 8, 0xFF0000) << true << QPoint(40, 40) << 0xFF0000u;
+        PgWbElement bare = box(PgWbKind::rect, 10, 10, 60, 60);
+        bare.width = 0;
+        QTest::newRow("a rectangle without line or fill draws nothing") << bare << false << QPoint(10, 40) << 0xFFFFFFu;
+        PgWbElement thin = box(PgWbKind::rect, 20, 10, 4, 60);
+        thin.width = 10;
+        QTest::newRow("a narrow outline is inset by half the width only")
+            << thin << false << QPoint(18, 40) << 0x000000u;
+        QTest::newRow("a line of five points is one segment: the ends")
+            << el(PgWbKind::line, {{10, 20}, {10, 60}, {60, 60}, {60, 20}, {70, 20}}, 4) << false << QPoint(40, 20)
+            << 0x000000u;
+        QTest::newRow("a line of five points is one segment: not the middle")
+            << el(PgWbKind::line, {{10, 20}, {10, 60}, {60, 60}, {60, 20}, {70, 20}}, 4) << false << QPoint(35, 60)
+            << 0xFFFFFFu;
+        QTest::newRow("an arrow whose last points coincide points along the segment before")
+            << el(PgWbKind::arrow, {{30, 10}, {30, 50}, {30, 50}}, 1) << false << QPoint(31, 44) << 0x000000u;
+        QTest::newRow("a connector of two points takes the elbow")
+            << el(PgWbKind::connector, {{10, 10}, {70, 50}}, 4) << false << QPoint(40, 30) << 0x000000u;
+        PgWbElement sticky = box(PgWbKind::sticky, 10, 10, 60, 60);
+        sticky.fill = 0;
+        QTest::newRow("a sticky note without fill is yellow") << sticky << false << QPoint(40, 40) << 0xFFF59Du;
+        PgWbElement small = box(PgWbKind::sticky, 30, 30, 20, 20);
+        small.text = QStringLiteral("WWWW");
+        small.fontSize = 40;
+        small.fill = 0;
+        QTest::newRow("a small sticky note shows no text") << small << false << QPoint(40, 40) << 0xFFF59Du;
+    }
+    void elementPixels()
+    {
+        QFETCH(PgWbElement, element);
+        QFETCH(bool, dark);
+        QFETCH(QPoint, at);
+        QFETCH(uint, colour);
+        const QRgb got = drawn(element, dark).pixel(at);
+        QVERIFY2(near(got, colour, 8), qPrintable(QString::number(got & 0xFFFFFF, 16)));
+    }
+
+    void thumbnails_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<bool>("filled");
+        QTest::newRow("an empty board fills a 16:10 image") << QSize(640, 400) << QPoint(1, 1) << true;
+        QTest::newRow("a square image keeps transparent bands") << QSize(320, 320) << QPoint(160, 10) << false;
+        QTest::newRow("inside the band is the background") << QSize(320, 320) << QPoint(160, 160) << true;
+    }
+    void thumbnails()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QPoint, at);
+        QFETCH(bool, filled);
+        PgWbDoc doc;
+        const QImage img = PgWbRender::preview(doc, size);
+        QCOMPARE(img.size(), size);
+        const QRgb px = img.pixel(at);
+        QCOMPARE(qAlpha(px) == 255, filled);
+        if (filled)
+            QVERIFY(near(px, doc.background, 1));
+    }
+
+    // A stroke's thumbnail frames the stroke, whatever its board coordinates.
+    void thumbnailFramesContent()
+    {
+        PgWbDoc doc;
+        doc.elements << el(PgWbKind::pen, {{5000, 5000}, {5400, 5000}}, 20);
+        const QImage img = PgWbRender::preview(doc, QSize(320, 200));
+        QVERIFY(near(img.pixel(160, 100), 0x000000, 30));
+        QVERIFY(near(img.pixel(160, 20), doc.background, 2));
+    }
+
+    void fitFont_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("w");
+        QTest::addColumn<double>("h");
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("size");
+        QTest::newRow("a short text keeps its size") << "Hello" << 200.0 << 200.0 << 16.0 << 16.0;
+        QTest::newRow("never below 8") << QString(500, u'x') << 60.0 << 60.0 << 16.0 << 8.0;
+        QTest::newRow("a start below 8 is 8") << "a" << 200.0 << 200.0 << 4.0 << 8.0;
+        QTest::newRow("a tall text shrinks in steps of 0.9")
+            << "a\nb\nc\nd\ne\nf" << 200.0 << 150.0 << 20.0 << 20 * 0.9 * 0.9 * 0.9;
+    }
+    void fitFont()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, w);
+        QFETCH(double, h);
+        QFETCH(double, start);
+        QFETCH(double, size);
+        QCOMPARE(PgWbRender::fitFont(text, w, h, start), size);
+    }
+
+    void elbows()
+    {
+        using Pts = QList<PgWbPt>;
+        QCOMPARE(PgWbRender::elbowOf({{0, 0}, {100, 40}}), (Pts{{0, 0}, {50, 0}, {50, 40}, {100, 40}}));
+        QCOMPARE(PgWbRender::elbowOf({{0, 0}, {40, 100}}), (Pts{{0, 0}, {0, 50}, {40, 50}, {40, 100}}));
+        const Pts routed{{0, 0}, {10, 0}, {10, 10}};
+        QCOMPARE(PgWbRender::elbowOf(routed), routed);
+    }
+
+    // The canvas frame draws an id once and culls what lies outside the view.
+    void frameDrawsEachIdOnceAndCulls()
+    {
+        PgWbDoc doc;
+        doc.elements << el(PgWbKind::pen, {{10, 10}, {50, 50}}) << el(PgWbKind::pen, {{20, 10}, {60, 50}});
+        PgWbElement far = el(PgWbKind::pen, {{5000, 5000}, {5100, 5000}});
+        far.id = QStringLiteral("far");
+        doc.elements << far;
+        QImage img(200, 200, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&img);
+        PgWbRender::Frame f;
+        f.doc = &doc;
+        f.size = img.size();
+        QCOMPARE(PgWbRender::paintFrame(p, f), 1);
+        f.panX = 4900;
+        f.panY = 4900;
+        QCOMPARE(PgWbRender::paintFrame(p, f), 1);
+        f.zoom = 0.01;
+        f.panX = f.panY = 0;
+        QCOMPARE(PgWbRender::paintFrame(p, f), 2);
+    }
+};
+
+TANDRO_TEST_MAIN(TestWbRender)
+#include "tst_wb_render.moc"
