@@ -21,6 +21,7 @@
 #include "ServiceRecordings.h"
 #include "ServiceRooms.h"
 #include "ServiceSchedule.h"
+#include "ServiceScheduler.h"
 #include "ServiceTasks.h"
 #include "ServiceTeamChat.h"
 #include "TandroService.h"
@@ -36,6 +37,7 @@ void installServiceRoutes(TandroService &service)
     ServiceMeetingE2ee::install(service);
     // Scheduling, changing and deleting meetings.
     ServiceSchedule::install(service);
+    ServiceScheduler::install(service);
     // In-meeting host tools, chat, live recording and the web portal's meeting settings.
     ServiceMeetingHost::install(service);
     ServiceMeetingChat::install(service);
@@ -64,6 +66,7 @@ bool ensureServiceSchemas(TandroService &service, QString *error)
                     && ServiceMeetingE2ee::ensureSchema(service)
                     // Scheduling, and the live meeting's host tools, chat and recording state.
                     && ServiceSchedule::ensureSchema(service)
+                    && ServiceScheduler::ensureSchema(service)
                     && ServiceMeetingHost::ensureSchema(service)
                     && ServiceMeetingChat::ensureSchema(service)
                     && ServiceChatFiles::ensureSchema(service)

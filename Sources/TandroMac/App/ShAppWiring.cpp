@@ -55,6 +55,7 @@
 // The schedule-meeting window.
 #include "PgScheduleWindow.h"
 // The task store and its page.
+#include "PgSchedModel.h"
 #include "PgTasks.h"
 #include "ShServicesHost.h"
 #include "PgRecHub.h"
@@ -180,6 +181,7 @@ public:
         ShNoticeWiring::signedOut();
         // The next user must never see the previous one's tasks.
         PgTasks::shared().reset();
+        PgSchedModel::shared().reset();
         PgRecPlayer::shared().closeAll();
     }
 
