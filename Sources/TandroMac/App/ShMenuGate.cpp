@@ -127,8 +127,10 @@ bool ShMenuGate::built(Area area)
         return ShAppWiring::features().can(ShFeatures::Feature::Chat);
     case Area::Share:
         return ShAppWiring::features().can(ShFeatures::Feature::Share);
-    case Area::MeetingLater:
+    // The assistant opens through the menu targets, which dock its panel.
     case Area::Assistant:
+        return ShAppWiring::features().can(ShFeatures::Feature::MenuTargets);
+    case Area::MeetingLater:
         return false;
     }
     return false;

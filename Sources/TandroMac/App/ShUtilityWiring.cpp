@@ -1,5 +1,7 @@
 #include "ShUtilityWiring.h"
 
+#include "ShHelp.h"
+
 #include "ShChecklist.h"
 #include "ShFeedbackWindow.h"
 #include "ShInstalledWindow.h"
@@ -11,6 +13,11 @@ ShUtilityWiring &ShUtilityWiring::shared()
 {
     static ShUtilityWiring wiring;
     return wiring;
+}
+
+void ShUtilityWiring::openAssistant()
+{
+    ShHelp::open();
 }
 
 void ShUtilityWiring::openSettings(const QString &page, const QString &anchor)

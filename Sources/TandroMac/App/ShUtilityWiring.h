@@ -12,8 +12,8 @@ public:
     static ShUtilityWiring &shared();
 
     void openSettings(const QString &page, const QString &anchor) override;
-    // The help assistant is not in this build; its entries stay disabled.
-    void openAssistant() override {}
+    // Docks the help assistant in the main window.
+    void openAssistant() override;
     void openFeedback(bool report, const QString &meetingId) override;
     void openChecklist() override;
     void showProfileCard(int card) override;

@@ -19,7 +19,7 @@ Column {
         PgFlatStyle {
             id: create
             objectName: "schedNewPage"
-            height: 32; radius: 8; fill: "#6D28D9"
+            height: 32; radius: 8; fill: TdxTheme.rgb(0x6D28D9)
             contentItem: Text {
                 leftPadding: 14; rightPadding: 16
                 verticalAlignment: Text.AlignVCenter
