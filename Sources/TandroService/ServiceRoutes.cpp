@@ -10,6 +10,7 @@
 #include "ServiceContacts.h"
 #include "ServiceHelp.h"
 #include "ServiceFeedback.h"
+#include "ServiceUtility.h"
 #include "ServiceMeetingAsks.h"
 #include "ServiceMeetingChat.h"
 #include "ServiceMeetingHost.h"
@@ -20,6 +21,7 @@
 #include "ServiceRecordings.h"
 #include "ServiceRooms.h"
 #include "ServiceSchedule.h"
+#include "ServiceScheduler.h"
 #include "ServiceTasks.h"
 #include "ServiceTeamChat.h"
 #include "TandroService.h"
@@ -35,12 +37,14 @@ void installServiceRoutes(TandroService &service)
     ServiceMeetingE2ee::install(service);
     // Scheduling, changing and deleting meetings.
     ServiceSchedule::install(service);
+    ServiceScheduler::install(service);
     // In-meeting host tools, chat, live recording and the web portal's meeting settings.
     ServiceMeetingHost::install(service);
     ServiceMeetingChat::install(service);
     ServiceMeetingAsks::install(service);
     ServiceChatFiles::install(service);
     ServiceFeedback::install(service);
+    ServiceUtility::install(service);
     ServiceLiveRecording::install(service);
     ServiceWebSettings::install(service);
     ServiceTasks::install(service);
@@ -62,10 +66,12 @@ bool ensureServiceSchemas(TandroService &service, QString *error)
                     && ServiceMeetingE2ee::ensureSchema(service)
                     // Scheduling, and the live meeting's host tools, chat and recording state.
                     && ServiceSchedule::ensureSchema(service)
+                    && ServiceScheduler::ensureSchema(service)
                     && ServiceMeetingHost::ensureSchema(service)
                     && ServiceMeetingChat::ensureSchema(service)
                     && ServiceChatFiles::ensureSchema(service)
                     && ServiceFeedback::ensureSchema(service)
+                    && ServiceUtility::ensureSchema(service)
                     && ServiceLiveRecording::ensureSchema(service)
                     && ServiceWebSettings::ensureSchema(service)
                     && ServiceTasks::ensureSchema(service)

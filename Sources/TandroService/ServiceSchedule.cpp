@@ -9,6 +9,7 @@
 #include <QJsonValue>
 #include <QRandomGenerator>
 #include <QSqlQuery>
+#include <QTimeZone>
 #include <QUrl>
 
 #include <variant>
@@ -20,13 +21,14 @@ namespace {
 constexpr qsizetype kTopicMax = 200;
 constexpr qsizetype kPasscodeMin = 4;
 constexpr qsizetype kPasscodeMax = 12;
-constexpr qint64 kWeekSecs = 7 * 24 * 3600;
 constexpr int kMaxSeriesPerUser = 100;
 
 const QStringList kSchema = {
     // One row per weekly series; its weeks are computed from the meeting's first start.
+    // Weeks follow the wall clock of the host's time zone, so a series keeps its local time
+    // across daylight-saving changes.
     QStringLiteral("CREATE TABLE IF NOT EXISTS meeting_series (meetingId TEXT PRIMARY KEY, seriesId TEXT NOT NULL, "
-                   "weeks INTEGER NOT NULL)"),
+                   "weeks INTEGER NOT NULL, timezone TEXT NOT NULL DEFAULT '')"),
     // Weeks changed on their own: moved (start, duration, topic; NULL keeps the series' value) or deleted.
     QStringLiteral("CREATE TABLE IF NOT EXISTS meeting_series_changes (meetingId TEXT NOT NULL, week INTEGER NOT NULL, "
                    "startUtcSec INTEGER, durationMin INTEGER, topic TEXT, deleted INTEGER NOT NULL DEFAULT 0, "
@@ -47,6 +49,7 @@ struct Series
 {
     QString seriesId;
     int weeks = 1;
+    QTimeZone zone = QTimeZone::utc();
 };
 
 QString digits(int count)
@@ -86,10 +89,11 @@ std::optional<Stored> stored(TandroService &s, const QString &id)
 std::optional<Series> seriesOf(TandroService &s, const QString &meetingId)
 {
     QSqlQuery q =
-        s.db().query(QStringLiteral("SELECT seriesId, weeks FROM meeting_series WHERE meetingId = ?"), {meetingId});
+        s.db().query(QStringLiteral("SELECT seriesId, weeks, timezone FROM meeting_series WHERE meetingId = ?"), {meetingId});
     if (!q.next())
         return std::nullopt;
-    return Series{q.value(0).toString(), q.value(1).toInt()};
+    const QTimeZone zone(q.value(2).toString().toUtf8());
+    return Series{q.value(0).toString(), q.value(1).toInt(), zone.isValid() ? zone : QTimeZone::utc()};
 }
 
 // The week of a series whose start (as computed, or as moved) is `at`.
@@ -188,6 +192,9 @@ ServiceReply schedule(TandroService &s, const ServiceRequest &req)
         else
             weeks = int(w);
     }
+    const QString zoneName = body->value(QStringLiteral("timezone")).toString();
+    if (!zoneName.isEmpty() && !QTimeZone(zoneName.toUtf8()).isValid())
+        fields.add(QStringLiteral("timezone must name a known time zone"));
     if (!fields.ok() || !when)
         return fields.refusal();
     if (weeks > 1) {
@@ -227,8 +234,9 @@ ServiceReply schedule(TandroService &s, const ServiceRequest &req)
     QString seriesId;
     if (weeks > 1) {
         seriesId = QStringLiteral("series-") + made.id;
-        if (!s.db().exec(QStringLiteral("INSERT INTO meeting_series (meetingId, seriesId, weeks) VALUES (?, ?, ?)"),
-                         {made.id, seriesId, weeks}))
+        if (!s.db().exec(QStringLiteral("INSERT INTO meeting_series (meetingId, seriesId, weeks, timezone) VALUES (?, ?, "
+                                        "?, ?)"),
+                         {made.id, seriesId, weeks, zoneName.isNull() ? QStringLiteral("") : zoneName}))
             return s.storageFailure();
     }
     return ServiceReply::json(QJsonObject{{QStringLiteral("meetingId"), made.id},
@@ -412,7 +420,8 @@ QList<Occurrence> occurrences(TandroService &s, const QString &meetingId, const 
         changes.insert(q.value(0).toInt(), c);
     }
     for (int week = 0; week < series->weeks; ++week) {
-        Occurrence o{week, firstStart.addSecs(kWeekSecs * week), durationMin, topic, series->seriesId};
+        const QDateTime local = firstStart.toTimeZone(series->zone).addDays(7 * qint64(week));
+        Occurrence o{week, local.toUTC(), durationMin, topic, series->seriesId};
         const auto it = changes.constFind(week);
         if (it != changes.constEnd()) {
             if (it->deleted)
@@ -432,7 +441,12 @@ QList<Occurrence> occurrences(TandroService &s, const QString &meetingId, const 
 
 bool ensureSchema(TandroService &service)
 {
-    return service.db().ensureSchema(kSchema);
+    ServiceDb &db = service.db();
+    if (!db.ensureSchema(kSchema))
+        return false;
+    // Series stored before they had a time zone keep their UTC weeks.
+    return db.hasColumn(QStringLiteral("meeting_series"), QStringLiteral("timezone")) ||
+           db.exec(QStringLiteral("ALTER TABLE meeting_series ADD COLUMN timezone TEXT NOT NULL DEFAULT ''"));
 }
 
 void install(TandroService &service)

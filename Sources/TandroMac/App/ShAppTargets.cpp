@@ -2,6 +2,9 @@
 
 #include "PgActivityModel.h"
 #include "PgContactsModel.h"
+#include "ShFeedbackWindow.h"
+#include "ShGetStarted.h"
+
 #include "PgScheduleWindow.h"
 #include "ShMeetingsModel.h"
 
@@ -41,4 +44,14 @@ void ShAppTargets::stopActivity()
     PgActivityModel::shared().signedOut();
     // The directory is per user too; the next one loads their own.
     PgContactsModel::shared().reset();
+}
+
+void ShAppTargets::reloadGetStarted()
+{
+    ShGetStarted::shared().reload();
+}
+
+void ShAppTargets::closeFeedback()
+{
+    ShFeedbackWindow::close();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The signed-in wiring's targets that this build has: the Meetings page's model and the
-// schedule-meeting window, the Activity Center's collection and the per-user contacts. The areas
-// without a library here (tasks, recordings players, chat, effects, noise, feedback) have nothing
-// to start or clear.
+// schedule-meeting window, the Activity Center's collection, the per-user contacts and the Get
+// started card. The areas without a library here (tasks, recordings players, chat, effects,
+// noise) have nothing to start or clear.
 
 #include "ShSessionTargets.h"
 
@@ -14,13 +14,13 @@ public:
     void installEffects() override {}
     void startNoiseStatus() override {}
     void collectActivity() override;
-    void reloadGetStarted() override {}
+    void reloadGetStarted() override;
     void startChatToasts() override {}
     void stopActivity() override;
     void resetTasks() override {}
     void closeRecordingPlayers() override {}
     void resetChatKeys() override {}
-    void closeFeedback() override {}
+    void closeFeedback() override;
     void closeSchedule() override;
     void resetMeetingsPage() override;
     void meetingsHint(const QString &hint, bool error) override;

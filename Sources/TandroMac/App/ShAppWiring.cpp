@@ -19,6 +19,11 @@
 #include "ShWindowGuard.h"
 #include "ShCommands.h"
 #include "ShMenuTargets.h"
+#include "ShUtilityWiring.h"
+#include "ShCardState.h"
+#include "ShProfileCards.h"
+#include "ShShot.h"
+#include "ShPopupHost.h"
 #include "ShActivityWiring.h"
 #include "ShNoticeWiring.h"
 #include "ShRecordingWiring.h"
@@ -53,6 +58,7 @@
 // The schedule-meeting window.
 #include "PgScheduleWindow.h"
 // The task store and its page.
+#include "PgSchedModel.h"
 #include "PgTasks.h"
 #include "ShServicesHost.h"
 #include "PgRecHub.h"
@@ -124,8 +130,8 @@ public:
         if (!screen || (window->windowStates() & Qt::WindowFullScreen))
             return;
         const QRect visible = screen->availableGeometry();
-        window->setPosition(visible.center().x() - window->width() / 2, visible.top());
-        window->raise();
+        Q_UNUSED(visible);
+        ShShot::place(window);
     }
 };
 
@@ -178,6 +184,7 @@ public:
         ShNoticeWiring::signedOut();
         // The next user must never see the previous one's tasks.
         PgTasks::shared().reset();
+        PgSchedModel::shared().reset();
         PgRecPlayer::shared().closeAll();
     }
 
@@ -209,12 +216,15 @@ public:
         switch (target) {
         case Settings:
             return true;
+        // The help assistant is not in this build.
         case Assistant:
+            return false;
         case Feedback:
         case ProblemReport:
         case Checklist:
         case UpdatesCard:
         case WhatsNewCard:
+        case AboutCard:
             return g_areas.menu != nullptr;
         // The create menu's chat message opens the chat page itself.
         case ChatMessage:
@@ -249,6 +259,9 @@ public:
             break;
         case WhatsNewCard:
             menu->showProfileCard(ShMenuTargets::WhatsNewCard);
+            break;
+        case AboutCard:
+            menu->showProfileCard(ShMenuTargets::AboutCard);
             break;
         default:
             break;
@@ -293,6 +306,7 @@ void ShAppWiring::afterFirstFrame()
 void ShAppWiring::useEngine(QQmlEngine *engine)
 {
     meetingWindows().setEngine(engine);
+    ShPopupHost::useEngine(engine);
 }
 
 const ShAppWiring::Areas &ShAppWiring::areas()
@@ -353,6 +367,9 @@ void ShAppWiring::install()
     static ServicesHost services;
     areas.services = &services;
     areas.search = &recordingsHost();
+    areas.menu = &ShUtilityWiring::shared();
+    ShCardState::shared().setCardView(ShProfileCards::view());
+    areas.launch = &ShUtilityWiring::shared();
     connectAreas(areas);
     // A closed meeting window leaves the agenda and the recordings out of date.
     QObject::connect(&ShLive::shared(), &ShLive::meetingWindowClosed, &ShHomeModel::shared(), [] {

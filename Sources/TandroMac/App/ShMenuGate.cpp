@@ -30,7 +30,7 @@ const QHash<QString, Gate> &commandGates()
         {QStringLiteral("settings"), {Area::Always, Needs::Nothing}},
         {QStringLiteral("quit"), {Area::Always, Needs::Nothing}},
         {QStringLiteral("search"), {Area::TitleBar, Needs::Nothing}},
-        {QStringLiteral("assistant"), {Area::MenuTargets, Needs::Nothing}},
+        {QStringLiteral("assistant"), {Area::Assistant, Needs::Nothing}},
         {QStringLiteral("support"), {Area::Always, Needs::Nothing}},
         {QStringLiteral("feedback"), {Area::MenuTargets, Needs::Nothing}},
         {QStringLiteral("reportProblem"), {Area::MenuTargets, Needs::Nothing}},
@@ -127,6 +127,9 @@ bool ShMenuGate::built(Area area)
         return ShAppWiring::features().can(ShFeatures::Feature::Chat);
     case Area::Share:
         return ShAppWiring::features().can(ShFeatures::Feature::Share);
+    // The assistant opens through the menu targets, which dock its panel.
+    case Area::Assistant:
+        return ShAppWiring::features().can(ShFeatures::Feature::MenuTargets);
     case Area::MeetingLater:
         return false;
     }

@@ -35,7 +35,9 @@ public:
         Share,
         // The meeting window's parts not drawn yet: the participants and chat panels, the
         // reactions menu, the speaker and gallery choice and local recording.
-        MeetingLater
+        MeetingLater,
+        // The help assistant.
+        Assistant
     };
     // What an entry needs besides its area.
     enum class Needs { Nothing, HomeUsable, Meeting };

@@ -8,7 +8,7 @@ class QString;
 class ShMenuTargets
 {
 public:
-    enum ProfileCard { UpdatesCard = 1, WhatsNewCard = 2 };
+    enum ProfileCard { UpdatesCard = 1, WhatsNewCard = 2, AboutCard = 3 };
 
     virtual ~ShMenuTargets() = default;
 

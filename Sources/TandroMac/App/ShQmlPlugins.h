@@ -26,6 +26,8 @@ Q_IMPORT_QML_PLUGIN(Tandro_MeetingsPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_RecordPlugin)
 // Tasks: the page and the in-meeting panel.
 Q_IMPORT_QML_PLUGIN(Tandro_TasksPlugin)
+// The Scheduler page.
+Q_IMPORT_QML_PLUGIN(Tandro_SchedulerPlugin)
 // Whiteboards: the document, the store and the live board of a meeting.
 Q_IMPORT_QML_PLUGIN(Tandro_WhiteboardPlugin)
 // The settings window.

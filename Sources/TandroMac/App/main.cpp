@@ -10,6 +10,7 @@
 #include "ShSmoke.h"
 #include "TdxLog.h"
 #include "TdxShot.h"
+#include "ShShot.h"
 #include "media/GstSupport.h"
 
 #include <QApplication>
@@ -39,9 +40,9 @@ int main(int argc, char *argv[])
     ShAppDelegate delegate;
     app.installEventFilter(&delegate);
 
+    // Before the single-instance check: a picture run never hands off.
     if (const std::optional<QString> shot = TdxShot::id())
-        if (ShLaunchTargets *launch = ShAppWiring::areas().launch)
-            launch->prepareShot(*shot);
+        ShShot::prepare(*shot);
     if (ShSingleInstance::handOffIfSecond(args))
         return 0;
 

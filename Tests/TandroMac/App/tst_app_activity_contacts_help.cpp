@@ -12,6 +12,8 @@
 #include "PgFocus.h"
 #include "PgListKeys.h"
 #include "SettingsStore.h"
+#include "ShCommands.h"
+#include "ShMenuGate.h"
 #include "ShActivityBadge.h"
 #include "ShAppWiring.h"
 #include "ShHomeModel.h"
@@ -233,6 +235,18 @@ private slots:
         QCOMPARE(m_service.count("POST", "/v1/ai/ask"), 0);
         QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
         QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), QStringLiteral("assistant-%1").arg(dark ? "dark" : "light")));
+    }
+
+    // The Help menu's entry docks the same panel, through the app's menu targets.
+    void menuEntryOpensTheAssistant()
+    {
+        SettingsStore::shared().set(QStringLiteral("home.assistant"), QJsonValue(false));
+        QVERIFY(showShell());
+        QTRY_VERIFY(!findItem(m_view->contentItem(), QStringLiteral("helpPanel")) ||
+                    !findItem(m_view->contentItem(), QStringLiteral("helpPanel"))->isVisible());
+        QCOMPARE(ShMenuGate::whyNot(QStringLiteral("assistant")), QString());
+        ShCommands::shared().assistant();
+        QVERIFY(waitItem("helpPanel"));
     }
 };
 

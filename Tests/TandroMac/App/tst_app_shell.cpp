@@ -169,8 +169,8 @@ private slots:
             later.installAll();
             notify.install();
         }
-        const QString why = connected ? QString() : ShFeatures::kNotBuilt;
-        QCOMPARE(features.whyNot(Feature::MenuTargets), why);
+        // The menu's targets (feedback, the checklist, the profile cards) are built.
+        QCOMPARE(features.whyNot(Feature::MenuTargets), QString());
         // The Tasks page is built: its controls act either way.
         QCOMPARE(features.whyNot(Feature::Tasks), QString());
         // The Recordings area is built: a search hit opens its recording either way.

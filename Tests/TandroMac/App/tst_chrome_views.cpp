@@ -5,6 +5,7 @@
 #include "ShAuthModel.h"
 #include "ShCardState.h"
 #include "ShChrome.h"
+#include "ShPageTable.h"
 #include "ShHistory.h"
 #include "ShHomeModel.h"
 #include "ShListModel.h"
@@ -677,28 +678,23 @@ private slots:
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
 
-    // A page this version lacks says so in the page area, and a page switch keeps the others.
-    void pagesNotBuilt()
+    // A page switch keeps the other pages' views; a view this build lacks is never handed out.
+    void pagesKeepTheirViews()
     {
         QQuickItem *root = show(true);
         QVERIFY(root);
         ShHomeModel::shared().navTo(ShHomeModel::kScheduler);
         QTRY_COMPARE(itemsNamed(root, QStringLiteral("page-4")).size(), 1);
         ShHomeModel::shared().navTo(ShHomeModel::kHome);
-        QQuickItem *contacts = itemsNamed(root, QStringLiteral("page-4")).constFirst();
-        QCOMPARE(contacts->opacity(), 0.0);
-        QVERIFY(!contacts->isEnabled());
+        QQuickItem *scheduler = itemsNamed(root, QStringLiteral("page-4")).constFirst();
+        QCOMPARE(scheduler->opacity(), 0.0);
+        QVERIFY(!scheduler->isEnabled());
         ShHomeModel::shared().navTo(ShHomeModel::kScheduler);
-        QCOMPARE(itemsNamed(root, QStringLiteral("page-4")), QList<QQuickItem *>{contacts});
-        QCOMPARE(contacts->opacity(), 1.0);
-        bool said = false;
-        QList<QQuickItem *> texts;
-        walk(contacts, QString(), texts);
-        for (QQuickItem *t : texts) {
-            if (t->property("text").toString() == u"This page is not available in this version of Tandro.")
-                said = t->isVisible();
-        }
-        QVERIFY(said);
+        QCOMPARE(itemsNamed(root, QStringLiteral("page-4")), QList<QQuickItem *>{scheduler});
+        QCOMPARE(scheduler->opacity(), 1.0);
+        QVERIFY(ShPageTable::present(QStringLiteral("/qt/qml/Tandro/Nowhere/qml/Missing.qml")).isEmpty());
+        for (int page : {0, 1, 2, 4, 5, 6, 7, 23})
+            QVERIFY2(!ShPageTable::pageView(page).isEmpty(), qPrintable(QString::number(page)));
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
 };

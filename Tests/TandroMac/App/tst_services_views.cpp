@@ -159,7 +159,7 @@ private slots:
                           QUrl(QStringLiteral("qrc:/test/entries.qml")));
         std::unique_ptr<QObject> window(component.create());
         QVERIFY2(window, qPrintable(component.errorString()));
-        const QStringList targetsOf = {"Tandro Assistant",   "Give feedback...",
+        const QStringList targetsOf = {"Give feedback...", "Tandro Assistant",
                                        "Report problem...", "Test checklist",     "Test speaker & microphone",
                                        "Check for updates", "Discover what's new"};
         const QStringList own = {"Settings…", "Quit Tandro", "Join a meeting…", "Tandro Support", "Privacy"};
@@ -176,6 +176,8 @@ private slots:
                 (action->property("enabled").toBool() ? enabled : disabled).append(text);
         }
         QCOMPARE(enabled.size() + disabled.size(), targetsOf.size());
+        // The help assistant opens through the menu targets, like the rest.
+        QCOMPARE(ShMenuGate::whyNot(QStringLiteral("assistant")).isEmpty(), built);
         QCOMPARE(disabled.isEmpty(), built);
         QCOMPARE(enabled.isEmpty(), !built);
         // The app's own entries stay usable either way.

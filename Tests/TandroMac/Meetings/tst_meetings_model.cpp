@@ -368,6 +368,36 @@ private slots:
         QVERIFY(mine().size() == (answer == 2 ? 1 : 0));
     }
 
+    // A weekly series keeps the wall-clock time of the zone it was made in, on either side of a
+    // daylight-saving change (Berlin moves its clocks on 28 March 2027).
+    void weeklySeriesKeepsLocalTime_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDate>("first");
+        QTest::newRow("Berlin, spring change") << QByteArray("Europe/Berlin") << QDate(2027, 3, 22);
+        QTest::newRow("New York, autumn change") << QByteArray("America/New_York") << QDate(2027, 10, 25);
+    }
+
+    void weeklySeriesKeepsLocalTime()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDate, first);
+        m_zone = QTimeZone(zone);
+        const QString topic = QStringLiteral("Local series ") + QString::fromLatin1(zone);
+        schedule(topic, QDateTime(first, QTime(9, 0), m_zone), 3);
+        const QList<QJsonObject> weeks =
+            m_service.withTopic(QDateTime(first, QTime(0, 0), m_zone), QDateTime(first.addDays(21), QTime(0, 0), m_zone), topic);
+        QCOMPARE(weeks.size(), 3);
+        const auto localStart = [&](int i) {
+            return QDateTime::fromString(weeks.at(i).value(QStringLiteral("start")).toString(), Qt::ISODateWithMs)
+                .toTimeZone(m_zone);
+        };
+        // The form picks the time of day; every week keeps it, in both offsets.
+        QVERIFY(localStart(0).offsetFromUtc() != localStart(2).offsetFromUtc());
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(localStart(i), QDateTime(first.addDays(7 * i), localStart(0).time(), m_zone));
+    }
+
     void deleteSingleAndFailure()
     {
         const QString topic = QStringLiteral("Single to delete");

@@ -191,8 +191,9 @@ private slots:
         for (int k = 0; k < listed.size(); ++k) {
             QCOMPARE(listed[k].value("meetingId").toString(), id);
             QCOMPARE(listed[k].value("seriesId").toString(), series);
+            // 10:30 in Berlin every week, also after the clock change of 29 March.
             const QDateTime start = QDateTime::fromString(listed[k].value("start").toString(), Qt::ISODateWithMs);
-            QCOMPARE(start, QDateTime(QDate(2026, 3, 23), QTime(9, 30), QTimeZone::utc()).addDays(7 * k));
+            QCOMPARE(start, berlin(2026, 3, 23, 10, 30).addDays(7 * k));
         }
     }
 
@@ -225,8 +226,10 @@ private slots:
 
         weeks = m_service.withTopic(from, to, QStringLiteral("Choir"));
         QCOMPARE(weeks.size(), 3); // the others keep the series' topic and time
-        for (const QJsonObject &w : weeks)
-            QVERIFY(w.value("start").toString().endsWith(QLatin1String("T09:30:00.000Z")));
+        for (const QJsonObject &w : weeks) {
+            const QDateTime start = QDateTime::fromString(w.value("start").toString(), Qt::ISODateWithMs);
+            QCOMPARE(start.toTimeZone(QTimeZone("Europe/Berlin")).time(), QTime(10, 30));
+        }
         const QList<QJsonObject> moved = m_service.withTopic(from, to, QStringLiteral("Choir: concert rehearsal"));
         QCOMPARE(moved.size(), 1);
         QCOMPARE(moved[0].value("start").toString(), QStringLiteral("2026-04-06T13:00:00.000Z")); // UTC+2

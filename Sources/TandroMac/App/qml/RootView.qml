@@ -48,7 +48,7 @@ Window {
             Loader {
                 anchors.fill: parent
                 active: ShRootState.shotMode
-                source: "seams/ShShotRoot.qml"
+                Component.onCompleted: if (active) setSource("seams/ShShotRoot.qml", { shotId: ShRootState.shotId })
             }
             // The shell chrome, signed in or signed out; built once the splash goes (it covers
             // the shell until then). The menu's Search command reaches its title bar.

@@ -12,7 +12,7 @@ const QHash<int, QString> &pages()
         {0, QStringLiteral("/qt/qml/Tandro/Home/qml/ShHomePage.qml")},
         {1, QStringLiteral("/qt/qml/Tandro/Meetings/qml/ShMeetingsPage.qml")},
         {2, QStringLiteral("/qt/qml/Tandro/Recordings/qml/RecHubPageView.qml")},
-        {4, QStringLiteral("/qt/qml/Tandro/Pages/qml/SchedulerPageView.qml")},
+        {4, QStringLiteral("/qt/qml/Tandro/Scheduler/qml/SchedulerPageView.qml")},
         {5, QStringLiteral("/qt/qml/Tandro/Contacts/qml/ContactsPageView.qml")},
         {6, QStringLiteral("/qt/qml/Tandro/Whiteboard/qml/WhiteboardPageView.qml")},
         {7, QStringLiteral("/qt/qml/Tandro/Tasks/qml/TasksPageView.qml")},

@@ -403,6 +403,10 @@ PgScheduleModel::Plan PgScheduleModel::planFor(const QString &topic, const QStri
         body.insert(QStringLiteral("topic"), topic);
     if (!isEdit()) {
         body.insert(QStringLiteral("weeks"), weeks);
+        // The service counts the weeks on this zone's clock, so 09:00 stays 09:00 after a change.
+        const QByteArray zone = m_deps.zone().id();
+        if (weeks > 1 && !zone.isEmpty())
+            body.insert(QStringLiteral("timezone"), QString::fromUtf8(zone));
         if (!pc.isEmpty())
             body.insert(QStringLiteral("passcode"), pc);
         plan.method = kPost;

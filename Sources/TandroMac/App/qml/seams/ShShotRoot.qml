@@ -2,18 +2,74 @@ import QtQuick
 import Tandro.Effects
 import Tandro.Meeting.Views
 import Tandro.ShellKit
+import Tandro.Home
+import Tandro.Utility
 
-// Screenshot mode's picture for one id; the pictures come with screenshot mode's own views.
+// Screenshot mode's picture for one id, 1280 × 800: the shell on a page, a dialog over it, or
+// a utility window's content as a card on the chrome colour.
 Rectangle {
     id: shot
+    objectName: "shotRoot"
     required property string shotId
 
+    readonly property var shellIds: ["home", "activity", "meetings", "chat", "scheduler", "contacts", "recordings",
+        "tasks", "whiteboards", "join"]
+    readonly property var shareIds: ["captions", "sharebar", "picker", "annotate", "remote"]
+    // A utility window's picture: its content and size.
+    readonly property var windows: ({
+        "feedback": ["qrc:/qt/qml/Tandro/Meeting/Views/qml/MtFeedbackView.qml", 710, 484],
+        "report": ["qrc:/qt/qml/Tandro/Meeting/Views/qml/MtFeedbackView.qml", 710, 484],
+        "updates": ["qrc:/qt/qml/Tandro/Utility/qml/ShProfileCardView.qml", 320, 220],
+        "whatsnew": ["qrc:/qt/qml/Tandro/Utility/qml/ShProfileCardView.qml", 320, 220],
+        "about": ["qrc:/qt/qml/Tandro/Utility/qml/ShProfileCardView.qml", 320, 220],
+        "installed": ["qrc:/qt/qml/Tandro/Utility/qml/ShInstalledView.qml", 379, 196],
+        "checklist": ["qrc:/qt/qml/Tandro/Utility/qml/ShChecklistView.qml", 640, 720]
+    })
+    readonly property var window: windows[shotId]
+    readonly property bool known: shellIds.indexOf(shotId) >= 0 || shareIds.indexOf(shotId) >= 0
+        || shotId === "welcome" || shotId === "signin" || window !== undefined || effectIds.indexOf(shotId) >= 0
+    // The effects gallery's pages.
+    readonly property var effectIds: ["avatars", "stickers", "studio", "selftest"]
+
+    width: 1280
+    height: 800
+    clip: true
     color: TdxTheme.chrome
 
+    function windowProperties() {
+        const dark = ShThemeState.dark
+        switch (shot.shotId) {
+        case "feedback":
+        case "report":
+            const form = ShUtilityActions.sampleForm(shot.shotId === "report")
+            return { model: form, heading: form.heading, dark: dark }
+        case "updates":
+        case "whatsnew":
+        case "about":
+            return { kind: shot.shotId === "updates" ? 1 : shot.shotId === "whatsnew" ? 2 : 3,
+                     inWindow: true, dark: dark }
+        case "installed":
+            return { version: ShUtilityActions.installedVersion(), dark: dark }
+        default:
+            return { dark: dark }
+        }
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: shot.shotId === "welcome" || shot.shotId === "signin" || shot.shellIds.indexOf(shot.shotId) >= 0
+        Component.onCompleted: setSource("qrc:/qt/qml/Tandro/Chrome/qml/ShShellView.qml",
+                                         { signedIn: shot.shotId !== "welcome" && shot.shotId !== "signin" })
+    }
+    Loader {
+        anchors.fill: parent
+        active: shot.shotId === "join"
+        source: "qrc:/qt/qml/Tandro/Home/qml/ShJoinDialog.qml"
+    }
     // The screen share's pictures.
     Loader {
         anchors.fill: parent
-        active: ["captions", "sharebar", "picker", "annotate", "remote"].indexOf(shot.shotId) >= 0
+        active: shot.shareIds.indexOf(shot.shotId) >= 0
         sourceComponent: ScShotPreview {
             kind: shot.shotId
         }
@@ -21,9 +77,34 @@ Rectangle {
     // The effects gallery's pages.
     Loader {
         anchors.fill: parent
-        active: ["avatars", "stickers", "studio", "selftest"].indexOf(shot.shotId) >= 0
+        active: shot.effectIds.indexOf(shot.shotId) >= 0
         sourceComponent: FxShotPreview {
             kind: shot.shotId
         }
+    }
+    Rectangle {
+        visible: shot.window !== undefined
+        anchors.centerIn: parent
+        width: shot.window ? shot.window[1] : 0
+        height: shot.window ? shot.window[2] : 0
+        radius: 8
+        clip: true
+        color: "transparent"
+        border.width: 1
+        border.color: ShThemeState.dark ? TdxTheme.rgb(0x474747) : TdxTheme.rgb(0xC9CED6)
+        Loader {
+            objectName: "shotWindow"
+            anchors.fill: parent
+            anchors.margins: 1
+            active: shot.window !== undefined
+            Component.onCompleted: if (shot.window) setSource(shot.window[0], shot.windowProperties())
+        }
+    }
+    Text {
+        visible: !shot.known
+        anchors.centerIn: parent
+        text: "Unknown picture id: " + shot.shotId
+        font: TdxTheme.font(15)
+        color: ShThemeState.dark || ShThemeState.theme !== 0 ? "white" : TdxTheme.argb(0xFF16141F)
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Tandro.Captions
+import Tandro.ShellKit
 
 // The caption card: a header with the live dot, the title and four controls, then the caption
 // text by speaker, or the status note when there is none. Draws the controller's state only.
@@ -17,7 +18,7 @@ Item {
     readonly property bool quiet: !ctl || ctl.blocks.count === 0
     signal menuWanted(int which, Item from)
 
-    function tint(c, a) { return Qt.rgba(c.r, c.g, c.b, a / 255); }
+    function tint(c, a) { return TdxTheme.alpha(c, a / 255); }
 
     implicitHeight: content.implicitHeight + 16
 

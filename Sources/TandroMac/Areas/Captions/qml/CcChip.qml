@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tandro.ShellKit
 
 // A header control of the caption box: a label, its value and a caret on a capsule.
 AbstractButton {
@@ -14,7 +15,7 @@ AbstractButton {
     ToolTip.visible: hovered
     ToolTip.text: tip
     Accessible.name: tip
-    function tint(a) { return Qt.rgba(fg.r, fg.g, fg.b, a / 255); }
+    function tint(a) { return TdxTheme.alpha(fg, a / 255); }
     background: Rectangle {
         radius: height / 2
         color: chip.tint(18)

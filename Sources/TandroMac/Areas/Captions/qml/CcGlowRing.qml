@@ -1,4 +1,5 @@
 import QtQuick
+import Tandro.ShellKit
 
 // The outline around a caption card, turning through the glow colours; steady when motion is
 // reduced. Qt Quick here has no gradient strokes, so the colours follow each other in time.
@@ -9,13 +10,13 @@ Rectangle {
     enabled: false
     color: "transparent"
     border.width: lineWidth
-    border.color: reduceMotion ? Qt.rgba(0, 0, 0, 0.35) : Qt.rgba(0x8B / 255, 0x5C / 255, 0xF6 / 255, 180 / 255)
+    border.color: reduceMotion ? TdxTheme.shade(0.35) : TdxTheme.argb(0xB48B5CF6)
     SequentialAnimation on border.color {
         running: !ring.reduceMotion && ring.visible
         loops: Animation.Infinite
-        ColorAnimation { to: Qt.rgba(1, 0x5F / 255, 0xC4 / 255, 180 / 255); duration: 3500 }
-        ColorAnimation { to: Qt.rgba(0x6E / 255, 0xE7 / 255, 0xC7 / 255, 180 / 255); duration: 3500 }
-        ColorAnimation { to: Qt.rgba(0x4A / 255, 0xA8 / 255, 0xFF / 255, 180 / 255); duration: 3500 }
-        ColorAnimation { to: Qt.rgba(0x8B / 255, 0x5C / 255, 0xF6 / 255, 180 / 255); duration: 3500 }
+        ColorAnimation { to: TdxTheme.argb(0xB4FF5FC4); duration: 3500 }
+        ColorAnimation { to: TdxTheme.argb(0xB46EE7C7); duration: 3500 }
+        ColorAnimation { to: TdxTheme.argb(0xB44AA8FF); duration: 3500 }
+        ColorAnimation { to: TdxTheme.argb(0xB48B5CF6); duration: 3500 }
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tandro.ShellKit
 
 // A round header control of the caption box showing one symbol.
 AbstractButton {
@@ -20,6 +21,6 @@ AbstractButton {
         font.pixelSize: chip.glyphSize
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        color: Qt.rgba(chip.fg.r, chip.fg.g, chip.fg.b, 200 / 255)
+        color: TdxTheme.alpha(chip.fg, 200 / 255)
     }
 }

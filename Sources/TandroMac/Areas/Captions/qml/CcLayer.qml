@@ -1,5 +1,6 @@
 import QtQuick
 import Tandro.Captions
+import Tandro.ShellKit
 
 // The layer over the stage that holds the caption box: docked at the bottom centre, or popped
 // out where the user moved and sized it (kept in the settings, pulled back into the stage).
@@ -63,7 +64,7 @@ Item {
                 width: 9; height: 9
                 onPaint: {
                     const g = getContext("2d");
-                    g.strokeStyle = Qt.rgba(1, 1, 1, 179 / 255);
+                    g.strokeStyle = TdxTheme.veil(179 / 255);
                     g.lineWidth = 1.2;
                     g.lineCap = "round";
                     g.beginPath(); g.moveTo(8.5, 1); g.lineTo(1, 8.5); g.stroke();

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Tandro.Captions
+import Tandro.ShellKit
 
 // The captions while this computer shares its screen: a small floating window kept out of the
 // shared picture, showing the newest two lines, growing upward with its text.
@@ -40,7 +41,7 @@ Window {
         implicitHeight: column.implicitHeight + 20
         height: panel.height
         radius: 8
-        color: Qt.rgba(17 / 255, 19 / 255, 27 / 255, 1)
+        color: TdxTheme.rgb(0x11131B)
         clip: true
         CcGlowRing { anchors.fill: parent; radius: 8 }
         DragHandler { onActiveChanged: if (active) panel.startSystemMove() }
@@ -52,7 +53,7 @@ Window {
             Rectangle {
                 width: 36; height: 5; radius: 2.5
                 anchors.horizontalCenter: parent.horizontalCenter
-                color: Qt.rgba(1, 1, 1, 88 / 255)
+                color: TdxTheme.veil(88 / 255)
             }
             Item { width: 1; height: 6 }
             Repeater {
@@ -65,7 +66,7 @@ Window {
                         text: modelData.who
                         font.pixelSize: 12
                         font.bold: true
-                        color: Qt.rgba(205 / 255, 187 / 255, 1, modelData.newest ? 1 : 0.6)
+                        color: TdxTheme.alpha(TdxTheme.rgb(0xCDBBFF), modelData.newest ? 1 : 0.6)
                     }
                     Text {
                         objectName: "ccShareLine"
@@ -76,7 +77,7 @@ Window {
                         elide: Text.ElideRight
                         horizontalAlignment: modelData.rightToLeft ? Text.AlignRight : Text.AlignLeft
                         font.pixelSize: modelData.newest ? panel.textPx : Math.round(Math.max(0.8 * panel.textPx, 13))
-                        color: modelData.newest ? "white" : Qt.rgba(157 / 255, 163 / 255, 180 / 255, 1)
+                        color: modelData.newest ? "white" : TdxTheme.rgb(0x9DA3B4)
                     }
                 }
             }

@@ -20,12 +20,16 @@ Item {
         active: root.view.toString().length > 0
         function load() {
             if (active)
-                setSource(root.view, root.page === 0 ? { seat: ShSwitchCenter } : {})
+                setSource(root.view, root.page === 0 ? { seat: ShSwitchCenter, getStarted: getStartedCard } : {})
         }
         Component.onCompleted: load()
         onActiveChanged: load()
     }
     onViewChanged: pageLoader.load()
+    Component {
+        id: getStartedCard
+        ShGetStartedCard {}
+    }
     Loader {
         anchors.fill: parent
         active: root.view.toString().length === 0

@@ -185,7 +185,7 @@ Row {
         ShPop {
             id: cardPop
             objectName: "cardPop"
-            panelWidth: cardLoader.item ? cardLoader.item.width + 32 : 300
+            panelWidth: cardLoader.item ? cardLoader.item.width + 32 : areaCard.item ? areaCard.item.implicitWidth + 32 : 300
             x: parent.width - width
             padV: 16
             onClosed: ShCardState.kind = ShCardState.None
@@ -193,7 +193,8 @@ Row {
             Connections {
                 target: ShCardState
                 function onKindChanged() {
-                    if (ShCardState.kind === ShCardState.SignOut || ShCardState.kind === ShCardState.RemoveAccount)
+                    if (ShCardState.kind === ShCardState.SignOut || ShCardState.kind === ShCardState.RemoveAccount
+                            || (ShCardState.kind !== ShCardState.None && ShCardState.cardView.toString() !== ""))
                         cardPop.open()
                     else
                         cardPop.close()
@@ -203,8 +204,27 @@ Row {
             Loader {
                 id: cardLoader
                 x: 16
-                active: cardPop.opened || cardPop.visible
+                active: (cardPop.opened || cardPop.visible)
+                    && (ShCardState.kind === ShCardState.SignOut || ShCardState.kind === ShCardState.RemoveAccount)
                 sourceComponent: ShCardState.kind === ShCardState.RemoveAccount ? removeCard : signOutCard
+            }
+            // The other cards come from their own area.
+            Loader {
+                id: areaCard
+                objectName: "areaCard"
+                x: 16
+                active: (cardPop.opened || cardPop.visible) && !cardLoader.active
+                Component.onCompleted: load()
+                onActiveChanged: load()
+                function load() {
+                    if (active)
+                        setSource(ShCardState.cardView, { kind: ShCardState.kind, dark: ShThemeState.dark })
+                }
+                Connections {
+                    target: areaCard.item
+                    ignoreUnknownSignals: true
+                    function onClose() { cardPop.close() }
+                }
             }
             Component {
                 id: signOutCard

@@ -90,8 +90,8 @@ Item {
                 contentItem: Rectangle {
                     radius: 16
                     gradient: Gradient {
-                        GradientStop { position: 0; color: Qt.rgba(109 / 255, 40 / 255, 217 / 255, 1) }
-                        GradientStop { position: 1; color: Qt.rgba(91 / 255, 33 / 255, 182 / 255, 1) }
+                        GradientStop { position: 0; color: TdxTheme.rgb(0x6D28D9) }
+                        GradientStop { position: 1; color: TdxTheme.rgb(0x5B21B6) }
                     }
                     ShSymbol { anchors.centerIn: parent; name: "plus"; size: 14; color: "white" }
                 }

@@ -2,6 +2,7 @@ import QtQuick
 import Tandro.Core
 import Tandro.MeetingStage
 import Tandro.Settings
+import Tandro.ShellKit
 
 // "Test speaker & microphone": the speaker and microphone with their tests, over the page.
 Rectangle {
@@ -15,7 +16,7 @@ Rectangle {
           : "Speak or recite for 4 seconds, then listen."
 
     objectName: "deviceTestSheet"
-    color: Qt.rgba(0, 0, 0, 0.35)
+    color: TdxTheme.shade(0.35)
 
     StAudioModel {
         id: audio
@@ -66,7 +67,7 @@ Rectangle {
                     visible: !cam.live
                     text: "Your video is off"
                     font.pixelSize: 14
-                    color: Qt.rgba(208 / 255, 208 / 255, 208 / 255, 1)
+                    color: TdxTheme.rgb(0xD0D0D0)
                 }
             }
             StText { text: "Speaker"; font.weight: Font.DemiBold; topPadding: 6 }

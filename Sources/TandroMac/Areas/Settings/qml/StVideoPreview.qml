@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Tandro.Core
 import Tandro.MeetingStage
 import Tandro.Settings
+import Tandro.ShellKit
 
 // The camera preview with its quarter-turn button; dark with a line of text while off.
 Rectangle {
@@ -38,7 +39,7 @@ Rectangle {
         visible: !box.cam.live
         text: box.cam.lost.length > 0 ? box.cam.lost : "Your video is off"
         font.pixelSize: 14
-        color: Qt.rgba(208 / 255, 208 / 255, 208 / 255, 1)
+        color: TdxTheme.rgb(0xD0D0D0)
     }
     Rectangle {
         objectName: "rotatePreview"
@@ -48,7 +49,7 @@ Rectangle {
         width: 24
         height: 24
         radius: 4
-        color: Qt.rgba(0, 0, 0, 0.6)
+        color: TdxTheme.shade(0.6)
         Accessible.role: Accessible.Button
         Accessible.name: "Rotate 90\u00B0"
         activeFocusOnTab: true

@@ -52,8 +52,7 @@ Column {
                         width: 20
                         height: 20
                         radius: 10
-                        color: Qt.rgba(((swatch.modelData.value >> 16) & 255) / 255, ((swatch.modelData.value >> 8) & 255) / 255,
-                                       (swatch.modelData.value & 255) / 255, 1)
+                        color: TdxTheme.rgb(swatch.modelData.value)
                         border.color: PgPal.c2(0xD0D3D9, 0x4B4860)
                     }
                     Rectangle {

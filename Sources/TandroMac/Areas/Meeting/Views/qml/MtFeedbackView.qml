@@ -7,6 +7,7 @@ Rectangle {
     id: form
     required property var model
     property bool dark: false
+    property string heading: qsTr("How was your experience?")
 
     function pick(light, darkValue) {
         return TdxTheme.rgb(form.dark ? darkValue : light);
@@ -35,7 +36,7 @@ Rectangle {
         Text {
             y: 52
             anchors.horizontalCenter: parent.horizontalCenter
-            text: qsTr("How was your experience?")
+            text: form.heading
             font: TdxTheme.font(30, Font.Bold)
             color: form.ink
         }
@@ -66,7 +67,7 @@ Rectangle {
                     focus: true
                     text: form.model.text
                     onTextChanged: if (text !== form.model.text) form.model.text = text
-                    Accessible.name: qsTr("How was your experience?")
+                    Accessible.name: form.heading
                 }
             }
         }

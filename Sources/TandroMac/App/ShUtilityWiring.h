@@ -1,0 +1,26 @@
+#pragma once
+// What the menus and the launch open in the utility area: feedback and problem reports, the
+// test checklist, the profile cards, the settings window, the post-install greeting and
+// screenshot mode.
+
+#include "ShLaunchTargets.h"
+#include "ShMenuTargets.h"
+
+class ShUtilityWiring final : public ShMenuTargets, public ShLaunchTargets
+{
+public:
+    static ShUtilityWiring &shared();
+
+    void openSettings(const QString &page, const QString &anchor) override;
+    // Docks the help assistant in the main window.
+    void openAssistant() override;
+    void openFeedback(bool report, const QString &meetingId) override;
+    void openChecklist() override;
+    void showProfileCard(int card) override;
+
+    void prepareShot(const QString &id) override;
+    void launchShot(const QString &id) override;
+    void checkInstalled() override;
+    // The caption models' own area fetches them.
+    void fetchCaptionModels() override {}
+};

@@ -1,0 +1,107 @@
+#include "ShGetStarted.h"
+
+#include "AppState.h"
+#include "ShHomeModel.h"
+#include "ShHomePrefs.h"
+#include "ShSchedule.h"
+#include "ShTray.h"
+#include "TdxPaths.h"
+
+#include <QJsonObject>
+
+ShGetStarted::ShGetStarted(QString file, QObject *parent)
+    : QObject(parent)
+    , m_file(std::move(file))
+{
+}
+
+ShGetStarted &ShGetStarted::shared()
+{
+    static ShGetStarted *instance = new ShGetStarted(TdxPaths::appFile(ShHomePrefs::kHomeFile), nullptr);
+    return *instance;
+}
+
+ShGetStarted *ShGetStarted::create(QQmlEngine *, QJSEngine *)
+{
+    ShGetStarted *g = &shared();
+    QJSEngine::setObjectOwnership(g, QJSEngine::CppOwnership);
+    return g;
+}
+
+int ShGetStarted::count() const
+{
+    return ((m_done & 1) ? 1 : 0) + ((m_done & 2) ? 1 : 0) + ((m_done & 4) ? 1 : 0);
+}
+
+void ShGetStarted::setCollapsed(bool collapsed)
+{
+    if (m_collapsed == collapsed)
+        return;
+    m_collapsed = collapsed;
+    emit changed();
+    save();
+}
+
+void ShGetStarted::reload()
+{
+    const QJsonObject o = ShHomePrefs::read(m_file);
+    const QJsonValue done = o.value(QStringLiteral("gsDone"));
+    m_done = done.isDouble() ? int(qint64(done.toDouble()) & 7) : 0;
+    const QJsonValue collapsed = o.value(QStringLiteral("gsCollapsed"));
+    m_collapsed = collapsed.isBool() && collapsed.toBool();
+    const QJsonValue hidden = o.value(QStringLiteral("gsHidden"));
+    m_hidden = hidden.isBool() && hidden.toBool();
+    emit changed();
+}
+
+void ShGetStarted::save() const
+{
+    QJsonObject o = ShHomePrefs::read(m_file);
+    o.insert(QStringLiteral("gsDone"), m_done);
+    o.insert(QStringLiteral("gsCollapsed"), m_collapsed);
+    o.insert(QStringLiteral("gsHidden"), m_hidden);
+    ShHomePrefs::write(m_file, o);
+}
+
+void ShGetStarted::sync(bool hasClass, bool hasPhoto)
+{
+    const int next = ((m_done | (hasClass ? ClassStep : 0)) & 7) | (hasPhoto ? PhotoStep : 0);
+    if (next == m_done)
+        return;
+    m_done = next;
+    emit changed();
+    save();
+}
+
+void ShGetStarted::tick()
+{
+    const ShHomeModel &home = ShHomeModel::shared();
+    sync(!home.agendaItems().isEmpty(), !home.meAvatarUrl().isEmpty());
+}
+
+void ShGetStarted::dismiss()
+{
+    m_hidden = true;
+    emit changed();
+    save();
+}
+
+void ShGetStarted::run(int bit)
+{
+    if (bit == DevicesStep) {
+        m_done |= DevicesStep;
+        emit changed();
+        save();
+        ShTray::shared().openSettings(QStringLiteral("Audio"), QString());
+    } else if (bit == ClassStep) {
+        ShSchedule::open(QVariant());
+    } else {
+        ShTray::shared().openSettings(QStringLiteral("My account"), QString());
+    }
+}
+
+bool ShGetStarted::shown(double width) const
+{
+    const std::optional<QString> &token = AppState::shared().token();
+    return !m_hidden && token && !token->isEmpty() && width >= kMinWidth;
+}

@@ -1,0 +1,216 @@
+#pragma once
+// The Scheduler page's one model: who the user is, their availability schedules with the
+// delayed save of the selected one, the booking pages and the booked events, the tab, the
+// set-up checklist's flags (kept per user in scheduler.json) and the page's one-line notice.
+
+#include "PgSchedK.h"
+#include "MeetingJoin.h"
+#include "PgSchedTimer.h"
+
+#include <QObject>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoroTask>
+
+#include <memory>
+
+class QQmlEngine;
+class QJSEngine;
+
+class PgSchedModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString userId READ userId NOTIFY identityChanged)
+    Q_PROPERTY(QString role READ role NOTIFY identityChanged)
+    Q_PROPERTY(bool isAdmin READ isAdmin NOTIFY identityChanged)
+    Q_PROPERTY(QString meName READ meName NOTIFY identityChanged)
+    Q_PROPERTY(int tab READ tab NOTIFY tabChanged)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
+    Q_PROPERTY(QVariantList schedules READ schedulesList NOTIFY schedulesChanged)
+    Q_PROPERTY(int sel READ sel NOTIFY schedulesChanged)
+    Q_PROPERTY(QVariantMap current READ currentMap NOTIFY schedulesChanged)
+    Q_PROPERTY(QVariantList pages READ pagesList NOTIFY pagesChanged)
+    Q_PROPERTY(QVariantList bookings READ bookingsList NOTIFY bookingsChanged)
+    Q_PROPERTY(bool evLoaded READ evLoaded NOTIFY bookingsChanged)
+    Q_PROPERTY(int evWhen READ evWhen WRITE setEvWhen NOTIFY filtersChanged)
+    Q_PROPERTY(bool evCancelled READ evCancelled WRITE setEvCancelled NOTIFY filtersChanged)
+    Q_PROPERTY(QString evPage READ evPage WRITE setEvPage NOTIFY filtersChanged)
+    Q_PROPERTY(QString saveNote READ saveNote NOTIFY saveNoteChanged)
+    Q_PROPERTY(QString infoMsg READ infoMsg NOTIFY infoChanged)
+    Q_PROPERTY(bool infoError READ infoError NOTIFY infoChanged)
+    Q_PROPERTY(bool infoOpen READ infoOpen WRITE setInfoOpen NOTIFY infoChanged)
+    Q_PROPERTY(int stepsDone READ stepsDone NOTIFY stepsChanged)
+    Q_PROPERTY(QString checklistUrl READ checklistLink NOTIFY pagesChanged)
+    Q_PROPERTY(QStringList zones READ zones CONSTANT)
+    Q_PROPERTY(QStringList startLabels READ startLabels CONSTANT)
+    Q_PROPERTY(QStringList endLabels READ endLabels CONSTANT)
+
+public:
+    static constexpr int kSaveDelayMs = 400;
+
+    // No default: QML must take the shared model through create(). A null timer is a Qt timer.
+    explicit PgSchedModel(std::unique_ptr<PgSchedTimer> timer, QObject *parent = nullptr);
+    static PgSchedModel &shared();
+    static PgSchedModel *create(QQmlEngine *, QJSEngine *);
+
+    QString userId() const { return m_userId; }
+    QString role() const { return m_role; }
+    bool isAdmin() const;
+    QString meName() const;
+    int tab() const { return m_tab; }
+    bool loaded() const { return m_loaded; }
+    bool evLoaded() const { return m_evLoaded; }
+    const QList<PgSchedSchedule> &schedules() const { return m_schedules; }
+    int sel() const { return m_sel; }
+    std::optional<PgSchedSchedule> current() const;
+    const QList<PgSchedPage> &pages() const { return m_pages; }
+    const QList<PgSchedBooking> &bookings() const { return m_bookings; }
+    QString saveNote() const { return m_saveNote; }
+    QString infoMsg() const { return m_infoMsg; }
+    bool infoError() const { return m_infoError; }
+    bool infoOpen() const { return m_infoOpen; }
+    void setInfoOpen(bool open);
+    bool saveDirty() const { return m_saveDirty; }
+    bool saving() const { return m_saving; }
+    QStringList zones() const { return PgSchedK::zones; }
+    QStringList startLabels() const { return PgSchedK::timeLabels(false); }
+    QStringList endLabels() const { return PgSchedK::timeLabels(true); }
+    Q_INVOKABLE int timeChoice(int minutes, bool end) const { return PgSchedK::timeChoice(minutes, end); }
+    Q_INVOKABLE int choiceMinutes(int choice, bool end) const { return PgSchedK::choiceMinutes(choice, end); }
+    Q_INVOKABLE QString slugFor(const QString &title) const { return PgSchedK::slug(title); }
+    // The member's own active page with a link, for the page's footer; empty when none.
+    Q_INVOKABLE QVariantMap minePage() const;
+    Q_INVOKABLE void openPage(const QString &url);
+    // The set-up checklist's five steps: done, title, subtitle, action label ("" for none) and
+    // action ("hours", "page", "copy", "preview").
+    Q_INVOKABLE QVariantList checklist() const;
+    // The link the checklist copies and previews: the last own page's, else the first page's.
+    QString checklistLink() const;
+
+    QVariantList schedulesList() const;
+    QVariantMap currentMap() const;
+    QVariantList pagesList() const;
+    QVariantList bookingsList() const;
+
+    Q_INVOKABLE void info(const QString &text, bool error);
+    Q_INVOKABLE void onShow();
+    QCoro::Task<void> load();
+    Q_INVOKABLE void showTab(int index);
+    QCoro::Task<void> loadEvents();
+    Q_INVOKABLE int stepsDone() const;
+    void savePrefs();
+
+    // Editing the selected schedule; each edit arms the delayed save.
+    void edit(const std::function<void(PgSchedSchedule &)> &mutation);
+    Q_INVOKABLE void addRange(int day);
+    Q_INVOKABLE void setRange(int day, int index, int from, int to);
+    Q_INVOKABLE void removeRange(int day, int index);
+    Q_INVOKABLE void setTimezone(const QString &zone);
+    Q_INVOKABLE void addOverride(const QString &date);
+    Q_INVOKABLE void setOverrideRange(int index, int from, int to);
+    Q_INVOKABLE void setOverrideUnavailable(int index, bool unavailable);
+    Q_INVOKABLE void removeOverride(int index);
+    // "" or the sentence for day 0–6, or for override 100 + i.
+    Q_INVOKABLE QString errorFor(int list) const;
+    bool validate() const;
+    QCoro::Task<void> saveNow();
+    Q_INVOKABLE void selectSchedule(int index);
+    Q_INVOKABLE void createScheduleNamed(const QString &name) { createSchedule(name); }
+    QCoro::Task<void> createSchedule(QString name);
+    Q_INVOKABLE void renameCurrent(const QString &name) { renameSchedule(name); }
+    QCoro::Task<void> renameSchedule(QString name);
+    Q_INVOKABLE void duplicateCurrent() { duplicateSchedule(); }
+    QCoro::Task<void> duplicateSchedule();
+    Q_INVOKABLE void makeCurrentDefault() { setDefaultSchedule(); }
+    QCoro::Task<void> setDefaultSchedule();
+    Q_INVOKABLE void deleteCurrent() { deleteSchedule(); }
+    // Puts one of the user's pages on the selected schedule's hours, or takes it off them.
+    Q_INVOKABLE void setPageOnCurrent(const QString &pageId, bool on);
+    QCoro::Task<void> setActiveOn(QString scheduleId, QStringList pageIds);
+    QCoro::Task<void> deleteSchedule();
+
+    Q_INVOKABLE void setPageActive(const QString &pageId, bool active) { togglePage(pageId, active); }
+    QCoro::Task<void> togglePage(QString pageId, bool active);
+    Q_INVOKABLE void removePage(const QString &pageId) { deletePage(pageId); }
+    QCoro::Task<void> deletePage(QString pageId);
+    // Creates (pageIndex outside the list) or saves a page; the result goes to pageSaved.
+    Q_INVOKABLE void submitPage(int pageIndex, const QString &title, const QString &slug, int durationMin,
+                                const QString &description, int availabilityIndex, int hostIndex,
+                                const QStringList &hostIds);
+    QCoro::Task<QString> savePage(int pageIndex, QString title, QString slug, int durationMin, QString description,
+                                  int availabilityIndex, int hostIndex = 0, QStringList hostIds = {});
+    struct Hosts
+    {
+        QStringList ids, names;
+    };
+    // Who a new page may be for: the user first, then (for admins) the academy's teachers and
+    // admins from its directory. The answer goes to hostsLoaded.
+    Q_INVOKABLE void askHosts();
+    QCoro::Task<Hosts> loadHosts();
+    Q_INVOKABLE void reloadEvents();
+    Q_INVOKABLE void cancelBookingId(const QString &id) { cancelBooking(id); }
+    QCoro::Task<void> cancelBooking(QString id);
+    Q_INVOKABLE void copyLink(const QString &url);
+    int evWhen() const { return m_evWhen; }
+    bool evCancelled() const { return m_evCancelled; }
+    // Each filter change loads the events again.
+    void setEvWhen(int when);
+    void setEvCancelled(bool on);
+    QString evPage() const { return m_evPage; }
+    void setEvPage(const QString &pageId);
+    // The events request for the filters.
+    QString eventsPath() const;
+    // Enters the meeting of a booked class, as its host or as a guest of it.
+    Q_INVOKABLE void joinBookingId(const QString &id);
+    // The meeting a booked class enters, or none while another meeting runs.
+    std::optional<MeetingJoin> joinFor(const PgSchedBooking &booking) const;
+
+    // Screenshot mode: the sample teacher's schedules, pages and events, with nothing asked.
+    void fillShot(const QJsonObject &sample);
+    // Forgets the user's data (sign-out): the next user never sees it.
+    void reset();
+
+signals:
+    void identityChanged();
+    void tabChanged();
+    void loadedChanged();
+    void schedulesChanged();
+    void pagesChanged();
+    void bookingsChanged();
+    void saveNoteChanged();
+    void infoChanged();
+    void stepsChanged();
+    void pageSaved(const QString &error);
+    void filtersChanged();
+    void hostsLoaded(const QStringList &ids, const QStringList &names);
+
+private:
+    void changed();
+    void armSave();
+    void setSaveNote(const QString &note);
+    void applyPrefs();
+    QJsonObject readPrefs();
+    void fail(const QString &body, const QString &fallback);
+
+    std::unique_ptr<PgSchedTimer> m_timer;
+    quint64 m_gen = 0;
+    QString m_orgId, m_userId, m_role;
+    int m_tab = 0;
+    QList<PgSchedSchedule> m_schedules;
+    int m_sel = 0;
+    QList<PgSchedPage> m_pages;
+    QList<PgSchedBooking> m_bookings;
+    bool m_loaded = false;
+    bool m_loading = false;
+    bool m_evLoaded = false;
+    int m_evWhen = 0;
+    bool m_evCancelled = false;
+    QString m_evPage;
+    bool m_flagHours = false, m_flagCopied = false, m_flagPreview = false;
+    QString m_saveNote, m_infoMsg;
+    bool m_infoError = false, m_infoOpen = false;
+    bool m_saveDirty = false, m_saving = false, m_pageBusy = false;
+};

@@ -1,0 +1,100 @@
+import QtQuick
+import QtQuick.Controls
+import Tandro.ShellKit
+import Tandro.Pages
+
+// The booked classes, by day, each with its time, page and guest, and a way to cancel it.
+Column {
+    id: root
+    required property var model
+    signal confirm(string kind, string id, string title, string text, string primary)
+
+    spacing: 8
+    topPadding: 24
+    PgText { text: qsTr("Scheduled events"); size: 20; weight: 600; rgb: 0x16141F }
+    Row {
+        spacing: 12
+        PgCombo {
+            objectName: "schedWhen"
+            width: 160
+            model: [qsTr("Upcoming"), qsTr("Past"), qsTr("All")]
+            currentIndex: root.model.evWhen
+            onActivated: i => root.model.evWhen = i
+        }
+        PgCombo {
+            objectName: "schedEventPage"
+            width: 200
+            model: [qsTr("All booking pages")].concat(root.model.pages.map(p => p.title))
+            currentIndex: Math.max(0, root.model.pages.findIndex(p => p.id === root.model.evPage) + 1)
+            onActivated: i => root.model.evPage = i > 0 ? root.model.pages[i - 1].id : ""
+        }
+        CheckBox {
+            objectName: "schedShowCancelled"
+            checked: root.model.evCancelled
+            onToggled: root.model.evCancelled = checked
+            Accessible.name: qsTr("Show canceled")
+        }
+        PgText { anchors.verticalCenter: parent.verticalCenter; text: qsTr("Show canceled"); size: 13; weight: 400; rgb: 0x16141F }
+    }
+    PgText {
+        visible: root.model.evLoaded && root.model.bookings.length === 0
+        text: qsTr("No upcoming events. Bookings made on your pages appear here.")
+        size: 14; weight: 400; rgb: 0x6E7680
+    }
+    Repeater {
+        model: root.model.bookings
+        delegate: Column {
+            required property var modelData
+            objectName: "schedEventRow"
+            width: root.width
+            spacing: 6
+            PgText {
+                visible: modelData.dayHeader.length > 0
+                topPadding: 8
+                text: modelData.dayHeader; size: 14; weight: 600; rgb: 0x4B4860
+            }
+            Rectangle {
+                width: parent.width
+                height: 56
+                radius: 8
+                color: PgPal.c(0xFFFFFE)
+                border.color: PgPal.c(0xDFE3E8)
+                Row {
+                    x: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 16
+                    PgText { width: 170; text: modelData.time; size: 14; weight: 400; rgb: 0x16141F }
+                    Column {
+                        PgText { text: modelData.title; size: 14; weight: 600; rgb: 0x16141F }
+                        PgText {
+                            text: modelData.guestName + (modelData.cancelled ? " \u00B7 " + qsTr("Canceled") : "")
+                            size: 13; weight: 400; rgb: 0x4B4860
+                        }
+                    }
+                }
+                Row {
+                    visible: !modelData.cancelled
+                    anchors.right: parent.right
+                    anchors.rightMargin: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+                    Button {
+                        objectName: "schedJoin"
+                        text: qsTr("Join")
+                        enabled: modelData.meetingId.length > 0
+                        ToolTip.visible: hovered && !enabled
+                        ToolTip.text: qsTr("This event has no meeting to join.")
+                        onClicked: root.model.joinBookingId(modelData.id)
+                    }
+                    Button {
+                        objectName: "schedCancelEvent"
+                        text: qsTr("Cancel event")
+                        onClicked: root.confirm("cancel", modelData.id, qsTr("Cancel this event?"),
+                                                modelData.guestName + " · " + modelData.time,
+                                                qsTr("Cancel event"))
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,117 @@
+import QtQuick
+import QtQuick.Controls
+import Tandro.ShellKit
+import Tandro.Pages
+
+// Creating or editing a booking page: title, link (new pages), length, description and the
+// schedule whose hours it offers. It closes once the service accepted the page.
+Column {
+    id: root
+    required property var model
+    required property int pageIndex
+    signal done()
+    readonly property bool isNew: pageIndex < 0 || pageIndex >= model.pages.length
+    readonly property var page: isNew ? ({}) : model.pages[pageIndex]
+    readonly property var durs: [15, 30, 45, 60]
+    property bool slugTouched: false
+    property string err: ""
+    property bool busy: false
+    property var hostIds: [root.model.userId]
+    property var hostNames: [root.model.meName.length > 0 ? root.model.meName + qsTr(" (you)") : qsTr("You")]
+
+    padding: 24
+    spacing: 14
+    width: 460
+    Component.onCompleted: {
+        if (!isNew) {
+            title.text = page.title
+            desc.text = page.description
+            const k = durs.indexOf(page.durationMin)
+            dur.currentIndex = k >= 0 ? k : 1
+        }
+        let pick = 0
+        for (let i = 0; i < model.schedules.length; ++i) {
+            if (isNew ? model.schedules[i].isDefault : model.schedules[i].id === page.availabilityId)
+                pick = i
+        }
+        schedule.currentIndex = model.schedules.length > 0 ? pick : -1
+        if (isNew && model.isAdmin)
+            model.askHosts()
+    }
+    Connections {
+        target: root.model
+        function onPageSaved(error) {
+            root.busy = false
+            root.err = error
+            if (error.length === 0)
+                root.done()
+        }
+        function onHostsLoaded(ids, names) {
+            root.hostIds = ids
+            root.hostNames = names
+        }
+    }
+
+    PgText { text: root.isNew ? qsTr("Create booking page") : qsTr("Edit booking page"); size: 20; weight: 600; rgb: 0x16141F }
+    PgText { text: qsTr("Title"); size: 13; weight: 600; rgb: 0x4B4860 }
+    TextField {
+        id: title
+        objectName: "schedPageTitle"
+        width: 412
+        onTextEdited: if (root.isNew && !root.slugTouched) slug.text = root.model.slugFor(text)
+    }
+    PgText { visible: root.isNew; text: qsTr("Link"); size: 13; weight: 600; rgb: 0x4B4860 }
+    TextField {
+        id: slug
+        objectName: "schedPageSlug"
+        visible: root.isNew
+        width: 412
+        onTextEdited: root.slugTouched = text !== root.model.slugFor(title.text)
+    }
+    PgText { text: qsTr("Duration"); size: 13; weight: 600; rgb: 0x4B4860 }
+    PgCombo { id: dur; width: 160; model: root.durs.map(d => d + " " + qsTr("min")); currentIndex: 1 }
+    PgText { visible: host.visible; text: qsTr("Host"); size: 13; weight: 600; rgb: 0x4B4860 }
+    PgCombo {
+        id: host
+        objectName: "schedPageHost"
+        visible: root.isNew && root.model.isAdmin
+        width: 240
+        model: root.hostNames
+    }
+    PgText { text: qsTr("Availability"); size: 13; weight: 600; rgb: 0x4B4860 }
+    PgCombo {
+        id: schedule
+        objectName: "schedPageSchedule"
+        width: 240
+        model: root.model.schedules.map(s => s.name)
+        // Another host's page follows that host's own hours.
+        enabled: host.currentIndex < 1
+        ToolTip.visible: hovered && !enabled
+        ToolTip.text: qsTr("A page for another host uses that host's own hours.")
+    }
+    PgText { text: qsTr("Description"); size: 13; weight: 600; rgb: 0x4B4860 }
+    TextArea { id: desc; width: 412; height: 72; wrapMode: TextEdit.Wrap }
+    PgText {
+        objectName: "schedPageError"
+        visible: root.err.length > 0
+        width: 412; wrapMode: Text.Wrap
+        text: root.err; size: 13; weight: 400; rgb: 0xC22826
+    }
+    Row {
+        anchors.right: parent.right
+        anchors.rightMargin: 24
+        spacing: 8
+        Button {
+            objectName: "schedPageSave"
+            text: root.isNew ? qsTr("Create") : qsTr("Save")
+            enabled: !root.busy
+            onClicked: {
+                root.busy = true
+                root.model.submitPage(root.pageIndex, title.text, slug.text, root.durs[dur.currentIndex] || 30,
+                                      desc.text, schedule.currentIndex, root.isNew ? Math.max(0, host.currentIndex) : 0,
+                                      root.hostIds)
+            }
+        }
+        Button { objectName: "schedPageCancel"; text: qsTr("Cancel"); onClicked: root.done() }
+    }
+}

@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Controls
+import Tandro.ShellKit
+import Tandro.Pages
+
+// The booking pages: each with its link, its on/off switch and its actions, and the button
+// that makes a new one.
+Column {
+    id: root
+    required property var model
+    signal openPage(int index)
+    signal confirm(string kind, string id, string title, string text, string primary)
+
+    spacing: 12
+    topPadding: 24
+    Row {
+        width: root.width
+        PgText { width: parent.width - create.width; text: qsTr("Booking pages"); size: 20; weight: 600; rgb: 0x16141F }
+        PgFlatStyle {
+            id: create
+            objectName: "schedNewPage"
+            height: 32; radius: 8; fill: TdxTheme.rgb(0x6D28D9)
+            contentItem: Text {
+                leftPadding: 14; rightPadding: 16
+                verticalAlignment: Text.AlignVCenter
+                text: qsTr("Create booking page"); font: PgLook.font(14, 600); color: "white"
+            }
+            onClicked: root.openPage(-1)
+        }
+    }
+    PgText {
+        visible: root.model.pages.length === 0
+        text: qsTr("No booking pages yet. Create one and share its link so people can book a class with you.")
+        width: root.width; wrapMode: Text.Wrap; size: 14; weight: 400; rgb: 0x6E7680
+    }
+    Repeater {
+        model: root.model.pages
+        delegate: Rectangle {
+            required property var modelData
+            required property int index
+            objectName: "schedPageRow"
+            width: root.width
+            height: 88
+            radius: 8
+            color: PgPal.c(0xFFFFFE)
+            border.color: PgPal.c(0xDFE3E8)
+            Column {
+                x: 16; y: 12
+                width: parent.width - 200
+                spacing: 4
+                PgText { text: modelData.title; size: 15; weight: 600; rgb: 0x16141F; elide: Text.ElideRight; width: parent.width }
+                PgText { text: modelData.durationMin + " " + qsTr("min") + " \u00B7 " + modelData.hostName; size: 13; weight: 400; rgb: 0x4B4860 }
+                PgText { text: modelData.bookingUrl; size: 13; weight: 400; rgb: 0x5B21B6; elide: Text.ElideMiddle; width: parent.width }
+            }
+            Row {
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 6
+                PgSwitch {
+                    anchors.verticalCenter: parent.verticalCenter
+                    isOn: modelData.active
+                    Accessible.name: qsTr("Takes bookings")
+                    onFlip: on => root.model.setPageActive(modelData.id, on)
+                }
+                PgSchedIconButton { symbol: "pencil"; tip: qsTr("Edit"); onClicked: root.openPage(index) }
+                PgSchedIconButton { symbol: "doc.on.doc"; tip: qsTr("Copy link"); onClicked: root.model.copyLink(modelData.bookingUrl) }
+                PgSchedIconButton { symbol: "trash"; tip: qsTr("Delete"); onClicked: root.confirm("delete", modelData.id, qsTr("Delete booking page?"), qsTr("\u201C%1\u201D and its link stop working for everyone.").arg(modelData.title), qsTr("Delete")) }
+            }
+        }
+    }
+}

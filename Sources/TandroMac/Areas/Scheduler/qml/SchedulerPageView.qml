@@ -1,0 +1,305 @@
+import QtQuick
+import QtQuick.Controls
+import Tandro.ShellKit
+import Tandro.Pages
+import Tandro.Scheduler
+
+// The Scheduler page: the left column with the tabs and the member's own booking page, the
+// notice bar and the current tab on the right, the set-up pill, and the one dialog shown.
+Rectangle {
+    id: root
+    property var model: PgSchedModel
+    // -2: no dialog; -1: a new booking page; 0 or more: that page.
+    property int sheet: -2
+    // The one confirmation shown: what it does ("cancel" an event, "delete" a page) and to what.
+    property string confirmKind: ""
+    property string confirmId: ""
+    property string confirmTitle: ""
+    property string confirmText: ""
+    property string confirmPrimary: ""
+    function ask(kind, id, title, text, primary) {
+        confirmId = id; confirmTitle = title; confirmText = text; confirmPrimary = primary; confirmKind = kind
+    }
+    readonly property var mine: { root.model.pages; return root.model.minePage() }
+
+    color: PgPal.c(0xFFFFFE)
+    Component.onCompleted: model.onShow()
+
+    Row {
+        anchors.fill: parent
+        Column {
+            id: left
+            width: 279
+            height: parent.height
+            Item {
+                width: parent.width
+                height: 64
+                PgText {
+                    x: 20.7
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("Scheduler"); size: 16; weight: 700; rgb: 0x16141F
+                }
+                PgFlatStyle {
+                    objectName: "schedCreate"
+                    visible: root.model.isAdmin
+                    anchors.right: parent.right
+                    anchors.rightMargin: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 32; height: 32; radius: 16; fill: TdxTheme.rgb(0x6D28D9)
+                    Accessible.name: qsTr("Create")
+                    ToolTip.visible: hovered
+                    ToolTip.text: qsTr("Create")
+                    contentItem: Item { ShSymbol { anchors.centerIn: parent; name: "plus"; size: 14; color: "white" } }
+                    onClicked: root.sheet = -1
+                }
+            }
+            Repeater {
+                model: [qsTr("Booking pages"), qsTr("Scheduled events"), qsTr("Availability")]
+                delegate: PgFlatStyle {
+                    required property int index
+                    required property string modelData
+                    objectName: "schedNav" + index
+                    x: 12
+                    width: 255; height: 32; radius: 8
+                    fill: root.model.tab === index ? PgPal.c(0xEDE9FE) : "transparent"
+                    contentItem: PgText {
+                        leftPadding: 8.7
+                        verticalAlignment: Text.AlignVCenter
+                        text: parent.modelData; size: 14; weight: 400
+                        rgb: root.model.tab === parent.index ? 0x5B21B6 : 0x16141F
+                    }
+                    onClicked: root.model.showTab(index)
+                }
+            }
+            Item {
+                width: parent.width
+                height: left.height - y
+                Column {
+                    objectName: "schedFooter"
+                    visible: root.mine.bookingUrl !== undefined
+                    anchors.bottom: parent.bottom
+                    anchors.bottomMargin: 14
+                    x: 12
+                    width: parent.width - 24
+                    spacing: 4
+                    Rectangle { width: parent.width; height: 1; color: PgPal.c(0xDFE3E8) }
+                    PgText {
+                        leftPadding: 8.7
+                        width: parent.width
+                        elide: Text.ElideRight
+                        text: root.mine.owner || ""; size: 14; weight: 600; rgb: 0x16141F
+                    }
+                    Row {
+                        spacing: 4
+                        PgFlatStyle {
+                            height: 32; radius: 8; fill: "transparent"
+                            Accessible.name: qsTr("Open your booking page")
+                            ToolTip.visible: hovered
+                            ToolTip.text: qsTr("Open your booking page")
+                            contentItem: PgText {
+                                leftPadding: 8.7; rightPadding: 8
+                                verticalAlignment: Text.AlignVCenter
+                                text: qsTr("Public page"); size: 14; weight: 400; rgb: 0x4B4860
+                            }
+                            onClicked: root.model.openPage(root.mine.bookingUrl)
+                        }
+                        PgFlatStyle {
+                            width: 32; height: 32; radius: 8; fill: "transparent"
+                            Accessible.name: qsTr("Copy link")
+                            ToolTip.visible: hovered
+                            ToolTip.text: qsTr("Copy link")
+                            contentItem: Item { ShSymbol { anchors.centerIn: parent; name: "doc.on.doc"; size: 14; color: PgPal.c(0x4B4860) } }
+                            onClicked: root.model.copyLink(root.mine.bookingUrl)
+                        }
+                    }
+                }
+            }
+        }
+        Rectangle { width: 1; height: parent.height; color: PgPal.c(0xDFE3E8) }
+        Item {
+            width: parent.width - left.width - 1
+            height: parent.height
+            Column {
+                anchors.fill: parent
+                Rectangle {
+                    objectName: "schedInfoBar"
+                    visible: root.model.infoOpen
+                    x: 24
+                    width: parent.width - 48
+                    height: visible ? 44 : 0
+                    radius: 4
+                    color: root.model.infoError ? PgPal.c(0xFFE8E8) : PgPal.c(0xE4F1EB)
+                    PgText {
+                        objectName: "schedInfoText"
+                        x: 12
+                        width: parent.width - 56
+                        anchors.verticalCenter: parent.verticalCenter
+                        wrapMode: Text.Wrap
+                        text: root.model.infoMsg; size: 14; weight: 400; rgb: 0x16141F
+                    }
+                    PgFlatStyle {
+                        anchors.right: parent.right
+                        anchors.rightMargin: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 28; height: 28; radius: 4; fill: "transparent"
+                        Accessible.name: qsTr("Close")
+                        contentItem: Item { ShSymbol { anchors.centerIn: parent; name: "xmark"; size: 12; color: PgPal.c(0x4B4860) } }
+                        onClicked: root.model.infoOpen = false
+                    }
+                }
+                ScrollView {
+                    width: parent.width
+                    height: parent.height - y
+                    contentWidth: availableWidth
+                    Loader {
+                        objectName: "schedTab"
+                        x: 24
+                        width: parent.width - 48
+                        sourceComponent: !root.model.loaded ? loading
+                                         : root.model.tab === 0 ? pagesTab : root.model.tab === 1 ? eventsTab : availTab
+                    }
+                }
+            }
+            PgFlatStyle {
+                objectName: "schedPill"
+                visible: root.model.loaded && root.model.stepsDone <= 4
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.rightMargin: 28
+                anchors.bottomMargin: 20
+                height: 35; radius: 17.5; fill: PgPal.c(0xFBFBFC)
+                contentItem: PgText {
+                    leftPadding: 14; rightPadding: 16
+                    verticalAlignment: Text.AlignVCenter
+                    text: qsTr("Get booked faster") + "  " + root.model.stepsDone + "/5"
+                    size: 14; weight: 400; rgb: 0x16141F
+                }
+                onClicked: checklist.open()
+                Popup {
+                    id: checklist
+                    objectName: "schedChecklist"
+                    y: -height - 8
+                    x: parent.width - width
+                    padding: 16
+                    background: Rectangle { color: PgPal.c(0xFFFFFE); radius: 8; border.color: PgPal.c(0xDFE3E8) }
+                    contentItem: Column {
+                        width: 330
+                        spacing: 8
+                        PgText { text: qsTr("Get booked faster"); size: 16; weight: 600; rgb: 0x16141F }
+                        PgText { text: root.model.stepsDone + qsTr(" of 5 steps done"); size: 13; weight: 400; rgb: 0x6E7680 }
+                        Repeater {
+                            model: { root.model.stepsDone; root.model.pages; return root.model.checklist() }
+                            delegate: Row {
+                                required property var modelData
+                                width: 330
+                                spacing: 10
+                                ShSymbol {
+                                    name: modelData.done ? "checkmark.circle" : "circle"
+                                    size: 16
+                                    color: modelData.done ? PgPal.c(0x6D28D9) : PgPal.c(0x98A0A9)
+                                }
+                                Column {
+                                    width: 330 - 26 - action.width - 10
+                                    PgText {
+                                        width: parent.width; wrapMode: Text.Wrap
+                                        text: modelData.title; size: 14; weight: 600
+                                        rgb: modelData.done ? 0x6E7680 : 0x16141F
+                                    }
+                                    PgText {
+                                        visible: !modelData.done
+                                        width: parent.width; wrapMode: Text.Wrap
+                                        text: modelData.subtitle; size: 12; weight: 400; rgb: 0x6E7680
+                                    }
+                                }
+                                PgFlatStyle {
+                                    id: action
+                                    objectName: "schedStep:" + modelData.action
+                                    visible: !modelData.done && modelData.label.length > 0
+                                    radius: 4; fill: "transparent"
+                                    contentItem: PgText { text: modelData.label; size: 13; weight: 400; rgb: 0x5B21B6 }
+                                    onClicked: {
+                                        // The list closes before its step runs.
+                                        checklist.close()
+                                        if (modelData.action === "hours") root.model.showTab(2)
+                                        else if (modelData.action === "page") root.sheet = -1
+                                        else if (modelData.action === "copy") root.model.copyLink(root.model.checklistUrl)
+                                        else if (modelData.action === "preview") root.model.openPage(root.model.checklistUrl)
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Component { id: loading; PgText { topPadding: 24; text: qsTr("Loading\u2026"); size: 14; weight: 400; rgb: 0x6E7680 } }
+    Component {
+        id: pagesTab
+        PgSchedPagesTab { model: root.model; onOpenPage: index => root.sheet = index; onConfirm: (kind, id, title, text, primary) => root.ask(kind, id, title, text, primary) }
+    }
+    Component { id: eventsTab; PgSchedEventsTab { model: root.model; onConfirm: (kind, id, title, text, primary) => root.ask(kind, id, title, text, primary) } }
+    Component {
+        id: availTab
+        PgSchedAvailabilityTab {
+            model: root.model
+            onConfirm: (kind, id, title, text, primary) => root.ask(kind, id, title, text, primary)
+        }
+    }
+
+    Popup {
+        objectName: "schedSheet"
+        visible: root.sheet > -2
+        modal: true
+        anchors.centerIn: parent
+        padding: 0
+        closePolicy: Popup.CloseOnEscape
+        onClosed: root.sheet = -2
+        background: Rectangle { color: PgPal.c(0xFFFFFE); radius: 8 }
+        contentItem: Loader {
+            active: root.sheet > -2
+            sourceComponent: PgSchedPageDialog {
+                model: root.model
+                pageIndex: root.sheet
+                onDone: root.sheet = -2
+            }
+        }
+    }
+
+    Popup {
+        objectName: "schedConfirm"
+        visible: root.confirmKind.length > 0
+        modal: true
+        anchors.centerIn: parent
+        padding: 24
+        closePolicy: Popup.CloseOnEscape
+        onClosed: root.confirmKind = ""
+        background: Rectangle { color: PgPal.c(0xFFFFFE); radius: 8 }
+        contentItem: Column {
+            spacing: 14
+            PgText { text: root.confirmTitle; size: 20; weight: 600; rgb: 0x16141F }
+            PgText { width: 420; wrapMode: Text.Wrap; text: root.confirmText; size: 14; weight: 400; rgb: 0x16141F }
+            Row {
+                anchors.right: parent.right
+                spacing: 8
+                Button {
+                    objectName: "schedConfirmYes"
+                    text: root.confirmPrimary
+                    onClicked: {
+                        // The dialog closes before its action runs.
+                        const kind = root.confirmKind
+                        root.confirmKind = ""
+                        if (kind === "cancel")
+                            root.model.cancelBookingId(root.confirmId)
+                        else if (kind === "delete")
+                            root.model.removePage(root.confirmId)
+                        else if (kind === "schedule")
+                            root.model.deleteCurrent()
+                    }
+                }
+                Button { text: qsTr("Cancel"); onClicked: root.confirmKind = "" }
+            }
+        }
+    }
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The test checklist's marks (1 works, 2 problem) and notes, kept in checklist.json, and the
+// plain-text test report that carries them with the versions, this computer and the masked end
+// of the log. Main thread only.
+
+#include <QHash>
+#include <QObject>
+#include <QQmlEngine>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
+
+struct ShCheckArea;
+
+class ShChecklistModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QVariantMap state READ stateMap NOTIFY stateChanged)
+    Q_PROPERTY(QString notes READ notes WRITE setNotes NOTIFY notesChanged)
+    Q_PROPERTY(bool copied READ copied WRITE setCopied NOTIFY copiedChanged)
+    Q_PROPERTY(QVariantList areas READ areaList CONSTANT)
+    Q_PROPERTY(QString summary READ summary NOTIFY stateChanged)
+    Q_PROPERTY(QString versionLine READ versionLine CONSTANT)
+
+public:
+    static constexpr int kWorks = 1;
+    static constexpr int kProblem = 2;
+    static constexpr int kLogLines = 200;
+
+    ShChecklistModel(QString file, QString logFile, QObject *parent = nullptr);
+    static ShChecklistModel &shared();
+    static ShChecklistModel *create(QQmlEngine *, QJSEngine *);
+
+    const QHash<QString, int> &state() const { return m_state; }
+    QVariantMap stateMap() const;
+    QString notes() const { return m_notes; }
+    void setNotes(const QString &notes);
+    bool copied() const { return m_copied; }
+    void setCopied(bool copied);
+    QVariantList areaList() const;
+    QString summary() const;
+    QString versionLine() const;
+
+    Q_INVOKABLE int mark(const QString &id) const { return m_state.value(id, 0); }
+    Q_INVOKABLE void toggle(const QString &id, int mark);
+    Q_INVOKABLE void save() const;
+    Q_INVOKABLE void reset();
+    Q_INVOKABLE int count(int mark) const;
+    Q_INVOKABLE int doneIn(int area) const;
+    int done(const ShCheckArea &area) const;
+    QString report() const;
+    Q_INVOKABLE void copyReport();
+
+    // The report's system lines come from here, so a test can fix them.
+    static void setSystemLines(std::function<QStringList()> lines);
+
+signals:
+    void stateChanged();
+    void notesChanged();
+    void copiedChanged();
+
+private:
+    void load();
+
+    QString m_file;
+    QString m_logFile;
+    QHash<QString, int> m_state;
+    QString m_notes;
+    bool m_copied = false;
+};

@@ -1,0 +1,22 @@
+#pragma once
+// The one feedback and problem-report window: each opening gives a fresh form, replacing any
+// open one; signing out closes it. Main thread only.
+
+#include <QString>
+
+#include <functional>
+
+class ShFeedbackModel;
+class ShPopupHost;
+
+class ShFeedbackWindow
+{
+public:
+    // An empty meetingId takes the code of the meeting the app is in, if any.
+    static void open(bool report, const QString &meetingId);
+    static void close();
+    static ShPopupHost &host();
+    static ShFeedbackModel *model();
+    // How the thank-you waits before the form goes; tests run it themselves.
+    static void setLater(std::function<void(double, std::function<void()>)> later);
+};

@@ -1,0 +1,91 @@
+#include "ShInstalledWindow.h"
+
+#include "AppState.h"
+#include "SettingsStore.h"
+#include "ShAuthModel.h"
+#include "ShMain.h"
+#include "ShPopupHost.h"
+#include "ShSystem.h"
+#include "TdxLog.h"
+
+#include <QUrl>
+
+namespace {
+
+std::function<void(double, std::function<void()>)> g_later;
+
+QString buildNumber()
+{
+#ifdef TANDRO_BUILD_NUMBER
+    return QStringLiteral(TANDRO_BUILD_NUMBER);
+#else
+    return QString();
+#endif
+}
+
+} // namespace
+
+void ShInstalledWindow::setLater(std::function<void(double, std::function<void()>)> later)
+{
+    g_later = std::move(later);
+}
+
+ShPopupHost &ShInstalledWindow::host()
+{
+    static ShPopupHost *host = new ShPopupHost(nullptr);
+    return *host;
+}
+
+void ShInstalledWindow::checkAfterLaunch()
+{
+    if (qEnvironmentVariable("TDX_SMOKE") == QLatin1String("1"))
+        return;
+    wait(0);
+}
+
+void ShInstalledWindow::wait(int n)
+{
+    if (!ShAuthModel::shared().sessionKnown() && n <= kMaxWaits) {
+        auto next = [n] {
+            wait(n + 1);
+        };
+        if (g_later)
+            g_later(0.5, next);
+        else
+            ShMain::later(0.5, next);
+        return;
+    }
+    const QString current = versionFull(false);
+    if (current == SettingsStore::shared().stringValue(kLastVersion, QString()))
+        return;
+    // Greeted from now on, even when a meeting keeps the window away.
+    SettingsStore::shared().set(kLastVersion, current);
+    if (AppState::shared().route().isMeeting())
+        return;
+    open();
+}
+
+QString ShInstalledWindow::versionFull(bool display, const QString &version, const QString &build)
+{
+    if (build.isEmpty() || build == u"0")
+        return version;
+    return display ? version + QStringLiteral(" (") + build + u')' : version + u'.' + build;
+}
+
+QString ShInstalledWindow::versionFull(bool display)
+{
+    return versionFull(display, ShSystem::versionText(), buildNumber());
+}
+
+void ShInstalledWindow::open()
+{
+    ShPopupHost::Spec spec;
+    spec.title = QStringLiteral("Tandro");
+    spec.size = QSize(379, 196);
+    spec.source = QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Utility/qml/ShInstalledView.qml"));
+    spec.properties = [] {
+        return QVariantMap{{QStringLiteral("version"), versionFull(true)}};
+    };
+    if (host().open(spec))
+        TdxLog::line(QStringLiteral("launch: \"The installation was successful\" shown"));
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The greeting after an install or an update to another version: once per version, decided
+// shortly after start-up once the session is known (or after 8 s), never during a meeting
+// and never in smoke runs (TDX_SMOKE=1). Main thread.
+
+#include <QString>
+
+#include <functional>
+
+class ShPopupHost;
+
+class ShInstalledWindow
+{
+public:
+    static inline const QString kLastVersion = QStringLiteral("app.lastVersion");
+    static constexpr int kMaxWaits = 15;
+
+    static void checkAfterLaunch();
+    // The decision after n postponements.
+    static void wait(int n);
+    // "2.4 (512)" shown, "2.4.512" stored; the short version alone without a build.
+    static QString versionFull(bool display, const QString &version, const QString &build);
+    static QString versionFull(bool display);
+    static void open();
+    static ShPopupHost &host();
+
+    // How a postponement waits; tests run it at once.
+    static void setLater(std::function<void(double, std::function<void()>)> later);
+};

@@ -1,0 +1,30 @@
+#pragma once
+// What the utility windows' views ask of their owners: closing themselves and opening links.
+// Main thread.
+
+#include <QObject>
+#include <QQmlEngine>
+
+class ShUtilityActions : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit ShUtilityActions(QObject *parent);
+    static ShUtilityActions &shared();
+    static ShUtilityActions *create(QQmlEngine *, QJSEngine *);
+
+    Q_INVOKABLE void closeCard();
+    Q_INVOKABLE void closeInstalled();
+    Q_INVOKABLE void closeChecklist();
+    Q_INVOKABLE void openSite();
+    Q_INVOKABLE void openLogFolder();
+    Q_INVOKABLE QString siteHost() const;
+    // Screenshot mode's form: a fresh one of the kind, the log's end quoted in a report.
+    Q_INVOKABLE QObject *sampleForm(bool report);
+    Q_INVOKABLE QString version() const;
+    Q_INVOKABLE QString installedVersion() const;
+    Q_INVOKABLE QString build() const;
+};

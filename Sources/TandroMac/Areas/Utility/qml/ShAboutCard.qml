@@ -1,0 +1,54 @@
+import QtQuick
+import Tandro.ShellKit
+
+// About: the monogram, the product, its version and build.
+Column {
+    id: card
+    objectName: "aboutCard"
+
+    required property string version
+    required property string build
+    property bool dark: false
+
+    width: 260
+    spacing: 6
+
+    component Line: TextEdit {
+        readOnly: true
+        selectByMouse: true
+        font: TdxTheme.font(13)
+        color: TdxTheme.mode(0x4A5058)
+    }
+
+    Row {
+        spacing: 8
+        Rectangle {
+            width: 28
+            height: 28
+            radius: 8
+            color: TdxTheme.rgb(0x141543)
+            Text {
+                anchors.centerIn: parent
+                text: "T"
+                font: TdxTheme.font(12, Font.Bold)
+                color: TdxTheme.rgb(0xFF6BD6)
+            }
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr("Tandro for Mac")
+            font: TdxTheme.font(16, Font.Bold)
+            color: TdxTheme.rgb(card.dark ? 0xF5F5F5 : 0x16141F)
+        }
+    }
+    Line {
+        text: qsTr("Version ") + card.version
+    }
+    Line {
+        visible: card.build !== ""
+        text: qsTr("Build ") + card.build
+    }
+    Line {
+        text: qsTr("Teaching meetings for academies.")
+    }
+}

@@ -1,0 +1,51 @@
+import QtQuick
+import Tandro.ShellKit
+import Tandro.Utility
+
+// A profile card in its own window: the update check, what's new or about, on the panel colour.
+Rectangle {
+    id: view
+    objectName: "profileCard"
+
+    required property int kind
+    property string version: ShUtilityActions.version()
+    property string build: ShUtilityActions.build()
+    property bool dark: false
+    // In a window of its own it closes that window; under the avatar the popover closes.
+    property bool inWindow: false
+    signal close
+
+    implicitWidth: card.width + 20
+    implicitHeight: card.height + 22
+    color: inWindow ? TdxTheme.rgb(dark ? 0x2D2D2D : 0xFFFFFF) : "transparent"
+
+    Loader {
+        id: card
+        x: view.inWindow ? 10 : 0
+        y: view.inWindow ? 12 : 0
+        sourceComponent: view.kind === 1 ? updateCard : view.kind === 2 ? whatsNewCard : aboutCard
+    }
+    Component {
+        id: updateCard
+        ShUpdateCard {
+            dark: view.dark
+            version: view.version
+            onClose: view.inWindow ? ShUtilityActions.closeCard() : view.close()
+        }
+    }
+    Component {
+        id: whatsNewCard
+        ShWhatsNewCard {
+            dark: view.dark
+            version: view.version
+        }
+    }
+    Component {
+        id: aboutCard
+        ShAboutCard {
+            dark: view.dark
+            version: view.version
+            build: view.build
+        }
+    }
+}

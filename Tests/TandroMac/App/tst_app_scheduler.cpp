@@ -1,0 +1,248 @@
+// The Scheduler page as the rail's page host shows it, on its own X display, against the
+// stand-in service: the owner names a schedule, sets weekly hours, a time zone and a Saturday's
+// own hours, makes a booking page, and a guest's booking on that page's link shows up among the
+// scheduled events. Every tab and the booking page dialog load without a QML warning in both
+// looks. A signed-out model keeps nothing of the owner's.
+#include "QmlWarnings.h"
+#include "QuickFind.h"
+#include "XvfbMain.h"
+
+#include "AppState.h"
+#include "PgSchedModel.h"
+#include "SettingsStore.h"
+#include "ShAppWiring.h"
+#include "ShHomeModel.h"
+#include "ShThemeState.h"
+#include "ShellService.h"
+#include "fake/FakePasteboard.h"
+
+#include <QJsonArray>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTimeZone>
+
+#include "ShQmlPlugins.h"
+
+namespace {
+
+const QTimeZone kBerlin("Europe/Berlin");
+
+// The first Saturday at least a week away: a date the weekly hours leave empty.
+QDate nextSaturday()
+{
+    QDate d = QDate::currentDate().addDays(7);
+    while (d.dayOfWeek() != 6)
+        d = d.addDays(1);
+    return d;
+}
+
+} // namespace
+
+class TestAppScheduler : public QObject
+{
+    Q_OBJECT
+
+    ShellService m_service;
+    QString m_owner;
+    std::unique_ptr<QQuickView> m_view;
+
+    // The window's content: the dialog lives in its overlay, beside the page.
+    QQuickItem *root() const { return m_view->contentItem(); }
+
+    QQuickItem *waitItem(const QString &name, QQuickItem *under = nullptr)
+    {
+        QQuickItem *found = nullptr;
+        if (!TestEnv::waitFor([&] { return (found = findItem(under ? under : root(), name)) && found->isVisible(); }, 10000))
+            fprintf(stderr, "not shown: %s\n", qPrintable(name));
+        return found;
+    }
+
+    void click(QQuickItem *item)
+    {
+        if (!item)
+            QFAIL("nothing to click");
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    void type(QQuickItem *field, const QString &text)
+    {
+        click(field);
+        QVERIFY(TestEnv::waitFor([field] { return field->hasActiveFocus(); }));
+        for (const QChar c : text)
+            QTest::keyClick(m_view.get(), c.toLatin1());
+    }
+
+    bool showPage()
+    {
+        m_view = std::make_unique<QQuickView>();
+        m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_view->setInitialProperties({{"page", 4}});
+        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+        m_view->resize(1280, 860);
+        m_view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Chrome/qml/ShPageView.qml")));
+        if (m_view->status() != QQuickView::Ready)
+            return false;
+        m_view->show();
+        return QTest::qWaitForWindowExposed(m_view.get()) &&
+               TestEnv::waitFor([] { return PgSchedModel::shared().loaded(); }, 10000);
+    }
+
+    QJsonObject api(const QString &method, const QString &path, const std::optional<QJsonObject> &body, const QString &token)
+    {
+        const Api::Result r = QCoro::waitFor(
+            Api::call(method, path, body ? std::optional<QJsonValue>(*body) : std::nullopt, token));
+        return QJsonDocument::fromJson(r ? *r : QByteArray()).object();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_service.start());
+        m_owner = m_service.signIn("owner@northfield.test", "owner-demo-2026");
+        QVERIFY(!m_owner.isEmpty());
+        ShAppWiring::install();
+    }
+
+    void cleanup()
+    {
+        m_view.reset();
+        QmlWarnings::uninstall();
+    }
+
+    void ownerSetsUpAndIsBooked()
+    {
+        QmlWarnings::install();
+        QVERIFY2(showPage(), qPrintable(QmlWarnings::collected().join(u'\n')));
+        PgSchedModel &model = PgSchedModel::shared();
+        QVERIFY(waitItem("schedCreate")); // an owner may make pages
+
+        // A schedule, named on the Availability tab.
+        click(waitItem("schedNav2"));
+        type(waitItem("schedNewName"), "Working hours");
+        click(waitItem("schedNewSchedule"));
+        QVERIFY(TestEnv::waitFor([&] { return model.schedules().size() == 1; }));
+
+        // Berlin time; Monday ends at noon; one Saturday gets hours of its own.
+        QQuickItem *zone = waitItem("schedZone");
+        QVERIFY(QMetaObject::invokeMethod(zone, "activated", Q_ARG(int, int(PgSchedK::zones.indexOf("Europe/Berlin")))));
+        QQuickItem *monday = waitItem("schedDay0");
+        QVERIFY(QMetaObject::invokeMethod(waitItem("schedTo", monday), "activated",
+                                          Q_ARG(int, PgSchedK::timeChoice(720, true))));
+        const QDate saturday = nextSaturday();
+        type(waitItem("schedOverrideDate"), saturday.toString(Qt::ISODate));
+        click(waitItem("schedAddOverride"));
+        QVERIFY(TestEnv::waitFor([&] { return model.saveNote() == QLatin1String("All changes saved") && !model.saveDirty(); },
+                                 10000));
+        const QJsonObject stored =
+            api("GET", "/scheduler/availability", std::nullopt, m_owner).value("items").toArray().at(0).toObject();
+        QCOMPARE(stored.value("timezone").toString(), QStringLiteral("Europe/Berlin"));
+        QCOMPARE(stored.value("windows").toObject().value("1").toArray(), (QJsonArray{QJsonArray{"09:00", "12:00"}}));
+        QCOMPARE(stored.value("dateOverrides").toArray().at(0).toObject().value("date").toString(),
+                 saturday.toString(Qt::ISODate));
+
+        // A booking page on that schedule, from the dialog.
+        click(waitItem("schedNav0"));
+        click(waitItem("schedNewPage"));
+        type(waitItem("schedPageTitle"), "Trial lesson");
+        QCOMPARE(waitItem("schedPageSlug")->property("text").toString(), QStringLiteral("trial-lesson"));
+        click(waitItem("schedPageSave"));
+        QVERIFY(TestEnv::waitFor([&] { return model.pages().size() == 1; }, 10000));
+        QVERIFY(waitItem("schedPageRow"));
+        QCOMPARE(model.pages().first().availabilityId, model.schedules().first().id);
+        QCOMPARE(model.schedules().first().activeOn, 1);
+
+        // Hours saved, a page, the page on those hours: three steps of five. Copying the link
+        // from the checklist makes four.
+        QCOMPARE(model.stepsDone(), 3);
+        auto *pasteboard = new FakePasteboard;
+        Pasteboard::install(std::unique_ptr<Pasteboard>(pasteboard));
+        click(waitItem("schedPill"));
+        QQuickItem *copy = waitItem("schedStep:copy");
+        // The list's rows are laid out after it opens; its button is pressed as its own signal.
+        QVERIFY(copy && QMetaObject::invokeMethod(copy, "clicked"));
+        QCOMPARE(pasteboard->text(), model.pages().first().bookingUrl);
+        QVERIFY(pasteboard->text().endsWith(QStringLiteral("/book/trial-lesson")));
+        QCOMPARE(model.stepsDone(), 4);
+        QCOMPARE(model.infoMsg(), QStringLiteral("Booking link copied."));
+
+        // A guest books the Saturday at 10:00 Berlin time through the page's public link.
+        const QJsonArray times = api("GET", "/book/trial-lesson", std::nullopt, QString()).value("slots").toArray();
+        const QString wanted = QDateTime(saturday, QTime(10, 0), kBerlin).toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
+        QVERIFY2(times.contains(wanted), qPrintable(QJsonDocument(times).toJson()));
+        const QJsonObject booked = api("POST", "/book/trial-lesson",
+                                       QJsonObject{{"startsAt", wanted}, {"guestName", "Jonas Weber"}}, QString());
+        QCOMPARE(booked.value("status").toString(), QStringLiteral("confirmed"));
+
+        click(waitItem("schedNav1"));
+        QQuickItem *row = waitItem("schedEventRow");
+        QVERIFY(row);
+        QVERIFY(TestEnv::waitFor([&] { return model.bookings().size() == 1; }));
+        QCOMPARE(model.bookings().first().guestName, QStringLiteral("Jonas Weber"));
+        QCOMPARE(model.bookings().first().pageTitle, QStringLiteral("Trial lesson"));
+
+        // The owner hosts the class: joining enters its meeting as host.
+        click(waitItem("schedJoin"));
+        QVERIFY(TestEnv::waitFor([] { return AppState::shared().route().isMeeting(); }));
+        QCOMPARE(AppState::shared().route().join.code, booked.value("meetingId").toString());
+        QVERIFY(AppState::shared().route().join.asHost);
+        AppState::shared().setRoute(AppRoute::home());
+
+        // Cancelling asks first; the class then shows only among canceled events.
+        click(waitItem("schedCancelEvent"));
+        QQuickItem *yes = waitItem("schedConfirmYes");
+        QVERIFY(yes && QMetaObject::invokeMethod(yes, "clicked"));
+        QVERIFY(TestEnv::waitFor([&] { return model.evLoaded() && model.bookings().isEmpty(); }));
+        QCOMPARE(api("GET", "/scheduler/bookings?when=all&includeCancelled=1", std::nullopt, m_owner)
+                     .value("items").toArray().at(0).toObject().value("status").toString(),
+                 QStringLiteral("canceled"));
+        click(waitItem("schedShowCancelled"));
+        QVERIFY(TestEnv::waitFor([&] { return model.evLoaded() && model.bookings().size() == 1; }));
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
+    }
+
+    void looksLoadWithoutWarnings_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("tab");
+        for (const bool dark : {false, true}) {
+            for (int tab = 0; tab < 3; ++tab)
+                QTest::newRow(qPrintable(QStringLiteral("tab %1, %2").arg(tab).arg(dark ? "dark" : "light"))) << dark << tab;
+        }
+    }
+    void looksLoadWithoutWarnings()
+    {
+        QFETCH(bool, dark);
+        QFETCH(int, tab);
+        ShThemeState::set(dark, 0);
+        SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue(dark ? "dark" : "light"));
+        PgSchedModel::shared().showTab(tab);
+        QmlWarnings::install();
+        QVERIFY2(showPage(), qPrintable(QmlWarnings::collected().join(u'\n')));
+        QVERIFY(waitItem(tab == 0 ? "schedPageRow" : tab == 1 ? "schedEventRow" : "schedDay0"));
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), QStringLiteral("scheduler-%1-%2").arg(tab).arg(dark ? "dark" : "light")));
+        if (tab == 0) {
+            click(waitItem("schedNewPage"));
+            QVERIFY(waitItem("schedPageSave"));
+            QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), QStringLiteral("scheduler-dialog-%1").arg(dark ? "dark" : "light")));
+            click(waitItem("schedPageCancel"));
+        }
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
+    }
+
+    void signOutForgetsTheOwner()
+    {
+        QVERIFY(!PgSchedModel::shared().pages().isEmpty());
+        ShHomeModel::shared().onSignedOut();
+        QVERIFY(PgSchedModel::shared().pages().isEmpty());
+        QVERIFY(PgSchedModel::shared().schedules().isEmpty());
+        QVERIFY(!PgSchedModel::shared().loaded());
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    return runOnXvfb<TestAppScheduler>(argc, argv);
+}
+#include "tst_app_scheduler.moc"
