@@ -2,71 +2,16 @@
 
 #include "MediaDevices.h"
 
+#include "PulseLink.h"
+
 #include <pulse/pulseaudio.h>
 
 #include <QElapsedTimer>
 
 namespace {
 
-// One short connection to the sound server (PulseAudio, or PipeWire's Pulse server) per
-// question: nothing is cached, so a device plugged in since is seen.
-class PulseLink
-{
-public:
-    PulseLink()
-    {
-        m_loop = pa_mainloop_new();
-        m_context = m_loop ? pa_context_new(pa_mainloop_get_api(m_loop), "tandro") : nullptr;
-        if (!m_context || pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-            return;
-        m_ready = runUntil([this] {
-            const pa_context_state_t s = pa_context_get_state(m_context);
-            return s == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(s);
-        }) && pa_context_get_state(m_context) == PA_CONTEXT_READY;
-    }
-    ~PulseLink()
-    {
-        if (m_context) {
-            pa_context_disconnect(m_context);
-            pa_context_unref(m_context);
-        }
-        if (m_loop)
-            pa_mainloop_free(m_loop);
-    }
-    PulseLink(const PulseLink &) = delete;
-    PulseLink &operator=(const PulseLink &) = delete;
+using tandro::platform::PulseLink;
 
-    bool ready() const { return m_ready; }
-    pa_context *context() const { return m_context; }
-
-    // Runs the loop until `done`, for at most two seconds (a server that hangs does not hang us).
-    template <typename Done> bool runUntil(Done done)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done()) {
-            if (clock.elapsed() > 2000)
-                return false;
-            if (pa_mainloop_prepare(m_loop, 100000) < 0 || pa_mainloop_poll(m_loop) < 0 ||
-                pa_mainloop_dispatch(m_loop) < 0)
-                return false;
-        }
-        return true;
-    }
-    bool wait(pa_operation *op)
-    {
-        if (!op)
-            return false;
-        const bool ok = runUntil([op] { return pa_operation_get_state(op) != PA_OPERATION_RUNNING; });
-        pa_operation_unref(op);
-        return ok;
-    }
-
-private:
-    pa_mainloop *m_loop = nullptr;
-    pa_context *m_context = nullptr;
-    bool m_ready = false;
-};
 
 struct Sink
 {

@@ -1,5 +1,7 @@
 #include "StAudioVolumes.h"
 
+#include "PulseLink.h"
+
 #include <pulse/pulseaudio.h>
 
 #include <QElapsedTimer>
@@ -8,65 +10,9 @@
 
 namespace {
 
-// One short connection per question, so a device plugged in since is seen.
-class Link
-{
-public:
-    Link()
-    {
-        m_loop = pa_mainloop_new();
-        m_context = m_loop ? pa_context_new(pa_mainloop_get_api(m_loop), "tandro-settings") : nullptr;
-        if (!m_context || pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-            return;
-        m_ready = run([this] {
-                      const pa_context_state_t s = pa_context_get_state(m_context);
-                      return s == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(s);
-                  }) &&
-                  pa_context_get_state(m_context) == PA_CONTEXT_READY;
-    }
-    ~Link()
-    {
-        if (m_context) {
-            pa_context_disconnect(m_context);
-            pa_context_unref(m_context);
-        }
-        if (m_loop)
-            pa_mainloop_free(m_loop);
-    }
-    Link(const Link &) = delete;
-    Link &operator=(const Link &) = delete;
-
-    bool ready() const { return m_ready; }
-    pa_context *context() const { return m_context; }
-
-    // At most a second: a server that hangs must not hang the page.
-    template <typename Done> bool run(Done done)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done()) {
-            if (clock.elapsed() > 1000)
-                return false;
-            if (pa_mainloop_prepare(m_loop, 50000) < 0 || pa_mainloop_poll(m_loop) < 0 ||
-                pa_mainloop_dispatch(m_loop) < 0)
-                return false;
-        }
-        return true;
-    }
-    bool wait(pa_operation *op)
-    {
-        if (!op)
-            return false;
-        const bool ok = run([op] { return pa_operation_get_state(op) != PA_OPERATION_RUNNING; });
-        pa_operation_unref(op);
-        return ok;
-    }
-
-private:
-    pa_mainloop *m_loop = nullptr;
-    pa_context *m_context = nullptr;
-    bool m_ready = false;
-};
+using Link = tandro::platform::PulseLink;
+// At most a second: a server that hangs must not hang the page.
+constexpr int kLimitMs = 1000;
 
 struct Device
 {
@@ -124,7 +70,7 @@ class PulseVolumes : public StAudioVolumes
 public:
     std::optional<double> volume(bool input, const QString &id) const override
     {
-        Link link;
+        Link link(kLimitMs);
         if (!link.ready())
             return std::nullopt;
         const auto d = find(link, input, id);
@@ -135,7 +81,7 @@ public:
 
     bool setVolume(bool input, const QString &id, double level) override
     {
-        Link link;
+        Link link(kLimitMs);
         if (!link.ready())
             return false;
         const auto d = find(link, input, id);
