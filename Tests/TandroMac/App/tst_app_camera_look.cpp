@@ -1,5 +1,6 @@
 // The camera processor in a meeting of two on tandro-room, the app's window on its own X
 // server: a colour look set in the settings reaches the other seat in the received picture.
+#include "CameraSeat.h"
 #include "LiveRoomWorld.h"
 #include "XvfbMain.h"
 
@@ -66,17 +67,6 @@ private:
     int m_frames = 0;
 };
 
-std::shared_ptr<RemoteVideoTrack> cameraOf(MeetingSession &s, const QString &identity)
-{
-    for (const auto &p : s.room()->remoteParticipants()) {
-        if (p->identity() != identity)
-            continue;
-        auto pub = std::dynamic_pointer_cast<RemoteTrackPublication>(p->firstCameraPublication());
-        return pub ? std::dynamic_pointer_cast<RemoteVideoTrack>(pub->track()) : nullptr;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 class TestAppCameraLook : public QObject
@@ -129,23 +119,13 @@ private slots:
         });
         QVERIFY(TestEnv::waitFor(
             [&] {
-                return teacher->inRoom() && connected(*teacher) && teacher->camOn() && !teacher->busyAv() &&
-                       teacher->room()->localParticipant().cameraProcessor() == &MtVideoFx::shared();
+                return sendsProcessedCamera(*teacher);
             },
             20000));
         const QString teacherId = teacher->room()->localParticipant().identity();
 
         // Bea, a second seat without a camera, watches the teacher's.
-        MeetingWorld::signOut();
-        MeetingJoin beaJoin;
-        beaJoin.code = kOpenMeeting;
-        beaJoin.title = QStringLiteral("Test class");
-        beaJoin.displayName = QStringLiteral("Bea");
-        MeetingSession::Deps deps;
-        deps.clock = &world.clock;
-        deps.rooms = world.rooms;
-        auto bea = std::make_unique<MeetingSession>(beaJoin, deps);
-        bea->start();
+        auto bea = startWatcher(world);
         QVERIFY(TestEnv::waitFor([&] { return connected(*bea); }, 20000));
         std::shared_ptr<RemoteVideoTrack> track;
         QVERIFY(TestEnv::waitFor([&] { return (track = cameraOf(*bea, teacherId)) != nullptr; }, 20000));

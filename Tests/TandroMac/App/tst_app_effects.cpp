@@ -2,6 +2,7 @@
 // chosen background picture (light and dark), and in a meeting of two on tandro-room the other
 // seat receives the picture outside the person. A test person mask stands in for the
 // segmentation.
+#include "CameraSeat.h"
 #include "LiveRoomWorld.h"
 #include "XvfbMain.h"
 
@@ -98,17 +99,6 @@ private:
     VideoFrame m_last;
     int m_frames = 0;
 };
-
-std::shared_ptr<RemoteVideoTrack> cameraOf(MeetingSession &s, const QString &identity)
-{
-    for (const auto &p : s.room()->remoteParticipants()) {
-        if (p->identity() != identity)
-            continue;
-        auto pub = std::dynamic_pointer_cast<RemoteTrackPublication>(p->firstCameraPublication());
-        return pub ? std::dynamic_pointer_cast<RemoteVideoTrack>(pub->track()) : nullptr;
-    }
-    return nullptr;
-}
 
 QQuickWindow *windowWith(const QString &name, QQuickItem **item)
 {
@@ -270,21 +260,11 @@ private slots:
         teacher->prejoin()->pjStart();
         QVERIFY(TestEnv::waitFor(
             [&] {
-                return teacher->inRoom() && connected(*teacher) && teacher->camOn() && !teacher->busyAv() &&
-                       teacher->room()->localParticipant().cameraProcessor() == &MtVideoFx::shared();
+                return sendsProcessedCamera(*teacher);
             },
             20000));
         const QString teacherId = teacher->room()->localParticipant().identity();
-        MeetingWorld::signOut();
-        MeetingJoin beaJoin;
-        beaJoin.code = kOpenMeeting;
-        beaJoin.title = QStringLiteral("Test class");
-        beaJoin.displayName = QStringLiteral("Bea");
-        MeetingSession::Deps deps;
-        deps.clock = &world.clock;
-        deps.rooms = world.rooms;
-        auto bea = std::make_unique<MeetingSession>(beaJoin, deps);
-        bea->start();
+        auto bea = startWatcher(world);
         QVERIFY(TestEnv::waitFor([&] { return connected(*bea); }, 20000));
         std::shared_ptr<RemoteVideoTrack> track;
         QVERIFY(TestEnv::waitFor([&] { return (track = cameraOf(*bea, teacherId)) != nullptr; }, 20000));

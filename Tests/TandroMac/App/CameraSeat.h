@@ -1,0 +1,48 @@
+#pragma once
+// The second seat of the camera tests: a guest without a camera that watches the teacher's
+// picture, and the steps to find that picture.
+
+#include "LiveRoomWorld.h"
+#include "MtVideoFx.h"
+
+#include "LocalParticipant.h"
+#include "RemoteParticipant.h"
+#include "RemoteTrackPublication.h"
+#include "RemoteVideoTrack.h"
+
+#include <memory>
+
+// The camera a seat receives from `identity`, once subscribed.
+inline std::shared_ptr<tandro::room::RemoteVideoTrack> cameraOf(MeetingSession &s, const QString &identity)
+{
+    for (const auto &p : s.room()->remoteParticipants()) {
+        if (p->identity() != identity)
+            continue;
+        auto pub = std::dynamic_pointer_cast<tandro::room::RemoteTrackPublication>(p->firstCameraPublication());
+        return pub ? std::dynamic_pointer_cast<tandro::room::RemoteVideoTrack>(pub->track()) : nullptr;
+    }
+    return nullptr;
+}
+
+// The teacher is in the room sending the camera through the app's frame processor.
+inline bool sendsProcessedCamera(MeetingSession &teacher)
+{
+    return teacher.inRoom() && connected(teacher) && teacher.camOn() && !teacher.busyAv() &&
+           teacher.room()->localParticipant().cameraProcessor() == &MtVideoFx::shared();
+}
+
+// Bea joins the open meeting as a guest without a camera; the caller waits for her connection.
+inline std::unique_ptr<MeetingSession> startWatcher(MeetingWorld &world)
+{
+    MeetingWorld::signOut();
+    MeetingJoin join;
+    join.code = kOpenMeeting;
+    join.title = QStringLiteral("Test class");
+    join.displayName = QStringLiteral("Bea");
+    MeetingSession::Deps deps;
+    deps.clock = &world.clock;
+    deps.rooms = world.rooms;
+    auto bea = std::make_unique<MeetingSession>(join, deps);
+    bea->start();
+    return bea;
+}
