@@ -8,6 +8,7 @@
 #include "LogTail.h"
 #include "MtRecord.h"
 #include "RcDiscover.h"
+#include "RcAdminLock.h"
 #include "RcConvertWindow.h"
 #include "RcLocalRecorder.h"
 #include "RcMeetingHook.h"
@@ -18,6 +19,7 @@
 #include "ShAppRooms.h"
 #include "ShAppWiring.h"
 #include "MeetingDialogs.h"
+#include "TdxNotify.h"
 #include "TestEnv.h"
 #include "Workspace.h"
 
@@ -190,9 +192,14 @@ private slots:
         QSet<QString> alone, together, after;
         watchScenes(*rec, 2000, alone);
 
+        // The account admin locks the recording on; the next meeting window starts unlocked.
+        TdxNotify::post(QStringLiteral("TdxRecord.adminLocked"), true, QVariantMap{{QStringLiteral("locked"), true}});
+        QVERIFY(RcAdminLock::on() && rec->adminLocked());
+
         // A guest joins mid-recording, stays a while and leaves.
         MeetingWorld::signOut();
         auto guest = seat(world, false);
+        QVERIFY(!RcAdminLock::on() && !rec->adminLocked());
         MeetingWindowBehaviour::install(*guest);
         guest->start();
         QVERIFY2(TestEnv::waitFor([&] { return connected(*guest) && host->room()->remoteParticipants().size() == 1; },

@@ -3,6 +3,7 @@
 #include "RcLocalRecorder.h"
 #include "RcMeetingHook.h"
 #include "RcRegistry.h"
+#include "RcTap.h"
 #include "TestEnv.h"
 #include "TdxNotify.h"
 
@@ -101,6 +102,34 @@ private slots:
         RcAdminLock::meetingOpened();
         QVERIFY(!RcAdminLock::on());
         QVERIFY(!later.adminLocked());
+    }
+
+    // A sender's rotation (clockwise degrees to show it upright) is applied before composing.
+    void uprightFrames_data()
+    {
+        QTest::addColumn<int>("turn");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QColor>("firstPixel");
+        QTest::addColumn<QColor>("lastPixel");
+        QTest::newRow("none") << 0 << QSize(2, 1) << QColor(Qt::red) << QColor(Qt::blue);
+        QTest::newRow("quarter right") << 90 << QSize(1, 2) << QColor(Qt::red) << QColor(Qt::blue);
+        QTest::newRow("half") << 180 << QSize(2, 1) << QColor(Qt::blue) << QColor(Qt::red);
+        QTest::newRow("quarter left") << 270 << QSize(1, 2) << QColor(Qt::blue) << QColor(Qt::red);
+        QTest::newRow("not a rotation") << 45 << QSize(2, 1) << QColor(Qt::red) << QColor(Qt::blue);
+    }
+    void uprightFrames()
+    {
+        QFETCH(int, turn);
+        QFETCH(QSize, size);
+        QFETCH(QColor, firstPixel);
+        QFETCH(QColor, lastPixel);
+        QImage in(2, 1, QImage::Format_RGBA8888);
+        in.setPixelColor(0, 0, Qt::red);
+        in.setPixelColor(1, 0, Qt::blue);
+        const QImage out = RcTap::upright(in, turn);
+        QCOMPARE(out.size(), size);
+        QCOMPARE(out.pixelColor(0, 0), firstPixel);
+        QCOMPARE(out.pixelColor(size.width() - 1, size.height() - 1), lastPixel);
     }
 };
 

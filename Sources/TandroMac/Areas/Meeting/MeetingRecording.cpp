@@ -33,6 +33,8 @@ MeetingRecording::MeetingRecording(MeetingSession &session)
     : QObject(&session)
     , m_session(session)
 {
+    if (MtRecordHook *hook = MtRecord::hook())
+        hook->meetingOpened();
 }
 
 void MeetingRecording::setLocal(bool recording, bool paused)
@@ -81,8 +83,7 @@ void MeetingRecording::recApplyMeta(const QJsonObject &meta)
 
 void MeetingRecording::recHostConfirm()
 {
-    if (!m_session.inRoom() || !m_session.isHost() || m_recConfirmOpen || m_session.recording() ||
-        m_session.dialog())
+    if (!m_session.inRoom() || !m_session.isHost() || m_recConfirmOpen || m_session.recording() || m_session.dialog())
         return;
     m_recConfirmOpen = true;
     MtDialog d;
@@ -109,7 +110,8 @@ void MeetingRecording::recConfirmAnswer(bool start)
             co_return;
         const QString text = r.message(QStringLiteral("The recording could not be started."));
         session->showNotice(text, 2500, MeetingSession::noticeKind(text));
-    }(&m_session, livePath(m_session.meetingId(), start ? QStringLiteral("/start") : QStringLiteral("/decline")), start);
+    }(&m_session, livePath(m_session.meetingId(), start ? QStringLiteral("/start") : QStringLiteral("/decline")),
+                                                                   start);
 }
 
 void MeetingRecording::recFetchLive()

@@ -27,6 +27,8 @@ public:
     virtual MtLocalRecorder *active() = 0;
     virtual void start(MeetingBridge *bridge, const QString &topic) = 0;
     virtual void stop(bool meetingEnded) = 0;
+    // A meeting window's session was made (once per window).
+    virtual void meetingOpened() {}
 };
 
 namespace MtRecord {

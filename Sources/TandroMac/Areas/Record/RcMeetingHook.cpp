@@ -22,6 +22,11 @@ void RcMeetingHook::install()
         };
 }
 
+void RcMeetingHook::meetingOpened()
+{
+    RcAdminLock::meetingOpened();
+}
+
 MtLocalRecorder *RcMeetingHook::active()
 {
     return m_active.data();

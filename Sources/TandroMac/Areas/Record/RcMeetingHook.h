@@ -20,6 +20,8 @@ public:
     MtLocalRecorder *active() override;
     void start(MeetingBridge *bridge, const QString &topic) override;
     void stop(bool meetingEnded) override;
+    // Each meeting window starts with the admin lock off.
+    void meetingOpened() override;
 
     RcLocalRecorder *activeRecorder() const { return m_active.data(); }
     int ownedCount() const { return int(m_owned.size()); }

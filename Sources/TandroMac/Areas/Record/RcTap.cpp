@@ -16,6 +16,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QTransform>
 
 #include <chrono>
 #include <condition_variable>
@@ -119,6 +120,7 @@ public:
             return;
         std::lock_guard lock(m_lock);
         m_frame = frame.buffer;
+        m_turn = int(frame.rotation);
         m_at = uptimeMs();
     }
     bool adaptiveStreamEnabled() const override { return true; }
@@ -128,12 +130,21 @@ public:
     QImage image() const
     {
         std::shared_ptr<const VideoBuffer> buf;
+        int turn = 0;
         {
             std::lock_guard lock(m_lock);
             if (!m_frame || uptimeMs() - m_at >= 3000)
                 return {};
             buf = m_frame;
+            turn = m_turn;
         }
+        return RcTap::upright(pixels(*buf), turn);
+    }
+
+private:
+    static QImage pixels(const VideoBuffer &b)
+    {
+        const VideoBuffer *buf = &b;
         const int w = buf->width(), h = buf->height();
         if (w <= 0 || h <= 0)
             return {};
@@ -158,9 +169,9 @@ public:
         return out;
     }
 
-private:
     mutable std::mutex m_lock;
     std::shared_ptr<const VideoBuffer> m_frame;
+    int m_turn = 0;
     int64_t m_at = 0;
 };
 
@@ -295,6 +306,13 @@ private:
     bool m_quit = false;
     std::thread m_thread;
 };
+
+QImage RcTap::upright(const QImage &image, int turn)
+{
+    if (image.isNull() || (turn != 90 && turn != 180 && turn != 270))
+        return image;
+    return image.transformed(QTransform().rotate(turn));
+}
 
 RcTap::RcTap(MeetingBridge *bridge, RcWriter &writer)
     : m_bridge(bridge)

@@ -4,6 +4,7 @@
 // or their avatar card, composed on a compose thread. Created, started and stopped on the
 // main thread; the room client's media threads deliver into it under per-renderer locks.
 
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -41,6 +42,9 @@ public:
 
     // Who the last frame showed, for tests and the log: "share", "camera" or "card", then the name.
     QString lastScene() const { return m_lastScene; }
+
+    // A received picture turned upright by the rotation (degrees, clockwise) its sender gave.
+    static QImage upright(const QImage &image, int turn);
 
 private:
     void videoTick();
