@@ -23,9 +23,11 @@ const QStringList kSchema = {
 ServiceReply mine(TandroService &s, const ServiceRequest &req)
 {
     QSqlQuery q = s.db().query(
-        QStringLiteral("SELECT r.id, r.meetingId, r.topic, r.status, r.createdUtcSec, r.durationSec, "
-                       "r.readyUtcSec, r.ownerId, u.name FROM recordings r LEFT JOIN users u ON u.id = r.ownerId "
-                       "WHERE r.ownerId = ? AND r.id NOT IN (SELECT id FROM recording_trash) ORDER BY r.createdUtcSec DESC, r.id"),
+        QStringLiteral(
+            "SELECT r.id, r.meetingId, r.topic, r.status, r.createdUtcSec, r.durationSec, "
+            "r.readyUtcSec, r.ownerId, u.name, EXISTS (SELECT 1 FROM recording_transcripts t WHERE t.id = r.id) "
+            "FROM recordings r LEFT JOIN users u ON u.id = r.ownerId "
+            "WHERE r.ownerId = ? AND r.id NOT IN (SELECT id FROM recording_trash) ORDER BY r.createdUtcSec DESC, r.id"),
         {req.userId});
     const QDateTime now = s.now();
     QJsonArray list;
@@ -43,7 +45,8 @@ ServiceReply mine(TandroService &s, const ServiceRequest &req)
             {QStringLiteral("meetingNumber"), ServiceTimes::formatMeetingId(meetingId)},
             {QStringLiteral("durationSec"), q.value(5).toInt()},
             {QStringLiteral("creatorId"), q.value(7).toString()},
-            {QStringLiteral("creatorName"), q.value(8).toString()}});
+            {QStringLiteral("creatorName"), q.value(8).toString()},
+            {QStringLiteral("hasTranscript"), q.value(9).toBool()}});
     }
     return ServiceReply::json(list);
 }

@@ -76,12 +76,14 @@ QJsonObject item(const QSqlQuery &q)
         {QStringLiteral("durationSec"), q.value(5).toInt()},
         {QStringLiteral("host"), QJsonObject{{QStringLiteral("id"), q.value(6).toString()},
                                              {QStringLiteral("name"), q.value(7).toString()},
-                                             {QStringLiteral("email"), q.value(8).toString()}}}};
+                                             {QStringLiteral("email"), q.value(8).toString()}}},
+        {QStringLiteral("hasTranscript"), q.value(9).toBool()}};
 }
 
-const QString kItemColumns =
-    QStringLiteral("SELECT r.id, r.meetingId, r.topic, r.status, r.createdUtcSec, r.durationSec, u.id, u.name, u.email "
-                   "FROM recordings r JOIN users u ON u.id = r.ownerId ");
+const QString kItemColumns = QStringLiteral(
+    "SELECT r.id, r.meetingId, r.topic, r.status, r.createdUtcSec, r.durationSec, u.id, u.name, u.email, "
+    "EXISTS (SELECT 1 FROM recording_transcripts t WHERE t.id = r.id) "
+    "FROM recordings r JOIN users u ON u.id = r.ownerId ");
 
 ServiceReply academyList(TandroService &s, const ServiceRequest &req)
 {
@@ -127,6 +129,23 @@ ServiceReply one(TandroService &s, const ServiceRequest &req)
 {
     const QString id = req.params.value(QStringLiteral("id"));
     if (!mayView(s, id, req.userId))
+        return ServiceReply::error(404, QStringLiteral("Recording not found"));
+    QSqlQuery q = s.db().query(kItemColumns + QStringLiteral("WHERE r.id = ?"), {id});
+    if (!q.next())
+        return ServiceReply::error(404, QStringLiteral("Recording not found"));
+    QJsonObject out = item(q);
+    const auto text = s.db().scalar(QStringLiteral("SELECT text FROM recording_transcripts WHERE id = ?"), {id});
+    out.insert(QStringLiteral("transcript"), text ? text->toString() : QString());
+    return ServiceReply::json(out);
+}
+
+// One recording of the academy with its transcript, for the academy's owners and admins.
+ServiceReply academyOne(TandroService &s, const ServiceRequest &req)
+{
+    const QString orgId = req.params.value(QStringLiteral("orgId"));
+    const QString id = req.params.value(QStringLiteral("id"));
+    const QString role = roleIn(s, req.userId, orgId);
+    if ((role != u"OWNER" && role != u"ADMIN") || orgOf(s, id) != orgId || inTrash(s, id))
         return ServiceReply::error(404, QStringLiteral("Recording not found"));
     QSqlQuery q = s.db().query(kItemColumns + QStringLiteral("WHERE r.id = ?"), {id});
     if (!q.next())
@@ -236,6 +255,8 @@ void install(TandroService &service)
     TandroService *s = &service;
     service.route(QStringLiteral("GET"), QStringLiteral("/v1/orgs/:orgId/recording-management"), A::Session,
                   [s](const ServiceRequest &r) { return academyList(*s, r); });
+    service.route(QStringLiteral("GET"), QStringLiteral("/v1/orgs/:orgId/recording-management/:id"), A::Session,
+                  [s](const ServiceRequest &r) { return academyOne(*s, r); });
     service.route(QStringLiteral("GET"), QStringLiteral("/v1/recordings/trash"), A::Session,
                   [s](const ServiceRequest &r) { return trashList(*s, r); });
     service.route(QStringLiteral("GET"), QStringLiteral("/v1/recordings/shared"), A::Session,

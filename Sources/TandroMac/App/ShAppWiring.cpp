@@ -83,6 +83,16 @@ RecordingsHost &recordingsHost()
     return host;
 }
 
+// Every opening of a cloud recording goes into the shell's visit history.
+class RecordingVisits final : public PgRecVisits
+{
+public:
+    void noteRecording(const QString &id, const QString &topic) override
+    {
+        ShHistory::shared().noteRecording(id, topic);
+    }
+};
+
 // What the disabled controls of areas this build lacks say; an area connected later acts.
 class AppFeatures final : public ShFeatures
 {
@@ -386,6 +396,8 @@ void ShAppWiring::install()
     ShChatWiring::start();
     // The meeting's recording control records on this computer through the local recorder.
     RcMeetingHook::install();
+    static RecordingVisits visits;
+    PgRecHub::setVisits(&visits);
     // The camera processor's person masks and auto-framing's faces come from the ONNX models,
     // unless a mask source was installed already (a test's own).
     if (!MtVideoFx::shared().hasMaskSource())

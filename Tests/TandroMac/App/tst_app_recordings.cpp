@@ -1,3 +1,4 @@
+#include "Pasteboard.h"
 #include "PgRecHub.h"
 #include "PgRecPlayer.h"
 #include "PgRecPlayerState.h"
@@ -7,6 +8,7 @@
 #include "ShAppWiring.h"
 #include "ShAreaEvents.h"
 #include "ShChrome.h"
+#include "ShHistory.h"
 #include "ShHomeModel.h"
 #include "XvfbMain.h"
 #include "fake/FakeWorkspace.h"
@@ -27,9 +29,15 @@
 
 namespace {
 
+// Clicks the item's centre once it has settled on the window (lists lay out after a change).
 void click(QQuickWindow *window, QQuickItem *item)
 {
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QVERIFY(item);
+    QPointF centre;
+    QTRY_VERIFY((centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)),
+                 window->contentItem()->contains(centre)));
+    QTest::qWait(50);
+    centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
 }
 
@@ -98,8 +106,12 @@ private slots:
     {
         ShHomeModel::shared().navTo(ShHomeModel::kRecordings);
         QVERIFY(waitItem(m_main, QStringLiteral("recHubPage")));
+        // The page opens on the meeting assets, a card per recording.
+        QVERIFY(waitItem(m_main, QStringLiteral("recAsset_rec-physics-0412")));
+        QVERIFY(QmlWarnings::grabIfAsked(m_main, QStringLiteral("app-recordings-assets")));
+        click(m_main, waitItem(m_main, QStringLiteral("recNav1")));
         QVERIFY(waitItem(m_main, QStringLiteral("recRow_rec-physics-0412")));
-        QQuickItem *play = waitItem(m_main, QStringLiteral("recOpen_rec-staff-0412"));
+        QQuickItem *play = waitItem(m_main, QStringLiteral("recRow_rec-staff-0412"));
         QVERIFY(play);
         QVERIFY(QmlWarnings::grabIfAsked(m_main, QStringLiteral("app-recordings-page")));
         click(m_main, play);
@@ -123,6 +135,10 @@ private slots:
             },
             5000));
         QVERIFY(!PgRecHub::shared().lastViewed(QStringLiteral("rec-staff-0412")).isEmpty());
+        // The opening is in the shell's history, under the recording's title.
+        QVERIFY(!ShHistory::shared().entries().isEmpty());
+        QCOMPARE(ShHistory::shared().entries().first().recId, QStringLiteral("rec-staff-0412"));
+        QCOMPARE(ShHistory::shared().entries().first().label, QStringLiteral("Staff briefing"));
 
         // Space pauses; the link then runs out, and the seek that needs new bytes gets a fresh
         // link and goes on from there.
@@ -138,6 +154,28 @@ private slots:
         QCOMPARE(st->note(), QString());
         QVERIFY(TestEnv::waitFor([&] { return st->playing() && st->pos() >= 2.9; }, 15000));
         m_world.service().setClock([] { return QDateTime::currentDateTimeUtc(); });
+
+        // The small floating window keeps the normal window's top-right corner and stays on
+        // top; Escape brings the normal window back and remembers the small one's frame. "f"
+        // fills the screen with the picture alone.
+        const QRect normal = player->geometry();
+        st->setView(2);
+        QVERIFY(st->mini());
+        QVERIFY(player->flags() & Qt::WindowStaysOnTopHint);
+        QTRY_COMPARE(player->geometry(), QRect(normal.right() + 1 - 400, normal.top(), 400, 253));
+        QTest::keyClick(player, Qt::Key_Escape);
+        QVERIFY(!st->mini());
+        QVERIFY(!(player->flags() & Qt::WindowStaysOnTopHint));
+        QTRY_COMPARE(player->geometry(), normal);
+        QCOMPARE(SettingsStore::shared().doubleValue(QStringLiteral("recordings.miniW"), 0), 400.0);
+        QTest::keyClick(player, Qt::Key_F);
+        QVERIFY(st->full());
+        QTRY_COMPARE(player->visibility(), QWindow::FullScreen);
+        QVERIFY(!findItem(player->contentItem(), QStringLiteral("recFiles"))->isVisible());
+        QVERIFY(QmlWarnings::grabIfAsked(player, QStringLiteral("app-recordings-full-screen")));
+        QTest::keyClick(player, Qt::Key_Escape);
+        QVERIFY(!st->full());
+        QTRY_VERIFY(player->visibility() != QWindow::FullScreen);
 
         // Downloaded into the Downloads folder, which is then shown.
         click(player, waitItem(player, QStringLiteral("recDownload")));
@@ -159,6 +197,15 @@ private slots:
         click(player, waitItem(player, QStringLiteral("recSharePeopleSave")));
         QVERIFY(TestEnv::waitFor([&] { return st->share()->on() && st->share()->mode() == 1; }));
         QVERIFY(QmlWarnings::grabIfAsked(player, QStringLiteral("app-recordings-share")));
+        st->share()->setShown(false);
+        // The files tab: the file, and its share link copied.
+        QVERIFY(waitItem(player, QStringLiteral("recFiles")));
+        Pasteboard::shared().setText(QString());
+        click(player, waitItem(player, QStringLiteral("recFileLink")));
+        QVERIFY(!st->share()->link().isEmpty());
+        QTRY_COMPARE(Pasteboard::shared().text(), st->share()->link());
+        QVERIFY(QmlWarnings::grabIfAsked(player, QStringLiteral("app-recordings-files")));
+
         player->close();
         QVERIFY(TestEnv::waitFor([&] { return !PgRecPlayer::shared().window(QStringLiteral("rec-staff-0412")); }));
     }
@@ -166,16 +213,87 @@ private slots:
     // The owner moves a recording to the Trash and brings it back from there.
     void ownerTrashesAndRecovers()
     {
+        click(m_main, waitItem(m_main, QStringLiteral("recNav0")));
+        // The search narrows the cards to the one (the page scrolls for the others).
+        PgRecHub::shared().setQuery(QStringLiteral("open day"));
         click(m_main, waitItem(m_main, QStringLiteral("recDelete_rec-openday-0409")));
-        QTRY_VERIFY(!findItem(m_main->contentItem(), QStringLiteral("recRow_rec-openday-0409")));
+        QTRY_VERIFY(!findItem(m_main->contentItem(), QStringLiteral("recAsset_rec-openday-0409")));
+        PgRecHub::shared().setQuery(QString());
         click(m_main, waitItem(m_main, QStringLiteral("recTrashNav")));
         QQuickItem *recover = waitItem(m_main, QStringLiteral("recRecover_rec-openday-0409"));
         QVERIFY(recover);
         QVERIFY(QmlWarnings::grabIfAsked(m_main, QStringLiteral("app-recordings-trash")));
         click(m_main, recover);
         QTRY_VERIFY(!findItem(m_main->contentItem(), QStringLiteral("recTrashRow_rec-openday-0409")));
+        click(m_main, waitItem(m_main, QStringLiteral("recNav1")));
         click(m_main, waitItem(m_main, QStringLiteral("recChip0")));
         QVERIFY(waitItem(m_main, QStringLiteral("recRow_rec-openday-0409")));
+    }
+
+    // The Transcripts tab lists the recordings with a transcript; one reads right to left.
+    void ownerReadsTranscripts()
+    {
+        QVERIFY(TestEnv::waitFor([] { return PgRecHub::shared().hasTranscripts() && !PgRecHub::shared().probing(); }));
+        click(m_main, waitItem(m_main, QStringLiteral("recTab1")));
+        QCOMPARE(PgRecHub::shared().tab(), 1);
+        click(m_main, waitItem(m_main, QStringLiteral("recTrRow_rec-physics-0412")));
+        QQuickItem *text = waitItem(m_main, QStringLiteral("recTranscriptText"));
+        QVERIFY(text);
+        QTRY_VERIFY(text->property("rtl").toBool());
+        QVERIFY(QmlWarnings::grabIfAsked(m_main, QStringLiteral("app-recordings-transcript")));
+        click(m_main, waitItem(m_main, QStringLiteral("recTrBack")));
+        click(m_main, waitItem(m_main, QStringLiteral("recTrRow_rec-allstaff-0413")));
+        QTRY_VERIFY((text = waitItem(m_main, QStringLiteral("recTranscriptText"))) && !text->property("rtl").toBool());
+        click(m_main, waitItem(m_main, QStringLiteral("recTrBack")));
+        click(m_main, waitItem(m_main, QStringLiteral("recTab0")));
+        QVERIFY(waitItem(m_main, QStringLiteral("recTable")));
+    }
+
+    // The creator menu narrows the table; resting on a title shows its card.
+    void ownerFiltersByCreator()
+    {
+        click(m_main, waitItem(m_main, QStringLiteral("recCreatorButton")));
+        QQuickItem *teacher = nullptr;
+        QTRY_VERIFY((teacher = waitItem(m_main, QStringLiteral("recCreator2"))));
+        const QString label = teacher->property("text").toString();
+        click(m_main, teacher);
+        QVERIFY(!PgRecHub::shared().creator().isEmpty());
+        QTRY_VERIFY(PgRecHub::shared().shownModel()->count() < 5);
+        for (const PgRecRow &r : PgRecHub::shared().visibleRows())
+            QCOMPARE(PgRecHub::creatorLabel(r), label);
+        click(m_main, waitItem(m_main, QStringLiteral("recCreatorButton")));
+        click(m_main, waitItem(m_main, QStringLiteral("recCreator0")));
+        QTRY_COMPARE(PgRecHub::shared().shownModel()->count(), 5);
+
+        QQuickItem *row = waitItem(m_main, QStringLiteral("recRow_rec-physics-0412"));
+        QTest::mouseMove(m_main, row->mapToScene(QPointF(90, 30)).toPoint());
+        QTest::mouseMove(m_main, row->mapToScene(QPointF(94, 30)).toPoint());
+        QObject *card = row->findChild<QObject *>(QStringLiteral("recHoverCard_rec-physics-0412"));
+        QVERIFY(card);
+        QTRY_VERIFY(card->property("opened").toBool());
+        QVERIFY(QmlWarnings::grabIfAsked(m_main, QStringLiteral("app-recordings-hover")));
+        QTest::mouseMove(m_main, QPoint(5, 5));
+        QTRY_VERIFY(!card->property("opened").toBool());
+    }
+
+    // The gear's "Open in app tab", once confirmed, plays recordings inside the page.
+    void openMethodInThePage()
+    {
+        auto choose = [&](int method) {
+            click(m_main, waitItem(m_main, QStringLiteral("recGear")));
+            click(m_main, waitItem(m_main, QStringLiteral("recMethod%1").arg(method)));
+            click(m_main, waitItem(m_main, QStringLiteral("recMethodConfirmOk")));
+            QTRY_COMPARE(PgRecHub::shared().openMethod(), method);
+        };
+        choose(2);
+        click(m_main, waitItem(m_main, QStringLiteral("recRow_rec-staff-0412")));
+        QVERIFY(waitItem(m_main, QStringLiteral("recBack")));
+        QVERIFY(waitItem(m_main, QStringLiteral("recVideo")));
+        QVERIFY(!PgRecPlayer::shared().window(QStringLiteral("rec-staff-0412")));
+        QVERIFY(QmlWarnings::grabIfAsked(m_main, QStringLiteral("app-recordings-embedded")));
+        click(m_main, waitItem(m_main, QStringLiteral("recBack")));
+        QVERIFY(waitItem(m_main, QStringLiteral("recTable")));
+        choose(0);
     }
 
     // The Local recordings tab lists what was recorded on this computer; Refresh reads the
@@ -218,8 +336,12 @@ private slots:
         PgRecHub::shared().setQuery(QString());
         QTRY_COMPARE(rows->rowCount(), 2);
 
-        PgRecHub::shared().setTab(1); // no transcripts pane: the tab stays
-        QCOMPARE(PgRecHub::shared().tab(), 2);
+        click(m_main, waitItem(m_main, QStringLiteral("recTab1")));
+        QCOMPARE(PgRecHub::shared().tab(), 1);
+        // The chip applies there too: only the owner's own transcript.
+        QVERIFY(waitItem(m_main, QStringLiteral("recTrRow_rec-allstaff-0413")));
+        QVERIFY(!findItem(m_main->contentItem(), QStringLiteral("recTrRow_rec-physics-0412")));
+        QTRY_VERIFY(!local->property("item").value<QObject *>());
         click(m_main, waitItem(m_main, QStringLiteral("recTab0")));
         QVERIFY(waitItem(m_main, QStringLiteral("recTable")));
         QCOMPARE(PgRecHub::shared().chip(), 1);

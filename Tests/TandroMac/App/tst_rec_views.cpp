@@ -55,6 +55,7 @@ private slots:
     void cleanup()
     {
         m_view.reset();
+        SettingsStore::shared().set(QStringLiteral("recordings.openMethod"), std::nullopt);
         ShThemeState::set(false, 0);
         QmlWarnings::uninstall();
     }
@@ -63,7 +64,8 @@ private slots:
     {
         QTest::addColumn<QString>("view");
         QTest::addColumn<bool>("dark");
-        for (const char *view : {"page", "trash", "embedded", "player", "share"}) {
+        for (const char *view :
+             {"page", "assets", "transcripts", "viewer", "detail", "hover", "trash", "embedded", "player", "share"}) {
             QTest::newRow(view) << QString::fromLatin1(view) << false;
             QTest::newRow(qPrintable(QString::fromLatin1(view) + QStringLiteral(" dark")))
                 << QString::fromLatin1(view) << true;
@@ -76,7 +78,51 @@ private slots:
         QFETCH(bool, dark);
         ShThemeState::set(dark, 0);
         PgRecHub &hub = PgRecHub::shared();
-        hub.setNav(view == u"trash" ? 2 : 1);
+        hub.setNav(view == u"trash" ? 2 : view == u"assets" ? 0 : 1);
+        hub.setTab(0);
+        hub.setTrOpen(QString());
+        const bool pageViews =
+            view == u"assets" || view == u"transcripts" || view == u"viewer" || view == u"detail" || view == u"hover";
+        if (pageViews) {
+            QQuickItem *root = show(QStringLiteral("RecHubPageView.qml"), {}, QSize(1240, 760));
+            QVERIFY2(root, qPrintable(QmlWarnings::collected().join(u'\n')));
+            QVERIFY(TestEnv::waitFor([&] { return hub.loaded() && hub.transcriptsKnown() && !hub.probing(); }));
+            if (view == u"assets") {
+                QTRY_VERIFY(findItem(root, QStringLiteral("recAsset_rec-physics-0412")));
+                QVERIFY(findItem(root, QStringLiteral("recDelete_rec-staff-0412"))->isVisible());
+            } else if (view == u"transcripts" || view == u"viewer") {
+                hub.setTab(1);
+                QCOMPARE(hub.tab(), 1);
+                QTRY_VERIFY(findItem(root, QStringLiteral("recTrRow_rec-physics-0412")));
+                if (view == u"viewer") {
+                    hub.openTranscript(QStringLiteral("rec-physics-0412"));
+                    QQuickItem *text = nullptr;
+                    QTRY_VERIFY((text = findItem(root, QStringLiteral("recTranscriptText"))) &&
+                                text->property("rtl").toBool());
+                }
+            } else if (view == u"detail") {
+                hub.setOpenId(QStringLiteral("rec-staff-0412")); // as "View details" does
+                QTRY_VERIFY(findItem(root, QStringLiteral("recDetail")));
+                QVERIFY(findItem(root, QStringLiteral("recDetailPlay"))->isVisible());
+            } else {
+                QQuickItem *row = nullptr;
+                QTRY_VERIFY((row = findItem(root, QStringLiteral("recRow_rec-physics-0412"))));
+                QTest::mouseMove(m_view.get(), row->mapToScene(QPointF(90, 30)).toPoint());
+                QTest::mouseMove(m_view.get(), row->mapToScene(QPointF(94, 30)).toPoint());
+                QObject *card = row->findChild<QObject *>(QStringLiteral("recHoverCard_rec-physics-0412"));
+                QVERIFY(card);
+                QVERIFY(!card->property("opened").toBool()); // not before the pointer rested
+                QTRY_VERIFY(card->property("opened").toBool());
+            }
+            QTest::qWait(200);
+            QVERIFY(QmlWarnings::grabIfAsked(m_view.get(),
+                                             QStringLiteral("rec-") +
+                                                 QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
+            QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join(u'\n')));
+            hub.setOpenId(QString());
+            hub.setTrOpen(QString());
+            return;
+        }
         if (view == u"page" || view == u"trash" || view == u"embedded") {
             QQuickItem *root = show(QStringLiteral("RecHubPageView.qml"), {}, QSize(1040, 640));
             QVERIFY2(root, qPrintable(QmlWarnings::collected().join(u'\n')));
@@ -84,7 +130,6 @@ private slots:
                 QVERIFY(TestEnv::waitFor([&] { return hub.loaded() && hub.shownModel()->count() == 5; }));
                 SettingsStore::shared().setValue(QStringLiteral("recordings.openMethod"), QStringLiteral("tab"));
                 hub.activate(QStringLiteral("rec-staff-0412"));
-                SettingsStore::shared().set(QStringLiteral("recordings.openMethod"), std::nullopt);
                 QTRY_VERIFY(findItem(root, QStringLiteral("recPlayerView")));
                 auto *embed = root->findChild<PgRecPlayerEmbed *>();
                 QVERIFY(embed);

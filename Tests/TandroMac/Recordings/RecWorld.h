@@ -50,6 +50,11 @@ public:
         ServiceRecordingsCloud::setTranscript(
             s, QStringLiteral("rec-allstaff-0413"),
             QStringLiteral("Welcome back. Timetables are out. Lunch moves. Fire drill on Friday."));
+        ServiceRecordingsCloud::setTranscript(
+            s, QStringLiteral("rec-physics-0412"),
+            QString::fromUtf8(
+                "\u0645\u0631\u062D\u0628\u0627 \u0628\u0643\u0645 \u0641\u064A \u062F\u0631\u0633 "
+                "\u0627\u0644\u0641\u064A\u0632\u064A\u0627\u0621. \u0627\u0644\u0645\u0648\u062C\u0627\u062A."));
         return true;
     }
 

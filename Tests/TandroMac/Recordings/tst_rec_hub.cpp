@@ -1,4 +1,5 @@
 #include "PgRecHub.h"
+#include "PgRecK.h"
 #include "RecWorld.h"
 #include "SettingsStore.h"
 #include "TestEnv.h"
@@ -119,7 +120,7 @@ private slots:
         QTest::newRow("search by creator") << 0 << "okafor"
                                            << "" << QStringList{"rec-physics-0412"};
         QTest::newRow("creator") << 0 << ""
-                                 << "Alex Morgan"
+                                 << "u-owner"
                                  << QStringList{"rec-governors-0414", "rec-allstaff-0413", "rec-staff-0412",
                                                 "rec-openday-0409"};
         QTest::newRow("mine and search") << 1 << "physics"
@@ -162,6 +163,7 @@ private slots:
         m_world.signIn(RecWorld::kTeacher);
         auto hub = makeHub();
         load(*hub);
+        QVERIFY(TestEnv::waitFor([&] { return !hub->probing(); })); // the probe asks the list too
         m_world.service().injectFault(QStringLiteral("GET"), QStringLiteral("/v1/recordings/mine"),
                                       {500, R"({"message":"Recordings are resting."})", 0, 1});
         load(*hub);
@@ -256,6 +258,12 @@ private slots:
         QVERIFY(settle(*hub));
     }
 
+    void transcripts_data();
+    void transcripts();
+    void transcriptStates();
+    void tableGroups();
+    void openMethodAndNav();
+
     void opening_data()
     {
         QTest::addColumn<QString>("method");
@@ -297,6 +305,129 @@ private slots:
             QVERIFY2(m_urls.first().endsWith(url), qPrintable(m_urls.first()));
     }
 };
+
+// The probe finds which rows have transcripts (the owner's academy listing included); a row
+// of another host is read through the academy's path; the Transcripts tab follows the probe.
+void TestRecHub::transcripts_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QStringList>("withTranscript");
+    QTest::newRow("owner") << RecWorld::kOwner << QStringList{"rec-allstaff-0413", "rec-physics-0412"};
+    QTest::newRow("teacher") << RecWorld::kTeacher << QStringList{"rec-physics-0412"};
+}
+
+void TestRecHub::transcripts()
+{
+    QFETCH(QString, user);
+    QFETCH(QStringList, withTranscript);
+    m_world.signIn(user);
+    auto hub = makeHub();
+    load(*hub);
+    QVERIFY(TestEnv::waitFor([&] { return !hub->probing() && hub->transcriptsKnown(); }));
+    QStringList found;
+    for (const PgRecRow &r : hub->rows()) {
+        if (hub->hasTranscript(r))
+            found.append(r.id);
+    }
+    QCOMPARE(found, withTranscript);
+    QCOMPARE(hub->transcriptsModel()->count(), withTranscript.size());
+    hub->setTab(1);
+    QCOMPARE(hub->tab(), 1);
+    const QString id = withTranscript.last();
+    hub->openTranscript(id);
+    QCOMPARE(hub->trOpen(), id);
+    QCOMPARE(hub->trState(id), 1);
+    QVERIFY(TestEnv::waitFor([&] { return hub->trState(id) == 2; }));
+    QVERIFY(PgRecK::mostlyRtl(hub->trText(id)));
+    QVERIFY(!hub->lastViewed(id).isEmpty());
+    // A second opening asks nothing again.
+    hub->openTranscript(id);
+    QCOMPARE(hub->trState(id), 2);
+}
+
+// A recording that loses its transcript, or a failed fetch, shows as such; the tab falls back.
+void TestRecHub::transcriptStates()
+{
+    m_world.signIn(RecWorld::kOwner);
+    auto hub = makeHub();
+    load(*hub);
+    QVERIFY(TestEnv::waitFor([&] { return !hub->probing() && hub->transcriptsKnown(); }));
+    PgRecRow none = hub->rows().first();
+    QVERIFY(!hub->hasTranscript(none));
+    QCOMPARE(QCoro::waitFor(hub->fetchTranscript(none)).state, 4);
+    PgRecRow missing = none;
+    missing.id = QStringLiteral("rec-nowhere");
+    QCOMPARE(QCoro::waitFor(hub->fetchTranscript(missing)).state, 3);
+    hub->setTab(1);
+    QCOMPARE(hub->tab(), 1);
+    m_world.service().db().exec(QStringLiteral("DELETE FROM recording_transcripts"));
+    m_world.service().db().exec(
+        QStringLiteral("INSERT INTO recording_trash (id, deletedUtcSec) VALUES ('rec-openday-0409', 0)"));
+    load(*hub); // another list: probed again
+    QVERIFY(TestEnv::waitFor([&] { return !hub->probing(); }));
+    QVERIFY(!hub->hasTranscripts());
+    QCOMPARE(hub->tab(), 0);
+    hub->setTab(1);
+    QCOMPARE(hub->tab(), 0);
+    m_world.service().db().exec(QStringLiteral("DELETE FROM recording_trash"));
+    ServiceRecordingsCloud::setTranscript(m_world.service(), QStringLiteral("rec-allstaff-0413"),
+                                          QStringLiteral("Welcome back."));
+}
+
+// The table's order and groups: opened recently first under "Last 7 days", the rest under
+// "Earlier"; oldest first turns both; the creator menu lists each creator once.
+void TestRecHub::tableGroups()
+{
+    SettingsStore::shared().set(QStringLiteral("recordings.viewed"), std::nullopt);
+    m_world.signIn(RecWorld::kOwner);
+    auto hub = makeHub();
+    load(*hub);
+    hub->noteViewed(QStringLiteral("rec-openday-0409"));
+    const QDateTime later = QDateTime::currentDateTimeUtc().addDays(30);
+    auto items = hub->tableItems(later);
+    QCOMPARE(items.first().label, QStringLiteral("Earlier"));
+    items = hub->tableItems(QDateTime::currentDateTimeUtc());
+    QCOMPARE(items.first().row.id, QStringLiteral("rec-openday-0409"));
+    QCOMPARE(items.first().label, QStringLiteral("Last 7 days"));
+    hub->setSortAsc(true);
+    items = hub->tableItems(QDateTime::currentDateTimeUtc());
+    QCOMPARE(items.last().row.id, QStringLiteral("rec-openday-0409"));
+    const QVariantList menu = hub->creatorEntries();
+    QCOMPARE(menu.first().toMap().value("title").toString(), QStringLiteral("All creators"));
+    QVERIFY(menu.first().toMap().value("checked").toBool());
+    QVERIFY(menu.at(1).toMap().value("separator").toBool());
+    QCOMPARE(menu.size(), 2 + hub->creators().size());
+    const QString key = menu.at(2).toMap().value("key").toString();
+    hub->setCreator(key);
+    QVERIFY(hub->creatorTip().startsWith(QStringLiteral("Showing recordings by ")));
+    hub->setCreator(QStringLiteral("nobody"));
+    QCOMPARE(hub->creatorTip(), QStringLiteral("Filter by creator"));
+    QCOMPARE(hub->tableEmpty().first(), QStringLiteral("No recordings match this filter"));
+    hub->setQuery(QStringLiteral("Zz"));
+    QCOMPARE(hub->tableEmpty().first(), QStringLiteral("No results for \u201CZz\u201D"));
+}
+
+// Changing the default open method needs a different method; the Search entry focuses search.
+void TestRecHub::openMethodAndNav()
+{
+    auto hub = makeHub();
+    QCOMPARE(hub->openMethodText(0), QString());
+    QCOMPARE(hub->openMethodText(1), QStringLiteral("Recordings will open in your browser."));
+    const int rev = hub->rev();
+    hub->confirmOpenMethod(2);
+    QCOMPARE(PgRecK::openMethod(), 2);
+    QCOMPARE(hub->rev(), rev + 1);
+    hub->confirmOpenMethod(2);
+    QCOMPARE(hub->rev(), rev + 1);
+    const int focus = hub->focusSearch();
+    hub->pickNav(10);
+    hub->pickNav(10);
+    QCOMPARE(hub->focusSearch(), focus + 2);
+    QCOMPARE(hub->nav(), 0);
+    QCOMPARE(hub->rail(), 10);
+    hub->pickNav(7);
+    QCOMPARE(hub->nav(), 7);
+}
 
 TANDRO_TEST_MAIN(TestRecHub)
 #include "tst_rec_hub.moc"

@@ -25,13 +25,12 @@ constexpr int kMaxAcademyRows = 1000;
 constexpr int kMaxViewed = 600;
 constexpr int kToastMs = 2000;
 
-const QList<QByteArray> kRoles = {"id",       "topic", "status",   "createdAt", "meetingNumber", "creatorName",
-                                  "duration", "day",   "initials", "mine",      "starred",       "playState"};
+const QList<QByteArray> kRoles = {"id",           "topic",     "status",    "createdAt", "meetingNumber",
+                                  "creatorName",  "duration",  "day",       "initials",  "mine",
+                                  "starred",      "playState", "label",     "title",     "failed",
+                                  "creatorShown", "agoText",   "viewedTip", "hoverDate", "clockText"};
 
-QString clean(QString text)
-{
-    return text.remove(u';').remove(u'=').remove(u':');
-}
+PgRecVisits *g_visits = nullptr;
 
 QVariantMap toMap(const PgRecRow &r, bool starred)
 {
@@ -117,7 +116,16 @@ PgRecHub::PgRecHub(Deps deps, QObject *parent)
     , m_deps(std::move(deps))
     , m_shown(new ShListModel(kRoles, "id", this))
     , m_trashList(new ShListModel({"id", "topic", "recorded"}, "id", this))
+    , m_assets(new ShListModel({"id", "title", "group", "times", "host", "badge", "playState", "lengthText", "mine"},
+                               "id", this))
+    , m_trList(new ShListModel({"id", "title", "label", "creatorText", "agoText", "openedTip", "mine", "creatorName"},
+                               "id", this))
 {
+}
+
+void PgRecHub::setVisits(PgRecVisits *visits)
+{
+    g_visits = visits;
 }
 
 PgRecHub &PgRecHub::shared()
@@ -203,39 +211,75 @@ QStringList PgRecHub::creators() const
 
 QList<PgRecRow> PgRecHub::visibleRows() const
 {
-    const QString q = m_query.trimmed();
-    const QHash<QString, QString> viewed = viewedMap();
     QList<PgRecRow> out;
-    for (const PgRecRow &r : m_rows) {
-        if (m_chip == 1 && !r.mine)
-            continue;
-        if (m_chip == 2 && !isStarred(r.id))
-            continue;
-        if (!m_creator.isEmpty() && r.creatorName != m_creator)
-            continue;
-        if (!q.isEmpty() && !r.topic.contains(q, Qt::CaseInsensitive) &&
-            !r.creatorName.contains(q, Qt::CaseInsensitive) && !r.meetingNumber.contains(q) && !r.meetingId.contains(q))
-            continue;
-        out.append(r);
-    }
-    // By when the user last opened each one, else when it was made.
-    auto when = [&](const PgRecRow &r) {
-        const QString v = viewed.value(key(r.id));
-        const auto d = PgRecK::isoDate(v.isEmpty() ? r.createdAt : v, 3);
-        return d ? d->toSecsSinceEpoch() : 0;
-    };
-    std::stable_sort(out.begin(), out.end(), [&](const PgRecRow &a, const PgRecRow &b) {
-        return m_sortAsc ? when(a) < when(b) : when(a) > when(b);
-    });
+    for (const TableItem &t : tableItems(QDateTime::currentDateTimeUtc()))
+        out.append(t.row);
     return out;
 }
 
 void PgRecHub::publish()
 {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
     QList<QVariantMap> rows;
-    for (const PgRecRow &r : visibleRows())
-        rows.append(toMap(r, isStarred(r.id)));
+    for (const TableItem &t : tableItems(now)) {
+        QVariantMap m = toMap(t.row, isStarred(t.row.id));
+        const QString viewed = lastViewed(t.row.id);
+        const QString ref = viewed.isEmpty() ? t.row.createdAt : viewed;
+        const QString shown = PgRecK::stamp(ref);
+        m.insert(QStringLiteral("label"), t.label);
+        m.insert(QStringLiteral("title"), t.row.topic.isEmpty() ? QStringLiteral("Untitled recording") : t.row.topic);
+        m.insert(QStringLiteral("failed"), PgRecK::failed(t.row.status));
+        m.insert(QStringLiteral("creatorShown"), !t.row.creatorName.isEmpty() ? t.row.creatorName
+                                                 : !meName().isEmpty()        ? meName()
+                                                                              : QStringLiteral("Me"));
+        m.insert(QStringLiteral("agoText"), PgRecK::ago(ref, now));
+        m.insert(QStringLiteral("viewedTip"),
+                 shown.isEmpty()     ? QString()
+                 : !viewed.isEmpty() ? QStringLiteral("Last viewed ") + shown
+                                     : QStringLiteral("You have not opened it yet \u00B7 Created ") + shown);
+        m.insert(QStringLiteral("hoverDate"), PgRecK::stamp(t.row.createdAt));
+        m.insert(QStringLiteral("clockText"), t.row.durationSec > 0 ? PgRecK::clock(t.row.durationSec) : QString());
+        rows.append(m);
+    }
     m_shown->setRows(rows);
+    QList<QVariantMap> assets;
+    for (const AssetItem &a : assetItems(now)) {
+        const QString host = creatorLabel(a.row);
+        QString badge;
+        for (const QChar c : host) {
+            if (c == u' ' || badge.size() >= 2)
+                break;
+            badge += c.toUpper();
+        }
+        assets.append(
+            {{QStringLiteral("id"), a.row.id},
+             {QStringLiteral("title"), a.row.topic.isEmpty() ? QStringLiteral("Recording") : a.row.topic},
+             {QStringLiteral("group"), a.group},
+             {QStringLiteral("times"), a.times},
+             {QStringLiteral("host"), host},
+             {QStringLiteral("badge"), badge},
+             {QStringLiteral("playState"), PgRecK::playState(a.row.status)},
+             {QStringLiteral("lengthText"), a.row.durationSec > 0 ? PgRecK::length2(a.row.durationSec) : QString()},
+             {QStringLiteral("mine"), a.row.mine}});
+    }
+    m_assets->setRows(assets);
+    QList<QVariantMap> trs;
+    for (const TableItem &t : transcriptItems(now)) {
+        const QString viewed = lastViewed(t.row.id);
+        trs.append({{QStringLiteral("id"), t.row.id},
+                    {QStringLiteral("title"), t.row.topic.isEmpty() ? QStringLiteral("Class recording") : t.row.topic},
+                    {QStringLiteral("label"), t.label},
+                    {QStringLiteral("creatorName"), t.row.creatorName},
+                    {QStringLiteral("creatorText"), !t.row.creatorName.isEmpty() ? t.row.creatorName
+                                                    : t.row.mine                 ? QStringLiteral("Me")
+                                                                                 : QStringLiteral("Unknown")},
+                    {QStringLiteral("agoText"), PgRecK::ago(viewed.isEmpty() ? t.row.createdAt : viewed, now)},
+                    {QStringLiteral("openedTip"),
+                     !viewed.isEmpty() ? QStringLiteral("You last opened it ") + PgRecK::stamp(viewed)
+                                       : QStringLiteral("Not opened yet - created ") + PgRecK::stamp(t.row.createdAt)},
+                    {QStringLiteral("mine"), t.row.mine}});
+    }
+    m_trList->setRows(trs);
     QList<QVariantMap> trash;
     for (const PgRecTrashItem &t : m_trash)
         trash.append({{QStringLiteral("id"), t.id},
@@ -254,16 +298,32 @@ void PgRecHub::setOpenId(const QString &id)
     emit changed();
 }
 
-void PgRecHub::activate(const QString &id)
+void PgRecHub::activate(const QString &id, int kind)
 {
+    const PgRecRow *found = find(id);
     if (id.isEmpty())
         return;
-    if ((PgRecK::playerOn() && m_deps.openPlayer) || PgRecK::openMethod() == 1) {
+    const int state = found ? PgRecK::playState(found->status) : 0;
+    const bool blocked = state == 1 || state == 2;
+    // A meeting-assets card opens nothing while the video is not there.
+    if (kind == 1 && blocked)
+        return;
+    if (PgRecK::openMethod() == 1) {
+        if (kind == 0 && blocked)
+            return;
+        noteViewed(id);
+        if (m_deps.openUrl)
+            m_deps.openUrl(link(id));
+        return;
+    }
+    if (PgRecK::playerOn() && m_deps.openPlayer) {
+        if (blocked)
+            return;
         openRecording(id);
         return;
     }
-    noteViewed(id);
     setOpenId(id);
+    noteViewed(id);
 }
 
 void PgRecHub::appear()
@@ -298,8 +358,8 @@ void PgRecHub::appear()
 
 void PgRecHub::setTab(int tab)
 {
-    if (tab != 0 && tab != 2)
-        return; // the transcripts tab has no pane yet
+    if (tab < 0 || tab > 2 || (tab == 1 && !hasTranscripts()))
+        return;
     if (tab == m_tab)
         return;
     m_tab = tab;
@@ -437,12 +497,14 @@ QCoro::Task<void> PgRecHub::load()
     if (!m_openId.isEmpty() &&
         std::none_of(m_rows.begin(), m_rows.end(), [&](const PgRecRow &r) { return r.id == m_openId; }))
         m_openId.clear();
+    fallBackFromTranscripts();
     publish();
+    probeTranscripts();
 }
 
 QString PgRecHub::key(const QString &id) const
 {
-    return clean(userId()) + u':' + clean(id);
+    return PgRecK::clean(userId()) + u':' + PgRecK::clean(id);
 }
 
 void PgRecHub::openRecording(const QString &id)
@@ -546,6 +608,10 @@ void PgRecHub::noteViewed(const QString &id)
 {
     if (id.isEmpty())
         return;
+    if (g_visits) {
+        const PgRecRow *row = find(id);
+        g_visits->noteRecording(id, row ? row->topic : QString());
+    }
     QHash<QString, QString> map = viewedMap();
     map.insert(key(id), PgRecK::isoNowUtc());
     QList<QPair<QString, QString>> entries;
@@ -636,17 +702,4 @@ QCoro::Task<void> PgRecHub::runTrashAct(QString id, int kind)
     co_await load();
     if (self)
         --m_busy;
-}
-
-QCoro::Task<std::optional<QString>> PgRecHub::fetchTranscript(QString id)
-{
-    const PgEnv env = co_await PgApi::send(QStringLiteral("GET"), QStringLiteral("/recordings/") +
-                                                                      QString::fromLatin1(QUrl::toPercentEncoding(id)));
-    if (!env.ok)
-        co_return std::nullopt;
-    const QString text =
-        PgRecK::jsonObject(env.body).value_or(QJsonObject()).value(QStringLiteral("transcript")).toString();
-    if (text.isEmpty())
-        co_return std::nullopt;
-    co_return text;
 }

@@ -12,6 +12,8 @@
 #include <QList>
 #include <QObject>
 #include <QQmlEngine>
+#include <QSet>
+#include <QVariantList>
 
 #include <functional>
 
@@ -22,13 +24,24 @@ class PgRecHub : public QObject
     QML_SINGLETON
     Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
     Q_PROPERTY(bool admin READ admin NOTIFY changed)
+    Q_PROPERTY(QString meName READ meName NOTIFY changed)
     Q_PROPERTY(int chip READ chip WRITE setChip NOTIFY changed)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY changed)
     Q_PROPERTY(QString creator READ creator WRITE setCreator NOTIFY changed)
     Q_PROPERTY(bool sortAsc READ sortAsc WRITE setSortAsc NOTIFY changed)
     Q_PROPERTY(int nav READ nav WRITE setNav NOTIFY changed)
-    // The pane's tab: 0 cloud recordings, 2 recordings on this computer.
+    // The highlighted entry of the page's navigation; 10 Search and 11 Home have no pane.
+    Q_PROPERTY(int rail READ rail WRITE setRail NOTIFY changed)
+    // The pane's tab: 0 cloud recordings, 1 transcripts, 2 recordings on this computer.
     Q_PROPERTY(int tab READ tab WRITE setTab NOTIFY changed)
+    Q_PROPERTY(int assetsTab READ assetsTab WRITE setAssetsTab NOTIFY changed)
+    Q_PROPERTY(int range READ range WRITE setRange NOTIFY changed)
+    Q_PROPERTY(bool mineOnly READ mineOnly WRITE setMineOnly NOTIFY changed)
+    Q_PROPERTY(QString trOpen READ trOpen WRITE setTrOpen NOTIFY changed)
+    Q_PROPERTY(int focusSearch READ focusSearch NOTIFY changed)
+    Q_PROPERTY(bool hasTranscripts READ hasTranscripts NOTIFY changed)
+    Q_PROPERTY(QAbstractItemModel *assets READ assetsModel CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *transcripts READ transcriptsModel CONSTANT)
     Q_PROPERTY(QString openId READ openId WRITE setOpenId NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(QString toast READ toast NOTIFY toastChanged)
@@ -50,6 +63,9 @@ public:
         std::function<void(const QString &text)> copy;
         static Deps live();
     };
+
+    // The shell's visit history; the composition root hands it over.
+    static void setVisits(PgRecVisits *visits);
 
     explicit PgRecHub(QObject *parent);
     explicit PgRecHub(Deps deps, QObject *parent = nullptr);
@@ -74,7 +90,62 @@ public:
     // Showing the Trash fetches it again.
     void setNav(int nav);
     int tab() const { return m_tab; }
+    // The transcripts tab only while a row has a transcript.
     void setTab(int tab);
+    int rail() const { return m_rail; }
+    void setRail(int rail);
+    // A navigation entry picked: Search and Home show the meeting assets, Search focused.
+    Q_INVOKABLE void pickNav(int id);
+    Q_INVOKABLE void openTrash();
+    int assetsTab() const { return m_assetsTab; }
+    void setAssetsTab(int tab);
+    int range() const { return m_range; }
+    void setRange(int range);
+    bool mineOnly() const { return m_mineOnly; }
+    void setMineOnly(bool on);
+    QString trOpen() const { return m_trOpen; }
+    void setTrOpen(const QString &id);
+    int focusSearch() const { return m_focusSearch; }
+    ShListModel *assetsModel() const { return m_assets; }
+    ShListModel *transcriptsModel() const { return m_trList; }
+
+    // The has-transcript rule: the probe's ids once one succeeded, before that the status.
+    bool hasTranscript(const PgRecRow &row) const;
+    bool hasTranscripts() const;
+    bool transcriptsKnown() const { return m_trKnown; }
+    const QHash<QString, PgRecTrText> &trTexts() const { return m_trTexts; }
+    // The open transcript's state and text, for the viewer.
+    Q_INVOKABLE int trState(const QString &id) const;
+    Q_INVOKABLE QString trText(const QString &id) const;
+    // Opens the viewer of a row's transcript, noting the view and loading the text.
+    Q_INVOKABLE void openTranscript(const QString &id);
+    void ensureTranscript(const PgRecRow &row);
+    Q_INVOKABLE void ensureTranscriptOf(const QString &id);
+    Q_INVOKABLE void clearError();
+    Q_INVOKABLE void retryTranscript(const QString &id);
+    Q_INVOKABLE void copyText(const QString &text);
+    // A row by id as the views show it (fields plus the detail's derived texts); empty when absent.
+    Q_INVOKABLE QVariantMap rowInfo(const QString &id) const;
+    // Probes in flight; tests wait for none.
+    bool probing() const { return m_trProbing; }
+
+    // The table's creator menu: "All creators", a separator and one entry per creator.
+    Q_INVOKABLE QVariantList creatorEntries() const;
+    Q_INVOKABLE QString creatorTip() const;
+    // The table's empty state: title and line.
+    Q_INVOKABLE QStringList tableEmpty() const;
+    Q_INVOKABLE QString assetsEmptyLine() const;
+    static QString creatorLabel(const PgRecRow &row);
+    static QString creatorKey(const PgRecRow &row);
+
+    Q_INVOKABLE int openMethod() const;
+    // The alert's text for changing the default open method to `method`; empty when unchanged.
+    Q_INVOKABLE QString openMethodText(int method) const;
+    Q_INVOKABLE void confirmOpenMethod(int method);
+
+    // The rows' actions menu: titles, each with an action id the view hands back to menuAct.
+    Q_INVOKABLE QVariantList rowMenu(const QString &id) const;
+    Q_INVOKABLE void menuAct(const QString &id, int action);
     QString error() const { return m_error; }
     QString toast() const { return m_toast; }
     bool trashLoaded() const { return m_trashLoaded; }
@@ -97,7 +168,10 @@ public:
     Q_INVOKABLE void openRecording(const QString &id);
     // From the page's own rows: as above, except that the open method "tab" (or the player
     // switched off) opens the recording inside the page.
-    Q_INVOKABLE void activate(const QString &id);
+    // kind 0 from the list (an unplayable row does nothing unless it opens in the page), 2 from
+    // the hover card (the browser opens any row), 1 from a meeting-assets card (an unplayable one
+    // opens nothing).
+    Q_INVOKABLE void activate(const QString &id, int kind = 0);
     Q_INVOKABLE QString link(const QString &id) const;
     Q_INVOKABLE void copyLink(const QString &id);
     Q_INVOKABLE bool isStarred(const QString &id) const;
@@ -109,8 +183,24 @@ public:
     // kind 0 recover, 1 delete for good, anything else move to the Trash.
     Q_INVOKABLE void trashAct(const QString &id, int kind);
 
-    // The transcript's text, or none when the recording has none or it could not be loaded.
-    QCoro::Task<std::optional<QString>> fetchTranscript(QString id);
+    // One transcript: state 2 with its text, 3 when it could not be loaded, 4 when it has none.
+    QCoro::Task<PgRecTrText> fetchTranscript(PgRecRow row);
+    // The list of rows as the table orders and groups it at `now`.
+    struct TableItem
+    {
+        PgRecRow row;
+        qint64 key = 0;
+        QString label;
+    };
+    QList<TableItem> tableItems(const QDateTime &now) const;
+    QList<TableItem> transcriptItems(const QDateTime &now) const;
+    struct AssetItem
+    {
+        PgRecRow row;
+        QString group;
+        QString times;
+    };
+    QList<AssetItem> assetItems(const QDateTime &now) const;
 
 signals:
     void changed();
@@ -118,6 +208,10 @@ signals:
 
 private:
     QCoro::Task<void> runTrashAct(QString id, int kind);
+    void probeTranscripts();
+    QCoro::Task<void> runProbe(bool admin, QString orgId);
+    void fallBackFromTranscripts();
+    const PgRecRow *find(const QString &id) const;
     QCoro::Task<void> runTrash();
     QCoro::Task<void> ensureMe();
     QCoro::Task<std::optional<QList<PgRecRow>>> loadList(QString path, bool paged);
@@ -129,6 +223,8 @@ private:
     Deps m_deps;
     ShListModel *m_shown = nullptr;
     ShListModel *m_trashList = nullptr;
+    ShListModel *m_assets = nullptr;
+    ShListModel *m_trList = nullptr;
     QList<PgRecRow> m_rows;
     QList<PgRecTrashItem> m_trash;
     bool m_loaded = false;
@@ -137,8 +233,20 @@ private:
     QString m_query;
     QString m_creator;
     bool m_sortAsc = false;
-    int m_nav = 1;
+    int m_nav = 0;
     int m_tab = 0;
+    int m_rail = 0;
+    int m_assetsTab = 0;
+    int m_range = 0;
+    bool m_mineOnly = false;
+    QString m_trOpen;
+    int m_focusSearch = 0;
+    QHash<QString, PgRecTrText> m_trTexts;
+    QSet<QString> m_trIds;
+    bool m_trKnown = false;
+    bool m_trProbing = false;
+    int m_trProbeCount = -1;
+    QString m_trProbeFirst;
     QString m_openId;
     QString m_error;
     QString m_toast;

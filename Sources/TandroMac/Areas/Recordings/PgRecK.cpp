@@ -106,6 +106,115 @@ QString PgRecK::clock(double seconds)
     return QString::asprintf("%lld:%02d:%02d", t / 3600, int(t / 60 % 60), int(t % 60));
 }
 
+QString PgRecK::length2(double seconds)
+{
+    const qint64 t = std::isfinite(seconds) && seconds > 0 ? qint64(std::min(seconds, 1e12) + 0.5) : 0;
+    if (t < 3600)
+        return QString::asprintf("%02d:%02d", int(t / 60), int(t % 60));
+    return QString::asprintf("%lld:%02d:%02d", t / 3600, int(t / 60 % 60), int(t % 60));
+}
+
+QString PgRecK::ago(const QString &iso)
+{
+    return ago(iso, QDateTime::currentDateTimeUtc());
+}
+
+QString PgRecK::ago(const QString &iso, const QDateTime &now)
+{
+    const auto d = isoDate(iso, 3);
+    if (!d)
+        return {};
+    const qint64 s = d->secsTo(now);
+    if (s < 60)
+        return QStringLiteral("Just now");
+    auto says = [](qint64 count, const char *unit) {
+        count = std::max<qint64>(count, 1);
+        return QString::number(count) + u' ' + QLatin1StringView(unit) +
+               (count >= 2 ? QStringLiteral("s") : QString()) + QStringLiteral(" ago");
+    };
+    if (s < 3600)
+        return says(s / 60, "minute");
+    if (s < 86400)
+        return says(s / 3600, "hour");
+    if (s < 172800)
+        return QStringLiteral("Yesterday");
+    const qint64 days = s / 86400;
+    if (s < 604800)
+        return says(days, "day");
+    if (s < 2592000)
+        return says(days / 7, "week");
+    if (s < 31536000)
+        return says(std::min<qint64>(days / 30, 11), "month");
+    return says(days / 365, "year");
+}
+
+QString PgRecK::stamp(const QString &iso)
+{
+    const auto d = isoDate(iso, 5);
+    return d ? PgDate::format(*d, QStringLiteral("MMM d, yyyy h:mm a")) : QString();
+}
+
+QStringList PgRecK::split(const QString &text)
+{
+    return text.split(u';', Qt::SkipEmptyParts);
+}
+
+QString PgRecK::clean(QString text)
+{
+    return text.remove(u';').remove(u'=').remove(u':');
+}
+
+QStringList PgRecK::paragraphs(const QString &text)
+{
+    QStringList out;
+    QString current;
+    int chars = 0, sentences = 0;
+    auto flush = [&] {
+        const QString t = current.trimmed();
+        if (!t.isEmpty())
+            out.append(t);
+        current.clear();
+        chars = sentences = 0;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\n' || c == u'\r') {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            flush();
+            continue;
+        }
+        current += c;
+        ++chars;
+        const bool ends = c == u'.' || c == u'?' || c == u'!' || c == QChar(0x06D4) || c == QChar(0x061F);
+        if (ends && (i + 1 == text.size() || text[i + 1] == u' ')) {
+            if (++sentences == 3)
+                flush();
+        } else if (chars > 900 && c == u' ') {
+            flush();
+        }
+    }
+    flush();
+    return out;
+}
+
+bool PgRecK::mostlyRtl(const QString &text)
+{
+    int rtl = 0, latin = 0;
+    for (const char32_t u : text.toUcs4()) {
+        if ((u >= 0x0600 && u <= 0x06FF) || (u >= 0x0750 && u <= 0x077F) || (u >= 0xFB50 && u <= 0xFDFF) ||
+            (u >= 0xFE70 && u <= 0xFEFF))
+            ++rtl;
+        else if ((u >= U'A' && u <= U'Z') || (u >= U'a' && u <= U'z'))
+            ++latin;
+        else
+            continue;
+        if (rtl + latin > 4000)
+            break;
+    }
+    return rtl > latin;
+}
+
 QString PgRecK::size(double bytes)
 {
     if (!(bytes > 0))

@@ -21,6 +21,13 @@ public:
     static std::optional<QDateTime> isoDate(const QString &text, int minParts);
     Q_INVOKABLE static QString duration(double seconds);
     Q_INVOKABLE static QString clock(double seconds);
+    // "04:05", or "1:02:03" from an hour on.
+    Q_INVOKABLE static QString length2(double seconds);
+    // "Just now", "5 minutes ago", "Yesterday", "3 weeks ago"; empty when the time does not parse.
+    Q_INVOKABLE static QString ago(const QString &iso);
+    static QString ago(const QString &iso, const QDateTime &now);
+    // "MMM d, yyyy h:mm a" of an ISO time with at least five parts, in the system zone.
+    Q_INVOKABLE static QString stamp(const QString &iso);
     Q_INVOKABLE static QString size(double bytes);
     Q_INVOKABLE static QString meetingNumber(const QString &id);
     Q_INVOKABLE static QString initials(const QString &name);
@@ -33,9 +40,16 @@ public:
     // 0 window, 1 browser, 2 inside the page.
     static int openMethod();
     static void setOpenMethod(int method);
-    static bool playerOn();
+    Q_INVOKABLE static bool playerOn();
     // 0 playable, 1 in progress, 2 deleted, 3 failed.
     Q_INVOKABLE static int playState(const QString &status);
     static bool failed(const QString &status);
     static QString isoNowUtc();
+    static QStringList split(const QString &text);
+    static QString clean(QString text);
+    // A transcript as readable paragraphs: at line breaks, after every third sentence, or at a
+    // blank once a paragraph passes 900 characters.
+    Q_INVOKABLE static QStringList paragraphs(const QString &text);
+    // More Arabic-script letters than Latin ones (the first 4000 counted).
+    Q_INVOKABLE static bool mostlyRtl(const QString &text);
 };

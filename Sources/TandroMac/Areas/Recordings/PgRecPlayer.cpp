@@ -73,6 +73,7 @@ void PgRecPlayer::open(const PgRecRow &row)
         return;
     }
     st->setParent(w);
+    st->setWindow(w);
     QQmlEngine::setObjectOwnership(st, QQmlEngine::CppOwnership);
     w->resize(640, 480);
     w->setMinimumSize(QSize(320, 200));
@@ -96,8 +97,11 @@ void PgRecPlayer::open(const PgRecRow &row)
 
 void PgRecPlayer::closeAll()
 {
+    // Each state is released once, before its window closes.
     const auto open = m_open;
     for (const Open &o : open) {
+        if (o.state)
+            o.state->release();
         if (o.window)
             o.window->close();
     }

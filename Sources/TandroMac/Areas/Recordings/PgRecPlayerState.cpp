@@ -13,10 +13,13 @@
 #include "Workspace.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QJsonObject>
 #include <QPointer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 using tandro::playback::MediaPlayer;
@@ -38,42 +41,6 @@ const QList<QPair<QString, double>> &speeds()
 QString posKey(const QString &id)
 {
     return QStringLiteral("recordings.pos.") + id;
-}
-
-// A transcript as readable paragraphs: at line breaks, after every third sentence, or at a blank
-// once a paragraph passes 900 characters.
-QStringList paragraphsOf(const QString &text)
-{
-    QStringList out;
-    QString current;
-    int chars = 0, sentences = 0;
-    auto flush = [&] {
-        const QString t = current.trimmed();
-        if (!t.isEmpty())
-            out.append(t);
-        current.clear();
-        chars = sentences = 0;
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\n' || c == u'\r') {
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            flush();
-            continue;
-        }
-        current += c;
-        ++chars;
-        const bool ends = c == u'.' || c == u'?' || c == u'!' || c == QChar(0x06D4) || c == QChar(0x061F);
-        if (ends && (i + 1 == text.size() || text[i + 1] == u' ')) {
-            if (++sentences == 3)
-                flush();
-        } else if (chars > 900 && c == u' ') {
-            flush();
-        }
-    }
-    flush();
-    return out;
 }
 
 QString statsRefused(int status)
@@ -415,7 +382,13 @@ bool PgRecPlayerState::key(int key, int modifiers)
 {
     if (m_closed)
         return false;
-    if (key != Qt::Key_Space && key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_M)
+    if (key == Qt::Key_Escape) {
+        if (!m_full && !m_mini)
+            return false;
+        setView(0);
+        return true;
+    }
+    if (key != Qt::Key_Space && key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_M && key != Qt::Key_F)
         return false;
     if (modifiers & (Qt::ControlModifier | Qt::MetaModifier))
         return false;
@@ -427,9 +400,93 @@ bool PgRecPlayerState::key(int key, int modifiers)
         seek(m_pos - 5);
     else if (key == Qt::Key_Right)
         seek(m_pos + 5);
+    else if (key == Qt::Key_F)
+        setView(m_full ? 0 : 1);
     else
         toggleMute();
     return true;
+}
+
+void PgRecPlayerState::setWindow(QWindow *window)
+{
+    m_window = window;
+    emit changed();
+}
+
+QRect PgRecPlayerState::miniFrame(const QRect &normal, double widthWish, double left, double top,
+                                  const QList<QRect> &screens)
+{
+    const int w = widthWish > 1280 || widthWish < 240 ? 400 : int(widthWish);
+    const int h = int(std::lround(w * 9.0 / 16.0)) + 28;
+    QRect frame(normal.right() + 1 - w, normal.top(), w, h);
+    if (left > -99999 && top > -99999) {
+        const QRect remembered(int(left), int(top), w, h);
+        if (std::any_of(screens.begin(), screens.end(), [&](const QRect &s) { return s.intersects(remembered); }))
+            frame = remembered;
+    }
+    return frame;
+}
+
+void PgRecPlayerState::rememberMini()
+{
+    if (!m_window)
+        return;
+    const QRect f = m_window->geometry();
+    SettingsStore::shared().setValue(QStringLiteral("recordings.miniX"), double(f.left()));
+    SettingsStore::shared().setValue(QStringLiteral("recordings.miniY"), double(f.top()));
+    SettingsStore::shared().setValue(QStringLiteral("recordings.miniW"), double(f.width()));
+}
+
+void PgRecPlayerState::leaveMini()
+{
+    m_mini = false;
+    rememberMini();
+    m_window->setFlag(Qt::WindowStaysOnTopHint, false);
+    m_window->setMinimumSize(m_savedMin);
+    if (m_savedFrame.width() > 0)
+        m_window->setGeometry(m_savedFrame);
+    m_window->show();
+}
+
+void PgRecPlayerState::setView(int mode)
+{
+    if (m_closed || !m_window)
+        return;
+    const bool inFull = m_window->visibility() == QWindow::FullScreen;
+    if (mode == 1) {
+        if (m_mini)
+            leaveMini();
+        if (!inFull)
+            m_window->showFullScreen();
+    } else if (mode == 2) {
+        if (inFull)
+            m_window->showNormal();
+        if (!m_mini) {
+            m_savedFrame = m_window->geometry();
+            m_mini = true;
+            m_savedMin = m_window->minimumSize();
+            m_window->setMinimumSize(QSize(240, 163));
+            QList<QRect> screens;
+            for (QScreen *sc : QGuiApplication::screens())
+                screens.append(sc->availableGeometry());
+            auto num = [](const char *key, double fallback) {
+                return SettingsStore::shared().doubleValue(QString::fromLatin1(key), fallback);
+            };
+            m_window->setFlag(Qt::WindowStaysOnTopHint, true);
+            m_window->setGeometry(miniFrame(m_savedFrame, num("recordings.miniW", 400),
+                                            num("recordings.miniX", -100000), num("recordings.miniY", -100000),
+                                            screens));
+            m_window->show();
+            TdxLog::line(QStringLiteral("recplayer: small floating window"));
+        }
+    } else {
+        if (inFull)
+            m_window->showNormal();
+        if (m_mini)
+            leaveMini();
+    }
+    m_full = mode == 1;
+    emit changed();
 }
 
 void PgRecPlayerState::release()
@@ -442,17 +499,21 @@ void PgRecPlayerState::release()
         SettingsStore::shared().setValue(posKey(m_row.id), qint64(m_lastPos));
     m_player->pause();
     m_player->setSource(QString());
+    if (m_mini)
+        rememberMini();
+    m_window = nullptr;
     TdxLog::line(QStringLiteral("recplayer: closed, player paused"));
 }
 
 QCoro::Task<void> PgRecPlayerState::loadTranscript()
 {
     QPointer<PgRecPlayerState> self(this);
-    const std::optional<QString> text = co_await PgRecHub::shared().fetchTranscript(m_row.id);
+    const PgRecTrText tr = co_await PgRecHub::shared().fetchTranscript(m_row);
     if (!self || m_closed)
         co_return;
-    m_trState = text ? 2 : 4;
-    m_paragraphs = text ? paragraphsOf(*text) : QStringList();
+    m_trState = tr.state;
+    m_paragraphs = PgRecK::paragraphs(tr.text);
+    m_trRtl = PgRecK::mostlyRtl(tr.text);
     emit changed();
 }
 
@@ -560,4 +621,14 @@ QCoro::Task<void> PgRecPlayerState::loadStats()
         m_statsAsked = env.status == 503;
     }
     emit changed();
+}
+
+QString PgRecPlayerState::sizeText() const
+{
+    return m_row.sizeBytes > 0 ? QString::asprintf("   %.0f MB", m_row.sizeBytes / 1048576.0) : QString();
+}
+
+QString PgRecPlayerState::clockText() const
+{
+    return m_row.durationSec > 0 ? PgRecK::clock(m_row.durationSec) : QString();
 }

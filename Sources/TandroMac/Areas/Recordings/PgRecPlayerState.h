@@ -11,6 +11,9 @@
 #include <QDateTime>
 #include <QImage>
 #include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QWindow>
 #include <QQmlEngine>
 #include <QTimer>
 
@@ -46,6 +49,9 @@ class PgRecPlayerState : public QObject
     Q_PROPERTY(int tab READ tab WRITE setTab NOTIFY changed)
     Q_PROPERTY(int transcriptState READ transcriptState NOTIFY changed)
     Q_PROPERTY(QStringList paragraphs READ paragraphs NOTIFY changed)
+    Q_PROPERTY(bool transcriptRtl READ transcriptRtl NOTIFY changed)
+    Q_PROPERTY(QString sizeText READ sizeText CONSTANT)
+    Q_PROPERTY(QString clockText READ clockText CONSTANT)
     Q_PROPERTY(bool dlAllowed READ dlAllowed NOTIFY changed)
     Q_PROPERTY(bool playable READ playable CONSTANT)
     Q_PROPERTY(QString statsText READ statsText NOTIFY changed)
@@ -54,6 +60,9 @@ class PgRecPlayerState : public QObject
     Q_PROPERTY(QString renameNote READ renameNote NOTIFY changed)
     Q_PROPERTY(bool renameShown READ renameShown WRITE setRenameShown NOTIFY changed)
     Q_PROPERTY(PgRecShare *share READ share CONSTANT)
+    Q_PROPERTY(bool full READ full NOTIFY changed)
+    Q_PROPERTY(bool mini READ mini NOTIFY changed)
+    Q_PROPERTY(bool hasWindow READ hasWindow NOTIFY changed)
 
 public:
     using Clock = std::function<QDateTime()>;
@@ -82,6 +91,10 @@ public:
     void setTab(int tab);
     int transcriptState() const { return m_trState; }
     QStringList paragraphs() const { return m_paragraphs; }
+    bool transcriptRtl() const { return m_trRtl; }
+    // The files tab's size ("   50 MB", empty for none) and length.
+    QString sizeText() const;
+    QString clockText() const;
     bool dlAllowed() const { return m_dlAllowed; }
     QString dlUrl() const { return m_dlUrl; }
     bool playable() const { return m_playState == 0; }
@@ -119,6 +132,18 @@ public:
     // Space, Left, Right and "m"; true when handled.
     Q_INVOKABLE bool key(int key, int modifiers);
     Q_INVOKABLE void release();
+
+    // The window this player fills; none for the page's embedded player.
+    void setWindow(QWindow *window);
+    bool hasWindow() const { return !m_window.isNull(); }
+    bool full() const { return m_full; }
+    bool mini() const { return m_mini; }
+    // 0 the normal window, 1 full screen, 2 the small floating window on top of other windows.
+    Q_INVOKABLE void setView(int mode);
+    // The small window's frame: `widthWish` kept within 240…1280 (else 400), 16:9 plus the
+    // title bar; at the remembered top-left when that lies on a screen, else at the normal
+    // window's top-right corner.
+    static QRect miniFrame(const QRect &normal, double widthWish, double left, double top, const QList<QRect> &screens);
     // Ticks come from the state's own timer unless a test drives them.
     void setAutoTick(bool on);
 
@@ -159,6 +184,7 @@ private:
     int m_tab = 0;
     int m_trState = 1;
     QStringList m_paragraphs;
+    bool m_trRtl = false;
     bool m_dlAllowed = false;
     QString m_dlUrl;
     int m_playState = 0;
@@ -179,4 +205,12 @@ private:
     QString m_renameNote;
     bool m_renameShown = false;
     int m_renaming = 0;
+    QPointer<QWindow> m_window;
+    bool m_full = false;
+    bool m_mini = false;
+    QRect m_savedFrame;
+    QSize m_savedMin;
+
+    void leaveMini();
+    void rememberMini();
 };

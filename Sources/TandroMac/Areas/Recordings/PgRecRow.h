@@ -39,3 +39,19 @@ struct PgRecTrashItem
     QString createdAt;
     bool operator==(const PgRecTrashItem &) const = default;
 };
+
+// One transcript as the page holds it: 0 not asked, 1 loading, 2 loaded, 3 failed, 4 none.
+struct PgRecTrText
+{
+    int state = 0;
+    QString text;
+    bool operator==(const PgRecTrText &) const = default;
+};
+
+// Where an opening of a cloud recording is entered in the shell's visit history.
+class PgRecVisits
+{
+public:
+    virtual ~PgRecVisits() = default;
+    virtual void noteRecording(const QString &id, const QString &topic) = 0;
+};

@@ -169,6 +169,16 @@ void PgRecShare::pickAccess(int mode)
         makeShare(false, mode);
 }
 
+void PgRecShare::copyLinkQuiet()
+{
+    if (m_closed)
+        return;
+    if (m_link.isEmpty())
+        makeShare(true, -1);
+    else
+        Pasteboard::shared().setText(m_link);
+}
+
 void PgRecShare::copyLink()
 {
     if (m_closed)

@@ -74,6 +74,8 @@ public:
     Q_INVOKABLE void savePeople() { makeShare(false, 1); }
     // The dialog's Copy link: the known link, or a newly made one.
     Q_INVOKABLE void copyLink();
+    // The player's files tab: as copyLink, without touching the status line.
+    Q_INVOKABLE void copyLinkQuiet();
     // The player is closed: nothing more is sent or applied.
     void close() { m_closed = true; }
 

@@ -34,14 +34,6 @@ Item {
             onClicked: root.st.download()
         }
         PgRecButton {
-            objectName: "recRename"
-            label: qsTr("Rename")
-            enabled: root.st.mine
-            ToolTip.text: qsTr("Only the recording's owner can rename it")
-            ToolTip.visible: !enabled && hovered
-            onClicked: root.st.renameShown = true
-        }
-        PgRecButton {
             objectName: "recShare"
             label: qsTr("Share")
             enabled: root.st.mine
@@ -51,9 +43,14 @@ Item {
         }
     }
 
+    // In full screen and in the small floating window the stage fills the window.
+    readonly property bool bare: root.st.full || root.st.mini
+
     Column {
         id: headCol
-        anchors { left: parent.left; right: actions.left; top: parent.top; margins: 12 }
+        visible: !root.bare
+        height: visible ? implicitHeight : 0
+        anchors { left: parent.left; right: actions.left; top: parent.top; margins: root.bare ? 0 : 12 }
         spacing: 2
         Text { objectName: "recPlayerTitle"; text: root.st.title; font: PgLook.font(15, 600); color: TdxTheme.mode(0x16141F); elide: Text.ElideRight; width: parent.width }
         Text { text: root.st.meta; font: PgLook.font(12, 400); color: TdxTheme.mode(0x6E7681); elide: Text.ElideRight; width: parent.width }
@@ -61,8 +58,11 @@ Item {
 
     Rectangle {
         id: stage
-        anchors { left: parent.left; right: parent.right; top: headCol.bottom; bottom: bar.top; topMargin: 8 }
+        anchors { left: parent.left; right: parent.right; top: root.bare ? parent.top : headCol.bottom; bottom: root.bare ? parent.bottom : bar.top; topMargin: root.bare ? 0 : 8 }
         color: "black"
+        TapHandler {
+            onDoubleTapped: root.st.setView(root.st.full ? 0 : 1)
+        }
         PgRecVideoItem {
             objectName: "recVideo"
             anchors.fill: parent
@@ -90,7 +90,8 @@ Item {
 
     RowLayout {
         id: bar
-        anchors { left: parent.left; right: parent.right; bottom: root.st.mine ? tabs.top : transcript.top; margins: 8 }
+        anchors { left: parent.left; right: parent.right; bottom: tabs.top; margins: 8 }
+        visible: !root.bare
         height: 36
         spacing: 6
         PgRecButton {
@@ -135,60 +136,146 @@ Item {
             onMoved: root.st.setVolume(value)
             Accessible.name: qsTr("Volume")
         }
+        PgRecButton {
+            objectName: "recMini"
+            visible: !root.st.embedded
+            label: qsTr("Float")
+            ToolTip.text: qsTr("Small floating window")
+            ToolTip.visible: hovered
+            onClicked: root.st.setView(root.st.mini ? 0 : 2)
+        }
+        PgRecButton {
+            objectName: "recFull"
+            visible: !root.st.embedded
+            label: qsTr("Full screen")
+            onClicked: root.st.setView(root.st.full ? 0 : 1)
+        }
     }
 
     Row {
         id: tabs
-        anchors { left: parent.left; bottom: transcript.top; leftMargin: 8 }
-        spacing: 6
-        visible: root.st.mine
-        PgRecButton {
-            label: qsTr("Transcript")
-            checked: root.st.tab !== 2
-            onClicked: root.st.tab = 1
-        }
-        PgRecButton {
-            objectName: "recStatsTab"
-            label: qsTr("Statistics")
-            checked: root.st.tab === 2
-            onClicked: root.st.statsTab()
-        }
-    }
-
-    Text {
-        objectName: "recStats"
-        anchors { left: parent.left; right: parent.right; top: transcript.top; margins: 8 }
-        visible: root.st.tab === 2
-        text: root.st.statsText
-        font: PgLook.font(13, 400)
-        color: TdxTheme.mode(0x16141F)
-    }
-
-    ScrollView {
-        id: transcript
-        visible: root.st.tab !== 2
-        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 8 }
-        height: root.st.transcriptState === 2 ? Math.min(120, root.height / 4) : 40
-        Column {
-            width: transcript.width
-            spacing: 6
-            Text {
-                visible: root.st.transcriptState !== 2
-                text: root.st.transcriptState === 1 ? qsTr("Loading transcript\u2026") : qsTr("No transcript for this recording.")
-                font: PgLook.font(12, 400)
-                color: TdxTheme.mode(0x6E7681)
+        visible: !root.bare
+        anchors { left: parent.left; bottom: footer.top; leftMargin: 20; bottomMargin: 10 }
+        spacing: 8
+        Repeater {
+            model: root.st.mine ? [qsTr("Recording files"), qsTr("Transcript"), qsTr("Statistics")]
+                                : [qsTr("Recording files"), qsTr("Transcript")]
+            PgFlatStyle {
+                id: pill
+                required property int index
+                required property string modelData
+                readonly property bool on: root.st.tab === index || (index === 2 && root.st.tab > 2)
+                objectName: ["recFilesTab", "recTranscriptTab", "recStatsTab"][index]
+                radius: 8
+                fill: on ? PgRecInk.c2(0xECEBFF, 0x241E66) : PgRecInk.c2(0xF1F2F5, 0x2C2D30)
+                topPadding: 6; leftPadding: 12; bottomPadding: 7; rightPadding: 12
+                Accessible.name: modelData
+                contentItem: Text { text: pill.modelData; font: PgLook.font(14, 400); color: pill.on ? PgRecInk.c2(0x4A35FF, 0xC2B8FF) : PgRecInk.c(0x16141F) }
+                onClicked: index === 2 ? root.st.statsTab() : (root.st.tab = index)
             }
-            Repeater {
-                model: root.st.paragraphs
-                TextEdit {
-                    required property string modelData
-                    width: transcript.width
-                    readOnly: true
-                    selectByMouse: true
-                    wrapMode: TextEdit.Wrap
-                    text: modelData
-                    font: PgLook.font(13, 400)
-                    color: TdxTheme.mode(0x16141F)
+        }
+    }
+
+    Item {
+        id: footer
+        visible: !root.bare
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: 20; rightMargin: 20; bottomMargin: 16 }
+        height: visible ? 150 : 0
+
+        Column {
+            objectName: "recFiles"
+            visible: root.st.tab === 0
+            width: parent.width
+            spacing: 10
+            Text { text: qsTr("Recording files"); font: PgLook.font(16, 600); color: PgRecInk.c(0x16141F) }
+            Row {
+                spacing: 16
+                Rectangle {
+                    width: 176; height: 99; radius: 6
+                    color: TdxTheme.rgb(0x000000)
+                    ShSymbol { anchors.centerIn: parent; name: "play.fill"; size: 22; color: TdxTheme.rgb(0xFFFFFF) }
+                    Text { visible: root.st.clockText.length > 0; anchors { right: parent.right; bottom: parent.bottom; rightMargin: 8; bottomMargin: 6 } text: root.st.clockText; font: PgLook.font(12, 400); color: TdxTheme.rgb(0xFFFFFF) }
+                }
+                Column {
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+                    Row {
+                        spacing: 6
+                        Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("Recording 1 (Playing)"); font: PgLook.font(16, 600); color: PgRecInk.c2(0x4A35FF, 0xC2B8FF) }
+                        PgRecIconButton {
+                            objectName: "recRename"
+                            visible: root.st.mine
+                            symbol: "pencil"
+                            tint: PgRecInk.c(0x16141F)
+                            label: qsTr("Rename")
+                            onClicked: { renameText.text = root.st.title; root.st.renameShown = true }
+                        }
+                    }
+                    Row {
+                        spacing: 8
+                        PgRecButton {
+                            objectName: "recFileDownload"
+                            visible: root.st.dlAllowed
+                            label: qsTr("Download")
+                            ToolTip.text: qsTr("Saves to your Downloads folder")
+                            ToolTip.visible: hovered
+                            onClicked: root.st.download()
+                        }
+                        PgRecButton {
+                            objectName: "recFileLink"
+                            visible: root.st.mine && root.st.playable
+                            label: qsTr("Copy link")
+                            Accessible.name: qsTr("Copies the share link (turns sharing on)")
+                            ToolTip.text: Accessible.name
+                            ToolTip.visible: hovered
+                            onClicked: root.st.share.copyLinkQuiet()
+                        }
+                    }
+                }
+            }
+            Text { text: qsTr("The recording includes the files listed below:   1 file") + root.st.sizeText; font: PgLook.font(14, 400); color: PgRecInk.c(0x16141F) }
+        }
+
+        Text {
+            objectName: "recStats"
+            visible: root.st.tab >= 2
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: root.st.statsText
+            font: PgLook.font(14, 400)
+            color: PgRecInk.c(0x16141F)
+        }
+
+        ScrollView {
+            id: transcript
+            visible: root.st.tab === 1
+            anchors.fill: parent
+            Column {
+                width: transcript.width - 14
+                spacing: 12
+                LayoutMirroring.enabled: root.st.transcriptRtl
+                LayoutMirroring.childrenInherit: true
+                Text {
+                    visible: root.st.transcriptState !== 2
+                    text: root.st.transcriptState <= 1 ? qsTr("Loading transcript\u2026")
+                        : root.st.transcriptState === 4 ? qsTr("This recording has no transcript yet.")
+                        : qsTr("Could not load the transcript.")
+                    font: PgLook.font(13.5, 400)
+                    color: PgRecInk.c(0x6E7681)
+                }
+                Repeater {
+                    model: root.st.paragraphs
+                    TextEdit {
+                        required property string modelData
+                        width: transcript.width - 14
+                        readOnly: true
+                        selectByMouse: true
+                        wrapMode: TextEdit.Wrap
+                        horizontalAlignment: TextEdit.AlignLeft
+                        text: modelData
+                        font: PgLook.font(14, 400)
+                        color: PgRecInk.c(0x16141F)
+                    }
                 }
             }
         }

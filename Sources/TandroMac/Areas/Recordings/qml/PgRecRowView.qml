@@ -4,85 +4,163 @@ import Tandro.ShellKit
 import Tandro.Pages
 import Tandro.Recordings
 
-// One recording of the table: the creator's initials, the topic with its day, meeting number and
-// length, and its star, copy-link, open and move-to-Trash controls.
+// One recording of the table: file icon, title with its state badge and quick star and link
+// buttons, creator, when last viewed and the actions menu; resting on the title opens the
+// hover card. A click opens the recording by the default open method.
 Rectangle {
     id: root
 
     required property var hub
-    required property string id
-    required property string topic
-    required property string creatorName
-    required property string day
-    required property string duration
-    required property string meetingNumber
-    required property string initials
-    required property bool starred
-    required property bool mine
-    required property int playState
+    // The table's row: the model's roles.
+    required property var row
 
-    objectName: "recRow_" + id
-    height: 56
+    readonly property string rid: row.id
+    property bool overName: false
+    property bool overCard: false
+
+    objectName: "recRow_" + rid
+    height: 60
     radius: 8
-    color: hover.hovered ? (ShThemeState.dark ? TdxTheme.rgb(0x2C2D30) : TdxTheme.rgb(0xF5F6F8)) : "transparent"
+    color: hover.hovered ? PgRecInk.c2(0xF1F2F4, 0x2D2D2D) : "transparent"
     Accessible.role: Accessible.ListItem
-    Accessible.name: topic
+    Accessible.name: row.title
 
     HoverHandler { id: hover }
-    TapHandler { onDoubleTapped: root.hub.activate(root.id) }
+    TapHandler { onTapped: { card.close(); root.hub.activate(root.rid, 0) } }
 
-    Row {
-        anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }
-        spacing: 12
-        Rectangle {
-            width: 32; height: 32; radius: 16
-            color: ShThemeState.dark ? TdxTheme.rgb(0x2F3B55) : TdxTheme.rgb(0xDCE8FF)
-            Text {
-                anchors.centerIn: parent
-                text: root.initials
-                font: PgLook.font(12, 600)
-                color: TdxTheme.mode(0x16141F)
-            }
-        }
-        Column {
-            spacing: 2
-            Text {
-                text: root.topic
-                font: PgLook.font(14, 600)
-                color: TdxTheme.mode(0x16141F)
-            }
-            Text {
-                text: [root.creatorName, root.day, root.meetingNumber, root.duration].filter(s => s.length > 0).join("  \u00B7  ")
-                font: PgLook.font(12, 400)
-                color: TdxTheme.mode(0x6E7681)
-            }
-        }
+    PgKeyRow {
+        keys: PgFocus.keys("rec.list")
+        rowId: root.rid
+        ringRadius: 4
+        space: root.parent
+        action: () => root.hub.activate(root.rid, 0)
     }
 
+    Rectangle { x: 32; anchors.bottom: parent.bottom; width: parent.width - 32; height: 1; color: hover.hovered ? "transparent" : PgRecInk.c2(0xE6E8EB, 0x3A3A3A) }
+
+    // The hover card opens after the pointer rests on the title, and closes once it left both.
+    Timer { id: openLater; interval: 430; onTriggered: if (root.overName || root.overCard) card.open() }
+    Timer { id: hideLater; interval: 250; onTriggered: if (!root.overName && !root.overCard) card.close() }
+
     Row {
-        anchors { right: parent.right; rightMargin: 10; verticalCenter: parent.verticalCenter }
-        spacing: 6
-        PgRecButton {
-            objectName: "recStar_" + root.id
-            label: root.starred ? qsTr("Unstar") : qsTr("Star")
-            onClicked: root.hub.setStarred(root.id, !root.starred)
+        anchors.fill: parent
+        Item { width: 32; height: 1 }
+        Row {
+            width: parent.width - 32 - 200 - 150 - 40
+            height: parent.height
+            leftPadding: 4
+            spacing: 10
+            PgRecFileIcon { anchors.verticalCenter: parent.verticalCenter; size: 20; failed: root.row.failed }
+            Text {
+                id: title
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, parent.width - 120)
+                elide: Text.ElideRight
+                text: root.row.title
+                font: PgLook.font(14, 400)
+                color: PgRecInk.c2(0x16141F, 0xE8E8EA)
+                HoverHandler {
+                    onHoveredChanged: {
+                        root.overName = hovered
+                        if (hovered) openLater.restart(); else hideLater.restart()
+                    }
+                }
+                PgRecHoverCard {
+                    id: card
+                    y: title.height + 4
+                    hub: root.hub
+                    row: root.row
+                    onOverChanged: { root.overCard = over; if (!over) hideLater.restart() }
+                }
+            }
+            Rectangle {
+                visible: root.row.playState === 1 || root.row.playState === 2
+                anchors.verticalCenter: parent.verticalCenter
+                width: badge.implicitWidth + 12
+                height: badge.implicitHeight + 3
+                radius: 4
+                color: PgRecInk.c2(0xF1F2F5, 0x2C2D30)
+                Text { id: badge; anchors.centerIn: parent; text: root.row.playState === 2 ? qsTr("Video deleted") : qsTr("Processing"); font: PgLook.font(11, 400); color: PgRecInk.c2(0x6E7681, 0xA3A9B1) }
+                HoverHandler { id: badgeHover }
+                ToolTip.visible: badgeHover.hovered
+                ToolTip.text: root.row.playState === 2 ? qsTr("The video of this recording was deleted.")
+                                                       : qsTr("This recording is still being processed. It can be played when it is ready.")
+            }
+            PgRecIconButton {
+                objectName: "recStar_" + root.rid
+                anchors.verticalCenter: parent.verticalCenter
+                visible: hover.hovered || root.row.starred
+                symbol: root.row.starred ? "star.fill" : "star"
+                tint: root.row.starred ? TdxTheme.rgb(0x2BE8C8) : PgRecInk.c2(0x6E7681, 0xA3A9B1)
+                label: root.row.starred ? qsTr("Unstar") : qsTr("Star")
+                onClicked: root.hub.setStarred(root.rid, !root.hub.isStarred(root.rid))
+            }
+            PgRecIconButton {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: hover.hovered
+                symbol: "link"
+                tint: PgRecInk.c2(0x6E7681, 0xA3A9B1)
+                label: qsTr("Copy link")
+                onClicked: root.hub.copyLink(root.rid)
+            }
         }
-        PgRecButton {
-            label: qsTr("Copy link")
-            onClicked: root.hub.copyLink(root.id)
+        Row {
+            width: 200
+            height: parent.height
+            spacing: 8
+            PgRecAvatar { anchors.verticalCenter: parent.verticalCenter; name: root.row.creatorShown; size: 18 }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 200 - 18 - 8 - 12
+                elide: Text.ElideRight
+                text: root.row.creatorShown
+                font: PgLook.font(14, 400)
+                color: PgRecInk.c2(0x6E7681, 0xA3A9B1)
+            }
         }
-        PgRecButton {
-            objectName: "recOpen_" + root.id
-            label: root.playState === 0 ? qsTr("Play") : qsTr("Open")
-            onClicked: root.hub.activate(root.id)
+        Text {
+            width: 150
+            anchors.verticalCenter: parent.verticalCenter
+            rightPadding: 8
+            elide: Text.ElideRight
+            text: root.row.agoText
+            font: PgLook.font(14, 400)
+            color: PgRecInk.c2(0x6E7681, 0xA3A9B1)
+            HoverHandler { id: agoHover }
+            ToolTip.visible: agoHover.hovered && root.row.viewedTip.length > 0
+            ToolTip.text: root.row.viewedTip
         }
-        PgRecButton {
-            objectName: "recDelete_" + root.id
-            label: qsTr("Move to Trash")
-            enabled: root.mine || root.hub.admin
-            ToolTip.text: enabled ? "" : qsTr("Only the recording's owner or an academy admin can delete it")
-            ToolTip.visible: !enabled && hovered
-            onClicked: root.hub.trashAct(root.id, 2)
+        Item {
+            width: 40
+            height: parent.height
+            PgRecIconButton {
+                id: more
+                objectName: "recMore_" + root.rid
+                anchors.centerIn: parent
+                visible: hover.hovered || menu.visible
+                symbol: "ellipsis"
+                size: 16
+                tint: PgRecInk.c2(0x16141F, 0xE8E8EA)
+                label: qsTr("More")
+                onClicked: { menu.entries = root.hub.rowMenu(root.rid); menu.open() }
+                Menu {
+                    id: menu
+                    objectName: "recMenu_" + root.rid
+                    property var entries: []
+                    y: more.height
+                    width: 200
+                    Repeater {
+                        model: menu.entries
+                        MenuItem {
+                            required property var modelData
+                            text: modelData.title
+                            enabled: !modelData.separator
+                            height: modelData.separator ? 9 : implicitHeight
+                            onTriggered: root.hub.menuAct(root.rid, modelData.action)
+                        }
+                    }
+                }
+            }
         }
     }
 }

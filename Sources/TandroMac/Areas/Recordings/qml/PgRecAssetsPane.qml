@@ -1,0 +1,171 @@
+import QtQuick
+import QtQuick.Controls
+import Tandro.ShellKit
+import Tandro.Pages
+import Tandro.Recordings
+
+// The meeting assets: two tabs, the time and host chips, and one card per recording under its
+// day's heading.
+Column {
+    id: root
+
+    required property var hub
+    required property bool waiting
+
+    spacing: 0
+
+    Row {
+        topPadding: 22
+        bottomPadding: 6
+        spacing: 20
+        Repeater {
+            model: [qsTr("All meeting assets"), qsTr("With recordings")]
+            PgFlatStyle {
+                id: tab
+                required property int index
+                required property string modelData
+                objectName: "recAssetsTab" + index
+                radius: 4
+                fill: "transparent"
+                Accessible.name: modelData
+                contentItem: Text {
+                    text: tab.modelData
+                    font: PgLook.font(18, root.hub.assetsTab === tab.index ? 600 : 400)
+                    color: root.hub.assetsTab === tab.index ? PgRecInk.c2(0x16141F, 0xF5F5F5) : PgRecInk.c2(0x6E7681, 0xD0D0D0)
+                }
+                onClicked: root.hub.assetsTab = index
+            }
+        }
+    }
+
+    Row {
+        visible: !root.waiting
+        topPadding: 6
+        bottomPadding: 2
+        spacing: 8
+        Repeater {
+            model: root.hub.admin ? 5 : 3
+            PgFlatStyle {
+                id: chip
+                required property int index
+                readonly property bool on: index < 3 ? root.hub.range === index : root.hub.mineOnly === (index === 4)
+                readonly property string title: [qsTr("All time"), qsTr("Last 7 days"), qsTr("Last 30 days"), qsTr("All hosts"), qsTr("Hosted by me")][index]
+                objectName: "recAssetsChip" + index
+                radius: 8
+                topPadding: 6; leftPadding: 12; bottomPadding: 7; rightPadding: 12
+                fill: on ? PgRecInk.c2(0xEDE9FE, 0x241E66) : "transparent"
+                Accessible.name: title
+                contentItem: Text { text: chip.title; font: PgLook.font(13, chip.on ? 600 : 400); color: chip.on ? PgRecInk.c2(0x4A35FF, 0xC2B8FF) : PgRecInk.c2(0x16141F, 0xF5F5F5) }
+                background: Rectangle { radius: 8; color: chip.on ? PgRecInk.c2(0xEDE9FE, 0x241E66) : "transparent"; border.width: 1; border.color: PgRecInk.c2(0xE6E8EB, 0x3A3A3A) }
+                onClicked: {
+                    if (index < 3)
+                        root.hub.range = index
+                    else
+                        root.hub.mineOnly = index === 4
+                }
+            }
+        }
+    }
+
+    Repeater {
+        model: root.waiting ? null : root.hub.assets
+        delegate: Column {
+            id: asset
+            required property string id
+            required property string title
+            required property string group
+            required property string times
+            required property string host
+            required property string badge
+            required property int playState
+            required property string lengthText
+            required property bool mine
+            width: root.width
+            Text {
+                visible: asset.group.length > 0
+                topPadding: 14; leftPadding: 2; bottomPadding: 8
+                text: asset.group
+                font: PgLook.font(13, 600)
+                color: PgRecInk.c2(0x6E7681, 0xD0D0D0)
+            }
+            Rectangle {
+                id: card
+                objectName: "recAsset_" + asset.id
+                width: parent.width
+                height: Math.max(133, info.implicitHeight + 32)
+                radius: 10
+                color: cardHover.hovered ? PgRecInk.c2(0xF1F2F5, 0x2C2D30) : "transparent"
+                border.width: 1
+                border.color: PgRecInk.c2(0xE6E8EB, 0x3A3A3A)
+                HoverHandler { id: cardHover }
+                TapHandler { onTapped: root.hub.activate(asset.id, 1) }
+                Column {
+                    id: info
+                    anchors { left: parent.left; right: thumb.left; verticalCenter: parent.verticalCenter; leftMargin: 16; rightMargin: 14 }
+                    spacing: 6
+                    Text { width: parent.width; elide: Text.ElideRight; text: asset.title; font: PgLook.font(15, 600); color: PgRecInk.c2(0x16141F, 0xF5F5F5) }
+                    Row {
+                        spacing: 12
+                        Text { visible: asset.times.length > 0; anchors.verticalCenter: parent.verticalCenter; text: asset.times; font: PgLook.font(13, 400); color: PgRecInk.c2(0x6E7681, 0xD0D0D0) }
+                        Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("Host: ") + asset.host; font: PgLook.font(13, 400); color: PgRecInk.c2(0x6E7681, 0xD0D0D0) }
+                        Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("1 file"); font: PgLook.font(13, 400); color: PgRecInk.c2(0x6E7681, 0xD0D0D0) }
+                        PgFlatStyle {
+                            objectName: "recAssetDetails_" + asset.id
+                            radius: 4
+                            fill: "transparent"
+                            Accessible.name: qsTr("View details")
+                            contentItem: Text { text: qsTr("View details"); font: PgLook.font(13, 400); color: PgRecInk.c2(0x4A35FF, 0xC2B8FF) }
+                            onClicked: { root.hub.openId = asset.id; root.hub.noteViewed(asset.id) }
+                        }
+                        PgRecIconButton {
+                            objectName: "recDelete_" + asset.id
+                            visible: asset.mine
+                            symbol: "trash"
+                            size: 13
+                            tint: PgRecInk.c2(0x6E7681, 0xD0D0D0)
+                            label: qsTr("Move to Trash")
+                            onClicked: root.hub.trashAct(asset.id, 2)
+                        }
+                    }
+                    Rectangle {
+                        width: 20; height: 20; radius: 5
+                        color: TdxTheme.rgb(0xF5A623)
+                        Text { anchors.centerIn: parent; text: asset.badge; font: PgLook.font(9, 700); color: TdxTheme.rgb(0xFFFFFF) }
+                    }
+                }
+                Rectangle {
+                    id: thumb
+                    anchors { right: chevron.left; verticalCenter: parent.verticalCenter }
+                    width: 147; height: 97; radius: 6
+                    color: TdxTheme.rgb(0x000000)
+                    ShSymbol { visible: asset.playState === 0; anchors { left: parent.left; bottom: parent.bottom; leftMargin: 12; bottomMargin: 9 } name: "play.fill"; size: 13; color: TdxTheme.rgb(0xFFFFFF) }
+                    Rectangle {
+                        visible: asset.playState === 0 && asset.lengthText.length > 0
+                        anchors { right: parent.right; bottom: parent.bottom; rightMargin: 6; bottomMargin: 6 }
+                        width: len.implicitWidth + 10; height: len.implicitHeight + 3; radius: 4
+                        color: TdxTheme.argb(0xB0303030)
+                        Text { id: len; anchors.centerIn: parent; text: asset.lengthText; font: PgLook.font(12, 400); color: TdxTheme.rgb(0xFFFFFF) }
+                    }
+                    Text {
+                        visible: asset.playState !== 0
+                        anchors.centerIn: parent
+                        text: asset.playState === 1 ? qsTr("Processing") : asset.playState === 2 ? qsTr("Video deleted") : qsTr("Not available")
+                        font: PgLook.font(12, 400)
+                        color: TdxTheme.rgb(0xDADCE0)
+                    }
+                }
+                ShSymbol { id: chevron; anchors { right: parent.right; verticalCenter: parent.verticalCenter; rightMargin: 26 } name: "chevron.right"; size: 11; color: PgRecInk.c2(0x6E7681, 0xD0D0D0) }
+            }
+            Item { width: 1; height: 16 }
+        }
+    }
+
+    PgRecEmpty {
+        visible: !root.waiting && root.hub.assets.count === 0
+        width: root.width
+        topPadding: 56
+        bottomPadding: 24
+        title: qsTr("No recordings")
+        line: root.hub.rev >= 0 && root.hub.query.length >= 0 ? root.hub.assetsEmptyLine() : ""
+    }
+}
