@@ -8,6 +8,7 @@
 #include "LogTail.h"
 #include "MtRecord.h"
 #include "RcDiscover.h"
+#include "PgRecLocal.h"
 #include "RcAdminLock.h"
 #include "RcConvertWindow.h"
 #include "RcLocalRecorder.h"
@@ -242,6 +243,8 @@ private slots:
         pill.recorder()->togglePause();
         QVERIFY(!rec->isPaused());
 
+        // Ten seconds of recording at least before the host stops it.
+        QVERIFY(TestEnv::waitFor([&] { return recorded.elapsed() >= 10000; }, 15000));
         host->recorder()->recToggleLocal();
         const double seconds = recorded.elapsed() / 1000.0;
         QVERIFY(!pill.shown());
@@ -276,6 +279,19 @@ private slots:
         QVERIFY(video.ok && video.h264 && video.aac);
         QVERIFY(std::abs(video.seconds - d.seconds) < 0.2);
         QVERIFY(rcDiscover(dir + "/audio_only.m4a").aac);
+
+        // The Recordings page's local pane lists the meeting's files, playable.
+        PgRecLocalModel pane;
+        pane.reload();
+        auto listed = [&] {
+            for (int i = 0; i < pane.rowCount(); ++i) {
+                const QModelIndex at = pane.index(i);
+                if (pane.data(at, PgRecLocalModel::IdRole).toString().contains(QFileInfo(dir).fileName()))
+                    return pane.data(at, PgRecLocalModel::PlayableRole).toBool();
+            }
+            return false;
+        };
+        QTRY_VERIFY(listed());
     }
 };
 

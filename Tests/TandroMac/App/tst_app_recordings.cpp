@@ -1,4 +1,5 @@
 #include "Pasteboard.h"
+#include "PgListKeys.h"
 #include "PgRecHub.h"
 #include "PgRecPlayer.h"
 #include "PgRecPlayerState.h"
@@ -9,6 +10,7 @@
 #include "ShAreaEvents.h"
 #include "ShChrome.h"
 #include "ShHistory.h"
+#include "ShListModel.h"
 #include "ShHomeModel.h"
 #include "XvfbMain.h"
 #include "fake/FakeWorkspace.h"
@@ -285,15 +287,59 @@ private slots:
             click(m_main, waitItem(m_main, QStringLiteral("recMethodConfirmOk")));
             QTRY_COMPARE(PgRecHub::shared().openMethod(), method);
         };
+        // Its own window open first: the page says so rather than playing it twice.
+        click(m_main, waitItem(m_main, QStringLiteral("recRow_rec-staff-0412")));
+        QQuickWindow *own = nullptr;
+        QVERIFY(
+            TestEnv::waitFor([&] { return (own = PgRecPlayer::shared().window(QStringLiteral("rec-staff-0412"))); }));
         choose(2);
         click(m_main, waitItem(m_main, QStringLiteral("recRow_rec-staff-0412")));
         QVERIFY(waitItem(m_main, QStringLiteral("recBack")));
+        QVERIFY(waitItem(m_main, QStringLiteral("recInWindow")));
+        QVERIFY(!findItem(m_main->contentItem(), QStringLiteral("recVideo")));
+        own->close();
+        QVERIFY(TestEnv::waitFor([&] { return !PgRecPlayer::shared().window(QStringLiteral("rec-staff-0412")); }));
         QVERIFY(waitItem(m_main, QStringLiteral("recVideo")));
-        QVERIFY(!PgRecPlayer::shared().window(QStringLiteral("rec-staff-0412")));
+        QVERIFY(!findItem(m_main->contentItem(), QStringLiteral("recInWindow"))->isVisible());
         QVERIFY(QmlWarnings::grabIfAsked(m_main, QStringLiteral("app-recordings-embedded")));
         click(m_main, waitItem(m_main, QStringLiteral("recBack")));
         QVERIFY(waitItem(m_main, QStringLiteral("recTable")));
         choose(0);
+    }
+
+    // The page's keyboard list follows the table's order; Return opens the row under the cursor.
+    void keyboardOpensARow()
+    {
+        QQuickItem *keys = waitItem(m_main, QStringLiteral("recKeys"));
+        QVERIFY(keys);
+        keys->forceActiveFocus();
+        PgListKeys &list = PgListKeys::named(QStringLiteral("rec.list"));
+        QTRY_VERIFY(list.focused());
+        ShListModel *shown = PgRecHub::shared().shownModel();
+        QTest::keyClick(m_main, Qt::Key_Home);
+        QCOMPARE(list.cursor(), shown->get(0).value(QStringLiteral("id")).toString());
+        QTest::keyClick(m_main, Qt::Key_Down);
+        QCOMPARE(list.cursor(), shown->get(1).value(QStringLiteral("id")).toString());
+        QTest::keyClick(m_main, Qt::Key_Up);
+        QCOMPARE(list.cursor(), shown->get(0).value(QStringLiteral("id")).toString());
+        // A recording still processing opens nothing; the next playable one opens.
+        int at = 0;
+        while (at < shown->count() && shown->get(at).value(QStringLiteral("playState")).toInt() != 0)
+            ++at;
+        QVERIFY(at < shown->count());
+        if (at > 0) {
+            QTest::keyClick(m_main, Qt::Key_Return); // opens synchronously when it opens at all
+            QVERIFY(!PgRecPlayer::shared().window(list.cursor()));
+        }
+        for (int i = 0; i < at; ++i)
+            QTest::keyClick(m_main, Qt::Key_Down);
+        const QString first = shown->get(at).value(QStringLiteral("id")).toString();
+        QCOMPARE(list.cursor(), first);
+        QTest::keyClick(m_main, Qt::Key_Return);
+        QQuickWindow *player = nullptr;
+        QVERIFY(TestEnv::waitFor([&] { return (player = PgRecPlayer::shared().window(first)); }));
+        player->close();
+        QVERIFY(TestEnv::waitFor([&] { return !PgRecPlayer::shared().window(first); }));
     }
 
     // The Local recordings tab lists what was recorded on this computer; Refresh reads the

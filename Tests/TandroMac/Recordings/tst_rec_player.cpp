@@ -212,6 +212,16 @@ private slots:
                                                 QStringLiteral("Fire drill on Friday.")}));
         auto none = open(row(QStringLiteral("rec-staff-0412")));
         QVERIFY(until(*none, [&] { return none->transcriptState() == 4; }));
+        // A transcript that could not be loaded says so; it is not taken for none.
+        m_world.service().injectFault(QStringLiteral("GET"), QStringLiteral("/v1/recordings/rec-allstaff-0413"),
+                                      {500, QByteArray(), 0, 1});
+        auto failed = open(row(QStringLiteral("rec-allstaff-0413")));
+        QVERIFY(until(*failed, [&] { return failed->transcriptState() == 3; }));
+        m_world.service().clearFaults();
+        // One mostly in Arabic script reads right to left.
+        auto rtl = open(row(QStringLiteral("rec-physics-0412")));
+        QVERIFY(until(*rtl, [&] { return rtl->transcriptState() == 2; }));
+        QVERIFY(rtl->transcriptRtl());
     }
 
     void rename_data()

@@ -125,6 +125,43 @@ private slots:
         QCOMPARE(teacherSees(), QStringList{});
     }
 
+    // The account's users find a recording shared with the account in their list; one shared
+    // with anyone holding the link is reached through that link only, so it lists nowhere.
+    void accessModes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("teacherSees");
+        QTest::newRow("account") << 2 << "Signed-in users in my account"
+                                 << QStringList{QStringLiteral("rec-staff-0412/Alex Morgan")};
+        QTest::newRow("anyone with the link") << 3 << "Anyone with the link" << QStringList{};
+    }
+
+    void accessModes()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, text);
+        QFETCH(QStringList, teacherSees);
+        m_world.signIn(RecWorld::kOwner);
+        PgRecShare share(QStringLiteral("rec-staff-0412"));
+        share.open();
+        QVERIFY(settle(share));
+        share.pickAccess(mode);
+        QVERIFY(settle(share));
+        QVERIFY(share.on());
+        QCOMPARE(share.mode(), mode);
+        QCOMPARE(share.accessText(), text);
+        QVERIFY(share.link().contains(QStringLiteral("/rec#")));
+        QCOMPARE(m_paste->current, share.link());
+        QVERIFY(share.line().startsWith(QStringLiteral("Link copied. ")));
+        m_world.signIn(RecWorld::kTeacher);
+        QCOMPARE(TestRecShare::teacherSees(), teacherSees);
+        m_world.signIn(RecWorld::kOwner);
+        share.pickAccess(0);
+        QVERIFY(settle(share));
+        QVERIFY(!share.on());
+    }
+
     // Only the owner or an academy admin may change who sees a recording.
     void othersCannotShare()
     {

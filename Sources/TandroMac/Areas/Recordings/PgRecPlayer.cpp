@@ -89,10 +89,12 @@ void PgRecPlayer::open(const PgRecRow &row)
             o.state->release();
         if (o.window)
             o.window->deleteLater();
+        emit windowsChanged();
     });
     w->show();
     st->setAutoTick(true);
     st->start();
+    emit windowsChanged();
 }
 
 void PgRecPlayer::closeAll()

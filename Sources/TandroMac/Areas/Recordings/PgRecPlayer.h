@@ -40,6 +40,10 @@ public:
     QQuickWindow *window(const QString &id) const;
     PgRecPlayerState *state(const QString &id) const;
 
+signals:
+    // A player window opened or closed.
+    void windowsChanged();
+
 private:
     struct Open
     {

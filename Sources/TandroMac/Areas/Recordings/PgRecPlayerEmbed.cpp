@@ -4,9 +4,12 @@
 #include "PgRecPlayer.h"
 #include "PgRecPlayerState.h"
 
+#include <QQuickWindow>
+
 PgRecPlayerEmbed::PgRecPlayerEmbed(QQuickItem *parent)
     : QQuickItem(parent)
 {
+    connect(&PgRecPlayer::shared(), &PgRecPlayer::windowsChanged, this, &PgRecPlayerEmbed::follow);
 }
 
 PgRecPlayerEmbed::~PgRecPlayerEmbed()
@@ -29,6 +32,27 @@ void PgRecPlayerEmbed::setRecordingId(const QString &id)
         return;
     drop();
     m_id = id;
+    m_inWindow = false;
+    follow();
+}
+
+void PgRecPlayerEmbed::follow()
+{
+    const QString id = m_id;
+    QQuickWindow *own = id.isEmpty() ? nullptr : PgRecPlayer::shared().window(id);
+    if (own) {
+        if (m_inWindow)
+            return;
+        drop();
+        m_inWindow = true;
+        own->raise();
+        own->requestActivate();
+        emit stChanged();
+        return;
+    }
+    if (m_st && !m_inWindow)
+        return; // another recording's window: this player goes on
+    m_inWindow = false;
     const PgRecRow *row = nullptr;
     for (const PgRecRow &r : PgRecHub::shared().rows()) {
         if (r.id == id)

@@ -13,6 +13,8 @@ class PgRecPlayerEmbed : public QQuickItem
     QML_ELEMENT
     Q_PROPERTY(QString recordingId READ recordingId WRITE setRecordingId NOTIFY stChanged)
     Q_PROPERTY(PgRecPlayerState *st READ st NOTIFY stChanged)
+    // The recording plays in its own window: the page says so instead of playing it twice.
+    Q_PROPERTY(bool inWindow READ inWindow NOTIFY stChanged)
 
 public:
     explicit PgRecPlayerEmbed(QQuickItem *parent = nullptr);
@@ -21,13 +23,16 @@ public:
     QString recordingId() const { return m_id; }
     void setRecordingId(const QString &id);
     PgRecPlayerState *st() const { return m_st; }
+    bool inWindow() const { return m_inWindow; }
 
 signals:
     void stChanged();
 
 private:
     void drop();
+    void follow();
 
     QString m_id;
+    bool m_inWindow = false;
     QPointer<PgRecPlayerState> m_st;
 };

@@ -72,7 +72,18 @@ Item {
             Keys.onReturnPressed: rows.activate(currentIndex)
             Keys.onSpacePressed: rows.activate(currentIndex)
             delegate: PgRecLocalRow {
+                id: localRow
+                required property string recId
+                required property int index
                 width: ListView.view.width
+                // A stop of the page's keyboard list, beside the cloud rows.
+                PgKeyRow {
+                    keys: PgFocus.keys("rec.list")
+                    rowId: "local:" + localRow.recId
+                    ringRadius: 4
+                    space: list.contentItem
+                    action: () => rows.activate(localRow.index)
+                }
                 onOpenFolder: rows.openFolder(index)
                 onPlay: rows.play(index)
                 onConvert: rows.convert(index)

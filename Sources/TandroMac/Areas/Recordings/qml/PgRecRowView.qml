@@ -14,6 +14,8 @@ Rectangle {
     // The table's row: the model's roles.
     required property var row
 
+    // The item the table's rows measure their frames in, for the page's keyboard list.
+    property Item keySpace: parent
     readonly property string rid: row.id
     property bool overName: false
     property bool overCard: false
@@ -28,12 +30,17 @@ Rectangle {
     HoverHandler { id: hover }
     TapHandler { onTapped: { card.close(); root.hub.activate(root.rid, 0) } }
 
-    PgKeyRow {
-        keys: PgFocus.keys("rec.list")
-        rowId: root.rid
-        ringRadius: 4
-        space: root.parent
-        action: () => root.hub.activate(root.rid, 0)
+    // A keyboard stop only while on screen.
+    Loader {
+        anchors.fill: parent
+        active: root.visible
+        sourceComponent: PgKeyRow {
+            keys: PgFocus.keys("rec.list")
+            rowId: root.rid
+            ringRadius: 4
+            space: root.keySpace
+            action: () => root.hub.activate(root.rid, 0)
+        }
     }
 
     Rectangle { x: 32; anchors.bottom: parent.bottom; width: parent.width - 32; height: 1; color: hover.hovered ? "transparent" : PgRecInk.c2(0xE6E8EB, 0x3A3A3A) }

@@ -122,6 +122,7 @@ Column {
                 width: root.width
                 hub: root.hub
                 row: entry.model
+                keySpace: root
             }
         }
     }

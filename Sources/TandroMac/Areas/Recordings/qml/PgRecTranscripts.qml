@@ -90,12 +90,16 @@ Column {
                 Accessible.name: qsTr("Open transcript")
                 HoverHandler { id: trHover }
                 TapHandler { onTapped: root.hub.openTranscript(tr.id) }
-                PgKeyRow {
-                    keys: PgFocus.keys("rec.list")
-                    rowId: "tr:" + tr.id
-                    ringRadius: 4
-                    space: line.parent
-                    action: () => root.hub.openTranscript(tr.id)
+                Loader {
+                    anchors.fill: parent
+                    active: line.visible
+                    sourceComponent: PgKeyRow {
+                        keys: PgFocus.keys("rec.list")
+                        rowId: "tr:" + tr.id
+                        ringRadius: 4
+                        space: root
+                        action: () => root.hub.openTranscript(tr.id)
+                    }
                 }
                 Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: PgRecInk.c(0xE6E8EB) }
                 Row {

@@ -93,6 +93,15 @@ Item {
                     active: embed.st !== null
                     sourceComponent: PgRecPlayerView { st: embed.st }
                 }
+                Text {
+                    objectName: "recInWindow"
+                    visible: embed.inWindow
+                    leftPadding: 4
+                    topPadding: 12
+                    text: qsTr("This recording is open in its own window.")
+                    font: PgLook.font(14, 400)
+                    color: PgRecInk.c(0x6E7680)
+                }
             }
             Loader {
                 active: root.hasOpen && !openCol.embed
