@@ -1,6 +1,7 @@
-// Recording a meeting on this computer through the app's own wiring: the host of a two-party
-// meeting on tandro-room and the stand-in service records from the meeting's record control
-// while the guest joins and leaves, stops, and the finished file plays with its streams.
+// Recording a meeting on this computer through the app's own wiring, on a private X server: the
+// host of a two-party meeting on tandro-room and the stand-in service records from the meeting's
+// record control while the guest joins and leaves, stops, and the finished file plays with its
+// streams and is listed by the Recordings page's local pane.
 #include "MeetingWindowBehaviour.h"
 #include "LiveRoomWorld.h"
 
@@ -23,6 +24,7 @@
 #include "TdxNotify.h"
 #include "TestEnv.h"
 #include "Workspace.h"
+#include "XvfbMain.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -299,10 +301,6 @@ int main(int argc, char *argv[])
 {
     // Generated camera and tone instead of the machine's devices.
     qputenv("TANDRO_FAKE_MEDIA", "1");
-    TestEnv::isolateHome();
-    QGuiApplication app(argc, argv);
-    TstAppLocalRecord tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
+    return runOnXvfb<TstAppLocalRecord>(argc, argv);
 }
 #include "tst_app_local_record.moc"

@@ -220,10 +220,11 @@ QList<PgRecRow> PgRecHub::visibleRows() const
 void PgRecHub::publish()
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QHash<QString, QString> viewedAll = viewedMap();
     QList<QVariantMap> rows;
     for (const TableItem &t : tableItems(now)) {
         QVariantMap m = toMap(t.row, isStarred(t.row.id));
-        const QString viewed = lastViewed(t.row.id);
+        const QString viewed = viewedAll.value(key(t.row.id));
         const QString ref = viewed.isEmpty() ? t.row.createdAt : viewed;
         const QString shown = PgRecK::stamp(ref);
         m.insert(QStringLiteral("label"), t.label);
@@ -265,7 +266,7 @@ void PgRecHub::publish()
     m_assets->setRows(assets);
     QList<QVariantMap> trs;
     for (const TableItem &t : transcriptItems(now)) {
-        const QString viewed = lastViewed(t.row.id);
+        const QString viewed = viewedAll.value(key(t.row.id));
         trs.append({{QStringLiteral("id"), t.row.id},
                     {QStringLiteral("title"), t.row.topic.isEmpty() ? QStringLiteral("Class recording") : t.row.topic},
                     {QStringLiteral("label"), t.label},

@@ -47,6 +47,7 @@ QString PgRecHub::creatorKey(const PgRecRow &row)
 QList<PgRecHub::TableItem> PgRecHub::tableItems(const QDateTime &now) const
 {
     const QString q = m_query.toLower();
+    const QHash<QString, QString> viewed = viewedMap();
     QList<TableItem> kept;
     for (const PgRecRow &r : m_rows) {
         if (m_chip == 1 && !r.mine)
@@ -57,10 +58,10 @@ QList<PgRecHub::TableItem> PgRecHub::tableItems(const QDateTime &now) const
             continue;
         if (!q.isEmpty() && !(r.topic + u'\n' + creatorLabel(r) + u'\n' + r.meetingNumber).toLower().contains(q))
             continue;
-        qint64 key = secs(PgRecK::isoDate(lastViewed(r.id), 3));
-        if (key == 0)
-            key = secs(PgRecK::isoDate(r.createdAt, 3));
-        kept.append({r, key, QString()});
+        qint64 when = secs(PgRecK::isoDate(viewed.value(key(r.id)), 3));
+        if (when == 0)
+            when = secs(PgRecK::isoDate(r.createdAt, 3));
+        kept.append({r, when, QString()});
     }
     std::stable_sort(kept.begin(), kept.end(),
                      [&](const TableItem &a, const TableItem &b) { return m_sortAsc ? a.key < b.key : a.key > b.key; });
@@ -78,6 +79,7 @@ QList<PgRecHub::TableItem> PgRecHub::tableItems(const QDateTime &now) const
 QList<PgRecHub::TableItem> PgRecHub::transcriptItems(const QDateTime &now) const
 {
     const QString q = m_query.toLower();
+    const QHash<QString, QString> viewed = viewedMap();
     QList<TableItem> kept;
     for (const PgRecRow &r : m_rows) {
         if (!hasTranscript(r))
@@ -92,10 +94,10 @@ QList<PgRecHub::TableItem> PgRecHub::transcriptItems(const QDateTime &now) const
             !(r.topic.toLower() + u'\n' + r.creatorName.toLower() + u'\n' + r.meetingNumber + u'\n' + r.meetingId)
                  .contains(q))
             continue;
-        qint64 key = secs(PgRecK::isoDate(lastViewed(r.id), 5));
-        if (key == 0)
-            key = secs(PgRecK::isoDate(r.createdAt, 5));
-        kept.append({r, key, QString()});
+        qint64 when = secs(PgRecK::isoDate(viewed.value(key(r.id)), 5));
+        if (when == 0)
+            when = secs(PgRecK::isoDate(r.createdAt, 5));
+        kept.append({r, when, QString()});
     }
     std::stable_sort(kept.begin(), kept.end(),
                      [&](const TableItem &a, const TableItem &b) { return m_sortAsc ? a.key < b.key : a.key > b.key; });

@@ -180,9 +180,10 @@ Item {
         id: footer
         visible: !root.bare
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: 20; rightMargin: 20; bottomMargin: 16 }
-        height: visible ? 150 : 0
+        height: visible ? (root.st.tab === 0 ? files.implicitHeight : 150) : 0
 
         Column {
+            id: files
             objectName: "recFiles"
             visible: root.st.tab === 0
             width: parent.width
@@ -233,7 +234,29 @@ Item {
                     }
                 }
             }
-            Text { text: qsTr("The recording includes the files listed below:   1 file") + root.st.sizeText; font: PgLook.font(14, 400); color: PgRecInk.c(0x16141F) }
+            // A disclosure: the file list opens under its line.
+            PgFlatStyle {
+                id: fileList
+                objectName: "recFileList"
+                property bool open: false
+                radius: 4
+                fill: "transparent"
+                padding: 0
+                Accessible.name: label.text
+                contentItem: Row {
+                    spacing: 6
+                    ShSymbol { anchors.verticalCenter: parent.verticalCenter; name: fileList.open ? "chevron.down" : "chevron.right"; size: 10; color: PgRecInk.c(0x16141F) }
+                    Text { id: label; text: qsTr("The recording includes the files listed below:   1 file") + root.st.sizeText; font: PgLook.font(14, 400); color: PgRecInk.c(0x16141F) }
+                }
+                onClicked: open = !open
+            }
+            Text {
+                visible: fileList.open
+                topPadding: 6
+                text: qsTr("Shared screen with speaker view (MP4)")
+                font: PgLook.font(13, 400)
+                color: PgRecInk.c(0x6E7680)
+            }
         }
 
         Text {
