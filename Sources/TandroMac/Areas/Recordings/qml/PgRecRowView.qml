@@ -69,7 +69,11 @@ Rectangle {
                 HoverHandler {
                     onHoveredChanged: {
                         root.overName = hovered
-                        if (hovered) openLater.restart(); else hideLater.restart()
+                        // A pending check is kept, not moved: it looks at the pointer when it fires.
+                        if (hovered && !openLater.running)
+                            openLater.start()
+                        else if (!hovered && !hideLater.running)
+                            hideLater.start()
                     }
                 }
                 PgRecHoverCard {
@@ -77,7 +81,11 @@ Rectangle {
                     y: title.height + 4
                     hub: root.hub
                     row: root.row
-                    onOverChanged: { root.overCard = over; if (!over) hideLater.restart() }
+                    onOverChanged: {
+                        root.overCard = over
+                        if (!over && !hideLater.running)
+                            hideLater.start()
+                    }
                 }
             }
             Rectangle {
