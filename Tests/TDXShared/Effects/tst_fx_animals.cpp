@@ -455,35 +455,45 @@ private slots:
             }
     }
 
-    // The parts stay where they were and fade out over 300 ms once the face is gone.
-    void fadeWhenTheFaceIsLost()
+    // Without a face the parts stay where they were and fade out over 300 ms; a face that comes
+    // back fades in over 120 ms. Steps are (ms after a fully shown frame, face or not).
+    void fade_data()
     {
+        QTest::addColumn<QList<int>>("steps");
+        QTest::addColumn<double>("opacity"); // of the last step, against the fully shown frame
+        QTest::newRow("lost for 150 ms") << QList<int>{150, 0} << 0.5;
+        QTest::newRow("lost for 300 ms") << QList<int>{150, 0, 300, 0} << 0.0;
+        QTest::newRow("a step over 250 ms counts as 250") << QList<int>{400, 0} << 0.0741;
+        QTest::newRow("time going back counts as none") << QList<int>{-100, 0} << 1.0;
+        QTest::newRow("back at once after it was gone") << QList<int>{150, 0, 300, 0, 300, 1} << 0.0397;
+        QTest::newRow("back 60 ms after it was gone") << QList<int>{150, 0, 300, 0, 360, 1} << 0.5;
+    }
+    void fade()
+    {
+        QFETCH(QList<int>, steps);
+        QFETCH(double, opacity);
         const SampleScene &sc = scene();
         QVERIFY(BuildAnimalNow(0));
         fadeOut(0, 30000);
+        const uint64_t t = 40000;
         std::vector<uint8_t> full = sc.nv12;
-        renderSettled(0, &sc.face, full, kW, kH, 40000);
+        renderSettled(0, &sc.face, full, kW, kH, t);
         const auto change = [&](const std::vector<uint8_t> &pic) {
             long sum = 0;
             for (int i = 0; i < kW * kH; ++i)
                 sum += std::abs(int(pic[size_t(i)]) - int(sc.nv12[size_t(i)]));
             return sum;
         };
-        std::vector<uint8_t> half = sc.nv12;
-        RenderAnimal(0, nullptr, half.data(), kW, kH, 40150);
-        const double ratio = double(change(half)) / double(change(full));
-        QVERIFY2(ratio > 0.4 && ratio < 0.6, qPrintable(QString::number(ratio)));
-        std::vector<uint8_t> gone = sc.nv12;
-        RenderAnimal(0, nullptr, gone.data(), kW, kH, 40300);
-        QCOMPARE(change(gone), 0L);
-        // The face comes back: from a small opacity, growing.
-        std::vector<uint8_t> back = sc.nv12;
-        RenderAnimal(0, &sc.face, back.data(), kW, kH, 40300);
-        const long first = change(back);
-        back = sc.nv12;
-        RenderAnimal(0, &sc.face, back.data(), kW, kH, 40360);
-        QVERIFY2(first > 0 && change(back) > 2 * first,
-                 qPrintable(QStringLiteral("%1 then %2").arg(first).arg(change(back))));
+        std::vector<uint8_t> pic;
+        for (qsizetype i = 0; i < steps.size(); i += 2) {
+            pic = sc.nv12;
+            RenderAnimal(0, steps[i + 1] ? &sc.face : nullptr, pic.data(), kW, kH, uint64_t(int64_t(t) + steps[i]));
+        }
+        const double ratio = double(change(pic)) / double(change(full));
+        if (opacity == 0)
+            QCOMPARE(ratio, 0.0);
+        else
+            QVERIFY2(std::fabs(ratio - opacity) < 0.02 + 0.1 * opacity, qPrintable(QString::number(ratio)));
     }
 
     // A mouth opened wide shows the dog's tongue; a closed one does not.
