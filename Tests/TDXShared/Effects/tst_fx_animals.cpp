@@ -516,6 +516,38 @@ private slots:
         QVERIFY(below(0.6f) > 100);
     }
 
+    // A part seen nearly edge-on is hidden: the dog's nose on a turned head; the ears still show.
+    void edgeOnPartsHide_data()
+    {
+        QTest::addColumn<float>("yaw");
+        QTest::addColumn<bool>("nose");
+        QTest::newRow("frontal") << 0.f << true;
+        // The nose faces the camera by cos(yaw): fully shown from 0.35, gone below 0.08.
+        QTest::newRow("facing 0.4") << std::acos(0.4f) << true;
+        QTest::newRow("facing 0.07") << std::acos(0.07f) << false;
+    }
+    void edgeOnPartsHide()
+    {
+        QFETCH(float, yaw);
+        QFETCH(bool, nose);
+        QVERIFY(BuildAnimalNow(0));
+        const Face f = modelFace(320, 180, 60, yaw);
+        std::vector<uint8_t> pic(size_t(kW) * kH * 3 / 2, 128);
+        const std::vector<uint8_t> before = pic;
+        fadeOut(0, 70000);
+        renderSettled(0, &f, pic, kW, kH, 71000);
+        long atNose = 0, elsewhere = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const size_t i = size_t(y) * kW + size_t(x);
+                if (pic[i] == before[i])
+                    continue;
+                (std::hypot(x - f.x[1], y - f.y[1]) < 0.12f * 60 ? atNose : elsewhere) += 1;
+            }
+        QCOMPARE(atNose > 8, nose);
+        QVERIFY2(elsewhere > 500, qPrintable(QString::number(elsewhere)));
+    }
+
     // Frames and faces the renderer must survive: drawn or not, never past the buffer.
     void badInput_data()
     {
