@@ -154,6 +154,95 @@ private slots:
         }
     }
 
+    void polyDistance_data()
+    {
+        QTest::addColumn<int>("points");
+        QTest::addColumn<float>("x");
+        QTest::addColumn<float>("y");
+        QTest::addColumn<float>("distance");
+        QTest::newRow("square's centre") << 4 << 0.5f << 0.5f << -0.5f;
+        QTest::newRow("half outside an edge") << 4 << 1.5f << 0.5f << 0.5f;
+        QTest::newRow("off a corner") << 4 << 2.f << 2.f << std::sqrt(2.f);
+        QTest::newRow("on an edge") << 4 << 0.f << 0.25f << 0.f;
+        QTest::newRow("two points are no outline") << 2 << 0.5f << 0.5f << 1e9f;
+    }
+    void polyDistance()
+    {
+        QFETCH(int, points);
+        QFETCH(float, x);
+        QFETCH(float, y);
+        QFETCH(float, distance);
+        Poly square;
+        const float xs[4] = {0, 1, 1, 0}, ys[4] = {0, 0, 1, 1};
+        for (int i = 0; i < points; ++i) {
+            square.x[i] = xs[i];
+            square.y[i] = ys[i];
+        }
+        square.n = points;
+        QVERIFY2(std::fabs(square.Sd(x, y) - distance) < 1e-5f, qPrintable(QString::number(square.Sd(x, y))));
+    }
+
+    void splineSamples_data()
+    {
+        QTest::addColumn<int>("points");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("10 points") << 10 << 120;
+        QTest::newRow("14 points, cut at 160") << 14 << 160;
+        QTest::newRow("none") << 0 << 0;
+    }
+    void splineSamples()
+    {
+        QFETCH(int, points);
+        QFETCH(int, stored);
+        std::vector<float> pts;
+        for (int i = 0; i < points; ++i) {
+            const float a = 2 * std::numbers::pi_v<float> * float(i) / float(points);
+            pts.push_back(std::cos(a));
+            pts.push_back(std::sin(a));
+        }
+        const Poly p = Spline(pts.data(), points);
+        QCOMPARE(p.n, stored);
+        if (stored == 0) {
+            QCOMPARE(p.minX, 1e9f);
+            QCOMPARE(p.maxX, -1e9f);
+            return;
+        }
+        // A curve through the control points: each twelfth sample is one of them.
+        for (int i = 0; i * 12 < stored; ++i) {
+            QVERIFY(std::fabs(p.x[i * 12] - pts[size_t(2 * i)]) < 1e-5f);
+            QVERIFY(std::fabs(p.y[i * 12] - pts[size_t(2 * i + 1)]) < 1e-5f);
+        }
+        QVERIFY(p.minX >= -1.1f && p.maxX <= 1.1f && p.minY >= -1.1f && p.maxY <= 1.1f);
+    }
+
+    // The kit's passes on one-pixel canvases placed where the answer is known.
+    void kitPasses()
+    {
+        // A blob cut off at 1.4 radii, its alpha halved by the ramp at q = 1.71.
+        Img at171(1, 1, std::sqrt(1.71f) - 0.5f, -0.5f, 1);
+        Blob(at171, Xf{}, 0, 0, 1, 1, {1, 1, 1}, 1, 0);
+        QVERIFY(std::fabs(at171.px[3] - 0.5f) < 1e-4f);
+        Img outside(1, 1, 1.4f - 0.5f + 0.001f, -0.5f, 1);
+        Blob(outside, Xf{}, 0, 0, 1, 1, {1, 1, 1}, 1, 0);
+        QCOMPARE(outside.px[3], 0.f);
+        // A box left of the canvas is empty and paints nothing.
+        Img canvas(8, 8, 0, 0, 8);
+        QVERIFY(BoxOf(canvas, Xf{}, -3, 0, -2, 1, 1).empty());
+        // A flat fill is lit as colour x 1.0088 plus its highlight.
+        Fill(
+            canvas, Xf{}, -1, -1, 2, 2, [](float x, float y) { return circleSd(x, y, 0.5f, 0.5f, 2); },
+            stroke(0x808080, 0.1f, 0, 1));
+        const float expected = 128.f / 255 * (0.56f + 0.68f * 0.66f) + 0.1f * std::pow(Light::Hz, 18.f);
+        QVERIFY2(std::fabs(canvas.px[(4 * 8 + 4) * 4] - expected) < 1e-4f,
+                 qPrintable(QString::number(canvas.px[(4 * 8 + 4) * 4])));
+        QCOMPARE(canvas.px[(4 * 8 + 4) * 4 + 3], 1.f);
+        // A mirrored transform puts local x 0.3 at canvas x -0.3.
+        Img line(20, 1, -1, -0.05f, 10);
+        Blob(line, Xf{0, 0, 1, 0, true}, 0.3f, 0, 0.05f, 0.05f, {1, 1, 1}, 1, 0);
+        QVERIFY(line.px[size_t(7) * 4 + 3] > 0.5f); // the pixel at -0.25
+        QCOMPARE(line.px[size_t(12) * 4 + 3], 0.f); // and none at +0.25
+    }
+
     void spriteSizes_data()
     {
         QTest::addColumn<int>("animal"); // -1: the test part below
