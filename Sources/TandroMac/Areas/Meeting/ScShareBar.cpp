@@ -130,6 +130,21 @@ qreal ScShareBar::tabFaceWidth() const
     return (paused() ? 307.33 : 266.0) + (recordingShown() ? 22.0 : 0.0);
 }
 
+RmHost *ScShareBar::remote() const
+{
+    return m_ctl ? m_ctl->remote() : nullptr;
+}
+
+bool ScShareBar::controlled() const
+{
+    return m_ctl && !m_ctl->remote()->controllerId().isEmpty();
+}
+
+qreal ScShareBar::tabWidth() const
+{
+    return controlled() ? 415.0 : tabFaceWidth() + kStopWidth;
+}
+
 QString ScShareBar::tabText() const
 {
     return paused() ? QStringLiteral("Your screen sharing is paused") : QStringLiteral("You are screen sharing");
@@ -157,7 +172,6 @@ void ScShareBar::refresh()
     const bool shown = meetingShown();
     const bool carets = s != nullptr;
     const bool connected = s && s->room() && s->room()->connectionState() == tandro::room::ConnectionState::Connected;
-    const QString notBuilt = QStringLiteral("not available in this version");
     QList<ScBarTool> t;
     t.append(tool(QStringLiteral("audio"), QStringLiteral("Audio"), 80, !mic,
                   mic ? QStringLiteral("Mute my audio") : QStringLiteral("Unmute my audio"), carets,
@@ -178,8 +192,6 @@ void ScShareBar::refresh()
     ScBarTool layout = tool(QStringLiteral("layout"), QStringLiteral("Layout"), 80, false, QStringLiteral("Layout"),
                             false, QStringLiteral("layout"));
     layout.shown = connected || TdxShot::active();
-    layout.enabled = false;
-    layout.reason = QStringLiteral("The presenter layout window is ") + notBuilt;
     t.append(layout);
     ScBarTool annotate = tool(QStringLiteral("annotate"), QStringLiteral("Annotate"), 80, false,
                               QStringLiteral("Annotate"), false, QStringLiteral("annotate"));
@@ -197,14 +209,14 @@ void ScShareBar::refresh()
     const qreal before = m_tools->stripWidth();
     m_tools->update(t);
     const QString state =
-        QStringLiteral("%1 %2 %3 %4").arg(mic).arg(isPaused).arg(recordingShown()).arg(participantCount());
+        QStringLiteral("%1 %2 %3 %4 %5").arg(mic).arg(isPaused).arg(recordingShown()).arg(participantCount()).arg(controlled());
     if (state != m_lastState) {
         m_lastState = state;
         emit stateChanged();
     }
     if (m_open && before != m_tools->stripWidth()) {
         // The panel keeps its centre when the strip grows or shrinks.
-        const int w = std::max(200, int(std::ceil(std::max(m_tools->stripWidth(), tabFaceWidth() + kStopWidth))));
+        const int w = std::max(200, int(std::ceil(std::max(m_tools->stripWidth(), tabWidth()))));
         const QPoint c = m_frame.center();
         m_frame = QRect(c.x() - w / 2, m_frame.y(), w, m_frame.height());
         emit frameChanged();
@@ -269,7 +281,7 @@ void ScShareBar::open()
     refresh();
     m_progress = 0;
     m_tabBelow = true;
-    const int w = std::max(200, int(std::ceil(std::max(m_tools->stripWidth(), tabFaceWidth() + kStopWidth))));
+    const int w = std::max(200, int(std::ceil(std::max(m_tools->stripWidth(), tabWidth()))));
     m_frame = QRect(0, 0, w, kBarH + kTabH);
     place();
     m_open = true;
@@ -318,7 +330,7 @@ QRect ScShareBar::stripRect() const
 QRect ScShareBar::tabRect() const
 {
     const QRect strip = stripRect();
-    const int t = int(std::ceil(tabFaceWidth() + kStopWidth));
+    const int t = int(std::ceil(tabWidth()));
     const int x = (m_frame.width() - t) / 2;
     return m_tabBelow ? QRect(x, strip.height(), t, kTabH) : QRect(x, strip.y() - kTabH, t, kTabH);
 }
@@ -519,6 +531,8 @@ void ScShareBar::act(const QString &key)
         m_ctl->togglePause();
     } else if (key == QLatin1String("annotate")) {
         m_ctl->toggleAnnotate();
+    } else if (key == QLatin1String("layout")) {
+        m_ctl->toggleLayoutWindow();
     } else if (key == QLatin1String("meeting")) {
         QWindow *w = meetingWindow();
         if (!w)
