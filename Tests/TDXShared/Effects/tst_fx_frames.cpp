@@ -236,6 +236,56 @@ private slots:
         QCOMPARE(int(f[80 + 8]), 64 + (127 * 77 >> 8));
     }
 
+    // The film's edge print needs glyphs of at least 7 pixels.
+    void filmPrint_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("thumb");
+        QTest::addColumn<bool>("printed");
+        QTest::newRow("368 high") << 656 << 368 << false << false;
+        QTest::newRow("369 high") << 656 << 369 << false << true;
+        QTest::newRow("368 wide, portrait") << 368 << 500 << false << false;
+        QTest::newRow("thumbnail 254") << 254 << 254 << true << false;
+        QTest::newRow("thumbnail 255") << 255 << 255 << true << true;
+    }
+    void filmPrint()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, thumb);
+        QFETCH(bool, printed);
+        frm::Img img(width, height);
+        frm::DrawFrame(1, img, 0, thumb);
+        const float U = float(std::min(width, height)) / 100.f * (thumb ? 1.45f : 1.f);
+        int ink = 0;
+        for (int y = 0; y < int(3 * U); ++y)
+            for (int x = 0; x < width; ++x) {
+                const float *p = img.at(x, y);
+                // The orange print on the dark film; the sprocket holes are cream.
+                ink += p[3] > 0.9f && p[0] > 0.6f && p[2] < 0.4f && p[0] - p[2] > 0.4f;
+            }
+        QCOMPARE(ink > 0, printed);
+    }
+
+    // The two side curtains with their tie-backs are exact mirror images.
+    void curtainsMirror()
+    {
+        const int W = 400, H = 300;
+        frm::Img img(W, H);
+        frm::DrawFrame(2, img, 0, false);
+        const float U = 3.f;
+        int compared = 0;
+        for (int y = int(24 * U); y < int(H - 20 * U); ++y)
+            for (int x = 0; x < int(0.18f * W + 7 * U); ++x) {
+                const float *a = img.at(x, y), *b = img.at(W - 1 - x, y);
+                for (int k = 0; k < 4; ++k)
+                    QCOMPARE(a[k], b[k]);
+                compared += a[3] > 0.5f;
+            }
+        QVERIFY(compared > 1000);
+    }
+
     // Each (frame, size) is painted once; changing either rebuilds.
     void cache()
     {

@@ -113,9 +113,8 @@ LowShared *LowState()
     }
 }
 
-void LowWorker(int i, int width, int height)
+void LowWorker(LowShared *s, int i, int width, int height)
 {
-    LowShared *s = LowState();
     std::shared_ptr<Cache> made;
     bool ok = false;
     try {
@@ -198,7 +197,7 @@ bool RenderFrameLow(int i, uint8_t *frame, int width, int height, uint64_t timeM
     s->logged = true;
     std::thread finished = std::move(s->worker);
     try {
-        s->worker = std::thread(LowWorker, i, width, height);
+        s->worker = std::thread(LowWorker, s, i, width, height);
     } catch (...) {
         s->building = false;
         s->noThread = true;
