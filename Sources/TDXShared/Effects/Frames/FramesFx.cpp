@@ -77,8 +77,9 @@ void LowLog(const wchar_t *text)
     }
 }
 
-// The Low tier builds frame art off the camera thread, one build at a time. The builder is
-// joined before the next one starts and at exit, so no thread outlives the library's statics.
+// The Low tier builds frame art off the camera thread, one build at a time. The record lives
+// for the whole run; the builder is joined before the next one starts and at exit, before the
+// library's other statics (the log queue) go away.
 struct LowShared
 {
     std::mutex mutex;
@@ -91,12 +92,17 @@ struct LowShared
     bool noThread = false;
     bool logged = false;
     std::thread worker;
-    ~LowShared()
+};
+
+struct LowJoin
+{
+    LowShared *s;
+    ~LowJoin()
     {
         std::thread last;
         {
-            std::lock_guard lock(mutex);
-            last = std::move(worker);
+            std::lock_guard lock(s->mutex);
+            last = std::move(s->worker);
         }
         if (last.joinable())
             last.join();
@@ -106,8 +112,9 @@ struct LowShared
 LowShared *LowState()
 {
     try {
-        static LowShared s;
-        return &s;
+        static LowShared *const s = new LowShared;
+        static LowJoin join{s};
+        return s;
     } catch (...) {
         return nullptr;
     }
