@@ -176,6 +176,9 @@ private slots:
         const auto sweater = probe.mean(0.42, 0.85, 0.58, 0.97);
         QVERIFY2(sweater.cb - sweater.cr > 20, qPrintable(yuvText(sweater)));
 
+        // Alone again, the teacher's stage shows the avatar large.
+        bea->leaveMeeting();
+        QVERIFY(TestEnv::waitFor([&] { return teacher->room()->remoteParticipants().empty(); }, 20000));
         for (const bool dark : {false, true}) {
             ShThemeState::set(dark, 0);
             settings.set(QStringLiteral("general.colorMode"),
@@ -187,8 +190,6 @@ private slots:
             QVERIFY(QmlWarnings::grabIfAsked(window, QStringLiteral("avatar-meeting-") +
                                                          (dark ? QStringLiteral("dark") : QStringLiteral("light"))));
         }
-
-        bea->leaveMeeting();
     }
 };
 
