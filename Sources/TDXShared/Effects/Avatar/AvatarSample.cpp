@@ -10,16 +10,30 @@ namespace {
 constexpr int kMaxActs = 10;
 constexpr int kMaxLayers = 4;
 
+// Plain data without initialisers: arrays of them live on every sample's stack.
+struct Vec
+{
+    float x, y, z;
+    operator V3() const { return {x, y, z}; }
+    Vec &operator=(V3 v)
+    {
+        x = v.x;
+        y = v.y;
+        z = v.z;
+        return *this;
+    }
+};
+
 struct Act
 {
-    int solid = 0;
-    float edge = 0.f;
-    float z = 0.f;  // front hit depth, or closest approach
-    float z0 = 0.f; // closest approach depth
-    V3 normal;
-    V3 local;
-    bool hit = false;
-    V3 lxy; // local point of the ray at depth 0
+    int solid;
+    float edge;
+    float z;  // front hit depth, or closest approach
+    float z0; // closest approach depth
+    Vec normal;
+    Vec local;
+    bool hit;
+    Vec lxy; // local point of the ray at depth 0
 };
 
 float edgeAt(const ScreenSolid &s, float x, float y, V3 *p0Out, float *gOut, V3 *gradOut)

@@ -15,21 +15,23 @@ struct SampleOut
     bool smooth = true;
 };
 
+// Plain data without initialisers: the sampler keeps arrays of them on its stack and fills
+// each before use.
 struct Layer
 {
-    float depth = 0.f;
-    float coverage = 0.f;
-    int32_t group = 0;
-    int32_t primary = 0; // screen-solid index
-    V3 normal{0.f, 0.f, 1.f};
-    float color[3] = {};
-    float gloss = 0.f, fabric = 0.f;
-    float seam = 0.f;
-    float u = 0.f, v = 0.f; // primary's local coordinates at the surface
-    bool seamFlag = false;
-    int32_t pairCount = 0;
-    int32_t pairSolid[6] = {};
-    float pairWeight[6] = {};
+    float depth;
+    float coverage;
+    int32_t group;
+    int32_t primary; // screen-solid index
+    V3 normal;
+    float color[3];
+    float gloss, fabric;
+    float seam;
+    float u, v; // primary's local coordinates at the surface
+    bool seamFlag;
+    int32_t pairCount;
+    int32_t pairSolid[6];
+    float pairWeight[6];
 };
 
 struct Shaded
