@@ -56,6 +56,14 @@ void ShadeLayer(const Scene &sc, float x, float y, const Layer &L, Shaded &out, 
             if (mi >= sc.screenMarkCount)
                 continue;
             const ScreenMark &m = sc.screenMarks[mi];
+            // The cheap distance tests first; the weight only for marks that reach the point.
+            const V3 p = V3{x, y, L.depth} - m.center;
+            const float t = std::fabs(dot(p, m.n));
+            if (t > 1.f)
+                continue;
+            const float U = dot(p, m.u), V = dot(p, m.v), q = U * U + V * V;
+            if (q > 1.6f)
+                continue;
             float w = 0.f;
             for (int k = 0; k < L.pairCount; ++k) {
                 const int s = L.pairSolid[k];
@@ -63,13 +71,6 @@ void ShadeLayer(const Scene &sc, float x, float y, const Layer &L, Shaded &out, 
                     w += L.pairWeight[k];
             }
             if (w <= 0.002f)
-                continue;
-            const V3 p = V3{x, y, L.depth} - m.center;
-            const float t = std::fabs(dot(p, m.n));
-            if (t > 1.f)
-                continue;
-            const float U = dot(p, m.u), V = dot(p, m.v), q = U * U + V * V;
-            if (q > 1.6f)
                 continue;
             if (m.alwaysRefine)
                 smooth = false;
