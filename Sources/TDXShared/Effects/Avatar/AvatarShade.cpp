@@ -333,7 +333,7 @@ void ShadeLayer(const Scene &sc, float x, float y, const Layer &L, Shaded &out, 
     const float ms = m * (1.f - sh * key);
     const float s = std::max(0.f, dot(n, V3{-0.26247457f, -0.33902967f, 0.90341914f}));
     const float k = 90.f * g + 12.f;
-    const float spec = (1.f - f) * (0.5f * g + 0.06f * m) * sh * s / (s + k - s * k + 1e-7f);
+    const float specular = (1.f - f) * (0.5f * g + 0.06f * m) * sh * s / (s + k - s * k + 1e-7f);
     const float nz1 = 1.f - n.z;
     const float rim = (0.05f * g + 0.16f * m + 0.12f * f) * nz1 * nz1 * nz1 * A;
     const float bk = std::max(0.f, dot(n, V3{0.61984503f, -0.54986256f, -0.55986005f}));
@@ -345,7 +345,7 @@ void ShadeLayer(const Scene &sc, float x, float y, const Layer &L, Shaded &out, 
     o[1] = c[1] * tG * (0.98f * kd + 0.96f * fill + amb);
     o[2] = c[2] * tB * (0.95f * kd + 1.04f * fill + 1.04f * amb);
     for (int ch = 0; ch < 3; ++ch)
-        o[ch] += spec + (0.08f * c[ch] + 0.92f) * back + (0.45f * c[ch] + 0.55f) * rim;
+        o[ch] += specular + (0.08f * c[ch] + 0.92f) * back + (0.45f * c[ch] + 0.55f) * rim;
 
     if (g > 0.f) {
         V3 ng = n;
