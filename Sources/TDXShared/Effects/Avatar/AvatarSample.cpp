@@ -335,12 +335,14 @@ void Sample(const Scene &sc, float x, float y, SampleOut &out)
             }
             if (na >= kMaxActs)
                 continue;
-            V3 p0, grad;
-            float g = 0.f;
-            const float edge = edgeAt(s, x, y, &p0, &g, &grad);
+            // Most listed solids are out of reach: reject them before any square root.
+            const V3 p0 = s.p0c + s.p0x * x + s.p0y * y;
             const float r2 = dot(p0, p0);
             if (r2 > s.reach2)
                 continue;
+            V3 grad;
+            float g = 0.f;
+            const float edge = edgeAt(s, x, y, nullptr, &g, &grad);
             Act &a = acts[na++];
             a.solid = idx;
             a.edge = edge;
