@@ -8,6 +8,7 @@
 #include "SampleFace.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 
@@ -304,6 +305,7 @@ private slots:
     {
         const int w = 320, h = 180;
         AvatarFxSetSyncForTests(true);
+        auto async = qScopeGuard([] { AvatarFxSetSyncForTests(false); });
         const AvatarSpec &spec = AvatarAt(10);
         const Yuv bg = yuvOf(spec.background);
         std::vector<uint8_t> f(nv12Size(w, h));
@@ -326,7 +328,6 @@ private slots:
             lastX = x;
         }
         QVERIFY(std::abs(lastX - 220) < 12);
-        AvatarFxSetSyncForTests(false);
     }
 
     // Parts in front of the head stand out of it: the dog's cream muzzle and the cat's whiskers
