@@ -7,7 +7,9 @@
 #include "FxLib.h"
 #include "SampleFace.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
 #include <QThread>
@@ -16,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace tandro::fx;
@@ -578,6 +581,24 @@ private slots:
         RenderAvatar(AvatarAt(5), &face, nullptr, width, height, 800);
     }
 
+    // The process ends while camera threads still draw: the renderer's state outlives them and
+    // the worker is stopped cleanly.
+    void exitWhileDrawing()
+    {
+        for (int run = 0; run < 3; ++run) {
+            QProcess p;
+            p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--exit-while-drawing")});
+            QVERIFY(p.waitForStarted());
+            if (!p.waitForFinished(20000)) {
+                p.kill();
+                p.waitForFinished();
+                QFAIL("the process did not end");
+            }
+            QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(p.exitCode(), 0);
+        }
+    }
+
     // The live path: flat colour first, then the worker's frames; a face lost mid-stream, a size
     // change and a tier change while the worker draws.
     void workerFramePath()
@@ -605,5 +626,32 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFxAvatar)
+// Camera threads still drawing while the process ends: the helper run of exitWhileDrawing.
+int exitWhileDrawing()
+{
+    const AvatarSpec &spec = AvatarAt(3);
+    std::vector<uint8_t> first(nv12Size(1280, 720));
+    uint64_t t = 0;
+    Face face = faceAt(640.f, 360.f, 90.f);
+    if (!waitForWorker(spec, &face, first, 1280, 720, t))
+        return 2;
+    for (int i = 0; i < 2; ++i)
+        std::thread([&spec, i] {
+            std::vector<uint8_t> f(nv12Size(1280, 720));
+            for (uint64_t ms = 0;; ms += 33)
+                RenderAvatar(spec, nullptr, f.data(), i ? 1280 : 640, i ? 720 : 360, ms);
+        }).detach();
+    QThread::msleep(50);
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--exit-while-drawing") == 0)
+        return exitWhileDrawing();
+    QCoreApplication app(argc, argv);
+    TestFxAvatar test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_fx_avatar.moc"

@@ -52,9 +52,15 @@ struct Live
     SpecCopy syncCopy;
 
     std::thread worker;
+    std::mutex startLock; // the worker's start against its end at exit
+    bool closing = false;
 
-    ~Live()
+    void close()
     {
+        {
+            std::lock_guard lock(startLock);
+            closing = true;
+        }
         {
             std::lock_guard lock(mutex);
             stop = true;
@@ -65,10 +71,20 @@ struct Live
     }
 };
 
+// Never destroyed: camera threads may still call in while the process ends. Only the worker
+// is stopped and joined then.
 Live *LiveState()
 {
-    static const std::unique_ptr<Live> live(new (std::nothrow) Live);
-    return live.get();
+    static Live *const live = new (std::nothrow) Live;
+    static const struct Closer
+    {
+        ~Closer()
+        {
+            if (live)
+                live->close();
+        }
+    } closer;
+    return live;
 }
 
 void WorkerLoop(Live *live)
@@ -168,6 +184,9 @@ void RenderAvatar(const AvatarSpec &spec, const Face *face, uint8_t *frame, int 
         live->jobReady.notify_one();
     }
     if (!live->threadStarted) {
+        std::lock_guard start(live->startLock);
+        if (live->closing)
+            return;
         live->threadStarted = true;
         try {
             live->worker = std::thread(WorkerLoop, live);
