@@ -35,21 +35,13 @@ uint8_t byteOf(float v)
     return uint8_t(int(clampf(v, 0.f, 255.f) + 0.5f));
 }
 
-// Separable box blur of one line of bytes with running sums; zeros beyond the ends.
-void blurLine(const uint8_t *in, size_t inStride, uint8_t *out, size_t outStride, int n, int r)
+// (sum + r) / (2r + 1) for every sum a window of bytes can reach, so the blur divides by lookup.
+void divisions(int r, std::vector<uint8_t> &table)
 {
     const int w = 2 * r + 1;
-    int sum = 0;
-    for (int i = 0; i <= std::min(r, n - 1); ++i)
-        sum += in[size_t(i) * inStride];
-    for (int i = 0; i < n; ++i) {
-        out[size_t(i) * outStride] = uint8_t((sum + r) / w);
-        const int add = i + r + 1, drop = i - r;
-        if (add < n)
-            sum += in[size_t(add) * inStride];
-        if (drop >= 0)
-            sum -= in[size_t(drop) * inStride];
-    }
+    table.resize(size_t(255 * w + 1));
+    for (int n = 0; n <= 255 * w; ++n)
+        table[size_t(n)] = uint8_t((n + r) / w);
 }
 
 } // namespace
@@ -147,7 +139,14 @@ void PolyFill(Layer &L, const Poly *polys, int count, int feather, float value)
             continue;
         }
         std::fill_n(area, 2 * cols + 1, 0.f);
-        for (int p = 0; p < count; ++p)
+        for (int p = 0; p < count; ++p) {
+            float pMin = 1e30f, pMax = -1e30f;
+            for (int i = 0; i < polys[p].outerCount; ++i) {
+                pMin = std::min(pMin, polys[p].outer[i].y);
+                pMax = std::max(pMax, polys[p].outer[i].y);
+            }
+            if (top + float(step) < pMin || top > pMax)
+                continue;
             for (int k = 0; k < 4; ++k) {
                 const float y = top + (float(k) + 0.5f) * float(step) / 4.f;
                 int n = 0;
@@ -181,6 +180,7 @@ void PolyFill(Layer &L, const Poly *polys, int count, int feather, float value)
                     }
                 }
             }
+        }
         float s = 0;
         for (int x = 0; x < cols; ++x) {
             s += cover[x];
@@ -188,11 +188,51 @@ void PolyFill(Layer &L, const Poly *polys, int count, int feather, float value)
         }
     }
     if (r >= 1) {
+        // Box blur with running sums: along each row into the blur plane, then down the
+        // columns back into the mask, row by row through the column sums.
         const int b = std::clamp(int(0.8f * float(r) + 0.5f), 1, 16);
-        for (int j = 0; j < rows; ++j)
-            blurLine(L.mask.data() + size_t(j) * size_t(cols), 1, L.blur.data() + size_t(j) * size_t(cols), 1, cols, b);
-        for (int x = 0; x < cols; ++x)
-            blurLine(L.blur.data() + x, size_t(cols), L.mask.data() + x, size_t(cols), rows, b);
+        static thread_local std::vector<uint8_t> div;
+        static thread_local int divFor = -1;
+        if (divFor != b) {
+            divisions(b, div);
+            divFor = b;
+        }
+        for (int j = 0; j < rows; ++j) {
+            const uint8_t *in = L.mask.data() + size_t(j) * size_t(cols);
+            uint8_t *out = L.blur.data() + size_t(j) * size_t(cols);
+            int sum = 0;
+            for (int i = 0; i <= std::min(b, cols - 1); ++i)
+                sum += in[i];
+            for (int i = 0; i < cols; ++i) {
+                out[i] = div[size_t(sum)];
+                if (i + b + 1 < cols)
+                    sum += in[i + b + 1];
+                if (i - b >= 0)
+                    sum -= in[i - b];
+            }
+        }
+        int *colSum = L.columnSums.data();
+        std::fill_n(colSum, cols, 0);
+        for (int j = 0; j <= std::min(b, rows - 1); ++j) {
+            const uint8_t *in = L.blur.data() + size_t(j) * size_t(cols);
+            for (int i = 0; i < cols; ++i)
+                colSum[i] += in[i];
+        }
+        for (int j = 0; j < rows; ++j) {
+            uint8_t *out = L.mask.data() + size_t(j) * size_t(cols);
+            for (int i = 0; i < cols; ++i)
+                out[i] = div[size_t(colSum[i])];
+            if (j + b + 1 < rows) {
+                const uint8_t *add = L.blur.data() + size_t(j + b + 1) * size_t(cols);
+                for (int i = 0; i < cols; ++i)
+                    colSum[i] += add[i];
+            }
+            if (j - b >= 0) {
+                const uint8_t *drop = L.blur.data() + size_t(j - b) * size_t(cols);
+                for (int i = 0; i < cols; ++i)
+                    colSum[i] -= drop[i];
+            }
+        }
     }
     const size_t cells = size_t(cols) * size_t(rows);
     for (size_t c = 0; c < cells; ++c)
@@ -257,7 +297,7 @@ void Stroke(Layer &L, V2 a, V2 b, V2 c, float w0, float w1, float alpha, float t
         const float wa = w0 + t1 * (w1 - w0), wb = w0 + t2 * (w1 - w0);
         const float r = std::max(wa, wb) / 2.f + 0.5f;
         const float k = alpha * (0.35f + 0.65f * sm(2.f * (t1 + t2)));
-        const float dl = std::sqrt(dd);
+        const float invDd = 1.f / dd, invDl = 1.f / std::sqrt(dd);
         const int ra = std::max(0, int(std::floor(std::min(P.y, Q.y) - r)));
         const int rb = std::min(L.rows - 1, int(std::ceil(std::max(P.y, Q.y) + r)));
         for (int y = ra; y <= rb; ++y) {
@@ -278,10 +318,10 @@ void Stroke(Layer &L, V2 a, V2 b, V2 c, float w0, float w1, float alpha, float t
             const int xa = std::max(0, int(std::floor(xl - r))), xb = std::min(L.cols - 1, int(std::ceil(xr + r)));
             for (int x = xa; x <= xb; ++x) {
                 const V2 p{float(x) + 0.5f - P.x, yc - P.y};
-                const float s = dot(p, D) / dd;
+                const float s = dot(p, D) * invDd;
                 if (!(s >= 0.f && s < 1.f))
                     continue;
-                const float dist = std::fabs(p.x * D.y - p.y * D.x) / dl;
+                const float dist = std::fabs(p.x * D.y - p.y * D.x) * invDl;
                 const float w = wa + s * (wb - wa);
                 const float cov = w >= 1.f ? std::min(w / 2.f + 0.5f - dist, 1.f) : w * (1.f - dist);
                 if (cov <= 0)
@@ -379,8 +419,22 @@ void Flush(Layer &L, const Target &t, const Paint &p)
     // Chroma is read and written only where the plane is laid out as the format says.
     const bool chromaOk = W % 2 == 0 && H % 2 == 0;
     uint8_t *uv = t.frame + size_t(W) * size_t(H);
-    const int right = std::clamp(L.x0 + L.cols * step, 0, W), bottom = std::clamp(L.y0 + L.rows * step, 0, H);
-    const int bx = std::clamp(L.x0, 0, W), by = std::clamp(L.y0, 0, H);
+    // Only the cells that hold paint can change the picture: the rest of the box is skipped.
+    int c0 = L.cols, c1 = -1, r0 = L.rows, r1 = -1;
+    for (int r = 0; r < L.rows; ++r) {
+        const size_t row = size_t(r) * size_t(L.cols);
+        for (int c = 0; c < L.cols; ++c)
+            if (L.hair[row + size_t(c)] > 0 || L.fill[row + size_t(c)] > 0 || L.shadow[row + size_t(c)] > 0) {
+                c0 = std::min(c0, c);
+                c1 = std::max(c1, c);
+                r0 = std::min(r0, r);
+                r1 = r;
+            }
+    }
+    if (c1 < 0)
+        return;
+    const int right = std::clamp(L.x0 + (c1 + 1) * step, 0, W), bottom = std::clamp(L.y0 + (r1 + 1) * step, 0, H);
+    const int bx = std::clamp(L.x0 + c0 * step, 0, W), by = std::clamp(L.y0 + r0 * step, 0, H);
     if (right <= bx || bottom <= by)
         return;
     const float R = float(p.colour >> 16 & 0xFF), G = float(p.colour >> 8 & 0xFF), B = float(p.colour & 0xFF);
@@ -398,8 +452,8 @@ void Flush(Layer &L, const Target &t, const Paint &p)
 
     // Skin under the shape.
     double sw = 0, sy = 0, scb = 0, scr = 0;
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) {
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) {
             const size_t cell = size_t(r) * size_t(cols) + size_t(c);
             const float q = L.hair[cell] + L.fill[cell];
             if (!(q > 0.01f))
@@ -427,8 +481,8 @@ void Flush(Layer &L, const Target &t, const Paint &p)
         float mean[2] = {Lm, Lm};
         for (int pass = 0; pass < 2; ++pass) {
             double wsum[2] = {0, 0}, ysum[2] = {0, 0};
-            for (int r = 0; r < rows; ++r)
-                for (int c = 0; c < cols; ++c) {
+            for (int r = r0; r <= r1; ++r)
+                for (int c = c0; c <= c1; ++c) {
                     const float f = L.fill[size_t(r) * size_t(cols) + size_t(c)];
                     if (!(f > 0.3f))
                         continue;
@@ -448,7 +502,8 @@ void Flush(Layer &L, const Target &t, const Paint &p)
         U1 = std::max(mean[1], 24.f);
     }
     const float lift = Yc > Lm ? 0.55f : 0.2f;
-    const float N = clampf((Yc - 16.f) / (Lm - 16.f), 0.3f, 1.4f);
+    const float invSkin = 1.f / (Lm - 16.f);
+    const float N = clampf((Yc - 16.f) * invSkin, 0.3f, 1.4f);
     const int boxW = cols * step;
     float *alphaAt = L.scratch.data();
     std::fill_n(alphaAt, size_t(boxW) * size_t(rows * step), 0.f);
@@ -494,7 +549,7 @@ void Flush(Layer &L, const Target &t, const Paint &p)
                         const float a = cov * p.alpha;
                         alphaRef(x, y) = a;
                         const float Yt = clampf(Yc * tv, 16.f, 235.f);
-                        const float S = clampf((Yt - 16.f) / (Lm - 16.f), 0.05f, 2.2f);
+                        const float S = clampf((Yt - 16.f) * invSkin, 0.05f, 2.2f);
                         const float Ys = 16.f + (Y - 16.f) * S;
                         Y += a * ((Ys + lift * ((Yt + 0.25f * (Y - Lm)) - Ys)) - Y);
                     }
@@ -502,8 +557,8 @@ void Flush(Layer &L, const Target &t, const Paint &p)
                 py = byteOf(Y);
             }
     } else {
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < cols; ++c) {
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c) {
                 const size_t cell = size_t(r) * size_t(cols) + size_t(c);
                 const float h = L.hair[cell], f = L.fill[cell], sh = L.shadow[cell];
                 if (h <= 0 && f <= 0 && sh <= 0)
@@ -515,7 +570,7 @@ void Flush(Layer &L, const Target &t, const Paint &p)
                     const float tv = h > 0 ? (h * L.tone[cell] + F * f * 1.06f) / (h + F * f + 0.0001f) : 1.06f;
                     a = cov * p.alpha;
                     const float Yt = clampf(Yc * tv, 16.f, 235.f);
-                    const float S = clampf((Yt - 16.f) / (Lm - 16.f), 0.05f, 2.2f);
+                    const float S = clampf((Yt - 16.f) * invSkin, 0.05f, 2.2f);
                     const float C = 16.f - 16.f * S;
                     m = g * (a * ((0.25f - S) * lift + S) + 1.f - a);
                     k = a * ((Yt - 0.25f * Lm - C) * lift + C);
