@@ -316,12 +316,14 @@ void Stroke(Layer &L, V2 a, V2 b, V2 c, float w0, float w1, float alpha, float t
                 xr = std::max(P.x + D.x * sa, P.x + D.x * sb);
             }
             const int xa = std::max(0, int(std::floor(xl - r))), xb = std::min(L.cols - 1, int(std::ceil(xr + r)));
-            for (int x = xa; x <= xb; ++x) {
-                const V2 p{float(x) + 0.5f - P.x, yc - P.y};
-                const float s = dot(p, D) * invDd;
+            // Position along the piece and signed distance from it, stepped across the row.
+            const float px = float(xa) + 0.5f - P.x, py = yc - P.y;
+            float s = (px * D.x + py * D.y) * invDd, cross = (px * D.y - py * D.x) * invDl;
+            const float ds = D.x * invDd, dc = D.y * invDl;
+            for (int x = xa; x <= xb; ++x, s += ds, cross += dc) {
                 if (!(s >= 0.f && s < 1.f))
                     continue;
-                const float dist = std::fabs(p.x * D.y - p.y * D.x) * invDl;
+                const float dist = std::fabs(cross);
                 const float w = wa + s * (wb - wa);
                 const float cov = w >= 1.f ? std::min(w / 2.f + 0.5f - dist, 1.f) : w * (1.f - dist);
                 if (cov <= 0)
