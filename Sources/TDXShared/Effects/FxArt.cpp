@@ -24,10 +24,6 @@ const Item kProps[] = {{L"huh", L"Huh? bubble", 0},
                        {L"crown", L"Crown", 1},
                        {L"heart-eyes", L"Heart eyes", 1},
                        {L"cat-ears", L"Cat ears", 1}};
-const Item kAnimals[] = {{L"dog", L"Dog", 1},         {L"bear", L"Bear", 1},   {L"reindeer", L"Reindeer", 1},
-                         {L"pig", L"Pig", 1},         {L"bunny", L"Bunny", 1}, {L"mouse", L"Mouse", 1},
-                         {L"unicorn", L"Unicorn", 1}, {L"cat", L"Cat", 1},     {L"panda", L"Panda", 1},
-                         {L"fox", L"Fox", 1},         {L"koala", L"Koala", 1}};
 const AvatarSpec kAvatars[] = {{L"cat", L"Cat Shirt", 0x3B5BA5, 0xE0A060},
                                {L"cat-hoodie", L"Cat Hoodie", 0x2E4A7D, 0xE0A060},
                                {L"dog", L"Dog Tee", 0x4F7942, 0xB08050},
@@ -153,14 +149,6 @@ Sprite discSprite(uint32_t rgb)
 
 } // namespace
 
-int AnimalCount()
-{
-    return 11;
-}
-Item AnimalItem(int index)
-{
-    return pick(kAnimals, index);
-}
 int PropCount()
 {
     return 12;
@@ -187,18 +175,6 @@ Item FrameItem(int index)
     Item i = pick(kFrames, index);
     i.flag = 0;
     return i;
-}
-
-void RenderAnimal(int index, const Face *face, uint8_t *nv12, int w, int h, uint64_t)
-{
-    if (!usable(nv12, w, h) || !face || !face->valid || index < 0 || index >= AnimalCount())
-        return;
-    const float d = face->eyeDistance;
-    const uint32_t c = hue(index);
-    // Two ears above the brows and a nose on the nose tip.
-    ellipse(nv12, w, h, face->x[21], face->y[21] - 0.5f * d, 0.35f * d, 0.45f * d, c, 230);
-    ellipse(nv12, w, h, face->x[251], face->y[251] - 0.5f * d, 0.35f * d, 0.45f * d, c, 230);
-    ellipse(nv12, w, h, face->x[1], face->y[1], 0.22f * d, 0.16f * d, 0x201818, 240);
 }
 
 void RenderProp(int index, const Face *face, uint8_t *nv12, int w, int h, uint64_t timeMs)
@@ -248,10 +224,6 @@ void RenderFrame(int index, uint8_t *nv12, int w, int h, uint64_t timeMs)
 
 void AvatarFxSetSyncForTests(bool) {}
 
-void AnimalThumb(int index, int width, int height, std::vector<uint8_t> &out)
-{
-    canvas::ToThumb(discSprite(hue(index)), width, height, 0x3A3A3A, out);
-}
 void PropThumb(int index, int width, int height, std::vector<uint8_t> &out)
 {
     canvas::ToThumb(discSprite(hue(index + 2)), width, height, 0x2E2E2E, out);
