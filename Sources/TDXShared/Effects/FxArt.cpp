@@ -19,10 +19,6 @@ const Item kProps[] = {{L"huh", L"Huh? bubble", 0},
                        {L"crown", L"Crown", 1},
                        {L"heart-eyes", L"Heart eyes", 1},
                        {L"cat-ears", L"Cat ears", 1}};
-const Item kBrows[] = {{L"natural", L"Natural", 1},   {L"thick", L"Thick", 1}, {L"arched", L"Arched", 1},
-                       {L"straight", L"Straight", 1}, {L"thin", L"Thin", 1},   {L"bushy", L"Bushy", 1}};
-const Item kMoustaches[] = {{L"chevron", L"Chevron", 1}, {L"handlebar", L"Handlebar", 1}, {L"pencil", L"Pencil", 1},
-                            {L"goatee", L"Goatee", 1},   {L"beard", L"Full beard", 1},    {L"stubble", L"Stubble", 1}};
 
 template <typename T, int N> Item pick(const T (&table)[N], int index)
 {
@@ -112,22 +108,6 @@ Item PropItem(int index)
 {
     return pick(kProps, index);
 }
-int StudioEyebrowCount()
-{
-    return 6;
-}
-int StudioMoustacheCount()
-{
-    return 6;
-}
-Item StudioEyebrowItem(int index)
-{
-    return pick(kBrows, index);
-}
-Item StudioMoustacheItem(int index)
-{
-    return pick(kMoustaches, index);
-}
 
 void RenderProp(int index, const Face *face, uint8_t *nv12, int w, int h, uint64_t timeMs)
 {
@@ -146,42 +126,9 @@ void RenderProp(int index, const Face *face, uint8_t *nv12, int w, int h, uint64
     ellipse(nv12, w, h, face->x[10], face->y[10] - 0.6f * d, 0.9f * d, 0.35f * d, c, 230);
 }
 
-void RenderStudio(const StudioLook &look, const Face &face, uint8_t *nv12, int w, int h)
-{
-    if (!usable(nv12, w, h) || !face.valid)
-        return;
-    const float d = face.eyeDistance;
-    if (look.brow >= 0) {
-        static const int right[] = {70, 63, 105, 66, 107}, left[] = {300, 293, 334, 296, 336};
-        const float th = (0.05f + 0.02f * float(look.brow)) * d;
-        for (int k = 0; k < 5; ++k) {
-            ellipse(nv12, w, h, face.x[right[k]], face.y[right[k]], 0.14f * d, th, look.browRgb, 200);
-            ellipse(nv12, w, h, face.x[left[k]], face.y[left[k]], 0.14f * d, th, look.browRgb, 200);
-        }
-    }
-    if (look.moustache >= 0) {
-        const float mx = (face.x[2] + face.x[13]) * 0.5f, my = (face.y[2] + face.y[13]) * 0.5f;
-        ellipse(nv12, w, h, mx, my, (0.5f + 0.05f * float(look.moustache)) * d, 0.12f * d, look.moustacheRgb, 220);
-    }
-    if (look.lip == 0) {
-        const float lx = (face.x[61] + face.x[291]) * 0.5f, ly = (face.y[13] + face.y[14]) * 0.5f;
-        const float rx = std::fabs(face.x[291] - face.x[61]) * 0.5f;
-        const float ry = std::max(std::fabs(face.y[17] - face.y[0]) * 0.5f, 0.08f * d);
-        ellipse(nv12, w, h, lx, ly, rx, ry, look.lipRgb, int(std::clamp(look.lipAlpha, 0.f, 1.f) * 256.f));
-    }
-}
-
 void PropThumb(int index, int width, int height, std::vector<uint8_t> &out)
 {
     canvas::ToThumb(discSprite(hue(index + 2)), width, height, 0x2E2E2E, out);
-}
-void StudioThumb(int part, int index, uint32_t rgb, int width, int height, std::vector<uint8_t> &out)
-{
-    if (part < 0 || part > 2 || (part == 0 && (index < 0 || index >= 6)) || (part == 1 && (index < 0 || index >= 6))) {
-        out.clear();
-        return;
-    }
-    canvas::ToThumb(discSprite(rgb), width, height, 0xE8D0B8, out);
 }
 
 void canvas::ToThumb(const Sprite &sprite, int W, int H, uint32_t colour, std::vector<uint8_t> &out)
@@ -235,42 +182,3 @@ void canvas::ToThumb(const Sprite &sprite, int W, int H, uint32_t colour, std::v
 }
 
 } // namespace tandro::fx
-
-namespace tandro::fxbg {
-
-namespace {
-const wchar_t *const kNames[] = {L"Blue", L"Sunset", L"Studio", L"Meadow", L"Night sky"};
-const uint32_t kTop[] = {0x2F6FD0, 0xF08A4B, 0x6A6A70, 0x8FC3F0, 0x0B1030};
-const uint32_t kBottom[] = {0x143A7A, 0x7A2E6E, 0x2A2A2E, 0x4E8A3A, 0x23204A};
-} // namespace
-
-int builtinCount()
-{
-    return 5;
-}
-const wchar_t *builtinName(int index)
-{
-    return index >= 0 && index < 5 ? kNames[index] : L"";
-}
-
-void builtinImage(int index, int width, int height, std::vector<uint8_t> &out)
-{
-    if (index < 0 || index >= 5 || width < 1 || height < 1) {
-        out.clear();
-        return;
-    }
-    out.resize(size_t(width) * size_t(height) * 4);
-    for (int y = 0; y < height; ++y) {
-        const float f = height > 1 ? float(y) / float(height - 1) : 0.f;
-        uint8_t px[4] = {0, 0, 0, 255};
-        for (int k = 0; k < 3; ++k) {
-            const float a = float(kTop[index] >> (8 * k) & 0xFF), b = float(kBottom[index] >> (8 * k) & 0xFF);
-            px[k] = uint8_t(a + (b - a) * f + 0.5f);
-        }
-        uint8_t *row = out.data() + size_t(y) * size_t(width) * 4;
-        for (int x = 0; x < width; ++x)
-            std::copy(px, px + 4, row + size_t(x) * 4);
-    }
-}
-
-} // namespace tandro::fxbg
