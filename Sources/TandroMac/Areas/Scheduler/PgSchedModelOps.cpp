@@ -136,15 +136,22 @@ QCoro::Task<void> PgSchedModel::saveNow()
         armSave();
 }
 
+namespace {
+
+// The next free hour after the last range, else the usual working day.
+void appendRange(QList<PgSchedRange> &ranges)
+{
+    const int from = ranges.isEmpty() ? 540 : std::min(ranges.last().to + 60, 1380);
+    ranges.append({from, ranges.isEmpty() ? 1020 : std::min(from + 60, 1439)});
+}
+
+} // namespace
+
 void PgSchedModel::addRange(int day)
 {
     edit([day](PgSchedSchedule &s) {
-        if (day < 0 || day >= 7)
-            return;
-        QList<PgSchedRange> &ranges = s.days[day];
-        // The next free hour after the last range, else the usual working day.
-        const int from = ranges.isEmpty() ? 540 : std::min(ranges.last().to + 60, 1380);
-        ranges.append({from, ranges.isEmpty() ? 1020 : std::min(from + 60, 1439)});
+        if (day >= 0 && day < 7)
+            appendRange(s.days[day]);
     });
 }
 
@@ -187,11 +194,40 @@ void PgSchedModel::addOverride(const QString &date)
     });
 }
 
+void PgSchedModel::addOverrideDay(int year, int month, int day)
+{
+    addOverride(QString::asprintf("%04d-%02d-%02d", year, month, day));
+}
+
 void PgSchedModel::setOverrideRange(int index, int from, int to)
 {
     edit([=](PgSchedSchedule &s) {
         if (index >= 0 && index < s.overrides.size())
             s.overrides[index].ranges = {{from, to}};
+    });
+}
+
+void PgSchedModel::addOverrideRange(int index)
+{
+    edit([=](PgSchedSchedule &s) {
+        if (index >= 0 && index < s.overrides.size())
+            appendRange(s.overrides[index].ranges);
+    });
+}
+
+void PgSchedModel::setOverrideRangeAt(int index, int at, int from, int to)
+{
+    edit([=](PgSchedSchedule &s) {
+        if (index >= 0 && index < s.overrides.size() && at >= 0 && at < s.overrides[index].ranges.size())
+            s.overrides[index].ranges[at] = {from, to};
+    });
+}
+
+void PgSchedModel::removeOverrideRange(int index, int at)
+{
+    edit([=](PgSchedSchedule &s) {
+        if (index >= 0 && index < s.overrides.size() && at >= 0 && at < s.overrides[index].ranges.size())
+            s.overrides[index].ranges.removeAt(at);
     });
 }
 
