@@ -9,7 +9,10 @@
 #include "MtVideoView.h"
 #include "ShAppWiring.h"
 #include "ShCommands.h"
+#include "ShHelp.h"
+#include "ShHelpWindow.h"
 #include "ShHomeModel.h"
+#include "ShPopupHost.h"
 #include "ShLive.h"
 #include "ShMenuGate.h"
 #include "ShShortcutCommands.h"
@@ -30,6 +33,7 @@
 #include <QQmlEngine>
 #include <QScopeGuard>
 #include <QQuickItem>
+#include <QQuickView>
 #include <QQuickWindow>
 #include <QTest>
 #include <QTimer>
@@ -526,6 +530,39 @@ private slots:
         QVERIFY(!guest->micOn());
         QVERIFY(TestEnv::waitFor([&] { return guestTile() && !guestTile()->micOn; }, 10000));
         QVERIFY(!guest->room()->localParticipant().isMicrophoneEnabled());
+    }
+
+    // F1 in the meeting window opens the assistant's own window for this meeting, only once;
+    // back home the assistant docks in the main window and that window goes.
+    void f1OpensTheAssistantWindow()
+    {
+        SettingsStore::shared().set(QStringLiteral("home.assistant"), QJsonValue(false));
+        MeetingSession *session = openMeeting(true);
+        QVERIFY(session);
+        QQuickWindow *window = ShLive::shared().window();
+        QVERIFY(window);
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_F1);
+        QTRY_VERIFY(ShHelpWindow::host().window());
+        QQuickView *help = ShHelpWindow::host().window();
+        QCOMPARE(help->title(), QStringLiteral("Tandro Assistant"));
+        QQuickItem *greeting = nullptr;
+        QTRY_VERIFY((greeting = findItem(help->contentItem(), QStringLiteral("helpGreeting"))));
+        QCOMPARE(greeting->property("text").toString(),
+                 QStringLiteral("Hi! Need a hand with this meeting? How may I help you today?"));
+        QVERIFY(!SettingsStore::shared().boolValue(QStringLiteral("home.assistant"), false));
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_F1);
+        QCOMPARE(ShHelpWindow::host().window(), help);
+
+        session->leaveMeeting();
+        QVERIFY(windowGone());
+        ShHelp::open();
+        QVERIFY(!ShHelpWindow::host().window());
+        QVERIFY(SettingsStore::shared().boolValue(QStringLiteral("home.assistant"), false));
+        SettingsStore::shared().set(QStringLiteral("home.assistant"), QJsonValue(false));
     }
 
     // The view shortcuts change what the stage of the app's meeting window lays out: speaker view
