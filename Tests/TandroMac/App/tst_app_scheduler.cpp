@@ -199,6 +199,23 @@ private slots:
         QCOMPARE(model.pages().first().availabilityId, model.schedules().first().id);
         QCOMPARE(model.schedules().first().activeOn, 1);
 
+        // "Active on" shows the page ticked; a tick changes nothing until Apply sends the set.
+        click(waitItem("schedNav2"));
+        QCOMPARE(waitItem("schedActiveOn")->property("text").toString(), QStringLiteral("1 booking page"));
+        click(waitItem("schedActiveOn"));
+        QQuickItem *tick = waitItem("schedActiveTick:Trial lesson");
+        QVERIFY(tick && tick->property("on").toBool());
+        click(tick);
+        QVERIFY(!tick->property("on").toBool());
+        QCOMPARE(model.schedules().first().activeOn, 1);
+        click(waitItem("schedActiveApply"));
+        QVERIFY(TestEnv::waitFor([&] { return model.schedules().first().activeOn == 0; }, 10000));
+        click(waitItem("schedActiveOn"));
+        click(waitItem("schedActiveTick:Trial lesson"));
+        click(waitItem("schedActiveApply"));
+        QVERIFY(TestEnv::waitFor([&] { return model.schedules().first().activeOn == 1; }, 10000));
+        click(waitItem("schedNav0"));
+
         // Hours saved, a page, the page on those hours: three steps of five. Copying the link
         // from the checklist makes four.
         QCOMPARE(model.stepsDone(), 3);

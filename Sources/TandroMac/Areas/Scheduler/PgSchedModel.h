@@ -135,6 +135,11 @@ public:
     Q_INVOKABLE void deleteCurrent() { deleteSchedule(); }
     // Puts one of the user's pages on the selected schedule's hours, or takes it off them.
     Q_INVOKABLE void setPageOnCurrent(const QString &pageId, bool on);
+    // The member's own pages (no host, or the member) for "Active on": id, title and whether
+    // the current schedule holds it.
+    Q_INVOKABLE QVariantList activeChoices() const;
+    // These pages use the current schedule from now on; another host's page is never sent.
+    Q_INVOKABLE void applyActiveOn(const QStringList &pageIds);
     QCoro::Task<void> setActiveOn(QString scheduleId, QStringList pageIds);
     QCoro::Task<void> deleteSchedule();
 

@@ -173,8 +173,10 @@ void PgSchedModel::removeRange(int day, int index)
 
 void PgSchedModel::setTimezone(const QString &zone)
 {
-    // Only the offered zones; a name the list lacks never reaches the service from here.
-    if (!PgSchedK::zones.contains(zone))
+    // Only the offered zones; a name the list lacks never reaches the service from here. The
+    // stored zone, offered first when the list lacks it, stays as it is.
+    const std::optional<PgSchedSchedule> c = current();
+    if (!PgSchedK::zones.contains(zone) || (c && c->timezone == zone))
         return;
     edit([zone](PgSchedSchedule &s) { s.timezone = zone; });
 }
@@ -721,6 +723,33 @@ void PgSchedModel::setPageOnCurrent(const QString &pageId, bool on)
     if (on)
         ids.append(pageId);
     setActiveOn(c->id, ids);
+}
+
+QVariantList PgSchedModel::activeChoices() const
+{
+    QVariantList out;
+    const std::optional<PgSchedSchedule> c = current();
+    for (const PgSchedPage &p : m_pages) {
+        if (!p.hostId.isEmpty() && p.hostId != m_userId)
+            continue;
+        const bool on = c && (p.availabilityId == c->id || c->pageIds.contains(p.id));
+        out.append(QVariantMap{{QStringLiteral("id"), p.id}, {QStringLiteral("title"), p.title}, {QStringLiteral("on"), on}});
+    }
+    return out;
+}
+
+void PgSchedModel::applyActiveOn(const QStringList &pageIds)
+{
+    const std::optional<PgSchedSchedule> c = current();
+    if (!c)
+        return;
+    QStringList mine;
+    for (const QVariant &v : activeChoices()) {
+        const QString id = v.toMap().value(QStringLiteral("id")).toString();
+        if (pageIds.contains(id))
+            mine.append(id);
+    }
+    setActiveOn(c->id, mine);
 }
 
 QCoro::Task<void> PgSchedModel::setActiveOn(QString scheduleId, QStringList pageIds)

@@ -66,36 +66,75 @@ Column {
         text: qsTr("You have no availability schedule yet. Name one above to set your weekly hours.")
         size: 14; weight: 400; rgb: 0x6E7680
     }
-    Row {
+    PgText { visible: root.have; topPadding: 6; text: qsTr("Active on"); size: 14; weight: 600; rgb: 0x16141F }
+    PgSchedButton {
+        objectName: "schedActiveOn"
         visible: root.have
-        spacing: 8
-        PgText { anchors.verticalCenter: parent.verticalCenter; text: qsTr("Time zone"); size: 14; weight: 600; rgb: 0x16141F }
-        PgCombo {
-            objectName: "schedZone"
-            width: 240
-            model: root.model.zones
-            currentIndex: root.have ? root.cur.zoneIndex : -1
-            onActivated: i => root.model.setTimezone(root.model.zones[i])
+        width: 180
+        text: root.have ? root.cur.activeLabel : ""
+        // The ticks start from the model each time; only Apply sends them.
+        onClicked: {
+            if (activePop.opened) {
+                activePop.close()
+                return
+            }
+            const ticks = {}
+            for (const p of root.model.activeChoices())
+                ticks[p.id] = p.on
+            activePop.ticks = ticks
+            activePop.open()
         }
-    }
-    PgText {
-        visible: root.have
-        text: qsTr("Active on") + " \u00B7 " + (root.have ? root.cur.activeOn : 0) + " " + qsTr("booking pages")
-        size: 16; weight: 600; rgb: 0x16141F
-    }
-    PgText {
-        visible: root.have && root.model.pages.filter(p => p.hostId === root.model.userId).length === 0
-        text: qsTr("None of your booking pages can use these hours yet.")
-        size: 13; weight: 400; rgb: 0x6E7680
-    }
-    Repeater {
-        model: root.have ? root.model.pages.filter(p => p.hostId === root.model.userId) : []
-        delegate: PgSchedCheck {
-            required property var modelData
-            objectName: "schedActiveOn:" + modelData.slug
-            text: modelData.title
-            on: root.cur.pageIds.indexOf(modelData.id) >= 0
-            onFlipped: on => root.model.setPageOnCurrent(modelData.id, on)
+        Popup {
+            id: activePop
+            objectName: "schedActivePopover"
+            property var ticks: ({})
+            readonly property var choices: { root.model.pages; root.cur; return root.model.activeChoices() }
+            y: parent.height + 6
+            topPadding: 8
+            leftPadding: 14
+            rightPadding: 14
+            bottomPadding: 10
+            background: ShRoundFill { radius: 8; color: PgPal.c(0xFFFFFE); edge: PgPal.c(0xDFE3E8); edgeWidth: 1 }
+            contentItem: Column {
+                width: Math.max(260, implicitWidth)
+                spacing: 2
+                PgText { text: qsTr("Use these hours on"); size: 13; weight: 600; rgb: 0x4B4860 }
+                Repeater {
+                    model: activePop.choices
+                    delegate: PgSchedCheck {
+                        required property var modelData
+                        objectName: "schedActiveTick:" + modelData.title
+                        text: modelData.title
+                        on: activePop.ticks[modelData.id] === true
+                        onFlipped: on => {
+                            const next = Object.assign({}, activePop.ticks)
+                            next[modelData.id] = on
+                            activePop.ticks = next
+                        }
+                    }
+                }
+                PgText {
+                    visible: activePop.choices.length === 0
+                    topPadding: 6
+                    text: qsTr("You have no booking pages yet."); size: 13; weight: 400; rgb: 0x6E7680
+                }
+                Item {
+                    visible: activePop.choices.length > 0
+                    width: parent.width
+                    height: apply.height + 8
+                    PgSchedPrimary {
+                        id: apply
+                        objectName: "schedActiveApply"
+                        y: 8
+                        anchors.right: parent.right
+                        text: qsTr("Apply")
+                        onClicked: {
+                            activePop.close()
+                            root.model.applyActiveOn(activePop.choices.filter(p => activePop.ticks[p.id] === true).map(p => p.id))
+                        }
+                    }
+                }
+            }
         }
     }
     PgText { visible: root.have; text: qsTr("Weekly hours"); size: 16; weight: 600; rgb: 0x16141F }
@@ -135,6 +174,15 @@ Column {
             }
             PgSchedIconButton { symbol: "plus"; tip: qsTr("Add times"); onClicked: root.model.addRange(day.index) }
         }
+    }
+    PgText { visible: root.have; topPadding: 28; text: qsTr("Timezone"); size: 14; weight: 600; rgb: 0x16141F }
+    PgCombo {
+        objectName: "schedZone"
+        visible: root.have
+        width: 340
+        model: root.have ? root.cur.zoneList : []
+        currentIndex: root.have ? root.cur.zoneIndex : -1
+        onActivated: i => root.model.setTimezone(root.cur.zoneList[i])
     }
     PgText { visible: root.have; topPadding: 12; text: qsTr("Date-specific hours"); size: 16; weight: 600; rgb: 0x16141F }
     PgText {
