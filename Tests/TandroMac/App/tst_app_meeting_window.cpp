@@ -1,4 +1,5 @@
 #include "MeetingWorld.h"
+#include "QmlWarnings.h"
 #include "QuickFind.h"
 
 #include "MeetingTiles.h"
@@ -537,6 +538,7 @@ private slots:
     void f1OpensTheAssistantWindow()
     {
         SettingsStore::shared().set(QStringLiteral("home.assistant"), QJsonValue(false));
+        QmlWarnings::install();
         MeetingSession *session = openMeeting(true);
         QVERIFY(session);
         QQuickWindow *window = ShLive::shared().window();
@@ -551,6 +553,15 @@ private slots:
         QTRY_VERIFY((greeting = findItem(help->contentItem(), QStringLiteral("helpGreeting"))));
         QCOMPARE(greeting->property("text").toString(),
                  QStringLiteral("Hi! Need a hand with this meeting? How may I help you today?"));
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        // The window's question box takes the keyboard a moment after it shows.
+        QTRY_VERIFY(findItem(help->contentItem(), QStringLiteral("helpInput"))->hasActiveFocus());
+        QVERIFY(QmlWarnings::grabIfAsked(help, QStringLiteral("assistant-window")));
+        QmlWarnings::uninstall();
+        // The test's platform cannot raise windows and says so; only the views' warnings count.
+        QStringList warnings = QmlWarnings::collected();
+        warnings.removeIf([](const QString &w) { return w.contains(QStringLiteral("does not support raise()")); });
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
         QVERIFY(!SettingsStore::shared().boolValue(QStringLiteral("home.assistant"), false));
         window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(window));
