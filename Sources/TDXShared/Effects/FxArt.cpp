@@ -12,18 +12,6 @@ const Item kFrames[] = {
     {L"emoji", L"Smiley border"},   {L"marquee", L"Marquee lights"}, {L"focus", L"Viewfinder"},
     {L"tv", L"Retro TV"},           {L"rosette", L"Award rosette"},  {L"polaroid", L"Instant photo"},
     {L"neon", L"Neon glow"}};
-const Item kProps[] = {{L"huh", L"Huh? bubble", 0},
-                       {L"lights", L"String lights", 0},
-                       {L"pixel-shades", L"Pixel sunglasses", 1},
-                       {L"sprout", L"Sprout", 1},
-                       {L"rainbow", L"Rainbow headband", 1},
-                       {L"pizza", L"Pizza slice", 1},
-                       {L"cap", L"Cap", 1},
-                       {L"halo", L"Halo", 1},
-                       {L"mask", L"Face mask", 1},
-                       {L"crown", L"Crown", 1},
-                       {L"heart-eyes", L"Heart eyes", 1},
-                       {L"cat-ears", L"Cat ears", 1}};
 const Item kAnimals[] = {{L"dog", L"Dog", 1},         {L"bear", L"Bear", 1},   {L"reindeer", L"Reindeer", 1},
                          {L"pig", L"Pig", 1},         {L"bunny", L"Bunny", 1}, {L"mouse", L"Mouse", 1},
                          {L"unicorn", L"Unicorn", 1}, {L"cat", L"Cat", 1},     {L"panda", L"Panda", 1},
@@ -165,14 +153,6 @@ Item AnimalItem(int index)
 {
     return pick(kAnimals, index);
 }
-int PropCount()
-{
-    return 12;
-}
-Item PropItem(int index)
-{
-    return pick(kProps, index);
-}
 int AvatarCount()
 {
     return 24;
@@ -219,23 +199,6 @@ void RenderAnimal(int index, const Face *face, uint8_t *nv12, int w, int h, uint
     ellipse(nv12, w, h, face->x[21], face->y[21] - 0.5f * d, 0.35f * d, 0.45f * d, c, 230);
     ellipse(nv12, w, h, face->x[251], face->y[251] - 0.5f * d, 0.35f * d, 0.45f * d, c, 230);
     ellipse(nv12, w, h, face->x[1], face->y[1], 0.22f * d, 0.16f * d, 0x201818, 240);
-}
-
-void RenderProp(int index, const Face *face, uint8_t *nv12, int w, int h, uint64_t timeMs)
-{
-    if (!usable(nv12, w, h) || index < 0 || index >= PropCount())
-        return;
-    const uint32_t c = hue(index);
-    if (!kProps[index].flag) {
-        // Props that need no face sit in the top corner and blink slowly.
-        const int alpha = 150 + int((timeMs / 500) % 2) * 80;
-        ellipse(nv12, w, h, w * 0.82f, h * 0.18f, w * 0.1f, h * 0.1f, c, alpha);
-        return;
-    }
-    if (!face || !face->valid)
-        return;
-    const float d = face->eyeDistance;
-    ellipse(nv12, w, h, face->x[10], face->y[10] - 0.6f * d, 0.9f * d, 0.35f * d, c, 230);
 }
 
 void RenderAvatar(const AvatarSpec &avatar, const Face *face, uint8_t *nv12, int w, int h, uint64_t)
@@ -296,10 +259,6 @@ void AvatarFxSetSyncForTests(bool) {}
 void AnimalThumb(int index, int width, int height, std::vector<uint8_t> &out)
 {
     canvas::ToThumb(discSprite(hue(index)), width, height, 0x3A3A3A, out);
-}
-void PropThumb(int index, int width, int height, std::vector<uint8_t> &out)
-{
-    canvas::ToThumb(discSprite(hue(index + 2)), width, height, 0x2E2E2E, out);
 }
 void AvatarThumb(const AvatarSpec &avatar, int width, int height, std::vector<uint8_t> &out)
 {
