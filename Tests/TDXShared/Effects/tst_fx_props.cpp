@@ -264,6 +264,76 @@ private slots:
         }
     }
 
+    void shapes_data()
+    {
+        QTest::addColumn<double>("got");
+        QTest::addColumn<double>("expected");
+        QTest::addColumn<double>("tolerance");
+        QTest::newRow("bubble at the oval's centre") << double(pr::BubbleSdf(150, 92)) << -76.0 << 0.01;
+        QTest::newRow("bubble at the tail's tip") << double(pr::BubbleSdf(262, 208)) << 0.0 << 0.01;
+        QTest::newRow("heart at its tip") << double(pr::HeartSdf(55, 93)) << 0.0 << 1e-4;
+        QTest::newRow("heart inside") << double(std::min(pr::HeartSdf(55, 60), 0.f)) << double(pr::HeartSdf(55, 60))
+                                      << 0.0;
+        QTest::newRow("heart far outside") << double(pr::HeartSdf(0, 0) > 0) << 1.0 << 0.0;
+        const std::vector<pr::P2> two{{0, 0}, {10, 0}};
+        QTest::newRow("polygon of two points") << double(pr::SdPoly(two, 5, 0)) << 1e9 << 0.0;
+        const std::vector<pr::P2> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+        QTest::newRow("square inside") << double(pr::SdPoly(square, 5, 4)) << -4.0 << 1e-5;
+        QTest::newRow("square outside a corner") << double(pr::SdPoly(square, 13, 14)) << 5.0 << 1e-5;
+        QTest::newRow("mask outline points") << double(pr::MaskPoly().size()) << 60.0 << 0.0;
+        QTest::newRow("mask outline starts") << double(pr::MaskPoly().front().x) << 30.0 << 0.0;
+        std::vector<pr::P2> line;
+        pr::Cubic(line, {0, 0}, {1, 2}, {3, 2}, {4, 0}, 10);
+        QTest::newRow("cubic on an empty line") << double(line.size()) << 11.0 << 0.0;
+        pr::Cubic(line, {4, 0}, {5, 1}, {6, 1}, {7, 0}, 10);
+        QTest::newRow("cubic goes on without repeating") << double(line.size()) << 21.0 << 0.0;
+    }
+    void shapes()
+    {
+        QFETCH(double, got);
+        QFETCH(double, expected);
+        QFETCH(double, tolerance);
+        QVERIFY2(std::fabs(got - expected) <= tolerance, qPrintable(QString::number(got)));
+    }
+
+    void penCoverage_data()
+    {
+        QTest::addColumn<float>("a");
+        QTest::addColumn<float>("tx");
+        QTest::addColumn<int>("inside");  // first column fully covered
+        QTest::addColumn<int>("outside"); // its neighbour, clear
+        QTest::newRow("plain") << 1.f << 0.f << 10 << 9;
+        QTest::newRow("mirrored") << -1.f << 120.f << 109 << 110;
+    }
+    void penCoverage()
+    {
+        QFETCH(float, a);
+        QFETCH(float, tx);
+        QFETCH(int, inside);
+        QFETCH(int, outside);
+        // A crisp 100 x 100 box: a pixel centre 0.5 inside is full, one 0.5 outside is clear.
+        pr::Sheet sheet(120, 120);
+        const pr::Pen pen = pr::MakePen(sheet, a, 0, 0, 1, tx, 0);
+        auto box = [](float x, float y) {
+            return pr::BoxDist(x, y, 60, 60, 50, 50, 0);
+        };
+        pr::Fill(pen, 10, 10, 110, 110, box, pr::Solid({1, 1, 1, 1}));
+        QCOMPARE(sheet.px[size_t(60 * 120 + inside) * 4 + 3], 1.f);
+        QCOMPARE(sheet.px[size_t(60 * 120 + outside) * 4 + 3], 0.f);
+        // Drawn twice in additive light the channels pass 1 and stay so on the sheet.
+        pr::Fill(pen, 10, 10, 110, 110, box, pr::Solid({0.7f, 0.7f, 0.7f, 1}), 1, pr::Mode::Add);
+        QVERIFY(sheet.px[size_t(60 * 120 + 60) * 4] > 1.f);
+        // A box wholly off the sheet touches nothing.
+        pr::Sheet clear(40, 40);
+        pr::Fill(
+            pr::MakePen(clear, 1, 0, 0, 1, 0, 0), 500, 500, 600, 600,
+            [](float x, float y) { return pr::Len(x - 550, y - 550) - 40; }, pr::Solid({1, 0, 0, 1}));
+        pr::Shadow(
+            pr::MakePen(clear, 1, 0, 0, 1, -1000, -1000), 0, 0, 40, 40,
+            [](float x, float y) { return pr::Len(x - 20, y - 20) - 10; }, 2, 2, 3, 0.5f);
+        QVERIFY(std::all_of(clear.px.begin(), clear.px.end(), [](float v) { return v == 0.f; }));
+    }
+
     void propsOnTheSampleFace_data()
     {
         QTest::addColumn<int>("prop");
@@ -512,7 +582,7 @@ private slots:
                 worstC = std::max(worstC, int(std::lround(std::fabs(uv[1] - std::clamp(sumCr / 4, 0.0, 255.0)))));
             }
         QVERIFY2(worstY <= 3, qPrintable(QStringLiteral("luma off by %1").arg(worstY)));
-        QVERIFY2(worstC <= 3, qPrintable(QStringLiteral("chroma off by %1").arg(worstC)));
+        QVERIFY2(worstC <= 1, qPrintable(QStringLiteral("chroma off by %1").arg(worstC)));
     }
 
     void clipBoundsAndLevelEdges()

@@ -56,21 +56,33 @@ float SdPoly(const P2 *v, size_t n, float x, float y)
 {
     if (!v || n < 3)
         return 1e9f;
-    float best = 1e30f;
-    bool inside = false;
-    for (size_t i = 0, j = n - 1; i < n; j = i++) {
-        const float ex = v[j].x - v[i].x, ey = v[j].y - v[i].y;
-        const float wx = x - v[i].x, wy = y - v[i].y;
+    // The closing edge first, then a plain run over the rest: branch-free, so it vectorises.
+    auto edge = [x, y](P2 a, P2 b, float &best, int &flips) {
+        const float ex = a.x - b.x, ey = a.y - b.y, wx = x - b.x, wy = y - b.y;
         const float ee = ex * ex + ey * ey;
         const float t = ee > 1e-6f ? std::clamp((wx * ex + wy * ey) / ee, 0.f, 1.f) : 0.f;
         const float bx = wx - ex * t, by = wy - ey * t;
         best = std::min(best, bx * bx + by * by);
-        const bool c0 = y >= v[i].y, c1 = y<v[j].y, c2 = ex * wy> ey * wx;
-        if ((c0 && c1 && c2) || (!c0 && !c1 && !c2))
-            inside = !inside;
+        const int c0 = y >= b.y, c1 = y<a.y, c2 = ex * wy> ey * wx;
+        flips += (c0 & c1 & c2) | ((c0 | c1 | c2) ^ 1);
+    };
+    float best = 1e30f;
+    int flips = 0;
+    edge(v[n - 1], v[0], best, flips);
+    float part[4] = {1e30f, 1e30f, 1e30f, 1e30f};
+    int pf[4] = {0, 0, 0, 0};
+    size_t i = 1;
+    for (; i + 3 < n; i += 4)
+        for (size_t k = 0; k < 4; ++k)
+            edge(v[i + k - 1], v[i + k], part[k], pf[k]);
+    for (; i < n; ++i)
+        edge(v[i - 1], v[i], best, flips);
+    for (size_t k = 0; k < 4; ++k) {
+        best = std::min(best, part[k]);
+        flips += pf[k];
     }
     const float d = std::sqrt(best);
-    return inside ? -d : d;
+    return flips & 1 ? -d : d;
 }
 
 float SegDist(float px, float py, float ax, float ay, float bx, float by)
@@ -87,9 +99,14 @@ float LineDist(const std::vector<P2> &line, float x, float y)
     if (line.size() < 2)
         return 1e9f;
     float best = 1e30f;
-    for (size_t i = 1; i < line.size(); ++i)
-        best = std::min(best, SegDist(x, y, line[i - 1].x, line[i - 1].y, line[i].x, line[i].y));
-    return best;
+    for (size_t i = 1; i < line.size(); ++i) {
+        const float ax = line[i - 1].x, ay = line[i - 1].y, ex = line[i].x - ax, ey = line[i].y - ay;
+        const float wx = x - ax, wy = y - ay, ee = ex * ex + ey * ey;
+        const float t = ee > 1e-12f ? std::clamp((wx * ex + wy * ey) / ee, 0.f, 1.f) : 0.f;
+        const float dx = wx - ex * t, dy = wy - ey * t;
+        best = std::min(best, dx * dx + dy * dy);
+    }
+    return std::sqrt(best);
 }
 
 float EllipseDist(float x, float y, float cx, float cy, float rx, float ry)
