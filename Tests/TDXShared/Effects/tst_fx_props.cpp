@@ -296,6 +296,19 @@ private slots:
         QVERIFY2(std::fabs(got - expected) <= tolerance, qPrintable(QString::number(got)));
     }
 
+    void indexedPolygonMatchesThePlainOne()
+    {
+        // The mask's outline through its index: the same distance and sign everywhere around it.
+        const pr::PolyIndex index = pr::IndexPoly(pr::MaskPoly(), 6);
+        for (float y = -20; y < 200; y += 1.3f)
+            for (float x = -20; x < 260; x += 1.7f)
+                if (pr::SdPoly(index, x, y) != pr::SdPoly(pr::MaskPoly(), x, y))
+                    QFAIL(qPrintable(QStringLiteral("at %1, %2").arg(x).arg(y)));
+        const std::vector<pr::P2> tri{{0, 0}, {10, 0}, {0, 10}};
+        QCOMPARE(pr::SdPoly(pr::IndexPoly(tri, 1), 2, 2), pr::SdPoly(tri, 2, 2));
+        QCOMPARE(pr::SdPoly(pr::IndexPoly({{0, 0}, {1, 1}}, 4), 0, 0), 1e9f);
+    }
+
     void penCoverage_data()
     {
         QTest::addColumn<float>("a");

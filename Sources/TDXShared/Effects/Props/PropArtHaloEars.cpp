@@ -48,7 +48,9 @@ float HeadbandSdf(float x, float y)
 
 float MaskSdf(float x, float y)
 {
-    return SdPoly(MaskPoly(), x, y);
+    // Kept like the outline itself.
+    static const PolyIndex &index = *new PolyIndex(IndexPoly(MaskPoly(), 4));
+    return SdPoly(index, x, y);
 }
 
 } // namespace

@@ -85,6 +85,61 @@ float SdPoly(const P2 *v, size_t n, float x, float y)
     return flips & 1 ? -d : d;
 }
 
+PolyIndex IndexPoly(const std::vector<P2> &poly, size_t perRun)
+{
+    PolyIndex ix;
+    ix.v = poly;
+    const size_t n = poly.size();
+    if (n < 3 || perRun < 1)
+        return ix;
+    for (size_t from = 0; from < n; from += perRun) {
+        PolyIndex::Run r{from, std::min(from + perRun, n), 1e30f, 1e30f, -1e30f, -1e30f};
+        for (size_t i = r.from; i < r.to; ++i)
+            for (const P2 &p : {poly[(i + n - 1) % n], poly[i]}) {
+                r.x0 = std::min(r.x0, p.x);
+                r.y0 = std::min(r.y0, p.y);
+                r.x1 = std::max(r.x1, p.x);
+                r.y1 = std::max(r.y1, p.y);
+            }
+        ix.runs.push_back(r);
+    }
+    return ix;
+}
+
+float SdPoly(const PolyIndex &ix, float x, float y)
+{
+    const size_t n = ix.v.size();
+    if (n < 3)
+        return 1e9f;
+    float best = 1e30f;
+    int flips = 0;
+    auto run = [&](const PolyIndex::Run &r) {
+        for (size_t i = r.from; i < r.to; ++i) {
+            const P2 a = ix.v[(i + n - 1) % n], b = ix.v[i];
+            const float ex = a.x - b.x, ey = a.y - b.y, wx = x - b.x, wy = y - b.y;
+            const float ee = ex * ex + ey * ey;
+            const float t = ee > 1e-6f ? std::clamp((wx * ex + wy * ey) / ee, 0.f, 1.f) : 0.f;
+            const float bx = wx - ex * t, by = wy - ey * t;
+            best = std::min(best, bx * bx + by * by);
+            const int c0 = y >= b.y, c1 = y<a.y, c2 = ex * wy> ey * wx;
+            flips += (c0 & c1 & c2) | ((c0 | c1 | c2) ^ 1);
+        }
+    };
+    // Runs across the point's height can change the sign; they go first and set a bound for the rest.
+    for (const auto &r : ix.runs)
+        if (y >= r.y0 && y <= r.y1)
+            run(r);
+    for (const auto &r : ix.runs) {
+        if (y >= r.y0 && y <= r.y1)
+            continue;
+        const float dx = std::max({r.x0 - x, 0.f, x - r.x1}), dy = std::max({r.y0 - y, 0.f, y - r.y1});
+        if (dx * dx + dy * dy < best)
+            run(r);
+    }
+    const float d = std::sqrt(best);
+    return flips & 1 ? -d : d;
+}
+
 float SegDist(float px, float py, float ax, float ay, float bx, float by)
 {
     const float ex = bx - ax, ey = by - ay, wx = px - ax, wy = py - ay;

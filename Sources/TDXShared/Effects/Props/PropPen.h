@@ -95,6 +95,21 @@ inline float SdPoly(const std::vector<P2> &poly, float x, float y)
     return SdPoly(poly.data(), poly.size(), x, y);
 }
 
+// A constant polygon with its edges in runs and each run's bounds, so that a distance skips the
+// runs too far away to matter; the same distance and sign as SdPoly over the polygon.
+struct PolyIndex
+{
+    struct Run
+    {
+        size_t from, to; // edges from..to - 1; edge i runs from vertex i - 1 to vertex i
+        float x0, y0, x1, y1;
+    };
+    std::vector<P2> v;
+    std::vector<Run> runs;
+};
+PolyIndex IndexPoly(const std::vector<P2> &poly, size_t perRun);
+float SdPoly(const PolyIndex &poly, float x, float y);
+
 namespace detail {
 
 struct Span
