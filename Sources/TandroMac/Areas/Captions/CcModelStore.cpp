@@ -44,6 +44,12 @@ CcModelStore::~CcModelStore()
         m_reply->abort();
 }
 
+CcModelStore &CcModelStore::shared()
+{
+    static CcModelStore *store = new CcModelStore(catalogue(), catalogueSources());
+    return *store;
+}
+
 QList<CcModelInfo> CcModelStore::catalogue()
 {
     const QString revision = QStringLiteral("/ggerganov/whisper.cpp/resolve/5359861c739e955e79d9a303bcbc70fb988958b1/");
