@@ -7,15 +7,6 @@ namespace tandro::fx {
 
 namespace {
 
-const Item kFrames[] = {
-    {L"colorbars", L"Colour bars"}, {L"film", L"Film strip"},        {L"curtains", L"Theatre"},
-    {L"emoji", L"Smiley border"},   {L"marquee", L"Marquee lights"}, {L"focus", L"Viewfinder"},
-    {L"tv", L"Retro TV"},           {L"rosette", L"Award rosette"},  {L"polaroid", L"Instant photo"},
-    {L"neon", L"Neon glow"}};
-const Item kAnimals[] = {{L"dog", L"Dog", 1},         {L"bear", L"Bear", 1},   {L"reindeer", L"Reindeer", 1},
-                         {L"pig", L"Pig", 1},         {L"bunny", L"Bunny", 1}, {L"mouse", L"Mouse", 1},
-                         {L"unicorn", L"Unicorn", 1}, {L"cat", L"Cat", 1},     {L"panda", L"Panda", 1},
-                         {L"fox", L"Fox", 1},         {L"koala", L"Koala", 1}};
 const AvatarSpec kAvatars[] = {{L"cat", L"Cat Shirt", 0x3B5BA5, 0xE0A060},
                                {L"cat-hoodie", L"Cat Hoodie", 0x2E4A7D, 0xE0A060},
                                {L"dog", L"Dog Tee", 0x4F7942, 0xB08050},
@@ -48,13 +39,6 @@ const Item kMoustaches[] = {{L"chevron", L"Chevron", 1}, {L"handlebar", L"Handle
 template <typename T, int N> Item pick(const T (&table)[N], int index)
 {
     return index >= 0 && index < N ? table[index] : Item{};
-}
-
-// A few distinct colours for items that have no colour of their own.
-uint32_t hue(int index)
-{
-    static const uint32_t k[] = {0xE5533D, 0xF2A93B, 0x5DBB63, 0x3A9AD9, 0x8E5CC7, 0xE06AA8, 0x40C4C4, 0xC9C94A};
-    return k[unsigned(index) % 8];
 }
 
 struct Yuv
@@ -100,26 +84,6 @@ void ellipse(uint8_t *nv12, int w, int h, float cx, float cy, float rx, float ry
     }
 }
 
-void rect(uint8_t *nv12, int w, int h, int x0, int y0, int x1, int y1, uint32_t rgb, int alpha)
-{
-    const Yuv c = yuvOf(rgb);
-    x0 = std::max(0, x0);
-    y0 = std::max(0, y0);
-    x1 = std::min(w, x1);
-    y1 = std::min(h, y1);
-    uint8_t *uv = nv12 + size_t(w) * size_t(h);
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            uint8_t &py = nv12[size_t(y) * size_t(w) + size_t(x)];
-            py = mix(py, c.y, alpha);
-            if ((x & 1) == 0 && (y & 1) == 0) {
-                uint8_t *p = uv + size_t(y / 2) * size_t(w) + size_t(x);
-                p[0] = mix(p[0], c.u, alpha);
-                p[1] = mix(p[1], c.v, alpha);
-            }
-        }
-}
-
 bool usable(const uint8_t *nv12, int w, int h)
 {
     return nv12 && w >= 16 && h >= 16 && w % 2 == 0 && h % 2 == 0;
@@ -145,14 +109,6 @@ Sprite discSprite(uint32_t rgb)
 
 } // namespace
 
-int AnimalCount()
-{
-    return 11;
-}
-Item AnimalItem(int index)
-{
-    return pick(kAnimals, index);
-}
 int AvatarCount()
 {
     return 24;
@@ -161,16 +117,6 @@ const AvatarSpec &AvatarAt(int index)
 {
     static const AvatarSpec none{};
     return index >= 0 && index < 24 ? kAvatars[index] : none;
-}
-int FrameCount()
-{
-    return 10;
-}
-Item FrameItem(int index)
-{
-    Item i = pick(kFrames, index);
-    i.flag = 0;
-    return i;
 }
 int StudioEyebrowCount()
 {
@@ -189,17 +135,6 @@ Item StudioMoustacheItem(int index)
     return pick(kMoustaches, index);
 }
 
-void RenderAnimal(int index, const Face *face, uint8_t *nv12, int w, int h, uint64_t)
-{
-    if (!usable(nv12, w, h) || !face || !face->valid || index < 0 || index >= AnimalCount())
-        return;
-    const float d = face->eyeDistance;
-    const uint32_t c = hue(index);
-    // Two ears above the brows and a nose on the nose tip.
-    ellipse(nv12, w, h, face->x[21], face->y[21] - 0.5f * d, 0.35f * d, 0.45f * d, c, 230);
-    ellipse(nv12, w, h, face->x[251], face->y[251] - 0.5f * d, 0.35f * d, 0.45f * d, c, 230);
-    ellipse(nv12, w, h, face->x[1], face->y[1], 0.22f * d, 0.16f * d, 0x201818, 240);
-}
 
 void RenderAvatar(const AvatarSpec &avatar, const Face *face, uint8_t *nv12, int w, int h, uint64_t)
 {
@@ -215,18 +150,6 @@ void RenderAvatar(const AvatarSpec &avatar, const Face *face, uint8_t *nv12, int
     ellipse(nv12, w, h, cx + 0.5f * d, eyeY, 0.16f * d, 0.16f * d, 0x101010, 256);
     const float mouth = posed ? face->mouthOpen : 0.f;
     ellipse(nv12, w, h, cx, cy + 0.7f * d, 0.3f * d, (0.06f + 0.25f * mouth) * d, 0x602020, 256);
-}
-
-void RenderFrame(int index, uint8_t *nv12, int w, int h, uint64_t timeMs)
-{
-    if (!usable(nv12, w, h) || index < 0 || index >= FrameCount())
-        return;
-    const int t = std::max(4, h / 24) & ~1;
-    const uint32_t c = hue(index + int((timeMs / 400) % 2) * 3);
-    rect(nv12, w, h, 0, 0, w, t, c, 220);
-    rect(nv12, w, h, 0, h - t, w, h, c, 220);
-    rect(nv12, w, h, 0, t, t, h - t, c, 220);
-    rect(nv12, w, h, w - t, t, w, h - t, c, 220);
 }
 
 void RenderStudio(const StudioLook &look, const Face &face, uint8_t *nv12, int w, int h)
@@ -256,17 +179,9 @@ void RenderStudio(const StudioLook &look, const Face &face, uint8_t *nv12, int w
 
 void AvatarFxSetSyncForTests(bool) {}
 
-void AnimalThumb(int index, int width, int height, std::vector<uint8_t> &out)
-{
-    canvas::ToThumb(discSprite(hue(index)), width, height, 0x3A3A3A, out);
-}
 void AvatarThumb(const AvatarSpec &avatar, int width, int height, std::vector<uint8_t> &out)
 {
     canvas::ToThumb(discSprite(avatar.fur), width, height, avatar.background, out);
-}
-void FrameThumb(int index, int width, int height, std::vector<uint8_t> &out)
-{
-    canvas::ToThumb(Sprite{}, width, height, hue(index), out);
 }
 void StudioThumb(int part, int index, uint32_t rgb, int width, int height, std::vector<uint8_t> &out)
 {

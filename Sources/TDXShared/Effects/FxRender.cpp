@@ -2,6 +2,7 @@
 #include "FaceState.h"
 #include "FxArt.h"
 #include "FxLib.h"
+#include "Frames/FramesFx.h"
 
 #include <chrono>
 #include <cmath>
@@ -195,7 +196,7 @@ int32_t tdx_fx_render_static(int32_t avatar, int32_t stickerKind, int32_t sticke
             }
         }
         if (frameOn) {
-            RenderFrame(frame, buffer, w, h, t);
+            frm::RenderFrameStill(frame, buffer, w, h, t);
             result = 1;
         }
         return result;
