@@ -7,30 +7,6 @@ namespace tandro::fx {
 
 namespace {
 
-const AvatarSpec kAvatars[] = {{L"cat", L"Cat Shirt", 0x3B5BA5, 0xE0A060},
-                               {L"cat-hoodie", L"Cat Hoodie", 0x2E4A7D, 0xE0A060},
-                               {L"dog", L"Dog Tee", 0x4F7942, 0xB08050},
-                               {L"dog-hoodie", L"Dog Hoodie", 0x3E5F34, 0xB08050},
-                               {L"fox", L"Fox Sweater", 0x7A3E2E, 0xE07030},
-                               {L"fox-hoodie", L"Fox Hoodie", 0x5E2F23, 0xE07030},
-                               {L"panda", L"Panda Shirt", 0x5A7D7C, 0xF0F0F0},
-                               {L"panda-hoodie", L"Panda Hoodie", 0x46615F, 0xF0F0F0},
-                               {L"bunny", L"Bunny Shirt", 0x9B6A9B, 0xF2E6E6},
-                               {L"bunny-hoodie", L"Bunny Hoodie", 0x7B537B, 0xF2E6E6},
-                               {L"bear", L"Bear Sweater", 0x6B4F2F, 0x8B5A2B},
-                               {L"bear-hoodie", L"Bear Hoodie", 0x533D24, 0x8B5A2B},
-                               {L"koala", L"Koala Tee", 0x4C6A92, 0xA0A0A8},
-                               {L"koala-hoodie", L"Koala Hoodie", 0x3B5372, 0xA0A0A8},
-                               {L"owl", L"Owl Sweater", 0x5C4B7D, 0x9C7A50},
-                               {L"owl-hoodie", L"Owl Hoodie", 0x483A62, 0x9C7A50},
-                               {L"lion", L"Lion Shirt", 0x8C5A1E, 0xE0B040},
-                               {L"lion-hoodie", L"Lion Hoodie", 0x6D4617, 0xE0B040},
-                               {L"penguin", L"Penguin Sweater", 0x2F5D7C, 0x303038},
-                               {L"penguin-hoodie", L"Penguin Hoodie", 0x244861, 0x303038},
-                               {L"monkey", L"Monkey Tee", 0x7D5A3C, 0x9A6B40},
-                               {L"monkey-hoodie", L"Monkey Hoodie", 0x61462F, 0x9A6B40},
-                               {L"unicorn", L"Unicorn Shirt", 0x8A5FA8, 0xF5F0FA},
-                               {L"unicorn-hoodie", L"Unicorn Hoodie", 0x6C4A84, 0xF5F0FA}};
 const Item kBrows[] = {{L"natural", L"Natural", 1},   {L"thick", L"Thick", 1}, {L"arched", L"Arched", 1},
                        {L"straight", L"Straight", 1}, {L"thin", L"Thin", 1},   {L"bushy", L"Bushy", 1}};
 const Item kMoustaches[] = {{L"chevron", L"Chevron", 1}, {L"handlebar", L"Handlebar", 1}, {L"pencil", L"Pencil", 1},
@@ -109,15 +85,6 @@ Sprite discSprite(uint32_t rgb)
 
 } // namespace
 
-int AvatarCount()
-{
-    return 24;
-}
-const AvatarSpec &AvatarAt(int index)
-{
-    static const AvatarSpec none{};
-    return index >= 0 && index < 24 ? kAvatars[index] : none;
-}
 int StudioEyebrowCount()
 {
     return 6;
@@ -133,23 +100,6 @@ Item StudioEyebrowItem(int index)
 Item StudioMoustacheItem(int index)
 {
     return pick(kMoustaches, index);
-}
-
-
-void RenderAvatar(const AvatarSpec &avatar, const Face *face, uint8_t *nv12, int w, int h, uint64_t)
-{
-    if (!usable(nv12, w, h))
-        return;
-    const bool posed = face && face->valid;
-    const float cx = posed ? face->centerX : w * 0.5f, cy = posed ? face->centerY : h * 0.45f;
-    const float d = posed ? face->eyeDistance : h * 0.12f;
-    ellipse(nv12, w, h, cx, cy + 2.6f * d, 2.2f * d, 1.2f * d, avatar.background ^ 0x202020, 256);
-    ellipse(nv12, w, h, cx, cy, 1.5f * d, 1.7f * d, avatar.fur, 256);
-    const float eyeY = cy - 0.3f * d;
-    ellipse(nv12, w, h, cx - 0.5f * d, eyeY, 0.16f * d, 0.16f * d, 0x101010, 256);
-    ellipse(nv12, w, h, cx + 0.5f * d, eyeY, 0.16f * d, 0.16f * d, 0x101010, 256);
-    const float mouth = posed ? face->mouthOpen : 0.f;
-    ellipse(nv12, w, h, cx, cy + 0.7f * d, 0.3f * d, (0.06f + 0.25f * mouth) * d, 0x602020, 256);
 }
 
 void RenderStudio(const StudioLook &look, const Face &face, uint8_t *nv12, int w, int h)
@@ -177,12 +127,6 @@ void RenderStudio(const StudioLook &look, const Face &face, uint8_t *nv12, int w
     }
 }
 
-void AvatarFxSetSyncForTests(bool) {}
-
-void AvatarThumb(const AvatarSpec &avatar, int width, int height, std::vector<uint8_t> &out)
-{
-    canvas::ToThumb(discSprite(avatar.fur), width, height, avatar.background, out);
-}
 void StudioThumb(int part, int index, uint32_t rgb, int width, int height, std::vector<uint8_t> &out)
 {
     if (part < 0 || part > 2 || (part == 0 && (index < 0 || index >= 6)) || (part == 1 && (index < 0 || index >= 6))) {
