@@ -27,13 +27,18 @@
 #include "ShActivityWiring.h"
 #include "ShNoticeWiring.h"
 #include "ShRecordingWiring.h"
+#include "MeetingWindowBehaviour.h"
+#include "ShMain.h"
+#include "TdxNotify.h"
 #include "ShDeepLinkCenter.h"
+#include "ShHelp.h"
 #include "ShHistory.h"
 #include "ShHomeHost.h"
 #include "ShHomeModel.h"
 #include "ShLib.h"
 #include "ShLive.h"
 #include "ShMenuGate.h"
+#include "ShMeetingsModel.h"
 #include "ShTray.h"
 #include "TdxLog.h"
 #include "MtLoopbackRooms.h"
@@ -204,6 +209,7 @@ public:
 
     // The same answer as the menu bar's Share screen entry.
     QString shareBlocked() const override { return ShAppWiring::features().whyNot(ShFeatures::Feature::Share); }
+    bool meetingsListed() const override { return !ShMeetingsModel::shared().items().isEmpty(); }
 };
 
 // What the shell chrome's menus open: the main menu's targets, while the app has them. The
@@ -368,6 +374,11 @@ void ShAppWiring::install()
     areas.services = &services;
     areas.search = &recordingsHost();
     areas.menu = &ShUtilityWiring::shared();
+    ShHelp::setTargets(&ShUtilityWiring::shared());
+    // F1 in the meeting window: the assistant's own window while the meeting runs.
+    TdxNotify::observe(MeetingWindowBehaviour::kHelpKeyNote, [](const TdxNotification &) {
+        ShMain::run([] { ShHelp::open(); });
+    });
     ShCardState::shared().setCardView(ShProfileCards::view());
     areas.launch = &ShUtilityWiring::shared();
     connectAreas(areas);
