@@ -37,6 +37,8 @@ public:
     CcModelStore(QList<CcModelInfo> models, QList<QUrl> sources, QObject *parent = nullptr);
     ~CcModelStore() override;
 
+    // The app's one store, over the catalogue and its sources.
+    static CcModelStore &shared();
     static QList<CcModelInfo> catalogue();
     static QList<QUrl> catalogueSources();
     static QString modelDir();

@@ -13,7 +13,7 @@ T.AbstractButton {
     property bool chosen: false
 
     implicitWidth: 66
-    implicitHeight: 66
+    implicitHeight: 60
     activeFocusOnTab: true
     opacity: enabled ? 1 : 0.45
     Keys.onSpacePressed: clicked()
@@ -25,10 +25,10 @@ T.AbstractButton {
 
     contentItem: Item {
         Rectangle {
-            x: 3
-            y: 3
-            width: 60
-            height: 60
+            x: 5
+            y: 2
+            width: 56
+            height: 56
             radius: 8
             color: tile.fill
             border.width: tile.chosen ? 3 : 1
