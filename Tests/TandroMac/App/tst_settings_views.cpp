@@ -386,6 +386,30 @@ private slots:
         QVERIFY(!StShortcutCenter::shared().capturing());
         QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(u'\n')));
     }
+
+    // A section's header folds its rows away and brings them back; the chat's rows are listed
+    // under their own section.
+    void keyboardSectionsFold()
+    {
+        QQuickView *view = openOn(QStringLiteral("keyboard"));
+        QVERIFY(view);
+        const int search = TdxShortcuts::index(TdxShortcuts::Id::chatSearch);
+        QVERIFY(search >= 0);
+        QQuickItem *list = item(QStringLiteral("shortcutList"));
+        QVERIFY(list);
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, search), Q_ARG(int, 0));
+        QQuickItem *cell = nullptr;
+        QTRY_VERIFY((cell = item(QStringLiteral("chord:%1").arg(search))));
+        QVERIFY(cell->isVisible());
+        QQuickItem *header = nullptr;
+        QTRY_VERIFY((header = item(QStringLiteral("section:Tandro Chat"))));
+        QMetaObject::invokeMethod(header, "clicked");
+        QTRY_VERIFY(!cell->isVisible());
+        QCOMPARE(header->property("open").toBool(), false);
+        QMetaObject::invokeMethod(header, "clicked");
+        QTRY_VERIFY(cell->isVisible());
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(u'\n')));
+    }
 };
 
 TANDRO_TEST_MAIN(TestSettingsViews)
