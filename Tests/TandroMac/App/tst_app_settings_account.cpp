@@ -11,6 +11,7 @@
 #include "ShThemeCenter.h"
 #include "ShellService.h"
 #include "StAcctModel.h"
+#include "StNotifModel.h"
 #include "StC.h"
 #include "StWindowController.h"
 #include "XvfbMain.h"
@@ -199,6 +200,56 @@ private slots:
         QTRY_VERIFY(!model->hasPhoto());
         QVERIFY(!AppState::shared().user()->avatarUrl);
         QCOMPARE(model->photoNote(), QString());
+    }
+
+    // The exceptions and contacts flyouts list the academy's chats and people from the
+    // service; a choice in them is stored at once and counted on the page.
+    void notificationFlyouts()
+    {
+        if (!AppState::shared().signedIn())
+            QVERIFY(!m_service.signIn(kOwner, kPassword).isEmpty());
+        for (const char *key : {"notifications.chatExceptions", "notifications.chatContacts"})
+            SettingsStore::shared().remove(QString::fromLatin1(key));
+        StWindowController::shared().open(QStringLiteral("Notifications & sounds"), {});
+        QVERIFY(window() && QTest::qWaitForWindowExposed(window()));
+        auto *lists = window()->contentItem()->findChild<StNotifModel *>();
+        QVERIFY(lists);
+
+        QQuickItem *groupsRow = item(QStringLiteral("groupsRow"));
+        QVERIFY(groupsRow);
+        QVERIFY(QMetaObject::invokeMethod(groupsRow, "manage"));
+        QObject *flyout = window()->contentItem()->findChild<QObject *>(QStringLiteral("groupsFlyout"));
+        QVERIFY(flyout);
+        QTRY_VERIFY(flyout->property("visible").toBool());
+        QTRY_VERIFY(!lists->groups().isEmpty());
+        QCOMPARE(lists->groupsNote(), QString());
+        const StNotifGroup first = lists->groups().first();
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = item(QStringLiteral("group:") + first.id)));
+        QQuickItem *mode = findItem(row, QStringLiteral("mode"));
+        QVERIFY(mode && QMetaObject::invokeMethod(mode, "chosen", Q_ARG(int, 2)));
+        QCOMPARE(SettingsStore::shared().stringValue(QStringLiteral("notifications.chatExceptions"), {}),
+                 QString::number(first.kind) + u':' + first.id + QStringLiteral("=2"));
+        QTRY_COMPARE(groupsRow->property("count").toInt(), 1);
+        QTRY_COMPARE(mode->property("selected").toInt(), 2);
+
+        QQuickItem *contactsRow = item(QStringLiteral("contactsRow"));
+        QVERIFY(contactsRow && QMetaObject::invokeMethod(contactsRow, "manage"));
+        QTRY_VERIFY(!lists->contacts().isEmpty());
+        const QString me = AppState::shared().user()->id;
+        for (const StNotifContact &c : lists->contacts())
+            QVERIFY(c.id != me);
+        const StNotifContact person = lists->contacts().first();
+        QQuickItem *box = nullptr;
+        QTRY_VERIFY((box = item(QStringLiteral("contact:") + person.id)));
+        QVERIFY(QMetaObject::invokeMethod(box, "flip", Q_ARG(bool, true)));
+        QCOMPARE(SettingsStore::shared().stringValue(QStringLiteral("notifications.chatContacts"), {}), person.id);
+        QTRY_COMPARE(contactsRow->property("count").toInt(), 1);
+        QTRY_VERIFY(box->property("isOn").toBool());
+        QVERIFY(QMetaObject::invokeMethod(item(QStringLiteral("contactsReset")), "clicked"));
+        QCOMPARE(SettingsStore::shared().stringValue(QStringLiteral("notifications.chatContacts"), QStringLiteral("x")),
+                 QString());
+        QTRY_COMPARE(contactsRow->property("count").toInt(), 0);
     }
 
     // After the question, every session goes, this one included, and the app signs out.
