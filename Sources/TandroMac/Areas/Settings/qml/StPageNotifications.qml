@@ -24,7 +24,12 @@ StPage {
     StSection { title: "Sounds"; anchor: "sounds" }
     StCard {
         StCardTitle { title: "Notification sounds" }
-        StKeyToggleRow { label: "Play new chat message sound"; key: "notifications.chatSound"; fallback: true }
+        StKeyToggleRow {
+            label: "Play new chat message sound"
+            key: "notifications.chatSound"
+            fallback: true
+            onAfter: on => StSound.switched(StSound.ChatMessage, on)
+        }
     }
 
     StSection { title: "Desktop notifications"; anchor: "desktop" }
