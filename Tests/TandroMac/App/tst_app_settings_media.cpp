@@ -197,6 +197,17 @@ private slots:
         QVERIFY(!item(QStringLiteral("filter:Warm"))->property("chosen").toBool());
         QTRY_COMPARE(FxEngine::shared().choice().frame, frames.first().index);
         QTRY_COMPARE(MtVideoFx::shared().prefs().filter, 0);
+        // The tiles are keyboard focus stops in the grid's order: Tab from the last colour tile
+        // reaches the first sticker, and Space on the next one chooses it.
+        item(QStringLiteral("filter:Faded"))->forceActiveFocus();
+        QTest::keyClick(window(), Qt::Key_Tab);
+        QCOMPARE(window()->activeFocusItem(), frame);
+        QTest::keyClick(window(), Qt::Key_Tab);
+        QQuickItem *next = window()->activeFocusItem();
+        QVERIFY(next && next != frame && next->objectName().startsWith(QStringLiteral("sticker:")));
+        QTest::keyClick(window(), Qt::Key_Space);
+        QCOMPARE(SettingsStore::shared().stringValue(QStringLiteral("video.zoomFilter"), {}),
+                 next->objectName().mid(8));
 
         // An avatar, then an eyebrow shape in a chosen colour from the studio looks.
         const QList<FxItem> avatars = FxCatalog::items(FxKind::avatar);
@@ -215,7 +226,9 @@ private slots:
         click(item(QStringLiteral("brow:2")));
         QTRY_COMPARE(FxEngine::shared().choice().brow, 2);
         QTRY_VERIFY(grey->isVisible());
-        click(grey);
+        // From the keyboard: the row has only just been laid out.
+        grey->forceActiveFocus();
+        QTest::keyClick(window(), Qt::Key_Space);
         QTRY_COMPARE(FxEngine::shared().choice().browRgb, 0x9E9E9Eu);
         QTRY_VERIFY(item(QStringLiteral("brow:2"))->property("chosen").toBool());
 
