@@ -175,12 +175,18 @@ std::optional<QJsonObject> grant(TandroService &s, const Meeting &m, const QStri
     const Settings settings = settingsOf(s, m.id);
     if (!ServiceMeetingHost::noteSeat(s, m.id, identity, name, host, userId))
         return std::nullopt;
+    // The room shows the token's metadata to everyone, and no seat may change its own: the one
+    // place others learn which account a signed-in seat belongs to (to hand it a task).
+    const QString metadata =
+        userId.isEmpty() ? QString()
+                         : QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("accountId"), userId}})
+                                                 .toJson(QJsonDocument::Compact));
     QString joinUrl = s.webBase() + QStringLiteral("/j/") + m.id;
     if (host && !m.passcode.isEmpty())
         joinUrl += QStringLiteral("?pwd=") + QString::fromLatin1(QUrl::toPercentEncoding(m.passcode));
     return QJsonObject{
         {QStringLiteral("url"), roomLink(s).url},
-        {QStringLiteral("token"), keys->mint(identity, name, media, {}, kTokenTtl, s.now())},
+        {QStringLiteral("token"), keys->mint(identity, name, media, metadata, kTokenTtl, s.now())},
         {QStringLiteral("chatToken"), *chat},
         {QStringLiteral("joinUrl"), joinUrl},
         {QStringLiteral("passcode"), host ? m.passcode : QString()},

@@ -9,6 +9,7 @@
 #include "ServiceLiveRecording.h"
 #include "ServiceChatFiles.h"
 #include "ServiceContacts.h"
+#include "ServiceBackgrounds.h"
 #include "ServiceHelp.h"
 #include "ServiceFeedback.h"
 #include "ServiceUtility.h"
@@ -53,6 +54,7 @@ void installServiceRoutes(TandroService &service)
     ServiceBoards::install(service);
     ServiceContacts::install(service);
     ServiceHelp::install(service);
+    ServiceBackgrounds::install(service);
     ServiceCaptionModels::install(service);
     ServiceCaptionsTranslate::install(service);
     ServiceTeamChat::install(service);

@@ -195,3 +195,29 @@ test('revocations: at or before the revocation time, per room and identity, prun
     assert.equal(r.revoked('lesson', 'erin', clock - kLongestTokenLifetimeS - 2), false);
     assert.equal(r.size, 0);
 });
+
+// Others learn a seat's account from the metadata its grant carries; a seat cannot rewrite it.
+test('a seat\'s metadata comes from its grant and the seat cannot change it', async (t) => {
+    const server = await startRoom();
+    t.after(() => server.stop());
+    const watcher = await SignalClient.connect(server.url, await server.token('watcher'));
+    await watcher.next('join');
+    const vouched = JSON.stringify({ accountId: 'u-student' });
+    const sam = await SignalClient.connect(server.url, await server.token('p-sam', {}, { metadata: vouched }));
+    const samSid = (await sam.next('join')).participant.sid;
+    const joined = await watcher.nextWhere('update', (u) => u.participants.some((p) => p.sid === samSid));
+    assert.equal(joined.participants.find((p) => p.sid === samSid).metadata, vouched);
+
+    sam.send({ case: 'updateMetadata', value: new lk.UpdateParticipantMetadata({
+        metadata: JSON.stringify({ accountId: 'u-teacher' }), attributes: { accountId: 'u-teacher' } }) });
+    // A ping after it: once its answer is back, the update was handled (or refused).
+    sam.send({ case: 'ping', value: 1n });
+    await sam.next('pong');
+    const probe = await SignalClient.connect(server.url, await server.token('probe'));
+    const seen = (await probe.next('join')).otherParticipants.find((p) => p.sid === samSid);
+    assert.equal(seen.metadata, vouched);
+    assert.deepEqual({ ...seen.attributes }, {});
+    assert.ok(!watcher.messages.some((m) => m.case === 'update' &&
+        m.value.participants.some((p) => p.sid === samSid && p.metadata !== vouched)));
+    await Promise.all([watcher.close(), sam.close(), probe.close()]);
+});

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QMap>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTest>
 
@@ -181,6 +182,14 @@ private slots:
         const int workers = m_service->hashPool().maxThreadCount();
         for (int i = 0; i < workers; ++i)
             m_service->hashPool().start([&held] { held.acquire(); });
+        // Whatever happens below, the holders are let go, and the semaphore outlives them (they
+        // may still be on their way out of acquire()).
+        bool released = false;
+        auto letGo = qScopeGuard([&] {
+            if (!released)
+                held.release(workers);
+            m_service->hashPool().waitForDone();
+        });
         RawHttp signIn(m_service->port());
         QVERIFY(signIn.connect());
         const QByteArray body = R"({"email":"owner@northfield.test","password":"owner-demo-2026"})";
@@ -189,6 +198,7 @@ private slots:
         QCOMPARE(RawHttp::request(m_service->port(), "GET", "/v1/auth/providers").status, 200);
         QCOMPARE(signIn.socket().bytesAvailable(), 0);
         held.release(workers);
+        released = true;
         QCOMPARE(signIn.read().status, 200);
     }
 

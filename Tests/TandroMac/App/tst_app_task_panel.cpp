@@ -1,6 +1,7 @@
 // The meeting window's tasks panel as the app wires it, on the LiveKit room client and
-// tandro-room, with a second seat in the class: the host opens it from the More grid, hands a
-// task to the class and ticks it; the service keeps what the panel did.
+// tandro-room, with a signed-in student and a guest in the class: the host opens it from the
+// More grid, hands a task to the class and ticks it, then hands the student one from the
+// student's row; the service keeps what the panel did.
 #include "LiveRoomWorld.h"
 #include "QmlWarnings.h"
 #include "QuickFind.h"
@@ -71,8 +72,14 @@ private slots:
         ShLive::shared().setWindows(&windows);
         ShLive::shared().start();
 
-        // A student of the academy takes a seat first.
-        QVERIFY(!world.shell.signIn("student@northfield.test", "student-demo-2026").isEmpty());
+        // A guest without an account and a student of the academy take seats first.
+        MeetingWorld::signOut();
+        auto guest = world.session(kOpenMeeting, false, {}, QStringLiteral("Visitor"));
+        guest->start();
+        QVERIFY(TestEnv::waitFor([&] { return connected(*guest) && guest->inRoom(); }, 20000));
+        const QString studentToken = world.shell.signIn("student@northfield.test", "student-demo-2026");
+        QVERIFY(!studentToken.isEmpty());
+        const QString studentId = AppState::shared().user()->id;
         auto sam = world.session(kOpenMeeting, false, {}, QStringLiteral("Sam"));
         sam->start();
         QVERIFY(TestEnv::waitFor([&] { return connected(*sam) && sam->inRoom(); }, 20000));
@@ -95,7 +102,7 @@ private slots:
             AppState::shared().setRoute(AppRoute::home());
             ShLive::shared().setWindows(nullptr);
         });
-        QVERIFY(TestEnv::waitFor([&] { return host->inRoom() && connected(*host) && host->tileList().size() >= 2; },
+        QVERIFY(TestEnv::waitFor([&] { return host->inRoom() && connected(*host) && host->tileList().size() >= 3; },
                                  20000));
 
         // From the More grid.
@@ -107,7 +114,7 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(tile, "activated"));
         QQuickItem *line = waitItem(QStringLiteral("meetingTaskLine"));
         QVERIFY(line);
-        // Sam's seat carries no account the panel can read, so it counts as a guest.
+        // Sam's account comes with the seat; the visitor has none and counts as a guest.
         QQuickItem *note = waitItem(QStringLiteral("meetingTaskNote"));
         QVERIFY(note);
         QVERIFY(TestEnv::waitFor([&] {
@@ -123,7 +130,7 @@ private slots:
             QTest::keyClick(ShLive::shared().window(), c);
         click(waitItem(QStringLiteral("meetingTaskAdd")));
         QVERIFY(TestEnv::waitFor([&] {
-            return note->property("text").toString().startsWith(QStringLiteral("Task added, assigned to nobody yet."));
+            return note->property("text").toString().startsWith(QStringLiteral("Task added, assigned to everyone (1)."));
         }));
         QVERIFY(TestEnv::waitFor([&] { return tasksOf(world.teacherToken).size() == 1; }));
         const QJsonObject made = tasksOf(world.teacherToken).at(0);
@@ -131,6 +138,8 @@ private slots:
         QCOMPARE(made.value("priority").toString(), QStringLiteral("high"));
         QCOMPARE(made.value("meetingId").toString(), kOpenMeeting);
         QCOMPARE(made.value("meetingTopic").toString(), host->topic());
+        QCOMPARE(made.value("assignees").toArray().size(), 1);
+        QCOMPARE(made.value("assignees").toArray().at(0).toObject().value("id").toString(), studentId);
         QCOMPARE(line->property("text").toString(), QString());
 
         // The row shows, and the host, who made it, ticks it.
@@ -142,6 +151,58 @@ private slots:
             [&] { return tasksOf(world.teacherToken).at(0).value("status") == QLatin1String("done"); }));
         QVERIFY(sam->inRoom());
         QVERIFY(QmlWarnings::grabIfAsked(ShLive::shared().window(), "tasks-meeting-panel"));
+
+        // From Sam's row in the participants panel: the menu opens with Sam preselected.
+        host->closeMenu();
+        host->toggleParticipantsPanel();
+        const QString samSeat = sam->room()->localParticipant().identity();
+        QQuickItem *samRow = waitItem(QStringLiteral("part:") + samSeat);
+        QVERIFY(samRow);
+        QQuickItem *more = findItem(samRow, QStringLiteral("partMore"));
+        QVERIFY(more);
+        click(more);
+        QQuickItem *assign = waitItem(QStringLiteral("menuRow:Assign a task"));
+        QVERIFY(assign);
+        QVERIFY(QMetaObject::invokeMethod(assign, "triggered"));
+        QVERIFY(TestEnv::waitFor([&] { return host->menu() == MtMenu::Tasks; }));
+        QCOMPARE(host->x().tasksPrefill, studentId);
+        line = waitItem(QStringLiteral("meetingTaskLine"));
+        QVERIFY(line);
+        line->forceActiveFocus();
+        for (const char c : QByteArray("Practise scales"))
+            QTest::keyClick(ShLive::shared().window(), c);
+        click(waitItem(QStringLiteral("meetingTaskAdd")));
+        note = waitItem(QStringLiteral("meetingTaskNote"));
+        QVERIFY(note);
+        QVERIFY(TestEnv::waitFor([&] {
+            return note->property("text").toString().startsWith(QStringLiteral("Task added, assigned to Sam."));
+        }));
+        QJsonObject handed;
+        QVERIFY(TestEnv::waitFor([&] {
+            for (const QJsonObject &t : tasksOf(studentToken))
+                if (t.value("title") == QLatin1String("Practise scales"))
+                    handed = t;
+            return !handed.isEmpty();
+        }));
+        const QJsonArray assignees = handed.value("assignees").toArray();
+        QCOMPARE(assignees.size(), 1);
+        QCOMPARE(assignees.at(0).toObject().value("id").toString(), studentId);
+
+        // The visitor's row has no account behind it, so no such entry.
+        host->closeMenu();
+        const QString visitorSeat = guest->room()->localParticipant().identity();
+        QQuickItem *visitorRow = waitItem(QStringLiteral("part:") + visitorSeat);
+        QVERIFY(visitorRow);
+        click(findItem(visitorRow, QStringLiteral("partMore")));
+        QStringList offered;
+        QVERIFY(TestEnv::waitFor([&] {
+            offered.clear();
+            for (const QVariant &v : visitorRow->property("menuItems").toList())
+                offered << v.toMap().value("action").toString();
+            return !offered.isEmpty();
+        }));
+        QVERIFY(offered.contains(QStringLiteral("chat")));
+        QVERIFY(!offered.contains(QStringLiteral("assignTask")));
     }
 };
 

@@ -81,17 +81,21 @@ private slots:
 
     void seatsBecomePeopleAndGuests()
     {
-        const QList<PgTaskMeetingSeat> seats{{"p-1", "Guest"},
-                                             {"host-u2-native|screen", "Share"},
-                                             {"__self__", "Me"},
-                                             {"host-u3", "Zoe"},
-                                             {"host-u3-native", "Zoe 2"},
-                                             {"host-me-native", "Me again"},
-                                             {"host-u4", ""},
-                                             {"host-u5", "Ann"}};
+        const QList<PgTaskMeetingSeat> seats{{"p-1", "Guest", ""},
+                                             {"host-u2-native|screen", "Share", ""},
+                                             {"__self__", "Me", ""},
+                                             {"host-u3", "Zoe", ""},
+                                             {"host-u3-native", "Zoe 2", ""},
+                                             {"host-me-native", "Me again", ""},
+                                             {"host-u4", "", ""},
+                                             {"host-u5", "Ann", ""},
+                                             // A seat whose account the meeting vouches for.
+                                             {"p-9", "Sam", "u9"},
+                                             {"p-10", "Sam again", "u9"}};
         const PgTaskMeetingPeople p = PgTaskM::peopleFromIdentities(seats, "me");
         QCOMPARE(p.guests, 1);
-        QCOMPARE(p.people, (QList<PgTaskPerson>{{"u5", "Ann", ""}, {"u3", "Zoe", ""}, {"u4", "host-u4", ""}}));
+        QCOMPARE(p.people,
+                 (QList<PgTaskPerson>{{"u5", "Ann", ""}, {"u9", "Sam", ""}, {"u3", "Zoe", ""}, {"u4", "host-u4", ""}}));
     }
 
     void meetingTasksFilterAndOrder()

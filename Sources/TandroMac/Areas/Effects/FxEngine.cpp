@@ -1,5 +1,7 @@
 #include "FxEngine.h"
 
+#include "MtBgLibrary.h"
+
 #include "FxLib.h"
 #include "FxPicture.h"
 #include "FxThumbCache.h"
@@ -118,10 +120,27 @@ void FxEngine::usePicture(const QString &key)
             return;
         }
     } else if (key.startsWith(QLatin1String("lib:"))) {
-        // Library pictures are fetched by the background library, which is not part of this build.
-        m_refusedKey = key;
-        TdxLog::line(QStringLiteral("effects: library background ") + key + QStringLiteral(" is not available"));
-        return;
+        const auto entry = MtBgLibrary::find(key);
+        if (!entry) {
+            m_refusedKey = key;
+            TdxLog::line(QStringLiteral("effects: unknown effect ") + key + QStringLiteral(" - ignored"));
+            return;
+        }
+        if (!MtBgLibrary::picturePresent(*entry)) {
+            // The blur shows until the picture has arrived.
+            if (m_fetchingKey != key)
+                fetchLibraryPicture(*entry, key);
+            return;
+        }
+        auto loaded = FxPicture::load(MtBgLibrary::fileFor(key, false));
+        if (!loaded) {
+            m_refusedKey = key;
+            TdxLog::line(QStringLiteral("effects: library background ") + key + QStringLiteral(" - ") +
+                         loaded.error());
+            libraryPictureFailed(key);
+            return;
+        }
+        picture = std::move(*loaded);
     } else {
         auto loaded = FxPicture::load(key);
         if (!loaded) {
@@ -138,6 +157,32 @@ void FxEngine::usePicture(const QString &key)
     std::lock_guard guard(m_lock);
     m_picture = picture.convertToFormat(QImage::Format_RGB32);
     ++m_pictureSeq;
+}
+
+QCoro::Task<void> FxEngine::fetchLibraryPicture(MtBgEntry entry, QString key)
+{
+    m_fetchingKey = key;
+    const bool ok = co_await MtBgLibrary::fetchOne(entry);
+    m_fetchingKey.clear();
+    SettingsStore &s = SettingsStore::shared();
+    const bool stillWanted = s.intValue(QStringLiteral("bgMode"), 0) == 2 &&
+                             s.stringValue(QStringLiteral("bgImage"), QString()) == key;
+    if (!stillWanted)
+        co_return;
+    if (ok) {
+        usePicture(key);
+        co_return;
+    }
+    m_refusedKey = key;
+    TdxLog::line(QStringLiteral("effects: library background ") + key + QStringLiteral(" could not be fetched"));
+    libraryPictureFailed(key);
+}
+
+void FxEngine::libraryPictureFailed(const QString &key)
+{
+    SettingsStore &s = SettingsStore::shared();
+    if (s.intValue(QStringLiteral("bgMode"), 0) == 2 && s.stringValue(QStringLiteral("bgImage"), QString()) == key)
+        MtBgLibrary::chooseBackground(0, QString());
 }
 
 void FxEngine::raise(const QString &text)

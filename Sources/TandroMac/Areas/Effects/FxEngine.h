@@ -4,6 +4,9 @@
 // calls on the camera thread.
 
 #include "FxCatalog.h"
+#include "MtBgLibrary.h"
+
+#include <QCoroTask>
 
 #include <QImage>
 #include <QObject>
@@ -49,6 +52,8 @@ private:
     void usePicture(const QString &key);
     void fallBack(const QString &failedPath);
     void raise(const QString &text);
+    QCoro::Task<void> fetchLibraryPicture(MtBgEntry entry, QString key);
+    void libraryPictureFailed(const QString &key);
 
     mutable std::mutex m_lock;
     FxChoice m_choice;
@@ -59,7 +64,7 @@ private:
     QString m_notice;
 
     // The picture background: the key it came from and its source picture.
-    QString m_pictureKey, m_refusedKey;
+    QString m_pictureKey, m_refusedKey, m_fetchingKey;
     QImage m_picture;
     quint64 m_pictureSeq = 0;
 

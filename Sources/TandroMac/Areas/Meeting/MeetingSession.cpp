@@ -11,9 +11,12 @@
 #include "TdxLog.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include "AudioDeviceManager.h"
 #include "MediaDevices.h"
+#include "RemoteParticipant.h"
 #include "RoomClient.h"
 
 #include <QDeadlineTimer>
@@ -151,6 +154,20 @@ bool MeetingSession::isSignedIn() const
 {
     const auto &token = AppState::shared().token();
     return token && !token->isEmpty();
+}
+
+QString MeetingSession::accountIdOf(const QString &identity) const
+{
+    if (!m_room || identity.isEmpty())
+        return {};
+    for (const auto &remote : m_room->remoteParticipants()) {
+        if (remote->identity() != identity)
+            continue;
+        // Set by the service in the seat's room token; the room lets no seat change its own.
+        const QJsonObject meta = QJsonDocument::fromJson(remote->metadata().toUtf8()).object();
+        return meta.value(QStringLiteral("accountId")).toString();
+    }
+    return {};
 }
 
 QString MeetingSession::selfName() const

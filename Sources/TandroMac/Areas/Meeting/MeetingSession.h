@@ -575,6 +575,18 @@ public:
     MtMiniModel *mini() const { return windowPort()->mini(); }
     int controlsFocus() const { return windowPort()->controlsFocus(); }
     bool isSignedIn() const;
+    // The account the service vouches for behind a remote seat; empty for guests and unknown seats.
+    Q_INVOKABLE QString accountIdOf(const QString &identity) const;
+    // The More grid's Tasks tile: a signed-in user in a known meeting.
+    bool tasksTileShown() const { return !meetingId().isEmpty() && isSignedIn(); }
+    // A seat whose account is known (`accountId`, resolved by the caller) can be handed a task.
+    bool canAssignTask(const QString &accountId) const { return tasksTileShown() && !accountId.isEmpty(); }
+    // Opens the tasks menu, preselecting that account (empty: nobody).
+    void openTasks(const QString &prefillAccountId)
+    {
+        windowPort()->setTasksPrefill(prefillAccountId);
+        setMenu(MtMenu::Tasks);
+    }
     CaptionsController *captionsController() const { return m_captionsController.data(); }
     void setCaptionsController(CaptionsController *captions) { m_captionsController = captions; }
 

@@ -70,6 +70,8 @@ public:
     virtual void partWindowOpen() = 0;
     // Shows or hides the host's advanced sharing card.
     virtual void setAdvancedShare(bool on) = 0;
+    // The account the tasks menu preselects when it opens next; empty for none.
+    virtual void setTasksPrefill(const QString &userId) = 0;
 
 signals:
     void xChanged();
@@ -120,6 +122,11 @@ public:
     void toggleFullScreen() override {}
     void partWindowOpen() override {}
     void setAdvancedShare(bool) override {}
+    void setTasksPrefill(const QString &userId) override
+    {
+        m_x.tasksPrefill = userId;
+        emit xChanged();
+    }
 
 private:
     MtB3 m_x;

@@ -39,7 +39,7 @@ PgTaskMeetingPeople peopleFromIdentities(const QList<PgTaskMeetingSeat> &seats, 
     for (const PgTaskMeetingSeat &seat : seats) {
         if (seat.identity.isEmpty() || seat.identity == QLatin1String("__self__") || seat.identity.contains(u'|'))
             continue;
-        const QString uid = userIdFromIdentity(seat.identity);
+        const QString uid = seat.userId.isEmpty() ? userIdFromIdentity(seat.identity) : seat.userId;
         if (uid.isEmpty()) {
             ++out.guests;
             continue;

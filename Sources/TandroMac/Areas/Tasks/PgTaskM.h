@@ -11,6 +11,8 @@ struct PgTaskMeetingSeat
 {
     QString identity;
     QString name;
+    // The account the meeting knows behind a seat whose identity carries none; may be empty.
+    QString userId;
 };
 
 struct PgTaskMeetingPeople

@@ -67,7 +67,8 @@ QVariantList PgTaskMeetingModel::seats() const
 {
     QVariantList out;
     for (const PgTaskMeetingSeat &s : m_seats)
-        out << QVariantMap{{QStringLiteral("identity"), s.identity}, {QStringLiteral("name"), s.name}};
+        out << QVariantMap{
+            {QStringLiteral("identity"), s.identity}, {QStringLiteral("name"), s.name}, {QStringLiteral("userId"), s.userId}};
     return out;
 }
 
@@ -76,7 +77,8 @@ void PgTaskMeetingModel::setSeats(const QVariantList &seats)
     m_seats.clear();
     for (const QVariant &v : seats) {
         const QVariantMap m = v.toMap();
-        m_seats.append({m.value(QStringLiteral("identity")).toString(), m.value(QStringLiteral("name")).toString()});
+        m_seats.append({m.value(QStringLiteral("identity")).toString(), m.value(QStringLiteral("name")).toString(),
+                        m.value(QStringLiteral("userId")).toString()});
     }
     refresh();
 }

@@ -345,6 +345,15 @@ void MeetingWindowBehaviour::partWindowOpen()
         m_session.refreshParticipants();
 }
 
+void MeetingWindowBehaviour::setTasksPrefill(const QString &userId)
+{
+    if (m_x.tasksPrefill == userId)
+        return;
+    MtB3 x = m_x;
+    x.tasksPrefill = userId;
+    setX(x);
+}
+
 void MeetingWindowBehaviour::setAdvancedShare(bool on)
 {
     // A minimised window comes back first, so the card is seen.

@@ -67,6 +67,7 @@ public:
     Q_INVOKABLE void toggleFullScreen() override;
     Q_INVOKABLE void partWindowOpen() override;
     void setAdvancedShare(bool on) override;
+    void setTasksPrefill(const QString &userId) override;
 
     MtB3Engine &engine() { return m_xe; }
     // The participants window; null until it was first opened.

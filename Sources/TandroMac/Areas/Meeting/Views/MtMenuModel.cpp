@@ -3,6 +3,7 @@
 
 #include "MeetingWindowBehaviour.h"
 #include "MtBars.h"
+#include "MtPartActions.h"
 #include "MtRecord.h"
 #include "MtVideoFx.h"
 
@@ -228,8 +229,8 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
                 else
                     captions->askMenu(2);
             }
-        } else if (action == QLatin1String("tasks") && !s.meetingId().isEmpty() && s.isSignedIn())
-            s.setMenu(MtMenu::Tasks);
+        } else if (action == QLatin1String("tasks") && s.tasksTileShown())
+            s.openTasks({});
         else if (action == QLatin1String("chat") || action == QLatin1String("participants") ||
                  action == QLatin1String("settings")) {
             s.closeMenu();
@@ -393,7 +394,9 @@ QVariantList MtMenuModel::taskSeats(int tileCount) const
         return out;
     for (const MtTileModel &t : m_session->tileList()) {
         if (!t.isSelf && !t.isScreen)
-            out << QVariantMap{{QStringLiteral("identity"), t.identity}, {QStringLiteral("name"), t.name}};
+            out << QVariantMap{{QStringLiteral("identity"), t.identity},
+                               {QStringLiteral("name"), t.name},
+                               {QStringLiteral("userId"), MtPartActions::accountOf(*m_session, t.identity)}};
     }
     return out;
 }
@@ -417,7 +420,7 @@ QVariantList MtMenuModel::moreTiles(int folded, QObject *share, QObject *caption
     m.shareBuilt = share && share->property("available").toBool();
     m.recording = s.recording();
     m.recordHook = MtRecord::hook() != nullptr;
-    m.tasksShown = !s.meetingId().isEmpty() && s.isSignedIn();
+    m.tasksShown = s.tasksTileShown();
     return moreTilesFor(m);
 }
 

@@ -2,6 +2,7 @@
 
 #include "MeetingSession.h"
 #include "MtText.h"
+#include "PgTaskM.h"
 
 #include <QUrl>
 
@@ -60,7 +61,19 @@ const MtPartRow *MtPartActions::rowOf(const QString &identity) const
 MtPartActions::Seen MtPartActions::seen(const MtPartRow &row) const
 {
     const MeetingSession &s = *m_session;
-    return {s.isHost(), s.security().allowChat, s.audioLeft(), s.micOn(), s.camOn(), s.hands().contains(row.identity)};
+    return {s.isHost(),
+            s.security().allowChat,
+            s.audioLeft(),
+            s.micOn(),
+            s.camOn(),
+            s.hands().contains(row.identity),
+            !row.isMe && s.canAssignTask(accountOf(s, row.identity))};
+}
+
+QString MtPartActions::accountOf(const MeetingSession &session, const QString &identity)
+{
+    const QString carried = PgTaskM::userIdFromIdentity(identity);
+    return carried.isEmpty() ? session.accountIdOf(identity) : carried;
 }
 
 bool MtPartActions::hasMenu(const MtPartRow &row, const Seen &seen)
@@ -92,6 +105,8 @@ QVariantList MtPartActions::menuFor(const MtPartRow &row, const Seen &seen)
                 item(seen.camOn ? QStringLiteral("Stop video") : QStringLiteral("Start video"), QStringLiteral("cam"))};
     }
     QVariantList out{item(QStringLiteral("Chat"), QStringLiteral("chat"))};
+    if (seen.canAssignTask)
+        out.append(item(QStringLiteral("Assign a task"), QStringLiteral("assignTask")));
     if (!seen.isHost)
         return out;
     out.append(row.micOn ? item(QStringLiteral("Mute"), QStringLiteral("mute"))
@@ -125,6 +140,8 @@ void MtPartActions::choose(const QString &identity, const QString &action)
         s.toggleCam();
     else if (action == QLatin1String("chat"))
         s.openChatTo(row.identity, row.name);
+    else if (action == QLatin1String("assignTask"))
+        s.openTasks(accountOf(s, row.identity));
     else if (action == QLatin1String("mute"))
         s.hostToolsFeature()->hostPost(participantPath(row.identity, QStringLiteral("mute")),
                                        {{QStringLiteral("audio"), true}});

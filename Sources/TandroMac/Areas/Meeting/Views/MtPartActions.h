@@ -32,6 +32,8 @@ public:
     // Runs one item of the row's menu; an item the row does not offer does nothing.
     Q_INVOKABLE void choose(const QString &identity, const QString &action);
     Q_INVOKABLE void muteAll();
+    // The account behind a seat: the one its identity carries, else the one the service vouches for.
+    static QString accountOf(const MeetingSession &session, const QString &identity);
 
     // What the menus depend on besides the row.
     struct Seen
@@ -43,6 +45,8 @@ public:
         bool camOn = false;
         // The row's participant has a hand up.
         bool hand = false;
+        // The row's seat has an account the user may hand a task to.
+        bool canAssignTask = false;
     };
     static bool hasMenu(const MtPartRow &row, const Seen &seen);
     static QVariantList menuFor(const MtPartRow &row, const Seen &seen);

@@ -1,0 +1,96 @@
+import QtQuick
+import QtQuick.Controls
+import Tandro.ShellKit
+import Tandro.Effects
+
+// The background library's pictures as tiles, by section; a click makes one the camera
+// background. Pictures join as their files arrive; a section without any shows nothing.
+Column {
+    id: grid
+    property bool dark: false
+    property int columns: 4
+    readonly property int cols: Math.max(columns, 1)
+    readonly property alias model: library
+
+    spacing: 0
+    objectName: "bgLibraryGrid"
+
+    MtBgLibraryModel { id: library }
+    Component.onCompleted: library.shown()
+
+    Repeater {
+        model: library.sections
+        delegate: Column {
+            id: section
+            required property var modelData
+            spacing: 0
+            Item { width: 1; height: 10 }
+            Text {
+                x: 2
+                objectName: "bgSection:" + section.modelData.title
+                text: section.modelData.title
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+                color: grid.dark ? TdxTheme.rgb(0xF5F5F5) : TdxTheme.rgb(0x16141F)
+            }
+            Item { width: 1; height: 6 }
+            Grid {
+                columns: grid.cols
+                columnSpacing: 0
+                rowSpacing: 6
+                Repeater {
+                    model: section.modelData.tiles
+                    delegate: Item {
+                        id: tile
+                        required property var modelData
+                        objectName: "bgLib:" + modelData.id
+                        width: 134
+                        height: 74
+                        Accessible.role: Accessible.Button
+                        Accessible.name: modelData.name
+                        Accessible.onPressAction: library.choose(modelData.id)
+
+                        Rectangle {
+                            x: 4
+                            y: 4
+                            width: 111
+                            height: 66
+                            radius: 7
+                            color: TdxTheme.rgb(0x1F2033)
+                            clip: true
+                            Image {
+                                anchors.fill: parent
+                                source: tile.modelData.file
+                                fillMode: Image.PreserveAspectCrop
+                                asynchronous: true
+                                sourceSize.width: 222
+                                sourceSize.height: 132
+                                visible: status === Image.Ready
+                            }
+                        }
+                        Rectangle {
+                            objectName: "bgRing"
+                            width: 119
+                            height: 74
+                            radius: 10
+                            color: "transparent"
+                            border.width: 2
+                            border.color: tile.modelData.selected ? TdxTheme.rgb(0x4A35FF) : "transparent"
+                        }
+                        MouseArea {
+                            id: hit
+                            width: 119
+                            height: 74
+                            hoverEnabled: true
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: library.choose(tile.modelData.id)
+                        }
+                        ToolTip.visible: hit.containsMouse
+                        ToolTip.text: modelData.name
+                        ToolTip.delay: 600
+                    }
+                }
+            }
+        }
+    }
+}
