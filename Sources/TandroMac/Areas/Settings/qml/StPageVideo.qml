@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Tandro.Core
+import Tandro.Effects
 import Tandro.Settings
 
 // Video & effects: the camera preview over a strip of tabs that jump to the page's sections:
@@ -186,6 +187,7 @@ Item {
                 }
             }
             StHelp { objectName: "bgError"; visible: page.bgError.length > 0; width: parent.width; text: page.bgError; rgb: 0xC22826 }
+            MtBgLibraryGrid { width: 536; dark: StC.isDark; columns: 4 }
 
             StSection { title: "Avatars"; anchor: "avatars" }
             StVideoGrid {
