@@ -513,6 +513,30 @@ private slots:
         QVERIFY(clickItem(notice, QStringLiteral("toastClose")));
         QTRY_VERIFY(!windowTitled(QStringLiteral("Tandro - share notice")));
 
+        // Layout opens the presenter layout window centred over the shared screen, with what
+        // participants see; a card changes the layout and the second seat hears of it.
+        QVERIFY(clickItem(panel, QStringLiteral("barTool-layout")));
+        QWindow *layout = nullptr;
+        QTRY_VERIFY((layout = windowTitled(QStringLiteral("Presenter layout"))));
+        QTRY_COMPARE(layout->geometry(), QRect(342, 36, 596, 648));
+        QVERIFY(ScShareState::shared().helperWindowIds().contains(quint32(layout->winId())));
+        QTRY_VERIFY_WITH_TIMEOUT(itemIn(layout, QStringLiteral("layoutPreview"))->property("hasPicture").toBool(), 5000);
+        QVERIFY(clickItem(layout, QStringLiteral("layoutCard2")));
+        QTRY_COMPARE(share->layout(), 2);
+        QTRY_COMPARE(m_viewer->dataChannel()->remoteLayout(), 2);
+        QTRY_COMPARE(itemIn(layout, QStringLiteral("layoutRing2"))->property("border").value<QObject *>()->property("color").value<QColor>(),
+                     QColor(0x2B, 0xE8, 0xC8));
+        QVERIFY(QmlWarnings::grabIfAsked(qobject_cast<QQuickWindow *>(layout), QStringLiteral("share-layout") + look));
+        QVERIFY(clickItem(layout, QStringLiteral("layoutClose")));
+        QTRY_VERIFY(!windowTitled(QStringLiteral("Presenter layout")));
+        // The bar's Layout opens a fresh one after the close button, and closes it again.
+        QVERIFY(clickItem(panel, QStringLiteral("barTool-layout")));
+        QTRY_VERIFY(windowTitled(QStringLiteral("Presenter layout")));
+        QVERIFY(clickItem(panel, QStringLiteral("barTool-layout")));
+        QTRY_VERIFY(!windowTitled(QStringLiteral("Presenter layout")));
+        QVERIFY(clickItem(panel, QStringLiteral("barTool-layout")));
+        QTRY_VERIFY(windowTitled(QStringLiteral("Presenter layout")));
+
         // The focus command puts the keyboard on the first tool; Tab walks the tools.
         TdxNotify::post(QStringLiteral("TdxShare.focusBar"));
         QTRY_VERIFY(panel->isActive());
@@ -572,6 +596,8 @@ private slots:
         QVERIFY(clickItem(panel, QStringLiteral("barStop")));
         QTRY_VERIFY(!share->isSharing());
         QVERIFY(!share->bar());
+        // The end of the share closes the layout window too.
+        QTRY_VERIFY(!windowTitled(QStringLiteral("Presenter layout")));
         QTRY_VERIFY(!windowTitled(QStringLiteral("Tandro - sharing")));
         QTRY_VERIFY(!(meeting->windowStates() & Qt::WindowMinimized));
         QTRY_VERIFY_WITH_TIMEOUT(!hasScreenTile(*m_viewer), 10000);

@@ -74,8 +74,12 @@ private slots:
         QTest::newRow("type other than captions")
             << true << "cc" << QByteArray(R"({"type":"chat","text":"x"})") << "bob"
             << "";
-        QTest::newRow("ordinary meeting drops device lines")
+        // A device standing in for the silent caption service marks its lines; others are dropped.
+        QTest::newRow("ordinary meeting shows a device standing in")
             << false << "cc" << QByteArray(R"({"type":"cc","text":"hello","src":"device"})") << "bob"
+            << "bob|hello";
+        QTest::newRow("ordinary meeting drops unmarked lines")
+            << false << "cc" << QByteArray(R"({"type":"cc","text":"hello"})") << "bob"
             << "";
         QTest::newRow("not JSON") << true << "cc" << QByteArray("{\"type\":\"cc\",") << "bob"
                                   << "";

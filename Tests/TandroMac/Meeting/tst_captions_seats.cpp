@@ -4,6 +4,7 @@
 #include "DataWorld.h"
 #include "CaptionsController.h"
 #include "CcLocalCaptions.h"
+#include "CcModelStore.h"
 #include "LogTail.h"
 #include "MtLoopbackRooms.h"
 #include "SettingsStore.h"
@@ -11,6 +12,8 @@
 
 #include "AudioBuffer.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QTest>
 
@@ -177,6 +180,117 @@ private slots:
         QCOMPARE(heard.name, QStringLiteral("Ada"));
         QCOMPARE(heard.text, ada->captions->lines().last().text);
         local.stop();
+    }
+
+    // An ordinary meeting whose caption service stays silent: eight seconds after Ada turns
+    // captions on, her own recogniser stands in, her line reaches the teacher as a device
+    // caption; the service heard again stops it, and it waits twelve seconds before the next time.
+    void thisDeviceStandsInForASilentService()
+    {
+        const QString file = QStringLiteral("cc-test.bin");
+        QDir().mkpath(CcModelStore::modelDir());
+        QFile::remove(CcModelStore::modelDir() + u'/' + file);
+        QVERIFY(QFile::copy(QStringLiteral(CC_TEST_MODEL), CcModelStore::modelDir() + u'/' + file));
+        CcModelStore store({{QStringLiteral("base"), QStringLiteral("Test"), file, QString(), QString(),
+                             QFileInfo(QStringLiteral(CC_TEST_MODEL)).size()}},
+                           {});
+        Seat *teacher = join(true, QStringLiteral("Teacher"));
+        QVERIFY(teacher);
+        Seat *ada = join(false, QStringLiteral("Ada"));
+        QVERIFY(ada);
+        QVERIFY(!ada->session->isE2EE());
+        QList<QJsonObject> heard;
+        teacher->session->onData([&heard](const QString &, const QByteArray &payload, const std::optional<QString> &) {
+            heard.append(QJsonDocument::fromJson(payload).object());
+        });
+        ada->captions->setModelStore(&store);
+        ada->captions->setBoxWidth(700);
+        LogTail log;
+
+        ada->captions->setOn(true);
+        QCOMPARE(ada->captions->lccFbState(), 1);
+        QVERIFY(!ada->captions->lccRunning());
+        w->clock.advance(7900);
+        ada->captions->lccSync();
+        QCOMPARE(ada->captions->lccFbState(), 1);
+        w->clock.advance(200);
+        ada->captions->lccSync();
+        QCOMPARE(ada->captions->lccFbState(), 2);
+        QVERIFY(ada->captions->lccRunning());
+        const QStringList running = log.lines().filter(QStringLiteral("local captions: running - "));
+        QCOMPARE(running.size(), 1);
+        QVERIFY(running.first().contains(QStringLiteral("no caption service in this Standard meeting")));
+        QVERIFY(running.first().endsWith(QStringLiteral(", model base, language detect")));
+        QCOMPARE(ada->captions->sourceState() & 8, 8);
+        ada->captions->tick();
+        QCOMPARE(ada->captions->headNote(), QStringLiteral("Listening…  (on this device)"));
+
+        tandro::room::AudioBlock block(1);
+        long n = 0;
+        for (int b = 0; b < 350; ++b) { // 0.5 s quiet, 1.5 s of a tone, 1.5 s quiet, in 10 ms blocks
+            float *x = block.buffer().channel(0);
+            for (int i = 0; i < 480; ++i, ++n)
+                x[i] =
+                    b >= 50 && b < 200 ? float(0.45 * std::sin(2 * std::numbers::pi * 300 * double(n) / 48000)) : 0.0f;
+            ada->audio.renderLocal(block.buffer());
+        }
+        QVERIFY(QTest::qWaitFor([&] { return !ada->captions->lines().isEmpty(); }, 60000));
+        QCOMPARE(ada->captions->lines().first().name, QStringLiteral("Ada"));
+        QVERIFY(pumpUntil([&] { return !teacher->captions->lines().isEmpty(); }, 10000));
+        QCOMPARE(teacher->captions->lines().first().text, ada->captions->lines().first().text);
+        const auto device = std::find_if(heard.begin(), heard.end(), [](const QJsonObject &o) {
+            return o.value("type") == QLatin1String("cc") && o.value("src") == QLatin1String("device");
+        });
+        QVERIFY(device != heard.end());
+        QVERIFY(device->value("id").toString().startsWith(u'd'));
+        QVERIFY(device->value("id").toString().endsWith(QStringLiteral("-1")));
+
+        // The service speaks again: the recogniser yields at once and waits longer next time.
+        ada->captions->onData(QStringLiteral("cc_srv"), R"({"type":"cc_srv"})", std::nullopt);
+        QCOMPARE(ada->captions->lccFbState(), 1);
+        QVERIFY(!ada->captions->lccRunning());
+        w->clock.advance(11000);
+        ada->captions->lccSync();
+        QCOMPARE(ada->captions->lccFbState(), 1);
+        w->clock.advance(1100);
+        ada->captions->lccSync();
+        QCOMPARE(ada->captions->lccFbState(), 2);
+        QVERIFY(ada->captions->lccRunning());
+
+        // Off: the recogniser stops.
+        ada->captions->setOn(false);
+        QVERIFY(!ada->captions->lccRunning());
+        QCOMPARE(ada->captions->lccFbState(), 0);
+    }
+
+    // A model that is not on this computer and cannot be fetched: the fallback cannot run, said
+    // once in the log; the status line names the model's state.
+    void fallbackWithoutTheModel()
+    {
+        CcModelStore store({{QStringLiteral("base"), QStringLiteral("Test"), QStringLiteral("missing.bin"), QString(),
+                             QString(), 59707625}},
+                           {});
+        Seat *teacher = join(true, QStringLiteral("Teacher"));
+        QVERIFY(teacher);
+        Seat *ada = join(false, QStringLiteral("Ada"));
+        QVERIFY(ada);
+        ada->captions->setModelStore(&store);
+        LogTail log;
+        // Only the teacher wants captions: Ada's recogniser would stand in, but has no model
+        // and starts no download for someone else's wish.
+        ada->captions->onData(QStringLiteral("cc_want"), R"({"type":"cc_want","on":true})",
+                              teacher->session->room()->localParticipant().identity());
+        ada->captions->lccSync();
+        w->clock.advance(8100);
+        ada->captions->lccSync();
+        ada->captions->lccSync();
+        QCOMPARE(ada->captions->lccFbState(), 4);
+        QVERIFY(!ada->captions->lccRunning());
+        QCOMPARE(store.downloadingModel(), -1);
+        QCOMPARE(log.lines().count(
+                     QStringLiteral("local captions: fallback cannot run - Not on this computer yet (57 MB, downloaded once).")),
+                 1);
+        QCOMPARE(CaptionsController::lccModelLine({}), QStringLiteral("Not on this computer yet (0 MB, downloaded once)."));
     }
 
     // In an ordinary meeting: the spoken language and the wish for captions reach the other seat;

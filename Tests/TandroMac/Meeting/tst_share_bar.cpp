@@ -358,8 +358,12 @@ private slots:
         QVERIFY(!t.tool(QStringLiteral("annotate"))->shown);
         QVERIFY(!t.tool(QStringLiteral("remote"))->shown);
         QVERIFY(t.tool(QStringLiteral("layout"))->shown);
-        QVERIFY(!t.tool(QStringLiteral("layout"))->enabled);
-        QVERIFY(!t.tool(QStringLiteral("layout"))->reason.isEmpty());
+        QVERIFY(t.tool(QStringLiteral("layout"))->enabled);
+        // Layout opens the presenter layout window and closes it again.
+        bar.act(QStringLiteral("layout"));
+        QVERIFY(share->layoutWindow()->shown());
+        bar.act(QStringLiteral("layout"));
+        QVERIFY(!share->layoutWindow()->shown());
         // Eleven tools 994 wide; without layout, annotate and remote control 722.
         QCOMPARE(bar.stripWidth(), 722.0 + 84);
         QVERIFY(t.tool(QStringLiteral("audio"))->caret);

@@ -61,6 +61,8 @@ CaptionsController::CaptionsController(MeetingBridge *bridge, QObject *parent)
     connect(&m_capTimer, &QTimer::timeout, this, &CaptionsController::tick);
     connect(&m_wantTimer, &QTimer::timeout, this, &CaptionsController::wantTick);
     connect(&m_speakTimer, &QTimer::timeout, this, &CaptionsController::speakTick);
+    m_lccTimer.setInterval(400);
+    connect(&m_lccTimer, &QTimer::timeout, this, &CaptionsController::lccSync);
     m_lastSpeakCode = CcStyle::speakLanguages().at(CcStyle::speakIdx()).code;
     if (bridge) {
         QPointer<CaptionsController> self(this);
@@ -98,6 +100,8 @@ void CaptionsController::enterRoom()
     if (m_lastAlways && autoCaptionsAllowed())
         setOn(true);
     speakTick();
+    m_lccTimer.start();
+    lccSync();
 }
 
 void CaptionsController::exitRoom()
@@ -106,6 +110,7 @@ void CaptionsController::exitRoom()
         return;
     m_speakTimer.stop();
     m_speakSent = 0;
+    lccExitRoom();
     ++m_epoch;
     m_readLanguage = 0;
     m_translation = Translation::Idle;
@@ -148,6 +153,8 @@ void CaptionsController::setOn(bool on)
     m_on = on;
     emit changed();
     setShown(on);
+    if (m_inRoom)
+        lccSync();
 }
 
 void CaptionsController::setShown(bool on)
@@ -379,6 +386,8 @@ void CaptionsController::onPacket(const QString &fromId, const QString &name, co
                 wantTick();
             }
         }
+        if (m_lccFbState > 1)
+            lccSync();
         if (m_on && m_lines.isEmpty())
             render();
         return;
@@ -417,8 +426,9 @@ void CaptionsController::onPacket(const QString &fromId, const QString &name, co
     if (words.isEmpty())
         return;
     if (!service) {
+        // In an ordinary meeting only a device standing in for the silent service is shown.
         MeetingBridge *bridge = m_bridge.get();
-        if (!bridge || !bridge->isE2EE())
+        if ((!bridge || !bridge->isE2EE()) && textOf(o, "src") != u"device")
             return;
     }
     m_seen.removeIf([now](const CcSeen &s) { return now - s.at > 20.0; });
@@ -574,19 +584,32 @@ int CaptionsController::sourceState() const
     MeetingBridge *bridge = m_bridge.get();
     const bool srvLive = m_srvAt != 0 && now - m_srvAt < 10.0;
     const bool recent = m_available && now - m_last < 30.0;
+    const bool deviceLive = m_inRoom && m_lccRunning && !m_lccFault && micOn();
+    const int preparing = base + 3 + 256 * std::clamp(m_lccFbPct, 0, 100);
     if (m_inRoom && (!bridge || !bridge->isE2EE())) {
         if (srvLive)
             return base;
+        // Standing in for the silent service, or fetching the model to.
+        if (deviceLive && m_lccFbState == 2)
+            return base + 8;
+        if (m_lccFbState == 3)
+            return preparing;
         if (!m_srvEver)
             return base + 1;
         if (m_available)
             return recent ? base : base + 2;
         return base + 1;
     }
-    if (srvLive || recent)
+    if (srvLive)
+        return base;
+    if (deviceLive)
+        return base + (m_lccFbState == 2 ? 8 : 0);
+    if (m_lccFbState == 1 || m_lccFbState == 2 || recent)
         return base;
     if (m_srcFrom == 0 || now - m_srcFrom < 6.0)
         return base;
+    if (m_lccFbState == 3)
+        return preparing;
     return m_available ? base + 2 : base + 1;
 }
 
@@ -647,7 +670,7 @@ void CaptionsController::render()
             }
             set(m_headNote, head);
             set(m_dotVisible, (s & 3) == 0);
-            set(m_statusText, QString());
+            set(m_statusText, currentStatus());
         }
     }
     set(m_boxVisible, boxCase);

@@ -15,8 +15,10 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class CcLocalCaptions;
+class CcModelStore;
 class QJsonObject;
 class QWindow;
 
@@ -27,6 +29,24 @@ struct CcLine
     quint64 id = 0;
     QString translated;
     bool operator==(const CcLine &) const = default;
+};
+
+// What the on-device recogniser and the speech model store say of one model now.
+struct CcSnapshot
+{
+    int engine = 0; // 0 usable, 2 processor too old, 3 not in this build
+    bool verifying = false;
+    bool downloading = false;
+    QString downloadError;
+    bool onDisk = false;
+    bool tooSlow = false;
+    QString runError;
+    bool wanted = false;
+    bool ready = false;
+    double lastAudioSec = 0;
+    qint64 lastMs = 0;
+    qint64 have = 0;
+    qint64 total = 0;
 };
 
 struct CcSeen
@@ -66,6 +86,7 @@ public:
     static constexpr int kMaxLines = 6;
 
     explicit CaptionsController(MeetingBridge *bridge, QObject *parent = nullptr);
+    ~CaptionsController() override;
 
     bool isOn() const { return m_on; }
     void setOn(bool on);
@@ -119,6 +140,17 @@ public:
     Q_INVOKABLE void openSettings();
     std::function<void()> settingsOpener;
 
+    // The on-device recogniser: whether it runs in this meeting, with which model and
+    // language, its status sentence, and its phrases as this user's lines.
+    void lccSync();
+    int lccFbState() const { return m_lccFbState; }
+    bool lccRunning() const { return m_lccRunning; }
+    QString lccNote() const { return m_lccNote; }
+    static QString lccModelLine(const CcSnapshot &s);
+    // The speech models; the app's store unless a test gives its own.
+    void setModelStore(CcModelStore *store) { m_store = store; }
+    CcSnapshot lccSnapshot(int model) const;
+
     // Timer steps, public so that tests drive them with their own clock.
     void tick();
     void wantTick();
@@ -157,6 +189,14 @@ private:
     void announceOnce();
     void translationPump();
     void translationRequest(quint64 lineId, const QString &source);
+    QString currentStatus() const;
+    bool micOn() const;
+    CcModelStore &store() const;
+    bool lccFallbackDue();
+    void lccStop();
+    void lccExitRoom();
+    void lccSetNote(const QString &text);
+    void lccOnText(quint64 gen, const QString &text, const QString &lang);
 
     MeetingBridgeRef m_bridge;
     std::function<double()> m_now;
@@ -200,6 +240,24 @@ private:
     double m_newestOpacity = 1.0;
     int m_styleStamp = 0;
     double m_boxWidth = 0;
+
+    CcModelStore *m_store = nullptr;
+    std::unique_ptr<CcLocalCaptions> m_runner;
+    QMetaObject::Connection m_runnerText;
+    QString m_lccLang;
+    bool m_lccRunning = false;
+    bool m_lccFault = false;
+    int m_lccModel = -1;
+    int m_lccAutoTried = -1;
+    bool m_lccLogged = false;
+    QString m_lccNote;
+    quint64 m_lccGen = 0;
+    int m_lccFbState = 0;
+    int m_lccFbPct = 0;
+    bool m_lccFbYielded = false;
+    double m_lccFbRoomAt = 0;
+    quint64 m_lccFbSeq = 0;
+    QTimer m_lccTimer;
 
     QTimer m_capTimer;
     QTimer m_wantTimer;

@@ -2,6 +2,8 @@
 // registered handlers and the dispatch by type.
 #include "MeetingDataChannel.h"
 
+#include "ScLayoutNames.h"
+
 #include "MeetingChat.h"
 #include "MeetingReactions.h"
 #include "MeetingSession.h"
@@ -234,7 +236,7 @@ void MeetingDataChannel::onDataMessage(const QString &fromId, const QString &fro
         if (service)
             return;
         const QString mode = MtJson::str(packet, QStringLiteral("mode"));
-        const int layout = mode == QLatin1String("shoulder") ? 1 : mode == QLatin1String("side") ? 2 : 0;
+        const int layout = ScLayoutNames::fromMode(mode);
         if (m_remoteLayout == layout && m_layoutFrom == fromId)
             return;
         m_remoteLayout = layout;

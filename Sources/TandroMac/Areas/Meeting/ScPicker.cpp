@@ -1,5 +1,7 @@
 #include "ScPicker.h"
 
+#include "ScLayoutNames.h"
+
 #include "SettingsStore.h"
 
 ScPicker::ScPicker(ScreenCapture &capture, int layout, bool canLayout, QObject *parent)
@@ -44,14 +46,7 @@ QHash<int, QByteArray> ScPicker::roleNames() const
 
 QString ScPicker::layoutName(int layout)
 {
-    switch (layout) {
-    case 1:
-        return QStringLiteral("Over the shoulder");
-    case 2:
-        return QStringLiteral("Side by side");
-    default:
-        return QStringLiteral("Content only");
-    }
+    return ScLayoutNames::name(layout);
 }
 
 void ScPicker::reload()

@@ -157,7 +157,6 @@ void ScShareBar::refresh()
     const bool shown = meetingShown();
     const bool carets = s != nullptr;
     const bool connected = s && s->room() && s->room()->connectionState() == tandro::room::ConnectionState::Connected;
-    const QString notBuilt = QStringLiteral("not available in this version");
     QList<ScBarTool> t;
     t.append(tool(QStringLiteral("audio"), QStringLiteral("Audio"), 80, !mic,
                   mic ? QStringLiteral("Mute my audio") : QStringLiteral("Unmute my audio"), carets,
@@ -178,8 +177,6 @@ void ScShareBar::refresh()
     ScBarTool layout = tool(QStringLiteral("layout"), QStringLiteral("Layout"), 80, false, QStringLiteral("Layout"),
                             false, QStringLiteral("layout"));
     layout.shown = connected || TdxShot::active();
-    layout.enabled = false;
-    layout.reason = QStringLiteral("The presenter layout window is ") + notBuilt;
     t.append(layout);
     ScBarTool annotate = tool(QStringLiteral("annotate"), QStringLiteral("Annotate"), 80, false,
                               QStringLiteral("Annotate"), false, QStringLiteral("annotate"));
@@ -519,6 +516,8 @@ void ScShareBar::act(const QString &key)
         m_ctl->togglePause();
     } else if (key == QLatin1String("annotate")) {
         m_ctl->toggleAnnotate();
+    } else if (key == QLatin1String("layout")) {
+        m_ctl->toggleLayoutWindow();
     } else if (key == QLatin1String("meeting")) {
         QWindow *w = meetingWindow();
         if (!w)

@@ -1,5 +1,7 @@
 #include "ShareController.h"
 
+#include "ScLayoutNames.h"
+
 #include "MeetingSession.h"
 #include "MtSendPlan.h"
 #include "MtShareSend.h"
@@ -60,6 +62,7 @@ ShareController::ShareController(MeetingBridge *bridge, QObject *parent, ScreenC
     , m_region(new ScRegionFrame(this))
     , m_remote(new RmHost(bridge, this, std::move(injector)))
 {
+    m_layoutWindow = new ScLayoutWindow(*this);
     // The user moved or resized the shared portion: the capture takes the new one.
     connect(m_region, &ScRegionFrame::portionChanged, this, [this](const QRect &r) {
         if (!m_portion || (!m_sharing && !m_starting))
@@ -502,6 +505,7 @@ void ShareController::teardown()
     m_toast->close();
     m_border->close();
     m_region->close();
+    m_layoutWindow->close();
     closeBar();
     m_stream.reset();
     m_track.reset();
@@ -516,6 +520,33 @@ void ShareController::teardown()
     m_pauseBusy = false;
     emit changed();
     ScShareState::shared().setSharing(false);
+}
+
+void ShareController::toggleLayoutWindow()
+{
+    if (m_layoutWindow->shown()) {
+        m_layoutWindow->close();
+        return;
+    }
+    if (!m_sharing)
+        return;
+    QRect area = m_portion && !m_regionRect.isEmpty() ? m_regionRect : m_displayFrame;
+    if (area.isEmpty()) {
+        const QList<ShareSource> sources = m_capture.sources(false);
+        area = !sources.isEmpty() && !sources.first().isWindow ? sources.first().frame : QRect(0, 0, 1280, 800);
+    }
+    m_layoutWindow->openOver(area, m_track);
+}
+
+void ShareController::chooseLayout(int layout)
+{
+    const int next = ScLayoutNames::clamp(layout);
+    if (next != m_layout) {
+        m_layout = next;
+        emit changed();
+    }
+    if (MeetingBridge *bridge = m_bridge.get(); bridge && m_sharing && roomConnected())
+        bridge->send(QString(), ScLayoutNames::packet(m_layout), true);
 }
 
 void ShareController::togglePause()

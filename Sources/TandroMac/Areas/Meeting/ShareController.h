@@ -10,6 +10,7 @@
 #include "ScPicker.h"
 #include "ScBorder.h"
 #include "ScPickerChoice.h"
+#include "ScLayoutWindow.h"
 #include "ScRegionFrame.h"
 #include "ScShareToast.h"
 #include "ScTicker.h"
@@ -60,6 +61,7 @@ class ShareController : public MtShareControl
     Q_PROPERTY(ScShareToast *toast READ toast CONSTANT)
     Q_PROPERTY(ScBorder *border READ border CONSTANT)
     Q_PROPERTY(ScRegionFrame *region READ region CONSTANT)
+    Q_PROPERTY(ScLayoutWindow *layoutWindow READ layoutWindow CONSTANT)
     Q_PROPERTY(RmHost *remote READ remote CONSTANT)
     Q_PROPERTY(RmViewer *viewer READ viewer CONSTANT)
 
@@ -86,6 +88,11 @@ public:
     ScShareToast *toast() const { return m_toast; }
     ScBorder *border() const { return m_border; }
     ScRegionFrame *region() const { return m_region; }
+    ScLayoutWindow *layoutWindow() const { return m_layoutWindow; }
+    // The share bar's Layout: opens the presenter layout window over the shared area, or closes it.
+    Q_INVOKABLE void toggleLayoutWindow();
+    // A layout card: the layout becomes `layout` (0 to 2, else 0) and the meeting hears of it.
+    void chooseLayout(int layout);
     // The live meeting when the bridge is one.
     MeetingSession *meetingSession() const { return session(); }
     // Features that add rows to the bar's menus; not owned.
@@ -163,6 +170,7 @@ private:
     ScShareToast *m_toast = nullptr;
     ScBorder *m_border = nullptr;
     ScRegionFrame *m_region = nullptr;
+    ScLayoutWindow *m_layoutWindow = nullptr;
     QList<ScBarMenuContributor *> m_contributors;
     RmHost *m_remote = nullptr;
     QPointer<RmViewer> m_viewer;

@@ -1,4 +1,5 @@
 #include "MeetingWindowBehaviour.h"
+#include "ScLayoutNames.h"
 
 #include "MeetingSession.h"
 #include "MeetingTiles.h"
@@ -915,12 +916,7 @@ void MeetingWindowBehaviour::sendLayout()
     MtShareControl *share = m_session.shareController();
     if (!inRoom(m_session) || !share || !share->isSharing())
         return;
-    const int layout = share->layout();
-    const QString mode = layout == 1   ? QStringLiteral("shoulder")
-                         : layout == 2 ? QStringLiteral("side")
-                                       : QStringLiteral("content");
-    const QJsonObject packet{{QStringLiteral("type"), QStringLiteral("layout")}, {QStringLiteral("mode"), mode}};
-    m_session.send(QString(), QJsonDocument(packet).toJson(QJsonDocument::Compact), true);
+    m_session.send(QString(), ScLayoutNames::packet(share->layout()), true);
     m_layoutSentAt = m_session.clock();
 }
 

@@ -25,6 +25,11 @@ class ScLook : public QObject
     Q_PROPERTY(QColor tileBorder MEMBER m_tileBorder CONSTANT)
     Q_PROPERTY(QColor tileName MEMBER m_tileName CONSTANT)
     Q_PROPERTY(QColor ring MEMBER m_ring CONSTANT)
+    Q_PROPERTY(QColor layoutInk MEMBER m_tileName CONSTANT)
+    Q_PROPERTY(QColor monogram MEMBER m_monogram CONSTANT)
+    Q_PROPERTY(QColor monogramInk MEMBER m_monogramInk CONSTANT)
+    Q_PROPERTY(QColor closeHover MEMBER m_closeHover CONSTANT)
+    Q_PROPERTY(QColor previewWait MEMBER m_previewWait CONSTANT)
 
 public:
     using QObject::QObject;
@@ -45,4 +50,8 @@ private:
     QColor m_tileBorder{0x68, 0x6F, 0x79};
     QColor m_tileName{0xF5, 0xF5, 0xF5};
     QColor m_ring{0x2B, 0xE8, 0xC8};
+    QColor m_monogram{0xD4, 0xA6, 0x4A};
+    QColor m_monogramInk{0x0C, 0x3B, 0x35};
+    QColor m_closeHover{0xC2, 0x28, 0x26};
+    QColor m_previewWait{0x9A, 0xA0, 0xA6};
 };

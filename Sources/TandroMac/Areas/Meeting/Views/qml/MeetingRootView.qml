@@ -76,6 +76,13 @@ Item {
     }
 
     Loader {
+        active: view.root.share.layoutWindow.shown
+        sourceComponent: ScLayoutWindowView {
+            panel: view.root.share.layoutWindow
+        }
+    }
+
+    Loader {
         active: view.root.share.toast.shown
         sourceComponent: ScShareToastWindow {
             toast: view.root.share.toast

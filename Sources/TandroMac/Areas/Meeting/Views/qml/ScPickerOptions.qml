@@ -74,12 +74,24 @@ Column {
                         border.color: ScLook.tileBorder
                     }
                 }
-                contentItem: Text {
-                    text: pane.picker.layoutName(index)
-                    color: ScLook.tileName
-                    font.pixelSize: 12
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
+                contentItem: Item {
+                    Column {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: 6
+                        spacing: 2
+                        ScLayoutIcon {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: 57
+                            height: 29
+                            kind: index
+                        }
+                        Text {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: pane.picker.layoutName(index)
+                            color: ScLook.tileName
+                            font.pixelSize: 12
+                        }
+                    }
                 }
             }
         }
