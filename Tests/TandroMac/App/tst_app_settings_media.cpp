@@ -252,6 +252,19 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(view->framesDrawn() > before + 3, 10000);
         grab(QStringLiteral("app-settings-video"));
 
+        // The chosen picture's tile takes it off the grid; the camera's background goes with it.
+        QQuickItem *mine = nullptr;
+        QTRY_VERIFY((mine = item(QStringLiteral("bg:") + picture)));
+        QQuickItem *remove = findItem(mine, QStringLiteral("remove"));
+        QVERIFY(remove && remove->isVisible());
+        QVERIFY(!findItem(item(QStringLiteral("bg:blur")), QStringLiteral("remove"))->isVisible());
+        remove->forceActiveFocus();
+        QTest::keyClick(window(), Qt::Key_Space);
+        QVERIFY(!StVideo::bgImages().contains(picture));
+        QCOMPARE(SettingsStore::shared().intValue(QStringLiteral("bgMode"), -1), 0);
+        QTRY_VERIFY(!item(QStringLiteral("bg:") + picture));
+        QTRY_COMPARE(MtVideoFx::shared().prefs().bgMode, 0);
+
         // Another window asks for a section: the page jumps there and lights its tab.
         StWindowController::shared().open(QStringLiteral("Video & effects"), QStringLiteral("backgrounds"));
         QTRY_COMPARE(item(QStringLiteral("videoTabs"))->property("selected").toInt(), 2);

@@ -175,7 +175,9 @@ Item {
                         text: modelData.split("/").pop()
                         picture: modelData
                         chosen: page.bgMode === 2 && page.bgImage === modelData
+                        removable: true
                         onClicked: StVideo.chooseBackground(2, modelData)
+                        onRemoveAsked: StVideo.removeBackground(modelData)
                     }
                 }
                 StFxTile {
