@@ -7,11 +7,6 @@ namespace tandro::fx {
 
 namespace {
 
-const Item kFrames[] = {
-    {L"colorbars", L"Colour bars"}, {L"film", L"Film strip"},        {L"curtains", L"Theatre"},
-    {L"emoji", L"Smiley border"},   {L"marquee", L"Marquee lights"}, {L"focus", L"Viewfinder"},
-    {L"tv", L"Retro TV"},           {L"rosette", L"Award rosette"},  {L"polaroid", L"Instant photo"},
-    {L"neon", L"Neon glow"}};
 const Item kProps[] = {{L"huh", L"Huh? bubble", 0},
                        {L"lights", L"String lights", 0},
                        {L"pixel-shades", L"Pixel sunglasses", 1},
@@ -24,38 +19,6 @@ const Item kProps[] = {{L"huh", L"Huh? bubble", 0},
                        {L"crown", L"Crown", 1},
                        {L"heart-eyes", L"Heart eyes", 1},
                        {L"cat-ears", L"Cat ears", 1}};
-const Item kAnimals[] = {{L"dog", L"Dog", 1},         {L"bear", L"Bear", 1},   {L"reindeer", L"Reindeer", 1},
-                         {L"pig", L"Pig", 1},         {L"bunny", L"Bunny", 1}, {L"mouse", L"Mouse", 1},
-                         {L"unicorn", L"Unicorn", 1}, {L"cat", L"Cat", 1},     {L"panda", L"Panda", 1},
-                         {L"fox", L"Fox", 1},         {L"koala", L"Koala", 1}};
-const AvatarSpec kAvatars[] = {{L"cat", L"Cat Shirt", 0x3B5BA5, 0xE0A060},
-                               {L"cat-hoodie", L"Cat Hoodie", 0x2E4A7D, 0xE0A060},
-                               {L"dog", L"Dog Tee", 0x4F7942, 0xB08050},
-                               {L"dog-hoodie", L"Dog Hoodie", 0x3E5F34, 0xB08050},
-                               {L"fox", L"Fox Sweater", 0x7A3E2E, 0xE07030},
-                               {L"fox-hoodie", L"Fox Hoodie", 0x5E2F23, 0xE07030},
-                               {L"panda", L"Panda Shirt", 0x5A7D7C, 0xF0F0F0},
-                               {L"panda-hoodie", L"Panda Hoodie", 0x46615F, 0xF0F0F0},
-                               {L"bunny", L"Bunny Shirt", 0x9B6A9B, 0xF2E6E6},
-                               {L"bunny-hoodie", L"Bunny Hoodie", 0x7B537B, 0xF2E6E6},
-                               {L"bear", L"Bear Sweater", 0x6B4F2F, 0x8B5A2B},
-                               {L"bear-hoodie", L"Bear Hoodie", 0x533D24, 0x8B5A2B},
-                               {L"koala", L"Koala Tee", 0x4C6A92, 0xA0A0A8},
-                               {L"koala-hoodie", L"Koala Hoodie", 0x3B5372, 0xA0A0A8},
-                               {L"owl", L"Owl Sweater", 0x5C4B7D, 0x9C7A50},
-                               {L"owl-hoodie", L"Owl Hoodie", 0x483A62, 0x9C7A50},
-                               {L"lion", L"Lion Shirt", 0x8C5A1E, 0xE0B040},
-                               {L"lion-hoodie", L"Lion Hoodie", 0x6D4617, 0xE0B040},
-                               {L"penguin", L"Penguin Sweater", 0x2F5D7C, 0x303038},
-                               {L"penguin-hoodie", L"Penguin Hoodie", 0x244861, 0x303038},
-                               {L"monkey", L"Monkey Tee", 0x7D5A3C, 0x9A6B40},
-                               {L"monkey-hoodie", L"Monkey Hoodie", 0x61462F, 0x9A6B40},
-                               {L"unicorn", L"Unicorn Shirt", 0x8A5FA8, 0xF5F0FA},
-                               {L"unicorn-hoodie", L"Unicorn Hoodie", 0x6C4A84, 0xF5F0FA}};
-const Item kBrows[] = {{L"natural", L"Natural", 1},   {L"thick", L"Thick", 1}, {L"arched", L"Arched", 1},
-                       {L"straight", L"Straight", 1}, {L"thin", L"Thin", 1},   {L"bushy", L"Bushy", 1}};
-const Item kMoustaches[] = {{L"chevron", L"Chevron", 1}, {L"handlebar", L"Handlebar", 1}, {L"pencil", L"Pencil", 1},
-                            {L"goatee", L"Goatee", 1},   {L"beard", L"Full beard", 1},    {L"stubble", L"Stubble", 1}};
 
 template <typename T, int N> Item pick(const T (&table)[N], int index)
 {
@@ -112,26 +75,6 @@ void ellipse(uint8_t *nv12, int w, int h, float cx, float cy, float rx, float ry
     }
 }
 
-void rect(uint8_t *nv12, int w, int h, int x0, int y0, int x1, int y1, uint32_t rgb, int alpha)
-{
-    const Yuv c = yuvOf(rgb);
-    x0 = std::max(0, x0);
-    y0 = std::max(0, y0);
-    x1 = std::min(w, x1);
-    y1 = std::min(h, y1);
-    uint8_t *uv = nv12 + size_t(w) * size_t(h);
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            uint8_t &py = nv12[size_t(y) * size_t(w) + size_t(x)];
-            py = mix(py, c.y, alpha);
-            if ((x & 1) == 0 && (y & 1) == 0) {
-                uint8_t *p = uv + size_t(y / 2) * size_t(w) + size_t(x);
-                p[0] = mix(p[0], c.u, alpha);
-                p[1] = mix(p[1], c.v, alpha);
-            }
-        }
-}
-
 bool usable(const uint8_t *nv12, int w, int h)
 {
     return nv12 && w >= 16 && h >= 16 && w % 2 == 0 && h % 2 == 0;
@@ -157,14 +100,6 @@ Sprite discSprite(uint32_t rgb)
 
 } // namespace
 
-int AnimalCount()
-{
-    return 11;
-}
-Item AnimalItem(int index)
-{
-    return pick(kAnimals, index);
-}
 int PropCount()
 {
     return 12;
@@ -172,53 +107,6 @@ int PropCount()
 Item PropItem(int index)
 {
     return pick(kProps, index);
-}
-int AvatarCount()
-{
-    return 24;
-}
-const AvatarSpec &AvatarAt(int index)
-{
-    static const AvatarSpec none{};
-    return index >= 0 && index < 24 ? kAvatars[index] : none;
-}
-int FrameCount()
-{
-    return 10;
-}
-Item FrameItem(int index)
-{
-    Item i = pick(kFrames, index);
-    i.flag = 0;
-    return i;
-}
-int StudioEyebrowCount()
-{
-    return 6;
-}
-int StudioMoustacheCount()
-{
-    return 6;
-}
-Item StudioEyebrowItem(int index)
-{
-    return pick(kBrows, index);
-}
-Item StudioMoustacheItem(int index)
-{
-    return pick(kMoustaches, index);
-}
-
-void RenderAnimal(int index, const Face *face, uint8_t *nv12, int w, int h, uint64_t)
-{
-    if (!usable(nv12, w, h) || !face || !face->valid || index < 0 || index >= AnimalCount())
-        return;
-    const float d = face->eyeDistance;
-    const uint32_t c = hue(index);
-    // Two ears above the brows and a nose on the nose tip.
-    ellipse(nv12, w, h, face->x[21], face->y[21] - 0.5f * d, 0.35f * d, 0.45f * d, c, 230);
-    ellipse(nv12, w, h, face->x[251], face->y[251] - 0.5f * d, 0.35f * d, 0.45f * d, c, 230);
-    ellipse(nv12, w, h, face->x[1], face->y[1], 0.22f * d, 0.16f * d, 0x201818, 240);
 }
 
 void RenderProp(int index, const Face *face, uint8_t *nv12, int w, int h, uint64_t timeMs)
@@ -238,84 +126,9 @@ void RenderProp(int index, const Face *face, uint8_t *nv12, int w, int h, uint64
     ellipse(nv12, w, h, face->x[10], face->y[10] - 0.6f * d, 0.9f * d, 0.35f * d, c, 230);
 }
 
-void RenderAvatar(const AvatarSpec &avatar, const Face *face, uint8_t *nv12, int w, int h, uint64_t)
-{
-    if (!usable(nv12, w, h))
-        return;
-    const bool posed = face && face->valid;
-    const float cx = posed ? face->centerX : w * 0.5f, cy = posed ? face->centerY : h * 0.45f;
-    const float d = posed ? face->eyeDistance : h * 0.12f;
-    ellipse(nv12, w, h, cx, cy + 2.6f * d, 2.2f * d, 1.2f * d, avatar.background ^ 0x202020, 256);
-    ellipse(nv12, w, h, cx, cy, 1.5f * d, 1.7f * d, avatar.fur, 256);
-    const float eyeY = cy - 0.3f * d;
-    ellipse(nv12, w, h, cx - 0.5f * d, eyeY, 0.16f * d, 0.16f * d, 0x101010, 256);
-    ellipse(nv12, w, h, cx + 0.5f * d, eyeY, 0.16f * d, 0.16f * d, 0x101010, 256);
-    const float mouth = posed ? face->mouthOpen : 0.f;
-    ellipse(nv12, w, h, cx, cy + 0.7f * d, 0.3f * d, (0.06f + 0.25f * mouth) * d, 0x602020, 256);
-}
-
-void RenderFrame(int index, uint8_t *nv12, int w, int h, uint64_t timeMs)
-{
-    if (!usable(nv12, w, h) || index < 0 || index >= FrameCount())
-        return;
-    const int t = std::max(4, h / 24) & ~1;
-    const uint32_t c = hue(index + int((timeMs / 400) % 2) * 3);
-    rect(nv12, w, h, 0, 0, w, t, c, 220);
-    rect(nv12, w, h, 0, h - t, w, h, c, 220);
-    rect(nv12, w, h, 0, t, t, h - t, c, 220);
-    rect(nv12, w, h, w - t, t, w, h - t, c, 220);
-}
-
-void RenderStudio(const StudioLook &look, const Face &face, uint8_t *nv12, int w, int h)
-{
-    if (!usable(nv12, w, h) || !face.valid)
-        return;
-    const float d = face.eyeDistance;
-    if (look.brow >= 0) {
-        static const int right[] = {70, 63, 105, 66, 107}, left[] = {300, 293, 334, 296, 336};
-        const float th = (0.05f + 0.02f * float(look.brow)) * d;
-        for (int k = 0; k < 5; ++k) {
-            ellipse(nv12, w, h, face.x[right[k]], face.y[right[k]], 0.14f * d, th, look.browRgb, 200);
-            ellipse(nv12, w, h, face.x[left[k]], face.y[left[k]], 0.14f * d, th, look.browRgb, 200);
-        }
-    }
-    if (look.moustache >= 0) {
-        const float mx = (face.x[2] + face.x[13]) * 0.5f, my = (face.y[2] + face.y[13]) * 0.5f;
-        ellipse(nv12, w, h, mx, my, (0.5f + 0.05f * float(look.moustache)) * d, 0.12f * d, look.moustacheRgb, 220);
-    }
-    if (look.lip == 0) {
-        const float lx = (face.x[61] + face.x[291]) * 0.5f, ly = (face.y[13] + face.y[14]) * 0.5f;
-        const float rx = std::fabs(face.x[291] - face.x[61]) * 0.5f;
-        const float ry = std::max(std::fabs(face.y[17] - face.y[0]) * 0.5f, 0.08f * d);
-        ellipse(nv12, w, h, lx, ly, rx, ry, look.lipRgb, int(std::clamp(look.lipAlpha, 0.f, 1.f) * 256.f));
-    }
-}
-
-void AvatarFxSetSyncForTests(bool) {}
-
-void AnimalThumb(int index, int width, int height, std::vector<uint8_t> &out)
-{
-    canvas::ToThumb(discSprite(hue(index)), width, height, 0x3A3A3A, out);
-}
 void PropThumb(int index, int width, int height, std::vector<uint8_t> &out)
 {
     canvas::ToThumb(discSprite(hue(index + 2)), width, height, 0x2E2E2E, out);
-}
-void AvatarThumb(const AvatarSpec &avatar, int width, int height, std::vector<uint8_t> &out)
-{
-    canvas::ToThumb(discSprite(avatar.fur), width, height, avatar.background, out);
-}
-void FrameThumb(int index, int width, int height, std::vector<uint8_t> &out)
-{
-    canvas::ToThumb(Sprite{}, width, height, hue(index), out);
-}
-void StudioThumb(int part, int index, uint32_t rgb, int width, int height, std::vector<uint8_t> &out)
-{
-    if (part < 0 || part > 2 || (part == 0 && (index < 0 || index >= 6)) || (part == 1 && (index < 0 || index >= 6))) {
-        out.clear();
-        return;
-    }
-    canvas::ToThumb(discSprite(rgb), width, height, 0xE8D0B8, out);
 }
 
 void canvas::ToThumb(const Sprite &sprite, int W, int H, uint32_t colour, std::vector<uint8_t> &out)
@@ -369,42 +182,3 @@ void canvas::ToThumb(const Sprite &sprite, int W, int H, uint32_t colour, std::v
 }
 
 } // namespace tandro::fx
-
-namespace tandro::fxbg {
-
-namespace {
-const wchar_t *const kNames[] = {L"Blue", L"Sunset", L"Studio", L"Meadow", L"Night sky"};
-const uint32_t kTop[] = {0x2F6FD0, 0xF08A4B, 0x6A6A70, 0x8FC3F0, 0x0B1030};
-const uint32_t kBottom[] = {0x143A7A, 0x7A2E6E, 0x2A2A2E, 0x4E8A3A, 0x23204A};
-} // namespace
-
-int builtinCount()
-{
-    return 5;
-}
-const wchar_t *builtinName(int index)
-{
-    return index >= 0 && index < 5 ? kNames[index] : L"";
-}
-
-void builtinImage(int index, int width, int height, std::vector<uint8_t> &out)
-{
-    if (index < 0 || index >= 5 || width < 1 || height < 1) {
-        out.clear();
-        return;
-    }
-    out.resize(size_t(width) * size_t(height) * 4);
-    for (int y = 0; y < height; ++y) {
-        const float f = height > 1 ? float(y) / float(height - 1) : 0.f;
-        uint8_t px[4] = {0, 0, 0, 255};
-        for (int k = 0; k < 3; ++k) {
-            const float a = float(kTop[index] >> (8 * k) & 0xFF), b = float(kBottom[index] >> (8 * k) & 0xFF);
-            px[k] = uint8_t(a + (b - a) * f + 0.5f);
-        }
-        uint8_t *row = out.data() + size_t(y) * size_t(width) * 4;
-        for (int x = 0; x < width; ++x)
-            std::copy(px, px + 4, row + size_t(x) * 4);
-    }
-}
-
-} // namespace tandro::fxbg

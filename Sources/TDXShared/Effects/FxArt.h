@@ -3,6 +3,7 @@
 // backgrounds, with plain drawings of each: enough for the catalogue, the thumbnails and the
 // live path to have something of every item to show. Renderers draw into packed NV12 in place.
 
+#include "Avatar/AvatarSpec.h"
 #include "FxFace.h"
 
 #include <cstdint>
@@ -15,14 +16,6 @@ struct Item
     const wchar_t *id = L"";
     const wchar_t *name = L"";
     int flag = 0;
-};
-
-struct AvatarSpec
-{
-    const wchar_t *id = L"";
-    const wchar_t *name = L"";
-    uint32_t background = 0x1A1A1A;
-    uint32_t fur = 0x808080;
 };
 
 struct StudioLook

@@ -228,9 +228,14 @@ int32_t tdx_fx_thumb(int32_t kind, int32_t index, uint32_t rgb, int32_t width, i
             AvatarThumb(AvatarAt(index), width, height, out);
             break;
         case 4:
+            // An item the catalogue does not hold has no tile, not an empty card.
+            if (index < 0 || index >= StudioEyebrowCount())
+                return 0;
             StudioThumb(0, index, rgb, width, height, out);
             break;
         case 5:
+            if (index < 0 || index >= StudioMoustacheCount())
+                return 0;
             StudioThumb(1, index, rgb, width, height, out);
             break;
         case 6:

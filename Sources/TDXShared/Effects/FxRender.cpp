@@ -2,6 +2,8 @@
 #include "FaceState.h"
 #include "FxArt.h"
 #include "FxLib.h"
+#include "Frames/FramesFx.h"
+#include "StudioLooks.h"
 
 #include <chrono>
 #include <cmath>
@@ -156,7 +158,8 @@ int32_t tdx_fx_render_static(int32_t avatar, int32_t stickerKind, int32_t sticke
             result = 1;
         } else {
             if (lookOn && face) {
-                RenderStudio(look, *face, buffer, w, h);
+                // A still picture has no frames to fade in over: the look at full strength.
+                looks::DrawLook(look, *face, buffer, w, h, 1.f);
                 result = 1;
             }
             const bool prop = stickerKind == 1 && stickerIndex >= 0 && stickerIndex < PropCount();
@@ -195,7 +198,7 @@ int32_t tdx_fx_render_static(int32_t avatar, int32_t stickerKind, int32_t sticke
             }
         }
         if (frameOn) {
-            RenderFrame(frame, buffer, w, h, t);
+            frm::RenderFrameStill(frame, buffer, w, h, t);
             result = 1;
         }
         return result;

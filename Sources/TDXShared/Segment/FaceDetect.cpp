@@ -151,7 +151,7 @@ std::optional<Detection> Detector::pick(const float *regress, const float *score
     };
     const Box top = boxOf(best);
     // Overlapping detections of the same face are averaged, weighted by their scores.
-    double sum = 0, b[4] = {}, kp[4] = {};
+    double sum = 0, b[4] = {}, kp[8] = {};
     for (int k = 0; k < kAnchors; ++k) {
         const float p = sigmoid(scores[k]);
         if (!(p >= 0.5f))
@@ -165,7 +165,7 @@ std::optional<Detection> Detector::pick(const float *regress, const float *score
         b[1] += p * bx.y0;
         b[2] += p * bx.x1;
         b[3] += p * bx.y1;
-        for (int q = 0; q < 2; ++q) {
+        for (int q = 0; q < 4; ++q) {
             kp[2 * q] += p * (r[4 + 2 * q] / kSide + m_ax[size_t(k)]);
             kp[2 * q + 1] += p * (r[5 + 2 * q] / kSide + m_ay[size_t(k)]);
         }
@@ -182,7 +182,7 @@ std::optional<Detection> Detector::pick(const float *regress, const float *score
     d.cy = (y0 + y1) / 2;
     d.w = x1 - x0;
     d.h = y1 - y0;
-    for (int q = 0; q < 2; ++q) {
+    for (int q = 0; q < 4; ++q) {
         d.kx[q] = toX(kp[2 * q] / sum);
         d.ky[q] = toY(kp[2 * q + 1] / sum);
     }

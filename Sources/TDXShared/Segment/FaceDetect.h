@@ -19,8 +19,8 @@ struct Detection
 {
     // Box centre and size in frame pixels.
     float cx = 0, cy = 0, w = 0, h = 0;
-    // Keypoints 0 and 1 (the two eyes) in frame pixels.
-    float kx[2] = {}, ky[2] = {};
+    // Keypoints in frame pixels: 0 and 1 the two eyes, 2 the nose tip, 3 the mouth.
+    float kx[4] = {}, ky[4] = {};
     float score = 0;
     Roi roi;
 };

@@ -6,6 +6,7 @@
 #include "RmViewer.h"
 #include "ShAppWiring.h"
 #include "ShLive.h"
+#include "ScShareBar.h"
 #include "ShareController.h"
 #include "TestEnv.h"
 
@@ -207,8 +208,12 @@ private slots:
         QTRY_COMPARE(viewer->state(), 2);
         QVERIFY(viewer->keys());
         QTRY_VERIFY(!windowTitled(QStringLiteral("Tandro - remote control request")));
-        QTRY_VERIFY(meetingWindow->findChild<QQuickItem *>(QStringLiteral("stopRemote")));
-        QVERIFY(QmlWarnings::grabIfAsked(meetingWindow, QStringLiteral("remote-control-tab")));
+        // The share bar shows who controls the screen in place of its tab.
+        QQuickWindow *bar = nullptr;
+        QTRY_VERIFY((bar = windowTitled(QStringLiteral("Tandro - sharing"))));
+        QTRY_VERIFY(share->bar()->controlled());
+        QTRY_VERIFY(bar->findChild<QQuickItem *>(QStringLiteral("stopRemote")));
+        QVERIFY(QmlWarnings::grabIfAsked(bar, QStringLiteral("remote-control-tab")));
         QmlWarnings::uninstall();
         QCOMPARE(QmlWarnings::collected(), QStringList());
 
@@ -225,9 +230,8 @@ private slots:
         }
         QVERIFY(seen("text hi"));
 
-        // The tab's Stop in the meeting window takes control back.
-        QTRY_VERIFY(meetingWindow->findChild<QQuickItem *>(QStringLiteral("stopRemote")));
-        QVERIFY(clickItem(meetingWindow, "stopRemote"));
+        // The tab's Stop on the share bar takes control back.
+        QVERIFY(clickItem(bar, "stopRemote"));
         QVERIFY(host->controllerId().isEmpty());
         QTRY_COMPARE(viewer->state(), 0);
         // A key the viewer would still send arrives after the revoke and is not typed.

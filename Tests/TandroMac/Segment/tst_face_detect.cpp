@@ -1,7 +1,10 @@
 // The face detector on the sample face picture through the model store, the choice of a box
 // from raw outputs, and the face tracking front that hands the box on.
 #include "FaceDetect.h"
+#include "FxFaceFit.h"
 #include "FxFaceTracker.h"
+#include "FxLib.h"
+#include "SampleFace.h"
 #include "FxOnnx.h"
 #include "PictureConvert.h"
 #include "SampleFace.h"
@@ -221,12 +224,74 @@ private slots:
         QCOMPARE(found->w, side * 4);
     }
 
+    // The sample's own eyes and mouth give back its landmarks; moved, turned and scaled ones give
+    // the same change of every landmark; eyes on one point or a mouth on the eye line give none.
+    void landmarksFollowTheDetectedFace_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<double>("angle");
+        QTest::addColumn<double>("dx");
+        QTest::addColumn<bool>("swapEyes");
+        QTest::newRow("the sample itself") << 1.0 << 0.0 << 0.0 << false;
+        QTest::newRow("eyes given the other way round") << 1.0 << 0.0 << 0.0 << true;
+        QTest::newRow("half size, moved") << 0.5 << 0.0 << 120.0 << false;
+        QTest::newRow("head tilted") << 1.0 << 0.3 << -40.0 << false;
+    }
+    void landmarksFollowTheDetectedFace()
+    {
+        QFETCH(double, scale);
+        QFETCH(double, angle);
+        QFETCH(double, dx);
+        QFETCH(bool, swapEyes);
+        std::vector<float> pts(2 * 98);
+        int32_t counts[10];
+        QCOMPARE(tdx_fx_sample_landmarks(1024, 1024, pts.data(), counts), 98);
+        auto move = [&](double x, double y, float *out) {
+            const double c = std::cos(angle), s = std::sin(angle);
+            out[0] = float(scale * (c * (x - 512) - s * (y - 512)) + 512 + dx);
+            out[1] = float(scale * (s * (x - 512) + c * (y - 512)) + 512);
+        };
+        auto mean = [&](int first, int n, double &x, double &y) {
+            x = y = 0;
+            for (int i = first; i < first + n; ++i) {
+                x += pts[size_t(2 * i)] / n;
+                y += pts[size_t(2 * i + 1)] / n;
+            }
+        };
+        double ax, ay, bx, by, mx, my;
+        mean(0, counts[0], ax, ay);
+        mean(counts[0], counts[1], bx, by);
+        mean(counts[0] + counts[1] + counts[2] + counts[3], counts[4], mx, my);
+        float eyes[4], mouth[2];
+        move(swapEyes ? bx : ax, swapEyes ? by : ay, eyes);
+        move(swapEyes ? ax : bx, swapEyes ? ay : by, eyes + 2);
+        move(mx, my, mouth);
+        float nose[2];
+        move(512, 512 + 0.6 * 0.5 * std::fabs(bx - ax), nose);
+        const FxFaceFit::Fit f = FxFaceFit::fit(eyes, nose, mouth);
+        QCOMPARE(f.points.size(), pts.size());
+        QCOMPARE(f.counts[6], 17);
+        for (size_t i = 0; i < pts.size(); i += 2) {
+            float want[2];
+            move(pts[i], pts[i + 1], want);
+            QVERIFY2(std::fabs(f.points[i] - want[0]) < 0.05f && std::fabs(f.points[i + 1] - want[1]) < 0.05f,
+                     qPrintable(QStringLiteral("point %1").arg(i / 2)));
+        }
+        QVERIFY(std::fabs(f.yaw) < 0.02f);
+
+        const float same[4] = {eyes[0], eyes[1], eyes[0], eyes[1]};
+        QVERIFY(FxFaceFit::fit(same, nose, mouth).points.empty());
+        const float onLine[2] = {(eyes[0] + eyes[2]) / 2, (eyes[1] + eyes[3]) / 2};
+        QVERIFY(FxFaceFit::fit(eyes, nose, onLine).points.empty());
+    }
+
     void frontHandsOnTheFace()
     {
         const int w = 640, h = 480;
         const Picture p = sampleFace(w, h);
         std::vector<uint8_t> bgra(size_t(w) * size_t(h) * 4);
         tandro::video::nv12PlanesToBgra(p.luma(), w, p.chroma(), w, w, h, bgra.data(), w * 4);
+        tdx_fx_face_reset();
         FxFaceTracker tracker;
         double now = 1000;
         tracker.setClock([&now] { return now; });
@@ -238,6 +303,14 @@ private slots:
         tandro::fx::Face face;
         QVERIFY(tracker.current(face));
         QVERIFY(face.valid && face.eyeDistance > 40 && face.eyeDistance < 200);
+        // The effects library has the face too, with its landmarks on the detected eyes.
+        QVERIFY(tdx_fx_face_age_ms() < 1000);
+        float probe[27];
+        std::vector<float> pts(2 * 98);
+        int32_t counts[10];
+        QCOMPARE(tdx_fx_sample_landmarks(w, h, pts.data(), counts), 98);
+        QVERIFY(tdx_fx_face_probe(pts.data(), counts, w, h, probe));
+        QVERIFY(std::fabs(face.eyeDistance - probe[0]) < 0.25f * probe[0]);
         // Not seen again for longer than a face is kept: none is handed out.
         tracker.waitIdle();
         now += FxFaceTracker::kFreshMs + 1;

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <vector>
+
 namespace {
 
 QString named(const QString &name)
@@ -103,6 +105,21 @@ QString FxSelfTest::run(const Engines &engines)
         pick.lipRgb = FxCatalog::lipRgb[i];
         add(line(QStringLiteral("lip color ") + QLatin1String(FxCatalog::lipName[i]),
                  FxSample::render(pick, *scene, true, 1000), 40));
+    }
+    // The built-in backgrounds are pictures of their own, drawn at the sample's size.
+    for (const FxItem &item : FxCatalog::items(FxKind::builtinBg)) {
+        const double t0 = tdx_fx_now_ms();
+        std::vector<uint8_t> px(size_t(640) * 360 * 4, 0);
+        bool ok = tdx_fx_thumb(int(FxKind::builtinBg), item.index, 0, 640, 360, px.data()) == 1;
+        bool varied = false;
+        for (size_t i = 0; ok && i < px.size(); i += 4) {
+            ok = px[i + 3] == 255;
+            varied = varied || px[i] != px[0] || px[i + 1] != px[1] || px[i + 2] != px[2];
+        }
+        ok = ok && varied;
+        add({named(QStringLiteral("background %1 (%2)").arg(item.itemId, item.name)) +
+                 (ok ? QStringLiteral("ok      ") : QStringLiteral("FAILED  ")) + ms(tdx_fx_now_ms() - t0),
+             ok});
     }
     const QImage whole = FxSample::image(scene->nv12, 640, 360);
     if (!whole.isNull() && engines.grade) {

@@ -130,6 +130,21 @@ qreal ScShareBar::tabFaceWidth() const
     return (paused() ? 307.33 : 266.0) + (recordingShown() ? 22.0 : 0.0);
 }
 
+RmHost *ScShareBar::remote() const
+{
+    return m_ctl ? m_ctl->remote() : nullptr;
+}
+
+bool ScShareBar::controlled() const
+{
+    return m_ctl && !m_ctl->remote()->controllerId().isEmpty();
+}
+
+qreal ScShareBar::tabWidth() const
+{
+    return controlled() ? 415.0 : tabFaceWidth() + kStopWidth;
+}
+
 QString ScShareBar::tabText() const
 {
     return paused() ? QStringLiteral("Your screen sharing is paused") : QStringLiteral("You are screen sharing");
@@ -194,14 +209,14 @@ void ScShareBar::refresh()
     const qreal before = m_tools->stripWidth();
     m_tools->update(t);
     const QString state =
-        QStringLiteral("%1 %2 %3 %4").arg(mic).arg(isPaused).arg(recordingShown()).arg(participantCount());
+        QStringLiteral("%1 %2 %3 %4 %5").arg(mic).arg(isPaused).arg(recordingShown()).arg(participantCount()).arg(controlled());
     if (state != m_lastState) {
         m_lastState = state;
         emit stateChanged();
     }
     if (m_open && before != m_tools->stripWidth()) {
         // The panel keeps its centre when the strip grows or shrinks.
-        const int w = std::max(200, int(std::ceil(std::max(m_tools->stripWidth(), tabFaceWidth() + kStopWidth))));
+        const int w = std::max(200, int(std::ceil(std::max(m_tools->stripWidth(), tabWidth()))));
         const QPoint c = m_frame.center();
         m_frame = QRect(c.x() - w / 2, m_frame.y(), w, m_frame.height());
         emit frameChanged();
@@ -266,7 +281,7 @@ void ScShareBar::open()
     refresh();
     m_progress = 0;
     m_tabBelow = true;
-    const int w = std::max(200, int(std::ceil(std::max(m_tools->stripWidth(), tabFaceWidth() + kStopWidth))));
+    const int w = std::max(200, int(std::ceil(std::max(m_tools->stripWidth(), tabWidth()))));
     m_frame = QRect(0, 0, w, kBarH + kTabH);
     place();
     m_open = true;
@@ -315,7 +330,7 @@ QRect ScShareBar::stripRect() const
 QRect ScShareBar::tabRect() const
 {
     const QRect strip = stripRect();
-    const int t = int(std::ceil(tabFaceWidth() + kStopWidth));
+    const int t = int(std::ceil(tabWidth()));
     const int x = (m_frame.width() - t) / 2;
     return m_tabBelow ? QRect(x, strip.height(), t, kTabH) : QRect(x, strip.y() - kTabH, t, kTabH);
 }

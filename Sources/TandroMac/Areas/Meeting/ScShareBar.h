@@ -23,6 +23,9 @@ class MeetingSession;
 class QWindow;
 struct tdx_sc_bar;
 
+class RmHost;
+Q_MOC_INCLUDE("RmHost.h")
+
 class ScShareBar : public QObject
 {
     Q_OBJECT
@@ -35,6 +38,9 @@ class ScShareBar : public QObject
     Q_PROPERTY(ScBarTools *tools READ tools CONSTANT)
     Q_PROPERTY(qreal stripWidth READ stripWidth NOTIFY frameChanged)
     Q_PROPERTY(qreal tabFaceWidth READ tabFaceWidth NOTIFY stateChanged)
+    // Someone controls the shared screen: the tab row shows who, with a Stop, in place of the tab.
+    Q_PROPERTY(bool controlled READ controlled NOTIFY stateChanged)
+    Q_PROPERTY(RmHost *remote READ remote CONSTANT)
     Q_PROPERTY(QString tabText READ tabText NOTIFY stateChanged)
     Q_PROPERTY(bool paused READ paused NOTIFY stateChanged)
     Q_PROPERTY(bool micOn READ micOn NOTIFY stateChanged)
@@ -62,6 +68,10 @@ public:
     ScBarTools *tools() const { return m_tools; }
     qreal stripWidth() const { return m_tools->stripWidth(); }
     qreal tabFaceWidth() const;
+    bool controlled() const;
+    RmHost *remote() const;
+    // The tab row's width: the status tab, or the remote-control tab while controlled.
+    qreal tabWidth() const;
     QString tabText() const;
     bool paused() const;
     bool micOn() const;

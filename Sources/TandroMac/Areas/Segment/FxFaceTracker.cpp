@@ -1,6 +1,8 @@
 #include "FxFaceTracker.h"
 
 #include "FaceDetect.h"
+#include "FxFaceFit.h"
+#include "FxLib.h"
 #include "FxOnnx.h"
 #include "PictureConvert.h"
 #include "TdxLog.h"
@@ -160,4 +162,12 @@ void FxFaceTracker::detectOn(const std::vector<uint8_t> &nv12, int width, int he
     f.seq += 1;
     m_lastFace = stamp;
     ++m_detections;
+    // The face effects follow the landmarks placed on the detected eyes, nose and mouth.
+    const float eyes[4] = {d.kx[0], d.ky[0], d.kx[1], d.ky[1]};
+    const float nose[2] = {d.kx[2], d.ky[2]};
+    const float mouth[2] = {d.kx[3], d.ky[3]};
+    const FxFaceFit::Fit placed = FxFaceFit::fit(eyes, nose, mouth);
+    if (!placed.points.empty())
+        tdx_fx_face_ingest(placed.points.data(), placed.counts.data(), width, height, placed.yaw, 0.f,
+                           tdx_fx_now_ms());
 }

@@ -215,11 +215,4 @@ Item {
         active: roomView.share !== null && roomView.share.remote.askName !== ""
         sourceComponent: RmAskWindow { host: roomView.share.remote }
     }
-    Loader {
-        anchors.top: parent.top
-        anchors.horizontalCenter: parent.horizontalCenter
-        z: 100
-        active: roomView.share !== null && roomView.share.remote.controllerId !== ""
-        sourceComponent: RmControlTab { host: roomView.share.remote }
-    }
 }

@@ -36,8 +36,24 @@ Item {
     }
 
     ScBarTab {
+        visible: !view.bar.controlled
         anchors.horizontalCenter: parent.horizontalCenter
         bar: view.bar
         y: view.bar.tabBelow ? view.stripShown : view.height - view.stripShown - height
+    }
+
+    // While someone controls the screen: who, and Stop, clipped to the tab's rounded outline.
+    Item {
+        visible: view.bar.controlled
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: 415
+        height: 23
+        y: view.bar.tabBelow ? view.stripShown : view.height - view.stripShown - height
+        clip: true
+        Loader {
+            active: view.bar.controlled
+            y: 0
+            sourceComponent: RmControlTab { host: view.bar.remote }
+        }
     }
 }

@@ -1,0 +1,169 @@
+// Studio looks and built-in backgrounds on one core at 720p, per frame as a share of the
+// 33 ms interval: each look drawn on the sample face, and the camera processor with a built-in
+// background outside a test person mask; plus the one-off drawing of each background picture.
+#include "FaceState.h"
+#include "FxArt.h"
+#include "FxLib.h"
+#include "MtVideoFx.h"
+#include "PictureConvert.h"
+#include "SampleFace.h"
+#include "SettingsStore.h"
+#include "StudioLooks.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <gst/gst.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+using namespace tandro::fx;
+using namespace tandro::room;
+
+namespace {
+
+constexpr int kW = 1280, kH = 720;
+constexpr double kFrameMs = 1000.0 / 30.0;
+
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+class BoxMasks final : public MtMaskSource
+{
+public:
+    bool sameFrame() const override { return true; }
+    std::optional<MtPersonMask> run(const uint8_t *, int, int, int) override
+    {
+        MtPersonMask m;
+        m.width = 256;
+        m.height = 144;
+        m.bytes.assign(size_t(m.width) * size_t(m.height), 0);
+        for (int y = 20; y < m.height; ++y)
+            for (int x = 80; x < 176; ++x)
+                m.bytes[size_t(y) * size_t(m.width) + size_t(x)] = 255;
+        return m;
+    }
+};
+
+bool studioLooks()
+{
+    const size_t n = size_t(kW) * kH * 3 / 2;
+    std::vector<uint8_t> picture(n), frame(n);
+    tdx_fx_sample_face(picture.data(), kW, kH);
+    float points[256] = {};
+    int32_t counts[10] = {};
+    tdx_fx_sample_landmarks(kW, kH, points, counts);
+    auto state = std::make_unique<FaceState>();
+    RawFace raw;
+    state->width = kW;
+    state->height = kH;
+    if (!buildMesh(points, counts, NAN, NAN, kW, kH, state->cal, raw))
+        return false;
+    state->ingest(raw, 0);
+    state->output(0);
+    const Face face = state->predicted;
+    struct Case
+    {
+        const char *name;
+        StudioLook look;
+    };
+    std::vector<Case> cases;
+    for (int i = 0; i < StudioEyebrowCount(); ++i)
+        cases.push_back({"eyebrows", StudioLook{i, 0x2B1D14, -1, 0, -1, 0, 0}});
+    for (int i = 0; i < StudioMoustacheCount(); ++i)
+        cases.push_back({"moustache", StudioLook{-1, 0, i, 0x3A2616, -1, 0, 0}});
+    cases.push_back({"lips", StudioLook{-1, 0, -1, 0, 0, 0xB0303C, 0.8f}});
+    cases.push_back({"bushy brows, full beard and lips", StudioLook{5, 0x2B1D14, 4, 0x3A2616, 0, 0xB0303C, 0.8f}});
+    bool ok = true;
+    for (const Case &c : cases) {
+        const int frames = 60;
+        double ms = 0;
+        for (int i = 0; i < frames + 5; ++i) {
+            std::memcpy(frame.data(), picture.data(), n);
+            const double t0 = cpuMs();
+            looks::DrawLook(c.look, face, frame.data(), kW, kH, 1.f);
+            if (i >= 5)
+                ms += cpuMs() - t0;
+        }
+        ms /= frames;
+        const int index = c.look.brow >= 0 ? c.look.brow : c.look.moustache;
+        const Item item = c.look.brow >= 0 && c.look.moustache < 0   ? StudioEyebrowItem(index)
+                          : c.look.moustache >= 0 && c.look.brow < 0 ? StudioMoustacheItem(index)
+                                                                     : Item{};
+        const bool combined = c.look.lip >= 0 && c.look.brow >= 0;
+        std::printf("looks: %s %ls at 720p (eyes %.0f px apart): %.3f ms per frame = %.4f of the interval%s\n", c.name,
+                    item.name, double(face.eyeDistance), ms, ms / kFrameMs, combined ? "" : " (target <= 0.1)");
+        // The target holds for each part; three heavy parts together are shown beside it.
+        if (c.look.lip < 0 || c.look.brow < 0)
+            ok = ok && ms / kFrameMs <= 0.1;
+    }
+    return ok;
+}
+
+bool backgrounds()
+{
+    bool ok = true;
+    for (int i = 0; i < tandro::fxbg::builtinCount(); ++i) {
+        std::vector<uint8_t> out;
+        const double t0 = cpuMs();
+        tandro::fxbg::builtinImage(i, kW, kH, out);
+        std::printf("looks: drawing the built-in background %ls at 1280 x 720 once, when chosen: %.1f ms\n",
+                    tandro::fxbg::builtinName(i), cpuMs() - t0);
+    }
+    SettingsStore::shared().set(QStringLiteral("video.touchUp"), false);
+    SettingsStore::shared().set(QStringLiteral("video.lowLight"), false);
+    SettingsStore::shared().set(QStringLiteral("bgMode"), 2);
+    BoxMasks masks;
+    MtVideoFx fx;
+    fx.setMaskSource(&masks);
+    auto buffer = std::make_shared<MemoryVideoBuffer>(PixelFormat::Nv12, kW, kH);
+    std::vector<uint8_t> packed(size_t(tandro::video::nv12Size(kW, kH)));
+    tandro::video::nv12Fill(packed.data(), kW, kH, 0x806040);
+    tandro::video::nv12Unpack(packed.data(), kW, kH, buffer->mutablePlane(0), buffer->stride(0),
+                              buffer->mutablePlane(1), buffer->stride(1));
+    VideoFrame frame;
+    frame.buffer = buffer;
+    for (int i = 0; i < tandro::fxbg::builtinCount(); ++i) {
+        SettingsStore::shared().set(QStringLiteral("bgImage"), QStringLiteral("builtin:%1").arg(i));
+        fx.sync(true);
+        for (int k = 0; k < 10; ++k)
+            fx.process(frame);
+        const int frames = 60;
+        const double t0 = cpuMs();
+        for (int k = 0; k < frames; ++k)
+            fx.process(frame);
+        const double ms = (cpuMs() - t0) / frames;
+        std::printf("looks: the camera processor at 720p with the built-in background %ls outside the person: %.3f ms "
+                    "per frame = %.4f of the interval (target <= 0.1)\n",
+                    tandro::fxbg::builtinName(i), ms, ms / kFrameMs);
+        ok = ok && ms / kFrameMs <= 0.1;
+    }
+    fx.setMaskSource(nullptr);
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+    qputenv("TANDRO_TIER", "high");
+    QCoreApplication app(argc, argv);
+    gst_init(nullptr, nullptr);
+    const bool a = studioLooks();
+    const bool b = backgrounds();
+    return a && b ? 0 : 1;
+}

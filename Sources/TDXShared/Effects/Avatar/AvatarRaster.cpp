@@ -1,0 +1,423 @@
+#include "AvatarRaster.h"
+
+#include "AvatarSample.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace tandro::fx::avatar {
+
+namespace {
+
+constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+
+struct Corner
+{
+    float c[3] = {};
+    uint32_t id = 0;
+    float depth = 0.f;
+};
+
+uint8_t lumaOf(const float *c, int x, int y)
+{
+    const float v = 16.5f + (float(kBayer[y & 3][x & 3]) - 7.5f) / 16.f + 65.481f * clamp01(c[0]) +
+                    128.553f * clamp01(c[1]) + 24.966f * clamp01(c[2]);
+    return uint8_t(std::clamp(v, 0.f, 255.f));
+}
+
+void chromaOf(const float *a, const float *b, const float *c, const float *d, uint8_t *uv)
+{
+    const float r = clamp01(0.25f * (a[0] + b[0] + c[0] + d[0]));
+    const float g = clamp01(0.25f * (a[1] + b[1] + c[1] + d[1]));
+    const float bl = clamp01(0.25f * (a[2] + b[2] + c[2] + d[2]));
+    uv[0] = uint8_t(std::clamp(128.5f - 37.797f * r - 74.203f * g + 112.f * bl, 0.f, 255.f));
+    uv[1] = uint8_t(std::clamp(128.5f + 112.f * r - 93.786f * g - 18.214f * bl, 0.f, 255.f));
+}
+
+Corner sampleAt(const Scene &sc, float x, float y)
+{
+    SampleOut s;
+    Sample(sc, x, y, s);
+    Corner c;
+    c.c[0] = s.r;
+    c.c[1] = s.g;
+    c.c[2] = s.b;
+    c.id = s.id | (s.smooth ? 0u : 0x80000000u);
+    c.depth = s.depth;
+    return c;
+}
+
+void drawBackground(Frame &f, uint32_t rgb)
+{
+    const int w = f.width, h = f.height;
+    const Vignette v = VignetteFor(rgb, 0.5f * float(w), 0.4f * float(h), float(w), float(h), false);
+    const float base[3] = {v.r, v.g, v.b};
+    uint8_t *luma = f.backgroundPlane.data();
+    uint8_t *chroma = luma + size_t(w) * size_t(h);
+    for (int y = 0; y < h; y += 2)
+        for (int x = 0; x < w; x += 2) {
+            float c[4][3];
+            for (int k = 0; k < 4; ++k) {
+                const int px = x + (k & 1), py = y + (k >> 1);
+                const float s = VignetteShade(v, float(px) + 0.5f, float(py) + 0.5f);
+                for (int ch = 0; ch < 3; ++ch)
+                    c[k][ch] = base[ch] * s;
+                luma[size_t(py) * size_t(w) + size_t(px)] = lumaOf(c[k], px, py);
+            }
+            chromaOf(c[0], c[1], c[2], c[3], chroma + size_t(y / 2) * size_t(w) + size_t(x));
+        }
+    f.backgroundColor = int32_t(rgb);
+}
+
+} // namespace
+
+struct FrameJob
+{
+    Frame &frame;
+    const Scene &scene;
+    uint8_t *outLuma, *outChroma;
+    const uint8_t *bgLuma, *bgChroma;
+    int width, height;
+    int left, right, top, bottom;
+    int bx0, bx1, by0, by1;
+
+    void grid(int fromRow, int toRow);
+    void bands(int fromRow, int toRow, float *rows);
+};
+
+namespace {
+
+struct BlockCtx
+{
+    FrameJob &job;
+    float *rows;
+    int stride;
+    int bandTop;
+
+    void put(int x, int y, const float *c)
+    {
+        float *p = rows + size_t(y - bandTop) * size_t(stride) + size_t(x - job.left + 8) * 3;
+        p[0] = c[0];
+        p[1] = c[1];
+        p[2] = c[2];
+    }
+
+    Corner at(float x, float y) const
+    {
+        return sampleAt(job.scene, std::min(x, float(job.width) - 0.01f), std::min(y, float(job.height) - 0.01f));
+    }
+
+    bool fine(int x, int y, int size) const
+    {
+        const Scene &sc = job.scene;
+        const size_t bin = size_t(sc.binAt(float(x), float(y)));
+        auto overlaps = [&](const Box &b) {
+            return b.left < float(x + size) && b.right > float(x) && b.top < float(y + size) && b.bottom > float(y);
+        };
+        const float limit = 1.5f * float(size);
+        for (int e = 0; e < sc.binSolidCount[bin]; ++e) {
+            const int i = sc.binSolids[bin * kBinSolids + size_t(e)];
+            if (i >= sc.screenSolidCount)
+                continue;
+            const ScreenSolid &s = sc.screenSolids[i];
+            if ((s.alwaysRefine || s.detail < limit) && overlaps(s.box))
+                return true;
+        }
+        for (int e = 0; e < sc.binMarkCount[bin]; ++e) {
+            const int i = sc.binMarks[bin * kBinMarks + size_t(e)];
+            if (i >= sc.screenMarkCount)
+                continue;
+            const ScreenMark &m = sc.screenMarks[i];
+            if ((m.alwaysRefine || m.detail < limit) && overlaps(m.box))
+                return true;
+        }
+        return false;
+    }
+
+    void block(int x, int y, int size, const Corner &c00, const Corner &c10, const Corner &c01, const Corner &c11)
+    {
+        if (x >= job.right || y >= job.bottom)
+            return;
+        const uint32_t id = c00.id;
+        bool flat = id == c10.id && id == c01.id && id == c11.id && !(id & 0x80000000u);
+        if (flat) {
+            const float dmin = std::min({c00.depth, c10.depth, c01.depth, c11.depth});
+            const float dmax = std::max({c00.depth, c10.depth, c01.depth, c11.depth});
+            flat = dmax - dmin < 10.f + 3.f * float(size);
+        }
+        if (flat && size >= 3) {
+            if (size >= 5 && (id & 0x40000000u))
+                flat = false;
+            else if (fine(x, y, size))
+                flat = false;
+        }
+        if (flat) {
+            for (int i = 0; i < size; ++i) {
+                const float s = (float(i) + 0.5f) / float(size);
+                float l[3], r[3];
+                for (int k = 0; k < 3; ++k) {
+                    l[k] = c00.c[k] + (c01.c[k] - c00.c[k]) * s;
+                    r[k] = c10.c[k] + (c11.c[k] - c10.c[k]) * s;
+                }
+                for (int j = 0; j < size; ++j) {
+                    const float t = (float(j) + 0.5f) / float(size);
+                    const float c[3] = {l[0] + (r[0] - l[0]) * t, l[1] + (r[1] - l[1]) * t, l[2] + (r[2] - l[2]) * t};
+                    put(x + j, y + i, c);
+                }
+            }
+            return;
+        }
+        if (size > 2) {
+            const int h = size / 2;
+            const float fx = float(x), fy = float(y), fh = float(h), fs = float(size);
+            const Corner top = at(fx + fh, fy), left = at(fx, fy + fh), mid = at(fx + fh, fy + fh);
+            const Corner right = at(fx + fs, fy + fh), bottom = at(fx + fh, fy + fs);
+            block(x, y, h, c00, top, left, mid);
+            block(x + h, y, h, top, c10, mid, right);
+            block(x, y + h, h, left, mid, c01, bottom);
+            block(x + h, y + h, h, mid, right, bottom, c11);
+            return;
+        }
+        for (int j = 0; j < size; ++j)
+            for (int i = 0; i < size; ++i) {
+                const int px = x + i, py = y + j;
+                if (px >= job.right || py >= job.bottom)
+                    continue;
+                const Corner c = sampleAt(job.scene, float(px) + 0.5f, float(py) + 0.5f);
+                put(px, py, c.c);
+            }
+    }
+};
+
+} // namespace
+
+void FrameJob::grid(int fromRow, int toRow)
+{
+    const int gw = frame.gridWidth;
+    for (int a = fromRow; a <= toRow; ++a)
+        for (int i = bx0; i <= bx1; ++i) {
+            const Corner c = sampleAt(scene, std::min(8.f * float(i), float(width) - 0.01f),
+                                      std::min(8.f * float(a), float(height) - 0.01f));
+            const size_t k = size_t(a - by0) * size_t(gw) + size_t(i - bx0);
+            std::copy_n(c.c, 3, &frame.gridColor[k * 3]);
+            frame.gridId[k] = c.id;
+            frame.gridDepth[k] = c.depth;
+        }
+}
+
+void FrameJob::bands(int fromRow, int toRow, float *rows)
+{
+    const int gw = frame.gridWidth;
+    const int stride = (width + 16) * 3;
+    auto corner = [&](int i, int a) {
+        const size_t k = size_t(a - by0) * size_t(gw) + size_t(i - bx0);
+        Corner c;
+        std::copy_n(&frame.gridColor[k * 3], 3, c.c);
+        c.id = frame.gridId[k];
+        c.depth = frame.gridDepth[k];
+        return c;
+    };
+    for (int b = fromRow; b < toRow; ++b) {
+        BlockCtx ctx{*this, rows, stride, 8 * b};
+        for (int c = bx0; c < bx1; ++c)
+            ctx.block(8 * c, 8 * b, 8, corner(c, b), corner(c + 1, b), corner(c, b + 1), corner(c + 1, b + 1));
+        for (int j = 0; j < 8; j += 2) {
+            const int y = 8 * b + j;
+            if (y < top || y >= bottom)
+                continue;
+            const size_t w = size_t(width);
+            for (int r = 0; r < 2; ++r) {
+                const size_t o = size_t(y + r) * w;
+                std::memcpy(outLuma + o, bgLuma + o, size_t(left));
+                std::memcpy(outLuma + o + size_t(right), bgLuma + o + size_t(right), size_t(width - right));
+            }
+            const size_t oc = size_t(y / 2) * w;
+            std::memcpy(outChroma + oc, bgChroma + oc, size_t(left));
+            std::memcpy(outChroma + oc + size_t(right), bgChroma + oc + size_t(right), size_t(width - right));
+            const float *r0 = rows + size_t(j) * size_t(stride), *r1 = r0 + stride;
+            for (int x = left; x < right; x += 2) {
+                const size_t col = size_t(x - left + 8) * 3;
+                const float *a = r0 + col, *bb = r0 + col + 3, *c = r1 + col, *d = r1 + col + 3;
+                outLuma[size_t(y) * w + size_t(x)] = lumaOf(a, x, y);
+                outLuma[size_t(y) * w + size_t(x) + 1] = lumaOf(bb, x + 1, y);
+                outLuma[size_t(y + 1) * w + size_t(x)] = lumaOf(c, x, y + 1);
+                outLuma[size_t(y + 1) * w + size_t(x) + 1] = lumaOf(d, x + 1, y + 1);
+                chromaOf(a, bb, c, d, outChroma + oc + size_t(x));
+            }
+        }
+    }
+}
+
+bool Frame::ensure(int w, int h)
+{
+    if (w == width && h == height && w > 0 && scene && scene->binWidth > 0)
+        return true;
+    try {
+        if (w < 16 || h < 16 || (w & 1) || (h & 1))
+            throw std::bad_alloc();
+        if (!scene)
+            scene = std::make_unique<Scene>();
+        gridWidth = w / 8 + 3;
+        gridHeight = h / 8 + 3;
+        const size_t g = size_t(gridWidth) * size_t(gridHeight);
+        gridColor.assign(g * 3, 0.f);
+        gridId.assign(g, 0);
+        gridDepth.assign(g, 0.f);
+        rows.assign(size_t(w + 16) * 48, 0.f);
+        backgroundPlane.assign(size_t(w) * size_t(h) * 3 / 2, 0);
+        backgroundColor = -1;
+        if (!scene->ensureBins(w, h))
+            throw std::bad_alloc();
+        width = w;
+        height = h;
+        return true;
+    } catch (const std::bad_alloc &) {
+        width = height = 0;
+        return false;
+    }
+}
+
+void Helper::post(FrameJob *j, int k, int f, int t, float *s)
+{
+    {
+        std::lock_guard lock(mutex);
+        job = j;
+        kind = k;
+        from = f;
+        to = t;
+        scratch = s;
+        ++postCount;
+    }
+    posted.notify_one();
+}
+
+void Helper::wait()
+{
+    try {
+        std::unique_lock lock(mutex);
+        finished.wait(lock, [&] { return doneCount == postCount; });
+    } catch (...) {
+    }
+}
+
+void Helper::run()
+{
+    uint64_t seen = 0;
+    for (;;) {
+        FrameJob *j = nullptr;
+        int k = 0, f = 0, t = 0;
+        float *s = nullptr;
+        uint64_t count = 0;
+        {
+            std::unique_lock lock(mutex);
+            posted.wait(lock, [&] { return stop || postCount != seen; });
+            if (stop)
+                return;
+            j = job;
+            k = kind;
+            f = from;
+            t = to;
+            s = scratch;
+            count = seen = postCount;
+        }
+        bool ok = true;
+        try {
+            if (j) {
+                if (k == 1)
+                    j->grid(f, t);
+                else
+                    j->bands(f, t, s);
+            }
+        } catch (...) {
+            ok = false;
+            available = false;
+        }
+        {
+            std::lock_guard lock(mutex);
+            doneCount = count;
+        }
+        finished.notify_one();
+        if (!ok)
+            return;
+    }
+}
+
+void Helper::shutdown()
+{
+    {
+        std::lock_guard lock(mutex);
+        stop = true;
+    }
+    posted.notify_all();
+}
+
+void RenderFrame(Frame &frame, const SpecCopy &spec, const Pose &pose, uint8_t *out, Helper *helper)
+{
+    const int w = frame.width, h = frame.height;
+    if (!out || w <= 0 || h <= 0 || !frame.scene)
+        return;
+    Scene &sc = *frame.scene;
+    const uint32_t bg = spec.background & 0xFFFFFF;
+    if (int32_t(bg) != frame.backgroundColor)
+        drawBackground(frame, bg);
+    sc.vignette = VignetteFor(bg, 0.5f * float(w), 0.4f * float(h), float(w), float(h), false);
+    BuildScene(sc, spec, pose, w, h);
+
+    uint8_t *luma = out, *chroma = out + size_t(w) * size_t(h);
+    const uint8_t *bgLuma = frame.backgroundPlane.data(), *bgChroma = bgLuma + size_t(w) * size_t(h);
+    const int left = sc.boxLeft, right = sc.boxRight, top = sc.boxTop, bottom = sc.boxBottom;
+    const bool empty = left >= right || top >= bottom;
+    for (int y = 0; y < h; ++y) {
+        if (!empty && y >= top && y < bottom)
+            continue;
+        std::memcpy(luma + size_t(y) * size_t(w), bgLuma + size_t(y) * size_t(w), size_t(w));
+        if ((y & 1) == 0)
+            std::memcpy(chroma + size_t(y / 2) * size_t(w), bgChroma + size_t(y / 2) * size_t(w), size_t(w));
+    }
+    if (empty)
+        return;
+    FrameJob job{frame, sc,    luma, chroma, bgLuma,   bgChroma,        w,       h,
+                 left,  right, top,  bottom, left / 8, (right + 7) / 8, top / 8, (bottom + 7) / 8};
+    float *mine = frame.rows.data();
+    float *theirs = mine + size_t(w + 16) * 24;
+    const bool shared = helper && job.by1 - job.by0 >= 4 && helper->available;
+    if (!shared) {
+        job.grid(job.by0, job.by1);
+        job.bands(job.by0, job.by1, mine);
+        return;
+    }
+    const int mid = (job.by0 + job.by1) / 2;
+    helper->post(&job, 1, mid + 1, job.by1, theirs);
+    job.grid(job.by0, mid);
+    helper->wait();
+    if (!helper->available) {
+        // A helper that failed mid-job leaves its share undone.
+        job.grid(mid + 1, job.by1);
+        job.bands(job.by0, job.by1, mine);
+        return;
+    }
+    const int split = job.by0 + (job.by1 - job.by0) * 9 / 20;
+    helper->post(&job, 2, split, job.by1, theirs);
+    job.bands(job.by0, split, mine);
+    helper->wait();
+    if (!helper->available)
+        job.bands(split, job.by1, mine);
+}
+
+void FillFlat(uint8_t *nv12, int w, int h, uint32_t rgb)
+{
+    const float r = float(rgb >> 16 & 0xFF) / 255.f, g = float(rgb >> 8 & 0xFF) / 255.f, b = float(rgb & 0xFF) / 255.f;
+    const auto y = uint8_t(std::clamp(16.03125f + 65.481f * r + 128.553f * g + 24.966f * b, 0.f, 255.f));
+    const auto cb = uint8_t(std::clamp(128.5f - 37.797f * r - 74.203f * g + 112.f * b, 0.f, 255.f));
+    const auto cr = uint8_t(std::clamp(128.5f + 112.f * r - 93.786f * g - 18.214f * b, 0.f, 255.f));
+    std::memset(nv12, y, size_t(w) * size_t(h));
+    uint8_t *uv = nv12 + size_t(w) * size_t(h);
+    for (size_t i = 0; i < size_t(w) * size_t(h / 2); i += 2) {
+        uv[i] = cb;
+        uv[i + 1] = cr;
+    }
+}
+
+} // namespace tandro::fx::avatar

@@ -1,0 +1,50 @@
+#pragma once
+// One sample of the avatar scene at a screen point: the surfaces the ray meets, shaded and
+// composited front to back, with the id, depth and smooth flag the block sampler refines by.
+
+#include "AvatarScene.h"
+
+namespace tandro::fx::avatar {
+
+struct SampleOut
+{
+    float r = 0.f, g = 0.f, b = 0.f; // premultiplied by alpha
+    float alpha = 0.f;
+    float depth = -10000.f;
+    uint32_t id = 0xFFFF;
+    bool smooth = true;
+};
+
+// Plain data without initialisers: the sampler keeps arrays of them on its stack and fills
+// each before use.
+struct Layer
+{
+    float depth;
+    float coverage;
+    int32_t group;
+    int32_t primary; // screen-solid index
+    V3 normal;
+    float color[3];
+    float gloss, fabric;
+    float seam;
+    float u, v; // primary's local coordinates at the surface
+    bool seamFlag;
+    int32_t pairCount;
+    int32_t pairSolid[6];
+    float pairWeight[6];
+};
+
+struct Shaded
+{
+    float color[3] = {};
+    uint32_t markHash = 0;
+    uint32_t patternBits = 0;
+    bool lidOverHalf = false;
+};
+
+void Sample(const Scene &scene, float x, float y, SampleOut &out);
+// Lights one layer; clears `smooth` when the result has detail the block sampler must resolve.
+void ShadeLayer(const Scene &scene, float x, float y, const Layer &layer, Shaded &out, bool &smooth);
+float VignetteShade(const Vignette &v, float x, float y);
+
+} // namespace tandro::fx::avatar

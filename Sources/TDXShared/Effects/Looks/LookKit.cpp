@@ -1,0 +1,670 @@
+#include "LookKit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <stdexcept>
+
+namespace tandro::fx::looks {
+
+namespace {
+
+constexpr int64_t kMaxCells = 4194304;
+
+template <typename T> bool Ensure(std::vector<T> &v, size_t n)
+{
+    if (v.size() >= n)
+        return true;
+    try {
+        v.resize(n, T{});
+    } catch (const std::bad_alloc &) {
+        return false;
+    } catch (const std::length_error &) {
+        return false;
+    }
+    return true;
+}
+
+float clampf(float v, float a, float b)
+{
+    return std::min(std::max(v, a), b);
+}
+
+uint8_t byteOf(float v)
+{
+    return uint8_t(int(clampf(v, 0.f, 255.f) + 0.5f));
+}
+
+// (sum + r) / (2r + 1) for every sum a window of bytes can reach, so the blur divides by lookup.
+void divisions(int r, std::vector<uint8_t> &table)
+{
+    const int w = 2 * r + 1;
+    table.resize(size_t(255 * w + 1));
+    for (int n = 0; n <= 255 * w; ++n)
+        table[size_t(n)] = uint8_t((n + r) / w);
+}
+
+} // namespace
+
+float dot(V2 a, V2 b)
+{
+    return a.x * b.x + a.y * b.y;
+}
+
+float len(V2 a)
+{
+    return std::sqrt(a.x * a.x + a.y * a.y);
+}
+
+V2 unit(V2 a, V2 fallback)
+{
+    const float l = len(a);
+    if (!(l > 1e-6f) || !std::isfinite(l))
+        return fallback;
+    return a * (1.f / l);
+}
+
+float sm(float x)
+{
+    const float c = clampf(x, 0.f, 1.f);
+    return c * c * (3.f - 2.f * c);
+}
+
+bool Begin(Layer &L, float x0, float y0, float x1, float y1)
+{
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
+        return false;
+    if (L.measuring) {
+        L.box[0] = std::min(L.box[0], x0);
+        L.box[1] = std::min(L.box[1], y0);
+        L.box[2] = std::max(L.box[2], x1);
+        L.box[3] = std::max(L.box[3], y1);
+        return false;
+    }
+    const int step = L.stepRequest > 1 ? 2 : 1;
+    auto span = [](float lo, float hi, int size, int &start, int &end) {
+        const int a = int(std::floor(clampf(lo, -8.f, float(size) + 8.f)));
+        start = a < 2 ? 0 : (std::min(a - 2, size) & ~1);
+        const int b = int(std::ceil(clampf(hi, -8.f, float(size) + 8.f)));
+        end = b < -2 ? 0 : std::min(b + 2, size);
+    };
+    int sx, ex, sy, ey;
+    span(x0, x1, L.targetWidth, sx, ex);
+    span(y0, y1, L.targetHeight, sy, ey);
+    const int cols = (ex - sx + step - 1) / step, rows = (ey - sy + step - 1) / step;
+    if (cols < 2 || rows < 2)
+        return false;
+    const int64_t cells = int64_t(cols) * rows;
+    if (cells * (step == 2 ? 4 : 1) > kMaxCells)
+        return false;
+    const size_t n = size_t(cells);
+    if (!Ensure(L.hair, n) || !Ensure(L.tone, n) || !Ensure(L.fill, n) || !Ensure(L.shadow, n) ||
+        !Ensure(L.scratch, step == 2 ? 4 * n : n) || !Ensure(L.mask, n) || !Ensure(L.blur, n) ||
+        !Ensure(L.columnSums, size_t(cols)))
+        return false;
+    L.x0 = sx;
+    L.y0 = sy;
+    L.cols = cols;
+    L.rows = rows;
+    L.step = step;
+    L.inverseStep = 1.f / float(step);
+    std::fill_n(L.hair.begin(), n, 0.f);
+    std::fill_n(L.fill.begin(), n, 0.f);
+    std::fill_n(L.shadow.begin(), n, 0.f);
+    std::fill_n(L.tone.begin(), n, 1.f);
+    return true;
+}
+
+void PolyFill(Layer &L, const Poly *polys, int count, int feather, float value)
+{
+    const int cols = L.cols, rows = L.rows;
+    if (cols <= 0 || rows <= 0 || !polys || count <= 0 || L.scratch.size() < size_t(2 * cols + 2))
+        return;
+    float yMin = 1e30f, yMax = -1e30f;
+    for (int p = 0; p < count; ++p)
+        for (int i = 0; i < polys[p].outerCount; ++i) {
+            yMin = std::min(yMin, polys[p].outer[i].y);
+            yMax = std::max(yMax, polys[p].outer[i].y);
+        }
+    const int step = L.step;
+    const int r = (std::max(feather, 0) + step - 1) / step;
+    float *area = L.scratch.data();
+    float *cover = area + cols;
+    float xs[256];
+    for (int j = 0; j < rows; ++j) {
+        uint8_t *mrow = L.mask.data() + size_t(j) * size_t(cols);
+        const float top = float(L.y0 + j * step);
+        if (top + float(step) < yMin || top > yMax) {
+            std::fill_n(mrow, cols, uint8_t(0));
+            continue;
+        }
+        std::fill_n(area, 2 * cols + 1, 0.f);
+        for (int p = 0; p < count; ++p) {
+            float pMin = 1e30f, pMax = -1e30f;
+            for (int i = 0; i < polys[p].outerCount; ++i) {
+                pMin = std::min(pMin, polys[p].outer[i].y);
+                pMax = std::max(pMax, polys[p].outer[i].y);
+            }
+            if (top + float(step) < pMin || top > pMax)
+                continue;
+            for (int k = 0; k < 4; ++k) {
+                const float y = top + (float(k) + 0.5f) * float(step) / 4.f;
+                int n = 0;
+                auto edges = [&](const V2 *pts, int m) {
+                    if (!pts || m <= 2)
+                        return;
+                    for (int e = 0; e < m; ++e) {
+                        const V2 a = pts[e], b = pts[(e + 1) % m];
+                        if ((y >= a.y) != (y >= b.y) && n < 256)
+                            xs[n++] = a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
+                    }
+                };
+                edges(polys[p].outer, polys[p].outerCount);
+                edges(polys[p].hole, polys[p].holeCount);
+                std::sort(xs, xs + n);
+                for (int s = 0; s + 1 < n; s += 2) {
+                    float a = (xs[s] - float(L.x0)) * L.inverseStep, b = (xs[s + 1] - float(L.x0)) * L.inverseStep;
+                    if (!(b > 0 && a < float(cols) && b > a))
+                        continue;
+                    a = std::max(a, 0.f);
+                    b = std::min(b, float(cols));
+                    const int i = int(std::floor(a)), e = int(std::floor(b));
+                    if (i == e) {
+                        area[i] += (b - a) / 4.f;
+                    } else {
+                        area[i] += (float(i + 1) - a) / 4.f;
+                        cover[i + 1] += 0.25f;
+                        cover[e] -= 0.25f;
+                        if (e < cols)
+                            area[e] += (b - float(e)) / 4.f;
+                    }
+                }
+            }
+        }
+        float s = 0;
+        for (int x = 0; x < cols; ++x) {
+            s += cover[x];
+            mrow[x] = uint8_t(int(clampf(area[x] + s, 0.f, 1.f) * 255.f + 0.5f));
+        }
+    }
+    if (r >= 1) {
+        // Box blur with running sums: along each row into the blur plane, then down the
+        // columns back into the mask, row by row through the column sums.
+        const int b = std::clamp(int(0.8f * float(r) + 0.5f), 1, 16);
+        static thread_local std::vector<uint8_t> div;
+        static thread_local int divFor = -1;
+        if (divFor != b) {
+            divisions(b, div);
+            divFor = b;
+        }
+        for (int j = 0; j < rows; ++j) {
+            const uint8_t *in = L.mask.data() + size_t(j) * size_t(cols);
+            uint8_t *out = L.blur.data() + size_t(j) * size_t(cols);
+            int sum = 0;
+            for (int i = 0; i <= std::min(b, cols - 1); ++i)
+                sum += in[i];
+            for (int i = 0; i < cols; ++i) {
+                out[i] = div[size_t(sum)];
+                if (i + b + 1 < cols)
+                    sum += in[i + b + 1];
+                if (i - b >= 0)
+                    sum -= in[i - b];
+            }
+        }
+        int *colSum = L.columnSums.data();
+        std::fill_n(colSum, cols, 0);
+        for (int j = 0; j <= std::min(b, rows - 1); ++j) {
+            const uint8_t *in = L.blur.data() + size_t(j) * size_t(cols);
+            for (int i = 0; i < cols; ++i)
+                colSum[i] += in[i];
+        }
+        for (int j = 0; j < rows; ++j) {
+            uint8_t *out = L.mask.data() + size_t(j) * size_t(cols);
+            for (int i = 0; i < cols; ++i)
+                out[i] = div[size_t(colSum[i])];
+            if (j + b + 1 < rows) {
+                const uint8_t *add = L.blur.data() + size_t(j + b + 1) * size_t(cols);
+                for (int i = 0; i < cols; ++i)
+                    colSum[i] += add[i];
+            }
+            if (j - b >= 0) {
+                const uint8_t *drop = L.blur.data() + size_t(j - b) * size_t(cols);
+                for (int i = 0; i < cols; ++i)
+                    colSum[i] -= drop[i];
+            }
+        }
+    }
+    const size_t cells = size_t(cols) * size_t(rows);
+    for (size_t c = 0; c < cells; ++c)
+        L.fill[c] = std::max(L.fill[c], float(L.mask[c]) * value / 255.f);
+}
+
+void Blob(Layer &L, std::vector<float> &plane, V2 centre, V2 axis, float rx, float ry, float value, float soft)
+{
+    if (!(rx > 0.05f && ry > 0.05f && value > 0) || L.cols <= 0 || plane.size() < size_t(L.cols) * size_t(L.rows))
+        return;
+    const float is = L.inverseStep;
+    const float rxc = rx * is, ryc = ry * is, sc = std::max(soft * is, 0.4f);
+    const V2 c = (centre - V2{float(L.x0), float(L.y0)}) * is;
+    const float ext = std::max(rxc, ryc) + sc;
+    if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(ext))
+        return;
+    const int xa = std::max(0, int(std::floor(c.x - ext))), xb = std::min(L.cols, int(std::ceil(c.x + ext)));
+    const int ya = std::max(0, int(std::floor(c.y - ext))), yb = std::min(L.rows, int(std::ceil(c.y + ext)));
+    const float rmin = std::min(rxc, ryc), k = sc / (2.f * rmin);
+    const float outer = (1.f + k) * (1.f + k), inner = std::max(1.f - k, 0.f) * std::max(1.f - k, 0.f);
+    for (int y = ya; y < yb; ++y)
+        for (int x = xa; x < xb; ++x) {
+            const V2 d{float(x) + 0.5f - c.x, float(y) + 0.5f - c.y};
+            const float u = dot(d, axis) / rxc, v = (axis.x * d.y - axis.y * d.x) / ryc;
+            const float q = u * u + v * v;
+            if (q >= outer)
+                continue;
+            const float s = q <= inner ? value : value * sm(0.5f - (std::sqrt(q) - 1.f) * rmin / sc);
+            float &cell = plane[size_t(y) * size_t(L.cols) + size_t(x)];
+            cell = std::max(cell, s);
+        }
+}
+
+void Stroke(Layer &L, V2 a, V2 b, V2 c, float w0, float w1, float alpha, float toneValue)
+{
+    if (alpha <= 0.004f || L.cols <= 0)
+        return;
+    const V2 o{float(L.x0), float(L.y0)};
+    const float is = L.inverseStep;
+    a = (a - o) * is;
+    b = (b - o) * is;
+    c = (c - o) * is;
+    w0 *= is;
+    w1 *= is;
+    if (L.step == 2) {
+        w0 = std::max(w0, 0.55f);
+        w1 = std::max(w1, 0.2f);
+    }
+    const float total = len(b - a) + len(c - b);
+    if (!(total > 0.05f) || !std::isfinite(total))
+        return;
+    const int n = std::min(std::max(int(0.11f * total), 0), 3) + 1;
+    auto at = [&](float t) {
+        return a * ((1 - t) * (1 - t)) + b * (2 * t * (1 - t)) + c * (t * t);
+    };
+    for (int i = 1; i <= n; ++i) {
+        const float t1 = float(i - 1) / float(n), t2 = float(i) / float(n);
+        const V2 P = at(t1), Q = at(t2), D = Q - P;
+        const float dd = dot(D, D);
+        if (dd <= 1e-6f)
+            continue;
+        const float wa = w0 + t1 * (w1 - w0), wb = w0 + t2 * (w1 - w0);
+        const float r = std::max(wa, wb) / 2.f + 0.5f;
+        const float k = alpha * (0.35f + 0.65f * sm(2.f * (t1 + t2)));
+        const float invDd = 1.f / dd, invDl = 1.f / std::sqrt(dd);
+        const int ra = std::max(0, int(std::floor(std::min(P.y, Q.y) - r)));
+        const int rb = std::min(L.rows - 1, int(std::ceil(std::max(P.y, Q.y) + r)));
+        for (int y = ra; y <= rb; ++y) {
+            const float yc = float(y) + 0.5f;
+            float xl, xr;
+            if (std::fabs(D.y) <= 0.001f) {
+                xl = std::min(P.x, Q.x);
+                xr = std::max(P.x, Q.x);
+            } else {
+                float sa = (yc - r - P.y) / D.y, sb = (yc + r - P.y) / D.y;
+                if (sa > sb)
+                    std::swap(sa, sb);
+                sa = clampf(sa, 0.f, 1.f);
+                sb = clampf(sb, 0.f, 1.f);
+                xl = std::min(P.x + D.x * sa, P.x + D.x * sb);
+                xr = std::max(P.x + D.x * sa, P.x + D.x * sb);
+            }
+            const int xa = std::max(0, int(std::floor(xl - r))), xb = std::min(L.cols - 1, int(std::ceil(xr + r)));
+            // Position along the piece and signed distance from it, stepped across the row.
+            const float px = float(xa) + 0.5f - P.x, py = yc - P.y;
+            float s = (px * D.x + py * D.y) * invDd, cross = (px * D.y - py * D.x) * invDl;
+            const float ds = D.x * invDd, dc = D.y * invDl;
+            for (int x = xa; x <= xb; ++x, s += ds, cross += dc) {
+                if (!(s >= 0.f && s < 1.f))
+                    continue;
+                const float dist = std::fabs(cross);
+                const float w = wa + s * (wb - wa);
+                const float cov = w >= 1.f ? std::min(w / 2.f + 0.5f - dist, 1.f) : w * (1.f - dist);
+                if (cov <= 0)
+                    continue;
+                const float e = k * cov;
+                const size_t cell = size_t(y) * size_t(L.cols) + size_t(x);
+                L.hair[cell] += (1.f - L.hair[cell]) * e;
+                L.tone[cell] += e * (toneValue - L.tone[cell]);
+            }
+        }
+    }
+}
+
+float StubDot(const Layer &L, float x, float y)
+{
+    const float s = std::max(L.dotSpacing, 1.2f);
+    const V2 d = V2{x, y} - L.centre;
+    const float u = dot(d, L.axis) / s;
+    const float iuf = std::floor(u);
+    const uint32_t h1 = uint32_t(int32_t(iuf)) * 0x9E3779B1u;
+    const float v = 0.55f * dot(d, L.down) / s + float(h1 >> 24) / 255.f;
+    const float ivf = std::floor(v);
+    uint32_t h = ((h1 + 0x779B1000u) ^ 0xD7E16B86u) ^ (uint32_t(int32_t(ivf)) * 0x85EBCA77u + 0x7E76AFC3u);
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    const uint32_t h2 = h * 0x297A2D39u;
+    const uint32_t hh = h2 ^ (h2 >> 15);
+    if ((hh & 0xFE) >= 190)
+        return 0.f;
+    const float ox = 0.34f + 0.32f * float((hh >> 8) & 0xFF) / 255.f;
+    const float oy = 0.3f + 0.4f * float((hh >> 16) & 0xFF) / 255.f;
+    const float fx = (u - iuf - ox) / 0.34f, fy = (v - ivf - oy) / 0.45f;
+    const float q = fx * fx + fy * fy;
+    return q < 1.f ? (0.45f + 0.55f * float(h2 >> 24) / 255.f) * (1.f - q) : 0.f;
+}
+
+namespace {
+
+void flushThumb(Layer &L, const Target &t, const Paint &p)
+{
+    const float F = p.fill;
+    const float col[3] = {float(p.colour >> 16 & 0xFF) / 255.f, float(p.colour >> 8 & 0xFF) / 255.f,
+                          float(p.colour & 0xFF) / 255.f};
+    const float lum = 0.3f * col[0] + 0.59f * col[1] + 0.11f * col[2];
+    for (int r = 0; r < L.rows; ++r) {
+        const int py = L.y0 + r;
+        if (py < 0 || py >= L.targetHeight)
+            continue;
+        for (int c = 0; c < L.cols; ++c) {
+            const int px = L.x0 + c;
+            if (px < 0 || px >= L.targetWidth)
+                continue;
+            const size_t cell = size_t(r) * size_t(L.cols) + size_t(c);
+            const float h = L.hair[cell], f = L.fill[cell];
+            float tv = h > 0 ? (h * L.tone[cell] + 1.06f * F * f) / (h + F * f + 0.0001f) : 1.06f;
+            float cov;
+            if (p.mode == 2) {
+                cov = f;
+            } else if (p.mode == 1) {
+                const float dot = StubDot(L, float(px) + 0.5f, float(py) + 0.5f);
+                cov = f * (0.22f + 0.78f * dot);
+                tv = 1.15f - 0.3f * dot;
+            } else {
+                cov = 1.f - (1.f - h) * (1.f - F * f);
+            }
+            const float a = clampf(cov * p.alpha, 0.f, 1.f);
+            if (!(a > 0))
+                continue;
+            float *o = t.rgba + (size_t(py) * size_t(L.targetWidth) + size_t(px)) * 4;
+            for (int k = 0; k < 3; ++k) {
+                const float cc = clampf(tv > 1.f && lum > 0.75f ? col[k] / tv : col[k] * tv, 0.f, 1.f);
+                o[k] = o[k] * (1.f - a) + cc * a;
+            }
+            o[3] = o[3] * (1.f - a) + a;
+        }
+    }
+}
+
+} // namespace
+
+void Flush(Layer &L, const Target &t, const Paint &p)
+{
+    if (L.measuring || L.cols <= 0 || L.rows <= 0)
+        return;
+    if (!t.frame) {
+        if (t.rgba)
+            flushThumb(L, t, p);
+        return;
+    }
+    const int W = L.targetWidth, H = L.targetHeight, step = L.step;
+    if (W <= 0 || H <= 0)
+        return;
+    uint8_t *luma = t.frame;
+    // Chroma is read and written only where the plane is laid out as the format says.
+    const bool chromaOk = W % 2 == 0 && H % 2 == 0;
+    uint8_t *uv = t.frame + size_t(W) * size_t(H);
+    // Only the cells that hold paint can change the picture: the rest of the box is skipped.
+    int c0 = L.cols, c1 = -1, r0 = L.rows, r1 = -1;
+    for (int r = 0; r < L.rows; ++r) {
+        const size_t row = size_t(r) * size_t(L.cols);
+        for (int c = 0; c < L.cols; ++c)
+            if (L.hair[row + size_t(c)] > 0 || L.fill[row + size_t(c)] > 0 || L.shadow[row + size_t(c)] > 0) {
+                c0 = std::min(c0, c);
+                c1 = std::max(c1, c);
+                r0 = std::min(r0, r);
+                r1 = r;
+            }
+    }
+    if (c1 < 0)
+        return;
+    const int right = std::clamp(L.x0 + (c1 + 1) * step, 0, W), bottom = std::clamp(L.y0 + (r1 + 1) * step, 0, H);
+    const int bx = std::clamp(L.x0 + c0 * step, 0, W), by = std::clamp(L.y0 + r0 * step, 0, H);
+    if (right <= bx || bottom <= by)
+        return;
+    const float R = float(p.colour >> 16 & 0xFF), G = float(p.colour >> 8 & 0xFF), B = float(p.colour & 0xFF);
+    const float Yc = 16.f + 0.257f * R + 0.504f * G + 0.098f * B;
+    const float Cbc = 128.f - 0.148f * R - 0.291f * G + 0.439f * B;
+    const float Crc = 128.f + 0.439f * R - 0.368f * G - 0.071f * B;
+    const int cols = L.cols, rows = L.rows;
+    auto cellOf = [&](int x, int y) {
+        return size_t((y - L.y0) / step) * size_t(cols) + size_t((x - L.x0) / step);
+    };
+    auto corner = [&](int c, int r, int &px, int &py) {
+        px = std::clamp(L.x0 + c * step, 0, W - 1);
+        py = std::clamp(L.y0 + r * step, 0, H - 1);
+    };
+
+    // Skin under the shape.
+    double sw = 0, sy = 0, scb = 0, scr = 0;
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) {
+            const size_t cell = size_t(r) * size_t(cols) + size_t(c);
+            const float q = L.hair[cell] + L.fill[cell];
+            if (!(q > 0.01f))
+                continue;
+            int px, py;
+            corner(c, r, px, py);
+            sw += q;
+            sy += q * luma[size_t(py) * size_t(W) + size_t(px)];
+            if (p.mode == 2 && chromaOk) {
+                const uint8_t *cp = uv + size_t(py / 2) * size_t(W) + size_t(px & ~1);
+                scb += q * cp[0];
+                scr += q * cp[1];
+            }
+        }
+    if (sw < 1.0)
+        return;
+    const float Lm = std::max(24.f, float(sy / sw));
+    const float meanCb = float(scb / sw), meanCr = float(scr / sw);
+
+    auto lipG = [&](float x, float y) {
+        return sm(dot(V2{x, y} - L.centre, L.down) * L.lipScale + 0.5f);
+    };
+    float U0 = Lm, U1 = Lm;
+    if (p.mode == 2) {
+        float mean[2] = {Lm, Lm};
+        for (int pass = 0; pass < 2; ++pass) {
+            double wsum[2] = {0, 0}, ysum[2] = {0, 0};
+            for (int r = r0; r <= r1; ++r)
+                for (int c = c0; c <= c1; ++c) {
+                    const float f = L.fill[size_t(r) * size_t(cols) + size_t(c)];
+                    if (!(f > 0.3f))
+                        continue;
+                    int px, py;
+                    corner(c, r, px, py);
+                    const float Y = luma[size_t(py) * size_t(W) + size_t(px)];
+                    const int g = lipG(float(px) + 0.5f, float(py) + 0.5f) >= 0.5f ? 1 : 0;
+                    if (pass == 1 && Y > mean[g])
+                        continue;
+                    wsum[g] += f;
+                    ysum[g] += f * Y;
+                }
+            for (int g = 0; g < 2; ++g)
+                mean[g] = wsum[g] > 1.0 ? float(ysum[g] / wsum[g]) : Lm;
+        }
+        U0 = std::max(mean[0], 24.f);
+        U1 = std::max(mean[1], 24.f);
+    }
+    const float lift = Yc > Lm ? 0.55f : 0.2f;
+    const float invSkin = 1.f / (Lm - 16.f);
+    const float N = clampf((Yc - 16.f) * invSkin, 0.3f, 1.4f);
+    const int boxW = cols * step;
+    float *alphaAt = L.scratch.data();
+    std::fill_n(alphaAt, size_t(boxW) * size_t(rows * step), 0.f);
+    auto alphaRef = [&](int x, int y) -> float & {
+        return alphaAt[size_t(y - L.y0) * size_t(boxW) + size_t(x - L.x0)];
+    };
+    const float F = p.fill;
+
+    if (p.mode == 2 || p.mode == 1) {
+        for (int y = by; y < bottom; ++y)
+            for (int x = bx; x < right; ++x) {
+                const size_t cell = cellOf(x, y);
+                uint8_t &py = luma[size_t(y) * size_t(W) + size_t(x)];
+                float Y = py;
+                if (p.mode == 2) {
+                    const float o = L.fill[cell];
+                    if (!(o > 0))
+                        continue;
+                    const float ref = U0 + (U1 - U0) * lipG(float(x) + 0.5f, float(y) + 0.5f);
+                    const float bright = clampf((Y - ref - 27.f) / 14.f, 0.f, 1.f);
+                    const float dark = clampf(
+                        (Y - (16.f + 0.42f * (ref - 16.f))) / std::max(0.2f * (ref - 16.f), 4.f) + 0.5f, 0.f, 1.f);
+                    const float a = o * p.alpha * (1.f - 0.92f * sm(bright)) * sm(dark);
+                    alphaRef(x, y) = a;
+                    Y += 0.85f * a * ((16.f + (Y - 16.f) * N) - Y);
+                } else {
+                    const float h = L.hair[cell], sh = L.shadow[cell];
+                    float f = L.fill[cell];
+                    if (h <= 0 && f <= 0 && sh <= 0)
+                        continue;
+                    float tv = 1.06f;
+                    if (f > 0.004f) {
+                        const float dot = StubDot(L, float(x) + 0.5f, float(y) + 0.5f);
+                        tv = 1.22f - 0.3f * dot;
+                        f *= 0.58f + 0.42f * dot;
+                    }
+                    if (sh > 0)
+                        Y *= 1.f - p.alpha * sh * p.shadow;
+                    const float cov = 1.f - (1.f - h) * (1.f - F * f);
+                    if (cov > 0.002f) {
+                        if (h > 0)
+                            tv = (h * L.tone[cell] + F * f * tv) / (h + F * f + 0.0001f);
+                        const float a = cov * p.alpha;
+                        alphaRef(x, y) = a;
+                        const float Yt = clampf(Yc * tv, 16.f, 235.f);
+                        const float S = clampf((Yt - 16.f) * invSkin, 0.05f, 2.2f);
+                        const float Ys = 16.f + (Y - 16.f) * S;
+                        Y += a * ((Ys + lift * ((Yt + 0.25f * (Y - Lm)) - Ys)) - Y);
+                    }
+                }
+                py = byteOf(Y);
+            }
+    } else {
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c) {
+                const size_t cell = size_t(r) * size_t(cols) + size_t(c);
+                const float h = L.hair[cell], f = L.fill[cell], sh = L.shadow[cell];
+                if (h <= 0 && f <= 0 && sh <= 0)
+                    continue;
+                const float g = sh > 0 ? 1.f - p.alpha * sh * p.shadow : 1.f;
+                const float cov = 1.f - (1.f - h) * (1.f - F * f);
+                float a = 0, m = g, k = 0;
+                if (cov > 0.002f) {
+                    const float tv = h > 0 ? (h * L.tone[cell] + F * f * 1.06f) / (h + F * f + 0.0001f) : 1.06f;
+                    a = cov * p.alpha;
+                    const float Yt = clampf(Yc * tv, 16.f, 235.f);
+                    const float S = clampf((Yt - 16.f) * invSkin, 0.05f, 2.2f);
+                    const float C = 16.f - 16.f * S;
+                    m = g * (a * ((0.25f - S) * lift + S) + 1.f - a);
+                    k = a * ((Yt - 0.25f * Lm - C) * lift + C);
+                }
+                if (m == 1.f && k == 0.f)
+                    continue;
+                const int xa = std::max(L.x0 + c * step, bx), xe = std::min(L.x0 + (c + 1) * step, right);
+                const int ya = std::max(L.y0 + r * step, by), ye = std::min(L.y0 + (r + 1) * step, bottom);
+                for (int y = ya; y < ye; ++y)
+                    for (int x = xa; x < xe; ++x) {
+                        uint8_t &py = luma[size_t(y) * size_t(W) + size_t(x)];
+                        py = byteOf(m * float(py) + k);
+                        alphaRef(x, y) = a;
+                    }
+            }
+    }
+
+    if (!chromaOk)
+        return;
+    for (int cy = by / 2; cy <= (bottom - 1) / 2; ++cy)
+        for (int cx = bx / 2; cx <= (right - 1) / 2; ++cx) {
+            float A = 0;
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    const int x = 2 * cx + dx, y = 2 * cy + dy;
+                    if (x >= bx && x < right && y >= by && y < bottom)
+                        A += alphaRef(x, y);
+                }
+            if (!(A > 0.004f))
+                continue;
+            const float k = A / 4.f * p.chroma;
+            uint8_t *cp = uv + size_t(cy) * size_t(W) + size_t(2 * cx);
+            float tcb = Cbc, tcr = Crc;
+            if (p.mode == 2) {
+                const float cb1 = float(cp[0]) + (Cbc - meanCb), cr1 = float(cp[1]) + (Crc - meanCr);
+                tcb = cb1 + 0.45f * (Cbc - cb1);
+                tcr = cr1 + 0.45f * (Crc - cr1);
+            }
+            cp[0] = byteOf(float(cp[0]) + k * (tcb - float(cp[0])));
+            cp[1] = byteOf(float(cp[1]) + k * (tcr - float(cp[1])));
+        }
+}
+
+V2 Curve(const V2 *pts, int n, float t)
+{
+    if (n < 2)
+        return n == 1 ? pts[0] : V2{};
+    const float s = float(n - 1) * t;
+    if (s <= 0)
+        return pts[0] + (pts[1] - pts[0]) * s;
+    if (s >= float(n - 1))
+        return pts[n - 1] + (pts[n - 1] - pts[n - 2]) * (s - float(n - 1));
+    const int i = std::min(n - 2, int(s));
+    const float u = s - float(i);
+    const V2 p0 = pts[std::max(i - 1, 0)], p1 = pts[i], p2 = pts[i + 1], p3 = pts[std::min(i + 2, n - 1)];
+    return (p1 * 2.f + (p2 - p0) * u + (p0 * 2.f - p1 * 5.f + p2 * 4.f - p3) * (u * u) +
+            (p1 * 3.f - p0 - p2 * 3.f + p3) * (u * u * u)) *
+           0.5f;
+}
+
+void ClosedCurve(const V2 *pts, int n, int k, V2 *out)
+{
+    for (int j = 0; j < n; ++j) {
+        const V2 p0 = pts[(j + n - 1) % n], p1 = pts[j], p2 = pts[(j + 1) % n], p3 = pts[(j + 2) % n];
+        for (int s = 0; s < k; ++s) {
+            const float u = float(s) / float(k);
+            out[j * k + s] = (p1 * 2.f + (p2 - p0) * u + (p0 * 2.f - p1 * 5.f + p2 * 4.f - p3) * (u * u) +
+                              (p1 * 3.f - p0 - p2 * 3.f + p3) * (u * u * u)) *
+                             0.5f;
+        }
+    }
+}
+
+float Hash(uint32_t state, uint32_t salt)
+{
+    uint32_t x = state ^ salt;
+    x ^= x >> 15;
+    x *= 0x2C1B3C6Du;
+    x ^= x >> 12;
+    x *= 0x297A2D39u;
+    return float((x & 0xFFFFFF) ^ (x >> 15)) / 16777216.f;
+}
+
+Candidate Sample(uint32_t key, uint32_t j, float jitter)
+{
+    Candidate c;
+    c.state = (0xC1CF3FC3u + j * 0x85EBCA77u) ^ key;
+    const double t = 0.5 + double(j) * 0.7548777 + (double(Hash(c.state, 0x4823032D)) - 0.5) * jitter;
+    const double v = 0.5 + double(j) * 0.5698403 + (double(Hash(c.state, 0x0AD5B16A)) - 0.5) * jitter;
+    c.t = float(t - std::floor(t));
+    c.v = float(v - std::floor(v));
+    return c;
+}
+
+} // namespace tandro::fx::looks

@@ -1,0 +1,203 @@
+// An avatar in a meeting of two on tandro-room, the app's window on its own X server: the
+// avatar chosen in the settings replaces the generated camera's sample face in the picture the
+// other seat receives (light and dark grabs of the meeting window).
+#include "CameraSeat.h"
+#include "LiveRoomWorld.h"
+#include "XvfbMain.h"
+
+#include "MtMeetingMaker.h"
+#include "MtMeetingWindows.h"
+#include "MtMode.h"
+#include "MtVideoFx.h"
+#include "QmlWarnings.h"
+#include "ShAppWiring.h"
+#include "ShLive.h"
+#include "ShThemeState.h"
+#include "TestEnv.h"
+
+#include "LocalParticipant.h"
+#include "RemoteParticipant.h"
+#include "RemoteTrackPublication.h"
+#include "RemoteVideoTrack.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QScopeGuard>
+#include <QTest>
+
+#include <mutex>
+
+using namespace tandro::room;
+
+namespace {
+
+// Mean Y, Cb, Cr of a block of the newest received frame, in fractions of the frame.
+class BlockProbe final : public VideoRenderer
+{
+public:
+    void renderFrame(const VideoFrame &frame) override
+    {
+        if (frame.isNull() || frame.buffer->format() != PixelFormat::Nv12)
+            return;
+        std::lock_guard guard(m_lock);
+        m_last = frame;
+        ++m_frames;
+    }
+    struct Yuv
+    {
+        double y = 0, cb = 0, cr = 0;
+    };
+    Yuv mean(double x0, double y0, double x1, double y1) const
+    {
+        std::lock_guard guard(m_lock);
+        Yuv out;
+        if (m_last.isNull())
+            return out;
+        const VideoBuffer &b = *m_last.buffer;
+        long n = 0;
+        for (int y = int(y0 * b.height()) & ~1; y < int(y1 * b.height()); y += 2)
+            for (int x = int(x0 * b.width()) & ~1; x < int(x1 * b.width()); x += 2, ++n) {
+                out.y += b.plane(0)[size_t(y) * size_t(b.stride(0)) + size_t(x)];
+                const uint8_t *c = b.plane(1) + size_t(y / 2) * size_t(b.stride(1)) + size_t(x);
+                out.cb += c[0];
+                out.cr += c[1];
+            }
+        n = std::max(1L, n);
+        return {out.y / double(n), out.cb / double(n), out.cr / double(n)};
+    }
+    int frames() const
+    {
+        std::lock_guard guard(m_lock);
+        return m_frames;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    VideoFrame m_last;
+    int m_frames = 0;
+};
+
+QString yuvText(const BlockProbe::Yuv &v)
+{
+    return QStringLiteral("Y %1 Cb %2 Cr %3").arg(v.y).arg(v.cb).arg(v.cr);
+}
+
+QQuickWindow *meetingWindow()
+{
+    for (QWindow *w : QGuiApplication::topLevelWindows())
+        if (auto *q = qobject_cast<QQuickWindow *>(w); q && q->isVisible())
+            return q;
+    return nullptr;
+}
+
+} // namespace
+
+class TestAppAvatar : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void avatarReachesTheOtherSeat()
+    {
+        MeetingWorld world;
+        QVERIFY(world.start());
+        LiveRoomServer roomServer;
+        QVERIFY(roomServer.link(world));
+        LiveKitRooms live;
+        world.rooms = &live;
+        SettingsStore &settings = SettingsStore::shared();
+        settings.set(QStringLiteral("video.hd"), false);
+        settings.set(QStringLiteral("video.zoomFilter"), QStringLiteral("none"));
+        settings.set(QStringLiteral("video.avatar"), QStringLiteral("none"));
+        auto reset = qScopeGuard([&] { settings.set(QStringLiteral("video.avatar"), QStringLiteral("none")); });
+        // The avatar is what is measured here, not the budget.
+        MtVideoFx::shared().setBudgetMs(5000);
+        auto budget = qScopeGuard([] { MtVideoFx::shared().setBudgetMs(MtVideoFx::kDefaultBudgetMs); });
+
+        ShAppWiring::install();
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        MtMeetingMaker maker(live);
+        MtMeetingWindows windows(maker, &engine);
+        ShLive::shared().setWindows(&windows);
+        ShLive::shared().start();
+
+        QVERIFY(!world.signInTeacher().isEmpty());
+        MeetingJoin join;
+        join.code = kOpenMeeting;
+        join.title = QStringLiteral("Test class");
+        join.displayName = QStringLiteral("Teacher");
+        join.asHost = true;
+        join.camOn = true;
+        AppState::shared().setRoute(AppRoute::meeting(join));
+        QVERIFY(TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000));
+        MeetingSession *teacher = MeetingSession::current();
+        auto leave = qScopeGuard([&] {
+            if (MeetingSession *open = MeetingSession::current()) {
+                open->leaveMeeting();
+                TestEnv::waitFor([] { return !ShLive::shared().live() && !MeetingSession::current(); }, 10000);
+            }
+            AppState::shared().setRoute(AppRoute::home());
+            ShLive::shared().setWindows(nullptr);
+        });
+        QVERIFY(TestEnv::waitFor([&] { return sendsProcessedCamera(*teacher); }, 20000));
+        const QString teacherId = teacher->room()->localParticipant().identity();
+
+        auto bea = startWatcher(world);
+        QVERIFY(TestEnv::waitFor([&] { return connected(*bea); }, 20000));
+        std::shared_ptr<RemoteVideoTrack> track;
+        QVERIFY(TestEnv::waitFor([&] { return (track = cameraOf(*bea, teacherId)) != nullptr; }, 20000));
+        BlockProbe probe;
+        track->addRenderer(&probe);
+        auto unhook = qScopeGuard([&] { track->removeRenderer(&probe); });
+        QVERIFY(TestEnv::waitFor([&] { return probe.frames() > 5; }, 20000));
+
+        // The bear, as the effects page stores it: its pale grey backdrop (Y 205, Cb 129,
+        // Cr 127) fills the corners and its brown head (Cb about 106, Cr about 150) the
+        // middle, where the sample face was.
+        settings.set(QStringLiteral("video.avatar"), QStringLiteral("bear"));
+        MtVideoFx::shared().sync(true);
+        const auto corner = [&] {
+            return probe.mean(0.01, 0.02, 0.12, 0.14);
+        };
+        const auto head = [&] {
+            return probe.mean(0.45, 0.3, 0.55, 0.42);
+        };
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         const auto c = corner(), h = head();
+                         return std::abs(c.y - 205) < 14 && std::abs(c.cb - 129) < 6 && std::abs(c.cr - 127) < 6 &&
+                                h.cr - h.cb > 25;
+                     },
+                     30000),
+                 qPrintable(yuvText(corner()) + QStringLiteral(" / ") + yuvText(head())));
+        // Below the head the sweater's blue, not the backdrop.
+        const auto sweater = probe.mean(0.42, 0.85, 0.58, 0.97);
+        QVERIFY2(sweater.cb - sweater.cr > 20, qPrintable(yuvText(sweater)));
+
+        // Alone again, the teacher's stage shows the avatar large.
+        bea->leaveMeeting();
+        QVERIFY(TestEnv::waitFor([&] { return teacher->room()->remoteParticipants().empty(); }, 20000));
+        for (const bool dark : {false, true}) {
+            ShThemeState::set(dark, 0);
+            settings.set(QStringLiteral("general.colorMode"),
+                         QJsonValue(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+            QCOMPARE(MtMode::isDark(), dark);
+            QQuickWindow *window = meetingWindow();
+            QVERIFY(window);
+            QTest::qWait(300);
+            QVERIFY(QmlWarnings::grabIfAsked(window, QStringLiteral("avatar-meeting-") +
+                                                         (dark ? QStringLiteral("dark") : QStringLiteral("light"))));
+        }
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    // Generated cameras and tones instead of the machine's devices.
+    qputenv("TANDRO_FAKE_MEDIA", "1");
+    return runOnXvfb<TestAppAvatar>(argc, argv);
+}
+
+#include "tst_app_avatar.moc"

@@ -1,0 +1,289 @@
+// Face stickers in the app: on the pre-join card the preview of the generated camera's sample
+// face shows the sticker chosen in the video settings above the face, in light and dark. The
+// sample face's landmarks stand in for the face mesh model, which ships in no package.
+#include "LiveRoomWorld.h"
+#include "XvfbMain.h"
+
+#include "FxCatalog.h"
+#include "FxLib.h"
+#include "MtMeetingMaker.h"
+#include "MtMeetingWindows.h"
+#include "MtPrejoin.h"
+#include "MtVideoFx.h"
+#include "QmlWarnings.h"
+#include "QuickFind.h"
+#include "SampleFace.h"
+#include "ShAppWiring.h"
+#include "ShLive.h"
+#include "ShThemeState.h"
+#include "StVideo.h"
+#include "TestEnv.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QScopeGuard>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kW = 640, kH = 360; // the pre-join camera without HD
+
+QQuickWindow *windowWith(const QString &name, QQuickItem **item)
+{
+    for (QWindow *w : QGuiApplication::topLevelWindows())
+        if (auto *q = qobject_cast<QQuickWindow *>(w))
+            if (QQuickItem *found = findItem(q->contentItem(), name); found && found->isVisible()) {
+                *item = found;
+                return q;
+            }
+    return nullptr;
+}
+
+// Feeds the sample face's landmarks to the effects library's live face, as a tracker would.
+class SampleTracker
+{
+public:
+    SampleTracker()
+        : m_points(256)
+        , m_counts(10)
+    {
+        m_n = tdx_fx_sample_landmarks(kW, kH, m_points.data(), m_counts.data());
+        for (int i = 0; i < m_n; ++i) {
+            m_box.setLeft(std::min(m_box.left(), qreal(m_points[size_t(2 * i)])));
+            m_box.setRight(std::max(m_box.right(), qreal(m_points[size_t(2 * i)])));
+            m_box.setTop(std::min(m_box.top(), qreal(m_points[size_t(2 * i + 1)])));
+            m_box.setBottom(std::max(m_box.bottom(), qreal(m_points[size_t(2 * i + 1)])));
+        }
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { feed(); });
+        m_timer.start(40);
+        feed();
+    }
+    ~SampleTracker() { tdx_fx_face_reset(); }
+    bool ok() const { return m_n > 0; }
+    // The landmarks' box in frame pixels.
+    QRectF box() const { return m_box; }
+
+private:
+    void feed() { tdx_fx_face_ingest(m_points.data(), m_counts.data(), kW, kH, 0.f, 0.f, tdx_fx_now_ms()); }
+    std::vector<float> m_points;
+    std::vector<int32_t> m_counts;
+    int m_n = 0;
+    QRectF m_box{QPointF(1e9, 1e9), QPointF(-1e9, -1e9)};
+    QTimer m_timer;
+};
+
+// The part of the preview above the face box, in window pixels, as an image.
+QImage aboveTheFace(QQuickWindow *window, QQuickItem *slot, const QRectF &face)
+{
+    const QImage img = window->grabWindow();
+    const qreal dpr = img.devicePixelRatio();
+    // The frame covers the slot, centred.
+    const qreal s = std::max(slot->width() / kW, slot->height() / kH);
+    const QPointF at = slot->mapToScene(QPointF((slot->width() - s * kW) / 2, (slot->height() - s * kH) / 2));
+    const qreal fw = face.width();
+    const QRectF region(face.left() - 0.3 * fw, std::max(8.0, face.top() - 1.1 * fw), 1.6 * fw,
+                        std::max(4.0, face.top() - 0.08 * fw - std::max(8.0, face.top() - 1.1 * fw)));
+    const QRect px(int((at.x() + s * region.left()) * dpr), int((at.y() + s * region.top()) * dpr),
+                   int(s * region.width() * dpr), int(s * region.height() * dpr));
+    return img.copy(px).convertToFormat(QImage::Format_RGB32);
+}
+
+// The preview shows skin at a frame point.
+bool skinAt(QQuickWindow *window, QQuickItem *slot, QPointF p)
+{
+    const QImage img = window->grabWindow();
+    const qreal dpr = img.devicePixelRatio();
+    const qreal s = std::max(slot->width() / kW, slot->height() / kH);
+    const QPointF at =
+        slot->mapToScene(QPointF((slot->width() - s * kW) / 2 + s * p.x(), (slot->height() - s * kH) / 2 + s * p.y()));
+    const QRgb c = img.pixel(int(at.x() * dpr), int(at.y() * dpr));
+    return qRed(c) > 150 && qRed(c) - qBlue(c) > 30 && qRed(c) > qGreen(c);
+}
+
+struct Change
+{
+    int changed = 0; // pixels that differ clearly from the picture without a sticker
+    int near = 0;    // of those, pixels near the sticker's colour
+    int total = 0;
+};
+
+Change changeOf(const QImage &now, const QImage &before, QRgb colour)
+{
+    Change c;
+    if (now.size() != before.size())
+        return c;
+    for (int y = 0; y < now.height(); ++y)
+        for (int x = 0; x < now.width(); ++x) {
+            const QRgb a = now.pixel(x, y), b = before.pixel(x, y);
+            ++c.total;
+            const int d = std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+            if (d < 40)
+                continue;
+            ++c.changed;
+            const int e = std::abs(qRed(a) - qRed(colour)) + std::abs(qGreen(a) - qGreen(colour)) +
+                          std::abs(qBlue(a) - qBlue(colour));
+            c.near += e < 90 ? 1 : 0;
+        }
+    return c;
+}
+
+QString describe(const Change &c)
+{
+    return QStringLiteral("%1 of %2 changed, %3 near the colour").arg(c.changed).arg(c.total).arg(c.near);
+}
+
+} // namespace
+
+class TestAppStickers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_world.start());
+        m_roomServer = std::make_unique<LiveRoomServer>();
+        QVERIFY(m_roomServer->link(m_world));
+        m_world.rooms = &m_live;
+        SettingsStore &settings = SettingsStore::shared();
+        settings.set(QStringLiteral("video.hd"), false);
+        settings.set(QStringLiteral("showPreview"), true);
+        settings.set(QStringLiteral("bgMode"), 0);
+        settings.set(QStringLiteral("video.touchUp"), false);
+        settings.set(QStringLiteral("video.lowLight"), false);
+        StVideo::chooseFilter(QStringLiteral("none"));
+        // The picture is what is measured here, not the budget.
+        MtVideoFx::shared().setBudgetMs(5000);
+        m_tracker = std::make_unique<SampleTracker>();
+        QVERIFY(m_tracker->ok());
+
+        ShAppWiring::install();
+        m_engine = std::make_unique<QQmlEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_maker = std::make_unique<MtMeetingMaker>(m_live);
+        m_windows = std::make_unique<MtMeetingWindows>(*m_maker, m_engine.get());
+        ShLive::shared().setWindows(m_windows.get());
+        ShLive::shared().start();
+
+        // The teacher opens the meeting with the camera on: the pre-join card comes first.
+        QVERIFY(!m_world.signInTeacher().isEmpty());
+        MeetingJoin join;
+        join.code = kOpenMeeting;
+        join.title = QStringLiteral("Test class");
+        join.displayName = QStringLiteral("Teacher");
+        join.asHost = true;
+        join.camOn = true;
+        AppState::shared().setRoute(AppRoute::meeting(join));
+        QVERIFY(TestEnv::waitFor([] { return MeetingSession::current(); }, 5000));
+        MeetingSession *teacher = MeetingSession::current();
+        QVERIFY(TestEnv::waitFor(
+            [&] { return inPhase(*teacher, MtPhase::Kind::Prejoin) && teacher->prejoin()->previewLive(); }, 20000));
+        QVERIFY(TestEnv::waitFor([&] { return (m_window = windowWith(QStringLiteral("previewVideoSlot"), &m_slot)); },
+                                 20000));
+        // The sample face is on the preview: skin in the middle of its box.
+        QVERIFY2(TestEnv::waitFor([&] { return skinAt(m_window, m_slot, m_tracker->box().center()); }, 20000),
+                 "no sample face on the preview");
+        m_plain = aboveTheFace(m_window, m_slot, m_tracker->box());
+    }
+
+    void cleanupTestCase()
+    {
+        StVideo::chooseFilter(QStringLiteral("none"));
+        if (MeetingSession *open = MeetingSession::current()) {
+            open->leaveMeeting();
+            TestEnv::waitFor([] { return !ShLive::shared().live() && !MeetingSession::current(); }, 10000);
+        }
+        AppState::shared().setRoute(AppRoute::home());
+        ShLive::shared().setWindows(nullptr);
+        m_windows.reset();
+        m_maker.reset();
+        m_engine.reset();
+        m_tracker.reset();
+        MtVideoFx::shared().setBudgetMs(MtVideoFx::kDefaultBudgetMs);
+        ShThemeState::set(false, 0);
+        SettingsStore::shared().set(QStringLiteral("general.colorMode"), std::nullopt);
+    }
+
+    void stickerAboveTheFace_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<uint>("colour"); // 0: any change counts (the prop's drawing may change)
+        QTest::newRow("dog") << QStringLiteral("animal:dog") << 0x9E6B44u;
+        QTest::newRow("fox") << QStringLiteral("animal:fox") << 0xEE7D32u;
+        QTest::newRow("crown") << QStringLiteral("prop:crown") << 0u;
+    }
+    void stickerAboveTheFace()
+    {
+        QFETCH(QString, key);
+        QFETCH(uint, colour);
+        // The choice goes through the setting the effects page writes, with an id the catalogue holds.
+        const auto [kind, id] = [&key] {
+            const qsizetype colon = key.indexOf(QLatin1Char(':'));
+            return std::pair{key.left(colon), key.mid(colon + 1)};
+        }();
+        QVERIFY(tdx_fx_find(kind == QLatin1String("prop") ? 1 : 2, id.toUtf8().constData()) >= 0);
+        // From a preview without any sticker, so that a change is the new one's.
+        StVideo::chooseFilter(QStringLiteral("none"));
+        MtVideoFx::shared().sync(true);
+        QVERIFY2(
+            TestEnv::waitFor(
+                [&] { return changeOf(aboveTheFace(m_window, m_slot, m_tracker->box()), m_plain, 0).changed < 20; },
+                20000),
+            qPrintable(describe(changeOf(aboveTheFace(m_window, m_slot, m_tracker->box()), m_plain, 0))));
+        StVideo::chooseFilter(key);
+        // As the settings page's own preview does while it is open.
+        MtVideoFx::shared().sync(true);
+        const auto shows = [&] {
+            const Change c = changeOf(aboveTheFace(m_window, m_slot, m_tracker->box()), m_plain, QRgb(colour));
+            return c.changed > c.total / 30 && (colour == 0 || c.near > c.changed / 8);
+        };
+        QVERIFY2(
+            TestEnv::waitFor(shows, 20000),
+            qPrintable(describe(changeOf(aboveTheFace(m_window, m_slot, m_tracker->box()), m_plain, QRgb(colour)))));
+        for (const bool dark : {false, true}) {
+            ShThemeState::set(dark, 0);
+            SettingsStore::shared().set(QStringLiteral("general.colorMode"),
+                                        QJsonValue(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+            // The card follows the colour mode; the camera picture and its sticker do not.
+            const auto card = [&] {
+                const QPointF at = m_slot->mapToScene(QPointF(m_slot->width() * 0.5, m_slot->height() + 4));
+                const QImage img = m_window->grabWindow();
+                return QColor(img.pixel(int(at.x() * img.devicePixelRatio()), int(at.y() * img.devicePixelRatio())));
+            };
+            QVERIFY2(TestEnv::waitFor([&] { return (card().lightness() < 100) == dark; }, 10000),
+                     qPrintable(card().name()));
+            QVERIFY(TestEnv::waitFor(shows, 10000));
+            QVERIFY(
+                QmlWarnings::grabIfAsked(m_window, QStringLiteral("sticker-%1-%2")
+                                                       .arg(QString(QTest::currentDataTag()),
+                                                            dark ? QStringLiteral("dark") : QStringLiteral("light"))));
+        }
+    }
+
+private:
+    MeetingWorld m_world;
+    std::unique_ptr<LiveRoomServer> m_roomServer;
+    LiveKitRooms m_live;
+    std::unique_ptr<SampleTracker> m_tracker;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<MtMeetingMaker> m_maker;
+    std::unique_ptr<MtMeetingWindows> m_windows;
+    QQuickWindow *m_window = nullptr;
+    QQuickItem *m_slot = nullptr;
+    QImage m_plain;
+};
+
+int main(int argc, char *argv[])
+{
+    // Generated cameras and tones instead of the machine's devices; the camera shows the sample face.
+    qputenv("TANDRO_FAKE_MEDIA", "1");
+    qputenv("TANDRO_FAKE_CAMERA", "face");
+    return runOnXvfb<TestAppStickers>(argc, argv);
+}
+
+#include "tst_app_stickers.moc"
