@@ -4,6 +4,11 @@
 #include "MtVideoFx.h"
 #include "ShChatWiring.h"
 #include "ShFxEngines.h"
+#include "ShFxCatalog.h"
+#include "FxThumbCache.h"
+#include "StVideoStudio.h"
+#include "StReportHost.h"
+#include "StStatsPage.h"
 
 #include "FxShotModel.h"
 #include "RcMeetingHook.h"
@@ -287,6 +292,17 @@ public:
     }
 };
 
+// The Statistics page's "Report problem" opens the menu's problem-report form.
+class ReportHost final : public StReportHost
+{
+public:
+    void openProblemReport() override
+    {
+        if (ShMenuTargets *menu = g_areas.menu)
+            menu->openFeedback(true, QString());
+    }
+};
+
 } // namespace
 
 ShHomeHost &ShAppWiring::homeHost()
@@ -356,6 +372,11 @@ void ShAppWiring::install()
         return;
     g_installed = true;
     FxShotModel::setEngines(shFxEngines());
+    // The video settings' effect grids: the library's catalogue and its thumbnails.
+    StVideoStudio::install(std::make_unique<ShFxCatalog>());
+    FxStart::install();
+    static ReportHost reportHost;
+    StStatsPage::setReportHost(&reportHost);
     wireTray();
     // The audio settings show the noise engine's line from the first meeting on.
     StNoiseStatus::shared().start();
