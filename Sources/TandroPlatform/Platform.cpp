@@ -211,3 +211,19 @@ void ScreenLock::install(std::unique_ptr<ScreenLock> backend)
 {
     slot<ScreenLock>() = std::move(backend);
 }
+
+#include "SystemSounds.h"
+#include "linux/LinuxSystemSounds.h"
+
+SystemSounds &SystemSounds::shared()
+{
+    auto &s = slot<SystemSounds>();
+    if (!s)
+        s = std::make_unique<LinuxSystemSounds>();
+    return *s;
+}
+
+void SystemSounds::install(std::unique_ptr<SystemSounds> backend)
+{
+    slot<SystemSounds>() = std::move(backend);
+}

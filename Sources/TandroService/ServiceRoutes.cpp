@@ -1,6 +1,7 @@
 #include "ServiceRoutes.h"
 
 #include "ServiceAuth.h"
+#include "ServiceAvatar.h"
 #include "ServiceBoards.h"
 #include "ServiceCaptionModels.h"
 #include "ServiceCaptionsTranslate.h"
@@ -30,6 +31,7 @@
 void installServiceRoutes(TandroService &service)
 {
     ServiceAuth::install(service);
+    ServiceAvatar::install(service);
     ServiceMeetings::install(service);
     ServiceRecordings::install(service);
     ServiceNotes::install(service);
@@ -60,26 +62,18 @@ void installServiceRoutes(TandroService &service)
 
 bool ensureServiceSchemas(TandroService &service, QString *error)
 {
-    const bool ok = ServiceAuth::ensureSchema(service)
-                    && ServiceMeetings::ensureSchema(service)
-                    && ServiceRecordings::ensureSchema(service)
-                    && ServiceNotes::ensureSchema(service)
-                    && ServiceMeetingJoin::ensureSchema(service)
-                    && ServiceMeetingE2ee::ensureSchema(service)
+    const bool ok = ServiceAuth::ensureSchema(service) && ServiceAvatar::ensureSchema(service) &&
+                    ServiceMeetings::ensureSchema(service) && ServiceRecordings::ensureSchema(service) &&
+                    ServiceNotes::ensureSchema(service) && ServiceMeetingJoin::ensureSchema(service) &&
+                    ServiceMeetingE2ee::ensureSchema(service)
                     // Scheduling, and the live meeting's host tools, chat and recording state.
-                    && ServiceSchedule::ensureSchema(service)
-                    && ServiceScheduler::ensureSchema(service)
-                    && ServiceMeetingHost::ensureSchema(service)
-                    && ServiceMeetingChat::ensureSchema(service)
-                    && ServiceChatFiles::ensureSchema(service)
-                    && ServiceFeedback::ensureSchema(service)
-                    && ServiceUtility::ensureSchema(service)
-                    && ServiceLiveRecording::ensureSchema(service)
-                    && ServiceWebSettings::ensureSchema(service)
-                    && ServiceTasks::ensureSchema(service)
-                    && ServiceBoards::ensureSchema(service)
-                    && ServiceContacts::ensureSchema(service)
-                    && ServiceTeamChat::ensureSchema(service);
+                    && ServiceSchedule::ensureSchema(service) && ServiceScheduler::ensureSchema(service) &&
+                    ServiceMeetingHost::ensureSchema(service) && ServiceMeetingChat::ensureSchema(service) &&
+                    ServiceChatFiles::ensureSchema(service) && ServiceFeedback::ensureSchema(service) &&
+                    ServiceUtility::ensureSchema(service) && ServiceLiveRecording::ensureSchema(service) &&
+                    ServiceWebSettings::ensureSchema(service) && ServiceTasks::ensureSchema(service) &&
+                    ServiceBoards::ensureSchema(service) && ServiceContacts::ensureSchema(service) &&
+                    ServiceTeamChat::ensureSchema(service);
     if (!ok && error)
         *error = QStringLiteral("could not create the database tables");
     return ok;

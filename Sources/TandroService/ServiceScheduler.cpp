@@ -615,7 +615,11 @@ ServiceReply openTimes(TandroService &s, const ServiceRequest &req)
     QJsonArray times;
     for (const QDateTime &at : Slots::open(hoursOf(s, *p), p->durationMin, from, to, busyOf(s, p->hostId, from, to), now))
         times.append(ServiceTimes::iso(at));
+    // A guest sees the host by name only: the host's and the schedule's ids stay inside the academy.
     QJsonObject out = pageJson(s, *p);
+    out.remove(QStringLiteral("hostId"));
+    out.remove(QStringLiteral("availabilityId"));
+    out.insert(QStringLiteral("host"), QJsonObject{{QStringLiteral("name"), nameOf(s, p->hostId)}});
     out.insert(QStringLiteral("slots"), times);
     return ServiceReply::json(out);
 }

@@ -1,7 +1,9 @@
 #include "ServiceUtility.h"
 
+#include "ServiceSeed.h"
 #include "TandroService.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QSqlQuery>
 #include <QUrl>
@@ -32,6 +34,21 @@ ServiceReply feed(TandroService &s)
     return ServiceReply::json(out);
 }
 
+// The seed's "releases": what the feed lists from the start.
+bool seed(TandroService &s, const QJsonObject &file, QString *error)
+{
+    for (const QJsonValue &v : file.value(QStringLiteral("releases")).toArray()) {
+        const QJsonObject r = v.toObject();
+        if (!setRelease(s, r.value(QStringLiteral("platform")).toString(), r.value(QStringLiteral("version")).toString(),
+                        r.value(QStringLiteral("url")).toString())) {
+            if (error)
+                *error = QStringLiteral("cannot seed the releases");
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 void install(TandroService &service)
@@ -39,6 +56,11 @@ void install(TandroService &service)
     TandroService *s = &service;
     service.route(QStringLiteral("GET"), QStringLiteral("/downloads/latest.json"), TandroService::Access::Public,
                   [s](const ServiceRequest &) { return feed(*s); });
+    static const bool seeded = [] {
+        ServiceSeed::addSection(&seed);
+        return true;
+    }();
+    Q_UNUSED(seeded);
 }
 
 bool ensureSchema(TandroService &service)

@@ -176,7 +176,13 @@ private slots:
             "POST", "/v1/scheduler/pages",
             {{"title", "Trial lesson"}, {"slug", "trial-lesson"}, {"durationMin", 60}, {"availabilityId", id}});
         QCOMPARE(page.status, 201);
-        const QJsonArray times = RawHttp::request(s->port(), "GET", "/v1/book/trial-lesson").json().value("slots").toArray();
+        const QJsonObject open = RawHttp::request(s->port(), "GET", "/v1/book/trial-lesson").json();
+        // The public answer names the host without the academy's internal ids.
+        QVERIFY(!open.contains("hostId"));
+        QVERIFY(!open.contains("availabilityId"));
+        QVERIFY(!open.value("host").toObject().contains("id"));
+        QVERIFY(!open.value("host").toObject().value("name").toString().isEmpty());
+        const QJsonArray times = open.value("slots").toArray();
         QCOMPARE(times.first().toString(), QStringLiteral("2027-03-22T08:00:00.000Z"));
         QCOMPARE(times.at(1).toString(), QStringLiteral("2027-03-29T07:00:00.000Z"));
 

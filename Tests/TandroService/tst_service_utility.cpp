@@ -28,6 +28,13 @@ private slots:
     // A link kept as a path is answered under the service's own address.
     void feedListsEachRelease()
     {
+        // The demo academy's feed lists this version for the Mac.
+        const QJsonObject demo = RawHttp::request(s->port(), "GET", "/downloads/latest.json?t=0").json();
+        QCOMPARE(demo.value(QStringLiteral("mac")).toObject().value(QStringLiteral("version")).toString(),
+                 QStringLiteral("2.0.0"));
+        QCOMPARE(demo.value(QStringLiteral("mac")).toObject().value(QStringLiteral("url")).toString(),
+                 QStringLiteral("http://127.0.0.1:%1/download.html").arg(s->port()));
+        QVERIFY(ServiceUtility::setRelease(*s, QStringLiteral("mac"), QString(), QString()));
         const RawHttp::Answer none = RawHttp::request(s->port(), "GET", "/downloads/latest.json?t=1");
         QCOMPARE(none.status, 200);
         QCOMPARE(none.json(), QJsonObject());

@@ -173,7 +173,8 @@ void minMaxX(const Region &r, size_t &iMin, size_t &iMax)
 
 const std::vector<int> &usedPoints()
 {
-    static const std::vector<int> used = [] {
+    // Never destroyed: face threads may still build a mesh while the program exits.
+    static const std::vector<int> &used = *new std::vector<int>([] {
         std::vector<int> v;
         auto add = [&v](const int *a, int n) {
             for (int i = 0; i < n; ++i)
@@ -189,7 +190,7 @@ const std::vector<int> &usedPoints()
         add(kLeftBrowLow, 5);
         add(kJaw, 21);
         return v;
-    }();
+    }());
     return used;
 }
 

@@ -4,6 +4,11 @@
 #include "MtVideoFx.h"
 #include "ShChatWiring.h"
 #include "ShFxEngines.h"
+#include "ShFxCatalog.h"
+#include "FxThumbCache.h"
+#include "StVideoStudio.h"
+#include "StReportHost.h"
+#include "StStatsPage.h"
 
 #include "FxShotModel.h"
 #include "RcMeetingHook.h"
@@ -27,13 +32,18 @@
 #include "ShActivityWiring.h"
 #include "ShNoticeWiring.h"
 #include "ShRecordingWiring.h"
+#include "MeetingWindowBehaviour.h"
+#include "ShMain.h"
+#include "TdxNotify.h"
 #include "ShDeepLinkCenter.h"
+#include "ShHelp.h"
 #include "ShHistory.h"
 #include "ShHomeHost.h"
 #include "ShHomeModel.h"
 #include "ShLib.h"
 #include "ShLive.h"
 #include "ShMenuGate.h"
+#include "ShMeetingsModel.h"
 #include "ShTray.h"
 #include "TdxLog.h"
 #include "MtLoopbackRooms.h"
@@ -214,6 +224,7 @@ public:
 
     // The same answer as the menu bar's Share screen entry.
     QString shareBlocked() const override { return ShAppWiring::features().whyNot(ShFeatures::Feature::Share); }
+    bool meetingsListed() const override { return !ShMeetingsModel::shared().items().isEmpty(); }
 };
 
 // What the shell chrome's menus open: the main menu's targets, while the app has them. The
@@ -291,6 +302,17 @@ public:
     }
 };
 
+// The Statistics page's "Report problem" opens the menu's problem-report form.
+class ReportHost final : public StReportHost
+{
+public:
+    void openProblemReport() override
+    {
+        if (ShMenuTargets *menu = g_areas.menu)
+            menu->openFeedback(true, QString());
+    }
+};
+
 } // namespace
 
 ShHomeHost &ShAppWiring::homeHost()
@@ -360,6 +382,11 @@ void ShAppWiring::install()
         return;
     g_installed = true;
     FxShotModel::setEngines(shFxEngines());
+    // The video settings' effect grids: the library's catalogue and its thumbnails.
+    StVideoStudio::install(std::make_unique<ShFxCatalog>());
+    FxStart::install();
+    static ReportHost reportHost;
+    StStatsPage::setReportHost(&reportHost);
     wireTray();
     // The audio settings show the noise engine's line from the first meeting on.
     StNoiseStatus::shared().start();
@@ -378,6 +405,11 @@ void ShAppWiring::install()
     areas.services = &services;
     areas.search = &recordingsHost();
     areas.menu = &ShUtilityWiring::shared();
+    ShHelp::setTargets(&ShUtilityWiring::shared());
+    // F1 in the meeting window: the assistant's own window while the meeting runs.
+    TdxNotify::observe(MeetingWindowBehaviour::kHelpKeyNote, [](const TdxNotification &) {
+        ShMain::run([] { ShHelp::open(); });
+    });
     ShCardState::shared().setCardView(ShProfileCards::view());
     areas.launch = &ShUtilityWiring::shared();
     connectAreas(areas);

@@ -4,6 +4,7 @@
 
 #include "ShChecklist.h"
 #include "ShFeedbackWindow.h"
+#include "ShHelpWindow.h"
 #include "ShInstalledWindow.h"
 #include "ShProfileCards.h"
 #include "ShShot.h"
@@ -28,6 +29,21 @@ void ShUtilityWiring::openSettings(const QString &page, const QString &anchor)
 void ShUtilityWiring::openFeedback(bool report, const QString &meetingId)
 {
     ShFeedbackWindow::open(report, meetingId);
+}
+
+void ShUtilityWiring::openFeedback()
+{
+    ShFeedbackWindow::open(false, QString());
+}
+
+void ShUtilityWiring::openWindow()
+{
+    ShHelpWindow::open();
+}
+
+void ShUtilityWiring::closeWindow()
+{
+    ShHelpWindow::close();
 }
 
 void ShUtilityWiring::openChecklist()

@@ -3,16 +3,17 @@
 // test checklist, the profile cards, the settings window, the post-install greeting and
 // screenshot mode.
 
+#include "ShHelp.h"
 #include "ShLaunchTargets.h"
 #include "ShMenuTargets.h"
 
-class ShUtilityWiring final : public ShMenuTargets, public ShLaunchTargets
+class ShUtilityWiring final : public ShMenuTargets, public ShLaunchTargets, public ShHelpTargets
 {
 public:
     static ShUtilityWiring &shared();
 
     void openSettings(const QString &page, const QString &anchor) override;
-    // Docks the help assistant in the main window.
+    // The help assistant: its own window during a meeting, else docked in the main window.
     void openAssistant() override;
     void openFeedback(bool report, const QString &meetingId) override;
     void openChecklist() override;
@@ -23,4 +24,9 @@ public:
     void checkInstalled() override;
     // The caption models' own area fetches them.
     void fetchCaptionModels() override {}
+
+    // What the assistant's answers and its entry point open.
+    void openFeedback() override;
+    void openWindow() override;
+    void closeWindow() override;
 };

@@ -247,6 +247,12 @@ private slots:
         tdx_fx_face_reset();
         const int w = 128, h = 96;
         std::vector<uint8_t> pic(size_t(w * h * 3 / 2), 100), before = pic;
+        if (stickerKind == 1) {
+            // Prop art is drawn once, off the camera's thread: the still render waits for it, the live path does not.
+            auto warm = pic;
+            tdx_fx_render_static(-1, 1, stickerIndex, -1, -1, 0, -1, 0, 0.f, 0, -1, 0, nullptr, nullptr, warm.data(), w,
+                                 h);
+        }
         QCOMPARE(tdx_fx_process(avatar, stickerKind, stickerIndex, frame, -1, 0, -1, 0, 0.f, -1, 0, tracking,
                                 pic.data(), w, h),
                  result);

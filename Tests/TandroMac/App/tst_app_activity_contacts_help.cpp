@@ -16,7 +16,11 @@
 #include "ShMenuGate.h"
 #include "ShActivityBadge.h"
 #include "ShAppWiring.h"
+#include "ShFeedbackModel.h"
+#include "ShFeedbackWindow.h"
+#include "ShPopupHost.h"
 #include "ShHomeModel.h"
+#include "ShPresenceFeed.h"
 #include "ShThemeState.h"
 #include "ShellService.h"
 
@@ -173,6 +177,32 @@ private slots:
         QCOMPARE(ShHomeModel::shared().page(), ShHomeModel::kContacts);
         QVERIFY2(waitItem("contactsPage"), qPrintable(QmlWarnings::collected().join(u'\n')));
         QVERIFY(TestEnv::waitFor([] { return PgContactsModel::shared().loaded(); }));
+
+        // The own row first, with its presence as the dot's colour and text.
+        QQuickItem *own = waitItem("contactRow:Alex Morgan");
+        QVERIFY(own);
+        QCOMPARE(findItem(own, "contactRowName")->property("text").toString(), QStringLiteral("Alex Morgan (You)"));
+        ShPresenceFeed::shared().set(1);
+        QQuickItem *dot = findItem(own, "contactOwnDot");
+        QVERIFY(dot);
+        QCOMPARE(dot->property("tip").toString(), QStringLiteral("Away"));
+        QCOMPARE(dot->property("color").value<QColor>(), QColor(0xFD, 0xC3, 0x57));
+        ShPresenceFeed::shared().set(0);
+        QCOMPARE(dot->property("tip").toString(), QStringLiteral("Available"));
+        QVERIFY(findItem(waitItem("contactRow:Mei Lin"), "contactDot"));
+
+        // The list takes the keyboard: the cursor starts on the first row, Down moves it and
+        // Return selects that person.
+        PgListKeys *keys = PgFocus::keys(QStringLiteral("contacts.list"));
+        keys->setCursor(QString());
+        QVERIFY(PgFocus::focus(QStringLiteral("contacts.list")));
+        QVERIFY(TestEnv::waitFor([&] { return keys->focused() && !keys->cursor().isEmpty(); }));
+        QCOMPARE(keys->cursor(), PgContactsModel::shared().userId());
+        QTest::keyClick(m_view.get(), Qt::Key_Down);
+        QVERIFY(keys->cursor() != PgContactsModel::shared().userId());
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        QCOMPARE(PgContactsModel::shared().sel(), keys->cursor());
+
         type(waitItem("contactsSearch"), QStringLiteral("mei"));
         click(waitItem("contactRow:Mei Lin"));
         QQuickItem *name = waitItem("contactName");
@@ -235,6 +265,23 @@ private slots:
         QCOMPARE(m_service.count("POST", "/v1/ai/ask"), 0);
         QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
         QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), QStringLiteral("assistant-%1").arg(dark ? "dark" : "light")));
+    }
+
+    // An answer's "Give feedback" opens the feedback form through the app's wiring.
+    void answerOpensTheFeedbackForm()
+    {
+        QVERIFY(showShell());
+        ShHomeModel::shared().showHelp(false);
+        QVERIFY(waitItem("helpPanel"));
+        type(waitItem("helpInput"), QStringLiteral("give feedback"));
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        QQuickItem *button = waitItem("helpAction:feedback");
+        QVERIFY(button);
+        QVERIFY(button->isEnabled());
+        click(button);
+        QVERIFY(TestEnv::waitFor([] { return ShFeedbackWindow::host().window() && ShFeedbackWindow::model(); }));
+        QVERIFY(!ShFeedbackWindow::model()->report());
+        ShFeedbackWindow::close();
     }
 
     // The Help menu's entry docks the same panel, through the app's menu targets.

@@ -1,4 +1,5 @@
 #include "MeetingWorld.h"
+#include "QmlWarnings.h"
 #include "QuickFind.h"
 
 #include "MeetingTiles.h"
@@ -9,7 +10,10 @@
 #include "MtVideoView.h"
 #include "ShAppWiring.h"
 #include "ShCommands.h"
+#include "ShHelp.h"
+#include "ShHelpWindow.h"
 #include "ShHomeModel.h"
+#include "ShPopupHost.h"
 #include "ShLive.h"
 #include "ShMenuGate.h"
 #include "ShShortcutCommands.h"
@@ -30,6 +34,7 @@
 #include <QQmlEngine>
 #include <QScopeGuard>
 #include <QQuickItem>
+#include <QQuickView>
 #include <QQuickWindow>
 #include <QTest>
 #include <QTimer>
@@ -526,6 +531,49 @@ private slots:
         QVERIFY(!guest->micOn());
         QVERIFY(TestEnv::waitFor([&] { return guestTile() && !guestTile()->micOn; }, 10000));
         QVERIFY(!guest->room()->localParticipant().isMicrophoneEnabled());
+    }
+
+    // F1 in the meeting window opens the assistant's own window for this meeting, only once;
+    // back home the assistant docks in the main window and that window goes.
+    void f1OpensTheAssistantWindow()
+    {
+        SettingsStore::shared().set(QStringLiteral("home.assistant"), QJsonValue(false));
+        QmlWarnings::install();
+        MeetingSession *session = openMeeting(true);
+        QVERIFY(session);
+        QQuickWindow *window = ShLive::shared().window();
+        QVERIFY(window);
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_F1);
+        QTRY_VERIFY(ShHelpWindow::host().window());
+        QQuickView *help = ShHelpWindow::host().window();
+        QCOMPARE(help->title(), QStringLiteral("Tandro Assistant"));
+        QQuickItem *greeting = nullptr;
+        QTRY_VERIFY((greeting = findItem(help->contentItem(), QStringLiteral("helpGreeting"))));
+        QCOMPARE(greeting->property("text").toString(),
+                 QStringLiteral("Hi! Need a hand with this meeting? How may I help you today?"));
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        // The window's question box takes the keyboard a moment after it shows.
+        QTRY_VERIFY(findItem(help->contentItem(), QStringLiteral("helpInput"))->hasActiveFocus());
+        QVERIFY(QmlWarnings::grabIfAsked(help, QStringLiteral("assistant-window")));
+        QmlWarnings::uninstall();
+        // The test's platform cannot raise windows and says so; only the views' warnings count.
+        QStringList warnings = QmlWarnings::collected();
+        warnings.removeIf([](const QString &w) { return w.contains(QStringLiteral("does not support raise()")); });
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
+        QVERIFY(!SettingsStore::shared().boolValue(QStringLiteral("home.assistant"), false));
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_F1);
+        QCOMPARE(ShHelpWindow::host().window(), help);
+
+        session->leaveMeeting();
+        QVERIFY(windowGone());
+        ShHelp::open();
+        QVERIFY(!ShHelpWindow::host().window());
+        QVERIFY(SettingsStore::shared().boolValue(QStringLiteral("home.assistant"), false));
+        SettingsStore::shared().set(QStringLiteral("home.assistant"), QJsonValue(false));
     }
 
     // The view shortcuts change what the stage of the app's meeting window lays out: speaker view

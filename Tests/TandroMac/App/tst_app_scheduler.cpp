@@ -74,6 +74,35 @@ class TestAppScheduler : public QObject
             QTest::keyClick(m_view.get(), c.toLatin1());
     }
 
+    // The first item under `under` whose property holds the value.
+    static QQuickItem *withProperty(QQuickItem *under, const char *name, const QVariant &value)
+    {
+        if (under->property(name) == value)
+            return under;
+        for (QQuickItem *child : under->childItems()) {
+            if (QQuickItem *found = withProperty(child, name, value))
+                return found;
+        }
+        return nullptr;
+    }
+
+    // The calendar's cell of a day in the month it shows.
+    static QQuickItem *dayCell(QQuickItem *month, QDate day)
+    {
+        std::function<QQuickItem *(QQuickItem *)> find = [&](QQuickItem *item) -> QQuickItem * {
+            const QVariantMap data = item->property("modelData").toMap();
+            if (!data.isEmpty() && data.value("y").toInt() == day.year() && data.value("m").toInt() == day.month() &&
+                data.value("d").toInt() == day.day())
+                return item;
+            for (QQuickItem *child : item->childItems()) {
+                if (QQuickItem *found = find(child))
+                    return found;
+            }
+            return nullptr;
+        };
+        return find(month);
+    }
+
     bool showPage()
     {
         m_view = std::make_unique<QQuickView>();
@@ -131,8 +160,23 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(waitItem("schedTo", monday), "activated",
                                           Q_ARG(int, PgSchedK::timeChoice(720, true))));
         const QDate saturday = nextSaturday();
-        type(waitItem("schedOverrideDate"), saturday.toString(Qt::ISODate));
+        // The date comes from the month calendar under "Add": forward to its month, then its day.
         click(waitItem("schedAddOverride"));
+        QQuickItem *month = waitItem("schedDateMonth");
+        QVERIFY(month);
+        const QDate today = QDate::currentDate();
+        QCOMPARE(month->property("calM").toInt(), today.month());
+        QVERIFY(dayCell(month, today) && dayCell(month, today)->isEnabled());
+        if (today.day() > 1)
+            QVERIFY(!dayCell(month, today.addDays(-1))->isEnabled());
+        while (month->property("calY").toInt() * 12 + month->property("calM").toInt() < saturday.year() * 12 + saturday.month())
+            click(withProperty(month, "tip", QStringLiteral("Next month")));
+        click(dayCell(month, saturday));
+        QVERIFY(TestEnv::waitFor([month] { return !month->isVisible(); }));
+        QCOMPARE(model.current()->overrides.size(), 1);
+        // A second span that day, after the usual hours.
+        click(waitItem("schedOverrideAdd"));
+        QCOMPARE(model.current()->overrides.first().ranges.size(), 2);
         QVERIFY(TestEnv::waitFor([&] { return model.saveNote() == QLatin1String("All changes saved") && !model.saveDirty(); },
                                  10000));
         const QJsonObject stored =
@@ -141,6 +185,8 @@ private slots:
         QCOMPARE(stored.value("windows").toObject().value("1").toArray(), (QJsonArray{QJsonArray{"09:00", "12:00"}}));
         QCOMPARE(stored.value("dateOverrides").toArray().at(0).toObject().value("date").toString(),
                  saturday.toString(Qt::ISODate));
+        QCOMPARE(stored.value("dateOverrides").toArray().at(0).toObject().value("windows").toArray(),
+                 (QJsonArray{QJsonArray{"09:00", "17:00"}, QJsonArray{"18:00", "19:00"}}));
 
         // A booking page on that schedule, from the dialog.
         click(waitItem("schedNav0"));
@@ -152,6 +198,23 @@ private slots:
         QVERIFY(waitItem("schedPageRow"));
         QCOMPARE(model.pages().first().availabilityId, model.schedules().first().id);
         QCOMPARE(model.schedules().first().activeOn, 1);
+
+        // "Active on" shows the page ticked; a tick changes nothing until Apply sends the set.
+        click(waitItem("schedNav2"));
+        QCOMPARE(waitItem("schedActiveOn")->property("text").toString(), QStringLiteral("1 booking page"));
+        click(waitItem("schedActiveOn"));
+        QQuickItem *tick = waitItem("schedActiveTick:Trial lesson");
+        QVERIFY(tick && tick->property("on").toBool());
+        click(tick);
+        QVERIFY(!tick->property("on").toBool());
+        QCOMPARE(model.schedules().first().activeOn, 1);
+        click(waitItem("schedActiveApply"));
+        QVERIFY(TestEnv::waitFor([&] { return model.schedules().first().activeOn == 0; }, 10000));
+        click(waitItem("schedActiveOn"));
+        click(waitItem("schedActiveTick:Trial lesson"));
+        click(waitItem("schedActiveApply"));
+        QVERIFY(TestEnv::waitFor([&] { return model.schedules().first().activeOn == 1; }, 10000));
+        click(waitItem("schedNav0"));
 
         // Hours saved, a page, the page on those hours: three steps of five. Copying the link
         // from the checklist makes four.
@@ -222,6 +285,16 @@ private slots:
         QVERIFY2(showPage(), qPrintable(QmlWarnings::collected().join(u'\n')));
         QVERIFY(waitItem(tab == 0 ? "schedPageRow" : tab == 1 ? "schedEventRow" : "schedDay0"));
         QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), QStringLiteral("scheduler-%1-%2").arg(tab).arg(dark ? "dark" : "light")));
+        if (tab == 2) {
+            // Fields, buttons and the chosen tab follow the look, not the toolkit's light boxes.
+            const QImage shot = m_view->grabWindow();
+            for (const char *name : {"schedNewName", "schedDuplicate", "schedNav2"}) {
+                QQuickItem *item = waitItem(name);
+                QVERIFY(item);
+                const QPoint at = item->mapToScene(QPointF(4, item->height() / 2)).toPoint() * shot.devicePixelRatio();
+                QVERIFY2((shot.pixelColor(at).lightnessF() < 0.4) == dark, name);
+            }
+        }
         if (tab == 0) {
             click(waitItem("schedNewPage"));
             QVERIFY(waitItem("schedPageSave"));

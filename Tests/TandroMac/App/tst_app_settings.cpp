@@ -10,6 +10,7 @@
 #include "ShThemeCenter.h"
 #include "ShThemeState.h"
 #include "ShTray.h"
+#include "StC.h"
 #include "StNavModel.h"
 #include "StPages.h"
 #include "StWindowController.h"
@@ -143,6 +144,8 @@ private slots:
             QTRY_COMPARE(ShThemeState::dark(), dark);
             QCOMPARE(ShThemeCenter::shared().isDark(), dark);
             QTRY_VERIFY(settingsItem(dark ? QStringLiteral("st-dark") : QStringLiteral("st-light")));
+            // The window's own background follows too, not only the content built again.
+            QCOMPARE(view->rootObject()->property("color").value<QColor>(), StC::shared().pal(0xFFFFFE));
         }
         QCOMPARE(ShThemeCenter::shared().stamp(), stamp + 2);
     }

@@ -5,6 +5,8 @@
 // figures. With TANDRO_GRAB_DIR set, the pages are saved there in light and dark.
 #include "MeetingWorld.h"
 
+#include "FxCatalog.h"
+#include "FxEngine.h"
 #include "LogTail.h"
 #include "MtMeetingMaker.h"
 #include "MtMeetingWindows.h"
@@ -14,6 +16,9 @@
 #include "QmlWarnings.h"
 #include "QuickFind.h"
 #include "ShAppWiring.h"
+#include "ShFeedbackModel.h"
+#include "ShFeedbackWindow.h"
+#include "ShPopupHost.h"
 #include "ShLive.h"
 #include "StAudioModel.h"
 #include "StCameraModel.h"
@@ -127,6 +132,7 @@ private slots:
         m_maker = std::make_unique<MtMeetingMaker>(*m_world->rooms, &m_world->audio, &m_world->clock);
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_windows = std::make_unique<MtMeetingWindows>(*m_maker, &m_engine);
+        ShPopupHost::useEngine(&m_engine);
         ShLive::shared().setWindows(m_windows.get());
         ShLive::shared().start();
     }
@@ -154,7 +160,18 @@ private slots:
         QVERIFY(view);
         QTRY_VERIFY_WITH_TIMEOUT(view->framesDrawn() > 3, 15000);
         QQuickItem *tabs = item(QStringLiteral("videoTabs"));
-        QVERIFY(tabs && QMetaObject::invokeMethod(tabs, "chosen", Q_ARG(int, 2)));
+        QVERIFY(tabs);
+        // Scrolling by hand lights the tab of the section that reached the top.
+        QQuickItem *scroll = item(QStringLiteral("videoScroll"));
+        QVERIFY(scroll);
+        QQuickItem *filters = findItem(scroll, QStringLiteral("filters"));
+        QVERIFY(filters);
+        scroll->setProperty("contentY",
+                            filters->mapToItem(scroll->property("contentItem").value<QQuickItem *>(), {}).y());
+        QCOMPARE(tabs->property("selected").toInt(), 4);
+        scroll->setProperty("contentY", 0);
+        QCOMPARE(tabs->property("selected").toInt(), 0);
+        QVERIFY(QMetaObject::invokeMethod(tabs, "chosen", Q_ARG(int, 2)));
         QQuickItem *blur = item(QStringLiteral("bg:blur"));
         QVERIFY(blur);
         click(blur);
@@ -165,6 +182,55 @@ private slots:
         QCOMPARE(SettingsStore::shared().stringValue(QStringLiteral("video.zoomFilter"), {}),
                  QStringLiteral("color:3"));
         QTRY_COMPARE(MtVideoFx::shared().prefs().filter, 3);
+
+        // A frame tile shows the engine's thumbnail and its choice reaches the camera path,
+        // ending the colour filter.
+        const QList<FxItem> frames = FxCatalog::items(FxKind::frame);
+        QVERIFY(!frames.isEmpty());
+        QQuickItem *frame = item(QStringLiteral("sticker:frame:") + frames.first().itemId);
+        QVERIFY(frame);
+        QTRY_VERIFY_WITH_TIMEOUT(findItem(frame, QStringLiteral("art"))->property("hasPicture").toBool(), 10000);
+        click(frame);
+        QCOMPARE(SettingsStore::shared().stringValue(QStringLiteral("video.zoomFilter"), {}),
+                 QStringLiteral("frame:") + frames.first().itemId);
+        QVERIFY(frame->property("chosen").toBool());
+        QVERIFY(!item(QStringLiteral("filter:Warm"))->property("chosen").toBool());
+        QTRY_COMPARE(FxEngine::shared().choice().frame, frames.first().index);
+        QTRY_COMPARE(MtVideoFx::shared().prefs().filter, 0);
+        // The tiles are keyboard focus stops in the grid's order: Tab from the last colour tile
+        // reaches the first sticker, and Space on the next one chooses it.
+        item(QStringLiteral("filter:Faded"))->forceActiveFocus();
+        QTest::keyClick(window(), Qt::Key_Tab);
+        QCOMPARE(window()->activeFocusItem(), frame);
+        QTest::keyClick(window(), Qt::Key_Tab);
+        QQuickItem *next = window()->activeFocusItem();
+        QVERIFY(next && next != frame && next->objectName().startsWith(QStringLiteral("sticker:")));
+        QTest::keyClick(window(), Qt::Key_Space);
+        QCOMPARE(SettingsStore::shared().stringValue(QStringLiteral("video.zoomFilter"), {}),
+                 next->objectName().mid(8));
+
+        // An avatar, then an eyebrow shape in a chosen colour from the studio looks.
+        const QList<FxItem> avatars = FxCatalog::items(FxKind::avatar);
+        QVERIFY(!avatars.isEmpty());
+        QVERIFY(QMetaObject::invokeMethod(tabs, "chosen", Q_ARG(int, 3)));
+        QQuickItem *avatar = item(QStringLiteral("avatar:") + avatars.first().itemId);
+        QVERIFY(avatar);
+        click(avatar);
+        QCOMPARE(SettingsStore::shared().stringValue(QStringLiteral("video.avatar"), {}), avatars.first().itemId);
+        QTRY_COMPARE(FxEngine::shared().choice().avatar, avatars.first().index);
+        click(item(QStringLiteral("avatar:none")));
+        QTRY_COMPARE(FxEngine::shared().choice().avatar, -1);
+        QVERIFY(QMetaObject::invokeMethod(tabs, "chosen", Q_ARG(int, 5)));
+        QQuickItem *grey = item(QStringLiteral("browColour:Grey"));
+        QVERIFY(grey && !grey->isVisible());
+        click(item(QStringLiteral("brow:2")));
+        QTRY_COMPARE(FxEngine::shared().choice().brow, 2);
+        QTRY_VERIFY(grey->isVisible());
+        // From the keyboard: the row has only just been laid out.
+        grey->forceActiveFocus();
+        QTest::keyClick(window(), Qt::Key_Space);
+        QTRY_COMPARE(FxEngine::shared().choice().browRgb, 0x9E9E9Eu);
+        QTRY_VERIFY(item(QStringLiteral("brow:2"))->property("chosen").toBool());
 
         const QString note = m_dir.filePath(QStringLiteral("holiday.jpg"));
         QFile f(note);
@@ -185,6 +251,23 @@ private slots:
         const quint64 before = view->framesDrawn();
         QTRY_VERIFY_WITH_TIMEOUT(view->framesDrawn() > before + 3, 10000);
         grab(QStringLiteral("app-settings-video"));
+
+        // The chosen picture's tile takes it off the grid; the camera's background goes with it.
+        QQuickItem *mine = nullptr;
+        QTRY_VERIFY((mine = item(QStringLiteral("bg:") + picture)));
+        QQuickItem *remove = findItem(mine, QStringLiteral("remove"));
+        QVERIFY(remove && remove->isVisible());
+        QVERIFY(!findItem(item(QStringLiteral("bg:blur")), QStringLiteral("remove"))->isVisible());
+        remove->forceActiveFocus();
+        QTest::keyClick(window(), Qt::Key_Space);
+        QVERIFY(!StVideo::bgImages().contains(picture));
+        QCOMPARE(SettingsStore::shared().intValue(QStringLiteral("bgMode"), -1), 0);
+        QTRY_VERIFY(!item(QStringLiteral("bg:") + picture));
+        QTRY_COMPARE(MtVideoFx::shared().prefs().bgMode, 0);
+
+        // Another window asks for a section: the page jumps there and lights its tab.
+        StWindowController::shared().open(QStringLiteral("Video & effects"), QStringLiteral("backgrounds"));
+        QTRY_COMPARE(item(QStringLiteral("videoTabs"))->property("selected").toInt(), 2);
     }
 
     // The row's link saves four seconds of the running preview: the three videos and meta.json.
@@ -260,6 +343,17 @@ private slots:
         QVERIFY(TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000));
         MeetingSession *session = MeetingSession::current();
         QVERIFY(TestEnv::waitFor([&] { return session->inRoom() && connected(*session); }, 10000));
+        // "Read captions in" hands the reading language to the meeting's captions.
+        CaptionsController *captions = session->captionsController();
+        QVERIFY(captions);
+        QVERIFY(open(QStringLiteral("Accessibility")));
+        QQuickItem *read = item(QStringLiteral("readCaptionsIn"));
+        QVERIFY(read);
+        QTRY_COMPARE(read->isEnabled(), captions->translationAllowed());
+        QVERIFY2(captions->translationAllowed(), qPrintable(captions->translationBlockReason()));
+        QVERIFY(QMetaObject::invokeMethod(read, "chosen", Q_ARG(int, 2)));
+        QTRY_COMPARE(captions->readLanguage(), 2);
+        QTRY_COMPARE(read->property("selected").toInt(), 2);
         QVERIFY(open(QStringLiteral("Statistics")));
         QQuickItem *cpu = item(QStringLiteral("cpuCard"));
         QVERIFY(cpu);
@@ -278,6 +372,16 @@ private slots:
         QTRY_VERIFY((codec = item(QStringLiteral("cell:Codec"))));
         QCOMPARE(codec->property("values").toStringList().value(0), StStatsLive::shared().cell(0, 1, 0));
         grab(QStringLiteral("app-settings-statistics"));
+
+        // "Report problem" opens the problem-report form with the meeting's code.
+        QQuickItem *report = item(QStringLiteral("reportProblem"));
+        QVERIFY(report && report->isEnabled());
+        click(report);
+        QTRY_VERIFY(ShFeedbackWindow::model());
+        QVERIFY(ShFeedbackWindow::model()->report());
+        QCOMPARE(ShFeedbackWindow::model()->meetingId(), kOpenMeeting);
+        ShFeedbackWindow::close();
+
         session->leaveMeeting();
         QVERIFY(TestEnv::waitFor([] { return !MeetingSession::current(); }, 10000));
         QTRY_COMPARE(StStatsLive::shared().dataCenter(), QStringLiteral("--"));

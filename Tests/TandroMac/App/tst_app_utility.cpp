@@ -8,10 +8,13 @@
 #include "ShCardState.h"
 #include "ShChecklist.h"
 #include "ShChecklistModel.h"
+#include "FxShotModel.h"
 #include "ShFeedbackModel.h"
 #include "ShFeedbackWindow.h"
 #include "ScShareState.h"
 #include "ShGetStarted.h"
+#include "ShHomeModel.h"
+#include "ShMeetingsModel.h"
 #include "ShInstalledWindow.h"
 #include "ShMenuGate.h"
 #include "ShPopupHost.h"
@@ -37,6 +40,7 @@
 #include <QTemporaryDir>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTest>
 
 #include <memory>
@@ -479,18 +483,42 @@ private slots:
         QVERIFY(!gs.hidden());
     }
 
+    // With nothing on the home agenda, a class the Meetings page loaded completes the first step.
+    void getStartedCountsTheMeetingsPage()
+    {
+        QFile::remove(TdxPaths::appFile(QStringLiteral("home.json")));
+        ShGetStarted &gs = ShGetStarted::shared();
+        gs.reload();
+        QCOMPARE(gs.done() & ShGetStarted::ClassStep, 0);
+        ShHomeModel::shared().setAgendaItems({});
+        ShMeetingsModel &meetings = ShMeetingsModel::shared();
+        meetings.load();
+        QTRY_VERIFY_WITH_TIMEOUT(!meetings.items().isEmpty(), 10000);
+        gs.tick();
+        QCOMPARE(gs.done() & ShGetStarted::ClassStep, int(ShGetStarted::ClassStep));
+    }
+
     // Screenshot mode draws each utility window's picture at 1280 × 800 and writes the
     // window's rectangle for the capture tool.
     void screenshotPictures_data()
     {
         QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("content");
         for (const char *id : {"feedback", "report", "updates", "whatsnew", "about", "installed", "checklist"})
-            QTest::newRow(id) << QString::fromLatin1(id);
+            QTest::newRow(id) << QString::fromLatin1(id) << "shotWindow";
+        QTest::newRow("profile") << "profile" << "shotProfile";
+        QTest::newRow("settings") << "settings" << "shotSettings";
+        QTest::newRow("settings page, any case") << "SETTINGS:Audio" << "shotSettings";
+        for (const char *id : {"meeting", "prejoin", "waiting", "participants", "meetingchat"})
+            QTest::newRow(id) << QString::fromLatin1(id) << "shotMeeting";
+        for (const char *id : {"avatars", "selftest"})
+            QTest::newRow(id) << QString::fromLatin1(id) << "shotEffects";
     }
 
     void screenshotPictures()
     {
         QFETCH(QString, id);
+        QFETCH(QString, content);
         QmlWarnings::install();
         QQuickView view(&m_engine, nullptr);
         view.setInitialProperties({{QStringLiteral("shotId"), id}});
@@ -498,14 +526,37 @@ private slots:
         QVERIFY2(view.status() == QQuickView::Ready, qPrintable(id));
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QQuickItem *content = findItem(view.contentItem(), QStringLiteral("shotWindow"));
-        QVERIFY(content);
-        QTRY_VERIFY(content->property("status").toInt() == 1);
+        QQuickItem *shown = findItem(view.contentItem(), content);
+        QVERIFY(shown);
+        QVERIFY(shown->isVisible());
+        QVERIFY(!findItem(view.contentItem(), QStringLiteral("shotUnknown"))->isVisible());
+        if (content == u"shotProfile") {
+            QObject *menu = view.rootObject()->findChild<QObject *>(QStringLiteral("shotProfileMenu"));
+            QVERIFY(menu);
+            QTRY_VERIFY(menu->property("opened").toBool());
+        } else {
+            QTRY_VERIFY(shown->property("status").toInt() == 1);
+        }
+        // The effects pages are drawn off the main thread before they show.
+        if (content == u"shotEffects") {
+            auto *effects = view.rootObject()->findChild<FxShotModel *>();
+            QVERIFY(effects);
+            QTRY_VERIFY_WITH_TIMEOUT(!effects->busy(), 60000);
+        }
+        if (content == u"shotMeeting")
+            QTRY_VERIFY(findItem(view.contentItem(), QStringLiteral("shotMeetingScreen"))->property("session").value<QObject *>());
+        QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("shot-") + id));
         const QImage picture = view.grabWindow();
         QCOMPARE(picture.size() / picture.devicePixelRatio(), QSize(ShShot::kWidth, ShShot::kHeight));
         // The window's content is drawn in the middle, not just the chrome colour.
-        QVERIFY(picture.pixelColor(picture.width() / 2, picture.height() / 2 - 60) != picture.pixelColor(4, 4));
-        QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("shot-") + id));
+        if (content == u"shotWindow")
+            QVERIFY(picture.pixelColor(picture.width() / 2, picture.height() / 2 - 60) != picture.pixelColor(4, 4));
+        // More than a fill: the picture holds the screen's own drawing.
+        QSet<QRgb> colours;
+        for (int y = 0; y < picture.height(); y += 20)
+            for (int x = 0; x < picture.width(); x += 20)
+                colours.insert(picture.pixel(x, y));
+        QVERIFY2(colours.size() >= 4, qPrintable(QString::number(colours.size())));
         QmlWarnings::uninstall();
         QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join(u'\n')));
         QTemporaryDir dir;

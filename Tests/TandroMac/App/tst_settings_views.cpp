@@ -9,6 +9,8 @@
 #include "StPages.h"
 #include "StRecording.h"
 #include "StWindowController.h"
+#include "SystemSounds.h"
+#include "fake/FakeSystemSounds.h"
 #include "StKeysModel.h"
 #include "StShortcutCenter.h"
 #include "TdxShortcuts.h"
@@ -70,11 +72,16 @@ class TestSettingsViews : public QObject
 {
     Q_OBJECT
 
+    FakeSystemSounds *m_sounds = nullptr;
+
 private slots:
     void initTestCase()
     {
         AppState::shared().setUser(
             TdxUser{QStringLiteral("u-1"), QStringLiteral("Ann Lee"), QStringLiteral("ann.lee@x.test"), {}});
+        auto sounds = std::make_unique<FakeSystemSounds>();
+        m_sounds = sounds.get();
+        SystemSounds::install(std::move(sounds));
     }
 
     void init() { QmlWarnings::install(); }
@@ -384,6 +391,62 @@ private slots:
         QTRY_VERIFY(StShortcutCenter::shared().capturing());
         closeWindow();
         QVERIFY(!StShortcutCenter::shared().capturing());
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(u'\n')));
+    }
+
+    // A switch turned on plays the sound it stands for once; turned off it is quiet.
+    void switchesPlayTheirSound_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("sound");
+        QTest::newRow("chat message") << "Notifications & sounds"
+                                      << "notifications.chatSound" << int(SystemSounds::Sound::tink);
+        QTest::newRow("mute chime") << "Meetings & webinars"
+                                    << "meetings.muteChime" << int(SystemSounds::Sound::pop);
+        QTest::newRow("hand chime") << "Meetings & webinars"
+                                    << "meetings.handChime" << int(SystemSounds::Sound::ping);
+    }
+    void switchesPlayTheirSound()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, key);
+        QFETCH(int, sound);
+        SettingsStore::shared().setValue(key, false);
+        QVERIFY(openOn(page));
+        QQuickItem *toggle = nullptr;
+        QTRY_VERIFY((toggle = item(QStringLiteral("switch:") + key)));
+        m_sounds->played.clear();
+        QVERIFY(QMetaObject::invokeMethod(toggle, "flip", Q_ARG(bool, true)));
+        QCOMPARE(SettingsStore::shared().boolValue(key, false), true);
+        QCOMPARE(m_sounds->played, QList<SystemSounds::Sound>{SystemSounds::Sound(sound)});
+        QVERIFY(QMetaObject::invokeMethod(toggle, "flip", Q_ARG(bool, false)));
+        QCOMPARE(m_sounds->played.size(), 1);
+        SettingsStore::shared().remove(key);
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(u'\n')));
+    }
+
+    // A section's header folds its rows away and brings them back; the chat's rows are listed
+    // under their own section.
+    void keyboardSectionsFold()
+    {
+        QQuickView *view = openOn(QStringLiteral("keyboard"));
+        QVERIFY(view);
+        const int search = TdxShortcuts::index(TdxShortcuts::Id::chatSearch);
+        QVERIFY(search >= 0);
+        QQuickItem *list = item(QStringLiteral("shortcutList"));
+        QVERIFY(list);
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, search), Q_ARG(int, 0));
+        QQuickItem *cell = nullptr;
+        QTRY_VERIFY((cell = item(QStringLiteral("chord:%1").arg(search))));
+        QVERIFY(cell->isVisible());
+        QQuickItem *header = nullptr;
+        QTRY_VERIFY((header = item(QStringLiteral("section:Tandro Chat"))));
+        QMetaObject::invokeMethod(header, "clicked");
+        QTRY_VERIFY(!cell->isVisible());
+        QCOMPARE(header->property("open").toBool(), false);
+        QMetaObject::invokeMethod(header, "clicked");
+        QTRY_VERIFY(cell->isVisible());
         QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(u'\n')));
     }
 };

@@ -13,6 +13,7 @@
 #include "ShRailDrop.h"
 #include "ShToasts.h"
 #include "ShWindowGuard.h"
+#include "ShShortcutActions.h"
 #include "StShortcutCenter.h"
 #include "TdxNotify.h"
 #include "TestEnv.h"
@@ -329,6 +330,8 @@ private slots:
     {
         QFETCH(bool, stay);
         int chats = 0;
+        // New chat is a chat entry: it runs while the launch's hooks say the chat page shows.
+        ShShortcutActions::install();
         ShHomeModel::shared().navTo(ShHomeModel::kChat);
         ShQuickCreate::retryChat(0);
         QTest::qWait(1000);

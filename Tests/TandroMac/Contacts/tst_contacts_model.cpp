@@ -42,6 +42,30 @@ private slots:
         shell.reset();
     }
 
+    // The own dot: a meeting wins over the presence; a value outside the three counts as available.
+    void ownPresence_data()
+    {
+        QTest::addColumn<int>("presence");
+        QTest::addColumn<bool>("meeting");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("available") << 0 << false << "Available" << QColor(0x3F, 0xBF, 0x7F);
+        QTest::newRow("away") << 1 << false << "Away" << QColor(0xFD, 0xC3, 0x57);
+        QTest::newRow("do not disturb") << 2 << false << "Do not disturb" << QColor(0xC2, 0x28, 0x26);
+        QTest::newRow("unknown value") << 5 << false << "Available" << QColor(0x3F, 0xBF, 0x7F);
+        QTest::newRow("in a meeting") << 1 << true << "In a meeting" << QColor(0xC2, 0x28, 0x26);
+    }
+    void ownPresence()
+    {
+        QFETCH(int, presence);
+        QFETCH(bool, meeting);
+        QFETCH(QString, text);
+        QFETCH(QColor, colour);
+        const int state = PgContactsModel::presenceState(presence, meeting);
+        QCOMPARE(PgContactsModel::presenceText(state), text);
+        QCOMPARE(PgContactsModel::presenceColor(state), colour);
+    }
+
     void listChoices_data()
     {
         QTest::addColumn<int>("filter");

@@ -2,6 +2,8 @@
 // pickers, the check of a day's ranges, slugs; the delayed save of a schedule on a fake clock
 // (one save for a burst of edits, none while a range is wrong, again after a failure); and an
 // unreadable scheduler.json kept aside with the user told.
+#include "Api.h"
+#include "AppState.h"
 #include "PgSchedModel.h"
 #include "PgShot.h"
 #include "ShellService.h"
@@ -199,6 +201,32 @@ private slots:
         QCOMPARE(again.schedules().first().days.at(2).size(), 2);
     }
 
+    // A stored zone the table lacks is offered first and kept through a save of other hours.
+    void storedZoneOutsideTheTable()
+    {
+        loaded();
+        QCoro::waitFor(model->createSchedule(QStringLiteral("Term hours")));
+        const QString id = model->schedules().first().id;
+        QVERIFY(QCoro::waitFor(Api::call(QStringLiteral("PATCH"), QStringLiteral("/scheduler/availability/") + id,
+                                         std::optional<QJsonValue>(QJsonObject{{"timezone", "Asia/Tokyo"}}),
+                                         AppState::shared().token().value_or(QString())))
+                    .has_value());
+        QCoro::waitFor(model->load());
+        const QVariantMap cur = model->currentMap();
+        QCOMPARE(cur.value("zoneList").toStringList().size(), PgSchedK::zones.size() + 1);
+        QCOMPARE(cur.value("zoneList").toStringList().first(), QStringLiteral("Asia/Tokyo"));
+        QCOMPARE(cur.value("zoneIndex").toInt(), 0);
+        shell->service().clearRequests();
+        model->setTimezone(QStringLiteral("Asia/Tokyo"));
+        QVERIFY(!timer->armed());
+        model->setRange(0, 0, 600, 720);
+        timer->advance(400);
+        saved();
+        QCOMPARE(patches(), 1);
+        QCoro::waitFor(model->load());
+        QCOMPARE(model->schedules().first().timezone, QStringLiteral("Asia/Tokyo"));
+    }
+
     void wrongRangeHoldsTheSave()
     {
         loaded();
@@ -306,6 +334,20 @@ private slots:
         QCOMPARE(model->schedules().first().activeOn, 1);
         model->setPageOnCurrent(own, false);
         QVERIFY(TestEnv::waitFor([&] { return model->schedules().first().pageIds.isEmpty(); }));
+        // "Active on" offers only the member's own pages and never sends another host's.
+        const QVariantList choices = model->activeChoices();
+        QCOMPARE(choices.size(), 1);
+        QCOMPARE(choices.first().toMap().value("id").toString(), own);
+        QVERIFY(!choices.first().toMap().value("on").toBool());
+        shell->service().clearRequests();
+        model->applyActiveOn({model->pages().at(0).id, own});
+        QVERIFY(TestEnv::waitFor([&] { return model->schedules().first().pageIds == QStringList{own}; }));
+        const auto put = shell->service().lastRequest(
+            "PUT", "/v1/scheduler/availability/" + model->schedules().first().id + "/pages");
+        QVERIFY(put);
+        QCOMPARE(QJsonDocument::fromJson(put->body).object().value("pageIds").toArray(), QJsonArray{own});
+        QVERIFY(model->activeChoices().first().toMap().value("on").toBool());
+        QCOMPARE(model->currentMap().value("activeLabel").toString(), QStringLiteral("1 booking page"));
         // The same link again is refused with the dialog's own sentence.
         QCOMPARE(QCoro::waitFor(model->savePage(-1, QStringLiteral("Piano"), QStringLiteral("piano-mei"), 30, QString(), 0)),
                  QStringLiteral("That booking link is already in use \u2014 pick another."));

@@ -164,8 +164,8 @@ private slots:
         QTest::newRow("Alt+A in a meeting") << int(Qt::Key_A) << alt << true << false << "mic" << 65;
         QTest::newRow("Alt+A outside a meeting") << int(Qt::Key_A) << alt << false << false << "" << 0;
         QTest::newRow("Alt+A in a text field") << int(Qt::Key_A) << alt << true << true << "" << 0;
-        QTest::newRow("Alt+Shift+6, reported as ^") << int(Qt::Key_AsciiCircum) << altShift << true << false
-                                                     << "react3" << 54;
+        QTest::newRow("Alt+Shift+6, reported as ^")
+            << int(Qt::Key_AsciiCircum) << altShift << true << false << "react3" << 54;
         QTest::newRow("Ctrl+2 in a meeting") << int(Qt::Key_2) << ctrl << true << false << "readSpeaker" << 50;
         QTest::newRow("Ctrl+2 in a text field") << int(Qt::Key_2) << ctrl << true << true << "readSpeaker" << 50;
         QTest::newRow("Ctrl+Alt+Shift+H in a text field")
@@ -282,7 +282,77 @@ private slots:
                  (QStringList{"Show/hide Calendar side panel", "Move to the next tab", "Move to the previous tab",
                               "Move to the last tab", "Increase chat display size", "Decrease chat display size",
                               "Reset chat display size", "Navigate among Tandro popup windows", "Share log"}));
-        QCOMPARE(ShShortcutCommands::title(Id::chatNew), QStringLiteral("chatNew")); // not in the table: its raw id
+        QCOMPARE(ShShortcutCommands::title(Id::chatNew), QStringLiteral("New chat"));
+    }
+
+    // Modifier gestures: a list of presses (+) and releases (-) of keys, with the time each
+    // happens at, gives the entries posted for the meeting.
+    void gestures_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("meeting");
+        QTest::addColumn<QStringList>("posted");
+        QTest::newRow("Alt tapped") << QStringList{"+Alt@0", "-Alt@0.1"} << true << QStringList{"keepControls"};
+        QTest::newRow("Alt tapped outside a meeting") << QStringList{"+Alt@0", "-Alt@0.1"} << false << QStringList();
+        QTest::newRow("Alt with a key is a chord")
+            << QStringList{"+Alt@0", "+A@0.1", "-A@0.2", "-Alt@0.3"} << true << QStringList{"mic"};
+        QTest::newRow("twice within half a second")
+            << QStringList{"+Alt@0", "-Alt@0.1", "+Alt@0.2", "-Alt@0.3"} << true << QStringList{"keepControls"};
+        QTest::newRow("twice further apart") << QStringList{"+Alt@0", "-Alt@0.1", "+Alt@1", "-Alt@1.1"} << true
+                                             << QStringList{"keepControls", "keepControls"};
+        QTest::newRow("Ctrl, Alt and Shift held, one let go")
+            << QStringList{"+Ctrl@0", "+Alt@0.1", "+Shift@0.2", "-Alt@0.3", "-Ctrl@0.4", "-Shift@0.5"} << true
+            << QStringList{"focusControls"};
+        QTest::newRow("Ctrl and Alt only")
+            << QStringList{"+Ctrl@0", "+Alt@0.1", "-Alt@0.2", "-Ctrl@0.3"} << true << QStringList();
+        QTest::newRow("a key between ends it")
+            << QStringList{"+Ctrl@0", "+Alt@0.1", "+Shift@0.2", "+Q@0.3", "-Q@0.4", "-Shift@0.5"} << true
+            << QStringList();
+    }
+
+    void gestures()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(bool, meeting);
+        QFETCH(QStringList, posted);
+        if (meeting)
+            AppState::shared().setRoute(AppRoute::meeting(join()));
+        StShortcutCenter &center = StShortcutCenter::shared();
+        // Each row starts well after the last one's taps.
+        static double base = 0;
+        base += 1000;
+        double now = base;
+        center.clock = [&now] {
+            return now;
+        };
+        auto restore = qScopeGuard([&center] { center.clock = nullptr; });
+        QStringList ids;
+        const int token = TdxNotify::observe(QStringLiteral("TdxShortcutsFired"),
+                                             [&](const TdxNotification &n) { ids.append(n.object.toString()); });
+        const QHash<QString, std::pair<int, Qt::KeyboardModifier>> keys = {
+            {"Alt", {Qt::Key_Alt, Qt::AltModifier}},
+            {"Ctrl", {Qt::Key_Control, Qt::ControlModifier}},
+            {"Shift", {Qt::Key_Shift, Qt::ShiftModifier}},
+            {"A", {Qt::Key_A, Qt::NoModifier}},
+            {"Q", {Qt::Key_Q, Qt::NoModifier}}};
+        Qt::KeyboardModifiers held;
+        for (const QString &step : steps) {
+            const bool down = step.startsWith(u'+');
+            const QString name = step.mid(1).section(u'@', 0, 0);
+            now = base + step.section(u'@', 1).toDouble();
+            const auto [key, mod] = keys.value(name);
+            // As the desktop reports them: the state before the event (a modifier key's event
+            // turns its own bit over itself).
+            QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, key, held);
+            if (key != Qt::Key_A && key != Qt::Key_Q)
+                held = down ? held | mod : held & ~Qt::KeyboardModifiers(mod);
+            if (down)
+                center.keyPressed(event, m_main.get());
+            else
+                center.keyReleased(event, m_main.get());
+        }
+        TdxNotify::remove(token);
+        QCOMPARE(ids, posted);
     }
 
     void chatVisibleHook()

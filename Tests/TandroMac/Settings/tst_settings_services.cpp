@@ -4,6 +4,7 @@
 #include "StGeneral.h"
 #include "StLoginItem.h"
 #include "StNotif.h"
+#include "StNotifModel.h"
 #include "StRecording.h"
 #include "TdxLog.h"
 #include "TestEnv.h"
@@ -191,10 +192,14 @@ private slots:
     {
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("long name") << "maya.lee@x.test" << "may***@x.test";
-        QTest::newRow("three before the at") << "ann@x.test" << "ann@x.test";
-        QTest::newRow("no at sign") << "someone" << "someone";
-        QTest::newRow("second at sign kept") << "abcd@x@y" << "abc***@x@y";
+        QTest::newRow("long name") << "maya.lee@x.test"
+                                   << "may***@x.test";
+        QTest::newRow("three before the at") << "ann@x.test"
+                                             << "ann@x.test";
+        QTest::newRow("no at sign") << "someone"
+                                    << "someone";
+        QTest::newRow("second at sign kept") << "abcd@x@y"
+                                             << "abc***@x@y";
     }
 
     void maskedEmail()
@@ -208,9 +213,12 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("two");
-        QTest::newRow("two words") << "ann lee" << "AL";
-        QTest::newRow("three words") << "Ann Marie Lee" << "AM";
-        QTest::newRow("blanks") << "  " << "";
+        QTest::newRow("two words") << "ann lee"
+                                   << "AL";
+        QTest::newRow("three words") << "Ann Marie Lee"
+                                     << "AM";
+        QTest::newRow("blanks") << "  "
+                                << "";
     }
 
     void initials()
@@ -273,6 +281,26 @@ private slots:
         QCOMPARE(StRecording::folder(), other);
         StRecording::choose(StRecording::defaultFolder() + QStringLiteral("/./"));
         QCOMPARE(SettingsStore::shared().value(QStringLiteral("lrec.folder")), QJsonValue(QString()));
+    }
+
+    // The flyouts' lists from the service's answers: arrays or "items", archived and nameless
+    // entries, and the user's own entry left out of the contacts.
+    void notifLists()
+    {
+        const QByteArray channels = R"({"items":[{"id":"c1","name":"Maths"},{"id":"c2","archived":true},
+            {"id":"c3","archivedAt":"2026-01-01T00:00:00Z"},{"id":"c4"},{"name":"No id"}]})";
+        const QByteArray meetings = R"([{"id":"m1","title":"Physics 2B"},{"id":"m2","archived":false}])";
+        const QList<StNotifGroup> groups = StNotifModel::groupsFrom(channels, meetings);
+        QCOMPARE(groups,
+                 (QList<StNotifGroup>{
+                     {"c1", 1, "Maths"}, {"c4", 1, "Channel"}, {"m1", 2, "Physics 2B"}, {"m2", 2, "Meeting chat"}}));
+        QCOMPARE(StNotifModel::groupsFrom(std::nullopt, meetings).size(), 2);
+        QVERIFY(StNotifModel::items("[1,2]").isEmpty());
+        QVERIFY(StNotifModel::items("not json").isEmpty());
+        const QByteArray people = R"([{"userId":"u1","id":"x","name":"Ann"},{"id":"u2","name":"Bo"},
+            {"id":"me","name":"Myself"},{"id":"u3","name":""},{"userId":"","id":"u4","name":"Di"}])";
+        QCOMPARE(StNotifModel::contactsFrom(people, QStringLiteral("me")),
+                 (QList<StNotifContact>{{"u1", "Ann"}, {"u2", "Bo"}, {"u4", "Di"}}));
     }
 };
 

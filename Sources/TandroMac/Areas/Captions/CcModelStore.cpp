@@ -56,8 +56,12 @@ QList<CcModelInfo> CcModelStore::catalogue()
     auto row = [&](const char *id, const char *label, const char *file, qint64 bytes) {
         // The digests are filled in once the published files have been checked; until then a
         // row downloads nothing rather than install an unchecked file.
-        return CcModelInfo{QString::fromLatin1(id), QString::fromUtf8(label), QString::fromLatin1(file),
-                           revision + QString::fromLatin1(file), QString(), bytes};
+        return CcModelInfo{QString::fromLatin1(id),
+                           QString::fromUtf8(label),
+                           QString::fromLatin1(file),
+                           revision + QString::fromLatin1(file),
+                           QString(),
+                           bytes};
     };
     return {row("base", "Fast (57 MB)", "ggml-base-q5_1.bin", 59707625),
             row("small", "More accurate (181 MB)", "ggml-small-q5_1.bin", 190085487),
@@ -78,8 +82,8 @@ QString CcModelStore::modelPath(int index, bool part) const
 {
     if (m_models.isEmpty())
         return {};
-    return modelDir() + QLatin1Char('/') + m_models.at(validIndex(index)).file
-           + (part ? QStringLiteral(".part") : QString());
+    return modelDir() + QLatin1Char('/') + m_models.at(validIndex(index)).file +
+           (part ? QStringLiteral(".part") : QString());
 }
 
 qint64 CcModelStore::fileSize(const QString &path)
@@ -142,7 +146,8 @@ void CcModelStore::download(int index)
     if (info.sha256.isEmpty()) {
         // Reported as the end of a download, never from inside the request.
         QMetaObject::invokeMethod(
-            this, [this] { finish(QStringLiteral("The speech model could not be downloaded.")); }, Qt::QueuedConnection);
+            this, [this] { finish(QStringLiteral("The speech model could not be downloaded.")); },
+            Qt::QueuedConnection);
         return;
     }
     QDir().mkpath(modelDir());
@@ -339,7 +344,8 @@ void CcModelStore::verify()
     std::thread([self, part, want, cancel] {
         const auto digest = sha256(part, [cancel] { return cancel->load(); });
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [self, part, want, cancel, digest] {
+            QCoreApplication::instance(),
+            [self, part, want, cancel, digest] {
                 if (!self)
                     return;
                 if (cancel->load()) {
@@ -348,7 +354,8 @@ void CcModelStore::verify()
                 }
                 if (!digest || *digest != want) {
                     QFile::remove(part);
-                    self->finish(QStringLiteral("The downloaded speech model was damaged and has been deleted. Try again."));
+                    self->finish(
+                        QStringLiteral("The downloaded speech model was damaged and has been deleted. Try again."));
                     return;
                 }
                 const QString installed = self->modelPath(self->m_model, false);

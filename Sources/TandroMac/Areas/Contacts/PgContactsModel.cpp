@@ -7,6 +7,7 @@
 #include "PgJ.h"
 #include "PgShot.h"
 #include "PgStartWatch.h"
+#include "ShPresenceFeed.h"
 #include "TdxNotify.h"
 
 #include <QCoreApplication>
@@ -58,6 +59,40 @@ QString PgContact::subline() const
 PgContactsModel::PgContactsModel(QObject *parent)
     : QAbstractListModel(parent)
 {
+    connect(&ShPresenceFeed::shared(), &ShPresenceFeed::valueChanged, this, &PgContactsModel::ownPresenceChanged);
+    connect(&AppState::shared(), &AppState::routeChanged, this, &PgContactsModel::ownPresenceChanged);
+}
+
+int PgContactsModel::presenceState(int presence, bool inMeeting)
+{
+    if (inMeeting)
+        return 3;
+    return presence >= 0 && presence <= 2 ? presence : 0;
+}
+
+int PgContactsModel::ownPresence() const
+{
+    return presenceState(ShPresenceFeed::shared().value(), AppState::shared().route().isMeeting());
+}
+
+QColor PgContactsModel::presenceColor(int state)
+{
+    switch (state) {
+    case 1:
+        return QColor(0xFD, 0xC3, 0x57);
+    case 2:
+    case 3:
+        return QColor(0xC2, 0x28, 0x26);
+    default:
+        return QColor(0x3F, 0xBF, 0x7F);
+    }
+}
+
+QString PgContactsModel::presenceText(int state)
+{
+    static const QStringList texts{QStringLiteral("Available"), QStringLiteral("Away"),
+                                   QStringLiteral("Do not disturb"), QStringLiteral("In a meeting")};
+    return texts.value(state, texts.first());
 }
 
 PgContactsModel &PgContactsModel::shared()

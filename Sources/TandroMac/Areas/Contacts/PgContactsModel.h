@@ -7,6 +7,7 @@
 #include "PgEnv.h"
 
 #include <QAbstractListModel>
+#include <QColor>
 #include <QPointer>
 #include <QQmlEngine>
 
@@ -40,6 +41,7 @@ class PgContactsModel : public QAbstractListModel
     QML_SINGLETON
     Q_PROPERTY(QString orgId READ orgId NOTIFY identityChanged)
     Q_PROPERTY(QString userId READ userId NOTIFY identityChanged)
+    Q_PROPERTY(int ownPresence READ ownPresence NOTIFY ownPresenceChanged)
     Q_PROPERTY(QString role READ role NOTIFY identityChanged)
     Q_PROPERTY(bool isAdmin READ isAdmin NOTIFY identityChanged)
     Q_PROPERTY(bool isOwner READ isOwner NOTIFY identityChanged)
@@ -115,11 +117,18 @@ public:
     Q_INVOKABLE void chatNow(const QString &userId);
 
     Q_INVOKABLE static QString initials(const QString &name);
+    // The signed-in user's own dot: 3 "In a meeting" while a meeting runs, else the presence
+    // (0 available, 1 away, 2 do not disturb; anything else counts as 0).
+    static int presenceState(int presence, bool inMeeting);
+    int ownPresence() const;
+    Q_INVOKABLE static QColor presenceColor(int state);
+    Q_INVOKABLE static QString presenceText(int state);
     Q_INVOKABLE static bool validEmail(const QString &email);
     // Sign-out: the next user starts with nothing of this one.
     void reset();
 
 signals:
+    void ownPresenceChanged();
     void identityChanged();
     void contactsChanged();
     void viewChanged();

@@ -70,8 +70,9 @@ QString FxSelfTest::run(const Engines &engines)
         const char *word;
         int min;
     };
+    // The smallest prop covers some thousand bytes of the sample picture; a speck is a fault.
     for (const Kind &k : {Kind{FxKind::avatar, "avatar", 5000}, Kind{FxKind::frame, "frame", 500},
-                          Kind{FxKind::prop, "prop", 100}, Kind{FxKind::animal, "animal", 100},
+                          Kind{FxKind::prop, "prop", 1000}, Kind{FxKind::animal, "animal", 100},
                           Kind{FxKind::brow, "eyebrows", 40}, Kind{FxKind::moustache, "moustache", 40}}) {
         for (const FxItem &item : FxCatalog::items(k.kind)) {
             FxSample::Pick pick;

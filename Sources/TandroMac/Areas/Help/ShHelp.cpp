@@ -193,6 +193,13 @@ void ShHelp::runAction(const QString &a)
 
 void ShHelp::open()
 {
+    if (AppState::shared().route().isMeeting() && g_targets) {
+        g_targets->openWindow();
+        return;
+    }
+    // Back in the main window the docked panel takes over from the meeting's window.
+    if (g_targets)
+        g_targets->closeWindow();
     frontMain();
     ShHomeModel::shared().showHelp(!signedIn());
 }

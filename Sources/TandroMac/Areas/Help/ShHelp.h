@@ -12,6 +12,9 @@ class ShHelpTargets
 public:
     virtual ~ShHelpTargets() = default;
     virtual void openFeedback() = 0;
+    // The assistant's own window, used while a meeting runs; opening it again brings it forward.
+    virtual void openWindow() = 0;
+    virtual void closeWindow() = 0;
 };
 
 class ShHelp : public QObject
@@ -31,7 +34,7 @@ public:
     Q_INVOKABLE static QString cannotRunTip(const QString &actionId);
     static void showSignIn();
     static void runAction(const QString &actionId);
-    // Docks the assistant in the main window.
+    // During a meeting the assistant's own window, else the panel docked in the main window.
     Q_INVOKABLE static void open();
 
     static QString portalOrigin();

@@ -76,7 +76,8 @@ void ShGetStarted::sync(bool hasClass, bool hasPhoto)
 void ShGetStarted::tick()
 {
     const ShHomeModel &home = ShHomeModel::shared();
-    sync(!home.agendaItems().isEmpty(), !home.meAvatarUrl().isEmpty());
+    // An empty agenda still counts a class the Meetings page has loaded.
+    sync(!home.agendaItems().isEmpty() || home.meetingsListed(), !home.meAvatarUrl().isEmpty());
 }
 
 void ShGetStarted::dismiss()

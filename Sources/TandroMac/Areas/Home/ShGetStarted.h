@@ -35,7 +35,8 @@ public:
     Q_INVOKABLE void reload();
     Q_INVOKABLE void save() const;
     Q_INVOKABLE void sync(bool hasClass, bool hasPhoto);
-    // The home model's agenda and avatar decide the class and photo steps.
+    // The home model's agenda (else the Meetings page's meetings) and avatar decide the class
+    // and photo steps.
     Q_INVOKABLE void tick();
     Q_INVOKABLE void dismiss();
     // A step's click: the place where it is done.

@@ -26,4 +26,6 @@ public:
     // Why a meeting cannot start by sharing the screen; empty when it can. Without an answer
     // of the app's, nothing would share, so it cannot.
     virtual QString shareBlocked() const { return ShHomeModel::kShareNotBuilt; }
+    // Whether the Meetings page holds loaded meetings; without that page, none.
+    virtual bool meetingsListed() const { return false; }
 };

@@ -170,6 +170,11 @@ QString ShHomeModel::shareBlocked() const
     return m_host ? m_host->shareBlocked() : kShareNotBuilt;
 }
 
+bool ShHomeModel::meetingsListed() const
+{
+    return m_host && m_host->meetingsListed();
+}
+
 QString ShHomeModel::notesUrl()
 {
     return PgWeb::page(QStringLiteral("/notes"));

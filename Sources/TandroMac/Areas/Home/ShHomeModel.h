@@ -179,6 +179,8 @@ public:
     void setHost(ShHomeHost *host);
     static inline const QString kShareNotBuilt = QStringLiteral("Not available in this version yet");
     QString shareBlocked() const;
+    // The Meetings page's loaded meetings are not empty.
+    bool meetingsListed() const;
     // The notes web page.
     static QString notesUrl();
 

@@ -37,6 +37,11 @@ std::unique_ptr<MeetingSession> MeetingSession::sample(const QString &kind, QObj
         s->setMtPhase(MtPhase::of(MtPhase::Kind::Waiting));
     } else {
         s->sampleRoom();
+        // The two panel pictures show their panel open beside the room.
+        if (kind == QLatin1String("participants"))
+            s->setPanel(MtPanel::Participants);
+        else if (kind == QLatin1String("meetingchat"))
+            s->setPanel(MtPanel::Chat);
     }
     return s;
 }

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -42,10 +43,23 @@ QVariantMap scheduleMap(const PgSchedSchedule &s)
         overrides.append(QVariantMap{{"date", o.date}, {"label", PgSchedK::dayLabel(o.date)},
                                      {"ranges", rangesList(o.ranges)}, {"unavailable", o.ranges.isEmpty()},
                                      {"error", PgSchedK::rangeError(o.ranges)}});
-    const bool known = PgSchedK::zones.contains(s.timezone);
-    return {{"id", s.id},           {"name", s.name},     {"timezone", s.timezone}, {"pageIds", s.pageIds},
-            {"zoneIndex", known ? PgSchedK::zones.indexOf(s.timezone) : PgSchedK::zones.indexOf(QStringLiteral("UTC"))},
-            {"isDefault", s.isDefault}, {"activeOn", s.activeOn}, {"days", days}, {"overrides", overrides}};
+    // A stored zone the table lacks is offered first, so it can stay chosen; none shows UTC.
+    QStringList zoneList = PgSchedK::zones;
+    if (!s.timezone.isEmpty() && !zoneList.contains(s.timezone))
+        zoneList.prepend(s.timezone);
+    const int shown = int(zoneList.indexOf(s.timezone));
+    const int pages = std::max(s.activeOn, int(s.pageIds.size()));
+    return {{"id", s.id},
+            {"name", s.name},
+            {"timezone", s.timezone},
+            {"pageIds", s.pageIds},
+            {"zoneList", zoneList},
+            {"zoneIndex", shown >= 0 ? shown : int(zoneList.indexOf(QStringLiteral("UTC")))},
+            {"isDefault", s.isDefault},
+            {"activeOn", s.activeOn},
+            {"activeLabel", QString::number(pages) + (pages == 1 ? QStringLiteral(" booking page") : QStringLiteral(" booking pages"))},
+            {"days", days},
+            {"overrides", overrides}};
 }
 
 } // namespace

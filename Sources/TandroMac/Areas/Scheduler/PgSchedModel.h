@@ -110,7 +110,13 @@ public:
     Q_INVOKABLE void removeRange(int day, int index);
     Q_INVOKABLE void setTimezone(const QString &zone);
     Q_INVOKABLE void addOverride(const QString &date);
+    // A day picked in the month calendar, as its yyyy-mm-dd text.
+    Q_INVOKABLE void addOverrideDay(int year, int month, int day);
     Q_INVOKABLE void setOverrideRange(int index, int from, int to);
+    // One span of a date's own hours, as the weekly ones.
+    Q_INVOKABLE void addOverrideRange(int index);
+    Q_INVOKABLE void setOverrideRangeAt(int index, int at, int from, int to);
+    Q_INVOKABLE void removeOverrideRange(int index, int at);
     Q_INVOKABLE void setOverrideUnavailable(int index, bool unavailable);
     Q_INVOKABLE void removeOverride(int index);
     // "" or the sentence for day 0–6, or for override 100 + i.
@@ -129,6 +135,11 @@ public:
     Q_INVOKABLE void deleteCurrent() { deleteSchedule(); }
     // Puts one of the user's pages on the selected schedule's hours, or takes it off them.
     Q_INVOKABLE void setPageOnCurrent(const QString &pageId, bool on);
+    // The member's own pages (no host, or the member) for "Active on": id, title and whether
+    // the current schedule holds it.
+    Q_INVOKABLE QVariantList activeChoices() const;
+    // These pages use the current schedule from now on; another host's page is never sent.
+    Q_INVOKABLE void applyActiveOn(const QStringList &pageIds);
     QCoro::Task<void> setActiveOn(QString scheduleId, QStringList pageIds);
     QCoro::Task<void> deleteSchedule();
 

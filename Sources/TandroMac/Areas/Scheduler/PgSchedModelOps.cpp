@@ -136,15 +136,22 @@ QCoro::Task<void> PgSchedModel::saveNow()
         armSave();
 }
 
+namespace {
+
+// The next free hour after the last range, else the usual working day.
+void appendRange(QList<PgSchedRange> &ranges)
+{
+    const int from = ranges.isEmpty() ? 540 : std::min(ranges.last().to + 60, 1380);
+    ranges.append({from, ranges.isEmpty() ? 1020 : std::min(from + 60, 1439)});
+}
+
+} // namespace
+
 void PgSchedModel::addRange(int day)
 {
     edit([day](PgSchedSchedule &s) {
-        if (day < 0 || day >= 7)
-            return;
-        QList<PgSchedRange> &ranges = s.days[day];
-        // The next free hour after the last range, else the usual working day.
-        const int from = ranges.isEmpty() ? 540 : std::min(ranges.last().to + 60, 1380);
-        ranges.append({from, ranges.isEmpty() ? 1020 : std::min(from + 60, 1439)});
+        if (day >= 0 && day < 7)
+            appendRange(s.days[day]);
     });
 }
 
@@ -166,8 +173,10 @@ void PgSchedModel::removeRange(int day, int index)
 
 void PgSchedModel::setTimezone(const QString &zone)
 {
-    // Only the offered zones; a name the list lacks never reaches the service from here.
-    if (!PgSchedK::zones.contains(zone))
+    // Only the offered zones; a name the list lacks never reaches the service from here. The
+    // stored zone, offered first when the list lacks it, stays as it is.
+    const std::optional<PgSchedSchedule> c = current();
+    if (!PgSchedK::zones.contains(zone) || (c && c->timezone == zone))
         return;
     edit([zone](PgSchedSchedule &s) { s.timezone = zone; });
 }
@@ -187,11 +196,40 @@ void PgSchedModel::addOverride(const QString &date)
     });
 }
 
+void PgSchedModel::addOverrideDay(int year, int month, int day)
+{
+    addOverride(QString::asprintf("%04d-%02d-%02d", year, month, day));
+}
+
 void PgSchedModel::setOverrideRange(int index, int from, int to)
 {
     edit([=](PgSchedSchedule &s) {
         if (index >= 0 && index < s.overrides.size())
             s.overrides[index].ranges = {{from, to}};
+    });
+}
+
+void PgSchedModel::addOverrideRange(int index)
+{
+    edit([=](PgSchedSchedule &s) {
+        if (index >= 0 && index < s.overrides.size())
+            appendRange(s.overrides[index].ranges);
+    });
+}
+
+void PgSchedModel::setOverrideRangeAt(int index, int at, int from, int to)
+{
+    edit([=](PgSchedSchedule &s) {
+        if (index >= 0 && index < s.overrides.size() && at >= 0 && at < s.overrides[index].ranges.size())
+            s.overrides[index].ranges[at] = {from, to};
+    });
+}
+
+void PgSchedModel::removeOverrideRange(int index, int at)
+{
+    edit([=](PgSchedSchedule &s) {
+        if (index >= 0 && index < s.overrides.size() && at >= 0 && at < s.overrides[index].ranges.size())
+            s.overrides[index].ranges.removeAt(at);
     });
 }
 
@@ -685,6 +723,33 @@ void PgSchedModel::setPageOnCurrent(const QString &pageId, bool on)
     if (on)
         ids.append(pageId);
     setActiveOn(c->id, ids);
+}
+
+QVariantList PgSchedModel::activeChoices() const
+{
+    QVariantList out;
+    const std::optional<PgSchedSchedule> c = current();
+    for (const PgSchedPage &p : m_pages) {
+        if (!p.hostId.isEmpty() && p.hostId != m_userId)
+            continue;
+        const bool on = c && (p.availabilityId == c->id || c->pageIds.contains(p.id));
+        out.append(QVariantMap{{QStringLiteral("id"), p.id}, {QStringLiteral("title"), p.title}, {QStringLiteral("on"), on}});
+    }
+    return out;
+}
+
+void PgSchedModel::applyActiveOn(const QStringList &pageIds)
+{
+    const std::optional<PgSchedSchedule> c = current();
+    if (!c)
+        return;
+    QStringList mine;
+    for (const QVariant &v : activeChoices()) {
+        const QString id = v.toMap().value(QStringLiteral("id")).toString();
+        if (pageIds.contains(id))
+            mine.append(id);
+    }
+    setActiveOn(c->id, mine);
 }
 
 QCoro::Task<void> PgSchedModel::setActiveOn(QString scheduleId, QStringList pageIds)

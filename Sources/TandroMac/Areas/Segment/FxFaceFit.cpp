@@ -21,7 +21,8 @@ struct Template
 
 const Template &sample()
 {
-    static const Template t = [] {
+    // Never destroyed: the face thread may still fit a face while the program exits.
+    static const Template &t = *new Template([] {
         Template s;
         s.points.resize(2 * 98);
         const int n = tdx_fx_sample_landmarks(kSide, kSide, s.points.data(), s.counts.data());
@@ -44,7 +45,7 @@ const Template &sample()
             lips += s.counts[size_t(r)];
         mean(lips, s.counts[4], s.mouth);
         return s;
-    }();
+    }());
     return t;
 }
 

@@ -1,5 +1,7 @@
 #include "StShortcutCenter.h"
 
+#include <QDateTime>
+
 #include "AppState.h"
 #include "HotKeys.h"
 #include "SettingsStore.h"
@@ -233,10 +235,53 @@ void StShortcutCenter::hotKeyPressed(int row)
     run(TdxShortcuts::rows().at(row).id, chord ? vkOf(chord->key()) : 0, away);
 }
 
+void StShortcutCenter::modifierPressed(const QKeyEvent &event)
+{
+    // For a modifier key, modifiers() already holds the state after the press.
+    const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+    const Qt::KeyboardModifiers triple = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
+    m_optionArmed = event.key() == Qt::Key_Alt && mods == Qt::AltModifier;
+    m_tripleArmed = mods == triple || (m_tripleArmed && (mods & ~triple) == Qt::NoModifier);
+}
+
+void StShortcutCenter::keyReleased(const QKeyEvent &event, QWindow *window)
+{
+    if (m_capturing || event.isAutoRepeat())
+        return;
+    if (m_tripleArmed) {
+        m_tripleArmed = m_optionArmed = false;
+        if (meetingOn())
+            run(TdxShortcuts::Id::focusControls, 0, false);
+        return;
+    }
+    if (event.key() != Qt::Key_Alt || !m_optionArmed)
+        return;
+    m_optionArmed = false;
+    if (!meetingOn() || keepsOwnKeys(window))
+        return;
+    // A quick second tap does not undo the first.
+    const double now = clock ? clock() : double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+    if (now - m_optionFiredAt < 0.5)
+        return;
+    m_optionFiredAt = now;
+    run(TdxShortcuts::Id::keepControls, 0, false);
+}
+
 bool StShortcutCenter::keyPressed(const QKeyEvent &event, QWindow *window)
 {
     if (m_capturing)
         return false;
+    switch (event.key()) {
+    case Qt::Key_Alt:
+    case Qt::Key_Control:
+    case Qt::Key_Shift:
+        if (!event.isAutoRepeat())
+            modifierPressed(event);
+        return false;
+    default:
+        // Any other key, Meta among them, ends both gestures.
+        m_optionArmed = m_tripleArmed = false;
+    }
     if (preKey && preKey(event, window))
         return true;
     const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
@@ -262,6 +307,8 @@ bool StShortcutCenter::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && watched->isWindowType()) {
         if (keyPressed(*static_cast<QKeyEvent *>(event), static_cast<QWindow *>(watched)))
             return true;
+    } else if (event->type() == QEvent::KeyRelease && watched->isWindowType()) {
+        keyReleased(*static_cast<QKeyEvent *>(event), static_cast<QWindow *>(watched));
     }
     return QObject::eventFilter(watched, event);
 }

@@ -60,17 +60,26 @@ public:
     bool started() const { return m_started; }
     // One key press reaching a window: true when it was handled and is to be swallowed.
     bool keyPressed(const QKeyEvent &event, QWindow *window);
+    // A key let go: ends the gestures of modifiers alone (Alt pressed and released runs
+    // keepControls; Ctrl, Alt and Shift held together and released run focusControls).
+    void keyReleased(const QKeyEvent &event, QWindow *window);
+    // Seconds of a steady clock; tests set their own.
+    std::function<double()> clock;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool meetingOn() const;
+    void modifierPressed(const QKeyEvent &event);
     void hotKeyPressed(int row);
     // Logs a chord the desktop would not grant and unticks it; true when it was unticked.
     bool globalRefused(int row);
     std::map<TdxShortcuts::Id, Action> m_actions;
     bool m_started = false;
+    bool m_optionArmed = false;
+    bool m_tripleArmed = false;
+    double m_optionFiredAt = -1e9;
     bool m_capturing = false;
     HotKeys *m_hotKeys = nullptr;
     QString m_globalSig;

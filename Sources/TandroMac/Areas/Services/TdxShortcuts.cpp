@@ -57,6 +57,21 @@ constexpr Name kNames[] = {
     {react4, "react4"},
     {react5, "react5"},
     {react6, "react6"},
+    {chatSearch, "chatSearch"},
+    {chatHide, "chatHide"},
+    {chatPrev, "chatPrev"},
+    {chatNext, "chatNext"},
+    {chatBack, "chatBack"},
+    {chatForward, "chatForward"},
+    {chatCollapse, "chatCollapse"},
+    {chatFocusList, "chatFocusList"},
+    {chatFocusLatest, "chatFocusLatest"},
+    {chatJumpNew, "chatJumpNew"},
+    {chatFocusInput, "chatFocusInput"},
+    {focusControls, "focusControls"},
+    {keepControls, "keepControls"},
+    {pushToTalk, "pushToTalk"},
+    {search, "search"},
 };
 
 QKeyCombination ctrl(Qt::Key key, Qt::KeyboardModifiers more = {})
@@ -76,6 +91,7 @@ QKeyCombination altShift(Qt::Key key)
 
 constexpr auto kMeeting = TdxShortcuts::Scope::meeting;
 constexpr auto kHome = TdxShortcuts::Scope::home;
+constexpr auto kChat = TdxShortcuts::Scope::chat;
 
 } // namespace
 
@@ -124,6 +140,32 @@ const QList<TdxShortcuts::Row> &TdxShortcuts::rows()
         {react4, QStringLiteral("Send meeting reaction [haha/joy]"), {altShift(Qt::Key_7)}, kMeeting},
         {react5, QStringLiteral("Send meeting reaction [wow/open mouth]"), {altShift(Qt::Key_8)}, kMeeting},
         {react6, QStringLiteral("Send meeting reaction [celebrate/tada]"), {altShift(Qt::Key_9)}, kMeeting},
+        // Modifier gestures: holding Ctrl, Alt and Shift, and pressing Alt alone.
+        {focusControls,
+         QStringLiteral("Change focus to Tandro Meeting controls (on top when sharing screen)"),
+         {},
+         kMeeting},
+        {keepControls, QStringLiteral("Hide / show meeting controls"), {}, kMeeting},
+        {pushToTalk, QStringLiteral("Push-to-talk"), {QKeyCombination(Qt::Key_Space)}, TdxShortcuts::Scope::fixed},
+        {chatSearch, QStringLiteral("Search in chat or channel"), {ctrl(Qt::Key_F)}, kChat},
+        {chatHide, QStringLiteral("Hide current chat session"), {ctrl(Qt::Key_W, Qt::ShiftModifier)}, kChat},
+        {chatPrev, QStringLiteral("Go to previous chat"), {ctrl(Qt::Key_Up)}, kChat},
+        {chatNext, QStringLiteral("Go to next chat"), {ctrl(Qt::Key_Down)}, kChat},
+        {chatBack, QStringLiteral("Back"), {ctrl(Qt::Key_BracketLeft)}, kChat},
+        {chatForward, QStringLiteral("Forward"), {ctrl(Qt::Key_BracketRight)}, kChat},
+        {chatNew, QStringLiteral("New chat"), {ctrl(Qt::Key_N)}, kChat},
+        {chatCollapse, QStringLiteral("Collapse all"), {ctrl(Qt::Key_C, Qt::ShiftModifier)}, kChat},
+        {chatFocusList, QStringLiteral("Focus keyboard to list of all chats/channels"), {ctrl(Qt::Key_L)}, kChat},
+        {chatFocusLatest,
+         QStringLiteral("Focus keyboard to latest message in a chat/channel"),
+         {ctrl(Qt::Key_U, Qt::ShiftModifier)},
+         kChat},
+        {chatJumpNew,
+         QStringLiteral("Jump to start of new messages in chat/channel"),
+         {ctrl(Qt::Key_N, Qt::ShiftModifier)},
+         kChat},
+        {chatFocusInput, QStringLiteral("Focus chat input field"), {altShift(Qt::Key_E)}, kChat},
+        {search, QStringLiteral("Global search"), {ctrl(Qt::Key_E)}, TdxShortcuts::Scope::fixed},
         {chatBigger, QStringLiteral("Increase chat display size"), {}},
         {chatSmaller, QStringLiteral("Decrease chat display size"), {}},
         {chatReset, QStringLiteral("Reset chat display size"), {}},
@@ -226,7 +268,31 @@ bool TdxShortcuts::editable(int row)
     if (!valid(row))
         return false;
     const Row &r = rows().at(row);
-    return r.scope != Scope::fixed && r.id != Id::tabN && r.keys.size() <= 1;
+    return r.scope != Scope::fixed && r.id != Id::tabN && gesture(row).isEmpty() && r.keys.size() <= 1;
+}
+
+TdxShortcuts::Section TdxShortcuts::section(int row)
+{
+    if (!valid(row))
+        return Section::general;
+    const Row &r = rows().at(row);
+    if (r.scope == Scope::chat)
+        return Section::chat;
+    return r.scope == Scope::meeting || r.id == Id::pushToTalk ? Section::meeting : Section::general;
+}
+
+QString TdxShortcuts::gesture(int row)
+{
+    if (!valid(row))
+        return {};
+    switch (rows().at(row).id) {
+    case Id::focusControls:
+        return QStringLiteral("Ctrl+Alt+Shift");
+    case Id::keepControls:
+        return QStringLiteral("Alt");
+    default:
+        return {};
+    }
 }
 
 bool TdxShortcuts::canGlobal(int row)
@@ -245,6 +311,10 @@ bool TdxShortcuts::canGlobal(int row)
         return false;
     case Id::popupNext:
         return true;
+    // A gesture of modifiers alone cannot be grabbed from the desktop.
+    case Id::focusControls:
+    case Id::keepControls:
+        return false;
     default:
         return r.scope == Scope::meeting;
     }

@@ -55,11 +55,28 @@ public:
         react4,
         react5,
         react6,
+        chatSearch,
+        chatHide,
+        chatPrev,
+        chatNext,
+        chatBack,
+        chatForward,
+        chatCollapse,
+        chatFocusList,
+        chatFocusLatest,
+        chatJumpNew,
+        chatFocusInput,
+        focusControls,
+        keepControls,
+        pushToTalk,
+        search,
     };
 
     // Where an entry is live: meeting only in a meeting, home and chat only outside one; a fixed
     // entry is listed and never run.
     enum class Scope { meeting, home, fixed, any, chat };
+    // The group a row is listed under on the keyboard shortcuts page.
+    enum class Section { meeting, general, chat };
 
     struct Row
     {
@@ -76,6 +93,9 @@ public:
     static QString rawValue(Id id);
     static std::optional<Id> fromRaw(const QString &raw);
     static Scope scope(Id id);
+    static Section section(int row);
+    // A gesture's text for a row run by modifier keys alone; empty for the others.
+    static QString gesture(int row);
     // The first row a pressed chord runs in this context; -1 when none.
     static int findActive(QKeyCombination chord, bool inMeeting);
 

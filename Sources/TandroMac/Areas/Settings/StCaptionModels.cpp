@@ -9,8 +9,7 @@ StCaptionModels::StCaptionModels(QObject *parent)
 
 CcModelStore &StCaptionModels::store()
 {
-    static CcModelStore *s = new CcModelStore(CcModelStore::catalogue(), CcModelStore::catalogueSources());
-    return *s;
+    return CcModelStore::shared();
 }
 
 QStringList StCaptionModels::labels()

@@ -29,7 +29,7 @@ class StCaptionModels : public QObject
 public:
     explicit StCaptionModels(QObject *parent = nullptr);
 
-    // The app's one store of speech models.
+    // The captions area's store of speech models.
     static CcModelStore &store();
     static QStringList labels();
     Q_INVOKABLE static int index(const QString &id);

@@ -8,6 +8,49 @@
 
 #include <QPointer>
 
+namespace {
+
+// The page lists the meeting's rows, then the chat's, then the rest.
+int sectionPosition(int row)
+{
+    switch (TdxShortcuts::section(row)) {
+    case TdxShortcuts::Section::meeting:
+        return 0;
+    case TdxShortcuts::Section::chat:
+        return 1;
+    case TdxShortcuts::Section::general:
+        return 2;
+    }
+    return 2;
+}
+
+} // namespace
+
+QStringList StKeysModel::sectionTitles()
+{
+    return {QStringLiteral("Meeting"), QStringLiteral("Tandro Chat"), QStringLiteral("General")};
+}
+
+void StKeysModel::toggleSection(const QString &title)
+{
+    const int position = int(sectionTitles().indexOf(title));
+    if (position < 0)
+        return;
+    if (!m_collapsed.removeOne(position))
+        m_collapsed.append(position);
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1), {SectionOpenRole});
+    emit sectionsChanged();
+}
+
+QStringList StKeysModel::closedSections() const
+{
+    QStringList out;
+    for (const int position : m_collapsed)
+        out.append(sectionTitles().value(position));
+    return out;
+}
+
 StKeysModel::StKeysModel(QObject *parent)
     : QAbstractListModel(parent)
 {
@@ -34,12 +77,14 @@ QVariant StKeysModel::data(const QModelIndex &index, int role) const
     case LabelRole:
         return r.label;
     case SectionRole:
-        return r.scope == TdxShortcuts::Scope::meeting ? QStringLiteral("Meeting")
-               : r.scope == TdxShortcuts::Scope::chat  ? QStringLiteral("Chat")
-                                                       : QStringLiteral("General");
+        return sectionTitles().value(sectionPosition(row));
+    case SectionOpenRole:
+        return !m_collapsed.contains(sectionPosition(row));
     case ChordRole:
         if (r.id == TdxShortcuts::Id::tabN)
             return QStringLiteral("Ctrl+1, 2, ... 8");
+        if (!TdxShortcuts::gesture(row).isEmpty())
+            return TdxShortcuts::gesture(row);
         return TdxShortcuts::format(TdxShortcuts::binding(row));
     case EditableRole:
         return TdxShortcuts::editable(row);
@@ -62,9 +107,11 @@ QVariant StKeysModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> StKeysModel::roleNames() const
 {
-    return {{LabelRole, "label"},       {SectionRole, "section"},     {ChordRole, "chord"},
-            {EditableRole, "editable"}, {CanGlobalRole, "canGlobal"}, {GlobalRole, "isGlobal"},
-            {LockedRole, "locked"},     {NoteRole, "note"},           {CapturingRole, "capturing"}};
+    return {{LabelRole, "label"},         {SectionRole, "section"},
+            {ChordRole, "chord"},         {EditableRole, "editable"},
+            {CanGlobalRole, "canGlobal"}, {GlobalRole, "isGlobal"},
+            {LockedRole, "locked"},       {NoteRole, "note"},
+            {CapturingRole, "capturing"}, {SectionOpenRole, "sectionOpen"}};
 }
 
 QString StKeysModel::globalUnavailable() const

@@ -14,6 +14,7 @@ class StKeysModel : public QAbstractListModel
     Q_PROPERTY(int capturingRow READ capturingRow NOTIFY capturingChanged)
     // Empty when global shortcuts work on this desktop; else why not.
     Q_PROPERTY(QString globalUnavailable READ globalUnavailable CONSTANT)
+    Q_PROPERTY(QStringList closedSections READ closedSections NOTIFY sectionsChanged)
 
 public:
     enum Role {
@@ -26,6 +27,7 @@ public:
         LockedRole,
         NoteRole,
         CapturingRole,
+        SectionOpenRole,
     };
 
     explicit StKeysModel(QObject *parent = nullptr);
@@ -44,6 +46,10 @@ public:
     Q_INVOKABLE bool capture(int key, int modifiers);
     Q_INVOKABLE void setGlobal(int row, bool on);
     Q_INVOKABLE void restore();
+    // The page's sections in their order; a closed one lists only its header.
+    static QStringList sectionTitles();
+    Q_INVOKABLE void toggleSection(const QString &title);
+    QStringList closedSections() const;
 
     static inline const QString kNeedsModifier =
         QStringLiteral("Use Ctrl, Alt or Meta with a key (function keys and Page Up / Page Down also work alone).");
@@ -53,10 +59,12 @@ public:
 
 signals:
     void capturingChanged();
+    void sectionsChanged();
 
 private:
     void refresh();
     int m_capturing = -1;
     QHash<int, QString> m_notes;
+    QList<int> m_collapsed;
     QUuid m_stopToken;
 };

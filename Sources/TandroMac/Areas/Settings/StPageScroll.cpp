@@ -24,3 +24,14 @@ qreal StPageScroll::anchorY(QQuickItem *page, const QString &anchor)
     QQuickItem *hit = find(page, anchor);
     return hit ? hit->mapToItem(page, QPointF(0, 0)).y() : -1;
 }
+
+int StPageScroll::spy(QQuickItem *page, const QStringList &anchors, qreal scrolled)
+{
+    int current = 0;
+    for (qsizetype i = 0; i < anchors.size(); ++i) {
+        const qreal y = anchorY(page, anchors[i]);
+        if (y >= 0 && y - scrolled <= 24)
+            current = int(i);
+    }
+    return current;
+}

@@ -1,5 +1,7 @@
 #include "StStatsPage.h"
 
+#include "StReportHost.h"
+
 #include "StNavModel.h"
 #include "StStatsFeed.h"
 #include "StStatsLive.h"
@@ -40,9 +42,26 @@ void StStatsPage::setShowDeviceTest(bool on)
     emit showDeviceTestChanged();
 }
 
+namespace {
+
+StReportHost *g_reportHost = nullptr;
+
+} // namespace
+
+void StStatsPage::setReportHost(StReportHost *host)
+{
+    g_reportHost = host;
+}
+
 QString StStatsPage::reportBlocked() const
 {
-    return QStringLiteral("Problem reports can't be sent from this version of Tandro yet.");
+    return g_reportHost ? QString() : QStringLiteral("Problem reports can't be sent from this version of Tandro yet.");
+}
+
+void StStatsPage::report()
+{
+    if (g_reportHost)
+        g_reportHost->openProblemReport();
 }
 
 void StStatsPage::deviceTestAsked()

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QQmlEngine>
 
+class StReportHost;
+
 class StStatsPage : public QObject
 {
     Q_OBJECT
@@ -23,8 +25,11 @@ public:
     Q_INVOKABLE void anchorChanged() { deviceTestAsked(); }
     bool showDeviceTest() const { return m_showDeviceTest; }
     void setShowDeviceTest(bool on);
-    // Problem reports have no window in this build; the button says so instead.
+    // Why "Report problem" cannot act: no form is installed. Empty when it can.
     QString reportBlocked() const;
+    Q_INVOKABLE void report();
+    // Once at start, before any page.
+    static void setReportHost(StReportHost *host);
 
 signals:
     void showDeviceTestChanged();

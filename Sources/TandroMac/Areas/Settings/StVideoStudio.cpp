@@ -1,27 +1,23 @@
 #include "StVideoStudio.h"
 
+#include "SettingsStore.h"
+#include "StFxThumbs.h"
 #include "StVideo.h"
+#include "TdxFxThumbs.h"
+#include "TdxNotify.h"
+
+#include <QJsonValue>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
-// This build's catalogue: none of the engine's items exist yet.
+// This build's catalogue before an engine is installed: none of its items.
 class NoEngine : public StFxCatalog
 {
 public:
-    QStringList names(Kind) const override { return {}; }
-    QString unavailable(Kind kind) const override
-    {
-        switch (kind) {
-        case Avatars:
-            return QStringLiteral("Avatars aren't available in this version of Tandro yet.");
-        case Stickers:
-            return QStringLiteral("Stickers aren't available in this version of Tandro yet.");
-        case StudioLooks:
-            return QStringLiteral("Studio effects aren't available in this version of Tandro yet.");
-        }
-        return {};
-    }
-    QString stickerValue(int) const override { return {}; }
+    QList<StFxItem> items(Kind) const override { return {}; }
 };
 
 std::unique_ptr<StFxCatalog> &slot()
@@ -30,11 +26,52 @@ std::unique_ptr<StFxCatalog> &slot()
     return catalog;
 }
 
+SettingsStore &store()
+{
+    return SettingsStore::shared();
+}
+
+constexpr int kHairRgb[8] = {0x2B1D14, 0x0F0D0C, 0x5A3A22, 0x8B5A2B, 0xB07A45, 0xD9B26F, 0x9E9E9E, 0x9C3B1E};
+constexpr int kLipRgb[8] = {0xB0303C, 0xC0392B, 0xD64561, 0xE8798F, 0xD9735B, 0x9C4F5E, 0x8E1F2F, 0x6B2238};
+
+QString shapeKey(int part)
+{
+    return part == StVideoStudio::Moustache ? QStringLiteral("video.studio.moustache")
+                                            : QStringLiteral("video.studio.brow");
+}
+
+QVariantList colours(const QList<int> &rgbs, const QStringList &names)
+{
+    QVariantList out;
+    for (qsizetype i = 0; i < rgbs.size(); ++i)
+        out.append(QVariantMap{{QStringLiteral("rgb"), rgbs[i]}, {QStringLiteral("name"), names.value(i)}});
+    return out;
+}
+
 } // namespace
 
 StVideoStudio::StVideoStudio(QObject *parent)
     : QObject(parent)
 {
+    TdxNotify::observe(QString::fromLatin1(TdxFxThumbs::changed), this, [this](const TdxNotification &) {
+        // Fresh pictures come from the engine's own cache; ours would keep the old ones.
+        StFxThumbs::clear();
+        ++m_tick;
+        emit tickChanged();
+    });
+}
+
+StVideoStudio *StVideoStudio::create(QQmlEngine *, QJSEngine *)
+{
+    StVideoStudio *s = &shared();
+    QJSEngine::setObjectOwnership(s, QJSEngine::CppOwnership);
+    return s;
+}
+
+StVideoStudio &StVideoStudio::shared()
+{
+    static StVideoStudio *studio = new StVideoStudio;
+    return *studio;
 }
 
 void StVideoStudio::install(std::unique_ptr<StFxCatalog> catalog)
@@ -48,19 +85,157 @@ const StFxCatalog &StVideoStudio::catalog()
     return *slot();
 }
 
-QStringList StVideoStudio::names(int kind)
+QVariantList StVideoStudio::items(int kind)
 {
-    return catalog().names(StFxCatalog::Kind(kind));
+    if (kind < Avatars || kind > Moustaches)
+        return {};
+    QVariantList out;
+    for (const StFxItem &item : catalog().items(StFxCatalog::Kind(kind)))
+        out.append(QVariantMap{{QStringLiteral("id"), item.id}, {QStringLiteral("name"), item.name}});
+    return out;
 }
 
 QString StVideoStudio::unavailable(int kind)
 {
-    return catalog().unavailable(StFxCatalog::Kind(kind));
+    if (kind < Avatars || kind > Moustaches || !catalog().items(StFxCatalog::Kind(kind)).isEmpty())
+        return {};
+    switch (kind) {
+    case Avatars:
+        return QStringLiteral("Avatars aren't available in this version of Tandro yet.");
+    case Frames:
+    case Props:
+    case Animals:
+        return QStringLiteral("Stickers aren't available in this version of Tandro yet.");
+    default:
+        return QStringLiteral("Studio effects aren't available in this version of Tandro yet.");
+    }
 }
 
-void StVideoStudio::chooseSticker(int index)
+QString StVideoStudio::avatar()
 {
-    const QString value = catalog().stickerValue(index);
-    if (!value.isEmpty())
-        StVideo::chooseFilter(value);
+    const QString id = store().stringValue(QStringLiteral("video.avatar"), QStringLiteral("none"));
+    return id.isEmpty() ? QStringLiteral("none") : id;
+}
+
+void StVideoStudio::chooseAvatar(const QString &id)
+{
+    store().set(QStringLiteral("video.avatar"), QJsonValue(id.isEmpty() ? QStringLiteral("none") : id));
+}
+
+QString StVideoStudio::stickerValue(int kind, const QString &id)
+{
+    switch (kind) {
+    case Frames:
+        return QStringLiteral("frame:") + id;
+    case Props:
+        return QStringLiteral("prop:") + id;
+    case Animals:
+        return QStringLiteral("animal:") + id;
+    default:
+        return {};
+    }
+}
+
+QVariantList StVideoStudio::stickers()
+{
+    QVariantList out;
+    for (const int kind : {Frames, Props, Animals}) {
+        const QString value = stickerValue(kind, QString());
+        const QString thumb = value.left(value.size() - 1);
+        for (const StFxItem &item : catalog().items(StFxCatalog::Kind(kind)))
+            out.append(QVariantMap{{QStringLiteral("kind"), thumb},
+                                   {QStringLiteral("id"), item.id},
+                                   {QStringLiteral("name"), item.name},
+                                   {QStringLiteral("value"), value + item.id}});
+    }
+    return out;
+}
+
+int StVideoStudio::shape(int part)
+{
+    const qint64 n = part == Moustache ? catalog().items(StFxCatalog::Moustaches).size()
+                                       : catalog().items(StFxCatalog::Brows).size();
+    const qint64 index = store().intValue(shapeKey(part), -1);
+    return index >= 0 && index < n ? int(index) : -1;
+}
+
+int StVideoStudio::shapeRgb(int part)
+{
+    return int(store().intValue(shapeKey(part) + QStringLiteral("Rgb"), 0x2B1D14) & 0xFFFFFF);
+}
+
+void StVideoStudio::chooseShape(int part, int index)
+{
+    store().set(shapeKey(part), QJsonValue(index < 0 ? -1 : index));
+}
+
+void StVideoStudio::chooseShapeRgb(int part, int rgb)
+{
+    store().set(shapeKey(part) + QStringLiteral("Rgb"), QJsonValue(rgb & 0xFFFFFF));
+}
+
+bool StVideoStudio::lipOn()
+{
+    return store().intValue(QStringLiteral("video.studio.lip"), -1) == 0;
+}
+
+int StVideoStudio::lipRgb()
+{
+    return int(store().intValue(QStringLiteral("video.studio.lipRgb"), 0xB0303C) & 0xFFFFFF);
+}
+
+int StVideoStudio::lipAlpha()
+{
+    return int(std::clamp<qint64>(store().intValue(QStringLiteral("video.studio.lipAlpha"), 55), 0, 100));
+}
+
+void StVideoStudio::chooseLip(int rgb)
+{
+    store().set(QStringLiteral("video.studio.lipRgb"), QJsonValue(rgb & 0xFFFFFF));
+    store().set(QStringLiteral("video.studio.lip"), QJsonValue(0));
+}
+
+void StVideoStudio::lipOff()
+{
+    store().set(QStringLiteral("video.studio.lip"), QJsonValue(-1));
+}
+
+void StVideoStudio::setLipAlpha(double value)
+{
+    if (!std::isfinite(value))
+        return;
+    store().set(QStringLiteral("video.studio.lipAlpha"), QJsonValue(int(std::clamp(std::round(value), 0.0, 100.0))));
+}
+
+QList<int> StVideoStudio::hairRgbs()
+{
+    return QList<int>(std::begin(kHairRgb), std::end(kHairRgb));
+}
+
+QStringList StVideoStudio::hairNames()
+{
+    return {QStringLiteral("Dark brown"), QStringLiteral("Black"),       QStringLiteral("Brown"),
+            QStringLiteral("Chestnut"),   QStringLiteral("Light brown"), QStringLiteral("Blonde"),
+            QStringLiteral("Grey"),       QStringLiteral("Auburn")};
+}
+
+QList<int> StVideoStudio::lipRgbs()
+{
+    return QList<int>(std::begin(kLipRgb), std::end(kLipRgb));
+}
+
+QStringList StVideoStudio::lipNames()
+{
+    return {QStringLiteral("Rose red"), QStringLiteral("Red"),   QStringLiteral("Pink"), QStringLiteral("Light pink"),
+            QStringLiteral("Coral"),    QStringLiteral("Mauve"), QStringLiteral("Wine"), QStringLiteral("Plum")};
+}
+
+QVariantList StVideoStudio::hairColours()
+{
+    return colours(hairRgbs(), hairNames());
+}
+
+QVariantList StVideoStudio::lipColours()
+{
+    return colours(lipRgbs(), lipNames());
 }

@@ -1,47 +1,85 @@
 #pragma once
-// What the Video page's effect grids can offer: the avatars, stickers and studio looks an
-// effects engine provides. The engine is not part of this build, so the catalogue lists none
-// and each grid says why; an engine installs its own catalogue once at start.
+// The Video page's effect grids: the engine's catalogue as the grids list it, the avatar and
+// sticker choice, and the studio looks (eyebrows, moustache or beard, lip colour) with the
+// rules by which stored values are shown. Everything is kept in the settings store.
+
+#include "StFxCatalog.h"
 
 #include <QObject>
 #include <QQmlEngine>
-#include <QStringList>
+#include <QVariantList>
 
 #include <memory>
-
-class StFxCatalog
-{
-public:
-    enum Kind { Avatars, Stickers, StudioLooks };
-    virtual ~StFxCatalog() = default;
-    // Display names, in the grid's order.
-    virtual QStringList names(Kind kind) const = 0;
-    // Why the grid is empty; empty when it has items.
-    virtual QString unavailable(Kind kind) const = 0;
-    // The sticker value that "video.zoomFilter" stores for item `index`.
-    virtual QString stickerValue(int index) const = 0;
-};
 
 class StVideoStudio : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // Counts thumbnail batches: the grids fetch their pictures again when it changes.
+    Q_PROPERTY(int tick READ tick NOTIFY tickChanged)
 
 public:
     enum Kind {
         Avatars = StFxCatalog::Avatars,
-        Stickers = StFxCatalog::Stickers,
-        StudioLooks = StFxCatalog::StudioLooks
+        Frames = StFxCatalog::Frames,
+        Props = StFxCatalog::Props,
+        Animals = StFxCatalog::Animals,
+        Brows = StFxCatalog::Brows,
+        Moustaches = StFxCatalog::Moustaches
     };
     Q_ENUM(Kind)
+    // The shaped studio parts.
+    enum Part { Eyebrows = 0, Moustache = 1 };
+    Q_ENUM(Part)
 
     explicit StVideoStudio(QObject *parent = nullptr);
+    static StVideoStudio *create(QQmlEngine *, QJSEngine *);
+    static StVideoStudio &shared();
 
     static void install(std::unique_ptr<StFxCatalog> catalog);
     static const StFxCatalog &catalog();
 
-    Q_INVOKABLE static QStringList names(int kind);
+    int tick() const { return m_tick; }
+
+    // The catalogue as a grid's model: maps of "id" and "name".
+    Q_INVOKABLE static QVariantList items(int kind);
+    // Why a grid is empty; empty while the catalogue has its items.
     Q_INVOKABLE static QString unavailable(int kind);
-    Q_INVOKABLE static void chooseSticker(int index);
+
+    // "video.avatar", "none" when unset or empty.
+    Q_INVOKABLE static QString avatar();
+    Q_INVOKABLE static void chooseAvatar(const QString &id);
+    // "frame:<id>", "prop:<id>" or "animal:<id>"; empty for another kind.
+    static QString stickerValue(int kind, const QString &id);
+    // The frames, props and animal faces in that order: maps of "kind" (the thumbnail kind),
+    // "id", "name" and "value" (what "video.zoomFilter" stores for it).
+    Q_INVOKABLE static QVariantList stickers();
+
+    // A part's shape, -1 when off or out of range; its colour's low 24 bits.
+    Q_INVOKABLE static int shape(int part);
+    Q_INVOKABLE static int shapeRgb(int part);
+    Q_INVOKABLE static void chooseShape(int part, int index);
+    Q_INVOKABLE static void chooseShapeRgb(int part, int rgb);
+
+    Q_INVOKABLE static bool lipOn();
+    Q_INVOKABLE static int lipRgb();
+    Q_INVOKABLE static int lipAlpha();
+    // A colour switches the lip colour on; off keeps the colour and the opacity.
+    Q_INVOKABLE static void chooseLip(int rgb);
+    Q_INVOKABLE static void lipOff();
+    Q_INVOKABLE static void setLipAlpha(double value);
+
+    static QList<int> hairRgbs();
+    static QStringList hairNames();
+    static QList<int> lipRgbs();
+    static QStringList lipNames();
+    Q_INVOKABLE static QVariantList hairColours();
+    Q_INVOKABLE static QVariantList lipColours();
+
+signals:
+    void tickChanged();
+
+private:
+    int m_tick = 0;
 };

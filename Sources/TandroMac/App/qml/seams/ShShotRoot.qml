@@ -1,8 +1,11 @@
 import QtQuick
+import QtQuick.Controls
 import Tandro.Effects
 import Tandro.Meeting.Views
 import Tandro.ShellKit
 import Tandro.Home
+import Tandro.Chrome
+import Tandro.Settings
 import Tandro.Utility
 
 // Screenshot mode's picture for one id, 1280 × 800: the shell on a page, a dialog over it, or
@@ -26,8 +29,12 @@ Rectangle {
         "checklist": ["qrc:/qt/qml/Tandro/Utility/qml/ShChecklistView.qml", 640, 720]
     })
     readonly property var window: windows[shotId]
+    readonly property bool settings: shotId.toLowerCase() === "settings" || shotId.toLowerCase().startsWith("settings:")
     readonly property bool known: shellIds.indexOf(shotId) >= 0 || shareIds.indexOf(shotId) >= 0
         || shotId === "welcome" || shotId === "signin" || window !== undefined || effectIds.indexOf(shotId) >= 0
+        || meetingIds.indexOf(shotId) >= 0 || shotId === "profile" || settings
+    // The meeting window's pictures.
+    readonly property var meetingIds: ["meeting", "prejoin", "waiting", "participants", "meetingchat"]
     // The effects gallery's pages.
     readonly property var effectIds: ["avatars", "stickers", "studio", "selftest"]
 
@@ -58,6 +65,7 @@ Rectangle {
     Loader {
         anchors.fill: parent
         active: shot.shotId === "welcome" || shot.shotId === "signin" || shot.shellIds.indexOf(shot.shotId) >= 0
+                || shot.shotId === "profile"
         Component.onCompleted: setSource("qrc:/qt/qml/Tandro/Chrome/qml/ShShellView.qml",
                                          { signedIn: shot.shotId !== "welcome" && shot.shotId !== "signin" })
     }
@@ -65,6 +73,58 @@ Rectangle {
         anchors.fill: parent
         active: shot.shotId === "join"
         source: "qrc:/qt/qml/Tandro/Home/qml/ShJoinDialog.qml"
+    }
+    // The profile menu open under the avatar, over the signed-in shell.
+    Item {
+        objectName: "shotProfile"
+        visible: shot.shotId === "profile"
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.rightMargin: 44
+        anchors.topMargin: TdxTheme.titleBarHeight - 2
+        width: 1
+        height: 1
+        ShAlert { id: profileAlert }
+        Loader {
+            active: shot.shotId === "profile"
+            sourceComponent: ShProfileMenu {
+                objectName: "shotProfileMenu"
+                x: -width
+                y: 0
+                alert: profileAlert
+                closePolicy: Popup.NoAutoClose
+                // Shown from the start: the picture is of the open menu.
+                visible: true
+            }
+        }
+    }
+    // The settings window's content as a card, on the page the preparation chose.
+    Rectangle {
+        visible: shot.settings
+        anchors.centerIn: parent
+        width: StC.windowWidth + 2
+        height: StC.windowHeight + 2
+        radius: 8
+        clip: true
+        color: "transparent"
+        border.width: 1
+        border.color: ShThemeState.dark ? TdxTheme.rgb(0x474747) : TdxTheme.rgb(0xC9CED6)
+        Loader {
+            objectName: "shotSettings"
+            anchors.fill: parent
+            anchors.margins: 1
+            active: shot.settings
+            source: "qrc:/qt/qml/Tandro/Settings/qml/SettingsRootView.qml"
+        }
+    }
+    // The meeting window's screens with the sample meeting of each kind.
+    Loader {
+        objectName: "shotMeeting"
+        anchors.fill: parent
+        active: shot.meetingIds.indexOf(shot.shotId) >= 0
+        sourceComponent: MtShotMeeting {
+            kind: shot.shotId
+        }
     }
     // The screen share's pictures.
     Loader {
@@ -76,6 +136,7 @@ Rectangle {
     }
     // The effects gallery's pages.
     Loader {
+        objectName: "shotEffects"
         anchors.fill: parent
         active: shot.effectIds.indexOf(shot.shotId) >= 0
         sourceComponent: FxShotPreview {
@@ -101,6 +162,7 @@ Rectangle {
         }
     }
     Text {
+        objectName: "shotUnknown"
         visible: !shot.known
         anchors.centerIn: parent
         text: "Unknown picture id: " + shot.shotId

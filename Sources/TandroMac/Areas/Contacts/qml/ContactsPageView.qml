@@ -21,34 +21,46 @@ Item {
         required property var count
         required property int choice
         property string deptName: ""
+        property real indent: 0
         readonly property bool chosen: PgContactsModel.filter === choice && (choice !== 3 || PgContactsModel.dept === deptName)
+        // The accent's pale fill and ink have dark partners of their own.
+        readonly property color ink: chosen ? PgPal.c2(0x5B21B6, 0xC4B5FD) : PgPal.c(0x16141F)
         objectName: "contactsNav:" + title
-        width: parent.width
-        height: 34
-        radius: 6
-        fill: chosen ? PgPal.c(0xECEBFF) : "transparent"
-        leftPadding: 11
-        rightPadding: 11
+        width: 256
+        height: 32
+        radius: 8
+        fill: chosen ? PgPal.c2(0xEDE9FE, 0x241E66) : "transparent"
+        leftPadding: 11 + indent
+        rightPadding: 12
         onClicked: {
-            PgContactsModel.dept = deptName
             PgContactsModel.filter = choice
+            PgContactsModel.dept = deptName
         }
         Accessible.name: title
         contentItem: Item {
             Row {
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 8
-                PgIcon { anchors.verticalCenter: parent.verticalCenter; glyph: nav.glyph; size: 14; rgb: 0x4B4860 }
-                PgText { text: nav.title; size: 14; weight: nav.chosen ? 600 : 400; rgb: 0x16141F }
+                width: parent.width - countText.width
+                ShSymbol { anchors.verticalCenter: parent.verticalCenter; name: PgGlyph.symbol(nav.glyph); size: 15; color: nav.ink }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - 15
+                    leftPadding: 9
+                    rightPadding: 8
+                    elide: Text.ElideRight
+                    text: nav.title
+                    font: PgLook.font(14, 400)
+                    color: nav.ink
+                }
             }
-            PgText {
+            Text {
+                id: countText
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 visible: nav.count !== undefined
                 text: nav.count === undefined ? "" : String(nav.count)
-                size: 13
-                weight: 400
-                rgb: 0x6E7680
+                font: PgLook.font(14, 400)
+                color: nav.ink
             }
         }
     }
@@ -56,20 +68,16 @@ Item {
     // The lists.
     Column {
         id: left
-        width: 240
+        width: 279
         height: parent.height
-        topPadding: 18
-        leftPadding: 10
-        rightPadding: 10
-        spacing: 2
         Item {
-            width: parent.width - 20
-            height: 40
+            width: parent.width
+            height: 64
             PgText {
-                x: 11
+                x: 20.7
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("Contacts")
-                size: 20
+                size: 16
                 weight: 700
                 rgb: 0x16141F
             }
@@ -77,7 +85,7 @@ Item {
                 objectName: "contactsInvite"
                 visible: PgContactsModel.isAdmin
                 anchors.right: parent.right
-                anchors.rightMargin: 3
+                anchors.rightMargin: 13
                 anchors.verticalCenter: parent.verticalCenter
                 radius: 16
                 fill: "transparent"
@@ -98,13 +106,18 @@ Item {
             }
         }
         Column {
-            width: parent.width - 20
-            spacing: 2
-            NavRow { glyph: 0xE716; title: qsTr("All contacts"); count: PgContactsModel.loaded ? PgContactsModel.all : undefined; choice: 0 }
+            x: 12
+            topPadding: 9
+            width: parent.width - 12
+            NavRow { glyph: 0xE779; title: qsTr("All contacts"); count: PgContactsModel.loaded ? PgContactsModel.all : undefined; choice: 0 }
             NavRow { glyph: 0xE734; title: qsTr("Starred"); count: PgContactsModel.loaded ? PgContactsModel.starredCount : undefined; choice: 1 }
-            Rectangle { width: parent.width; height: 1; color: PgPal.c(0xDFE3E8) }
+            Item {
+                width: 256
+                height: 25
+                Rectangle { x: 10; y: 12; width: 236; height: 1; color: PgPal.c(0xDFE3E8) }
+            }
             PgText { leftPadding: 11; topPadding: 4; bottomPadding: 6; text: qsTr("Groups"); size: 14; weight: 400; rgb: 0x4B4860 }
-            NavRow { glyph: 0xE825; title: qsTr("Company directory"); count: PgContactsModel.loaded ? PgContactsModel.company : undefined; choice: 2 }
+            NavRow { glyph: 0xE825; title: qsTr("Company directory"); count: PgContactsModel.loaded ? PgContactsModel.company : undefined; choice: 2; indent: 25 }
             Repeater {
                 model: PgContactsModel.depts
                 NavRow {
@@ -114,6 +127,7 @@ Item {
                     count: modelData.count
                     choice: 3
                     deptName: modelData.name
+                    indent: 25
                 }
             }
         }
@@ -124,7 +138,7 @@ Item {
     Item {
         id: middle
         x: left.width + 1
-        width: 300
+        width: 299
         height: parent.height
         PgContactsField {
             id: search
@@ -148,38 +162,90 @@ Item {
             weight: 600
             rgb: 0x4B4860
         }
+        PgKeyCatcher {
+            objectName: "contactsKeys"
+            slot: "contacts.list"
+        }
         ListView {
             id: people
             objectName: "contactsList"
             anchors.top: head.bottom
             anchors.topMargin: 6
             anchors.bottom: parent.bottom
-            x: 8
-            width: parent.width - 16
+            anchors.bottomMargin: 16
+            x: 6
+            width: parent.width - 12
             clip: true
-            model: PgContactsModel
+            model: PgContactsModel.loaded ? PgContactsModel : null
             ScrollBar.vertical: ScrollBar {}
             delegate: PgFlatStyle {
                 id: person
                 required property string userId
                 required property string name
                 required property string subline
+                required property bool starred
+                readonly property bool chosen: PgContactsModel.sel === userId
+                readonly property bool mine: userId === PgContactsModel.userId
                 objectName: "contactRow:" + name
                 width: people.width
                 height: 52
-                radius: 6
-                fill: PgContactsModel.sel === userId ? PgPal.c(0xECEBFF) : "transparent"
+                radius: 8
+                fill: chosen ? PgPal.c2(0xEDE9FE, 0x241E66) : "transparent"
                 leftPadding: 10
+                rightPadding: 10
                 onClicked: PgContactsModel.sel = userId
                 Accessible.name: name
+                PgKeyRow {
+                    keys: PgFocus.keys("contacts.list")
+                    rowId: person.userId
+                    ringRadius: 6
+                    space: person.parent
+                    action: () => { PgContactsModel.sel = person.userId }
+                }
                 contentItem: Row {
-                    spacing: 10
-                    PgContactAvatar { anchors.verticalCenter: parent.verticalCenter; name: person.name; size: 34 }
+                    Item {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 36
+                        height: 36
+                        PgContactAvatar { y: 4; name: person.name; size: 32 }
+                        // Only the signed-in user's own presence is known here.
+                        ShRoundFill {
+                            objectName: person.mine ? "contactOwnDot" : "contactDot"
+                            x: 24
+                            width: 12
+                            height: 12
+                            radius: 6
+                            color: person.mine ? PgContactsModel.presenceColor(PgContactsModel.ownPresence) : PgPal.c(0xFFFFFE)
+                            edge: person.mine ? PgPal.c(0xFFFFFE) : PgPal.c(0x8B9199)
+                            edgeWidth: 2
+                            readonly property string tip: person.mine ? PgContactsModel.presenceText(PgContactsModel.ownPresence) : ""
+                            HoverHandler { id: dotHover; enabled: person.mine }
+                            ToolTip.visible: dotHover.hovered && tip.length > 0
+                            ToolTip.text: tip
+                        }
+                    }
                     Column {
                         anchors.verticalCenter: parent.verticalCenter
-                        width: person.width - 70
-                        PgText { width: parent.width; text: person.name; size: 14; weight: 500; rgb: 0x16141F; elide: Text.ElideRight }
-                        PgText { visible: person.subline.length > 0; width: parent.width; text: person.subline; size: 12.5; weight: 400; rgb: 0x6E7680; elide: Text.ElideRight }
+                        width: person.availableWidth - 36 - (star.visible ? star.width : 0)
+                        leftPadding: 10
+                        rightPadding: 6
+                        Text {
+                            objectName: "contactRowName"
+                            width: parent.width - 16
+                            elide: Text.ElideRight
+                            text: person.mine ? person.name + qsTr(" (You)") : person.name
+                            font: PgLook.font(14, 400)
+                            color: person.chosen ? PgPal.c2(0x5B21B6, 0xC4B5FD) : PgPal.c(0x16141F)
+                        }
+                        PgText { visible: person.subline.length > 0; width: parent.width - 16; text: person.subline; size: 12; weight: 400; rgb: 0x6E7680; elide: Text.ElideRight }
+                    }
+                    ShSymbol {
+                        id: star
+                        visible: person.starred
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: PgGlyph.symbol(0xE735)
+                        size: 12
+                        color: PgPal.c(0x2BE8C8)
                     }
                 }
             }

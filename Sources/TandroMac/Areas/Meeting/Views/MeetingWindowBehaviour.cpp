@@ -522,6 +522,11 @@ bool MeetingWindowBehaviour::key(const InputEvent &e)
         return false;
     case K::KeyDown: {
         m_xe.altAlone.spoil();
+        if (e.key == Qt::Key_F1 && (e.modifiers & ~Qt::KeypadModifier) == 0) {
+            // The assistant lives above the meeting: the shell opens it on this notification.
+            TdxNotify::post(kHelpKeyNote);
+            return true;
+        }
         if (e.key != Qt::Key_Space || (e.modifiers & ~Qt::KeypadModifier) != 0)
             return false;
         if (m_x.pttActive)

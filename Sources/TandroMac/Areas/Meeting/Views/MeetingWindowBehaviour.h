@@ -39,6 +39,8 @@ public:
 
     // Makes the behaviour of `session` and hands it to the session, which keeps it.
     static MeetingWindowBehaviour *install(MeetingSession &session);
+    // Posted when F1 asks for the help assistant in the meeting window.
+    static inline const QString kHelpKeyNote = QStringLiteral("MtHelpKey");
 
     // MeetingWindowPort
     void enterRoom() override;

@@ -25,9 +25,10 @@ Column {
             currentIndex: root.model.sel
             onActivated: i => root.model.selectSchedule(i)
         }
-        TextField { id: newName; objectName: "schedNewName"; width: 180; placeholderText: qsTr("New schedule name") }
-        Button {
+        PgSchedField { id: newName; objectName: "schedNewName"; width: 180; placeholderText: qsTr("New schedule name") }
+        PgSchedPrimary {
             objectName: "schedNewSchedule"
+            plus: true
             text: qsTr("New schedule")
             enabled: newName.text.trim().length > 0
             onClicked: { root.model.createScheduleNamed(newName.text.trim()); newName.text = "" }
@@ -36,7 +37,7 @@ Column {
     Row {
         visible: root.have
         spacing: 8
-        Button {
+        PgSchedButton {
             objectName: "schedRename"
             text: qsTr("Rename")
             enabled: newName.text.trim().length > 0
@@ -44,8 +45,8 @@ Column {
             ToolTip.text: qsTr("Type the new name in the name field first.")
             onClicked: { root.model.renameCurrent(newName.text.trim()); newName.text = "" }
         }
-        Button { objectName: "schedDuplicate"; text: qsTr("Duplicate"); onClicked: root.model.duplicateCurrent() }
-        Button {
+        PgSchedButton { objectName: "schedDuplicate"; text: qsTr("Duplicate"); onClicked: root.model.duplicateCurrent() }
+        PgSchedButton {
             objectName: "schedMakeDefault"
             text: qsTr("Make default")
             enabled: root.have && !root.cur.isDefault
@@ -53,7 +54,7 @@ Column {
             ToolTip.text: qsTr("This is already your default schedule.")
             onClicked: root.model.makeCurrentDefault()
         }
-        Button { objectName: "schedDelete"; text: qsTr("Delete"); onClicked: root.confirm("schedule", "", qsTr("Delete schedule?"), qsTr("\u201C%1\u201D and its hours are removed.").arg(root.cur.name), qsTr("Delete")) }
+        PgSchedButton { objectName: "schedDelete"; symbol: "trash"; text: qsTr("Delete"); onClicked: root.confirm("schedule", "", qsTr("Delete schedule?"), qsTr("\u201C%1\u201D and its hours are removed.").arg(root.cur.name), qsTr("Delete")) }
     }
     PgText {
         objectName: "schedSaveNote"
@@ -65,40 +66,75 @@ Column {
         text: qsTr("You have no availability schedule yet. Name one above to set your weekly hours.")
         size: 14; weight: 400; rgb: 0x6E7680
     }
-    Row {
+    PgText { visible: root.have; topPadding: 6; text: qsTr("Active on"); size: 14; weight: 600; rgb: 0x16141F }
+    PgSchedButton {
+        objectName: "schedActiveOn"
         visible: root.have
-        spacing: 8
-        PgText { anchors.verticalCenter: parent.verticalCenter; text: qsTr("Time zone"); size: 14; weight: 600; rgb: 0x16141F }
-        PgCombo {
-            objectName: "schedZone"
-            width: 240
-            model: root.model.zones
-            currentIndex: root.have ? root.cur.zoneIndex : -1
-            onActivated: i => root.model.setTimezone(root.model.zones[i])
-        }
-    }
-    PgText {
-        visible: root.have
-        text: qsTr("Active on") + " \u00B7 " + (root.have ? root.cur.activeOn : 0) + " " + qsTr("booking pages")
-        size: 16; weight: 600; rgb: 0x16141F
-    }
-    PgText {
-        visible: root.have && root.model.pages.filter(p => p.hostId === root.model.userId).length === 0
-        text: qsTr("None of your booking pages can use these hours yet.")
-        size: 13; weight: 400; rgb: 0x6E7680
-    }
-    Repeater {
-        model: root.have ? root.model.pages.filter(p => p.hostId === root.model.userId) : []
-        delegate: Row {
-            required property var modelData
-            spacing: 6
-            CheckBox {
-                objectName: "schedActiveOn:" + modelData.slug
-                checked: root.cur.pageIds.indexOf(modelData.id) >= 0
-                onToggled: root.model.setPageOnCurrent(modelData.id, checked)
-                Accessible.name: modelData.title
+        width: 180
+        text: root.have ? root.cur.activeLabel : ""
+        // The ticks start from the model each time; only Apply sends them.
+        onClicked: {
+            if (activePop.opened) {
+                activePop.close()
+                return
             }
-            PgText { topPadding: 8; text: modelData.title; size: 13; weight: 400; rgb: 0x16141F }
+            const ticks = {}
+            for (const p of root.model.activeChoices())
+                ticks[p.id] = p.on
+            activePop.ticks = ticks
+            activePop.open()
+        }
+        Popup {
+            id: activePop
+            objectName: "schedActivePopover"
+            property var ticks: ({})
+            readonly property var choices: { root.model.pages; root.cur; return root.model.activeChoices() }
+            y: parent.height + 6
+            topPadding: 8
+            leftPadding: 14
+            rightPadding: 14
+            bottomPadding: 10
+            background: ShRoundFill { radius: 8; color: PgPal.c(0xFFFFFE); edge: PgPal.c(0xDFE3E8); edgeWidth: 1 }
+            contentItem: Column {
+                width: Math.max(260, implicitWidth)
+                spacing: 2
+                PgText { text: qsTr("Use these hours on"); size: 13; weight: 600; rgb: 0x4B4860 }
+                Repeater {
+                    model: activePop.choices
+                    delegate: PgSchedCheck {
+                        required property var modelData
+                        objectName: "schedActiveTick:" + modelData.title
+                        text: modelData.title
+                        on: activePop.ticks[modelData.id] === true
+                        onFlipped: on => {
+                            const next = Object.assign({}, activePop.ticks)
+                            next[modelData.id] = on
+                            activePop.ticks = next
+                        }
+                    }
+                }
+                PgText {
+                    visible: activePop.choices.length === 0
+                    topPadding: 6
+                    text: qsTr("You have no booking pages yet."); size: 13; weight: 400; rgb: 0x6E7680
+                }
+                Item {
+                    visible: activePop.choices.length > 0
+                    width: parent.width
+                    height: apply.height + 8
+                    PgSchedPrimary {
+                        id: apply
+                        objectName: "schedActiveApply"
+                        y: 8
+                        anchors.right: parent.right
+                        text: qsTr("Apply")
+                        onClicked: {
+                            activePop.close()
+                            root.model.applyActiveOn(activePop.choices.filter(p => activePop.ticks[p.id] === true).map(p => p.id))
+                        }
+                    }
+                }
+            }
         }
     }
     PgText { visible: root.have; text: qsTr("Weekly hours"); size: 16; weight: 600; rgb: 0x16141F }
@@ -139,52 +175,97 @@ Column {
             PgSchedIconButton { symbol: "plus"; tip: qsTr("Add times"); onClicked: root.model.addRange(day.index) }
         }
     }
-    PgText { visible: root.have; topPadding: 12; text: qsTr("Date-specific hours"); size: 16; weight: 600; rgb: 0x16141F }
-    Row {
+    PgText { visible: root.have; topPadding: 28; text: qsTr("Timezone"); size: 14; weight: 600; rgb: 0x16141F }
+    PgCombo {
+        objectName: "schedZone"
         visible: root.have
-        spacing: 8
-        TextField {
-            id: date
-            objectName: "schedOverrideDate"
-            width: 160
-            placeholderText: "yyyy-mm-dd"
-            validator: RegularExpressionValidator { regularExpression: /\d{4}-\d{2}-\d{2}/ }
-        }
-        Button {
-            objectName: "schedAddOverride"
-            text: qsTr("Add a date")
-            enabled: date.acceptableInput
-            onClicked: { root.model.addOverride(date.text); date.text = "" }
-        }
+        width: 340
+        model: root.have ? root.cur.zoneList : []
+        currentIndex: root.have ? root.cur.zoneIndex : -1
+        onActivated: i => root.model.setTimezone(root.cur.zoneList[i])
+    }
+    PgText { visible: root.have; topPadding: 12; text: qsTr("Date-specific hours"); size: 16; weight: 600; rgb: 0x16141F }
+    PgText {
+        visible: root.have
+        text: qsTr("Adjust hours for specific days, or mark a day unavailable.")
+        size: 14; weight: 400; rgb: 0x6E7680
     }
     Repeater {
         model: root.have ? root.cur.overrides : []
-        delegate: Row {
+        delegate: Column {
             id: ov
             required property var modelData
             required property int index
             objectName: "schedOverride"
-            spacing: 12
-            PgText { width: 140; topPadding: 8; text: ov.modelData.label; size: 14; weight: 600; rgb: 0x16141F }
-            CheckBox {
-                checked: ov.modelData.unavailable
-                onToggled: root.model.setOverrideUnavailable(ov.index, checked)
-                Accessible.name: qsTr("Unavailable")
-            }
-            PgText { topPadding: 8; text: qsTr("Unavailable"); size: 13; weight: 400; rgb: 0x16141F }
-            Repeater {
-                model: ov.modelData.ranges.slice(0, 1)
-                delegate: PgSchedRangeRow {
-                    required property var modelData
-                    model: root.model
-                    from: modelData.from
-                    to: modelData.to
-                    bad: ov.modelData.error.length > 0
-                    onPicked: (f, t) => root.model.setOverrideRange(ov.index, f, t)
-                    onRemoved: root.model.removeOverride(ov.index)
+            width: 568
+            topPadding: 10
+            spacing: 4
+            Row {
+                width: parent.width
+                spacing: 8
+                PgText { width: parent.width - off.width - bin.width - 16; anchors.verticalCenter: parent.verticalCenter; text: ov.modelData.label; size: 14; weight: 600; rgb: 0x16141F }
+                PgSchedCheck {
+                    id: off
+                    objectName: "schedOverrideOff"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("Unavailable")
+                    on: ov.modelData.unavailable
+                    onFlipped: on => root.model.setOverrideUnavailable(ov.index, on)
                 }
+                PgSchedIconButton { id: bin; symbol: "trash"; tip: qsTr("Remove this date"); onClicked: root.model.removeOverride(ov.index) }
             }
-            PgSchedIconButton { symbol: "trash"; tip: qsTr("Remove this date"); onClicked: root.model.removeOverride(ov.index) }
+            Row {
+                visible: ov.modelData.ranges.length > 0
+                spacing: 12
+                Column {
+                    spacing: 4
+                    Repeater {
+                        model: ov.modelData.ranges
+                        delegate: PgSchedRangeRow {
+                            required property var modelData
+                            required property int index
+                            model: root.model
+                            from: modelData.from
+                            to: modelData.to
+                            bad: ov.modelData.error.length > 0
+                            onPicked: (f, t) => root.model.setOverrideRangeAt(ov.index, index, f, t)
+                            onRemoved: root.model.removeOverrideRange(ov.index, index)
+                        }
+                    }
+                    PgText {
+                        visible: ov.modelData.error.length > 0
+                        text: ov.modelData.error; size: 13; weight: 400; rgb: 0xC22826
+                    }
+                }
+                PgSchedIconButton { objectName: "schedOverrideAdd"; symbol: "plus"; tip: qsTr("Add times"); onClicked: root.model.addOverrideRange(ov.index) }
+            }
+        }
+    }
+    PgSchedButton {
+        id: addDate
+        objectName: "schedAddOverride"
+        visible: root.have
+        symbol: "plus"
+        text: qsTr("Add")
+        onClicked: datePop.opened ? datePop.close() : datePop.open()
+        Popup {
+            id: datePop
+            objectName: "schedDatePopover"
+            y: -height - 6
+            padding: 12
+            background: ShRoundFill { radius: 8; color: PgPal.c(0xFFFFFE); edge: PgPal.c(0xDFE3E8); edgeWidth: 1 }
+            // Days before today cannot be picked; the month shown starts at today's.
+            readonly property date today: new Date()
+            contentItem: PgMiniMonth {
+                objectName: "schedDateMonth"
+                calY: datePop.today.getFullYear()
+                calM: datePop.today.getMonth() + 1
+                selY: 0
+                selM: 0
+                selD: 0
+                minDate: datePop.today
+                onPick: (y, m, d) => { datePop.close(); root.model.addOverrideDay(y, m, d) }
+            }
         }
     }
 }

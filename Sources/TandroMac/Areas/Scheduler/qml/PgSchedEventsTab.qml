@@ -28,13 +28,13 @@ Column {
             currentIndex: Math.max(0, root.model.pages.findIndex(p => p.id === root.model.evPage) + 1)
             onActivated: i => root.model.evPage = i > 0 ? root.model.pages[i - 1].id : ""
         }
-        CheckBox {
+        PgSchedCheck {
             objectName: "schedShowCancelled"
-            checked: root.model.evCancelled
-            onToggled: root.model.evCancelled = checked
-            Accessible.name: qsTr("Show canceled")
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr("Show canceled")
+            on: root.model.evCancelled
+            onFlipped: on => root.model.evCancelled = on
         }
-        PgText { anchors.verticalCenter: parent.verticalCenter; text: qsTr("Show canceled"); size: 13; weight: 400; rgb: 0x16141F }
     }
     PgText {
         visible: root.model.evLoaded && root.model.bookings.length === 0
@@ -78,7 +78,7 @@ Column {
                     anchors.rightMargin: 12
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 8
-                    Button {
+                    PgSchedPrimary {
                         objectName: "schedJoin"
                         text: qsTr("Join")
                         enabled: modelData.meetingId.length > 0
@@ -86,7 +86,7 @@ Column {
                         ToolTip.text: qsTr("This event has no meeting to join.")
                         onClicked: root.model.joinBookingId(modelData.id)
                     }
-                    Button {
+                    PgSchedButton {
                         objectName: "schedCancelEvent"
                         text: qsTr("Cancel event")
                         onClicked: root.confirm("cancel", modelData.id, qsTr("Cancel this event?"),

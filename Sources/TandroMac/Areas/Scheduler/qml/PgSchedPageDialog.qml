@@ -54,14 +54,14 @@ Column {
 
     PgText { text: root.isNew ? qsTr("Create booking page") : qsTr("Edit booking page"); size: 20; weight: 600; rgb: 0x16141F }
     PgText { text: qsTr("Title"); size: 13; weight: 600; rgb: 0x4B4860 }
-    TextField {
+    PgSchedField {
         id: title
         objectName: "schedPageTitle"
         width: 412
         onTextEdited: if (root.isNew && !root.slugTouched) slug.text = root.model.slugFor(text)
     }
     PgText { visible: root.isNew; text: qsTr("Link"); size: 13; weight: 600; rgb: 0x4B4860 }
-    TextField {
+    PgSchedField {
         id: slug
         objectName: "schedPageSlug"
         visible: root.isNew
@@ -90,7 +90,22 @@ Column {
         ToolTip.text: qsTr("A page for another host uses that host's own hours.")
     }
     PgText { text: qsTr("Description"); size: 13; weight: 600; rgb: 0x4B4860 }
-    TextArea { id: desc; width: 412; height: 72; wrapMode: TextEdit.Wrap }
+    TextArea {
+        id: desc
+        width: 412
+        height: 72
+        wrapMode: TextEdit.Wrap
+        font: PgLook.font(14, 400)
+        color: PgPal.c(0x16141F)
+        selectionColor: PgPal.c(0xC2B8FF)
+        selectedTextColor: PgPal.c(0x16141F)
+        background: ShRoundFill {
+            radius: 6
+            color: PgPal.c(0xFFFFFE)
+            edge: desc.activeFocus ? PgPal.c(0x4A35FF) : PgPal.c(0xDFE3E8)
+            edgeWidth: 1
+        }
+    }
     PgText {
         objectName: "schedPageError"
         visible: root.err.length > 0
@@ -101,8 +116,11 @@ Column {
         anchors.right: parent.right
         anchors.rightMargin: 24
         spacing: 8
-        Button {
+        PgSchedPrimary {
             objectName: "schedPageSave"
+            radius: 4
+            fill: TdxTheme.rgb(0x4A35FF)
+            width: Math.max(96, implicitWidth)
             text: root.isNew ? qsTr("Create") : qsTr("Save")
             enabled: !root.busy
             onClicked: {
@@ -112,6 +130,13 @@ Column {
                                       root.hostIds)
             }
         }
-        Button { objectName: "schedPageCancel"; text: qsTr("Cancel"); onClicked: root.done() }
+        PgSchedButton {
+            objectName: "schedPageCancel"
+            radius: 4
+            width: Math.max(96, implicitWidth)
+            height: 32
+            text: qsTr("Cancel")
+            onClicked: root.done()
+        }
     }
 }

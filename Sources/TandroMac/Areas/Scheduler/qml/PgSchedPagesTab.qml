@@ -16,15 +16,11 @@ Column {
     Row {
         width: root.width
         PgText { width: parent.width - create.width; text: qsTr("Booking pages"); size: 20; weight: 600; rgb: 0x16141F }
-        PgFlatStyle {
+        PgSchedPrimary {
             id: create
             objectName: "schedNewPage"
-            height: 32; radius: 8; fill: TdxTheme.rgb(0x6D28D9)
-            contentItem: Text {
-                leftPadding: 14; rightPadding: 16
-                verticalAlignment: Text.AlignVCenter
-                text: qsTr("Create booking page"); font: PgLook.font(14, 600); color: "white"
-            }
+            plus: true
+            text: qsTr("Create booking page")
             onClicked: root.openPage(-1)
         }
     }

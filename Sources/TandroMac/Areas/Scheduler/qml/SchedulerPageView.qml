@@ -61,12 +61,14 @@ Rectangle {
                     objectName: "schedNav" + index
                     x: 12
                     width: 255; height: 32; radius: 8
-                    fill: root.model.tab === index ? PgPal.c(0xEDE9FE) : "transparent"
-                    contentItem: PgText {
+                    // The accent's pale fill and ink have dark partners of their own.
+                    fill: root.model.tab === index ? PgPal.c2(0xEDE9FE, 0x241E66) : "transparent"
+                    contentItem: Text {
                         leftPadding: 8.7
                         verticalAlignment: Text.AlignVCenter
-                        text: parent.modelData; size: 14; weight: 400
-                        rgb: root.model.tab === parent.index ? 0x5B21B6 : 0x16141F
+                        text: parent.modelData
+                        font: PgLook.font(14, 400)
+                        color: root.model.tab === parent.index ? PgPal.c2(0x5B21B6, 0xC4B5FD) : PgPal.c(0x16141F)
                     }
                     onClicked: root.model.showTab(index)
                 }
@@ -283,8 +285,11 @@ Rectangle {
             Row {
                 anchors.right: parent.right
                 spacing: 8
-                Button {
+                PgSchedPrimary {
                     objectName: "schedConfirmYes"
+                    radius: 4
+                    fill: TdxTheme.rgb(0x4A35FF)
+                    width: Math.max(96, implicitWidth)
                     text: root.confirmPrimary
                     onClicked: {
                         // The dialog closes before its action runs.
@@ -298,7 +303,13 @@ Rectangle {
                             root.model.deleteCurrent()
                     }
                 }
-                Button { text: qsTr("Cancel"); onClicked: root.confirmKind = "" }
+                PgSchedButton {
+                    radius: 4
+                    width: Math.max(96, implicitWidth)
+                    height: 32
+                    text: qsTr("Cancel")
+                    onClicked: root.confirmKind = ""
+                }
             }
         }
     }

@@ -6,7 +6,8 @@ import Tandro.Settings
 Rectangle {
     id: root
 
-    color: StC.pal(0xFFFFFE)
+    // pal() is a call: reading isDark makes the colour follow a change of mode.
+    color: StC.isDark ? StC.pal(0xFFFFFE) : StC.pal(0xFFFFFE)
     focus: true
     Keys.onEscapePressed: StWindowController.escape()
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Templates as T
+import Tandro.ShellKit
 import Tandro.Settings
 
 // One effect tile: a swatch or picture with its name, ringed while chosen.
@@ -11,9 +12,12 @@ T.AbstractButton {
     property string picture: ""
     property string glyph: ""
     property bool chosen: false
+    // A user's own picture can be taken off the grid.
+    property bool removable: false
+    signal removeAsked()
 
     implicitWidth: 66
-    implicitHeight: 66
+    implicitHeight: 60
     activeFocusOnTab: true
     opacity: enabled ? 1 : 0.45
     Keys.onSpacePressed: clicked()
@@ -25,10 +29,10 @@ T.AbstractButton {
 
     contentItem: Item {
         Rectangle {
-            x: 3
-            y: 3
-            width: 60
-            height: 60
+            x: 5
+            y: 2
+            width: 56
+            height: 56
             radius: 8
             color: tile.fill
             border.width: tile.chosen ? 3 : 1
@@ -54,6 +58,32 @@ T.AbstractButton {
                 wrap: true
             }
             StFocusRing { on: tile.activeFocus }
+        }
+        T.AbstractButton {
+            objectName: "remove"
+            visible: tile.removable
+            x: 46
+            y: 6
+            width: 18
+            height: 18
+            activeFocusOnTab: tile.removable
+            onClicked: tile.removeAsked()
+            Keys.onSpacePressed: tile.removeAsked()
+            Accessible.role: Accessible.Button
+            Accessible.name: "Remove background " + tile.text
+            ToolTip.visible: hovered
+            ToolTip.text: "Remove"
+            contentItem: Rectangle {
+                radius: 9
+                color: TdxTheme.shade(0.7)
+                Text {
+                    anchors.centerIn: parent
+                    text: "\u2715"
+                    font.pixelSize: 9
+                    font.bold: true
+                    color: TdxTheme.rgb(0xFFFFFF)
+                }
+            }
         }
     }
 }

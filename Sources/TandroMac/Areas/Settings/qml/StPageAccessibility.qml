@@ -12,7 +12,6 @@ StPage {
     readonly property int color: stamp >= 0 ? Math.max(0, Math.min(7, SettingsStore.intValue("accessibility.captionColor", 0))) : 0
     readonly property int size: stamp >= 0 ? Math.max(14, Math.min(32, SettingsStore.intValue("accessibility.captionSize", 14))) : 14
     readonly property int font: stamp >= 0 ? StA11y.fontIndex(SettingsStore.stringValue("accessibility.captionFont", "Segoe UI")) : 1
-    readonly property bool inMeeting: AppState.routeKind === 0
 
     Connections {
         target: SettingsStore
@@ -132,15 +131,17 @@ StPage {
         }
     }
     StCard {
+        StCaptionRead { id: reading }
         StDropdownRow {
+            objectName: "readCaptionsIn"
             label: "Read captions in"
             boxWidth: 220
-            enabled: false
-            opacity: 0.45
-            help: page.inMeeting ? "Reading captions in another language isn't available in this version of Tandro yet."
-                                 : "Join a meeting to read captions in another language."
+            enabled: reading.rowEnabled
+            opacity: enabled ? 1 : 0.45
+            help: reading.help
             items: StCaptionLanguages.readLabels
-            selected: 0
+            selected: reading.shown >= 0 && reading.shown < items.length ? reading.shown : 0
+            onChosen: i => reading.choose(i)
         }
     }
     StCard {

@@ -64,13 +64,37 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
         section.property: "section"
-        section.delegate: StText {
+        section.delegate: T.AbstractButton {
+            id: header
             required property string section
-            text: section
-            size: 16
-            font.weight: Font.DemiBold
-            topPadding: 12
-            bottomPadding: 6
+            readonly property bool open: keys.closedSections.indexOf(section) < 0
+            objectName: "section:" + section
+            width: list.width
+            height: 44
+            activeFocusOnTab: true
+            onClicked: keys.toggleSection(section)
+            Keys.onSpacePressed: keys.toggleSection(section)
+            Keys.onReturnPressed: keys.toggleSection(section)
+            Accessible.role: Accessible.Button
+            Accessible.name: section + " shortcuts"
+            Accessible.description: open ? "Expanded" : "Collapsed"
+            contentItem: Row {
+                leftPadding: 4
+                spacing: 5
+                StText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 10
+                    text: header.open ? "\u25BE" : "\u25B8"
+                    size: 13
+                }
+                StText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: header.section
+                    size: 14
+                    font.weight: Font.DemiBold
+                }
+            }
+            StFocusRing { on: header.activeFocus }
         }
 
         delegate: Item {
@@ -84,9 +108,11 @@ Item {
             required property bool locked
             required property string note
             required property bool capturing
+            required property bool sectionOpen
 
             width: list.width
-            height: line.height + (noteText.visible ? noteText.height + 2 : 0) + 8
+            visible: sectionOpen
+            height: sectionOpen ? line.height + (noteText.visible ? noteText.height + 2 : 0) + 8 : 0
 
             Item {
                 id: line

@@ -62,6 +62,7 @@ StPage {
             label: "Play audio chime for mute/unmute"
             key: "meetings.muteChime"
             info: "Only you hear it: a short chime each time you mute or unmute yourself, including with the Space key."
+            onAfter: on => StSound.switched(StSound.MuteChime, on)
         }
         StKeyToggleRow { label: "Automatically copy invite link to clipboard"; key: "meetings.autoCopyInvite" }
     }
@@ -105,7 +106,11 @@ StPage {
             info: "Reactions appear in the lower-left corner of the meeting window, above the toolbar. When off, a reaction appears on the video of the person who sent it."
         }
         StKeyToggleRow { label: "Animate emojis"; key: "meetings.animateEmojis"; fallback: true }
-        StKeyToggleRow { label: "Play audio chime when someone has raised their hand"; key: "meetings.handChime" }
+        StKeyToggleRow {
+            label: "Play audio chime when someone has raised their hand"
+            key: "meetings.handChime"
+            onAfter: on => StSound.switched(StSound.HandChime, on)
+        }
     }
 
     StSection { title: "Leave experience"; anchor: "leave" }

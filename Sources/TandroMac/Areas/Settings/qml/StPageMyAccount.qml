@@ -8,6 +8,10 @@ StPage {
 
     property bool emailShown: false
     property bool confirmSignOut: false
+    property bool confirmAll: false
+
+    StAcctModel { id: acct; objectName: "accountModel" }
+    Component.onCompleted: acct.appeared()
 
     StHelp {
         visible: !StAcct.hasUser
@@ -38,10 +42,17 @@ StPage {
                 }
                 Text {
                     anchors.centerIn: parent
+                    visible: !acct.hasPhoto
                     text: StAcct.initials
                     color: "white"
-                    font.pixelSize: 28
+                    font.pixelSize: StAcct.initials.length === 2 ? 26 : 32
                     font.weight: Font.DemiBold
+                }
+                StPicture {
+                    objectName: "accountPhoto"
+                    anchors.fill: parent
+                    visible: acct.hasPhoto
+                    image: acct.photo
                 }
             }
             Row {
@@ -80,6 +91,40 @@ StPage {
                     onClicked: page.emailShown = !page.emailShown
                 }
             }
+            StText {
+                objectName: "accountRole"
+                visible: acct.roleLine !== ""
+                anchors.horizontalCenter: parent.horizontalCenter
+                topPadding: 6
+                width: Math.min(implicitWidth, 230)
+                text: acct.roleLine
+                size: 11.5
+                font.weight: Font.DemiBold
+                color: StC.fixed(StC.isDark ? 0xC4B5FD : 0x6D28D9)
+            }
+            Row {
+                anchors.horizontalCenter: parent.horizontalCenter
+                topPadding: 4
+                spacing: 16
+                StLinkButton { objectName: "photoChange"; text: "Change"; onClicked: acct.changePhoto() }
+                StLinkButton {
+                    objectName: "photoRemove"
+                    visible: acct.hasPhoto
+                    text: "Remove"
+                    onClicked: acct.removePhoto()
+                }
+            }
+            StText {
+                objectName: "photoNote"
+                visible: text !== ""
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 250
+                horizontalAlignment: Text.AlignHCenter
+                text: acct.photoNote
+                size: 12
+                rgb: 0x6E7680
+                wrap: true
+            }
         }
         Column {
             id: buttons
@@ -91,6 +136,15 @@ StPage {
                 onClicked: StAcct.openPortal("/portal/settings")
             }
         }
+    }
+
+    StAcctSessions {
+        visible: StAcct.hasUser
+        width: parent.width
+        model: acct
+        confirmAll: page.confirmAll
+        onFlipConfirm: page.confirmAll = !page.confirmAll
+        onCancelConfirm: page.confirmAll = false
     }
 
     Column {

@@ -8,10 +8,13 @@ StPage {
     id: page
 
     property int stamp: 0
+    property bool showGroups: false
     property bool showKeywords: false
+    property bool showContacts: false
     property bool showActivity: false
     property string keywordText: ""
-    readonly property string noChat: "The chat area is not in this version of Tandro."
+    property string contactSearch: ""
+    StNotifModel { id: lists; objectName: "notifLists" }
     Connections {
         target: SettingsStore
         function onChanged() { page.stamp++ }
@@ -21,7 +24,12 @@ StPage {
     StSection { title: "Sounds"; anchor: "sounds" }
     StCard {
         StCardTitle { title: "Notification sounds" }
-        StKeyToggleRow { label: "Play new chat message sound"; key: "notifications.chatSound"; fallback: true }
+        StKeyToggleRow {
+            label: "Play new chat message sound"
+            key: "notifications.chatSound"
+            fallback: true
+            onAfter: on => StSound.switched(StSound.ChatMessage, on)
+        }
     }
 
     StSection { title: "Desktop notifications"; anchor: "desktop" }
@@ -98,9 +106,13 @@ StPage {
                 bottomPadding: 8
             }
             StCountRow {
+                objectName: "groupsRow"
                 label: "Except these group chats and channels"
                 count: page.stamp >= 0 ? StNotif.exceptionCount() : 0
-                why: page.noChat
+                onManage: {
+                    page.showGroups = true
+                    lists.showGroups()
+                }
             }
             StCountRow {
                 objectName: "keywordsRow"
@@ -112,9 +124,13 @@ StPage {
                 }
             }
             StCountRow {
+                objectName: "contactsRow"
                 label: "Contacts mentioned"
                 count: page.stamp >= 0 ? StNotif.contactCount() : 0
-                why: page.noChat
+                onManage: {
+                    page.showContacts = true
+                    lists.showContacts()
+                }
             }
         }
     }
@@ -176,6 +192,120 @@ StPage {
                 page.showKeywords = false
             }
         }
+    }
+    StFlyout {
+        objectName: "groupsFlyout"
+        visible: page.showGroups
+        onClosed: page.showGroups = false
+        x: 100
+        y: 260
+        title: "Except these group chats and channels"
+        help: "Choose a different setting for a group chat or channel. Default follows New chat messages above."
+        Flickable {
+            width: parent.width
+            height: Math.min(260, groupColumn.height)
+            contentHeight: groupColumn.height
+            clip: true
+            ScrollBar.vertical: ScrollBar {}
+            Column {
+                id: groupColumn
+                width: parent.width
+                spacing: 2
+                StHelp { visible: lists.groupsNote !== ""; width: parent.width; text: lists.groupsNote }
+                Repeater {
+                    model: lists.groups
+                    delegate: Item {
+                        id: group
+                        required property var modelData
+                        objectName: "group:" + modelData.id
+                        width: groupColumn.width
+                        height: 44
+                        Column {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width - choice.width - 8
+                            StText { width: parent.width; text: group.modelData.name }
+                            StText {
+                                text: group.modelData.kind === 1 ? "Channel" : "Meeting chat"
+                                size: 12
+                                rgb: 0x6E7680
+                            }
+                        }
+                        StDropdown {
+                            id: choice
+                            objectName: "mode"
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 130
+                            items: ["Default", "All messages", "Off"]
+                            selected: page.stamp >= 0 ? lists.mode(group.modelData.kind, group.modelData.id) : 0
+                            label: "Notifications for " + group.modelData.name
+                            onChosen: i => lists.setMode(group.modelData.kind, group.modelData.id, i)
+                        }
+                    }
+                }
+            }
+        }
+    }
+    StFlyout {
+        objectName: "contactsFlyout"
+        visible: page.showContacts
+        onClosed: page.showContacts = false
+        x: 100
+        y: 320
+        title: "Contacts mentioned"
+        help: "Select each contact that you always want to receive message notifications from."
+        Rectangle {
+            width: parent.width
+            height: 30
+            radius: 6
+            color: StC.pal(0xFFFFFE)
+            border.color: StC.pal(0xC1C4CD)
+            TextInput {
+                id: contactField
+                objectName: "contactSearch"
+                x: 8
+                width: parent.width - 16
+                anchors.verticalCenter: parent.verticalCenter
+                font.pixelSize: 14
+                color: StC.pal(0x16141F)
+                clip: true
+                text: page.contactSearch
+                onTextEdited: page.contactSearch = text
+                Accessible.name: "Search contacts"
+                StText { visible: contactField.text === ""; text: "Search contacts"; rgb: 0x6E7680 }
+            }
+        }
+        Flickable {
+            readonly property var shown: lists.contacts.length >= 0 ? lists.contactsMatching(page.contactSearch) : []
+            id: contactList
+            width: parent.width
+            height: Math.min(220, contactColumn.height)
+            contentHeight: contactColumn.height
+            clip: true
+            ScrollBar.vertical: ScrollBar {}
+            Column {
+                id: contactColumn
+                width: parent.width
+                StHelp {
+                    visible: text !== ""
+                    width: parent.width
+                    text: lists.contactsNote !== "" ? lists.contactsNote
+                                                    : contactList.shown.length === 0 ? "No contacts match." : ""
+                }
+                Repeater {
+                    model: contactList.shown
+                    delegate: StCheckBox {
+                        required property var modelData
+                        objectName: "contact:" + modelData.id
+                        height: Math.max(28, implicitHeight)
+                        text: modelData.name
+                        isOn: page.stamp >= 0 && lists.contactOn(modelData.id)
+                        onFlip: on => lists.setContactOn(modelData.id, on)
+                    }
+                }
+            }
+        }
+        StLinkButton { objectName: "contactsReset"; text: "Reset"; onClicked: lists.resetContacts() }
     }
     StFlyout {
         objectName: "activityFlyout"

@@ -126,8 +126,10 @@ Item {
             ToolTip.text: logic.reportBlocked
             StSmallButton {
                 id: report
+                objectName: "reportProblem"
                 text: "Report problem"
                 enabled: logic.reportBlocked.length === 0
+                onClicked: logic.report()
             }
         }
         StSmallButton {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Tandro.Core
+import Tandro.Effects
 import Tandro.Settings
 
 // Video & effects: the camera preview over a strip of tabs that jump to the page's sections:
@@ -15,17 +16,36 @@ Item {
     readonly property int bgMode: stamp >= 0 ? SettingsStore.intValue("bgMode", 0) : 0
     readonly property string bgImage: stamp >= 0 ? SettingsStore.stringValue("bgImage", "") : ""
     readonly property string filter: stamp >= 0 ? StVideo.filterPref() : ""
+    readonly property string avatar: stamp >= 0 ? StVideoStudio.avatar() : "none"
 
     Connections {
         target: SettingsStore
         function onChanged() { page.stamp++ }
     }
     StCameraModel { id: cam; objectName: "cameraModel" }
-    Component.onCompleted: cam.start()
+    Component.onCompleted: {
+        cam.start()
+        Qt.callLater(page.go)
+    }
+    Connections {
+        target: StNavModel
+        function onAnchorTickChanged() { Qt.callLater(page.go) }
+    }
     Component.onDestruction: cam.stop()
+
+    // While a tab's jump settles, scrolling does not move the tab.
+    property double holdUntil: 0
+
+    // Another window asked for a section by its anchor.
+    function go() {
+        const i = page.anchors_.indexOf(StNavModel.anchor)
+        if (i >= 0)
+            page.jump(i)
+    }
 
     function jump(i) {
         page.tab = i
+        page.holdUntil = Date.now() + 600
         const y = StPageScroll.anchorY(body, page.anchors_[i])
         if (y >= 0)
             flick.contentY = Math.min(y, Math.max(0, flick.contentHeight - flick.height))
@@ -47,7 +67,7 @@ Item {
 
     Flickable {
         id: flick
-        objectName: "pageScroll"
+        objectName: "videoScroll"
         x: StC.contentLeft
         y: head.y + head.height + 4
         width: parent.width - StC.contentLeft - StC.contentRight
@@ -56,6 +76,10 @@ Item {
         contentHeight: body.height
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+        onContentYChanged: {
+            if (Date.now() >= page.holdUntil)
+                page.tab = StPageScroll.spy(body, page.anchors_, contentY)
+        }
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
         StPage {
@@ -151,7 +175,9 @@ Item {
                         text: modelData.split("/").pop()
                         picture: modelData
                         chosen: page.bgMode === 2 && page.bgImage === modelData
+                        removable: true
                         onClicked: StVideo.chooseBackground(2, modelData)
+                        onRemoveAsked: StVideo.removeBackground(modelData)
                     }
                 }
                 StFxTile {
@@ -163,13 +189,36 @@ Item {
                 }
             }
             StHelp { objectName: "bgError"; visible: page.bgError.length > 0; width: parent.width; text: page.bgError; rgb: 0xC22826 }
+            MtBgLibraryGrid { width: 536; dark: StC.isDark; columns: 4 }
 
             StSection { title: "Avatars"; anchor: "avatars" }
-            StVideoGrid { unavailable: StVideoStudio.unavailable(StVideoStudio.Avatars) }
+            StVideoGrid {
+                unavailable: StVideoStudio.unavailable(StVideoStudio.Avatars)
+                StFxTile {
+                    objectName: "avatar:none"
+                    text: "None"
+                    fill: StC.fixed(0x212130)
+                    chosen: page.avatar === "none"
+                    onClicked: StVideoStudio.chooseAvatar("none")
+                }
+                Repeater {
+                    model: StVideoStudio.items(StVideoStudio.Avatars)
+                    delegate: StFxArtTile {
+                        required property var modelData
+                        objectName: "avatar:" + modelData.id
+                        kind: "avatar"
+                        itemId: modelData.id
+                        text: modelData.name
+                        clearFace: true
+                        chosen: page.avatar === modelData.id
+                        onClicked: StVideoStudio.chooseAvatar(modelData.id)
+                    }
+                }
+            }
 
             StSection { title: "Filters"; anchor: "filters" }
             StVideoGrid {
-                unavailable: StVideoStudio.unavailable(StVideoStudio.Stickers)
+                unavailable: StVideoStudio.unavailable(StVideoStudio.Frames)
                 StFxTile {
                     objectName: "filter:none"
                     text: "None"
@@ -189,10 +238,24 @@ Item {
                         onClicked: StVideo.chooseFilter("color:" + (index + 1))
                     }
                 }
+                Repeater {
+                    model: StVideoStudio.stickers()
+                    delegate: StFxArtTile {
+                        required property var modelData
+                        objectName: "sticker:" + modelData.value
+                        kind: modelData.kind
+                        itemId: modelData.id
+                        text: modelData.name
+                        chosen: page.filter === modelData.value
+                        onClicked: StVideo.chooseFilter(modelData.value)
+                    }
+                }
             }
 
-            StSection { title: "Effects"; anchor: "effects" }
-            StVideoGrid { unavailable: StVideoStudio.unavailable(StVideoStudio.StudioLooks) }
+            StSection { title: "Studio effects"; anchor: "effects" }
+            StVideoStudioEditor { stamp: page.stamp }
+            // Room for the last sections' headings to reach the top.
+            Item { width: 1; height: 240 }
         }
     }
 }

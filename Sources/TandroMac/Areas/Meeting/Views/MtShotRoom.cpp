@@ -1,0 +1,23 @@
+#include "MtShotRoom.h"
+
+#include "CaptionsController.h"
+#include "MeetingSession.h"
+#include "ShareController.h"
+
+MtShotRoom::MtShotRoom(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void MtShotRoom::setSession(MeetingSession *session)
+{
+    if (!session || m_session)
+        return;
+    m_session = session;
+    m_share = new ShareController(session, this);
+    m_captions = new CaptionsController(session, this);
+    m_captions->setInRoom(session->inRoom());
+    session->setShareController(m_share);
+    session->setCaptionsController(m_captions);
+    emit changed();
+}

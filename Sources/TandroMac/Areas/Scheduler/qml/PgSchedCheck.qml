@@ -1,0 +1,41 @@
+import QtQuick
+import Tandro.ShellKit
+import Tandro.Pages
+
+// A checkbox-style toggle in the page palette: a box, its tick while on, and the label.
+PgFlatStyle {
+    id: root
+    property bool on: false
+    signal flipped(bool on)
+
+    radius: 4
+    fill: "transparent"
+    leftPadding: 2
+    rightPadding: 4
+    implicitHeight: 28
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: text
+    Accessible.checkable: true
+    Accessible.checked: on
+    onClicked: root.flipped(!root.on)
+    contentItem: Item {
+        implicitWidth: row.implicitWidth
+        implicitHeight: row.implicitHeight
+        Row {
+            id: row
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+            ShRoundFill {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 16
+                height: 16
+                radius: 4
+                color: root.on ? PgPal.c(0x6D28D9) : PgPal.c(0xFFFFFE)
+                edge: root.on ? PgPal.c(0x6D28D9) : PgPal.c(0xC1C4CD)
+                edgeWidth: 1
+                ShSymbol { visible: root.on; anchors.centerIn: parent; name: "checkmark"; size: 10; color: "white" }
+            }
+            PgText { anchors.verticalCenter: parent.verticalCenter; visible: root.text.length > 0; text: root.text; size: 13; weight: 400; rgb: 0x16141F }
+        }
+    }
+}

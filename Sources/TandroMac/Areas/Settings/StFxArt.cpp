@@ -1,0 +1,66 @@
+#include "StFxArt.h"
+
+#include "StFxThumbs.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+StFxArt::StFxArt(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+}
+
+void StFxArt::setKind(const QString &kind)
+{
+    if (kind == m_kind)
+        return;
+    m_kind = kind;
+    fetch();
+}
+
+void StFxArt::setItemId(const QString &id)
+{
+    if (id == m_id)
+        return;
+    m_id = id;
+    fetch();
+}
+
+void StFxArt::setRgb(int rgb)
+{
+    if (rgb == m_rgb)
+        return;
+    m_rgb = rgb;
+    fetch();
+}
+
+void StFxArt::setTick(int tick)
+{
+    if (tick == m_tick)
+        return;
+    m_tick = tick;
+    fetch();
+}
+
+void StFxArt::fetch()
+{
+    emit sourceChanged();
+    const bool had = hasPicture();
+    m_picture =
+        m_kind.isEmpty() || m_id.isEmpty() ? QImage() : StFxThumbs::image(m_kind, m_id, quint32(m_rgb) & 0xFFFFFF);
+    if (had != hasPicture())
+        emit pictureChanged();
+    update();
+}
+
+void StFxArt::paint(QPainter *painter)
+{
+    if (m_picture.isNull())
+        return;
+    QPainterPath round;
+    round.addRoundedRect(boundingRect(), 10, 10);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->setClipPath(round);
+    painter->drawImage(boundingRect(), m_picture);
+}

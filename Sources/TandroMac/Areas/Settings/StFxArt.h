@@ -1,0 +1,40 @@
+#pragma once
+// The picture of one effect tile: the engine's thumbnail cut to a rounded square, fetched again
+// whenever its kind, id, colour or the page's thumbnail tick changes.
+
+#include <QImage>
+#include <QQuickPaintedItem>
+
+class StFxArt : public QQuickPaintedItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString kind MEMBER m_kind WRITE setKind NOTIFY sourceChanged)
+    Q_PROPERTY(QString itemId MEMBER m_id WRITE setItemId NOTIFY sourceChanged)
+    Q_PROPERTY(int rgb MEMBER m_rgb WRITE setRgb NOTIFY sourceChanged)
+    Q_PROPERTY(int tick MEMBER m_tick WRITE setTick NOTIFY sourceChanged)
+    Q_PROPERTY(bool hasPicture READ hasPicture NOTIFY pictureChanged)
+
+public:
+    explicit StFxArt(QQuickItem *parent = nullptr);
+
+    void setKind(const QString &kind);
+    void setItemId(const QString &id);
+    void setRgb(int rgb);
+    void setTick(int tick);
+    bool hasPicture() const { return !m_picture.isNull(); }
+
+    void paint(QPainter *painter) override;
+
+signals:
+    void sourceChanged();
+    void pictureChanged();
+
+private:
+    void fetch();
+
+    QString m_kind, m_id;
+    int m_rgb = 0;
+    int m_tick = 0;
+    QImage m_picture;
+};

@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Templates as T
+import Tandro.ShellKit
+import Tandro.Settings
+
+// A round colour chip, or the chip that stands for no colour.
+T.AbstractButton {
+    id: chip
+
+    property int rgb: 0
+    property bool none: false
+    property bool chosen: false
+
+    implicitWidth: 36
+    implicitHeight: 36
+    activeFocusOnTab: true
+    Keys.onSpacePressed: clicked()
+    Keys.onReturnPressed: clicked()
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Accessible.description: chosen ? "Selected" : "Not selected"
+    ToolTip.visible: hovered
+    ToolTip.text: text
+
+    contentItem: Item {
+        Rectangle {
+            anchors.centerIn: parent
+            width: 28
+            height: 28
+            radius: 14
+            color: chip.none ? StC.fixed(StC.isDark ? 0x2D2D2D : 0xFFFFFF) : StC.fixed(chip.rgb)
+            border.width: 1
+            border.color: chip.none ? StC.fixed(StC.isDark ? 0x4A4A4A : 0xC4C8CF) : TdxTheme.shade(0.15)
+            StText {
+                anchors.centerIn: parent
+                visible: chip.none
+                text: "\u2715"
+                size: 10
+                rgb: 0x6E7680
+            }
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 18
+            color: "transparent"
+            border.width: 2
+            border.color: chip.chosen ? StC.pal(0x4A35FF) : "transparent"
+        }
+        StFocusRing { on: chip.activeFocus; ring: 15 }
+    }
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The help assistant's own window, used while a meeting runs: one at a time, brought forward
+// when asked again; its conversation goes when it closes. Main thread only.
+
+class ShPopupHost;
+
+class ShHelpWindow
+{
+public:
+    static ShPopupHost &host();
+    static void open();
+    static void close();
+};
