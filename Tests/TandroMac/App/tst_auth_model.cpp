@@ -19,6 +19,7 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -47,6 +48,8 @@ class TestAuthModel : public QObject
     FakeKeychain *m_keychain = nullptr;
     FakeWorkspace *m_workspace = nullptr;
     std::unique_ptr<ShAuthModel> m_auth;
+    // The Authorization headers earlier tests sent.
+    QSet<QByteArray> m_earlier;
 
     QString keychainToken() const { return QString::fromUtf8(m_keychain->value(ShTokenStore::kService, "token")); }
     bool hasTokenItem() const { return m_keychain->has(ShTokenStore::kService, ShTokenStore::kTokenItem); }
@@ -75,6 +78,15 @@ class TestAuthModel : public QObject
         int n = 0;
         for (const LoggedRequest &r : m_service.requests())
             n += r.method == method && r.path == path ? 1 : 0;
+        return n;
+    }
+    // The same, leaving out what the signed-in pages of an earlier test still ask with its
+    // session (the composition root loads them in the background after each sign-in).
+    int countNew(const QString &method, const QString &path) const
+    {
+        int n = 0;
+        for (const LoggedRequest &r : m_service.requests())
+            n += r.method == method && r.path == path && !m_earlier.contains(r.header("Authorization")) ? 1 : 0;
         return n;
     }
     // Lets queued keychain work finish.
@@ -137,6 +149,9 @@ private slots:
         ShHomeModel::shared().onSignedOut();
         settle(); // the keychain state follows the fake again
         m_auth = std::make_unique<ShAuthModel>(nullptr);
+        for (const LoggedRequest &r : m_service.requests())
+            if (!r.header("Authorization").isEmpty())
+                m_earlier.insert(r.header("Authorization"));
         m_service.clearRequests();
     }
 
@@ -211,7 +226,7 @@ private slots:
         QVERIFY(!hasTokenItem());
         QVERIFY(saved().isEmpty());
         QVERIFY(ShTokenStore::loadLastEmail().isEmpty());
-        QCOMPARE(count(QStringLiteral("GET"), kMe), 0);
+        QCOMPARE(countNew(QStringLiteral("GET"), kMe), 0);
     }
 
     void emptyPasswordAndDoubleClick()
@@ -344,6 +359,12 @@ private slots:
             m_service.injectFault(QStringLiteral("GET"), kMe, {500, "{}", 0, 1});
 
         QSignalSpy known(m_auth.get(), &ShAuthModel::sessionKnownChanged);
+        // What the check itself asked, before the signed-in pages start their own loads.
+        int checks = -1;
+        connect(m_auth.get(), &ShAuthModel::sessionKnownChanged, this, [&] {
+            if (checks < 0)
+                checks = countNew(QStringLiteral("GET"), kMe);
+        });
         m_auth->restoreSession();
         m_auth->restoreSession(); // both start-up callers: one check
         QVERIFY(known.wait(10000));
@@ -351,7 +372,7 @@ private slots:
 
         QVERIFY(m_auth->sessionKnown());
         QVERIFY(!m_auth->busy());
-        QCOMPARE(count(QStringLiteral("GET"), kMe), kind == QLatin1String("offline") ? 0 : 1);
+        QCOMPARE(checks, kind == QLatin1String("offline") ? 0 : 1);
         QCOMPARE(AppState::shared().user().has_value(), signedIn);
         QCOMPARE(sessionToken(), signedIn ? token : QString());
         QCOMPARE(keychainToken(), tokenKept ? token : QString());
