@@ -3,7 +3,7 @@
 // backgrounds, with plain drawings of each: enough for the catalogue, the thumbnails and the
 // live path to have something of every item to show. Renderers draw into packed NV12 in place.
 
-#include "Avatar/AvatarSpec.h"
+#include "Avatar/AvatarDescription.h"
 #include "FxFace.h"
 
 #include <cstdint>

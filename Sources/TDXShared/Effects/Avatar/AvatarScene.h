@@ -3,7 +3,7 @@
 // laid on them, smooth-union groups, their screen forms and 16 x 16 pixel bins. Rebuilt from
 // scratch for every frame; all storage is fixed so building allocates nothing.
 
-#include "AvatarSpec.h"
+#include "AvatarDescription.h"
 
 #include <cmath>
 #include <cstdint>
