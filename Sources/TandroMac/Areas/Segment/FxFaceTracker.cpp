@@ -7,6 +7,8 @@
 #include "PictureConvert.h"
 #include "TdxLog.h"
 
+#include <QCoreApplication>
+
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -24,8 +26,27 @@ double steadyMs()
 FxFaceTracker &FxFaceTracker::shared()
 {
     // Never destroyed: camera threads may still hand frames over while the program exits.
-    static auto *t = new FxFaceTracker;
+    static auto *t = [] {
+        auto *tracker = new FxFaceTracker;
+        // Its thread ends with the application object, before the program's statics go.
+        qAddPostRoutine([] { shared().stop(); });
+        return tracker;
+    }();
     return *t;
+}
+
+void FxFaceTracker::stop()
+{
+    {
+        std::lock_guard guard(m_lock);
+        m_quit = true;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
+        m_thread.join();
+    std::lock_guard guard(m_lock);
+    m_busy = m_job = false;
+    m_wake.notify_all();
 }
 
 FxFaceTracker::FxFaceTracker()
@@ -36,12 +57,7 @@ FxFaceTracker::FxFaceTracker()
 
 FxFaceTracker::~FxFaceTracker()
 {
-    {
-        std::lock_guard guard(m_lock);
-        m_quit = true;
-    }
-    m_wake.notify_all();
-    m_thread.join();
+    stop();
 }
 
 void FxFaceTracker::setClock(std::function<double()> clock)
@@ -60,7 +76,7 @@ std::optional<MtFaceBox> FxFaceTracker::face(const uint8_t *bgra, int width, int
     ++m_frameNo;
     // Every frame while a face was seen lately, else every third; never more than one job.
     if (bgra && width >= 64 && height >= 64 && width % 2 == 0 && height % 2 == 0 && stride >= 4 * width && !m_busy &&
-        m_failures < 5 && (recent || m_frameNo % 3 == 1) && FxOnnx::has(FxOnnx::FaceDetector)) {
+        m_failures < 5 && !m_quit && (recent || m_frameNo % 3 == 1) && FxOnnx::has(FxOnnx::FaceDetector)) {
         m_bgra.resize(size_t(width) * size_t(height) * 4);
         for (int y = 0; y < height; ++y)
             std::memcpy(m_bgra.data() + size_t(y) * size_t(width) * 4, bgra + size_t(y) * size_t(stride),

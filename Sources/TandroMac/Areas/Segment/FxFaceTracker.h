@@ -31,6 +31,8 @@ public:
     // Waits until no detection is queued or running (tests and shutdown).
     void waitIdle();
     int detections() const;
+    // Ends the detection thread; later frames are no longer looked at.
+    void stop();
     bool stopped() const;
 
 private:
