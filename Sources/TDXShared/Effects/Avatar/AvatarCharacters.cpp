@@ -353,7 +353,8 @@ std::vector<AvatarSpec> Build()
 
 const std::vector<AvatarSpec> &table()
 {
-    static const std::vector<AvatarSpec> t = Build();
+    // Never destroyed: camera threads may still draw an avatar while the program exits.
+    static const std::vector<AvatarSpec> &t = *new std::vector<AvatarSpec>(Build());
     return t;
 }
 
