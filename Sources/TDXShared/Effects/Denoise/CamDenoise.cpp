@@ -1,0 +1,266 @@
+#include "CamDenoise.h"
+
+#include "Denoise.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+namespace tandro::s36 {
+
+float noiseSigma(const uint8_t *plane, int width, int height, int stride, int step, int spacing,
+                 std::vector<float> &scratch)
+{
+    scratch.clear();
+    const int rowStep = 16 * spacing, colStep = 16 * spacing * step;
+    for (int r0 = 1; r0 < height - 17; r0 += rowStep) {
+        for (int c0 = step; c0 < width - 17 * step; c0 += colStep) {
+            long q = 0, s = 0;
+            for (int r = r0; r < r0 + 16; ++r) {
+                const uint8_t *up = plane + size_t(r - 1) * size_t(stride);
+                const uint8_t *mid = plane + size_t(r) * size_t(stride);
+                const uint8_t *down = plane + size_t(r + 1) * size_t(stride);
+                for (int k = 0, x = c0; k < 16; ++k, x += step) {
+                    const int c = mid[x];
+                    const int diag = up[x - step] + up[x + step] + down[x - step] + down[x + step];
+                    const int direct = up[x] + down[x] + mid[x - step] + mid[x + step];
+                    q += std::abs(4 * c + diag - 2 * direct);
+                    s += c;
+                }
+            }
+            // Near black or white clipping hides the noise.
+            if (s < 6144 || s > 59647)
+                continue;
+            scratch.push_back(float(q) / 256.0f);
+        }
+    }
+    const int count = int(scratch.size());
+    if (count < 8)
+        return -1;
+    const int n = std::max(1, 3 * count / 10);
+    std::nth_element(scratch.begin(), scratch.begin() + (n - 1), scratch.end());
+    const float m = scratch[size_t(n - 1)];
+    double sum = 0;
+    for (int i = 0; i < n; ++i)
+        sum += std::min(scratch[size_t(i)], m);
+    return float(0.20888 * sum / n);
+}
+
+void Denoiser::estimate(const uint8_t *frame)
+{
+    const float l = noiseSigma(frame, width, height, width, 1, 4, scratch);
+    if (l >= 0)
+        sigmaLuma = sigmaLuma < 0 ? l : sigmaLuma + 0.25f * (l - sigmaLuma);
+    const float c = noiseSigma(frame + size_t(width) * size_t(height), width, height / 2, width, 2, 2, scratch);
+    if (c >= 0)
+        sigmaChroma = sigmaChroma < 0 ? c : sigmaChroma + 0.25f * (c - sigmaChroma);
+}
+
+void Denoiser::buildTables(float sigma)
+{
+    const int h = int(std::min(sigma - 1.0f, 1.0f) * 192.0f + 0.5f);
+    for (int u = 0; u < 1024; ++u) {
+        const float w = std::clamp((float(u) - 4.0f * sigma) / (6.0f * sigma), 0.0f, 1.0f);
+        tableA[u] = int16_t(int(float(h) * w + 0.5f) - h + 256);
+        tableB[u] = uint16_t(int(float(h) / 192.0f * 128.0f * w + 0.5f));
+    }
+    lumaLimit = int(sigma * 3.5f * 16.0f + 0.5f);
+}
+
+int Denoiser::run(uint8_t *frame, int w, int h)
+{
+    if (!frame || w < 16 || h < 16 || w % 2 || h % 2)
+        return 0;
+    if (w != width || h != height) {
+        width = w;
+        height = h;
+        hasHistory = false;
+        sigmaLuma = sigmaChroma = -1;
+        frames = 1;
+        estimate(frame);
+    } else {
+        const int before = frames++;
+        if (before % 8 == 0 || sigmaLuma < 0)
+            estimate(frame);
+    }
+    if (sigmaLuma < 1) {
+        hasHistory = false;
+        return 0;
+    }
+    const size_t lumaN = size_t(w) * size_t(h), chromaN = size_t(w) * size_t(h / 2);
+    if (!hasHistory || lumaHist.size() != lumaN || chromaHist.size() != chromaN) {
+        lumaHist.resize(lumaN);
+        chromaHist.resize(chromaN);
+        for (size_t i = 0; i < lumaN; ++i)
+            lumaHist[i] = uint16_t(frame[i] << 4);
+        const uint8_t *cbcr = frame + lumaN;
+        for (size_t i = 0; i < chromaN; ++i)
+            chromaHist[i] = uint16_t(cbcr[i] << 4);
+        hasHistory = true;
+        return 0;
+    }
+    const int key = int(sigmaLuma * 16.0f + 0.5f);
+    if (key != tableKey) {
+        tableKey = key;
+        buildTables(sigmaLuma);
+    }
+    chromaLimit = int(std::max(sigmaChroma, 0.5f) * 3.0f * 16.0f + 0.5f);
+    filterRows(frame);
+    return 1;
+}
+
+namespace {
+
+// One luma row: the temporal blend with the spatial pull, without branches so that it
+// vectorises; the AVX2 copy gives the same bytes as the other.
+__attribute__((target_clones("avx2", "default"))) void lumaRow(const uint8_t *__restrict above,
+                                                               const uint8_t *__restrict cur,
+                                                               const uint8_t *__restrict below,
+                                                               uint16_t *__restrict hist,
+                                                               const uint16_t *__restrict temporal,
+                                                               const uint16_t *__restrict spatial,
+                                                               uint8_t *__restrict out, int w, int limit)
+{
+    for (int x = 0; x < w; ++x) {
+        const int32_t l = cur[x + 1];
+        const int32_t m = hist[x];
+        const int32_t d = 16 * l - m;
+        const int32_t jump = -int32_t((d < 0 ? -d : d) > limit);
+        const int32_t weight = (8192 & jump) | ((int32_t(temporal[x]) * 32) & ~jump);
+        const int32_t diag = above[x] + above[x + 2] + below[x] + below[x + 2];
+        const int32_t direct = above[x + 1] + below[x + 1] + cur[x] + cur[x + 2];
+        const int32_t s = (int32_t(spatial[x]) * (diag + 2 * direct - 12 * l)) >> 8;
+        int32_t next = m + (((16 * l + s - m) * weight * 8) >> 16);
+        next = next < 0 ? 0 : next;
+        hist[x] = uint16_t(next);
+        const int32_t o = (next + 8) >> 4;
+        out[x] = uint8_t(o > 255 ? 255 : o);
+    }
+}
+
+} // namespace
+
+void Denoiser::filterRows(uint8_t *frame)
+{
+    const int w = width, h = height;
+    colTemporal.resize(size_t(w));
+    colSpatial.resize(size_t(w));
+    for (auto &b : rowBufs)
+        b.resize(size_t(w) + 2);
+    // Rows as they were before filtering, each with its end pixels repeated.
+    auto load = [&](uint8_t *dst, int y) {
+        const uint8_t *src = frame + size_t(y) * size_t(w);
+        std::memcpy(dst + 1, src, size_t(w));
+        dst[0] = src[0];
+        dst[w + 1] = src[w - 1];
+    };
+    uint8_t *above = rowBufs[0].data(), *cur = rowBufs[1].data(), *below = rowBufs[2].data();
+    load(cur, 0);
+    std::memcpy(above, cur, size_t(w) + 2);
+    uint8_t *cbcr = frame + size_t(w) * size_t(h);
+    for (int y = 0; y < h; ++y) {
+        if (y + 1 < h)
+            load(below, y + 1);
+        else
+            std::memcpy(below, cur, size_t(w) + 2);
+        uint8_t *out = frame + size_t(y) * size_t(w);
+        uint16_t *hist = lumaHist.data() + size_t(y) * size_t(w);
+        if (y % 2 == 0) {
+            const uint16_t *histBelow = hist + w;
+            for (int x = 0; x < w; x += 2) {
+                const int sum = cur[x + 1] + cur[x + 2] + below[x + 1] + below[x + 2];
+                const int hsum = hist[x] + hist[x + 1] + histBelow[x] + histBelow[x + 1];
+                const int k = std::min(std::abs(16 * sum - hsum) / 16, 1023);
+                colTemporal[size_t(x)] = colTemporal[size_t(x) + 1] = uint16_t(tableA[k]);
+                colSpatial[size_t(x)] = colSpatial[size_t(x) + 1] = tableB[k];
+            }
+        }
+        lumaRow(above, cur, below, hist, colTemporal.data(), colSpatial.data(), out, w, lumaLimit);
+        if (y % 2 == 1) {
+            uint8_t *c = cbcr + size_t(y / 2) * size_t(w);
+            uint16_t *ch = chromaHist.data() + size_t(y / 2) * size_t(w);
+            const int climit = chromaLimit;
+            for (int x = 0; x + 1 < w; x += 2) {
+                const int hb = ch[x], hr = ch[x + 1];
+                const int db = 16 * c[x] - hb, dr = 16 * c[x + 1] - hr;
+                const bool jump = db > climit || db < -climit || dr > climit || dr < -climit;
+                const int weight = jump ? 8192 : int(colTemporal[size_t(x)]) * 32;
+                const int nb = std::max(0, hb + ((db * weight * 8) >> 16));
+                const int nr = std::max(0, hr + ((dr * weight * 8) >> 16));
+                ch[x] = uint16_t(nb);
+                ch[x + 1] = uint16_t(nr);
+                c[x] = uint8_t(std::min((nb + 8) >> 4, 255));
+                c[x + 1] = uint8_t(std::min((nr + 8) >> 4, 255));
+            }
+        }
+        // The roles rotate: this row becomes the one above, the one below the current.
+        uint8_t *spare = above;
+        above = cur;
+        cur = below;
+        below = spare;
+    }
+}
+
+} // namespace tandro::s36
+
+namespace {
+
+struct CamState
+{
+    std::mutex lock;
+    tandro::s36::Denoiser denoiser;
+    std::vector<float> sigmaScratch;
+};
+
+CamState *camState()
+{
+    // Never freed: a camera thread may still call in while the program exits.
+    static CamState *state = new (std::nothrow) CamState;
+    return state;
+}
+
+} // namespace
+
+extern "C" float tdx_fx_noise_sigma(const uint8_t *luma, int32_t width, int32_t height, int32_t stride)
+{
+    if (!luma || width < 64 || height < 64 || stride < width)
+        return -1;
+    CamState *s = camState();
+    if (!s)
+        return -1;
+    std::lock_guard guard(s->lock);
+    try {
+        return tandro::s36::noiseSigma(luma, width, height, stride, 1, 4, s->sigmaScratch);
+    } catch (const std::bad_alloc &) {
+        return -1;
+    }
+}
+
+extern "C" int32_t tdx_fx_cam_denoise(uint8_t *nv12, int32_t width, int32_t height)
+{
+    if (!nv12 || width < 64 || height < 64 || width % 2 || height % 2)
+        return 0;
+    CamState *s = camState();
+    if (!s)
+        return 0;
+    std::lock_guard guard(s->lock);
+    try {
+        return s->denoiser.run(nv12, width, height);
+    } catch (const std::bad_alloc &) {
+        // Half-sized buffers must not be read as a history next time.
+        s->denoiser.reset();
+        return 0;
+    }
+}
+
+extern "C" void tdx_fx_cam_denoise_reset(void)
+{
+    CamState *s = camState();
+    if (!s)
+        return;
+    std::lock_guard guard(s->lock);
+    s->denoiser.reset();
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The camera picture denoiser: a motion-adaptive temporal filter on 16-bit histories (levels x 16)
+// that keeps each still pixel's history and smooths moving ones spatially, and the noise
+// estimate it is steered by.
+
+#include <cstdint>
+#include <vector>
+
+namespace tandro::s36 {
+
+// Sigma of the samples of a plane from the mean absolute Laplacian of its quietest blocks.
+// `step` is the distance of two samples in a row (2 reads only Cb of a CbCr plane); `spacing`
+// uses one block in that many in each direction. -1 when fewer than 8 blocks are usable.
+float noiseSigma(const uint8_t *plane, int width, int height, int stride, int step, int spacing,
+                 std::vector<float> &scratch);
+
+class Denoiser
+{
+public:
+    // Filters packed NV12 in place; 1 when the frame was changed.
+    int run(uint8_t *frame, int width, int height);
+    void reset() { hasHistory = false; }
+
+    float lumaSigma() const { return sigmaLuma; }
+    float chromaSigma() const { return sigmaChroma; }
+
+private:
+    void estimate(const uint8_t *frame);
+    void buildTables(float sigma);
+    void filterRows(uint8_t *frame);
+
+    int32_t width = 0, height = 0;
+    bool hasHistory = false;
+    std::vector<uint16_t> lumaHist, chromaHist;
+    std::vector<uint16_t> colTemporal, colSpatial;
+    std::vector<uint8_t> rowBufs[3];
+    int16_t tableA[1024] = {};
+    uint16_t tableB[1024] = {};
+    int32_t tableKey = -1;
+    int32_t lumaLimit = 0, chromaLimit = 0;
+    float sigmaLuma = -1, sigmaChroma = -1;
+    int32_t frames = 0;
+    std::vector<float> scratch;
+};
+
+} // namespace tandro::s36
