@@ -38,6 +38,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <cmath>
@@ -149,6 +150,73 @@ private slots:
         AppState::shared().setRoute(AppRoute::home());
         QCoreApplication::processEvents();
         ShLive::shared().setWindows(nullptr);
+    }
+
+    // The preview shows the camera through the effects: choosing blur softens the picture the
+    // page draws, and none brings the sharp camera back.
+    void previewShowsTheBlur()
+    {
+        SettingsStore::shared().setValue(QStringLiteral("bgMode"), 0);
+        // The picture is measured here, not the budget: a loaded machine must not show the
+        // frames unprocessed.
+        MtVideoFx::shared().setBudgetMs(5000);
+        auto budget = qScopeGuard([] { MtVideoFx::shared().setBudgetMs(MtVideoFx::kDefaultBudgetMs); });
+        QVERIFY(open(QStringLiteral("Video & effects")));
+        auto *view = qobject_cast<MtVideoView *>(item(QStringLiteral("videoPreview")));
+        QVERIFY(view);
+        QTRY_VERIFY_WITH_TIMEOUT(view->framesDrawn() > 3, 15000);
+        // Inside the shown picture: the mean grey, and the mean square difference of neighbouring
+        // grey values, which a blur lowers much as it spreads each edge over many pixels.
+        struct Look
+        {
+            double mean = -1, edges = -1;
+        };
+        auto look = [&] {
+            // The page may make its view again when the effects change.
+            QQuickItem *shown = item(QStringLiteral("videoPreview"));
+            Look l;
+            if (!shown)
+                return l;
+            const QRect r = shown->mapRectToScene(QRectF(0, 0, shown->width(), shown->height())).toAlignedRect();
+            const QImage shot = window()->grabWindow().copy(r).convertToFormat(QImage::Format_Grayscale8);
+            double sum = 0, grey = 0;
+            long n = 0;
+            for (int y = 0; y < shot.height(); ++y) {
+                const uchar *row = shot.constScanLine(y);
+                for (int x = 1; x < shot.width(); ++x, ++n) {
+                    const double d = double(row[x]) - double(row[x - 1]);
+                    sum += d * d;
+                    grey += row[x];
+                }
+            }
+            if (n) {
+                l.mean = grey / double(n);
+                l.edges = sum / double(n);
+            }
+            return l;
+        };
+        const Look plain = look();
+        QVERIFY2(plain.edges > 1.0 && plain.mean > 0.2,
+                 qPrintable(QStringLiteral("%1 %2").arg(plain.edges).arg(plain.mean)));
+        QQuickItem *tabs = item(QStringLiteral("videoTabs"));
+        QVERIFY(tabs);
+        QVERIFY(QMetaObject::invokeMethod(tabs, "chosen", Q_ARG(int, 2)));
+        QQuickItem *blur = item(QStringLiteral("bg:blur"));
+        QVERIFY(blur);
+        click(blur);
+        QCOMPARE(SettingsStore::shared().intValue(QStringLiteral("bgMode"), 0), 1);
+        // The same light spread out: the camera still shows, not a dark view.
+        auto blurred = [&] {
+            const Look l = look();
+            return l.edges >= 0 && l.edges < 0.3 * plain.edges && l.mean > 0.5 * plain.mean &&
+                   l.mean < 1.5 * plain.mean;
+        };
+        QVERIFY2(QTest::qWaitFor(blurred, 15000),
+                 qPrintable(QStringLiteral("%1 -> %2").arg(plain.edges).arg(look().edges)));
+        grab(QStringLiteral("settings-preview-blur"));
+        SettingsStore::shared().setValue(QStringLiteral("bgMode"), 0);
+        QVERIFY2(QTest::qWaitFor([&] { return look().edges > 0.6 * plain.edges; }, 15000),
+                 qPrintable(QStringLiteral("%1 -> %2").arg(plain.edges).arg(look().edges)));
     }
 
     // The generated camera shows in the preview; a background and a filter chosen on the

@@ -1,3 +1,4 @@
+#include "FxEngine.h"
 #include "MtVideoFx.h"
 
 #include "PictureConvert.h"
@@ -485,6 +486,26 @@ private slots:
         fx.sync(true);
         const int lifted = pixel(*fx.process(in), 10, 10)[1];
         QVERIFY2(lifted > plain + 20, qPrintable(QStringLiteral("%1 %2").arg(plain).arg(lifted)));
+    }
+
+    // Last, as it switches the shared engine's background denoiser off for the process: frames
+    // that stay slow by the processor's clock reach the engine's governor.
+    void slowFramesReachTheGovernor()
+    {
+        settings({{"video.zoomFilter", QStringLiteral("color:3")}});
+        MtVideoFx fx;
+        fx.sync(true);
+        fx.setBudgetMs(1e9);
+        auto now = std::make_shared<double>(0);
+        // Every reading is two seconds later: each frame is slow from the first one on.
+        fx.setClock([now] { return *now += 2000; });
+        const VideoFrame in = nv12Frame(64, 36, 0x406080);
+        for (int i = 0; i < 119; ++i)
+            QVERIFY(fx.process(in));
+        QCOMPARE(FxEngine::shared().floorLevel(), 0);
+        QVERIFY(fx.process(in));
+        QCOMPARE(FxEngine::shared().floorLevel(), 2);
+        QVERIFY(!FxEngine::shared().choice().bgDenoise);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "FxTier.h"
 #include "FxVideoBg.h"
 #include "PictureConvert.h"
+#include "Denoise.h"
 
 #include <cstring>
 #include "SettingsStore.h"
@@ -47,6 +48,12 @@ void FxEngine::sync(bool enabled, int bgMode, const QString &bgImage)
     const int tier = FxTier::value();
     QStringList unknown;
     FxChoice next = enabled ? FxChoice::load(&unknown) : FxChoice{};
+    int floor = 0;
+    {
+        std::lock_guard guard(m_lock);
+        floor = m_floorLevel;
+    }
+    tdx_fx_bg_denoise_enable(next.bgDenoise && floor < 2 ? 1 : 0);
     const bool videoWanted = enabled && bgMode == 2 && FxVideoBg::isVideoPath(bgImage);
     const bool videoOn = videoWanted && next.bgVideo && FxVideoBg::enabled();
     FxChoice old;
@@ -58,6 +65,9 @@ void FxEngine::sync(bool enabled, int bgMode, const QString &bgImage)
         first = !m_startAsked;
         m_startAsked = true;
         old = m_choice;
+        // Once the governor has switched the background denoiser off it stays off.
+        if (m_floorLevel >= 2)
+            next.bgDenoise = false;
         m_choice = next;
         if (videoOn && m_clipPath != bgImage) {
             stopped = std::move(m_clip);
@@ -269,9 +279,16 @@ bool FxEngine::background(int width, int height, std::vector<uint8_t> &out, bool
     return true;
 }
 
-bool FxEngine::finish(uint8_t *bgra, int width, int height, int stride, const FxChoice &c)
+bool FxEngine::finish(uint8_t *bgra, int width, int height, int stride, const FxChoice &c, bool matte, bool clip)
 {
-    if (!c.drawsSomething() || !bgra || width < 64 || height < 64 || width % 2 || height % 2)
+    const bool draw = c.drawsSomething();
+    const float sigma = m_sigma;
+    const bool denoise = c.avatar < 0 && c.bgDenoise && FxTier::value() != 0 && sigma >= 0.8f && !clip;
+    if (!denoise && m_bgDnOn) {
+        m_bgDnOn = false;
+        tdx_fx_bg_denoise_reset();
+    }
+    if ((!draw && !denoise) || !bgra || width < 64 || height < 64 || width % 2 || height % 2)
         return false;
     m_nv12.resize(size_t(tandro::video::nv12Size(width, height)));
     if (c.avatar >= 0) {
@@ -280,9 +297,25 @@ bool FxEngine::finish(uint8_t *bgra, int width, int height, int stride, const Fx
             return false;
     } else {
         tdx_fx_bgra_to_nv12(bgra, stride, width, height, m_nv12.data());
-        if (!tdx_fx_process(-1, c.stickerKind, c.stickerIndex, c.frame, c.brow, c.browRgb, c.moustache, c.moustacheRgb,
-                            c.lipAlpha, c.lip, c.lipRgb, 1, m_nv12.data(), width, height))
+        const bool drawn = draw && tdx_fx_process(-1, c.stickerKind, c.stickerIndex, c.frame, c.brow, c.browRgb,
+                                                  c.moustache, c.moustacheRgb, c.lipAlpha, c.lip, c.lipRgb, 1,
+                                                  m_nv12.data(), width, height);
+        if (!drawn && !denoise)
             return false;
+        if (denoise) {
+            m_bgDnOn = true;
+            const uint8_t *alpha = nullptr;
+            if (matte) {
+                std::lock_guard guard(m_lock);
+                m_alphaCopyOk = m_alphaW == width && m_alphaH == height;
+                if (m_alphaCopyOk && m_alphaCopySeq != m_alphaSeq) {
+                    m_alphaCopy = m_alphaShared;
+                    m_alphaCopySeq = m_alphaSeq;
+                }
+                alpha = m_alphaCopyOk ? m_alphaCopy.data() : nullptr;
+            }
+            tdx_fx_bg_denoise(m_nv12.data(), width, height, alpha, sigma);
+        }
     }
     tdx_fx_nv12_to_bgra(m_nv12.data(), width, height, bgra, stride);
     return true;

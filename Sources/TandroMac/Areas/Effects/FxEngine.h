@@ -12,11 +12,17 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class FxVideoBg;
+namespace tandro::room {
+class VideoBuffer;
+class MemoryVideoBuffer;
+} // namespace tandro::room
 
 class FxEngine final : public QObject
 {
@@ -35,8 +41,46 @@ public:
     // false when there is none now (the camera path then shows the blur). `clip` tells whether
     // it came from a video.
     bool background(int width, int height, std::vector<uint8_t> &out, bool *clip = nullptr);
-    // Draws the chosen stickers, overlay, looks or avatar into a BGRA frame; true when changed.
-    bool finish(uint8_t *bgra, int width, int height, int stride, const FxChoice &choice);
+    // Draws the chosen stickers, overlay, looks or avatar into a BGRA frame and smooths its still
+    // background; true when changed. `matte`: the shared matte lines up with this frame; `clip`:
+    // its background came from a video (never denoised).
+    bool finish(uint8_t *bgra, int width, int height, int stride, const FxChoice &choice, bool matte = false,
+                bool clip = false);
+
+    // The camera frame denoised (NV12, even sides of at least 64), or none when the camera frame
+    // itself stays in use. `alone`: nothing else runs on this frame, so the background denoiser
+    // may run here too. Camera thread.
+    std::shared_ptr<const tandro::room::VideoBuffer> cameraPrep(const tandro::room::VideoBuffer &buffer, bool alone);
+    // An 8-bit plane: a person mask, an edge mask or a matte.
+    struct Plane
+    {
+        const uint8_t *data = nullptr;
+        int width = 0, height = 0, stride = 0;
+    };
+    // Refines a coarse person mask against its BGRA camera frame (even sides of at least 64),
+    // with the edge model's mask fused in first when one is given; the matte at frame size goes
+    // into `matte` and becomes the shared matte. False, with nothing kept, when refused.
+    // Segmentation side.
+    bool refineMask(const Plane &mask, const uint8_t *bgra, int width, int height, int stride, const Plane *edge,
+                    std::vector<uint8_t> &matte);
+    // Keeps a finished matte of width x height bytes as the shared matte.
+    void noteMatte(const uint8_t *bytes, int width, int height);
+    // Forgets the shared matte (the background effect ended).
+    void clearMatte();
+    // The whole processing time of one camera frame: frames that stay slow switch the edge
+    // model, then the background denoiser, off for the rest of the run.
+    void noteFrameCost(double ms);
+
+    // Governor level: 0 nothing off, 1 edge model off, 2 background denoise off; it only rises.
+    int floorLevel() const;
+    // The smoothed noise level of the camera picture; negative before the first estimate.
+    float cameraSigma() const { return m_sigma; }
+    // The edge model's state as its runner keeps it: 0 not running, 1 on, 2 switched off.
+    std::atomic<int> &edgeModelState() { return m_edgeState; }
+    // Low tier: frames between two person mask requests.
+    int lowEvery() const;
+    // Sequence number of the shared matte; it advances with each new or cleared matte.
+    quint64 matteSeq() const;
 
     // The last sentence for the user about a background that could not be used; empty when none.
     QString notice() const;
@@ -67,6 +111,27 @@ private:
     QString m_pictureKey, m_refusedKey, m_fetchingKey;
     QImage m_picture;
     quint64 m_pictureSeq = 0;
+
+    // The shared matte and the governor's switches, under m_lock.
+    std::vector<uint8_t> m_alphaShared;
+    int m_alphaW = 0, m_alphaH = 0;
+    quint64 m_alphaSeq = 0;
+    int m_lowEvery = 2;
+    int m_floorLevel = 0;
+    std::atomic<int> m_edgeState{0};
+
+    // Camera-thread only: denoise state, the matte copy for the background denoiser, the cost.
+    std::vector<uint8_t> m_prepNv12, m_alphaCopy;
+    quint64 m_alphaCopySeq = ~quint64(0);
+    bool m_alphaCopyOk = false;
+    std::atomic<float> m_sigma{-1.0f};
+    long m_prepFrame = 0;
+    bool m_prepOn = false, m_bgDnOn = false;
+    std::vector<std::shared_ptr<tandro::room::MemoryVideoBuffer>> m_prepPool;
+    double m_costAvg = -1;
+    int m_slowRun = 0;
+    // Segmentation side only.
+    std::vector<uint8_t> m_segNv12, m_segMask;
 
     // Camera-thread only: the background scaled to the frame.
     std::vector<uint8_t> m_nv12;

@@ -107,8 +107,10 @@ void MtVideoFx::sync(bool allowBackground)
         }
     }
     // No stale person matte is used again once nothing needs one.
-    if (old.maskWanted() && !next.maskWanted())
+    if (old.maskWanted() && !next.maskWanted()) {
         tdx_fx_seg_reset();
+        FxEngine::shared().clearMatte();
+    }
     if (next != old || (first && next != MtFxPrefs{}))
         TdxLog::line(QStringLiteral("effects: ") + next.summary());
     FxEngine::shared().sync(next.enabled, next.bgMode, next.bgImage);
@@ -204,8 +206,15 @@ std::optional<VideoFrame> MtVideoFx::process(const VideoFrame &frame)
     }
     const int user = p.enabled ? p.rotation : 0;
     const VideoRotation outRotation = rotated(frame.rotation, user);
-    if (p.idle() && !FxEngine::shared().choice().drawsSomething())
+    if (p.idle() && !FxEngine::shared().choice().drawsSomething()) {
+        if (p.enabled && !frame.isNull())
+            if (auto prepped = FxEngine::shared().cameraPrep(*frame.buffer, true)) {
+                VideoFrame out = withRotation(frame, outRotation);
+                out.buffer = std::move(prepped);
+                return out;
+            }
         return outRotation == frame.rotation ? frame : withRotation(frame, outRotation);
+    }
     if (frame.isNull() || frame.width() < 32 || frame.height() < 32)
         return frame;
     if (auto done = effects(frame, p, outRotation, t0))
@@ -220,7 +229,12 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
                                              double t0)
 {
     int w = frame.width(), h = frame.height();
-    if (!toBgra(*frame.buffer, m_pic))
+    const FxChoice choice = FxEngine::shared().choice();
+    // The camera denoise comes first; an avatar hides the camera picture anyway.
+    std::shared_ptr<const tandro::room::VideoBuffer> prepped;
+    if (p.enabled && choice.avatar < 0)
+        prepped = FxEngine::shared().cameraPrep(*frame.buffer, false);
+    if (!toBgra(prepped ? *prepped : *frame.buffer, m_pic))
         return std::nullopt;
     VideoRotation rotation = outRotation;
     const int user = p.enabled ? p.rotation : 0;
@@ -260,7 +274,7 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
     if (p.maskWanted() && source) {
         if (source->sameFrame()) {
             if (auto m = source->run(m_pic.data(), w, h, w * 4)) {
-                storeMask(std::move(*m), p.autoFrame);
+                storeMask(std::move(*m), p.autoFrame, m_pic.data(), w, h);
                 std::lock_guard guard(m_lock);
                 mask = m_mask;
                 goal = m_afGoal;
@@ -293,6 +307,7 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
     if (late(t0))
         return std::nullopt;
 
+    bool matteUsed = false, clipUsed = false;
     if (p.backgroundWanted() || p.portrait) {
         bool matte = false;
         if (mask && mask->width > 0 && mask->height > 0) {
@@ -301,7 +316,8 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
         }
         if (p.backgroundWanted()) {
             // Mode 2 puts the picture or video outside the person; the blur shows until it is there.
-            const bool picture = p.bgMode == 2 && matte && FxEngine::shared().background(w, h, m_back);
+            const bool picture = p.bgMode == 2 && matte && FxEngine::shared().background(w, h, m_back, &clipUsed);
+            clipUsed = clipUsed && picture;
             video::Bgra back = packed(m_back, w, h);
             if (!picture)
                 video::blurQuarter(pic, h * 36.0 / 720.0, back, m_blurWork);
@@ -317,7 +333,9 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
                 std::swap(m_pic, m_back);
                 pic.data = m_pic.data();
             }
+            matteUsed = matte;
         } else if (matte) {
+            matteUsed = true;
             video::Bgra lit = packed(m_front, w, h);
             video::Bgra dim = packed(m_back, w, h);
             video::scaleChannels(pic, 1.14f, lit);
@@ -334,7 +352,7 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
         if (const auto *cube = gradeCube(p.filter))
             cube->apply(pic.data, pic.stride, w, h);
     if (p.enabled)
-        FxEngine::shared().finish(pic.data, w, h, pic.stride, FxEngine::shared().choice());
+        FxEngine::shared().finish(pic.data, w, h, pic.stride, choice, matteUsed, clipUsed);
     if (p.autoFrame) {
         frameStep(goal, w, h, m_pic, m_back);
         pic.data = m_pic.data();
@@ -345,6 +363,12 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
         return std::nullopt;
 
     auto out = pooled(w, h);
+    double now = 0;
+    {
+        std::lock_guard guard(m_lock);
+        now = m_clock();
+    }
+    FxEngine::shared().noteFrameCost(now - t0);
     for (int y = 0; y < h; ++y)
         std::memcpy(out->mutablePlane(0) + size_t(y) * size_t(out->stride(0)), pic.data + size_t(y) * size_t(w) * 4,
                     size_t(w) * 4);
@@ -528,7 +552,7 @@ void MtVideoFx::takeFraming(const Window &next)
         m_afGoal = m_afRaw;
 }
 
-void MtVideoFx::storeMask(MtPersonMask mask, bool measure)
+void MtVideoFx::storeMask(MtPersonMask mask, bool measure, const uint8_t *bgra, int width, int height)
 {
     if (mask.width <= 0 || mask.height <= 0 || mask.bytes.size() < size_t(mask.width) * size_t(mask.height))
         return;
@@ -539,6 +563,15 @@ void MtVideoFx::storeMask(MtPersonMask mask, bool measure)
     }
     if (measure && !onFace)
         measureMask(mask.bytes.data(), mask.width, mask.height, mask.width);
+    // The coarse mask becomes a matte at frame size, soft along the outline and steady in time;
+    // the engine keeps it for the background denoiser.
+    std::vector<uint8_t> matte;
+    if (FxEngine::shared().refineMask({mask.bytes.data(), mask.width, mask.height, mask.width}, bgra, width, height,
+                                      width * 4, nullptr, matte)) {
+        mask.bytes = std::move(matte);
+        mask.width = width;
+        mask.height = height;
+    }
     auto stored = std::make_shared<const MtPersonMask>(std::move(mask));
     std::lock_guard guard(m_lock);
     m_mask = std::move(stored);
@@ -578,7 +611,7 @@ void MtVideoFx::segLoop()
         if (source)
             mask = source->run(frame.data(), w, h, w * 4);
         if (mask)
-            storeMask(std::move(*mask), measure);
+            storeMask(std::move(*mask), measure, frame.data(), w, h);
         guard.lock();
         m_segFrame = std::move(frame);
         m_segBusy = false;

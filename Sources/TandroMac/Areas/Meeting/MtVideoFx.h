@@ -71,7 +71,7 @@ private:
     bool late(double t0) const;
     std::shared_ptr<tandro::room::MemoryVideoBuffer> pooled(int width, int height);
     void requestMask(const uint8_t *bgra, int width, int height, int stride, bool measure);
-    void storeMask(MtPersonMask mask, bool measure);
+    void storeMask(MtPersonMask mask, bool measure, const uint8_t *bgra, int width, int height);
     void takeFraming(const Window &next);
     void segLoop();
     const tandro::video::ColourCube *lowCube(int key);

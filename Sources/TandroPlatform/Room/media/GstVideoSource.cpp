@@ -10,6 +10,8 @@
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace tandro::room {
@@ -49,6 +51,10 @@ GstVideoSource::GstVideoSource(GstElement *source, bool generated)
     , m_generated(generated)
     , m_face(generated && qEnvironmentVariable("TANDRO_FAKE_CAMERA") == QLatin1String("face"))
 {
+    bool ok = false;
+    const double grain = qEnvironmentVariable("TANDRO_FAKE_CAMERA_NOISE").toDouble(&ok);
+    if (generated && ok && std::isfinite(grain) && grain > 0)
+        m_grain = std::min(grain, 32.0);
 }
 
 GstVideoSource::~GstVideoSource()
@@ -126,6 +132,8 @@ GstPadProbeReturn GstVideoSource::stampCounter(GstPad *pad, GstPadProbeInfo *inf
         if (gst_video_frame_map(&frame, &vinfo, buffer, GST_MAP_WRITE)) {
             if (source->m_face)
                 source->drawFace(frame);
+            if (source->m_grain > 0)
+                source->addGrain(frame);
             drawFrameCounter(static_cast<uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
                              GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), GST_VIDEO_INFO_WIDTH(&vinfo),
                              GST_VIDEO_INFO_HEIGHT(&vinfo), ++source->m_frames);
@@ -156,6 +164,30 @@ void GstVideoSource::drawFace(GstVideoFrame &frame)
         for (int y = 0; y < (p ? h / 2 : h); ++y)
             std::memcpy(dst + size_t(y) * size_t(stride), src + size_t(y) * size_t(w), size_t(w));
     }
+}
+
+void GstVideoSource::addGrain(GstVideoFrame &frame)
+{
+    const int w = GST_VIDEO_FRAME_WIDTH(&frame), h = GST_VIDEO_FRAME_HEIGHT(&frame);
+    auto *luma = static_cast<uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
+    const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
+    // The sum of four uniform values is close enough to a normal one; its sigma is 2 / sqrt(3).
+    const float scale = float(m_grain * std::sqrt(3.0) / 2.0);
+    uint32_t s = m_grainState;
+    auto uniform = [&s] {
+        s ^= s << 13;
+        s ^= s >> 17;
+        s ^= s << 5;
+        return float(s >> 8) / float(1u << 24) * 2.0f - 1.0f;
+    };
+    for (int y = 0; y < h; ++y) {
+        uint8_t *row = luma + size_t(y) * size_t(stride);
+        for (int x = 0; x < w; ++x) {
+            const float n = (uniform() + uniform() + uniform() + uniform()) * scale;
+            row[x] = uint8_t(std::clamp(int(std::lround(float(row[x]) + n)), 0, 255));
+        }
+    }
+    m_grainState = s;
 }
 
 GstFlowReturn GstVideoSource::onSample(GstElement *appsink, gpointer self)

@@ -26,6 +26,7 @@ private:
     static GstFlowReturn onSample(GstElement *appsink, gpointer self);
     static GstPadProbeReturn stampCounter(GstPad *pad, GstPadProbeInfo *info, gpointer self);
     void drawFace(GstVideoFrame &frame);
+    void addGrain(GstVideoFrame &frame);
 
     GstElement *m_source;
     bool m_generated;
@@ -36,6 +37,9 @@ private:
     bool m_face = false;
     std::vector<uint8_t> m_facePic;
     int m_faceW = 0, m_faceH = 0;
+    // TANDRO_FAKE_CAMERA_NOISE=s: grain of about that sigma on the luma, as a camera in low light.
+    double m_grain = 0;
+    uint32_t m_grainState = 0x9E3779B9u;
 };
 
 } // namespace tandro::room

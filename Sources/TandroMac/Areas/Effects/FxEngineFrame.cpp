@@ -1,0 +1,204 @@
+// The engine's per-frame work on the camera and segmentation sides: camera denoise, mask
+// refinement with edge fusion, the shared matte, and the frame-cost governor.
+#include "FxEngine.h"
+
+#include "FxTier.h"
+
+#include "Denoise.h"
+#include "EdgeFuse.h"
+#include "PictureConvert.h"
+#include "SegRefine.h"
+#include "TdxLog.h"
+#include "VideoFrame.h"
+
+#include <algorithm>
+#include <cstring>
+
+using tandro::room::MemoryVideoBuffer;
+using tandro::room::PixelFormat;
+using tandro::room::VideoBuffer;
+
+namespace {
+
+bool frameSize(int w, int h)
+{
+    return w >= 64 && h >= 64 && w % 2 == 0 && h % 2 == 0;
+}
+
+// Above this smoothed cost for this many frames in a row the governor takes one step.
+constexpr double kSlowMs = 55.0;
+constexpr int kSlowFrames = 120;
+
+} // namespace
+
+std::shared_ptr<const VideoBuffer> FxEngine::cameraPrep(const VideoBuffer &buffer, bool alone)
+{
+    const int w = buffer.width(), h = buffer.height();
+    if (buffer.format() != PixelFormat::Nv12 || !frameSize(w, h))
+        return nullptr;
+    bool bgDenoise = false;
+    {
+        std::lock_guard guard(m_lock);
+        bgDenoise = m_choice.bgDenoise;
+    }
+    const uint8_t *y = buffer.plane(0), *uv = buffer.plane(1);
+    if (!y || !uv)
+        return nullptr;
+    ++m_prepFrame;
+    float sigma = m_sigma;
+    if (m_prepFrame % 8 == 1 || sigma < 0) {
+        const float r = tdx_fx_noise_sigma(y, w, h, buffer.stride(0));
+        if (r >= 0) {
+            sigma = sigma < 0 ? r : sigma + 0.25f * (r - sigma);
+            m_sigma = sigma;
+        }
+    }
+    const bool bgHere = alone && bgDenoise && FxTier::value() != 0 && sigma >= 0.8f;
+    if (sigma < 1.0f && !bgHere) {
+        if (m_prepOn) {
+            m_prepOn = false;
+            tdx_fx_cam_denoise_reset();
+        }
+        if (alone && m_bgDnOn) {
+            m_bgDnOn = false;
+            tdx_fx_bg_denoise_reset();
+        }
+        return nullptr;
+    }
+    m_prepNv12.resize(size_t(tandro::video::nv12Size(w, h)));
+    tdx_fx_nv12_pack(y, buffer.stride(0), uv, buffer.stride(1), w, h, m_prepNv12.data());
+    m_prepOn = true;
+    bool changed = tdx_fx_cam_denoise(m_prepNv12.data(), w, h) != 0;
+    if (bgHere) {
+        m_bgDnOn = true;
+        changed = tdx_fx_bg_denoise(m_prepNv12.data(), w, h, nullptr, sigma) != 0 || changed;
+    }
+    if (!changed)
+        return nullptr;
+    if (!m_prepPool.empty() && (m_prepPool.front()->width() != w || m_prepPool.front()->height() != h))
+        m_prepPool.clear();
+    std::shared_ptr<MemoryVideoBuffer> out;
+    // A buffer the encoder or a view still holds is not reused.
+    for (const auto &b : m_prepPool)
+        if (b.use_count() == 1) {
+            out = b;
+            break;
+        }
+    if (!out) {
+        out = std::make_shared<MemoryVideoBuffer>(PixelFormat::Nv12, w, h);
+        if (m_prepPool.size() < 4)
+            m_prepPool.push_back(out);
+    }
+    tdx_fx_nv12_unpack(m_prepNv12.data(), w, h, out->mutablePlane(0), out->stride(0), out->mutablePlane(1),
+                       out->stride(1));
+    return out;
+}
+
+bool FxEngine::refineMask(const Plane &mask, const uint8_t *bgra, int w, int h, int frameStride, const Plane *edge,
+                          std::vector<uint8_t> &matte)
+{
+    if (!mask.data || !bgra || !frameSize(w, h) || frameStride < 4 * w || mask.width < 8 || mask.height < 8 ||
+        mask.stride < mask.width)
+        return false;
+    m_segNv12.resize(size_t(tandro::video::nv12Size(w, h)));
+    tdx_fx_bgra_to_nv12(bgra, frameStride, w, h, m_segNv12.data());
+    const uint8_t *use = mask.data;
+    int stride = mask.stride;
+    if (edge && edge->data) {
+        m_segMask.resize(size_t(mask.width) * size_t(mask.height));
+        for (int r = 0; r < mask.height; ++r)
+            std::memcpy(m_segMask.data() + size_t(r) * size_t(mask.width), mask.data + size_t(r) * size_t(mask.stride),
+                        size_t(mask.width));
+        if (tdx_fx_edge_fuse(m_segMask.data(), mask.width, mask.height, mask.width, edge->data, edge->width,
+                             edge->height, edge->stride)) {
+            use = m_segMask.data();
+            stride = mask.width;
+        }
+    }
+    matte.resize(size_t(w) * size_t(h));
+    if (tdx_fx_seg_refine(use, mask.width, mask.height, stride, m_segNv12.data(), w, h, matte.data()) <= 0)
+        return false;
+    noteMatte(matte.data(), w, h);
+    return true;
+}
+
+void FxEngine::noteMatte(const uint8_t *bytes, int width, int height)
+{
+    if (!bytes || width <= 0 || height <= 0)
+        return;
+    std::lock_guard guard(m_lock);
+    m_alphaShared.assign(bytes, bytes + size_t(width) * size_t(height));
+    m_alphaW = width;
+    m_alphaH = height;
+    ++m_alphaSeq;
+}
+
+void FxEngine::clearMatte()
+{
+    std::lock_guard guard(m_lock);
+    m_alphaW = m_alphaH = 0;
+    ++m_alphaSeq;
+}
+
+quint64 FxEngine::matteSeq() const
+{
+    std::lock_guard guard(m_lock);
+    return m_alphaSeq;
+}
+
+int FxEngine::floorLevel() const
+{
+    std::lock_guard guard(m_lock);
+    return m_floorLevel;
+}
+
+int FxEngine::lowEvery() const
+{
+    std::lock_guard guard(m_lock);
+    return m_lowEvery;
+}
+
+void FxEngine::noteFrameCost(double ms)
+{
+    if (!(ms >= 0))
+        return;
+    m_costAvg = m_costAvg < 0 ? ms : 0.1 * ms + 0.9 * m_costAvg;
+    if (m_costAvg > kSlowMs) {
+        if (++m_slowRun >= kSlowFrames) {
+            m_slowRun = 0;
+            const int n = int(m_costAvg);
+            int on = 1;
+            if (m_edgeState.compare_exchange_strong(on, 2)) {
+                {
+                    std::lock_guard guard(m_lock);
+                    m_floorLevel = std::max(m_floorLevel, 1);
+                }
+                TdxLog::line(QStringLiteral("effects: %1 ms a frame for 120 frames - the edge model is off for this run")
+                                 .arg(n));
+            } else {
+                bool step = false;
+                {
+                    std::lock_guard guard(m_lock);
+                    if (m_floorLevel < 2) {
+                        m_floorLevel = 2;
+                        m_choice.bgDenoise = false;
+                        step = true;
+                    }
+                }
+                if (step) {
+                    tdx_fx_bg_denoise_enable(0);
+                    TdxLog::line(
+                        QStringLiteral("effects: %1 ms a frame for 120 frames - background denoise is off for this run")
+                            .arg(n));
+                }
+            }
+        }
+    } else {
+        m_slowRun = 0;
+    }
+    if (FxTier::value() == 0) {
+        const int every = tdx_fx_seg_low_note(ms);
+        std::lock_guard guard(m_lock);
+        m_lowEvery = std::max(every, 1);
+    }
+}
