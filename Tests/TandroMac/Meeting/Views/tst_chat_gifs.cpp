@@ -326,7 +326,7 @@ private slots:
         QVERIFY(got->frames.constFirst().width() <= 16 && got->frames.constFirst().height() <= 16);
     }
 
-    // The stand-in's own GIFs decode to their frames, and are drawn the way they are named.
+    // The stand-in's own GIFs decode to their eight frames; a name it does not have gives nothing.
     void standInGifsDecode()
     {
         const auto full = MtGifFetch::decode(ServiceGifs::media(QStringLiteral("thumbs-up"), QStringLiteral("giphy.gif")),

@@ -54,8 +54,9 @@ QCoro::Task<> MtGifImage::start()
     update();
     if (m_source.isEmpty())
         co_return;
-    // Decoded at twice the box, enough for a high-density screen.
-    const QSize box = QSizeF(std::max<qreal>(width(), 1), std::max<qreal>(height(), 1)).toSize() * 2;
+    // Twice the chat's GIF box, enough for a high-density screen; the item may not have its
+    // size yet.
+    const QSize box(440, 330);
     QPointer<MtGifImage> self(this);
     const QUrl url = m_source;
     auto outcome = co_await MtGifFetch::load(url, box);

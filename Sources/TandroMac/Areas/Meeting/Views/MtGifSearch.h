@@ -27,7 +27,8 @@ class MtGifSearch : public QAbstractListModel
     Q_PROPERTY(QString stateText READ stateText NOTIFY stateChanged)
 
 public:
-    enum { Loading = 0, Results = 1, Nothing = 2, Failed = 3 };
+    enum State { Loading = 0, Results = 1, Nothing = 2, Failed = 3 };
+    Q_ENUM(State)
     enum Roles { IdRole = Qt::UserRole + 1, UrlRole, PreviewRole, TitleRole, LabelRole };
 
     explicit MtGifSearch(QObject *parent = nullptr);

@@ -228,7 +228,11 @@ Item {
         Loader {
             id: whiteboardMenu
             active: whiteboardPlace.visible
-            sourceComponent: PgWbMeetingPicker { onCloseRequested: menuLayer.session.closeMenu() }
+            sourceComponent: PgWbMeetingPicker {
+                border.color: MtMenuLook.menuEdge
+                // Only the whiteboard menu: the picker never closes one opened since.
+                onCloseRequested: if (menuLayer.menu === "whiteboard") menuLayer.session.closeMenu()
+            }
         }
     }
 
