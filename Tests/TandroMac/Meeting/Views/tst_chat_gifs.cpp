@@ -1,12 +1,14 @@
 // The chat's GIFs: the search model against the stand-in and against a server that answers when
 // the test says (stale and abandoned searches), the answer's rules, which addresses may be
-// fetched, the size, frame and pixel caps, and the guest's GIF test.
+// fetched, the size, frame and pixel caps, the still setting, and the guest's GIF test.
 #include "Api.h"
 #include "MtChatGifs.h"
 #include "MtChatRich.h"
 #include "MtGifFetch.h"
+#include "MtGifImage.h"
 #include "MtGifSearch.h"
 #include "ServiceGifs.h"
+#include "SettingsStore.h"
 #include "ShellService.h"
 #include "TestEnv.h"
 
@@ -387,6 +389,26 @@ private slots:
         }
         if (how == QLatin1String("elsewhere"))
             QCOMPARE(server.connections, 0);
+    }
+
+    // A loaded GIF moves while it plays, and stands still while "accessibility.disableGif" is on.
+    void stillSetting()
+    {
+        MtGifImage image;
+        image.setSize(QSizeF(220, 165));
+        image.setSource(QUrl(m_shell.service().baseUrl().chopped(3) + QStringLiteral("/media/applause/giphy.gif")));
+        QTRY_COMPARE(image.status(), MtGifImage::Status::Ready);
+        QCOMPARE(image.frameCount(), 8);
+        QVERIFY(image.animating());
+        // The store announces a change on the next turn of the event loop.
+        SettingsStore::shared().set(QStringLiteral("accessibility.disableGif"), QJsonValue(true));
+        QTRY_VERIFY(!image.animating());
+        const int frame = image.frame();
+        SettingsStore::shared().set(QStringLiteral("accessibility.disableGif"), std::nullopt);
+        QTRY_VERIFY(image.animating());
+        QTRY_VERIFY(image.frame() != frame);
+        image.setPlaying(false);
+        QVERIFY(!image.animating());
     }
 
     // A host may always send GIFs; a guest unless the grant's client.chatGif is false.

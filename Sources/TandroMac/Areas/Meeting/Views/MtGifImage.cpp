@@ -1,5 +1,7 @@
 #include "MtGifImage.h"
 
+#include "MtChatRich.h"
+#include "SettingsStore.h"
 #include "TdxLog.h"
 
 #include <QPainter>
@@ -13,6 +15,7 @@ MtGifImage::MtGifImage(QQuickItem *parent)
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &MtGifImage::advance);
     connect(this, &MtGifImage::lookChanged, this, [this] { update(); });
+    connect(&SettingsStore::shared(), &SettingsStore::changed, this, &MtGifImage::schedule);
 }
 
 void MtGifImage::setSource(const QUrl &source)
@@ -31,10 +34,7 @@ void MtGifImage::setPlaying(bool on)
         return;
     m_playing = on;
     emit playingChanged();
-    if (on)
-        schedule();
-    else
-        m_timer.stop();
+    schedule();
 }
 
 void MtGifImage::componentComplete()
@@ -78,9 +78,13 @@ QCoro::Task<> MtGifImage::start()
 
 void MtGifImage::schedule()
 {
-    if (!m_playing || m_status != Status::Ready || m_frames.frames.size() < 2)
-        return;
-    m_timer.start(m_frames.delays.value(m_frame, MtGifFetch::kSlowDelayMs));
+    const bool was = m_timer.isActive();
+    if (!m_playing || m_status != Status::Ready || m_frames.frames.size() < 2 || MtChatRich::gifStill())
+        m_timer.stop();
+    else if (!was || sender() != &SettingsStore::shared())
+        m_timer.start(m_frames.delays.value(m_frame, MtGifFetch::kSlowDelayMs));
+    if (was != m_timer.isActive())
+        emit frameChanged();
 }
 
 void MtGifImage::advance()

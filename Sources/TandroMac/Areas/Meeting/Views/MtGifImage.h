@@ -21,6 +21,8 @@ class MtGifImage : public QQuickPaintedItem
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
     Q_PROPERTY(int frameCount READ frameCount NOTIFY statusChanged)
     Q_PROPERTY(int frame READ frame NOTIFY frameChanged)
+    // Moving now: playing, loaded with more than one frame, and "accessibility.disableGif" off.
+    Q_PROPERTY(bool animating READ animating NOTIFY frameChanged)
 
 public:
     enum class Status { Empty, Loading, Ready, Failed };
@@ -35,6 +37,7 @@ public:
     Status status() const { return m_status; }
     int frameCount() const { return int(m_frames.frames.size()); }
     int frame() const { return m_frame; }
+    bool animating() const { return m_timer.isActive(); }
 
     void paint(QPainter *painter) override;
 
@@ -50,6 +53,7 @@ protected:
 
 private:
     QCoro::Task<> start();
+    // Starts or stops the animation by `playing` and the setting.
     void schedule();
     void advance();
 

@@ -43,7 +43,6 @@ Loader {
                 width: 220
                 height: 165
                 source: body.shape.url
-                playing: !MtChatRich.gifStill()
                 placeholder: TdxTheme.rgb(0x2C2E33)
                 radius: 4
                 Accessible.role: Accessible.Graphic

@@ -25,6 +25,5 @@ T.AbstractButton {
         crop: true
         radius: 6
         placeholder: TdxTheme.rgb(0x2C2E33)
-        playing: !MtChatRich.gifStill()
     }
 }

@@ -230,8 +230,7 @@ Item {
             active: whiteboardPlace.visible
             sourceComponent: PgWbMeetingPicker {
                 border.color: MtMenuLook.menuEdge
-                // Only the whiteboard menu: the picker never closes one opened since.
-                onCloseRequested: if (menuLayer.menu === "whiteboard") menuLayer.session.closeMenu()
+                onCloseRequested: menuLayer.session.closeMenu()
             }
         }
     }
