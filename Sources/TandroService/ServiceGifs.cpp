@@ -17,17 +17,23 @@ struct Entry
 {
     const char *id;
     const char *title;
-    int hue; // the entry's colour, as a cube index
+    int colour; // an index into the 6 × 6 × 6 colour cube
     int shape; // 0 a bouncing ball, 1 a turning bar, 2 a growing ring
 };
 
 const Entry kCatalogue[] = {
-    {"wave-hello", "Waving hello", 5, 0},      {"thumbs-up", "Thumbs up", 30, 1},
-    {"applause", "Applause", 180, 2},          {"great-job", "Great job", 35, 0},
-    {"thinking", "Thinking face", 110, 1},     {"mind-blown", "Mind blown", 185, 2},
-    {"coffee-time", "Coffee time", 130, 0},    {"happy-dance", "Happy dance", 215 - 36, 1},
-    {"celebrate", "Celebrate good times", 200, 2}, {"see-you", "See you later", 23, 0},
-    {"yes-please", "Yes please", 65, 1},       {"no-thanks", "No thanks", 150, 2},
+    {"wave-hello", "Waving hello", 5, 0},
+    {"thumbs-up", "Thumbs up", 30, 1},
+    {"applause", "Applause", 180, 2},
+    {"great-job", "Great job", 35, 0},
+    {"thinking", "Thinking face", 110, 1},
+    {"mind-blown", "Mind blown", 185, 2},
+    {"coffee-time", "Coffee time", 130, 0},
+    {"happy-dance", "Happy dance", 179, 1},
+    {"celebrate", "Celebrate good times", 200, 2},
+    {"see-you", "See you later", 23, 0},
+    {"yes-please", "Yes please", 65, 1},
+    {"no-thanks", "No thanks", 150, 2},
 };
 
 const Entry *entryOf(const QString &id)
@@ -42,7 +48,7 @@ constexpr int kFrames = 8;
 
 QList<QByteArray> drawFrames(const Entry &e, int w, int h)
 {
-    const int back = 0; // black
+    const int back = 0;    // black
     const int light = 215; // white
     QList<QByteArray> frames;
     for (int f = 0; f < kFrames; ++f) {
@@ -72,7 +78,7 @@ QList<QByteArray> drawFrames(const Entry &e, int w, int h)
                     on = std::abs(r - ring) < 0.09;
                 }
                 }
-                px[y * w + x] = on ? char(e.hue) : ((x + y + f) % 16 == 0 ? char(light) : char(back));
+                px[y * w + x] = on ? char(e.colour) : ((x + y + f) % 16 == 0 ? char(light) : char(back));
             }
         }
         frames.append(px);
@@ -249,8 +255,8 @@ void install(TandroService &service)
                   [&service](const ServiceRequest &r) { return search(service, r); });
     service.route(QStringLiteral("GET"), QStringLiteral("/media/:id/:file"), TandroService::Access::Public,
                   [](const ServiceRequest &r) {
-                      const QByteArray bytes = media(r.params.value(QStringLiteral("id")),
-                                                     r.params.value(QStringLiteral("file")));
+                      const QByteArray bytes =
+                          media(r.params.value(QStringLiteral("id")), r.params.value(QStringLiteral("file")));
                       if (bytes.isEmpty())
                           return ServiceReply::error(404, QStringLiteral("No such GIF"));
                       ServiceReply reply;

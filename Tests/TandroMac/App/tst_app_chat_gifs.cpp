@@ -188,7 +188,8 @@ private slots:
         gifs.send(media + QStringLiteral("missing/giphy.gif"));
         gifs.send(search.items().constFirst().url);
         const QStringList expected{QStringLiteral("gif:2"), peerMade, QStringLiteral("gif:3"), QStringLiteral("gif:2")};
-        QVERIFY2(TestEnv::waitFor([&] { return bodies(panel) == expected; }, 20000), qPrintable(bodies(panel).join(u',')));
+        QVERIFY2(TestEnv::waitFor([&] { return bodies(panel) == expected; }, 20000),
+                 qPrintable(bodies(panel).join(u',')));
         QList<QQuickItem *> shown;
         const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
             for (QQuickItem *child : item->childItems()) {

@@ -11,7 +11,7 @@ QCoro::Task<TdxCappedBody> tdxCappedGet(QNetworkAccessManager &network, QNetwork
 {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(network.get(request),
-                                                                     [](QNetworkReply *r) { r->deleteLater(); });
+                                                                    [](QNetworkReply *r) { r->deleteLater(); });
     auto body = std::make_shared<QByteArray>();
     auto tooLarge = std::make_shared<bool>(false);
     QNetworkReply *raw = reply.get();

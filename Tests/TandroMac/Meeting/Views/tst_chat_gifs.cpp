@@ -67,8 +67,8 @@ QByteArray items(const QStringList &titles)
 {
     QJsonArray out;
     for (const QString &t : titles)
-        out.append(QJsonObject{{QStringLiteral("url"), QStringLiteral("https://media.giphy.com/media/") + t +
-                                                           QStringLiteral("/giphy.gif")},
+        out.append(QJsonObject{{QStringLiteral("url"),
+                                QStringLiteral("https://media.giphy.com/media/") + t + QStringLiteral("/giphy.gif")},
                                {QStringLiteral("title"), t}});
     return QJsonDocument(QJsonObject{{QStringLiteral("items"), out}}).toJson(QJsonDocument::Compact);
 }
@@ -113,10 +113,14 @@ private slots:
     {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("path");
-        QTest::newRow("empty") << "" << "/gifs/search?q=";
-        QTest::newRow("spaces") << "happy dance" << "/gifs/search?q=happy%20dance";
-        QTest::newRow("kept marks") << "a-b_c.d~e" << "/gifs/search?q=a-b_c.d~e";
-        QTest::newRow("query syntax") << "a&q=b#c" << "/gifs/search?q=a%26q%3Db%23c";
+        QTest::newRow("empty") << ""
+                               << "/gifs/search?q=";
+        QTest::newRow("spaces") << "happy dance"
+                                << "/gifs/search?q=happy%20dance";
+        QTest::newRow("kept marks") << "a-b_c.d~e"
+                                    << "/gifs/search?q=a-b_c.d~e";
+        QTest::newRow("query syntax") << "a&q=b#c"
+                                      << "/gifs/search?q=a%26q%3Db%23c";
         QTest::newRow("letters beyond ASCII") << QStringLiteral("über") << QStringLiteral("/gifs/search?q=über");
         QTest::newRow("an emoji, as UTF-8") << QString::fromUcs4(U"\U0001F600") << "/gifs/search?q=%F0%9F%98%80";
     }
@@ -142,11 +146,12 @@ private slots:
                                                     "2|https://media.giphy.com/media/c/giphy.gif|"
                                                     "https://media.giphy.com/media/c/giphy.gif|c"};
         QTest::newRow("without url or empty, numbered on")
-            << 200 << QByteArray(R"({"items":[{"title":"x"},{"url":"","title":"y"},{"url":"u2","preview":"p2"},7,)"
-                                 R"("s",{"url":"u3","title":""}]})")
+            << 200
+            << QByteArray(R"({"items":[{"title":"x"},{"url":"","title":"y"},{"url":"u2","preview":"p2"},7,)"
+                          R"("s",{"url":"u3","title":""}]})")
             << QStringList{"0|u2|p2|GIF", "1|u3|u3|"};
-        QTest::newRow("title not a string") << 200 << QByteArray(R"({"items":[{"url":"u","title":5,"extra":1}]})")
-                                            << QStringList{"0|u|u|GIF"};
+        QTest::newRow("title not a string")
+            << 200 << QByteArray(R"({"items":[{"url":"u","title":5,"extra":1}]})") << QStringList{"0|u|u|GIF"};
         QTest::newRow("empty list") << 200 << QByteArray(R"({"items":[]})") << QStringList{};
         QTest::newRow("no items") << 200 << QByteArray(R"({"data":[]})") << failed;
         QTest::newRow("items not a list") << 200 << QByteArray(R"({"items":{}})") << failed;
@@ -260,14 +265,15 @@ private slots:
         QTest::newRow("stand-in, not media") << "http://127.0.0.1:8123/v1/me.gif" << here << false;
         QTest::newRow("stand-in, user part") << "http://x@127.0.0.1:8123/media/a/giphy.gif" << here << false;
         QTest::newRow("other host") << "https://tracker.example/media/abc/giphy.gif" << here << false;
-        QTest::newRow("host in the user part") << "https://media.giphy.com@tracker.example/media/a.gif" << here
-                                                << false;
+        QTest::newRow("host in the user part")
+            << "https://media.giphy.com@tracker.example/media/a.gif" << here << false;
         QTest::newRow("plain http to the media host") << "http://media.giphy.com/media/abc/giphy.gif" << here << false;
         QTest::newRow("an origin off this machine") << "http://10.0.0.7:80/media/abc/giphy.gif"
                                                     << "http://10.0.0.7:80" << false;
         QTest::newRow("a name that is not loopback") << "http://gifs.example:80/media/a/giphy.gif"
                                                      << "http://gifs.example:80" << false;
-        QTest::newRow("no local origin") << "http://127.0.0.1:8123/media/abc/giphy.gif" << "" << false;
+        QTest::newRow("no local origin") << "http://127.0.0.1:8123/media/abc/giphy.gif"
+                                         << "" << false;
     }
     void gifAddresses()
     {
@@ -298,8 +304,7 @@ private slots:
         QTest::newRow("past the frame pixels") << gif(40, 30, 1) << 0 << int(MtGifFailure::TooManyPixels);
         QTest::newRow("a canvas past the frame pixels") << claimsHuge << 0 << int(MtGifFailure::TooManyPixels);
         QTest::newRow("past the pixels of all frames") << gif(30, 30, 6) << 0 << int(MtGifFailure::TooManyPixels);
-        QTest::newRow("past the bytes") << gif(10, 10, 1) + QByteArray(5000, '\0') << 0
-                                        << int(MtGifFailure::TooLarge);
+        QTest::newRow("past the bytes") << gif(10, 10, 1) + QByteArray(5000, '\0') << 0 << int(MtGifFailure::TooLarge);
         QTest::newRow("a PNG") << pngBytes << 0 << int(MtGifFailure::NotAGif);
         QTest::newRow("junk") << QByteArray("GIF89a\x01") << 0 << int(MtGifFailure::NotAGif);
         QTest::newRow("nothing") << QByteArray() << 0 << int(MtGifFailure::NotAGif);
@@ -331,8 +336,8 @@ private slots:
     // The stand-in's own GIFs decode to their eight frames; a name it does not have gives nothing.
     void standInGifsDecode()
     {
-        const auto full = MtGifFetch::decode(ServiceGifs::media(QStringLiteral("thumbs-up"), QStringLiteral("giphy.gif")),
-                                             QSize());
+        const auto full =
+            MtGifFetch::decode(ServiceGifs::media(QStringLiteral("thumbs-up"), QStringLiteral("giphy.gif")), QSize());
         QVERIFY(full);
         QCOMPARE(full->frames.size(), 8);
         QCOMPARE(full->frames.constFirst().size(), QSize(240, 180));
@@ -372,8 +377,9 @@ private slots:
             QTRY_COMPARE(server.held.size(), 1);
             QVERIFY(!server.requests.constFirst().toLower().contains("authorization"));
             if (how == QLatin1String("huge"))
-                server.answer(0, 200, QByteArray(), "X-Pad: 1\r\n" + QByteArray("Content-Length: ") +
-                                                       QByteArray::number(MtGifFetch::kMaxBytes + 1) + "\r\n");
+                server.answer(0, 200, QByteArray(),
+                              "X-Pad: 1\r\n" + QByteArray("Content-Length: ") +
+                                  QByteArray::number(MtGifFetch::kMaxBytes + 1) + "\r\n");
             else if (how == QLatin1String("redirect"))
                 server.answer(0, 302, QByteArray(), "Location: http://127.0.0.1:9/media/a/giphy.gif\r\n");
             else

@@ -20,7 +20,8 @@ bool MtChatGifs::allowedBy(bool isHost, const std::optional<QJsonObject> &grantS
 {
     if (isHost || !grantSettings)
         return true;
-    return MtJson::flag(MtJson::obj(*grantSettings, QStringLiteral("client")), QStringLiteral("chatGif")).value_or(true);
+    return MtJson::flag(MtJson::obj(*grantSettings, QStringLiteral("client")), QStringLiteral("chatGif"))
+        .value_or(true);
 }
 
 bool MtChatGifs::allowed()

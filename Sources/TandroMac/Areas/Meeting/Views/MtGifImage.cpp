@@ -113,7 +113,8 @@ void MtGifImage::paint(QPainter *painter)
         return;
     }
     const QImage &image = m_frames.frames.at(m_frame);
-    QSizeF drawn = QSizeF(image.size()).scaled(box.size(), m_crop ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+    QSizeF drawn =
+        QSizeF(image.size()).scaled(box.size(), m_crop ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
     const QRectF target(box.center().x() - drawn.width() / 2, box.center().y() - drawn.height() / 2, drawn.width(),
                         drawn.height());
     if (m_crop)
