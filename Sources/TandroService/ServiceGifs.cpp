@@ -18,7 +18,7 @@ struct Entry
     const char *id;
     const char *title;
     int colour; // an index into the 6 × 6 × 6 colour cube
-    int shape; // 0 a bouncing ball, 1 a turning bar, 2 a growing ring
+    int shape;  // 0 a bouncing ball, 1 a turning bar, 2 a growing ring
 };
 
 const Entry kCatalogue[] = {
