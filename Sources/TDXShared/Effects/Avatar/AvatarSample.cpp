@@ -30,10 +30,9 @@ struct Act
     float edge;
     float z;  // front hit depth, or closest approach
     float z0; // closest approach depth
-    Vec normal;
-    Vec local;
     bool hit;
-    Vec lxy; // local point of the ray at depth 0
+    Vec lxy;    // local point of the ray at depth 0
+    float x, y; // the sample point
 };
 
 float edgeAt(const ScreenSolid &s, float x, float y, V3 *p0Out, float *gOut, V3 *gradOut)
@@ -95,18 +94,33 @@ float BlobDist(const Scene &sc, const Act *acts, int count, float z, bool *inBle
     return d;
 }
 
+// Most acts never become a layer of their own: their normal and surface point are found here,
+// for the one that does.
 void single(const Scene &sc, const Act &a, Layer &L)
 {
     const ScreenSolid &s = sc.screenSolids[a.solid];
+    V3 local;
+    if (a.hit) {
+        local = a.lxy + s.gz * a.z;
+        V3 nrm = s.axes[0] * (local.x * s.invRadii.x) + s.axes[1] * (local.y * s.invRadii.y) +
+                 s.axes[2] * (local.z * s.invRadii.z);
+        nrm.z = std::max(nrm.z, 0.f);
+        L.normal = normalized(nrm, V3{0.f, 0.f, 1.f});
+    } else {
+        V3 p0, grad;
+        float g = 0.f;
+        edgeAt(s, a.x, a.y, &p0, &g, &grad);
+        L.normal = g > 1e-9f ? grad * (1.f / g) : V3{0.f, 0.f, 1.f};
+        local = normalized(p0, V3{0.f, 0.f, 1.f});
+    }
     L.depth = a.z;
-    L.normal = a.normal;
     std::copy_n(s.color, 3, L.color);
     L.gloss = s.gloss;
     L.fabric = s.fabric;
     L.seam = 0.f;
     L.primary = a.solid;
-    L.u = a.local.x;
-    L.v = a.local.y;
+    L.u = local.x;
+    L.v = local.y;
     L.pairCount = 1;
     L.pairSolid[0] = a.solid;
     L.pairWeight[0] = 1.f;
@@ -340,28 +354,18 @@ void Sample(const Scene &sc, float x, float y, SampleOut &out)
             const float r2 = dot(p0, p0);
             if (r2 > s.reach2)
                 continue;
-            V3 grad;
-            float g = 0.f;
-            const float edge = edgeAt(s, x, y, nullptr, &g, &grad);
+            const float gxv = dot(p0, s.p0x), gyv = dot(p0, s.p0y);
+            const float g = std::sqrt(gxv * gxv + gyv * gyv), sr = std::sqrt(r2);
+            const float edge = sr <= 1e-4f || g <= 1e-9f ? -10000.f : sr * (sr - 1.f) / g;
             Act &a = acts[na++];
             a.solid = idx;
             a.edge = edge;
             a.z0 = s.z0c + s.z0x * x + s.z0y * y;
             a.lxy = s.l0 + s.gx * x + s.gy * y;
-            if (r2 < 1.f) {
-                a.hit = true;
-                a.z = a.z0 + std::sqrt((1.f - r2) * s.invLen);
-                a.local = a.lxy + s.gz * a.z;
-                V3 nrm = s.axes[0] * (a.local.x * s.invRadii.x) + s.axes[1] * (a.local.y * s.invRadii.y) +
-                         s.axes[2] * (a.local.z * s.invRadii.z);
-                nrm.z = std::max(nrm.z, 0.f);
-                a.normal = normalized(nrm, V3{0.f, 0.f, 1.f});
-            } else {
-                a.hit = false;
-                a.z = a.z0;
-                a.normal = g > 1e-9f ? grad * (1.f / g) : V3{0.f, 0.f, 1.f};
-                a.local = normalized(p0, V3{0.f, 0.f, 1.f});
-            }
+            a.x = x;
+            a.y = y;
+            a.hit = r2 < 1.f;
+            a.z = a.hit ? a.z0 + std::sqrt((1.f - r2) * s.invLen) : a.z0;
             if (s.alwaysRefine && edge < 2.f)
                 smooth = false;
         }
