@@ -75,15 +75,20 @@ float blendK(float bp, float kmax)
     return std::max(bp > 0.f ? bp : kmax, 0.5f);
 }
 
-float BlobDist(const Scene &sc, const Act *acts, int count, float z, bool *inBlend)
+// dists, when given, receives each act's own distance at z.
+float BlobDist(const Scene &sc, const Act *acts, int count, float z, bool *inBlend, float *dists = nullptr)
 {
     if (count <= 0)
         return 0.f;
     float d = actDist(sc, acts[0], z);
+    if (dists)
+        dists[0] = d;
     float kmax = sc.screenSolids[acts[0].solid].blendPx;
     for (int i = 1; i < count; ++i) {
         const float bp = sc.screenSolids[acts[i].solid].blendPx;
         const float di = actDist(sc, acts[i], z);
+        if (dists)
+            dists[i] = di;
         const float k = blendK(bp, kmax);
         const float h = clamp01(0.5f + 0.5f * (di - d) / k);
         d = di + h * (d - di) - k * h * (1.f - h);
@@ -157,6 +162,8 @@ bool ObjectLayer(const Scene &sc, const Act *acts, int count, float, float, Laye
         if (acts[i].hit && (f < 0 || acts[i].z > acts[f].z))
             f = i;
     float zs = 0.f;
+    // The acts' distances at zs, kept from the evaluation that chose it.
+    float atBest[kMaxActs], atTry[kMaxActs];
     if (f < 0) {
         float zfront = -1e30f, zback = 1e30f;
         for (int i = 0; i < count; ++i) {
@@ -166,10 +173,11 @@ bool ObjectLayer(const Scene &sc, const Act *acts, int count, float, float, Laye
         }
         float z = zfront + kb, best = z, bestAbs = 1e30f;
         for (int step = 0; step < 16; ++step) {
-            const float dz = BlobDist(sc, acts, count, z, nullptr);
+            const float dz = BlobDist(sc, acts, count, z, nullptr, atTry);
             if (std::fabs(dz) < bestAbs) {
                 bestAbs = std::fabs(dz);
                 best = z;
+                std::copy_n(atTry, count, atBest);
             }
             z -= dz;
             if (dz < 0.35f || z < zback)
@@ -181,30 +189,33 @@ bool ObjectLayer(const Scene &sc, const Act *acts, int count, float, float, Laye
         return true;
     } else {
         bool blended = false;
-        const float df = BlobDist(sc, acts, count, acts[f].z, &blended);
+        const float df = BlobDist(sc, acts, count, acts[f].z, &blended, atBest);
         if (!blended) {
             single(sc, acts[f], L);
             return true;
         }
         zs = acts[f].z;
         float z1 = acts[f].z + 0.3f * kb + 1.f;
-        float d1 = BlobDist(sc, acts, count, z1, nullptr);
+        float d1 = BlobDist(sc, acts, count, z1, nullptr, atTry);
         if (d1 < 0.f) {
             z1 = acts[f].z + kb + 2.f;
-            d1 = BlobDist(sc, acts, count, z1, nullptr);
+            d1 = BlobDist(sc, acts, count, z1, nullptr, atTry);
         }
         if (d1 >= 0.f) {
             float za = acts[f].z, da = std::min(df, 0.f), zb = z1, db = d1;
             float best = std::fabs(da) <= std::fabs(db) ? za : zb;
             float bestAbs = std::min(std::fabs(da), std::fabs(db));
+            if (std::fabs(da) > std::fabs(db))
+                std::copy_n(atTry, count, atBest);
             for (int it = 0; it < 3 && bestAbs > 0.3f; ++it) {
                 const float den = da - db;
                 const float fr = std::clamp(std::fabs(den) > 1e-12f ? da / den : 0.5f, 0.1f, 0.9f);
                 const float z = za + (zb - za) * fr;
-                const float dz = BlobDist(sc, acts, count, z, nullptr);
+                const float dz = BlobDist(sc, acts, count, z, nullptr, atTry);
                 if (std::fabs(dz) < bestAbs) {
                     bestAbs = std::fabs(dz);
                     best = z;
+                    std::copy_n(atTry, count, atBest);
                 }
                 if (dz < 0.f) {
                     za = z;
@@ -227,7 +238,7 @@ bool ObjectLayer(const Scene &sc, const Act *acts, int count, float, float, Laye
     for (int i = 0; i < count; ++i) {
         const ScreenSolid &s = ss[acts[i].solid];
         local[i] = acts[i].lxy + s.gz * zs;
-        const float di = actDist(sc, acts[i], zs);
+        const float di = atBest[i];
         const V3 ni = worldNormal(s, local[i]);
         if (i == 0) {
             dist = di;
