@@ -170,17 +170,21 @@ struct BlockCtx
                 flat = false;
         }
         if (flat) {
+            // Sizes are powers of two: multiplying by the reciprocal is exact.
+            const float inv = 1.f / float(size);
             for (int i = 0; i < size; ++i) {
-                const float s = (float(i) + 0.5f) / float(size);
+                const float s = (float(i) + 0.5f) * inv;
                 float l[3], r[3];
                 for (int k = 0; k < 3; ++k) {
                     l[k] = c00.c[k] + (c01.c[k] - c00.c[k]) * s;
                     r[k] = c10.c[k] + (c11.c[k] - c10.c[k]) * s;
                 }
-                for (int j = 0; j < size; ++j) {
-                    const float t = (float(j) + 0.5f) / float(size);
-                    const float c[3] = {l[0] + (r[0] - l[0]) * t, l[1] + (r[1] - l[1]) * t, l[2] + (r[2] - l[2]) * t};
-                    put(x + j, y + i, c);
+                float *p = rows + size_t(y + i - bandTop) * size_t(stride) + size_t(x - job.left + 8) * 3;
+                for (int j = 0; j < size; ++j, p += 3) {
+                    const float t = (float(j) + 0.5f) * inv;
+                    p[0] = l[0] + (r[0] - l[0]) * t;
+                    p[1] = l[1] + (r[1] - l[1]) * t;
+                    p[2] = l[2] + (r[2] - l[2]) * t;
                 }
             }
             return;
