@@ -174,11 +174,13 @@ bool ObjectLayer(const Scene &sc, const Act *acts, int count, float, float, Laye
         float z = zfront + kb, best = z, bestAbs = 1e30f;
         for (int step = 0; step < 16; ++step) {
             const float dz = BlobDist(sc, acts, count, z, nullptr, atTry);
-            if (std::fabs(dz) < bestAbs) {
+            const bool better = std::fabs(dz) < bestAbs;
+            if (better) {
                 bestAbs = std::fabs(dz);
                 best = z;
-                std::copy_n(atTry, count, atBest);
             }
+            if (better || step == 0) // best starts at the first step's depth
+                std::copy_n(atTry, count, atBest);
             z -= dz;
             if (dz < 0.35f || z < zback)
                 break;
