@@ -94,7 +94,6 @@ void ArtMask(Pen &pen)
         std::vector<P2> line;
         Cubic(line, s[0], s[1], s[2], s[3], 10);
         const LineRuns runs = IndexLine(line, 4);
-        Memo shape(pen, [&](float x, float y) { return LineDist(runs, x, y) - 2.4f; });
         // The strap lies within 2.4 of its line: the line's bounds are its box.
         float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
         for (const P2 &p : line) {
@@ -104,6 +103,8 @@ void ArtMask(Pen &pen)
             y1 = std::max(y1, p.y + 2.4f);
         }
         x0 = std::max(x0, 0.f), y0 = std::max(y0, 20.f), x1 = std::min(x1, 240.f), y1 = std::min(y1, 130.f);
+        Memo shape(pen, [&](float x, float y) { return LineDist(runs, x, y) - 2.4f; }, false, x0 - 8, y0 - 8, x1 + 8,
+                   y1 + 8);
         Shadow(pen, x0, y0, x1, y1, shape, 1, 2.5f, 2.5f, 0.25f);
         Fill(pen, x0, y0, x1, y1, shape,
              Within(2.4f, [&](const Q &q) { return Puff(strap, q, 2.4f, 0.3f, 14, 0.6f); }));

@@ -190,9 +190,6 @@ void ArtCapCrown(Pen &pen)
     // of the moved line, so the line's bounds are the fill's box.
     auto seam = [&](const std::vector<P2> &line, float dx, float h, C4 colour) {
         const LineRuns runs = IndexLine(line, 4);
-        // The moved line's distance bounds the seam's from below: blocks well off it are skipped.
-        Memo off(pen, [&](float x, float y) { return LineDist(runs, x - dx, y) - h; });
-        off.Band(-1e30f, 2.f / detail::PenScale(pen));
         float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
         for (const P2 &p : line) {
             x0 = std::min(x0, p.x + dx - h);
@@ -200,6 +197,10 @@ void ArtCapCrown(Pen &pen)
             x1 = std::max(x1, p.x + dx + h);
             y1 = std::max(y1, p.y + h);
         }
+        // The moved line's distance bounds the seam's from below: blocks well off it are skipped.
+        Memo off(pen, [&](float x, float y) { return LineDist(runs, x - dx, y) - h; }, false, x0 - 3, y0 - 3, x1 + 3,
+                 y1 + 3);
+        off.Band(-1e30f, 2.f / detail::PenScale(pen));
         Fill(
             pen, std::max(x0, 0.f), std::max(y0, 0.f), std::min(x1, 250.f), std::min(y1, 142.f),
             [&](float x, float y) { return std::max(off(x, y), dome(x, y)); }, Solid(colour));

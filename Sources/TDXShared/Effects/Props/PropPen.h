@@ -271,16 +271,17 @@ void Fill(const Pen &pen, float x0, float y0, float x1, float y1, Shape &&shape,
     }
 }
 
-// A shape's distances kept at the points fills and shadows sample on an unrotated pen (pixel
-// centres and the gradient's steps beside them), so that the fills of one shape evaluate it once
-// a point; any other point is evaluated as it comes. Same values as the shape itself, unless
-// `slopes` asks for the gradient's steps to be taken from the centres' central differences: for
-// a costly shape whose fill reads the normal deep inside, at the price of normals smoothed over
-// a pixel.
+// A shape's distances kept at the pixel centres fills and shadows sample on an unrotated pen,
+// over the art box (x0, y0)-(x1, y1), so that the fills of one shape evaluate it once a pixel;
+// any other point is evaluated as it comes. Same values as the shape itself, unless `slopes`
+// asks for the gradient's steps beside a centre to come from the centres' central differences:
+// for a costly shape whose fill reads the normal deep inside, at the price of normals smoothed
+// over a pixel.
 template <typename Shape> class Memo
 {
 public:
-    Memo(const Pen &pen, Shape shape, bool slopes = false)
+    Memo(const Pen &pen, Shape shape, bool slopes = false, float x0 = -1e30f, float y0 = -1e30f, float x1 = 1e30f,
+         float y1 = 1e30f)
         : m_shape(std::move(shape))
         , m_pen(pen)
         , m_slopes(slopes)
@@ -289,10 +290,16 @@ public:
                pen.sheet->h > 0;
         if (!m_on)
             return;
-        m_w = pen.sheet->w;
-        m_h = pen.sheet->h;
+        const detail::Span sp = detail::ScanOf(pen, std::max(x0, -1e6f), std::max(y0, -1e6f), std::min(x1, 1e6f),
+                                               std::min(y1, 1e6f), 0.f);
+        m_i0 = sp.x0;
+        m_j0 = sp.y0;
+        m_w = sp.x1 - sp.x0;
+        m_h = sp.y1 - sp.y0;
+        m_on = m_w > 0 && m_h > 0;
         m_step = 0.3f / detail::PenScale(pen);
-        m_at.assign(size_t(m_w) * size_t(m_h) * 3, std::numeric_limits<float>::quiet_NaN());
+        if (m_on)
+            m_at.assign(size_t(m_w) * size_t(m_h), std::numeric_limits<float>::quiet_NaN());
     }
     // For a true distance (slope at most 1) whose fills read no more than that a point lies below
     // `lo` or above `hi`: 8 x 8 pixel blocks wholly beyond them are answered from their centres.
@@ -310,63 +317,68 @@ public:
     float operator()(float x, float y)
     {
         int i, kx, j, ky;
-        if (!m_on || !Find(x, m_pen.a, m_pen.tx, m_pen.ia, m_w, i, kx) ||
-            !Find(y, m_pen.d, m_pen.ty, m_pen.id, m_h, j, ky) || kx + ky > 1)
+        if (!m_on || !Find(x, m_pen.a, m_pen.tx, m_pen.ia, m_i0, m_w, i, kx) ||
+            !Find(y, m_pen.d, m_pen.ty, m_pen.id, m_j0, m_h, j, ky) || kx + ky > 1)
             return m_shape(x, y);
-        if (!m_block.empty() && kx + ky == 0) {
+        if (kx + ky == 1) {
+            if (m_slopes) {
+                // The centre's value plus the step times the slope across its two neighbours.
+                const int di = kx, dj = ky;
+                if (i - di >= 0 && i + di < m_w && j - dj >= 0 && j + dj < m_h) {
+                    const float c = At(i, j), spacing = kx ? m_pen.ia : m_pen.id;
+                    // Near the edge the coverage reads the gradient too, and across a crease (where
+                    // the nearest part of the outline changes) the slopes disagree: there it stays exact.
+                    if (c < -3.f * spacing) {
+                        const float lo = At(i - di, j - dj), hi = At(i + di, j + dj);
+                        if (std::fabs(hi - 2.f * c + lo) < 0.02f * spacing)
+                            return c + m_step * (hi - lo) / (2.f * spacing);
+                    }
+                }
+            }
+            return m_shape(x, y);
+        }
+        if (!m_block.empty()) {
             float &b = m_block[size_t(j / 8) * size_t(m_bw) + size_t(i / 8)];
             if (std::isnan(b))
-                b = m_shape(m_pen.ia * (float(i / 8 * 8 + 4) - m_pen.tx), m_pen.id * (float(j / 8 * 8 + 4) - m_pen.ty));
+                b = m_shape(m_pen.ia * (float(m_i0 + i / 8 * 8 + 4) - m_pen.tx),
+                            m_pen.id * (float(m_j0 + j / 8 * 8 + 4) - m_pen.ty));
             if (b + m_radius <= m_lo)
                 return b + m_radius;
             if (b - m_radius >= m_hi)
                 return b - m_radius;
         }
-        if (m_slopes && kx + ky == 1) {
-            // The centre's value plus the step times the slope across its two neighbours.
-            const int di = kx, dj = ky;
-            if (i - di >= 0 && i + di < m_w && j - dj >= 0 && j + dj < m_h) {
-                const float c = At(i, j), spacing = kx ? m_pen.ia : m_pen.id;
-                // Near the edge the coverage reads the gradient too, and across a crease (where the
-                // nearest part of the outline changes) the slopes disagree: there it stays exact.
-                if (c < -3.f * spacing) {
-                    const float lo = At(i - di, j - dj), hi = At(i + di, j + dj);
-                    if (std::fabs(hi - 2.f * c + lo) < 0.02f * spacing)
-                        return c + m_step * (hi - lo) / (2.f * spacing);
-                }
-            }
-        }
-        float &v = m_at[(size_t(j) * size_t(m_w) + size_t(i)) * 3 + size_t(kx + 2 * ky)];
+        float &v = m_at[size_t(j) * size_t(m_w) + size_t(i)];
         if (std::isnan(v))
             v = m_shape(x, y);
         return v;
     }
 
 private:
-    // The shape at the centre of pixel (i, j).
+    // The shape at the centre of kept pixel (i, j).
     float At(int i, int j)
     {
-        float &v = m_at[(size_t(j) * size_t(m_w) + size_t(i)) * 3];
+        float &v = m_at[size_t(j) * size_t(m_w) + size_t(i)];
         if (std::isnan(v))
-            v = m_shape(m_pen.ia * (float(i) + 0.5f - m_pen.tx), m_pen.id * (float(j) + 0.5f - m_pen.ty));
+            v = m_shape(m_pen.ia * (float(m_i0 + i) + 0.5f - m_pen.tx), m_pen.id * (float(m_j0 + j) + 0.5f - m_pen.ty));
         return v;
     }
-    // c is exactly the sample coordinate of pixel k (step 0) or of its gradient step (step 1).
-    bool Find(float c, float scale, float shift, float inverse, int n, int &k, int &step) const
+    // c is exactly the sample coordinate of sheet pixel first + k (step 0) or of its gradient step (step 1).
+    bool Find(float c, float scale, float shift, float inverse, int first, int n, int &k, int &step) const
     {
         const float p = c * scale + shift;
-        if (!(p >= 0.f && p < float(n)))
+        if (!(p >= float(first) && p < float(first + n)))
             return false;
-        k = int(p);
-        const float at = inverse * (float(k) + 0.5f - shift);
-        step = c == at ? 0 : c == at + m_step ? 1 : -1;
+        const int at = int(p);
+        const float centre = inverse * (float(at) + 0.5f - shift);
+        step = c == centre ? 0 : c == centre + m_step ? 1 : -1;
+        k = at - first;
         return step >= 0;
     }
     Shape m_shape;
     Pen m_pen;
     bool m_slopes = false;
     bool m_on = false;
-    int m_w = 0, m_h = 0, m_bw = 0;
+    int m_i0 = 0, m_j0 = 0, m_w = 0, m_h = 0, m_bw = 0;
     float m_step = 0, m_lo = 0, m_hi = 0, m_radius = 0;
     std::vector<float> m_at, m_block;
 };
