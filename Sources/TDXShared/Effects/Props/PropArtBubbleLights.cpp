@@ -141,15 +141,17 @@ float BubbleSdf(float x, float y)
 void ArtBubble(Pen &pen)
 {
     const C4 ink = Rgb(0x1E1F26);
-    Memo bubble(pen, BubbleSdf);
+    // The ellipse's distance is an estimate, steeper than a true one by a few hundredths at most.
+    Memo memo(pen, BubbleSdf);
+    auto bubble = Distance([&](float x, float y) { return memo(x, y); }, 1.5f);
     Shadow(pen, 10, 8, 280, 215, bubble, 4, 8, 9, 0.28f);
     Fill(
-        pen, 10, 8, 280, 215, [&](float x, float y) { return bubble(x, y) - 3.5f; }, Solid(ink));
+        pen, 10, 8, 280, 215, Distance([&](float x, float y) { return memo(x, y) - 3.5f; }, 1.5f), Solid(ink));
     const C4 top = Rgb(0xFFFFFF), low = Rgb(0xE6E9F0);
     Fill(
-        pen, 10, 8, 280, 215, [&](float x, float y) { return bubble(x, y) + 3.5f; },
+        pen, 10, 8, 280, 215, Distance([&](float x, float y) { return memo(x, y) + 3.5f; }, 1.5f),
         Within(0, [&](const Q &q) { return Mix(top, low, Smooth((q.y - 110) / 65)); }));
-    Fill(pen, 60, 52, 240, 132, TextSdf, Solid(ink));
+    Fill(pen, 60, 52, 240, 132, Distance(TextSdf), Solid(ink));
 }
 
 void ArtLights(Pen &pen, const LightsGeo &g)
@@ -164,9 +166,7 @@ void ArtLights(Pen &pen, const LightsGeo &g)
             wire.push_back({x, WireY(g, x)});
         }
         const LineRuns runs = IndexLine(wire, 4);
-        auto shape = [&](float x, float y) {
-            return LineDist(runs, x, y) - 0.085f * e;
-        };
+        auto shape = Distance([&](float x, float y) { return LineDist(runs, x, y) - 0.085f * e; });
         const float x0 = float(k) * L - 3, x1 = float(k + 1) * L + 3, y1 = g.top + g.sag + 8;
         Shadow(pen, x0, 0, x1, y1, shape, 1.5f, 4, 3, 0.3f);
         const C4 cord = Rgb(0x24452E);

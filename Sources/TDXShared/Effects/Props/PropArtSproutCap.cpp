@@ -133,7 +133,8 @@ void ArtPizza(Pen &pen)
     const LineRuns rimRuns = IndexLine(rim, 4);
     Memo crust(pen, [&](float x, float y) { return LineDist(rimRuns, x, y) - 10; });
     Shadow(
-        pen, 0, 0, 190, 150, [&](float x, float y) { return std::min(cheese(x, y), crust(x, y)); }, 3, 6, 6, 0.3f);
+        pen, 0, 0, 190, 150, Distance([&](float x, float y) { return std::min(cheese(x, y), crust(x, y)); }), 3, 6,
+        6, 0.3f);
     const C4 drip = Rgb(0xFFC93A);
     for (const Topping &t : kDrips)
         Fill(
@@ -141,10 +142,10 @@ void ArtPizza(Pen &pen)
             [&](float x, float y) { return SegDist(x, y, t.x, t.y, t.x, t.y + t.k) - 5; },
             [&](const Q &q) { return Puff(drip, q, 5, 0.6f, 24, 0.6f); });
     const C4 c0 = Rgb(0xFFD84D), c1 = Rgb(0xF6A623);
-    Fill(pen, 0, 0, 190, 150, cheese,
+    Fill(pen, 0, 0, 190, 150, Distance([&](float x, float y) { return cheese(x, y); }),
          Within(7, [&](const Q &q) { return Puff(Mix(c0, c1, Smooth((q.x - 20) / 130)), q, 7, 0.45f, 22, 0.6f); }));
     const C4 k0 = Rgb(0xE7A04E), k1 = Rgb(0xB86A24);
-    Fill(pen, 120, 0, 190, 150, crust,
+    Fill(pen, 120, 0, 190, 150, Distance([&](float x, float y) { return crust(x, y); }),
          Within(10, [&](const Q &q) { return Puff(Mix(k0, k1, Smooth((q.x - 150) / 28)), q, 10, 0.35f, 18, 0.5f); }));
     const C4 red = Rgb(0xD8432C), burnt = Rgb(0x8E1B12);
     for (const Topping &t : kPepperoni) {
@@ -180,7 +181,8 @@ void ArtCapCrown(Pen &pen)
         Solid({0, 0, 0, 1}), 0.38f, Mode::Over, 13);
     const C4 hi = Rgb(0x3274F4), lo = Rgb(0x123FA6);
     Memo dome(pen, DomeSdf, true);
-    Fill(pen, 0, 0, 250, 145, dome, Within(80, [&](const Q &q) {
+    // The dome's distance is an estimate, a little steeper than a true one in places.
+    Fill(pen, 0, 0, 250, 145, Distance([&](float x, float y) { return dome(x, y); }, 1.5f), Within(80, [&](const Q &q) {
              return Puff(Mix(hi, lo, 0.5f * Smooth((q.y - 30) / 115)), q, 80, 0.16f, 8, 0.42f);
          }));
     std::vector<P2> left, right;

@@ -1,5 +1,7 @@
 #include "PropPen.h"
 
+#include <limits>
+
 namespace tandro::fx::props {
 
 Pen MakePen(Sheet &sheet, float a, float b, float c, float d, float tx, float ty)
@@ -28,13 +30,31 @@ C4 Puff(C4 c, const Q &q, float bevel, float gloss, float power, float ambient)
     static const float L[3] = {-0.420758f, -0.621119f, 0.661191f};
     static const float H[3] = {-0.230838f, -0.340761f, 0.911370f};
     const float t = q.d >= 0.f ? 1.f : 1.f - std::min(-q.d / bevel, 1.f);
-    const float k = t / std::max(std::sqrt(std::max(1.f - t * t, 0.f)), 0.22f);
-    float n[3] = {q.nx * k, q.ny * k, 1.f};
-    const float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    for (float &v : n)
-        v /= len;
-    const float shade = ambient + (1.f - ambient) * std::max(n[0] * L[0] + n[1] * L[1] + n[2] * L[2], 0.f) / L[2];
-    const float high = std::pow(std::max(n[0] * H[0] + n[1] * H[1] + n[2] * H[2], 0.f), power) * gloss;
+    auto light = [&](float nx, float ny, float &shade, float &high) {
+        const float k = t / std::max(std::sqrt(std::max(1.f - t * t, 0.f)), 0.22f);
+        float n[3] = {nx * k, ny * k, 1.f};
+        const float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        for (float &v : n)
+            v /= len;
+        shade = ambient + (1.f - ambient) * std::max(n[0] * L[0] + n[1] * L[1] + n[2] * L[2], 0.f) / L[2];
+        high = std::pow(std::max(n[0] * H[0] + n[1] * H[1] + n[2] * H[2], 0.f), power) * gloss;
+    };
+    float shade, high;
+    if (t == 0.f) {
+        // Past the bevel the normal faces the viewer: the light depends on the paint's constants alone.
+        thread_local float lastGloss = std::numeric_limits<float>::quiet_NaN(), lastPower = 0, lastAmbient = 0,
+                           lastShade = 0, lastHigh = 0;
+        if (!(gloss == lastGloss && power == lastPower && ambient == lastAmbient)) {
+            light(0.f, 0.f, lastShade, lastHigh);
+            lastGloss = gloss;
+            lastPower = power;
+            lastAmbient = ambient;
+        }
+        shade = lastShade;
+        high = lastHigh;
+    } else {
+        light(q.nx, q.ny, shade, high);
+    }
     return {std::min(c.r * shade + high, 1.f), std::min(c.g * shade + high, 1.f), std::min(c.b * shade + high, 1.f),
             c.a};
 }

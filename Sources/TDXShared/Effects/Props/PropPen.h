@@ -156,7 +156,27 @@ struct PolyIndex
 PolyIndex IndexPoly(const std::vector<P2> &poly, size_t perRun);
 float SdPoly(const PolyIndex &poly, float x, float y);
 
+// A shape whose value changes by at most `slope` per art unit outside it (1 for a true
+// distance): fills and shadows skip the 8 x 8 pixel blocks whose centre already lies far enough out.
+template <typename S> struct TrueDistance
+{
+    S shape;
+    float slope;
+    float operator()(float x, float y) { return shape(x, y); }
+};
+template <typename S> TrueDistance<S> Distance(S shape, float slope = 1.f)
+{
+    return {std::move(shape), slope};
+}
+
 namespace detail {
+
+template <typename S> struct IsTrueDistance : std::false_type
+{
+};
+template <typename S> struct IsTrueDistance<TrueDistance<S>> : std::true_type
+{
+};
 
 template <typename P> struct NormalDepth
 {
@@ -206,6 +226,24 @@ inline float PenScale(const Pen &pen)
     return std::max(std::sqrt(std::fabs(pen.a * pen.d - pen.b * pen.c)), 1e-4f);
 }
 
+// For the band of 8 rows from j0: 1 for each 8-column block of the span wholly at `reach` or
+// beyond from a true distance, sampled at art position minus (dx, dy).
+template <typename Shape>
+void FarBlocks(const Pen &pen, const Span &sp, int j0, float dx, float dy, float reach, Shape &shape,
+               std::vector<uint8_t> &far)
+{
+    // A pixel centre lies within 3.5 pixels across and down of its block's centre.
+    const float radius =
+        shape.slope * 3.5f * (std::sqrt(pen.ia * pen.ia + pen.ic * pen.ic) + std::sqrt(pen.ib * pen.ib + pen.id * pen.id)) +
+        1e-3f;
+    far.assign(size_t((sp.x1 - sp.x0 + 7) / 8), 0);
+    const float py = float(j0 + 4) - pen.ty;
+    for (size_t b = 0; b < far.size(); ++b) {
+        const float px = float(sp.x0 + 8 * int(b) + 4) - pen.tx;
+        far[b] = shape(pen.ia * px + pen.ib * py - dx, pen.ic * px + pen.id * py - dy) - radius >= reach;
+    }
+}
+
 } // namespace detail
 
 // Fills `shape` (art units -> signed distance) with `paint` (Q -> C4) over the art box, which
@@ -223,10 +261,20 @@ void Fill(const Pen &pen, float x0, float y0, float x1, float y1, Shape &&shape,
     const float depth = detail::NormalDepth<std::remove_cvref_t<Paint>>::of(paint);
     const float deep = depth < 0.f ? 1e30f : std::max(depth, soft > 0.f ? 0.f : 8.f / s);
     Sheet &sheet = *pen.sheet;
+    constexpr bool cull = detail::IsTrueDistance<std::remove_cvref_t<Shape>>::value;
+    std::vector<uint8_t> far;
     for (int j = sp.y0; j < sp.y1; ++j) {
         float *row = sheet.px.data() + size_t(j) * size_t(sheet.w) * 4;
         const float py = float(j) + 0.5f - pen.ty;
+        if constexpr (cull)
+            if ((j - sp.y0) % 8 == 0)
+                detail::FarBlocks(pen, sp, j, 0.f, 0.f, reach, shape, far);
         for (int i = sp.x0; i < sp.x1; ++i) {
+            if constexpr (cull)
+                if (far[size_t((i - sp.x0) / 8)]) {
+                    i += 7 - (i - sp.x0) % 8;
+                    continue;
+                }
             const float px = float(i) + 0.5f - pen.tx;
             const float x = pen.ia * px + pen.ib * py, y = pen.ic * px + pen.id * py;
             const float dist = shape(x, y);
@@ -393,10 +441,20 @@ void Shadow(const Pen &pen, float x0, float y0, float x1, float y1, Shape &&sdf,
     const detail::Span sp = detail::ScanOf(pen, x0 + dx, y0 + dy, x1 + dx, y1 + dy, blur + 2.f);
     const float s = detail::PenScale(pen), h = 0.3f / s, reach = 2.f / s + blur;
     Sheet &sheet = *pen.sheet;
+    constexpr bool cull = detail::IsTrueDistance<std::remove_cvref_t<Shape>>::value;
+    std::vector<uint8_t> far;
     for (int j = sp.y0; j < sp.y1; ++j) {
         float *row = sheet.px.data() + size_t(j) * size_t(sheet.w) * 4;
         const float py = float(j) + 0.5f - pen.ty;
+        if constexpr (cull)
+            if ((j - sp.y0) % 8 == 0)
+                detail::FarBlocks(pen, sp, j, dx, dy, reach, sdf, far);
         for (int i = sp.x0; i < sp.x1; ++i) {
+            if constexpr (cull)
+                if (far[size_t((i - sp.x0) / 8)]) {
+                    i += 7 - (i - sp.x0) % 8;
+                    continue;
+                }
             const float px = float(i) + 0.5f - pen.tx;
             const float x = pen.ia * px + pen.ib * py - dx, y = pen.ic * px + pen.id * py - dy;
             const float dist = sdf(x, y);
