@@ -180,9 +180,8 @@ void ArtCapCrown(Pen &pen)
         pen, 0, 120, 250, 182, [](float x, float y) { return EllipseDist(x, y, 125, 146, 104, 18); },
         Solid({0, 0, 0, 1}), 0.38f, Mode::Over, 13);
     const C4 hi = Rgb(0x3274F4), lo = Rgb(0x123FA6);
-    Memo dome(pen, DomeSdf, true);
     // The dome's distance is an estimate, a little steeper than a true one in places.
-    Fill(pen, 0, 0, 250, 145, Distance([&](float x, float y) { return dome(x, y); }, 1.5f), Within(80, [&](const Q &q) {
+    Fill(pen, 0, 0, 250, 145, Distance(DomeSdf, 1.5f), Within(80, [&](const Q &q) {
              return Puff(Mix(hi, lo, 0.5f * Smooth((q.y - 30) / 115)), q, 80, 0.16f, 8, 0.42f);
          }));
     std::vector<P2> left, right;
@@ -205,7 +204,7 @@ void ArtCapCrown(Pen &pen)
         off.Band(-1e30f, 2.f / detail::PenScale(pen));
         Fill(
             pen, std::max(x0, 0.f), std::max(y0, 0.f), std::min(x1, 250.f), std::min(y1, 142.f),
-            [&](float x, float y) { return std::max(off(x, y), dome(x, y)); }, Solid(colour));
+            [&](float x, float y) { return std::max(off(x, y), DomeSdf(x, y)); }, Solid(colour));
     };
     seam(left, 0, 1.3f, Rgb(0x06266E, 0.75f));
     seam(left, 2.4f, 0.8f, Rgb(0x8FB4FF, 0.35f));
@@ -225,7 +224,7 @@ void ArtCapCrown(Pen &pen)
 void ArtCapBrim(Pen &pen)
 {
     const C4 under = Rgb(0x0A2463);
-    Memo brim(pen, BrimSdf, true);
+    Memo brim(pen, BrimSdf);
     Fill(
         pen, 0, 0, 250, 112, [&](float x, float y) { return brim(x, y - 9); },
         Within(4, [&](const Q &q) { return Puff(under, q, 4, 0.1f, 8, 0.6f); }));
