@@ -49,7 +49,7 @@ float HeadbandSdf(float x, float y)
 float MaskSdf(float x, float y)
 {
     // Kept like the outline itself.
-    static const PolyIndex &index = *new PolyIndex(IndexPoly(MaskPoly(), 4));
+    static const PolyIndex &index = *new PolyIndex(IndexPoly(MaskPoly(), 6));
     return SdPoly(index, x, y);
 }
 
@@ -105,6 +105,8 @@ void ArtMask(Pen &pen)
         x0 = std::max(x0, 0.f), y0 = std::max(y0, 20.f), x1 = std::min(x1, 240.f), y1 = std::min(y1, 130.f);
         Memo shape(pen, [&](float x, float y) { return LineDist(runs, x, y) - 2.4f; }, false, x0 - 8, y0 - 8, x1 + 8,
                    y1 + 8);
+        // The shadow reads the distance out to 3.5, the fill to its edge; a line's distance is a true one.
+        shape.Band(-1e30f, 3.5f);
         Shadow(pen, x0, y0, x1, y1, shape, 1, 2.5f, 2.5f, 0.25f);
         Fill(pen, x0, y0, x1, y1, shape,
              Within(2.4f, [&](const Q &q) { return Puff(strap, q, 2.4f, 0.3f, 14, 0.6f); }));

@@ -79,6 +79,11 @@ PolyIndex IndexPoly(const std::vector<P2> &poly, size_t perRun)
     const size_t n = poly.size();
     if (n < 3 || perRun < 1)
         return ix;
+    for (size_t i = 0; i < n; ++i) {
+        const P2 a = poly[i == 0 ? n - 1 : i - 1], b = poly[i];
+        const float ex = a.x - b.x, ey = a.y - b.y;
+        ix.edges.push_back({b.x, b.y, ex, ey, ex * ex + ey * ey, a.y});
+    }
     for (size_t from = 0; from < n; from += perRun) {
         PolyIndex::Run r{from, std::min(from + perRun, n), 1e30f, 1e30f, -1e30f, -1e30f};
         for (size_t i = r.from; i < r.to; ++i)
@@ -153,26 +158,25 @@ float SdPoly(const PolyIndex &ix, float x, float y)
         return 1e9f;
     float best = 1e30f;
     int flips = 0;
+    const PolyIndex::Edge *edges = ix.edges.data();
     auto run = [&](const PolyIndex::Run &r) {
         for (size_t i = r.from; i < r.to; ++i) {
-            const P2 a = ix.v[i == 0 ? n - 1 : i - 1], b = ix.v[i];
-            const float ex = a.x - b.x, ey = a.y - b.y, wx = x - b.x, wy = y - b.y;
-            const float ee = ex * ex + ey * ey;
-            const float t = ee > 1e-6f ? std::clamp((wx * ex + wy * ey) / ee, 0.f, 1.f) : 0.f;
-            const float bx = wx - ex * t, by = wy - ey * t;
+            const PolyIndex::Edge &e = edges[i];
+            const float wx = x - e.bx, wy = y - e.by;
+            const float t = e.ee > 1e-6f ? std::clamp((wx * e.ex + wy * e.ey) / e.ee, 0.f, 1.f) : 0.f;
+            const float bx = wx - e.ex * t, by = wy - e.ey * t;
             best = std::min(best, bx * bx + by * by);
-            const int c0 = y >= b.y, c1 = y<a.y, c2 = ex * wy> ey * wx;
+            const int c0 = y >= e.by, c1 = y<e.ay, c2 = e.ex * wy> e.ey * wx;
             flips += (c0 & c1 & c2) | ((c0 | c1 | c2) ^ 1);
         }
     };
     // The other runs change only the distance: nearest first, until the rest are too far.
     auto reach = [&](const PolyIndex::Run &r) {
         for (size_t i = r.from; i < r.to; ++i) {
-            const P2 a = ix.v[i == 0 ? n - 1 : i - 1], b = ix.v[i];
-            const float ex = a.x - b.x, ey = a.y - b.y, wx = x - b.x, wy = y - b.y;
-            const float ee = ex * ex + ey * ey;
-            const float t = ee > 1e-6f ? std::clamp((wx * ex + wy * ey) / ee, 0.f, 1.f) : 0.f;
-            const float bx = wx - ex * t, by = wy - ey * t;
+            const PolyIndex::Edge &e = edges[i];
+            const float wx = x - e.bx, wy = y - e.by;
+            const float t = e.ee > 1e-6f ? std::clamp((wx * e.ex + wy * e.ey) / e.ee, 0.f, 1.f) : 0.f;
+            const float bx = wx - e.ex * t, by = wy - e.ey * t;
             best = std::min(best, bx * bx + by * by);
         }
     };

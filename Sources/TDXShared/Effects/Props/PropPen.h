@@ -150,8 +150,14 @@ struct PolyIndex
         size_t from, to; // edges from..to - 1; edge i runs from vertex i - 1 to vertex i
         float x0, y0, x1, y1;
     };
+    // Edge i from a = vertex i - 1 to b = vertex i, with b and a - b kept for the distance.
+    struct Edge
+    {
+        float bx, by, ex, ey, ee, ay;
+    };
     std::vector<P2> v;
     std::vector<Run> runs;
+    std::vector<Edge> edges;
 };
 PolyIndex IndexPoly(const std::vector<P2> &poly, size_t perRun);
 float SdPoly(const PolyIndex &poly, float x, float y);
