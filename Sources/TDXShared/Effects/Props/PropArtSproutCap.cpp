@@ -225,11 +225,12 @@ void ArtCapBrim(Pen &pen)
 {
     const C4 under = Rgb(0x0A2463);
     Memo brim(pen, BrimSdf);
+    // The ellipses' distances are estimates, up to about twice as steep as true ones near the brim.
     Fill(
-        pen, 0, 0, 250, 112, [&](float x, float y) { return brim(x, y - 9); },
+        pen, 0, 0, 250, 112, Distance([&](float x, float y) { return brim(x, y - 9); }, 2.5f),
         Within(4, [&](const Q &q) { return Puff(under, q, 4, 0.1f, 8, 0.6f); }));
     const C4 b0 = Rgb(0x1B4BB8), b1 = Rgb(0x2D68E6), stitch = Rgb(0x9DBDFF), rim = Rgb(0x0B2F86);
-    Fill(pen, 0, 0, 250, 112, brim, Within(9, [&](const Q &q) {
+    Fill(pen, 0, 0, 250, 112, Distance([&](float x, float y) { return brim(x, y); }, 2.5f), Within(9, [&](const Q &q) {
         C4 c = Mix(b0, b1, Smooth((q.y - 20) / 80));
         c = Mix(c, under, 0.55f * (1 - Smooth((q.y - 10) / 30)));
         // Two stitch lines 7 and 13 units inside the outer edge.
@@ -244,9 +245,9 @@ void ArtCapBrim(Pen &pen)
 
 void ArtCapLogo(Pen &pen)
 {
-    Shadow(pen, 96, 50, 154, 108, MarkSdf, 0.8f, 1.6f, 1.6f, 0.4f);
+    Shadow(pen, 96, 50, 154, 108, Distance(MarkSdf), 0.8f, 1.6f, 1.6f, 0.4f);
     const C4 white = Rgb(0xF4F7FF);
-    Fill(pen, 96, 50, 154, 108, MarkSdf, [&](const Q &q) { return Puff(white, q, 3, 0.3f, 12, 0.75f); });
+    Fill(pen, 96, 50, 154, 108, Distance(MarkSdf), Within(3, [&](const Q &q) { return Puff(white, q, 3, 0.3f, 12, 0.75f); }));
 }
 
 } // namespace tandro::fx::props
