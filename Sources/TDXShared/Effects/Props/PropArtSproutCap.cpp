@@ -198,13 +198,10 @@ void ArtCapCrown(Pen &pen)
             x1 = std::max(x1, p.x + dx + h);
             y1 = std::max(y1, p.y + h);
         }
-        // The moved line's distance bounds the seam's from below: blocks well off it are skipped.
-        Memo off(pen, [&](float x, float y) { return LineDist(runs, x - dx, y) - h; }, false, x0 - 3, y0 - 3, x1 + 3,
-                 y1 + 3);
-        off.Band(-1e30f, 2.f / detail::PenScale(pen));
         Fill(
             pen, std::max(x0, 0.f), std::max(y0, 0.f), std::min(x1, 250.f), std::min(y1, 142.f),
-            [&](float x, float y) { return std::max(off(x, y), DomeSdf(x, y)); }, Solid(colour));
+            Distance([&](float x, float y) { return std::max(LineDist(runs, x - dx, y) - h, DomeSdf(x, y)); }, 1.5f),
+            Solid(colour));
     };
     seam(left, 0, 1.3f, Rgb(0x06266E, 0.75f));
     seam(left, 2.4f, 0.8f, Rgb(0x8FB4FF, 0.35f));
