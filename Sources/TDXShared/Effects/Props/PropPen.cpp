@@ -24,6 +24,25 @@ Pen MakePen(Sheet &sheet, float a, float b, float c, float d, float tx, float ty
     return p;
 }
 
+namespace {
+
+// x to the power p, by squaring for the whole powers the highlights use (within a step or two
+// of the last bit of std::pow).
+float Power(float x, float p)
+{
+    if (!(p >= 1.f && p <= 64.f) || p != std::floor(p))
+        return std::pow(x, p);
+    float r = 1.f, b = x;
+    for (int k = int(p); k > 0; k >>= 1) {
+        if (k & 1)
+            r *= b;
+        b *= b;
+    }
+    return r;
+}
+
+} // namespace
+
 C4 Puff(C4 c, const Q &q, float bevel, float gloss, float power, float ambient)
 {
     // Light from the upper left and in front, and its half vector with the view direction.
@@ -37,7 +56,7 @@ C4 Puff(C4 c, const Q &q, float bevel, float gloss, float power, float ambient)
         for (float &v : n)
             v /= len;
         shade = ambient + (1.f - ambient) * std::max(n[0] * L[0] + n[1] * L[1] + n[2] * L[2], 0.f) / L[2];
-        high = std::pow(std::max(n[0] * H[0] + n[1] * H[1] + n[2] * H[2], 0.f), power) * gloss;
+        high = Power(std::max(n[0] * H[0] + n[1] * H[1] + n[2] * H[2], 0.f), power) * gloss;
     };
     float shade, high;
     if (t == 0.f) {
