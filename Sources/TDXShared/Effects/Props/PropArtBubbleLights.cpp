@@ -11,14 +11,11 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-// Distance to the arc of (cx, cy, r) over the angles lo..hi (0..2pi, y down); outside the range
-// the distance to the nearer end point.
-float ArcDist(float x, float y, float cx, float cy, float r, float lo, float hi, P2 e0, P2 e1)
+// Distance to the half circle of (cx, cy, r) below its centre (`lower`, y down) or above it,
+// with its ends on the centre's row; beside it the distance to the nearer end point.
+float ArcDist(float x, float y, float cx, float cy, float r, bool lower, P2 e0, P2 e1)
 {
-    float t = std::atan2(y - cy, x - cx);
-    if (t < 0)
-        t += 2 * kPi;
-    if (t >= lo && t <= hi)
+    if (lower ? y >= cy : y <= cy)
         return std::fabs(Len(x - cx, y - cy) - r);
     return std::min(Len(x - e0.x, y - e0.y), Len(x - e1.x, y - e1.y));
 }
@@ -30,16 +27,15 @@ float TextSdf(float x, float y)
     d = std::min(d, SegDist(x, y, 74, 92, 108, 92));
     d = std::min(d, SegDist(x, y, 124, 82, 124, 106));
     d = std::min(d, SegDist(x, y, 148, 82, 148, 120));
-    d = std::min(d, ArcDist(x, y, 136, 106, 12, 0, kPi, {124, 106}, {148, 106}));
+    d = std::min(d, ArcDist(x, y, 136, 106, 12, true, {124, 106}, {148, 106}));
     d = std::min(d, SegDist(x, y, 164, 64, 164, 120));
     d = std::min(d, SegDist(x, y, 188, 96, 188, 120));
-    d = std::min(d, ArcDist(x, y, 176, 96, 12, kPi, 2 * kPi, {164, 96}, {188, 96}));
-    // The hook runs from the left point over the top and down the right side (270 degrees).
-    float t = std::atan2(y - 78, x - 217);
-    if (t < 0)
-        t += 2 * kPi;
-    const float hook = (t >= kPi || t <= kPi / 2) ? std::fabs(Len(x - 217, y - 78) - 13)
-                                                  : std::min(Len(x - 204, y - 78), Len(x - 217, y - 91));
+    d = std::min(d, ArcDist(x, y, 176, 96, 12, false, {164, 96}, {188, 96}));
+    // The hook runs from the left point over the top and down the right side (270 degrees): all
+    // of the circle but its lower left quarter.
+    const bool open = x < 217 && y > 78;
+    const float hook = !open ? std::fabs(Len(x - 217, y - 78) - 13)
+                             : std::min(Len(x - 204, y - 78), Len(x - 217, y - 91));
     d = std::min(d, hook);
     d = std::min(d, SegDist(x, y, 217, 91, 217, 101));
     d = std::min(d, Len(x - 217, y - 117) - 1);
