@@ -345,7 +345,13 @@ void Stroke(Layer &L, V2 a, V2 b, V2 c, float w0, float w1, float alpha, float t
             float s = (px * D.x + py * D.y) * invDd, cross = (px * D.y - py * D.x) * invDl;
             const float ds = D.x * invDd, dc = D.y * invDl;
             float *hairRow = L.hair.data() + size_t(y) * size_t(L.cols), *toneRow = L.tone.data() + size_t(y) * size_t(L.cols);
+            // Both step the same way all along the row: once past the piece's end or its width,
+            // no later pixel of the row is painted (a thin hair paints up to 1 from its middle).
+            const float out = std::max(r, 1.f) + 0.01f;
             for (int x = xa; x <= xb; ++x, s += ds, cross += dc) {
+                if ((ds > 0.f && s >= 1.f) || (ds < 0.f && s < 0.f) || (dc > 0.f && cross >= out) ||
+                    (dc < 0.f && cross <= -out))
+                    break;
                 if (!(s >= 0.f && s < 1.f))
                     continue;
                 const float dist = std::fabs(cross);
