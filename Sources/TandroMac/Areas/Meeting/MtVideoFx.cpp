@@ -271,10 +271,13 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
         std::lock_guard guard(m_lock);
         goal = m_afGoal;
     }
+    bool noteScaled = false;
     if (p.maskWanted() && source) {
         if (source->sameFrame()) {
             if (auto m = source->run(m_pic.data(), w, h, w * 4)) {
-                storeMask(std::move(*m), p.autoFrame, m_pic.data(), w, h);
+                // Refining here would cost the frame itself; the engine gets the scaled matte.
+                storeMask(std::move(*m), p.autoFrame, nullptr, w, h);
+                noteScaled = true;
                 std::lock_guard guard(m_lock);
                 mask = m_mask;
                 goal = m_afGoal;
@@ -313,6 +316,8 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
         if (mask && mask->width > 0 && mask->height > 0) {
             m_matte.resize(size_t(w) * size_t(h));
             matte = video::scaleMatte(mask->bytes.data(), mask->width, mask->height, mask->width, m_matte.data(), w, h);
+            if (matte && noteScaled)
+                FxEngine::shared().noteMatte(m_matte.data(), w, h);
         }
         if (p.backgroundWanted()) {
             // Mode 2 puts the picture or video outside the person; the blur shows until it is there.
@@ -563,10 +568,10 @@ void MtVideoFx::storeMask(MtPersonMask mask, bool measure, const uint8_t *bgra, 
     }
     if (measure && !onFace)
         measureMask(mask.bytes.data(), mask.width, mask.height, mask.width);
-    // The coarse mask becomes a matte at frame size, soft along the outline and steady in time;
-    // the engine keeps it for the background denoiser.
+    // On the segmentation thread the coarse mask becomes a matte at frame size, soft along the
+    // outline and steady in time; the engine keeps it for the background denoiser.
     std::vector<uint8_t> matte;
-    if (FxEngine::shared().refineMask({mask.bytes.data(), mask.width, mask.height, mask.width}, bgra, width, height,
+    if (bgra && FxEngine::shared().refineMask({mask.bytes.data(), mask.width, mask.height, mask.width}, bgra, width, height,
                                       width * 4, nullptr, matte)) {
         mask.bytes = std::move(matte);
         mask.width = width;

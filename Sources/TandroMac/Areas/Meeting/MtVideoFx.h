@@ -71,6 +71,7 @@ private:
     bool late(double t0) const;
     std::shared_ptr<tandro::room::MemoryVideoBuffer> pooled(int width, int height);
     void requestMask(const uint8_t *bgra, int width, int height, int stride, bool measure);
+    // `bgra`: the frame the mask belongs to, to refine it against; none keeps the mask as it is.
     void storeMask(MtPersonMask mask, bool measure, const uint8_t *bgra, int width, int height);
     void takeFraming(const Window &next);
     void segLoop();
