@@ -15,6 +15,7 @@
 #include "MtMeetingWindows.h"
 #include "QmlWarnings.h"
 #include "RmHost.h"
+#include "RmViewer.h"
 #include "ScPicker.h"
 #include "ShAppWiring.h"
 #include "ShLive.h"
@@ -22,6 +23,7 @@
 #include "ShareController.h"
 #include "TestEnv.h"
 
+#include "LocalParticipant.h"
 #include "RemoteParticipant.h"
 #include "ScreenCapture.h"
 #include "TrackPublication.h"
@@ -31,6 +33,7 @@
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -107,6 +110,23 @@ class TestAppPortalShare : public QObject
         QStringList out;
         g_bus->onDesktop([&](QDBusConnection &) { out = m_portal->members(); });
         out.removeIf([](const QString &m) { return m.startsWith(QLatin1String("Properties.")); });
+        return out;
+    }
+
+    // The RemoteDesktop input calls, each as its name and its arguments after the session's.
+    QStringList remoteCalls()
+    {
+        QStringList out;
+        g_bus->onDesktop([&](QDBusConnection &) {
+            for (const FakeScreenCastPortal::Call &c : m_portal->calls) {
+                if (!c.member.startsWith(QLatin1String("Notify")))
+                    continue;
+                QStringList parts{c.member};
+                for (const QVariant &a : c.args.mid(2))
+                    parts << QString::number(qRound(a.toDouble()));
+                out << parts.join(u' ');
+            }
+        });
         return out;
     }
 
@@ -206,6 +226,7 @@ private slots:
         QVERIFY(!m_world->signInTeacher().isEmpty());
         script([](FakeScreenCastPortal &p) {
             p.calls.clear();
+            p.position = QPoint();
             p.answerAt.clear();
             p.response = 0;
         });
@@ -258,6 +279,62 @@ private slots:
         QCOMPARE(InputInjector::createDefault()->refusal(),
                  QStringLiteral("To let a participant control this computer, allow remote control in the system "
                                 "dialog when you share your screen."));
+    }
+
+    // Remote control on the portal's session: the second seat's click and keys reach the
+    // portal's RemoteDesktop calls on the granted stream, in its coordinates.
+    void remoteControlThroughThePortal()
+    {
+        ShareController *share = openMeeting();
+        QVERIFY(share);
+        MeetingSession *session = share->meetingSession();
+        QVERIFY(session);
+        // A second monitor right of and below the app's windows, which keep the presenter's clicks.
+        script([](FakeScreenCastPortal &p) { p.position = QPoint(1000, 600); });
+        shareThroughPicker(*share, false);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT(share->isSharing(), 10000);
+        QCOMPARE(share->displayFrame(), QRect(1000, 600, 640, 360));
+        RmHost *host = share->remote();
+        QCOMPARE(host->injector().refusal(), QString());
+
+        RmViewer *viewer = RmViewer::shared(m_viewer.get());
+        const QString tile = session->room()->localParticipant().identity() + QStringLiteral("|screen");
+        viewer->viewed(tile, true);
+        QTRY_VERIFY_WITH_TIMEOUT(viewer->canOffer(tile), 10000);
+        viewer->request(tile);
+        QTRY_COMPARE(host->askName(), QStringLiteral("Bea"));
+        host->approve(true);
+        QTRY_COMPARE(viewer->state(), 2);
+
+        const QSizeF surface(640, 360);
+        QVERIFY(viewer->press(0, QPointF(320, 180), surface));
+        viewer->release(0, QPointF(320, 180), surface);
+        QVERIFY(viewer->key(Qt::Key_H, true, false, false));
+        QVERIFY(viewer->key(Qt::Key_H, false, false, false));
+        const QString node = QString::number(m_pipewire.sourceNode());
+        QTRY_VERIFY(remoteCalls().contains(QStringLiteral("NotifyKeyboardKeysym 104 0")));
+        const QStringList sent = remoteCalls();
+        // The middle of the picture, in the stream's own coordinates (the stream sits at 1000, 600).
+        const QRegularExpression middle(QStringLiteral("^NotifyPointerMotionAbsolute ") + node +
+                                        QStringLiteral(" 3(19|20) 1(79|80)$"));
+        QVERIFY2(!sent.filter(middle).isEmpty(), qPrintable(sent.join(u'\n')));
+        QVERIFY(sent.contains(QStringLiteral("NotifyPointerButton 272 1")));
+        QVERIFY(sent.contains(QStringLiteral("NotifyPointerButton 272 0")));
+        QVERIFY(sent.contains(QStringLiteral("NotifyKeyboardKeysym 104 1")));
+
+        // The desktop's Stop ends the share and the control with it: nothing more is sent.
+        script([](FakeScreenCastPortal &p) { p.closeSession(); });
+        QTRY_VERIFY_WITH_TIMEOUT(!share->isSharing(), 10000);
+        QVERIFY(host->controllerId().isEmpty());
+        const qsizetype before = remoteCalls().size();
+        const int refused = host->refusedPackets();
+        m_viewer->sendRoomData(QStringLiteral("rc_input"),
+                               {{QStringLiteral("k"), QStringLiteral("key")}, {QStringLiteral("vk"), 88}},
+                               {session->room()->localParticipant().identity()});
+        QTRY_COMPARE(host->refusedPackets(), refused + 1);
+        QCOMPARE(remoteCalls().size(), before);
     }
 
     void dialogAnswersNo_data()
