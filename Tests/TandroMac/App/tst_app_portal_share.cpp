@@ -337,6 +337,28 @@ private slots:
         QCOMPARE(remoteCalls().size(), before);
     }
 
+    // The meeting ends while the system dialog still asks: the dialog and its session are
+    // withdrawn with it, so nothing is left asking or capturing.
+    void leavingWhileTheDialogAsks()
+    {
+        script([](FakeScreenCastPortal &p) {
+            p.answerAt = QStringLiteral("Start");
+            p.response = -1;
+        });
+        ShareController *share = openMeeting();
+        QVERIFY(share);
+        shareThroughPicker(*share, false);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY(calls().contains(QStringLiteral("RemoteDesktop.Start")));
+        QVERIFY(share->isStarting());
+        m_viewer.reset();
+        AppState::shared().setRoute(AppRoute::home());
+        QVERIFY(TestEnv::waitFor([] { return !ShLive::shared().live() && !MeetingSession::current(); }, 10000));
+        QTRY_VERIFY(calls().size() >= 2);
+        QTRY_COMPARE(calls().mid(calls().size() - 2), (QStringList{"Request.Close", "Session.Close"}));
+    }
+
     void dialogAnswersNo_data()
     {
         QTest::addColumn<QString>("answerAt");
