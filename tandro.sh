@@ -22,6 +22,8 @@ RUN_PACKAGES=(
     libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-nice
     gstreamer1.0-pulseaudio
+    # Screen capture on Wayland reads the desktop portal's PipeWire stream (pipewiresrc).
+    gstreamer1.0-pipewire
     # Local recording, the stand-in's demo recordings and the player's test clips encode H.264
     # (x264enc) and AAC (avenc_aac).
     gstreamer1.0-plugins-ugly gstreamer1.0-libav
@@ -51,6 +53,8 @@ TEST_PACKAGES=(
     pulseaudio pulseaudio-utils
     # Real key presses on the tests' own X server.
     libxtst-dev
+    # The portal capture's pictures through a private PipeWire daemon and its session manager.
+    pipewire pipewire-bin wireplumber
     # The effects tests write a huge PNG of their own.
     zlib1g-dev
     # The camera benchmark sets our picture conversions beside libyuv's.

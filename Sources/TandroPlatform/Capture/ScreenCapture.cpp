@@ -1,6 +1,9 @@
 #include "ScreenCapture.h"
 
+#include "linux/PortalScreenCapture.h"
 #include "linux/X11ScreenCapture.h"
+
+#include <QDBusConnection>
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +26,17 @@ QSize ScreenCapture::sourceSize(const CapturePlan &plan) const
     return frame ? frame->size() : QSize();
 }
 
+QCoro::Task<QString> ScreenCapture::prepare(const CapturePlan &)
+{
+    co_return QString();
+}
+
+bool ScreenCapture::waylandSession()
+{
+    return qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
+           qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
 QSize ScreenCapture::sentSize(QSize source)
 {
     if (source.width() <= 0 || source.height() <= 0)
@@ -38,7 +52,9 @@ QSize ScreenCapture::sentSize(QSize source)
 ScreenCapture &ScreenCapture::shared()
 {
     auto &s = slot();
-    if (!s)
+    if (!s && waylandSession())
+        s = std::make_unique<PortalScreenCapture>(QDBusConnection::sessionBus());
+    else if (!s)
         s = std::make_unique<X11ScreenCapture>();
     return *s;
 }

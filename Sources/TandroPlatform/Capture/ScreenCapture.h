@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QString>
 
+#include <qcorotask.h>
+
 #include <expected>
 #include <functional>
 #include <memory>
@@ -65,6 +67,13 @@ public:
     virtual std::optional<QRect> screenBounds(const QString &screen) const = 0;
     // The window's frame; none once it no longer exists.
     virtual std::optional<QRect> windowFrame(quint32 windowId) const = 0;
+    // Gets what start() needs from the system first, where it asks the user itself (a desktop
+    // portal's dialog); empty when start() may follow, else why not. The default has nothing to ask.
+    virtual QCoro::Task<QString> prepare(const CapturePlan &plan);
+    // Lets go of what prepare() got when no start() follows it.
+    virtual void abandonPrepared() {}
+    // Whether a portion of a screen can be shared.
+    virtual bool sharesPortions() const { return true; }
     // Starts the stream for the plan into the track; `ended` runs on the main thread when the
     // system ends it (the source went away or capture failed), never after stop().
     virtual std::expected<std::unique_ptr<ScreenCaptureStream>, QString>
@@ -78,7 +87,10 @@ public:
     // The size of the pictures sent for a source of that size: at most 1920 x 1080, aspect kept, even.
     static QSize sentSize(QSize source);
 
-    // The installed backend: X11 unless a test installed another.
+    // The installed backend: the desktop portal's in a Wayland session, else X11, unless a test
+    // installed another.
     static ScreenCapture &shared();
     static void install(std::unique_ptr<ScreenCapture> backend);
+    // A Wayland desktop session, where only the desktop portal may capture or inject.
+    static bool waylandSession();
 };

@@ -1,12 +1,15 @@
 #include "InputInjector.h"
 
+#include "linux/PortalInputInjector.h"
 #include "linux/X11InputInjector.h"
 
+#include "ScreenCapture.h"
+
+#include <QDBusConnection>
 #include <QGuiApplication>
 
 namespace {
 
-// Wayland would inject through the desktop portal's RemoteDesktop; not built yet.
 class RefusingInjector final : public InputInjector
 {
 public:
@@ -31,6 +34,9 @@ private:
 
 std::unique_ptr<InputInjector> InputInjector::createDefault()
 {
+    // On a Wayland desktop even an X11 client's events reach only other X11 clients.
+    if (ScreenCapture::waylandSession())
+        return std::make_unique<PortalInputInjector>(QDBusConnection::sessionBus());
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("xcb")) {
         auto x11 = std::make_unique<X11InputInjector>();
@@ -38,10 +44,6 @@ std::unique_ptr<InputInjector> InputInjector::createDefault()
             return x11;
         return std::make_unique<RefusingInjector>(x11->refusal());
     }
-    if (platform.startsWith(QLatin1String("wayland")))
-        return std::make_unique<RefusingInjector>(
-            QStringLiteral("Remote control is not available on Wayland yet: share from an X11 session to let a "
-                           "participant control your screen."));
     return std::make_unique<RefusingInjector>(
         QStringLiteral("Remote control needs an X11 desktop session to move the mouse and type."));
 }

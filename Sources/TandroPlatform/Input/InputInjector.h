@@ -29,6 +29,7 @@ public:
     virtual bool controlHeld() const = 0;
     virtual bool altHeld() const = 0;
 
-    // The backend for this session: XTest on X11; elsewhere one that refuses with its reason.
+    // The backend for this session: the desktop portal's on Wayland, XTest on X11; elsewhere one
+    // that refuses with its reason.
     static std::unique_ptr<InputInjector> createDefault();
 };

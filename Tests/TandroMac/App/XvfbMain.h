@@ -30,6 +30,9 @@ int runOnXvfb(int argc, char *argv[], const QByteArray &targetFlag = {})
     }
     qputenv("DISPLAY", xvfb.display().toUtf8());
     qputenv("QT_QPA_PLATFORM", "xcb");
+    // An X11 session whatever the desktop running the tests is: the backends follow the session type.
+    qputenv("XDG_SESSION_TYPE", "x11");
+    qunsetenv("WAYLAND_DISPLAY");
     TestEnv::isolateHome();
     QGuiApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);

@@ -3,19 +3,16 @@
 // desktop does not grant is reported, and an activation reaches the app.
 #include "linux/PortalHotKeys.h"
 
+#include "FakePortalBus.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
-#include <QProcess>
-#include <QThread>
 #include <QTest>
 #include <QTimer>
-
-#include <csignal>
-#include <sys/prctl.h>
 
 // Outside any unnamed namespace: the bus finds the slot's argument type by its name.
 struct FakeShortcut
@@ -95,16 +92,9 @@ public slots:
 private:
     QDBusObjectPath respond(const QDBusMessage &msg, const QVariantMap &options, const QVariantMap &results)
     {
-        QString sender = msg.service().mid(1);
-        sender.replace(u'.', u'_');
-        const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/") + sender + u'/' +
-                             options.value(QStringLiteral("handle_token")).toString();
-        QTimer::singleShot(0, this, [this, path, results] {
-            QDBusMessage signal = QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.portal.Request"),
-                                                             QStringLiteral("Response"));
-            signal << uint(0) << results;
-            m_bus.send(signal);
-        });
+        const QString path =
+            FakePortalBus::requestPath(msg, options.value(QStringLiteral("handle_token")).toString());
+        FakePortalBus::respondLater(this, m_bus, path, 0, results);
         return QDBusObjectPath(path);
     }
 
@@ -115,19 +105,14 @@ class TestPortalHotKeys : public QObject
 {
     Q_OBJECT
 
-    QProcess m_daemon;
-    // The desktop side answers from a thread of its own, as another process would.
-    QThread m_desktop;
+    FakePortalBus m_bus;
     FakePortal *m_portal = nullptr;
-    QString m_address;
 
     // Runs on the desktop's thread and waits for it.
     void onDesktop(const std::function<void()> &work)
     {
-        QMetaObject::invokeMethod(m_portal ? static_cast<QObject *>(m_portal) : m_anchor, work,
-                                  Qt::BlockingQueuedConnection);
+        m_bus.onDesktop([&](QDBusConnection &) { work(); });
     }
-    QObject *m_anchor = nullptr;
     QMap<QString, QString> bound()
     {
         QMap<QString, QString> out;
@@ -140,45 +125,21 @@ private slots:
     {
         qDBusRegisterMetaType<FakeShortcut>();
         qDBusRegisterMetaType<QList<FakeShortcut>>();
-        // The bus goes with the test, however the test ends.
-        m_daemon.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-        QVERIFY(m_daemon.waitForStarted());
-        QTRY_VERIFY(m_daemon.canReadLine());
-        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-        QVERIFY(!m_address.isEmpty());
-        m_desktop.start();
-        m_anchor = new QObject;
-        m_anchor->moveToThread(&m_desktop);
-        bool ok = false;
-        const QString address = m_address;
-        FakePortal *made = nullptr;
-        onDesktop([&] {
-            QDBusConnection desktop = QDBusConnection::connectToBus(address, QStringLiteral("desktop"));
-            made = new FakePortal(desktop);
-            ok = desktop.isConnected() && desktop.registerService(QStringLiteral("org.freedesktop.portal.Desktop")) &&
-                 desktop.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), made,
-                                        QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties);
-        });
-        m_portal = made;
-        QVERIFY(ok);
+        QString why;
+        QVERIFY2(m_bus.start(&why), qPrintable(why));
+        QVERIFY(m_bus.serve(
+            [this](QDBusConnection &desktop) {
+                m_portal = new FakePortal(desktop);
+                return m_portal;
+            },
+            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
     }
 
     void cleanupTestCase()
     {
         QDBusConnection::disconnectFromBus(QStringLiteral("app"));
-        onDesktop([this] {
-            delete m_portal;
-            QDBusConnection::disconnectFromBus(QStringLiteral("desktop"));
-        });
+        m_bus.stop();
         m_portal = nullptr;
-        m_anchor->deleteLater();
-        m_desktop.quit();
-        m_desktop.wait();
-        m_daemon.terminate();
-        if (!m_daemon.waitForFinished(3000))
-            m_daemon.kill();
     }
 
     void trigger_data()
@@ -201,7 +162,7 @@ private slots:
 
     void bindRefuseAndActivate()
     {
-        QDBusConnection app = QDBusConnection::connectToBus(m_address, QStringLiteral("app"));
+        QDBusConnection app = QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("app"));
         QVERIFY(PortalHotKeys::offered(app));
         onDesktop([this] { m_portal->taken = QStringLiteral("ALT+V"); });
         PortalHotKeys keys(app);

@@ -97,6 +97,7 @@ void ScPicker::setOptimize(bool on)
 
 void ScPicker::setPortion(bool on)
 {
+    on = on && canPortion();
     if (m_portion == on)
         return;
     m_portion = on;

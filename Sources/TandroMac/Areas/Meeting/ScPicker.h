@@ -25,6 +25,7 @@ class ScPicker : public QAbstractListModel
     Q_PROPERTY(bool hasWindows READ hasWindows NOTIFY changed)
     Q_PROPERTY(int previewSeq READ previewSeq NOTIFY previewSeqChanged)
     Q_PROPERTY(QString backend READ backend CONSTANT)
+    Q_PROPERTY(bool canPortion READ canPortion CONSTANT)
 
 public:
     enum Role { SourceIdRole = Qt::UserRole + 1, TitleRole, IsWindowRole, FrameRole };
@@ -57,6 +58,8 @@ public:
         return std::any_of(m_sources.begin(), m_sources.end(), [](const ShareSource &s) { return s.isWindow; });
     }
     QString backend() const;
+    // The desktop portal's dialog picks a whole screen or window only.
+    bool canPortion() const { return m_capture.sharesPortions(); }
     // The source the choices point to: the picked one of the tab, else the main screen on the
     // screens tab; none on the windows tab until one is picked.
     std::optional<ShareSource> chosen() const;

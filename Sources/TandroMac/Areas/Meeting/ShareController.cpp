@@ -121,6 +121,9 @@ ShareController::~ShareController()
     // The stream feeds the track from its own thread: it stops before the track goes.
     if (m_stream)
         m_stream->stop();
+    // A system dialog still asking for this share is withdrawn.
+    if (m_starting && !m_stream)
+        m_capture.abandonPrepared();
     if (m_sharing || m_starting)
         ScShareState::shared().setSharing(false);
 }
@@ -302,12 +305,29 @@ QCoro::Task<> ShareController::startAsync(ScPickerChoice choice)
     auto track = tandro::room::LocalVideoTrack::createBufferTrack(tandro::room::LocalVideoTrack::screenShareTrackName(),
                                                                   tandro::room::TrackSource::ScreenShareVideo,
                                                                   {1920, 1080}, fps);
-    QString error;
-    auto started = m_capture.start(plan(), track, capturedEnded());
-    if (!started)
-        error = started.error();
-    else
-        m_stream = std::move(*started);
+    // Where the system asks the user itself (the desktop portal's dialog), that comes first.
+    ScreenCapture &capture = m_capture;
+    const CapturePlan wanted = plan();
+    QString error = co_await capture.prepare(wanted);
+    if (!self) {
+        capture.abandonPrepared();
+        co_return;
+    }
+    if (error.isEmpty() && m_endWhenStarted)
+        error = QStringLiteral("noStream");
+    if (!error.isEmpty()) {
+        capture.abandonPrepared();
+    } else {
+        if (m_current && !m_current->isWindow) {
+            if (const auto bounds = m_capture.screenBounds(m_current->screen))
+                m_displayFrame = *bounds;
+        }
+        auto started = m_capture.start(plan(), track, capturedEnded());
+        if (!started)
+            error = started.error();
+        else
+            m_stream = std::move(*started);
+    }
     if (error.isEmpty()) {
         int waits = 0;
         while (self && self->m_stream && !self->m_stream->hasFrame() && waits < 60) {

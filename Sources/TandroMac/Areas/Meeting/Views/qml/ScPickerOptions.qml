@@ -130,10 +130,12 @@ Column {
         ScCheck {
             objectName: "pickerPortion"
             text: "Portion of screen"
-            enabled: pane.picker.tab === 0
+            enabled: pane.picker.tab === 0 && pane.picker.canPortion
             checked: pane.picker.portion
             onToggled: pane.picker.portion = checked
-            tip: "Share only part of the screen: a green frame you can move and resize while you share"
+            tip: pane.picker.canPortion
+                 ? "Share only part of the screen: a green frame you can move and resize while you share"
+                 : "The system dialog shares a whole screen or window, not a part of one"
         }
     }
 }

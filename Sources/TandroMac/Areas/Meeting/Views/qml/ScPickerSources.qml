@@ -96,7 +96,10 @@ Item {
     Text {
         visible: col.picker.tab === 1 && !col.picker.hasWindows
         anchors.centerIn: grid
-        text: "No other windows are open to share."
+        // The desktop portal's dialog lists the windows itself.
+        text: col.picker.backend === "portal"
+              ? "The system dialog offers windows too: choose it on the Screens tab."
+              : "No other windows are open to share."
         color: ScLook.dimText
         font.pixelSize: 13
     }
