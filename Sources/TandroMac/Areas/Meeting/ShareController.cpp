@@ -401,6 +401,14 @@ QCoro::Task<> ShareController::startAsync(ScPickerChoice choice)
 
 void ShareController::stop()
 {
+    // A stop while the share is still starting (the bar is already up, or the desktop's dialog is
+    // open) ends it as soon as the start gets that far, instead of being lost.
+    if (m_starting && !m_sharing) {
+        if (!m_endWhenStarted)
+            TdxLog::line(QStringLiteral("share: stop asked while starting - the share ends once it has started"));
+        m_endWhenStarted = true;
+        return;
+    }
     if (!m_sharing)
         return;
     auto publication = m_publication;
