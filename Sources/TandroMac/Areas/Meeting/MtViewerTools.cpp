@@ -8,8 +8,10 @@
 #include "TdxLog.h"
 
 #include <QPainter>
+#include <QVariantMap>
 
 #include <algorithm>
+#include <cmath>
 
 using tandro::annotation::InkTool;
 
@@ -77,6 +79,7 @@ void MtViewerTools::openBar()
 
 void MtViewerTools::closeBar(const QString &note)
 {
+    ink().commitText(false);
     ink().cancelDraft();
     if (!m_session.y().annotating)
         return;
@@ -135,6 +138,184 @@ void MtViewerTools::clearMine()
 {
     ink().clearMine();
     redraw();
+}
+
+void MtViewerTools::commitText(bool keep)
+{
+    ink().commitText(keep);
+    redraw();
+}
+
+bool MtViewerTools::textOpen() const
+{
+    return ink().textAt().has_value();
+}
+
+QPointF MtViewerTools::textAt() const
+{
+    return ink().textAt().value_or(QPointF());
+}
+
+QString MtViewerTools::textDraft() const
+{
+    return ink().textDraft;
+}
+
+void MtViewerTools::setTextDraft(const QString &text)
+{
+    if (!textOpen() || ink().textDraft == text)
+        return;
+    ink().textDraft = text;
+    emit inkChanged();
+}
+
+QColor MtViewerTools::inkColor() const
+{
+    return QColor::fromRgb(ink().color & 0xFFFFFF);
+}
+
+int MtViewerTools::weight() const
+{
+    return ink().weight;
+}
+
+int MtViewerTools::cellHeight(qreal tileHeight)
+{
+    if (tileHeight <= 0)
+        return 40;
+    return std::clamp(int(std::floor((tileHeight - 51) / 10)), 28, 40);
+}
+
+int MtViewerTools::iconSide(int cell, bool close)
+{
+    const int side = std::min(cell - 8, 32);
+    return close ? std::min(side, 24) : side;
+}
+
+int MtViewerTools::selectionKey(int tool)
+{
+    return (tool == 0 || tool == 3 || tool == 4 || tool == 12) ? tool : 1;
+}
+
+QString MtViewerTools::stamp() const
+{
+    return QString::fromStdString(ink().stamp);
+}
+
+bool MtViewerTools::canUndo() const
+{
+    return !ink().marks().empty();
+}
+
+bool MtViewerTools::canRedo() const
+{
+    return !ink().redoList().empty();
+}
+
+QVariantList MtViewerTools::palette()
+{
+    static const std::pair<quint32, const char *> kColours[] = {
+        {0xFFFFFF, "White"}, {0xFF1919, "Red"},        {0xFFDE32, "Yellow"},   {0x82C786, "Light green"},
+        {0x2E8CFF, "Blue"},  {0xB479FF, "Purple"},     {0xFF38C7, "Pink"},     {0xFF8A00, "Orange"},
+        {0x49D61E, "Green"}, {0x51D8EB, "Cyan"},       {0x000000, "Black"},    {0x7F0000, "Dark red"},
+        {0x774408, "Brown"}, {0x0B7228, "Dark green"}, {0x144FC3, "Dark blue"}};
+    QVariantList out;
+    for (const auto &[rgb, name] : kColours)
+        out.append(QVariantMap{{QStringLiteral("color"), QColor::fromRgb(rgb)},
+                               {QStringLiteral("name"), QString::fromLatin1(name)}});
+    return out;
+}
+
+QVariantList MtViewerTools::stamps()
+{
+    auto stamp = [](const char *name, const QString &glyph, const char *label) {
+        return QVariantMap{{QStringLiteral("key"), QString::fromLatin1(name)},
+                           {QStringLiteral("glyph"), glyph},
+                           {QStringLiteral("name"), QString::fromLatin1(label)}};
+    };
+    return {
+        stamp("check", QStringLiteral("\u2714"), "Check mark"), stamp("arrowstamp", QStringLiteral("\u2794"), "Arrow"),
+        stamp("cross", QStringLiteral("\u2716"), "X"),          stamp("star", QStringLiteral("\u2605"), "Star"),
+        stamp("heart", QStringLiteral("\u2665"), "Heart"),      stamp("qm", QStringLiteral("?"), "Question mark")};
+}
+
+void MtViewerTools::barCell(const QString &cell)
+{
+    auto toggle = [this](int n) {
+        m_flyout = m_flyout == n ? 0 : n;
+    };
+    if (cell == QLatin1String("mouse")) {
+        ink().commitText(true);
+        ink().tool = 0;
+    } else if (cell == QLatin1String("draw")) {
+        if (selectionKey() != 1)
+            ink().tool = 1;
+        toggle(1);
+    } else if (cell == QLatin1String("text")) {
+        ink().tool = 3;
+    } else if (cell == QLatin1String("stamp")) {
+        ink().commitText(true);
+        ink().tool = 12;
+        toggle(2);
+    } else if (cell == QLatin1String("eraser")) {
+        ink().commitText(true);
+        ink().tool = 4;
+    } else if (cell == QLatin1String("format")) {
+        toggle(3);
+    } else if (cell == QLatin1String("undo")) {
+        ink().undo();
+    } else if (cell == QLatin1String("redo")) {
+        ink().redo();
+    } else if (cell == QLatin1String("clear")) {
+        toggle(4);
+    } else if (cell == QLatin1String("close")) {
+        closeBar();
+        return;
+    }
+    emit changed();
+    redraw();
+}
+
+void MtViewerTools::dismissFlyout(int n)
+{
+    if (m_flyout != n)
+        return;
+    m_flyout = 0;
+    emit changed();
+}
+
+void MtViewerTools::pick(int tool)
+{
+    ink().tool = tool;
+    emit changed();
+}
+
+void MtViewerTools::setWeight(int weight)
+{
+    ink().weight = std::clamp(weight, 0, 3);
+    emit changed();
+}
+
+void MtViewerTools::chooseStamp(const QString &name)
+{
+    ink().stamp = name.toStdString();
+    ink().tool = 12;
+    m_flyout = 0;
+    emit changed();
+}
+
+void MtViewerTools::chooseColor(const QColor &color)
+{
+    ink().color = color.rgb() & 0xFFFFFF;
+    m_flyout = 0;
+    emit changed();
+}
+
+void MtViewerTools::clearFromMenu()
+{
+    m_flyout = 0;
+    emit changed();
+    clearMine();
 }
 
 void MtViewerTools::redraw()

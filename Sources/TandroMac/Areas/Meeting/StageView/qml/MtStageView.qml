@@ -116,6 +116,7 @@ Item {
             readonly property bool shownShare: model.isScreen && tileId === stage.shareKey && !stage.isSample
 
             MtShareInkView {
+                id: inkView
                 objectName: "shareInk"
                 anchors.fill: parent
                 z: 10
@@ -125,6 +126,41 @@ Item {
                 aspect: tileDelegate.model.aspect > 0 ? tileDelegate.model.aspect : 16 / 9
                 magnify: stage.shareZoom
                 pan: stage.sharePan
+
+                // The viewer's text entry at the text's place; Return keeps it, Escape drops it.
+                TextField {
+                    objectName: "shareInkText"
+                    visible: inkView.visible && stage.viewerTools !== null && stage.viewerTools.textOpen
+                    onVisibleChanged: if (visible) forceActiveFocus()
+                    x: inkView.textCorner.x
+                    y: inkView.textCorner.y
+                    width: Math.max(120, Math.min(320, inkView.width - x - 8))
+                    padding: 2
+                    placeholderText: ""
+                    text: stage.viewerTools !== null ? stage.viewerTools.textDraft : ""
+                    color: stage.viewerTools !== null ? stage.viewerTools.inkColor : TdxTheme.rgb(0xFFFFFF)
+                    font: TdxTheme.font(inkView.textSize, Font.Normal)
+                    background: Rectangle {
+                        color: TdxTheme.argb(0x40000000)
+                        border.color: TdxTheme.argb(0x99FFFFFF)
+                        border.width: 1
+                    }
+                    onTextEdited: stage.viewerTools.textDraft = text
+                    Keys.onReturnPressed: stage.viewerTools.commitText(true)
+                    Keys.onEnterPressed: stage.viewerTools.commitText(true)
+                    Keys.onEscapePressed: stage.viewerTools.commitText(false)
+                    Accessible.name: "Text"
+                }
+            }
+
+            Loader {
+                anchors.fill: parent
+                z: 11
+                active: inkView.visible
+                sourceComponent: MtViewerAnnotateBar {
+                    tools: stage.viewerTools
+                    tileHeight: tileDelegate.height
+                }
             }
 
             onHovered: inside => {
