@@ -23,6 +23,7 @@
 #include "TestEnv.h"
 #include "TdxPaths.h"
 #include "SettingsStore.h"
+#include "ShThemeCenter.h"
 #include "ScInkTextBox.h"
 #include "MtViewerInk.h"
 
@@ -44,6 +45,13 @@
 #include <QTimer>
 
 namespace {
+
+void setDark(bool dark)
+{
+    SettingsStore::shared().set(QStringLiteral("general.colorMode"),
+                                dark ? QStringLiteral("dark") : QStringLiteral("light"));
+    ShThemeCenter::shared().refresh();
+}
 
 bool hasScreenTile(const MeetingSession &s)
 {
@@ -448,6 +456,56 @@ private slots:
                                 .arg(first.x() / g.cw)
                                 .arg(first.y() / g.ch)));
         QVERIFY(QmlWarnings::grabIfAsked(window, QStringLiteral("annotate-viewer")));
+
+        // The annotate bar beside the share: Draw opens its panel, a shape is chosen there;
+        // the Text cell and a press on the share open a text field whose Return sends the text.
+        QmlWarnings::install();
+        auto click = [window](QQuickItem *item) {
+            QVERIFY(item);
+            QTest::mouseClick(window, Qt::LeftButton, {},
+                              item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        };
+        QQuickItem *bar = findItem(window->contentItem(), QStringLiteral("viewerAnnotateBar"));
+        QVERIFY(bar && bar->isVisible());
+        QVERIFY(bar->mapToScene({0, 0}).x() - canvas->mapToScene({0, 0}).x() < 20);
+        click(findItem(bar, QStringLiteral("viewerCell:Draw")));
+        QCOMPARE(tools->flyout(), 1);
+        QQuickItem *panel = findItem(window->contentItem(), QStringLiteral("viewerAnnotatePanel"));
+        QTRY_VERIFY(panel && panel->isVisible());
+        click(findItem(panel, QStringLiteral("viewerCell:Filled oval")));
+        QCOMPARE(tools->tool(), int(tandro::annotation::InkTool::EllipseFill));
+        QCOMPARE(tools->flyout(), 1);
+        QVERIFY(QmlWarnings::grabIfAsked(window, QStringLiteral("annotate-viewer-bar-light")));
+        setDark(true);
+        QVERIFY(QmlWarnings::grabIfAsked(window, QStringLiteral("annotate-viewer-bar-dark")));
+        setDark(false);
+        click(findItem(bar, QStringLiteral("viewerCell:Text")));
+        QCOMPARE(tools->tool(), int(tandro::annotation::InkTool::Text));
+        QCOMPARE(tools->flyout(), 1);
+        click(findItem(bar, QStringLiteral("viewerCell:Draw")));
+        QCOMPARE(tools->flyout(), 0);
+        QCOMPARE(tools->tool(), 1);
+        click(findItem(bar, QStringLiteral("viewerCell:Text")));
+        const int before = int(received.size());
+        QTest::mouseClick(window, Qt::LeftButton, {}, at(QPointF(tile.width() * 0.5, tile.height() * 0.3)));
+        QVERIFY(tools->textOpen());
+        QQuickItem *field = findItem(canvas, QStringLiteral("shareInkText"));
+        QTRY_VERIFY(field && field->isVisible() && field->hasActiveFocus());
+        for (const char c : QByteArray("Hi there"))
+            QTest::keyClick(window, c);
+        QCOMPARE(tools->textDraft(), QStringLiteral("Hi there"));
+        QTest::keyClick(window, Qt::Key_Return);
+        QVERIFY(!tools->textOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(int(received.size()) > before, 10000);
+        const QJsonObject text = received.last().value(QStringLiteral("stroke")).toObject();
+        QCOMPARE(text.value(QStringLiteral("kind")).toString(), QStringLiteral("text"));
+        QCOMPARE(text.value(QStringLiteral("text")).toString(), QStringLiteral("Hi there"));
+        const QPointF spot = g.toCanvas(
+            QPointF(at(QPointF(tile.width() * 0.5, tile.height() * 0.3))) - canvas->mapToScene({0, 0}), tile);
+        QVERIFY(std::abs(text.value(QStringLiteral("x")).toDouble() - spot.x() / g.cw) < 0.01);
+        QVERIFY(std::abs(text.value(QStringLiteral("y")).toDouble() - spot.y() / g.ch) < 0.01);
+        QmlWarnings::uninstall();
+        QCOMPARE(QmlWarnings::collected(), QStringList());
     }
 
     // The pencil opens the toolbar; the sharer types a text in the text box, Bea places one from
