@@ -496,14 +496,47 @@ private slots:
         QCOMPARE(tools->textDraft(), QStringLiteral("Hi there"));
         QTest::keyClick(window, Qt::Key_Return);
         QVERIFY(!tools->textOpen());
-        QTRY_VERIFY_WITH_TIMEOUT(int(received.size()) > before, 10000);
-        const QJsonObject text = received.last().value(QStringLiteral("stroke")).toObject();
+        // The pen stroke's own resend may still come in between.
+        auto textPacket = [&received, before]() -> std::optional<QJsonObject> {
+            for (qsizetype i = before; i < received.size(); ++i) {
+                const QJsonObject stroke = received[i].value(QStringLiteral("stroke")).toObject();
+                if (stroke.value(QStringLiteral("kind")) == QLatin1String("text"))
+                    return stroke;
+            }
+            return std::nullopt;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(textPacket().has_value(), 10000);
+        const QJsonObject text = *textPacket();
         QCOMPARE(text.value(QStringLiteral("kind")).toString(), QStringLiteral("text"));
         QCOMPARE(text.value(QStringLiteral("text")).toString(), QStringLiteral("Hi there"));
         const QPointF spot = g.toCanvas(
             QPointF(at(QPointF(tile.width() * 0.5, tile.height() * 0.3))) - canvas->mapToScene({0, 0}), tile);
         QVERIFY(std::abs(text.value(QStringLiteral("x")).toDouble() - spot.x() / g.cw) < 0.01);
         QVERIFY(std::abs(text.value(QStringLiteral("y")).toDouble() - spot.y() / g.ch) < 0.01);
+
+        // View Options over the share: 200% magnifies the picture and its canvas, Fit to window
+        // takes it back; Close annotation leaves annotate mode and the bar goes.
+        QQuickItem *pill = findItem(canvas->parentItem(), QStringLiteral("viewOptionsPill"));
+        QVERIFY(pill && pill->isVisible());
+        click(pill);
+        QQuickItem *row = findItem(canvas->parentItem(), QStringLiteral("viewOption:200%"));
+        QTRY_VERIFY(row && row->isVisible());
+        QVERIFY(QmlWarnings::grabIfAsked(window, QStringLiteral("annotate-view-options")));
+        click(row);
+        QCOMPARE(tools->viewZoom(), 2.0);
+        QTRY_VERIFY(canvas->property("magnify").toDouble() > 1.5);
+        click(pill);
+        row = findItem(canvas->parentItem(), QStringLiteral("viewOption:Fit to window"));
+        QTRY_VERIFY(row && row->isVisible());
+        click(row);
+        QCOMPARE(tools->viewZoom(), 0.0);
+        QTRY_COMPARE(canvas->property("magnify").toDouble(), 1.0);
+        click(pill);
+        row = findItem(canvas->parentItem(), QStringLiteral("viewOption:Close annotation"));
+        QTRY_VERIFY(row && row->isVisible());
+        click(row);
+        QVERIFY(!tools->annotating());
+        QTRY_VERIFY(!findItem(window->contentItem(), QStringLiteral("viewerAnnotateBar")));
         QmlWarnings::uninstall();
         QCOMPARE(QmlWarnings::collected(), QStringList());
     }

@@ -7,11 +7,13 @@
 #include "ScInkPainter.h"
 #include "ScInkTextBox.h"
 #include "ScPencil.h"
+#include "ScViewerAnnotate.h"
 #include "SettingsStore.h"
 #include "TestEnv.h"
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -19,6 +21,11 @@
 using namespace tandro::annotation;
 
 namespace {
+
+QByteArray J(const char *text)
+{
+    return QByteArray(text).replace('\'', '"');
+}
 
 // A layer of 400 × 300 points whose text box is a real ScInkTextBox, wired as the annotator does.
 struct TextFixture
@@ -465,6 +472,90 @@ private slots:
             QCOMPARE(l.stroke, 0.0);
             QCOMPARE(l.color, kind == QLatin1String("grey") ? 0x98A0A9u : 0xF5F5F5u);
         }
+    }
+
+    // Viewer marks as the sample layer draws them, in a 1536 × 864 layer (scale 1): what a
+    // pixel inside, on and outside each mark shows over white.
+    void viewerMarks_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QPoint>("probe");
+        QTest::addColumn<QColor>("colour");
+        const QColor white(Qt::white), red(0xFF, 0x19, 0x19);
+        // 115/255 of red over white.
+        const QColor halfRed(0xFF, 0x97, 0x97);
+        QTest::newRow("srect: translucent inside") << "srect" << QPoint(400, 300) << halfRed;
+        QTest::newRow("frect: opaque inside") << "frect" << QPoint(400, 300) << red;
+        QTest::newRow("rect: an outline, empty inside") << "rect" << QPoint(400, 300) << white;
+        QTest::newRow("rect: on the outline") << "rect" << QPoint(307, 300) << red;
+        QTest::newRow("a pen dot shows") << "dot" << QPoint(768, 432) << red;
+        QTest::newRow("an unknown kind draws nothing") << "blob" << QPoint(400, 300) << white;
+    }
+    void viewerMarks()
+    {
+        QFETCH(QString, kind);
+        QImage image(1536, 864, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        tandro::annotation::ViewerMark m;
+        m.color = 0xFF1919;
+        m.level = 1;
+        m.pts = {{0.2, 0.2}, {0.4, 0.5}};
+        if (kind == QLatin1String("srect"))
+            m.tool = InkTool::HiRect;
+        else if (kind == QLatin1String("frect"))
+            m.tool = InkTool::RectFill;
+        else if (kind == QLatin1String("rect"))
+            m.tool = InkTool::Rect;
+        else if (kind == QLatin1String("dot"))
+            m.tool = InkTool::Draw, m.pts = {{0.5, 0.5}};
+        else
+            m.tool = InkTool::Mouse;
+        {
+            QPainter p(&image);
+            ScViewerAnnotate::draw(p, m, image.size());
+        }
+        QFETCH(QPoint, probe);
+        QFETCH(QColor, colour);
+        const QColor got = image.pixelColor(probe);
+        QVERIFY2(std::abs(got.red() - colour.red()) <= 2 && std::abs(got.green() - colour.green()) <= 2 &&
+                     std::abs(got.blue() - colour.blue()) <= 2,
+                 qPrintable(got.name()));
+    }
+
+    void viewerMarkScale_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("3000") << 3000.0 << 3000.0 / 1536;
+        QTest::newRow("300") << 300.0 << 0.35;
+        QTest::newRow("6000") << 6000.0 << 2.0;
+    }
+    void viewerMarkScale()
+    {
+        QFETCH(double, width);
+        QTEST(ScViewerAnnotate::scale(width), "scale");
+        QCOMPARE(ScViewerAnnotate::stampGlyph("star"), QStringLiteral("\u2605"));
+        QCOMPARE(ScViewerAnnotate::stampGlyph("unknown"), QStringLiteral("\u2714"));
+    }
+
+    // The sample's six marks always count as recent; the host's permission and clear requests
+    // are obeyed from host-type senders only, removes take the named marks.
+    void viewerAnnotator()
+    {
+        ScViewerAnnotate a;
+        a.loadSample();
+        QCOMPARE(a.key(), QStringLiteral("sample|screen"));
+        QCOMPARE(a.echoMarks(ScViewerAnnotate::nowMs() + 1e9).size(), size_t(6));
+        a.onData(J("{'type':'anno_allow','allowed':false}"), QStringLiteral("bea"));
+        QVERIFY(a.allowed());
+        a.onData(J("{'type':'anno_allow','allowed':false}"), QStringLiteral("host-1"));
+        QVERIFY(!a.allowed());
+        a.onData(J("{'type':'anno','op':'remove','ids':['s1','s9',3]}"), QStringLiteral("bea"));
+        QCOMPARE(a.markCount(), 5);
+        a.onData(J("{'type':'anno','op':'clear'}"), QStringLiteral("bea"));
+        QCOMPARE(a.markCount(), 5);
+        a.onData(J("{'type':'anno','op':'clear'}"), QStringLiteral("sample"));
+        QCOMPARE(a.markCount(), 0);
     }
 
     // The picture of a known stroke: one pixel per point, white around the ink, the ink's

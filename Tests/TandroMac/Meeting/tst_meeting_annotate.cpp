@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -491,6 +492,62 @@ private slots:
         tools->barCell(cell);
         QTEST(int(ink().marks().size()), "marks");
         QTEST(tools->textOpen(), "open");
+    }
+
+    // The View Options menu: zoom rows with the current one checked, the annotate row while
+    // annotating is allowed, and popping out; a zoom row puts the picture back in the middle.
+    void viewOptions()
+    {
+        MtViewerTools *tools = m_bea->tilesFeature()->viewerTools();
+        auto titles = [tools] {
+            QStringList out;
+            for (const QVariant &v : tools->menuRows()) {
+                const QVariantMap row = v.toMap();
+                out << (row.value(QStringLiteral("separator")).toBool()
+                            ? QStringLiteral("-")
+                            : row.value(QStringLiteral("title")).toString() +
+                                  (row.value(QStringLiteral("checked")).toBool() ? QStringLiteral("*") : QString()));
+            }
+            return out.join(u'|');
+        };
+        QTRY_VERIFY(tools->allowed());
+        QCOMPARE(titles(), QStringLiteral("Fit to window*|50%|100% (Original size)|150%|200%|300%|-|Annotate|-|Pop out "
+                                          "shared content"));
+        MtB4 y = m_bea->y();
+        y.viewPanX = 40;
+        m_bea->setY(y);
+        tools->menuAction(QStringLiteral("zoom:1.5"));
+        QCOMPARE(tools->viewZoom(), 1.5);
+        QCOMPARE(m_bea->y().viewPanX, 0.0);
+        QVERIFY(titles().startsWith(QLatin1String("Fit to window|50%|100% (Original size)|150%*|")));
+        tools->menuAction(QStringLiteral("annotate"));
+        QVERIFY(tools->annotating());
+        QVERIFY(titles().contains(QLatin1String("|Close annotation|")));
+        QSignalSpy popOut(tools, &MtViewerTools::popOutRequested);
+        tools->menuAction(QStringLiteral("popOut"));
+        QCOMPARE(popOut.count(), 1);
+        QVERIFY(!tools->annotating());
+        y = m_bea->y();
+        y.annoAllowed = false;
+        m_bea->setY(y);
+        QVERIFY(!titles().contains(QLatin1String("Annotate")));
+    }
+
+    void zoomMagnifies_data()
+    {
+        QTest::addColumn<QSizeF>("tile");
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<double>("magnify");
+        QTest::newRow("fit") << QSizeF(1280, 720) << 0.0 << 1.0;
+        QTest::newRow("original size in a tile as wide") << QSizeF(1280, 720) << 1.0 << 1.0;
+        QTest::newRow("200%") << QSizeF(1280, 720) << 2.0 << 2.0;
+        QTest::newRow("original size in a half-size tile") << QSizeF(640, 360) << 1.0 << 2.0;
+    }
+    void zoomMagnifies()
+    {
+        QFETCH(QSizeF, tile);
+        QFETCH(double, zoom);
+        QTEST(MtViewerTools::magnify(tile, 16.0 / 9, 1, zoom), "magnify");
     }
 
     void geometryWithoutSizes()

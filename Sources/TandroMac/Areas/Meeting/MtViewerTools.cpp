@@ -2,6 +2,7 @@
 
 #include "MeetingSession.h"
 #include "MeetingTiles.h"
+#include "MtViewGeom.h"
 #include "MtViewerInk.h"
 #include "ScInkPainter.h"
 
@@ -177,6 +178,67 @@ QColor MtViewerTools::inkColor() const
 int MtViewerTools::weight() const
 {
     return ink().weight;
+}
+
+double MtViewerTools::viewZoom() const
+{
+    return m_session.y().viewZoom;
+}
+
+QVariantList MtViewerTools::menuRows() const
+{
+    auto row = [](const QString &title, bool checked, const QString &action) {
+        return QVariantMap{{QStringLiteral("title"), title},
+                           {QStringLiteral("checked"), checked},
+                           {QStringLiteral("action"), action},
+                           {QStringLiteral("separator"), false}};
+    };
+    const QVariantMap separator{{QStringLiteral("separator"), true}};
+    const double z = viewZoom();
+    QVariantList rows;
+    for (const auto &[title, value] : {std::pair{"Fit to window", 0.0},
+                                       {"50%", 0.5},
+                                       {"100% (Original size)", 1.0},
+                                       {"150%", 1.5},
+                                       {"200%", 2.0},
+                                       {"300%", 3.0}})
+        rows << row(QString::fromLatin1(title), z == value, QStringLiteral("zoom:") + QString::number(value));
+    if (allowed()) {
+        rows << separator;
+        rows << (annotating() ? row(QStringLiteral("Close annotation"), false, QStringLiteral("close"))
+                              : row(QStringLiteral("Annotate"), false, QStringLiteral("annotate")));
+    }
+    rows << separator << row(QStringLiteral("Pop out shared content"), false, QStringLiteral("popOut"));
+    return rows;
+}
+
+void MtViewerTools::menuAction(const QString &action)
+{
+    if (action.startsWith(QLatin1String("zoom:"))) {
+        setZoom(action.mid(5).toDouble());
+    } else if (action == QLatin1String("annotate")) {
+        openBar();
+    } else if (action == QLatin1String("close")) {
+        closeBar();
+    } else if (action == QLatin1String("popOut")) {
+        closeBar();
+        emit popOutRequested();
+    }
+}
+
+void MtViewerTools::setZoom(double zoom)
+{
+    MtB4 y = m_session.y();
+    y.viewZoom = zoom;
+    y.viewPanX = y.viewPanY = 0;
+    m_session.setY(y);
+    emit changed();
+}
+
+qreal MtViewerTools::magnify(QSizeF tile, qreal aspect, qreal scale, qreal zoom)
+{
+    const MtViewGeom g = MtViewGeom::make(tile, MtViewGeom::pictureSize({}, aspect), zoom, 0, 0, scale);
+    return g.ready ? g.z : 1;
 }
 
 int MtViewerTools::cellHeight(qreal tileHeight)

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QObject>
 #include <QPointF>
+#include <QSizeF>
 #include <QQmlEngine>
 #include <QTimer>
 #include <QVariantList>
@@ -37,6 +38,9 @@ class MtViewerTools : public QObject
     Q_PROPERTY(bool canRedo READ canRedo NOTIFY inkChanged)
     Q_PROPERTY(QVariantList palette READ palette CONSTANT)
     Q_PROPERTY(QVariantList stamps READ stamps CONSTANT)
+    // The View Options menu: the zoom (0 fits), its rows, and whether annotating is offered.
+    Q_PROPERTY(double viewZoom READ viewZoom NOTIFY changed)
+    Q_PROPERTY(QVariantList menuRows READ menuRows NOTIFY changed)
     // Rises whenever what the canvas shows changed.
     Q_PROPERTY(int turn READ turn NOTIFY inkChanged)
 
@@ -95,12 +99,24 @@ public:
     Q_INVOKABLE void chooseColor(const QColor &color);
     Q_INVOKABLE void clearFromMenu();
 
+    double viewZoom() const;
+    // Zoom rows, then the annotate row when annotating is allowed, then popping out:
+    // {title, checked, action}; {separator: true} between groups.
+    QVariantList menuRows() const;
+    Q_INVOKABLE void menuAction(const QString &action);
+    // Sets the zoom and puts the picture back in the middle.
+    Q_INVOKABLE void setZoom(double zoom);
+    // The magnification over the fitted picture that a zoom gives in a tile of that size.
+    Q_INVOKABLE static qreal magnify(QSizeF tile, qreal aspect, qreal scale, qreal zoom);
+
     void paint(QPainter &p, qreal cw, qreal ch) const;
     // The state published with the tiles changed.
     void stateChanged() { emit changed(); }
 
 signals:
     void changed();
+    // "Pop out shared content": the share moves to its own window.
+    void popOutRequested();
     void inkChanged();
 
 private:

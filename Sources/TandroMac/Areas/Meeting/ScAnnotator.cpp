@@ -121,6 +121,8 @@ bool ScAnnotator::canAnnotate() const
 
 QRect ScAnnotator::annotatedRect() const
 {
+    if (!m_sampleScreen.isEmpty())
+        return m_sampleScreen;
     if (m_share.sharePortion() && m_share.regionRect().isValid())
         return m_share.regionRect();
     return m_share.displayFrame();

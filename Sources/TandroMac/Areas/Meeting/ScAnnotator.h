@@ -130,6 +130,12 @@ public:
     // A picture of the ink on the shared screen, PNG or PDF; the path, empty when it failed.
     Q_INVOKABLE QString save(bool pdf);
     Q_INVOKABLE void openSaved();
+    // Screenshot mode's sample toolbar measures itself on a screen of this size.
+    void setSampleScreen(const QRect &screen)
+    {
+        m_sampleScreen = screen;
+        emit changed();
+    }
     QString savedPath() const { return m_savedPath; }
     QString savedNote() const { return m_savedNote; }
 
@@ -173,6 +179,7 @@ private:
     int m_refused = 0;
     QString m_savedPath;
     QString m_panel;
+    QRect m_sampleScreen;
     QPoint m_panelAt;
     ScAnnBarDock m_dock;
     int m_selectionKind = -1;

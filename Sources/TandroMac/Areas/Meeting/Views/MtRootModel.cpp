@@ -1,5 +1,8 @@
 #include "MtRootModel.h"
 
+#include "MeetingTiles.h"
+#include "MtViewerTools.h"
+
 #include "MeetingWindowBehaviour.h"
 #include "MtMeetingMaker.h"
 #include "MtPrejoin.h"
@@ -15,6 +18,7 @@ MtRootModel::MtRootModel(const MeetingJoin &join, MtMeetingMaker &sessions, QObj
     m_captions->setInRoom(m_session->inRoom());
     connect(m_session, &MeetingSession::stateChanged, m_captions, [this] { m_captions->setInRoom(m_session->inRoom()); });
     m_dual = new MtDualShare(*m_session, this);
+    connect(m_session->tilesFeature()->viewerTools(), &MtViewerTools::popOutRequested, m_dual, &MtDualShare::popOut);
     m_session->setShareController(m_share);
     m_session->setCaptionsController(m_captions);
     MeetingSession *session = m_session;

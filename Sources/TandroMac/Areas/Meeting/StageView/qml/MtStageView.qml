@@ -110,10 +110,17 @@ Item {
             animateEmojis: stage.animateEmojis
             stageInk: stage.stageInk
             // Remote control maps onto the picture fitted and centred: no zoom or pan then.
-            zoom: shownShare && !stage.remoteBusy ? stage.shareZoom : 1
+            zoom: shownShare && !stage.remoteBusy ? shownZoom : 1
             pan: shownShare && !stage.remoteBusy ? stage.sharePan : Qt.point(0, 0)
 
             readonly property bool shownShare: model.isScreen && tileId === stage.shareKey && !stage.isSample
+            readonly property real shareAspect: model.aspect > 0 ? model.aspect : 16 / 9
+            // The viewer's zoom from the View Options menu, over the fitted picture.
+            readonly property real shownZoom: stage.viewerTools !== null
+                                              ? stage.shareZoom * stage.viewerTools.magnify(Qt.size(width, height), shareAspect,
+                                                                                            Screen.devicePixelRatio,
+                                                                                            stage.viewerTools.viewZoom)
+                                              : stage.shareZoom
 
             MtShareInkView {
                 id: inkView
@@ -124,7 +131,7 @@ Item {
                 enabled: visible
                 tools: stage.viewerTools
                 aspect: tileDelegate.model.aspect > 0 ? tileDelegate.model.aspect : 16 / 9
-                magnify: stage.shareZoom
+                magnify: tileDelegate.zoom
                 pan: stage.sharePan
 
                 // The viewer's text entry at the text's place; Return keeps it, Escape drops it.
@@ -151,6 +158,14 @@ Item {
                     Keys.onEscapePressed: stage.viewerTools.commitText(false)
                     Accessible.name: "Text"
                 }
+            }
+
+            MtViewOptions {
+                z: 12
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 6
+                visible: tileDelegate.shownShare && stage.viewerTools !== null && !stage.remoteBusy
+                tools: stage.viewerTools
             }
 
             Loader {
