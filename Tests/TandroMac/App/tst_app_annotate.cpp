@@ -537,6 +537,7 @@ private slots:
         click(row);
         QVERIFY(!tools->annotating());
         QTRY_VERIFY(!findItem(window->contentItem(), QStringLiteral("viewerAnnotateBar")));
+
         QmlWarnings::uninstall();
         QCOMPARE(QmlWarnings::collected(), QStringList());
     }

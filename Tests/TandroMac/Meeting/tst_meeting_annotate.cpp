@@ -550,6 +550,24 @@ private slots:
         QTEST(MtViewerTools::magnify(tile, 16.0 / 9, 1, zoom), "magnify");
     }
 
+    // A remote-control request or control ends annotating: the text being typed is dropped.
+    void remoteControlEndsAnnotating()
+    {
+        MtViewerTools *tools = m_bea->tilesFeature()->viewerTools();
+        QTRY_VERIFY(tools->allowed());
+        tools->openBar();
+        run(QStringLiteral("text:Hi"));
+        tools->remoteControlChanged(1);
+        QVERIFY(!tools->annotating());
+        QVERIFY(!tools->textOpen());
+        QVERIFY(ink().marks().empty());
+        tools->openBar();
+        tools->remoteControlChanged(2);
+        QVERIFY(tools->annotating());
+        tools->remoteControlChanged(0);
+        QVERIFY(tools->annotating());
+    }
+
     void geometryWithoutSizes()
     {
         QCOMPARE(MtViewGeom::pictureSize({}, 1.6), QSizeF(1280, 800));

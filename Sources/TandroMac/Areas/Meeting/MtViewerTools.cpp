@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using tandro::annotation::InkTool;
 
@@ -98,6 +99,15 @@ void MtViewerTools::applyAllowed()
     if (annotating() && !m_session.isHost() && !m_session.y().annoAllowed)
         closeBar(kWithdrawn);
     emit changed();
+}
+
+void MtViewerTools::remoteControlChanged(int state)
+{
+    const bool busy = state != 0;
+    if (busy == std::exchange(m_remoteBusy, busy))
+        return;
+    if (busy)
+        closeBar();
 }
 
 void MtViewerTools::press(qreal x, qreal y, qreal cw, qreal ch)

@@ -60,6 +60,9 @@ public:
     Q_INVOKABLE void closeBar(const QString &note = {});
     // After every change of the host's permission.
     void applyAllowed();
+    // The remote-control state of the viewer (0 none): a request or control ends annotating,
+    // dropping a text being typed and a mark being drawn.
+    void remoteControlChanged(int state);
 
     // Canvas points, with the canvas's size.
     Q_INVOKABLE void press(qreal x, qreal y, qreal cw, qreal ch);
@@ -127,4 +130,5 @@ private:
     QTimer m_echo;
     int m_turn = 0;
     int m_flyout = 0;
+    bool m_remoteBusy = false;
 };
