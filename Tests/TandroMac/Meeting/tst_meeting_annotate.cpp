@@ -568,6 +568,25 @@ private slots:
         QVERIFY(tools->annotating());
     }
 
+    // A viewer's own stamp shows the stamp chosen, not always the check mark.
+    void stampsShowTheirGlyph()
+    {
+        MtViewerTools *tools = m_bea->tilesFeature()->viewerTools();
+        auto paintWith = [&](const char *stamp) {
+            ink().reset();
+            ink().stamp = stamp;
+            run(QStringLiteral("stamp"));
+            QImage image(1000, 500, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            tools->paint(p, 1000, 500);
+            return image;
+        };
+        const QImage check = paintWith("check");
+        QVERIFY(check != paintWith("heart"));
+        QCOMPARE(paintWith("check"), check);
+    }
+
     void geometryWithoutSizes()
     {
         QCOMPARE(MtViewGeom::pictureSize({}, 1.6), QSizeF(1280, 800));

@@ -5,6 +5,7 @@
 #include "MtViewGeom.h"
 #include "MtViewerInk.h"
 #include "ScInkPainter.h"
+#include "ScViewerAnnotate.h"
 
 #include "TdxLog.h"
 
@@ -413,8 +414,8 @@ void MtViewerTools::paint(QPainter &p, qreal cw, qreal ch) const
         o.text = m.mark.tool == InkTool::Text ? m.mark.text : std::string();
         if (m.mark.tool == InkTool::Stamp) {
             // Viewers place their own stamps by the centre.
+            o.text = ScViewerAnnotate::stampGlyph(m.mark.stamp).toStdString();
             const auto [w, h] = ScInkPainter::measure(o);
-            o.text = "\u2714";
             o.pts = {
                 {m.mark.pts.front().x - w / 2 / std::max(cw, 1.0), m.mark.pts.front().y - h / 2 / std::max(ch, 1.0)}};
         }
