@@ -2,8 +2,9 @@ import QtQuick
 import Tandro.Meeting
 import Tandro.Meeting.Views
 
-// Screenshot mode's share pictures: the share bar over a mock desktop inside the shared
-// screen's frame; the other share pictures are not drawn in this version.
+// Screenshot mode's share pictures: the share bar, or the annotation toolbar with a viewer's
+// sample marks, over a mock desktop inside the shared screen's frame; the other share
+// pictures are not drawn in this version.
 Rectangle {
     id: preview
     required property string kind
@@ -32,8 +33,40 @@ Rectangle {
         }
     }
 
+    Loader {
+        anchors.fill: parent
+        active: preview.kind === "annotate"
+        sourceComponent: Item {
+            ScShotShare { id: sampleShare }
+            ScViewerAnnotate {
+                id: sampleMarks
+                Component.onCompleted: loadSample()
+            }
+            ScShotDesktop { anchors.fill: parent }
+            ScViewerMarksView {
+                objectName: "sampleMarks"
+                anchors.fill: parent
+                marks: sampleMarks
+            }
+            Rectangle {
+                anchors.fill: parent
+                color: ScBarLook.clear
+                border.width: 2
+                border.color: ScBarLook.frame
+            }
+            ScAnnotateBarView {
+                objectName: "sampleAnnotateBar"
+                x: 8
+                anchors.verticalCenter: parent.verticalCenter
+                width: implicitWidth
+                height: implicitHeight
+                annotator: sampleShare.annotator
+            }
+        }
+    }
+
     Text {
-        visible: preview.kind !== "sharebar"
+        visible: preview.kind !== "sharebar" && preview.kind !== "annotate"
         anchors.centerIn: parent
         text: "Not in this version"
         color: ScBarLook.dimText
