@@ -1,6 +1,7 @@
 import QtQuick
 import Tandro.Meeting
 import Tandro.Meeting.Views
+import Tandro.Captions
 
 // Screenshot mode's share pictures: the share bar over a mock desktop inside the shared
 // screen's frame; the other share pictures are not drawn in this version.
@@ -32,8 +33,23 @@ Rectangle {
         }
     }
 
+    // The caption box with its sample lines over the shared desktop.
+    Loader {
+        anchors.fill: parent
+        active: preview.kind === "captions"
+        sourceComponent: Item {
+            MtShotRoom { id: parts }
+            ScShotDesktop { anchors.fill: parent }
+            CcLayer {
+                objectName: "shotCaptions"
+                anchors.fill: parent
+                ctl: parts.sampleCaptions
+            }
+        }
+    }
+
     Text {
-        visible: preview.kind !== "sharebar"
+        visible: preview.kind !== "sharebar" && preview.kind !== "captions"
         anchors.centerIn: parent
         text: "Not in this version"
         color: ScBarLook.dimText
