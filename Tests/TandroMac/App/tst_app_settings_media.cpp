@@ -314,6 +314,14 @@ private slots:
         QCOMPARE(SettingsStore::shared().stringValue(QStringLiteral("bgImage"), {}), picture);
         QVERIFY((tile = item(QStringLiteral("bg:") + clip)));
         QTRY_VERIFY(findItem(tile, QStringLiteral("playBadge"))->isVisible());
+        // Another setting leaves the tiles as they are (and a focused one keeps its focus).
+        tile->forceActiveFocus();
+        SettingsStore::shared().setValue(QStringLiteral("video.originalRatio"), true);
+        SettingsStore::shared().remove(QStringLiteral("video.originalRatio"));
+        QCOMPARE(item(QStringLiteral("bg:") + clip), tile);
+        QVERIFY(tile->hasActiveFocus());
+        // The grid places a new row's tiles before the next frame: the clip is fourth in its row.
+        QTRY_COMPARE(tile->x(), 3 * 134.0);
         click(tile);
         QCOMPARE(SettingsStore::shared().stringValue(QStringLiteral("bgImage"), {}), clip);
         for (const bool dark : {false, true}) {

@@ -369,8 +369,8 @@ private slots:
         view.setContent(QUrl(), &component, strip);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QQuickItem *button = findItem(strip, tab == 0 ? QStringLiteral("videoTab:Video")
-                                                       : QStringLiteral("videoTab:Appearance"));
+        QQuickItem *button =
+            findItem(strip, tab == 0 ? QStringLiteral("videoTab:Video") : QStringLiteral("videoTab:Appearance"));
         QVERIFY(button);
         QTest::mouseMove(&view, QPoint(590, 190));
         QTest::mouseMove(&view, QPoint(580, 180));

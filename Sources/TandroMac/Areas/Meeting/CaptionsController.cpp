@@ -55,6 +55,7 @@ CaptionsController::CaptionsController(MeetingBridge *bridge, QObject *parent)
     , m_bridge(bridge)
     , m_now(uptime)
     , m_blocks(this)
+    , m_panel(this)
 {
     m_capTimer.setInterval(50);
     m_wantTimer.setInterval(2000);
