@@ -65,8 +65,12 @@ void StBgThumbs::startVideo(const QString &path, bool adding)
     QThreadPool::globalInstance()->start([self, read, path, adding] {
         QString error;
         const QImage frame = read ? read(path, kVideoEdge, &error) : QImage();
+        // Ending with the program: nobody is left to take the frame.
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return;
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
+            app,
             [self, path, frame, error, adding] {
                 if (self)
                     self->videoDone(path, frame, error, adding);
