@@ -1,10 +1,11 @@
 import QtQuick
 import Tandro.Meeting
 import Tandro.Meeting.Views
+import Tandro.Captions
 
-// Screenshot mode's share pictures: the share bar, or the annotation toolbar with a viewer's
-// sample marks, over a mock desktop inside the shared screen's frame; the other share
-// pictures are not drawn in this version.
+// Screenshot mode's share pictures: the share bar, the annotation toolbar with a viewer's
+// sample marks, or the caption box, over a mock desktop inside the shared screen's frame; the
+// other share pictures are not drawn in this version.
 Rectangle {
     id: preview
     required property string kind
@@ -65,8 +66,23 @@ Rectangle {
         }
     }
 
+    // The caption box with its sample lines over the shared desktop.
+    Loader {
+        anchors.fill: parent
+        active: preview.kind === "captions"
+        sourceComponent: Item {
+            MtShotRoom { id: parts }
+            ScShotDesktop { anchors.fill: parent }
+            CcLayer {
+                objectName: "shotCaptions"
+                anchors.fill: parent
+                ctl: parts.sampleCaptions
+            }
+        }
+    }
+
     Text {
-        visible: preview.kind !== "sharebar" && preview.kind !== "annotate"
+        visible: preview.kind !== "sharebar" && preview.kind !== "annotate" && preview.kind !== "captions"
         anchors.centerIn: parent
         text: "Not in this version"
         color: ScBarLook.dimText
