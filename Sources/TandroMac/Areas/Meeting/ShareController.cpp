@@ -9,7 +9,9 @@
 #include "RmHost.h"
 #include "RmViewer.h"
 #include "ScPicker.h"
+#include "ScShareAudio.h"
 #include "ScShareBar.h"
+#include "ScSoundMic.h"
 #include "ScShareState.h"
 
 #include "LocalParticipant.h"
@@ -63,6 +65,17 @@ ShareController::ShareController(MeetingBridge *bridge, QObject *parent, ScreenC
     , m_remote(new RmHost(bridge, this, std::move(injector)))
 {
     m_layoutWindow = new ScLayoutWindow(*this);
+    m_audio = new ScShareAudio(nullptr, this);
+    ScSoundMic::shared().meetingOpened();
+    if (bridge) {
+        QPointer<ShareController> self(this);
+        bridge->onData([self](const QString &, const QByteArray &payload, const std::optional<QString> &sender) {
+            if (!self || !payload.contains("mic_soft"))
+                return;
+            const QJsonObject o = QJsonDocument::fromJson(payload).object();
+            ScSoundMic::shared().onPacket(o.value(QStringLiteral("type")).toString(), sender, o);
+        });
+    }
     // The user moved or resized the shared portion: the capture takes the new one.
     connect(m_region, &ScRegionFrame::portionChanged, this, [this](const QRect &r) {
         if (!m_portion || (!m_sharing && !m_starting))
@@ -123,6 +136,8 @@ ShareController::~ShareController()
         m_stream->stop();
     if (m_sharing || m_starting)
         ScShareState::shared().setSharing(false);
+    if (m_sound)
+        ScSoundMic::shared().end();
 }
 
 MeetingSession *ShareController::session() const
@@ -182,8 +197,7 @@ void ShareController::pickAndStartAllowed()
     }
     ScPickerChoice choice;
     choice.source = *main;
-    // Computer sound is not captured in this version, whatever share.sound says.
-    choice.sound = false;
+    choice.sound = setting("share.sound", false) && m_audio->available();
     choice.optimize = setting("share.optimizeVideo", false);
     choice.layout = m_layout;
     start(choice);
@@ -195,6 +209,8 @@ void ShareController::openPicker()
         return;
     ScShareState::shared().setPickerOpen(true);
     m_picker = new ScPicker(m_capture, m_layout, roomConnected(), this);
+    m_picker->setSoundAvailable(m_audio->available());
+    m_picker->setSound(setting("share.sound", false));
     connect(m_picker, &ScPicker::shareChosen, this, [this](const ScPickerChoice &choice) {
         closePicker();
         start(choice);
@@ -350,6 +366,8 @@ QCoro::Task<> ShareController::startAsync(ScPickerChoice choice)
                 co_return;
             }
             ScShareState::shared().setSharing(true);
+            if (m_sound)
+                startSound();
             m_watch.start(1, [this] { watchTick(); });
             // The bar's Stop stands in for the window's while the share runs.
             if (!m_isWindow || !session() || !session()->windowPort()->window() ||
@@ -496,9 +514,28 @@ QCoro::Task<> ShareController::finishStop(std::unique_ptr<ScreenCaptureStream> c
     }
 }
 
+void ShareController::startSound()
+{
+    MeetingBridge *bridge = m_bridge.get();
+    m_audio->start(bridge);
+    if (!bridge)
+        return;
+    const QString notice = ScSoundMic::shared().begin(bridge);
+    if (!notice.isEmpty())
+        m_toast->show(notice);
+}
+
+void ShareController::stopSound()
+{
+    m_audio->stop();
+    ScSoundMic::shared().end();
+}
+
 void ShareController::teardown()
 {
     m_watch.stop();
+    if (m_sound)
+        stopSound();
     // Nothing more is injected once the share is gone.
     m_remote->stop(true, QStringLiteral("the share is no longer a screen"));
     ScShareState::shared().onHelpersChanged = {};
@@ -555,6 +592,7 @@ void ShareController::togglePause()
         return;
     set(m_paused, !m_paused);
     m_border->setPaused(m_paused);
+    m_audio->setPaused(m_paused);
     sendPaused();
     TdxLog::line(m_paused ? QStringLiteral("share: paused") : QStringLiteral("share: resumed"));
     if (!m_pauseBusy) {
@@ -606,6 +644,8 @@ void ShareController::watchTick()
             stream->stop();
         return;
     }
+    if (m_sound)
+        m_audio->follow();
     if (!m_current)
         return;
     if (!m_current->isWindow) {

@@ -28,6 +28,7 @@
 
 class MeetingSession;
 class ScBarMenuContributor;
+class ScShareAudio;
 class ScShareBar;
 class RmHost;
 class RmViewer;
@@ -108,6 +109,9 @@ public:
     std::shared_ptr<tandro::room::LocalTrackPublication> publication() const { return m_publication; }
     // The frame rate the running share was started at.
     int fps() const { return m_fps; }
+    // The computer's sound of the running share.
+    ScShareAudio *audio() const { return m_audio; }
+    bool soundOn() const { return m_sound; }
 
     Q_INVOKABLE void pickAndStart() override;
     Q_INVOKABLE void stop() override;
@@ -159,6 +163,8 @@ private:
     void openBar();
     void closeBar();
     void minimiseMeetingWindow();
+    void startSound();
+    void stopSound();
     void restoreMeetingWindow();
 
     MeetingBridgeRef m_bridge;
@@ -171,6 +177,7 @@ private:
     ScBorder *m_border = nullptr;
     ScRegionFrame *m_region = nullptr;
     ScLayoutWindow *m_layoutWindow = nullptr;
+    ScShareAudio *m_audio = nullptr;
     QList<ScBarMenuContributor *> m_contributors;
     RmHost *m_remote = nullptr;
     QPointer<RmViewer> m_viewer;
