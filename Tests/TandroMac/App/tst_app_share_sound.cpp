@@ -2,6 +2,7 @@
 #include "XvfbMain.h"
 
 #include "Goertzel.h"
+#include "TonePlayer.h"
 
 #include "MtMeetingMaker.h"
 #include "MtMeetingWindows.h"
@@ -10,6 +11,7 @@
 #include "ShAppWiring.h"
 #include "ShLive.h"
 #include "ShareController.h"
+#include "ScSoundMic.h"
 #include "TestEnv.h"
 
 #include "MediaHooks.h"
@@ -17,17 +19,16 @@
 #include "AudioTrack.h"
 #include "ScreenCapture.h"
 #include "TrackPublication.h"
+#include "AudioDeviceManager.h"
+#include "LocalParticipant.h"
 
 #include <QGuiApplication>
-#include <QProcess>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlEngine>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <mutex>
-
-#include <sys/prctl.h>
-#include <csignal>
 
 namespace {
 
@@ -51,15 +52,24 @@ private:
     std::vector<float> m_samples;
 };
 
-std::shared_ptr<tandro::room::TrackPublication> sharedSoundOf(MeetingSession &viewer)
+std::shared_ptr<tandro::room::TrackPublication> sharedSoundOf(MeetingSession &viewer, const QString &sid = {})
 {
     if (!viewer.room())
         return nullptr;
     for (const auto &p : viewer.room()->remoteParticipants())
         for (const auto &pub : p->trackPublications())
-            if (pub->source() == tandro::room::TrackSource::ScreenShareAudio)
+            if (pub->source() == tandro::room::TrackSource::ScreenShareAudio && (sid.isEmpty() || pub->sid() == sid))
                 return pub;
     return nullptr;
+}
+
+// The sharer's own publication of its computer sound.
+QString publishedSound(MeetingSession &sharer)
+{
+    for (const auto &pub : sharer.room()->localParticipant().trackPublications())
+        if (pub->source() == tandro::room::TrackSource::ScreenShareAudio)
+            return pub->sid();
+    return {};
 }
 
 } // namespace
@@ -72,7 +82,7 @@ class TestAppShareSound : public QObject
     Q_OBJECT
 
     PrivatePulse m_pulse;
-    QProcess m_tone;
+    TonePlayer m_tone;
     std::unique_ptr<MeetingWorld> m_world;
     std::unique_ptr<LiveRoomServer> m_server;
     LiveKitRooms m_live;
@@ -88,6 +98,7 @@ class TestAppShareSound : public QObject
         join.title = QStringLiteral("Test class");
         join.displayName = QStringLiteral("Ada");
         join.asHost = true;
+        join.micOn = false;
         AppState::shared().setRoute(AppRoute::meeting(join));
         if (!TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000))
             return nullptr;
@@ -102,22 +113,28 @@ class TestAppShareSound : public QObject
         return qobject_cast<ShareController *>(teacher->shareController());
     }
 
+    // Every stream back on the speakers (the meeting's own playback never left them) and the
+    // share's modules gone.
+    bool routingUndone() const
+    {
+        const QString modules =
+            m_pulse.pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")}).second;
+        const QStringList streams = m_pulse.streamDevices(true);
+        return !modules.contains(QStringLiteral("tandro_share_")) && !streams.isEmpty() &&
+               streams.count(QStringLiteral("speakers")) == streams.size();
+    }
+
 private slots:
     void initTestCase()
     {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        if (!PrivatePulse::installed() || QStandardPaths::findExecutable(QStringLiteral("gst-launch-1.0")).isEmpty())
-            QSKIP("no pulseaudio or gst-launch-1.0 here");
+        if (!PrivatePulse::installed())
+            QSKIP("no pulseaudio here");
         QVERIFY(m_pulse.start());
         QVERIFY(m_pulse.nullSink(QStringLiteral("speakers")) >= 0);
         QVERIFY(m_pulse.pactl({QStringLiteral("set-default-sink"), QStringLiteral("speakers")}).first);
         // The computer's sound: another program's 1 kHz tone.
-        m_tone.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        m_tone.start(QStringLiteral("gst-launch-1.0"),
-                     {QStringLiteral("-q"), QStringLiteral("audiotestsrc"), QStringLiteral("freq=1000"),
-                      QStringLiteral("is-live=true"), QStringLiteral("volume=0.5"), QStringLiteral("!"),
-                      QStringLiteral("pulsesink")});
-        QVERIFY(m_tone.waitForStarted(5000));
+        QVERIFY(m_tone.start(1000));
         QTRY_COMPARE_WITH_TIMEOUT(m_pulse.streamDevices(true).size(), qsizetype(1), 10000);
 
         m_world = std::make_unique<MeetingWorld>();
@@ -146,8 +163,7 @@ private slots:
     {
         if (m_windows)
             ShLive::shared().setWindows(nullptr);
-        m_tone.kill();
-        m_tone.waitForFinished(3000);
+        m_tone.stop();
         m_pulse.stop();
     }
 
@@ -157,6 +173,12 @@ private slots:
     {
         ShareController *share = openMeeting();
         QVERIFY(share);
+        // What the other seat hears of the teacher's soft-muted microphone.
+        auto softMutes = std::make_shared<QList<bool>>();
+        m_bea->onData([softMutes](const QString &topic, const QByteArray &payload, const std::optional<QString> &) {
+            if (topic == QLatin1String("mic_soft"))
+                softMutes->append(QJsonDocument::fromJson(payload).object().value(QStringLiteral("muted")).toBool());
+        });
         share->pickAndStart();
         ScPicker *picker = share->picker();
         QVERIFY(picker);
@@ -188,14 +210,46 @@ private slots:
         const double tone = medianToneShare(heard, 1000, 48000);
         QVERIFY2(tone > 0.2, qPrintable(QString::number(tone)));
 
+        // The teacher's microphone was muted: its track is open but silent at the mixer, the
+        // buttons still show it off, and the other seat heard of it.
+        MeetingSession *teacher = share->meetingSession();
+        QVERIFY(teacher && teacher != m_bea.get());
+        QTRY_VERIFY(ScSoundMic::shared().softMuted() && !ScSoundMic::shared().opening());
+        QCOMPARE(m_world->audio.microphoneVolume(), 0.0f);
+        QVERIFY(teacher->room()->localParticipant().isMicrophoneEnabled());
+        QVERIFY(!teacher->micOn());
+        QTRY_COMPARE_WITH_TIMEOUT(softMutes->value(0), true, 10000);
+        // The microphone button unmutes the voice without touching the track, and mutes it again.
+        teacher->toggleMic();
+        QVERIFY(teacher->micOn());
+        QCOMPARE(m_world->audio.microphoneVolume(), 1.0f);
+        QTRY_VERIFY_WITH_TIMEOUT(!softMutes->isEmpty() && !softMutes->last(), 10000);
+        teacher->toggleMic();
+        QVERIFY(!teacher->micOn());
+        QCOMPARE(m_world->audio.microphoneVolume(), 0.0f);
+
+        // The bar's live switch takes the sound away and brings it back.
+        const QString first = publishedSound(*teacher);
+        QCOMPARE(first, pub->sid());
+        share->setSoundLive(false);
+        QTRY_VERIFY_WITH_TIMEOUT(publishedSound(*teacher).isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(routingUndone(), 10000);
+        share->setSoundLive(true);
+        QString again;
+        QTRY_VERIFY_WITH_TIMEOUT(!(again = publishedSound(*teacher)).isEmpty(), 20000);
+        QVERIFY(again != first);
+        QTRY_VERIFY_WITH_TIMEOUT(sharedSoundOf(*m_bea, again), 20000);
+
         share->stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!sharedSoundOf(*m_bea), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(m_pulse.streamDevices(true), QStringList{QStringLiteral("speakers")}, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(publishedSound(*teacher).isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(routingUndone(), 10000);
     }
 };
 
 int main(int argc, char *argv[])
 {
+    if (playToneIfAsked(argc, argv))
+        return 0;
     return runOnXvfb<TestAppShareSound>(argc, argv);
 }
 

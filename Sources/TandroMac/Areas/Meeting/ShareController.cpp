@@ -66,6 +66,7 @@ ShareController::ShareController(MeetingBridge *bridge, QObject *parent, ScreenC
 {
     m_layoutWindow = new ScLayoutWindow(*this);
     m_audio = new ScShareAudio(nullptr, this);
+    connect(m_audio, &ScShareAudio::changed, this, &ShareController::soundPublished);
     ScSoundMic::shared().meetingOpened();
     if (bridge) {
         QPointer<ShareController> self(this);
@@ -136,7 +137,7 @@ ShareController::~ShareController()
         m_stream->stop();
     if (m_sharing || m_starting)
         ScShareState::shared().setSharing(false);
-    if (m_sound)
+    if (m_micBegun)
         ScSoundMic::shared().end();
 }
 
@@ -455,6 +456,26 @@ void ShareController::setOptimizeLive(bool on)
     set(m_optimize, on);
 }
 
+bool ShareController::soundAvailable() const
+{
+    return m_audio->available();
+}
+
+void ShareController::setSoundLive(bool on)
+{
+    if (!m_sharing || on == m_sound)
+        return;
+    m_sound = on;
+    if (on) {
+        startSound();
+        m_audio->setPaused(m_paused);
+    } else {
+        stopSound();
+    }
+    SettingsStore::shared().set(QStringLiteral("share.sound"), QJsonValue(on));
+    emit changed();
+}
+
 void ShareController::openBar()
 {
     closeBar();
@@ -516,10 +537,18 @@ QCoro::Task<> ShareController::finishStop(std::unique_ptr<ScreenCaptureStream> c
 
 void ShareController::startSound()
 {
+    m_micBegun = false;
+    m_audio->start(m_bridge.get());
+}
+
+void ShareController::soundPublished()
+{
     MeetingBridge *bridge = m_bridge.get();
-    m_audio->start(bridge);
-    if (!bridge)
+    // The microphone opens once the sound's track is out: the room client publishes one track
+    // at a time.
+    if (!m_sound || m_micBegun || !bridge || !m_audio->publication())
         return;
+    m_micBegun = true;
     const QString notice = ScSoundMic::shared().begin(bridge);
     if (!notice.isEmpty())
         m_toast->show(notice);
@@ -528,7 +557,8 @@ void ShareController::startSound()
 void ShareController::stopSound()
 {
     m_audio->stop();
-    ScSoundMic::shared().end();
+    if (std::exchange(m_micBegun, false))
+        ScSoundMic::shared().end();
 }
 
 void ShareController::teardown()

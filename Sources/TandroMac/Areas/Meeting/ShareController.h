@@ -120,6 +120,9 @@ public:
     Q_INVOKABLE void stopAndPickAgain();
     // The bar's smoother-video switch; the next capture plan takes its frame rate.
     void setOptimizeLive(bool on);
+    // The bar's computer-sound switch while sharing.
+    void setSoundLive(bool on);
+    bool soundAvailable() const;
     void start(const ScPickerChoice &choice);
     // The one-second watch; public so tests run it without waiting.
     void watchTick();
@@ -164,6 +167,7 @@ private:
     void closeBar();
     void minimiseMeetingWindow();
     void startSound();
+    void soundPublished();
     void stopSound();
     void restoreMeetingWindow();
 
@@ -197,6 +201,7 @@ private:
     bool m_portion = false;
     bool m_optimize = false;
     bool m_sound = false;
+    bool m_micBegun = false;
     bool m_pauseBusy = false;
     bool m_endWhenStarted = false;
     bool m_reopenPicker = false;

@@ -1,6 +1,6 @@
 #include "PulseSoundServer.h"
 
-#include "../../PulseLink.h"
+#include "PulseLink.h"
 
 #include "media/GstAudioSource.h"
 
