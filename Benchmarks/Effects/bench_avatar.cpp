@@ -1,18 +1,24 @@
-// The avatar renderer at 720p: one frame on one core as a share of the 33 ms camera interval,
-// on the High tier path (full rate) and the Low tier path (the worker renders every other
-// camera frame, alone), and the worker's latency from a posted pose to its finished frame.
+// The avatar renderer at 720p as a share of the 33 ms camera interval: one frame on one core
+// (the High tier's cost), the Low tier's own path (its worker throttled to 15 frames a second,
+// no helper, driven at camera pace) as CPU per camera frame, and the worker's latency from a
+// posted pose to its finished frame on both tiers. The worker lives for the whole process and
+// reads the tier once, so the Low tier runs in a child process of its own.
 #include "Avatar/AvatarRaster.h"
 #include "FxArt.h"
 #include "FxLib.h"
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <thread>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tandro::fx;
 using namespace tandro::fx::avatar;
@@ -21,11 +27,12 @@ namespace {
 
 constexpr int kW = 1280, kH = 720;
 constexpr double kFrameMs = 1000.0 / 30.0;
+using Clock = std::chrono::steady_clock;
 
-double threadCpuMs()
+double cpuMs(clockid_t clock)
 {
     timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    clock_gettime(clock, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
@@ -41,7 +48,19 @@ Pose poseFor(int frame)
     return p;
 }
 
-// CPU milliseconds per rendered 720p frame, averaged over every avatar.
+Face faceFor(int frame)
+{
+    Face face;
+    face.valid = true;
+    face.eyeDistance = 100.f + 10.f * std::sin(float(frame) * 0.05f);
+    face.centerX = 640.f + 80.f * std::sin(float(frame) * 0.1f);
+    face.centerY = 330.f;
+    face.yaw = 0.3f * std::sin(float(frame) * 0.07f);
+    face.mouthOpen = 0.5f + 0.5f * std::sin(float(frame) * 0.2f);
+    return face;
+}
+
+// CPU milliseconds per rendered 720p frame on this thread alone, averaged over every avatar.
 double renderMs()
 {
     auto frame = std::make_unique<Frame>();
@@ -54,53 +73,115 @@ double renderMs()
     for (int a = 0; a < AvatarCount(); ++a) {
         CopySpec(AvatarAt(a), *copy);
         RenderFrame(*frame, *copy, poseFor(0), out.data(), nullptr);
-        const double t0 = threadCpuMs();
+        const double t0 = cpuMs(CLOCK_THREAD_CPUTIME_ID);
         for (int i = 1; i <= 4; ++i)
             RenderFrame(*frame, *copy, poseFor(i), out.data(), nullptr);
-        total += threadCpuMs() - t0;
+        total += cpuMs(CLOCK_THREAD_CPUTIME_ID) - t0;
         frames += 4;
     }
     return total / frames;
 }
 
-// Wall time from posting a new pose to the worker's frame of it reaching the camera path.
-double workerLatencyMs()
+// The camera path at 30 frames a second for every avatar: the process's CPU time (worker,
+// helper and the camera thread's copies) per camera frame.
+double pacedCpuPerCameraFrameMs()
+{
+    std::vector<uint8_t> out(size_t(kW) * kH * 3 / 2);
+    constexpr int kFramesPerAvatar = 24;
+    const auto period = std::chrono::microseconds(33333);
+    uint64_t t = 5000;
+    auto next = Clock::now();
+    // Warm up: the worker starts and sizes its buffers.
+    for (int i = 0; i < 8; ++i) {
+        const Face face = faceFor(i);
+        RenderAvatar(AvatarAt(0), &face, out.data(), kW, kH, t += 33);
+        std::this_thread::sleep_until(next += period);
+    }
+    const double c0 = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+    int frames = 0;
+    for (int a = 0; a < AvatarCount(); ++a)
+        for (int i = 0; i < kFramesPerAvatar; ++i) {
+            const Face face = faceFor(frames);
+            RenderAvatar(AvatarAt(a), &face, out.data(), kW, kH, t += 33);
+            ++frames;
+            std::this_thread::sleep_until(next += period);
+        }
+    return (cpuMs(CLOCK_PROCESS_CPUTIME_ID) - c0) / frames;
+}
+
+struct Latency
+{
+    double mean = -1, worst = -1;
+};
+
+// Wall time from posting a new pose to the idle worker until its frame reaches the camera path.
+Latency workerLatency()
 {
     const AvatarSpec &spec = AvatarAt(4);
     std::vector<uint8_t> out(size_t(kW) * kH * 3 / 2), before(out.size());
-    uint64_t t = 1000;
-    double worst = 0, sum = 0;
+    uint64_t t = 100000;
+    Latency l{0, 0};
     int n = 0;
-    for (int i = 0; i < 20; ++i) {
-        Face face;
-        face.valid = true;
-        face.eyeDistance = 100.f;
-        face.centerX = 400.f + 40.f * float(i % 2);
-        face.centerY = 330.f;
-        RenderAvatar(spec, &face, before.data(), kW, kH, t += 33);
-        const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 22; ++i) {
+        // Let the worker finish what it has and go idle (the Low tier's throttle included).
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        Face face = faceFor(0);
+        face.centerX = 400.f + 80.f * float(i % 2);
+        RenderAvatar(spec, &face, before.data(), kW, kH, t += 100);
+        const auto start = Clock::now();
         for (;;) {
+            // Same time and face: the smoothing does not move, so this re-posts the same pose.
             RenderAvatar(spec, &face, out.data(), kW, kH, t);
             if (std::memcmp(out.data(), before.data(), out.size()) != 0)
                 break;
-            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5))
-                return -1;
+            if (Clock::now() - start > std::chrono::seconds(5))
+                return {};
+            std::this_thread::sleep_for(std::chrono::microseconds(250));
         }
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         if (i >= 2) {
-            worst = std::max(worst, ms);
-            sum += ms;
+            l.worst = std::max(l.worst, ms);
+            l.mean += ms;
             ++n;
         }
     }
-    std::printf("avatar: worker latency at 720p: %.1f ms mean, %.1f ms worst\n", sum / n, worst);
-    return sum / n;
+    l.mean /= n;
+    return l;
+}
+
+int lowTier()
+{
+    tdx_fx_tier_decide(8, 4, 1, 1, 0, "low", nullptr);
+    const double ms = pacedCpuPerCameraFrameMs();
+    std::printf("avatar: 720p Low tier at 30 fps: %.2f ms CPU per camera frame = %.2f of the 33 ms interval (target "
+                "<= 0.20)\n",
+                ms, ms / kFrameMs);
+    const Latency l = workerLatency();
+    if (l.mean < 0)
+        return 1;
+    std::printf("avatar: Low tier worker latency at 720p: %.1f ms mean, %.1f ms worst\n", l.mean, l.worst);
+    return ms / kFrameMs > 0.2 ? 2 : 0;
 }
 
 } // namespace
 
 int main()
 {
+    std::fflush(stdout);
+    // Before any thread exists: the child gets the Low tier's worker, the parent the High one's.
+    const pid_t child = fork();
+    if (child == 0) {
+        const int rc = lowTier();
+        std::fflush(stdout);
+        _exit(rc);
+    }
+    int status = -1;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 1) {
+        std::printf("avatar: the Low tier run failed\n");
+        return 1;
+    }
+    int rc = WEXITSTATUS(status);
+
     const double ms = renderMs();
     if (ms < 0) {
         std::printf("avatar: could not allocate a 720p frame\n");
@@ -109,10 +190,14 @@ int main()
     std::printf(
         "avatar: 720p High tier, one core: %.2f ms CPU per frame = %.2f of the 33 ms interval (target <= 0.40)\n", ms,
         ms / kFrameMs);
-    // The Low tier's worker draws at most one frame per 66 ms and no helper: half a frame per camera frame.
-    std::printf("avatar: 720p Low tier, one core: %.2f ms CPU per camera frame = %.2f of the 33 ms interval (target "
-                "<= 0.20)\n",
-                ms / 2, ms / 2 / kFrameMs);
     tdx_fx_tier_decide(8, 4, 1, 1, 8192, nullptr, "high");
-    return workerLatencyMs() < 0 ? 1 : 0;
+    const double paced = pacedCpuPerCameraFrameMs();
+    std::printf("avatar: 720p High tier at 30 fps: %.2f ms CPU per camera frame (worker, helper and copies)\n", paced);
+    const Latency l = workerLatency();
+    if (l.mean < 0)
+        return 1;
+    std::printf("avatar: High tier worker latency at 720p: %.1f ms mean, %.1f ms worst\n", l.mean, l.worst);
+    if (ms / kFrameMs > 0.4)
+        rc = 2;
+    return rc;
 }

@@ -100,12 +100,11 @@ bool studioLooks()
         const Item item = c.look.brow >= 0 && c.look.moustache < 0   ? StudioEyebrowItem(index)
                           : c.look.moustache >= 0 && c.look.brow < 0 ? StudioMoustacheItem(index)
                                                                      : Item{};
-        const bool combined = c.look.lip >= 0 && c.look.brow >= 0;
-        std::printf("looks: %s %ls at 720p (eyes %.0f px apart): %.3f ms per frame = %.4f of the interval%s\n", c.name,
-                    item.name, double(face.eyeDistance), ms, ms / kFrameMs, combined ? "" : " (target <= 0.1)");
-        // The target holds for each part; three heavy parts together are shown beside it.
-        if (c.look.lip < 0 || c.look.brow < 0)
-            ok = ok && ms / kFrameMs <= 0.1;
+        std::printf("looks: %s %ls at 720p (eyes %.0f px apart): %.3f ms per frame = %.4f of the interval (target <= "
+                    "0.1)\n",
+                    c.name, item.name, double(face.eyeDistance), ms, ms / kFrameMs);
+        // The target holds for each part and for a look of the three heavy parts together.
+        ok = ok && ms / kFrameMs <= 0.1;
     }
     return ok;
 }

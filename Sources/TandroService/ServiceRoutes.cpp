@@ -10,6 +10,7 @@
 #include "ServiceChatFiles.h"
 #include "ServiceContacts.h"
 #include "ServiceBackgrounds.h"
+#include "ServiceGifs.h"
 #include "ServiceHelp.h"
 #include "ServiceFeedback.h"
 #include "ServiceUtility.h"
@@ -55,6 +56,7 @@ void installServiceRoutes(TandroService &service)
     ServiceContacts::install(service);
     ServiceHelp::install(service);
     ServiceBackgrounds::install(service);
+    ServiceGifs::install(service);
     ServiceCaptionModels::install(service);
     ServiceCaptionsTranslate::install(service);
     ServiceTeamChat::install(service);

@@ -1,28 +1,13 @@
 // An avatar in a meeting of two on tandro-room, the app's window on its own X server: the
 // avatar chosen in the settings replaces the generated camera's sample face in the picture the
 // other seat receives (light and dark grabs of the meeting window).
-#include "CameraSeat.h"
-#include "LiveRoomWorld.h"
+#include "PrejoinPreview.h"
 #include "XvfbMain.h"
 
-#include "MtMeetingMaker.h"
-#include "MtMeetingWindows.h"
-#include "MtMode.h"
-#include "MtVideoFx.h"
 #include "QmlWarnings.h"
-#include "ShAppWiring.h"
-#include "ShLive.h"
-#include "ShThemeState.h"
-#include "TestEnv.h"
 
-#include "LocalParticipant.h"
-#include "RemoteParticipant.h"
-#include "RemoteTrackPublication.h"
 #include "RemoteVideoTrack.h"
 
-#include <QGuiApplication>
-#include <QQmlEngine>
-#include <QQuickWindow>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -83,14 +68,6 @@ QString yuvText(const BlockProbe::Yuv &v)
     return QStringLiteral("Y %1 Cb %2 Cr %3").arg(v.y).arg(v.cb).arg(v.cr);
 }
 
-QQuickWindow *meetingWindow()
-{
-    for (QWindow *w : QGuiApplication::topLevelWindows())
-        if (auto *q = qobject_cast<QQuickWindow *>(w); q && q->isVisible())
-            return q;
-    return nullptr;
-}
-
 } // namespace
 
 class TestAppAvatar : public QObject
@@ -100,51 +77,20 @@ class TestAppAvatar : public QObject
 private slots:
     void avatarReachesTheOtherSeat()
     {
-        MeetingWorld world;
-        QVERIFY(world.start());
-        LiveRoomServer roomServer;
-        QVERIFY(roomServer.link(world));
-        LiveKitRooms live;
-        world.rooms = &live;
+        // Put back after the seat has left.
+        auto reset = qScopeGuard(
+            [] { SettingsStore::shared().set(QStringLiteral("video.avatar"), QStringLiteral("none")); });
+        PrejoinPreview seat;
+        QVERIFY_STEP(seat.start(nullptr, [](SettingsStore &settings) {
+            settings.set(QStringLiteral("video.zoomFilter"), QStringLiteral("none"));
+            settings.set(QStringLiteral("video.avatar"), QStringLiteral("none"));
+        }));
         SettingsStore &settings = SettingsStore::shared();
-        settings.set(QStringLiteral("video.hd"), false);
-        settings.set(QStringLiteral("video.zoomFilter"), QStringLiteral("none"));
-        settings.set(QStringLiteral("video.avatar"), QStringLiteral("none"));
-        auto reset = qScopeGuard([&] { settings.set(QStringLiteral("video.avatar"), QStringLiteral("none")); });
-        // The avatar is what is measured here, not the budget.
-        MtVideoFx::shared().setBudgetMs(5000);
-        auto budget = qScopeGuard([] { MtVideoFx::shared().setBudgetMs(MtVideoFx::kDefaultBudgetMs); });
-
-        ShAppWiring::install();
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        MtMeetingMaker maker(live);
-        MtMeetingWindows windows(maker, &engine);
-        ShLive::shared().setWindows(&windows);
-        ShLive::shared().start();
-
-        QVERIFY(!world.signInTeacher().isEmpty());
-        MeetingJoin join;
-        join.code = kOpenMeeting;
-        join.title = QStringLiteral("Test class");
-        join.displayName = QStringLiteral("Teacher");
-        join.asHost = true;
-        join.camOn = true;
-        AppState::shared().setRoute(AppRoute::meeting(join));
-        QVERIFY(TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000));
-        MeetingSession *teacher = MeetingSession::current();
-        auto leave = qScopeGuard([&] {
-            if (MeetingSession *open = MeetingSession::current()) {
-                open->leaveMeeting();
-                TestEnv::waitFor([] { return !ShLive::shared().live() && !MeetingSession::current(); }, 10000);
-            }
-            AppState::shared().setRoute(AppRoute::home());
-            ShLive::shared().setWindows(nullptr);
-        });
-        QVERIFY(TestEnv::waitFor([&] { return sendsProcessedCamera(*teacher); }, 20000));
+        QVERIFY_STEP(seat.openRoom());
+        MeetingSession *teacher = seat.teacher;
         const QString teacherId = teacher->room()->localParticipant().identity();
 
-        auto bea = startWatcher(world);
+        auto bea = startWatcher(seat.world);
         QVERIFY(TestEnv::waitFor([&] { return connected(*bea); }, 20000));
         std::shared_ptr<RemoteVideoTrack> track;
         QVERIFY(TestEnv::waitFor([&] { return (track = cameraOf(*bea, teacherId)) != nullptr; }, 20000));
@@ -180,11 +126,8 @@ private slots:
         bea->leaveMeeting();
         QVERIFY(TestEnv::waitFor([&] { return teacher->room()->remoteParticipants().empty(); }, 20000));
         for (const bool dark : {false, true}) {
-            ShThemeState::set(dark, 0);
-            settings.set(QStringLiteral("general.colorMode"),
-                         QJsonValue(dark ? QStringLiteral("dark") : QStringLiteral("light")));
-            QCOMPARE(MtMode::isDark(), dark);
-            QQuickWindow *window = meetingWindow();
+            QVERIFY_STEP(seat.followTheme(dark));
+            QQuickWindow *window = PrejoinPreview::visibleWindow();
             QVERIFY(window);
             QTest::qWait(300);
             QVERIFY(QmlWarnings::grabIfAsked(window, QStringLiteral("avatar-meeting-") +

@@ -1,28 +1,15 @@
 // Face stickers in the app: on the pre-join card the preview of the generated camera's sample
 // face shows the sticker chosen in the video settings above the face, in light and dark. The
 // sample face's landmarks stand in for the face mesh model, which ships in no package.
-#include "LiveRoomWorld.h"
+#include "PrejoinPreview.h"
 #include "XvfbMain.h"
 
 #include "FxCatalog.h"
 #include "FxLib.h"
-#include "MtMeetingMaker.h"
-#include "MtMeetingWindows.h"
-#include "MtPrejoin.h"
-#include "MtVideoFx.h"
 #include "QmlWarnings.h"
-#include "QuickFind.h"
 #include "SampleFace.h"
-#include "ShAppWiring.h"
-#include "ShLive.h"
-#include "ShThemeState.h"
 #include "StVideo.h"
-#include "TestEnv.h"
 
-#include <QGuiApplication>
-#include <QQmlEngine>
-#include <QQuickWindow>
-#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -32,17 +19,6 @@
 namespace {
 
 constexpr int kW = 640, kH = 360; // the pre-join camera without HD
-
-QQuickWindow *windowWith(const QString &name, QQuickItem **item)
-{
-    for (QWindow *w : QGuiApplication::topLevelWindows())
-        if (auto *q = qobject_cast<QQuickWindow *>(w))
-            if (QQuickItem *found = findItem(q->contentItem(), name); found && found->isVisible()) {
-                *item = found;
-                return q;
-            }
-    return nullptr;
-}
 
 // Feeds the sample face's landmarks to the effects library's live face, as a tracker would.
 class SampleTracker
@@ -78,29 +54,25 @@ private:
 };
 
 // The part of the preview above the face box, in window pixels, as an image.
-QImage aboveTheFace(QQuickWindow *window, QQuickItem *slot, const QRectF &face)
+QImage aboveTheFace(const PrejoinPreview &seat, const QRectF &face)
 {
-    const QImage img = window->grabWindow();
+    const QImage img = seat.window->grabWindow();
     const qreal dpr = img.devicePixelRatio();
-    // The frame covers the slot, centred.
-    const qreal s = std::max(slot->width() / kW, slot->height() / kH);
-    const QPointF at = slot->mapToScene(QPointF((slot->width() - s * kW) / 2, (slot->height() - s * kH) / 2));
     const qreal fw = face.width();
     const QRectF region(face.left() - 0.3 * fw, std::max(8.0, face.top() - 1.1 * fw), 1.6 * fw,
                         std::max(4.0, face.top() - 0.08 * fw - std::max(8.0, face.top() - 1.1 * fw)));
-    const QRect px(int((at.x() + s * region.left()) * dpr), int((at.y() + s * region.top()) * dpr),
-                   int(s * region.width() * dpr), int(s * region.height() * dpr));
+    const QPointF a = seat.sceneOf(region.topLeft(), QSizeF(kW, kH)),
+                  b = seat.sceneOf(region.bottomRight(), QSizeF(kW, kH));
+    const QRect px(int(a.x() * dpr), int(a.y() * dpr), int((b.x() - a.x()) * dpr), int((b.y() - a.y()) * dpr));
     return img.copy(px).convertToFormat(QImage::Format_RGB32);
 }
 
 // The preview shows skin at a frame point.
-bool skinAt(QQuickWindow *window, QQuickItem *slot, QPointF p)
+bool skinAt(const PrejoinPreview &seat, QPointF p)
 {
-    const QImage img = window->grabWindow();
+    const QImage img = seat.window->grabWindow();
     const qreal dpr = img.devicePixelRatio();
-    const qreal s = std::max(slot->width() / kW, slot->height() / kH);
-    const QPointF at =
-        slot->mapToScene(QPointF((slot->width() - s * kW) / 2 + s * p.x(), (slot->height() - s * kH) / 2 + s * p.y()));
+    const QPointF at = seat.sceneOf(p, QSizeF(kW, kH));
     const QRgb c = img.pixel(int(at.x() * dpr), int(at.y() * dpr));
     return qRed(c) > 150 && qRed(c) - qBlue(c) > 30 && qRed(c) > qGreen(c);
 }
@@ -146,67 +118,22 @@ class TestAppStickers : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_world.start());
-        m_roomServer = std::make_unique<LiveRoomServer>();
-        QVERIFY(m_roomServer->link(m_world));
-        m_world.rooms = &m_live;
-        SettingsStore &settings = SettingsStore::shared();
-        settings.set(QStringLiteral("video.hd"), false);
-        settings.set(QStringLiteral("showPreview"), true);
-        settings.set(QStringLiteral("bgMode"), 0);
-        settings.set(QStringLiteral("video.touchUp"), false);
-        settings.set(QStringLiteral("video.lowLight"), false);
-        StVideo::chooseFilter(QStringLiteral("none"));
-        // The picture is what is measured here, not the budget.
-        MtVideoFx::shared().setBudgetMs(5000);
         m_tracker = std::make_unique<SampleTracker>();
         QVERIFY(m_tracker->ok());
-
-        ShAppWiring::install();
-        m_engine = std::make_unique<QQmlEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_maker = std::make_unique<MtMeetingMaker>(m_live);
-        m_windows = std::make_unique<MtMeetingWindows>(*m_maker, m_engine.get());
-        ShLive::shared().setWindows(m_windows.get());
-        ShLive::shared().start();
-
-        // The teacher opens the meeting with the camera on: the pre-join card comes first.
-        QVERIFY(!m_world.signInTeacher().isEmpty());
-        MeetingJoin join;
-        join.code = kOpenMeeting;
-        join.title = QStringLiteral("Test class");
-        join.displayName = QStringLiteral("Teacher");
-        join.asHost = true;
-        join.camOn = true;
-        AppState::shared().setRoute(AppRoute::meeting(join));
-        QVERIFY(TestEnv::waitFor([] { return MeetingSession::current(); }, 5000));
-        MeetingSession *teacher = MeetingSession::current();
-        QVERIFY(TestEnv::waitFor(
-            [&] { return inPhase(*teacher, MtPhase::Kind::Prejoin) && teacher->prejoin()->previewLive(); }, 20000));
-        QVERIFY(TestEnv::waitFor([&] { return (m_window = windowWith(QStringLiteral("previewVideoSlot"), &m_slot)); },
-                                 20000));
+        m_seat = std::make_unique<PrejoinPreview>();
+        QVERIFY_STEP(m_seat->start(nullptr, [](SettingsStore &) { StVideo::chooseFilter(QStringLiteral("none")); }));
+        QVERIFY_STEP(m_seat->openPrejoin());
         // The sample face is on the preview: skin in the middle of its box.
-        QVERIFY2(TestEnv::waitFor([&] { return skinAt(m_window, m_slot, m_tracker->box().center()); }, 20000),
+        QVERIFY2(TestEnv::waitFor([&] { return skinAt(*m_seat, m_tracker->box().center()); }, 20000),
                  "no sample face on the preview");
-        m_plain = aboveTheFace(m_window, m_slot, m_tracker->box());
+        m_plain = aboveTheFace(*m_seat, m_tracker->box());
     }
 
     void cleanupTestCase()
     {
         StVideo::chooseFilter(QStringLiteral("none"));
-        if (MeetingSession *open = MeetingSession::current()) {
-            open->leaveMeeting();
-            TestEnv::waitFor([] { return !ShLive::shared().live() && !MeetingSession::current(); }, 10000);
-        }
-        AppState::shared().setRoute(AppRoute::home());
-        ShLive::shared().setWindows(nullptr);
-        m_windows.reset();
-        m_maker.reset();
-        m_engine.reset();
+        m_seat.reset();
         m_tracker.reset();
-        MtVideoFx::shared().setBudgetMs(MtVideoFx::kDefaultBudgetMs);
-        ShThemeState::set(false, 0);
-        SettingsStore::shared().set(QStringLiteral("general.colorMode"), std::nullopt);
     }
 
     void stickerAboveTheFace_data()
@@ -232,49 +159,32 @@ private slots:
         MtVideoFx::shared().sync(true);
         QVERIFY2(
             TestEnv::waitFor(
-                [&] { return changeOf(aboveTheFace(m_window, m_slot, m_tracker->box()), m_plain, 0).changed < 20; },
+                [&] { return changeOf(aboveTheFace(*m_seat, m_tracker->box()), m_plain, 0).changed < 20; },
                 20000),
-            qPrintable(describe(changeOf(aboveTheFace(m_window, m_slot, m_tracker->box()), m_plain, 0))));
+            qPrintable(describe(changeOf(aboveTheFace(*m_seat, m_tracker->box()), m_plain, 0))));
         StVideo::chooseFilter(key);
         // As the settings page's own preview does while it is open.
         MtVideoFx::shared().sync(true);
         const auto shows = [&] {
-            const Change c = changeOf(aboveTheFace(m_window, m_slot, m_tracker->box()), m_plain, QRgb(colour));
+            const Change c = changeOf(aboveTheFace(*m_seat, m_tracker->box()), m_plain, QRgb(colour));
             return c.changed > c.total / 30 && (colour == 0 || c.near > c.changed / 8);
         };
         QVERIFY2(
             TestEnv::waitFor(shows, 20000),
-            qPrintable(describe(changeOf(aboveTheFace(m_window, m_slot, m_tracker->box()), m_plain, QRgb(colour)))));
+            qPrintable(describe(changeOf(aboveTheFace(*m_seat, m_tracker->box()), m_plain, QRgb(colour)))));
         for (const bool dark : {false, true}) {
-            ShThemeState::set(dark, 0);
-            SettingsStore::shared().set(QStringLiteral("general.colorMode"),
-                                        QJsonValue(dark ? QStringLiteral("dark") : QStringLiteral("light")));
-            // The card follows the colour mode; the camera picture and its sticker do not.
-            const auto card = [&] {
-                const QPointF at = m_slot->mapToScene(QPointF(m_slot->width() * 0.5, m_slot->height() + 4));
-                const QImage img = m_window->grabWindow();
-                return QColor(img.pixel(int(at.x() * img.devicePixelRatio()), int(at.y() * img.devicePixelRatio())));
-            };
-            QVERIFY2(TestEnv::waitFor([&] { return (card().lightness() < 100) == dark; }, 10000),
-                     qPrintable(card().name()));
+            QVERIFY_STEP(m_seat->followTheme(dark));
             QVERIFY(TestEnv::waitFor(shows, 10000));
             QVERIFY(
-                QmlWarnings::grabIfAsked(m_window, QStringLiteral("sticker-%1-%2")
+                QmlWarnings::grabIfAsked(m_seat->window, QStringLiteral("sticker-%1-%2")
                                                        .arg(QString(QTest::currentDataTag()),
                                                             dark ? QStringLiteral("dark") : QStringLiteral("light"))));
         }
     }
 
 private:
-    MeetingWorld m_world;
-    std::unique_ptr<LiveRoomServer> m_roomServer;
-    LiveKitRooms m_live;
     std::unique_ptr<SampleTracker> m_tracker;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<MtMeetingMaker> m_maker;
-    std::unique_ptr<MtMeetingWindows> m_windows;
-    QQuickWindow *m_window = nullptr;
-    QQuickItem *m_slot = nullptr;
+    std::unique_ptr<PrejoinPreview> m_seat;
     QImage m_plain;
 };
 

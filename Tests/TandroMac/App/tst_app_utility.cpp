@@ -543,8 +543,11 @@ private slots:
             QVERIFY(effects);
             QTRY_VERIFY_WITH_TIMEOUT(!effects->busy(), 60000);
         }
-        if (content == u"shotMeeting")
+        if (content == u"shotMeeting") {
             QTRY_VERIFY(findItem(view.contentItem(), QStringLiteral("shotMeetingScreen"))->property("session").value<QObject *>());
+            // The sample meeting carries no live whiteboard layer.
+            QVERIFY(!findItem(view.contentItem(), QStringLiteral("wbOverlay")));
+        }
         QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("shot-") + id));
         const QImage picture = view.grabWindow();
         QCOMPARE(picture.size() / picture.devicePixelRatio(), QSize(ShShot::kWidth, ShShot::kHeight));

@@ -212,6 +212,38 @@ private slots:
         QCOMPARE(QDir(MtBgLibrary::dir()).entryList(QDir::Files), QStringList{"ad-lake.jpg"});
     }
 
+    // An answer past the size cap is refused, whether its length is declared or it simply
+    // streams on until the connection closes; nothing is written.
+    void oversizedDownloadIsRefused_data()
+    {
+        QTest::addColumn<bool>("declared");
+        QTest::newRow("declared length") << true;
+        QTest::newRow("no length, streamed until closed") << false;
+    }
+    void oversizedDownloadIsRefused()
+    {
+        QFETCH(bool, declared);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        const qint64 size = MtBgLibrary::kMaxBytes + 1;
+        connect(&server, &QTcpServer::newConnection, &server, [&] {
+            QTcpSocket *c = server.nextPendingConnection();
+            connect(c, &QTcpSocket::readyRead, c, [c, size, declared] {
+                c->readAll();
+                QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nConnection: close\r\n";
+                if (declared)
+                    head += "Content-Length: " + QByteArray::number(size) + "\r\n";
+                c->write(head + "\r\n");
+                c->write(QByteArray(size, 'j'));
+                c->disconnectFromHost();
+            });
+        });
+        Api::setBase(QStringLiteral("http://127.0.0.1:%1/v1").arg(server.serverPort()));
+        const auto e = MtBgLibrary::find("lib:ad-lake");
+        QVERIFY(!QCoro::waitFor(MtBgLibrary::fetchOne(*e)));
+        QVERIFY(!QFileInfo::exists(pic("ad-lake")));
+    }
+
     void presentPictureNeedsNoNetwork()
     {
         Api::setBase(QStringLiteral("http://127.0.0.1:9/v1"));

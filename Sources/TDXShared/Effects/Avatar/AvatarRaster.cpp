@@ -13,13 +13,6 @@ namespace {
 
 constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
-struct Corner
-{
-    float c[3] = {};
-    uint32_t id = 0;
-    float depth = 0.f;
-};
-
 uint8_t lumaOf(const float *c, int x, int y)
 {
     const float v = 16.5f + (float(kBayer[y & 3][x & 3]) - 7.5f) / 16.f + 65.481f * clamp01(c[0]) +
@@ -27,7 +20,14 @@ uint8_t lumaOf(const float *c, int x, int y)
     return uint8_t(std::clamp(v, 0.f, 255.f));
 }
 
-void chromaOf(const float *a, const float *b, const float *c, const float *d, uint8_t *uv)
+// As lumaOf, with the dither offset of the pixel's place already added to the base.
+inline uint8_t lumaFrom(float base, const float *c)
+{
+    const float v = base + 65.481f * clamp01(c[0]) + 128.553f * clamp01(c[1]) + 24.966f * clamp01(c[2]);
+    return uint8_t(v < 0.f ? 0.f : v > 255.f ? 255.f : v);
+}
+
+inline void chromaOf(const float *a, const float *b, const float *c, const float *d, uint8_t *uv)
 {
     const float r = clamp01(0.25f * (a[0] + b[0] + c[0] + d[0]));
     const float g = clamp01(0.25f * (a[1] + b[1] + c[1] + d[1]));
@@ -89,12 +89,22 @@ struct FrameJob
 
 namespace {
 
+// Split blocks share the midpoints of their common edges: each band samples a point once.
+struct PointCache
+{
+    Corner *points;
+    uint32_t *stamps;
+    uint32_t stamp;
+    int columns;
+};
+
 struct BlockCtx
 {
     FrameJob &job;
     float *rows;
     int stride;
     int bandTop;
+    PointCache cache;
 
     void put(int x, int y, const float *c)
     {
@@ -104,9 +114,15 @@ struct BlockCtx
         p[2] = c[2];
     }
 
-    Corner at(float x, float y) const
+    Corner at(int x, int y)
     {
-        return sampleAt(job.scene, std::min(x, float(job.width) - 0.01f), std::min(y, float(job.height) - 0.01f));
+        const size_t k = size_t(y - bandTop) * size_t(cache.columns) + size_t(x - job.left);
+        if (cache.stamps[k] != cache.stamp) {
+            cache.points[k] = sampleAt(job.scene, std::min(float(x), float(job.width) - 0.01f),
+                                       std::min(float(y), float(job.height) - 0.01f));
+            cache.stamps[k] = cache.stamp;
+        }
+        return cache.points[k];
     }
 
     bool fine(int x, int y, int size) const
@@ -154,26 +170,29 @@ struct BlockCtx
                 flat = false;
         }
         if (flat) {
+            // Sizes are powers of two: multiplying by the reciprocal is exact.
+            const float inv = 1.f / float(size);
             for (int i = 0; i < size; ++i) {
-                const float s = (float(i) + 0.5f) / float(size);
+                const float s = (float(i) + 0.5f) * inv;
                 float l[3], r[3];
                 for (int k = 0; k < 3; ++k) {
                     l[k] = c00.c[k] + (c01.c[k] - c00.c[k]) * s;
                     r[k] = c10.c[k] + (c11.c[k] - c10.c[k]) * s;
                 }
-                for (int j = 0; j < size; ++j) {
-                    const float t = (float(j) + 0.5f) / float(size);
-                    const float c[3] = {l[0] + (r[0] - l[0]) * t, l[1] + (r[1] - l[1]) * t, l[2] + (r[2] - l[2]) * t};
-                    put(x + j, y + i, c);
+                float *p = rows + size_t(y + i - bandTop) * size_t(stride) + size_t(x - job.left + 8) * 3;
+                for (int j = 0; j < size; ++j, p += 3) {
+                    const float t = (float(j) + 0.5f) * inv;
+                    p[0] = l[0] + (r[0] - l[0]) * t;
+                    p[1] = l[1] + (r[1] - l[1]) * t;
+                    p[2] = l[2] + (r[2] - l[2]) * t;
                 }
             }
             return;
         }
         if (size > 2) {
             const int h = size / 2;
-            const float fx = float(x), fy = float(y), fh = float(h), fs = float(size);
-            const Corner top = at(fx + fh, fy), left = at(fx, fy + fh), mid = at(fx + fh, fy + fh);
-            const Corner right = at(fx + fs, fy + fh), bottom = at(fx + fh, fy + fs);
+            const Corner top = at(x + h, y), left = at(x, y + h), mid = at(x + h, y + h);
+            const Corner right = at(x + size, y + h), bottom = at(x + h, y + size);
             block(x, y, h, c00, top, left, mid);
             block(x + h, y, h, top, c10, mid, right);
             block(x, y + h, h, left, mid, c01, bottom);
@@ -209,6 +228,12 @@ void FrameJob::grid(int fromRow, int toRow)
 
 void FrameJob::bands(int fromRow, int toRow, float *rows)
 {
+    // The helper's row buffer comes with its own point cache.
+    const int which = rows == frame.rows.data() ? 0 : 1;
+    const size_t cells = size_t(frame.pointColumns) * 9;
+    Corner *points = frame.points.data() + size_t(which) * cells;
+    uint32_t *stamps = frame.pointStamps.data() + size_t(which) * cells;
+    uint32_t &stamp = frame.pointStamp[which];
     const int gw = frame.gridWidth;
     const int stride = (width + 16) * 3;
     auto corner = [&](int i, int a) {
@@ -220,7 +245,11 @@ void FrameJob::bands(int fromRow, int toRow, float *rows)
         return c;
     };
     for (int b = fromRow; b < toRow; ++b) {
-        BlockCtx ctx{*this, rows, stride, 8 * b};
+        if (++stamp == 0) {
+            std::fill_n(stamps, cells, 0u);
+            stamp = 1;
+        }
+        BlockCtx ctx{*this, rows, stride, 8 * b, {points, stamps, stamp, frame.pointColumns}};
         for (int c = bx0; c < bx1; ++c)
             ctx.block(8 * c, 8 * b, 8, corner(c, b), corner(c + 1, b), corner(c, b + 1), corner(c + 1, b + 1));
         for (int j = 0; j < 8; j += 2) {
@@ -237,14 +266,22 @@ void FrameJob::bands(int fromRow, int toRow, float *rows)
             std::memcpy(outChroma + oc, bgChroma + oc, size_t(left));
             std::memcpy(outChroma + oc + size_t(right), bgChroma + oc + size_t(right), size_t(width - right));
             const float *r0 = rows + size_t(j) * size_t(stride), *r1 = r0 + stride;
+            // The dither offsets of the two rows, by column modulo 4 (left is a multiple of 8).
+            float d0[4], d1[4];
+            for (int k = 0; k < 4; ++k) {
+                d0[k] = 16.5f + (float(kBayer[y & 3][k]) - 7.5f) / 16.f;
+                d1[k] = 16.5f + (float(kBayer[(y + 1) & 3][k]) - 7.5f) / 16.f;
+            }
+            uint8_t *l0 = outLuma + size_t(y) * w, *l1 = l0 + w, *uv = outChroma + oc;
             for (int x = left; x < right; x += 2) {
                 const size_t col = size_t(x - left + 8) * 3;
                 const float *a = r0 + col, *bb = r0 + col + 3, *c = r1 + col, *d = r1 + col + 3;
-                outLuma[size_t(y) * w + size_t(x)] = lumaOf(a, x, y);
-                outLuma[size_t(y) * w + size_t(x) + 1] = lumaOf(bb, x + 1, y);
-                outLuma[size_t(y + 1) * w + size_t(x)] = lumaOf(c, x, y + 1);
-                outLuma[size_t(y + 1) * w + size_t(x) + 1] = lumaOf(d, x + 1, y + 1);
-                chromaOf(a, bb, c, d, outChroma + oc + size_t(x));
+                const int k = x & 3;
+                l0[x] = lumaFrom(d0[k], a);
+                l0[x + 1] = lumaFrom(d0[k + 1], bb);
+                l1[x] = lumaFrom(d1[k], c);
+                l1[x + 1] = lumaFrom(d1[k + 1], d);
+                chromaOf(a, bb, c, d, uv + x);
             }
         }
     }
@@ -266,6 +303,10 @@ bool Frame::ensure(int w, int h)
         gridId.assign(g, 0);
         gridDepth.assign(g, 0.f);
         rows.assign(size_t(w + 16) * 48, 0.f);
+        pointColumns = w + 17;
+        points.assign(size_t(pointColumns) * 18, Corner{});
+        pointStamps.assign(size_t(pointColumns) * 18, 0);
+        pointStamp[0] = pointStamp[1] = 0;
         backgroundPlane.assign(size_t(w) * size_t(h) * 3 / 2, 0);
         backgroundColor = -1;
         if (!scene->ensureBins(w, h))

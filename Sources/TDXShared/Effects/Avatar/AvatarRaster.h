@@ -17,6 +17,14 @@ namespace tandro::fx::avatar {
 
 struct FrameJob;
 
+// One sample at a block corner or split point.
+struct Corner
+{
+    float c[3] = {};
+    uint32_t id = 0;
+    float depth = 0.f;
+};
+
 struct Frame
 {
     int32_t width = 0, height = 0;
@@ -25,6 +33,11 @@ struct Frame
     std::vector<uint32_t> gridId;
     std::vector<float> gridDepth;
     std::vector<float> rows; // two 8-row buffers: the caller's, then the helper's
+    // Per row buffer, the points sampled in its current band (9 rows), valid where stamped.
+    int32_t pointColumns = 0;
+    std::vector<Corner> points;
+    std::vector<uint32_t> pointStamps;
+    uint32_t pointStamp[2] = {};
     std::vector<uint8_t> backgroundPlane;
     int32_t backgroundColor = -1;
     std::unique_ptr<Scene> scene;

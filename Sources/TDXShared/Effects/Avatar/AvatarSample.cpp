@@ -30,10 +30,9 @@ struct Act
     float edge;
     float z;  // front hit depth, or closest approach
     float z0; // closest approach depth
-    Vec normal;
-    Vec local;
     bool hit;
-    Vec lxy; // local point of the ray at depth 0
+    Vec lxy;    // local point of the ray at depth 0
+    float x, y; // the sample point
 };
 
 float edgeAt(const ScreenSolid &s, float x, float y, V3 *p0Out, float *gOut, V3 *gradOut)
@@ -76,15 +75,20 @@ float blendK(float bp, float kmax)
     return std::max(bp > 0.f ? bp : kmax, 0.5f);
 }
 
-float BlobDist(const Scene &sc, const Act *acts, int count, float z, bool *inBlend)
+// dists, when given, receives each act's own distance at z.
+float BlobDist(const Scene &sc, const Act *acts, int count, float z, bool *inBlend, float *dists = nullptr)
 {
     if (count <= 0)
         return 0.f;
     float d = actDist(sc, acts[0], z);
+    if (dists)
+        dists[0] = d;
     float kmax = sc.screenSolids[acts[0].solid].blendPx;
     for (int i = 1; i < count; ++i) {
         const float bp = sc.screenSolids[acts[i].solid].blendPx;
         const float di = actDist(sc, acts[i], z);
+        if (dists)
+            dists[i] = di;
         const float k = blendK(bp, kmax);
         const float h = clamp01(0.5f + 0.5f * (di - d) / k);
         d = di + h * (d - di) - k * h * (1.f - h);
@@ -95,18 +99,33 @@ float BlobDist(const Scene &sc, const Act *acts, int count, float z, bool *inBle
     return d;
 }
 
+// Most acts never become a layer of their own: their normal and surface point are found here,
+// for the one that does.
 void single(const Scene &sc, const Act &a, Layer &L)
 {
     const ScreenSolid &s = sc.screenSolids[a.solid];
+    V3 local;
+    if (a.hit) {
+        local = a.lxy + s.gz * a.z;
+        V3 nrm = s.axes[0] * (local.x * s.invRadii.x) + s.axes[1] * (local.y * s.invRadii.y) +
+                 s.axes[2] * (local.z * s.invRadii.z);
+        nrm.z = std::max(nrm.z, 0.f);
+        L.normal = normalized(nrm, V3{0.f, 0.f, 1.f});
+    } else {
+        V3 p0, grad;
+        float g = 0.f;
+        edgeAt(s, a.x, a.y, &p0, &g, &grad);
+        L.normal = g > 1e-9f ? grad * (1.f / g) : V3{0.f, 0.f, 1.f};
+        local = normalized(p0, V3{0.f, 0.f, 1.f});
+    }
     L.depth = a.z;
-    L.normal = a.normal;
     std::copy_n(s.color, 3, L.color);
     L.gloss = s.gloss;
     L.fabric = s.fabric;
     L.seam = 0.f;
     L.primary = a.solid;
-    L.u = a.local.x;
-    L.v = a.local.y;
+    L.u = local.x;
+    L.v = local.y;
     L.pairCount = 1;
     L.pairSolid[0] = a.solid;
     L.pairWeight[0] = 1.f;
@@ -143,6 +162,8 @@ bool ObjectLayer(const Scene &sc, const Act *acts, int count, float, float, Laye
         if (acts[i].hit && (f < 0 || acts[i].z > acts[f].z))
             f = i;
     float zs = 0.f;
+    // The acts' distances at zs, kept from the evaluation that chose it.
+    float atBest[kMaxActs], atTry[kMaxActs];
     if (f < 0) {
         float zfront = -1e30f, zback = 1e30f;
         for (int i = 0; i < count; ++i) {
@@ -152,11 +173,14 @@ bool ObjectLayer(const Scene &sc, const Act *acts, int count, float, float, Laye
         }
         float z = zfront + kb, best = z, bestAbs = 1e30f;
         for (int step = 0; step < 16; ++step) {
-            const float dz = BlobDist(sc, acts, count, z, nullptr);
-            if (std::fabs(dz) < bestAbs) {
+            const float dz = BlobDist(sc, acts, count, z, nullptr, atTry);
+            const bool better = std::fabs(dz) < bestAbs;
+            if (better) {
                 bestAbs = std::fabs(dz);
                 best = z;
             }
+            if (better || step == 0) // best starts at the first step's depth
+                std::copy_n(atTry, count, atBest);
             z -= dz;
             if (dz < 0.35f || z < zback)
                 break;
@@ -167,30 +191,33 @@ bool ObjectLayer(const Scene &sc, const Act *acts, int count, float, float, Laye
         return true;
     } else {
         bool blended = false;
-        const float df = BlobDist(sc, acts, count, acts[f].z, &blended);
+        const float df = BlobDist(sc, acts, count, acts[f].z, &blended, atBest);
         if (!blended) {
             single(sc, acts[f], L);
             return true;
         }
         zs = acts[f].z;
         float z1 = acts[f].z + 0.3f * kb + 1.f;
-        float d1 = BlobDist(sc, acts, count, z1, nullptr);
+        float d1 = BlobDist(sc, acts, count, z1, nullptr, atTry);
         if (d1 < 0.f) {
             z1 = acts[f].z + kb + 2.f;
-            d1 = BlobDist(sc, acts, count, z1, nullptr);
+            d1 = BlobDist(sc, acts, count, z1, nullptr, atTry);
         }
         if (d1 >= 0.f) {
             float za = acts[f].z, da = std::min(df, 0.f), zb = z1, db = d1;
             float best = std::fabs(da) <= std::fabs(db) ? za : zb;
             float bestAbs = std::min(std::fabs(da), std::fabs(db));
+            if (std::fabs(da) > std::fabs(db))
+                std::copy_n(atTry, count, atBest);
             for (int it = 0; it < 3 && bestAbs > 0.3f; ++it) {
                 const float den = da - db;
                 const float fr = std::clamp(std::fabs(den) > 1e-12f ? da / den : 0.5f, 0.1f, 0.9f);
                 const float z = za + (zb - za) * fr;
-                const float dz = BlobDist(sc, acts, count, z, nullptr);
+                const float dz = BlobDist(sc, acts, count, z, nullptr, atTry);
                 if (std::fabs(dz) < bestAbs) {
                     bestAbs = std::fabs(dz);
                     best = z;
+                    std::copy_n(atTry, count, atBest);
                 }
                 if (dz < 0.f) {
                     za = z;
@@ -213,7 +240,7 @@ bool ObjectLayer(const Scene &sc, const Act *acts, int count, float, float, Laye
     for (int i = 0; i < count; ++i) {
         const ScreenSolid &s = ss[acts[i].solid];
         local[i] = acts[i].lxy + s.gz * zs;
-        const float di = actDist(sc, acts[i], zs);
+        const float di = atBest[i];
         const V3 ni = worldNormal(s, local[i]);
         if (i == 0) {
             dist = di;
@@ -340,28 +367,18 @@ void Sample(const Scene &sc, float x, float y, SampleOut &out)
             const float r2 = dot(p0, p0);
             if (r2 > s.reach2)
                 continue;
-            V3 grad;
-            float g = 0.f;
-            const float edge = edgeAt(s, x, y, nullptr, &g, &grad);
+            const float gxv = dot(p0, s.p0x), gyv = dot(p0, s.p0y);
+            const float g = std::sqrt(gxv * gxv + gyv * gyv), sr = std::sqrt(r2);
+            const float edge = sr <= 1e-4f || g <= 1e-9f ? -10000.f : sr * (sr - 1.f) / g;
             Act &a = acts[na++];
             a.solid = idx;
             a.edge = edge;
             a.z0 = s.z0c + s.z0x * x + s.z0y * y;
             a.lxy = s.l0 + s.gx * x + s.gy * y;
-            if (r2 < 1.f) {
-                a.hit = true;
-                a.z = a.z0 + std::sqrt((1.f - r2) * s.invLen);
-                a.local = a.lxy + s.gz * a.z;
-                V3 nrm = s.axes[0] * (a.local.x * s.invRadii.x) + s.axes[1] * (a.local.y * s.invRadii.y) +
-                         s.axes[2] * (a.local.z * s.invRadii.z);
-                nrm.z = std::max(nrm.z, 0.f);
-                a.normal = normalized(nrm, V3{0.f, 0.f, 1.f});
-            } else {
-                a.hit = false;
-                a.z = a.z0;
-                a.normal = g > 1e-9f ? grad * (1.f / g) : V3{0.f, 0.f, 1.f};
-                a.local = normalized(p0, V3{0.f, 0.f, 1.f});
-            }
+            a.x = x;
+            a.y = y;
+            a.hit = r2 < 1.f;
+            a.z = a.hit ? a.z0 + std::sqrt((1.f - r2) * s.invLen) : a.z0;
             if (s.alwaysRefine && edge < 2.f)
                 smooth = false;
         }

@@ -7,11 +7,14 @@
 #include "FxArt.h"
 #include "FxLib.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace tandro::fx {
@@ -61,10 +64,25 @@ void Reset(Cache &c)
         l = Layer{};
 }
 
+std::atomic<int> g_buildsBeforeFault{-1};
+std::atomic<bool> g_threadStartFails{false};
+
+// Counts a build down to the one a test asked to fail; off again once it has.
+bool BuildFaultDue()
+{
+    int n = g_buildsBeforeFault.load(std::memory_order_relaxed);
+    while (n >= 0)
+        if (g_buildsBeforeFault.compare_exchange_weak(n, n - 1, std::memory_order_relaxed))
+            return n == 0;
+    return false;
+}
+
 void BuildPhaseInto(Layer &layer, int i, int width, int height, int phase)
 {
     Img img(width, height);
     DrawFrame(i, img, phase, false);
+    if (BuildFaultDue())
+        throw std::bad_alloc();
     ToLayer(img, layer);
 }
 
@@ -204,6 +222,9 @@ bool RenderFrameLow(int i, uint8_t *frame, int width, int height, uint64_t timeM
     s->logged = true;
     std::thread finished = std::move(s->worker);
     try {
+        if (g_threadStartFails.load(std::memory_order_relaxed))
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
+                                    "thread constructor failed");
         s->worker = std::thread(LowWorker, s, i, width, height);
     } catch (...) {
         s->building = false;
@@ -415,6 +436,12 @@ bool LowIdleForTests(int timeoutMs)
         return true;
     std::unique_lock lock(s->mutex);
     return s->idle.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return !s->building; });
+}
+
+void SetFaultsForTests(int buildsBefore, bool threadStartFails)
+{
+    g_buildsBeforeFault.store(buildsBefore < 0 ? -1 : buildsBefore);
+    g_threadStartFails.store(threadStartFails);
 }
 
 } // namespace frm

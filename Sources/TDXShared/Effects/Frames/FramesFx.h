@@ -251,4 +251,9 @@ void RenderFrameStill(int index, uint8_t *nv12, int width, int height, uint64_t 
 // Blocks until no Low-tier build runs (or the milliseconds pass); true when idle.
 bool LowIdleForTests(int timeoutMs);
 
+// Test-only faults, inert until a test sets them: the art build that follows `buildsBefore`
+// more successful ones fails as out of memory (-1: none), and while `threadStartFails` is set
+// the Low-tier builder thread cannot be started.
+void SetFaultsForTests(int buildsBefore, bool threadStartFails);
+
 } // namespace tandro::fx::frm

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 namespace tandro::fx::looks {
 
@@ -131,6 +132,37 @@ void PolyFill(Layer &L, const Poly *polys, int count, int feather, float value)
     float *area = L.scratch.data();
     float *cover = area + cols;
     float xs[256];
+    // Each polygon's edges, outline then hole, with their heights: a row tests only the edges
+    // that reach it, in the same order.
+    struct Edge
+    {
+        V2 a, b;
+        float lo, hi;
+    };
+    static thread_local std::vector<Edge> edgeList, rowEdges;
+    static thread_local std::vector<int> firstEdge;
+    static thread_local std::vector<float> polyLo, polyHi;
+    edgeList.clear();
+    firstEdge.assign(size_t(count) + 1, 0);
+    polyLo.assign(size_t(count), 1e30f);
+    polyHi.assign(size_t(count), -1e30f);
+    for (int p = 0; p < count; ++p) {
+        firstEdge[size_t(p)] = int(edgeList.size());
+        for (int i = 0; i < polys[p].outerCount; ++i) {
+            polyLo[size_t(p)] = std::min(polyLo[size_t(p)], polys[p].outer[i].y);
+            polyHi[size_t(p)] = std::max(polyHi[size_t(p)], polys[p].outer[i].y);
+        }
+        for (const auto &[pts, m] : {std::pair{polys[p].outer, polys[p].outerCount},
+                                     std::pair{polys[p].hole, polys[p].holeCount}}) {
+            if (!pts || m <= 2)
+                continue;
+            for (int e = 0; e < m; ++e) {
+                const V2 a = pts[e], b = pts[e + 1 < m ? e + 1 : 0];
+                edgeList.push_back({a, b, std::min(a.y, b.y), std::max(a.y, b.y)});
+            }
+        }
+    }
+    firstEdge[size_t(count)] = int(edgeList.size());
     for (int j = 0; j < rows; ++j) {
         uint8_t *mrow = L.mask.data() + size_t(j) * size_t(cols);
         const float top = float(L.y0 + j * step);
@@ -140,27 +172,18 @@ void PolyFill(Layer &L, const Poly *polys, int count, int feather, float value)
         }
         std::fill_n(area, 2 * cols + 1, 0.f);
         for (int p = 0; p < count; ++p) {
-            float pMin = 1e30f, pMax = -1e30f;
-            for (int i = 0; i < polys[p].outerCount; ++i) {
-                pMin = std::min(pMin, polys[p].outer[i].y);
-                pMax = std::max(pMax, polys[p].outer[i].y);
-            }
-            if (top + float(step) < pMin || top > pMax)
+            if (top + float(step) < polyLo[size_t(p)] || top > polyHi[size_t(p)])
                 continue;
+            rowEdges.clear();
+            for (int e = firstEdge[size_t(p)]; e < firstEdge[size_t(p) + 1]; ++e)
+                if (edgeList[size_t(e)].hi >= top && edgeList[size_t(e)].lo <= top + float(step))
+                    rowEdges.push_back(edgeList[size_t(e)]);
             for (int k = 0; k < 4; ++k) {
                 const float y = top + (float(k) + 0.5f) * float(step) / 4.f;
                 int n = 0;
-                auto edges = [&](const V2 *pts, int m) {
-                    if (!pts || m <= 2)
-                        return;
-                    for (int e = 0; e < m; ++e) {
-                        const V2 a = pts[e], b = pts[(e + 1) % m];
-                        if ((y >= a.y) != (y >= b.y) && n < 256)
-                            xs[n++] = a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
-                    }
-                };
-                edges(polys[p].outer, polys[p].outerCount);
-                edges(polys[p].hole, polys[p].holeCount);
+                for (const Edge &e : rowEdges)
+                    if ((y >= e.a.y) != (y >= e.b.y) && n < 256)
+                        xs[n++] = e.a.x + (y - e.a.y) * (e.b.x - e.a.x) / (e.b.y - e.a.y);
                 std::sort(xs, xs + n);
                 for (int s = 0; s + 1 < n; s += 2) {
                     float a = (xs[s] - float(L.x0)) * L.inverseStep, b = (xs[s + 1] - float(L.x0)) * L.inverseStep;
@@ -297,7 +320,7 @@ void Stroke(Layer &L, V2 a, V2 b, V2 c, float w0, float w1, float alpha, float t
         const float wa = w0 + t1 * (w1 - w0), wb = w0 + t2 * (w1 - w0);
         const float r = std::max(wa, wb) / 2.f + 0.5f;
         const float k = alpha * (0.35f + 0.65f * sm(2.f * (t1 + t2)));
-        const float invDd = 1.f / dd, invDl = 1.f / std::sqrt(dd);
+        const float invDd = 1.f / dd, invDl = 1.f / std::sqrt(dd), invDy = 1.f / D.y;
         const int ra = std::max(0, int(std::floor(std::min(P.y, Q.y) - r)));
         const int rb = std::min(L.rows - 1, int(std::ceil(std::max(P.y, Q.y) + r)));
         for (int y = ra; y <= rb; ++y) {
@@ -307,7 +330,8 @@ void Stroke(Layer &L, V2 a, V2 b, V2 c, float w0, float w1, float alpha, float t
                 xl = std::min(P.x, Q.x);
                 xr = std::max(P.x, Q.x);
             } else {
-                float sa = (yc - r - P.y) / D.y, sb = (yc + r - P.y) / D.y;
+                // Only bounds the row's pixels, which the position and distance below decide.
+                float sa = (yc - r - P.y) * invDy, sb = (yc + r - P.y) * invDy;
                 if (sa > sb)
                     std::swap(sa, sb);
                 sa = clampf(sa, 0.f, 1.f);
@@ -320,7 +344,14 @@ void Stroke(Layer &L, V2 a, V2 b, V2 c, float w0, float w1, float alpha, float t
             const float px = float(xa) + 0.5f - P.x, py = yc - P.y;
             float s = (px * D.x + py * D.y) * invDd, cross = (px * D.y - py * D.x) * invDl;
             const float ds = D.x * invDd, dc = D.y * invDl;
+            float *hairRow = L.hair.data() + size_t(y) * size_t(L.cols), *toneRow = L.tone.data() + size_t(y) * size_t(L.cols);
+            // Both step the same way all along the row: once past the piece's end or its width,
+            // no later pixel of the row is painted (a thin hair paints up to 1 from its middle).
+            const float out = std::max(r, 1.f) + 0.01f;
             for (int x = xa; x <= xb; ++x, s += ds, cross += dc) {
+                if ((ds > 0.f && s >= 1.f) || (ds < 0.f && s < 0.f) || (dc > 0.f && cross >= out) ||
+                    (dc < 0.f && cross <= -out))
+                    break;
                 if (!(s >= 0.f && s < 1.f))
                     continue;
                 const float dist = std::fabs(cross);
@@ -329,9 +360,8 @@ void Stroke(Layer &L, V2 a, V2 b, V2 c, float w0, float w1, float alpha, float t
                 if (cov <= 0)
                     continue;
                 const float e = k * cov;
-                const size_t cell = size_t(y) * size_t(L.cols) + size_t(x);
-                L.hair[cell] += (1.f - L.hair[cell]) * e;
-                L.tone[cell] += e * (toneValue - L.tone[cell]);
+                hairRow[x] += (1.f - hairRow[x]) * e;
+                toneRow[x] += e * (toneValue - toneRow[x]);
             }
         }
     }
@@ -423,15 +453,27 @@ void Flush(Layer &L, const Target &t, const Paint &p)
     uint8_t *uv = t.frame + size_t(W) * size_t(H);
     // Only the cells that hold paint can change the picture: the rest of the box is skipped.
     int c0 = L.cols, c1 = -1, r0 = L.rows, r1 = -1;
+    const float *hairAt = L.hair.data(), *fillAt = L.fill.data(), *shadowAt = L.shadow.data();
     for (int r = 0; r < L.rows; ++r) {
         const size_t row = size_t(r) * size_t(L.cols);
+        // The first and last painted cell of the row widen the box; what lies between them cannot.
+        int first = -1, last = -1;
         for (int c = 0; c < L.cols; ++c)
-            if (L.hair[row + size_t(c)] > 0 || L.fill[row + size_t(c)] > 0 || L.shadow[row + size_t(c)] > 0) {
-                c0 = std::min(c0, c);
-                c1 = std::max(c1, c);
-                r0 = std::min(r0, r);
-                r1 = r;
+            if (hairAt[row + size_t(c)] > 0 || fillAt[row + size_t(c)] > 0 || shadowAt[row + size_t(c)] > 0) {
+                first = c;
+                break;
             }
+        if (first < 0)
+            continue;
+        for (int c = L.cols - 1; c >= first; --c)
+            if (hairAt[row + size_t(c)] > 0 || fillAt[row + size_t(c)] > 0 || shadowAt[row + size_t(c)] > 0) {
+                last = c;
+                break;
+            }
+        c0 = std::min(c0, first);
+        c1 = std::max(c1, last);
+        r0 = std::min(r0, r);
+        r1 = r;
     }
     if (c1 < 0)
         return;
@@ -595,12 +637,18 @@ void Flush(Layer &L, const Target &t, const Paint &p)
     for (int cy = by / 2; cy <= (bottom - 1) / 2; ++cy)
         for (int cx = bx / 2; cx <= (right - 1) / 2; ++cx) {
             float A = 0;
-            for (int dy = 0; dy < 2; ++dy)
-                for (int dx = 0; dx < 2; ++dx) {
-                    const int x = 2 * cx + dx, y = 2 * cy + dy;
-                    if (x >= bx && x < right && y >= by && y < bottom)
-                        A += alphaRef(x, y);
-                }
+            const int x2 = 2 * cx, y2 = 2 * cy;
+            if (x2 >= bx && x2 + 1 < right && y2 >= by && y2 + 1 < bottom) {
+                const float *a = &alphaRef(x2, y2), *b = a + boxW;
+                A = a[0] + a[1] + b[0] + b[1];
+            } else {
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx) {
+                        const int x = x2 + dx, y = y2 + dy;
+                        if (x >= bx && x < right && y >= by && y < bottom)
+                            A += alphaRef(x, y);
+                    }
+            }
             if (!(A > 0.004f))
                 continue;
             const float k = A / 4.f * p.chroma;

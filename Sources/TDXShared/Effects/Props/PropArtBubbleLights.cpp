@@ -11,14 +11,11 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-// Distance to the arc of (cx, cy, r) over the angles lo..hi (0..2pi, y down); outside the range
-// the distance to the nearer end point.
-float ArcDist(float x, float y, float cx, float cy, float r, float lo, float hi, P2 e0, P2 e1)
+// Distance to the half circle of (cx, cy, r) below its centre (`lower`, y down) or above it,
+// with its ends on the centre's row; beside it the distance to the nearer end point.
+float ArcDist(float x, float y, float cx, float cy, float r, bool lower, P2 e0, P2 e1)
 {
-    float t = std::atan2(y - cy, x - cx);
-    if (t < 0)
-        t += 2 * kPi;
-    if (t >= lo && t <= hi)
+    if (lower ? y >= cy : y <= cy)
         return std::fabs(Len(x - cx, y - cy) - r);
     return std::min(Len(x - e0.x, y - e0.y), Len(x - e1.x, y - e1.y));
 }
@@ -30,16 +27,15 @@ float TextSdf(float x, float y)
     d = std::min(d, SegDist(x, y, 74, 92, 108, 92));
     d = std::min(d, SegDist(x, y, 124, 82, 124, 106));
     d = std::min(d, SegDist(x, y, 148, 82, 148, 120));
-    d = std::min(d, ArcDist(x, y, 136, 106, 12, 0, kPi, {124, 106}, {148, 106}));
+    d = std::min(d, ArcDist(x, y, 136, 106, 12, true, {124, 106}, {148, 106}));
     d = std::min(d, SegDist(x, y, 164, 64, 164, 120));
     d = std::min(d, SegDist(x, y, 188, 96, 188, 120));
-    d = std::min(d, ArcDist(x, y, 176, 96, 12, kPi, 2 * kPi, {164, 96}, {188, 96}));
-    // The hook runs from the left point over the top and down the right side (270 degrees).
-    float t = std::atan2(y - 78, x - 217);
-    if (t < 0)
-        t += 2 * kPi;
-    const float hook = (t >= kPi || t <= kPi / 2) ? std::fabs(Len(x - 217, y - 78) - 13)
-                                                  : std::min(Len(x - 204, y - 78), Len(x - 217, y - 91));
+    d = std::min(d, ArcDist(x, y, 176, 96, 12, false, {164, 96}, {188, 96}));
+    // The hook runs from the left point over the top and down the right side (270 degrees): all
+    // of the circle but its lower left quarter.
+    const bool open = x < 217 && y > 78;
+    const float hook = !open ? std::fabs(Len(x - 217, y - 78) - 13)
+                             : std::min(Len(x - 204, y - 78), Len(x - 217, y - 91));
     d = std::min(d, hook);
     d = std::min(d, SegDist(x, y, 217, 91, 217, 101));
     d = std::min(d, Len(x - 217, y - 117) - 1);
@@ -141,14 +137,17 @@ float BubbleSdf(float x, float y)
 void ArtBubble(Pen &pen)
 {
     const C4 ink = Rgb(0x1E1F26);
-    Shadow(pen, 10, 8, 280, 215, BubbleSdf, 4, 8, 9, 0.28f);
+    // The ellipse's distance is an estimate, steeper than a true one by a few hundredths at most.
+    Memo memo(pen, BubbleSdf);
+    auto bubble = Distance([&](float x, float y) { return memo(x, y); }, 1.5f);
+    Shadow(pen, 10, 8, 280, 215, bubble, 4, 8, 9, 0.28f);
     Fill(
-        pen, 10, 8, 280, 215, [](float x, float y) { return BubbleSdf(x, y) - 3.5f; }, Solid(ink));
+        pen, 10, 8, 280, 215, Distance([&](float x, float y) { return memo(x, y) - 3.5f; }, 1.5f), Solid(ink));
     const C4 top = Rgb(0xFFFFFF), low = Rgb(0xE6E9F0);
     Fill(
-        pen, 10, 8, 280, 215, [](float x, float y) { return BubbleSdf(x, y) + 3.5f; },
-        [&](const Q &q) { return Mix(top, low, Smooth((q.y - 110) / 65)); });
-    Fill(pen, 60, 52, 240, 132, TextSdf, Solid(ink));
+        pen, 10, 8, 280, 215, Distance([&](float x, float y) { return memo(x, y) + 3.5f; }, 1.5f),
+        Within(0, [&](const Q &q) { return Mix(top, low, Smooth((q.y - 110) / 65)); }));
+    Fill(pen, 60, 52, 240, 132, Distance(TextSdf), Solid(ink));
 }
 
 void ArtLights(Pen &pen, const LightsGeo &g)
@@ -162,13 +161,13 @@ void ArtLights(Pen &pen, const LightsGeo &g)
             const float x = std::min(L * (float(k) + float(i) / 24), g.length - 0.01f);
             wire.push_back({x, WireY(g, x)});
         }
-        auto shape = [&](float x, float y) {
-            return LineDist(wire, x, y) - 0.085f * e;
-        };
+        const LineRuns runs = IndexLine(wire, 4);
+        auto shape = Distance([&](float x, float y) { return LineDist(runs, x, y) - 0.085f * e; });
         const float x0 = float(k) * L - 3, x1 = float(k + 1) * L + 3, y1 = g.top + g.sag + 8;
         Shadow(pen, x0, 0, x1, y1, shape, 1.5f, 4, 3, 0.3f);
         const C4 cord = Rgb(0x24452E);
-        Fill(pen, x0, 0, x1, y1, shape, [&](const Q &q) { return Puff(cord, q, 0.085f * e, 0.5f, 20, 0.55f); });
+        Fill(pen, x0, 0, x1, y1, shape,
+             Within(0.085f * e, [&](const Q &q) { return Puff(cord, q, 0.085f * e, 0.5f, 20, 0.55f); }));
     }
     if (g.perSpan < 1)
         return;
@@ -187,22 +186,32 @@ void ArtLights(Pen &pen, const LightsGeo &g)
         auto glass = [=](float x, float y) {
             return GlassSdf(xb(x, y), yb(x, y), e);
         };
-        const float x0 = bx - 2 * e, y0 = by - e, x1 = bx + 2 * e, y1 = by + 2.4f * e;
+        // Everything of the bulb, its glow included, lies across 1.2 e and down -0.1 e .. 1.8 e
+        // of its own axis: that turned to the bulb's angle is its box.
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (const float u : {-0.6f * e, 0.6f * e})
+            for (const float v : {-0.1f * e, 1.8f * e}) {
+                const float x = bx + ct * u - st * v, y = by + st * u + ct * v;
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
         Fill(
             pen, x0, y0, x1, y1, [=](float x, float y) { return glass(x, y) - 0.2f * e; }, Solid(rgb), 0.6f, Mode::Add,
             0.55f * e);
         Shadow(pen, x0, y0, x1, y1, glass, 1.5f, 3, 3, 0.25f);
-        Fill(pen, x0, y0, x1, y1, glass, [=](const Q &q) {
-            const float u = xb(q.x, q.y), v = yb(q.x, q.y);
-            const float w = 0.85f * std::clamp(1 - Len(1.6f * u, v - 0.95f * e) / (0.6f * e), 0.f, 1.f);
-            return Puff(Mix(rgb, hot, w), q, 0.3f * e, 0.9f, 30, 0.62f);
-        });
+        Fill(pen, x0, y0, x1, y1, glass, Within(0.3f * e, [=](const Q &q) {
+                 const float u = xb(q.x, q.y), v = yb(q.x, q.y);
+                 const float w = 0.85f * std::clamp(1 - Len(1.6f * u, v - 0.95f * e) / (0.6f * e), 0.f, 1.f);
+                 return Puff(Mix(rgb, hot, w), q, 0.3f * e, 0.9f, 30, 0.62f);
+             }));
         Fill(
             pen, x0, y0, x1, y1, [=](float x, float y) { return SocketSdf(xb(x, y), yb(x, y), e); },
-            [=](const Q &q) {
+            Within(0.12f * e, [=](const Q &q) {
                 const float v = yb(q.x, q.y);
                 return Puff(socket, q, 0.12f * e, 0.35f, 16, 0.5f + 0.12f * std::cos(kPi * v / (0.1f * e)));
-            });
+            }));
     }
 }
 

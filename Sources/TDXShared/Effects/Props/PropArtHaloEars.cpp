@@ -49,7 +49,7 @@ float HeadbandSdf(float x, float y)
 float MaskSdf(float x, float y)
 {
     // Kept like the outline itself.
-    static const PolyIndex &index = *new PolyIndex(IndexPoly(MaskPoly(), 4));
+    static const PolyIndex &index = *new PolyIndex(IndexPoly(MaskPoly(), 6));
     return SdPoly(index, x, y);
 }
 
@@ -93,27 +93,46 @@ void ArtMask(Pen &pen)
     for (const auto &s : straps) {
         std::vector<P2> line;
         Cubic(line, s[0], s[1], s[2], s[3], 10);
-        auto shape = [&](float x, float y) {
-            return LineDist(line, x, y) - 2.4f;
-        };
-        Shadow(pen, 0, 20, 240, 130, shape, 1, 2.5f, 2.5f, 0.25f);
-        Fill(pen, 0, 20, 240, 130, shape, [&](const Q &q) { return Puff(strap, q, 2.4f, 0.3f, 14, 0.6f); });
+        const LineRuns runs = IndexLine(line, 4);
+        // The strap lies within 2.4 of its line: the line's bounds are its box.
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (const P2 &p : line) {
+            x0 = std::min(x0, p.x - 2.4f);
+            y0 = std::min(y0, p.y - 2.4f);
+            x1 = std::max(x1, p.x + 2.4f);
+            y1 = std::max(y1, p.y + 2.4f);
+        }
+        x0 = std::max(x0, 0.f), y0 = std::max(y0, 20.f), x1 = std::min(x1, 240.f), y1 = std::min(y1, 130.f);
+        Memo shape(pen, [&](float x, float y) { return LineDist(runs, x, y) - 2.4f; }, false, x0 - 8, y0 - 8, x1 + 8,
+                   y1 + 8);
+        // The shadow reads the distance out to 3.5, the fill to its edge; a line's distance is a true one.
+        shape.Band(-1e30f, 3.5f);
+        Shadow(pen, x0, y0, x1, y1, shape, 1, 2.5f, 2.5f, 0.25f);
+        Fill(pen, x0, y0, x1, y1, shape,
+             Within(2.4f, [&](const Q &q) { return Puff(strap, q, 2.4f, 0.3f, 14, 0.6f); }));
     }
-    Shadow(pen, 20, 0, 220, 182, MaskSdf, 0, 5, 7, 0.32f);
+    // The shadow reads the distance from 8 outside to 7 inside, the fill from its edge to the
+    // bevel 28 inside; the outline's distance is a true one.
+    Memo mask(pen, MaskSdf, true);
+    mask.Band(-28, 8);
+    Shadow(pen, 20, 0, 220, 182, mask, 0, 5, 7, 0.32f);
     const C4 top = Rgb(0xBDEFEB), low = Rgb(0x6CCAC6), fold = Rgb(0x3C9FA0), shine = Rgb(0xF2FFFE);
     const C4 white = Rgb(0xFFFFFF);
-    Fill(pen, 20, 0, 220, 182, MaskSdf, [&](const Q &q) {
+    Fill(pen, 20, 0, 220, 182, mask, Within(28, [&](const Q &q) {
         C4 c = Mix(top, low, Smooth((q.y - 10) / 160));
         const float w = std::sin((q.x - 30) / 180 * 3.14159265f);
         for (const float pleat : {66.f, 96.f, 126.f}) {
-            const float yk = pleat + 7 * w;
-            c = Mix(c, fold, 0.55f * std::exp(-(q.y - yk) * (q.y - yk) / 3));
-            c = Mix(c, shine, 0.35f * std::exp(-(q.y - yk + 5) * (q.y - yk + 5) / 8));
+            // Past e^-20 a fold's share is below half a step of any of these colours: no change.
+            const float yk = pleat + 7 * w, f = (q.y - yk) * (q.y - yk) / 3, g = (q.y - yk + 5) * (q.y - yk + 5) / 8;
+            if (f < 20)
+                c = Mix(c, fold, 0.55f * std::exp(-f));
+            if (g < 20)
+                c = Mix(c, shine, 0.35f * std::exp(-g));
         }
         const float d = SegDist(q.x, q.y, 92, 16, 148, 16);
         c = Mix(c, white, 0.6f * (1 - Smooth((d - 1.5f) / 1.5f)));
         return Puff(c, q, 28, 0.12f, 10, 0.62f);
-    });
+    }));
 }
 
 void ArtCrown(Pen &pen)

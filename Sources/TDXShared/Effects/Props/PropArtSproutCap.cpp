@@ -127,16 +127,14 @@ void ArtRainbow(Pen &pen)
 void ArtPizza(Pen &pen)
 {
     const auto &slice = Slice();
-    auto cheese = [&](float x, float y) {
-        return SdPoly(slice.data(), slice.size(), x, y) - 2;
-    };
+    Memo cheese(pen, [&](float x, float y) { return SdPoly(slice.data(), slice.size(), x, y) - 2; });
     std::vector<P2> rim;
     Cubic(rim, {146, 16}, {170, 56}, {170, 96}, {146, 136}, 10);
-    auto crust = [&](float x, float y) {
-        return LineDist(rim, x, y) - 10;
-    };
+    const LineRuns rimRuns = IndexLine(rim, 4);
+    Memo crust(pen, [&](float x, float y) { return LineDist(rimRuns, x, y) - 10; });
     Shadow(
-        pen, 0, 0, 190, 150, [&](float x, float y) { return std::min(cheese(x, y), crust(x, y)); }, 3, 6, 6, 0.3f);
+        pen, 0, 0, 190, 150, Distance([&](float x, float y) { return std::min(cheese(x, y), crust(x, y)); }), 3, 6,
+        6, 0.3f);
     const C4 drip = Rgb(0xFFC93A);
     for (const Topping &t : kDrips)
         Fill(
@@ -144,11 +142,11 @@ void ArtPizza(Pen &pen)
             [&](float x, float y) { return SegDist(x, y, t.x, t.y, t.x, t.y + t.k) - 5; },
             [&](const Q &q) { return Puff(drip, q, 5, 0.6f, 24, 0.6f); });
     const C4 c0 = Rgb(0xFFD84D), c1 = Rgb(0xF6A623);
-    Fill(pen, 0, 0, 190, 150, cheese,
-         [&](const Q &q) { return Puff(Mix(c0, c1, Smooth((q.x - 20) / 130)), q, 7, 0.45f, 22, 0.6f); });
+    Fill(pen, 0, 0, 190, 150, Distance([&](float x, float y) { return cheese(x, y); }),
+         Within(7, [&](const Q &q) { return Puff(Mix(c0, c1, Smooth((q.x - 20) / 130)), q, 7, 0.45f, 22, 0.6f); }));
     const C4 k0 = Rgb(0xE7A04E), k1 = Rgb(0xB86A24);
-    Fill(pen, 120, 0, 190, 150, crust,
-         [&](const Q &q) { return Puff(Mix(k0, k1, Smooth((q.x - 150) / 28)), q, 10, 0.35f, 18, 0.5f); });
+    Fill(pen, 120, 0, 190, 150, Distance([&](float x, float y) { return crust(x, y); }),
+         Within(10, [&](const Q &q) { return Puff(Mix(k0, k1, Smooth((q.x - 150) / 28)), q, 10, 0.35f, 18, 0.5f); }));
     const C4 red = Rgb(0xD8432C), burnt = Rgb(0x8E1B12);
     for (const Topping &t : kPepperoni) {
         const float r = t.k;
@@ -182,16 +180,28 @@ void ArtCapCrown(Pen &pen)
         pen, 0, 120, 250, 182, [](float x, float y) { return EllipseDist(x, y, 125, 146, 104, 18); },
         Solid({0, 0, 0, 1}), 0.38f, Mode::Over, 13);
     const C4 hi = Rgb(0x3274F4), lo = Rgb(0x123FA6);
-    Fill(pen, 0, 0, 250, 145, DomeSdf,
-         [&](const Q &q) { return Puff(Mix(hi, lo, 0.5f * Smooth((q.y - 30) / 115)), q, 80, 0.16f, 8, 0.42f); });
+    // The dome's distance is an estimate, a little steeper than a true one in places.
+    Fill(pen, 0, 0, 250, 145, Distance(DomeSdf, 1.5f), Within(80, [&](const Q &q) {
+             return Puff(Mix(hi, lo, 0.5f * Smooth((q.y - 30) / 115)), q, 80, 0.16f, 8, 0.42f);
+         }));
     std::vector<P2> left, right;
     Cubic(left, {125, 15}, {281.f / 3, 107.f / 3}, {220.f / 3, 232.f / 3}, {64, 140}, 10);
     Cubic(right, {125, 15}, {469.f / 3, 107.f / 3}, {530.f / 3, 232.f / 3}, {186, 140}, 10);
-    // A seam is a line moved dx to the side and cut off at the dome's outline.
+    // A seam is a line moved dx to the side and cut off at the dome's outline; it lies within h
+    // of the moved line, so the line's bounds are the fill's box.
     auto seam = [&](const std::vector<P2> &line, float dx, float h, C4 colour) {
+        const LineRuns runs = IndexLine(line, 4);
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (const P2 &p : line) {
+            x0 = std::min(x0, p.x + dx - h);
+            y0 = std::min(y0, p.y - h);
+            x1 = std::max(x1, p.x + dx + h);
+            y1 = std::max(y1, p.y + h);
+        }
         Fill(
-            pen, 0, 0, 250, 142,
-            [&](float x, float y) { return std::max(LineDist(line, x - dx, y) - h, DomeSdf(x, y)); }, Solid(colour));
+            pen, std::max(x0, 0.f), std::max(y0, 0.f), std::min(x1, 250.f), std::min(y1, 142.f),
+            Distance([&](float x, float y) { return std::max(LineDist(runs, x - dx, y) - h, DomeSdf(x, y)); }, 1.5f),
+            Solid(colour));
     };
     seam(left, 0, 1.3f, Rgb(0x06266E, 0.75f));
     seam(left, 2.4f, 0.8f, Rgb(0x8FB4FF, 0.35f));
@@ -211,11 +221,13 @@ void ArtCapCrown(Pen &pen)
 void ArtCapBrim(Pen &pen)
 {
     const C4 under = Rgb(0x0A2463);
+    Memo brim(pen, BrimSdf);
+    // The ellipses' distances are estimates, up to about twice as steep as true ones near the brim.
     Fill(
-        pen, 0, 0, 250, 112, [](float x, float y) { return BrimSdf(x, y - 9); },
-        [&](const Q &q) { return Puff(under, q, 4, 0.1f, 8, 0.6f); });
+        pen, 0, 0, 250, 112, Distance([&](float x, float y) { return brim(x, y - 9); }, 2.5f),
+        Within(4, [&](const Q &q) { return Puff(under, q, 4, 0.1f, 8, 0.6f); }));
     const C4 b0 = Rgb(0x1B4BB8), b1 = Rgb(0x2D68E6), stitch = Rgb(0x9DBDFF), rim = Rgb(0x0B2F86);
-    Fill(pen, 0, 0, 250, 112, BrimSdf, [&](const Q &q) {
+    Fill(pen, 0, 0, 250, 112, Distance([&](float x, float y) { return brim(x, y); }, 2.5f), Within(9, [&](const Q &q) {
         C4 c = Mix(b0, b1, Smooth((q.y - 20) / 80));
         c = Mix(c, under, 0.55f * (1 - Smooth((q.y - 10) / 30)));
         // Two stitch lines 7 and 13 units inside the outer edge.
@@ -225,14 +237,14 @@ void ArtCapBrim(Pen &pen)
                     (1 - Smooth((std::min(std::fabs(e + 13), std::fabs(e + 7)) - 0.4f) / 0.8f)));
         c = Mix(c, rim, 1 - Smooth(-q.d / 3));
         return Puff(c, q, 9, 0.22f, 10, 0.55f);
-    });
+    }));
 }
 
 void ArtCapLogo(Pen &pen)
 {
-    Shadow(pen, 96, 50, 154, 108, MarkSdf, 0.8f, 1.6f, 1.6f, 0.4f);
+    Shadow(pen, 96, 50, 154, 108, Distance(MarkSdf), 0.8f, 1.6f, 1.6f, 0.4f);
     const C4 white = Rgb(0xF4F7FF);
-    Fill(pen, 96, 50, 154, 108, MarkSdf, [&](const Q &q) { return Puff(white, q, 3, 0.3f, 12, 0.75f); });
+    Fill(pen, 96, 50, 154, 108, Distance(MarkSdf), Within(3, [&](const Q &q) { return Puff(white, q, 3, 0.3f, 12, 0.75f); }));
 }
 
 } // namespace tandro::fx::props

@@ -315,10 +315,25 @@ void BlendMip(uint8_t *frame, int W, int H, const Mip &mip, const Aff &aff, int 
 
     const bool upright = wgt == 0 && dv == 0 && std::fabs(aff.dudy) < 1e-9f;
     RowTap taps[2];
+    bool held = false; // both tapped rows lie inside the level, each with its row below
     auto sampleRow = [&](int64_t u, int row) -> uint32_t {
         if (u < cu0 || u >= cu1)
             return 0;
-        uint32_t c = SampleRow(taps[row], wk, Narrow(OnLevel(u, K)));
+        const int32_t at = Narrow(OnLevel(u, K));
+        const int col = at >> 16;
+        if (held && col >= 0 && col + 1 < wk) {
+            // SampleRow with every tap inside the level.
+            const RowTap &t = taps[row];
+            const uint32_t p00 = t.top[col], p01 = t.top[col + 1], p10 = t.bottom[col], p11 = t.bottom[col + 1];
+            if (!(p00 | p01 | p10 | p11))
+                return 0;
+            const uint32_t fx = uint32_t(at >> 8) & 255;
+            uint32_t c = !fx && !t.fy ? p00 : Lerp(Lerp(p00, p01, fx), Lerp(p10, p11, fx), t.fy);
+            if (opacity <= 255)
+                c = Scale(c, uint32_t(opacity));
+            return c;
+        }
+        uint32_t c = SampleRow(taps[row], wk, at);
         if (c && opacity <= 255)
             c = Scale(c, uint32_t(opacity));
         return c;
@@ -363,6 +378,11 @@ void BlendMip(uint8_t *frame, int W, int H, const Mip &mip, const Aff &aff, int 
             taps[0] = TapRow(pk, wk, hk, Narrow(OnLevel(v, K)));
             taps[1] = TapRow(pk, wk, hk, Narrow(OnLevel(v + dvy, K)));
         }
+        // Drawn texel for pixel, as at 1:1: every sample falls on a texel centre, so each is that texel.
+        const bool direct = upright && K == 0 && du == 65536 && (u & 0xFFFF) == 0 && !taps[0].fy && !taps[1].fy;
+        held = upright && !taps[0].clear && taps[0].top && taps[0].bottom && !taps[1].clear && taps[1].top &&
+               taps[1].bottom;
+        const bool rowsHeld = direct && !taps[0].clear && taps[0].top && !taps[1].clear && taps[1].top;
         for (int bx = bs; bx < be; ++bx, u += 2 * du, v += 2 * dv) {
             if (tiles) {
                 const int64_t uc = OnLevel(u + (du + duy) / 2, K), vc = OnLevel(v + (dv + dvy) / 2, K);
@@ -371,11 +391,42 @@ void BlendMip(uint8_t *frame, int W, int H, const Mip &mip, const Aff &aff, int 
                     continue;
                 const int tx = int(std::min<int64_t>(std::max<int64_t>(tu, 0) / 8, mip.bw[K] - 1));
                 const int ty = int(std::min<int64_t>(std::max<int64_t>(tv, 0) / 8, mip.bh[K] - 1));
-                if (!mip.occ[K][size_t(ty) * size_t(mip.bw[K]) + size_t(tx)])
+                if (!mip.occ[K][size_t(ty) * size_t(mip.bw[K]) + size_t(tx)]) {
+                    // At 1:1 the next blocks of this clear tile are clear as well: past them at once.
+                    if (direct && tu >= 0 && tx < mip.bw[K] - 1) {
+                        const int more = std::min(int((8 * int64_t(tx + 1) - tu + 1) / 2) - 1, be - 1 - bx);
+                        if (more > 0) {
+                            bx += more;
+                            u += int64_t(more) * 2 * du;
+                        }
+                    }
                     continue;
+                }
             }
             uint32_t s[4];
-            if (upright) {
+            const int64_t col = u >> 16;
+            if (direct && rowsHeld && !clipLo && !clipHi && col >= 0 && col + 1 < wk) {
+                s[0] = taps[0].top[col];
+                s[1] = taps[0].top[col + 1];
+                s[2] = taps[1].top[col];
+                s[3] = taps[1].top[col + 1];
+                if (opacity <= 255)
+                    for (uint32_t &c : s)
+                        c = c ? Scale(c, uint32_t(opacity)) : 0;
+            } else if (direct) {
+                const auto texel = [&](int64_t at, int row) -> uint32_t {
+                    const RowTap &t = taps[row];
+                    const int64_t c = at >> 16;
+                    if (at < cu0 || at >= cu1 || t.clear || !t.top || c < 0 || c >= wk)
+                        return 0;
+                    const uint32_t p = t.top[c];
+                    return p && opacity <= 255 ? Scale(p, uint32_t(opacity)) : p;
+                };
+                s[0] = texel(u, 0);
+                s[1] = texel(u + du, 0);
+                s[2] = texel(u + duy, 1);
+                s[3] = texel(u + du + duy, 1);
+            } else if (upright) {
                 s[0] = sampleRow(u, 0);
                 s[1] = sampleRow(u + du, 0);
                 s[2] = sampleRow(u + duy, 1);

@@ -1,5 +1,7 @@
 #include "PropPen.h"
 
+#include <limits>
+
 namespace tandro::fx::props {
 
 Pen MakePen(Sheet &sheet, float a, float b, float c, float d, float tx, float ty)
@@ -22,19 +24,56 @@ Pen MakePen(Sheet &sheet, float a, float b, float c, float d, float tx, float ty
     return p;
 }
 
+namespace {
+
+// x to the power p, by squaring for the whole powers the highlights use (within a step or two
+// of the last bit of std::pow).
+float Power(float x, float p)
+{
+    if (!(p >= 1.f && p <= 64.f) || p != std::floor(p))
+        return std::pow(x, p);
+    float r = 1.f, b = x;
+    for (int k = int(p); k > 0; k >>= 1) {
+        if (k & 1)
+            r *= b;
+        b *= b;
+    }
+    return r;
+}
+
+} // namespace
+
 C4 Puff(C4 c, const Q &q, float bevel, float gloss, float power, float ambient)
 {
     // Light from the upper left and in front, and its half vector with the view direction.
     static const float L[3] = {-0.420758f, -0.621119f, 0.661191f};
     static const float H[3] = {-0.230838f, -0.340761f, 0.911370f};
     const float t = q.d >= 0.f ? 1.f : 1.f - std::min(-q.d / bevel, 1.f);
-    const float k = t / std::max(std::sqrt(std::max(1.f - t * t, 0.f)), 0.22f);
-    float n[3] = {q.nx * k, q.ny * k, 1.f};
-    const float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    for (float &v : n)
-        v /= len;
-    const float shade = ambient + (1.f - ambient) * std::max(n[0] * L[0] + n[1] * L[1] + n[2] * L[2], 0.f) / L[2];
-    const float high = std::pow(std::max(n[0] * H[0] + n[1] * H[1] + n[2] * H[2], 0.f), power) * gloss;
+    auto light = [&](float nx, float ny, float &shade, float &high) {
+        const float k = t / std::max(std::sqrt(std::max(1.f - t * t, 0.f)), 0.22f);
+        float n[3] = {nx * k, ny * k, 1.f};
+        const float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        for (float &v : n)
+            v /= len;
+        shade = ambient + (1.f - ambient) * std::max(n[0] * L[0] + n[1] * L[1] + n[2] * L[2], 0.f) / L[2];
+        high = Power(std::max(n[0] * H[0] + n[1] * H[1] + n[2] * H[2], 0.f), power) * gloss;
+    };
+    float shade, high;
+    if (t == 0.f) {
+        // Past the bevel the normal faces the viewer: the light depends on the paint's constants alone.
+        thread_local float lastGloss = std::numeric_limits<float>::quiet_NaN(), lastPower = 0, lastAmbient = 0,
+                           lastShade = 0, lastHigh = 0;
+        if (!(gloss == lastGloss && power == lastPower && ambient == lastAmbient)) {
+            light(0.f, 0.f, lastShade, lastHigh);
+            lastGloss = gloss;
+            lastPower = power;
+            lastAmbient = ambient;
+        }
+        shade = lastShade;
+        high = lastHigh;
+    } else {
+        light(q.nx, q.ny, shade, high);
+    }
     return {std::min(c.r * shade + high, 1.f), std::min(c.g * shade + high, 1.f), std::min(c.b * shade + high, 1.f),
             c.a};
 }
@@ -52,39 +91,6 @@ void Cubic(std::vector<P2> &poly, P2 p0, P2 p1, P2 p2, P2 p3, int n)
     }
 }
 
-float SdPoly(const P2 *v, size_t n, float x, float y)
-{
-    if (!v || n < 3)
-        return 1e9f;
-    // The closing edge first, then a plain run over the rest: branch-free, so it vectorises.
-    auto edge = [x, y](P2 a, P2 b, float &best, int &flips) {
-        const float ex = a.x - b.x, ey = a.y - b.y, wx = x - b.x, wy = y - b.y;
-        const float ee = ex * ex + ey * ey;
-        const float t = ee > 1e-6f ? std::clamp((wx * ex + wy * ey) / ee, 0.f, 1.f) : 0.f;
-        const float bx = wx - ex * t, by = wy - ey * t;
-        best = std::min(best, bx * bx + by * by);
-        const int c0 = y >= b.y, c1 = y<a.y, c2 = ex * wy> ey * wx;
-        flips += (c0 & c1 & c2) | ((c0 | c1 | c2) ^ 1);
-    };
-    float best = 1e30f;
-    int flips = 0;
-    edge(v[n - 1], v[0], best, flips);
-    float part[4] = {1e30f, 1e30f, 1e30f, 1e30f};
-    int pf[4] = {0, 0, 0, 0};
-    size_t i = 1;
-    for (; i + 3 < n; i += 4)
-        for (size_t k = 0; k < 4; ++k)
-            edge(v[i + k - 1], v[i + k], part[k], pf[k]);
-    for (; i < n; ++i)
-        edge(v[i - 1], v[i], best, flips);
-    for (size_t k = 0; k < 4; ++k) {
-        best = std::min(best, part[k]);
-        flips += pf[k];
-    }
-    const float d = std::sqrt(best);
-    return flips & 1 ? -d : d;
-}
-
 PolyIndex IndexPoly(const std::vector<P2> &poly, size_t perRun)
 {
     PolyIndex ix;
@@ -92,6 +98,11 @@ PolyIndex IndexPoly(const std::vector<P2> &poly, size_t perRun)
     const size_t n = poly.size();
     if (n < 3 || perRun < 1)
         return ix;
+    for (size_t i = 0; i < n; ++i) {
+        const P2 a = poly[i == 0 ? n - 1 : i - 1], b = poly[i];
+        const float ex = a.x - b.x, ey = a.y - b.y;
+        ix.edges.push_back({b.x, b.y, ex, ey, ex * ex + ey * ey, a.y});
+    }
     for (size_t from = 0; from < n; from += perRun) {
         PolyIndex::Run r{from, std::min(from + perRun, n), 1e30f, 1e30f, -1e30f, -1e30f};
         for (size_t i = r.from; i < r.to; ++i)
@@ -106,6 +117,59 @@ PolyIndex IndexPoly(const std::vector<P2> &poly, size_t perRun)
     return ix;
 }
 
+LineRuns IndexLine(const std::vector<P2> &line, size_t perRun)
+{
+    LineRuns ix;
+    ix.v = line;
+    if (line.size() < 2 || perRun < 1)
+        return ix;
+    const size_t segments = line.size() - 1;
+    for (size_t from = 0; from < segments; from += perRun) {
+        LineRuns::Run r{from, std::min(from + perRun, segments), 1e30f, 1e30f, -1e30f, -1e30f};
+        for (size_t i = r.from; i <= r.to; ++i) {
+            r.x0 = std::min(r.x0, line[i].x);
+            r.y0 = std::min(r.y0, line[i].y);
+            r.x1 = std::max(r.x1, line[i].x);
+            r.y1 = std::max(r.y1, line[i].y);
+        }
+        ix.runs.push_back(r);
+    }
+    return ix;
+}
+
+float LineDist(const LineRuns &ix, float x, float y)
+{
+    if (ix.v.size() < 2)
+        return 1e9f;
+    float best = 1e30f;
+    auto run = [&](const LineRuns::Run &r) {
+        for (size_t i = r.from; i < r.to; ++i) {
+            const float ax = ix.v[i].x, ay = ix.v[i].y, ex = ix.v[i + 1].x - ax, ey = ix.v[i + 1].y - ay;
+            const float wx = x - ax, wy = y - ay, ee = ex * ex + ey * ey;
+            const float t = ee > 1e-12f ? std::clamp((wx * ex + wy * ey) / ee, 0.f, 1.f) : 0.f;
+            const float dx = wx - ex * t, dy = wy - ey * t;
+            best = std::min(best, dx * dx + dy * dy);
+        }
+    };
+    auto gap = [&](const LineRuns::Run &r) {
+        const float dx = std::max({r.x0 - x, 0.f, x - r.x1}), dy = std::max({r.y0 - y, 0.f, y - r.y1});
+        return dx * dx + dy * dy;
+    };
+    // The nearest run first sets a bound that the others rarely beat.
+    size_t near = 0;
+    float nearGap = 1e30f;
+    for (size_t k = 0; k < ix.runs.size(); ++k)
+        if (const float g = gap(ix.runs[k]); g < nearGap) {
+            nearGap = g;
+            near = k;
+        }
+    run(ix.runs[near]);
+    for (size_t k = 0; k < ix.runs.size(); ++k)
+        if (k != near && gap(ix.runs[k]) < best)
+            run(ix.runs[k]);
+    return std::sqrt(best);
+}
+
 float SdPoly(const PolyIndex &ix, float x, float y)
 {
     const size_t n = ix.v.size();
@@ -113,79 +177,63 @@ float SdPoly(const PolyIndex &ix, float x, float y)
         return 1e9f;
     float best = 1e30f;
     int flips = 0;
+    const PolyIndex::Edge *edges = ix.edges.data();
     auto run = [&](const PolyIndex::Run &r) {
         for (size_t i = r.from; i < r.to; ++i) {
-            const P2 a = ix.v[(i + n - 1) % n], b = ix.v[i];
-            const float ex = a.x - b.x, ey = a.y - b.y, wx = x - b.x, wy = y - b.y;
-            const float ee = ex * ex + ey * ey;
-            const float t = ee > 1e-6f ? std::clamp((wx * ex + wy * ey) / ee, 0.f, 1.f) : 0.f;
-            const float bx = wx - ex * t, by = wy - ey * t;
+            const PolyIndex::Edge &e = edges[i];
+            const float wx = x - e.bx, wy = y - e.by;
+            const float t = e.ee > 1e-6f ? std::clamp((wx * e.ex + wy * e.ey) / e.ee, 0.f, 1.f) : 0.f;
+            const float bx = wx - e.ex * t, by = wy - e.ey * t;
             best = std::min(best, bx * bx + by * by);
-            const int c0 = y >= b.y, c1 = y<a.y, c2 = ex * wy> ey * wx;
+            const int c0 = y >= e.by, c1 = y<e.ay, c2 = e.ex * wy> e.ey * wx;
             flips += (c0 & c1 & c2) | ((c0 | c1 | c2) ^ 1);
         }
     };
+    // The other runs change only the distance: nearest first, until the rest are too far.
+    auto reach = [&](const PolyIndex::Run &r) {
+        for (size_t i = r.from; i < r.to; ++i) {
+            const PolyIndex::Edge &e = edges[i];
+            const float wx = x - e.bx, wy = y - e.by;
+            const float t = e.ee > 1e-6f ? std::clamp((wx * e.ex + wy * e.ey) / e.ee, 0.f, 1.f) : 0.f;
+            const float bx = wx - e.ex * t, by = wy - e.ey * t;
+            best = std::min(best, bx * bx + by * by);
+        }
+    };
+    auto gap = [&](const PolyIndex::Run &r) {
+        const float dx = std::max({r.x0 - x, 0.f, x - r.x1}), dy = std::max({r.y0 - y, 0.f, y - r.y1});
+        return dx * dx + dy * dy;
+    };
     // Runs across the point's height can change the sign; they go first and set a bound for the rest.
-    for (const auto &r : ix.runs)
-        if (y >= r.y0 && y <= r.y1)
-            run(r);
+    constexpr size_t kSorted = 64;
+    float gaps[kSorted];
+    const PolyIndex::Run *rest[kSorted];
+    size_t m = 0;
     for (const auto &r : ix.runs) {
         if (y >= r.y0 && y <= r.y1)
-            continue;
-        const float dx = std::max({r.x0 - x, 0.f, x - r.x1}), dy = std::max({r.y0 - y, 0.f, y - r.y1});
-        if (dx * dx + dy * dy < best)
             run(r);
+        else if (ix.runs.size() <= kSorted) {
+            gaps[m] = gap(r);
+            rest[m++] = &r;
+        }
+    }
+    if (ix.runs.size() > kSorted) {
+        for (const auto &r : ix.runs)
+            if (!(y >= r.y0 && y <= r.y1) && gap(r) < best)
+                reach(r);
+    }
+    while (m > 0) {
+        size_t k = 0;
+        for (size_t q = 1; q < m; ++q)
+            if (gaps[q] < gaps[k])
+                k = q;
+        if (!(gaps[k] < best))
+            break;
+        reach(*rest[k]);
+        gaps[k] = gaps[--m];
+        rest[k] = rest[m];
     }
     const float d = std::sqrt(best);
     return flips & 1 ? -d : d;
-}
-
-float SegDist(float px, float py, float ax, float ay, float bx, float by)
-{
-    const float ex = bx - ax, ey = by - ay, wx = px - ax, wy = py - ay;
-    const float ee = ex * ex + ey * ey;
-    const float t = ee > 1e-12f ? std::clamp((wx * ex + wy * ey) / ee, 0.f, 1.f) : 0.f;
-    const float dx = wx - ex * t, dy = wy - ey * t;
-    return std::sqrt(dx * dx + dy * dy);
-}
-
-float LineDist(const std::vector<P2> &line, float x, float y)
-{
-    if (line.size() < 2)
-        return 1e9f;
-    float best = 1e30f;
-    for (size_t i = 1; i < line.size(); ++i) {
-        const float ax = line[i - 1].x, ay = line[i - 1].y, ex = line[i].x - ax, ey = line[i].y - ay;
-        const float wx = x - ax, wy = y - ay, ee = ex * ex + ey * ey;
-        const float t = ee > 1e-12f ? std::clamp((wx * ex + wy * ey) / ee, 0.f, 1.f) : 0.f;
-        const float dx = wx - ex * t, dy = wy - ey * t;
-        best = std::min(best, dx * dx + dy * dy);
-    }
-    return std::sqrt(best);
-}
-
-float EllipseDist(float x, float y, float cx, float cy, float rx, float ry)
-{
-    const float ux = x - cx, uy = y - cy;
-    const float k1x = ux / (rx * rx), k1y = uy / (ry * ry);
-    const float k1 = std::sqrt(k1x * k1x + k1y * k1y);
-    if (k1 < 1e-6f)
-        return -std::min(rx, ry);
-    const float k0 = std::sqrt((ux / rx) * (ux / rx) + (uy / ry) * (uy / ry));
-    return k0 * (k0 - 1.f) / k1;
-}
-
-float BoxDist(float x, float y, float cx, float cy, float bx, float by, float r)
-{
-    const float dx = std::fabs(x - cx) - bx + r, dy = std::fabs(y - cy) - by + r;
-    const float ox = std::max(dx, 0.f), oy = std::max(dy, 0.f);
-    return std::min(std::max(dx, dy), 0.f) + std::sqrt(ox * ox + oy * oy) - r;
-}
-
-float Smin(float a, float b, float k)
-{
-    const float h = std::clamp(0.5f + 0.5f * (b - a) / k, 0.f, 1.f);
-    return b + (a - b) * h - k * h * (1.f - h);
 }
 
 } // namespace tandro::fx::props

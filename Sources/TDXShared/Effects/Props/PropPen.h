@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace tandro::fx::props {
@@ -75,11 +78,22 @@ inline C4 Mix(const C4 &p, const C4 &q, float t)
     return {p.r + (q.r - p.r) * t, p.g + (q.g - p.g) * t, p.b + (q.b - p.b) * t, p.a + (q.a - p.a) * t};
 }
 
+// A paint that reads the sample's normal only within `depth` of the shape's edge (0: never):
+// deeper inside, a fill has no use for the gradient and skips it.
+template <typename P> struct NormalWithin
+{
+    P paint;
+    float depth;
+    C4 operator()(const Q &q) const { return paint(q); }
+};
+template <typename P> NormalWithin<P> Within(float depth, P paint)
+{
+    return {std::move(paint), depth};
+}
+
 inline auto Solid(C4 c)
 {
-    return [c](const Q &) {
-        return c;
-    };
+    return Within(0.f, [c](const Q &) { return c; });
 }
 
 // A lit pillow: the edge band of depth `bevel` curves away like a quarter round.
@@ -88,8 +102,40 @@ C4 Puff(C4 c, const Q &q, float bevel, float gloss, float power, float ambient);
 // Appends the cubic p0..p3 as n segments; p0 only when the polyline is empty.
 void Cubic(std::vector<P2> &poly, P2 p0, P2 p1, P2 p2, P2 p3, int n);
 
-// Signed distance to the closed polygon, negative inside; 1e9 below three points.
-float SdPoly(const P2 *v, size_t n, float x, float y);
+// Signed distance to the closed polygon, negative inside; 1e9 below three points. Inline, like
+// the other distances, so that a shape built from them compiles into one loop body.
+inline float SdPoly(const P2 *v, size_t n, float x, float y)
+{
+    if (!v || n < 3)
+        return 1e9f;
+    // The closing edge first, then a plain run over the rest: branch-free, so it vectorises.
+    auto edge = [x, y](P2 a, P2 b, float &best, int &flips) {
+        const float ex = a.x - b.x, ey = a.y - b.y, wx = x - b.x, wy = y - b.y;
+        const float ee = ex * ex + ey * ey;
+        const float t = ee > 1e-6f ? std::clamp((wx * ex + wy * ey) / ee, 0.f, 1.f) : 0.f;
+        const float bx = wx - ex * t, by = wy - ey * t;
+        best = std::min(best, bx * bx + by * by);
+        const int c0 = y >= b.y, c1 = y<a.y, c2 = ex * wy> ey * wx;
+        flips += (c0 & c1 & c2) | ((c0 | c1 | c2) ^ 1);
+    };
+    float best = 1e30f;
+    int flips = 0;
+    edge(v[n - 1], v[0], best, flips);
+    float part[4] = {1e30f, 1e30f, 1e30f, 1e30f};
+    int pf[4] = {0, 0, 0, 0};
+    size_t i = 1;
+    for (; i + 3 < n; i += 4)
+        for (size_t k = 0; k < 4; ++k)
+            edge(v[i + k - 1], v[i + k], part[k], pf[k]);
+    for (; i < n; ++i)
+        edge(v[i - 1], v[i], best, flips);
+    for (size_t k = 0; k < 4; ++k) {
+        best = std::min(best, part[k]);
+        flips += pf[k];
+    }
+    const float d = std::sqrt(best);
+    return flips & 1 ? -d : d;
+}
 inline float SdPoly(const std::vector<P2> &poly, float x, float y)
 {
     return SdPoly(poly.data(), poly.size(), x, y);
@@ -104,13 +150,48 @@ struct PolyIndex
         size_t from, to; // edges from..to - 1; edge i runs from vertex i - 1 to vertex i
         float x0, y0, x1, y1;
     };
+    // Edge i from a = vertex i - 1 to b = vertex i, with b and a - b kept for the distance.
+    struct Edge
+    {
+        float bx, by, ex, ey, ee, ay;
+    };
     std::vector<P2> v;
     std::vector<Run> runs;
+    std::vector<Edge> edges;
 };
 PolyIndex IndexPoly(const std::vector<P2> &poly, size_t perRun);
 float SdPoly(const PolyIndex &poly, float x, float y);
 
+// A shape whose value changes by at most `slope` per art unit outside it (1 for a true
+// distance): fills and shadows skip the 8 x 8 pixel blocks whose centre already lies far enough out.
+template <typename S> struct TrueDistance
+{
+    S shape;
+    float slope;
+    float operator()(float x, float y) { return shape(x, y); }
+};
+template <typename S> TrueDistance<S> Distance(S shape, float slope = 1.f)
+{
+    return {std::move(shape), slope};
+}
+
 namespace detail {
+
+template <typename S> struct IsTrueDistance : std::false_type
+{
+};
+template <typename S> struct IsTrueDistance<TrueDistance<S>> : std::true_type
+{
+};
+
+template <typename P> struct NormalDepth
+{
+    static float of(const P &) { return -1.f; }
+};
+template <typename P> struct NormalDepth<NormalWithin<P>>
+{
+    static float of(const NormalWithin<P> &p) { return p.depth; }
+};
 
 struct Span
 {
@@ -151,6 +232,24 @@ inline float PenScale(const Pen &pen)
     return std::max(std::sqrt(std::fabs(pen.a * pen.d - pen.b * pen.c)), 1e-4f);
 }
 
+// For the band of 8 rows from j0: 1 for each 8-column block of the span wholly at `reach` or
+// beyond from a true distance, sampled at art position minus (dx, dy).
+template <typename Shape>
+void FarBlocks(const Pen &pen, const Span &sp, int j0, float dx, float dy, float reach, Shape &shape,
+               std::vector<uint8_t> &far)
+{
+    // A pixel centre lies within 3.5 pixels across and down of its block's centre.
+    const float radius =
+        shape.slope * 3.5f * (std::sqrt(pen.ia * pen.ia + pen.ic * pen.ic) + std::sqrt(pen.ib * pen.ib + pen.id * pen.id)) +
+        1e-3f;
+    far.assign(size_t((sp.x1 - sp.x0 + 7) / 8), 0);
+    const float py = float(j0 + 4) - pen.ty;
+    for (size_t b = 0; b < far.size(); ++b) {
+        const float px = float(sp.x0 + 8 * int(b) + 4) - pen.tx;
+        far[b] = shape(pen.ia * px + pen.ib * py - dx, pen.ic * px + pen.id * py - dy) - radius >= reach;
+    }
+}
+
 } // namespace detail
 
 // Fills `shape` (art units -> signed distance) with `paint` (Q -> C4) over the art box, which
@@ -163,19 +262,37 @@ void Fill(const Pen &pen, float x0, float y0, float x1, float y1, Shape &&shape,
         return;
     const detail::Span sp = detail::ScanOf(pen, x0, y0, x1, y1, soft + 2.f);
     const float s = detail::PenScale(pen), h = 0.3f / s, reach = 2.f / s + soft;
+    // Below this depth neither the coverage nor the paint reads the gradient: a crisp edge is
+    // full 8 pixels in for any shape whose slope stays under 16.
+    const float depth = detail::NormalDepth<std::remove_cvref_t<Paint>>::of(paint);
+    const float deep = depth < 0.f ? 1e30f : std::max(depth, soft > 0.f ? 0.f : 8.f / s);
     Sheet &sheet = *pen.sheet;
+    constexpr bool cull = detail::IsTrueDistance<std::remove_cvref_t<Shape>>::value;
+    std::vector<uint8_t> far;
     for (int j = sp.y0; j < sp.y1; ++j) {
         float *row = sheet.px.data() + size_t(j) * size_t(sheet.w) * 4;
         const float py = float(j) + 0.5f - pen.ty;
+        if constexpr (cull)
+            if ((j - sp.y0) % 8 == 0)
+                detail::FarBlocks(pen, sp, j, 0.f, 0.f, reach, shape, far);
         for (int i = sp.x0; i < sp.x1; ++i) {
+            if constexpr (cull)
+                if (far[size_t((i - sp.x0) / 8)]) {
+                    i += 7 - (i - sp.x0) % 8;
+                    continue;
+                }
             const float px = float(i) + 0.5f - pen.tx;
             const float x = pen.ia * px + pen.ib * py, y = pen.ic * px + pen.id * py;
             const float dist = shape(x, y);
             if (!(dist < reach))
                 continue;
-            const float gx = (shape(x + h, y) - dist) / h, gy = (shape(x, y + h) - dist) / h;
+            const bool inner = -dist >= deep;
+            const float gx = inner ? 0.f : (shape(x + h, y) - dist) / h;
+            const float gy = inner ? 0.f : (shape(x, y + h) - dist) / h;
             float cover;
-            if (soft > 0.f) {
+            if (inner && !(soft > 0.f)) {
+                cover = 1.f;
+            } else if (soft > 0.f) {
                 const float t = std::clamp((dist + soft) / (2.f * soft), 0.f, 1.f);
                 cover = 1.f - t * t * (3.f - 2.f * t);
             } else {
@@ -208,6 +325,118 @@ void Fill(const Pen &pen, float x0, float y0, float x1, float y1, Shape &&shape,
     }
 }
 
+// A shape's distances kept at the pixel centres fills and shadows sample on an unrotated pen,
+// over the art box (x0, y0)-(x1, y1), so that the fills of one shape evaluate it once a pixel;
+// any other point is evaluated as it comes. Same values as the shape itself, unless `slopes`
+// asks for the gradient's steps beside a centre to come from the centres' central differences:
+// for a costly shape whose fill reads the normal deep inside, at the price of normals smoothed
+// over a pixel.
+template <typename Shape> class Memo
+{
+public:
+    Memo(const Pen &pen, Shape shape, bool slopes = false, float x0 = -1e30f, float y0 = -1e30f, float x1 = 1e30f,
+         float y1 = 1e30f)
+        : m_shape(std::move(shape))
+        , m_pen(pen)
+        , m_slopes(slopes)
+    {
+        m_on = pen.sheet && pen.b == 0.f && pen.c == 0.f && pen.a > 0.f && pen.d > 0.f && pen.sheet->w > 0 &&
+               pen.sheet->h > 0;
+        if (!m_on)
+            return;
+        const detail::Span sp = detail::ScanOf(pen, std::max(x0, -1e6f), std::max(y0, -1e6f), std::min(x1, 1e6f),
+                                               std::min(y1, 1e6f), 0.f);
+        m_i0 = sp.x0;
+        m_j0 = sp.y0;
+        m_w = sp.x1 - sp.x0;
+        m_h = sp.y1 - sp.y0;
+        m_on = m_w > 0 && m_h > 0;
+        m_step = 0.3f / detail::PenScale(pen);
+        if (m_on)
+            m_at.assign(size_t(m_w) * size_t(m_h), std::numeric_limits<float>::quiet_NaN());
+    }
+    // For a true distance (slope at most 1) whose fills read no more than that a point lies below
+    // `lo` or above `hi`: 8 x 8 pixel blocks wholly beyond them are answered from their centres.
+    void Band(float lo, float hi)
+    {
+        if (!m_on)
+            return;
+        m_lo = lo;
+        m_hi = hi;
+        m_bw = (m_w + 7) / 8;
+        m_block.assign(size_t(m_bw) * size_t((m_h + 7) / 8), std::numeric_limits<float>::quiet_NaN());
+        // A pixel centre lies within 3.5 pixels across and down of its block's centre.
+        m_radius = 3.5f * Len(m_pen.ia, m_pen.id) + 1e-3f;
+    }
+    float operator()(float x, float y)
+    {
+        int i, kx, j, ky;
+        if (!m_on || !Find(x, m_pen.a, m_pen.tx, m_pen.ia, m_i0, m_w, i, kx) ||
+            !Find(y, m_pen.d, m_pen.ty, m_pen.id, m_j0, m_h, j, ky) || kx + ky > 1)
+            return m_shape(x, y);
+        if (kx + ky == 1) {
+            if (m_slopes) {
+                // The centre's value plus the step times the slope across its two neighbours.
+                const int di = kx, dj = ky;
+                if (i - di >= 0 && i + di < m_w && j - dj >= 0 && j + dj < m_h) {
+                    const float c = At(i, j), spacing = kx ? m_pen.ia : m_pen.id;
+                    // Near the edge the coverage reads the gradient too, and across a crease (where
+                    // the nearest part of the outline changes) the slopes disagree: there it stays exact.
+                    if (c < -3.f * spacing) {
+                        const float lo = At(i - di, j - dj), hi = At(i + di, j + dj);
+                        if (std::fabs(hi - 2.f * c + lo) < 0.02f * spacing)
+                            return c + m_step * (hi - lo) / (2.f * spacing);
+                    }
+                }
+            }
+            return m_shape(x, y);
+        }
+        if (!m_block.empty()) {
+            float &b = m_block[size_t(j / 8) * size_t(m_bw) + size_t(i / 8)];
+            if (std::isnan(b))
+                b = m_shape(m_pen.ia * (float(m_i0 + i / 8 * 8 + 4) - m_pen.tx),
+                            m_pen.id * (float(m_j0 + j / 8 * 8 + 4) - m_pen.ty));
+            if (b + m_radius <= m_lo)
+                return b + m_radius;
+            if (b - m_radius >= m_hi)
+                return b - m_radius;
+        }
+        float &v = m_at[size_t(j) * size_t(m_w) + size_t(i)];
+        if (std::isnan(v))
+            v = m_shape(x, y);
+        return v;
+    }
+
+private:
+    // The shape at the centre of kept pixel (i, j).
+    float At(int i, int j)
+    {
+        float &v = m_at[size_t(j) * size_t(m_w) + size_t(i)];
+        if (std::isnan(v))
+            v = m_shape(m_pen.ia * (float(m_i0 + i) + 0.5f - m_pen.tx), m_pen.id * (float(m_j0 + j) + 0.5f - m_pen.ty));
+        return v;
+    }
+    // c is exactly the sample coordinate of sheet pixel first + k (step 0) or of its gradient step (step 1).
+    bool Find(float c, float scale, float shift, float inverse, int first, int n, int &k, int &step) const
+    {
+        const float p = c * scale + shift;
+        if (!(p >= float(first) && p < float(first + n)))
+            return false;
+        const int at = int(p);
+        const float centre = inverse * (float(at) + 0.5f - shift);
+        step = c == centre ? 0 : c == centre + m_step ? 1 : -1;
+        k = at - first;
+        return step >= 0;
+    }
+    Shape m_shape;
+    Pen m_pen;
+    bool m_slopes = false;
+    bool m_on = false;
+    int m_i0 = 0, m_j0 = 0, m_w = 0, m_h = 0, m_bw = 0;
+    float m_step = 0, m_lo = 0, m_hi = 0, m_radius = 0;
+    std::vector<float> m_at, m_block;
+};
+
 // Darkens the sheet under `sdf` moved by (dx, dy) art units, blurred over `blur`; drawn before its caster.
 template <typename Shape>
 void Shadow(const Pen &pen, float x0, float y0, float x1, float y1, Shape &&sdf, float dx, float dy, float blur,
@@ -218,10 +447,20 @@ void Shadow(const Pen &pen, float x0, float y0, float x1, float y1, Shape &&sdf,
     const detail::Span sp = detail::ScanOf(pen, x0 + dx, y0 + dy, x1 + dx, y1 + dy, blur + 2.f);
     const float s = detail::PenScale(pen), h = 0.3f / s, reach = 2.f / s + blur;
     Sheet &sheet = *pen.sheet;
+    constexpr bool cull = detail::IsTrueDistance<std::remove_cvref_t<Shape>>::value;
+    std::vector<uint8_t> far;
     for (int j = sp.y0; j < sp.y1; ++j) {
         float *row = sheet.px.data() + size_t(j) * size_t(sheet.w) * 4;
         const float py = float(j) + 0.5f - pen.ty;
+        if constexpr (cull)
+            if ((j - sp.y0) % 8 == 0)
+                detail::FarBlocks(pen, sp, j, dx, dy, reach, sdf, far);
         for (int i = sp.x0; i < sp.x1; ++i) {
+            if constexpr (cull)
+                if (far[size_t((i - sp.x0) / 8)]) {
+                    i += 7 - (i - sp.x0) % 8;
+                    continue;
+                }
             const float px = float(i) + 0.5f - pen.tx;
             const float x = pen.ia * px + pen.ib * py - dx, y = pen.ic * px + pen.id * py - dy;
             const float dist = sdf(x, y);
@@ -250,11 +489,70 @@ void Shadow(const Pen &pen, float x0, float y0, float x1, float y1, Shape &&sdf,
 }
 
 // Distance primitives the art shares, in art units.
-float SegDist(float px, float py, float ax, float ay, float bx, float by);
-float LineDist(const std::vector<P2> &line, float x, float y); // open polyline; 1e9 below two points
+inline float SegDist(float px, float py, float ax, float ay, float bx, float by)
+{
+    const float ex = bx - ax, ey = by - ay, wx = px - ax, wy = py - ay;
+    const float ee = ex * ex + ey * ey;
+    const float t = ee > 1e-12f ? std::clamp((wx * ex + wy * ey) / ee, 0.f, 1.f) : 0.f;
+    const float dx = wx - ex * t, dy = wy - ey * t;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// Open polyline; 1e9 below two points.
+inline float LineDist(const std::vector<P2> &line, float x, float y)
+{
+    if (line.size() < 2)
+        return 1e9f;
+    float best = 1e30f;
+    for (size_t i = 1; i < line.size(); ++i) {
+        const float ax = line[i - 1].x, ay = line[i - 1].y, ex = line[i].x - ax, ey = line[i].y - ay;
+        const float wx = x - ax, wy = y - ay, ee = ex * ex + ey * ey;
+        const float t = ee > 1e-12f ? std::clamp((wx * ex + wy * ey) / ee, 0.f, 1.f) : 0.f;
+        const float dx = wx - ex * t, dy = wy - ey * t;
+        best = std::min(best, dx * dx + dy * dy);
+    }
+    return std::sqrt(best);
+}
+
+// An open polyline with its segments in runs and each run's bounds, so that a distance skips the
+// runs too far away to matter; the same distance as LineDist over the line.
+struct LineRuns
+{
+    struct Run
+    {
+        size_t from, to; // segments from..to - 1; segment i runs from vertex i to vertex i + 1
+        float x0, y0, x1, y1;
+    };
+    std::vector<P2> v;
+    std::vector<Run> runs;
+};
+LineRuns IndexLine(const std::vector<P2> &line, size_t perRun);
+float LineDist(const LineRuns &line, float x, float y);
+
 // Approximate distance to the ellipse of centre (cx, cy) and radii (rx, ry); -min(rx, ry) at the centre.
-float EllipseDist(float x, float y, float cx, float cy, float rx, float ry);
-float BoxDist(float x, float y, float cx, float cy, float bx, float by, float r); // rounded box, half sizes b
-float Smin(float a, float b, float k);
+inline float EllipseDist(float x, float y, float cx, float cy, float rx, float ry)
+{
+    const float ux = x - cx, uy = y - cy;
+    const float k1x = ux / (rx * rx), k1y = uy / (ry * ry);
+    const float k1 = std::sqrt(k1x * k1x + k1y * k1y);
+    if (k1 < 1e-6f)
+        return -std::min(rx, ry);
+    const float k0 = std::sqrt((ux / rx) * (ux / rx) + (uy / ry) * (uy / ry));
+    return k0 * (k0 - 1.f) / k1;
+}
+
+// Rounded box, half sizes b.
+inline float BoxDist(float x, float y, float cx, float cy, float bx, float by, float r)
+{
+    const float dx = std::fabs(x - cx) - bx + r, dy = std::fabs(y - cy) - by + r;
+    const float ox = std::max(dx, 0.f), oy = std::max(dy, 0.f);
+    return std::min(std::max(dx, dy), 0.f) + std::sqrt(ox * ox + oy * oy) - r;
+}
+
+inline float Smin(float a, float b, float k)
+{
+    const float h = std::clamp(0.5f + 0.5f * (b - a) / k, 0.f, 1.f);
+    return b + (a - b) * h - k * h * (1.f - h);
+}
 
 } // namespace tandro::fx::props

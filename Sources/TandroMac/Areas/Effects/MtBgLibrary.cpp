@@ -2,6 +2,7 @@
 
 #include "Api.h"
 #include "SettingsStore.h"
+#include "TdxCappedGet.h"
 #include "TdxLog.h"
 #include "TdxPaths.h"
 
@@ -194,13 +195,16 @@ QCoro::Task<bool> MtBgLibrary::download(QString name, QString destination, qint6
         co_return false;
     QNetworkRequest request(url);
     request.setTransferTimeout(int(Api::timeout().count()));
-    QNetworkReply *reply = Api::network().get(request);
-    co_await qCoro(reply).waitForFinished();
-    reply->deleteLater();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status != 200)
+    const TdxCappedBody got = co_await tdxCappedGet(Api::network(), request, kMaxBytes);
+    if (got.outcome == TdxCappedBody::Outcome::TooLarge) {
+        TdxLog::line(QStringLiteral("effects: background library - %1 is larger than %2 MB, not kept")
+                         .arg(name)
+                         .arg(kMaxBytes / (1024 * 1024)));
         co_return false;
-    const QByteArray body = reply->readAll();
+    }
+    if (got.outcome != TdxCappedBody::Outcome::Ok || got.status != 200)
+        co_return false;
+    const QByteArray &body = got.body;
     if (body.size() <= min)
         co_return false;
     // Written beside the destination and moved over it whole: a reader never sees half a file.

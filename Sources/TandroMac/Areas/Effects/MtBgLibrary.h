@@ -28,6 +28,8 @@ public:
     // A full picture counts as present above this many bytes, a thumbnail above kThumbMin.
     static constexpr qint64 kPictureMin = 51200;
     static constexpr qint64 kThumbMin = 1024;
+    // A download past this many bytes is refused (the library's pictures are far smaller).
+    static constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
 
     static const QList<MtBgEntry> &entries();
     static std::optional<MtBgSection> sectionOf(int raw);

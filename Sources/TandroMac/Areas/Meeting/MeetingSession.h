@@ -94,6 +94,7 @@ class MeetingSession : public ShLiveMeeting
     Q_PROPERTY(QString failText READ failText NOTIFY stateChanged)
     Q_PROPERTY(QString topic READ topic NOTIFY stateChanged)
     Q_PROPERTY(bool isHost READ isHost NOTIFY stateChanged)
+    Q_PROPERTY(bool isSample READ isSample CONSTANT)
     Q_PROPERTY(QString meetingId READ meetingId NOTIFY stateChanged)
     Q_PROPERTY(int statusLeft READ statusLeft NOTIFY stateChanged)
     Q_PROPERTY(int endCard READ endCard NOTIFY stateChanged)

@@ -520,6 +520,27 @@ Item {
         QCOMPARE(name, QStringLiteral("Screenshot 2026-12-18 093015.png"));
     }
 
+    // The upload's name: letters, marks and numbers of any script stay, the rest is UTF-8 in percent form.
+    void uploadName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("encoded");
+        QTest::newRow("plain") << u"notes-v2_final.txt"_qs << u"notes-v2_final.txt"_qs;
+        QTest::newRow("space and ampersand") << u"a b&c.pdf"_qs << u"a%20b%26c.pdf"_qs;
+        QTest::newRow("accented letters stay") << u"résumé.doc"_qs << u"résumé.doc"_qs;
+        QTest::newRow("emoji outside the basic plane") << QString::fromUtf8("plan \xF0\x9F\x98\x80.png")
+                                                       << u"plan%20%F0%9F%98%80.png"_qs;
+        QTest::newRow("letter outside the basic plane stays") << QString::fromUtf8("\xF0\x9D\x92\x9C.txt")
+                                                              << QString::fromUtf8("\xF0\x9D\x92\x9C.txt");
+        QTest::newRow("empty") << QString() << u"file"_qs;
+    }
+    void uploadName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, encoded);
+        QCOMPARE(MtChatFiles::encodeName(name), encoded);
+    }
+
     void partWindowPlace_data()
     {
         QTest::addColumn<QRectF>("meeting");

@@ -72,12 +72,15 @@ std::variant<QByteArray, MtChatFiles::ReadFailure> MtChatFiles::readFile(const Q
 
 QString MtChatFiles::encodeName(const QString &name)
 {
+    // By code point: a character outside the basic plane is two UTF-16 units, and encoding each
+    // unit alone would turn it into replacement bytes.
     QString out;
-    for (const QChar c : name) {
-        if (c.isLetterOrNumber() || c.isMark() || c == u'-' || c == u'_' || c == u'.' || c == u'~')
-            out += c;
+    for (const char32_t c : name.toUcs4()) {
+        const QString ch = QString::fromUcs4(&c, 1);
+        if (QChar::isLetterOrNumber(c) || QChar::isMark(c) || c == U'-' || c == U'_' || c == U'.' || c == U'~')
+            out += ch;
         else
-            out += QString::fromLatin1(QString(c).toUtf8().toPercentEncoding());
+            out += QString::fromLatin1(ch.toUtf8().toPercentEncoding());
     }
     return out.isEmpty() ? QStringLiteral("file") : out;
 }

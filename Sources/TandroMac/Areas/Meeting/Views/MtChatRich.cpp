@@ -4,6 +4,24 @@
 #include "SettingsStore.h"
 #include "Workspace.h"
 
+#include <QHostAddress>
+
+namespace {
+
+// Plain HTTP to the stand-in is fine while it never leaves this machine.
+bool isLoopback(const QUrl &url)
+{
+    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+        return false;
+    const QString host = url.host();
+    if (host == QLatin1String("localhost"))
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+} // namespace
+
 bool MtChatRich::oneToken(const QString &text)
 {
     for (const QChar c : text)
@@ -30,6 +48,22 @@ std::optional<QUrl> MtChatRich::gifUrl(const QString &text, const QString &domai
     return url;
 }
 
+std::optional<QUrl> MtChatRich::gifUrl(const QString &text, const QString &domain, const QString &localOrigin)
+{
+    if (auto product = gifUrl(text, domain))
+        return product;
+    const QUrl origin(localOrigin, QUrl::StrictMode);
+    if (localOrigin.isEmpty() || !isLoopback(origin) || !oneToken(text) || !text.contains(QLatin1String(".gif")))
+        return std::nullopt;
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != origin.scheme() || url.host() != origin.host() ||
+        url.port() != origin.port() || !url.userInfo().isEmpty())
+        return std::nullopt;
+    if (!url.path(QUrl::FullyEncoded).startsWith(QLatin1String("/media/")))
+        return std::nullopt;
+    return url;
+}
+
 QString MtChatRich::fileName(const QString &address)
 {
     const qsizetype at = address.indexOf(QLatin1String("?n="));
@@ -49,6 +83,16 @@ QString MtChatRich::gifDomain()
 {
     const QString set = qEnvironmentVariable("TANDRO_GIF_DOMAIN");
     return set.isEmpty() ? QStringLiteral("giphy.com") : set;
+}
+
+QString MtChatRich::gifLocalOrigin()
+{
+    QString set = qEnvironmentVariable("TANDRO_GIF_MEDIA");
+    if (set.isEmpty()) {
+        const QUrl base(Api::base());
+        set = base.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+    }
+    return isLoopback(QUrl(set)) ? set : QString();
 }
 
 QVariantMap MtChatRich::body(const QString &text)

@@ -23,13 +23,19 @@ public:
     static bool oneToken(const QString &text);
     // The GIF's address when the whole line is one on the GIF service's media hosts.
     static std::optional<QUrl> gifUrl(const QString &text, const QString &domain);
-    static std::optional<QUrl> gifUrl(const QString &text) { return gifUrl(text, gifDomain()); }
+    // The same, where a loopback origin ("http://127.0.0.1:8080") stands in for the media hosts
+    // as well; an origin off this machine is never taken.
+    static std::optional<QUrl> gifUrl(const QString &text, const QString &domain, const QString &localOrigin);
+    static std::optional<QUrl> gifUrl(const QString &text) { return gifUrl(text, gifDomain(), gifLocalOrigin()); }
     // The display name of a chat file's address: what follows "?n=", decoded; else "File".
     static QString fileName(const QString &address);
     // True when the whole line is one chat-file address under the service's base.
     static bool isChatFile(const QString &text, const QString &apiBase);
     // The domain of the GIF service's media hosts: TANDRO_GIF_DOMAIN, else the service's own.
     static QString gifDomain();
+    // The stand-in's media origin: TANDRO_GIF_MEDIA, else the REST base's origin; empty unless
+    // it is on this machine.
+    static QString gifLocalOrigin();
 
     // {kind: "gif" | "file" | "text", url, name} for the body view.
     Q_INVOKABLE static QVariantMap body(const QString &text);

@@ -36,17 +36,15 @@ Loader {
         Item {
             implicitWidth: 228
             implicitHeight: 173
-            AnimatedImage {
+            MtGifImage {
                 objectName: "chatGif"
                 x: 4
                 y: 4
                 width: 220
                 height: 165
-                fillMode: Image.PreserveAspectFit
-                asynchronous: true
-                cache: false
                 source: body.shape.url
-                playing: !MtChatRich.gifStill()
+                placeholder: TdxTheme.rgb(0x2C2E33)
+                radius: 4
                 Accessible.role: Accessible.Graphic
                 Accessible.name: "GIF"
             }

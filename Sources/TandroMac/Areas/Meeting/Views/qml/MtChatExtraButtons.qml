@@ -1,5 +1,7 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Dialogs
+import Tandro.ShellKit
 import Tandro.Meeting.Views
 
 // The composer's GIF, file and screenshot buttons; the screenshot is of the meeting window.
@@ -20,21 +22,52 @@ Row {
         onAccepted: files.upload(selectedFile)
     }
 
+    MtChatGifs {
+        id: gifs
+        session: extras.session
+    }
+
     MtBarButton {
         objectName: "gifButton"
-        width: 32
+        width: 38
         height: 30
         corner: 8
         tip: "GIF"
-        available: false
-        unavailableTip: MtBars.notYet("GIFs")
+        onActivated: {
+            if (gifPopup.visible)
+                gifPopup.close();
+            else if (gifs.allowed())
+                gifPopup.open();
+        }
         contentItem: Text {
             text: "GIF"
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            font.pixelSize: 11
-            font.bold: true
+            font: TdxTheme.font(11.5, Font.Bold)
             color: MtMenuLook.soft
+        }
+        // A new picker each time it opens, so it starts with what is trending.
+        Popup {
+            id: gifPopup
+            objectName: "gifPopup"
+            y: -height - 4
+            padding: 12
+            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+            background: Rectangle {
+                radius: 8
+                color: MtMenuLook.menu
+                border.color: MtMenuLook.menuEdge
+                border.width: 1
+            }
+            contentItem: Loader {
+                active: gifPopup.visible
+                sourceComponent: MtGifPicker {
+                    onPicked: (url) => {
+                        gifPopup.close();
+                        gifs.send(url);
+                    }
+                }
+            }
         }
     }
     MtBarButton {

@@ -416,7 +416,7 @@ Rectangle {
                 }
             }
             MtChatExtraButtons { session: panel.session }
-            Item { width: parent.width - 32 - 34 - extrasWidth - 12; height: 1; readonly property real extrasWidth: 3 * 32 + 8 }
+            Item { width: parent.width - 32 - 34 - extrasWidth - 12; height: 1; readonly property real extrasWidth: 38 + 2 * 32 + 8 }
             MtBarButton {
                 objectName: "chatSend"
                 width: 34

@@ -228,7 +228,10 @@ Item {
         Loader {
             id: whiteboardMenu
             active: whiteboardPlace.visible
-            sourceComponent: PgWbMeetingPicker { onCloseRequested: menuLayer.session.closeMenu() }
+            sourceComponent: PgWbMeetingPicker {
+                border.color: MtMenuLook.menuEdge
+                onCloseRequested: menuLayer.session.closeMenu()
+            }
         }
     }
 

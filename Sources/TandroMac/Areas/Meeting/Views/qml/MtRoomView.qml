@@ -84,9 +84,11 @@ Item {
                         share: roomView.share
                         anchors_: roomView.anchorRects
                     }
-                    PgWbMeetingView {
+                    // A sample meeting has no live board: it must not take the shared board over.
+                    Loader {
                         anchors.fill: parent
-                        session: roomView.session
+                        active: !roomView.session.isSample
+                        sourceComponent: PgWbMeetingView { session: roomView.session }
                     }
                     MtSlots.OverlaySlot {
                         anchors.fill: parent
