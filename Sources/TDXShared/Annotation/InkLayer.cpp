@@ -55,6 +55,8 @@ void InkLayer::open()
 
 void InkLayer::close()
 {
+    if (onCloseText)
+        onCloseText(false);
     m_open = false;
     m_objects.clear();
     m_undo.clear();
@@ -67,6 +69,8 @@ void InkLayer::close()
 
 void InkLayer::setTool(InkTool tool)
 {
+    if (tool != InkTool::Text && onCloseText)
+        onCloseText(true);
     m_tool = tool;
     if (tool != InkTool::Select && !m_sel.empty()) {
         m_sel.clear();
@@ -145,7 +149,9 @@ void InkLayer::press(double vx, double vy, bool shift)
     switch (m_tool) {
     case InkTool::Mouse:
     case InkTool::Spotlight:
+        return;
     case InkTool::Text:
+        beginEditing(0, {vx, vy}, {});
         return;
     case InkTool::Stamp:
     case InkTool::Pointer: {
@@ -400,6 +406,27 @@ void InkLayer::commitText(uint64_t id, InkPoint at, const std::string &text)
     bounds(o);
     push({InkCmd::Kind::Modify, {old}, {o}});
     touch();
+}
+
+void InkLayer::doubleClick(double vx, double vy)
+{
+    const int i = hit(toN(vx, vy));
+    if (i < 0 || m_objects[size_t(i)].type != InkTool::Text)
+        return;
+    const InkObject &o = m_objects[size_t(i)];
+    beginEditing(o.id, {o.x * m_w, o.y * m_h}, o.text);
+}
+
+void InkLayer::beginEditing(uint64_t id, InkPoint at, const std::string &text)
+{
+    if (onCloseText)
+        onCloseText(true);
+    if (!m_open || !onOpenText)
+        return;
+    InkStyle s = style;
+    if (const int i = id ? indexOf(id) : -1; i >= 0)
+        s = m_objects[size_t(i)].style;
+    onOpenText(id, at, text, s);
 }
 
 void InkLayer::push(InkCmd cmd)

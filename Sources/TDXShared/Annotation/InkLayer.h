@@ -59,6 +59,10 @@ public:
     void dragTo(double vx, double vy);
     void release();
     void commitText(uint64_t id, InkPoint at, const std::string &text);
+    // A double click with the select tool edits the text under it.
+    void doubleClick(double vx, double vy);
+    // Opens the text box for a new text (id 0) or an existing one, at a view point.
+    void beginEditing(uint64_t id, InkPoint at, const std::string &text);
 
     void push(InkCmd cmd);
     void undo();
@@ -83,6 +87,10 @@ public:
     std::function<void()> onChanged;
     std::function<void(int count, int kind)> onSelectionChanged;
     std::function<void(int tool)> onToolChanged;
+    // The text box: open it with the text's id, view point, text and style; close it with or
+    // without placing its text.
+    std::function<void(uint64_t id, InkPoint at, const std::string &text, const InkStyle &style)> onOpenText;
+    std::function<void(bool commit)> onCloseText;
 
 private:
     enum class Drag { None, Ink, Move, Resize, Rubber, Erase };

@@ -11,6 +11,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -53,6 +54,11 @@ public:
     void setCapturePostProcessor(AudioPostProcessor *processor);
     AudioPostProcessor *capturePostProcessor() const;
 
+    // The mixer's microphone volume (0 to 1), applied to every microphone block after the hook:
+    // 0 silences the voice while its track stays live.
+    void setMicrophoneVolume(float volume) { m_micVolume.store(volume < 0 ? 0 : volume > 1 ? 1 : volume); }
+    float microphoneVolume() const { return m_micVolume.load(); }
+
     // For tracks and room implementations, on media threads.
     void captureStarted(int sampleRate, int channels);
     void captureStopped();
@@ -84,6 +90,7 @@ private:
     QString m_outputId;
     std::vector<LocalAudioTrack *> m_inputs;
 
+    std::atomic<float> m_micVolume{1.0f};
     mutable std::mutex m_hookLock;
     AudioPostProcessor *m_hook = nullptr;
     int m_capturing = 0;

@@ -7,8 +7,9 @@
 
 namespace tandro::room {
 
-LocalAudioTrack::LocalAudioTrack(const QString &name, const AudioCaptureOptions &options, AudioDeviceManager &manager)
-    : AudioTrack(name, TrackKind::Audio, TrackSource::Microphone, true)
+LocalAudioTrack::LocalAudioTrack(const QString &name, const AudioCaptureOptions &options, AudioDeviceManager &manager,
+                                 TrackSource kind)
+    : AudioTrack(name, TrackKind::Audio, kind, true)
     , m_manager(manager)
     , m_options(options)
 {
@@ -21,6 +22,16 @@ std::shared_ptr<LocalAudioTrack> LocalAudioTrack::create(const QString &name, co
         new LocalAudioTrack(name, options, manager ? *manager : AudioDeviceManager::shared()));
 }
 
+std::shared_ptr<LocalAudioTrack> LocalAudioTrack::createFromSource(const QString &name, TrackSource kind,
+                                                                   std::unique_ptr<AudioSource> feed,
+                                                                   AudioDeviceManager *manager)
+{
+    auto track = std::shared_ptr<LocalAudioTrack>(
+        new LocalAudioTrack(name, {}, manager ? *manager : AudioDeviceManager::shared(), kind));
+    track->m_feed = std::move(feed);
+    return track;
+}
+
 LocalAudioTrack::~LocalAudioTrack()
 {
     m_manager.unregisterInput(this);
@@ -30,6 +41,14 @@ LocalAudioTrack::~LocalAudioTrack()
 
 RoomResult<void> LocalAudioTrack::open()
 {
+    if (m_feed) {
+        if (auto started = m_feed->start(m_options, this); !started)
+            return std::unexpected(started.error());
+        m_source = std::move(m_feed);
+        return {};
+    }
+    if (!isMicrophone())
+        return roomError(RoomErrorKind::InvalidParameter, QStringLiteral("This sound cannot be started again."));
     const QString id = m_options.deviceId.isEmpty() ? m_manager.inputDevice().deviceId : m_options.deviceId;
     auto source = m_manager.devices().createMicrophone(id);
     if (!source)
@@ -49,7 +68,7 @@ QCoro::Task<RoomResult<void>> LocalAudioTrack::start()
         co_return RoomResult<void>{};
     if (auto opened = open(); !opened)
         co_return opened;
-    if (m_options.deviceId.isEmpty())
+    if (m_options.deviceId.isEmpty() && isMicrophone())
         m_manager.registerInput(this);
     co_return RoomResult<void>{};
 }
@@ -102,15 +121,23 @@ void LocalAudioTrack::removeSink(AudioRenderer *sink)
 
 void LocalAudioTrack::onCaptureStarted(int sampleRate, int channels)
 {
-    m_manager.captureStarted(sampleRate, channels);
+    if (isMicrophone())
+        m_manager.captureStarted(sampleRate, channels);
 }
 
 void LocalAudioTrack::onAudio(AudioBuffer &block)
 {
-    m_manager.processCapture(block);
+    if (isMicrophone()) {
+        m_manager.processCapture(block);
+        if (const float volume = m_manager.microphoneVolume(); volume != 1.0f)
+            for (int c = 0; c < block.channels; ++c)
+                for (int i = 0; i < block.frames; ++i)
+                    block.channel(c)[i] *= volume;
+    }
     sanitizeAudio(block);
     m_levelDb.store(tandro::room::audioLevelDbfs(block), std::memory_order_relaxed);
-    m_manager.renderLocal(block);
+    if (isMicrophone())
+        m_manager.renderLocal(block);
     std::lock_guard guard(m_lock);
     render(block);
     if (isMuted())
@@ -122,7 +149,8 @@ void LocalAudioTrack::onAudio(AudioBuffer &block)
 
 void LocalAudioTrack::onCaptureStopped()
 {
-    m_manager.captureStopped();
+    if (isMicrophone())
+        m_manager.captureStopped();
 }
 
 } // namespace tandro::room

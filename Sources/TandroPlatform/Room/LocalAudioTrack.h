@@ -17,6 +17,11 @@ class LocalAudioTrack final : public AudioTrack, private AudioSink
 public:
     static std::shared_ptr<LocalAudioTrack> create(const QString &name, const AudioCaptureOptions &options,
                                                    AudioDeviceManager *manager = nullptr);
+    // A track fed by a source of the caller's (the computer's sound while sharing): it follows
+    // no device and takes neither the microphone's processing nor its volume.
+    static std::shared_ptr<LocalAudioTrack> createFromSource(const QString &name, TrackSource kind,
+                                                             std::unique_ptr<AudioSource> feed,
+                                                             AudioDeviceManager *manager = nullptr);
     ~LocalAudioTrack() override;
 
     AudioCaptureOptions captureOptions() const { return m_options; }
@@ -39,7 +44,9 @@ public:
 
 private:
     friend class AudioDeviceManager;
-    LocalAudioTrack(const QString &name, const AudioCaptureOptions &options, AudioDeviceManager &manager);
+    LocalAudioTrack(const QString &name, const AudioCaptureOptions &options, AudioDeviceManager &manager,
+                    TrackSource kind = TrackSource::Microphone);
+    bool isMicrophone() const { return source() == TrackSource::Microphone; }
     void followInput();
     RoomResult<void> open();
 
@@ -50,6 +57,7 @@ private:
     AudioDeviceManager &m_manager;
     AudioCaptureOptions m_options;
     std::unique_ptr<AudioSource> m_source;
+    std::unique_ptr<AudioSource> m_feed;
     QString m_openedId;
     std::vector<AudioRenderer *> m_sinks;
     std::atomic<float> m_levelDb{-127.0f};

@@ -21,6 +21,11 @@
 #include "ScShareBar.h"
 #include "ShareController.h"
 #include "TestEnv.h"
+#include "TdxPaths.h"
+#include "SettingsStore.h"
+#include "ShThemeCenter.h"
+#include "ScInkTextBox.h"
+#include "MtViewerInk.h"
 
 #include "LocalParticipant.h"
 #include "BufferCapturer.h"
@@ -40,6 +45,13 @@
 #include <QTimer>
 
 namespace {
+
+void setDark(bool dark)
+{
+    SettingsStore::shared().set(QStringLiteral("general.colorMode"),
+                                dark ? QStringLiteral("dark") : QStringLiteral("light"));
+    ShThemeCenter::shared().refresh();
+}
 
 bool hasScreenTile(const MeetingSession &s)
 {
@@ -116,10 +128,25 @@ class TestAppAnnotate : public QObject
         return nullptr;
     }
 
-    static QQuickWindow *toolbar()
+    static QQuickWindow *titled(const QString &title, const QString &name = {})
     {
         for (QWindow *w : QGuiApplication::topLevelWindows())
-            if (w->title() == QStringLiteral("Tandro - annotate") && w->isVisible())
+            if (w->title() == title && w->isVisible() && (name.isEmpty() || w->objectName() == name))
+                return qobject_cast<QQuickWindow *>(w);
+        return nullptr;
+    }
+
+    static QQuickWindow *toolbar()
+    {
+        return titled(QStringLiteral("Tandro - annotate"), QStringLiteral("annotateBar"));
+    }
+
+    // The floating pencil shares the toolbar's title.
+    static QQuickWindow *pencilWindow()
+    {
+        for (QWindow *w : QGuiApplication::topLevelWindows())
+            if (w->title() == QStringLiteral("Tandro - annotate") && w->isVisible() &&
+                w->objectName() != QStringLiteral("annotateBar"))
                 return qobject_cast<QQuickWindow *>(w);
         return nullptr;
     }
@@ -130,6 +157,14 @@ class TestAppAnnotate : public QObject
         QVERIFY(cell);
         QTest::mouseClick(bar, Qt::LeftButton, {},
                           cell->mapToScene(QPointF(cell->width() / 2, cell->height() / 2)).toPoint());
+    }
+
+    static void clickChip(QQuickWindow *panel, const QString &name, const QString &prefix = QStringLiteral("annChip:"))
+    {
+        QQuickItem *chip = findItem(panel->contentItem(), prefix + name);
+        QVERIFY2(chip, qPrintable(name));
+        QTest::mouseClick(panel, Qt::LeftButton, {},
+                          chip->mapToScene(QPointF(chip->width() / 2, chip->height() / 2)).toPoint());
     }
 
 private slots:
@@ -208,9 +243,32 @@ private slots:
         clickCell(bar, QStringLiteral("mouse"));
         QCOMPARE(annotator->tool(), 0);
         QVERIFY(overlay->passesInput());
+        // Draw opens its panel beside the bar; the pen there takes clicks back and closes it.
         clickCell(bar, QStringLiteral("draw"));
+        QCOMPARE(annotator->panel(), QStringLiteral("ann.draw"));
+        QQuickWindow *panel = nullptr;
+        QTRY_VERIFY((panel = titled(QStringLiteral("Tandro - annotate panel"))));
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QVERIFY(panel->x() >= bar->x() + bar->width());
+        QVERIFY(QmlWarnings::grabIfAsked(panel, QStringLiteral("annotate-draw-panel")));
+        clickChip(panel, QStringLiteral("Line width 6"));
+        QCOMPARE(annotator->lineWidth(), 6.0);
+        QCOMPARE(annotator->panel(), QStringLiteral("ann.draw"));
+        clickChip(panel, QStringLiteral("Pen"));
         QCOMPARE(annotator->tool(), 1);
+        QVERIFY(annotator->panel().isEmpty());
+        QTRY_VERIFY(!titled(QStringLiteral("Tandro - annotate panel")));
         QVERIFY(!overlay->passesInput());
+        // The format panel's swatch recolours new ink and is remembered.
+        clickCell(bar, QStringLiteral("format"));
+        QTRY_VERIFY((panel = titled(QStringLiteral("Tandro - annotate panel"))));
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        clickChip(panel, QStringLiteral("Blue"), QStringLiteral("annSwatch:"));
+        QCOMPARE(annotator->strokeColor(), QColor(0x2E, 0x8C, 0xFF));
+        QCOMPARE(SettingsStore::shared().intValue(QStringLiteral("annotate.color"), -1), 0x2E8CFF);
+        QVERIFY(QmlWarnings::grabIfAsked(panel, QStringLiteral("annotate-format-panel")));
+        clickCell(bar, QStringLiteral("format"));
+        QTRY_VERIFY(!titled(QStringLiteral("Tandro - annotate panel")));
         annotator->selectTool(int(tandro::annotation::InkTool::Erase));
         const QPoint onStroke(int(object.pts.front().x * overlay->width()),
                               int(object.pts.front().y * overlay->height()));
@@ -398,6 +456,181 @@ private slots:
                                 .arg(first.x() / g.cw)
                                 .arg(first.y() / g.ch)));
         QVERIFY(QmlWarnings::grabIfAsked(window, QStringLiteral("annotate-viewer")));
+
+        // The annotate bar beside the share: Draw opens its panel, a shape is chosen there;
+        // the Text cell and a press on the share open a text field whose Return sends the text.
+        QmlWarnings::install();
+        auto click = [window](QQuickItem *item) {
+            QVERIFY(item);
+            QTest::mouseClick(window, Qt::LeftButton, {},
+                              item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        };
+        QQuickItem *bar = findItem(window->contentItem(), QStringLiteral("viewerAnnotateBar"));
+        QVERIFY(bar && bar->isVisible());
+        QVERIFY(bar->mapToScene({0, 0}).x() - canvas->mapToScene({0, 0}).x() < 20);
+        click(findItem(bar, QStringLiteral("viewerCell:Draw")));
+        QCOMPARE(tools->flyout(), 1);
+        QQuickItem *panel = findItem(window->contentItem(), QStringLiteral("viewerAnnotatePanel"));
+        QTRY_VERIFY(panel && panel->isVisible());
+        click(findItem(panel, QStringLiteral("viewerCell:Filled oval")));
+        QCOMPARE(tools->tool(), int(tandro::annotation::InkTool::EllipseFill));
+        QCOMPARE(tools->flyout(), 1);
+        QVERIFY(QmlWarnings::grabIfAsked(window, QStringLiteral("annotate-viewer-bar-light")));
+        setDark(true);
+        QVERIFY(QmlWarnings::grabIfAsked(window, QStringLiteral("annotate-viewer-bar-dark")));
+        setDark(false);
+        click(findItem(bar, QStringLiteral("viewerCell:Text")));
+        QCOMPARE(tools->tool(), int(tandro::annotation::InkTool::Text));
+        QCOMPARE(tools->flyout(), 1);
+        click(findItem(bar, QStringLiteral("viewerCell:Draw")));
+        QCOMPARE(tools->flyout(), 0);
+        QCOMPARE(tools->tool(), 1);
+        click(findItem(bar, QStringLiteral("viewerCell:Text")));
+        const int before = int(received.size());
+        QTest::mouseClick(window, Qt::LeftButton, {}, at(QPointF(tile.width() * 0.5, tile.height() * 0.3)));
+        QVERIFY(tools->textOpen());
+        QQuickItem *field = findItem(canvas, QStringLiteral("shareInkText"));
+        QTRY_VERIFY(field && field->isVisible() && field->hasActiveFocus());
+        for (const char c : QByteArray("Hi there"))
+            QTest::keyClick(window, c);
+        QCOMPARE(tools->textDraft(), QStringLiteral("Hi there"));
+        QTest::keyClick(window, Qt::Key_Return);
+        QVERIFY(!tools->textOpen());
+        // The pen stroke's own resend may still come in between.
+        auto textPacket = [&received, before]() -> std::optional<QJsonObject> {
+            for (qsizetype i = before; i < received.size(); ++i) {
+                const QJsonObject stroke = received[i].value(QStringLiteral("stroke")).toObject();
+                if (stroke.value(QStringLiteral("kind")) == QLatin1String("text"))
+                    return stroke;
+            }
+            return std::nullopt;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(textPacket().has_value(), 10000);
+        const QJsonObject text = *textPacket();
+        QCOMPARE(text.value(QStringLiteral("kind")).toString(), QStringLiteral("text"));
+        QCOMPARE(text.value(QStringLiteral("text")).toString(), QStringLiteral("Hi there"));
+        const QPointF spot = g.toCanvas(
+            QPointF(at(QPointF(tile.width() * 0.5, tile.height() * 0.3))) - canvas->mapToScene({0, 0}), tile);
+        QVERIFY(std::abs(text.value(QStringLiteral("x")).toDouble() - spot.x() / g.cw) < 0.01);
+        QVERIFY(std::abs(text.value(QStringLiteral("y")).toDouble() - spot.y() / g.ch) < 0.01);
+
+        // View Options over the share: 200% magnifies the picture and its canvas, Fit to window
+        // takes it back; Close annotation leaves annotate mode and the bar goes.
+        QQuickItem *pill = findItem(canvas->parentItem(), QStringLiteral("viewOptionsPill"));
+        QVERIFY(pill && pill->isVisible());
+        click(pill);
+        QQuickItem *row = findItem(canvas->parentItem(), QStringLiteral("viewOption:200%"));
+        QTRY_VERIFY(row && row->isVisible());
+        QVERIFY(QmlWarnings::grabIfAsked(window, QStringLiteral("annotate-view-options")));
+        click(row);
+        QCOMPARE(tools->viewZoom(), 2.0);
+        QTRY_VERIFY(canvas->property("magnify").toDouble() > 1.5);
+        click(pill);
+        row = findItem(canvas->parentItem(), QStringLiteral("viewOption:Fit to window"));
+        QTRY_VERIFY(row && row->isVisible());
+        click(row);
+        QCOMPARE(tools->viewZoom(), 0.0);
+        QTRY_COMPARE(canvas->property("magnify").toDouble(), 1.0);
+        click(pill);
+        row = findItem(canvas->parentItem(), QStringLiteral("viewOption:Close annotation"));
+        QTRY_VERIFY(row && row->isVisible());
+        click(row);
+        QVERIFY(!tools->annotating());
+        QTRY_VERIFY(!findItem(window->contentItem(), QStringLiteral("viewerAnnotateBar")));
+
+        QmlWarnings::uninstall();
+        QCOMPARE(QmlWarnings::collected(), QStringList());
+    }
+
+    // The pencil opens the toolbar; the sharer types a text in the text box, Bea places one from
+    // her side, and the toolbar's Save writes a picture of the ink that holds the sharer's stroke.
+    void sharerTextPencilAndSave()
+    {
+        ShareController *share = shareScreen();
+        QVERIFY(share);
+        ScAnnotator *annotator = share->annotator();
+        QmlWarnings::install();
+        QQuickWindow *pencil = nullptr;
+        QTRY_VERIFY((pencil = pencilWindow()));
+        QVERIFY(QTest::qWaitForWindowExposed(pencil));
+        QQuickItem *button = findItem(pencil->contentItem(), QStringLiteral("pencilButton"));
+        QVERIFY(button);
+        QTest::mouseClick(pencil, Qt::LeftButton, {},
+                          button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        QTRY_VERIFY(annotator->barOpen());
+        QTRY_VERIFY(!pencilWindow());
+        QQuickWindow *bar = nullptr;
+        QTRY_VERIFY((bar = toolbar()));
+        QVERIFY(QTest::qWaitForWindowExposed(bar));
+        ScAnnotationOverlay *overlay = annotator->overlay();
+        QVERIFY(overlay);
+
+        // The Text cell, a click on the screen, typing and Escape: a text object there.
+        clickCell(bar, QStringLiteral("text"));
+        QCOMPARE(annotator->tool(), int(tandro::annotation::InkTool::Text));
+        QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(200, 150));
+        QTRY_VERIFY(annotator->textBox()->isOpen());
+        QQuickWindow *box = nullptr;
+        QTRY_VERIFY((box = titled(QStringLiteral("Tandro - text"))));
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        QCOMPARE(box->position(), overlay->geometry().topLeft() + QPoint(194, 148));
+        box->requestActivate();
+        QTRY_VERIFY(box->isActive());
+        for (const char c : QByteArray("Look here"))
+            QTest::keyClick(box, c);
+        QTRY_COMPARE(annotator->textBox()->text(), QStringLiteral("Look here"));
+        QVERIFY(QmlWarnings::grabIfAsked(box, QStringLiteral("annotate-textbox")));
+        QTest::keyClick(box, Qt::Key_Escape);
+        QTRY_VERIFY(!annotator->textBox()->isOpen());
+        QCOMPARE(annotator->objectCount(), 1);
+        const auto &text = annotator->layer().objects().front();
+        QCOMPARE(text.type, tandro::annotation::InkTool::Text);
+        QCOMPARE(text.text, std::string("Look here"));
+        QVERIFY(std::abs(text.x * overlay->width() - 200) < 1 && std::abs(text.y * overlay->height() - 150) < 1);
+
+        // Bea's text from her share view reaches the teacher's layer under her name.
+        MtViewerInk &ink = m_bea->ye().viewer;
+        ink.setCanvas(640, 360);
+        ink.tool = int(tandro::annotation::InkTool::Text);
+        ink.down({320, 90});
+        QVERIFY(ink.textAt());
+        ink.textDraft = QStringLiteral("  Question? ");
+        ink.commitText(true);
+        QTRY_COMPARE_WITH_TIMEOUT(annotator->objectCount(), 2, 10000);
+        const auto &hers = annotator->layer().objects().back();
+        QCOMPARE(hers.type, tandro::annotation::InkTool::Text);
+        QCOMPARE(hers.text, std::string("Question?"));
+        QCOMPARE(hers.creatorName, std::string("Bea"));
+        QVERIFY(std::abs(hers.pts.front().x - 0.5) < 1e-3 && std::abs(hers.pts.front().y - 0.25) < 1e-3);
+
+        // A thick blue line, then Save: the PNG is the layer's size and holds the line.
+        annotator->layer().style.stroke = 0x2E8CFF;
+        annotator->layer().style.width = 8;
+        annotator->selectTool(int(tandro::annotation::InkTool::Line));
+        QTest::mousePress(overlay, Qt::LeftButton, {}, QPoint(300, 400));
+        QTest::mouseMove(overlay, QPoint(400, 400));
+        QTest::mouseRelease(overlay, Qt::LeftButton, {}, QPoint(500, 400));
+        QCOMPARE(annotator->objectCount(), 3);
+        clickCell(bar, QStringLiteral("save"));
+        QQuickWindow *card = nullptr;
+        QTRY_VERIFY((card = titled(QStringLiteral("Tandro - annotate panel"))));
+        QVERIFY(QTest::qWaitForWindowExposed(card));
+        clickChip(card, QStringLiteral("Save as PNG"), QStringLiteral("annRow:"));
+        QCOMPARE(annotator->panel(), QStringLiteral("ann.saved"));
+        const QString path = annotator->savedPath();
+        QVERIFY2(!path.isEmpty(), qPrintable(annotator->savedNote()));
+        QCOMPARE(annotator->savedNote(), QStringLiteral("Saved to ") + path);
+        QVERIFY(path.startsWith(TdxPaths::picturesDir() + QStringLiteral("/Tandro/Annotation ")));
+        const QImage picture(path);
+        QCOMPARE(picture.size(), overlay->size());
+        QCOMPARE(picture.pixelColor(400, 400), QColor(0x2E, 0x8C, 0xFF));
+        QCOMPARE(picture.pixelColor(400, 430), QColor(Qt::white));
+        QmlWarnings::uninstall();
+        QCOMPARE(QmlWarnings::collected(), QStringList());
+
+        // Closing the toolbar brings the pencil back.
+        clickCell(bar, QStringLiteral("close"));
+        QTRY_VERIFY(pencilWindow());
     }
 
     // Ten thousand marks from one participant at once: the inbox keeps a bounded share of them,

@@ -29,6 +29,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -145,7 +146,8 @@ private slots:
         // The button's caret opens the captions menu over the stage.
         QQuickItem *caret = findItem(meeting->contentItem(), QStringLiteral("caret:captions"));
         QVERIFY(caret && caret->isVisible());
-        QTest::mouseClick(meeting, Qt::LeftButton, {}, caret->mapToScene({caret->width() / 2, caret->height() / 2}).toPoint());
+        QTest::mouseClick(meeting, Qt::LeftButton, {},
+                          caret->mapToScene({caret->width() / 2, caret->height() / 2}).toPoint());
         QObject *full = meeting->findChild<QObject *>(QStringLiteral("ccFullMenu"));
         QVERIFY(full);
         QTRY_VERIFY(full->property("opened").toBool());
@@ -188,14 +190,31 @@ private slots:
         ScPickerChoice choice;
         choice.source = ScreenCapture::shared().sources(false).value(0);
         share->start(choice);
+        // The window was built before the capture began: in place at once, left out of the
+        // picture, clear and letting clicks through until a line comes.
+        QQuickWindow *panel = captionsWindow();
+        QVERIFY(panel);
+        QVERIFY(ScShareState::shared().helperWindowIds().contains(quint32(panel->winId())));
+        QVERIFY(panel->flags().testFlag(Qt::WindowTransparentForInput));
+        QCOMPARE(panel->opacity(), 0.0);
+        QCOMPARE(mine->sharePanel()->state(), CcSharePanel::State::Clear);
         QVERIFY(TestEnv::waitFor([share] { return share->isSharing(); }, 10000));
         QVERIFY(ScShareState::shared().sharing());
         QVERIFY(!mine->boxVisible());
         QVERIFY(serviceSays(*teacher, teacherId, QStringLiteral("Look at the board")));
-        QQuickWindow *panel = nullptr;
-        QVERIFY(TestEnv::waitFor([&] { return (panel = captionsWindow()) != nullptr; }, 10000));
+        QVERIFY(TestEnv::waitFor([&] { return mine->sharePanel()->opaque(); }, 10000));
+        QCOMPARE(captionsWindow(), panel);
         QVERIFY(QTest::qWaitForWindowExposed(panel));
-        QVERIFY(ScShareState::shared().helperWindowIds().contains(quint32(panel->winId())));
+        QVERIFY(!panel->flags().testFlag(Qt::WindowTransparentForInput));
+        QCOMPARE(panel->opacity(), 1.0);
+        // On the screen under the pointer, above its bottom edge.
+        const QRect area = panel->screen()->availableGeometry();
+        QVERIFY2(area.contains(panel->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                  .arg(panel->x())
+                                                                  .arg(panel->y())
+                                                                  .arg(panel->width())
+                                                                  .arg(panel->height())));
+        QCOMPARE(panel->geometry().bottom() + 1, area.bottom() + 1 - 96);
         QVERIFY(panel->flags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(QmlWarnings::grabIfAsked(panel, QStringLiteral("captions-app-share-window")));
         share->stop();

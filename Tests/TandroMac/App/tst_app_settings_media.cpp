@@ -28,6 +28,8 @@
 #include "StVideoDiag.h"
 #include "StWindowController.h"
 #include "TestEnv.h"
+#include "FirstFrame.h"
+#include "FxVideoBg.h"
 #include "XvfbMain.h"
 
 #include "SettingsStore.h"
@@ -336,6 +338,73 @@ private slots:
         // Another window asks for a section: the page jumps there and lights its tab.
         StWindowController::shared().open(QStringLiteral("Video & effects"), QStringLiteral("backgrounds"));
         QTRY_COMPARE(item(QStringLiteral("videoTabs"))->property("selected").toInt(), 2);
+    }
+
+    // A video added on the page shows its first frame under the play badge, is the chosen
+    // background, and the camera's effects play it behind the person.
+    void videoBackgroundTile()
+    {
+        QVERIFY(open(QStringLiteral("Video & effects")));
+        auto *view = qobject_cast<MtVideoView *>(item(QStringLiteral("videoPreview")));
+        QVERIFY(view);
+        QTRY_VERIFY_WITH_TIMEOUT(view->framesDrawn() > 3, 15000);
+        const QString clip = m_dir.filePath(QStringLiteral("lesson.mp4"));
+        QString why;
+        QVERIFY2(tandro::playback::writeColourClip(clip, 2, 320, 180, QColor(30, 110, 200), &why), qPrintable(why));
+        QQuickItem *tabs = item(QStringLiteral("videoTabs"));
+        QVERIFY(QMetaObject::invokeMethod(tabs, "chosen", Q_ARG(int, 2)));
+        QCOMPARE(StVideo::addBackground(clip), QString());
+        QQuickItem *tile = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((tile = item(QStringLiteral("bg:") + clip)), 15000);
+        QQuickItem *badge = findItem(tile, QStringLiteral("playBadge"));
+        QVERIFY(badge);
+        QTRY_VERIFY(badge->isVisible());
+        QVERIFY(findItem(tile, QStringLiteral("art"))->property("hasPicture").toBool());
+        QVERIFY(tile->property("chosen").toBool());
+        QCOMPARE(tile->width(), 119.0);
+        QCOMPARE(tile->height(), 74.0);
+        QVERIFY(!item(QStringLiteral("bg:none"))->property("chosen").toBool());
+        QCOMPARE(SettingsStore::shared().stringValue(QStringLiteral("bgImage"), {}), clip);
+        QTRY_COMPARE(MtVideoFx::shared().prefs().bgImage, clip);
+        QTRY_VERIFY_WITH_TIMEOUT(FxEngine::shared().clip() && FxEngine::shared().clip()->path() == clip, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(FxEngine::shared().clip()->frameSeq() > 0, 10000);
+        // A picture's tile has no badge.
+        const QString picture = m_dir.filePath(QStringLiteral("garden.png"));
+        QImage art(64, 36, QImage::Format_RGB32);
+        art.fill(QColor(60, 140, 70));
+        QVERIFY(art.save(picture));
+        QCOMPARE(StVideo::addBackground(picture), QString());
+        QQuickItem *still = nullptr;
+        QTRY_VERIFY((still = item(QStringLiteral("bg:") + picture)));
+        QVERIFY(!findItem(still, QStringLiteral("playBadge"))->isVisible());
+        // The list changed, so the grid made its tiles anew.
+        QVERIFY(QMetaObject::invokeMethod(tabs, "chosen", Q_ARG(int, 2)));
+        QCOMPARE(SettingsStore::shared().stringValue(QStringLiteral("bgImage"), {}), picture);
+        QVERIFY((tile = item(QStringLiteral("bg:") + clip)));
+        QTRY_VERIFY(findItem(tile, QStringLiteral("playBadge"))->isVisible());
+        // Another setting leaves the tiles as they are (and a focused one keeps its focus).
+        tile->forceActiveFocus();
+        SettingsStore::shared().setValue(QStringLiteral("video.originalRatio"), true);
+        SettingsStore::shared().remove(QStringLiteral("video.originalRatio"));
+        QCOMPARE(item(QStringLiteral("bg:") + clip), tile);
+        QVERIFY(tile->hasActiveFocus());
+        // The grid places a new row's tiles before the next frame: the clip is fourth in its row.
+        QTRY_COMPARE(tile->x(), 3 * 134.0);
+        click(tile);
+        QCOMPARE(SettingsStore::shared().stringValue(QStringLiteral("bgImage"), {}), clip);
+        for (const bool dark : {false, true}) {
+            SettingsStore::shared().setValue(QStringLiteral("general.colorMode"), dark ? "dark" : "light");
+            QTRY_COMPARE(StC::shared().isDark(), dark);
+            QVERIFY(QMetaObject::invokeMethod(item(QStringLiteral("videoTabs")), "chosen", Q_ARG(int, 2)));
+            QTRY_VERIFY(findItem(item(QStringLiteral("bg:") + clip), QStringLiteral("playBadge"))->isVisible());
+            QTest::qWait(50);
+            QmlWarnings::grabIfAsked(window(), dark ? QStringLiteral("app-settings-backgrounds-dark")
+                                                    : QStringLiteral("app-settings-backgrounds-light"));
+        }
+        SettingsStore::shared().remove(QStringLiteral("general.colorMode"));
+        for (const QString &path : {clip, picture})
+            StVideo::removeBackground(path);
+        QTRY_VERIFY(!FxEngine::shared().clip());
     }
 
     // The row's link saves four seconds of the running preview: the three videos and meta.json.

@@ -16,6 +16,7 @@
 #include "TdxShortcuts.h"
 #include "TestEnv.h"
 
+#include <QColor>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -323,6 +324,70 @@ private slots:
         QTRY_COMPARE(StNavModel::shared().page(), int(StPages::Audio));
         QTest::keyClick(view, Qt::Key_Up);
         QTRY_COMPARE(StNavModel::shared().page(), int(StPages::Video));
+    }
+
+    // The Video page's tabs: the lit one in the accent of its mode, the one under the pointer
+    // on a plate with a grey underline, the others plain.
+    void videoTabColours_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("hovered");
+        QTest::addColumn<QColor>("title");
+        QTest::addColumn<QColor>("bar"); // invalid: no bar
+        QTest::addColumn<bool>("plate");
+        const QColor none;
+        QTest::newRow("lit, light") << false << 0 << false << QColor(0x4A35FF) << QColor(0x4A35FF) << false;
+        QTest::newRow("lit, dark") << true << 0 << false << QColor(0xC2B8FF) << QColor(0xC2B8FF) << false;
+        QTest::newRow("lit under the pointer") << false << 0 << true << QColor(0x4A35FF) << QColor(0x4A35FF) << true;
+        QTest::newRow("under the pointer, light")
+            << false << 1 << true << StC::palFor(0x16141F, false) << QColor(0xC4C8CF) << true;
+        QTest::newRow("under the pointer, dark")
+            << true << 1 << true << StC::palFor(0x16141F, true) << QColor(0x545961) << true;
+        QTest::newRow("elsewhere, dark") << true << 1 << false << StC::palFor(0x16141F, true) << none << false;
+    }
+    void videoTabColours()
+    {
+        QFETCH(bool, dark);
+        QFETCH(int, tab);
+        QFETCH(bool, hovered);
+        QFETCH(QColor, title);
+        QFETCH(QColor, bar);
+        QFETCH(bool, plate);
+        SettingsStore::shared().setValue(QStringLiteral("general.colorMode"), dark ? "dark" : "light");
+        QTRY_COMPARE(StC::shared().isDark(), dark);
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(view.engine());
+        component.setData("import QtQuick\nimport Tandro.Settings\n"
+                          "Item { width: 600; height: 200\n"
+                          "  StVideoTabs { items: ['Video', 'Appearance']; selected: 0 } }",
+                          QUrl(QStringLiteral("qrc:/test/tabs.qml")));
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *strip = qobject_cast<QQuickItem *>(root.get());
+        view.setContent(QUrl(), &component, strip);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QQuickItem *button =
+            findItem(strip, tab == 0 ? QStringLiteral("videoTab:Video") : QStringLiteral("videoTab:Appearance"));
+        QVERIFY(button);
+        QTest::mouseMove(&view, QPoint(590, 190));
+        QTest::mouseMove(&view, QPoint(580, 180));
+        if (hovered)
+            QTest::mouseMove(&view, button->mapToScene({button->width() / 2, button->height() / 2}).toPoint());
+        QTRY_COMPARE(button->property("hovered").toBool(), hovered);
+        QQuickItem *label = button->property("contentItem").value<QQuickItem *>()->childItems().value(0);
+        QVERIFY(label);
+        QCOMPARE(label->property("color").value<QColor>(), title);
+        QQuickItem *underline = findItem(button, QStringLiteral("tabBar"));
+        QCOMPARE(underline->isVisible(), bar.isValid());
+        if (bar.isValid())
+            QCOMPARE(underline->property("color").value<QColor>(), bar);
+        const QColor back = button->property("background").value<QQuickItem *>()->property("color").value<QColor>();
+        QCOMPARE(back, plate ? StC::palFor(0xEEEDF0, dark) : QColor(Qt::transparent));
+        root.release();
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(u'\n')));
     }
 
     // The kit's controls no page of this build uses yet load and report their changes.

@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -69,6 +70,14 @@ class TestMeetingAnnotate : public QObject
             v.tool = 12;
             for (int i = 0; i < std::max(n, 1); ++i)
                 v.down({500, 250});
+        } else if (op == QLatin1String("text")) {
+            v.tool = 3;
+            v.down({200, 200});
+            v.textDraft = parts.value(1).replace(u'_', u' ');
+        } else if (op == QLatin1String("return")) {
+            v.commitText(true);
+        } else if (op == QLatin1String("escape")) {
+            v.commitText(false);
         } else if (op == QLatin1String("erase")) {
             v.tool = 4;
             v.down({102, 101});
@@ -154,6 +163,18 @@ private slots:
                                                             << "add add" << 0;
         QTest::newRow("clearing nothing sends nothing") << "clear"
                                                         << "" << 0;
+        QTest::newRow("Return keeps a text") << "text:Hi return"
+                                             << "add" << 1;
+        QTest::newRow("Escape drops it") << "text:Hi escape"
+                                         << "" << 0;
+        QTest::newRow("a blank text is no mark") << "text:__ return"
+                                                 << "" << 0;
+        QTest::newRow("the next press keeps it") << "text:Hi pen"
+                                                 << "add add add" << 2;
+        QTest::newRow("undo keeps it, then takes it back") << "text:Hi undo"
+                                                           << "add remove" << 0;
+        QTest::newRow("clearing drops an open text") << "text:Hi clear"
+                                                     << "" << 0;
     }
     void sends()
     {
@@ -372,6 +393,198 @@ private slots:
         QVERIFY(compare());
         now += 2 * ScInkCanvas::kSettleMs;
         QVERIFY(compare());
+    }
+
+    // The annotate bar's cells by tile height: 40 before layout, then a tenth of the room.
+    void barCellHeight_data()
+    {
+        QTest::addColumn<double>("tileHeight");
+        QTest::addColumn<int>("cell");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<int>("close");
+        QTest::newRow("not laid out") << 0.0 << 40 << 32 << 24;
+        QTest::newRow("451") << 451.0 << 40 << 32 << 24;
+        QTest::newRow("450") << 450.0 << 39 << 31 << 24;
+        QTest::newRow("400") << 400.0 << 34 << 26 << 24;
+        QTest::newRow("small") << 200.0 << 28 << 20 << 20;
+    }
+    void barCellHeight()
+    {
+        QFETCH(double, tileHeight);
+        const int cell = MtViewerTools::cellHeight(tileHeight);
+        QTEST(cell, "cell");
+        QTEST(MtViewerTools::iconSide(cell, false), "icon");
+        QTEST(MtViewerTools::iconSide(cell, true), "close");
+    }
+
+    // The bar's cells and panels: each row's presses, then the tool, the open panel and the
+    // lit cell.
+    void barCells_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<int>("flyout");
+        QTest::addColumn<int>("key");
+        QTest::newRow("fresh: the pen lights Draw") << "" << 1 << 0 << 1;
+        QTest::newRow("Draw opens its panel and keeps a shape") << "pick:7 draw" << 7 << 1 << 1;
+        QTest::newRow("Draw after the text tool takes the pen") << "text draw" << 1 << 1 << 1;
+        QTest::newRow("Draw twice closes the panel") << "draw draw" << 1 << 0 << 1;
+        QTest::newRow("a pick leaves the panel open") << "draw pick:8" << 8 << 1 << 1;
+        QTest::newRow("Stamp opens its panel; again closes it") << "stamp stamp" << 12 << 0 << 12;
+        QTest::newRow("Format replaces the draw panel") << "draw format" << 1 << 3 << 1;
+        QTest::newRow("a colour closes its panel") << "format colour" << 1 << 0 << 1;
+        QTest::newRow("a stamp closes its panel") << "stamp chooseStamp" << 12 << 0 << 12;
+        QTest::newRow("a late dismissal leaves the other panel") << "draw stamp dismiss:1" << 12 << 2 << 12;
+        QTest::newRow("dismissing the open panel closes it") << "stamp dismiss:2" << 12 << 0 << 12;
+        QTest::newRow("Mouse and Eraser light their own cells") << "mouse" << 0 << 0 << 0;
+        QTest::newRow("Eraser") << "eraser" << 4 << 0 << 4;
+        QTest::newRow("the clear menu clears and closes") << "clear clearMenu" << 1 << 0 << 1;
+    }
+    void barCells()
+    {
+        QFETCH(QString, script);
+        MtViewerTools *tools = m_bea->tilesFeature()->viewerTools();
+        for (const QString &step : script.split(u' ', Qt::SkipEmptyParts)) {
+            const QString op = step.section(u':', 0, 0);
+            const int n = step.section(u':', 1).toInt();
+            if (op == QLatin1String("pick"))
+                tools->pick(n);
+            else if (op == QLatin1String("dismiss"))
+                tools->dismissFlyout(n);
+            else if (op == QLatin1String("colour"))
+                tools->chooseColor(QColor(0x2E, 0x8C, 0xFF));
+            else if (op == QLatin1String("chooseStamp"))
+                tools->chooseStamp(QStringLiteral("heart"));
+            else if (op == QLatin1String("clearMenu"))
+                tools->clearFromMenu();
+            else
+                tools->barCell(op);
+        }
+        QTEST(tools->tool(), "tool");
+        QTEST(tools->flyout(), "flyout");
+        QTEST(tools->selectionKey(), "key");
+        if (script.contains(QLatin1String("colour")))
+            QCOMPARE(tools->inkColor(), QColor(0x2E, 0x8C, 0xFF));
+        if (script.contains(QLatin1String("chooseStamp")))
+            QCOMPARE(tools->stamp(), QStringLiteral("heart"));
+    }
+
+    // Mouse, Stamp and Eraser keep typed text as a mark; Text and Draw leave it open; Close
+    // drops it.
+    void barCellsAndText_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<int>("marks");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("mouse") << "mouse" << 1 << false;
+        QTest::newRow("stamp") << "stamp" << 1 << false;
+        QTest::newRow("eraser") << "eraser" << 1 << false;
+        QTest::newRow("text") << "text" << 0 << true;
+        QTest::newRow("draw") << "draw" << 0 << true;
+        QTest::newRow("close") << "close" << 0 << false;
+    }
+    void barCellsAndText()
+    {
+        QFETCH(QString, cell);
+        MtViewerTools *tools = m_bea->tilesFeature()->viewerTools();
+        run(QStringLiteral("text:Hi"));
+        QVERIFY(tools->textOpen());
+        tools->barCell(cell);
+        QTEST(int(ink().marks().size()), "marks");
+        QTEST(tools->textOpen(), "open");
+    }
+
+    // The View Options menu: zoom rows with the current one checked, the annotate row while
+    // annotating is allowed, and popping out; a zoom row puts the picture back in the middle.
+    void viewOptions()
+    {
+        MtViewerTools *tools = m_bea->tilesFeature()->viewerTools();
+        auto titles = [tools] {
+            QStringList out;
+            for (const QVariant &v : tools->menuRows()) {
+                const QVariantMap row = v.toMap();
+                out << (row.value(QStringLiteral("separator")).toBool()
+                            ? QStringLiteral("-")
+                            : row.value(QStringLiteral("title")).toString() +
+                                  (row.value(QStringLiteral("checked")).toBool() ? QStringLiteral("*") : QString()));
+            }
+            return out.join(u'|');
+        };
+        QTRY_VERIFY(tools->allowed());
+        QCOMPARE(titles(), QStringLiteral("Fit to window*|50%|100% (Original size)|150%|200%|300%|-|Annotate|-|Pop out "
+                                          "shared content"));
+        MtB4 y = m_bea->y();
+        y.viewPanX = 40;
+        m_bea->setY(y);
+        tools->menuAction(QStringLiteral("zoom:1.5"));
+        QCOMPARE(tools->viewZoom(), 1.5);
+        QCOMPARE(m_bea->y().viewPanX, 0.0);
+        QVERIFY(titles().startsWith(QLatin1String("Fit to window|50%|100% (Original size)|150%*|")));
+        tools->menuAction(QStringLiteral("annotate"));
+        QVERIFY(tools->annotating());
+        QVERIFY(titles().contains(QLatin1String("|Close annotation|")));
+        QSignalSpy popOut(tools, &MtViewerTools::popOutRequested);
+        tools->menuAction(QStringLiteral("popOut"));
+        QCOMPARE(popOut.count(), 1);
+        QVERIFY(!tools->annotating());
+        y = m_bea->y();
+        y.annoAllowed = false;
+        m_bea->setY(y);
+        QVERIFY(!titles().contains(QLatin1String("Annotate")));
+    }
+
+    void zoomMagnifies_data()
+    {
+        QTest::addColumn<QSizeF>("tile");
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<double>("magnify");
+        QTest::newRow("fit") << QSizeF(1280, 720) << 0.0 << 1.0;
+        QTest::newRow("original size in a tile as wide") << QSizeF(1280, 720) << 1.0 << 1.0;
+        QTest::newRow("200%") << QSizeF(1280, 720) << 2.0 << 2.0;
+        QTest::newRow("original size in a half-size tile") << QSizeF(640, 360) << 1.0 << 2.0;
+    }
+    void zoomMagnifies()
+    {
+        QFETCH(QSizeF, tile);
+        QFETCH(double, zoom);
+        QTEST(MtViewerTools::magnify(tile, 16.0 / 9, 1, zoom), "magnify");
+    }
+
+    // A remote-control request or control ends annotating: the text being typed is dropped.
+    void remoteControlEndsAnnotating()
+    {
+        MtViewerTools *tools = m_bea->tilesFeature()->viewerTools();
+        QTRY_VERIFY(tools->allowed());
+        tools->openBar();
+        run(QStringLiteral("text:Hi"));
+        tools->remoteControlChanged(1);
+        QVERIFY(!tools->annotating());
+        QVERIFY(!tools->textOpen());
+        QVERIFY(ink().marks().empty());
+        tools->openBar();
+        tools->remoteControlChanged(2);
+        QVERIFY(tools->annotating());
+        tools->remoteControlChanged(0);
+        QVERIFY(tools->annotating());
+    }
+
+    // A viewer's own stamp shows the stamp chosen, not always the check mark.
+    void stampsShowTheirGlyph()
+    {
+        MtViewerTools *tools = m_bea->tilesFeature()->viewerTools();
+        auto paintWith = [&](const char *stamp) {
+            ink().reset();
+            ink().stamp = stamp;
+            run(QStringLiteral("stamp"));
+            QImage image(1000, 500, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            tools->paint(p, 1000, 500);
+            return image;
+        };
+        const QImage check = paintWith("check");
+        QVERIFY(check != paintWith("heart"));
+        QCOMPARE(paintWith("check"), check);
     }
 
     void geometryWithoutSizes()

@@ -110,6 +110,8 @@ class TstShareBar : public QObject
 private slots:
     void initTestCase()
     {
+        // No sound server: the More menu's computer-sound row says why it cannot act.
+        qputenv("PULSE_SERVER", "unix:/nonexistent/tandro-no-sound-server");
         w = std::make_unique<MeetingWorld>();
         QVERIFY(w->start());
         QVERIFY(!w->signInTeacher().isEmpty());

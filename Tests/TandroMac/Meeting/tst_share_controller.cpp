@@ -315,6 +315,30 @@ private slots:
         QTRY_VERIFY(!hasScreenTile(*viewer));
     }
 
+    // Stop pressed while the share is still starting: nothing stays published or captured, and no
+    // failure notice is shown for a start the user called off.
+    void stopWhileStartingEndsTheShare()
+    {
+        // Without a first picture the start waits for one, so it is still starting here.
+        capture.firstPicture = false;
+        share->start(choiceOf(capture.windows.value(77)));
+        QVERIFY(share->isStarting());
+        share->stop();
+        QTRY_VERIFY(!share->isStarting());
+        QTRY_VERIFY(!share->isSharing());
+        QCOMPARE(capture.running(), 0);
+        QVERIFY(!ScShareState::shared().sharing());
+        QVERIFY(host->noticeText() != QStringLiteral("Screen sharing could not start."));
+        QVERIFY(std::none_of(host->room()->localParticipant().trackPublications().begin(),
+                             host->room()->localParticipant().trackPublications().end(),
+                             [](const auto &p) { return p->source() == tandro::room::TrackSource::ScreenShareVideo; }));
+        // A new share starts normally afterwards.
+        capture.firstPicture = true;
+        share->start(choiceOf(capture.windows.value(77)));
+        QTRY_VERIFY(share->isSharing());
+        QTRY_VERIFY(hasScreenTile(*viewer));
+    }
+
     void captureFailureTearsDown()
     {
         capture.failWith = QStringLiteral("no X display");

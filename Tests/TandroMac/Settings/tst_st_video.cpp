@@ -1,3 +1,4 @@
+#include "StBgThumbs.h"
 #include "StCameraModel.h"
 #include "StLive.h"
 #include "StVideo.h"
@@ -7,6 +8,7 @@
 
 #include "LogTail.h"
 #include "SettingsStore.h"
+#include "FirstFrame.h"
 #include "fake/FakeMediaDevices.h"
 
 #include <QDir>
@@ -16,6 +18,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSignalSpy>
+
+#include <atomic>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -151,6 +156,76 @@ private slots:
         // Adding it again does not list it twice.
         QCOMPARE(StVideo::addBackground(real), QString());
         QCOMPARE(StVideo::bgImages().size(), 1);
+    }
+
+    // A video the user adds joins the list with its first frame as the tile's picture, cut to
+    // the thumbnail's edge; a file that does not decode is refused with a sentence and adds nothing.
+    void videoBackground_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QSize>("clip"); // empty: no real clip
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QSize>("thumb");
+        const QColor c(200, 40, 40);
+        QTest::newRow("a small clip keeps its size") << "small.mp4" << QSize(64, 36) << "" << QSize(64, 36);
+        QTest::newRow("a wide clip is cut to the edge") << "wide.MOV" << QSize(640, 360) << "" << QSize(320, 180);
+        QTest::newRow("a tall clip is cut to the edge") << "tall.m4v" << QSize(200, 400) << "" << QSize(160, 320);
+        QTest::newRow("not a video at all") << "notes.mp4" << QSize() << "text" << QSize();
+        QTest::newRow("a clip cut in half") << "half.mp4" << QSize(320, 180) << "truncate" << QSize();
+    }
+    void videoBackground()
+    {
+        QFETCH(QString, file);
+        QFETCH(QSize, clip);
+        QFETCH(QString, damage);
+        QFETCH(QSize, thumb);
+        const QString path = m_dir.filePath(file);
+        const QColor colour(200, 40, 40);
+        if (clip.isValid()) {
+            QString why;
+            QVERIFY2(tandro::playback::writeColourClip(path, 1, clip.width(), clip.height(), colour, &why),
+                     qPrintable(why));
+        }
+        QFile f(path);
+        if (damage == u"text") {
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("this is a note, not a video") > 0);
+            f.close();
+        } else if (damage == u"truncate") {
+            QVERIFY(f.resize(f.size() / 2));
+        }
+        // Counts the decodings while the real one does the work.
+        auto calls = std::make_shared<std::atomic<int>>(0);
+        const auto real = tandro::playback::firstVideoFrame;
+        StBgThumbs::shared().decode = [calls, real](const QString &p, int edge, QString *error) {
+            ++*calls;
+            return real(p, edge, error);
+        };
+        QSignalSpy refused(&StBgThumbs::shared(), &StBgThumbs::refused);
+        QSignalSpy changed(&StBgThumbs::shared(), &StBgThumbs::changed);
+        QCOMPARE(StVideo::addBackground(path), QString());
+        QVERIFY(QTest::qWaitFor([&] { return !refused.isEmpty() || !changed.isEmpty(); }, 20000));
+        if (!thumb.isValid()) {
+            QCOMPARE(refused.count(), 1);
+            QVERIFY(refused.first().first().toString().contains(QStringLiteral("\"%1\" is not a video").arg(file)));
+            QVERIFY(StVideo::bgImages().isEmpty());
+            QCOMPARE(store().intValue(QStringLiteral("bgMode"), 0), 0);
+            QVERIFY(StBgThumbs::shared().image(path).isNull());
+            return;
+        }
+        QCOMPARE(refused.count(), 0);
+        QCOMPARE(StVideo::bgImages(), QStringList{path});
+        QCOMPARE(store().intValue(QStringLiteral("bgMode"), 0), 2);
+        QCOMPARE(store().stringValue(QStringLiteral("bgImage"), {}), path);
+        const QImage picture = StBgThumbs::shared().image(path);
+        QCOMPARE(picture.size(), thumb);
+        const QColor mid = picture.pixelColor(thumb.width() / 2, thumb.height() / 2);
+        QVERIFY2(std::abs(mid.red() - colour.red()) < 16 && std::abs(mid.green() - colour.green()) < 16 &&
+                     std::abs(mid.blue() - colour.blue()) < 16,
+                 qPrintable(mid.name()));
+        // Asked again, the tile's picture comes from the cache: no second decoding.
+        QVERIFY(!StBgThumbs::shared().image(path).isNull());
+        QCOMPARE(calls->load(), 1);
+        QCOMPARE(changed.count(), 1);
     }
 
     void filterPref_data()

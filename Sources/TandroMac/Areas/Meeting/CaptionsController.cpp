@@ -1,5 +1,6 @@
 #include "CaptionsController.h"
 
+#include "CaptionsOnDevice.h"
 #include "CcLocalCaptions.h"
 #include "CcStyle.h"
 #include "CcTranslator.h"
@@ -54,6 +55,7 @@ CaptionsController::CaptionsController(MeetingBridge *bridge, QObject *parent)
     , m_bridge(bridge)
     , m_now(uptime)
     , m_blocks(this)
+    , m_panel(this)
 {
     m_capTimer.setInterval(50);
     m_wantTimer.setInterval(2000);
@@ -61,8 +63,7 @@ CaptionsController::CaptionsController(MeetingBridge *bridge, QObject *parent)
     connect(&m_capTimer, &QTimer::timeout, this, &CaptionsController::tick);
     connect(&m_wantTimer, &QTimer::timeout, this, &CaptionsController::wantTick);
     connect(&m_speakTimer, &QTimer::timeout, this, &CaptionsController::speakTick);
-    m_lccTimer.setInterval(400);
-    connect(&m_lccTimer, &QTimer::timeout, this, &CaptionsController::lccSync);
+    m_local = std::make_unique<CaptionsOnDevice>(*this);
     m_lastSpeakCode = CcStyle::speakLanguages().at(CcStyle::speakIdx()).code;
     if (bridge) {
         QPointer<CaptionsController> self(this);
@@ -74,6 +75,19 @@ CaptionsController::CaptionsController(MeetingBridge *bridge, QObject *parent)
     connect(&SettingsStore::shared(), &SettingsStore::changed, this, &CaptionsController::settingsChanged,
             Qt::QueuedConnection);
     connect(&ScShareState::shared(), &ScShareState::changed, this, &CaptionsController::render);
+    // The window joins the share's helpers as soon as it exists, so the capture leaves it out.
+    connect(&m_panel, &CcSharePanel::windowBuilt, &ScShareState::shared(), [](QWindow *window) {
+        const quint32 id = quint32(window->winId());
+        ScShareState::shared().addHelper(id);
+        QObject::connect(window, &QObject::destroyed, &ScShareState::shared(),
+                         [id] { ScShareState::shared().removeHelper(id); });
+    });
+    connect(&m_panel, &CcSharePanel::windowClosing, &ScShareState::shared(),
+            [](QWindow *window) { ScShareState::shared().removeHelper(quint32(window->winId())); });
+    ScShareState::shared().willStart.push_back([self = QPointer<CaptionsController>(this)] {
+        if (self && self->m_inRoom)
+            self->m_panel.prepareForShare();
+    });
 }
 
 void CaptionsController::setInRoom(bool inRoom)
@@ -100,8 +114,7 @@ void CaptionsController::enterRoom()
     if (m_lastAlways && autoCaptionsAllowed())
         setOn(true);
     speakTick();
-    m_lccTimer.start();
-    lccSync();
+    m_local->enterRoom();
 }
 
 void CaptionsController::exitRoom()
@@ -110,7 +123,8 @@ void CaptionsController::exitRoom()
         return;
     m_speakTimer.stop();
     m_speakSent = 0;
-    lccExitRoom();
+    m_panel.close();
+    m_local->exitRoom();
     ++m_epoch;
     m_readLanguage = 0;
     m_translation = Translation::Idle;
@@ -167,6 +181,60 @@ void CaptionsController::setShown(bool on)
         startCapTimer();
     wantSync();
     render();
+}
+
+CaptionsController::~CaptionsController() = default;
+
+void CaptionsController::lccSync()
+{
+    m_local->sync();
+}
+
+int CaptionsController::lccFbState() const
+{
+    return m_local->fbState();
+}
+
+bool CaptionsController::lccRunning() const
+{
+    return m_local->running();
+}
+
+QString CaptionsController::lccNote() const
+{
+    return m_local->note();
+}
+
+QString CaptionsController::lccModelLine(const CcSnapshot &s)
+{
+    return CaptionsOnDevice::modelLine(s);
+}
+
+void CaptionsController::setModelStore(CcModelStore *store)
+{
+    m_local->setModelStore(store);
+}
+
+CcSnapshot CaptionsController::lccSnapshot(int model) const
+{
+    return m_local->snapshot(model);
+}
+
+bool CaptionsController::micOn() const
+{
+    MeetingSession *s = sessionOf(m_bridge.get());
+    return s && s->micOn();
+}
+
+QString CaptionsController::currentStatus() const
+{
+    if (!m_inRoom || !m_on)
+        return {};
+    MeetingBridge *bridge = m_bridge.get();
+    const bool e2ee = bridge && bridge->isE2EE();
+    if (!e2ee && !SettingsStore::shared().boolValue(QStringLiteral("accessibility.localCaptionsTest"), false))
+        return {};
+    return m_local->note();
 }
 
 bool CaptionsController::connected() const
@@ -386,8 +454,8 @@ void CaptionsController::onPacket(const QString &fromId, const QString &name, co
                 wantTick();
             }
         }
-        if (m_lccFbState > 1)
-            lccSync();
+        if (m_local->fbState() > 1)
+            m_local->sync();
         if (m_on && m_lines.isEmpty())
             render();
         return;
@@ -584,15 +652,16 @@ int CaptionsController::sourceState() const
     MeetingBridge *bridge = m_bridge.get();
     const bool srvLive = m_srvAt != 0 && now - m_srvAt < 10.0;
     const bool recent = m_available && now - m_last < 30.0;
-    const bool deviceLive = m_inRoom && m_lccRunning && !m_lccFault && micOn();
-    const int preparing = base + 3 + 256 * std::clamp(m_lccFbPct, 0, 100);
+    const bool deviceLive = m_inRoom && m_local->running() && !m_local->fault() && micOn();
+    const int fbState = m_local->fbState();
+    const int preparing = base + 3 + 256 * std::clamp(m_local->fbPct(), 0, 100);
     if (m_inRoom && (!bridge || !bridge->isE2EE())) {
         if (srvLive)
             return base;
         // Standing in for the silent service, or fetching the model to.
-        if (deviceLive && m_lccFbState == 2)
+        if (deviceLive && fbState == 2)
             return base + 8;
-        if (m_lccFbState == 3)
+        if (fbState == 3)
             return preparing;
         if (!m_srvEver)
             return base + 1;
@@ -603,12 +672,12 @@ int CaptionsController::sourceState() const
     if (srvLive)
         return base;
     if (deviceLive)
-        return base + (m_lccFbState == 2 ? 8 : 0);
-    if (m_lccFbState == 1 || m_lccFbState == 2 || recent)
+        return base + (fbState == 2 ? 8 : 0);
+    if (fbState == 1 || fbState == 2 || recent)
         return base;
     if (m_srcFrom == 0 || now - m_srcFrom < 6.0)
         return base;
-    if (m_lccFbState == 3)
+    if (fbState == 3)
         return preparing;
     return m_available ? base + 2 : base + 1;
 }
@@ -623,8 +692,27 @@ void CaptionsController::updateNewestOpacity()
     }
 }
 
+void CaptionsController::showSample()
+{
+    m_sample = true;
+    m_boxVisible = true;
+    m_shareVisible = false;
+    m_headNote = QStringLiteral("Live captions");
+    m_dotVisible = true;
+    m_statusText.clear();
+    m_fade = 1.0;
+    m_newestOpacity = 1.0;
+    m_blocks.setLines(
+        {{QStringLiteral("Daniel"), QStringLiteral("Today we add fractions that have different denominators.")},
+         {QStringLiteral("Aisha"), QString::fromUtf8("آج ہم کسروں کو جمع کرنا سیکھیں گے۔")}});
+    emit shownChanged();
+    emit fadeChanged();
+}
+
 void CaptionsController::render()
 {
+    if (m_sample)
+        return;
     QList<CcShownLine> shown;
     for (const CcLine &l : m_lines) {
         QString text = l.text;
@@ -676,6 +764,10 @@ void CaptionsController::render()
     set(m_boxVisible, boxCase);
     set(m_shareVisible, shareCase && !shown.isEmpty());
     m_blocks.setLines(boxCase || shareCase ? shown : QList<CcShownLine>());
+    if (shareCase)
+        m_panel.show(int(shown.size()), CcStyle::textSize());
+    else
+        m_panel.hide(share.sharing());
     if (dirty)
         emit shownChanged();
     if (boxCase) {
@@ -755,16 +847,6 @@ void CaptionsController::setReadLanguage(int index)
     emit linesChanged();
     render();
     translationPump();
-}
-
-void CaptionsController::shareWindowShown(QWindow *window)
-{
-    if (!window || window->property("ccHelper").toBool())
-        return;
-    window->setProperty("ccHelper", true);
-    const quint32 id = quint32(window->winId());
-    ScShareState::shared().addHelper(id);
-    connect(window, &QObject::destroyed, &ScShareState::shared(), [id] { ScShareState::shared().removeHelper(id); });
 }
 
 void CaptionsController::openSettings()

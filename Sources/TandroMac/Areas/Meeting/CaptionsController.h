@@ -6,6 +6,7 @@
 // captions window while sharing draw.
 
 #include "CcBlockModel.h"
+#include "CcSharePanel.h"
 #include "MeetingBridge.h"
 
 #include <QHash>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+class CaptionsOnDevice;
 class CcLocalCaptions;
 class CcModelStore;
 class QJsonObject;
@@ -71,6 +73,7 @@ class CaptionsController : public QObject
     Q_PROPERTY(bool boxVisible READ boxVisible NOTIFY shownChanged)
     Q_PROPERTY(bool shareVisible READ shareVisible NOTIFY shownChanged)
     Q_PROPERTY(CcBlockModel *blocks READ blocks CONSTANT)
+    Q_PROPERTY(CcSharePanel *sharePanel READ sharePanel CONSTANT)
     Q_PROPERTY(QString headNote READ headNote NOTIFY shownChanged)
     Q_PROPERTY(bool dotVisible READ dotVisible NOTIFY shownChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY shownChanged)
@@ -117,6 +120,8 @@ public:
     bool boxVisible() const { return m_boxVisible; }
     bool shareVisible() const { return m_shareVisible; }
     CcBlockModel *blocks() { return &m_blocks; }
+    // The captions window while sharing, kept out of the shared picture.
+    CcSharePanel *sharePanel() { return &m_panel; }
     const QList<CcShownLine> &shownLines() const { return m_blocks.lines(); }
     QString headNote() const { return m_headNote; }
     bool dotVisible() const { return m_dotVisible; }
@@ -134,8 +139,8 @@ public:
     Q_INVOKABLE void setReadLanguage(int index);
     // A sentence for the read-language menu's second line, empty when none.
     Q_INVOKABLE QString translationNote() const;
-    // The captions window while sharing stays out of the shared picture.
-    Q_INVOKABLE void shareWindowShown(QWindow *window);
+    // Screenshot mode's sample: the box with two sample lines, whatever the room says.
+    void showSample();
     // Opens the accessibility settings page.
     Q_INVOKABLE void openSettings();
     std::function<void()> settingsOpener;
@@ -143,12 +148,12 @@ public:
     // The on-device recogniser: whether it runs in this meeting, with which model and
     // language, its status sentence, and its phrases as this user's lines.
     void lccSync();
-    int lccFbState() const { return m_lccFbState; }
-    bool lccRunning() const { return m_lccRunning; }
-    QString lccNote() const { return m_lccNote; }
+    int lccFbState() const;
+    bool lccRunning() const;
+    QString lccNote() const;
     static QString lccModelLine(const CcSnapshot &s);
     // The speech models; the app's store unless a test gives its own.
-    void setModelStore(CcModelStore *store) { m_store = store; }
+    void setModelStore(CcModelStore *store);
     CcSnapshot lccSnapshot(int model) const;
 
     // Timer steps, public so that tests drive them with their own clock.
@@ -169,6 +174,9 @@ signals:
     void menuWanted(int which);
 
 private:
+    // The on-device part reads the room's state and adds this user's lines.
+    friend class CaptionsOnDevice;
+
     void onPacket(const QString &fromId, const QString &name, const QString &type, const QJsonObject &o);
     void onMessage(const QString &name, const QString &text);
     std::optional<QString> displayName(const QString &identity) const;
@@ -191,17 +199,12 @@ private:
     void translationRequest(quint64 lineId, const QString &source);
     QString currentStatus() const;
     bool micOn() const;
-    CcModelStore &store() const;
-    bool lccFallbackDue();
-    void lccStop();
-    void lccExitRoom();
-    void lccSetNote(const QString &text);
-    void lccOnText(quint64 gen, const QString &text, const QString &lang);
 
     MeetingBridgeRef m_bridge;
     std::function<double()> m_now;
     bool m_inRoom = false;
     bool m_left = false;
+    bool m_sample = false;
     bool m_on = false;
     bool m_available = false;
     bool m_a11ySaid = false;
@@ -233,6 +236,7 @@ private:
     bool m_boxVisible = false;
     bool m_shareVisible = false;
     CcBlockModel m_blocks;
+    CcSharePanel m_panel;
     QString m_headNote = QStringLiteral("Listening…");
     bool m_dotVisible = true;
     QString m_statusText;
@@ -241,23 +245,7 @@ private:
     int m_styleStamp = 0;
     double m_boxWidth = 0;
 
-    CcModelStore *m_store = nullptr;
-    std::unique_ptr<CcLocalCaptions> m_runner;
-    QMetaObject::Connection m_runnerText;
-    QString m_lccLang;
-    bool m_lccRunning = false;
-    bool m_lccFault = false;
-    int m_lccModel = -1;
-    int m_lccAutoTried = -1;
-    bool m_lccLogged = false;
-    QString m_lccNote;
-    quint64 m_lccGen = 0;
-    int m_lccFbState = 0;
-    int m_lccFbPct = 0;
-    bool m_lccFbYielded = false;
-    double m_lccFbRoomAt = 0;
-    quint64 m_lccFbSeq = 0;
-    QTimer m_lccTimer;
+    std::unique_ptr<CaptionsOnDevice> m_local;
 
     QTimer m_capTimer;
     QTimer m_wantTimer;

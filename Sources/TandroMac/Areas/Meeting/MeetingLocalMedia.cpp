@@ -1,6 +1,8 @@
 // The user's own microphone and camera: the first publish with its second try, the camera's
 // capture options, the buttons with the host's rules, and leaving computer audio.
 #include "MeetingLocalMedia.h"
+
+#include "ScSoundMic.h"
 #include "MtVideoFx.h"
 
 #include "MeetingEncryption.h"
@@ -296,6 +298,12 @@ void MeetingLocalMedia::toggleMic()
         rejoinComputerAudio();
         return;
     }
+    // While shared computer sound holds the microphone, the button switches the voice only.
+    if (const auto audible = ScSoundMic::shared().toggleFromUser()) {
+        setMicOn(*audible);
+        m_session.rebuildTiles();
+        return;
+    }
     if (!m_micOn && !m_session.isHost() && !m_session.security().allowUnmute && !m_unmuteAsked) {
         const QString text =
             QStringLiteral("You cannot unmute yourself because the host has turned it off. Raise your hand to ask.");
@@ -454,7 +462,8 @@ void MeetingLocalMedia::syncLocalAv()
         return;
     tandro::room::LocalParticipant &me = m_session.room()->localParticipant();
     if (!m_micBusy && !m_audioLeft) {
-        const bool live = me.isMicrophoneEnabled();
+        const bool live = me.isMicrophoneEnabled() && !ScSoundMic::shared().softMuted() &&
+                          !ScSoundMic::shared().guarding();
         if (live != m_micOn) {
             if (m_micOn && !live && !m_session.isHost() && !m_session.x().pttActive)
                 m_session.a11yAnnounce(QStringLiteral("mutedByHost"), QStringLiteral("The host muted your audio"),

@@ -58,10 +58,16 @@ void MtViewerInk::down(QPointF p)
 {
     if (m_cw <= 0 || m_ch <= 0)
         return;
+    commitText(true);
     const QPointF n = picture(p);
     const auto t = tandro::annotation::toolFromRaw(tool);
     if (!t)
         return;
+    if (*t == InkTool::Text) {
+        textDraft.clear();
+        m_textAt = n;
+        return;
+    }
     if (*t == InkTool::Stamp) {
         Mark m;
         m.mark.id = newId();
@@ -195,8 +201,27 @@ void MtViewerInk::cancelDraft()
         sendRemove({id});
 }
 
+void MtViewerInk::commitText(bool keep)
+{
+    if (!m_textAt)
+        return;
+    const QPointF at = *std::exchange(m_textAt, std::nullopt);
+    const QString text = std::exchange(textDraft, QString()).trimmed();
+    if (!keep || text.isEmpty())
+        return;
+    Mark m;
+    m.mark.id = newId();
+    m.mark.tool = InkTool::Text;
+    m.mark.text = text.toStdString();
+    m.mark.color = color;
+    m.mark.level = weight;
+    m.mark.pts = {{at.x(), at.y()}};
+    commit(std::move(m));
+}
+
 void MtViewerInk::undo()
 {
+    commitText(true);
     if (m_marks.empty())
         return;
     Mark m = std::move(m_marks.back());
@@ -218,6 +243,7 @@ void MtViewerInk::redo()
 
 void MtViewerInk::clearMine()
 {
+    commitText(false);
     cancelDraft();
     std::vector<std::string> ids;
     for (const Mark &m : m_marks)
@@ -248,6 +274,8 @@ void MtViewerInk::reset()
     m_marks.clear();
     m_redo.clear();
     m_draft.reset();
+    m_textAt.reset();
+    textDraft.clear();
     m_erasing = false;
     m_draftSent = false;
 }

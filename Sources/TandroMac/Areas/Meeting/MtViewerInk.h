@@ -46,6 +46,11 @@ public:
     void move(QPointF p);
     void up();
     void cancelDraft();
+    // Ends the open text box; with keep its trimmed text becomes a text mark.
+    void commitText(bool keep);
+    // The picture point of the open text box, none while none is open.
+    const std::optional<QPointF> &textAt() const { return m_textAt; }
+    QString textDraft;
     void undo();
     void redo();
     void clearMine();
@@ -78,6 +83,7 @@ private:
     std::vector<Mark> m_marks;
     std::vector<Mark> m_redo;
     std::optional<Mark> m_draft;
+    std::optional<QPointF> m_textAt;
     std::vector<std::string> m_resendIds;
     int m_resendGen = 0;
     bool m_erasing = false;

@@ -2,14 +2,19 @@
 
 #include "MeetingSession.h"
 #include "MeetingTiles.h"
+#include "MtViewGeom.h"
 #include "MtViewerInk.h"
 #include "ScInkPainter.h"
+#include "ScViewerAnnotate.h"
 
 #include "TdxLog.h"
 
 #include <QPainter>
+#include <QVariantMap>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 using tandro::annotation::InkTool;
 
@@ -77,6 +82,7 @@ void MtViewerTools::openBar()
 
 void MtViewerTools::closeBar(const QString &note)
 {
+    ink().commitText(false);
     ink().cancelDraft();
     if (!m_session.y().annotating)
         return;
@@ -94,6 +100,15 @@ void MtViewerTools::applyAllowed()
     if (annotating() && !m_session.isHost() && !m_session.y().annoAllowed)
         closeBar(kWithdrawn);
     emit changed();
+}
+
+void MtViewerTools::remoteControlChanged(int state)
+{
+    const bool busy = state != 0;
+    if (busy == std::exchange(m_remoteBusy, busy))
+        return;
+    if (busy)
+        closeBar();
 }
 
 void MtViewerTools::press(qreal x, qreal y, qreal cw, qreal ch)
@@ -137,6 +152,245 @@ void MtViewerTools::clearMine()
     redraw();
 }
 
+void MtViewerTools::commitText(bool keep)
+{
+    ink().commitText(keep);
+    redraw();
+}
+
+bool MtViewerTools::textOpen() const
+{
+    return ink().textAt().has_value();
+}
+
+QPointF MtViewerTools::textAt() const
+{
+    return ink().textAt().value_or(QPointF());
+}
+
+QString MtViewerTools::textDraft() const
+{
+    return ink().textDraft;
+}
+
+void MtViewerTools::setTextDraft(const QString &text)
+{
+    if (!textOpen() || ink().textDraft == text)
+        return;
+    ink().textDraft = text;
+    emit inkChanged();
+}
+
+QColor MtViewerTools::inkColor() const
+{
+    return QColor::fromRgb(ink().color & 0xFFFFFF);
+}
+
+int MtViewerTools::weight() const
+{
+    return ink().weight;
+}
+
+double MtViewerTools::viewZoom() const
+{
+    return m_session.y().viewZoom;
+}
+
+QVariantList MtViewerTools::menuRows() const
+{
+    auto row = [](const QString &title, bool checked, const QString &action) {
+        return QVariantMap{{QStringLiteral("title"), title},
+                           {QStringLiteral("checked"), checked},
+                           {QStringLiteral("action"), action},
+                           {QStringLiteral("separator"), false}};
+    };
+    const QVariantMap separator{{QStringLiteral("separator"), true}};
+    const double z = viewZoom();
+    QVariantList rows;
+    for (const auto &[title, value] : {std::pair{"Fit to window", 0.0},
+                                       {"50%", 0.5},
+                                       {"100% (Original size)", 1.0},
+                                       {"150%", 1.5},
+                                       {"200%", 2.0},
+                                       {"300%", 3.0}})
+        rows << row(QString::fromLatin1(title), z == value, QStringLiteral("zoom:") + QString::number(value));
+    if (allowed()) {
+        rows << separator;
+        rows << (annotating() ? row(QStringLiteral("Close annotation"), false, QStringLiteral("close"))
+                              : row(QStringLiteral("Annotate"), false, QStringLiteral("annotate")));
+    }
+    rows << separator << row(QStringLiteral("Pop out shared content"), false, QStringLiteral("popOut"));
+    return rows;
+}
+
+void MtViewerTools::menuAction(const QString &action)
+{
+    if (action.startsWith(QLatin1String("zoom:"))) {
+        setZoom(action.mid(5).toDouble());
+    } else if (action == QLatin1String("annotate")) {
+        openBar();
+    } else if (action == QLatin1String("close")) {
+        closeBar();
+    } else if (action == QLatin1String("popOut")) {
+        closeBar();
+        emit popOutRequested();
+    }
+}
+
+void MtViewerTools::setZoom(double zoom)
+{
+    MtB4 y = m_session.y();
+    y.viewZoom = zoom;
+    y.viewPanX = y.viewPanY = 0;
+    m_session.setY(y);
+    emit changed();
+}
+
+qreal MtViewerTools::magnify(QSizeF tile, qreal aspect, qreal scale, qreal zoom)
+{
+    const MtViewGeom g = MtViewGeom::make(tile, MtViewGeom::pictureSize({}, aspect), zoom, 0, 0, scale);
+    return g.ready ? g.z : 1;
+}
+
+int MtViewerTools::cellHeight(qreal tileHeight)
+{
+    if (tileHeight <= 0)
+        return 40;
+    return std::clamp(int(std::floor((tileHeight - 51) / 10)), 28, 40);
+}
+
+int MtViewerTools::iconSide(int cell, bool close)
+{
+    const int side = std::min(cell - 8, 32);
+    return close ? std::min(side, 24) : side;
+}
+
+int MtViewerTools::selectionKey(int tool)
+{
+    return (tool == 0 || tool == 3 || tool == 4 || tool == 12) ? tool : 1;
+}
+
+QString MtViewerTools::stamp() const
+{
+    return QString::fromStdString(ink().stamp);
+}
+
+bool MtViewerTools::canUndo() const
+{
+    return !ink().marks().empty();
+}
+
+bool MtViewerTools::canRedo() const
+{
+    return !ink().redoList().empty();
+}
+
+QVariantList MtViewerTools::palette()
+{
+    static const std::pair<quint32, const char *> kColours[] = {
+        {0xFFFFFF, "White"}, {0xFF1919, "Red"},        {0xFFDE32, "Yellow"},   {0x82C786, "Light green"},
+        {0x2E8CFF, "Blue"},  {0xB479FF, "Purple"},     {0xFF38C7, "Pink"},     {0xFF8A00, "Orange"},
+        {0x49D61E, "Green"}, {0x51D8EB, "Cyan"},       {0x000000, "Black"},    {0x7F0000, "Dark red"},
+        {0x774408, "Brown"}, {0x0B7228, "Dark green"}, {0x144FC3, "Dark blue"}};
+    QVariantList out;
+    for (const auto &[rgb, name] : kColours)
+        out.append(QVariantMap{{QStringLiteral("color"), QColor::fromRgb(rgb)},
+                               {QStringLiteral("name"), QString::fromLatin1(name)}});
+    return out;
+}
+
+QVariantList MtViewerTools::stamps()
+{
+    auto stamp = [](const char *name, const QString &glyph, const char *label) {
+        return QVariantMap{{QStringLiteral("key"), QString::fromLatin1(name)},
+                           {QStringLiteral("glyph"), glyph},
+                           {QStringLiteral("name"), QString::fromLatin1(label)}};
+    };
+    return {
+        stamp("check", QStringLiteral("\u2714"), "Check mark"), stamp("arrowstamp", QStringLiteral("\u2794"), "Arrow"),
+        stamp("cross", QStringLiteral("\u2716"), "X"),          stamp("star", QStringLiteral("\u2605"), "Star"),
+        stamp("heart", QStringLiteral("\u2665"), "Heart"),      stamp("qm", QStringLiteral("?"), "Question mark")};
+}
+
+void MtViewerTools::barCell(const QString &cell)
+{
+    auto toggle = [this](int n) {
+        m_flyout = m_flyout == n ? 0 : n;
+    };
+    if (cell == QLatin1String("mouse")) {
+        ink().commitText(true);
+        ink().tool = 0;
+    } else if (cell == QLatin1String("draw")) {
+        if (selectionKey() != 1)
+            ink().tool = 1;
+        toggle(1);
+    } else if (cell == QLatin1String("text")) {
+        ink().tool = 3;
+    } else if (cell == QLatin1String("stamp")) {
+        ink().commitText(true);
+        ink().tool = 12;
+        toggle(2);
+    } else if (cell == QLatin1String("eraser")) {
+        ink().commitText(true);
+        ink().tool = 4;
+    } else if (cell == QLatin1String("format")) {
+        toggle(3);
+    } else if (cell == QLatin1String("undo")) {
+        ink().undo();
+    } else if (cell == QLatin1String("redo")) {
+        ink().redo();
+    } else if (cell == QLatin1String("clear")) {
+        toggle(4);
+    } else if (cell == QLatin1String("close")) {
+        closeBar();
+        return;
+    }
+    emit changed();
+    redraw();
+}
+
+void MtViewerTools::dismissFlyout(int n)
+{
+    if (m_flyout != n)
+        return;
+    m_flyout = 0;
+    emit changed();
+}
+
+void MtViewerTools::pick(int tool)
+{
+    ink().tool = tool;
+    emit changed();
+}
+
+void MtViewerTools::setWeight(int weight)
+{
+    ink().weight = std::clamp(weight, 0, 3);
+    emit changed();
+}
+
+void MtViewerTools::chooseStamp(const QString &name)
+{
+    ink().stamp = name.toStdString();
+    ink().tool = 12;
+    m_flyout = 0;
+    emit changed();
+}
+
+void MtViewerTools::chooseColor(const QColor &color)
+{
+    ink().color = color.rgb() & 0xFFFFFF;
+    m_flyout = 0;
+    emit changed();
+}
+
+void MtViewerTools::clearFromMenu()
+{
+    m_flyout = 0;
+    emit changed();
+    clearMine();
+}
+
 void MtViewerTools::redraw()
 {
     if (!ink().shownMarks().empty() && !m_echo.isActive())
@@ -160,8 +414,8 @@ void MtViewerTools::paint(QPainter &p, qreal cw, qreal ch) const
         o.text = m.mark.tool == InkTool::Text ? m.mark.text : std::string();
         if (m.mark.tool == InkTool::Stamp) {
             // Viewers place their own stamps by the centre.
+            o.text = ScViewerAnnotate::stampGlyph(m.mark.stamp).toStdString();
             const auto [w, h] = ScInkPainter::measure(o);
-            o.text = "\u2714";
             o.pts = {
                 {m.mark.pts.front().x - w / 2 / std::max(cw, 1.0), m.mark.pts.front().y - h / 2 / std::max(ch, 1.0)}};
         }

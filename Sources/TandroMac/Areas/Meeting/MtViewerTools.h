@@ -3,9 +3,13 @@
 // host's permission, pointer input on the drawing canvas, undo, redo, clearing, and painting
 // the viewer's own marks while they are shown. One per meeting; main thread.
 
+#include <QColor>
 #include <QObject>
+#include <QPointF>
+#include <QSizeF>
 #include <QQmlEngine>
 #include <QTimer>
+#include <QVariantList>
 
 class MeetingSession;
 class MtViewerInk;
@@ -19,6 +23,24 @@ class MtViewerTools : public QObject
     Q_PROPERTY(bool annotating READ annotating NOTIFY changed)
     Q_PROPERTY(bool allowed READ allowed NOTIFY changed)
     Q_PROPERTY(int tool READ tool WRITE setTool NOTIFY changed)
+    // The open text box: its picture point (0 to 1) and what is typed so far.
+    Q_PROPERTY(bool textOpen READ textOpen NOTIFY inkChanged)
+    Q_PROPERTY(QPointF textAt READ textAt NOTIFY inkChanged)
+    Q_PROPERTY(QString textDraft READ textDraft WRITE setTextDraft NOTIFY inkChanged)
+    Q_PROPERTY(QColor inkColor READ inkColor NOTIFY changed)
+    Q_PROPERTY(int weight READ weight NOTIFY changed)
+    // The annotate bar: its lit cell, its one open panel (0 none, 1 draw, 2 stamp, 3 colour,
+    // 4 clear menu), the stamp and whether there is something to undo or redo.
+    Q_PROPERTY(int selectionKey READ selectionKey NOTIFY changed)
+    Q_PROPERTY(int flyout READ flyout NOTIFY changed)
+    Q_PROPERTY(QString stamp READ stamp NOTIFY changed)
+    Q_PROPERTY(bool canUndo READ canUndo NOTIFY inkChanged)
+    Q_PROPERTY(bool canRedo READ canRedo NOTIFY inkChanged)
+    Q_PROPERTY(QVariantList palette READ palette CONSTANT)
+    Q_PROPERTY(QVariantList stamps READ stamps CONSTANT)
+    // The View Options menu: the zoom (0 fits), its rows, and whether annotating is offered.
+    Q_PROPERTY(double viewZoom READ viewZoom NOTIFY changed)
+    Q_PROPERTY(QVariantList menuRows READ menuRows NOTIFY changed)
     // Rises whenever what the canvas shows changed.
     Q_PROPERTY(int turn READ turn NOTIFY inkChanged)
 
@@ -38,6 +60,9 @@ public:
     Q_INVOKABLE void closeBar(const QString &note = {});
     // After every change of the host's permission.
     void applyAllowed();
+    // The remote-control state of the viewer (0 none): a request or control ends annotating,
+    // dropping a text being typed and a mark being drawn.
+    void remoteControlChanged(int state);
 
     // Canvas points, with the canvas's size.
     Q_INVOKABLE void press(qreal x, qreal y, qreal cw, qreal ch);
@@ -46,6 +71,46 @@ public:
     Q_INVOKABLE void undo();
     Q_INVOKABLE void redo();
     Q_INVOKABLE void clearMine();
+    // Return keeps the typed text as a mark, Escape drops it.
+    Q_INVOKABLE void commitText(bool keep);
+    bool textOpen() const;
+    QPointF textAt() const;
+    QString textDraft() const;
+    void setTextDraft(const QString &text);
+    QColor inkColor() const;
+    int weight() const;
+
+    // The bar's cell height for a tile of that height, and the icon square in a cell.
+    Q_INVOKABLE static int cellHeight(qreal tileHeight);
+    Q_INVOKABLE static int iconSide(int cell, bool close);
+    // Mouse, text, eraser and stamp light their own cell; every other tool lights Draw.
+    static int selectionKey(int tool);
+    int selectionKey() const { return selectionKey(tool()); }
+    int flyout() const { return m_flyout; }
+    QString stamp() const;
+    bool canUndo() const;
+    bool canRedo() const;
+    static QVariantList palette();
+    static QVariantList stamps();
+    // A cell of the bar: mouse, draw, text, stamp, eraser, format, undo, redo, clear, close.
+    Q_INVOKABLE void barCell(const QString &cell);
+    // A panel dismissed from outside closes only if it is still the open one.
+    Q_INVOKABLE void dismissFlyout(int n);
+    Q_INVOKABLE void pick(int tool);
+    Q_INVOKABLE void setWeight(int weight);
+    Q_INVOKABLE void chooseStamp(const QString &name);
+    Q_INVOKABLE void chooseColor(const QColor &color);
+    Q_INVOKABLE void clearFromMenu();
+
+    double viewZoom() const;
+    // Zoom rows, then the annotate row when annotating is allowed, then popping out:
+    // {title, checked, action}; {separator: true} between groups.
+    QVariantList menuRows() const;
+    Q_INVOKABLE void menuAction(const QString &action);
+    // Sets the zoom and puts the picture back in the middle.
+    Q_INVOKABLE void setZoom(double zoom);
+    // The magnification over the fitted picture that a zoom gives in a tile of that size.
+    Q_INVOKABLE static qreal magnify(QSizeF tile, qreal aspect, qreal scale, qreal zoom);
 
     void paint(QPainter &p, qreal cw, qreal ch) const;
     // The state published with the tiles changed.
@@ -53,6 +118,8 @@ public:
 
 signals:
     void changed();
+    // "Pop out shared content": the share moves to its own window.
+    void popOutRequested();
     void inkChanged();
 
 private:
@@ -62,4 +129,6 @@ private:
     MeetingSession &m_session;
     QTimer m_echo;
     int m_turn = 0;
+    int m_flyout = 0;
+    bool m_remoteBusy = false;
 };

@@ -96,6 +96,16 @@ void ScAnnotationOverlay::mouseMoveEvent(QMouseEvent *event)
     edited();
 }
 
+void ScAnnotationOverlay::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || m_layer.tool() != InkTool::Select) {
+        mousePressEvent(event);
+        return;
+    }
+    m_layer.doubleClick(event->position().x(), event->position().y());
+    edited();
+}
+
 void ScAnnotationOverlay::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)

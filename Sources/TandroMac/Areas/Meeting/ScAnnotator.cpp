@@ -5,20 +5,27 @@
 #include "MeetingSession.h"
 #include "MtDataPacket.h"
 #include "ScAnnotationOverlay.h"
+#include "ScInkExport.h"
 #include "ScInkPainter.h"
+#include "ScInkTextBox.h"
+#include "ScPencil.h"
 #include "ShareController.h"
 
 #include "SettingsStore.h"
 #include "TdxLog.h"
+#include "Workspace.h"
 
 #include "RemoteParticipant.h"
 #include "RoomClient.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 
 using namespace tandro::annotation;
 
@@ -56,11 +63,32 @@ ScAnnotator::ScAnnotator(MeetingBridge *bridge, ShareController &share, QObject 
     , m_bridge(bridge)
     , m_share(share)
     , m_layer(uptimeMs, ScInkPainter::measure)
+    , m_textBox(new ScInkTextBox(this))
+    , m_pencil(new ScPencil(this))
 {
     QPointer<ScAnnotator> self(this);
+    m_layer.onOpenText = [self](uint64_t id, InkPoint at, const std::string &text, const InkStyle &style) {
+        if (self)
+            self->openText(id, at, text, style);
+    };
+    m_layer.onCloseText = [self](bool commit) {
+        if (self)
+            self->m_textBox->close(commit);
+    };
+    m_pencil->onClick = [self] {
+        if (self)
+            self->toggle();
+    };
+    connect(this, &ScAnnotator::changed, this, &ScAnnotator::pencilSync);
     m_layer.onToolChanged = [self](int raw) {
         if (self)
             self->selectTool(raw);
+    };
+    m_layer.onSelectionChanged = [self](int count, int kind) {
+        if (!self)
+            return;
+        self->m_selectionKind = count > 0 ? kind : -1;
+        emit self->changed();
     };
     m_layer.onChanged = [self] {
         if (self)
@@ -80,6 +108,7 @@ ScAnnotator::ScAnnotator(MeetingBridge *bridge, ShareController &share, QObject 
     connect(&share, &ShareController::changed, this, [this] {
         if (!m_share.isSharing())
             end();
+        pencilSync();
     });
 }
 
@@ -92,6 +121,8 @@ bool ScAnnotator::canAnnotate() const
 
 QRect ScAnnotator::annotatedRect() const
 {
+    if (!m_sampleScreen.isEmpty())
+        return m_sampleScreen;
     if (m_share.sharePortion() && m_share.regionRect().isValid())
         return m_share.regionRect();
     return m_share.displayFrame();
@@ -136,7 +167,7 @@ bool ScAnnotator::openLayer()
             emit inkChanged();
         };
     }
-    m_window->showNames = true;
+    m_window->showNames = m_names;
     m_window->place(rect);
     m_window->syncInput();
     m_window->show();
@@ -177,6 +208,8 @@ void ScAnnotator::toggle()
     if (m_tool == 0)
         m_tool = 1;
     m_layer.setTool(toolFromRaw(m_tool).value_or(InkTool::Draw));
+    m_dock.settleEdge();
+    m_centreOn.reset();
     m_barOpen = true;
     if (m_window)
         m_window->syncInput();
@@ -186,6 +219,7 @@ void ScAnnotator::toggle()
 
 void ScAnnotator::closeAnnotate()
 {
+    closePanel();
     if (m_layer.isOpen() && !m_layer.objects().empty()) {
         m_tool = 0;
         m_layer.setTool(InkTool::Mouse);
@@ -201,6 +235,7 @@ void ScAnnotator::closeAnnotate()
 void ScAnnotator::end()
 {
     m_inbox.clear();
+    m_panel.clear();
     const bool was = m_barOpen || m_layer.isOpen();
     closeLayer();
     m_barOpen = false;
@@ -262,6 +297,140 @@ void ScAnnotator::setViewersMayAnnotate(bool allowed)
     }
     TdxLog::line(allowed ? QStringLiteral("annotate: participants may annotate")
                          : QStringLiteral("annotate: participants may not annotate"));
+}
+
+QString ScAnnotator::save(bool pdf)
+{
+    // X11 cannot picture the screen without this app's own layer on it, so the picture holds
+    // the ink alone, over white.
+    m_savedPath =
+        m_layer.isOpen() ? ScInkExport::save(m_layer, pdf, m_window && m_window->showNames, uptimeMs()) : QString();
+    if (m_savedPath.isEmpty()) {
+        m_savedNote = QStringLiteral("The picture could not be saved.");
+        TdxLog::line(QStringLiteral("annotate: the picture could not be saved"));
+    } else {
+        m_savedNote = QStringLiteral("Saved to ") + m_savedPath;
+        TdxLog::line(QStringLiteral("annotate: saved a picture of the shared screen"));
+    }
+    m_panel = QStringLiteral("ann.saved");
+    emit changed();
+    return m_savedPath;
+}
+
+void ScAnnotator::openSaved()
+{
+    if (!m_savedPath.isEmpty())
+        Workspace::shared().open(QUrl::fromLocalFile(m_savedPath));
+}
+
+bool ScAnnotator::hidePencil() const
+{
+    return SettingsStore::shared().boolValue(QStringLiteral("annotate.hidePencil"), false);
+}
+
+int ScAnnotator::pitch() const
+{
+    const QRect screen = annotatedRect();
+    return ScAnnBarDock::pitch(m_dock.vertical ? screen.height() : screen.width());
+}
+
+void ScAnnotator::setStyle(int mask, const QColor &stroke, double width, double fontSize, bool bold, bool italic)
+{
+    InkStyle s = m_layer.style;
+    const uint32_t rgb = stroke.rgb() & 0xFFFFFF;
+    if (mask & 1)
+        s.stroke = rgb;
+    if (mask & 2)
+        s.width = width;
+    if (mask & 4)
+        s.fill = rgb;
+    if (mask & 16)
+        s.fontSize = fontSize;
+    if (mask & 32)
+        s.bold = bold;
+    if (mask & 64)
+        s.italic = italic;
+    m_layer.style = s;
+    m_layer.applyStyleToSelection(mask, s);
+    if (mask & 1)
+        SettingsStore::shared().setValue(QStringLiteral("annotate.color"), qint64(rgb));
+    redraw();
+}
+
+void ScAnnotator::setStamp(const QString &glyph)
+{
+    if (!glyph.isEmpty())
+        m_layer.stamp = glyph.toStdString();
+    emit changed();
+}
+
+void ScAnnotator::setNames(bool shown)
+{
+    m_names = shown;
+    if (m_window) {
+        m_window->showNames = shown;
+        m_window->update();
+    }
+    emit changed();
+}
+
+void ScAnnotator::setHidePencil(bool hidden)
+{
+    SettingsStore::shared().setValue(QStringLiteral("annotate.hidePencil"), hidden);
+    emit changed();
+}
+
+void ScAnnotator::togglePanel(const QString &owner, QPoint pointer, const QRect &barFrame)
+{
+    if (m_panel == owner) {
+        closePanel();
+        return;
+    }
+    m_panel = owner;
+    if (barFrame.isEmpty())
+        m_panelAt = pointer;
+    else if (m_dock.vertical && m_dock.edge == 2)
+        m_panelAt = QPoint(barFrame.x() - 10, pointer.y() - 16);
+    else if (m_dock.vertical)
+        m_panelAt = QPoint(barFrame.x() + barFrame.width() + 10, pointer.y() - 16);
+    else
+        m_panelAt = QPoint(pointer.x() - 16, barFrame.y() + barFrame.height() + 10);
+    emit changed();
+}
+
+void ScAnnotator::closePanel()
+{
+    if (m_panel.isEmpty())
+        return;
+    m_panel.clear();
+    emit changed();
+}
+
+QPoint ScAnnotator::barPlace(QSize bar) const
+{
+    ScAnnBarDock dock = m_dock;
+    if (m_centreOn)
+        dock.centreOn(*m_centreOn, bar);
+    return dock.place(annotatedRect(), bar);
+}
+
+void ScAnnotator::barDropped(const QRect &frame, QPoint pointer)
+{
+    m_centreOn.reset();
+    if (m_dock.snap(annotatedRect(), frame, pointer)) {
+        closePanel();
+        if (!m_dock.vertical)
+            m_centreOn = pointer.x();
+    }
+    emit changed();
+}
+
+void ScAnnotator::toggleDock()
+{
+    m_dock.toggle();
+    m_centreOn.reset();
+    closePanel();
+    emit changed();
 }
 
 void ScAnnotator::onAllow(const std::optional<QString> &sender, const QByteArray &payload)
@@ -382,6 +551,28 @@ void ScAnnotator::apply(const std::optional<QString> &sender, const std::string 
 void ScAnnotator::sync()
 {
     emit changed();
+}
+
+void ScAnnotator::openText(uint64_t id, InkPoint at, const std::string &text, const InkStyle &style)
+{
+    const QPoint corner = m_window ? m_window->geometry().topLeft() : annotatedRect().topLeft();
+    QPointer<ScAnnotator> self(this);
+    m_textBox->open(corner + QPoint(int(at.x), int(at.y)), QString::fromStdString(text), style.fontSize, style.bold,
+                    style.italic, style.stroke, [self, id, at](const QString &placed) {
+                        if (!self)
+                            return;
+                        self->m_layer.commitText(id, at, placed.toStdString());
+                        self->redraw();
+                    });
+}
+
+void ScAnnotator::pencilSync()
+{
+    const bool want = m_share.isSharing() && m_share.bar() && !m_share.shareIsWindow() && !m_barOpen;
+    QRect display = m_share.displayFrame();
+    if (display.isEmpty() && QGuiApplication::primaryScreen())
+        display = QGuiApplication::primaryScreen()->geometry();
+    m_pencil->sync(want, display);
 }
 
 void ScAnnotator::watchExpiry()

@@ -7,7 +7,11 @@
 #include "AnnoInbox.h"
 #include "InkLayer.h"
 #include "MeetingBridge.h"
+#include "ScAnnBarDock.h"
+#include "ScInkTextBox.h"
+#include "ScPencil.h"
 
+#include <QColor>
 #include <QObject>
 #include <QQmlEngine>
 #include <QRect>
@@ -33,6 +37,26 @@ class ScAnnotator : public QObject
     Q_PROPERTY(bool canRedo READ canRedo NOTIFY changed)
     Q_PROPERTY(int objectCount READ objectCount NOTIFY inkChanged)
     Q_PROPERTY(QRect screenRect READ annotatedRect NOTIFY changed)
+    Q_PROPERTY(QColor strokeColor READ strokeColor NOTIFY changed)
+    Q_PROPERTY(double lineWidth READ lineWidth NOTIFY changed)
+    Q_PROPERTY(double fontSize READ fontSize NOTIFY changed)
+    Q_PROPERTY(bool bold READ bold NOTIFY changed)
+    Q_PROPERTY(bool italic READ italic NOTIFY changed)
+    Q_PROPERTY(QString stamp READ stamp NOTIFY changed)
+    Q_PROPERTY(int selectionKind READ selectionKind NOTIFY changed)
+    Q_PROPERTY(bool names READ names NOTIFY changed)
+    Q_PROPERTY(bool hidePencil READ hidePencil NOTIFY changed)
+    // The open panel of the toolbar ("ann.draw", "ann.stamp", ...), empty when none, and its anchor.
+    Q_PROPERTY(QString panel READ panel NOTIFY changed)
+    Q_PROPERTY(QPoint panelAt READ panelAt NOTIFY changed)
+    Q_PROPERTY(bool panelAlignRight READ panelAlignRight NOTIFY changed)
+    Q_PROPERTY(bool vertical READ vertical NOTIFY changed)
+    Q_PROPERTY(int edge READ edge NOTIFY changed)
+    Q_PROPERTY(int pitch READ pitch NOTIFY changed)
+    Q_PROPERTY(QString savedPath READ savedPath NOTIFY changed)
+    Q_PROPERTY(QString savedNote READ savedNote NOTIFY changed)
+    Q_PROPERTY(ScInkTextBox *textBox READ textBox CONSTANT)
+    Q_PROPERTY(ScPencil *pencil READ pencil CONSTANT)
 
 public:
     // Packets applied per turn of the event loop; the rest wait for the next turn.
@@ -53,6 +77,8 @@ public:
     int objectCount() const { return int(m_layer.objects().size()); }
     tandro::annotation::InkLayer &layer() { return m_layer; }
     ScAnnotationOverlay *overlay() const { return m_window.get(); }
+    ScInkTextBox *textBox() const { return m_textBox; }
+    ScPencil *pencil() const { return m_pencil; }
     // Packets from participants the permission did not let through.
     int refusedCount() const { return m_refused; }
     // Packets that found their sender's inbox full.
@@ -71,6 +97,47 @@ public:
     Q_INVOKABLE void redo();
     Q_INVOKABLE int clearScope(int scope);
     Q_INVOKABLE void setViewersMayAnnotate(bool allowed);
+    QColor strokeColor() const { return QColor::fromRgb(m_layer.style.stroke & 0xFFFFFF); }
+    double lineWidth() const { return m_layer.style.width; }
+    double fontSize() const { return m_layer.style.fontSize; }
+    bool bold() const { return m_layer.style.bold; }
+    bool italic() const { return m_layer.style.italic; }
+    QString stamp() const { return QString::fromStdString(m_layer.stamp); }
+    int selectionKind() const { return m_selectionKind; }
+    bool names() const { return m_names; }
+    bool hidePencil() const;
+    QString panel() const { return m_panel; }
+    QPoint panelAt() const { return m_panelAt; }
+    bool panelAlignRight() const { return m_dock.vertical && m_dock.edge == 2; }
+    bool vertical() const { return m_dock.vertical; }
+    int edge() const { return m_dock.edge; }
+    int pitch() const;
+    const ScAnnBarDock &dock() const { return m_dock; }
+
+    // The masked parts of the style (1 stroke, 2 width, 4 fill, 16 font size, 32 bold, 64
+    // italic) for new objects and the selection; a new colour is remembered.
+    Q_INVOKABLE void setStyle(int mask, const QColor &stroke, double width, double fontSize, bool bold, bool italic);
+    Q_INVOKABLE void setStamp(const QString &glyph);
+    Q_INVOKABLE void setNames(bool shown);
+    Q_INVOKABLE void setHidePencil(bool hidden);
+    // Opens the owner's panel hanging from the toolbar beside the pointer, or closes it when open.
+    Q_INVOKABLE void togglePanel(const QString &owner, QPoint pointer, const QRect &barFrame);
+    Q_INVOKABLE void closePanel();
+    // Where the toolbar goes for its size, and how a drag of it ends.
+    Q_INVOKABLE QPoint barPlace(QSize bar) const;
+    Q_INVOKABLE void barDropped(const QRect &frame, QPoint pointer);
+    Q_INVOKABLE void toggleDock();
+    // A picture of the ink on the shared screen, PNG or PDF; the path, empty when it failed.
+    Q_INVOKABLE QString save(bool pdf);
+    Q_INVOKABLE void openSaved();
+    // Screenshot mode's sample toolbar measures itself on a screen of this size.
+    void setSampleScreen(const QRect &screen)
+    {
+        m_sampleScreen = screen;
+        emit changed();
+    }
+    QString savedPath() const { return m_savedPath; }
+    QString savedNote() const { return m_savedNote; }
 
     void onData(const QString &topic, const QByteArray &payload, const std::optional<QString> &sender);
     // Applies what waits, at most `limit` packets; returns how many it applied.
@@ -91,12 +158,17 @@ private:
     void sync();
     void redraw();
     void watchExpiry();
+    void openText(uint64_t id, tandro::annotation::InkPoint at, const std::string &text,
+                  const tandro::annotation::InkStyle &style);
+    void pencilSync();
 
     MeetingBridgeRef m_bridge;
     ShareController &m_share;
     tandro::annotation::InkLayer m_layer;
     tandro::annotation::AnnoInbox m_inbox;
     std::unique_ptr<ScAnnotationOverlay> m_window;
+    ScInkTextBox *m_textBox = nullptr;
+    ScPencil *m_pencil = nullptr;
     // Runs while vanishing ink is pending.
     QTimer m_expiry;
     int m_tool = 1;
@@ -105,4 +177,14 @@ private:
     bool m_allowViewers = true;
     bool m_drainQueued = false;
     int m_refused = 0;
+    QString m_savedPath;
+    QString m_panel;
+    QRect m_sampleScreen;
+    QPoint m_panelAt;
+    ScAnnBarDock m_dock;
+    int m_selectionKind = -1;
+    bool m_names = true;
+    // A turned toolbar is centred on the pointer once its new size is known.
+    std::optional<int> m_centreOn;
+    QString m_savedNote;
 };

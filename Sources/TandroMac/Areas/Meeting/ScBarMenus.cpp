@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kSoundReason = QStringLiteral("Computer sound is not shared in this version");
+const QString kSoundReason = QStringLiteral("No sound server is running, so the computer's sound cannot be shared");
 const QString kAnnotateReason = QStringLiteral("Screen annotation is not available in this version");
 
 ScMenuRowData row(const QString &id, const QString &title, std::function<void()> action, bool checked = false)
@@ -130,7 +130,16 @@ ScBarMenu *ScBarMenus::more(ScShareBar &bar, ShareController &ctl)
                     c->remote()->stopByPresenter(QStringLiteral("the teacher stopped it from More"));
             }));
         rows.append(kind(ScMenuRowData::Separator));
-        rows.append(disabled(QStringLiteral("sound"), QStringLiteral("Share computer sound"), kSoundReason));
+        if (c->isSharing() && c->soundAvailable())
+            rows.append(row(
+                QStringLiteral("sound"), QStringLiteral("Share computer sound"),
+                [c] {
+                    if (c)
+                        c->setSoundLive(!c->soundOn());
+                },
+                c->soundOn()));
+        else
+            rows.append(disabled(QStringLiteral("sound"), QStringLiteral("Share computer sound"), kSoundReason));
         if (c->isSharing()) {
             ScMenuRowData opt = row(
                 QStringLiteral("optimize"), QStringLiteral("Optimize for video sharing"),

@@ -79,8 +79,26 @@ void ScPicker::setTab(int tab)
     emit changed();
 }
 
+void ScPicker::setSoundAvailable(bool on)
+{
+    if (m_soundAvailable == on)
+        return;
+    m_soundAvailable = on;
+    if (!on)
+        m_sound = false;
+    emit changed();
+}
+
+QString ScPicker::soundTip() const
+{
+    return m_soundAvailable
+               ? QStringLiteral("Others hear what your computer plays; this meeting's own sound is left out")
+               : QStringLiteral("No sound server is running, so the computer's sound cannot be shared");
+}
+
 void ScPicker::setSound(bool on)
 {
+    on = on && m_soundAvailable;
     if (m_sound == on)
         return;
     m_sound = on;

@@ -17,6 +17,8 @@ class ScPicker : public QAbstractListModel
     Q_PROPERTY(QString picked READ picked WRITE setPicked NOTIFY changed)
     Q_PROPERTY(int tab READ tab WRITE setTab NOTIFY changed)
     Q_PROPERTY(bool sound READ sound WRITE setSound NOTIFY changed)
+    Q_PROPERTY(bool soundAvailable READ soundAvailable NOTIFY changed)
+    Q_PROPERTY(QString soundTip READ soundTip NOTIFY changed)
     Q_PROPERTY(bool optimize READ optimize WRITE setOptimize NOTIFY changed)
     Q_PROPERTY(bool portion READ portion WRITE setPortion NOTIFY changed)
     Q_PROPERTY(int layout READ layout WRITE setLayout NOTIFY changed)
@@ -42,6 +44,10 @@ public:
     void setTab(int tab);
     bool sound() const { return m_sound; }
     void setSound(bool on);
+    // Without a sound server the switch cannot act: it stays off and says why.
+    bool soundAvailable() const { return m_soundAvailable; }
+    void setSoundAvailable(bool on);
+    QString soundTip() const;
     bool optimize() const { return m_optimize; }
     void setOptimize(bool on);
     // A portion is of a screen only.
@@ -92,6 +98,7 @@ private:
     int m_previewSeq = 0;
     bool m_canLayout = false;
     bool m_sound = false;
+    bool m_soundAvailable = false;
     bool m_optimize = false;
     bool m_portion = false;
     bool m_answered = false;

@@ -9,7 +9,9 @@
 #include "RmHost.h"
 #include "RmViewer.h"
 #include "ScPicker.h"
+#include "ScShareAudio.h"
 #include "ScShareBar.h"
+#include "ScSoundMic.h"
 #include "ScShareState.h"
 
 #include "LocalParticipant.h"
@@ -63,6 +65,18 @@ ShareController::ShareController(MeetingBridge *bridge, QObject *parent, ScreenC
     , m_remote(new RmHost(bridge, this, std::move(injector)))
 {
     m_layoutWindow = new ScLayoutWindow(*this);
+    m_audio = new ScShareAudio(nullptr, this);
+    connect(m_audio, &ScShareAudio::changed, this, &ShareController::soundPublished);
+    ScSoundMic::shared().meetingOpened();
+    if (bridge) {
+        QPointer<ShareController> self(this);
+        bridge->onData([self](const QString &, const QByteArray &payload, const std::optional<QString> &sender) {
+            if (!self || !payload.contains("mic_soft"))
+                return;
+            const QJsonObject o = QJsonDocument::fromJson(payload).object();
+            ScSoundMic::shared().onPacket(o.value(QStringLiteral("type")).toString(), sender, o);
+        });
+    }
     // The user moved or resized the shared portion: the capture takes the new one.
     connect(m_region, &ScRegionFrame::portionChanged, this, [this](const QRect &r) {
         if (!m_portion || (!m_sharing && !m_starting))
@@ -126,6 +140,8 @@ ShareController::~ShareController()
         m_capture.abandonPrepared();
     if (m_sharing || m_starting)
         ScShareState::shared().setSharing(false);
+    if (m_micBegun)
+        ScSoundMic::shared().end();
 }
 
 MeetingSession *ShareController::session() const
@@ -185,8 +201,7 @@ void ShareController::pickAndStartAllowed()
     }
     ScPickerChoice choice;
     choice.source = *main;
-    // Computer sound is not captured in this version, whatever share.sound says.
-    choice.sound = false;
+    choice.sound = setting("share.sound", false) && m_audio->available();
     choice.optimize = setting("share.optimizeVideo", false);
     choice.layout = m_layout;
     start(choice);
@@ -198,6 +213,8 @@ void ShareController::openPicker()
         return;
     ScShareState::shared().setPickerOpen(true);
     m_picker = new ScPicker(m_capture, m_layout, roomConnected(), this);
+    m_picker->setSoundAvailable(m_audio->available());
+    m_picker->setSound(setting("share.sound", false));
     connect(m_picker, &ScPicker::shareChosen, this, [this](const ScPickerChoice &choice) {
         closePicker();
         start(choice);
@@ -370,6 +387,8 @@ QCoro::Task<> ShareController::startAsync(ScPickerChoice choice)
                 co_return;
             }
             ScShareState::shared().setSharing(true);
+            if (m_sound)
+                startSound();
             m_watch.start(1, [this] { watchTick(); });
             // The bar's Stop stands in for the window's while the share runs.
             if (!m_isWindow || !session() || !session()->windowPort()->window() ||
@@ -401,6 +420,14 @@ QCoro::Task<> ShareController::startAsync(ScPickerChoice choice)
 
 void ShareController::stop()
 {
+    // A stop while the share is still starting (the bar is already up, or the desktop's dialog is
+    // open) ends it as soon as the start gets that far, instead of being lost.
+    if (m_starting && !m_sharing) {
+        if (!m_endWhenStarted)
+            TdxLog::line(QStringLiteral("share: stop asked while starting - the share ends once it has started"));
+        m_endWhenStarted = true;
+        return;
+    }
     if (!m_sharing)
         return;
     auto publication = m_publication;
@@ -455,6 +482,26 @@ void ShareController::setOptimizeLive(bool on)
         return;
     SettingsStore::shared().set(QStringLiteral("share.optimizeVideo"), QJsonValue(on));
     set(m_optimize, on);
+}
+
+bool ShareController::soundAvailable() const
+{
+    return m_audio->available();
+}
+
+void ShareController::setSoundLive(bool on)
+{
+    if (!m_sharing || on == m_sound)
+        return;
+    m_sound = on;
+    if (on) {
+        startSound();
+        m_audio->setPaused(m_paused);
+    } else {
+        stopSound();
+    }
+    SettingsStore::shared().set(QStringLiteral("share.sound"), QJsonValue(on));
+    emit changed();
 }
 
 void ShareController::openBar()
@@ -516,9 +563,37 @@ QCoro::Task<> ShareController::finishStop(std::unique_ptr<ScreenCaptureStream> c
     }
 }
 
+void ShareController::startSound()
+{
+    m_micBegun = false;
+    m_audio->start(m_bridge.get());
+}
+
+void ShareController::soundPublished()
+{
+    MeetingBridge *bridge = m_bridge.get();
+    // The microphone opens once the sound's track is out: the room client publishes one track
+    // at a time.
+    if (!m_sound || m_micBegun || !bridge || !m_audio->publication())
+        return;
+    m_micBegun = true;
+    const QString notice = ScSoundMic::shared().begin(bridge);
+    if (!notice.isEmpty())
+        m_toast->show(notice);
+}
+
+void ShareController::stopSound()
+{
+    m_audio->stop();
+    if (std::exchange(m_micBegun, false))
+        ScSoundMic::shared().end();
+}
+
 void ShareController::teardown()
 {
     m_watch.stop();
+    if (m_sound)
+        stopSound();
     // Nothing more is injected once the share is gone.
     m_remote->stop(true, QStringLiteral("the share is no longer a screen"));
     ScShareState::shared().onHelpersChanged = {};
@@ -575,6 +650,7 @@ void ShareController::togglePause()
         return;
     set(m_paused, !m_paused);
     m_border->setPaused(m_paused);
+    m_audio->setPaused(m_paused);
     sendPaused();
     TdxLog::line(m_paused ? QStringLiteral("share: paused") : QStringLiteral("share: resumed"));
     if (!m_pauseBusy) {
@@ -626,6 +702,8 @@ void ShareController::watchTick()
             stream->stop();
         return;
     }
+    if (m_sound)
+        m_audio->follow();
     if (!m_current)
         return;
     if (!m_current->isWindow) {

@@ -28,6 +28,7 @@
 
 class MeetingSession;
 class ScBarMenuContributor;
+class ScShareAudio;
 class ScShareBar;
 class RmHost;
 class RmViewer;
@@ -108,6 +109,9 @@ public:
     std::shared_ptr<tandro::room::LocalTrackPublication> publication() const { return m_publication; }
     // The frame rate the running share was started at.
     int fps() const { return m_fps; }
+    // The computer's sound of the running share.
+    ScShareAudio *audio() const { return m_audio; }
+    bool soundOn() const { return m_sound; }
 
     Q_INVOKABLE void pickAndStart() override;
     Q_INVOKABLE void stop() override;
@@ -116,6 +120,9 @@ public:
     Q_INVOKABLE void stopAndPickAgain();
     // The bar's smoother-video switch; the next capture plan takes its frame rate.
     void setOptimizeLive(bool on);
+    // The bar's computer-sound switch while sharing.
+    void setSoundLive(bool on);
+    bool soundAvailable() const;
     void start(const ScPickerChoice &choice);
     // The one-second watch; public so tests run it without waiting.
     void watchTick();
@@ -159,6 +166,9 @@ private:
     void openBar();
     void closeBar();
     void minimiseMeetingWindow();
+    void startSound();
+    void soundPublished();
+    void stopSound();
     void restoreMeetingWindow();
 
     MeetingBridgeRef m_bridge;
@@ -171,6 +181,7 @@ private:
     ScBorder *m_border = nullptr;
     ScRegionFrame *m_region = nullptr;
     ScLayoutWindow *m_layoutWindow = nullptr;
+    ScShareAudio *m_audio = nullptr;
     QList<ScBarMenuContributor *> m_contributors;
     RmHost *m_remote = nullptr;
     QPointer<RmViewer> m_viewer;
@@ -190,6 +201,7 @@ private:
     bool m_portion = false;
     bool m_optimize = false;
     bool m_sound = false;
+    bool m_micBegun = false;
     bool m_pauseBusy = false;
     bool m_endWhenStarted = false;
     bool m_reopenPicker = false;

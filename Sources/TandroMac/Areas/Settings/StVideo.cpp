@@ -1,6 +1,8 @@
 #include "StVideo.h"
 
+#include "FxVideoBg.h"
 #include "SettingsStore.h"
+#include "StBgThumbs.h"
 #include "TdxLog.h"
 
 #include <QFileDialog>
@@ -51,6 +53,14 @@ QString StVideo::addBackground(const QString &path)
     const QFileInfo info(path);
     if (!info.isFile() || !info.isReadable())
         return QStringLiteral("The file could not be opened.");
+    const QString clean = info.absoluteFilePath();
+    if (FxVideoBg::isVideoPath(clean)) {
+        if (!FxVideoBg::enabled())
+            return QStringLiteral("Video backgrounds are turned off on this computer.");
+        // It joins the list once its first frame decodes; a refusal arrives as a sentence.
+        StBgThumbs::shared().addVideo(clean);
+        return {};
+    }
     // Decode it once: a name ending in .png says nothing about what the file holds.
     QImageReader reader(path);
     reader.setAutoTransform(true);
@@ -60,14 +70,17 @@ QString StVideo::addBackground(const QString &path)
         return QStringLiteral("\"%1\" is not a picture Tandro can use. Choose a PNG or JPEG file.")
             .arg(info.fileName());
     }
-    const QString clean = info.absoluteFilePath();
-    QStringList list = bgImages();
-    if (!list.contains(clean)) {
-        list.append(clean);
-        store().set(kImages, QJsonValue(list.join(u'\n')));
-    }
-    chooseBackground(2, clean);
+    keepBackground(clean);
     return {};
+}
+
+void StVideo::keepBackground(const QString &path)
+{
+    QStringList list = bgImages();
+    if (!list.contains(path))
+        list.append(path);
+    store().set(kImages, QJsonValue(list.join(u'\n')));
+    chooseBackground(2, path);
 }
 
 QString StVideo::addBackgroundUrl(const QUrl &url)
@@ -86,10 +99,25 @@ void StVideo::removeBackground(const QString &path)
         chooseBackground(0, {});
 }
 
+QString StVideo::backgroundName(const QString &path)
+{
+    return QFileInfo(path).completeBaseName();
+}
+
+bool StVideo::isVideo(const QString &path)
+{
+    return FxVideoBg::isVideoPath(path);
+}
+
 QString StVideo::pickBackground()
 {
-    const QString path = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Choose a background picture"), QString(),
-                                                      QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.webp)"));
+    const bool videos = FxVideoBg::enabled();
+    const QString path = QFileDialog::getOpenFileName(
+        nullptr,
+        videos ? QStringLiteral("Choose a background picture or video") : QStringLiteral("Choose a background picture"),
+        QString(),
+        videos ? QStringLiteral("Pictures and videos (*.jpg *.jpeg *.png *.mp4 *.m4v *.mov)")
+               : QStringLiteral("Pictures (*.jpg *.jpeg *.png)"));
     return addBackground(path);
 }
 

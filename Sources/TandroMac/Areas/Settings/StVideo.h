@@ -23,10 +23,16 @@ public:
     // Mode 1 blur, 2 with a path the picture, anything else none; the picture is kept otherwise.
     Q_INVOKABLE static void chooseBackground(int mode, const QString &path);
     // Adds a picture the user picked and chooses it; a file that is not a readable picture is
-    // refused with a sentence saying so (empty when added).
+    // refused with a sentence saying so (empty when added). A video is added once its first
+    // frame decodes; its refusal comes through StBgThumbs.
     Q_INVOKABLE static QString addBackground(const QString &path);
+    // Appends the path to the user's backgrounds unless listed, and chooses it.
+    static void keepBackground(const QString &path);
     Q_INVOKABLE static QString addBackgroundUrl(const QUrl &url);
     Q_INVOKABLE static void removeBackground(const QString &path);
+    // A user tile's name: the file name without its last extension.
+    Q_INVOKABLE static QString backgroundName(const QString &path);
+    Q_INVOKABLE static bool isVideo(const QString &path);
     // Shows the file dialog; the answer goes through addBackground.
     Q_INVOKABLE static QString pickBackground();
 

@@ -51,6 +51,12 @@ QString TdxPaths::videosDir()
     return dir.isEmpty() ? QDir::homePath() + QStringLiteral("/Videos") : dir;
 }
 
+QString TdxPaths::picturesDir()
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return dir.isEmpty() ? QDir::homePath() + QStringLiteral("/Pictures") : dir;
+}
+
 bool TdxPaths::ensureDir(const QString &path)
 {
     return QDir().mkpath(path);

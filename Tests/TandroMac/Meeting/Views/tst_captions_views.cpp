@@ -198,6 +198,44 @@ private slots:
         QCOMPARE(QmlWarnings::collected(), QStringList());
     }
 
+    // Screenshot mode's sample: the box with its two sample lines, outside any meeting, and it
+    // keeps them through the share and settings notices that redraw a live box.
+    void shotSample_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void shotSample()
+    {
+        QFETCH(bool, dark);
+        ShThemeState::set(dark, 0);
+        CaptionsController captions(nullptr);
+        captions.showSample();
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.setInitialProperties({{"ctl", QVariant::fromValue(&captions)}});
+        view.resize(1280, 720);
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Captions/qml/CcLayer.qml")));
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(QmlWarnings::collected().join(u'\n')));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        ScShareState::shared().setSharing(true);
+        ScShareState::shared().setSharing(false);
+        SettingsStore::shared().set(QStringLiteral("accessibility.captionSize"), QJsonValue(16));
+        QCoreApplication::processEvents();
+        QQuickItem *box = named(view.rootObject(), QStringLiteral("captionBox"));
+        QVERIFY(box && box->isVisible());
+        QCOMPARE(countNamed(box, QStringLiteral("ccBlock")), 2);
+        QCOMPARE(named(box, QStringLiteral("ccTitle"))->property("text").toString(), QStringLiteral("Live captions"));
+        QVERIFY(captions.blocks()->data(captions.blocks()->index(1), CcBlockModel::RightToLeftRole).toBool());
+        SettingsStore::shared().remove(QStringLiteral("accessibility.captionSize"));
+        QTest::qWait(50);
+        QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("captions-shot-%1").arg(dark ? "dark" : "light")));
+        QCOMPARE(QmlWarnings::collected(), QStringList());
+    }
+
     // While sharing, the lines show in their own window, the newest two, kept out of the capture.
     void shareWindow_data()
     {

@@ -3,6 +3,7 @@
 // without a QML warning in light and dark.
 #include "../MeetingWorld.h"
 #include "QmlWarnings.h"
+#include "QuickFind.h"
 #include "TestEnv.h"
 
 #include "Api.h"
@@ -123,6 +124,36 @@ private slots:
 
     // The top bar's shield carries the padlock only while the session says end to end, and
     // changes the moment that stops; the meeting's timer shows while the session says so.
+    // Screenshot mode's annotation picture: the toolbar at the left of a 1280 × 800 sample
+    // screen, over the desktop with the six sample viewer marks drawn on it.
+    void annotateSample()
+    {
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.setInitialProperties({{"kind", QStringLiteral("annotate")}});
+        view.resize(1280, 800);
+        view.setSource(QUrl(kBase + QStringLiteral("ScShotPreview.qml")));
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(g_warnings.join(u'\n')));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QQuickItem *bar = nullptr;
+        QTRY_VERIFY((bar = findItem(view.rootObject(), QStringLiteral("sampleAnnotateBar"))));
+        // Fifteen cells of 40 and a separator slot of 26, with 5 at each end.
+        QCOMPARE(bar->height(), 15 * 40.0 + 26 + 10);
+        QCOMPARE(bar->width(), 43.0);
+        QQuickItem *marks = findItem(view.rootObject(), QStringLiteral("sampleMarks"));
+        QVERIFY(marks);
+        QCOMPARE(marks->property("marks").value<QObject *>()->property("markCount").toInt(), 6);
+        const QImage shot = view.grabWindow();
+        // The start of the red wave and the middle of the translucent green rectangle.
+        const QColor wave = shot.pixelColor(int(0.16 * shot.width()) + 1, int(0.30 * shot.height()));
+        QVERIFY2(wave.red() > 200 && wave.green() < 90, qPrintable(wave.name()));
+        const QColor green = shot.pixelColor(int(0.24 * shot.width()), int(0.70 * shot.height()));
+        QVERIFY2(green.green() > green.red() + 40, qPrintable(green.name()));
+        QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("annotate-sample")));
+    }
+
     void topBarMarkFollowsTheSession()
     {
         QQmlEngine engine;

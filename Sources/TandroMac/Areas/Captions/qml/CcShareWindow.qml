@@ -13,33 +13,22 @@ Window {
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.WindowDoesNotAcceptFocus
     color: "transparent"
     width: 620
-    height: Math.min(card.implicitHeight, 420)
-    visible: ctl && ctl.shareVisible
-    readonly property int textPx: { void (ctl ? ctl.styleStamp : 0); return CcStyle.textSize(); }
+    height: 80
+    // The controller's panel shows, clears and places this window.
+    readonly property var driver: ctl ? ctl.sharePanel : null
+    readonly property int textPx: driver ? driver.textPx : 19
     readonly property var rows: { void (ctl ? ctl.blocks.revision : 0); void (ctl ? ctl.shareVisible : 0);
                                   return ctl ? ctl.blocks.tail() : []; }
-    property bool placed: false
-    property real bottomEdge: 0
-    onVisibleChanged: {
-        if (visible && ctl)
-            ctl.shareWindowShown(panel);
-        if (visible && !placed) {
-            placed = true;
-            const s = panel.screen;
-            x = s.virtualX + Math.max(0, (s.width - 620) / 2);
-            bottomEdge = s.virtualY + s.height - 96;
-            y = bottomEdge - height;
-        }
-    }
-    // The bottom edge stays where it is (or where the user dragged it); the window grows upward.
-    onHeightChanged: if (placed) y = Math.max(screen.virtualY, bottomEdge - height)
-    onYChanged: if (placed) bottomEdge = y + height
+    Component.onCompleted: if (driver) driver.attach(panel)
+    readonly property real cardHeight: card.implicitHeight
+    onCardHeightChanged: if (driver) driver.fit(cardHeight)
 
     Rectangle {
         id: card
         width: 620
         implicitHeight: column.implicitHeight + 20
         height: panel.height
+        visible: panel.driver !== null && panel.driver.opaque
         radius: 8
         color: TdxTheme.rgb(0x11131B)
         clip: true

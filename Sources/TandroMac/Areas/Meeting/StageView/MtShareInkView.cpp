@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 struct MtShareInkView::Geom
 {
     MtViewGeom g;
@@ -15,7 +17,29 @@ MtShareInkView::MtShareInkView(QQuickItem *parent)
     : QQuickPaintedItem(parent)
 {
     setAcceptedMouseButtons(Qt::LeftButton);
-    connect(this, &MtShareInkView::geometryInputChanged, this, [this] { update(); });
+    connect(this, &MtShareInkView::geometryInputChanged, this, [this] {
+        update();
+        emit textChanged();
+    });
+    connect(this, &QQuickItem::widthChanged, this, &MtShareInkView::textChanged);
+    connect(this, &QQuickItem::heightChanged, this, &MtShareInkView::textChanged);
+}
+
+QPointF MtShareInkView::textCorner() const
+{
+    const Geom g = geom();
+    if (!m_tools || !g.g.ready)
+        return {};
+    const QPointF t = m_tools->textAt();
+    return g.g.toTile({t.x() * g.g.cw, t.y() * g.g.ch}, g.tile);
+}
+
+qreal MtShareInkView::textSize() const
+{
+    static constexpr double kFs[4] = {13, 16, 22, 32};
+    const Geom g = geom();
+    const double k = std::clamp(g.g.cw / 1536, 0.35, 2.0);
+    return std::max(1.0, g.g.z * k * kFs[std::clamp(m_tools ? m_tools->weight() : 1, 0, 3)]);
 }
 
 void MtShareInkView::setTools(MtViewerTools *tools)
@@ -25,7 +49,10 @@ void MtShareInkView::setTools(MtViewerTools *tools)
     disconnect(m_inkConnection);
     m_tools = tools;
     if (tools)
-        m_inkConnection = connect(tools, &MtViewerTools::inkChanged, this, [this] { update(); });
+        m_inkConnection = connect(tools, &MtViewerTools::inkChanged, this, [this] {
+            update();
+            emit textChanged();
+        });
     emit geometryInputChanged();
 }
 

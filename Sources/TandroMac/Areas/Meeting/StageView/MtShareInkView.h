@@ -19,15 +19,22 @@ class MtShareInkView : public QQuickPaintedItem
     Q_PROPERTY(qreal magnify MEMBER m_magnify NOTIFY geometryInputChanged)
     Q_PROPERTY(QPointF pan MEMBER m_pan NOTIFY geometryInputChanged)
 
+    // The open text box's corner in the view and its font size, with the picture's zoom.
+    Q_PROPERTY(QPointF textCorner READ textCorner NOTIFY textChanged)
+    Q_PROPERTY(qreal textSize READ textSize NOTIFY textChanged)
+
 public:
     explicit MtShareInkView(QQuickItem *parent = nullptr);
 
     MtViewerTools *tools() const { return m_tools; }
     void setTools(MtViewerTools *tools);
     void paint(QPainter *painter) override;
+    QPointF textCorner() const;
+    qreal textSize() const;
 
 signals:
     void geometryInputChanged();
+    void textChanged();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -1,5 +1,9 @@
 #include "MtRootModel.h"
 
+#include "MeetingTiles.h"
+#include "MtViewerTools.h"
+#include "RmViewer.h"
+
 #include "MeetingWindowBehaviour.h"
 #include "MtMeetingMaker.h"
 #include "MtPrejoin.h"
@@ -15,6 +19,10 @@ MtRootModel::MtRootModel(const MeetingJoin &join, MtMeetingMaker &sessions, QObj
     m_captions->setInRoom(m_session->inRoom());
     connect(m_session, &MeetingSession::stateChanged, m_captions, [this] { m_captions->setInRoom(m_session->inRoom()); });
     m_dual = new MtDualShare(*m_session, this);
+    MtViewerTools *viewerTools = m_session->tilesFeature()->viewerTools();
+    connect(viewerTools, &MtViewerTools::popOutRequested, m_dual, &MtDualShare::popOut);
+    if (RmViewer *rc = m_share->viewer())
+        connect(rc, &RmViewer::changed, viewerTools, [rc, viewerTools] { viewerTools->remoteControlChanged(rc->state()); });
     m_session->setShareController(m_share);
     m_session->setCaptionsController(m_captions);
     MeetingSession *session = m_session;

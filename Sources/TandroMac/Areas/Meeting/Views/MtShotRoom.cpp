@@ -6,7 +6,9 @@
 
 MtShotRoom::MtShotRoom(QObject *parent)
     : QObject(parent)
+    , m_sample(new CaptionsController(nullptr, this))
 {
+    m_sample->showSample();
 }
 
 void MtShotRoom::setSession(MeetingSession *session)

@@ -17,6 +17,8 @@ class MtShotRoom : public QObject
     Q_PROPERTY(MeetingSession *session READ session WRITE setSession NOTIFY changed)
     Q_PROPERTY(ShareController *share READ share NOTIFY changed)
     Q_PROPERTY(CaptionsController *captions READ captions NOTIFY changed)
+    // The caption box with sample lines, without a meeting.
+    Q_PROPERTY(CaptionsController *sampleCaptions READ sampleCaptions CONSTANT)
 
 public:
     explicit MtShotRoom(QObject *parent = nullptr);
@@ -26,6 +28,7 @@ public:
     void setSession(MeetingSession *session);
     ShareController *share() const { return m_share; }
     CaptionsController *captions() const { return m_captions; }
+    CaptionsController *sampleCaptions() const { return m_sample; }
 
 signals:
     void changed();
@@ -34,4 +37,5 @@ private:
     QPointer<MeetingSession> m_session;
     ShareController *m_share = nullptr;
     CaptionsController *m_captions = nullptr;
+    CaptionsController *m_sample = nullptr;
 };

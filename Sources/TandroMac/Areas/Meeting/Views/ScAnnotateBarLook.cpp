@@ -1,5 +1,7 @@
 #include "ScAnnotateBarLook.h"
 
+#include "ScAnnBarDock.h"
+#include "ScAnnIcons.h"
 #include "ScAnnotator.h"
 
 #include <QVariantMap>
@@ -7,41 +9,141 @@
 #include <algorithm>
 #include <cmath>
 
+QVariantList ScAnnotateBarLook::cells() const
+{
+    auto cell = [](const QString &name, const QString &action, const QString &panel = {}) {
+        return QVariantMap{{QStringLiteral("name"), name},
+                           {QStringLiteral("action"), action},
+                           {QStringLiteral("panel"), panel},
+                           {QStringLiteral("unavailable"), QString()}};
+    };
+    return {
+        cell(QStringLiteral("Mouse"), QStringLiteral("mouse")),
+        cell(QStringLiteral("Select"), QStringLiteral("select")),
+        cell(QStringLiteral("Text"), QStringLiteral("text")),
+        cell(QStringLiteral("Draw"), QStringLiteral("draw"), QStringLiteral("ann.draw")),
+        cell(QStringLiteral("Stamp"), QStringLiteral("stamp"), QStringLiteral("ann.stamp")),
+        cell(QStringLiteral("Spotlight"), QStringLiteral("spotlight"), QStringLiteral("ann.spot")),
+        cell(QStringLiteral("Eraser"), QStringLiteral("erase")),
+        cell(QStringLiteral("Format"), QStringLiteral("format"), QStringLiteral("ann.format")),
+        cell(QStringLiteral("Undo"), QStringLiteral("undo")),
+        cell(QStringLiteral("Redo"), QStringLiteral("redo")),
+        cell(QStringLiteral("Clear"), QStringLiteral("clear"), QStringLiteral("ann.clear")),
+        cell(QStringLiteral("Save"), QStringLiteral("save"), QStringLiteral("ann.save")),
+        cell(QString(), QStringLiteral("separator")),
+        cell(QStringLiteral("More"), QStringLiteral("more"), QStringLiteral("ann.more")),
+        cell(QStringLiteral("Annotators"), QStringLiteral("annotators"), QStringLiteral("ann.who")),
+        cell(QStringLiteral("Close annotation"), QStringLiteral("close")),
+    };
+}
+
 namespace {
 
-QVariantMap cell(const QString &name, const QString &glyph, const QString &action, const QString &why = {})
+QVariantMap tool(int raw, const QString &name)
 {
-    return {{QStringLiteral("name"), name},
-            {QStringLiteral("glyph"), glyph},
-            {QStringLiteral("action"), action},
-            {QStringLiteral("unavailable"), why}};
+    return {{QStringLiteral("tool"), raw}, {QStringLiteral("name"), name}};
 }
 
 } // namespace
 
-QVariantList ScAnnotateBarLook::cells() const
+QVariantList ScAnnotateBarLook::pens()
 {
-    const QString later = QStringLiteral(" is not available in this version.");
-    return {
-        cell(QStringLiteral("Mouse"), QStringLiteral("\u2196"), QStringLiteral("mouse")),
-        cell(QStringLiteral("Select"), QStringLiteral("\u2b1a"), QStringLiteral("select")),
-        cell(QStringLiteral("Text"), QStringLiteral("T"), QStringLiteral("text"), QStringLiteral("Text entry") + later),
-        cell(QStringLiteral("Draw"), QStringLiteral("\u270e"), QStringLiteral("draw")),
-        cell(QStringLiteral("Stamp"), QStringLiteral("\u2714"), QStringLiteral("stamp")),
-        cell(QStringLiteral("Spotlight"), QStringLiteral("\u25c9"), QStringLiteral("spotlight")),
-        cell(QStringLiteral("Eraser"), QStringLiteral("\u232b"), QStringLiteral("erase")),
-        cell(QStringLiteral("Format"), QStringLiteral("\u25cf"), QStringLiteral("format"),
-             QStringLiteral("The format panel") + later),
-        cell(QStringLiteral("Undo"), QStringLiteral("\u21b6"), QStringLiteral("undo")),
-        cell(QStringLiteral("Redo"), QStringLiteral("\u21b7"), QStringLiteral("redo")),
-        cell(QStringLiteral("Clear"), QStringLiteral("\u2715"), QStringLiteral("clear")),
-        cell(QStringLiteral("Save"), QStringLiteral("\u2913"), QStringLiteral("save"),
-             QStringLiteral("Saving a picture") + later),
-        cell(QString(), QString(), QStringLiteral("separator")),
-        cell(QStringLiteral("More"), QStringLiteral("\u22ef"), QStringLiteral("more"), QStringLiteral("More") + later),
-        cell(QStringLiteral("Annotators"), QStringLiteral("\u263a"), QStringLiteral("annotators")),
-        cell(QStringLiteral("Close annotation"), QStringLiteral("\u2715"), QStringLiteral("close")),
+    return {tool(1, QStringLiteral("Pen")), tool(15, QStringLiteral("Vanishing pen")),
+            tool(5, QStringLiteral("Highlighter")), tool(22, QStringLiteral("Smart recognition pen"))};
+}
+
+QVariantList ScAnnotateBarLook::widths()
+{
+    QVariantList out;
+    for (const auto &[w, sample] : {std::pair{2.0, 1.7}, {4.0, 2.6}, {6.0, 3.6}, {10.0, 4.8}})
+        out.append(QVariantMap{{QStringLiteral("width"), w},
+                               {QStringLiteral("sample"), sample},
+                               {QStringLiteral("name"), QStringLiteral("Line width %1").arg(int(w))}});
+    return out;
+}
+
+QVariantList ScAnnotateBarLook::shapes()
+{
+    return {QVariantList{tool(6, QStringLiteral("Line")), tool(7, QStringLiteral("Rectangle")),
+                         tool(8, QStringLiteral("Oval")), tool(2, QStringLiteral("Arrow"))},
+            QVariantList{tool(17, QStringLiteral("Semi-transparent rectangle")),
+                         tool(18, QStringLiteral("Semi-transparent oval")), tool(9, QStringLiteral("Double arrow")),
+                         tool(10, QStringLiteral("Filled rectangle"))},
+            QVariantList{tool(11, QStringLiteral("Filled oval")), tool(19, QStringLiteral("Diamond")),
+                         tool(20, QStringLiteral("Semi-transparent diamond")),
+                         tool(21, QStringLiteral("Filled diamond"))}};
+}
+
+QVariantList ScAnnotateBarLook::swatches()
+{
+    static const std::pair<quint32, const char *> kSwatches[] = {
+        {0xFFFFFF, "White"}, {0xFF1919, "Red"},        {0xFFDE32, "Yellow"},   {0x82C786, "Light green"},
+        {0x2E8CFF, "Blue"},  {0xB479FF, "Purple"},     {0xFF38C7, "Pink"},     {0xFF8A00, "Orange"},
+        {0x49D61E, "Green"}, {0x51D8EB, "Cyan"},       {0x000000, "Black"},    {0x7F0000, "Dark red"},
+        {0x774408, "Brown"}, {0x0B7228, "Dark green"}, {0x144FC3, "Dark blue"}};
+    QVariantList out;
+    for (const auto &[rgb, name] : kSwatches)
+        out.append(QVariantMap{{QStringLiteral("color"), QColor::fromRgb(rgb)},
+                               {QStringLiteral("name"), QString::fromLatin1(name)}});
+    return out;
+}
+
+QVariantList ScAnnotateBarLook::stamps()
+{
+    auto stamp = [](const QString &key, const QString &name, const QString &icon, const QString &text = {}) {
+        return QVariantMap{{QStringLiteral("key"), key},
+                           {QStringLiteral("name"), name},
+                           {QStringLiteral("icon"), icon.isEmpty() ? QVariantList() : ScAnnotateBarLook::icon(icon)},
+                           {QStringLiteral("text"), text}};
     };
+    return {stamp(QStringLiteral("\u2714"), QStringLiteral("Check mark"), QStringLiteral("stampCheck")),
+            stamp(QStringLiteral("\u2794"), QStringLiteral("Arrow"), QStringLiteral("stampArrow")),
+            stamp(QStringLiteral("\u2716"), QStringLiteral("X"), QStringLiteral("stampX")),
+            stamp(QStringLiteral("\u2605"), QStringLiteral("Star"), QStringLiteral("stampStar")),
+            stamp(QStringLiteral("\u2665"), QStringLiteral("Heart"), QStringLiteral("stampHeart")),
+            stamp(QStringLiteral("?"), QStringLiteral("Question mark"), {}, QStringLiteral("?")),
+            stamp(QStringLiteral("!"), QStringLiteral("Exclamation mark"), {}, QStringLiteral("!"))};
+}
+
+QVariantList ScAnnotateBarLook::fontSizes()
+{
+    return {16, 24, 32, 48};
+}
+
+QVariantList ScAnnotateBarLook::icon(const QString &name, int lastDraw)
+{
+    if (name == QLatin1String("draw"))
+        return toolIcon(lastDraw);
+    if (name == QLatin1String("erase"))
+        return ScAnnIcons::forQml(ScAnnIcons::icon(QStringLiteral("eraser")));
+    return ScAnnIcons::forQml(ScAnnIcons::icon(name));
+}
+
+QVariantList ScAnnotateBarLook::toolIcon(int tool)
+{
+    return ScAnnIcons::forQml(ScAnnIcons::draw(tool));
+}
+
+QVariantList ScAnnotateBarLook::widthIcon(double sample)
+{
+    return ScAnnIcons::forQml({{QStringLiteral("M14.6,5.2 C9.6,4.2 8.4,9.6 11.8,11.6 C15.2,13.6 14.2,19.6 9,18.8"),
+                                sample, 0xFFFFFF, false, true}});
+}
+
+double ScAnnotateBarLook::tileSize(int pitch, bool close)
+{
+    const double tile = std::min(pitch - 8.0, 32.0);
+    return close ? std::min(tile, 24.0) : tile;
+}
+
+double ScAnnotateBarLook::iconSize(int pitch, bool close)
+{
+    return close ? tileSize(pitch, true) : std::min(tileSize(pitch, false) * 0.75, 24.0);
+}
+
+bool ScAnnotateBarLook::fontRows(int tool, int selectionKind)
+{
+    return tool == 3 || (tool == 14 && selectionKind == 3);
 }
 
 bool ScAnnotateBarLook::lit(const QString &action, int tool, bool allowViewers)
@@ -78,5 +180,5 @@ QColor ScAnnotateBarLook::tile(const QString &action, bool on, bool hovered) con
 
 int ScAnnotateBarLook::pitch(double screenLength)
 {
-    return std::clamp(int(std::floor((screenLength - 16 - 10) / 15.67)), 28, 40);
+    return ScAnnBarDock::pitch(screenLength);
 }

@@ -18,13 +18,38 @@ class ScAnnotateBarLook : public QObject
     Q_PROPERTY(QColor hover MEMBER m_hover CONSTANT)
     Q_PROPERTY(QColor closeFill MEMBER m_closeFill CONSTANT)
     Q_PROPERTY(QColor separator MEMBER m_separator CONSTANT)
-    // Each cell: name (its tooltip), glyph, action, and why it cannot act yet (empty when it can).
+    // Each cell: name (its tooltip), action, the panel it opens (empty for none), and why it
+    // cannot act yet (empty when it can).
     Q_PROPERTY(QVariantList cells READ cells CONSTANT)
+    // The panels' choices: {tool, name} rows of pens and shapes, {width, sample} line widths,
+    // {color, name} swatches, {key, name, icon, text} stamps.
+    Q_PROPERTY(QVariantList pens READ pens CONSTANT)
+    Q_PROPERTY(QVariantList widths READ widths CONSTANT)
+    Q_PROPERTY(QVariantList shapes READ shapes CONSTANT)
+    Q_PROPERTY(QVariantList swatches READ swatches CONSTANT)
+    Q_PROPERTY(QVariantList stamps READ stamps CONSTANT)
+    Q_PROPERTY(QVariantList fontSizes READ fontSizes CONSTANT)
 
 public:
     using QObject::QObject;
 
     QVariantList cells() const;
+    static QVariantList pens();
+    static QVariantList widths();
+    static QVariantList shapes();
+    static QVariantList swatches();
+    static QVariantList stamps();
+    static QVariantList fontSizes();
+    // A cell's icon layers; the Draw cell shows the last drawing tool's.
+    Q_INVOKABLE static QVariantList icon(const QString &name, int lastDraw = 1);
+    Q_INVOKABLE static QVariantList toolIcon(int tool);
+    // The S-curve sample of a line width chip.
+    Q_INVOKABLE static QVariantList widthIcon(double sample);
+    // The tile and icon sizes of a cell for the pitch.
+    Q_INVOKABLE static double tileSize(int pitch, bool close);
+    Q_INVOKABLE static double iconSize(int pitch, bool close);
+    // The format panel shows its font rows for the text tool, or a selection led by a text.
+    Q_INVOKABLE static bool fontRows(int tool, int selectionKind);
     // Whether a cell's tile is lit while `tool` is the current tool.
     Q_INVOKABLE static bool lit(const QString &action, int tool, bool allowViewers);
     // The tile's colour: the close cell's own red, else lit, else hovered, else none.

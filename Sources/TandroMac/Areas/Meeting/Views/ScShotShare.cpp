@@ -10,6 +10,12 @@ ScShotShare::ScShotShare(QObject *parent)
     , m_share(new ShareController(m_bridge, this))
     , m_bar(new ScShareBar(m_share, nullptr, nullptr, this))
 {
+    m_share->annotator()->setSampleScreen(QRect(0, 0, 1280, 800));
+}
+
+ScAnnotator *ScShotShare::annotator() const
+{
+    return m_share->annotator();
 }
 
 ScShotShare::~ScShotShare()

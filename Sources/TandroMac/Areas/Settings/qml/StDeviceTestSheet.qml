@@ -80,7 +80,7 @@ Rectangle {
             }
             Row {
                 spacing: 10
-                StSmallButton {
+                StOutlineButton {
                     objectName: "sheetTestSpeaker"
                     text: audio.spkTesting ? "Stop" : "Test speaker"
                     onClicked: audio.toggleSpeakerTest()
@@ -112,7 +112,7 @@ Rectangle {
             }
             Row {
                 spacing: 10
-                StSmallButton {
+                StOutlineButton {
                     objectName: "sheetTestMicrophone"
                     text: audio.micButton
                     onClicked: audio.toggleMicTest()

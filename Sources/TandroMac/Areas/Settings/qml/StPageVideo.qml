@@ -57,7 +57,7 @@ Item {
         y: 12
         spacing: 10
         StVideoPreview { cam: cam; stamp: page.stamp }
-        StTabStrip {
+        StVideoTabs {
             objectName: "videoTabs"
             items: ["Video", "Appearance", "Backgrounds", "Avatars", "Filters", "Effects"]
             selected: page.tab
@@ -152,41 +152,53 @@ Item {
             StVideoAppearance { stamp: page.stamp }
 
             StSection { title: "Backgrounds"; anchor: "backgrounds" }
-            StVideoGrid {
-                StFxTile {
+            Grid {
+                objectName: "bgGrid"
+                columns: 4
+                columnSpacing: 134 - 119
+                rowSpacing: 6
+                StBgTile {
                     objectName: "bg:none"
                     text: "None"
-                    fill: StC.fixed(0x212130)
-                    chosen: page.bgMode !== 1 && page.bgMode !== 2
+                    label: "None"
+                    symbol: "\u2298"
+                    chosen: page.bgMode === 0
                     onClicked: StVideo.chooseBackground(0, "")
                 }
-                StFxTile {
+                StBgTile {
                     objectName: "bg:blur"
                     text: "Blur"
-                    fill: StC.fixed(0x7D8596)
+                    label: "Blur"
+                    dark: true
                     chosen: page.bgMode === 1
                     onClicked: StVideo.chooseBackground(1, "")
                 }
+                StBgTile {
+                    objectName: "bg:add"
+                    text: "Add a background"
+                    label: "Add"
+                    symbol: "+"
+                    onClicked: page.bgError = StVideo.pickBackground()
+                }
                 Repeater {
                     model: page.stamp >= 0 ? StVideo.bgImages() : []
-                    delegate: StFxTile {
+                    delegate: StBgTile {
                         required property string modelData
                         objectName: "bg:" + modelData
-                        text: modelData.split("/").pop()
-                        picture: modelData
+                        text: StVideo.backgroundName(modelData)
+                        dark: true
+                        path: modelData
+                        video: StVideo.isVideo(modelData)
                         chosen: page.bgMode === 2 && page.bgImage === modelData
                         removable: true
                         onClicked: StVideo.chooseBackground(2, modelData)
                         onRemoveAsked: StVideo.removeBackground(modelData)
                     }
                 }
-                StFxTile {
-                    objectName: "bg:add"
-                    text: "Add a picture"
-                    glyph: "+"
-                    fill: StC.pal(0xA8ACB4)
-                    onClicked: page.bgError = StVideo.pickBackground()
-                }
+            }
+            Connections {
+                target: StBgThumbs
+                function onRefused(sentence) { page.bgError = sentence }
             }
             StHelp { objectName: "bgError"; visible: page.bgError.length > 0; width: parent.width; text: page.bgError; rgb: 0xC22826 }
             MtBgLibraryGrid { width: 536; dark: StC.isDark; columns: 4 }

@@ -110,12 +110,20 @@ Item {
             animateEmojis: stage.animateEmojis
             stageInk: stage.stageInk
             // Remote control maps onto the picture fitted and centred: no zoom or pan then.
-            zoom: shownShare && !stage.remoteBusy ? stage.shareZoom : 1
+            zoom: shownShare && !stage.remoteBusy ? shownZoom : 1
             pan: shownShare && !stage.remoteBusy ? stage.sharePan : Qt.point(0, 0)
 
             readonly property bool shownShare: model.isScreen && tileId === stage.shareKey && !stage.isSample
+            readonly property real shareAspect: model.aspect > 0 ? model.aspect : 16 / 9
+            // The viewer's zoom from the View Options menu, over the fitted picture.
+            readonly property real shownZoom: stage.viewerTools !== null
+                                              ? stage.shareZoom * stage.viewerTools.magnify(Qt.size(width, height), shareAspect,
+                                                                                            Screen.devicePixelRatio,
+                                                                                            stage.viewerTools.viewZoom)
+                                              : stage.shareZoom
 
             MtShareInkView {
+                id: inkView
                 objectName: "shareInk"
                 anchors.fill: parent
                 z: 10
@@ -123,8 +131,51 @@ Item {
                 enabled: visible
                 tools: stage.viewerTools
                 aspect: tileDelegate.model.aspect > 0 ? tileDelegate.model.aspect : 16 / 9
-                magnify: stage.shareZoom
+                magnify: tileDelegate.zoom
                 pan: stage.sharePan
+
+                // The viewer's text entry at the text's place; Return keeps it, Escape drops it.
+                TextField {
+                    objectName: "shareInkText"
+                    visible: inkView.visible && stage.viewerTools !== null && stage.viewerTools.textOpen
+                    onVisibleChanged: if (visible) forceActiveFocus()
+                    x: inkView.textCorner.x
+                    y: inkView.textCorner.y
+                    width: Math.max(120, Math.min(320, inkView.width - x - 8))
+                    padding: 2
+                    placeholderText: ""
+                    text: stage.viewerTools !== null ? stage.viewerTools.textDraft : ""
+                    color: stage.viewerTools !== null ? stage.viewerTools.inkColor : TdxTheme.rgb(0xFFFFFF)
+                    font: TdxTheme.font(inkView.textSize, Font.Normal)
+                    background: Rectangle {
+                        color: TdxTheme.argb(0x40000000)
+                        border.color: TdxTheme.argb(0x99FFFFFF)
+                        border.width: 1
+                    }
+                    onTextEdited: stage.viewerTools.textDraft = text
+                    Keys.onReturnPressed: stage.viewerTools.commitText(true)
+                    Keys.onEnterPressed: stage.viewerTools.commitText(true)
+                    Keys.onEscapePressed: stage.viewerTools.commitText(false)
+                    Accessible.name: "Text"
+                }
+            }
+
+            MtViewOptions {
+                z: 12
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 6
+                visible: tileDelegate.shownShare && stage.viewerTools !== null && !stage.remoteBusy
+                tools: stage.viewerTools
+            }
+
+            Loader {
+                anchors.fill: parent
+                z: 11
+                active: inkView.visible
+                sourceComponent: MtViewerAnnotateBar {
+                    tools: stage.viewerTools
+                    tileHeight: tileDelegate.height
+                }
             }
 
             onHovered: inside => {

@@ -48,6 +48,27 @@ Item {
     }
 
     Loader {
+        active: view.root.share.annotator.barOpen && view.root.share.annotator.panel !== ""
+        sourceComponent: ScAnnPanelWindow {
+            annotator: view.root.share.annotator
+        }
+    }
+
+    Loader {
+        active: view.root.share.annotator.textBox.open
+        sourceComponent: ScInkTextPanel {
+            box: view.root.share.annotator.textBox
+        }
+    }
+
+    Loader {
+        active: view.root.share.annotator.pencil.shown
+        sourceComponent: ScPencilWindow {
+            pencil: view.root.share.annotator.pencil
+        }
+    }
+
+    Loader {
         active: view.root.share.bar !== null
         sourceComponent: ScShareBarWindow {
             bar: view.root.share.bar

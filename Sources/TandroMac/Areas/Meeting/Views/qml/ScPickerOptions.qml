@@ -116,9 +116,10 @@ Column {
         ScCheck {
             objectName: "pickerSound"
             text: "Share sound"
-            // Computer sound is not captured yet: the choice cannot act.
-            enabled: false
-            tip: "Sharing the computer's sound is not available in this version yet"
+            enabled: pane.picker.soundAvailable
+            checked: pane.picker.sound
+            onToggled: pane.picker.sound = checked
+            tip: pane.picker.soundTip
         }
         ScCheck {
             objectName: "pickerOptimize"

@@ -1,6 +1,6 @@
-// The captions controller's on-device part: when this computer's recogniser runs (an end-to-end
-// meeting, a silent caption service, or the test switch), its model and language, the status
-// sentence, and what becomes of each recognised phrase.
+// The captions controller's on-device part, held by the controller: see CaptionsOnDevice.h.
+#include "CaptionsOnDevice.h"
+
 #include "CaptionsController.h"
 
 #include "CcLocalCaptions.h"
@@ -41,24 +41,31 @@ qint64 megabytes(qint64 total)
 
 } // namespace
 
-CaptionsController::~CaptionsController()
+CaptionsOnDevice::CaptionsOnDevice(CaptionsController &owner)
+    : m_owner(owner)
+{
+    m_timer.setInterval(400);
+    connect(&m_timer, &QTimer::timeout, this, &CaptionsOnDevice::sync);
+}
+
+CaptionsOnDevice::~CaptionsOnDevice()
 {
     if (m_runner)
         m_runner->stop();
 }
 
-CcModelStore &CaptionsController::store() const
+CcModelStore &CaptionsOnDevice::store() const
 {
     return m_store ? *m_store : CcModelStore::shared();
 }
 
-bool CaptionsController::micOn() const
+void CaptionsOnDevice::enterRoom()
 {
-    MeetingSession *s = sessionOf(m_bridge.get());
-    return s && s->micOn();
+    m_timer.start();
+    sync();
 }
 
-CcSnapshot CaptionsController::lccSnapshot(int model) const
+CcSnapshot CaptionsOnDevice::snapshot(int model) const
 {
     CcModelStore &st = store();
     CcSnapshot s;
@@ -74,7 +81,7 @@ CcSnapshot CaptionsController::lccSnapshot(int model) const
     }
     if (st.downloadErrorModel() == h)
         s.downloadError = st.downloadError();
-    if (m_runner && m_lccModel == h) {
+    if (m_runner && m_model == h) {
         s.wanted = true;
         s.ready = m_runner->running();
         s.runError = m_runner->error();
@@ -82,7 +89,7 @@ CcSnapshot CaptionsController::lccSnapshot(int model) const
     return s;
 }
 
-QString CaptionsController::lccModelLine(const CcSnapshot &s)
+QString CaptionsOnDevice::modelLine(const CcSnapshot &s)
 {
     const qint64 mb = megabytes(s.total);
     if (s.engine == 3)
@@ -111,143 +118,144 @@ QString CaptionsController::lccModelLine(const CcSnapshot &s)
     return QStringLiteral("Download paused at %1% of %2 MB.").arg(s.have * 100 / std::max<qint64>(s.total, 1)).arg(mb);
 }
 
-bool CaptionsController::lccFallbackDue()
+bool CaptionsOnDevice::fallbackDue()
 {
-    const double now = m_now();
-    const bool others = othersWant() && autoCaptionsAllowed();
-    MeetingBridge *bridge = m_bridge.get();
-    if (!m_inRoom || !bridge || bridge->isE2EE() || !connected() || !(others || m_on) ||
+    const double now = m_owner.m_now();
+    const bool others = m_owner.othersWant() && m_owner.autoCaptionsAllowed();
+    MeetingBridge *bridge = m_owner.m_bridge.get();
+    if (!m_owner.m_inRoom || !bridge || bridge->isE2EE() || !m_owner.connected() || !(others || m_owner.m_on) ||
         !setting("accessibility.localCaptionsFallback", true)) {
-        m_lccFbState = 0;
+        m_fbState = 0;
         return false;
     }
-    if (m_lccFbRoomAt == 0)
-        m_lccFbRoomAt = now;
-    const double base = m_srvAt != 0 && m_srvAt > m_lccFbRoomAt ? m_srvAt : m_lccFbRoomAt;
-    const double wait = m_lccFbYielded ? 12.0 : 8.0;
+    if (m_fbRoomAt == 0)
+        m_fbRoomAt = now;
+    const double base = m_owner.m_srvAt != 0 && m_owner.m_srvAt > m_fbRoomAt ? m_owner.m_srvAt : m_fbRoomAt;
+    const double wait = m_fbYielded ? 12.0 : 8.0;
     if (now - base < wait) {
-        if (m_lccFbState >= 2 && m_srvAt != 0)
-            m_lccFbYielded = true;
-        m_lccFbState = 1;
+        if (m_fbState >= 2 && m_owner.m_srvAt != 0)
+            m_fbYielded = true;
+        m_fbState = 1;
         return false;
     }
-    if (m_lccFbState <= 1)
-        m_lccFbState = 2;
+    if (m_fbState <= 1)
+        m_fbState = 2;
     return true;
 }
 
-void CaptionsController::lccStop()
+void CaptionsOnDevice::stop()
 {
-    if (!m_lccRunning)
+    if (!m_running)
         return;
-    ++m_lccGen;
+    ++m_gen;
     disconnect(m_runnerText);
     if (m_runner)
         m_runner->stop();
-    m_lccRunning = false;
-    m_lccFault = false;
-    m_lccModel = -1;
-    m_lccLogged = false;
+    m_running = false;
+    m_fault = false;
+    m_model = -1;
+    m_logged = false;
 }
 
-void CaptionsController::lccSetNote(const QString &note)
+void CaptionsOnDevice::setNote(const QString &note)
 {
-    if (note == m_lccNote)
+    if (note == m_note)
         return;
-    m_lccNote = note;
-    if (m_inRoom && m_on && m_lines.isEmpty())
-        render();
+    m_note = note;
+    if (m_owner.m_inRoom && m_owner.m_on && m_owner.m_lines.isEmpty())
+        m_owner.render();
 }
 
-void CaptionsController::lccSync()
+void CaptionsOnDevice::sync()
 {
-    if (!m_inRoom) {
-        lccStop();
-        m_lccNote.clear();
+    if (!m_owner.m_inRoom) {
+        stop();
+        m_note.clear();
         return;
     }
-    const double now = m_now();
-    m_wishes.removeIf([now](const auto &wish) { return now - wish.value() > 20.0; });
-    MeetingBridge *bridge = m_bridge.get();
+    const double now = m_owner.m_now();
+    m_owner.m_wishes.removeIf([now](const auto &wish) { return now - wish.value() > 20.0; });
+    MeetingBridge *bridge = m_owner.m_bridge.get();
     const bool e2ee = bridge && bridge->isE2EE();
     const bool test = setting("accessibility.localCaptionsTest", false);
-    const int fbBefore = m_lccFbState;
-    const bool due = lccFallbackDue();
-    const bool wanted = e2ee ? (m_on || !m_wishes.isEmpty()) : (due || (test && m_on));
+    const int fbBefore = m_fbState;
+    const bool due = fallbackDue();
+    const bool wanted = e2ee ? (m_owner.m_on || !m_owner.m_wishes.isEmpty()) : (due || (test && m_owner.m_on));
     if (!wanted) {
-        lccStop();
-        lccSetNote({});
+        stop();
+        setNote({});
         return;
     }
     CcModelStore &st = store();
     const QString modelId = text("accessibility.localCaptionsModel");
     const int found = st.indexOf(modelId.isEmpty() ? QStringLiteral("base") : modelId);
     const int h = found >= 0 ? found : 0;
-    CcSnapshot s = lccSnapshot(h);
+    CcSnapshot s = snapshot(h);
     if (s.onDisk) {
         const QString lang = text("accessibility.captionSpeakLanguage");
-        if (!(m_lccRunning && m_lccModel == h && m_lccLang == lang)) {
+        if (!(m_running && m_model == h && m_lang == lang)) {
             // A new language restarts the runner; the generation drops what the old one still says.
-            lccStop();
+            stop();
             if (!m_runner) {
                 MeetingSession *session = sessionOf(bridge);
                 if (session)
-                    m_runner = std::make_unique<CcLocalCaptions>(
-                        session->audioDevices() ? *session->audioDevices() : tandro::room::AudioDeviceManager::shared());
+                    m_runner = std::make_unique<CcLocalCaptions>(session->audioDevices()
+                                                                     ? *session->audioDevices()
+                                                                     : tandro::room::AudioDeviceManager::shared());
             }
-            ++m_lccGen;
-            const quint64 gen = m_lccGen;
-            m_lccRunning = true;
-            m_lccModel = h;
-            m_lccLang = lang;
+            ++m_gen;
+            const quint64 gen = m_gen;
+            m_running = true;
+            m_model = h;
+            m_lang = lang;
             if (m_runner) {
                 m_runnerText = connect(m_runner.get(), &CcLocalCaptions::phrase, this,
-                                       [this, gen](const QString &t, const QString &l) { lccOnText(gen, t, l); });
+                                       [this, gen](const QString &t, const QString &l) { onText(gen, t, l); });
                 m_runner->start(st.modelPath(h, false), lang);
             }
         }
-        if (!m_lccLogged) {
-            m_lccLogged = true;
+        if (!m_logged) {
+            m_logged = true;
             const QString mode = e2ee  ? QStringLiteral("end-to-end mode (lines are sent sealed only)")
                                  : due ? QStringLiteral("no caption service in this Standard meeting (my lines are "
                                                         "shown here and sent as ordinary captions)")
                                        : QStringLiteral("TEST switch in a Standard meeting (nothing is sent)");
             TdxLog::line(QStringLiteral("local captions: running - ") + mode + QStringLiteral(", model ") +
                          st.models().value(h).id + QStringLiteral(", language ") +
-                         (m_lccLang.isEmpty() ? QStringLiteral("detect") : m_lccLang));
+                         (m_lang.isEmpty() ? QStringLiteral("detect") : m_lang));
         }
-        const CcSnapshot s2 = lccSnapshot(h);
-        m_lccFault = !m_runner || s2.tooSlow || !s2.runError.isEmpty();
+        const CcSnapshot s2 = snapshot(h);
+        m_fault = !m_runner || s2.tooSlow || !s2.runError.isEmpty();
         const QString runError = m_runner ? s2.runError : QStringLiteral("The microphone is not available here.");
         if (due) {
-            if (m_lccFault && fbBefore != 4)
+            if (m_fault && fbBefore != 4)
                 TdxLog::line(QStringLiteral("local captions: fallback stopped - ") + runError);
-            m_lccFbState = m_lccFault ? 4 : 2;
-            lccSetNote({});
+            m_fbState = m_fault ? 4 : 2;
+            setNote({});
             return;
         }
-        if (m_lccFault)
-            lccSetNote(QStringLiteral("On-device captions: ") + runError);
+        if (m_fault)
+            setNote(QStringLiteral("On-device captions: ") + runError);
         else if (e2ee)
-            lccSetNote({});
-        else if (!micOn())
-            lccSetNote(QStringLiteral("Test: on-device captions are on. Unmute and speak."));
+            setNote({});
+        else if (!m_owner.micOn())
+            setNote(QStringLiteral("Test: on-device captions are on. Unmute and speak."));
         else if (s2.ready)
-            lccSetNote(QStringLiteral(
+            setNote(QStringLiteral(
                 "Test: on-device captions are listening. Speak - only you see this text, nothing is sent."));
         else
-            lccSetNote(QStringLiteral("Test: on-device captions are starting…"));
+            setNote(QStringLiteral("Test: on-device captions are starting…"));
         return;
     }
-    lccStop();
-    if (m_on && !s.downloading && s.downloadError.isEmpty() && m_lccAutoTried != h) {
-        m_lccAutoTried = h;
+    stop();
+    if (m_owner.m_on && !s.downloading && s.downloadError.isEmpty() && m_autoTried != h) {
+        m_autoTried = h;
         st.download(h);
-        s = lccSnapshot(h);
+        s = snapshot(h);
     }
     if (!due) {
-        lccSetNote(QStringLiteral("On-device captions: ") + lccModelLine(s) +
-                   (s.downloading ? QString() : QStringLiteral(" Settings > Accessibility > On-device captions.")));
+        setNote(QStringLiteral("On-device captions: ") + modelLine(s) +
+                (s.downloading ? QString() : QStringLiteral(" Settings > Accessibility > On-device captions.")));
         return;
     }
     int pct = -1;
@@ -257,94 +265,83 @@ void CaptionsController::lccSync()
         pct = 100;
     if (pct < 0) {
         if (fbBefore != 4)
-            TdxLog::line(QStringLiteral("local captions: fallback cannot run - ") + lccModelLine(s));
-        m_lccFbState = 4;
-        lccSetNote({});
+            TdxLog::line(QStringLiteral("local captions: fallback cannot run - ") + modelLine(s));
+        m_fbState = 4;
+        setNote({});
         return;
     }
-    m_lccFbPct = pct;
-    m_lccFbState = 3;
-    lccSetNote(QStringLiteral("Getting the speech model for captions on this device (%1 MB, once).")
-                   .arg(megabytes(s.total)));
+    m_fbPct = pct;
+    m_fbState = 3;
+    setNote(
+        QStringLiteral("Getting the speech model for captions on this device (%1 MB, once).").arg(megabytes(s.total)));
 }
 
-void CaptionsController::lccOnText(quint64 gen, const QString &phrase, const QString &lang)
+void CaptionsOnDevice::onText(quint64 gen, const QString &phrase, const QString &lang)
 {
-    if (gen != m_lccGen || !m_lccRunning || !m_inRoom || !micOn())
+    if (gen != m_gen || !m_running || !m_owner.m_inRoom || !m_owner.micOn())
         return;
     const QString c = CcWords::clean(phrase);
     if (c.isEmpty())
         return;
-    MeetingBridge *bridge = m_bridge.get();
+    MeetingBridge *bridge = m_owner.m_bridge.get();
     const bool e2ee = bridge && bridge->isE2EE();
     const bool test = setting("accessibility.localCaptionsTest", false);
     enum { Sealed, Fallback, Test } mode;
     if (e2ee)
         mode = Sealed;
-    else if (m_lccFbState == 2 && setting("accessibility.localCaptionsFallback", true))
+    else if (m_fbState == 2 && setting("accessibility.localCaptionsFallback", true))
         mode = Fallback;
     else if (test)
         mode = Test;
     else
         return;
-    const double now = m_now();
+    const double now = m_owner.m_now();
     QJsonObject packet{{QStringLiteral("type"), QStringLiteral("cc")}, {QStringLiteral("text"), c}};
     if (!lang.isEmpty())
         packet.insert(QStringLiteral("lang"), lang);
     if (mode == Fallback) {
-        if (m_srvAt != 0 && now - m_srvAt < 8.0)
+        if (m_owner.m_srvAt != 0 && now - m_owner.m_srvAt < 8.0)
             return;
         const QString spoken = text("accessibility.captionSpeakLanguage");
         packet.insert(QStringLiteral("lang"), spoken.isEmpty() ? lang : spoken);
-        ++m_lccFbSeq;
-        packet.insert(QStringLiteral("id"), QStringLiteral("d%1-%2").arg(quint64(now * 1000)).arg(m_lccFbSeq));
+        ++m_fbSeq;
+        packet.insert(QStringLiteral("id"), QStringLiteral("d%1-%2").arg(quint64(now * 1000)).arg(m_fbSeq));
         packet.insert(QStringLiteral("src"), QStringLiteral("device"));
-        sendJson(packet, QStringLiteral("cc"));
-        m_seen.append({kSelf, CcWords::words(c), false, now, true, m_lineId + 1});
-        onMessage(selfName(), c);
+        m_owner.sendJson(packet, QStringLiteral("cc"));
+        m_owner.m_seen.append({kSelf, CcWords::words(c), false, now, true, m_owner.m_lineId + 1});
+        m_owner.onMessage(m_owner.selfName(), c);
         return;
     }
     if (mode == Test) {
-        onMessage(selfName() + QStringLiteral(" (on-device test)"), c);
+        m_owner.onMessage(m_owner.selfName() + QStringLiteral(" (on-device test)"), c);
         return;
     }
     // Never plain: without a connected room or a seal it is only shown here.
     MeetingSession *session = sessionOf(bridge);
-    if (bridge && connected() && session && session->inRoom())
+    if (bridge && m_owner.connected() && session && session->inRoom())
         bridge->sendSealed(QJsonDocument(packet).toJson(QJsonDocument::Compact));
-    m_seen.append({kSelf, CcWords::words(c), false, now, false, 0});
-    onMessage(selfName(), c);
+    m_owner.m_seen.append({kSelf, CcWords::words(c), false, now, false, 0});
+    m_owner.onMessage(m_owner.selfName(), c);
 }
 
-void CaptionsController::lccExitRoom()
+void CaptionsOnDevice::exitRoom()
 {
-    m_lccTimer.stop();
-    ++m_lccGen;
-    if (m_lccRunning && m_runner) {
+    m_timer.stop();
+    ++m_gen;
+    if (m_running && m_runner) {
         disconnect(m_runnerText);
         m_runner->stop();
     }
-    m_lccRunning = false;
-    m_lccFault = false;
-    m_lccModel = -1;
-    m_lccAutoTried = -1;
-    m_lccLogged = false;
-    m_lccNote.clear();
-    m_lccLang.clear();
-    m_wishes.clear();
-    m_lccFbState = 0;
-    m_lccFbPct = 0;
-    m_lccFbYielded = false;
-    m_lccFbRoomAt = 0;
-}
-
-QString CaptionsController::currentStatus() const
-{
-    if (!m_inRoom || !m_on)
-        return {};
-    MeetingBridge *bridge = m_bridge.get();
-    const bool e2ee = bridge && bridge->isE2EE();
-    if (!e2ee && !setting("accessibility.localCaptionsTest", false))
-        return {};
-    return m_lccNote;
+    m_running = false;
+    m_fault = false;
+    m_model = -1;
+    m_autoTried = -1;
+    m_logged = false;
+    m_note.clear();
+    m_lang.clear();
+    m_owner.m_wishes.clear();
+    m_fbState = 0;
+    m_fbPct = 0;
+    m_fbYielded = false;
+    m_fbRoomAt = 0;
 }

@@ -1,0 +1,19 @@
+import QtQuick
+import Tandro.ShellKit
+
+// A section title of an annotation panel.
+Item {
+    id: header
+    required property string title
+    property real gap: 0
+    width: label.implicitWidth
+    height: gap + label.implicitHeight + 6
+
+    Text {
+        id: label
+        y: header.gap
+        text: header.title
+        color: TdxTheme.rgb(0xF6F9F9)
+        font: TdxTheme.font(12, Font.Normal)
+    }
+}

@@ -1,0 +1,124 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Templates as T
+import Tandro.ShellKit
+import Tandro.Settings
+
+// One tile of the background grid: the file's picture (a video's first frame under a play
+// badge), a dark square with the label, or a light face with a symbol; ringed while chosen.
+T.AbstractButton {
+    id: tile
+
+    property string name: text
+    property string label: ""
+    property string symbol: ""
+    property bool dark: false
+    property string path: ""
+    property bool chosen: false
+    property bool removable: false
+    property bool video: false
+    signal removeAsked()
+
+    implicitWidth: 119
+    implicitHeight: 74
+    activeFocusOnTab: true
+    Keys.onSpacePressed: clicked()
+    Keys.onReturnPressed: clicked()
+    Accessible.role: Accessible.Button
+    Accessible.name: "Background: " + name
+    Accessible.description: chosen ? "Selected" : "Not selected"
+    ToolTip.visible: hovered
+    ToolTip.text: name
+
+    contentItem: Item {
+        Rectangle {
+            id: face
+            x: 4
+            y: 4
+            width: 111
+            height: 66
+            radius: 7
+            readonly property bool light: !art.hasPicture && !tile.dark
+            color: art.hasPicture ? "transparent"
+                 : tile.dark ? StC.fixed(0x1F2033)
+                 : StC.fixed(StC.isDark ? 0x2F3034 : 0xF2F2F5)
+            border.width: light ? 1 : 0
+            border.color: StC.fixed(StC.isDark ? 0x45464B : 0xE4E4E8)
+            StBgArt {
+                id: art
+                objectName: "art"
+                anchors.fill: parent
+                path: tile.path
+            }
+            Rectangle {
+                objectName: "playBadge"
+                anchors.centerIn: parent
+                visible: art.hasPicture && tile.video
+                width: 26
+                height: 26
+                radius: 13
+                color: TdxTheme.shade(0.55)
+                Text {
+                    anchors.centerIn: parent
+                    anchors.horizontalCenterOffset: 1
+                    text: "\u25B6"
+                    font.pixelSize: 12
+                    color: TdxTheme.rgb(0xFFFFFF)
+                }
+            }
+            Column {
+                anchors.centerIn: parent
+                visible: !art.hasPicture
+                spacing: 4
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    visible: face.light && tile.symbol.length > 0
+                    text: tile.symbol
+                    font.pixelSize: 16
+                    color: StC.fixed(StC.isDark ? 0xF5F5F7 : 0x232333)
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: tile.label
+                    font.pixelSize: 14
+                    color: face.light ? StC.fixed(StC.isDark ? 0xF5F5F7 : 0x232333) : TdxTheme.rgb(0xFFFFFF)
+                }
+            }
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 10
+            color: "transparent"
+            border.width: 2
+            border.color: tile.chosen ? StC.pal(0x4A35FF) : "transparent"
+        }
+        StFocusRing { on: tile.activeFocus; ring: 10 }
+        T.AbstractButton {
+            objectName: "remove"
+            visible: tile.removable
+            x: 119 - 9 - 20
+            y: 9
+            width: 20
+            height: 20
+            activeFocusOnTab: tile.removable
+            onClicked: tile.removeAsked()
+            Keys.onSpacePressed: tile.removeAsked()
+            Keys.onReturnPressed: tile.removeAsked()
+            Accessible.role: Accessible.Button
+            Accessible.name: "Remove background " + tile.name
+            ToolTip.visible: hovered
+            ToolTip.text: "Remove"
+            contentItem: Rectangle {
+                radius: 10
+                color: TdxTheme.shade(0.7)
+                Text {
+                    anchors.centerIn: parent
+                    text: "\u2715"
+                    font.pixelSize: 8
+                    font.bold: true
+                    color: TdxTheme.rgb(0xFFFFFF)
+                }
+            }
+        }
+    }
+}

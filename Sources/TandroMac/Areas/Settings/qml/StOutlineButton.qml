@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Templates as T
+import Tandro.Settings
+
+// A plain button drawn as its title in a thin rounded outline.
+T.AbstractButton {
+    id: root
+
+    activeFocusOnTab: true
+    padding: 0
+    implicitWidth: label.implicitWidth + 28
+    implicitHeight: Math.max(32, label.implicitHeight + 8)
+    opacity: enabled ? 1 : 0.45
+    Keys.onSpacePressed: clicked()
+    Keys.onReturnPressed: clicked()
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+
+    background: Rectangle {
+        radius: 8
+        color: "transparent"
+        border.width: 1
+        border.color: StC.pal(0xA6A6A6)
+        StFocusRing { on: root.activeFocus; ring: 8 }
+    }
+    contentItem: StText {
+        id: label
+        text: root.text
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        size: 14
+        rgb: 0x16141F
+    }
+}

@@ -1,0 +1,70 @@
+import QtQuick
+import QtQuick.Templates as T
+import Tandro.Settings
+
+// The Video page's tab strip: tabs on a thin rule, the lit one underlined in the accent, the
+// one under the pointer on a soft plate with a grey underline.
+Item {
+    id: root
+
+    required property var items
+    required property int selected
+    signal chosen(int index)
+
+    implicitWidth: StC.contentWidth
+    implicitHeight: 31
+
+    Rectangle {
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 1
+        color: StC.pal(0xDBE0E5)
+    }
+    Row {
+        anchors.bottom: parent.bottom
+        Repeater {
+            model: root.items
+            delegate: T.AbstractButton {
+                id: tab
+                required property int index
+                required property string modelData
+                readonly property bool lit: index === root.selected
+                readonly property color accent: StC.fixed(StC.isDark ? 0xC2B8FF : 0x4A35FF)
+                objectName: "videoTab:" + modelData
+                activeFocusOnTab: true
+                hoverEnabled: true
+                implicitWidth: label.implicitWidth + 8 + 16
+                implicitHeight: 31
+                onClicked: root.chosen(index)
+                Keys.onSpacePressed: root.chosen(index)
+                Keys.onReturnPressed: root.chosen(index)
+                Accessible.role: Accessible.PageTab
+                Accessible.name: modelData
+                Accessible.description: lit ? "Selected" : ""
+                background: Rectangle {
+                    radius: 4
+                    color: tab.hovered ? StC.pal(0xEEEDF0) : "transparent"
+                }
+                contentItem: Item {
+                    StText {
+                        id: label
+                        x: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: tab.modelData
+                        size: 14
+                        color: tab.lit ? tab.accent : StC.pal(0x16141F)
+                    }
+                    Rectangle {
+                        objectName: "tabBar"
+                        anchors.bottom: parent.bottom
+                        width: parent.width
+                        height: 2
+                        visible: tab.lit || tab.hovered
+                        color: tab.lit ? tab.accent : StC.fixed(StC.isDark ? 0x545961 : 0xC4C8CF)
+                    }
+                    StFocusRing { on: tab.activeFocus; ring: 4 }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The power of one frequency in a block of samples (Goertzel's filter), relative to the
+// block's total power: near 0.5 for a pure tone at that frequency, near 0 without it.
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <numbers>
+#include <vector>
+
+inline double toneShare(const std::vector<float> &samples, double frequency, double rate)
+{
+    if (samples.empty())
+        return 0;
+    const double w = 2 * std::numbers::pi * frequency / rate;
+    const double coeff = 2 * std::cos(w);
+    double s1 = 0, s2 = 0, total = 0;
+    for (float x : samples) {
+        const double s = x + coeff * s1 - s2;
+        s2 = s1;
+        s1 = s;
+        total += double(x) * x;
+    }
+    const double power = s1 * s1 + s2 * s2 - coeff * s1 * s2;
+    return total > 0 ? power / (total * double(samples.size())) : 0;
+}
+
+// The median of toneShare over tenth-of-a-second windows: a glitch of the sound server (a
+// phase jump, a short gap) spoils one window, not the measure.
+inline double medianToneShare(const std::vector<float> &samples, double frequency, double rate)
+{
+    const size_t window = size_t(rate / 10);
+    std::vector<double> shares;
+    for (size_t i = 0; i + window <= samples.size(); i += window)
+        shares.push_back(toneShare(std::vector<float>(samples.begin() + std::ptrdiff_t(i),
+                                                      samples.begin() + std::ptrdiff_t(i + window)),
+                                   frequency, rate));
+    if (shares.empty())
+        return 0;
+    std::nth_element(shares.begin(), shares.begin() + std::ptrdiff_t(shares.size() / 2), shares.end());
+    return shares[shares.size() / 2];
+}
+
+// The last `count` samples, once each tenth of a second of them holds sound (RMS above about
+// -50 dBFS in 16-bit scale); empty before.
+inline std::vector<float> lastSounding(const std::vector<float> &samples, size_t count, size_t window = 4800)
+{
+    if (samples.size() < count)
+        return {};
+    std::vector<float> tail(samples.end() - std::ptrdiff_t(count), samples.end());
+    for (size_t i = 0; i + window <= tail.size(); i += window) {
+        double sum = 0;
+        for (size_t k = i; k < i + window; ++k)
+            sum += double(tail[k]) * tail[k];
+        if (std::sqrt(sum / double(window)) <= 100)
+            return {};
+    }
+    return tail;
+}

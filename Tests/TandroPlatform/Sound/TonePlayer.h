@@ -1,0 +1,53 @@
+#pragma once
+// A tone played on the sound server by a process of the test's own (the test program started
+// again with `--play-tone <Hz>`), ending with its parent.
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <gst/gst.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+
+#include <sys/prctl.h>
+
+// In the child: plays until killed. Returns false when the arguments do not ask for a tone.
+inline bool playToneIfAsked(int argc, char *argv[])
+{
+    if (argc < 3 || std::strcmp(argv[1], "--play-tone") != 0)
+        return false;
+    gst_init(nullptr, nullptr);
+    const std::string line =
+        std::string("audiotestsrc is-live=true volume=0.5 freq=") + argv[2] + " ! audioconvert ! pulsesink";
+    GstElement *pipeline = gst_parse_launch(line.c_str(), nullptr);
+    if (!pipeline)
+        std::exit(1);
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    GMainLoop *loop = g_main_loop_new(nullptr, FALSE);
+    g_main_loop_run(loop);
+    std::exit(0);
+}
+
+class TonePlayer
+{
+public:
+    ~TonePlayer() { stop(); }
+    bool start(int hz)
+    {
+        m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        m_process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--play-tone"), QString::number(hz)});
+        return m_process.waitForStarted(5000);
+    }
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+
+private:
+    QProcess m_process;
+};
