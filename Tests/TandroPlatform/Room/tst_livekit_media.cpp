@@ -207,6 +207,7 @@ private Q_SLOTS:
     void layerWishBeforeTheSubscriptionHolds();
     // The microphone in RED or plain Opus, as the publish options say.
     void unpublishedCameraLeavesTheOthers();
+    void twoPublishesAtOnce();
     void microphoneRed_data();
     void microphoneRed();
     // Meetings one after another in one process.
@@ -829,6 +830,37 @@ void TstLiveKitMedia::unpublishedCameraLeavesTheOthers()
     const int frames = got.frames.load();
     QVERIFY(TestEnv::waitFor([&] { return got.frames.load() >= frames + 10; }, 10000));
     bob.room->removeDelegate(&hook);
+}
+
+// A camera and a microphone published at the same moment: the server's two answers may arrive
+// before either publish has resumed, and each must still find its own.
+void TstLiveKitMedia::twoPublishesAtOnce()
+{
+    RoomHarness h({QStringLiteral("--no-v1")});
+    RoomMember alice, bob;
+    QVERIFY(alice.join(h, "alice"));
+    QVERIFY(bob.join(h, "bob"));
+    auto &local = alice.room->localParticipant();
+    auto camTask = local.setCameraEnabled(true, smallCamera());
+    auto micTask = local.setMicrophoneEnabled(true);
+    const auto cam = wait(std::move(camTask));
+    const auto mic = wait(std::move(micTask));
+    QVERIFY2(cam && *cam, cam ? "" : qPrintable(cam.error().message));
+    QVERIFY2(mic && *mic, mic ? "" : qPrintable(mic.error().message));
+    QVERIFY((*cam)->sid() != (*mic)->sid());
+    QVERIFY(TestEnv::waitFor(
+        [&] { return !bob.room->remoteParticipants().empty() &&
+                     bob.room->remoteParticipants().front()->trackPublications().size() == 2; },
+        10000));
+    // Taking the microphone away leaves the camera alone at the other side.
+    QVERIFY(wait(local.unpublish(*mic, true)));
+    const QString camSid = (*cam)->sid();
+    QVERIFY(TestEnv::waitFor(
+        [&] {
+            const auto pubs = bob.room->remoteParticipants().front()->trackPublications();
+            return pubs.size() == 1 && pubs.front()->sid() == camSid;
+        },
+        10000));
 }
 
 void TstLiveKitMedia::microphoneRed_data()

@@ -8,7 +8,11 @@
 #include "LkLocalPublication.h"
 #include "LkRoom.h"
 
+#include <QCoroFuture>
 #include <QCoroSignal>
+#include <QFuture>
+#include <QPromise>
+#include <QTimer>
 
 #include <chrono>
 
@@ -172,18 +176,32 @@ QCoro::Task<LocalParticipant::PublicationResult> LkLocalParticipant::publish(Req
         videoTrack->addSink(raw);
     if (track->isMuted())
         primeMuted(*raw, video, request.size);
+    // The answer is caught as it is emitted, by cid: with two publishes under way both answers can
+    // arrive before either publish resumes, and a signal awaiter re-armed in a loop would miss one
+    // (or be called again after it was done).
     ::livekit::TrackInfo info;
-    tandro::livekit::LkRoom *s = &session;
-    for (;;) {
-        auto published = co_await qCoro(s, &tandro::livekit::LkRoom::trackPublished, 10s);
-        if (!published) {
+    {
+        auto answer = std::make_shared<QPromise<::livekit::TrackInfo>>();
+        answer->start();
+        QFuture<::livekit::TrackInfo> arrived = answer->future();
+        QObject listening;
+        QObject::connect(&session, &tandro::livekit::LkRoom::trackPublished, &listening,
+                         [answer, cid](const QString &id, const ::livekit::TrackInfo &t) {
+                             if (id != cid || answer->future().isFinished())
+                                 return;
+                             answer->addResult(t);
+                             answer->finish();
+                         });
+        QTimer::singleShot(10s, &listening, [answer] {
+            if (!answer->future().isFinished())
+                answer->finish();
+        });
+        co_await arrived;
+        if (arrived.resultCount() == 0) {
             unhook();
             co_return roomError(RoomErrorKind::TimedOut, QStringLiteral("The server did not accept the track in time."));
         }
-        if (std::get<0>(*published) == cid) {
-            info = std::get<1>(*published);
-            break;
-        }
+        info = arrived.result();
     }
     if (!sender->isReady()) {
         const auto ready = co_await qCoro(raw, &LkSender::ready, 10s);

@@ -481,6 +481,14 @@ void LkSender::detach()
     m_payloaders.clear();
     m_encoders.clear();
     m_layerStates.clear();
+    // The next offer must say this section no longer sends: that is how the server learns of the
+    // unpublish, and a released pad alone does not always change the transceiver's direction.
+    GstWebRTCRTPTransceiver *transceiver = nullptr;
+    g_object_get(m_sinkPad, "transceiver", &transceiver, nullptr);
+    if (transceiver) {
+        g_object_set(transceiver, "direction", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_INACTIVE, nullptr);
+        gst_object_unref(transceiver);
+    }
     gst_element_release_request_pad(m_webrtc, m_sinkPad);
     gst_object_unref(m_sinkPad);
     m_sinkPad = nullptr;
