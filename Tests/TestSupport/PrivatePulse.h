@@ -1,8 +1,10 @@
 #pragma once
 // A PulseAudio server of the test's own, in a temporary folder: no default script, only the
 // native socket and the null sinks and sources the test loads. The process's clients reach it
-// through PULSE_SERVER. The server ends with the fixture, and by itself a few seconds after
-// its last client went, so a test killed on a timeout leaves nothing running.
+// through PULSE_SERVER. The server ends with the fixture, and by itself a minute after its last
+// client went, so a test killed on a timeout leaves nothing running. The minute is longer than a
+// test's stretch without sound (video checks under the sanitizers take half a minute): a server
+// that left in such a stretch was gone when the next audio check asked for it.
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -40,7 +42,7 @@ public:
         m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_server.start(QStringLiteral("pulseaudio"),
                        {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--use-pid-file=no"),
-                        QStringLiteral("--exit-idle-time=10"), QStringLiteral("--disable-shm=yes"),
+                        QStringLiteral("--exit-idle-time=60"), QStringLiteral("--disable-shm=yes"),
                         QStringLiteral("--log-target=stderr"), QStringLiteral("--log-level=error"),
                         QStringLiteral("-L"),
                         QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket});
