@@ -325,29 +325,42 @@ void dotGrid(QPainter &p, const Frame &f, double z)
 
 } // namespace
 
-int paintFrame(QPainter &p, const Frame &f)
+Order frameOrder(const PgWbDoc &doc)
+{
+    Order out;
+    const QList<int> all = PgWb::drawOrder(doc);
+    out.index.reserve(all.size());
+    out.box.reserve(all.size());
+    QSet<QString> seen;
+    seen.reserve(all.size());
+    for (int i : all) {
+        const PgWbElement &e = doc.elements[i];
+        if (e.id.isEmpty() || seen.contains(e.id))
+            continue;
+        seen.insert(e.id);
+        out.index << i;
+        out.box << grownBox(e);
+    }
+    return out;
+}
+
+int paintElements(QPainter &p, const Frame &f, const Order &order, const QRectF &area)
 {
     if (!f.doc)
         return 0;
     const double z = std::max(f.zoom, 0.01);
-    p.fillRect(QRectF(QPointF(0, 0), f.size), rgb(f.dark ? 0x1E1F22 : f.doc->background));
-    dotGrid(p, f, z);
     p.save();
     p.translate(-f.panX * z, -f.panY * z);
     p.scale(z, z);
-    const QRectF visible(f.panX - 40 / z, f.panY - 40 / z, (f.size.width() + 80) / z, (f.size.height() + 80) / z);
+    const QRectF visible(f.panX + (area.left() - 40) / z, f.panY + (area.top() - 40) / z, (area.width() + 80) / z,
+                         (area.height() + 80) / z);
     const QString draftId = f.previewOn && f.draft ? f.draft->id : QString();
-    QSet<QString> drawn;
-    drawn.reserve(f.doc->elements.size());
     int count = 0;
-    for (int i : PgWb::drawOrder(*f.doc)) {
-        const PgWbElement &e = f.doc->elements[i];
-        if (e.id.isEmpty() || drawn.contains(e.id))
-            continue;
-        drawn.insert(e.id);
+    for (qsizetype k = 0; k < order.index.size(); ++k) {
+        const PgWbElement &e = f.doc->elements[order.index[k]];
         if (e.id == draftId || (!f.hiddenId.isEmpty() && e.id == f.hiddenId))
             continue;
-        const QRectF box = grownBox(e);
+        const QRectF &box = order.box[k];
         if (box.left() > visible.right() || box.top() > visible.bottom())
             continue;
         if (e.kind != PgWbKind::text && (box.right() < visible.left() || box.bottom() < visible.top()))
@@ -355,10 +368,36 @@ int paintFrame(QPainter &p, const Frame &f)
         draw(p, e, f.dark, false);
         ++count;
     }
-    if (f.previewOn && f.draft)
-        draw(p, *f.draft, f.dark, f.draft->kind == PgWbKind::pen || f.draft->kind == PgWbKind::highlighter);
     p.restore();
+    return count;
+}
+
+void paintBackdrop(QPainter &p, const Frame &f)
+{
+    p.fillRect(QRectF(QPointF(0, 0), f.size), rgb(f.dark ? 0x1E1F22 : f.doc->background));
+    dotGrid(p, f, std::max(f.zoom, 0.01));
+}
+
+void paintOverlay(QPainter &p, const Frame &f)
+{
+    if (f.previewOn && f.draft) {
+        const double z = std::max(f.zoom, 0.01);
+        p.save();
+        p.translate(-f.panX * z, -f.panY * z);
+        p.scale(z, z);
+        draw(p, *f.draft, f.dark, f.draft->kind == PgWbKind::pen || f.draft->kind == PgWbKind::highlighter);
+        p.restore();
+    }
     drawSelection(p, f);
+}
+
+int paintFrame(QPainter &p, const Frame &f)
+{
+    if (!f.doc)
+        return 0;
+    paintBackdrop(p, f);
+    const int count = paintElements(p, f, frameOrder(*f.doc), QRectF(QPointF(0, 0), f.size));
+    paintOverlay(p, f);
     return count;
 }
 

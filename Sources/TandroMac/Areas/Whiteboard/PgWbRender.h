@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPainterPath>
+#include <QRectF>
 #include <QSizeF>
 #include <QStringList>
 
@@ -31,6 +32,13 @@ struct Frame
     QString hiddenId;
 };
 
+// The elements a frame draws, in draw order, each id once, with the boxes they are culled by.
+struct Order
+{
+    QList<int> index;
+    QList<QRectF> box;
+};
+
 void draw(QPainter &p, const PgWbElement &el, bool dark, bool polyline);
 QImage preview(const PgWbDoc &doc, QSize size);
 QPainterPath strokePath(const QList<PgWbPt> &pts);
@@ -41,6 +49,13 @@ double fitFont(const QString &text, double w, double h, double start);
 quint32 ink(quint32 stroke, bool dark);
 // A whole canvas frame; returns how many elements were drawn.
 int paintFrame(QPainter &p, const Frame &f);
+Order frameOrder(const PgWbDoc &doc);
+// The frame's elements that reach the view area (view pixels, grown by the culling margin),
+// without background, draft or selection; returns how many were drawn.
+int paintElements(QPainter &p, const Frame &f, const Order &order, const QRectF &area);
 void drawSelection(QPainter &p, const Frame &f);
+// Under the elements: the background and dot grid. Over them: the draft and the selection.
+void paintBackdrop(QPainter &p, const Frame &f);
+void paintOverlay(QPainter &p, const Frame &f);
 
 } // namespace PgWbRender
