@@ -4,6 +4,7 @@
 #include "PgWbLayer.h"
 #include "PgWbRender.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -157,6 +158,43 @@ private slots:
         QFETCH(double, start);
         QFETCH(double, size);
         QCOMPARE(PgWbRender::fitFont(text, w, h, start), size);
+    }
+
+    void stickyLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("h");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("ellipsis");
+        QTest::newRow("a short text is one line") << "Hello" << 100.0 << 1 << false;
+        QTest::newRow("words wrap inside the width") << "one two three four five six seven" << 200.0 << 0 << false;
+        QTest::newRow("a text taller than the box ends in an ellipsis")
+            << QString("word ").repeated(200).trimmed() << 60.0 << 0 << true;
+        QTest::newRow("more lines than fit: the last that fits stands for the rest")
+            << "a\nb\nc\nd\ne\nf\ng\nh" << 30.0 << 0 << true;
+    }
+    void stickyLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, h);
+        QFETCH(int, lines);
+        QFETCH(bool, ellipsis);
+        QFont font;
+        font.setPixelSize(8);
+        const QFontMetricsF fm(font);
+        const double w = 60;
+        const QStringList got = PgWbRender::stickyLines(text, font, w, h);
+        QVERIFY(!got.isEmpty());
+        if (lines > 0)
+            QCOMPARE(got.size(), lines);
+        QVERIFY(got.size() * fm.height() <= h + 0.01);
+        for (const QString &line : got)
+            QVERIFY2(fm.horizontalAdvance(line) <= w + 0.5, qPrintable(line));
+        QCOMPARE(got.last().endsWith(QChar(0x2026)), ellipsis);
+        for (qsizetype i = 0; i + 1 < got.size(); ++i)
+            QVERIFY(!got[i].contains(QChar(0x2026)));
+        if (!ellipsis)
+            QCOMPARE(got.join(u' '), text);
     }
 
     void elbows()

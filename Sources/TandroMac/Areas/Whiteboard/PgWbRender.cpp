@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QPainter>
 #include <QSet>
+#include <QStaticText>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -67,6 +69,36 @@ QList<PgWbPt> ends(const QList<PgWbPt> &pts)
     return pts.size() > 2 ? QList<PgWbPt>{pts.first(), pts.last()} : pts;
 }
 
+// A sticky note's laid-out lines: shaping text is the dearest part of a frame, and a note's text
+// rarely changes between frames. One cache per thread, since thumbnails draw on workers.
+struct StickyText
+{
+    QList<QStaticText> lines;
+    double lineHeight = 0;
+};
+
+const StickyText &stickyText(const QString &text, const QFont &font, double w, double h)
+{
+    thread_local QHash<QString, StickyText> cache;
+    const QString key = QString::number(font.pixelSize()) + u'|' + QString::number(w) + u'|' +
+                        QString::number(h) + u'|' + text;
+    const auto hit = cache.constFind(key);
+    if (hit != cache.constEnd())
+        return *hit;
+    if (cache.size() > 4000)
+        cache.clear();
+    StickyText out;
+    const QStringList lines = stickyLines(text, font, w, h);
+    out.lineHeight = QFontMetricsF(font).height();
+    for (const QString &line : lines) {
+        QStaticText st(line);
+        st.setTextFormat(Qt::PlainText);
+        st.prepare(QTransform(), font);
+        out.lines << st;
+    }
+    return *cache.insert(key, out);
+}
+
 void drawSticky(QPainter &p, const PgWbElement &e, const QRectF &r, bool dark)
 {
     p.setPen(Qt::NoPen);
@@ -82,13 +114,15 @@ void drawSticky(QPainter &p, const PgWbElement &e, const QRectF &r, bool dark)
     p.setFont(font);
     p.setPen(rgb(0x16141F));
     const QRectF box = r.adjusted(12, 12, -12, -12);
-    const int flags = Qt::AlignHCenter | Qt::TextWordWrap;
-    const QRectF used = QFontMetricsF(font).boundingRect(box, flags, e.text);
-    const double h = std::min(std::ceil(used.height()), box.height());
-    const QRectF target(box.x(), box.y() + std::max((box.height() - h) / 2, 0.0), box.width(), h);
+    const StickyText &laid = stickyText(e.text, font, box.width(), box.height());
+    const double h = std::min(std::ceil(laid.lines.size() * laid.lineHeight), box.height());
+    double y = box.y() + std::max((box.height() - h) / 2, 0.0);
     p.save();
-    p.setClipRect(target, Qt::IntersectClip);
-    p.drawText(target, flags, e.text);
+    p.setClipRect(box, Qt::IntersectClip);
+    for (const QStaticText &line : laid.lines) {
+        p.drawStaticText(QPointF(box.x() + (box.width() - line.size().width()) / 2, y), line);
+        y += laid.lineHeight;
+    }
     p.restore();
 }
 
@@ -105,6 +139,44 @@ void drawText(QPainter &p, const PgWbElement &e, const QRectF &r, const QColor &
 }
 
 } // namespace
+
+QStringList stickyLines(const QString &text, const QFont &font, double w, double h)
+{
+    QString flow = text;
+    flow.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(flow, font);
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    const QFontMetricsF fm(font);
+    const double lineHeight = fm.height();
+    QList<QPair<int, int>> spans;
+    bool cut = false;
+    layout.beginLayout();
+    double y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(w);
+        if (!spans.isEmpty() && y + lineHeight > h + 0.01) {
+            cut = true;
+            break;
+        }
+        spans.append({line.textStart(), line.textLength()});
+        y += lineHeight;
+    }
+    layout.endLayout();
+    QStringList out;
+    for (qsizetype i = 0; i < spans.size(); ++i) {
+        const bool last = i + 1 == spans.size();
+        QString part = cut && last ? flow.mid(spans[i].first) : flow.mid(spans[i].first, spans[i].second);
+        part.replace(QChar::LineSeparator, u' ');
+        part = part.trimmed();
+        // The last line that fits stands for the rest of the text.
+        if (cut && last)
+            part = fm.elidedText(part + QStringLiteral(" \u2026"), Qt::ElideRight, w);
+        out << part;
+    }
+    return out;
+}
 
 quint32 ink(quint32 stroke, bool dark)
 {

@@ -5,6 +5,7 @@
 
 #include "PgWbDoc.h"
 
+#include <QFont>
 #include <QImage>
 #include <QPainterPath>
 #include <QRectF>
@@ -45,6 +46,9 @@ QPainterPath strokePath(const QList<PgWbPt> &pts);
 QPainterPath polyPath(const QList<PgWbPt> &pts);
 QList<PgWbPt> elbowOf(const QList<PgWbPt> &pts);
 double fitFont(const QString &text, double w, double h, double start);
+// A sticky note's text as drawn lines in a box: words wrap, and when the text is taller than the
+// box the last line that fits is cut with an ellipsis.
+QStringList stickyLines(const QString &text, const QFont &font, double w, double h);
 // The ink of a stroke colour, lightened in dark mode when it would vanish on the dark canvas.
 quint32 ink(quint32 stroke, bool dark);
 // A whole canvas frame; returns how many elements were drawn.
