@@ -52,13 +52,16 @@ PgWbDoc board(int count, double spread)
 
 constexpr double kFrameTargetMs = 16;
 
-// A frame with every element in view drawn afresh: what a zoom step or an edit costs.
+// A frame with every element in view drawn afresh (the canvas's laid-out note texts kept): what
+// a zoom step or an edit costs.
 void panFramePainted(benchmark::State &state)
 {
     const double zoom = double(state.range(0)) / 100;
     const PgWbDoc doc = board(10000, 160);
     QImage image(kView, QImage::Format_ARGB32_Premultiplied);
+    PgWbRender::TextCache text;
     PgWbRender::Frame f;
+    f.text = &text;
     f.doc = &doc;
     f.zoom = zoom;
     f.size = kView;

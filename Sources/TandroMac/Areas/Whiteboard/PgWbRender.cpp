@@ -69,37 +69,7 @@ QList<PgWbPt> ends(const QList<PgWbPt> &pts)
     return pts.size() > 2 ? QList<PgWbPt>{pts.first(), pts.last()} : pts;
 }
 
-// A sticky note's laid-out lines: shaping text is the dearest part of a frame, and a note's text
-// rarely changes between frames. One cache per thread, since thumbnails draw on workers.
-struct StickyText
-{
-    QList<QStaticText> lines;
-    double lineHeight = 0;
-};
-
-const StickyText &stickyText(const QString &text, const QFont &font, double w, double h)
-{
-    thread_local QHash<QString, StickyText> cache;
-    const QString key = QString::number(font.pixelSize()) + u'|' + QString::number(w) + u'|' +
-                        QString::number(h) + u'|' + text;
-    const auto hit = cache.constFind(key);
-    if (hit != cache.constEnd())
-        return *hit;
-    if (cache.size() > 4000)
-        cache.clear();
-    StickyText out;
-    const QStringList lines = stickyLines(text, font, w, h);
-    out.lineHeight = QFontMetricsF(font).height();
-    for (const QString &line : lines) {
-        QStaticText st(line);
-        st.setTextFormat(Qt::PlainText);
-        st.prepare(QTransform(), font);
-        out.lines << st;
-    }
-    return *cache.insert(key, out);
-}
-
-void drawSticky(QPainter &p, const PgWbElement &e, const QRectF &r, bool dark)
+void drawSticky(QPainter &p, const PgWbElement &e, const QRectF &r, bool dark, TextCache *cache)
 {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, dark ? 85 : 34));
@@ -114,14 +84,25 @@ void drawSticky(QPainter &p, const PgWbElement &e, const QRectF &r, bool dark)
     p.setFont(font);
     p.setPen(rgb(0x16141F));
     const QRectF box = r.adjusted(12, 12, -12, -12);
-    const StickyText &laid = stickyText(e.text, font, box.width(), box.height());
-    const double h = std::min(std::ceil(laid.lines.size() * laid.lineHeight), box.height());
-    double y = box.y() + std::max((box.height() - h) / 2, 0.0);
+    const double lineHeight = QFontMetricsF(font).height();
     p.save();
     p.setClipRect(box, Qt::IntersectClip);
-    for (const QStaticText &line : laid.lines) {
-        p.drawStaticText(QPointF(box.x() + (box.width() - line.size().width()) / 2, y), line);
-        y += laid.lineHeight;
+    if (cache) {
+        const QList<QStaticText> &lines = cache->sticky(e.text, font, box.width(), box.height());
+        const double h = std::min(std::ceil(lines.size() * lineHeight), box.height());
+        double y = box.y() + std::max((box.height() - h) / 2, 0.0);
+        for (const QStaticText &line : lines) {
+            p.drawStaticText(QPointF(box.x() + (box.width() - line.size().width()) / 2, y), line);
+            y += lineHeight;
+        }
+    } else {
+        const QStringList lines = stickyLines(e.text, font, box.width(), box.height());
+        const double h = std::min(std::ceil(lines.size() * lineHeight), box.height());
+        double y = box.y() + std::max((box.height() - h) / 2, 0.0);
+        for (const QString &line : lines) {
+            p.drawText(QRectF(box.x(), y, box.width(), lineHeight), Qt::AlignHCenter | Qt::AlignTop, line);
+            y += lineHeight;
+        }
     }
     p.restore();
 }
@@ -245,7 +226,26 @@ double fitFont(const QString &text, double w, double h, double start)
     return std::max(s, 8.0);
 }
 
-void draw(QPainter &p, const PgWbElement &e, bool dark, bool polyline)
+const QList<QStaticText> &TextCache::sticky(const QString &text, const QFont &font, double w, double h)
+{
+    const QString key = QString::number(font.pixelSize()) + u'|' + QString::number(w) + u'|' +
+                        QString::number(h) + u'|' + text;
+    const auto hit = m_sticky.constFind(key);
+    if (hit != m_sticky.constEnd())
+        return *hit;
+    if (m_sticky.size() > 4000)
+        m_sticky.clear();
+    QList<QStaticText> out;
+    for (const QString &line : stickyLines(text, font, w, h)) {
+        QStaticText st(line);
+        st.setTextFormat(Qt::PlainText);
+        st.prepare(QTransform(), font);
+        out << st;
+    }
+    return *m_sticky.insert(key, out);
+}
+
+void draw(QPainter &p, const PgWbElement &e, bool dark, bool polyline, TextCache *text)
 {
     const QRectF r = normalised(e);
     p.save();
@@ -298,7 +298,7 @@ void draw(QPainter &p, const PgWbElement &e, bool dark, bool polyline)
         break;
     }
     case PgWbKind::sticky:
-        drawSticky(p, e, r, dark);
+        drawSticky(p, e, r, dark, text);
         break;
     case PgWbKind::text:
         drawText(p, e, r, inkColour);
@@ -437,7 +437,7 @@ int paintElements(QPainter &p, const Frame &f, const Order &order, const QRectF 
             continue;
         if (e.kind != PgWbKind::text && (box.right() < visible.left() || box.bottom() < visible.top()))
             continue;
-        draw(p, e, f.dark, false);
+        draw(p, e, f.dark, false, f.text);
         ++count;
     }
     p.restore();
@@ -457,7 +457,8 @@ void paintOverlay(QPainter &p, const Frame &f)
         p.save();
         p.translate(-f.panX * z, -f.panY * z);
         p.scale(z, z);
-        draw(p, *f.draft, f.dark, f.draft->kind == PgWbKind::pen || f.draft->kind == PgWbKind::highlighter);
+        draw(p, *f.draft, f.dark, f.draft->kind == PgWbKind::pen || f.draft->kind == PgWbKind::highlighter,
+             f.text);
         p.restore();
     }
     drawSelection(p, f);

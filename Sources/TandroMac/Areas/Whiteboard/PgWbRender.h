@@ -6,7 +6,9 @@
 #include "PgWbDoc.h"
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
+#include <QStaticText>
 #include <QPainterPath>
 #include <QRectF>
 #include <QSizeF>
@@ -15,6 +17,17 @@
 class QPainter;
 
 namespace PgWbRender {
+
+// Sticky-note lines laid out once and kept by a canvas between frames: shaping text is the
+// dearest part of a frame, and a note's text rarely changes. Not shared between threads.
+class TextCache
+{
+public:
+    const QList<QStaticText> &sticky(const QString &text, const QFont &font, double w, double h);
+
+private:
+    QHash<QString, QList<QStaticText>> m_sticky;
+};
 
 // What a canvas frame shows: the board, its view and the transient state over it.
 struct Frame
@@ -31,6 +44,7 @@ struct Frame
     const PgWbElement *draft = nullptr;
     // The element the inline text editor covers; not drawn.
     QString hiddenId;
+    TextCache *text = nullptr;
 };
 
 // The elements a frame draws, in draw order, each id once, with the boxes they are culled by.
@@ -40,7 +54,7 @@ struct Order
     QList<QRectF> box;
 };
 
-void draw(QPainter &p, const PgWbElement &el, bool dark, bool polyline);
+void draw(QPainter &p, const PgWbElement &el, bool dark, bool polyline, TextCache *text = nullptr);
 QImage preview(const PgWbDoc &doc, QSize size);
 QPainterPath strokePath(const QList<PgWbPt> &pts);
 QPainterPath polyPath(const QList<PgWbPt> &pts);
