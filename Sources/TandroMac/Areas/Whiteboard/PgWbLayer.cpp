@@ -46,6 +46,8 @@ int PgWbLayer::paint(QPainter &p, const PgWbRender::Frame &given)
     PgWbRender::paintBackdrop(p, f);
     int count = 0;
     const QSize px(int(std::ceil(f.size.width() * dpr)), int(std::ceil(f.size.height() * dpr)));
+    if (px.isEmpty())
+        return 0;
     const QPoint by = origin - m_origin;
     if (sameContent(f, dpr) && std::abs(by.x()) < px.width() && std::abs(by.y()) < px.height()) {
         m_reused = true;

@@ -84,18 +84,18 @@ void drawSticky(QPainter &p, const PgWbElement &e, const QRectF &r, bool dark, T
     p.setFont(font);
     p.setPen(rgb(0x16141F));
     const QRectF box = r.adjusted(12, 12, -12, -12);
-    const double lineHeight = QFontMetricsF(font).height();
     p.save();
     p.setClipRect(box, Qt::IntersectClip);
     if (cache) {
-        const QList<QStaticText> &lines = cache->sticky(e.text, font, box.width(), box.height());
-        const double h = std::min(std::ceil(lines.size() * lineHeight), box.height());
+        const TextCache::Lines &laid = cache->sticky(e.text, font, box.width(), box.height());
+        const double h = std::min(std::ceil(laid.lines.size() * laid.lineHeight), box.height());
         double y = box.y() + std::max((box.height() - h) / 2, 0.0);
-        for (const QStaticText &line : lines) {
+        for (const QStaticText &line : laid.lines) {
             p.drawStaticText(QPointF(box.x() + (box.width() - line.size().width()) / 2, y), line);
-            y += lineHeight;
+            y += laid.lineHeight;
         }
     } else {
+        const double lineHeight = QFontMetricsF(font).height();
         const QStringList lines = stickyLines(e.text, font, box.width(), box.height());
         const double h = std::min(std::ceil(lines.size() * lineHeight), box.height());
         double y = box.y() + std::max((box.height() - h) / 2, 0.0);
@@ -226,7 +226,7 @@ double fitFont(const QString &text, double w, double h, double start)
     return std::max(s, 8.0);
 }
 
-const QList<QStaticText> &TextCache::sticky(const QString &text, const QFont &font, double w, double h)
+const TextCache::Lines &TextCache::sticky(const QString &text, const QFont &font, double w, double h)
 {
     const QString key = QString::number(font.pixelSize()) + u'|' + QString::number(w) + u'|' +
                         QString::number(h) + u'|' + text;
@@ -235,12 +235,13 @@ const QList<QStaticText> &TextCache::sticky(const QString &text, const QFont &fo
         return *hit;
     if (m_sticky.size() > 4000)
         m_sticky.clear();
-    QList<QStaticText> out;
+    Lines out;
+    out.lineHeight = QFontMetricsF(font).height();
     for (const QString &line : stickyLines(text, font, w, h)) {
         QStaticText st(line);
         st.setTextFormat(Qt::PlainText);
         st.prepare(QTransform(), font);
-        out << st;
+        out.lines << st;
     }
     return *m_sticky.insert(key, out);
 }

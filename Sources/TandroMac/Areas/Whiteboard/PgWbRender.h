@@ -23,10 +23,15 @@ namespace PgWbRender {
 class TextCache
 {
 public:
-    const QList<QStaticText> &sticky(const QString &text, const QFont &font, double w, double h);
+    struct Lines
+    {
+        QList<QStaticText> lines;
+        double lineHeight = 0;
+    };
+    const Lines &sticky(const QString &text, const QFont &font, double w, double h);
 
 private:
-    QHash<QString, QList<QStaticText>> m_sticky;
+    QHash<QString, Lines> m_sticky;
 };
 
 // What a canvas frame shows: the board, its view and the transient state over it.
