@@ -160,6 +160,7 @@ void strokeToPixels(benchmark::State &state)
             store.toolPointer(0, x = 100, 300, false);
         }
     }
+    state.counters["targetMs"] = kFrameTargetMs;
 }
 BENCHMARK(strokeToPixels)->Unit(benchmark::kMillisecond);
 
@@ -180,6 +181,7 @@ void thumbnails(benchmark::State &state)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         ++round;
     }
+    state.counters["targetMs"] = 2000;
 }
 BENCHMARK(thumbnails)->Unit(benchmark::kMillisecond)->UseRealTime();
 
