@@ -201,12 +201,13 @@ private slots:
         QCOMPARE(FxOnnx::segState(), int(FxOnnx::On));
         const auto mask = source.run(bgra.data(), w, h, w * 4);
         QVERIFY(mask);
-        QCOMPARE(mask->width, 256);
-        QCOMPARE(mask->height, 144);
-        QCOMPARE(mask->bytes.size(), size_t(256 * 144));
+        // The matte comes at the frame's size.
+        QCOMPARE(mask->width, w);
+        QCOMPARE(mask->height, h);
+        QCOMPARE(mask->bytes.size(), size_t(w * h));
         // The test model calls the bright middle a person and the dark ground not.
-        QCOMPARE(int(mask->bytes[size_t(72 * 256 + 128)]), 255);
-        QCOMPARE(int(mask->bytes[size_t(5 * 256 + 5)]), 0);
+        QCOMPARE(int(mask->bytes[size_t(h / 2 * w + w / 2)]), 255);
+        QCOMPARE(int(mask->bytes[size_t(10 * w + 10)]), 0);
         // A still picture gives the same mask again; a frame it cannot read gives none.
         QCOMPARE(source.run(bgra.data(), w, h, w * 4)->bytes, mask->bytes);
         QVERIFY(!source.run(bgra.data(), w, h, w * 2));

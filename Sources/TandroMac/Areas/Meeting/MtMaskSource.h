@@ -21,4 +21,6 @@ public:
     virtual bool sameFrame() const = 0;
     // A mask for the BGRA frame, or none when the source cannot give one.
     virtual std::optional<MtPersonMask> run(const uint8_t *bgra, int width, int height, int stride) = 0;
+    // True when the source keeps the Low tier's model cadence itself and wants every frame.
+    virtual bool pacesItself() const { return false; }
 };

@@ -1,6 +1,7 @@
 #include "MtVideoFx.h"
 
 #include "FxEngine.h"
+#include "FxTier.h"
 #include "PictureConvert.h"
 #include "PictureOps.h"
 #include "SegRefine.h"
@@ -143,6 +144,12 @@ void MtVideoFx::setMaskSource(MtMaskSource *source)
     m_mask.reset();
 }
 
+void MtVideoFx::setTier(int tier)
+{
+    std::lock_guard guard(m_lock);
+    m_tier = tier;
+}
+
 bool MtVideoFx::hasMaskSource() const
 {
     std::lock_guard guard(m_lock);
@@ -254,12 +261,16 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
     Window goal;
     MtMaskSource *source = nullptr;
     MtFaceSource *faces = nullptr;
+    int tier = 1;
     {
         std::lock_guard guard(m_lock);
         mask = m_mask;
         source = m_maskSource;
         faces = m_faceSource;
+        tier = m_tier;
     }
+    if (tier < 0)
+        tier = FxTier::value();
     if (p.autoFrame && faces) {
         const auto face = faces->face(m_pic.data(), w, h, w * 4);
         if (face)
@@ -283,7 +294,10 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
                 goal = m_afGoal;
             }
         } else {
-            const long period = (p.backgroundWanted() || p.portrait) ? 1 : 3;
+            // The Low tier asks for a mask every few frames and keeps the last one between.
+            long period = 3;
+            if (p.backgroundWanted() || p.portrait)
+                period = (tier == 0 && !source->pacesItself()) ? std::max(FxEngine::shared().lowEvery(), 1) : 1;
             if (m_frameNo % period == 0)
                 requestMask(m_pic.data(), w, h, w * 4, p.autoFrame);
         }
@@ -571,7 +585,10 @@ void MtVideoFx::storeMask(MtPersonMask mask, bool measure, const uint8_t *bgra, 
     // On the segmentation thread the coarse mask becomes a matte at frame size, soft along the
     // outline and steady in time; the engine keeps it for the background denoiser.
     std::vector<uint8_t> matte;
-    if (bgra && FxEngine::shared().refineMask({mask.bytes.data(), mask.width, mask.height, mask.width}, bgra, width, height,
+    // A matte at frame size was refined by the segmentation itself.
+    if (bgra && mask.width == width && mask.height == height)
+        FxEngine::shared().noteMatte(mask.bytes.data(), width, height);
+    else if (bgra && FxEngine::shared().refineMask({mask.bytes.data(), mask.width, mask.height, mask.width}, bgra, width, height,
                                       width * 4, nullptr, matte)) {
         mask.bytes = std::move(matte);
         mask.width = width;

@@ -48,6 +48,8 @@ public:
     // Milliseconds on a steady clock; tests drive their own.
     void setClock(std::function<double()> clock);
     void setBudgetMs(double ms);
+    // The effects tier the mask cadence follows (0 Low); the machine's own unless set.
+    void setTier(int tier);
     // Waits until no mask request is in flight (tests and shutdown).
     void waitForMaskIdle();
 
@@ -96,6 +98,7 @@ private:
     bool m_framedOnFace = false;
     std::function<double()> m_clock;
     double m_budgetMs = kDefaultBudgetMs;
+    int m_tier = -1;
 
     // Held for the whole of one process() call; owns everything below.
     mutable std::mutex m_procLock;

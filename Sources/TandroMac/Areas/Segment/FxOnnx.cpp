@@ -2,6 +2,7 @@
 
 #include "FxOnnxNet.h"
 #include "OnnxRunner.h"
+#include "OnnxSeg.h"
 #include "SegBudget.h"
 #include "TdxLog.h"
 
@@ -167,32 +168,6 @@ std::mutex g_stateLock;
 int g_segState = FxOnnx::NotRequested, g_faceState = FxOnnx::NotRequested;
 QString g_segWhy, g_faceWhy, g_segStatus, g_faceStatus;
 
-double nowMs()
-{
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
-// Mean time of five runs after three warm-up runs; negative when a run fails.
-double measure(int id)
-{
-    const auto m = modelOf(id);
-    if (!m)
-        return -1;
-    std::vector<float> in(size_t(m->count), 0.0f);
-    const auto needs = neededOutputs(id, m->shape);
-    std::vector<float> first(static_cast<size_t>(needs[0])), second(needs.size() > 1 ? size_t(needs[1]) : 0);
-    float *sp = second.empty() ? nullptr : second.data();
-    double t0 = 0;
-    for (int i = 0; i < 8; ++i) {
-        if (i == 3)
-            t0 = nowMs();
-        if (!FxOnnx::runModel(id, in.data(), m->count, first.data(), int(first.size()), sp, int(second.size())))
-            return -1;
-    }
-    return (nowMs() - t0) / 5.0;
-}
-
 bool isFile(const QString &path)
 {
     const QFileInfo f(path);
@@ -256,23 +231,31 @@ void loadSeg()
     const int threads = int(tdx_fx_oseg_budget(4));
     QString failures;
     double slowest = -1;
+    tandro::osegSetLog([](const char *text) { TdxLog::line(QString::fromUtf8(text)); });
+    tdx_fx_oseg_begin_load();
     for (const auto &c : found) {
         const QString path = dir + QLatin1Char('/') + QLatin1String(c.file);
         FxOnnx::remove(FxOnnx::Segmentation);
-        const double ms =
-            FxOnnx::install(FxOnnx::Segmentation, path, {1, 3, c.h, c.w}, threads) ? measure(FxOnnx::Segmentation) : -1;
+        // The core times the model through the runner, on its own buffers.
+        const double ms = FxOnnx::install(FxOnnx::Segmentation, path, {1, 3, c.h, c.w}, threads)
+                              ? tdx_fx_oseg_measure(0, c.w, c.h, "CPU")
+                              : -1;
         if (ms < 0) {
             failures += QLatin1String(c.file) + QStringLiteral(": the model does not run; ");
         } else if (ms <= budget) {
-            return finishSeg(true, QStringLiteral("%1 (CPU, %2 ms), veto off (no model file), edge off (no model "
-                                                  "file), %3")
-                                       .arg(QLatin1String(c.file), QString::number(ms, 'f', 1),
-                                            QString::fromStdString(FxOnnxNet::engineVersion())));
+            // No veto or edge model exists for this build: the grid stays squashed.
+            char ready[1024] = {};
+            if (tdx_fx_oseg_ready(c.file, 0, 0, "veto off (no model file)", "edge off (no model file)", ready,
+                                  int(sizeof ready), ms))
+                return finishSeg(true, QString::fromUtf8(ready) + QStringLiteral(", ") +
+                                           QString::fromStdString(FxOnnxNet::engineVersion()));
+            failures += QLatin1String(c.file) + QStringLiteral(": the model does not run; ");
         } else {
             slowest = slowest < 0 ? ms : std::min(slowest, ms);
             failures += QLatin1String(c.file) + QStringLiteral(": %1 ms; ").arg(ms, 0, 'f', 1);
         }
         FxOnnx::remove(FxOnnx::Segmentation);
+        tdx_fx_oseg_drop(0);
     }
     if (slowest >= 0)
         return finishSeg(false,
@@ -472,6 +455,7 @@ void FxOnnx::waitIdle()
 void FxOnnx::resetForTests()
 {
     waitIdle();
+    tdx_fx_oseg_begin_load();
     {
         std::lock_guard guard(g_modelLock);
         g_models.clear();

@@ -1,11 +1,9 @@
 #pragma once
-// The person mask source over the ONNX segmentation model: the frame squashed onto the model's
-// input, the model run through the store, its probabilities firmed (unless TANDRO_VB_FIRM is
-// "0") and stabilised over time (unless TANDRO_VB_STAB starts with "0"; fast motion goes
-// through at once) as an 8-bit mask. Asks for the model group on first use and gives no mask
-// until it is on. Called on the camera processor's segmentation thread.
+// The person mask source over the ONNX segmentation core: each BGRA frame is packed as NV12 and
+// handed to tdx_fx_oseg_frame, which runs the model, its passes and the matte; the result is the
+// person alpha at the frame's size. Asks for the model group on first use and gives nothing
+// until the core is ready. Called on the camera processor's segmentation thread.
 
-#include "GridFlow.h"
 #include "MtMaskSource.h"
 
 #include <mutex>
@@ -17,6 +15,10 @@ public:
     static FxOnnxSeg &shared();
 
     bool sameFrame() const override { return false; }
+    // The core runs the model every second or third frame on the Low tier and re-mattes between.
+    bool pacesItself() const override { return true; }
+    // A matte of width x height, or none (not ready, a frame it cannot read, or no new matte:
+    // the caller keeps its previous one).
     std::optional<MtPersonMask> run(const uint8_t *bgra, int width, int height, int stride) override;
 
     // The stable path, read once per process.
@@ -24,11 +26,5 @@ public:
 
 private:
     std::mutex m_lock;
-    std::vector<float> m_input, m_prevInput, m_output;
-    std::vector<float> m_stab, m_motion, m_rowMax;
-    std::vector<uint8_t> m_hold;
-    bool m_primed = false;
-    // The picture's motion on the grid: fast motion lets the mask through at once.
-    tandro::s46::Flow m_flow;
-    std::vector<float> m_luma, m_prevLuma, m_flowX, m_flowY, m_spread, m_fast, m_fastScratch;
+    std::vector<uint8_t> m_nv12, m_alpha;
 };
