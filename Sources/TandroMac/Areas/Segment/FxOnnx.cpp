@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -168,6 +169,9 @@ std::mutex g_stateLock;
 int g_segState = FxOnnx::NotRequested, g_faceState = FxOnnx::NotRequested;
 QString g_segWhy, g_faceWhy, g_segStatus, g_faceStatus;
 
+// The time a trial run is taken to have lasted (tests); negative measures.
+std::atomic<double> g_trialTimeForTests{-1.0};
+
 bool isFile(const QString &path)
 {
     const QFileInfo f(path);
@@ -237,9 +241,11 @@ void loadSeg()
         const QString path = dir + QLatin1Char('/') + QLatin1String(c.file);
         FxOnnx::remove(FxOnnx::Segmentation);
         // The core times the model through the runner, on its own buffers.
-        const double ms = FxOnnx::install(FxOnnx::Segmentation, path, {1, 3, c.h, c.w}, threads)
+        double ms = FxOnnx::install(FxOnnx::Segmentation, path, {1, 3, c.h, c.w}, threads)
                               ? tdx_fx_oseg_measure(0, c.w, c.h, "CPU")
                               : -1;
+        if (ms >= 0 && g_trialTimeForTests.load() >= 0)
+            ms = g_trialTimeForTests.load();
         if (ms < 0) {
             failures += QLatin1String(c.file) + QStringLiteral(": the model does not run; ");
         } else if (ms <= budget) {
@@ -450,6 +456,11 @@ QStringList FxOnnx::report()
 void FxOnnx::waitIdle()
 {
     loadQueue().waitIdle();
+}
+
+void FxOnnx::setTrialTimeForTests(double ms)
+{
+    g_trialTimeForTests.store(ms);
 }
 
 void FxOnnx::resetForTests()
