@@ -229,6 +229,13 @@ private slots:
         QCOMPARE(source.run(bgra.data(), w, h, w * 4)->bytes, mask->bytes);
         QVERIFY(!source.run(bgra.data(), w, h, w * 2));
         QVERIFY(!source.run(nullptr, w, h, w * 4));
+        // Odd or small frames give nothing; a frame of another size gets a matte of its size.
+        QVERIFY(!source.run(bgra.data(), w, h - 1, w * 4));
+        QVERIFY(!source.run(bgra.data(), 62, 64, w * 4));
+        const auto smaller = source.run(bgra.data(), w / 2, h / 2, w * 4);
+        QVERIFY(smaller);
+        QCOMPARE(smaller->width, w / 2);
+        QCOMPARE(smaller->bytes.size(), size_t(w / 2 * h / 2));
     }
 
     void faceGroupWithoutTheMesh_data()
