@@ -735,19 +735,44 @@ struct Seg
                 }
                 const int s = cellCol0[size_t(j)], e = cellCol0[size_t(j) + 1] - 1;
                 const int jr = std::min(j + 1, refW - 1);
-                auto lerp2 = [&](const std::vector<float> &P, float t) {
+                // The four planes at this row, left and right of the cell.
+                float left[4], right[4];
+                {
                     const size_t a0 = size_t(r0) * size_t(refW), a1 = size_t(r1) * size_t(refW);
-                    const float left = P[a0 + size_t(j)] + (P[a1 + size_t(j)] - P[a0 + size_t(j)]) * fy;
-                    const float right = P[a0 + size_t(jr)] + (P[a1 + size_t(jr)] - P[a0 + size_t(jr)]) * fy;
-                    return left + (right - left) * t;
-                };
+                    const std::vector<float> *planes[4] = {&coefB, &coefY, &coefCb, &coefCr};
+                    for (int k = 0; k < 4; ++k) {
+                        const auto &P = *planes[k];
+                        const float l = P[a0 + size_t(j)] + (P[a1 + size_t(j)] - P[a0 + size_t(j)]) * fy;
+                        const float r = P[a0 + size_t(jr)] + (P[a1 + size_t(jr)] - P[a0 + size_t(jr)]) * fy;
+                        left[k] = l;
+                        right[k] = r;
+                    }
+                }
+                // Vertical 1-4-6-4-1 sums of the luma over the cell's columns and two either side.
+                const uint8_t *rows[5];
+                for (int d = 0; d < 5; ++d)
+                    rows[d] = nv12 + size_t(std::clamp(i + d - 2, 0, frameH - 1)) * size_t(frameW);
+                int vs[64 + 4];
+                const int span = std::min(e - s + 1, 64);
+                for (int c = 0; c < span + 4; ++c) {
+                    const int x = std::clamp(s - 2 + c, 0, frameW - 1);
+                    vs[c] = rows[0][x] + 4 * rows[1][x] + 6 * rows[2][x] + 4 * rows[3][x] + rows[4][x];
+                }
                 for (int x = s; x <= e; ++x) {
                     const float t = e > s ? colPos[size_t(s)] + float(x - s) * (colPos[size_t(e)] - colPos[size_t(s)]) /
                                                                     float(e - s)
                                           : colPos[size_t(s)];
-                    const float B = lerp2(coefB, t) * 1024, Yc = lerp2(coefY, t) * 4.0156865f,
-                                U = lerp2(coefCb, t) * 8.031373f, V = lerp2(coefCr, t) * 8.031373f;
-                    const int luma = blurLuma(nv12, x, i);
+                    const float B = (left[0] + (right[0] - left[0]) * t) * 1024;
+                    const float Yc = (left[1] + (right[1] - left[1]) * t) * 4.0156865f;
+                    const float U = (left[2] + (right[2] - left[2]) * t) * 8.031373f;
+                    const float V = (left[3] + (right[3] - left[3]) * t) * 8.031373f;
+                    int luma;
+                    if (x - s < 64) {
+                        const int *v = vs + (x - s);
+                        luma = (v[0] + 4 * v[1] + 6 * v[2] + 4 * v[3] + v[4] + 128) >> 8;
+                    } else {
+                        luma = blurLuma(nv12, x, i);
+                    }
                     const int pair = x & ~1;
                     const float cb = float(int(crow[pair]) - 128), cr = float(int(crow[pair + 1]) - 128);
                     const float v = B + (V * cr + (Yc * float(luma) + U * cb));
