@@ -18,6 +18,8 @@ namespace {
 struct Models
 {
     bool segFails = false;
+    // An unsure person (0.44, firmed to 0.8), which the mask update carries along the motion.
+    bool soft = false;
     float veto = 1.0f;
     float edge = 1.0f;
     int segRuns = 0;
@@ -35,7 +37,8 @@ int32_t runner(void *, int32_t id, const float *in, int32_t inCount, float *out,
         if (outCount != area)
             return 0;
         for (int i = 0; i < area; ++i)
-            out[i] = (in[i] > 0.6f && in[area + i] < 0.4f) ? 0.99f : 0.01f;
+            out[i] = (in[i] > 0.6f && in[area + i] < 0.4f) ? (g_models.soft ? 0.44f : 0.99f)
+                                                           : (g_models.soft ? 0.05f : 0.01f);
         return 1;
     }
     if (id == 1 || id == 2) {
@@ -376,6 +379,63 @@ private slots:
             if (a(x, cy) < 128)
                 edge = x;
         QVERIFY2(std::abs(edge - (cx + r)) <= 3, qPrintable(QStringLiteral("edge at %1, disk ends at %2").arg(edge).arg(cx + r)));
+    }
+
+    // A person that moves keeps a whole matte at its new place and leaves no ghost behind.
+    void matteFollowsAMovingPerson_data()
+    {
+        QTest::addColumn<bool>("soft");
+        QTest::addColumn<int>("step");
+        QTest::newRow("sure model, slow") << false << 3;
+        QTest::newRow("unsure model, slow") << true << 3;
+        QTest::newRow("unsure model, fast") << true << 12;
+    }
+    void matteFollowsAMovingPerson()
+    {
+        QFETCH(bool, soft);
+        QFETCH(int, step);
+        QVERIFY(load(256, 144));
+        g_models.soft = soft;
+        const int w = 640, h = 480, r = 80;
+        std::vector<uint8_t> alpha(size_t(w) * size_t(h), 0);
+        int cx = 200;
+        for (int i = 0; i < 16; ++i, cx += step) {
+            const auto f = diskFrame(w, h, cx, 240, r);
+            QCOMPARE(tdx_fx_oseg_frame(f.data(), w, h, 1, 0, 0, alpha.data()), 3);
+        }
+        cx -= step;
+        auto a = [&](int x, int y) { return int(alpha[size_t(y) * size_t(w) + size_t(x)]); };
+        QCOMPARE(a(cx, 240), 255);
+        QVERIFY2(a(cx + r - 8, 240) > 200 && a(cx - r + 8, 240) > 200,
+                 qPrintable(QStringLiteral("%1 %2").arg(a(cx + r - 8, 240)).arg(a(cx - r + 8, 240))));
+        // Where the disk was at the start.
+        QVERIFY2(a(200 - r + 4, 240) < 30, qPrintable(QString::number(a(200 - r + 4, 240))));
+        QVERIFY2(a(cx + r + 10, 240) < 30, qPrintable(QString::number(a(cx + r + 10, 240))));
+    }
+
+    // The edge model's alpha limits the hardened probability.
+    void edgeLimitsTheProbability_data()
+    {
+        QTest::addColumn<float>("edge");
+        QTest::addColumn<int>("mask");
+        QTest::newRow("edge sure") << 1.0f << 255;
+        QTest::newRow("edge 0.4") << 0.4f << 84;
+        QTest::newRow("edge sees nothing") << 0.0f << 0;
+    }
+    void edgeLimitsTheProbability()
+    {
+        QFETCH(float, edge);
+        QFETCH(int, mask);
+        QVERIFY(load(256, 144, true, true));
+        g_models.edge = edge;
+        const auto f = diskFrame(1280, 720, 640, 360, 200);
+        QCOMPARE(tdx_fx_oseg_frame(f.data(), 1280, 720, 1, 0, 0, nullptr) & 2, 2);
+        std::vector<uint8_t> grid(256 * 144);
+        int gw = 0, gh = 0;
+        QCOMPARE(tdx_fx_oseg_mask8(grid.data(), int(grid.size()), &gw, &gh), 1);
+        QCOMPARE(gw, 256);
+        QCOMPARE(gh, 144);
+        QCOMPARE(int(grid[size_t(72 * 256 + 128)]), mask);
     }
 
     void vetoCaps_data()
