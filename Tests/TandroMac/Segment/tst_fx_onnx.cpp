@@ -3,6 +3,7 @@
 #include "FxOnnx.h"
 #include "FxOnnxSeg.h"
 #include "OnnxRunner.h"
+#include "SegBudget.h"
 #include "TdxLog.h"
 #include "TdxPaths.h"
 #include "TestEnv.h"
@@ -229,6 +230,11 @@ private slots:
         QCOMPARE(source.run(bgra.data(), w, h, w * 4)->bytes, mask->bytes);
         QVERIFY(!source.run(bgra.data(), w, h, w * 2));
         QVERIFY(!source.run(nullptr, w, h, w * 4));
+        // A fast model runs on the camera's own frame, except on the Low tier.
+        QVERIFY(source.sameFrame());
+        tandro::segSetTier(0);
+        QVERIFY(!source.sameFrame());
+        tandro::segSetTier(1);
         // Odd or small frames give nothing; a frame of another size gets a matte of its size.
         QVERIFY(!source.run(bgra.data(), w, h - 1, w * 4));
         QVERIFY(!source.run(bgra.data(), 62, 64, w * 4));
@@ -236,6 +242,35 @@ private slots:
         QVERIFY(smaller);
         QCOMPARE(smaller->width, w / 2);
         QCOMPARE(smaller->bytes.size(), size_t(w / 2 * h / 2));
+        // Framing alone gets the model's mask grid every third frame and nothing between.
+        const MtMaskWant framing{false, false, true};
+        const auto grid = source.runFor(bgra.data(), w, h, w * 4, framing);
+        QVERIFY(grid);
+        QCOMPARE(grid->width, 256);
+        QCOMPARE(grid->height, 144);
+        QCOMPARE(int(grid->bytes[size_t(72 * 256 + 128)]), 255);
+        int grids = 0;
+        for (int i = 0; i < 6; ++i)
+            grids += source.runFor(bgra.data(), w, h, w * 4, framing) ? 1 : 0;
+        QCOMPARE(grids, 2);
+    }
+
+    // The matte moves beside the camera above 20 ms a call and back below 14 ms, saying so once
+    // each way; in between it keeps its place.
+    void cameraFrameOrBeside()
+    {
+        FxOnnxSeg source;
+        const struct
+        {
+            double ms;
+            bool same;
+        } steps[] = {{18, true}, {21, false}, {18, false}, {14, false}, {13, true}, {19.9, true}, {13, true}};
+        for (const auto &step : steps)
+            QVERIFY2(source.sameFrameAt(step.ms) == step.same, qPrintable(QString::number(step.ms)));
+        QCOMPARE(logLines(QStringLiteral("effects: person mask takes 21.0 ms - computed beside the camera")), 1);
+        QCOMPARE(logLines(QStringLiteral("effects: person mask on the camera's own frame again (13.0 ms)")), 1);
+        // While the core is not ready, beside the camera.
+        QVERIFY(!source.sameFrame());
     }
 
     void faceGroupWithoutTheMesh_data()

@@ -284,8 +284,9 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
     }
     bool noteScaled = false;
     if (p.maskWanted() && source) {
+        const MtMaskWant want{p.backgroundWanted(), p.portrait, p.autoFrame};
         if (source->sameFrame()) {
-            if (auto m = source->run(m_pic.data(), w, h, w * 4)) {
+            if (auto m = source->runFor(m_pic.data(), w, h, w * 4, want)) {
                 // Refining here would cost the frame itself; the engine gets the scaled matte.
                 storeMask(std::move(*m), p.autoFrame, nullptr, w, h);
                 noteScaled = true;
@@ -299,7 +300,7 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
             if (p.backgroundWanted() || p.portrait)
                 period = (tier == 0 && !source->pacesItself()) ? std::max(FxEngine::shared().lowEvery(), 1) : 1;
             if (m_frameNo % period == 0)
-                requestMask(m_pic.data(), w, h, w * 4, p.autoFrame);
+                requestMask(m_pic.data(), w, h, w * 4, want);
         }
     }
     video::Bgra pic{m_pic.data(), w, h, w * 4};
@@ -599,7 +600,7 @@ void MtVideoFx::storeMask(MtPersonMask mask, bool measure, const uint8_t *bgra, 
     m_mask = std::move(stored);
 }
 
-void MtVideoFx::requestMask(const uint8_t *bgra, int width, int height, int stride, bool measure)
+void MtVideoFx::requestMask(const uint8_t *bgra, int width, int height, int stride, const MtMaskWant &want)
 {
     std::lock_guard guard(m_lock);
     if (m_segBusy)
@@ -611,7 +612,7 @@ void MtVideoFx::requestMask(const uint8_t *bgra, int width, int height, int stri
                     size_t(width) * 4);
     m_segW = width;
     m_segH = height;
-    m_segMeasure = measure;
+    m_segWant = want;
     m_segJob = true;
     m_segWake.notify_all();
 }
@@ -626,12 +627,13 @@ void MtVideoFx::segLoop()
         m_segJob = false;
         std::vector<uint8_t> frame = std::move(m_segFrame);
         const int w = m_segW, h = m_segH;
-        const bool measure = m_segMeasure;
+        const MtMaskWant want = m_segWant;
+        const bool measure = want.autoFrame;
         MtMaskSource *source = m_maskSource;
         guard.unlock();
         std::optional<MtPersonMask> mask;
         if (source)
-            mask = source->run(frame.data(), w, h, w * 4);
+            mask = source->runFor(frame.data(), w, h, w * 4, want);
         if (mask)
             storeMask(std::move(*mask), measure, frame.data(), w, h);
         guard.lock();
