@@ -776,7 +776,7 @@ struct Seg
                     const int pair = x & ~1;
                     const float cb = float(int(crow[pair]) - 128), cr = float(int(crow[pair + 1]) - 128);
                     const float v = B + (V * cr + (Yc * float(luma) + U * cb));
-                    const int a = std::clamp(v > -2e9f && v < 2e9f ? int(v) : 0, 0, 1024);
+                    const int a = v >= 1024 ? 1024 : (v > 0 ? int(v) : 0); // NaN gives 0
                     out[x] = matteCurve[a];
                 }
                 ++j;

@@ -416,7 +416,8 @@ int Fine::run(const uint8_t *nv12, int W, int H, const uint8_t *alphaIn, uint8_t
                     const float luma = (lumaSum[k - 1] + 2 * lumaSum[k] + lumaSum[k + 1]) / 4080.0f;
                     const int pair = x & ~1;
                     const float cd = float(int(crow[pair + 1]) - int(crow[pair])) / 127.5f;
-                    const float alpha = std::clamp(b + aL * luma + aC * cd, -1.0f, 2.0f);
+                    const float raw = b + aL * luma + aC * cd;
+                    const float alpha = raw > -1 ? (raw < 2 ? raw : 2.0f) : -1.0f; // NaN gives -1
                     out[x] = curve[std::clamp(int(alpha * 1024 + 0.5f), 0, 1024)];
                 }
             }

@@ -66,6 +66,8 @@ def middle_person(h, w, name):
 
 segmentation(144, 256, "selfie_segmentation_landscape.onnx")
 middle_person(144, 256, "middle_person.onnx")
+# The edge (matting) model's input and output.
+segmentation(288, 512, "matting_512x288.onnx")
 segmentation(256, 256, "selfie_segmentation.onnx")
 segmentation(128, 128, "wrong_shape.onnx")
 segmentation(144, 256, "wrong_output.onnx", out_size=(72, 128))

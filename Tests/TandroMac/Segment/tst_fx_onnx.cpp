@@ -185,6 +185,43 @@ private slots:
         QCOMPARE(logLines(QStringLiteral("effects: person mask - ")), 1);
     }
 
+    // The veto and edge models beside the segmentation model, as the files present decide.
+    void vetoAndEdgeSelection_data()
+    {
+        QTest::addColumn<bool>("veto");
+        QTest::addColumn<bool>("edge");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("veto") << true << false
+                              << QStringLiteral("letterboxed, veto CPU, 1.0 ms, edge off (no model file)");
+        QTest::newRow("edge without the veto")
+            << false << true << QStringLiteral("squashed, veto off (no model file), edge off (needs the veto)");
+        QTest::newRow("both") << true << true
+                              << QStringLiteral("letterboxed, veto CPU, 1.0 ms, edge ppmattingv2_512x288.onnx CPU, 1.0 ms");
+    }
+    void vetoAndEdgeSelection()
+    {
+        QFETCH(bool, veto);
+        QFETCH(bool, edge);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(model(QStringLiteral("selfie_segmentation_landscape.onnx")),
+                            dir.filePath(QStringLiteral("selfie_segmentation_landscape.onnx"))));
+        if (veto)
+            QVERIFY(QFile::copy(model(QStringLiteral("selfie_segmentation_landscape.onnx")),
+                                dir.filePath(QStringLiteral("pphumanseg_v2_lite_256x144.onnx"))));
+        if (edge)
+            QVERIFY(QFile::copy(model(QStringLiteral("matting_512x288.onnx")),
+                                dir.filePath(QStringLiteral("ppmattingv2_512x288.onnx"))));
+        qputenv("TANDRO_MODELS_DIR", dir.path().toUtf8());
+        FxOnnx::wantSeg();
+        FxOnnx::waitIdle();
+        QCOMPARE(FxOnnx::segState(), int(FxOnnx::On));
+        const QString seg = FxOnnx::report().value(0);
+        QVERIFY2(seg.contains(text), qPrintable(seg));
+        QCOMPARE(FxOnnx::has(FxOnnx::Veto), veto);
+        QCOMPARE(FxOnnx::has(FxOnnx::Edge), veto && edge);
+    }
+
     void slowModelsAreRefused()
     {
         QTemporaryDir dir;

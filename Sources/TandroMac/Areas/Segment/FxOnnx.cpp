@@ -209,6 +209,79 @@ void finishFace(bool on, const QString &text)
 const QString kNoFolder = QStringLiteral("no models folder - run scripts/fetch-models.sh");
 const QString kSwitchedOff = QStringLiteral("switched off: TANDRO_FX_ONNX=0");
 
+struct Extras
+{
+    bool veto = false, edge = false;
+    QByteArray vetoNote, edgeNote;
+};
+
+// The optional veto and edge models beside an accepted segmentation model taking `segMs`.
+Extras loadVetoAndEdge(const QString &dir, double segMs)
+{
+    Extras x;
+    if (tandro::segTier() == 0) {
+        x.vetoNote = "veto off (Low tier)";
+        x.edgeNote = "edge off (Low tier)";
+        return x;
+    }
+    const auto trial = [](double ms) { return ms >= 0 && g_trialTimeForTests.load() >= 0 ? g_trialTimeForTests.load() : ms; };
+    x.vetoNote = "veto off (no model file)";
+    double vetoMs = 0;
+    const QString vetoPath = dir + QStringLiteral("/pphumanseg_v2_lite_256x144.onnx");
+    if (isFile(vetoPath)) {
+        FxOnnx::remove(FxOnnx::Veto);
+        vetoMs = FxOnnx::install(FxOnnx::Veto, vetoPath, {1, 3, 144, 256}, 2) ? trial(tdx_fx_oseg_measure(1, 256, 144, "CPU"))
+                                                                               : -1;
+        if (vetoMs < 0) {
+            x.vetoNote = "veto off (the model does not run)";
+        } else if (segMs + vetoMs <= tdx_fx_oseg_budget(1)) {
+            x.veto = true;
+            x.vetoNote = QStringLiteral("veto CPU, %1 ms").arg(vetoMs, 0, 'f', 1).toUtf8();
+        } else {
+            x.vetoNote = QStringLiteral("veto off (%1 + %2 ms over the %3 ms budget)")
+                             .arg(segMs, 0, 'f', 1)
+                             .arg(vetoMs, 0, 'f', 1)
+                             .arg(tdx_fx_oseg_budget(1), 0, 'f', 0)
+                             .toUtf8();
+            FxOnnx::remove(FxOnnx::Veto);
+            tdx_fx_oseg_drop(1);
+        }
+    }
+    x.edgeNote = "edge off (no model file)";
+    QString edgeFailures;
+    for (const char *file : {"ppmattingv2_512x288_fp16.onnx", "ppmattingv2_512x288.onnx"}) {
+        const QString path = dir + QLatin1Char('/') + QLatin1String(file);
+        if (!isFile(path))
+            continue;
+        if (!x.veto) {
+            x.edgeNote = "edge off (needs the veto)";
+            return x;
+        }
+        FxOnnx::remove(FxOnnx::Edge);
+        const double edgeMs =
+            FxOnnx::install(FxOnnx::Edge, path, {1, 3, 288, 512}, 1) ? trial(tdx_fx_oseg_measure(2, 512, 288, "CPU")) : -1;
+        if (edgeMs >= 0 && tdx_fx_oseg_edge_fits(segMs, vetoMs, edgeMs)) {
+            x.edge = true;
+            x.edgeNote = QStringLiteral("edge %1 CPU, %2 ms").arg(QLatin1String(file)).arg(edgeMs, 0, 'f', 1).toUtf8();
+            return x;
+        }
+        if (!edgeFailures.isEmpty())
+            edgeFailures += QStringLiteral("; ");
+        edgeFailures += edgeMs < 0 ? QLatin1String(file) + QStringLiteral(": the model does not run")
+                                   : QStringLiteral("%1: %2 + %3 + %4 ms over the %5 ms budget")
+                                         .arg(QLatin1String(file))
+                                         .arg(segMs, 0, 'f', 1)
+                                         .arg(vetoMs, 0, 'f', 1)
+                                         .arg(edgeMs, 0, 'f', 1)
+                                         .arg(tdx_fx_oseg_budget(2), 0, 'f', 0);
+        FxOnnx::remove(FxOnnx::Edge);
+        tdx_fx_oseg_drop(2);
+    }
+    if (!edgeFailures.isEmpty())
+        x.edgeNote = (QStringLiteral("edge off (") + edgeFailures + QLatin1Char(')')).toUtf8();
+    return x;
+}
+
 void loadSeg()
 {
     if (FxOnnx::switchedOff())
@@ -249,13 +322,14 @@ void loadSeg()
         if (ms < 0) {
             failures += QLatin1String(c.file) + QStringLiteral(": the model does not run; ");
         } else if (ms <= budget) {
-            // No veto or edge model exists for this build: the grid stays squashed.
+            const auto [veto, edge, vetoNote, edgeNote] = loadVetoAndEdge(dir, ms);
             char ready[1024] = {};
-            if (tdx_fx_oseg_ready(c.file, 0, 0, "veto off (no model file)", "edge off (no model file)", ready,
-                                  int(sizeof ready), ms))
+            if (tdx_fx_oseg_ready(c.file, veto, edge, vetoNote.constData(), edgeNote.constData(), ready,
+                                  int(sizeof ready), ms) &&
+                tdx_fx_oseg_is_ready())
                 return finishSeg(true, QString::fromUtf8(ready) + QStringLiteral(", ") +
                                            QString::fromStdString(FxOnnxNet::engineVersion()));
-            failures += QLatin1String(c.file) + QStringLiteral(": the model does not run; ");
+            return finishSeg(false, QStringLiteral("the segmentation path could not start"));
         } else {
             slowest = slowest < 0 ? ms : std::min(slowest, ms);
             failures += QLatin1String(c.file) + QStringLiteral(": %1 ms; ").arg(ms, 0, 'f', 1);
