@@ -33,6 +33,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 using namespace tandro::room;
@@ -90,6 +91,18 @@ public:
             }
         n = std::max(1L, n);
         return {out.y / double(n), out.cb / double(n), out.cr / double(n)};
+    }
+    // The newest frame's luma as a grey picture.
+    QImage luma() const
+    {
+        std::lock_guard guard(m_lock);
+        if (m_last.isNull())
+            return {};
+        const VideoBuffer &b = *m_last.buffer;
+        QImage img(b.width(), b.height(), QImage::Format_Grayscale8);
+        for (int y = 0; y < b.height(); ++y)
+            std::memcpy(img.scanLine(y), b.plane(0) + size_t(y) * size_t(b.stride(0)), size_t(b.width()));
+        return img;
     }
     // Standard deviation of the luma in the block: how much detail is left there.
     double detail(double x0, double y0, double x1, double y1) const
@@ -255,6 +268,8 @@ private slots:
                                 .arg(person())
                                 .arg(backgroundBefore)
                                 .arg(background())));
+        if (const QString grabs = qEnvironmentVariable("TANDRO_GRAB_DIR"); !grabs.isEmpty())
+            QVERIFY(probe.luma().save(grabs + QStringLiteral("/fx-model-blur-received.png")));
         bea->leaveMeeting();
     }
 
