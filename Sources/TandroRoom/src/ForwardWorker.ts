@@ -29,7 +29,7 @@ const post = (m: object) => port.postMessage(m);
 function open(id: number, name: string): void {
     transports.set(id, new PeerTransport(name, {
         candidate: (init: CandidateInit | null) => post({ ev: 'candidate', id, init }),
-        data: (kind: Reliability, bytes: Buffer) => post({ ev: 'data', id, kind, bytes }),
+        data: (kind: Reliability, bytes: Buffer) => post({ ev: 'data', id, kind, bytes: new Uint8Array(bytes) }),
         state: (state: string) => post({ ev: 'state', id, state }),
     }));
 }
@@ -54,12 +54,6 @@ port.on('message', (m: ToWorker) => {
     case 'direction':
         senders.get(m.sender)?.transceiver.setDirection(m.direction);
         break;
-    case 'dropSender': {
-        const s = senders.get(m.sender);
-        s?.unsubscribe();
-        senders.delete(m.sender);
-        break;
-    }
     case 'channels':
         t?.createChannels(m.negotiated);
         break;
@@ -115,4 +109,3 @@ function pump(): void {
 }
 
 pump();
-post({ ev: 'ready' });

@@ -13,7 +13,6 @@ export type ToWorker =
     | { op: 'open'; id: number; name: string }
     | { op: 'addSender'; id: number; sender: number; kind: 'audio' | 'video'; streamId: string; trackId: string }
     | { op: 'direction'; id: number; sender: number; direction: 'inactive' | 'sendonly' }
-    | { op: 'dropSender'; id: number; sender: number }
     | { op: 'channels'; id: number; negotiated: boolean }
     | { op: 'offer'; id: number; req: number; iceRestart: boolean }
     | { op: 'answer'; id: number; req: number; sdp: string }
@@ -224,7 +223,8 @@ class RemoteSubscriber implements SubscriberSide {
     }
 
     send(kind: Reliability, bytes: Buffer, from = ''): void {
-        this.thread.post({ op: 'data', id: this.id, kind, bytes, from });
+        // A copy of just these bytes: a pooled buffer would take its whole pool along.
+        this.thread.post({ op: 'data', id: this.id, kind, bytes: new Uint8Array(bytes), from });
     }
 
     close(): void {
