@@ -265,3 +265,36 @@ test('a forwarding thread that stops: its participants rejoin, the others go on'
     assert.equal(cy.offers(), 1);
     assert.ok(pool.threads[0], 'a new thread');
 });
+
+// With the media ports limited, every thread binds in ports of its own: threads probing the same
+// ports took one another's and a thread stopped on the failed bind.
+const kPortRanges = [
+    // range, threads asked, threads given
+    [[40000, 40999], 7, 7],
+    [[50000, 50100], 7, 7],
+    [[50000, 50003], 7, 1],
+    [[50000, 50001], 7, 0],
+];
+for (const [range, asked, given] of kPortRanges) {
+    test(`forwarding threads get ports of their own within ${range.join('-')}`, async () => {
+        const { configureForwarding, forwarding } = require(path.join(roomDir, 'Forwarding.js'));
+        const { configureNetwork, network } = require(path.join(roomDir, 'Network.js'));
+        const before = network();
+        configureNetwork({ ...before, portRange: range });
+        try {
+            configureForwarding(asked);
+            const pool = forwarding();
+            assert.equal(pool?.size ?? 0, given);
+            const slices = [network().portRange];
+            for (let i = 0; i < given; i++) slices.push(pool.networkFor(i).portRange);
+            const ports = slices.flatMap(([lo, hi]) => Array.from({ length: hi - lo + 1 }, (_, i) => lo + i));
+            assert.equal(new Set(ports).size, ports.length, 'no port in two slices');
+            assert.ok(ports.every((p) => p >= range[0] && p <= range[1]));
+            assert.ok(slices.every(([lo, hi]) => hi - lo + 1 >= 2), 'each slice holds two ports at least');
+        } finally {
+            await forwarding()?.close();
+            configureForwarding(0);
+            configureNetwork(before);
+        }
+    });
+}

@@ -6,7 +6,7 @@ import { join } from 'path';
 import { Worker } from 'worker_threads';
 import type { CandidateInit, PeerEvents, Reliability } from './PeerTransport';
 import { RingWriter, ringWaitSupported } from './Ring';
-import { network } from './Network';
+import { configureNetwork, network, type NetworkOptions } from './Network';
 import { log } from './log';
 
 export type ToWorker =
@@ -70,10 +70,10 @@ class ForwardThread {
     private dropped = 0;
     private droppedLogged = 0;
 
-    constructor(readonly index: number, private readonly pool: ForwarderPool) {
+    constructor(readonly index: number, private readonly pool: ForwarderPool, net: NetworkOptions) {
         const { writer, buffer } = RingWriter.create(kRingBytes);
         this.ring = writer;
-        this.worker = new Worker(join(__dirname, 'ForwardWorker.js'), { workerData: { ring: buffer, network: network() } });
+        this.worker = new Worker(join(__dirname, 'ForwardWorker.js'), { workerData: { ring: buffer, network: net } });
         this.worker.unref();
         this.worker.on('message', (m: FromWorker) => this.received(m));
         this.worker.on('error', (e) => log(`forwarding thread ${index}: ${String(e instanceof Error ? e.stack ?? e.message : e)}`));
@@ -257,7 +257,8 @@ export class ForwarderPool {
     private readonly toWake = new Set<ForwardThread>();
     private wakeScheduled = false;
 
-    constructor(readonly size: number) {
+    // `ports`: each thread's share of the media ports, when they are limited.
+    constructor(readonly size: number, private readonly ports: ([number, number] | undefined)[] = []) {
         this.threads = Array.from({ length: size }, () => null);
     }
 
@@ -267,11 +268,17 @@ export class ForwarderPool {
         let best = 0;
         const load = (i: number) => { const t = this.threads[i]; return t ? 2 * t.sides.size : 1; };
         for (let i = 1; i < this.threads.length; i++) if (load(i) < load(best)) best = i;
-        const thread = this.threads[best] ??= new ForwardThread(best, this);
+        const thread = this.threads[best] ??= new ForwardThread(best, this, this.networkFor(best));
         const side = new RemoteSubscriber(thread, this.nextSide++, events, this);
         thread.sides.set(side.id, side);
         thread.post({ op: 'open', id: side.id, name });
         return side;
+    }
+
+    // The network settings a thread starts with.
+    networkFor(index: number): NetworkOptions {
+        const net = network();
+        return { ...net, portRange: this.ports[index] ?? net.portRange };
     }
 
     senderId(): number {
@@ -308,7 +315,27 @@ export function configureForwarding(threads: number): void {
         threads = 0;
     }
     void pool?.close();
-    pool = threads > 0 ? new ForwarderPool(threads) : null;
+    pool = null;
+    if (threads === 0) return;
+    const range = network().portRange;
+    if (!range) {
+        pool = new ForwarderPool(threads);
+        return;
+    }
+    // Threads probing the same ports would take one another's (werift finds a free port by
+    // binding it once, then binds again): each thread gets ports of its own. This one keeps half
+    // for the publishers, the forwarding threads share the other half.
+    const count = range[1] - range[0] + 1;
+    const each = Math.floor(count / 2 / threads) >= 2 ? Math.floor(count / 2 / threads) : 2;
+    threads = Math.min(threads, Math.floor(count / 2 / each));
+    if (threads === 0) {
+        log('too few media ports for forwarding threads: forwarding stays on one thread');
+        return;
+    }
+    const first = range[1] - threads * each + 1;
+    configureNetwork({ ...network(), portRange: [range[0], first - 1] });
+    pool = new ForwarderPool(threads, Array.from({ length: threads }, (_, i): [number, number] =>
+        [first + i * each, first + (i + 1) * each - 1]));
 }
 
 export function forwarding(): ForwarderPool | null {

@@ -88,7 +88,8 @@ async function main(): Promise<void> {
         process.exit(2);
     }
     configureForwarding(threads);
-    log(threads > 0 && forwarding() ? `media forwarded by up to ${threads} threads` : 'media forwarded by the signalling thread');
+    const pool = forwarding();
+    log(pool ? `media forwarded by up to ${pool.size} thread${pool.size === 1 ? '' : 's'}` : 'media forwarded by the signalling thread');
     const server = new RoomServer({
         keys: loadKeys(keysFile),
         v1: !args.has('--no-v1'),
