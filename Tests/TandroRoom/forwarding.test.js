@@ -217,8 +217,8 @@ test('a subscriber connection in a forwarding thread carries media, data and pic
     side.close();
 });
 
-// Two participants on two threads; one thread stops. Its participant is told to rejoin (its
-// client then comes back in full), the other's connection goes on, and a newcomer gets a new thread.
+// Participants on two threads; one thread stops. Its participants are told to rejoin (their
+// clients then come back in full), the other's connection goes on, and a newcomer gets a new thread.
 test('a forwarding thread that stops: its participants rejoin, the others go on', { timeout: 60000 }, async (t) => {
     const lk = require(path.join(roomDir, 'node_modules', '@livekit', 'protocol'));
     const { configureForwarding, forwarding } = require(path.join(roomDir, 'Forwarding.js'));
@@ -244,26 +244,32 @@ test('a forwarding thread that stops: its participants rejoin, the others go on'
         seats.push(s);
         return s;
     };
-    const ann = seat('ann');
+    // A thread takes four before the next one starts.
+    const first = ['ann', 'al', 'amy', 'abe'].map(seat);
     const bob = seat('bob');
-    await ann.p.offerSubscriber(false);
-    await bob.p.offerSubscriber(false);
-    assert.equal(ann.offers(), 1);
-    assert.equal(bob.offers(), 1);
-    assert.ok(pool.threads[0] && pool.threads[1], 'one thread each');
+    for (const s of [...first, bob]) {
+        await s.p.offerSubscriber(false);
+        assert.equal(s.offers(), 1);
+    }
+    assert.equal(pool.threads[0].sides.size, 4);
+    assert.equal(pool.threads[1].sides.size, 1);
 
     await pool.threads[0].worker.terminate();
-    await until(() => ann.leaves().length > 0, "ann's leave");
-    assert.deepEqual(ann.leaves().map((l) => [l.action, l.reason]),
-        [[lk.LeaveRequest_Action.RECONNECT, lk.DisconnectReason.MEDIA_FAILURE]]);
+    await until(() => first.every((s) => s.leaves().length > 0), 'the leaves');
+    for (const s of first) {
+        assert.deepEqual(s.leaves().map((l) => [l.action, l.reason]),
+            [[lk.LeaveRequest_Action.RECONNECT, lk.DisconnectReason.MEDIA_FAILURE]]);
+    }
     assert.equal(bob.leaves().length, 0);
-    // Bob's thread still answers; a newcomer's connection starts a thread in the free place.
+    // Bob's thread still answers and takes newcomers; once it has four, a thread starts in the free place.
     await bob.p.offerSubscriber(true);
     assert.equal(bob.offers(), 2);
-    const cy = seat('cy');
-    await cy.p.offerSubscriber(false);
-    assert.equal(cy.offers(), 1);
-    assert.ok(pool.threads[0], 'a new thread');
+    for (const s of ['cy', 'cal', 'cat', 'dan'].map(seat)) {
+        await s.p.offerSubscriber(false);
+        assert.equal(s.offers(), 1);
+    }
+    assert.equal(pool.threads[1].sides.size, 4);
+    assert.equal(pool.threads[0]?.sides.size, 1, 'a new thread');
 });
 
 // With the media ports limited, every thread binds in ports of its own: threads probing the same

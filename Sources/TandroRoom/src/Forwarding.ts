@@ -53,6 +53,8 @@ export interface SubscriberSide {
 // Each thread's ring holds about a second of its share of a full class's media.
 const kRingBytes = 4 << 20;
 const kMaxCsrcs = 15;
+// Subscriber connections a thread takes before another thread starts.
+const kSidesBeforeAnother = 4;
 
 class ForwardThread {
     readonly worker: Worker;
@@ -262,12 +264,21 @@ export class ForwarderPool {
         this.threads = Array.from({ length: size }, () => null);
     }
 
-    // A subscriber connection on the running thread with the fewest, or on a new thread while
-    // every running one has some and a slot is free.
+    // A subscriber connection on the running thread with the fewest, or on a new thread once
+    // every running one has a few: a thread wakes once per packet for all its subscribers, so a
+    // small meeting is cheapest on one or two.
     open(name: string, events: PeerEvents): SubscriberSide {
-        let best = 0;
-        const load = (i: number) => { const t = this.threads[i]; return t ? 2 * t.sides.size : 1; };
-        for (let i = 1; i < this.threads.length; i++) if (load(i) < load(best)) best = i;
+        let best = -1;
+        let free = -1;
+        for (let i = 0; i < this.threads.length; i++) {
+            const t = this.threads[i];
+            if (!t) {
+                if (free < 0) free = i;
+            } else if (best < 0 || t.sides.size < this.threads[best]!.sides.size) {
+                best = i;
+            }
+        }
+        if (free >= 0 && (best < 0 || this.threads[best]!.sides.size >= kSidesBeforeAnother)) best = free;
         const thread = this.threads[best] ??= new ForwardThread(best, this, this.networkFor(best));
         const side = new RemoteSubscriber(thread, this.nextSide++, events, this);
         thread.sides.set(side.id, side);
