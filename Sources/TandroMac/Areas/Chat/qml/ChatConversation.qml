@@ -84,7 +84,7 @@ Item {
     Row {
         id: tabs
         objectName: "chatTabs"
-        visible: PgChatModel.selKind === 2
+        visible: PgChatModel.selKind === 2 && !PgChatModel.curPlatform
         anchors.top: header.bottom
         anchors.topMargin: visible ? 8 : 0
         x: 16
@@ -100,6 +100,18 @@ Item {
             text: qsTr("Resources")
             on: PgChatModel.tab === 1
             onClicked: PgChatModel.tab = 1
+        }
+        // Owners and admins may read what others sent privately in the meeting.
+        ChatButton {
+            objectName: "chatShowPrivate"
+            visible: PgChatModel.manages && PgChatModel.tab === 0
+            text: qsTr("Show private messages")
+            on: PgChatModel.showPrivate
+            Accessible.role: Accessible.CheckBox
+            Accessible.checked: PgChatModel.showPrivate
+            ToolTip.visible: hovered
+            ToolTip.text: qsTr("Private messages sent during the meeting. Only academy owners and admins can see them.")
+            onClicked: PgChatModel.togglePrivate()
         }
     }
 
@@ -156,12 +168,12 @@ Item {
         }
         Accessible.role: Accessible.List
         Accessible.name: qsTr("Messages")
-        Connections {
-            target: PgChatModel.keys
-            function onFocusMessagesRequested() {
-                list.forceActiveFocus()
-            }
-        }
+        // Arrows scroll a line, Page Up/Down and Space a view less a line, Home and End to the
+        // ends; Tab and Escape go to the composer.
+        activeFocusOnTab: true
+        Keys.onPressed: event => event.accepted = PgChatModel.listFocus.messagesKey(event.key, list)
+        onActiveFocusChanged: PgChatModel.listFocus.messagesFocused = activeFocus
+        Component.onCompleted: PgFocus.registerCatcher("chat.messages", list)
         Connections {
             target: PgChatModel
             function onScrollRequested() {
@@ -173,6 +185,14 @@ Item {
                 })
             }
         }
+    }
+
+    // Around the whole list while it has the keyboard.
+    PgFocusRing {
+        anchors.fill: list
+        visible: list.visible
+        radius: 0
+        on: PgChatModel.listFocus.messagesFocused
     }
 
     PgText {
