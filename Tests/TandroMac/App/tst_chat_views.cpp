@@ -180,6 +180,28 @@ private slots:
                      posted + 1);
         QTRY_COMPARE(m.curTitle(), QStringLiteral("Staff room"));
 
+        // "More filters" offers unread and starred only; choosing one filters the list.
+        QMetaObject::invokeMethod(itemNamed(view.rootObject(), QStringLiteral("chatMoreFilters")), "clicked");
+        QQuickItem *filters = nullptr;
+        QTRY_VERIFY((filters = itemNamed(view.contentItem(), QStringLiteral("chatFilterMenu"))) && filters->isVisible() &&
+                    filters->width() > 0);
+        QVERIFY(texts(filters).contains(QStringLiteral("Unread")));
+        QVERIFY(!texts(filters).contains(QStringLiteral("All")));
+        const std::function<QQuickItem *(QQuickItem *)> starred = [&](QQuickItem *item) -> QQuickItem * {
+            if (item->property("text").toString() == QLatin1String("Starred"))
+                return item;
+            for (QQuickItem *c : item->childItems())
+                if (QQuickItem *found = starred(c))
+                    return found;
+            return nullptr;
+        };
+        QQuickItem *row = starred(filters);
+        QVERIFY(row);
+        QTest::mouseClick(&view, Qt::LeftButton, {}, row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+        QTRY_COMPARE(m.filter(), 3);
+        QTRY_COMPARE(m.listEmptyNote(), QStringLiteral("No starred chats."));
+        m.setFilter(0);
+
         QQuickItem *newDm = itemNamed(view.rootObject(), QStringLiteral("chatNewDm"));
         QVERIFY(newDm);
         QMetaObject::invokeMethod(newDm, "clicked");

@@ -97,7 +97,7 @@ Item {
         anchors.top: titleRow.bottom
         spacing: 4
         Repeater {
-            model: [qsTr("All"), qsTr("Chats"), qsTr("Unread"), qsTr("Starred")]
+            model: [qsTr("All"), qsTr("Chats")]
             ChatButton {
                 required property int index
                 required property string modelData
@@ -105,6 +105,32 @@ Item {
                 text: modelData
                 on: PgChatModel.filter === index
                 onClicked: PgChatModel.filter = index
+            }
+        }
+        // Unread and starred only.
+        ChatButton {
+            objectName: "chatMoreFilters"
+            text: PgChatModel.filter === 2 ? qsTr("Unread") : PgChatModel.filter === 3 ? qsTr("Starred") : "\u22EF"
+            on: PgChatModel.filter > 1
+            ToolTip.visible: hovered
+            ToolTip.text: qsTr("More filters")
+            Accessible.name: qsTr("More filters")
+            onClicked: moreFilters.open()
+            Popup {
+                id: moreFilters
+                y: parent.height + 4
+                padding: 0
+                background: null
+                PgMenuList {
+                    objectName: "chatFilterMenu"
+                    width: 160
+                    icons: false
+                    entries: [
+                        { id: 0, title: qsTr("Unread"), checked: PgChatModel.filter === 2, action: () => PgChatModel.filter = 2 },
+                        { id: 1, title: qsTr("Starred"), checked: PgChatModel.filter === 3, action: () => PgChatModel.filter = 3 }
+                    ]
+                    onDismiss: moreFilters.close()
+                }
             }
         }
     }
