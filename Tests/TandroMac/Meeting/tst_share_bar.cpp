@@ -1,6 +1,7 @@
 #include "TestEnv.h"
 #include "MeetingWorld.h"
 
+#include "RmHost.h"
 #include "ScBarEnv.h"
 #include "ScBarMenu.h"
 #include "ScBarMenuContributor.h"
@@ -438,6 +439,29 @@ private slots:
         flyout.menu()->activate(flyout.menu()->indexOf(QStringLiteral("hide")));
         QVERIFY(!bar.pinned());
         share->setOptimizeLive(before);
+    }
+
+    // While someone controls the screen the menu ends with a separator and "Stop remote
+    // control", added and taken away while it is open; the row ends control and closes.
+    void moreMenuFollowsRemoteControl()
+    {
+        startShare(false);
+        ScFlyout flyout(env);
+        ScShareBar bar(share.get(), &env, &flyout);
+        bar.open();
+        bar.act(QStringLiteral("more"));
+        ScBarMenu *menu = flyout.menu();
+        QVERIFY(menu);
+        QVERIFY(!menu->row(QStringLiteral("remote.stop")));
+        share->remote()->showSampleController(QStringLiteral("Ada"));
+        QCOMPARE(titles(*menu).mid(menu->count() - 2), (QStringList{"-", "Stop remote control"}));
+        share->remote()->stopByPresenter(QStringLiteral("test"));
+        QVERIFY(!menu->row(QStringLiteral("remote.stop")));
+        QCOMPARE(titles(*menu).last(), QStringLiteral("Optimize for video sharing"));
+        share->remote()->showSampleController(QStringLiteral("Ada"));
+        menu->activate(menu->indexOf(QStringLiteral("remote.stop")));
+        QVERIFY(!flyout.isOpen());
+        QVERIFY(share->remote()->controllerId().isEmpty());
     }
 
     void contributorReplacesItsRow()

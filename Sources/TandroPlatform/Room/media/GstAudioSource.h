@@ -11,7 +11,8 @@ namespace tandro::room {
 class GstAudioSource final : public AudioSource
 {
 public:
-    GstAudioSource(GstElement *source, bool generated);
+    // `channels`: 1, or 2 for a stereo source (the computer's sound).
+    GstAudioSource(GstElement *source, bool generated, int channels = 1);
     ~GstAudioSource() override;
 
     RoomResult<void> start(const AudioCaptureOptions &options, AudioSink *sink) override;
@@ -26,6 +27,7 @@ private:
 
     GstElement *m_source;
     bool m_generated;
+    int m_channels;
     GstElement *m_pipeline = nullptr;
     AudioSink *m_sink = nullptr;
     AudioBlock m_block;
