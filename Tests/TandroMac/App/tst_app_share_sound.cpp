@@ -7,6 +7,7 @@
 #include "MtMeetingMaker.h"
 #include "MtMeetingWindows.h"
 #include "PrivatePulse.h"
+#include "QmlWarnings.h"
 #include "ScBarMenu.h"
 #include "ScFlyout.h"
 #include "ScPicker.h"
@@ -337,7 +338,11 @@ private slots:
         QQuickItem *soundItem = itemNamed(menuWindow->contentItem(), QStringLiteral("menuRow-sound"));
         QVERIFY(soundItem);
         QTRY_COMPARE(subRow->mapToScene(QPointF()).y(), soundItem->mapToScene(QPointF(0, soundItem->height())).y());
-        QTRY_VERIFY(menuWindow->height() >= subRow->mapToScene(QPointF(0, subRow->height())).y());
+        QQuickItem *lastRow = itemNamed(menuWindow->contentItem(), QStringLiteral("menuRow-optimize"));
+        QVERIFY(lastRow);
+        QTRY_VERIFY(menuWindow->height() >= lastRow->mapToScene(QPointF(0, lastRow->height())).y());
+        QTRY_COMPARE(menuWindow->contentItem()->height(), qreal(menuWindow->height()));
+        QVERIFY(QmlWarnings::grabIfAsked(menuWindow, QStringLiteral("share-more-sound")));
         QVERIFY(clickItem(menuWindow, QStringLiteral("menuRow-sound.stereo")));
         QTRY_VERIFY(!bar->flyout()->isOpen());
         QVERIFY(!share->soundOn());
