@@ -5,6 +5,7 @@
 #include "MtDeviceList.h"
 #include "MtPrejoin.h"
 #include "RmHost.h"
+#include "ScAnnotator.h"
 #include "ScBarMenuContributor.h"
 #include "ScShareBar.h"
 #include "ShareController.h"
@@ -115,10 +116,28 @@ ScBarMenu *ScBarMenus::more(ScShareBar &bar, ShareController &ctl)
         if (!c)
             return rows;
         if (!c->shareIsWindow()) {
-            rows.append(disabled(QStringLiteral("annotate.allow"), QStringLiteral("Enable annotation for others"),
-                                 kAnnotateReason));
-            rows.append(disabled(QStringLiteral("annotate.names"), QStringLiteral("Show names of annotators"),
-                                 kAnnotateReason));
+            if (QPointer<ScAnnotator> ann = c->annotator()) {
+                // Titles say what a click does; the next opening reads the other way.
+                rows.append(row(QStringLiteral("annotate.allow"),
+                                ann->allowViewers() ? QStringLiteral("Disable annotation for others")
+                                                    : QStringLiteral("Enable annotation for others"),
+                                [ann] {
+                                    if (ann)
+                                        ann->setViewersMayAnnotate(!ann->allowViewers());
+                                }));
+                rows.append(row(QStringLiteral("annotate.names"),
+                                ann->names() ? QStringLiteral("Hide names of annotators")
+                                             : QStringLiteral("Show names of annotators"),
+                                [ann] {
+                                    if (ann)
+                                        ann->setNames(!ann->names());
+                                }));
+            } else {
+                rows.append(disabled(QStringLiteral("annotate.allow"), QStringLiteral("Enable annotation for others"),
+                                     kAnnotateReason));
+                rows.append(disabled(QStringLiteral("annotate.names"), QStringLiteral("Show names of annotators"),
+                                     kAnnotateReason));
+            }
             rows.append(kind(ScMenuRowData::Separator));
         }
         ScMenuRowData hide = row(QStringLiteral("hide"), QStringLiteral("Hide floating meeting controls"), [b] {
@@ -186,6 +205,8 @@ ScBarMenu *ScBarMenus::more(ScShareBar &bar, ShareController &ctl)
     (*rebuild)();
     QObject::connect(&ctl, &ShareController::changed, menu, [rebuild] { (*rebuild)(); });
     QObject::connect(ctl.remote(), &RmHost::changed, menu, [rebuild] { (*rebuild)(); });
+    if (ctl.annotator())
+        QObject::connect(ctl.annotator(), &ScAnnotator::changed, menu, [rebuild] { (*rebuild)(); });
     return menu;
 }
 
