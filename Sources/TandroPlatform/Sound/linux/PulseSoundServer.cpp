@@ -195,7 +195,7 @@ tandro::room::RoomResult<std::unique_ptr<tandro::room::AudioSource>> PulseSoundS
     const QByteArray device = source.toUtf8();
     g_object_set(src, "device", device.constData(), "client-name", "tandro shared sound", nullptr);
     // The computer's sound keeps its two sides.
-    return std::make_unique<tandro::room::GstAudioSource>(src, false, 2);
+    return std::make_unique<tandro::room::GstAudioSource>(src, false, nullptr, 2);
 }
 
 } // namespace tandro::platform
