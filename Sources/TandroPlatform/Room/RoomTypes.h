@@ -112,6 +112,8 @@ struct AudioPublishOptions
     int maxBitrate = 0; // 0: the client's default
     bool dtx = true;
     bool red = true;
+    // Two channels sent as Opus stereo (music, a film's sound); a voice goes as one.
+    bool stereo = false;
 };
 
 struct DataPublishOptions

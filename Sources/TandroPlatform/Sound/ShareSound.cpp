@@ -136,7 +136,8 @@ std::optional<QString> ShareSound::start(QString *error)
     const auto sinkModule =
         m_server->loadModule(QStringLiteral("module-null-sink"),
                              QStringLiteral("sink_name=") + m_shareSink +
-                                 QStringLiteral(" sink_properties=device.description=Tandro-shared-sound"));
+                                 QStringLiteral(" channels=2 channel_map=front-left,front-right"
+                                                " sink_properties=device.description=Tandro-shared-sound"));
     if (!sinkModule) {
         m_shareSink.clear();
         QFile::remove(m_recordPath);

@@ -496,7 +496,8 @@ export class Participant {
             this.dropTracks(this.tracks.filter((t) => t.source === a.source).map((t) => t.sid));
         const track = new TrackInfo({ sid: makeSid('TR_'), type: a.type, name: a.name, source: a.source,
             muted: a.muted, width: a.width, height: a.height, layers: a.layers, encryption: a.encryption,
-            stream: a.stream, disableDtx: a.disableDtx, disableRed: a.disableRed });
+            stream: a.stream, disableDtx: a.disableDtx, disableRed: a.disableRed, stereo: a.stereo,
+            audioFeatures: a.audioFeatures });
         // The one codec of each kind this server takes; encrypting clients set their receivers up by it.
         track.mimeType = a.type === TrackType.VIDEO ? 'video/VP8' : a.type === TrackType.AUDIO ? 'audio/opus' : '';
         this.tracks.push(track);

@@ -2,6 +2,10 @@
 #include "XvfbMain.h"
 
 #include "MtMeetingMaker.h"
+#include "ScPickerChoice.h"
+#include "ScShareBar.h"
+#include "ScreenCapture.h"
+#include "ShareController.h"
 #include "MtMeetingWindows.h"
 #include "ShAppWiring.h"
 #include "HotKeys.h"
@@ -9,6 +13,7 @@
 #include "StShortcutCenter.h"
 #include "TdxShortcuts.h"
 
+#include <QCursor>
 #include <QQmlEngine>
 #include <QTest>
 
@@ -31,6 +36,41 @@ class TestAppGlobalKeys : public QObject
     QQmlEngine m_engine;
     Display *m_dpy = nullptr;
     Window m_other = 0;
+
+    // Ctrl+Alt+Shift+H, modifiers let go in reverse so that Alt is never held alone.
+    void ctrlAltShiftH()
+    {
+        const KeySym keys[] = {XK_Control_L, XK_Alt_L, XK_Shift_L, XK_h};
+        for (KeySym k : keys)
+            XTestFakeKeyEvent(m_dpy, XKeysymToKeycode(m_dpy, k), True, 0);
+        for (int i = 3; i >= 0; --i)
+            XTestFakeKeyEvent(m_dpy, XKeysymToKeycode(m_dpy, keys[i]), False, 0);
+        XSync(m_dpy, False);
+    }
+
+    MeetingSession *enterMeeting()
+    {
+        MeetingJoin join;
+        join.code = kOpenMeeting;
+        join.title = QStringLiteral("Test class");
+        join.displayName = QStringLiteral("Ada");
+        join.asHost = true;
+        AppState::shared().setRoute(AppRoute::meeting(join));
+        if (!TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000))
+            return nullptr;
+        MeetingSession *session = MeetingSession::current();
+        return TestEnv::waitFor([session] { return session->inRoom() && connected(*session); }, 10000) ? session
+                                                                                                       : nullptr;
+    }
+
+    void focusAnotherWindow()
+    {
+        m_other = XCreateSimpleWindow(m_dpy, DefaultRootWindow(m_dpy), 0, 0, 300, 200, 0, 0, 0);
+        XMapRaised(m_dpy, m_other);
+        XSync(m_dpy, False);
+        XSetInputFocus(m_dpy, m_other, RevertToParent, CurrentTime);
+        XSync(m_dpy, False);
+    }
 
     void altA()
     {
@@ -105,6 +145,43 @@ private slots:
         XDestroyWindow(m_dpy, m_other);
         XSync(m_dpy, False);
         TdxShortcuts::restoreDefaults();
+    }
+
+    // Ctrl+Alt+Shift+H, global in every meeting, sends the share's floating bar to its tab
+    // and brings it back while another program has the keyboard.
+    void floatingBarFromAnotherWindow()
+    {
+        MeetingSession *session = enterMeeting();
+        QVERIFY(session);
+        auto *share = qobject_cast<ShareController *>(session->shareController());
+        QVERIFY(share);
+        focusAnotherWindow();
+        ScPickerChoice choice;
+        choice.source = ScreenCapture::shared().sources(false).first();
+        share->start(choice);
+        QTRY_VERIFY_WITH_TIMEOUT(share->isSharing() && share->bar(), 10000);
+        ScShareBar *bar = share->bar();
+        QTRY_COMPARE(bar->progress(), 0.0);
+        QVERIFY(bar->pinned());
+        XSetInputFocus(m_dpy, m_other, RevertToParent, CurrentTime);
+        XSync(m_dpy, False);
+        // Away from the pointer the bar stays on its tab once unpinned.
+        QCursor::setPos(bar->frame().center() + QPoint(0, 400));
+        ctrlAltShiftH();
+        QTRY_VERIFY(!bar->pinned());
+        QTRY_COMPARE_WITH_TIMEOUT(bar->progress(), 1.0, 4000);
+        QVERIFY(share->barAway());
+        ctrlAltShiftH();
+        QTRY_VERIFY(bar->pinned());
+        QTRY_COMPARE(bar->progress(), 0.0);
+        QVERIFY(!share->barAway());
+
+        share->stop();
+        QTRY_VERIFY(!share->bar());
+        session->leaveMeeting();
+        QVERIFY(TestEnv::waitFor([] { return !ShLive::shared().live() && !MeetingSession::current(); }, 10000));
+        XDestroyWindow(m_dpy, m_other);
+        XSync(m_dpy, False);
     }
 };
 

@@ -616,15 +616,116 @@ private slots:
         QCOMPARE(QmlWarnings::collected(), QStringList());
     }
 
-    // Screenshot mode's share bar picture: the real bar on a sample share over a mock desktop.
-    void screenshotModeShareBar_data()
+    // The bar dragged by its strip with the real pointer: it follows, a pinned bar dropped near
+    // the top or bottom of the work area snaps flush with it (the tab goes above it near the
+    // bottom), one dropped farther off stays; the next share's bar opens where this one was left.
+    void dragTheBar()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        ScShareBar::forgetSavedOrigin();
+        ShareController *share = openMeeting();
+        QVERIFY(share);
+        ScPickerChoice choice;
+        choice.source = ScreenCapture::shared().sources(false).first();
+        share->start(choice);
+        QTRY_VERIFY_WITH_TIMEOUT(share->isSharing() && share->bar(), 10000);
+        ScShareBar *bar = share->bar();
+        QWindow *panel = nullptr;
+        QTRY_VERIFY((panel = windowTitled(QStringLiteral("Tandro - sharing"))));
+        QTRY_COMPARE(panel->geometry(), bar->frame());
+        QVERIFY(bar->pinned());
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        // At first the strip is flush with the top of the work area, the tab below it.
+        QCOMPARE(bar->frame().y(), area.y());
+        QVERIFY(bar->tabBelow());
+
+        ::Display *x = XOpenDisplay(nullptr);
+        QVERIFY(x);
+        auto closeX = qScopeGuard([x] { XCloseDisplay(x); });
+        // Press on the strip's edge, before its first tool, move in steps, let go.
+        auto drag = [&](QPoint by) {
+            const QPoint origin = bar->frame().topLeft();
+            const QRect strip = bar->stripRect().translated(origin);
+            const QPoint from(strip.x() + 2, strip.y() + strip.height() / 2);
+            XTestFakeMotionEvent(x, -1, from.x(), from.y(), CurrentTime);
+            XSync(x, False);
+            QTRY_COMPARE(QCursor::pos(), from);
+            XTestFakeButtonEvent(x, 1, True, CurrentTime);
+            XSync(x, False);
+            QTRY_VERIFY(QGuiApplication::mouseButtons() & Qt::LeftButton);
+            for (int step = 1; step <= 10; ++step) {
+                const QPoint at = from + by * step / 10;
+                XTestFakeMotionEvent(x, -1, at.x(), at.y(), CurrentTime);
+                XSync(x, False);
+                QTRY_COMPARE(QCursor::pos(), at);
+            }
+            // The bar is under the pointer again before the button goes up.
+            QTRY_COMPARE(bar->frame().topLeft(), origin + by);
+            XTestFakeButtonEvent(x, 1, False, CurrentTime);
+            XSync(x, False);
+            QTRY_VERIFY(!(QGuiApplication::mouseButtons() & Qt::LeftButton));
+        };
+
+        // Down and to the left, far from both edges: it stays where it was dropped.
+        const QPoint start = bar->frame().topLeft();
+        drag(QPoint(-100, 300));
+        QTRY_COMPARE(panel->geometry(), bar->frame());
+        QCOMPARE(bar->frame().topLeft(), start + QPoint(-100, 300));
+        QVERIFY(bar->tabBelow());
+        // 20 points below the top stays; 10 points below snaps flush.
+        drag(QPoint(0, area.y() + 20 - bar->frame().y()));
+        QTRY_COMPARE(panel->geometry(), bar->frame());
+        QCOMPARE(bar->frame().y(), area.y() + 20);
+        drag(QPoint(0, -10));
+        QTRY_COMPARE(bar->frame().y(), area.y());
+        QTRY_COMPARE(panel->geometry(), bar->frame());
+        // Near the bottom: the tab goes above the strip and the strip is flush with the bottom.
+        drag(QPoint(0, area.y() + area.height() - 64 - 8 - bar->frame().y()));
+        QTRY_VERIFY(!bar->tabBelow());
+        QTRY_COMPARE(bar->frame().y() + bar->frame().height(), area.y() + area.height());
+        QTRY_COMPARE(panel->geometry(), bar->frame());
+        const QPoint left = bar->frame().topLeft();
+        QVERIFY(ScShareBar::savedOrigin() == std::optional<QPoint>(left));
+
+        // The next share's bar opens where the last one was left, its tab still above it.
+        const QRect last = bar->frame();
+        share->stop();
+        QTRY_VERIFY(!share->bar());
+        QTRY_VERIFY(!windowTitled(QStringLiteral("Tandro - sharing")));
+        share->start(choice);
+        QTRY_VERIFY_WITH_TIMEOUT(share->isSharing() && share->bar(), 10000);
+        QCOMPARE(share->bar()->frame(), last);
+        QVERIFY(!share->bar()->tabBelow());
+        QTRY_VERIFY((panel = windowTitled(QStringLiteral("Tandro - sharing"))));
+        QTRY_COMPARE(panel->geometry(), last);
+        share->stop();
+        QTRY_VERIFY(!share->isSharing());
+        ScShareBar::forgetSavedOrigin();
     }
-    void screenshotModeShareBar()
+
+    // Screenshot mode's share pictures through the screenshot root: each kind draws its real
+    // views with sample data; a kind spelled otherwise is not one of them.
+    void screenshotModeShares_data()
     {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<bool>("dark");
+        const QList<std::pair<QString, QStringList>> kinds{
+            {QStringLiteral("sharebar"), {"barStop", "barTool-more", "barTool-audio"}},
+            {QStringLiteral("picker"), {"shotPicker", "pickerPreview", "pickerSoundOptions", "pickerShare", "shotTile"}},
+            {QStringLiteral("annotate"), {"sampleAnnotateBar", "sampleMarks"}},
+            {QStringLiteral("remote"), {"shotAsk", "keyboardChoice", "shotControlTab", "stopRemote", "shotBannerAsking",
+                                        "shotBannerControlling"}},
+            {QStringLiteral("captions"), {"shotCaptions", "shotTile"}},
+            {QStringLiteral("Captions"), {"shotUnknown"}},
+        };
+        for (const auto &[kind, items] : kinds)
+            for (const bool dark : {false, true})
+                QTest::addRow("%s %s", qPrintable(kind), dark ? "dark" : "light") << kind << items << dark;
+    }
+    void screenshotModeShares()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, items);
         QFETCH(bool, dark);
         ShThemeState::set(dark, 0);
         auto light = qScopeGuard([] { ShThemeState::set(false, 0); });
@@ -632,15 +733,34 @@ private slots:
         QQuickView view;
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setInitialProperties({{QStringLiteral("kind"), QStringLiteral("sharebar")}});
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Meeting/Views/qml/ScShotPreview.qml")));
-        QCOMPARE(view.status(), QQuickView::Ready);
+        view.setInitialProperties({{QStringLiteral("shotId"), kind}});
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Shell/qml/seams/ShShotRoot.qml")));
+        QStringList errors;
+        for (const QQmlError &e : view.errors())
+            errors << e.toString();
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(errors.join(u'\n')));
         view.resize(1280, 800);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QVERIFY(itemIn(&view, QStringLiteral("barStop")));
-        QVERIFY(itemIn(&view, QStringLiteral("barTool-more")));
-        QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("shot-sharebar") + (dark ? "-dark" : "-light")));
+        for (const QString &name : items) {
+            QQuickItem *item = nullptr;
+            QTRY_VERIFY2((item = itemIn(&view, name)) && item->isVisible() && item->width() > 0, qPrintable(name));
+        }
+        // None of the five shows the placeholder.
+        if (QQuickItem *placeholder = itemIn(&view, QStringLiteral("shotShareUnknown")))
+            QCOMPARE(placeholder->isVisible(), kind == QLatin1String("Captions"));
+        if (kind == QLatin1String("picker")) {
+            // The sample's screen has its picture, and the sound is shared in stereo.
+            QTRY_VERIFY(itemIn(&view, QStringLiteral("pickerPreview"))->property("hasPicture").toBool());
+        }
+        if (kind == QLatin1String("remote")) {
+            // Both banners name the presenter; the tab names the viewer who controls.
+            QCOMPARE(itemIn(&view, QStringLiteral("shotBannerControlling"))->property("text").toString(),
+                     QStringLiteral("You are controlling Alex Morgan's screen"));
+            QCOMPARE(itemIn(&view, QStringLiteral("shotControlTab"))->property("host").value<QObject *>()->property("controllerName").toString(),
+                     QStringLiteral("Sam Rivera"));
+        }
+        QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("shot-") + kind + (dark ? "-dark" : "-light")));
         QmlWarnings::uninstall();
         QCOMPARE(QmlWarnings::collected(), QStringList());
     }

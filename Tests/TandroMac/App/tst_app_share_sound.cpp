@@ -7,7 +7,11 @@
 #include "MtMeetingMaker.h"
 #include "MtMeetingWindows.h"
 #include "PrivatePulse.h"
+#include "QmlWarnings.h"
+#include "ScBarMenu.h"
+#include "ScFlyout.h"
 #include "ScPicker.h"
+#include "ScShareBar.h"
 #include "ShAppWiring.h"
 #include "ShLive.h"
 #include "ShareController.h"
@@ -26,13 +30,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTest>
 
 #include <mutex>
 
 namespace {
 
-// What a viewer hears of a track.
+// What a viewer hears of a track, each channel apart.
 class Listener final : public tandro::room::AudioRenderer
 {
 public:
@@ -40,16 +46,31 @@ public:
     {
         std::lock_guard g(m_lock);
         m_samples.insert(m_samples.end(), b.channel(0), b.channel(0) + b.frames);
+        const float *right = b.channels > 1 ? b.channel(1) : b.channel(0);
+        m_right.insert(m_right.end(), right, right + b.frames);
+        m_fewestChannels = std::min(m_fewestChannels, b.channels);
     }
     std::vector<float> samples()
     {
         std::lock_guard g(m_lock);
         return m_samples;
     }
+    std::vector<float> right()
+    {
+        std::lock_guard g(m_lock);
+        return m_right;
+    }
+    int fewestChannels()
+    {
+        std::lock_guard g(m_lock);
+        return m_fewestChannels;
+    }
 
 private:
     std::mutex m_lock;
     std::vector<float> m_samples;
+    std::vector<float> m_right;
+    int m_fewestChannels = 2;
 };
 
 std::shared_ptr<tandro::room::TrackPublication> sharedSoundOf(MeetingSession &viewer, const QString &sid = {})
@@ -61,6 +82,42 @@ std::shared_ptr<tandro::room::TrackPublication> sharedSoundOf(MeetingSession &vi
             if (pub->source() == tandro::room::TrackSource::ScreenShareAudio && (sid.isEmpty() || pub->sid() == sid))
                 return pub;
     return nullptr;
+}
+
+QQuickItem *itemNamed(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = itemNamed(child, name))
+            return found;
+    return nullptr;
+}
+
+QQuickWindow *windowTitled(const QString &title)
+{
+    for (QWindow *w : QGuiApplication::topLevelWindows())
+        if (w->title() == title && w->isVisible())
+            return qobject_cast<QQuickWindow *>(w);
+    return nullptr;
+}
+
+// A click in the middle of a visible named item, as the user makes it.
+bool clickItem(QQuickWindow *window, const QString &name)
+{
+    QQuickItem *item = window ? itemNamed(window->contentItem(), name) : nullptr;
+    if (!item || !item->isVisible())
+        return false;
+    QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    return true;
+}
+
+QStringList rowIds(const ScBarMenu &menu)
+{
+    QStringList out;
+    for (const ScMenuRowData &r : menu.rows())
+        out << (r.kind == ScMenuRowData::Separator ? QStringLiteral("-") : r.id);
+    return out;
 }
 
 // The sharer's own publication of its computer sound.
@@ -133,8 +190,8 @@ private slots:
         QVERIFY(m_pulse.start());
         QVERIFY(m_pulse.nullSink(QStringLiteral("speakers")) >= 0);
         QVERIFY(m_pulse.pactl({QStringLiteral("set-default-sink"), QStringLiteral("speakers")}).first);
-        // The computer's sound: another program's 1 kHz tone.
-        QVERIFY(m_tone.start(1000));
+        // The computer's sound: another program's 1 kHz tone on the left, 1.5 kHz on the right.
+        QVERIFY(m_tone.start(1000, 1500));
         QTRY_COMPARE_WITH_TIMEOUT(m_pulse.streamDevices(true).size(), qsizetype(1), 10000);
 
         m_world = std::make_unique<MeetingWorld>();
@@ -168,7 +225,8 @@ private slots:
     }
 
     // The picker's "Share sound": the viewer gets the share's own audio track with the other
-    // program's tone; stopping takes the track away and the program back to the speakers.
+    // program's tones, each on its side; stopping takes the track away and the program back to
+    // the speakers.
     void sharingWithSoundSendsASecondAudioTrack()
     {
         ShareController *share = openMeeting();
@@ -183,7 +241,18 @@ private slots:
         ScPicker *picker = share->picker();
         QVERIFY(picker);
         QVERIFY(picker->soundAvailable());
-        picker->setSound(true);
+        // The sound options' one item, "Stereo (high-fidelity)", switches the sound itself.
+        QQuickWindow *pickerWindow = nullptr;
+        QTRY_VERIFY((pickerWindow = windowTitled(QStringLiteral("Share screen"))));
+        QVERIFY(QTest::qWaitForWindowExposed(pickerWindow));
+        QVERIFY(!picker->sound());
+        QVERIFY(clickItem(pickerWindow, QStringLiteral("pickerSoundOptions")));
+        QQuickItem *stereo = nullptr;
+        QTRY_VERIFY((stereo = itemNamed(pickerWindow->contentItem(), QStringLiteral("pickerStereo"))) &&
+                    stereo->isVisible() && stereo->height() > 0);
+        QCOMPARE(stereo->property("checked").toBool(), false);
+        QVERIFY(clickItem(pickerWindow, QStringLiteral("pickerStereo")));
+        QTRY_VERIFY(picker->sound());
         picker->setTab(0);
         picker->setPicked(ScreenCapture::shared().sources(false).value(0).id);
         QVERIFY(picker->canShare());
@@ -205,10 +274,17 @@ private slots:
         const size_t began = listener.samples().size();
         QTRY_VERIFY_WITH_TIMEOUT(listener.samples().size() >= began + 48000, 10000);
         heard = lastSounding(listener.samples(), 24000);
-        QVERIFY(!heard.empty());
+        const std::vector<float> right = lastSounding(listener.right(), 24000);
+        QVERIFY(!heard.empty() && !right.empty());
         track->removeRenderer(&listener);
+        // Stereo all the way: two channels arrive, each with its own tone and little of the other.
+        QCOMPARE(listener.fewestChannels(), 2);
         const double tone = medianToneShare(heard, 1000, 48000);
         QVERIFY2(tone > 0.2, qPrintable(QString::number(tone)));
+        const double rightTone = medianToneShare(right, 1500, 48000);
+        QVERIFY2(rightTone > 0.2, qPrintable(QString::number(rightTone)));
+        QVERIFY2(medianToneShare(heard, 1500, 48000) < 0.05, qPrintable(QString::number(medianToneShare(heard, 1500, 48000))));
+        QVERIFY2(medianToneShare(right, 1000, 48000) < 0.05, qPrintable(QString::number(medianToneShare(right, 1000, 48000))));
 
         // The teacher's microphone was muted: its track is open but silent at the mixer, the
         // buttons still show it off, and the other seat heard of it.
@@ -228,16 +304,75 @@ private slots:
         QVERIFY(!teacher->micOn());
         QCOMPARE(m_world->audio.microphoneVolume(), 0.0f);
 
-        // The bar's live switch takes the sound away and brings it back.
+        // The bar's More menu: "Share computer sound" opens and closes its stereo sub-row in place,
+        // both ticked while the sound is shared; the sub-row switches the sound off and closes.
+        ScShareBar *bar = share->bar();
+        QVERIFY(bar);
         const QString first = publishedSound(*teacher);
         QCOMPARE(first, pub->sid());
+        bar->act(QStringLiteral("more"));
+        QTRY_VERIFY(bar->flyout()->isOpen() && bar->flyout()->menu());
+        ScBarMenu *more = bar->flyout()->menu();
+        QVERIFY(!rowIds(*more).contains(QStringLiteral("sound.stereo")));
+        const ScMenuRowData *soundRow = more->row(QStringLiteral("sound"));
+        QVERIFY(soundRow && soundRow->enabled && soundRow->checked && soundRow->keepOpen);
+        QCOMPARE(soundRow->trailing, QStringLiteral("\u203A"));
+        more->activate(more->indexOf(QStringLiteral("sound")));
+        QVERIFY(bar->flyout()->isOpen());
+        QVERIFY(share->soundOn());
+        QCOMPARE(rowIds(*more).mid(rowIds(*more).indexOf(QStringLiteral("sound")), 3),
+                 (QStringList{"sound", "sound.stereo", "optimize"}));
+        QCOMPARE(more->row(QStringLiteral("sound.stereo"))->title, QStringLiteral("    Stereo (high-fidelity)"));
+        QVERIFY(more->row(QStringLiteral("sound.stereo"))->checked);
+        // Shown in the menu's window too.
+        QQuickWindow *menuWindow = nullptr;
+        QTRY_VERIFY((menuWindow = windowTitled(QStringLiteral("Tandro menu"))));
+        QTRY_VERIFY(itemNamed(menuWindow->contentItem(), QStringLiteral("menuRow-sound.stereo")));
+        more->activate(more->indexOf(QStringLiteral("sound")));
+        QVERIFY(bar->flyout()->isOpen());
+        QVERIFY(!rowIds(*more).contains(QStringLiteral("sound.stereo")));
+        more->activate(more->indexOf(QStringLiteral("sound")));
+        QQuickItem *subRow = nullptr;
+        QTRY_VERIFY((subRow = itemNamed(menuWindow->contentItem(), QStringLiteral("menuRow-sound.stereo"))));
+        // Laid out under its parent row, inside the menu's window grown to hold it.
+        QQuickItem *soundItem = itemNamed(menuWindow->contentItem(), QStringLiteral("menuRow-sound"));
+        QVERIFY(soundItem);
+        QTRY_COMPARE(subRow->mapToScene(QPointF()).y(), soundItem->mapToScene(QPointF(0, soundItem->height())).y());
+        QQuickItem *lastRow = itemNamed(menuWindow->contentItem(), QStringLiteral("menuRow-optimize"));
+        QVERIFY(lastRow);
+        QTRY_VERIFY(menuWindow->height() >= lastRow->mapToScene(QPointF(0, lastRow->height())).y());
+        QTRY_COMPARE(menuWindow->contentItem()->height(), qreal(menuWindow->height()));
+        QVERIFY(QmlWarnings::grabIfAsked(menuWindow, QStringLiteral("share-more-sound")));
+        QVERIFY(clickItem(menuWindow, QStringLiteral("menuRow-sound.stereo")));
+        QTRY_VERIFY(!bar->flyout()->isOpen());
+        QVERIFY(!share->soundOn());
+        QTRY_VERIFY_WITH_TIMEOUT(publishedSound(*teacher).isEmpty(), 10000);
+        // Opened again: collapsed, and unticked.
+        QTRY_VERIFY(!windowTitled(QStringLiteral("Tandro menu")));
+        // More right after a close is the same click: the menu opens once that has passed.
+        QVERIFY(TestEnv::waitFor([bar] {
+            if (!bar->flyout()->isOpen())
+                bar->act(QStringLiteral("more"));
+            return bar->flyout()->isOpen();
+        }, 5000));
+        more = bar->flyout()->menu();
+        QVERIFY(!more->row(QStringLiteral("sound"))->checked);
+        QVERIFY(!rowIds(*more).contains(QStringLiteral("sound.stereo")));
+        bar->act(QStringLiteral("more"));
+        QTRY_VERIFY(!bar->flyout()->isOpen());
+        share->setSoundLive(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!publishedSound(*teacher).isEmpty(), 20000);
+
+        // The bar's live switch takes the sound away and brings it back.
+        const QString second = publishedSound(*teacher);
+        QTRY_VERIFY_WITH_TIMEOUT(sharedSoundOf(*m_bea, second), 20000);
         share->setSoundLive(false);
         QTRY_VERIFY_WITH_TIMEOUT(publishedSound(*teacher).isEmpty(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(routingUndone(), 10000);
         share->setSoundLive(true);
         QString again;
         QTRY_VERIFY_WITH_TIMEOUT(!(again = publishedSound(*teacher)).isEmpty(), 20000);
-        QVERIFY(again != first);
+        QVERIFY(again != second);
         QTRY_VERIFY_WITH_TIMEOUT(sharedSoundOf(*m_bea, again), 20000);
 
         share->stop();

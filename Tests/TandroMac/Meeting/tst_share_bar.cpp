@@ -1,6 +1,8 @@
 #include "TestEnv.h"
 #include "MeetingWorld.h"
 
+#include "RmHost.h"
+#include "ScAnnotator.h"
 #include "ScBarEnv.h"
 #include "ScBarMenu.h"
 #include "ScBarMenuContributor.h"
@@ -397,8 +399,8 @@ private slots:
         QTest::newRow("window") << true
                                 << QStringList{"Hide floating meeting controls", "-", "Share computer sound",
                                                "Optimize for video sharing"};
-        QTest::newRow("screen") << false << QStringList{"Enable annotation for others",
-                                                        "Show names of annotators",
+        QTest::newRow("screen") << false << QStringList{"Disable annotation for others",
+                                                        "Hide names of annotators",
                                                         "-",
                                                         "Hide floating meeting controls",
                                                         "-",
@@ -438,6 +440,58 @@ private slots:
         flyout.menu()->activate(flyout.menu()->indexOf(QStringLiteral("hide")));
         QVERIFY(!bar.pinned());
         share->setOptimizeLive(before);
+    }
+
+    // The annotation rows act on the share's annotator and close the menu; the next opening
+    // reads the other way.
+    void moreMenuAnnotationRows()
+    {
+        startShare(false);
+        ScAnnotator *ann = share->annotator();
+        QVERIFY(ann->allowViewers() && ann->names());
+        ScFlyout flyout(env);
+        ScShareBar bar(share.get(), &env, &flyout);
+        bar.open();
+        bar.act(QStringLiteral("more"));
+        flyout.menu()->activate(flyout.menu()->indexOf(QStringLiteral("annotate.allow")));
+        QVERIFY(!flyout.isOpen());
+        QVERIFY(!ann->allowViewers());
+        env.now += 1000;
+        bar.act(QStringLiteral("more"));
+        QCOMPARE(flyout.menu()->row(QStringLiteral("annotate.allow"))->title, QStringLiteral("Enable annotation for others"));
+        flyout.menu()->activate(flyout.menu()->indexOf(QStringLiteral("annotate.names")));
+        QVERIFY(!flyout.isOpen());
+        QVERIFY(!ann->names());
+        env.now += 1000;
+        bar.act(QStringLiteral("more"));
+        QCOMPARE(flyout.menu()->row(QStringLiteral("annotate.names"))->title, QStringLiteral("Show names of annotators"));
+        ann->setViewersMayAnnotate(true);
+        ann->setNames(true);
+        // Titles follow the annotator while the menu is open.
+        QCOMPARE(flyout.menu()->row(QStringLiteral("annotate.names"))->title, QStringLiteral("Hide names of annotators"));
+    }
+
+    // While someone controls the screen the menu ends with a separator and "Stop remote
+    // control", added and taken away while it is open; the row ends control and closes.
+    void moreMenuFollowsRemoteControl()
+    {
+        startShare(false);
+        ScFlyout flyout(env);
+        ScShareBar bar(share.get(), &env, &flyout);
+        bar.open();
+        bar.act(QStringLiteral("more"));
+        ScBarMenu *menu = flyout.menu();
+        QVERIFY(menu);
+        QVERIFY(!menu->row(QStringLiteral("remote.stop")));
+        share->remote()->showSampleController(QStringLiteral("Ada"));
+        QCOMPARE(titles(*menu).mid(menu->count() - 2), (QStringList{"-", "Stop remote control"}));
+        share->remote()->stopByPresenter(QStringLiteral("test"));
+        QVERIFY(!menu->row(QStringLiteral("remote.stop")));
+        QCOMPARE(titles(*menu).last(), QStringLiteral("Optimize for video sharing"));
+        share->remote()->showSampleController(QStringLiteral("Ada"));
+        menu->activate(menu->indexOf(QStringLiteral("remote.stop")));
+        QVERIFY(!flyout.isOpen());
+        QVERIFY(share->remote()->controllerId().isEmpty());
     }
 
     void contributorReplacesItsRow()

@@ -1,6 +1,7 @@
 #pragma once
 // A tone played on the sound server by a process of the test's own (the test program started
-// again with `--play-tone <Hz>`), ending with its parent.
+// again with `--play-tone <Hz> [<right Hz>]`), ending with its parent. With a second frequency
+// the left and right channels play different tones.
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -19,8 +20,14 @@ inline bool playToneIfAsked(int argc, char *argv[])
     if (argc < 3 || std::strcmp(argv[1], "--play-tone") != 0)
         return false;
     gst_init(nullptr, nullptr);
+    // Each tone panned hard to its side, then mixed.
+    const auto side = [](const char *hz, const char *pan) {
+        return std::string("audiotestsrc is-live=true volume=0.5 freq=") + hz +
+               " ! audioconvert ! audiopanorama method=simple panorama=" + pan + " ! both. ";
+    };
     const std::string line =
-        std::string("audiotestsrc is-live=true volume=0.5 freq=") + argv[2] + " ! audioconvert ! pulsesink";
+        argc >= 4 ? "audiomixer name=both ! audioconvert ! pulsesink " + side(argv[2], "-1") + side(argv[3], "1")
+                  : std::string("audiotestsrc is-live=true volume=0.5 freq=") + argv[2] + " ! audioconvert ! pulsesink";
     GstElement *pipeline = gst_parse_launch(line.c_str(), nullptr);
     if (!pipeline)
         std::exit(1);
@@ -34,10 +41,13 @@ class TonePlayer
 {
 public:
     ~TonePlayer() { stop(); }
-    bool start(int hz)
+    bool start(int hz, int rightHz = 0)
     {
         m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        m_process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--play-tone"), QString::number(hz)});
+        QStringList args{QStringLiteral("--play-tone"), QString::number(hz)};
+        if (rightHz > 0)
+            args << QString::number(rightHz);
+        m_process.start(QCoreApplication::applicationFilePath(), args);
         return m_process.waitForStarted(5000);
     }
     void stop()

@@ -16,4 +16,6 @@ public:
     // The presenter layout the sharer picked: 0 content, 1 shoulder, 2 side.
     virtual int layout() const { return 0; }
     virtual void togglePause() {}
+    // The floating bar exists and is not pinned: it has slid, or will slide, to its tab.
+    virtual bool barAway() const { return false; }
 };

@@ -77,6 +77,8 @@ public:
     void tick();
     void stop(bool tell, const QString &why);
     Q_INVOKABLE void stopByPresenter(const QString &why);
+    // Screenshot mode's picture of a controlled screen: a controller by name, nothing injected.
+    void showSampleController(const QString &name) { setController(QStringLiteral("sample"), name); }
     QList<RmMenuRow> menuRows() const;
     QVariantList menu() const;
     Q_INVOKABLE void menuAction(int kind, bool checked, const QString &peerId, const QString &text);

@@ -5,6 +5,7 @@
 #include "MtDeviceList.h"
 #include "MtPrejoin.h"
 #include "RmHost.h"
+#include "ScAnnotator.h"
 #include "ScBarMenuContributor.h"
 #include "ScShareBar.h"
 #include "ShareController.h"
@@ -107,15 +108,36 @@ ScBarMenu *ScBarMenus::more(ScShareBar &bar, ShareController &ctl)
     auto *menu = new ScBarMenu(QStringLiteral("bar.more"), 368);
     QPointer<ScShareBar> b(&bar);
     QPointer<ShareController> c(&ctl);
-    auto build = [b, c]() {
+    // Each opening starts collapsed: the sound row's sub-row shows once it is clicked.
+    auto soundOpen = std::make_shared<bool>(false);
+    auto rebuild = std::make_shared<std::function<void()>>();
+    auto build = [b, c, soundOpen, weak = std::weak_ptr(rebuild)]() {
         QList<ScMenuRowData> rows;
         if (!c)
             return rows;
         if (!c->shareIsWindow()) {
-            rows.append(disabled(QStringLiteral("annotate.allow"), QStringLiteral("Enable annotation for others"),
-                                 kAnnotateReason));
-            rows.append(disabled(QStringLiteral("annotate.names"), QStringLiteral("Show names of annotators"),
-                                 kAnnotateReason));
+            if (QPointer<ScAnnotator> ann = c->annotator()) {
+                // Titles say what a click does; the next opening reads the other way.
+                rows.append(row(QStringLiteral("annotate.allow"),
+                                ann->allowViewers() ? QStringLiteral("Disable annotation for others")
+                                                    : QStringLiteral("Enable annotation for others"),
+                                [ann] {
+                                    if (ann)
+                                        ann->setViewersMayAnnotate(!ann->allowViewers());
+                                }));
+                rows.append(row(QStringLiteral("annotate.names"),
+                                ann->names() ? QStringLiteral("Hide names of annotators")
+                                             : QStringLiteral("Show names of annotators"),
+                                [ann] {
+                                    if (ann)
+                                        ann->setNames(!ann->names());
+                                }));
+            } else {
+                rows.append(disabled(QStringLiteral("annotate.allow"), QStringLiteral("Enable annotation for others"),
+                                     kAnnotateReason));
+                rows.append(disabled(QStringLiteral("annotate.names"), QStringLiteral("Show names of annotators"),
+                                     kAnnotateReason));
+            }
             rows.append(kind(ScMenuRowData::Separator));
         }
         ScMenuRowData hide = row(QStringLiteral("hide"), QStringLiteral("Hide floating meeting controls"), [b] {
@@ -124,22 +146,32 @@ ScBarMenu *ScBarMenus::more(ScShareBar &bar, ShareController &ctl)
         });
         hide.trailing = QStringLiteral("Alt");
         rows.append(hide);
-        if (!c->remote()->controllerId().isEmpty())
-            rows.append(row(QStringLiteral("remote.stop"), QStringLiteral("Stop remote control"), [c] {
-                if (c)
-                    c->remote()->stopByPresenter(QStringLiteral("the teacher stopped it from More"));
-            }));
         rows.append(kind(ScMenuRowData::Separator));
-        if (c->isSharing() && c->soundAvailable())
-            rows.append(row(
+        if (c->isSharing() && c->soundAvailable()) {
+            // The parent only opens and closes its sub-row; its tick says whether sound is shared.
+            ScMenuRowData sound = row(
                 QStringLiteral("sound"), QStringLiteral("Share computer sound"),
-                [c] {
-                    if (c)
-                        c->setSoundLive(!c->soundOn());
+                [soundOpen, weak] {
+                    *soundOpen = !*soundOpen;
+                    if (auto again = weak.lock())
+                        (*again)();
                 },
-                c->soundOn()));
-        else
+                c->soundOn());
+            sound.trailing = QStringLiteral("\u203A");
+            sound.keepOpen = true;
+            rows.append(sound);
+            // The sound is always stereo: this row switches the sharing of sound itself.
+            if (*soundOpen)
+                rows.append(row(
+                    QStringLiteral("sound.stereo"), QStringLiteral("    Stereo (high-fidelity)"),
+                    [c] {
+                        if (c)
+                            c->setSoundLive(!c->soundOn());
+                    },
+                    c->soundOn()));
+        } else {
             rows.append(disabled(QStringLiteral("sound"), QStringLiteral("Share computer sound"), kSoundReason));
+        }
         if (c->isSharing()) {
             ScMenuRowData opt = row(
                 QStringLiteral("optimize"), QStringLiteral("Optimize for video sharing"),
@@ -151,16 +183,30 @@ ScBarMenu *ScBarMenus::more(ScShareBar &bar, ShareController &ctl)
             opt.keepOpen = true;
             rows.append(opt);
         }
+        if (!c->remote()->controllerId().isEmpty()) {
+            rows.append(kind(ScMenuRowData::Separator));
+            rows.append(row(QStringLiteral("remote.stop"), QStringLiteral("Stop remote control"), [c] {
+                if (c)
+                    c->remote()->stopByPresenter(QStringLiteral("the teacher stopped it from More"));
+            }));
+        }
         return rows;
     };
-    menu->setRows(build());
-    contribute(ctl, *menu);
-    // Titles and ticks follow the share while the menu is open.
-    QObject::connect(&ctl, &ShareController::changed, menu, [menu, build, c] {
-        menu->setRows(build());
+    // The rows follow the share and remote control while the menu is open; the rows hold the
+    // rebuild weakly (the menu's connections own it).
+    QPointer<ScBarMenu> m(menu);
+    *rebuild = [m, build, c] {
+        if (!m)
+            return;
+        m->setRows(build());
         if (c)
-            contribute(*c, *menu);
-    });
+            contribute(*c, *m);
+    };
+    (*rebuild)();
+    QObject::connect(&ctl, &ShareController::changed, menu, [rebuild] { (*rebuild)(); });
+    QObject::connect(ctl.remote(), &RmHost::changed, menu, [rebuild] { (*rebuild)(); });
+    if (ctl.annotator())
+        QObject::connect(ctl.annotator(), &ScAnnotator::changed, menu, [rebuild] { (*rebuild)(); });
     return menu;
 }
 

@@ -72,6 +72,7 @@ QCoro::Task<> ScShareAudio::publish(MeetingBridge *bridge, std::shared_ptr<tandr
     tandro::room::AudioPublishOptions options;
     options.maxBitrate = 96000;
     options.dtx = false;
+    options.stereo = true;
     auto published = co_await room->localParticipant().publishAudioTrack(track, options);
     if (!self || !owner)
         co_return;

@@ -27,6 +27,9 @@
 namespace {
 
 std::optional<QPoint> g_savedOrigin;
+// The side of the tab at the saved place: a bar left near the bottom comes back with its tab
+// above, where it was, not moved up by the tab's height.
+bool g_savedTabBelow = true;
 
 ScBarTool tool(const QString &key, const QString &label, qreal width, bool struck, const QString &tip, bool caret,
                const QString &icon)
@@ -90,6 +93,7 @@ std::optional<QPoint> ScShareBar::savedOrigin()
 void ScShareBar::forgetSavedOrigin()
 {
     g_savedOrigin.reset();
+    g_savedTabBelow = true;
 }
 
 MeetingSession *ScShareBar::session() const
@@ -248,6 +252,7 @@ void ScShareBar::moveTo(QPoint topLeft)
     m_settingFrame = true;
     m_frame.moveTopLeft(topLeft);
     g_savedOrigin = topLeft;
+    g_savedTabBelow = m_tabBelow;
     emit frameChanged();
     m_settingFrame = false;
 }
@@ -262,11 +267,16 @@ void ScShareBar::place()
         for (const ScScreenArea &a : screens)
             if (a.frame.contains(centre)) {
                 origin = *g_savedOrigin;
+                if (m_tabBelow != g_savedTabBelow) {
+                    m_tabBelow = g_savedTabBelow;
+                    emit slideChanged();
+                }
                 break;
             }
     }
     m_frame.moveTopLeft(origin);
     g_savedOrigin = origin;
+    g_savedTabBelow = m_tabBelow;
     emit frameChanged();
 }
 
@@ -297,6 +307,7 @@ void ScShareBar::open()
 void ScShareBar::close()
 {
     m_timer.stop();
+    m_dragFrom.reset();
     tdx_sc_bar_free(m_machine);
     m_machine = nullptr;
     if (m_window) {
@@ -354,9 +365,19 @@ void ScShareBar::panelMoved(int x, int y)
         return;
     m_frame.moveTopLeft(QPoint(x, y));
     g_savedOrigin = m_frame.topLeft();
+    g_savedTabBelow = m_tabBelow;
     if (!m_settingFrame)
         m_userMoved = true;
     emit frameChanged();
+}
+
+void ScShareBar::followPointer(int pressX, int pressY)
+{
+    if (!m_open)
+        return;
+    // From the press, not from where the drag was recognised: the bar keeps its grip point.
+    m_dragFrom = QPoint(pressX, pressY);
+    m_dragOrigin = m_frame.topLeft();
 }
 
 void ScShareBar::tick()
@@ -366,6 +387,12 @@ void ScShareBar::tick()
     const quint64 now = m_env.nowMs();
     const bool mouse = m_env.mouseButtonHeld();
     const std::optional<QPoint> p = m_env.pointer();
+    if (m_dragFrom) {
+        if (mouse && p)
+            panelMoved(m_dragOrigin.x() + p->x() - m_dragFrom->x(), m_dragOrigin.y() + p->y() - m_dragFrom->y());
+        if (!mouse)
+            m_dragFrom.reset();
+    }
     if (mouse) {
         if (!m_mouseWasDown) {
             tdx_sc_bar_on_mouse_button(m_machine);

@@ -98,6 +98,10 @@ public:
     // The views: the panel's window, its moves, and the tools' clicks.
     Q_INVOKABLE void attachWindow(QWindow *window);
     Q_INVOKABLE void panelMoved(int x, int y);
+    // A drag of the bar's background the window system would not take (no window manager that
+    // moves windows for their clients): the bar follows the pointer from the press, in screen
+    // coordinates, until the button is let go.
+    Q_INVOKABLE void followPointer(int pressX, int pressY);
     Q_INVOKABLE void act(const QString &key);
     Q_INVOKABLE void openCaret(const QString &key);
     Q_INVOKABLE void stopShare();
@@ -146,6 +150,8 @@ private:
     bool m_optionWasDown = false;
     bool m_mouseWasDown = false;
     bool m_userMoved = false;
+    std::optional<QPoint> m_dragFrom; // the pointer where a drag the bar moves itself began
+    QPoint m_dragOrigin;
     bool m_settingFrame = false;
     bool m_keyWanted = false;
     QString m_lastState;

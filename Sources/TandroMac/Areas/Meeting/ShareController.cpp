@@ -484,6 +484,11 @@ void ShareController::setOptimizeLive(bool on)
     set(m_optimize, on);
 }
 
+bool ShareController::barAway() const
+{
+    return m_bar && m_bar->machine() && !m_bar->pinned();
+}
+
 bool ShareController::soundAvailable() const
 {
     return m_audio->available();

@@ -123,6 +123,7 @@ public:
     // The bar's computer-sound switch while sharing.
     void setSoundLive(bool on);
     bool soundAvailable() const;
+    bool barAway() const override;
     void start(const ScPickerChoice &choice);
     // The one-second watch; public so tests run it without waiting.
     void watchTick();

@@ -386,6 +386,7 @@ void LiveKitRoom::bindReceivers()
             if (!pub)
                 continue;
             rx->setSenderEncryption(pub->encryptionType());
+            rx->setStereo(pub->stereo());
             QPointer<LiveKitRoom> self(this);
             const uint32_t ssrc = rx->ssrc();
             if (const std::shared_ptr<Track> held = pub->track()) {

@@ -89,6 +89,7 @@ std::shared_ptr<LkRemotePublication> publication(const ::livekit::TrackInfo &tra
         str(track.sid()), str(track.name()), track.type() == ::livekit::VIDEO ? TrackKind::Video : TrackKind::Audio,
         source(track.source()));
     pub->setMutedFlag(track.muted());
+    pub->setStereo(track.stereo());
     pub->setDimensions({int(track.width()), int(track.height())});
     pub->setEncryption(track.encryption() == ::livekit::Encryption::GCM      ? EncryptionType::Gcm
                        : track.encryption() == ::livekit::Encryption::CUSTOM ? EncryptionType::Custom

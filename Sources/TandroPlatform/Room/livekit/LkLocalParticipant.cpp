@@ -115,6 +115,7 @@ QCoro::Task<LocalParticipant::PublicationResult> LkLocalParticipant::publish(Req
     options.bitrate = request.bitrate;
     options.dtx = request.dtx;
     options.red = request.red;
+    options.stereo = request.stereo;
     options.size = request.size;
     options.fps = request.fps;
     options.layers = request.layers;
@@ -156,6 +157,10 @@ QCoro::Task<LocalParticipant::PublicationResult> LkLocalParticipant::publish(Req
     } else {
         a->set_disable_dtx(!request.dtx);
         a->set_disable_red(!request.red);
+        if (request.stereo) {
+            a->set_stereo(true);
+            a->add_audio_features(::livekit::TF_STEREO);
+        }
     }
     if (!session.send(add))
         co_return roomError(RoomErrorKind::InvalidState, QStringLiteral("The room is not connected."));
@@ -257,6 +262,7 @@ LkLocalParticipant::sendAudio(std::shared_ptr<LocalAudioTrack> track, AudioPubli
     request.bitrate = options.maxBitrate;
     request.dtx = options.dtx;
     request.red = options.red;
+    request.stereo = options.stereo;
     co_return co_await publish(std::move(request));
 }
 

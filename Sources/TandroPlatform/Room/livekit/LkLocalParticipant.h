@@ -37,6 +37,7 @@ private:
         int bitrate = 0;
         bool dtx = true;
         bool red = true;
+        bool stereo = false;
         VideoDimensions size;
         int fps = 30;
         std::vector<LkSender::Layer> layers;

@@ -60,7 +60,7 @@ LkReceiver::LkReceiver(QString trackId, TrackKind kind)
     , m_kind(kind)
 {
     if (kind == TrackKind::Audio)
-        m_block = std::make_unique<AudioBlock>(1);
+        m_block = std::make_unique<AudioBlock>(2);
 }
 
 LkReceiver::~LkReceiver()
@@ -106,14 +106,22 @@ std::shared_ptr<LkReceiver> LkReceiver::attach(GstElement *pipeline, GstPad *pad
         }
         chain = {make("queue"), make("rtpvp8depay"), make("vp8dec"), make("videoconvert"), filter, sink};
     } else {
+        // Decoded as two channels whatever the offer said of stereo (a mono stream comes twice):
+        // the publication, which may arrive after the stream, says which to keep.
+        GstElement *decoded = make("capsfilter");
+        if (decoded) {
+            GstCaps *want = gst_caps_from_string("audio/x-raw,channels=2");
+            g_object_set(decoded, "caps", want, nullptr);
+            gst_caps_unref(want);
+        }
         GstElement *filter = make("capsfilter");
         if (filter) {
-            GstCaps *want = gst_caps_from_string("audio/x-raw,format=S16LE,layout=interleaved,rate=48000,channels=1");
+            GstCaps *want = gst_caps_from_string("audio/x-raw,format=S16LE,layout=interleaved,rate=48000,channels=2");
             g_object_set(filter, "caps", want, nullptr);
             gst_caps_unref(want);
         }
-        chain = {make("queue"), make("rtpopusdepay"), make("opusdec"), make("audioconvert"), make("audioresample"),
-                 filter, sink};
+        chain = {make("queue"), make("rtpopusdepay"), make("opusdec"), decoded, make("audioconvert"),
+                 make("audioresample"), filter, sink};
     }
     if (std::any_of(chain.begin(), chain.end(), [](GstElement *e) { return !e; })) {
         for (GstElement *e : chain)
@@ -204,10 +212,22 @@ void LkReceiver::onAudio(const uint8_t *data, size_t bytes)
 {
     std::lock_guard guard(m_lock);
     const auto *samples = reinterpret_cast<const int16_t *>(data);
-    const size_t count = bytes / 2;
+    const size_t frames = bytes / 4;
     AudioBuffer &block = m_block->buffer();
-    for (size_t i = 0; i < count; ++i) {
-        block.channel(0)[m_filled++] = float(samples[i]);
+    const bool stereo = m_stereo.load(std::memory_order_relaxed);
+    block.channels = stereo ? 2 : 1;
+    float *left = block.channel(0);
+    float *right = block.channel(1);
+    for (size_t i = 0; i < frames; ++i) {
+        const float l = float(samples[2 * i]);
+        const float r = float(samples[2 * i + 1]);
+        if (stereo) {
+            left[m_filled] = l;
+            right[m_filled] = r;
+        } else {
+            left[m_filled] = 0.5f * (l + r);
+        }
+        ++m_filled;
         if (m_filled == AudioBuffer::kFrames) {
             m_filled = 0;
             ++m_decoded;

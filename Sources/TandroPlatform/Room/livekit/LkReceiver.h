@@ -42,6 +42,9 @@ public:
     uint64_t decoded() const;
     // Main thread: whether the sender encrypts, from its publication; no-op without a crypt context.
     void setSenderEncryption(EncryptionType type);
+    // Main thread, from the publication: a stereo track's blocks keep both channels; others are
+    // mixed to one.
+    void setStereo(bool stereo) { m_stereo.store(stereo, std::memory_order_relaxed); }
     // Asks the sender for a key frame (a PLI through the peer's RTP session); video only.
     void requestKeyFrame();
     // Key frame requests that left the branch so far, as PLIs.
@@ -66,6 +69,7 @@ private:
     // The branch's first pad: RTP packets are counted there, and key frame requests go upstream from it.
     GstPad *m_in = nullptr;
     std::atomic<uint64_t> m_packets{0};
+    std::atomic<bool> m_stereo{false};
     std::atomic<uint64_t> m_requests{0};
     uint64_t m_seenPackets = 0;
     uint64_t m_seenDecoded = 0;

@@ -21,10 +21,15 @@ public:
     // (paused, a size, a frame rate) is asked again.
     void sendSettingsAgain();
 
+    // The sender publishes two channels.
+    bool stereo() const { return m_stereo; }
+    void setStereo(bool stereo) { m_stereo = stereo; }
+
 private:
     RoomResult<void> settingsChanged() override;
 
     QPointer<LiveKitRoom> m_room;
+    bool m_stereo = false;
 };
 
 } // namespace tandro::room

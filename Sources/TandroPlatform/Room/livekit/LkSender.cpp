@@ -75,11 +75,16 @@ GstCaps *vp8Preferences()
                                G_TYPE_BOOLEAN, TRUE, nullptr);
 }
 
-GstCaps *opusPreferences()
+// Stereo is said in the offer's fmtp too: receivers that read it decode two channels.
+GstCaps *opusPreferences(bool stereo)
 {
-    return gst_caps_new_simple("application/x-rtp", "media", G_TYPE_STRING, "audio", "encoding-name", G_TYPE_STRING,
-                               "OPUS", "payload", G_TYPE_INT, 111, "clock-rate", G_TYPE_INT, 48000, "encoding-params",
-                               G_TYPE_STRING, "2", nullptr);
+    GstCaps *caps =
+        gst_caps_new_simple("application/x-rtp", "media", G_TYPE_STRING, "audio", "encoding-name", G_TYPE_STRING,
+                            "OPUS", "payload", G_TYPE_INT, 111, "clock-rate", G_TYPE_INT, 48000, "encoding-params",
+                            G_TYPE_STRING, "2", nullptr);
+    if (stereo)
+        gst_caps_set_simple(caps, "stereo", G_TYPE_STRING, "1", "sprop-stereo", G_TYPE_STRING, "1", nullptr);
+    return caps;
 }
 
 } // namespace
@@ -219,15 +224,18 @@ LkSender::LkSender(tandro::livekit::LkPeer &peer, Options options, QObject *pare
         GstElement *pay = make("rtpopuspay");
         chain = {src, convert, enc, pay};
         if (src) {
-            GstCaps *caps =
-                gst_caps_from_string("audio/x-raw,format=S16LE,layout=interleaved,rate=48000,channels=1");
+            GstCaps *caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "layout",
+                                                G_TYPE_STRING, "interleaved", "rate", G_TYPE_INT, 48000, "channels",
+                                                G_TYPE_INT, m_options.stereo ? 2 : 1, nullptr);
+            if (m_options.stereo)
+                gst_caps_set_simple(caps, "channel-mask", GST_TYPE_BITMASK, guint64(0x3), nullptr);
             g_object_set(src, "caps", caps, nullptr);
             gst_caps_unref(caps);
         }
         if (enc) {
             g_object_set(enc, "bitrate", m_options.bitrate > 0 ? m_options.bitrate : kDefaultAudioBitrate, "dtx",
                          gboolean(m_options.dtx), "inband-fec", TRUE, nullptr);
-            gst_util_set_object_arg(G_OBJECT(enc), "audio-type", "voice");
+            gst_util_set_object_arg(G_OBJECT(enc), "audio-type", m_options.stereo ? "generic" : "voice");
         }
         if (pay) {
             g_object_set(pay, "pt", 111u, nullptr);
@@ -283,7 +291,7 @@ LkSender::LkSender(tandro::livekit::LkPeer &peer, Options options, QObject *pare
         GstWebRTCRTPTransceiver *t = nullptr;
         g_object_get(m_sinkPad, "transceiver", &t, nullptr);
         if (t) {
-            GstCaps *prefs = video ? vp8Preferences() : opusPreferences();
+            GstCaps *prefs = video ? vp8Preferences() : opusPreferences(m_options.stereo);
             g_object_set(t, "codec-preferences", prefs, nullptr);
             gst_caps_unref(prefs);
             gst_object_unref(t);
@@ -501,15 +509,27 @@ void LkSender::render(const AudioBuffer &block)
     std::lock_guard guard(m_lock);
     if (!m_src)
         return;
-    GstBuffer *buffer = gst_buffer_new_allocate(nullptr, gsize(block.frames) * 2, nullptr);
+    const auto pcm = [](float v) { return int16_t(std::clamp(std::lround(v), -32768L, 32767L)); };
+    const int channels = m_options.stereo ? 2 : 1;
+    GstBuffer *buffer = gst_buffer_new_allocate(nullptr, gsize(block.frames) * 2 * gsize(channels), nullptr);
     GstMapInfo map;
     gst_buffer_map(buffer, &map, GST_MAP_WRITE);
     auto *out = reinterpret_cast<int16_t *>(map.data);
-    for (int i = 0; i < block.frames; ++i) {
-        float sum = 0;
-        for (int c = 0; c < block.channels; ++c)
-            sum += block.channel(c)[i];
-        out[i] = int16_t(std::clamp(std::lround(sum / float(std::max(1, block.channels))), -32768L, 32767L));
+    if (channels == 2) {
+        // A mono block goes to both sides.
+        const float *left = block.channel(0);
+        const float *right = block.channels > 1 ? block.channel(1) : left;
+        for (int i = 0; i < block.frames; ++i) {
+            out[2 * i] = pcm(left[i]);
+            out[2 * i + 1] = pcm(right[i]);
+        }
+    } else {
+        for (int i = 0; i < block.frames; ++i) {
+            float sum = 0;
+            for (int c = 0; c < block.channels; ++c)
+                sum += block.channel(c)[i];
+            out[i] = pcm(sum / float(std::max(1, block.channels)));
+        }
     }
     gst_buffer_unmap(buffer, &map);
     m_levelDbov.store(std::clamp(int(std::lround(-audioLevelDbfs(block))), 0, 127), std::memory_order_relaxed);

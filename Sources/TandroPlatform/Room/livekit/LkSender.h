@@ -47,6 +47,8 @@ public:
         bool dtx = true;
         // Audio: Opus in RED (RFC 2198), each packet carrying the one before it too.
         bool red = false;
+        // Audio: two channels, Opus stereo; else the channels are mixed to one.
+        bool stereo = false;
         VideoDimensions size;
         int fps = 30;
         // Video: more than one layer sends simulcast, one encoder per layer.

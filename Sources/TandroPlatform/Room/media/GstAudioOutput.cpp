@@ -124,9 +124,11 @@ GstBuffer *GstAudioOutput::fill(const AudioBuffer &block)
     GstMapInfo map;
     if (gst_buffer_map(buffer, &map, GST_MAP_WRITE)) {
         auto *out = reinterpret_cast<float *>(map.data);
+        // One speaker stream: a stereo block is heard as its mix.
         const float *in = block.channel(0);
+        const float *right = block.channels > 1 ? block.channel(1) : nullptr;
         for (int i = 0; i < block.frames; ++i)
-            out[i] = std::clamp(in[i] / 32768.0f, -1.0f, 1.0f);
+            out[i] = std::clamp((right ? 0.5f * (in[i] + right[i]) : in[i]) / 32768.0f, -1.0f, 1.0f);
         gst_buffer_unmap(buffer, &map);
     }
     GST_BUFFER_PTS(buffer) = m_firstPts + gst_util_uint64_scale(m_samples, GST_SECOND, AudioBuffer::kSampleRate);

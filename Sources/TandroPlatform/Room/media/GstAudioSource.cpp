@@ -7,9 +7,11 @@
 
 namespace tandro::room {
 
-GstAudioSource::GstAudioSource(GstElement *source, bool generated, std::shared_ptr<GstEchoReference> echo)
+GstAudioSource::GstAudioSource(GstElement *source, bool generated, std::shared_ptr<GstEchoReference> echo,
+                               int channels)
     : m_source(GST_ELEMENT(gst_object_ref_sink(source)))
     , m_generated(generated)
+    , m_channels(std::clamp(channels, 1, AudioBuffer::kMaxChannels))
     , m_echo(std::move(echo))
 {
 }
@@ -63,8 +65,10 @@ RoomResult<void> GstAudioSource::start(const AudioCaptureOptions &options, Audio
         return roomError(RoomErrorKind::AudioEngine, QStringLiteral("GStreamer's audio elements are missing."));
     }
     GstCaps *caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "F32LE", "rate", G_TYPE_INT,
-                                        AudioBuffer::kSampleRate, "channels", G_TYPE_INT, 1, "layout", G_TYPE_STRING,
-                                        "interleaved", nullptr);
+                                        AudioBuffer::kSampleRate, "channels", G_TYPE_INT, m_channels, "layout",
+                                        G_TYPE_STRING, "interleaved", nullptr);
+    if (m_channels == 2)
+        gst_caps_set_simple(caps, "channel-mask", GST_TYPE_BITMASK, guint64(0x3), nullptr);
     g_object_set(filter, "caps", caps, nullptr);
     gst_caps_unref(caps);
     // fakesink's hand-off gives the buffer itself: nothing is allocated per block on our side.
@@ -92,9 +96,9 @@ RoomResult<void> GstAudioSource::start(const AudioCaptureOptions &options, Audio
     if (m_reading)
         GstEchoReference::shareClock(m_pipeline);
     m_filled = 0;
-    m_block.buffer().channels = 1;
+    m_block.buffer().channels = m_channels;
     m_sink = sink;
-    sink->onCaptureStarted(AudioBuffer::kSampleRate, 1);
+    sink->onCaptureStarted(AudioBuffer::kSampleRate, m_channels);
     if (auto played = gst::play(m_pipeline, RoomErrorKind::DeviceNotFound); !played) {
         stop();
         return played;
@@ -148,18 +152,22 @@ float GstAudioSource::whiteSample()
     return sum;
 }
 
-// Cuts whatever the device delivers into 10 ms blocks in 16-bit scale.
+// Cuts whatever the device delivers into 10 ms blocks in 16-bit scale, one plane a channel.
 void GstAudioSource::push(const float *samples, size_t count)
 {
     AudioBuffer &block = m_block.buffer();
-    while (count > 0) {
-        const size_t take = std::min(count, size_t(AudioBuffer::kFrames - m_filled));
-        float *out = block.channel(0) + m_filled;
-        for (size_t i = 0; i < take; ++i)
-            out[i] = (samples[i] + (m_noise > 0 ? m_noise * whiteSample() : 0.0f)) * 32768.0f;
+    const size_t channels = size_t(m_channels);
+    size_t frames = count / channels;
+    while (frames > 0) {
+        const size_t take = std::min(frames, size_t(AudioBuffer::kFrames - m_filled));
+        for (size_t c = 0; c < channels; ++c) {
+            float *out = block.channel(int(c)) + m_filled;
+            for (size_t i = 0; i < take; ++i)
+                out[i] = (samples[i * channels + c] + (m_noise > 0 ? m_noise * whiteSample() : 0.0f)) * 32768.0f;
+        }
         m_filled += int(take);
-        samples += take;
-        count -= take;
+        samples += take * channels;
+        frames -= take;
         if (m_filled == AudioBuffer::kFrames) {
             m_filled = 0;
             if (m_sink)

@@ -18,7 +18,9 @@ class GstEchoReference;
 class GstAudioSource final : public AudioSource
 {
 public:
-    GstAudioSource(GstElement *source, bool generated, std::shared_ptr<GstEchoReference> echo = {});
+    // `channels`: 1, or 2 for a stereo source (the computer's sound).
+    GstAudioSource(GstElement *source, bool generated, std::shared_ptr<GstEchoReference> echo = {},
+                   int channels = 1);
     ~GstAudioSource() override;
 
     RoomResult<void> start(const AudioCaptureOptions &options, AudioSink *sink) override;
@@ -36,6 +38,7 @@ private:
 
     GstElement *m_source;
     bool m_generated;
+    int m_channels;
     std::shared_ptr<GstEchoReference> m_echo;
     bool m_reading = false;
     GstElement *m_pipeline = nullptr;

@@ -194,7 +194,8 @@ tandro::room::RoomResult<std::unique_ptr<tandro::room::AudioSource>> PulseSoundS
                                        QStringLiteral("GStreamer's sound-server source is not installed."));
     const QByteArray device = source.toUtf8();
     g_object_set(src, "device", device.constData(), "client-name", "tandro shared sound", nullptr);
-    return std::make_unique<tandro::room::GstAudioSource>(src, false);
+    // The computer's sound keeps its two sides.
+    return std::make_unique<tandro::room::GstAudioSource>(src, false, nullptr, 2);
 }
 
 } // namespace tandro::platform

@@ -774,7 +774,6 @@ void MeetingWindowBehaviour::runShortcut(const QString &id)
 {
     if (!inRoom(m_session) || m_session.leaving())
         return;
-    // The share's floating bar is not built: floatingBar has nothing to act on yet.
     if (id == QLatin1String("rcRevoke")) {
         RmViewer::revokeShortcut();
         return;
@@ -837,6 +836,8 @@ void MeetingWindowBehaviour::runShortcut(const QString &id)
             tbToggleAlways();
     } else if (id == QLatin1String("focusControls")) {
         focusControls();
+    } else if (id == QLatin1String("floatingBar")) {
+        floatingBarToggle();
     } else if (id == QLatin1String("readSpeaker")) {
         readSpeaker();
     } else if (id == QLatin1String("chatPanel")) {
@@ -864,6 +865,17 @@ void MeetingWindowBehaviour::runShortcut(const QString &id)
         if (CaptionsController *captions = m_session.captionsController())
             captions->toggle();
     }
+}
+
+// The share's floating bar comes back pinned, or slides away to its tab; outside a share the
+// key does nothing.
+void MeetingWindowBehaviour::floatingBarToggle()
+{
+    MtShareControl *share = m_session.shareController();
+    if (!share || !share->isSharing())
+        return;
+    TdxNotify::post(QStringLiteral("TdxShare.showBar"), QVariant(), {{QStringLiteral("toggle"), true}});
+    m_ze.shareBarHidden = share->barAway();
 }
 
 void MeetingWindowBehaviour::keyReaction(int index)

@@ -93,6 +93,7 @@ public:
     Q_INVOKABLE void joinAudioFromPrompt();
     Q_INVOKABLE void closeJoinAudioPrompt();
     Q_INVOKABLE void focusControls();
+    void floatingBarToggle();
     void miniShow();
     void miniClose();
     // The tiles the mini window picks from.

@@ -40,6 +40,11 @@ class ScBarLook : public QObject
     Q_PROPERTY(QColor docDots MEMBER m_docDots CONSTANT)
     Q_PROPERTY(QColor docTitle MEMBER m_docTitle CONSTANT)
     Q_PROPERTY(QColor docLine MEMBER m_docLine CONSTANT)
+    // Screenshot mode's mock stage with one participant tile.
+    Q_PROPERTY(QColor tile MEMBER m_card CONSTANT)
+    Q_PROPERTY(QColor avatar MEMBER m_avatar CONSTANT)
+    Q_PROPERTY(QColor nameBack MEMBER m_nameBack CONSTANT)
+    Q_PROPERTY(QColor shadow MEMBER m_shadow CONSTANT)
 
 public:
     using QObject::QObject;
@@ -72,4 +77,7 @@ private:
     QColor m_docDots{0x6E, 0x6E, 0x6E};
     QColor m_docTitle{0xD0, 0xD0, 0xD0};
     QColor m_docLine{0x5A, 0x5D, 0x64};
+    QColor m_avatar{0x4A, 0x35, 0xFF};
+    QColor m_nameBack{0, 0, 0, 140};
+    QColor m_shadow{0, 0, 0, 115};
 };

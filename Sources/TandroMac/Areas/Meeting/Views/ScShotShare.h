@@ -1,14 +1,20 @@
 #pragma once
 // Screenshot mode's sample share: a share controller on the stand-in meeting, never connected,
-// and its bar as the share previews draw it.
+// its bar, a picker over sample screens and windows, and a screen controlled by a sample viewer,
+// as the share previews draw them.
 
+#include "RmHost.h"
 #include "ScAnnotator.h"
+#include "ScPicker.h"
 #include "ScShareBar.h"
 
 #include <QObject>
 #include <QQmlEngine>
 
+#include <memory>
+
 class ShareController;
+class ScreenCapture;
 class TdxShotBridge;
 
 class ScShotShare : public QObject
@@ -18,6 +24,11 @@ class ScShotShare : public QObject
     Q_PROPERTY(ScShareBar *bar READ bar CONSTANT)
     // The annotation toolbar's sample, on a 1280 × 800 screen.
     Q_PROPERTY(ScAnnotator *annotator READ annotator CONSTANT)
+    Q_PROPERTY(ScPicker *picker READ picker CONSTANT)
+    // Controlled by the sample viewer.
+    Q_PROPERTY(RmHost *remote READ remote CONSTANT)
+    Q_PROPERTY(QString presenterName READ presenterName CONSTANT)
+    Q_PROPERTY(QString viewerName READ viewerName CONSTANT)
 
 public:
     explicit ScShotShare(QObject *parent = nullptr);
@@ -25,9 +36,17 @@ public:
 
     ScShareBar *bar() const { return m_bar; }
     ScAnnotator *annotator() const;
+    ScPicker *picker() const { return m_picker; }
+    RmHost *remote() const { return m_remote; }
+    QString presenterName() const;
+    QString viewerName() const { return QStringLiteral("Sam Rivera"); }
 
 private:
     TdxShotBridge *m_bridge;
     ShareController *m_share;
     ScShareBar *m_bar;
+    std::unique_ptr<ScreenCapture> m_sources;
+    ScPicker *m_picker;
+    // Its own host: the bar's sample shows no one in control.
+    RmHost *m_remote;
 };

@@ -113,13 +113,53 @@ Column {
     Column {
         x: 8
         spacing: 2
-        ScCheck {
-            objectName: "pickerSound"
-            text: "Share sound"
-            enabled: pane.picker.soundAvailable
-            checked: pane.picker.sound
-            onToggled: pane.picker.sound = checked
-            tip: pane.picker.soundTip
+        Row {
+            spacing: 2
+            ScCheck {
+                objectName: "pickerSound"
+                text: "Share sound"
+                enabled: pane.picker.soundAvailable
+                checked: pane.picker.sound
+                onToggled: pane.picker.sound = checked
+                tip: pane.picker.soundTip
+            }
+            // The sound is always stereo: its one item switches sharing the sound itself.
+            AbstractButton {
+                id: soundOptions
+                objectName: "pickerSoundOptions"
+                anchors.verticalCenter: parent.verticalCenter
+                width: 16
+                height: 18
+                enabled: pane.picker.soundAvailable
+                opacity: enabled ? 1 : 0.5
+                hoverEnabled: true
+                Accessible.name: "Share sound options"
+                onClicked: soundMenu.opened ? soundMenu.close() : soundMenu.popup(soundOptions, 0, height)
+                contentItem: Item {
+                    MtLineIcon {
+                        anchors.centerIn: parent
+                        width: 7.4
+                        height: 4.8
+                        box: 7.4
+                        canvas: Qt.size(7.4, 4.8)
+                        square: false
+                        lineScales: false
+                        lineWidth: 1.4
+                        data: "M0.7,0.7 L3.7,4.1 L6.7,0.7"
+                    }
+                }
+                Menu {
+                    id: soundMenu
+                    objectName: "pickerSoundMenu"
+                    MenuItem {
+                        objectName: "pickerStereo"
+                        text: "Stereo (high-fidelity)"
+                        checkable: true
+                        checked: pane.picker.sound
+                        onToggled: pane.picker.sound = checked
+                    }
+                }
+            }
         }
         ScCheck {
             objectName: "pickerOptimize"

@@ -8,7 +8,8 @@ Item {
     id: view
     required property ScShareBar bar
     readonly property real stripShown: Math.max(0, (1 - view.bar.progress) * 64)
-    signal dragStarted()
+    // Where the drag's button went down, in the view.
+    signal dragStarted(point press)
 
     function focusFirst() { strip.focusFirst() }
 
@@ -16,8 +17,9 @@ Item {
 
     // Dragging the bar's background moves the panel.
     DragHandler {
+        id: drag
         target: null
-        onActiveChanged: if (active) view.dragStarted()
+        onActiveChanged: if (active) view.dragStarted(drag.centroid.scenePressPosition)
     }
 
     Item {

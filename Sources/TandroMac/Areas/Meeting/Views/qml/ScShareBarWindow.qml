@@ -31,6 +31,9 @@ Window {
         id: view
         anchors.fill: parent
         bar: win.bar
-        onDragStarted: win.startSystemMove()
+        onDragStarted: (press) => {
+            if (!win.startSystemMove())
+                win.bar.followPointer(win.x + press.x, win.y + press.y)
+        }
     }
 }
