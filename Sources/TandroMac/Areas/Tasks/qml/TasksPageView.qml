@@ -120,6 +120,11 @@ Rectangle {
         }
     }
 
+    // Text fields take the plain key first, so typing an "n" never opens a task.
+    Shortcut {
+        sequence: "N"
+        onActivated: root.store.open("new")
+    }
     Shortcut {
         sequence: "Ctrl+F"
         onActivated: { root.store.searchOpen = true; search.forceActiveFocus() }
