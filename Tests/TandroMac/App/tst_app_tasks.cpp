@@ -39,12 +39,22 @@ class TestAppTasks : public QObject
 
     QQuickItem *root() const { return m_view->rootObject(); }
 
+    // A frame drawn after the last change: rows a change rebuilt stand where they are drawn.
+    bool settle()
+    {
+        QSignalSpy drawn(m_view.get(), &QQuickWindow::frameSwapped);
+        m_view->update();
+        return drawn.wait(5000);
+    }
+
     // Popups live in the window's overlay, beside the page.
     QQuickItem *waitItem(const QString &name)
     {
         QQuickItem *found = nullptr;
-        TestEnv::waitFor([&] { return (found = findItem(m_view->contentItem(), name)) && found->isVisible(); }, 10000);
-        return found;
+        auto shown = [&] { return (found = findItem(m_view->contentItem(), name)) && found->isVisible(); };
+        if (!TestEnv::waitFor(shown, 10000) || !settle())
+            return nullptr;
+        return shown() ? found : nullptr;
     }
 
     static QQuickItem *findText(QQuickItem *item, const QString &text)
@@ -76,9 +86,7 @@ class TestAppTasks : public QObject
                 return popup && popup->property("opened").toBool();
             },
             10000);
-        QSignalSpy drawn(m_view.get(), &QQuickWindow::frameSwapped);
-        m_view->update();
-        return opened && drawn.wait(5000);
+        return opened && settle();
     }
     QString checklistOf(const QString &title)
     {
@@ -165,6 +173,11 @@ private slots:
     {
         QmlWarnings::install();
         QVERIFY2(showPage(), qPrintable(QmlWarnings::collected().join(u'\n')));
+        // No task yet: the home overview's empty state with its drawing and the date line.
+        QVERIFY(waitItem("taskEmptyHome"));
+        QCOMPARE(waitItem("taskDateLine")->property("text").toString(),
+                 QLocale(QLocale::English, QLocale::UnitedStates).toString(QDate::currentDate(), "dddd, MMMM d"));
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "tasks-home-empty"));
         click(waitItem("taskView1"));
         type(waitItem("taskQuickAdd"), "Essay friday !high");
         QTest::keyClick(m_view.get(), Qt::Key_Return);
@@ -187,6 +200,7 @@ private slots:
         QVERIFY(search);
         QVERIFY(TestEnv::waitFor([search] { return search->hasActiveFocus(); }));
         typeText("riv");
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "tasks-people"));
         click(waitItem("taskPick:Sam Rivera"));
         QVERIFY(TestEnv::waitFor([this] { return waitItem("taskAssignee:Sam Rivera") != nullptr; }));
         // Once assigned, Sam leaves the picker's list.

@@ -169,7 +169,7 @@ Rectangle {
                         objectName: "taskDuePanel"
                         y: parent.height + 4
                         padding: 0
-                        background: ShRoundFill { color: PgPal.c(0xFFFFFE); radius: 8 }
+                        background: ShRoundFill { color: PgPal.c(0xFFFFFE); radius: 8; edge: PgPal.c2(0xE6E4EE, 0x3D3E42); edgeWidth: 1 }
                         PgTaskDuePanel {
                             page: root.page
                             due: root.task.dueRaw ?? ""
@@ -298,7 +298,7 @@ Rectangle {
                             objectName: "taskPeoplePanel"
                             y: parent.height + 4
                             padding: 0
-                            background: ShRoundFill { color: PgPal.c(0xFFFFFE); radius: 8 }
+                            background: ShRoundFill { color: PgPal.c(0xFFFFFE); radius: 8; edge: PgPal.c2(0xE6E4EE, 0x3D3E42); edgeWidth: 1 }
                             onOpened: picker.opened()
                             PgTaskPeoplePicker {
                                 id: picker
