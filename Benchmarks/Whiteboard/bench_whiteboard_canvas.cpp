@@ -4,6 +4,7 @@
 #include "TestEnv.h"
 
 #include "PgWbCanvasItem.h"
+#include "PgWbLayer.h"
 #include "PgWbRender.h"
 #include "PgWbStore.h"
 #include "PgWbThumbs.h"
@@ -49,13 +50,18 @@ PgWbDoc board(int count, double spread)
     return doc;
 }
 
-// One frame as the painted canvas item makes it: the whole view through QPainter into an image.
+constexpr double kFrameTargetMs = 16;
+
+// A frame with every element in view drawn afresh (the canvas's laid-out note texts kept): what
+// a zoom step or an edit costs.
 void panFramePainted(benchmark::State &state)
 {
     const double zoom = double(state.range(0)) / 100;
     const PgWbDoc doc = board(10000, 160);
     QImage image(kView, QImage::Format_ARGB32_Premultiplied);
+    PgWbRender::TextCache text;
     PgWbRender::Frame f;
+    f.text = &text;
     f.doc = &doc;
     f.zoom = zoom;
     f.size = kView;
@@ -68,8 +74,40 @@ void panFramePainted(benchmark::State &state)
         drawn = PgWbRender::paintFrame(p, f);
     }
     state.counters["elementsDrawn"] = drawn;
+    state.counters["targetMs"] = kFrameTargetMs;
 }
 BENCHMARK(panFramePainted)->Arg(100)->Arg(25)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// A pan frame as the canvas item makes it: the kept picture moved, the uncovered strips drawn.
+void panFrameLayer(benchmark::State &state)
+{
+    const double zoom = double(state.range(0)) / 100;
+    const PgWbDoc doc = board(10000, 160);
+    QImage image(kView, QImage::Format_ARGB32_Premultiplied);
+    PgWbRender::Frame f;
+    f.doc = &doc;
+    f.zoom = zoom;
+    f.size = kView;
+    PgWbLayer layer;
+    {
+        QPainter p(&image);
+        layer.paint(p, f);
+    }
+    int drawn = 0, reused = 0, frames = 0;
+    for (auto _ : state) {
+        f.panX += 7 / zoom;
+        f.panY += 3 / zoom;
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        drawn += layer.paint(p, f);
+        reused += layer.reused();
+        ++frames;
+    }
+    state.counters["elementsDrawnPerFrame"] = double(drawn) / std::max(frames, 1);
+    state.counters["reusedFrames"] = double(reused) / std::max(frames, 1);
+    state.counters["targetMs"] = kFrameTargetMs;
+}
+BENCHMARK(panFrameLayer)->Arg(100)->Arg(25)->Arg(10)->Unit(benchmark::kMillisecond);
 
 // The same through the real item in a software-rendered window: pan, render, read back.
 void panFrameWindow(benchmark::State &state)
@@ -90,6 +128,7 @@ void panFrameWindow(benchmark::State &state)
         const QImage frame = window.grabWindow();
         benchmark::DoNotOptimize(frame.constBits());
     }
+    state.counters["targetMs"] = kFrameTargetMs;
 }
 BENCHMARK(panFrameWindow)->Arg(100)->Arg(10)->Unit(benchmark::kMillisecond);
 
@@ -121,6 +160,7 @@ void strokeToPixels(benchmark::State &state)
             store.toolPointer(0, x = 100, 300, false);
         }
     }
+    state.counters["targetMs"] = kFrameTargetMs;
 }
 BENCHMARK(strokeToPixels)->Unit(benchmark::kMillisecond);
 
@@ -141,6 +181,7 @@ void thumbnails(benchmark::State &state)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         ++round;
     }
+    state.counters["targetMs"] = 2000;
 }
 BENCHMARK(thumbnails)->Unit(benchmark::kMillisecond)->UseRealTime();
 

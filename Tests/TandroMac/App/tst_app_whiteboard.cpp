@@ -1,7 +1,8 @@
 // The live whiteboard as the app wires it, on the LiveKit room client and tandro-room: the
 // teacher shares a new board from the meeting's whiteboard menu and draws on its canvas with the
 // mouse; Bea, a second seat, sees the stroke and draws one back; the teacher's app saves the
-// board, which reloads from the service as both seats see it.
+// board, which reloads from the service as both seats see it; a sticky note from the full tool
+// strip reaches Bea with its text.
 #include "LiveRoomWorld.h"
 
 #include "MtMeetingMaker.h"
@@ -171,6 +172,29 @@ private slots:
         QVERIFY(store.wb.elements.first().id != mine);
         QTRY_COMPARE_WITH_TIMEOUT(beaStore.wb.elements.size(), 1, 10000);
         QCOMPARE(beaStore.wb.elements, store.wb.elements);
+
+        // The editor's full tool strip: a sticky note written in place reaches Bea with its text;
+        // Escape ends the edit although the meeting window binds Escape too.
+        click(waitItem(QStringLiteral("wbTool:Sticky notes")));
+        QTRY_COMPARE(live.tool(), 2);
+        QTest::mouseClick(window, Qt::LeftButton, {}, from + QPoint(-160, -120));
+        QQuickItem *editor = waitItem(QStringLiteral("wbTextEditor"));
+        QVERIFY(editor);
+        QVERIFY(TestEnv::waitFor([editor] { return editor->hasActiveFocus(); }));
+        for (const char c : QByteArrayLiteral("Plan"))
+            QTest::keyClick(window, c);
+        QTRY_COMPARE(editor->property("text").toString(), QStringLiteral("Plan"));
+        QTest::keyClick(window, Qt::Key_Escape);
+        const auto sticky = [](const PgWbStore &s) {
+            for (const PgWbElement &e : s.wb.elements)
+                if (e.kind == PgWbKind::sticky)
+                    return e.text;
+            return QString();
+        };
+        QTRY_COMPARE(sticky(store), QStringLiteral("Plan"));
+        QTRY_COMPARE_WITH_TIMEOUT(sticky(beaStore), QStringLiteral("Plan"), 10000);
+        QCOMPARE(byId(beaStore.wb.elements), byId(store.wb.elements));
+        QVERIFY(QmlWarnings::grabIfAsked(window, QStringLiteral("whiteboard-live-sticky")));
 
         QmlWarnings::uninstall();
         QCOMPARE(QmlWarnings::collected(), QStringList());

@@ -7,6 +7,8 @@
 #include "QuickFind.h"
 #include "XvfbMain.h"
 
+#include "PgFocus.h"
+#include "PgListKeys.h"
 #include "PgWbStore.h"
 #include "PgWbThumbs.h"
 #include "SettingsStore.h"
@@ -216,6 +218,71 @@ private slots:
         QVERIFY(!m_service.signIn("teacher@northfield.test", "teacher-demo-2026").isEmpty());
     }
 
+    // The list by keyboard: arrows walk the cards, Return opens a board. A secondary click offers
+    // the board's actions; a board in the trash cannot be opened, so a click or Return on it opens
+    // its action menu instead.
+    void keysContextMenuAndTrash()
+    {
+        QmlWarnings::install();
+        QVERIFY2(showPage(), qPrintable(QmlWarnings::collected().join(u'\n')));
+        PgWbStore &store = PgWbStore::shared();
+        QQuickItem *card = waitItem("wbCard:Week plan");
+        QVERIFY(card);
+        const QString id = card->property("boardId").toString();
+        PgListKeys *keys = PgFocus::keys(QStringLiteral("wb.list"));
+        QTRY_VERIFY(keys->order().contains(id));
+
+        // Tab into the list, walk to the board with the arrows, open it with Return.
+        QVERIFY(PgFocus::focus(QStringLiteral("wb.list")));
+        QTRY_VERIFY(keys->focused());
+        keys->setCursor(keys->order().first());
+        for (int i = 0; i < keys->order().size() && keys->cursor() != id; ++i)
+            QTest::keyClick(m_view.get(), Qt::Key_Right);
+        QCOMPARE(keys->cursor(), id);
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboards-keys-light"));
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        QVERIFY(waitItem("wbEditor"));
+        QTRY_COMPARE(store.wb.id, id);
+        click(waitItem("wbBack"));
+
+        // A secondary click on the card: its actions, plainly, where the pointer is.
+        card = waitItem("wbCard:Week plan");
+        QVERIFY(card);
+        const QPoint at = card->mapToScene(QPointF(card->width() / 2, 60)).toPoint();
+        QTest::mouseClick(m_view.get(), Qt::RightButton, {}, at);
+        QQuickItem *trash = waitItem("wbContext:Move to trash");
+        QVERIFY(trash);
+        QVERIFY(!store.open);
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboards-context-light"));
+        click(trash);
+        QTRY_VERIFY(!findItem(root(), "wbCard:Week plan") || !findItem(root(), "wbCard:Week plan")->isVisible());
+
+        // In the trash a click on the card opens its menu, not the board.
+        click(waitItem("wbFilter:Trash"));
+        card = waitItem("wbCard:Week plan");
+        QVERIFY(card);
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, card->mapToScene(QPointF(card->width() / 2, 60)).toPoint());
+        QVERIFY(waitItem("wbCardMenu:Restore"));
+        QVERIFY(!store.open);
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboards-trash-menu-light"));
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!findItem(root(), "wbCardMenu:Restore") || !findItem(root(), "wbCardMenu:Restore")->isVisible());
+
+        // Return on it does the same; Restore brings it back.
+        QVERIFY(PgFocus::focus(QStringLiteral("wb.list")));
+        QTRY_VERIFY(keys->focused());
+        keys->setCursor(id);
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        QQuickItem *restore = waitItem("wbCardMenu:Restore");
+        QVERIFY(restore);
+        QVERIFY(!store.open);
+        click(restore);
+        QTRY_VERIFY(!findItem(root(), "wbCard:Week plan") || !findItem(root(), "wbCard:Week plan")->isVisible());
+        click(waitItem("wbFilter:All whiteboards"));
+        QVERIFY(waitItem("wbCard:Week plan"));
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
+    }
+
     void looksLoadWithoutWarnings_data()
     {
         QTest::addColumn<bool>("dark");
@@ -240,6 +307,10 @@ private slots:
             click(waitItem("wbTemplate:brainstorm"));
             QVERIFY(waitItem("wbCanvas"));
             QVERIFY(TestEnv::waitFor([&] { return !store.wb.id.isEmpty() && !store.loading && !store.createPending; }));
+            // The round Insert button takes a click at its centre and opens its menu.
+            click(waitItem("wbInsert"));
+            QVERIFY(waitItem("wbInsertMenu:Sticky note"));
+            QTest::keyClick(m_view.get(), Qt::Key_Escape);
             click(waitItem("wbHelp"));
             QVERIFY(waitItem("wbShortcuts"));
         } else {

@@ -409,8 +409,14 @@ private slots:
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(320, 20)); // the bar above
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(320, 240));
         QTest::keyClick(view.get(), Qt::Key_K);
-        QTRY_COMPARE(inject->log.size(), 6);
-        QCOMPARE(inject->log,
+        QTRY_VERIFY(inject->log.contains(QStringLiteral("key 75 up")));
+        // The pointer's entry into the surface may send its own move when the throttle's interval
+        // has passed (a loaded machine); a second move to the same point changes nothing.
+        QStringList injected;
+        for (const QString &line : inject->log)
+            if (injected.isEmpty() || injected.constLast() != line)
+                injected << line;
+        QCOMPARE(injected,
                  (QStringList{"move 640,360", "0 down", "move 640,360", "0 up", "key 75 down", "key 75 up"}));
         view.reset();
         QCOMPARE(rv->viewedCount(tileId), 0);

@@ -59,6 +59,8 @@ private slots:
     {
         TestEnv::isolateHome();
         FxOnnx::resetForTests();
+        // The choice between models follows their trial time; a loaded machine must not change it.
+        FxOnnx::setTrialTimeForTests(1.0);
         qunsetenv("TANDRO_FX_ONNX");
         qunsetenv("TANDRO_MODELS_DIR");
         TdxLog::flush();
@@ -180,6 +182,21 @@ private slots:
             QCOMPARE(FxOnnx::shapeOf(FxOnnx::Segmentation), (std::vector<int>{1, 3, height, 256}));
         // One outcome per run: the second request queued nothing.
         QCOMPARE(logLines(QStringLiteral("effects: person mask - ")), 1);
+    }
+
+    void slowModelsAreRefused()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(model(QStringLiteral("selfie_segmentation_landscape.onnx")),
+                            dir.filePath(QStringLiteral("selfie_segmentation_landscape.onnx"))));
+        qputenv("TANDRO_MODELS_DIR", dir.path().toUtf8());
+        FxOnnx::setTrialTimeForTests(500.0);
+        FxOnnx::wantSeg();
+        FxOnnx::waitIdle();
+        QCOMPARE(FxOnnx::segState(), int(FxOnnx::Off));
+        const QString seg = FxOnnx::report().value(0);
+        QVERIFY2(seg.contains(QStringLiteral("too slow on this computer: 500.0 ms")), qPrintable(seg));
+        QVERIFY(!FxOnnx::has(FxOnnx::Segmentation));
     }
 
     void maskSourceRunsTheModel()

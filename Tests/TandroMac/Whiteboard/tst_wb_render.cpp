@@ -1,8 +1,10 @@
 #include "TestEnv.h"
 
 #include "PgWb.h"
+#include "PgWbLayer.h"
 #include "PgWbRender.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -158,6 +160,43 @@ private slots:
         QCOMPARE(PgWbRender::fitFont(text, w, h, start), size);
     }
 
+    void stickyLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("h");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("ellipsis");
+        QTest::newRow("a short text is one line") << "Hello" << 100.0 << 1 << false;
+        QTest::newRow("words wrap inside the width") << "one two three four five six seven" << 200.0 << 0 << false;
+        QTest::newRow("a text taller than the box ends in an ellipsis")
+            << QString("word ").repeated(200).trimmed() << 60.0 << 0 << true;
+        QTest::newRow("more lines than fit: the last that fits stands for the rest")
+            << "a\nb\nc\nd\ne\nf\ng\nh" << 30.0 << 0 << true;
+    }
+    void stickyLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, h);
+        QFETCH(int, lines);
+        QFETCH(bool, ellipsis);
+        QFont font;
+        font.setPixelSize(8);
+        const QFontMetricsF fm(font);
+        const double w = 60;
+        const QStringList got = PgWbRender::stickyLines(text, font, w, h);
+        QVERIFY(!got.isEmpty());
+        if (lines > 0)
+            QCOMPARE(got.size(), lines);
+        QVERIFY(got.size() * fm.height() <= h + 0.01);
+        for (const QString &line : got)
+            QVERIFY2(fm.horizontalAdvance(line) <= w + 0.5, qPrintable(line));
+        QCOMPARE(got.last().endsWith(QChar(0x2026)), ellipsis);
+        for (qsizetype i = 0; i + 1 < got.size(); ++i)
+            QVERIFY(!got[i].contains(QChar(0x2026)));
+        if (!ellipsis)
+            QCOMPARE(got.join(u' '), text);
+    }
+
     void elbows()
     {
         using Pts = QList<PgWbPt>;
@@ -187,6 +226,78 @@ private slots:
         f.zoom = 0.01;
         f.panX = f.panY = 0;
         QCOMPARE(PgWbRender::paintFrame(p, f), 2);
+    }
+
+    // The canvas keeps its elements as a picture between frames; after a pan, an edit, a zoom or
+    // a change of look it must show what a frame drawn afresh shows (composing the kept picture
+    // over the background rounds antialiased edges by a few levels).
+    void keptPictureMatchesFreshFrame_data()
+    {
+        QTest::addColumn<QPoint>("pan");
+        QTest::addColumn<QString>("change");
+        QTest::newRow("still") << QPoint(0, 0) << "";
+        QTest::newRow("right and down") << QPoint(7, 3) << "";
+        QTest::newRow("left and up") << QPoint(-23, -11) << "";
+        QTest::newRow("farther than the view") << QPoint(400, 0) << "";
+        QTest::newRow("an element moved") << QPoint(5, 0) << "move";
+        QTest::newRow("an element added") << QPoint(0, 0) << "add";
+        QTest::newRow("zoomed") << QPoint(0, 0) << "zoom";
+        QTest::newRow("dark") << QPoint(3, 0) << "dark";
+        QTest::newRow("a text hidden under its editor") << QPoint(0, 0) << "hide";
+    }
+    void keptPictureMatchesFreshFrame()
+    {
+        QFETCH(QPoint, pan);
+        QFETCH(QString, change);
+        PgWbDoc doc;
+        for (int i = 0; i < 60; ++i) {
+            const double x = (i % 10) * 70, y = (i / 10) * 55;
+            PgWbElement e = i % 3 == 0   ? el(PgWbKind::pen, {{x, y}, {x + 20, y + 30}, {x + 45, y + 5}}, 3, 0x1E88E5)
+                            : i % 3 == 1 ? box(PgWbKind::sticky, x, y, 60, 45)
+                                         : el(PgWbKind::arrow, {{x, y + 40}, {x + 50, y}}, 2);
+            e.id = QStringLiteral("e%1").arg(i);
+            if (e.kind == PgWbKind::sticky)
+                e.text = QStringLiteral("Note %1").arg(i);
+            doc.elements << e;
+        }
+        PgWbRender::Frame f;
+        f.doc = &doc;
+        f.zoom = 0.5;
+        f.size = QSizeF(320, 200);
+        QImage kept(320, 200, QImage::Format_ARGB32_Premultiplied);
+        PgWbLayer layer;
+        const auto paintKept = [&] {
+            QPainter p(&kept);
+            p.setRenderHint(QPainter::Antialiasing);
+            layer.paint(p, f);
+        };
+        paintKept();
+        f.panX += pan.x() / f.zoom;
+        f.panY += pan.y() / f.zoom;
+        if (change == QLatin1String("move"))
+            doc.elements[4].x += 30;
+        else if (change == QLatin1String("add"))
+            doc.elements << el(PgWbKind::pen, {{10, 10}, {200, 150}}, 6);
+        else if (change == QLatin1String("zoom"))
+            f.zoom = 0.75;
+        else if (change == QLatin1String("dark"))
+            f.dark = true;
+        else if (change == QLatin1String("hide"))
+            f.hiddenId = QStringLiteral("e1");
+        paintKept();
+        QCOMPARE(layer.reused(), change.isEmpty() && pan.x() < 320);
+
+        QImage fresh(320, 200, QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter p(&fresh);
+            p.setRenderHint(QPainter::Antialiasing);
+            PgWbRender::paintFrame(p, f);
+        }
+        int off = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x)
+                off += !near(kept.pixel(x, y), fresh.pixel(x, y) & 0xFFFFFF, 4);
+        QCOMPARE(off, 0);
     }
 };
 

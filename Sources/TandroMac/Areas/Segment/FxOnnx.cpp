@@ -174,6 +174,8 @@ double nowMs()
 }
 
 // Mean time of five runs after three warm-up runs; negative when a run fails.
+std::atomic<double> g_trialTimeForTests{-1.0};
+
 double measure(int id)
 {
     const auto m = modelOf(id);
@@ -190,7 +192,8 @@ double measure(int id)
         if (!FxOnnx::runModel(id, in.data(), m->count, first.data(), int(first.size()), sp, int(second.size())))
             return -1;
     }
-    return (nowMs() - t0) / 5.0;
+    const double fixed = g_trialTimeForTests.load();
+    return fixed >= 0 ? fixed : (nowMs() - t0) / 5.0;
 }
 
 bool isFile(const QString &path)
@@ -467,6 +470,11 @@ QStringList FxOnnx::report()
 void FxOnnx::waitIdle()
 {
     loadQueue().waitIdle();
+}
+
+void FxOnnx::setTrialTimeForTests(double ms)
+{
+    g_trialTimeForTests.store(ms);
 }
 
 void FxOnnx::resetForTests()

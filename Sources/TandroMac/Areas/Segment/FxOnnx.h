@@ -46,4 +46,7 @@ public:
     static void waitIdle();
     // Forgets every model and loading outcome (tests).
     static void resetForTests();
+    // The time a trial run is taken to have lasted, so that the choice between models does not
+    // depend on the machine's load (tests); a negative value measures again.
+    static void setTrialTimeForTests(double ms);
 };

@@ -47,6 +47,7 @@ bool PgWbCanvasItem::acting() const
 
 void PgWbCanvasItem::detach()
 {
+    m_layer.clear();
     if (m_attached && m_attached->surface == this)
         m_attached->surface = nullptr;
     m_attached = nullptr;
@@ -158,7 +159,11 @@ void PgWbCanvasItem::paint(QPainter *painter)
     // A sticky note stays drawn under its editor; a text element is replaced by it.
     if (s->editing && m_editorOpen && !m_editorSticky && !s->sel.isEmpty())
         f.hiddenId = s->sel.first();
-    PgWbRender::paintFrame(*painter, f);
+    // The kept picture only moves by whole pixels; any other transform draws the frame afresh.
+    if (painter->worldTransform().type() <= QTransform::TxTranslate)
+        m_layer.paint(*painter, f);
+    else
+        PgWbRender::paintFrame(*painter, f);
 }
 
 void PgWbCanvasItem::wbOpenEditor(const PgWbElement &el)

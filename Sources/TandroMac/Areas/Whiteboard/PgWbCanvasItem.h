@@ -4,6 +4,7 @@
 // driven by the editor properties here). Works on a live meeting board or an editor's store.
 
 #include "PgWbCanvasInput.h"
+#include "PgWbLayer.h"
 #include "PgWbMeeting.h"
 #include "PgWbSurface.h"
 
@@ -97,6 +98,7 @@ private:
     PgWbStore *m_store = nullptr;
     PgWbStore *m_attached = nullptr;
     PgWbCanvasInput m_input;
+    PgWbLayer m_layer;
     bool m_dark = false;
     bool m_editorOpen = false;
     bool m_editorSticky = false;

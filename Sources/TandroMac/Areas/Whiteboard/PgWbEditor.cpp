@@ -52,6 +52,15 @@ void PgWbEditor::setStore(PgWbStore *store)
     emit changed();
 }
 
+void PgWbEditor::setLive(PgWbMeeting *live)
+{
+    if (live == m_live)
+        return;
+    m_live = live;
+    setStore(live ? &live->store() : &PgWbStore::shared());
+    emit liveChanged();
+}
+
 bool PgWbEditor::open() const
 {
     return m_store && m_store->open;
@@ -288,7 +297,10 @@ void PgWbEditor::redo()
 
 void PgWbEditor::setTool(int tool)
 {
-    if (m_store)
+    // The live board checks the meeting's editing right first.
+    if (m_live)
+        m_live->setTool(tool);
+    else if (m_store)
         m_store->setTool(tool);
 }
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <qqmlintegration.h>
 
+#include "PgWbMeeting.h"
 #include "PgWbStore.h"
 
 class PgWbEditor : public QObject
@@ -37,12 +38,16 @@ class PgWbEditor : public QObject
     Q_PROPERTY(QVariantList insertItems READ insertItems CONSTANT)
     // The tool fields the tool strip and its options show.
     Q_PROPERTY(QVariantMap toolState READ toolState NOTIFY changed)
+    // A meeting's live board: its tool strip drives the live board's store instead.
+    Q_PROPERTY(PgWbMeeting *live READ live WRITE setLive NOTIFY liveChanged)
 
 public:
     explicit PgWbEditor(QObject *parent = nullptr);
     // Tests give their own store; the app uses the shared one.
     void setStore(PgWbStore *store);
     PgWbStore *store() const { return m_store; }
+    PgWbMeeting *live() const { return m_live; }
+    void setLive(PgWbMeeting *live);
 
     bool open() const;
     QString boardId() const;
@@ -94,6 +99,7 @@ public:
 
 signals:
     void changed();
+    void liveChanged();
     // The rename field should take the keyboard focus; the canvas should take it back.
     void renameFocus();
     void boardFocus();
@@ -102,6 +108,7 @@ private:
     bool owned() const;
 
     QPointer<PgWbStore> m_store;
+    QPointer<PgWbMeeting> m_live;
     QMetaObject::Connection m_link;
     bool m_renaming = false;
     QString m_renameText;

@@ -295,14 +295,38 @@ void PgWbPage::submitQuery(const QString &text)
 
 void PgWbPage::openBoard(const QString &id)
 {
-    if (m_store && !id.isEmpty())
-        m_store->openEditor(id, QString());
+    if (!m_store || id.isEmpty())
+        return;
+    // The list's menus go with the list; coming back starts with none open.
+    setMenuFor(QString());
+    m_store->openEditor(id, QString());
+}
+
+void PgWbPage::activate(const QString &id)
+{
+    const PgWbMeta *m = find(id);
+    if (!m)
+        return;
+    if (m->trashed)
+        setMenuFor(m->id);
+    else
+        openBoard(m->id);
+}
+
+void PgWbPage::setMenuFor(const QString &id)
+{
+    if (id == m_menuFor)
+        return;
+    m_menuFor = id;
+    emit dialogsChanged();
 }
 
 void PgWbPage::create(const QString &templateKey)
 {
-    if (m_store)
-        m_store->openEditor(QString(), templateKey);
+    if (!m_store)
+        return;
+    setMenuFor(QString());
+    m_store->openEditor(QString(), templateKey);
 }
 
 void PgWbPage::act(const QString &id, const QString &action)

@@ -68,6 +68,8 @@ class PgWbPage : public QObject
     Q_PROPERTY(QString renameError READ renameError NOTIFY dialogsChanged)
     Q_PROPERTY(QString deleteId READ deleteId NOTIFY dialogsChanged)
     Q_PROPERTY(QString deleteText READ deleteText NOTIFY dialogsChanged)
+    // The board whose action menu is open, empty for none: at most one menu at a time.
+    Q_PROPERTY(QString menuFor READ menuFor WRITE setMenuFor NOTIFY dialogsChanged)
 
 public:
     explicit PgWbPage(QObject *parent = nullptr);
@@ -104,6 +106,9 @@ public:
     Q_INVOKABLE void setQuery(const QString &text);
     Q_INVOKABLE void submitQuery(const QString &text);
     Q_INVOKABLE void openBoard(const QString &id);
+    // A card or row clicked, or Return, Enter or Space on it: a board in the trash cannot be
+    // opened, so it offers its actions instead.
+    Q_INVOKABLE void activate(const QString &id);
     Q_INVOKABLE void create(const QString &templateKey);
     // star, unstar, trash, restore, delete, duplicate, or "rename:" and the new title.
     Q_INVOKABLE void act(const QString &id, const QString &action);
@@ -122,6 +127,8 @@ public:
     QString renameError() const { return m_renameError; }
     QString deleteId() const { return m_deleteId; }
     QString deleteText() const;
+    QString menuFor() const { return m_menuFor; }
+    void setMenuFor(const QString &id);
 
 signals:
     void changed();
@@ -133,6 +140,7 @@ private:
 
     QString m_renameId, m_renameOld, m_renameText, m_renameError;
     QString m_deleteId, m_deleteTitle;
+    QString m_menuFor;
 
     QPointer<PgWbStore> m_store;
     QMetaObject::Connection m_link;

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QPainter>
 #include <QSet>
+#include <QStaticText>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -67,7 +69,7 @@ QList<PgWbPt> ends(const QList<PgWbPt> &pts)
     return pts.size() > 2 ? QList<PgWbPt>{pts.first(), pts.last()} : pts;
 }
 
-void drawSticky(QPainter &p, const PgWbElement &e, const QRectF &r, bool dark)
+void drawSticky(QPainter &p, const PgWbElement &e, const QRectF &r, bool dark, TextCache *cache)
 {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, dark ? 85 : 34));
@@ -82,13 +84,26 @@ void drawSticky(QPainter &p, const PgWbElement &e, const QRectF &r, bool dark)
     p.setFont(font);
     p.setPen(rgb(0x16141F));
     const QRectF box = r.adjusted(12, 12, -12, -12);
-    const int flags = Qt::AlignHCenter | Qt::TextWordWrap;
-    const QRectF used = QFontMetricsF(font).boundingRect(box, flags, e.text);
-    const double h = std::min(std::ceil(used.height()), box.height());
-    const QRectF target(box.x(), box.y() + std::max((box.height() - h) / 2, 0.0), box.width(), h);
     p.save();
-    p.setClipRect(target, Qt::IntersectClip);
-    p.drawText(target, flags, e.text);
+    p.setClipRect(box, Qt::IntersectClip);
+    if (cache) {
+        const TextCache::Lines &laid = cache->sticky(e.text, font, box.width(), box.height());
+        const double h = std::min(std::ceil(laid.lines.size() * laid.lineHeight), box.height());
+        double y = box.y() + std::max((box.height() - h) / 2, 0.0);
+        for (const QStaticText &line : laid.lines) {
+            p.drawStaticText(QPointF(box.x() + (box.width() - line.size().width()) / 2, y), line);
+            y += laid.lineHeight;
+        }
+    } else {
+        const double lineHeight = QFontMetricsF(font).height();
+        const QStringList lines = stickyLines(e.text, font, box.width(), box.height());
+        const double h = std::min(std::ceil(lines.size() * lineHeight), box.height());
+        double y = box.y() + std::max((box.height() - h) / 2, 0.0);
+        for (const QString &line : lines) {
+            p.drawText(QRectF(box.x(), y, box.width(), lineHeight), Qt::AlignHCenter | Qt::AlignTop, line);
+            y += lineHeight;
+        }
+    }
     p.restore();
 }
 
@@ -105,6 +120,44 @@ void drawText(QPainter &p, const PgWbElement &e, const QRectF &r, const QColor &
 }
 
 } // namespace
+
+QStringList stickyLines(const QString &text, const QFont &font, double w, double h)
+{
+    QString flow = text;
+    flow.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(flow, font);
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    const QFontMetricsF fm(font);
+    const double lineHeight = fm.height();
+    QList<QPair<int, int>> spans;
+    bool cut = false;
+    layout.beginLayout();
+    double y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(w);
+        if (!spans.isEmpty() && y + lineHeight > h + 0.01) {
+            cut = true;
+            break;
+        }
+        spans.append({line.textStart(), line.textLength()});
+        y += lineHeight;
+    }
+    layout.endLayout();
+    QStringList out;
+    for (qsizetype i = 0; i < spans.size(); ++i) {
+        const bool last = i + 1 == spans.size();
+        QString part = cut && last ? flow.mid(spans[i].first) : flow.mid(spans[i].first, spans[i].second);
+        part.replace(QChar::LineSeparator, u' ');
+        part = part.trimmed();
+        // The last line that fits stands for the rest of the text.
+        if (cut && last)
+            part = fm.elidedText(part + QStringLiteral(" \u2026"), Qt::ElideRight, w);
+        out << part;
+    }
+    return out;
+}
 
 quint32 ink(quint32 stroke, bool dark)
 {
@@ -173,7 +226,27 @@ double fitFont(const QString &text, double w, double h, double start)
     return std::max(s, 8.0);
 }
 
-void draw(QPainter &p, const PgWbElement &e, bool dark, bool polyline)
+const TextCache::Lines &TextCache::sticky(const QString &text, const QFont &font, double w, double h)
+{
+    const QString key = QString::number(font.pixelSize()) + u'|' + QString::number(w) + u'|' +
+                        QString::number(h) + u'|' + text;
+    const auto hit = m_sticky.constFind(key);
+    if (hit != m_sticky.constEnd())
+        return *hit;
+    if (m_sticky.size() > 4000)
+        m_sticky.clear();
+    Lines out;
+    out.lineHeight = QFontMetricsF(font).height();
+    for (const QString &line : stickyLines(text, font, w, h)) {
+        QStaticText st(line);
+        st.setTextFormat(Qt::PlainText);
+        st.prepare(QTransform(), font);
+        out.lines << st;
+    }
+    return *m_sticky.insert(key, out);
+}
+
+void draw(QPainter &p, const PgWbElement &e, bool dark, bool polyline, TextCache *text)
 {
     const QRectF r = normalised(e);
     p.save();
@@ -226,7 +299,7 @@ void draw(QPainter &p, const PgWbElement &e, bool dark, bool polyline)
         break;
     }
     case PgWbKind::sticky:
-        drawSticky(p, e, r, dark);
+        drawSticky(p, e, r, dark, text);
         break;
     case PgWbKind::text:
         drawText(p, e, r, inkColour);
@@ -325,40 +398,80 @@ void dotGrid(QPainter &p, const Frame &f, double z)
 
 } // namespace
 
-int paintFrame(QPainter &p, const Frame &f)
+Order frameOrder(const PgWbDoc &doc)
+{
+    Order out;
+    const QList<int> all = PgWb::drawOrder(doc);
+    out.index.reserve(all.size());
+    out.box.reserve(all.size());
+    QSet<QString> seen;
+    seen.reserve(all.size());
+    for (int i : all) {
+        const PgWbElement &e = doc.elements[i];
+        if (e.id.isEmpty() || seen.contains(e.id))
+            continue;
+        seen.insert(e.id);
+        out.index << i;
+        out.box << grownBox(e);
+    }
+    return out;
+}
+
+int paintElements(QPainter &p, const Frame &f, const Order &order, const QRectF &area)
 {
     if (!f.doc)
         return 0;
     const double z = std::max(f.zoom, 0.01);
-    p.fillRect(QRectF(QPointF(0, 0), f.size), rgb(f.dark ? 0x1E1F22 : f.doc->background));
-    dotGrid(p, f, z);
     p.save();
     p.translate(-f.panX * z, -f.panY * z);
     p.scale(z, z);
-    const QRectF visible(f.panX - 40 / z, f.panY - 40 / z, (f.size.width() + 80) / z, (f.size.height() + 80) / z);
+    const QRectF visible(f.panX + (area.left() - 40) / z, f.panY + (area.top() - 40) / z, (area.width() + 80) / z,
+                         (area.height() + 80) / z);
     const QString draftId = f.previewOn && f.draft ? f.draft->id : QString();
-    QSet<QString> drawn;
-    drawn.reserve(f.doc->elements.size());
     int count = 0;
-    for (int i : PgWb::drawOrder(*f.doc)) {
-        const PgWbElement &e = f.doc->elements[i];
-        if (e.id.isEmpty() || drawn.contains(e.id))
-            continue;
-        drawn.insert(e.id);
+    for (qsizetype k = 0; k < order.index.size(); ++k) {
+        const PgWbElement &e = f.doc->elements[order.index[k]];
         if (e.id == draftId || (!f.hiddenId.isEmpty() && e.id == f.hiddenId))
             continue;
-        const QRectF box = grownBox(e);
+        const QRectF &box = order.box[k];
         if (box.left() > visible.right() || box.top() > visible.bottom())
             continue;
         if (e.kind != PgWbKind::text && (box.right() < visible.left() || box.bottom() < visible.top()))
             continue;
-        draw(p, e, f.dark, false);
+        draw(p, e, f.dark, false, f.text);
         ++count;
     }
-    if (f.previewOn && f.draft)
-        draw(p, *f.draft, f.dark, f.draft->kind == PgWbKind::pen || f.draft->kind == PgWbKind::highlighter);
     p.restore();
+    return count;
+}
+
+void paintBackdrop(QPainter &p, const Frame &f)
+{
+    p.fillRect(QRectF(QPointF(0, 0), f.size), rgb(f.dark ? 0x1E1F22 : f.doc->background));
+    dotGrid(p, f, std::max(f.zoom, 0.01));
+}
+
+void paintOverlay(QPainter &p, const Frame &f)
+{
+    if (f.previewOn && f.draft) {
+        const double z = std::max(f.zoom, 0.01);
+        p.save();
+        p.translate(-f.panX * z, -f.panY * z);
+        p.scale(z, z);
+        draw(p, *f.draft, f.dark, f.draft->kind == PgWbKind::pen || f.draft->kind == PgWbKind::highlighter,
+             f.text);
+        p.restore();
+    }
     drawSelection(p, f);
+}
+
+int paintFrame(QPainter &p, const Frame &f)
+{
+    if (!f.doc)
+        return 0;
+    paintBackdrop(p, f);
+    const int count = paintElements(p, f, frameOrder(*f.doc), QRectF(QPointF(0, 0), f.size));
+    paintOverlay(p, f);
     return count;
 }
 

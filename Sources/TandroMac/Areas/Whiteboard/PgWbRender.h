@@ -5,14 +5,34 @@
 
 #include "PgWbDoc.h"
 
+#include <QFont>
+#include <QHash>
 #include <QImage>
+#include <QStaticText>
 #include <QPainterPath>
+#include <QRectF>
 #include <QSizeF>
 #include <QStringList>
 
 class QPainter;
 
 namespace PgWbRender {
+
+// Sticky-note lines laid out once and kept by a canvas between frames: shaping text is the
+// dearest part of a frame, and a note's text rarely changes. Not shared between threads.
+class TextCache
+{
+public:
+    struct Lines
+    {
+        QList<QStaticText> lines;
+        double lineHeight = 0;
+    };
+    const Lines &sticky(const QString &text, const QFont &font, double w, double h);
+
+private:
+    QHash<QString, Lines> m_sticky;
+};
 
 // What a canvas frame shows: the board, its view and the transient state over it.
 struct Frame
@@ -29,18 +49,36 @@ struct Frame
     const PgWbElement *draft = nullptr;
     // The element the inline text editor covers; not drawn.
     QString hiddenId;
+    TextCache *text = nullptr;
 };
 
-void draw(QPainter &p, const PgWbElement &el, bool dark, bool polyline);
+// The elements a frame draws, in draw order, each id once, with the boxes they are culled by.
+struct Order
+{
+    QList<int> index;
+    QList<QRectF> box;
+};
+
+void draw(QPainter &p, const PgWbElement &el, bool dark, bool polyline, TextCache *text = nullptr);
 QImage preview(const PgWbDoc &doc, QSize size);
 QPainterPath strokePath(const QList<PgWbPt> &pts);
 QPainterPath polyPath(const QList<PgWbPt> &pts);
 QList<PgWbPt> elbowOf(const QList<PgWbPt> &pts);
 double fitFont(const QString &text, double w, double h, double start);
+// A sticky note's text as drawn lines in a box: words wrap, and when the text is taller than the
+// box the last line that fits is cut with an ellipsis.
+QStringList stickyLines(const QString &text, const QFont &font, double w, double h);
 // The ink of a stroke colour, lightened in dark mode when it would vanish on the dark canvas.
 quint32 ink(quint32 stroke, bool dark);
 // A whole canvas frame; returns how many elements were drawn.
 int paintFrame(QPainter &p, const Frame &f);
+Order frameOrder(const PgWbDoc &doc);
+// The frame's elements that reach the view area (view pixels, grown by the culling margin),
+// without background, draft or selection; returns how many were drawn.
+int paintElements(QPainter &p, const Frame &f, const Order &order, const QRectF &area);
 void drawSelection(QPainter &p, const Frame &f);
+// Under the elements: the background and dot grid. Over them: the draft and the selection.
+void paintBackdrop(QPainter &p, const Frame &f);
+void paintOverlay(QPainter &p, const Frame &f);
 
 } // namespace PgWbRender

@@ -36,9 +36,18 @@ Row {
         tip: "More"
         glyph: 16
         side: 32
-        onClicked: menu.open()
+        onClicked: root.page.menuFor = root.boardId
         PgWbPopup {
             id: menu
+            objectName: "wbMenu:" + root.title
+            // Takes the keys while open, so Escape dismisses it.
+            focus: true
+            // Open exactly while the page names this board: the More button, or activating a
+            // board in the trash.
+            readonly property bool wanted: root.page.menuFor === root.boardId
+            onWantedChanged: wanted ? open() : close()
+            Component.onCompleted: if (wanted) open()
+            onClosed: if (wanted) root.page.menuFor = ""
             y: more.height
             // The entries as they stand when the menu opens.
             onAboutToShow: entries.items = root.page.menuEntries(root.boardId)

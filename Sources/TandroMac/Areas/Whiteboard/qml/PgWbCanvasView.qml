@@ -38,6 +38,8 @@ PgWbCanvasItem {
             selectByMouse: true
             Accessible.name: canvas.editorSticky ? "Sticky note text" : "Text"
             onTextChanged: canvas.editorText = text
+            // Escape ends the edit even where the window binds Escape itself (the meeting's).
+            Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Escape
             Keys.onEscapePressed: canvas.commitEdit()
             Keys.onReturnPressed: event => {
                 if (event.modifiers & (Qt.ControlModifier | Qt.MetaModifier))

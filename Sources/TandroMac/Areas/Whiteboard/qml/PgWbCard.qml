@@ -16,6 +16,8 @@ Rectangle {
     required property bool trashed
     required property bool mine
     required property string stamp
+    // the results container the keyboard model measures the cards in
+    required property Item space
 
     objectName: "wbCard:" + title
     width: 240
@@ -27,7 +29,16 @@ Rectangle {
     Accessible.name: title
 
     HoverHandler { id: hover }
-    TapHandler { onTapped: if (!card.trashed) card.page.openBoard(card.boardId) }
+    TapHandler { onTapped: card.page.activate(card.boardId) }
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: point => context.openAt(point.position.x, point.position.y)
+    }
+    PgWbContextMenu {
+        id: context
+        page: card.page
+        boardId: card.boardId
+    }
 
     PgWbThumb {
         id: thumb
@@ -79,5 +90,12 @@ Rectangle {
         title: card.title
         starred: card.starred
         trashed: card.trashed
+    }
+    PgKeyRow {
+        keys: PgFocus.keys("wb.list")
+        rowId: card.boardId
+        ringRadius: 8
+        space: card.space
+        action: () => card.page.activate(card.boardId)
     }
 }

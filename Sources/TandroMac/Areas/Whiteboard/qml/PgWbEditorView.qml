@@ -144,13 +144,15 @@ Rectangle {
         }
         Row {
             spacing: 1
-            Button {
+            PgWbBlueButton {
                 id: shareButton
                 objectName: "wbShare"
-                height: 38
-                text: "Share"
-                icon.name: ""
-                font: TdxTheme.font(15, Font.DemiBold)
+                tl: 8
+                tr: 0
+                br: 0
+                bl: 8
+                symbol: "lock.fill"
+                label: "Share"
                 onClicked: sharePopup.open()
                 PgWbPopup {
                     id: sharePopup
@@ -168,11 +170,16 @@ Rectangle {
                     }
                 }
             }
-            PgWbChromeButton {
+            PgWbBlueButton {
                 objectName: "wbCopyLink"
+                tl: 0
+                tr: 8
+                br: 8
+                bl: 0
+                hpad: 10
                 symbol: "link"
-                tip: "Copy link"
                 glyph: 16
+                tip: "Copy link"
                 enabled: root.editor.boardId.length > 0
                 onClicked: root.editor.copyLink()
             }
@@ -209,16 +216,28 @@ Rectangle {
             glyph: 14
             onClicked: root.editor.zoomOut()
         }
-        Button {
+        PgFlatStyle {
             id: zoomLabel
             objectName: "wbZoom"
+            radius: 10
+            fill: PgPal.c2(0xEDE9FE, 0x241E66)
+            leftPadding: 8
+            rightPadding: 8
             width: Math.max(60, implicitWidth)
             height: 34
             anchors.verticalCenter: parent.verticalCenter
             text: root.editor.zoomLabel
-            font: TdxTheme.font(14)
+            Accessible.name: "Reset to 100% (right-click for more)"
             ToolTip.visible: hovered
             ToolTip.text: "Reset to 100% (right-click for more)"
+            ToolTip.delay: 600
+            contentItem: Text {
+                text: zoomLabel.text
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                font: TdxTheme.font(14)
+                color: PgPal.c2(0x6D28D9, 0xC4B5FD)
+            }
             onClicked: root.editor.zoomTo(1)
             TapHandler {
                 acceptedButtons: Qt.RightButton
@@ -267,16 +286,27 @@ Rectangle {
         x: 16
         y: 88
         spacing: 14
-        RoundButton {
+        PgWbBlueButton {
             id: insert
             objectName: "wbInsert"
             width: 48
             height: 48
-            text: "+"
-            font: TdxTheme.font(22)
-            Accessible.name: "Insert"
-            ToolTip.visible: hovered
-            ToolTip.text: "Insert"
+            tl: 24
+            tr: 24
+            br: 24
+            bl: 24
+            symbol: "plus"
+            glyph: 18
+            tip: "Insert"
+            // A soft shadow below the round button.
+            Rectangle {
+                z: -2
+                y: 3
+                width: parent.width
+                height: parent.height
+                radius: width / 2
+                color: TdxTheme.alpha(TdxTheme.rgb(0x000000), 0.14)
+            }
             onClicked: insertMenu.open()
             PgWbPopup {
                 id: insertMenu

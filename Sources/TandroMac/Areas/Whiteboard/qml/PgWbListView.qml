@@ -109,6 +109,11 @@ Item {
             }
         }
 
+        PgKeyCatcher {
+            objectName: "wbListKeys"
+            slot: "wb.list"
+        }
+
         Flickable {
             anchors.top: header.bottom
             anchors.topMargin: 16
@@ -225,7 +230,7 @@ Item {
                     Repeater {
                         id: results
                         model: root.page.grid ? root.page.boards : null
-                        delegate: PgWbCard { page: root.page }
+                        delegate: PgWbCard { page: root.page; space: body }
                     }
                 }
 
@@ -247,7 +252,16 @@ Item {
                             objectName: "wbRow:" + title
                             width: body.width
                             height: 54
-                            TapHandler { onTapped: if (!row.trashed) root.page.openBoard(row.boardId) }
+                            TapHandler { onTapped: root.page.activate(row.boardId) }
+                            TapHandler {
+                                acceptedButtons: Qt.RightButton
+                                onTapped: point => rowContext.openAt(point.position.x, point.position.y)
+                            }
+                            PgWbContextMenu {
+                                id: rowContext
+                                page: root.page
+                                boardId: row.boardId
+                            }
                             PgWbThumb {
                                 x: 8
                                 anchors.verticalCenter: parent.verticalCenter
@@ -296,6 +310,13 @@ Item {
                                 trashed: row.trashed
                             }
                             Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: PgPal.c2(0xE6E8EB, 0x3A3A3A) }
+                            PgKeyRow {
+                                keys: PgFocus.keys("wb.list")
+                                rowId: row.boardId
+                                ringRadius: 4
+                                space: body
+                                action: () => root.page.activate(row.boardId)
+                            }
                         }
                     }
                 }

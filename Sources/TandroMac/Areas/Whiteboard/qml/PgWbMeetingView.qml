@@ -4,7 +4,7 @@ import Tandro.ShellKit
 import Tandro.Whiteboard
 
 // The live board over the meeting's stage: a bar with the title, who shares and the sharer's
-// controls, the board, and a few tools for those who may edit. Invisible and click-through
+// controls, the board, and the editor's tool strip for those who may edit. Invisible and click-through
 // while no board is live. Shown, it binds the live board to the meeting; gone, it resets it.
 Item {
     id: view
@@ -84,22 +84,28 @@ Item {
             }
         }
 
-        PgWbCanvasItem {
+        PgWbCanvasView {
             id: canvas
-            objectName: "wbCanvas"
             anchors.top: bar.bottom
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             live: view.live
+            // The board keeps its paper colours on the meeting's dark stage.
+            dark: false
         }
 
-        PgWbToolStrip {
+        // The tool strip and its options act on the live board's store.
+        PgWbEditor {
+            id: liveTools
+            live: view.live
+        }
+        PgWbToolbar {
             anchors.left: canvas.left
             anchors.leftMargin: 12
             anchors.verticalCenter: canvas.verticalCenter
             visible: view.live.mayEdit
-            live: view.live
+            editor: liveTools
         }
     }
 }

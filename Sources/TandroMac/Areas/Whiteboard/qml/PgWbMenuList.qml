@@ -9,6 +9,8 @@ Column {
     id: root
     required property var items
     property string prefix: "wbMenu"
+    // A context menu's look: titles only, no symbols and no red for destructive entries.
+    property bool plain: false
     signal dismiss
     signal chosen(int id)
 
@@ -45,21 +47,23 @@ Column {
                     leftPadding: 10
                     spacing: 10
                     Item {
+                        visible: !root.plain
                         width: 16
                         height: 32
                         ShSymbol {
                             anchors.centerIn: parent
                             visible: entry.modelData.symbol.length > 0
                             name: entry.modelData.symbol
-                            size: 14
+                            size: 13
                             color: entry.modelData.danger ? PgPal.c2(0xC22826, 0xFFAAA3) : PgPal.c2(0x16141F, 0xF5F5F5)
                         }
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: entry.modelData.title
-                        font: TdxTheme.font(13)
-                        color: entry.modelData.danger ? PgPal.c2(0xC22826, 0xFFAAA3) : PgPal.c2(0x16141F, 0xF5F5F5)
+                        font: TdxTheme.font(14)
+                        color: entry.modelData.danger && !root.plain ? PgPal.c2(0xC22826, 0xFFAAA3)
+                                                                     : PgPal.c2(0x16141F, 0xF5F5F5)
                     }
                 }
                 onClicked: {
