@@ -51,7 +51,9 @@ class TestAppTasks : public QObject
     QQuickItem *waitItem(const QString &name)
     {
         QQuickItem *found = nullptr;
-        auto shown = [&] { return (found = findItem(m_view->contentItem(), name)) && found->isVisible(); };
+        auto shown = [&] {
+            return (found = findItem(m_view->contentItem(), name)) && found->isVisible();
+        };
         if (!TestEnv::waitFor(shown, 10000) || !settle())
             return nullptr;
         return shown() ? found : nullptr;
@@ -443,6 +445,9 @@ private slots:
         if (!PgTasks::shared().tasks().isEmpty())
             PgTasks::shared().open(PgTasks::shared().tasks().at(0).id);
         QVERIFY(waitItem(view == 0 ? "taskCount:open" : "taskRows"));
+        // The Completed list runs in weeks: the task ticked off today heads "This week".
+        if (view == 5)
+            QVERIFY(waitItem("taskSection:This week"));
         QVERIFY(waitItem("taskTitle"));
         QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
         QVERIFY(QmlWarnings::grabIfAsked(m_view.get(),

@@ -44,6 +44,19 @@ struct LocalZone
     }
 };
 
+PgTask row(const QString &id, const QString &due, const QString &meeting = {}, const QString &topic = {},
+           const QString &completedAt = {}, const QString &updatedAt = {})
+{
+    PgTask t;
+    t.id = id;
+    t.due = due;
+    t.meetingId = meeting;
+    t.meetingTopic = topic;
+    t.completedAt = completedAt;
+    t.updatedAt = updatedAt;
+    return t;
+}
+
 } // namespace
 
 class TestTaskViews : public QObject
@@ -298,6 +311,53 @@ private slots:
         QFETCH(QString, due);
         QFETCH(bool, saveable);
         QCOMPARE(PgTaskDue::saveable(due), saveable);
+    }
+
+    void listSections_data()
+    {
+        QTest::addColumn<QByteArray>("tz");
+        QTest::addColumn<int>("view");
+        QTest::addColumn<QList<PgTask>>("rows");
+        QTest::addColumn<QStringList>("sections"); // name/ink:ids
+        // Today is Wednesday 2025-03-12; its week starts on Monday 2025-03-10.
+        QTest::newRow("by due day") << QByteArray("UTC") << 1
+                                    << QList<PgTask>{row("a", "2025-03-11"), row("b", "2025-03-12"),
+                                                     row("c", "2025-03-13"), row("d", ""), row("e", "soon")}
+                                    << QStringList{"Overdue/2:a", "Today/1:b", "Upcoming/0:c,e", "No date/0:d"};
+        QTest::newRow("nothing overdue: today first")
+            << QByteArray("UTC") << 1 << QList<PgTask>{row("d", ""), row("b", "2025-03-12")}
+            << QStringList{"Today/1:b", "No date/0:d"};
+        QTest::newRow("by meeting") << QByteArray("UTC") << 4
+                                    << QList<PgTask>{row("x", "", "m1"), row("z", "", "m2"),
+                                                     row("y", "", "m1", "Algebra")}
+                                    << QStringList{"Algebra/0:x,y", "Untitled meeting/0:z"};
+        QTest::newRow("by week, newest first")
+            << QByteArray("UTC") << 5
+            << QList<PgTask>{row("d", ""), row("c", "", {}, {}, "", "2025-02-19T10:00:00Z"),
+                             row("a", "", {}, {}, "2025-03-10T09:00:00Z"), row("b", "", {}, {}, "2025-03-09T12:00:00Z")}
+            << QStringList{"This week/1:a", "Last week/0:b", "Week of Feb 17/0:c", "Earlier/0:d"};
+        QTest::newRow("late evening UTC, next day here")
+            << QByteArray("Etc/GMT-2") << 5 << QList<PgTask>{row("a", "", {}, {}, "2025-03-09T23:30:00Z")}
+            << QStringList{"This week/1:a"};
+        QTest::newRow("other views: one run")
+            << QByteArray("UTC") << 2 << QList<PgTask>{row("a", "2025-03-11"), row("b", "")} << QStringList{"/0:a,b"};
+        QTest::newRow("no rows") << QByteArray("UTC") << 1 << QList<PgTask>{} << QStringList{};
+    }
+    void listSections()
+    {
+        QFETCH(QByteArray, tz);
+        QFETCH(int, view);
+        QFETCH(QList<PgTask>, rows);
+        QFETCH(QStringList, sections);
+        const LocalZone zone(tz.constData());
+        QStringList got;
+        for (const PgTaskGroup &g : PgTaskPage::groups(rows, view, "2025-03-12")) {
+            QStringList ids;
+            for (const PgTask &t : g.rows)
+                ids << t.id;
+            got << g.name + u'/' + QString::number(g.ink) + u':' + ids.join(u',');
+        }
+        QCOMPARE(got, sections);
     }
 
     void initials_data()

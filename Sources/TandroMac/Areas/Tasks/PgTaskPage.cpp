@@ -163,6 +163,79 @@ QVariantMap PgTaskPage::rowOf(const PgTask &t, const QString &today, const QStri
             {QStringLiteral("canCheck"), perms.editStatus}};
 }
 
+QList<PgTaskGroup> PgTaskPage::groups(const QList<PgTask> &rows, int view, const QString &today)
+{
+    QList<PgTaskGroup> out;
+    if (rows.isEmpty())
+        return out;
+    const std::optional<qint64> t = PgTaskK::parseDay(today);
+    if (view <= 1) {
+        QList<PgTaskGroup> buckets{{QStringLiteral("Overdue"), 2, {}},
+                                   {QStringLiteral("Today"), 1, {}},
+                                   {QStringLiteral("Upcoming"), 0, {}},
+                                   {QStringLiteral("No date"), 0, {}}};
+        for (const PgTask &task : rows) {
+            const std::optional<qint64> d = PgTaskK::parseDay(task.due);
+            const int at = task.due.isEmpty() ? 3 : (d && t && *d < *t) ? 0 : (d && t && *d == *t) ? 1 : 2;
+            buckets[at].rows << task;
+        }
+        for (const PgTaskGroup &g : buckets) {
+            if (!g.rows.isEmpty())
+                out << g;
+        }
+        return out;
+    }
+    if (view == 4) {
+        for (const PgTask &task : rows) {
+            auto g = std::find_if(out.begin(), out.end(),
+                                  [&task](const PgTaskGroup &g) { return g.rows.first().meetingId == task.meetingId; });
+            if (g == out.end()) {
+                out << PgTaskGroup{{}, 0, {task}};
+                g = out.end() - 1;
+            } else {
+                g->rows << task;
+            }
+            if (g->name.isEmpty())
+                g->name = task.meetingTopic;
+        }
+        for (PgTaskGroup &g : out) {
+            if (g.name.isEmpty())
+                g.name = QStringLiteral("Untitled meeting");
+        }
+        return out;
+    }
+    if (view == 5) {
+        // Rows by the Monday of their completion day; rows without a day rank last.
+        QList<std::pair<std::optional<qint64>, PgTaskGroup>> weeks;
+        for (const PgTask &task : rows) {
+            const QString stamp = task.completedAt.isEmpty() ? task.updatedAt : task.completedAt;
+            QString date;
+            if (stamp.size() >= 10) {
+                const std::optional<PgTaskLocal> l =
+                    PgTaskD::hasTime(stamp) && stamp.size() >= 16 ? PgTaskD::local(stamp) : std::nullopt;
+                date = l ? QString::asprintf("%04d-%02d-%02d", l->y, l->mo, l->d) : stamp.left(10);
+            }
+            const std::optional<qint64> day = PgTaskK::parseDay(date);
+            const std::optional<qint64> week = day ? std::optional(PgTaskK::weekStart(*day)) : std::nullopt;
+            auto w = std::find_if(weeks.begin(), weeks.end(), [&week](const auto &e) { return e.first == week; });
+            if (w == weeks.end()) {
+                const bool current = week && t && *week == PgTaskK::weekStart(*t);
+                weeks.append({week, PgTaskGroup{PgTaskDV::weekLabel(date, today), current ? 1 : 0, {task}}});
+            } else {
+                w->second.rows << task;
+            }
+        }
+        std::stable_sort(weeks.begin(), weeks.end(), [](const auto &a, const auto &b) {
+            return a.first.has_value() && (!b.first.has_value() || *a.first > *b.first);
+        });
+        for (const auto &w : weeks)
+            out << w.second;
+        return out;
+    }
+    out << PgTaskGroup{{}, 0, rows};
+    return out;
+}
+
 QVariantList PgTaskPage::computeRows() const
 {
     if (!m_store)
@@ -170,10 +243,19 @@ QVariantList PgTaskPage::computeRows() const
     const auto view = PgTaskK::viewFrom(m_store->view()).value_or(PgTaskView::Home);
     const auto sort = PgTaskK::sortFrom(m_store->sort()).value_or(PgTaskSort::Due);
     const QString today = PgTaskK::today();
+    const QList<PgTask> sorted =
+        PgTaskK::sortTasks(PgTaskK::filter(m_store->tasks(), view, m_store->meId(), m_store->query()), sort);
     QVariantList out;
-    for (const PgTask &t :
-         PgTaskK::sortTasks(PgTaskK::filter(m_store->tasks(), view, m_store->meId(), m_store->query()), sort))
-        out << rowOf(t, today, m_store->meId());
+    for (const PgTaskGroup &g : groups(sorted, m_store->view(), today)) {
+        for (qsizetype i = 0; i < g.rows.size(); ++i) {
+            QVariantMap row = rowOf(g.rows.at(i), today, m_store->meId());
+            row.insert(QStringLiteral("section"), i == 0 ? g.name : QString());
+            row.insert(QStringLiteral("sectionInk"), g.ink);
+            row.insert(QStringLiteral("sectionCount"), int(g.rows.size()));
+            row.insert(QStringLiteral("sectionFirst"), out.isEmpty());
+            out << row;
+        }
+    }
     return out;
 }
 

@@ -15,6 +15,14 @@
 
 class PgTasks;
 
+// One named run of a list view's rows; `ink` 0 plain, 1 accent, 2 overdue.
+struct PgTaskGroup
+{
+    QString name;
+    int ink = 0;
+    QList<PgTask> rows;
+};
+
 namespace PgTaskH {
 
 // The home overview's sections, in the order of the list given.
@@ -96,6 +104,9 @@ public:
     // The typed line becomes a task; the line empties.
     Q_INVOKABLE void addDraftLine();
     static QVariantMap rowOf(const PgTask &task, const QString &today, const QString &me);
+    // The sections of a view's sorted rows: by due day (view 1 and below), by meeting (4), by
+    // week of completion (5), else one unnamed run.
+    static QList<PgTaskGroup> groups(const QList<PgTask> &rows, int view, const QString &today);
 
 signals:
     void changed();

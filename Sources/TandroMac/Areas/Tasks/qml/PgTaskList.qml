@@ -126,11 +126,40 @@ Item {
         height: root.height - head.height - 28
         clip: true
         model: root.page.rows
-        delegate: PgTaskRowView {
+        delegate: Column {
+            id: entry
             required property var modelData
             width: ListView.view.width
-            store: root.store
-            row: modelData
+            Row {
+                objectName: "taskSection:" + entry.modelData.section
+                visible: entry.modelData.section.length > 0
+                topPadding: entry.modelData.sectionFirst ? 4 : 18
+                leftPadding: 8
+                bottomPadding: 6
+                spacing: 8
+                Text {
+                    text: entry.modelData.section
+                    font: PgLook.font(13, 600)
+                    color: [root.ink, PgPal.c2(0x4A35FF, 0xC2B8FF), PgPal.c2(0xC22826, 0xFFAAA3)][entry.modelData.sectionInk]
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: entry.modelData.sectionCount
+                    font: PgLook.font(12, 400)
+                    color: root.muted
+                }
+            }
+            PgTaskRowView {
+                width: entry.width
+                store: root.store
+                row: entry.modelData
+            }
+            Rectangle {
+                x: 44
+                width: entry.width - 52
+                height: 1
+                color: PgPal.c2(0xE6E8EB, 0x3A3A3A)
+            }
         }
         PgText {
             anchors.centerIn: parent
