@@ -79,15 +79,20 @@ class TestAppTasks : public QObject
     }
     // Waits for a popup to finish opening and for a frame drawn after it, so that its items
     // stand where they are drawn.
+    // List delegates have no object parent: popups are looked for along the items.
+    static bool anyOpened(QQuickItem *item, const QString &name)
+    {
+        for (QObject *child : item->children()) {
+            if (child->objectName() == name && child->property("opened").toBool())
+                return true;
+        }
+        const QList<QQuickItem *> items = item->childItems();
+        return std::any_of(items.cbegin(), items.cend(), [&name](QQuickItem *c) { return anyOpened(c, name); });
+    }
     bool popupOpened(const QString &name)
     {
-        QObject *popup = nullptr;
-        const bool opened = TestEnv::waitFor(
-            [&] {
-                popup = root()->findChild<QObject *>(name);
-                return popup && popup->property("opened").toBool();
-            },
-            10000);
+        // Each row has its own menu of that name.
+        const bool opened = TestEnv::waitFor([&] { return anyOpened(m_view->contentItem(), name); }, 10000);
         return opened && settle();
     }
     QString checklistOf(const QString &title)
@@ -422,6 +427,44 @@ private slots:
         QVERIFY(TestEnv::waitFor([&] { return PgTasks::shared().openId() == id; }));
         QCOMPARE(home.page(), int(ShHomeModel::kTasks));
         PgTasks::shared().closePanel();
+    }
+
+    // The row's "More" menu moves a task to the trash; in Trash it offers "Delete forever",
+    // which asks first and names the task as a row does.
+    void rowMenuTrashesAndDeletesForever()
+    {
+        QmlWarnings::install();
+        QVERIFY(showPage());
+        const Api::Result made =
+            QCoro::waitFor(Api::call("POST", "/tasks", QJsonObject{{"title", "Old quiz"}}, m_teacher));
+        QVERIFY(made.has_value());
+        const QString id = QJsonDocument::fromJson(*made).object().value("id").toString();
+        PgTasks::shared().reload();
+        PgTasks::shared().setView(1);
+        click(waitItem("taskMore:Old quiz"));
+        QVERIFY(popupOpened("taskRowMenu"));
+        QVERIFY(waitText("Mark as done"));
+        QVERIFY(waitText("Star"));
+        click(waitText("Move to trash"));
+        QVERIFY(TestEnv::waitFor([this] { return serviceTask("Old quiz").value("trashed").toBool(); }));
+
+        PgTasks::shared().setView(6);
+        click(waitItem("taskMore:Old quiz"));
+        QVERIFY(popupOpened("taskRowMenu"));
+        QVERIFY(waitText("Restore"));
+        click(waitText("Delete forever"));
+        QObject *question = root()->findChild<QObject *>("taskRowQuestion");
+        QVERIFY(question);
+        QVERIFY(TestEnv::waitFor([question] { return question->property("opened").toBool(); }));
+        QCOMPARE(
+            question->property("words").toString(),
+            QString::fromUtf8("\u201COld quiz\u201D will be deleted for everyone it was assigned to. This cannot be "
+                              "undone."));
+        QVERIFY(QMetaObject::invokeMethod(question, "choose", Q_ARG(QVariant, 0)));
+        QVERIFY(TestEnv::waitFor([this] { return serviceTask("Old quiz").isEmpty(); }));
+        QVERIFY(!PgTasks::shared().find(id));
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
+        PgTasks::shared().setView(1);
     }
 
     void looksLoadWithoutWarnings_data()

@@ -139,6 +139,7 @@ QVariantMap PgTaskPage::rowOf(const PgTask &t, const QString &today, const QStri
     const QString checks =
         t.checklist.isEmpty() ? QString() : QString::number(checked) + u'/' + QString::number(t.checklist.size());
     return {{QStringLiteral("id"), t.id},
+            {QStringLiteral("owner"), me.isEmpty() || t.ownerId.isEmpty() || t.ownerId == me},
             {QStringLiteral("meeting"), !t.meetingId.isEmpty()},
             {QStringLiteral("meetingTip"),
              QStringLiteral("From ") + (t.meetingTopic.isEmpty() ? QStringLiteral("a meeting") : t.meetingTopic)},

@@ -116,6 +116,8 @@ signals:
     void currentChanged();
     void peopleChanged();
     void pickChanged();
+    // A row's "Delete forever": the page asks first.
+    void deleteAsked(const QString &id, const QString &title);
 
 private:
     void refresh();

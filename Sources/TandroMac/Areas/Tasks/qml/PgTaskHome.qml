@@ -207,6 +207,7 @@ Flickable {
                                 required property var modelData
                                 width: rows.width
                                 store: root.store
+                                page: root.page
                                 row: modelData
                             }
                         }

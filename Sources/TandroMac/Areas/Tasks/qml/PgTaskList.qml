@@ -152,6 +152,7 @@ Item {
             PgTaskRowView {
                 width: entry.width
                 store: root.store
+                page: root.page
                 row: entry.modelData
             }
             Rectangle {

@@ -10,6 +10,24 @@ PgFlatStyle {
     id: root
     required property var store
     required property var row
+    required property var page
+    // The row's menu, for its "More" button and its right click.
+    readonly property var entries: row.trashed ? [
+        {id: 0, title: qsTr("Open"), action: () => root.store.open(root.row.id)},
+        {id: 1, title: qsTr("Restore"), visible: row.owner, action: () => root.store.action(root.row.id, "restore")},
+        {id: 2, separator: true, visible: row.owner},
+        {id: 3, title: qsTr("Delete forever"), danger: true, visible: row.owner,
+         action: () => root.page.deleteAsked(root.row.id, root.shownTitle)}
+    ].filter(e => e.visible !== false) : [
+        {id: 0, title: qsTr("Open"), action: () => root.store.open(root.row.id)},
+        {id: 1, title: row.done ? qsTr("Mark as not done") : qsTr("Mark as done"), visible: row.canCheck,
+         action: () => root.store.action(root.row.id, root.row.done ? "undone" : "done")},
+        {id: 2, title: row.starred ? qsTr("Unstar") : qsTr("Star"),
+         action: () => root.store.action(root.row.id, root.row.starred ? "unstar" : "star")},
+        {id: 3, separator: true, visible: row.owner},
+        {id: 4, title: qsTr("Move to trash"), danger: true, visible: row.owner,
+         action: () => root.store.action(root.row.id, "trash")}
+    ].filter(e => e.visible !== false)
     readonly property color muted: PgPal.c2(0x6E7681, 0xD0D0D0)
     readonly property color accent: TdxTheme.rgb(0x4A35FF)
     readonly property var priorityInks: [muted, PgPal.c2(0x4A35FF, 0xC2B8FF), PgPal.c2(0xE8780C, 0xFFA040),
@@ -23,6 +41,28 @@ PgFlatStyle {
     Accessible.name: shownTitle
     objectName: "taskRow:" + row.title
     onClicked: root.store.open(row.id)
+
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: (point) => {
+            contextMenu.x = point.position.x;
+            contextMenu.y = point.position.y;
+            contextMenu.open();
+        }
+    }
+    Popup {
+        id: contextMenu
+        objectName: "taskRowContext"
+        margins: 8
+        padding: 0
+        background: null
+        PgMenuList {
+            width: 200
+            icons: true
+            entries: root.entries
+            onDismiss: contextMenu.close()
+        }
+    }
 
     component Chip: Row {
         id: chip
@@ -170,6 +210,31 @@ PgFlatStyle {
                 ink: root.row.starred ? TdxTheme.rgb(0x2BE8C8) : root.muted
                 tip: root.row.starred ? qsTr("Unstar") : qsTr("Star")
                 onClicked: root.store.action(root.row.id, root.row.starred ? "unstar" : "star")
+            }
+            PgTaskSymButton {
+                objectName: "taskMore:" + root.row.title
+                opacity: root.hovered || moreMenu.visible ? 1 : 0
+                box: 30
+                symbolSize: 15
+                symbol: "ellipsis"
+                ink: root.muted
+                tip: qsTr("More")
+                onClicked: moreMenu.visible ? moreMenu.close() : moreMenu.open()
+                Popup {
+                    id: moreMenu
+                    objectName: "taskRowMenu"
+                    margins: 8
+                    y: parent.height + 4
+                    x: parent.width - 200
+                    padding: 0
+                    background: null
+                    PgMenuList {
+                        width: 200
+                        icons: true
+                        entries: root.entries
+                        onDismiss: moreMenu.close()
+                    }
+                }
             }
         }
     }
