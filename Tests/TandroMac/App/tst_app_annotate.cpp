@@ -25,6 +25,8 @@
 #include "SettingsStore.h"
 #include "ShThemeCenter.h"
 #include "ScInkTextBox.h"
+#include "ScViewerAnnotate.h"
+#include "RmViewer.h"
 #include "MtViewerInk.h"
 
 #include "LocalParticipant.h"
@@ -114,6 +116,23 @@ class TestAppAnnotate : public QObject
     }
 
     QString beaId() const { return m_bea->room()->localParticipant().identity(); }
+
+    // A generated 640 × 360 screen share from that seat, with frames for as long as `frames` runs.
+    static bool publishScreen(MeetingSession &seat, QTimer &frames)
+    {
+        auto screen = tandro::room::LocalVideoTrack::createBufferTrack(
+            QStringLiteral("screen_share"), tandro::room::TrackSource::ScreenShareVideo, {640, 360}, 15);
+        QObject::connect(&frames, &QTimer::timeout, &frames, [screen] {
+            screen->bufferCapturer()->capture(
+                tandro::room::FakeVideoSource::makeFrame(640, 360, 128, tandro::room::BufferCapturer::captureTimeNs()));
+        });
+        frames.start(66);
+        auto published = QCoro::waitFor(seat.room()->localParticipant().publishVideoTrack(
+            screen, MtShareSend::screenPublishOptions(640, 360, 15, MtSendTier::Mid, 0)));
+        if (!published)
+            qWarning() << published.error().message;
+        return bool(published);
+    }
 
     // The drawing canvas over the shown share (every tile has one, hidden but there).
     static QQuickItem *visibleCanvas(QQuickItem *item)
@@ -243,6 +262,11 @@ private slots:
         clickCell(bar, QStringLiteral("mouse"));
         QCOMPARE(annotator->tool(), 0);
         QVERIFY(overlay->passesInput());
+        QCOMPARE(overlay->cursor().shape(), Qt::ArrowCursor);
+        // The pointer over the layer: the text beam for text, the crosshair for drawing tools.
+        clickCell(bar, QStringLiteral("text"));
+        QCOMPARE(annotator->tool(), 3);
+        QCOMPARE(overlay->cursor().shape(), Qt::IBeamCursor);
         // Draw opens its panel beside the bar; the pen there takes clicks back and closes it.
         clickCell(bar, QStringLiteral("draw"));
         QCOMPARE(annotator->panel(), QStringLiteral("ann.draw"));
@@ -259,6 +283,7 @@ private slots:
         QVERIFY(annotator->panel().isEmpty());
         QTRY_VERIFY(!titled(QStringLiteral("Tandro - annotate panel")));
         QVERIFY(!overlay->passesInput());
+        QCOMPARE(overlay->cursor().shape(), Qt::CrossCursor);
         // The format panel's swatch recolours new ink and is remembered.
         clickCell(bar, QStringLiteral("format"));
         QTRY_VERIFY((panel = titled(QStringLiteral("Tandro - annotate panel"))));
@@ -269,7 +294,10 @@ private slots:
         QVERIFY(QmlWarnings::grabIfAsked(panel, QStringLiteral("annotate-format-panel")));
         clickCell(bar, QStringLiteral("format"));
         QTRY_VERIFY(!titled(QStringLiteral("Tandro - annotate panel")));
+        annotator->selectTool(int(tandro::annotation::InkTool::Select));
+        QCOMPARE(overlay->cursor().shape(), Qt::ArrowCursor);
         annotator->selectTool(int(tandro::annotation::InkTool::Erase));
+        QCOMPARE(overlay->cursor().shape(), Qt::CrossCursor);
         const QPoint onStroke(int(object.pts.front().x * overlay->width()),
                               int(object.pts.front().y * overlay->height()));
         QTest::mouseClick(overlay, Qt::LeftButton, {}, onStroke);
@@ -314,8 +342,19 @@ private slots:
         ShareController *share = shareScreen();
         QVERIFY(share);
         ScAnnotator *annotator = share->annotator();
+        // Bea's annotator of the share, on her meeting's checked packets.
+        ScViewerAnnotate *beas = ScViewerAnnotate::shared(m_bea.get());
+        QCOMPARE(ScViewerAnnotate::shared(m_bea.get()), beas);
+        const QString tile = m_bea->ye().viewKey;
+        QVERIFY(beas->canOffer(tile));
+        beas->openBar(tile);
+        QVERIFY(beas->isAnnotating(tile));
         annotator->setViewersMayAnnotate(false);
         QTRY_VERIFY_WITH_TIMEOUT(!m_bea->annoAllowed(), 10000);
+        QTRY_VERIFY(!beas->allowed());
+        QVERIFY(!beas->isAnnotating(tile));
+        QVERIFY(!beas->canOffer(tile));
+        QCOMPARE(m_bea->noticeText(), ScViewerAnnotate::kWithdrawn);
         drawStroke(m_bea->ye().viewer, 50);
         QTRY_VERIFY_WITH_TIMEOUT(annotator->refusedCount() >= 1, 10000);
         QCOMPARE(annotator->objectCount(), 0);
@@ -323,6 +362,7 @@ private slots:
 
         annotator->setViewersMayAnnotate(true);
         QTRY_VERIFY_WITH_TIMEOUT(m_bea->annoAllowed(), 10000);
+        QTRY_VERIFY(beas->canOffer(tile));
         drawStroke(m_bea->ye().viewer, 150);
         QTRY_COMPARE_WITH_TIMEOUT(annotator->objectCount(), 1, 10000);
     }
@@ -402,18 +442,9 @@ private slots:
             if (o.value(QStringLiteral("type")) == QLatin1String("anno"))
                 received << o;
         });
-        auto screen = tandro::room::LocalVideoTrack::createBufferTrack(
-            QStringLiteral("screen_share"), tandro::room::TrackSource::ScreenShareVideo, {640, 360}, 15);
         // Her picture: frames at 15 a second for as long as the test runs.
         QTimer frames;
-        connect(&frames, &QTimer::timeout, this, [screen] {
-            screen->bufferCapturer()->capture(
-                tandro::room::FakeVideoSource::makeFrame(640, 360, 128, tandro::room::BufferCapturer::captureTimeNs()));
-        });
-        frames.start(66);
-        auto published = QCoro::waitFor(m_bea->room()->localParticipant().publishVideoTrack(
-            screen, MtShareSend::screenPublishOptions(640, 360, 15, MtSendTier::Mid, 0)));
-        QVERIFY2(published, published ? "" : qPrintable(published.error().message));
+        QVERIFY(publishScreen(*m_bea, frames));
         QTRY_VERIFY_WITH_TIMEOUT(!teacher->ye().viewKey.isEmpty(), 20000);
 
         MtViewerTools *tools = teacher->tilesFeature()->viewerTools();
@@ -468,6 +499,11 @@ private slots:
         QQuickItem *bar = findItem(window->contentItem(), QStringLiteral("viewerAnnotateBar"));
         QVERIFY(bar && bar->isVisible());
         QVERIFY(bar->mapToScene({0, 0}).x() - canvas->mapToScene({0, 0}).x() < 20);
+        // The share's name chip moves out from under the bar, and back once it goes.
+        QQuickItem *nameChip = findItem(canvas->parentItem(), QStringLiteral("nameChip"));
+        QVERIFY(nameChip && nameChip->isVisible());
+        const QRectF barBox(bar->mapToScene({0, 0}), bar->size());
+        QTRY_VERIFY(!barBox.intersects(QRectF(nameChip->mapToScene({0, 0}), nameChip->size())));
         click(findItem(bar, QStringLiteral("viewerCell:Draw")));
         QCOMPARE(tools->flyout(), 1);
         QQuickItem *panel = findItem(window->contentItem(), QStringLiteral("viewerAnnotatePanel"));
@@ -525,6 +561,39 @@ private slots:
         click(row);
         QCOMPARE(tools->viewZoom(), 2.0);
         QTRY_VERIFY(canvas->property("magnify").toDouble() > 1.5);
+        // Zoomed in with the Mouse tool, a left-button drag moves the picture and its canvas
+        // with the pointer, held at the picture's edges; the pen draws instead.
+        click(findItem(bar, QStringLiteral("viewerCell:Mouse")));
+        QCOMPARE(tools->tool(), 0);
+        QQuickItem *video = findItem(canvas->parentItem(), QStringLiteral("video"));
+        QVERIFY(video);
+        const double z = canvas->property("magnify").toDouble();
+        auto drag = [&](QPointF from, QPointF by) {
+            QTest::mousePress(window, Qt::LeftButton, {}, at(from));
+            for (int i = 1; i <= 8; ++i)
+                QTest::mouseMove(window, at(from + by * (i / 8.0)));
+            QTest::mouseRelease(window, Qt::LeftButton, {}, at(from + by));
+        };
+        const QPointF grip(tile.width() * 0.6, tile.height() * 0.6);
+        drag(grip, {-60, -20});
+        QCOMPARE(tools->pan(), QPointF(-60, -20));
+        const QPointF held = MtViewerTools::heldPan(tile, 16.0 / 9, z, {-60, -20});
+        QVERIFY(held.x() < 0);
+        QTRY_COMPARE(QPointF(video->x(), video->y()), held);
+        QCOMPARE(canvas->property("pan").toPointF(), held);
+        drag(grip, {-4000, 0});
+        const QPointF edge = MtViewerTools::heldPan(tile, 16.0 / 9, z, tools->pan());
+        QVERIFY(edge.x() > -4000 && edge.x() < held.x());
+        QTRY_COMPARE(video->x(), edge.x());
+        QVERIFY(QmlWarnings::grabIfAsked(window, QStringLiteral("annotate-viewer-panned")));
+        click(findItem(bar, QStringLiteral("viewerCell:Draw")));
+        click(findItem(bar, QStringLiteral("viewerCell:Draw")));
+        QCOMPARE(tools->tool(), 1);
+        const size_t marksBefore = teacher->ye().viewer.marks().size();
+        const QPointF panBefore = tools->pan();
+        drag(grip, {80, 30});
+        QCOMPARE(tools->pan(), panBefore);
+        QCOMPARE(teacher->ye().viewer.marks().size(), marksBefore + 1);
         click(pill);
         row = findItem(canvas->parentItem(), QStringLiteral("viewOption:Fit to window"));
         QTRY_VERIFY(row && row->isVisible());
@@ -537,9 +606,67 @@ private slots:
         click(row);
         QVERIFY(!tools->annotating());
         QTRY_VERIFY(!findItem(window->contentItem(), QStringLiteral("viewerAnnotateBar")));
+        QTRY_VERIFY(nameChip->mapToScene({0, 0}).x() < barBox.left());
 
         QmlWarnings::uninstall();
         QCOMPARE(QmlWarnings::collected(), QStringList());
+    }
+
+    // The app joins as a participant and watches the host's share: asking for remote control
+    // ends annotate mode (the text being typed is dropped, the bar goes); the share module's
+    // annotation stays while asking and closes once the host has left.
+    void remoteControlEndsAnnotating()
+    {
+        m_bea = m_world->session(kOpenMeeting, true);
+        m_bea->start();
+        QVERIFY(TestEnv::waitFor([this] { return m_bea->inRoom() && connected(*m_bea); }, 20000));
+        MeetingWorld::signOut();
+        MeetingJoin join;
+        join.code = kOpenMeeting;
+        join.title = QStringLiteral("Test class");
+        join.displayName = QStringLiteral("Bea");
+        AppState::shared().setRoute(AppRoute::meeting(join));
+        QVERIFY(TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000));
+        MeetingSession *bea = MeetingSession::current();
+        QVERIFY(TestEnv::waitFor([bea] { return bea->inRoom() && connected(*bea); }, 20000));
+        QVERIFY(!bea->isHost());
+        QTimer frames;
+        QVERIFY(publishScreen(*m_bea, frames));
+        QTRY_VERIFY_WITH_TIMEOUT(!bea->ye().viewKey.isEmpty(), 20000);
+        const QString key = bea->ye().viewKey;
+
+        MtViewerTools *tools = bea->tilesFeature()->viewerTools();
+        QTRY_VERIFY(tools->allowed());
+        tools->menuAction(QStringLiteral("annotate"));
+        QVERIFY(tools->annotating());
+        ScViewerAnnotate *annotator = ScViewerAnnotate::shared(bea);
+        annotator->openBar(key);
+        QVERIFY(annotator->isAnnotating(key));
+        QQuickWindow *window = ShLive::shared().window();
+        QQuickItem *canvas = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((canvas = visibleCanvas(window->contentItem())) && canvas->width() > 100, 10000);
+        QTRY_VERIFY(findItem(window->contentItem(), QStringLiteral("viewerAnnotateBar")));
+        tools->barCell(QStringLiteral("text"));
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          canvas->mapToScene({canvas->width() * 0.5, canvas->height() * 0.5}).toPoint());
+        QVERIFY(tools->textOpen());
+        tools->setTextDraft(QStringLiteral("not yet"));
+
+        RmViewer *rc = qobject_cast<ShareController *>(bea->shareController())->viewer();
+        QVERIFY(rc);
+        QTRY_VERIFY_WITH_TIMEOUT(rc->canOffer(key), 10000);
+        rc->request(key);
+        QCOMPARE(rc->state(), 1);
+        QVERIFY(!tools->annotating());
+        QVERIFY(!tools->textOpen());
+        QVERIFY(bea->ye().viewer.marks().empty());
+        QTRY_VERIFY(!findItem(window->contentItem(), QStringLiteral("viewerAnnotateBar")));
+        QVERIFY(annotator->isAnnotating(key));
+
+        frames.stop();
+        m_bea.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(rc->state(), 0, 15000);
+        QVERIFY(!annotator->isAnnotating(key));
     }
 
     // The pencil opens the toolbar; the sharer types a text in the text box, Bea places one from

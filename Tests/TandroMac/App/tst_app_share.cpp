@@ -400,9 +400,20 @@ private slots:
         QVERIFY(!frame->mask().contains(portion.center() - frame->position()));
         QVERIFY(frame->mask().contains(tab));
         QVERIFY(!windowTitled(QStringLiteral("Tandro - share border")));
-        QTest::mousePress(frame, Qt::LeftButton, {}, tab);
-        QTest::mouseMove(frame, tab + QPoint(40, 20));
-        QTest::mouseRelease(frame, Qt::LeftButton, {}, tab + QPoint(40, 20));
+        // The X server's own pointer: a synthesised press could be undone by a real pointer
+        // event arriving in between (the frame maps under the pointer), which releases it.
+        ::Display *x = XOpenDisplay(nullptr);
+        QVERIFY(x);
+        auto closeX = qScopeGuard([x] { XCloseDisplay(x); });
+        const QPoint from = frame->mapToGlobal(tab);
+        XTestFakeMotionEvent(x, -1, from.x(), from.y(), CurrentTime);
+        XFlush(x);
+        QTRY_COMPARE(QCursor::pos(), from);
+        XTestFakeButtonEvent(x, 1, True, CurrentTime);
+        for (int step = 1; step <= 4; ++step)
+            XTestFakeMotionEvent(x, -1, from.x() + 10 * step, from.y() + 5 * step, CurrentTime);
+        XTestFakeButtonEvent(x, 1, False, CurrentTime);
+        XFlush(x);
         QTRY_COMPARE(share->regionRect(), portion.translated(40, 20));
         share->stop();
         QTRY_VERIFY(!windowTitled(QStringLiteral("Tandro shared portion")));

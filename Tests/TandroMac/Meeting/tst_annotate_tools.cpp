@@ -539,21 +539,34 @@ private slots:
     }
 
     // The sample's six marks always count as recent; the host's permission and clear requests
-    // are obeyed from host-type senders only, removes take the named marks.
+    // are obeyed from host-type senders only (or the annotated sharer's clear), removes take the
+    // named marks; withdrawn permission closes the annotation with the host's note.
     void viewerAnnotator()
     {
         ScViewerAnnotate a;
         a.loadSample();
         QCOMPARE(a.key(), QStringLiteral("sample|screen"));
         QCOMPARE(a.echoMarks(ScViewerAnnotate::nowMs() + 1e9).size(), size_t(6));
-        a.onData(J("{'type':'anno_allow','allowed':false}"), QStringLiteral("bea"));
-        QVERIFY(a.allowed());
-        a.onData(J("{'type':'anno_allow','allowed':false}"), QStringLiteral("host-1"));
-        QVERIFY(!a.allowed());
         a.onData(J("{'type':'anno','op':'remove','ids':['s1','s9',3]}"), QStringLiteral("bea"));
         QCOMPARE(a.markCount(), 5);
         a.onData(J("{'type':'anno','op':'clear'}"), QStringLiteral("bea"));
         QCOMPARE(a.markCount(), 5);
+        a.onData(J("{'type':'anno_allow','allowed':false}"), QStringLiteral("bea"));
+        QVERIFY(a.allowed());
+        QCOMPARE(a.key(), QStringLiteral("sample|screen"));
+        a.onData(J("{'type':'anno_allow','allowed':false}"), QStringLiteral("host-1"));
+        QVERIFY(!a.allowed());
+        QVERIFY(a.key().isEmpty());
+        QCOMPARE(a.note(), ScViewerAnnotate::kWithdrawn);
+        QCOMPARE(a.markCount(), 5);
+        a.onData("[1]", QStringLiteral("host-1"), QStringLiteral("anno_allow"));
+        QVERIFY(!a.allowed());
+        // Without a type the packet is its topic's.
+        a.onData(J("{'allowed':true}"), QStringLiteral("host-1"), QStringLiteral("anno_allow"));
+        QVERIFY(a.allowed());
+        a.onData(J("{'allowed':false}"), QStringLiteral("host-1"), QStringLiteral("chat"));
+        QVERIFY(a.allowed());
+        a.loadSample();
         a.onData(J("{'type':'anno','op':'clear'}"), QStringLiteral("sample"));
         QCOMPARE(a.markCount(), 0);
     }

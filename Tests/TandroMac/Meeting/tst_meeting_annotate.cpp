@@ -11,6 +11,7 @@
 #include "MeetingTiles.h"
 #include "MtViewerInk.h"
 #include "MtViewerTools.h"
+#include "ScViewerAnnotate.h"
 #include "TestEnv.h"
 
 #include "LocalParticipant.h"
@@ -548,6 +549,124 @@ private slots:
         QFETCH(QSizeF, tile);
         QFETCH(double, zoom);
         QTEST(MtViewerTools::magnify(tile, 16.0 / 9, 1, zoom), "magnify");
+    }
+
+    // A drag on the canvas of a 1000 × 700 tile showing a 16:9 share: each step is the pointer's
+    // travel since the press ("dx,dy"), "end" (released; the next travel is a new drag) or
+    // "zoom:v" (a View Options row); the pan shown after each step.
+    void pansByDragging_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<bool>("annotate");
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QList<QPointF>>("shown");
+        const QPointF o(0, 0);
+        QTest::newRow("original size: the picture follows the pointer")
+            << 1.0 << false << 0 << QStringList{"50,4", "100,-6"} << QList<QPointF>{{50, 4}, {100, -6}};
+        QTest::newRow("past an edge it stops and moves back only once the pointer has")
+            << 1.0 << false << 0 << QStringList{"300,0", "200,0", "140,0", "100,0"}
+            << QList<QPointF>{{140, 0}, {140, 0}, {140, 0}, {100, 0}};
+        QTest::newRow("held at every edge")
+            << 1.0 << false << 0 << QStringList{"-500,500", "-500,-500"} << QList<QPointF>{{-140, 10}, {-140, -10}};
+        QTest::newRow("a second drag starts where the first left the picture")
+            << 1.0 << false << 0 << QStringList{"60,0", "end", "30,0"} << QList<QPointF>{{60, 0}, {60, 0}, {90, 0}};
+        QTest::newRow("a zoom row puts the picture back in the middle")
+            << 2.0 << false << 0 << QStringList{"200,100", "zoom:3", "-10,0"}
+            << QList<QPointF>{{200, 100}, o, {-10, 0}};
+        QTest::newRow("fitted: no pan") << 0.0 << false << 0 << QStringList{"100,20"} << QList<QPointF>{o};
+        QTest::newRow("50%: smaller than the fit, no pan")
+            << 0.5 << false << 0 << QStringList{"100,20"} << QList<QPointF>{o};
+        QTest::newRow("annotating with the pen draws instead")
+            << 1.0 << true << 1 << QStringList{"50,0"} << QList<QPointF>{o};
+        QTest::newRow("annotating with the mouse tool pans")
+            << 1.0 << true << 0 << QStringList{"50,0"} << QList<QPointF>{{50, 0}};
+    }
+    void pansByDragging()
+    {
+        QFETCH(double, zoom);
+        QFETCH(bool, annotate);
+        QFETCH(int, tool);
+        QFETCH(QStringList, steps);
+        QFETCH(QList<QPointF>, shown);
+        MtViewerTools *tools = m_bea->tilesFeature()->viewerTools();
+        const QSizeF tile(1000, 700);
+        tools->setZoom(zoom);
+        if (annotate) {
+            QTRY_VERIFY(tools->allowed());
+            tools->openBar();
+        }
+        tools->setTool(tool);
+        auto magnify = [&] {
+            return MtViewerTools::magnify(tile, 16.0 / 9, 1, tools->viewZoom());
+        };
+        bool dragging = false;
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const QString &step = steps[i];
+            if (step == QLatin1String("end")) {
+                tools->panEnd();
+                dragging = false;
+            } else if (step.startsWith(QLatin1String("zoom:"))) {
+                tools->setZoom(step.mid(5).toDouble());
+                tools->panEnd();
+                dragging = false;
+            } else {
+                if (!dragging)
+                    tools->panStart(magnify());
+                dragging = true;
+                const QStringList d = step.split(u',');
+                tools->panMove({d[0].toDouble(), d[1].toDouble()});
+            }
+            QCOMPARE(MtViewerTools::heldPan(tile, 16.0 / 9, magnify(), tools->pan()), shown[i]);
+        }
+        tools->panEnd();
+    }
+
+    // The share module's annotator of each meeting: offered only on somebody else's shared
+    // screen; the host's permission packet through the room closes it for a participant with
+    // the host's notice while a host keeps annotating; it closes once the sharer has gone.
+    void shareAnnotator()
+    {
+        ScViewerAnnotate *beas = ScViewerAnnotate::shared(m_bea.get());
+        QCOMPARE(ScViewerAnnotate::shared(m_bea.get()), beas);
+        ScViewerAnnotate *teachers = ScViewerAnnotate::shared(m_teacher.get());
+        QVERIFY(teachers && teachers != beas);
+        const QString teacherId = m_teacher->room()->localParticipant().identity();
+        const QString teacherTile = teacherId + QStringLiteral("|screen");
+        const QString beaTile = m_bea->room()->localParticipant().identity() + QStringLiteral("|screen");
+        QVERIFY(beas->canOffer(teacherTile));
+        QVERIFY(!beas->canOffer(beaTile));
+        QVERIFY(!beas->canOffer(teacherId));
+        QVERIFY(!beas->canOffer(QStringLiteral("|screen")));
+        auto rows = beas->menuRows(teacherTile);
+        QCOMPARE(rows.size(), size_t(1));
+        QCOMPARE(rows[0].first, QStringLiteral("Annotate"));
+        rows[0].second();
+        QVERIFY(beas->isAnnotating(teacherTile));
+        rows = beas->menuRows(teacherTile);
+        QCOMPARE(rows.size(), size_t(1));
+        QCOMPARE(rows[0].first, QStringLiteral("Close annotation"));
+        beas->pillShown(teacherTile, false);
+        QCOMPARE(beas->pillCount(teacherTile), 0);
+
+        m_teacher->send(QStringLiteral("anno_allow"), J("{'type':'anno_allow','allowed':false}"), true);
+        QTRY_VERIFY_WITH_TIMEOUT(!beas->allowed(), 10000);
+        QVERIFY(!beas->isAnnotating(teacherTile));
+        QCOMPARE(m_bea->noticeText(), ScViewerAnnotate::kWithdrawn);
+        QVERIFY(beas->menuRows(teacherTile).empty());
+        teachers->openBar(beaTile);
+        teachers->onData(J("{'type':'anno_allow','allowed':false}"), QStringLiteral("host-1"));
+        QVERIFY(!teachers->allowed());
+        QVERIFY(teachers->isAnnotating(beaTile));
+        // A permission packet that does not say allows.
+        m_teacher->send(QStringLiteral("anno_allow"), J("{'type':'anno_allow'}"), true);
+        QTRY_VERIFY_WITH_TIMEOUT(beas->allowed(), 10000);
+
+        beas->openBar(teacherTile);
+        beas->endIfGone();
+        QVERIFY(beas->isAnnotating(teacherTile));
+        m_teacher.reset();
+        QTRY_VERIFY_WITH_TIMEOUT((beas->endIfGone(), !beas->isAnnotating(teacherTile)), 10000);
     }
 
     // A remote-control request or control ends annotating: the text being typed is dropped.

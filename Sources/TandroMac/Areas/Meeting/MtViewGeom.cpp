@@ -29,6 +29,16 @@ MtViewGeom MtViewGeom::make(QSizeF tile, QSizeF picture, double zoom, double pan
     return g;
 }
 
+QPointF MtViewGeom::holdPan(QSizeF tile, QSizeF picture, double z, QPointF pan)
+{
+    MtViewGeom g = make(tile, picture, 0, 0, 0, 1);
+    if (!g.ready)
+        return {};
+    const double ox = std::max((g.cw * z - tile.width()) / 2, 0.0);
+    const double oy = std::max((g.ch * z - tile.height()) / 2, 0.0);
+    return {std::clamp(pan.x(), -ox, ox), std::clamp(pan.y(), -oy, oy)};
+}
+
 QPointF MtViewGeom::toCanvas(QPointF tilePoint, QSizeF tile) const
 {
     const QPointF centre(tile.width() / 2 + panX, tile.height() / 2 + panY);

@@ -20,6 +20,9 @@ struct MtViewGeom
     static QSizeF pictureSize(QSize trackSize, double aspect);
     // zoom 0 fits; v shows v device pixels per picture pixel at that backing scale.
     static MtViewGeom make(QSizeF tile, QSizeF picture, double zoom, double panX, double panY, double scale);
+    // The wanted pan held so a picture magnified z times over its fit never leaves the tile's
+    // edges bare; centred where it is no larger than the tile.
+    static QPointF holdPan(QSizeF tile, QSizeF picture, double z, QPointF pan);
 
     // A tile point to the canvas's own coordinates (0...cw by 0...ch) and back.
     QPointF toCanvas(QPointF tilePoint, QSizeF tile) const;

@@ -252,6 +252,47 @@ qreal MtViewerTools::magnify(QSizeF tile, qreal aspect, qreal scale, qreal zoom)
     return g.ready ? g.z : 1;
 }
 
+QPointF MtViewerTools::heldPan(QSizeF tile, qreal aspect, qreal magnify, QPointF pan)
+{
+    return MtViewGeom::holdPan(tile, MtViewGeom::pictureSize({}, aspect), magnify, pan);
+}
+
+QPointF MtViewerTools::pan() const
+{
+    return {m_session.y().viewPanX, m_session.y().viewPanY};
+}
+
+bool MtViewerTools::drawsOnDrag() const
+{
+    return annotating() && tool() != 0;
+}
+
+bool MtViewerTools::panStart(qreal magnify)
+{
+    m_panFrom.reset();
+    if (drawsOnDrag() || !pansAt(magnify))
+        return false;
+    m_panFrom = pan();
+    return true;
+}
+
+void MtViewerTools::panMove(QPointF travel)
+{
+    if (!m_panFrom)
+        return;
+    // Kept as dragged: past an edge the picture waits until the pointer comes back.
+    MtB4 y = m_session.y();
+    y.viewPanX = m_panFrom->x() + travel.x();
+    y.viewPanY = m_panFrom->y() + travel.y();
+    m_session.setY(y);
+    emit changed();
+}
+
+void MtViewerTools::panEnd()
+{
+    m_panFrom.reset();
+}
+
 int MtViewerTools::cellHeight(qreal tileHeight)
 {
     if (tileHeight <= 0)

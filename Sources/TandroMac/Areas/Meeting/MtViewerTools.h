@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QVariantList>
 
+#include <optional>
+
 class MeetingSession;
 class MtViewerInk;
 class QPainter;
@@ -40,6 +42,8 @@ class MtViewerTools : public QObject
     Q_PROPERTY(QVariantList stamps READ stamps CONSTANT)
     // The View Options menu: the zoom (0 fits), its rows, and whether annotating is offered.
     Q_PROPERTY(double viewZoom READ viewZoom NOTIFY changed)
+    // The pan as the last drag left it, not yet held inside the picture's edges.
+    Q_PROPERTY(QPointF pan READ pan NOTIFY changed)
     Q_PROPERTY(QVariantList menuRows READ menuRows NOTIFY changed)
     // Rises whenever what the canvas shows changed.
     Q_PROPERTY(int turn READ turn NOTIFY inkChanged)
@@ -111,6 +115,18 @@ public:
     Q_INVOKABLE void setZoom(double zoom);
     // The magnification over the fitted picture that a zoom gives in a tile of that size.
     Q_INVOKABLE static qreal magnify(QSizeF tile, qreal aspect, qreal scale, qreal zoom);
+    // The pan as shown: held so the magnified picture keeps the tile covered.
+    Q_INVOKABLE static QPointF heldPan(QSizeF tile, qreal aspect, qreal magnify, QPointF pan);
+    QPointF pan() const;
+
+    // A drag on the canvas: with a drawing tool in annotate mode it draws; otherwise it pans a
+    // picture magnified beyond its fit, which then follows the pointer one to one. panStart
+    // says whether the drag pans; panMove takes the pointer's travel since the press.
+    bool drawsOnDrag() const;
+    static bool pansAt(qreal magnify) { return magnify > 1.001; }
+    bool panStart(qreal magnify);
+    void panMove(QPointF travel);
+    void panEnd();
 
     void paint(QPainter &p, qreal cw, qreal ch) const;
     // The state published with the tiles changed.
@@ -131,4 +147,5 @@ private:
     int m_turn = 0;
     int m_flyout = 0;
     bool m_remoteBusy = false;
+    std::optional<QPointF> m_panFrom;
 };

@@ -40,8 +40,22 @@ void ScAnnotationOverlay::syncInput()
         setFlag(Qt::WindowTransparentForInput, pass);
     // Text entry and selection keys need the keyboard; drawing does not.
     setFlag(Qt::WindowDoesNotAcceptFocus, m_layer.tool() != InkTool::Select);
+    setCursor(cursorFor(m_layer.tool()));
     refreshMask();
     update();
+}
+
+Qt::CursorShape ScAnnotationOverlay::cursorFor(InkTool tool)
+{
+    switch (tool) {
+    case InkTool::Mouse:
+    case InkTool::Select:
+        return Qt::ArrowCursor;
+    case InkTool::Text:
+        return Qt::IBeamCursor;
+    default:
+        return Qt::CrossCursor;
+    }
 }
 
 void ScAnnotationOverlay::refreshMask()

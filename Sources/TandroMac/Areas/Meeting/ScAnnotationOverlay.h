@@ -12,7 +12,8 @@
 
 namespace tandro::annotation {
 class InkLayer;
-}
+enum class InkTool : int;
+} // namespace tandro::annotation
 
 class ScAnnotationOverlay : public QRasterWindow
 {
@@ -29,6 +30,9 @@ public:
     // manager an X11 window's transparent parts would cover the screen in black.
     void refreshMask();
     bool passesInput() const;
+    // The pointer over the layer: the arrow where it does not draw (mouse, select), the text
+    // beam for text and the crosshair for every drawing tool.
+    static Qt::CursorShape cursorFor(tandro::annotation::InkTool tool);
     bool showNames = false;
     std::function<void()> onEdited;
 

@@ -1,6 +1,16 @@
 #include "ScViewerAnnotate.h"
 
+#include "MeetingSession.h"
+#include "RmViewer.h"
+#include "RmWire.h"
+#include "ScFlyout.h"
+
+#include "TdxLog.h"
+#include "tdx_rm_core.h"
+
 #include <QElapsedTimer>
+#include <QHash>
+#include <QPointer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -48,11 +58,170 @@ QPainterPath head(QPointF tip, QPointF from, double h)
     return path;
 }
 
+struct AnnotateEntry
+{
+    QPointer<QObject> bridge;
+    QPointer<ScViewerAnnotate> annotator;
+};
+
+QHash<QObject *, AnnotateEntry> &annotators()
+{
+    static QHash<QObject *, AnnotateEntry> all;
+    return all;
+}
+
 } // namespace
 
 ScViewerAnnotate::ScViewerAnnotate(QObject *parent)
     : QObject(parent)
 {
+    m_noteTimer.setSingleShot(true);
+    m_noteTimer.setInterval(4000);
+    connect(&m_noteTimer, &QTimer::timeout, this, [this] {
+        m_note.clear();
+        emit changed();
+    });
+}
+
+ScViewerAnnotate::ScViewerAnnotate(MeetingBridge *bridge)
+    : ScViewerAnnotate(bridge->bridgeObject())
+{
+    m_bridge = MeetingBridgeRef(bridge);
+    // Packets reach the handlers only after the meeting's sender and size checks.
+    QPointer<ScViewerAnnotate> self(this);
+    bridge->onData([self](const QString &topic, const QByteArray &payload, const std::optional<QString> &sender) {
+        if (!self)
+            return;
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, topic, payload, sender] {
+                if (self)
+                    self->onData(payload, sender, topic);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+ScViewerAnnotate *ScViewerAnnotate::shared(MeetingBridge *bridge)
+{
+    auto &all = annotators();
+    if (bridge)
+        if (auto it = all.find(bridge->bridgeObject()); it != all.end() && it->bridge && it->annotator)
+            return it->annotator;
+    for (auto it = all.begin(); it != all.end();)
+        it = (!it->bridge || !it->annotator) ? all.erase(it) : std::next(it);
+    if (!bridge)
+        return nullptr;
+    // Owned by the meeting object: it goes with the meeting.
+    auto *annotator = new ScViewerAnnotate(bridge);
+    all.insert(bridge->bridgeObject(), {bridge->bridgeObject(), annotator});
+    return annotator;
+}
+
+bool ScViewerAnnotate::localIsHost() const
+{
+    MeetingBridge *bridge = m_bridge.get();
+    if (!bridge)
+        return false;
+    if (auto *session = dynamic_cast<MeetingSession *>(bridge))
+        return session->isHost();
+    return bridge->join().asHost;
+}
+
+bool ScViewerAnnotate::controlling() const
+{
+    const RmViewer *rc = RmViewer::shared(m_bridge.get());
+    return rc && rc->state() == TDX_RM_CONTROLLING;
+}
+
+bool ScViewerAnnotate::isRemoteShare(const QString &tileId) const
+{
+    static const QString suffix = QStringLiteral("|screen");
+    if (!tileId.endsWith(suffix))
+        return false;
+    const QString identity = tileId.chopped(suffix.size());
+    if (identity.isEmpty())
+        return false;
+    return identity != RmWire(m_bridge.get()).localIdentity();
+}
+
+bool ScViewerAnnotate::canOffer(const QString &tileId) const
+{
+    if (!m_bridge || !isRemoteShare(tileId) || !RmWire(m_bridge.get()).connected())
+        return false;
+    if (!localIsHost() && !m_allowed)
+        return false;
+    return !controlling();
+}
+
+std::vector<ScViewerAnnotate::MenuRow> ScViewerAnnotate::menuRows(const QString &tileId)
+{
+    QPointer<ScViewerAnnotate> self(this);
+    if (isAnnotating(tileId))
+        return {{QStringLiteral("Close annotation"), [self] {
+                     if (self)
+                         self->closeBar();
+                 }}};
+    if (canOffer(tileId))
+        return {{QStringLiteral("Annotate"), [self, tileId] {
+                     if (self)
+                         self->openBar(tileId);
+                 }}};
+    return {};
+}
+
+void ScViewerAnnotate::pillShown(const QString &tileId, bool shown)
+{
+    int &n = m_pills[tileId];
+    n = std::max(0, n + (shown ? 1 : -1));
+}
+
+int ScViewerAnnotate::pillCount(const QString &tileId) const
+{
+    return m_pills.value(tileId);
+}
+
+void ScViewerAnnotate::openBar(const QString &tileId)
+{
+    if (!canOffer(tileId))
+        return;
+    if (m_key != tileId)
+        m_marks.clear();
+    m_key = tileId;
+    TdxLog::line(QStringLiteral("view options: annotating on a remote share"));
+    emit changed();
+}
+
+void ScViewerAnnotate::closeBar(const QString &note)
+{
+    const QString was = std::exchange(m_key, QString());
+    ScFlyout::shared().close();
+    emit changed();
+    if (!was.isEmpty() && !note.isEmpty())
+        showNote(note);
+}
+
+void ScViewerAnnotate::showNote(const QString &text)
+{
+    if (auto *session = dynamic_cast<MeetingSession *>(m_bridge.get())) {
+        session->showNotice(text, 2500, 0);
+        return;
+    }
+    m_note = text;
+    m_noteTimer.start();
+    emit changed();
+}
+
+void ScViewerAnnotate::endIfGone()
+{
+    if (m_key.isEmpty() || !m_bridge)
+        return;
+    static const QString suffix = QStringLiteral("|screen");
+    const RmWire wire(m_bridge.get());
+    const bool sharerHere = m_key.endsWith(suffix) && wire.isPresent(m_key.chopped(suffix.size()));
+    if (wire.connected() && !controlling() && sharerHere)
+        return;
+    closeBar();
 }
 
 void ScViewerAnnotate::loadSample()
@@ -89,16 +258,23 @@ std::vector<ScViewerAnnotate::Mark> ScViewerAnnotate::echoMarks(double nowMs) co
     return out;
 }
 
-void ScViewerAnnotate::onData(const QByteArray &payload, const std::optional<QString> &sender)
+void ScViewerAnnotate::onData(const QByteArray &payload, const std::optional<QString> &sender, const QString &topic)
 {
-    const QJsonObject o = QJsonDocument::fromJson(payload).object();
-    const QString type = o.value(QStringLiteral("type")).toString();
+    const QJsonDocument doc = QJsonDocument::fromJson(payload);
+    if (!doc.isObject())
+        return;
+    const QJsonObject o = doc.object();
+    const QJsonValue typed = o.value(QStringLiteral("type"));
+    const QString type = typed.isString() ? typed.toString() : topic;
     if (type == QLatin1String("anno_allow")) {
         if (!hostType(sender))
             return;
         const QJsonValue allowed = o.value(QStringLiteral("allowed"));
         m_allowed = allowed.isBool() ? allowed.toBool() : true;
         emit changed();
+        // Hosts keep annotating whatever participants may do.
+        if (!m_key.isEmpty() && !(m_bridge && localIsHost()) && !m_allowed)
+            closeBar(kWithdrawn);
         return;
     }
     if (type != QLatin1String("anno") || m_marks.empty())

@@ -1,16 +1,22 @@
 #pragma once
 // The share module's viewer annotator: the marks drawn over a shared screen for one tile, the
-// host's permission, and the clear and remove requests it obeys; screenshot mode's sample
-// holds six marks that always count as recent. Main thread.
+// host's permission, and the clear and remove requests it obeys. One per meeting, fed by the
+// meeting's checked data packets; it closes when the share, the room or remote control no
+// longer allow it. Screenshot mode's sample holds six marks that always count as recent.
+// Main thread.
 
 #include "AnnoPacket.h"
+#include "MeetingBridge.h"
 
 #include <QObject>
 #include <QQmlEngine>
 #include <QString>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -22,6 +28,7 @@ class ScViewerAnnotate : public QObject
     Q_PROPERTY(QString key READ key NOTIFY changed)
     Q_PROPERTY(bool allowed READ allowed NOTIFY changed)
     Q_PROPERTY(int markCount READ markCount NOTIFY changed)
+    Q_PROPERTY(QString note READ note NOTIFY changed)
 
 public:
     struct Mark
@@ -31,7 +38,26 @@ public:
     };
     static constexpr double kEchoMs = 2500;
 
+    static inline const QString kWithdrawn = QStringLiteral("The host has turned off annotation for participants.");
+    using MenuRow = std::pair<QString, std::function<void()>>;
+
     explicit ScViewerAnnotate(QObject *parent = nullptr);
+    // The meeting's annotator, made on first use; annotators of meetings that are gone leave.
+    static ScViewerAnnotate *shared(MeetingBridge *bridge);
+
+    // Annotation may be opened on that tile: somebody else's shared screen in a connected
+    // room, for the host or while participants may annotate, and not under remote control.
+    Q_INVOKABLE bool canOffer(const QString &tileId) const;
+    Q_INVOKABLE bool isAnnotating(const QString &tileId) const { return !m_key.isEmpty() && m_key == tileId; }
+    std::vector<MenuRow> menuRows(const QString &tileId);
+    Q_INVOKABLE void pillShown(const QString &tileId, bool shown);
+    int pillCount(const QString &tileId) const;
+    Q_INVOKABLE void openBar(const QString &tileId);
+    Q_INVOKABLE void closeBar(const QString &note = {});
+    // After a change of the remote-control state: closes unless the room is connected, this
+    // participant does not control a screen and the annotated sharer is still here.
+    void endIfGone();
+    QString note() const { return m_note; }
 
     // The sample of screenshot mode, on "sample|screen".
     Q_INVOKABLE void loadSample();
@@ -44,8 +70,8 @@ public:
     std::vector<Mark> echoMarks(double nowMs) const;
 
     // "anno_allow" from a host-type sender; "anno" clear (host-type or the annotated sharer)
-    // and remove requests.
-    void onData(const QByteArray &payload, const std::optional<QString> &sender);
+    // and remove requests. A packet without a type counts as its topic's.
+    void onData(const QByteArray &payload, const std::optional<QString> &sender, const QString &topic = {});
 
     // One mark in a layer of that size: line widths and type sizes grow with its width.
     static void draw(QPainter &p, const tandro::annotation::ViewerMark &mark, QSizeF size);
@@ -58,7 +84,17 @@ signals:
     void changed();
 
 private:
+    explicit ScViewerAnnotate(MeetingBridge *bridge);
+    bool isRemoteShare(const QString &tileId) const;
+    bool localIsHost() const;
+    bool controlling() const;
+    void showNote(const QString &text);
+
+    MeetingBridgeRef m_bridge;
     QString m_key;
     bool m_allowed = true;
     std::vector<Mark> m_marks;
+    QHash<QString, int> m_pills;
+    QString m_note;
+    QTimer m_noteTimer;
 };

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 struct MtShareInkView::Geom
 {
@@ -80,12 +81,21 @@ void MtShareInkView::paint(QPainter *painter)
 void MtShareInkView::mousePressEvent(QMouseEvent *event)
 {
     const Geom g = geom();
-    if (!m_tools || !g.g.ready) {
+    if (!m_tools || !g.g.ready || event->button() != Qt::LeftButton) {
         event->ignore();
         return;
     }
-    const QPointF c = g.g.toCanvas(event->position(), g.tile);
-    m_tools->press(c.x(), c.y(), g.g.cw, g.g.ch);
+    if (m_tools->drawsOnDrag()) {
+        m_drag = Drag::Draw;
+        const QPointF c = g.g.toCanvas(event->position(), g.tile);
+        m_tools->press(c.x(), c.y(), g.g.cw, g.g.ch);
+    } else if (m_tools->panStart(g.g.z)) {
+        m_drag = Drag::Pan;
+        m_pressAt = event->position();
+    } else if (!m_tools->annotating()) {
+        // Fitted and not annotating: the click belongs to the tile underneath.
+        event->ignore();
+    }
 }
 
 void MtShareInkView::mouseMoveEvent(QMouseEvent *event)
@@ -93,12 +103,23 @@ void MtShareInkView::mouseMoveEvent(QMouseEvent *event)
     const Geom g = geom();
     if (!m_tools || !g.g.ready)
         return;
-    const QPointF c = g.g.toCanvas(event->position(), g.tile);
-    m_tools->drag(c.x(), c.y());
+    if (m_drag == Drag::Pan) {
+        m_tools->panMove(event->position() - m_pressAt);
+    } else if (m_drag == Drag::Draw) {
+        const QPointF c = g.g.toCanvas(event->position(), g.tile);
+        m_tools->drag(c.x(), c.y());
+    }
 }
 
-void MtShareInkView::mouseReleaseEvent(QMouseEvent *)
+void MtShareInkView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (m_tools)
+    if (event->button() != Qt::LeftButton)
+        return;
+    const Drag drag = std::exchange(m_drag, Drag::None);
+    if (!m_tools)
+        return;
+    if (drag == Drag::Pan)
+        m_tools->panEnd();
+    else if (drag == Drag::Draw)
         m_tools->release();
 }

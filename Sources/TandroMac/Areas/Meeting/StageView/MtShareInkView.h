@@ -1,7 +1,8 @@
 #pragma once
-// The drawing canvas over a remote share's picture while its viewer annotates: it lies exactly
-// over the fitted, zoomed and panned picture, hands pointer input to the viewer's tools in
-// canvas points, and paints the viewer's own marks while they are shown.
+// The drawing canvas over a remote share's picture: it lies exactly over the fitted, zoomed and
+// panned picture, hands pointer input to the viewer's tools in canvas points while they draw,
+// pans a magnified picture by a left-button drag otherwise, and paints the viewer's own marks
+// while they are shown.
 
 #include "MtViewerTools.h"
 
@@ -45,8 +46,12 @@ private:
     struct Geom;
     Geom geom() const;
 
+    enum class Drag { None, Draw, Pan };
+
     QPointer<MtViewerTools> m_tools;
     QMetaObject::Connection m_inkConnection;
+    Drag m_drag = Drag::None;
+    QPointF m_pressAt;
     qreal m_aspect = 16.0 / 9.0;
     qreal m_magnify = 1;
     QPointF m_pan;

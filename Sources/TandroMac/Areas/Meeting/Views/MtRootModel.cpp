@@ -3,6 +3,7 @@
 #include "MeetingTiles.h"
 #include "MtViewerTools.h"
 #include "RmViewer.h"
+#include "ScViewerAnnotate.h"
 
 #include "MeetingWindowBehaviour.h"
 #include "MtMeetingMaker.h"
@@ -17,12 +18,17 @@ MtRootModel::MtRootModel(const MeetingJoin &join, MtMeetingMaker &sessions, QObj
     m_share = new ShareController(m_session, this);
     m_captions = new CaptionsController(m_session, this);
     m_captions->setInRoom(m_session->inRoom());
-    connect(m_session, &MeetingSession::stateChanged, m_captions, [this] { m_captions->setInRoom(m_session->inRoom()); });
+    connect(m_session, &MeetingSession::stateChanged, m_captions,
+            [this] { m_captions->setInRoom(m_session->inRoom()); });
     m_dual = new MtDualShare(*m_session, this);
     MtViewerTools *viewerTools = m_session->tilesFeature()->viewerTools();
     connect(viewerTools, &MtViewerTools::popOutRequested, m_dual, &MtDualShare::popOut);
-    if (RmViewer *rc = m_share->viewer())
-        connect(rc, &RmViewer::changed, viewerTools, [rc, viewerTools] { viewerTools->remoteControlChanged(rc->state()); });
+    ScViewerAnnotate *annotator = ScViewerAnnotate::shared(m_session);
+    if (RmViewer *rc = m_share->viewer()) {
+        connect(rc, &RmViewer::changed, viewerTools,
+                [rc, viewerTools] { viewerTools->remoteControlChanged(rc->state()); });
+        connect(rc, &RmViewer::changed, annotator, &ScViewerAnnotate::endIfGone);
+    }
     m_session->setShareController(m_share);
     m_session->setCaptionsController(m_captions);
     MeetingSession *session = m_session;

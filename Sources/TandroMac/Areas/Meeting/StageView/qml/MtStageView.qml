@@ -100,6 +100,8 @@ Item {
             avatarSide: model.avatarSide
             circle: model.circle
             chipMargin: model.chipMargin
+            // The annotate bar takes the tile's left edge: the name chip moves to its right.
+            chipInset: annotatingHere ? 8 + 43 : 0
             fit: model.fit
             mirrorSelf: stage.mirror
             selfAvatarUrl: stage.selfAvatarUrl
@@ -111,7 +113,7 @@ Item {
             stageInk: stage.stageInk
             // Remote control maps onto the picture fitted and centred: no zoom or pan then.
             zoom: shownShare && !stage.remoteBusy ? shownZoom : 1
-            pan: shownShare && !stage.remoteBusy ? stage.sharePan : Qt.point(0, 0)
+            pan: shownShare && !stage.remoteBusy ? heldPan : Qt.point(0, 0)
 
             readonly property bool shownShare: model.isScreen && tileId === stage.shareKey && !stage.isSample
             readonly property real shareAspect: model.aspect > 0 ? model.aspect : 16 / 9
@@ -121,23 +123,31 @@ Item {
                                                                                             Screen.devicePixelRatio,
                                                                                             stage.viewerTools.viewZoom)
                                               : stage.shareZoom
+            // The viewer's drag pan, held so the magnified picture keeps the tile covered.
+            readonly property point heldPan: stage.viewerTools !== null
+                                             ? stage.viewerTools.heldPan(Qt.size(width, height), shareAspect, shownZoom,
+                                                                         stage.viewerTools.pan)
+                                             : stage.sharePan
+            readonly property bool annotatingHere: shownShare && stage.viewerTools !== null && stage.viewerTools.annotating
 
             MtShareInkView {
                 id: inkView
                 objectName: "shareInk"
                 anchors.fill: parent
                 z: 10
-                visible: tileDelegate.shownShare && stage.viewerTools !== null && stage.viewerTools.annotating
+                // Takes the pointer while drawing, or to pan a picture magnified beyond its fit.
+                visible: tileDelegate.annotatingHere || (tileDelegate.shownShare && stage.viewerTools !== null
+                                                         && tileDelegate.zoom > 1.001)
                 enabled: visible
                 tools: stage.viewerTools
                 aspect: tileDelegate.model.aspect > 0 ? tileDelegate.model.aspect : 16 / 9
                 magnify: tileDelegate.zoom
-                pan: stage.sharePan
+                pan: tileDelegate.pan
 
                 // The viewer's text entry at the text's place; Return keeps it, Escape drops it.
                 TextField {
                     objectName: "shareInkText"
-                    visible: inkView.visible && stage.viewerTools !== null && stage.viewerTools.textOpen
+                    visible: tileDelegate.annotatingHere && stage.viewerTools.textOpen
                     onVisibleChanged: if (visible) forceActiveFocus()
                     x: inkView.textCorner.x
                     y: inkView.textCorner.y
@@ -171,7 +181,7 @@ Item {
             Loader {
                 anchors.fill: parent
                 z: 11
-                active: inkView.visible
+                active: tileDelegate.annotatingHere
                 sourceComponent: MtViewerAnnotateBar {
                     tools: stage.viewerTools
                     tileHeight: tileDelegate.height

@@ -22,6 +22,8 @@ Item {
     property real avatarSide: 56
     property bool circle: false
     property real chipMargin: 4
+    // Room kept at the left of the name chip, for a tool column lying over the tile.
+    property real chipInset: 0
     property bool fit: false
     // The view state.
     property bool mirrorSelf: true
@@ -145,7 +147,7 @@ Item {
         id: chip
         objectName: "nameChip"
         visible: tile.showName || tile.isScreen
-        x: tile.chipMargin
+        x: tile.chipMargin + tile.chipInset
         y: tile.height - tile.chipMargin - height
         width: chipRow.implicitWidth + 14
         height: chipRow.implicitHeight + 6
