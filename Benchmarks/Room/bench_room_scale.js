@@ -6,7 +6,9 @@
 // several processes on cores of their own); the server is held to 8 cores. Prints, per N, the worst and median subscriber's
 // share of frames, the server's CPU and the clients' CPU.
 // Run by bench_room_scale (a wrapper CMake writes), inside a network namespace of its own.
-// Options: --start N (the step), --max N (40), --step N (2), --window S (5), --settle MS (30000), --server-cores LIST.
+// Options: --start N (the step), --max N (40), --step N (2), --window S (5), --settle MS (30000), --server-cores LIST,
+// --threads LIST: the server's forwarding threads, one series each in this run (e.g. 0,default:
+// all media sent from the signalling thread, then the server's own choice).
 const { spawn } = require('child_process');
 const fs = require('fs');
 const os = require('os');
@@ -31,6 +33,7 @@ const kTimeoutMs = Number(process.env.TANDRO_BENCH_TIMEOUT_MS || 1200000);
 const cores = os.cpus().length;
 // The server on 0-7 and the clients on the rest, when there are enough cores for both.
 const kServerCores = arg('server-cores', cores >= 12 ? '0-7' : '');
+const kThreads = arg('threads', 'default').split(',');
 const clientCores = cores >= 12 ? Array.from({ length: cores - 8 }, (_, i) => 8 + i) : [];
 const kClientProcs = Math.max(1, clientCores.length || Math.min(4, cores));
 
@@ -55,6 +58,19 @@ function cpuSeconds(pid) {
     const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
     const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
     return (Number(f[11]) + Number(f[12])) / 100; // utime and stime, in the kernel's 100 Hz ticks
+}
+
+// CPU seconds of each of the process's threads so far, by thread id.
+function threadSeconds(pid) {
+    const out = new Map();
+    for (const t of fs.readdirSync(`/proc/${pid}/task`)) {
+        try {
+            const stat = fs.readFileSync(`/proc/${pid}/task/${t}/stat`, 'utf8');
+            const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+            out.set(t, (Number(f[11]) + Number(f[12])) / 100);
+        } catch { /* gone */ }
+    }
+    return out;
 }
 
 // Seconds the process's threads were ready to run but waited for a core (the kernel's run
@@ -89,9 +105,11 @@ function udpDrops(pid) {
     return { mine, others };
 }
 
-async function startServer(keys) {
-    const proc = pinned(kServerCores, process.env.TANDRO_ROOM_BIN, ['--keys-file', keys.file, '--port', '0'],
-        { stdio: ['ignore', 'ignore', 'pipe'] });
+async function startServer(keys, threads) {
+    const env = { ...process.env };
+    delete env.TANDRO_ROOM_WORKERS;
+    const proc = pinned(kServerCores, process.env.TANDRO_ROOM_BIN, ['--keys-file', keys.file, '--port', '0',
+        ...(threads === 'default' ? [] : ['--forwarding-threads', threads])], { stdio: ['ignore', 'ignore', 'pipe'], env });
     let log = '';
     const url = await new Promise((resolve, reject) => {
         const timer = setTimeout(() => reject(new Error(`tandro-room did not start:\n${log}`)), 10000);
@@ -165,9 +183,9 @@ const pct = (v) => `${(v * 100).toFixed(1)}%`;
 
 // One room of n participants, all joining at once: the figures of its measuring window, or why
 // there are none.
-async function measure(n) {
+async function measure(n, threads) {
     const keys = writeKeys();
-    const server = await startServer(keys);
+    const server = await startServer(keys, threads);
     const clients = Array.from({ length: Math.min(kClientProcs, n) }, (_, i) => new ClientProc(i));
     try {
         for (let i = 0; i < n; i++) {
@@ -188,10 +206,12 @@ async function measure(n) {
         const clientCpu0 = clients.reduce((sum, c) => sum + cpuSeconds(c.proc.pid), 0);
         const drops0 = udpDrops(server.pid);
         const wait0 = waitSeconds(server.pid);
+        const threads0 = threadSeconds(server.pid);
         const t0 = performance.now();
         await new Promise((r) => setTimeout(r, kWindowS * 1000));
         const drops1 = udpDrops(server.pid);
         const wait1 = waitSeconds(server.pid);
+        const threads1 = threadSeconds(server.pid);
         const after = await snapshot(clients);
         const wall = (performance.now() - t0) / 1000;
         const shares = [];
@@ -213,9 +233,15 @@ async function measure(n) {
                 `flowing of ${n - 1} each; publisher ${p.pub}, subscriber ${p.sub}, ${p.offers} subscriber offers`);
         }
         const cpu = cpuSeconds(server.pid) - cpu0;
+        // The signalling thread (the process's first) and the busiest of the others.
+        const used = (t) => (threads1.get(t) ?? 0) - (threads0.get(t) ?? 0);
+        const mainThread = used(String(server.pid)) / wall;
+        const busiest = Math.max(0, ...[...threads1.keys()].filter((t) => t !== String(server.pid)).map(used)) / wall;
         return {
             worst: shares[0], median: shares[Math.floor(shares.length / 2)],
             serverCpu: cpu / wall,
+            mainThread,
+            busiest,
             // The server's CPU for each packet a subscriber got (the packets it took in included).
             usPerPacket: delivered > 0 ? cpu * 1e6 / delivered : NaN,
             waited: (wait1 - wait0) / wall,
@@ -242,18 +268,32 @@ async function measure(n) {
         `all receiving all; server on cores ${kServerCores || 'any'}, up to ${kClientProcs} client processes` +
         `${clientCores.length ? ` on cores ${clientCores[0]}-${clientCores[clientCores.length - 1]}` : ''}; ` +
         `load average ${os.loadavg()[0].toFixed(1)} on ${cores} cores at the start`);
+    const results = [];
+    for (const threads of kThreads) results.push(await series(threads));
+    for (const line of results) console.log(line);
+    process.exit(0);
+})().catch((e) => {
+    console.error(e);
+    process.exit(2);
+});
+
+// N grown until a subscriber lacks frames, with the server's forwarding threads as given: the verdict line.
+async function series(threads) {
+    console.log(`forwarding threads: ${threads}`);
     console.log(`${'N'.padStart(4)} ${'worst'.padStart(8)} ${'median'.padStart(8)} ${'server CPU'.padStart(11)} ` +
-        `${'per particip.'.padStart(14)} ${'µs/packet'.padStart(10)} ${'waited'.padStart(7)} ${'clients CPU'.padStart(12)} ${'UDP drops'.padStart(12)}`);
+        `${'per particip.'.padStart(14)} ${'main thread'.padStart(12)} ${'busiest other'.padStart(14)} ${'µs/packet'.padStart(10)} ${'waited'.padStart(7)} ${'clients CPU'.padStart(12)} ${'UDP drops'.padStart(12)}`);
     console.log('     (worst, median: share of the frames sent to a subscriber it got; CPU in % of one core; ' +
+        'main thread: the signalling thread\'s CPU; busiest other: the busiest of the server\'s other threads; ' +
         'µs/packet: server CPU per packet delivered to a subscriber; waited: the server\'s threads ready to run but ' +
         'without a core, in % of the window (a busy machine); datagrams dropped at full socket buffers, the server\'s/the clients\')');
     let best = 0;
     let bestCpu = NaN;
     let verdict = '';
     for (let n = kStart; n <= kMaxN; n += kStep) {
-        const r = await measure(n);
+        const r = await measure(n, threads);
         console.log(`${String(n).padStart(4)} ${pct(r.worst).padStart(8)} ${pct(r.median).padStart(8)} ` +
-            `${pct(r.serverCpu).padStart(11)} ${pct(r.serverCpu / n).padStart(14)} ${r.usPerPacket.toFixed(1).padStart(10)} ` +
+            `${pct(r.serverCpu).padStart(11)} ${pct(r.serverCpu / n).padStart(14)} ${pct(r.mainThread).padStart(12)} ` +
+            `${pct(r.busiest).padStart(14)} ${r.usPerPacket.toFixed(1).padStart(10)} ` +
             `${pct(r.waited).padStart(7)} ${pct(r.clientCpu).padStart(12)} ` +
             `${r.drops.padStart(12)}${r.lacking ? `  (${r.lacking} without every track)` : ''}`);
         if (r.errors.length) console.log(`     client errors (${r.errors.length}), first: ${r.errors[0].slice(0, 300)}`);
@@ -264,11 +304,8 @@ async function measure(n) {
         best = n;
         bestCpu = r.serverCpu / n;
     }
-    console.log(`largest N with every subscriber at >= ${pct(kFrameShare)} of the frames: ${best}` +
+    return (`forwarding threads ${threads}: largest N with every subscriber at >= ${pct(kFrameShare)} of the frames: ${best}` +
         `${Number.isNaN(bestCpu) ? '' : `, server CPU ${pct(bestCpu)} of a core per participant`}` +
-        `   target >= ${kTargetN}   ${best >= kTargetN ? 'met' : 'MISSED'}${verdict ? ` (${verdict})` : ` (stopped at --max ${kMaxN})`}`);
-    process.exit(0);
-})().catch((e) => {
-    console.error(e);
-    process.exit(2);
-});
+        `   target >= ${kTargetN}   ${best >= kTargetN ? 'met' : 'MISSED'}${verdict ? ` (${verdict})` : ` (stopped at --max ${kMaxN})`}` +
+        `; load average ${os.loadavg()[0].toFixed(1)} at the end`);
+}

@@ -2,7 +2,6 @@
 
 #include "LocalAudioTrack.h"
 #include "MediaDevices.h"
-#include "RemoteAudioTrack.h"
 
 #include <algorithm>
 
@@ -92,7 +91,7 @@ void AudioDeviceManager::setOutputDevice(const AudioDevice &device)
     if (m_outputId == device.deviceId)
         return;
     m_outputId = device.deviceId;
-    movePlayouts();
+    movePlayout();
     emit outputDeviceChanged();
 }
 
@@ -103,17 +102,29 @@ void AudioDeviceManager::followDevices()
     for (LocalAudioTrack *track : std::vector(m_inputs))
         track->followInput();
     if (outputDevice().deviceId != m_playoutId) {
-        movePlayouts();
+        movePlayout();
         emit outputDeviceChanged();
     }
 }
 
-void AudioDeviceManager::movePlayouts()
+void AudioDeviceManager::movePlayout()
 {
     m_playoutId = outputDevice().deviceId;
     std::lock_guard guard(m_playoutLock);
-    for (RemoteAudioTrack *track : m_playouts)
-        track->setPlayout(openPlayout());
+    if (m_playoutTracks == 0)
+        return;
+    // The old speaker lets go of the echo reference before the new one takes it up.
+    m_playout.reset();
+    m_playout = openPlayout();
+}
+
+void AudioDeviceManager::restartPlayout()
+{
+    std::lock_guard guard(m_playoutLock);
+    if (!m_playout)
+        return;
+    m_playout.reset();
+    m_playout = openPlayout();
 }
 
 std::unique_ptr<AudioOutput> AudioDeviceManager::openPlayout()
@@ -122,24 +133,33 @@ std::unique_ptr<AudioOutput> AudioDeviceManager::openPlayout()
     if (id.isEmpty())
         return nullptr;
     auto made = m_devices.createSpeaker(id);
-    if (!made || !(*made)->start())
+    if (!made || !(*made)->startPulling(m_mixer))
         return nullptr;
     return std::move(*made);
 }
 
 void AudioDeviceManager::registerPlayout(RemoteAudioTrack *track)
 {
+    m_mixer.addInput(track);
     std::lock_guard guard(m_playoutLock);
-    if (std::find(m_playouts.begin(), m_playouts.end(), track) != m_playouts.end())
-        return;
-    m_playouts.push_back(track);
-    track->setPlayout(openPlayout());
+    if (++m_playoutTracks == 1)
+        m_playout = openPlayout();
 }
 
 void AudioDeviceManager::unregisterPlayout(RemoteAudioTrack *track)
 {
+    m_mixer.removeInput(track);
+    // Stopped under the lock, so a speaker opened next finds the echo reference free. The
+    // speaker's thread takes only the mixer's lock.
     std::lock_guard guard(m_playoutLock);
-    std::erase(m_playouts, track);
+    if (m_playoutTracks > 0 && --m_playoutTracks == 0)
+        m_playout.reset();
+}
+
+bool AudioDeviceManager::hasPlayout() const
+{
+    std::lock_guard guard(m_playoutLock);
+    return m_playout != nullptr;
 }
 
 void AudioDeviceManager::addLocalAudioRenderer(AudioRenderer *renderer)

@@ -1,11 +1,13 @@
 #pragma once
 // The process-wide audio manager: microphone and speaker lists with the current and default
 // devices, the renderers that see the local microphone and the far-end audio, the far end's
-// playback, and the capture post-processing hook. Devices are main-thread state; renderers,
+// playback (every remote track mixed into one stream, which the echo canceller can follow),
+// and the capture post-processing hook. Devices are main-thread state; renderers,
 // playback and the hook are also used on media threads and are guarded. When the devices
 // change, running microphones and playback move to the device now chosen (the chosen one, else
 // the system's default).
 
+#include "FarEndMixer.h"
 #include "MediaHooks.h"
 #include "RoomTypes.h"
 
@@ -68,11 +70,16 @@ public:
     // Main thread: microphones that follow the chosen input.
     void registerInput(LocalAudioTrack *track);
     void unregisterInput(LocalAudioTrack *track);
-    // Far-end tracks played on the chosen output; any thread.
+    // Far-end tracks, mixed into one playback on the chosen output while any is registered;
+    // any thread.
     void registerPlayout(RemoteAudioTrack *track);
-    // The speaker the far end plays on now.
-    QString playoutDeviceId() const { return m_playoutId; }
     void unregisterPlayout(RemoteAudioTrack *track);
+    void playRemote(const RemoteAudioTrack *track, const AudioBuffer &buffer) { m_mixer.push(track, buffer); }
+    // Opens the far end's playback again on the same speaker, when it plays.
+    void restartPlayout();
+    // Whether the far end's mix plays on a speaker now, and on which.
+    bool hasPlayout() const;
+    QString playoutDeviceId() const { return m_playoutId; }
 
 signals:
     void devicesChanged();
@@ -82,7 +89,7 @@ signals:
 private:
     void followDevices();
     std::unique_ptr<AudioOutput> openPlayout();
-    void movePlayouts();
+    void movePlayout();
 
     MediaDevices &m_devices;
     QString m_playoutId;
@@ -97,8 +104,10 @@ private:
     int m_captureRate = 0;
     int m_captureChannels = 0;
 
-    std::mutex m_playoutLock;
-    std::vector<RemoteAudioTrack *> m_playouts;
+    FarEndMixer m_mixer;
+    mutable std::mutex m_playoutLock;
+    int m_playoutTracks = 0;
+    std::unique_ptr<AudioOutput> m_playout;
 
     mutable std::mutex m_rendererLock;
     std::vector<AudioRenderer *> m_local;

@@ -59,6 +59,10 @@ RoomResult<void> LocalAudioTrack::open()
         return std::unexpected(started.error());
     m_source = std::move(*source);
     m_openedId = id;
+    // The canceller lines the far end up with the microphone from the far end's first block on:
+    // one that already plays starts again with it.
+    if (m_source->cancelsEcho())
+        m_manager.restartPlayout();
     return {};
 }
 
@@ -95,7 +99,16 @@ void LocalAudioTrack::followInput()
 
 QCoro::Task<RoomResult<void>> LocalAudioTrack::setProcessingOptions(AudioProcessingOptions options)
 {
+    const bool changed = !(options == m_options.processing);
     m_options.processing = options;
+    // The capture chain is built for its switches: a running microphone that processes opens
+    // again with the new ones, staying published.
+    if (changed && m_source && isMicrophone() && m_source->appliesProcessing()) {
+        m_source->stop();
+        m_source.reset();
+        if (auto opened = open(); !opened)
+            co_return opened;
+    }
     co_return RoomResult<void>{};
 }
 

@@ -44,6 +44,18 @@ public:
     virtual void stop() = 0;
     // Generated tones only: the level as a linear amplitude from 0 to 1.
     virtual void setToneLevel(double) {}
+    // Whether the capture options' processing switches shape what this source delivers, and
+    // whether the running capture cancels the far end's echo.
+    virtual bool appliesProcessing() const { return false; }
+    virtual bool cancelsEcho() const { return false; }
+};
+
+// What a pulling output plays: the next 10 ms, asked for on the output's streaming thread.
+class AudioFeed
+{
+public:
+    virtual ~AudioFeed() = default;
+    virtual void pull(AudioBuffer &block) = 0;
 };
 
 class AudioOutput
@@ -53,6 +65,12 @@ public:
     virtual RoomResult<void> start() = 0;
     // Queues one block for playback; called on a media thread.
     virtual void write(const AudioBuffer &block) = 0;
+    // Plays the feed, asking for each block when the speaker needs it, until stopped: the far
+    // end's mix plays this way, paced by the speaker's clock. Outputs that cannot pull say so.
+    virtual RoomResult<void> startPulling(AudioFeed &)
+    {
+        return roomError(RoomErrorKind::SoundPlayer, QStringLiteral("This speaker cannot play the far end."));
+    }
     virtual void stop() = 0;
 };
 

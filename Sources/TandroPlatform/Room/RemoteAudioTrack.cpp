@@ -1,7 +1,6 @@
 #include "RemoteAudioTrack.h"
 
 #include "AudioDeviceManager.h"
-#include "MediaSource.h"
 
 namespace tandro::room {
 
@@ -17,20 +16,9 @@ RemoteAudioTrack::~RemoteAudioTrack()
     m_manager.unregisterPlayout(this);
 }
 
-void RemoteAudioTrack::setPlayout(std::unique_ptr<AudioOutput> output)
-{
-    {
-        std::lock_guard guard(m_playoutLock);
-        std::swap(m_playout, output);
-    }
-    // The old speaker's pipeline stops outside the lock, so delivery skips only while swapping.
-    output.reset();
-}
-
 bool RemoteAudioTrack::hasPlayout() const
 {
-    std::lock_guard guard(m_playoutLock);
-    return m_playout != nullptr;
+    return m_manager.hasPlayout();
 }
 
 void RemoteAudioTrack::deliver(const AudioBuffer &buffer)
@@ -46,12 +34,7 @@ void RemoteAudioTrack::deliver(const AudioBuffer &buffer)
                 scaled.channel(c)[i] *= gain;
         out = &scaled;
     }
-    {
-        // The main thread holds this only while it swaps the speaker: a block then goes unheard.
-        std::unique_lock playout(m_playoutLock, std::try_to_lock);
-        if (playout.owns_lock() && m_playout)
-            m_playout->write(*out);
-    }
+    m_manager.playRemote(this, *out);
     m_manager.renderRemote(*out);
     std::lock_guard guard(m_lock);
     render(*out);

@@ -1,19 +1,16 @@
 #pragma once
-// Audio received from another participant, at its playback volume, to the speaker the audio
-// manager chose, the track's renderers and the manager's far-end renderers. Media threads.
+// Audio received from another participant, at its playback volume, to the audio manager's
+// far-end mix, the track's renderers and the manager's far-end renderers. Media threads.
 
 #include "AudioBuffer.h"
 #include "AudioTrack.h"
 
 #include <algorithm>
 #include <atomic>
-#include <memory>
-#include <mutex>
 
 namespace tandro::room {
 
 class AudioDeviceManager;
-class AudioOutput;
 
 class RemoteAudioTrack final : public AudioTrack
 {
@@ -27,16 +24,13 @@ public:
 
     // Room implementations; one sender at a time.
     void deliver(const AudioBuffer &buffer);
-    // The audio manager: the speaker this track plays on now; none plays nowhere.
-    void setPlayout(std::unique_ptr<AudioOutput> output);
+    // Whether the far end's mix, which this track joins, plays on a speaker.
     bool hasPlayout() const;
 
 private:
     AudioDeviceManager &m_manager;
     std::atomic<double> m_volume{1.0};
     AudioBlock m_scaled;
-    mutable std::mutex m_playoutLock;
-    std::unique_ptr<AudioOutput> m_playout;
 };
 
 } // namespace tandro::room

@@ -39,6 +39,11 @@ public:
     const RoomOptions &options() const { return m_options; }
     // What a microphone published later without options of its own is published with.
     void setDefaultAudioPublish(const AudioPublishOptions &options) { m_options.defaultAudioPublish = options; }
+    // And the processing a microphone opened later without capture options of its own runs.
+    void setDefaultAudioProcessing(const AudioProcessingOptions &options)
+    {
+        m_options.defaultAudioCapture.processing = options;
+    }
 
     virtual LocalParticipant &localParticipant() = 0;
     // In the order the participants joined.

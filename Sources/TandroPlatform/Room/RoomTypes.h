@@ -60,6 +60,7 @@ struct AudioProcessingOptions
     bool platformEcho = false;
     bool platformGain = false;
     bool platformNoise = false;
+    bool operator==(const AudioProcessingOptions &) const = default;
 };
 
 struct AudioCaptureOptions

@@ -1,7 +1,8 @@
-import type { MediaStreamTrack, RTCRtpTransceiver, RtpPacket } from 'werift';
+import type { MediaStreamTrack, RTCRtpSender, RTCRtpTransceiver, RtpPacket } from 'werift';
 import { SubscribedQuality, TrackInfo, TrackType, VideoQuality } from '@livekit/protocol';
 import { log } from './log';
 import { RtpOut } from './RtpOut';
+import type { PacketSink, SenderSection } from './Forwarding';
 
 const kDebug = process.env.TANDRO_ROOM_DEBUG === '1';
 
@@ -237,10 +238,11 @@ export class Subscription {
     private readonly unsubscribePli: () => void;
     private closed = false;
 
-    readonly out: RtpOut;
+    readonly out: PacketSink;
 
-    constructor(readonly media: PublishedMedia, readonly transceiver: RTCRtpTransceiver) {
-        this.out = new RtpOut(transceiver.sender);
+    // `transceiver`: werift's own, sent from this thread, or a forwarding thread's section.
+    constructor(readonly media: PublishedMedia, readonly transceiver: SenderSection) {
+        this.out = transceiver.out ?? new RtpOut(transceiver.sender as unknown as RTCRtpSender);
         media.subscribers.add(this);
         media.subscribersChanged();
         // A subscriber that lost its picture asks for a key frame: only the publisher can make one.

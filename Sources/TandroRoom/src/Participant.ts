@@ -7,7 +7,8 @@ import {
     type UpdateTrackSettings,
 } from '@livekit/protocol';
 import type { MediaStreamTrack, RTCRtpTransceiver } from 'werift';
-import { PeerTransport, type CandidateInit, type Reliability } from './PeerTransport';
+import { PeerTransport, type CandidateInit, type PeerEvents, type Reliability } from './PeerTransport';
+import { forwarding, type SubscriberSide } from './Forwarding';
 import { PublishedMedia, Subscription } from './Media';
 import { log } from './log';
 import { makeSid } from './wire';
@@ -82,7 +83,7 @@ export class Participant {
     lastPing = Date.now();
     private ws: WebSocket | null = null;
     private publisher: PeerTransport;
-    private subscriber: PeerTransport | null = null;
+    private subscriber: SubscriberSide | null = null;
     private subscriberOfferId = 0;
     private channelsMade = false;
     private closed = false;
@@ -123,7 +124,7 @@ export class Participant {
         this.clientProtocol = init.request.clientInfo?.protocol ?? 0;
         this.negotiatedChannels = this.v1 && this.clientProtocol >= kNegotiatedProtocol;
         this.publisher = this.makeTransport(SignalTarget.PUBLISHER);
-        if (!this.v1) this.subscriber = this.makeTransport(SignalTarget.SUBSCRIBER);
+        if (!this.v1) this.subscriber = this.makeSubscriber();
         this.publisher.pc.onRemoteTransceiverAdded.subscribe((t) => {
             this.watchIncoming(t);
             if (this.v1) this.freshSections.push(t);
@@ -233,9 +234,7 @@ export class Participant {
             return;
         }
         if (!this.subscriber) return;
-        const t = this.subscriber.pc.addTransceiver(media.kind, { direction: 'sendonly' });
-        t.sender.streamId = `${from.sid}|${media.info.sid}`;
-        (t.sender as unknown as { trackId: string }).trackId = media.info.sid;
+        const t = this.subscriber.addSender(media.kind, `${from.sid}|${media.info.sid}`, media.info.sid);
         this.subscriptions.set(media.info.sid, this.settled(new Subscription(media, t)));
         void this.offerSubscriber(false).catch((e) => this.fail(`subscriber offer: ${String(e)}`));
     }
@@ -506,9 +505,22 @@ export class Participant {
         this.changed();
     }
 
+    // The subscriber connection of /rtc: in a forwarding thread when there are some.
+    private makeSubscriber(): SubscriberSide {
+        const pool = forwarding();
+        if (!pool) return this.makeTransport(SignalTarget.SUBSCRIBER);
+        return pool.open(`${this.identity}/sub`, this.transportEvents(SignalTarget.SUBSCRIBER));
+    }
+
     private makeTransport(target: SignalTarget): PeerTransport {
         const label = `${this.identity}/${target === SignalTarget.PUBLISHER ? 'pub' : 'sub'}`;
-        return new PeerTransport(label, {
+        // RED is taken from publishers on /rtc only: with RED on the one connection, libwebrtc
+        // receivers (browsers, rtc-node) heard silence in the Opus forwarded to them.
+        return new PeerTransport(label, this.transportEvents(target), target === SignalTarget.PUBLISHER && !this.v1);
+    }
+
+    private transportEvents(target: SignalTarget): PeerEvents {
+        return {
             candidate: (init) => {
                 if (!init) return;
                 this.send({ case: 'trickle', value: new TrickleRequest({ candidateInit: JSON.stringify(init), target }) });
@@ -524,9 +536,13 @@ export class Participant {
                     this.changed();
                 }
             },
-        // RED is taken from publishers on /rtc only: with RED on the one connection, libwebrtc
-        // receivers (browsers, rtc-node) heard silence in the Opus forwarded to them.
-        }, target === SignalTarget.PUBLISHER && !this.v1);
+            // Its subscriber connection went with its forwarding thread: the client comes back in full.
+            lost: (why) => {
+                if (this.closed) return;
+                log(`${this.identity}: ${why}, asked to rejoin`);
+                this.sendLeave(LeaveRequest_Action.RECONNECT, DisconnectReason.MEDIA_FAILURE);
+            },
+        };
     }
 
     private receiveData(kind: Reliability, bytes: Buffer): void {

@@ -1,5 +1,5 @@
 import { RTCPeerConnection, RTCRtpCodecParameters, useAudioLevelIndication, useOPUS, useSdesMid, useSdesRTPStreamId, useVP8,
-    type RTCDataChannel } from 'werift';
+    type RTCDataChannel, type RTCRtpTransceiver } from 'werift';
 import { log } from './log';
 import { network } from './Network';
 
@@ -48,6 +48,8 @@ export interface PeerEvents {
     candidate(init: CandidateInit | null): void;
     data(kind: Reliability, bytes: Buffer): void;
     state(state: string): void;
+    // The connection is gone for good (its forwarding thread stopped).
+    lost?(why: string): void;
 }
 
 // One server-side peer connection with LiveKit's two data channels. ICE stays on loopback unless
@@ -117,6 +119,14 @@ export class PeerTransport {
         this.adopt(this.pc.createDataChannel('_lossy', negotiated
             ? { ordered: false, maxRetransmits: 0, negotiated: true, id: kNegotiatedIds.lossy }
             : { ordered: false, maxRetransmits: 0 }));
+    }
+
+    // A section that sends another participant's track, named for the subscriber's client.
+    addSender(kind: 'audio' | 'video', streamId: string, trackId: string): RTCRtpTransceiver {
+        const t = this.pc.addTransceiver(kind, { direction: 'sendonly' });
+        t.sender.streamId = streamId;
+        (t.sender as unknown as { trackId: string }).trackId = trackId;
+        return t;
     }
 
     // Offers and answers run one at a time, in the order they arrive.

@@ -3,15 +3,18 @@ import { loadKeys } from './keys';
 import { RoomServer } from './RoomServer';
 import { log } from './log';
 import { readFileSync } from 'fs';
+import { configureForwarding, defaultForwardingThreads, forwarding } from './Forwarding';
 import { configureNetwork, parseAdvertise, parseIceUrls, parsePortRange } from './Network';
 
 const usage = `usage: tandro-room --keys-file PATH [--port N] [--host 127.0.0.1] [--no-v1]
                    [--ping-interval S] [--ping-timeout S] [--departure-timeout S] [--allow-simulate] [--resume]
                    [--advertise ADDR] [--udp-ports MIN-MAX] [--stun URLS] [--turn URLS]
-                   [--turn-secret-file PATH] [--force-relay]
+                   [--turn-secret-file PATH] [--force-relay] [--forwarding-threads N]
 
 A LiveKit-protocol room server. The keys file holds {"key": "…", "secret": "…"}.
 --resume answers a client's resume with an ICE restart; without it a resuming client rejoins in full.
+--forwarding-threads N   threads that send media to subscribers (default: one per further core,
+                         at most 7; TANDRO_ROOM_WORKERS sets it too); 0 sends from the signalling thread
 
 By default signalling and media stay on this machine (127.0.0.1). To serve a local network:
 --host 0.0.0.0           listen for signalling on every interface (or give one address)
@@ -78,6 +81,15 @@ async function main(): Promise<void> {
         console.error(`${String((e as Error).message)}\n${usage}`);
         process.exit(2);
     }
+    const threadsArg = args.get('--forwarding-threads') ?? process.env.TANDRO_ROOM_WORKERS;
+    const threads = threadsArg === undefined || threadsArg === '' ? defaultForwardingThreads() : Number(threadsArg);
+    if (!Number.isInteger(threads) || threads < 0 || threads > 64) {
+        console.error(`--forwarding-threads wants a whole number from 0 to 64\n${usage}`);
+        process.exit(2);
+    }
+    configureForwarding(threads);
+    const pool = forwarding();
+    log(pool ? `media forwarded by up to ${pool.size} thread${pool.size === 1 ? '' : 's'}` : 'media forwarded by the signalling thread');
     const server = new RoomServer({
         keys: loadKeys(keysFile),
         v1: !args.has('--no-v1'),

@@ -1,6 +1,7 @@
-// The effects engine in the app: on the pre-join card the preview shows a chosen blur and a
-// chosen background picture (light and dark), and in a meeting of two on tandro-room the other
-// seat receives the picture outside the person. A test person mask stands in for the
+// The effects engine in the app: blur with a generated segmentation model keeps the person
+// sharp at the other seat; on the pre-join card the preview shows a chosen blur and a chosen
+// background picture (light and dark), and in a meeting of two on tandro-room the other seat
+// receives the picture outside the person, where a test person mask stands in for the
 // segmentation.
 #include "CameraSeat.h"
 #include "LiveRoomWorld.h"
@@ -10,6 +11,7 @@
 #include "MtMeetingWindows.h"
 #include "MtMode.h"
 #include "MtPrejoin.h"
+#include "FxOnnx.h"
 #include "MtVideoFx.h"
 #include "QmlWarnings.h"
 #include "QuickFind.h"
@@ -30,6 +32,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+#include <cstring>
 #include <mutex>
 
 using namespace tandro::room;
@@ -87,6 +91,36 @@ public:
             }
         n = std::max(1L, n);
         return {out.y / double(n), out.cb / double(n), out.cr / double(n)};
+    }
+    // The newest frame's luma as a grey picture.
+    QImage luma() const
+    {
+        std::lock_guard guard(m_lock);
+        if (m_last.isNull())
+            return {};
+        const VideoBuffer &b = *m_last.buffer;
+        QImage img(b.width(), b.height(), QImage::Format_Grayscale8);
+        for (int y = 0; y < b.height(); ++y)
+            std::memcpy(img.scanLine(y), b.plane(0) + size_t(y) * size_t(b.stride(0)), size_t(b.width()));
+        return img;
+    }
+    // Standard deviation of the luma in the block: how much detail is left there.
+    double detail(double x0, double y0, double x1, double y1) const
+    {
+        std::lock_guard guard(m_lock);
+        if (m_last.isNull())
+            return 0;
+        const VideoBuffer &b = *m_last.buffer;
+        double sum = 0, sq = 0;
+        long n = 0;
+        for (int y = int(y0 * b.height()); y < int(y1 * b.height()); ++y)
+            for (int x = int(x0 * b.width()); x < int(x1 * b.width()); ++x, ++n) {
+                const double v = b.plane(0)[size_t(y) * size_t(b.stride(0)) + size_t(x)];
+                sum += v;
+                sq += v * v;
+            }
+        n = std::max(1L, n);
+        return std::sqrt(std::max(0.0, sq / double(n) - (sum / double(n)) * (sum / double(n))));
     }
     int frames() const
     {
@@ -151,6 +185,94 @@ class TestAppEffects : public QObject
     Q_OBJECT
 
 private slots:
+    // First, while no mask source is set: the app's own wiring installs the ONNX one. With a
+    // generated model that calls the middle of the picture the person, blur leaves the middle
+    // sharp at the other seat and blurs the rest.
+    void modelBlurKeepsThePersonSharp()
+    {
+        QTemporaryDir models;
+        QVERIFY(QFile::copy(QStringLiteral(TANDRO_TEST_MODELS "/middle_person.onnx"),
+                            models.filePath(QStringLiteral("selfie_segmentation_landscape.onnx"))));
+        qputenv("TANDRO_MODELS_DIR", models.path().toUtf8());
+        auto unset = qScopeGuard([] { qunsetenv("TANDRO_MODELS_DIR"); });
+        MeetingWorld world;
+        QVERIFY(world.start());
+        LiveRoomServer roomServer;
+        QVERIFY(roomServer.link(world));
+        LiveKitRooms live;
+        world.rooms = &live;
+        SettingsStore &settings = SettingsStore::shared();
+        settings.set(QStringLiteral("video.hd"), false);
+        settings.set(QStringLiteral("showPreview"), false);
+        settings.set(QStringLiteral("bgMode"), 0);
+        settings.set(QStringLiteral("video.touchUp"), false);
+        settings.set(QStringLiteral("video.lowLight"), false);
+        MtVideoFx::shared().setBudgetMs(5000);
+        auto restore = qScopeGuard([] {
+            MtVideoFx::shared().setBudgetMs(MtVideoFx::kDefaultBudgetMs);
+            SettingsStore::shared().set(QStringLiteral("bgMode"), 0);
+            MtVideoFx::shared().sync(true);
+        });
+        QVERIFY(!MtVideoFx::shared().hasMaskSource());
+        ShAppWiring::install();
+        QVERIFY(MtVideoFx::shared().hasMaskSource());
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        MtMeetingMaker maker(live);
+        MtMeetingWindows windows(maker, &engine);
+        ShLive::shared().setWindows(&windows);
+        ShLive::shared().start();
+
+        QVERIFY(!world.signInTeacher().isEmpty());
+        MeetingJoin join;
+        join.code = kOpenMeeting;
+        join.title = QStringLiteral("Test class");
+        join.displayName = QStringLiteral("Teacher");
+        join.asHost = true;
+        join.camOn = true;
+        AppState::shared().setRoute(AppRoute::meeting(join));
+        QVERIFY(TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000));
+        MeetingSession *teacher = MeetingSession::current();
+        auto leave = qScopeGuard([&] {
+            if (MeetingSession *open = MeetingSession::current()) {
+                open->leaveMeeting();
+                TestEnv::waitFor([] { return !ShLive::shared().live() && !MeetingSession::current(); }, 10000);
+            }
+            AppState::shared().setRoute(AppRoute::home());
+            ShLive::shared().setWindows(nullptr);
+        });
+        QVERIFY(TestEnv::waitFor([&] { return sendsProcessedCamera(*teacher); }, 20000));
+        const QString teacherId = teacher->room()->localParticipant().identity();
+        auto bea = startWatcher(world);
+        QVERIFY(TestEnv::waitFor([&] { return connected(*bea); }, 20000));
+        std::shared_ptr<RemoteVideoTrack> track;
+        QVERIFY(TestEnv::waitFor([&] { return (track = cameraOf(*bea, teacherId)) != nullptr; }, 20000));
+        BlockProbe probe;
+        track->addRenderer(&probe);
+        auto unhook = qScopeGuard([&] { track->removeRenderer(&probe); });
+        const auto person = [&] { return probe.detail(0.42, 0.45, 0.58, 0.9); };
+        const auto background = [&] { return probe.detail(0.1, 0.35, 0.28, 0.9); };
+        QVERIFY(TestEnv::waitFor([&] { return probe.frames() > 10; }, 20000));
+        const double personBefore = person(), backgroundBefore = background();
+        QVERIFY2(personBefore > 20 && backgroundBefore > 20,
+                 qPrintable(QStringLiteral("%1 %2").arg(personBefore).arg(backgroundBefore)));
+
+        settings.set(QStringLiteral("bgMode"), 1);
+        MtVideoFx::shared().sync(true);
+        QVERIFY2(TestEnv::waitFor([] { return FxOnnx::segState() == FxOnnx::On; }, 20000),
+                 qPrintable(FxOnnx::report().value(0)));
+        QVERIFY2(TestEnv::waitFor(
+                     [&] { return background() < 0.4 * backgroundBefore && person() > 0.7 * personBefore; }, 20000),
+                 qPrintable(QStringLiteral("person %1 then %2, background %3 then %4")
+                                .arg(personBefore)
+                                .arg(person())
+                                .arg(backgroundBefore)
+                                .arg(background())));
+        if (const QString grabs = qEnvironmentVariable("TANDRO_GRAB_DIR"); !grabs.isEmpty())
+            QVERIFY(probe.luma().save(grabs + QStringLiteral("/fx-model-blur-received.png")));
+        bea->leaveMeeting();
+    }
+
     void previewAndReceivedBackground()
     {
         MeetingWorld world;

@@ -66,7 +66,9 @@ public:
     bool same = true;
     std::atomic<double> left{0.4}, top{0.1}, width{0.2};
 
+    bool paces = false;
     bool sameFrame() const override { return same; }
+    bool pacesItself() const override { return paces; }
     std::optional<MtPersonMask> run(const uint8_t *, int w, int h, int) override
     {
         {
@@ -364,6 +366,41 @@ private slots:
         fx.waitForMaskIdle();
         QCOMPARE(masks.runs(), 2);
         fx.setMaskSource(nullptr);
+    }
+
+    // Blur on the Low tier asks for a mask every second frame and keeps the last one between,
+    // unless the source keeps that cadence itself.
+    void lowTierMaskCadence_data()
+    {
+        QTest::addColumn<int>("tier");
+        QTest::addColumn<bool>("paces");
+        QTest::addColumn<int>("runs");
+        QTest::newRow("mid tier") << 1 << false << 12;
+        QTest::newRow("low tier") << 0 << false << 6;
+        QTest::newRow("low tier, source paces itself") << 0 << true << 12;
+    }
+    void lowTierMaskCadence()
+    {
+        QFETCH(int, tier);
+        QFETCH(bool, paces);
+        QFETCH(int, runs);
+        settings({{"bgMode", 1}});
+        TestMasks masks;
+        masks.same = false;
+        masks.paces = paces;
+        MtVideoFx fx;
+        fx.setTier(tier);
+        fx.setBudgetMs(1e9);
+        fx.sync(true);
+        fx.setMaskSource(&masks);
+        const VideoFrame in = nv12Frame(64, 36, 0x808080);
+        for (int i = 0; i < 12; ++i) {
+            QVERIFY(fx.process(in));
+            fx.waitForMaskIdle();
+        }
+        QCOMPARE(masks.runs(), runs);
+        fx.setMaskSource(nullptr);
+        settings({{"bgMode", 0}});
     }
 
     void measureMask_data()

@@ -47,7 +47,27 @@ def segmentation(h, w, name, out_size=None):
     save(helper.make_model(graph, opset_imports=[helper.make_opsetid("", 12)]), name)
 
 
+def middle_person(h, w, name):
+    """Calls the middle of the picture the person whatever it shows: a box from a fifth of the way
+    down, across the middle third (the app tests' person on a generated camera)."""
+    x = helper.make_tensor_value_info("input_1", TensorProto.FLOAT, [1, 3, h, w])
+    y = helper.make_tensor_value_info("activation_10", TensorProto.FLOAT, [1, 1, h, w])
+    box = np.full((1, 1, h, w), -10.0, np.float32)
+    box[:, :, int(0.2 * h):, int(0.35 * w):int(0.65 * w)] = 10.0
+    zw = numpy_helper.from_array(np.zeros((1, 3, 1, 1), np.float32), "zw")
+    nodes = [
+        helper.make_node("Conv", ["input_1", "zw"], ["z"], kernel_shape=[1, 1]),
+        helper.make_node("Add", ["z", "box"], ["s"]),
+        helper.make_node("Sigmoid", ["s"], ["activation_10"]),
+    ]
+    graph = helper.make_graph(nodes, "middle", [x], [y], [zw, numpy_helper.from_array(box, "box")])
+    save(helper.make_model(graph, opset_imports=[helper.make_opsetid("", 12)]), name)
+
+
 segmentation(144, 256, "selfie_segmentation_landscape.onnx")
+middle_person(144, 256, "middle_person.onnx")
+# The edge (matting) model's input and output.
+segmentation(288, 512, "matting_512x288.onnx")
 segmentation(256, 256, "selfie_segmentation.onnx")
 segmentation(128, 128, "wrong_shape.onnx")
 segmentation(144, 256, "wrong_output.onnx", out_size=(72, 128))

@@ -3,6 +3,7 @@
 #include "FxOnnx.h"
 #include "FxOnnxSeg.h"
 #include "OnnxRunner.h"
+#include "SegBudget.h"
 #include "TdxLog.h"
 #include "TdxPaths.h"
 #include "TestEnv.h"
@@ -184,6 +185,43 @@ private slots:
         QCOMPARE(logLines(QStringLiteral("effects: person mask - ")), 1);
     }
 
+    // The veto and edge models beside the segmentation model, as the files present decide.
+    void vetoAndEdgeSelection_data()
+    {
+        QTest::addColumn<bool>("veto");
+        QTest::addColumn<bool>("edge");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("veto") << true << false
+                              << QStringLiteral("letterboxed, veto CPU, 1.0 ms, edge off (no model file)");
+        QTest::newRow("edge without the veto")
+            << false << true << QStringLiteral("squashed, veto off (no model file), edge off (needs the veto)");
+        QTest::newRow("both") << true << true
+                              << QStringLiteral("letterboxed, veto CPU, 1.0 ms, edge ppmattingv2_512x288.onnx CPU, 1.0 ms");
+    }
+    void vetoAndEdgeSelection()
+    {
+        QFETCH(bool, veto);
+        QFETCH(bool, edge);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(model(QStringLiteral("selfie_segmentation_landscape.onnx")),
+                            dir.filePath(QStringLiteral("selfie_segmentation_landscape.onnx"))));
+        if (veto)
+            QVERIFY(QFile::copy(model(QStringLiteral("selfie_segmentation_landscape.onnx")),
+                                dir.filePath(QStringLiteral("pphumanseg_v2_lite_256x144.onnx"))));
+        if (edge)
+            QVERIFY(QFile::copy(model(QStringLiteral("matting_512x288.onnx")),
+                                dir.filePath(QStringLiteral("ppmattingv2_512x288.onnx"))));
+        qputenv("TANDRO_MODELS_DIR", dir.path().toUtf8());
+        FxOnnx::wantSeg();
+        FxOnnx::waitIdle();
+        QCOMPARE(FxOnnx::segState(), int(FxOnnx::On));
+        const QString seg = FxOnnx::report().value(0);
+        QVERIFY2(seg.contains(text), qPrintable(seg));
+        QCOMPARE(FxOnnx::has(FxOnnx::Veto), veto);
+        QCOMPARE(FxOnnx::has(FxOnnx::Edge), veto && edge);
+    }
+
     void slowModelsAreRefused()
     {
         QTemporaryDir dir;
@@ -218,16 +256,58 @@ private slots:
         QCOMPARE(FxOnnx::segState(), int(FxOnnx::On));
         const auto mask = source.run(bgra.data(), w, h, w * 4);
         QVERIFY(mask);
-        QCOMPARE(mask->width, 256);
-        QCOMPARE(mask->height, 144);
-        QCOMPARE(mask->bytes.size(), size_t(256 * 144));
+        // The matte comes at the frame's size.
+        QCOMPARE(mask->width, w);
+        QCOMPARE(mask->height, h);
+        QCOMPARE(mask->bytes.size(), size_t(w * h));
         // The test model calls the bright middle a person and the dark ground not.
-        QCOMPARE(int(mask->bytes[size_t(72 * 256 + 128)]), 255);
-        QCOMPARE(int(mask->bytes[size_t(5 * 256 + 5)]), 0);
+        QCOMPARE(int(mask->bytes[size_t(h / 2 * w + w / 2)]), 255);
+        QCOMPARE(int(mask->bytes[size_t(10 * w + 10)]), 0);
         // A still picture gives the same mask again; a frame it cannot read gives none.
         QCOMPARE(source.run(bgra.data(), w, h, w * 4)->bytes, mask->bytes);
         QVERIFY(!source.run(bgra.data(), w, h, w * 2));
         QVERIFY(!source.run(nullptr, w, h, w * 4));
+        // A fast model runs on the camera's own frame, except on the Low tier.
+        QVERIFY(source.sameFrame());
+        tandro::segSetTier(0);
+        QVERIFY(!source.sameFrame());
+        tandro::segSetTier(1);
+        // Odd or small frames give nothing; a frame of another size gets a matte of its size.
+        QVERIFY(!source.run(bgra.data(), w, h - 1, w * 4));
+        QVERIFY(!source.run(bgra.data(), 62, 64, w * 4));
+        const auto smaller = source.run(bgra.data(), w / 2, h / 2, w * 4);
+        QVERIFY(smaller);
+        QCOMPARE(smaller->width, w / 2);
+        QCOMPARE(smaller->bytes.size(), size_t(w / 2 * h / 2));
+        // Framing alone gets the model's mask grid every third frame and nothing between.
+        const MtMaskWant framing{false, false, true};
+        const auto grid = source.runFor(bgra.data(), w, h, w * 4, framing);
+        QVERIFY(grid);
+        QCOMPARE(grid->width, 256);
+        QCOMPARE(grid->height, 144);
+        QCOMPARE(int(grid->bytes[size_t(72 * 256 + 128)]), 255);
+        int grids = 0;
+        for (int i = 0; i < 6; ++i)
+            grids += source.runFor(bgra.data(), w, h, w * 4, framing) ? 1 : 0;
+        QCOMPARE(grids, 2);
+    }
+
+    // The matte moves beside the camera above 20 ms a call and back below 14 ms, saying so once
+    // each way; in between it keeps its place.
+    void cameraFrameOrBeside()
+    {
+        FxOnnxSeg source;
+        const struct
+        {
+            double ms;
+            bool same;
+        } steps[] = {{18, true}, {21, false}, {18, false}, {14, false}, {13, true}, {19.9, true}, {13, true}};
+        for (const auto &step : steps)
+            QVERIFY2(source.sameFrameAt(step.ms) == step.same, qPrintable(QString::number(step.ms)));
+        QCOMPARE(logLines(QStringLiteral("effects: person mask takes 21.0 ms - computed beside the camera")), 1);
+        QCOMPARE(logLines(QStringLiteral("effects: person mask on the camera's own frame again (13.0 ms)")), 1);
+        // While the core is not ready, beside the camera.
+        QVERIFY(!source.sameFrame());
     }
 
     void faceGroupWithoutTheMesh_data()

@@ -57,3 +57,22 @@ inline std::vector<float> lastSounding(const std::vector<float> &samples, size_t
     }
     return tail;
 }
+
+// The level of one frequency in samples of 16-bit scale, as a sine's peak relative to full
+// scale in dB (-6 dB for a sine at half of full scale); -200 for nothing.
+inline double toneLevelDb(const std::vector<float> &samples, double frequency, double rate)
+{
+    if (samples.empty())
+        return -200;
+    const double w = 2 * std::numbers::pi * frequency / rate;
+    const double coeff = 2 * std::cos(w);
+    double s1 = 0, s2 = 0;
+    for (float x : samples) {
+        const double s = x + coeff * s1 - s2;
+        s2 = s1;
+        s1 = s;
+    }
+    const double power = std::max(0.0, s1 * s1 + s2 * s2 - coeff * s1 * s2);
+    const double amplitude = 2 * std::sqrt(power) / double(samples.size()) / 32768.0;
+    return amplitude > 1e-10 ? 20 * std::log10(amplitude) : -200;
+}

@@ -6,6 +6,7 @@
 
 #include "Denoise.h"
 #include "EdgeFuse.h"
+#include "OnnxSeg.h"
 #include "PictureConvert.h"
 #include "SegRefine.h"
 #include "TdxLog.h"
@@ -162,6 +163,8 @@ void FxEngine::noteFrameCost(double ms)
 {
     if (!(ms >= 0))
         return;
+    // The segmentation core weighs its optional passes against the rest of the frame's cost.
+    tdx_fx_oseg_note_cost(ms);
     m_costAvg = m_costAvg < 0 ? ms : 0.1 * ms + 0.9 * m_costAvg;
     if (m_costAvg > kSlowMs) {
         if (++m_slowRun >= kSlowFrames) {

@@ -2,6 +2,7 @@
 
 #include "FxLib.h"
 #include "MtPerf.h"
+#include "SegBudget.h"
 #include "SegRefine.h"
 #include "SettingsStore.h"
 #include "TdxLog.h"
@@ -19,6 +20,7 @@ int FxTier::value()
                                          setting.constData());
         const int source = tdx_fx_tier_source();
         tdx_fx_seg_set_tier(t);
+        tandro::segSetTier(t);
         TdxLog::line(QStringLiteral("perf: tier=%1 cores=%2/%3 avx2=1 gpu=%4 ramMB=%5 source=%6")
                          .arg(t == 0   ? "low"
                               : t == 1 ? "mid"

@@ -63,6 +63,7 @@ void MeetingSession::syncAudioPrefs(bool force)
     // The running microphone takes the new switches at once; a later one gets them from the room.
     const tandro::room::AudioProcessingOptions processing = MtAudioFx::processingOptions(prefs);
     if (m_room) {
+        m_room->setDefaultAudioProcessing(processing);
         if (const auto pub = micPublication(m_room.get()))
             if (const auto track = pub->audioTrack())
                 track->setProcessingOptions(processing);

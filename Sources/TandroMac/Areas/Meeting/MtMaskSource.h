@@ -13,6 +13,14 @@ struct MtPersonMask
     int height = 0;
 };
 
+// Which effects the mask is for: a matte for the background or the light, the grid for framing.
+struct MtMaskWant
+{
+    bool background = true;
+    bool light = false;
+    bool autoFrame = false;
+};
+
 class MtMaskSource
 {
 public:
@@ -21,4 +29,13 @@ public:
     virtual bool sameFrame() const = 0;
     // A mask for the BGRA frame, or none when the source cannot give one.
     virtual std::optional<MtPersonMask> run(const uint8_t *bgra, int width, int height, int stride) = 0;
+    // The same for the effects in `want`; sources that make the same mask for all ignore it.
+    virtual std::optional<MtPersonMask> runFor(const uint8_t *bgra, int width, int height, int stride,
+                                               const MtMaskWant &want)
+    {
+        (void)want;
+        return run(bgra, width, height, stride);
+    }
+    // True when the source keeps the Low tier's model cadence itself and wants every frame.
+    virtual bool pacesItself() const { return false; }
 };

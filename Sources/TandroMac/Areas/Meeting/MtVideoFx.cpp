@@ -1,6 +1,7 @@
 #include "MtVideoFx.h"
 
 #include "FxEngine.h"
+#include "FxTier.h"
 #include "PictureConvert.h"
 #include "PictureOps.h"
 #include "SegRefine.h"
@@ -143,6 +144,12 @@ void MtVideoFx::setMaskSource(MtMaskSource *source)
     m_mask.reset();
 }
 
+void MtVideoFx::setTier(int tier)
+{
+    std::lock_guard guard(m_lock);
+    m_tier = tier;
+}
+
 bool MtVideoFx::hasMaskSource() const
 {
     std::lock_guard guard(m_lock);
@@ -254,12 +261,16 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
     Window goal;
     MtMaskSource *source = nullptr;
     MtFaceSource *faces = nullptr;
+    int tier = 1;
     {
         std::lock_guard guard(m_lock);
         mask = m_mask;
         source = m_maskSource;
         faces = m_faceSource;
+        tier = m_tier;
     }
+    if (tier < 0)
+        tier = FxTier::value();
     if (p.autoFrame && faces) {
         const auto face = faces->face(m_pic.data(), w, h, w * 4);
         if (face)
@@ -273,8 +284,9 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
     }
     bool noteScaled = false;
     if (p.maskWanted() && source) {
+        const MtMaskWant want{p.backgroundWanted(), p.portrait, p.autoFrame};
         if (source->sameFrame()) {
-            if (auto m = source->run(m_pic.data(), w, h, w * 4)) {
+            if (auto m = source->runFor(m_pic.data(), w, h, w * 4, want)) {
                 // Refining here would cost the frame itself; the engine gets the scaled matte.
                 storeMask(std::move(*m), p.autoFrame, nullptr, w, h);
                 noteScaled = true;
@@ -283,9 +295,12 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
                 goal = m_afGoal;
             }
         } else {
-            const long period = (p.backgroundWanted() || p.portrait) ? 1 : 3;
+            // The Low tier asks for a mask every few frames and keeps the last one between.
+            long period = 3;
+            if (p.backgroundWanted() || p.portrait)
+                period = (tier == 0 && !source->pacesItself()) ? std::max(FxEngine::shared().lowEvery(), 1) : 1;
             if (m_frameNo % period == 0)
-                requestMask(m_pic.data(), w, h, w * 4, p.autoFrame);
+                requestMask(m_pic.data(), w, h, w * 4, want);
         }
     }
     video::Bgra pic{m_pic.data(), w, h, w * 4};
@@ -571,7 +586,10 @@ void MtVideoFx::storeMask(MtPersonMask mask, bool measure, const uint8_t *bgra, 
     // On the segmentation thread the coarse mask becomes a matte at frame size, soft along the
     // outline and steady in time; the engine keeps it for the background denoiser.
     std::vector<uint8_t> matte;
-    if (bgra && FxEngine::shared().refineMask({mask.bytes.data(), mask.width, mask.height, mask.width}, bgra, width, height,
+    // A matte at frame size was refined by the segmentation itself.
+    if (bgra && mask.width == width && mask.height == height)
+        FxEngine::shared().noteMatte(mask.bytes.data(), width, height);
+    else if (bgra && FxEngine::shared().refineMask({mask.bytes.data(), mask.width, mask.height, mask.width}, bgra, width, height,
                                       width * 4, nullptr, matte)) {
         mask.bytes = std::move(matte);
         mask.width = width;
@@ -582,7 +600,7 @@ void MtVideoFx::storeMask(MtPersonMask mask, bool measure, const uint8_t *bgra, 
     m_mask = std::move(stored);
 }
 
-void MtVideoFx::requestMask(const uint8_t *bgra, int width, int height, int stride, bool measure)
+void MtVideoFx::requestMask(const uint8_t *bgra, int width, int height, int stride, const MtMaskWant &want)
 {
     std::lock_guard guard(m_lock);
     if (m_segBusy)
@@ -594,7 +612,7 @@ void MtVideoFx::requestMask(const uint8_t *bgra, int width, int height, int stri
                     size_t(width) * 4);
     m_segW = width;
     m_segH = height;
-    m_segMeasure = measure;
+    m_segWant = want;
     m_segJob = true;
     m_segWake.notify_all();
 }
@@ -609,12 +627,13 @@ void MtVideoFx::segLoop()
         m_segJob = false;
         std::vector<uint8_t> frame = std::move(m_segFrame);
         const int w = m_segW, h = m_segH;
-        const bool measure = m_segMeasure;
+        const MtMaskWant want = m_segWant;
+        const bool measure = want.autoFrame;
         MtMaskSource *source = m_maskSource;
         guard.unlock();
         std::optional<MtPersonMask> mask;
         if (source)
-            mask = source->run(frame.data(), w, h, w * 4);
+            mask = source->runFor(frame.data(), w, h, w * 4, want);
         if (mask)
             storeMask(std::move(*mask), measure, frame.data(), w, h);
         guard.lock();

@@ -48,6 +48,8 @@ public:
     // Milliseconds on a steady clock; tests drive their own.
     void setClock(std::function<double()> clock);
     void setBudgetMs(double ms);
+    // The effects tier the mask cadence follows (0 Low); the machine's own unless set.
+    void setTier(int tier);
     // Waits until no mask request is in flight (tests and shutdown).
     void waitForMaskIdle();
 
@@ -70,7 +72,7 @@ private:
                                                     tandro::room::VideoRotation outRotation, double t0);
     bool late(double t0) const;
     std::shared_ptr<tandro::room::MemoryVideoBuffer> pooled(int width, int height);
-    void requestMask(const uint8_t *bgra, int width, int height, int stride, bool measure);
+    void requestMask(const uint8_t *bgra, int width, int height, int stride, const MtMaskWant &want);
     // `bgra`: the frame the mask belongs to, to refine it against; none keeps the mask as it is.
     void storeMask(MtPersonMask mask, bool measure, const uint8_t *bgra, int width, int height);
     void takeFraming(const Window &next);
@@ -96,6 +98,7 @@ private:
     bool m_framedOnFace = false;
     std::function<double()> m_clock;
     double m_budgetMs = kDefaultBudgetMs;
+    int m_tier = -1;
 
     // Held for the whole of one process() call; owns everything below.
     mutable std::mutex m_procLock;
@@ -118,7 +121,7 @@ private:
     std::condition_variable m_segWake;
     std::vector<uint8_t> m_segFrame;
     int m_segW = 0, m_segH = 0;
-    bool m_segMeasure = false;
+    MtMaskWant m_segWant;
     bool m_segJob = false;
     bool m_segStop = false;
     std::thread m_segThread;

@@ -2,6 +2,7 @@
 
 #include "FxOnnxNet.h"
 #include "OnnxRunner.h"
+#include "OnnxSeg.h"
 #include "SegBudget.h"
 #include "TdxLog.h"
 
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -167,34 +169,8 @@ std::mutex g_stateLock;
 int g_segState = FxOnnx::NotRequested, g_faceState = FxOnnx::NotRequested;
 QString g_segWhy, g_faceWhy, g_segStatus, g_faceStatus;
 
-double nowMs()
-{
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
-// Mean time of five runs after three warm-up runs; negative when a run fails.
+// The time a trial run is taken to have lasted (tests); negative measures.
 std::atomic<double> g_trialTimeForTests{-1.0};
-
-double measure(int id)
-{
-    const auto m = modelOf(id);
-    if (!m)
-        return -1;
-    std::vector<float> in(size_t(m->count), 0.0f);
-    const auto needs = neededOutputs(id, m->shape);
-    std::vector<float> first(static_cast<size_t>(needs[0])), second(needs.size() > 1 ? size_t(needs[1]) : 0);
-    float *sp = second.empty() ? nullptr : second.data();
-    double t0 = 0;
-    for (int i = 0; i < 8; ++i) {
-        if (i == 3)
-            t0 = nowMs();
-        if (!FxOnnx::runModel(id, in.data(), m->count, first.data(), int(first.size()), sp, int(second.size())))
-            return -1;
-    }
-    const double fixed = g_trialTimeForTests.load();
-    return fixed >= 0 ? fixed : (nowMs() - t0) / 5.0;
-}
 
 bool isFile(const QString &path)
 {
@@ -233,6 +209,79 @@ void finishFace(bool on, const QString &text)
 const QString kNoFolder = QStringLiteral("no models folder - run scripts/fetch-models.sh");
 const QString kSwitchedOff = QStringLiteral("switched off: TANDRO_FX_ONNX=0");
 
+struct Extras
+{
+    bool veto = false, edge = false;
+    QByteArray vetoNote, edgeNote;
+};
+
+// The optional veto and edge models beside an accepted segmentation model taking `segMs`.
+Extras loadVetoAndEdge(const QString &dir, double segMs)
+{
+    Extras x;
+    if (tandro::segTier() == 0) {
+        x.vetoNote = "veto off (Low tier)";
+        x.edgeNote = "edge off (Low tier)";
+        return x;
+    }
+    const auto trial = [](double ms) { return ms >= 0 && g_trialTimeForTests.load() >= 0 ? g_trialTimeForTests.load() : ms; };
+    x.vetoNote = "veto off (no model file)";
+    double vetoMs = 0;
+    const QString vetoPath = dir + QStringLiteral("/pphumanseg_v2_lite_256x144.onnx");
+    if (isFile(vetoPath)) {
+        FxOnnx::remove(FxOnnx::Veto);
+        vetoMs = FxOnnx::install(FxOnnx::Veto, vetoPath, {1, 3, 144, 256}, 2) ? trial(tdx_fx_oseg_measure(1, 256, 144, "CPU"))
+                                                                               : -1;
+        if (vetoMs < 0) {
+            x.vetoNote = "veto off (the model does not run)";
+        } else if (segMs + vetoMs <= tdx_fx_oseg_budget(1)) {
+            x.veto = true;
+            x.vetoNote = QStringLiteral("veto CPU, %1 ms").arg(vetoMs, 0, 'f', 1).toUtf8();
+        } else {
+            x.vetoNote = QStringLiteral("veto off (%1 + %2 ms over the %3 ms budget)")
+                             .arg(segMs, 0, 'f', 1)
+                             .arg(vetoMs, 0, 'f', 1)
+                             .arg(tdx_fx_oseg_budget(1), 0, 'f', 0)
+                             .toUtf8();
+            FxOnnx::remove(FxOnnx::Veto);
+            tdx_fx_oseg_drop(1);
+        }
+    }
+    x.edgeNote = "edge off (no model file)";
+    QString edgeFailures;
+    for (const char *file : {"ppmattingv2_512x288_fp16.onnx", "ppmattingv2_512x288.onnx"}) {
+        const QString path = dir + QLatin1Char('/') + QLatin1String(file);
+        if (!isFile(path))
+            continue;
+        if (!x.veto) {
+            x.edgeNote = "edge off (needs the veto)";
+            return x;
+        }
+        FxOnnx::remove(FxOnnx::Edge);
+        const double edgeMs =
+            FxOnnx::install(FxOnnx::Edge, path, {1, 3, 288, 512}, 1) ? trial(tdx_fx_oseg_measure(2, 512, 288, "CPU")) : -1;
+        if (edgeMs >= 0 && tdx_fx_oseg_edge_fits(segMs, vetoMs, edgeMs)) {
+            x.edge = true;
+            x.edgeNote = QStringLiteral("edge %1 CPU, %2 ms").arg(QLatin1String(file)).arg(edgeMs, 0, 'f', 1).toUtf8();
+            return x;
+        }
+        if (!edgeFailures.isEmpty())
+            edgeFailures += QStringLiteral("; ");
+        edgeFailures += edgeMs < 0 ? QLatin1String(file) + QStringLiteral(": the model does not run")
+                                   : QStringLiteral("%1: %2 + %3 + %4 ms over the %5 ms budget")
+                                         .arg(QLatin1String(file))
+                                         .arg(segMs, 0, 'f', 1)
+                                         .arg(vetoMs, 0, 'f', 1)
+                                         .arg(edgeMs, 0, 'f', 1)
+                                         .arg(tdx_fx_oseg_budget(2), 0, 'f', 0);
+        FxOnnx::remove(FxOnnx::Edge);
+        tdx_fx_oseg_drop(2);
+    }
+    if (!edgeFailures.isEmpty())
+        x.edgeNote = (QStringLiteral("edge off (") + edgeFailures + QLatin1Char(')')).toUtf8();
+    return x;
+}
+
 void loadSeg()
 {
     if (FxOnnx::switchedOff())
@@ -259,23 +308,34 @@ void loadSeg()
     const int threads = int(tdx_fx_oseg_budget(4));
     QString failures;
     double slowest = -1;
+    tandro::osegSetLog([](const char *text) { TdxLog::line(QString::fromUtf8(text)); });
+    tdx_fx_oseg_begin_load();
     for (const auto &c : found) {
         const QString path = dir + QLatin1Char('/') + QLatin1String(c.file);
         FxOnnx::remove(FxOnnx::Segmentation);
-        const double ms =
-            FxOnnx::install(FxOnnx::Segmentation, path, {1, 3, c.h, c.w}, threads) ? measure(FxOnnx::Segmentation) : -1;
+        // The core times the model through the runner, on its own buffers.
+        double ms = FxOnnx::install(FxOnnx::Segmentation, path, {1, 3, c.h, c.w}, threads)
+                              ? tdx_fx_oseg_measure(0, c.w, c.h, "CPU")
+                              : -1;
+        if (ms >= 0 && g_trialTimeForTests.load() >= 0)
+            ms = g_trialTimeForTests.load();
         if (ms < 0) {
             failures += QLatin1String(c.file) + QStringLiteral(": the model does not run; ");
         } else if (ms <= budget) {
-            return finishSeg(true, QStringLiteral("%1 (CPU, %2 ms), veto off (no model file), edge off (no model "
-                                                  "file), %3")
-                                       .arg(QLatin1String(c.file), QString::number(ms, 'f', 1),
-                                            QString::fromStdString(FxOnnxNet::engineVersion())));
+            const auto [veto, edge, vetoNote, edgeNote] = loadVetoAndEdge(dir, ms);
+            char ready[1024] = {};
+            if (tdx_fx_oseg_ready(c.file, veto, edge, vetoNote.constData(), edgeNote.constData(), ready,
+                                  int(sizeof ready), ms) &&
+                tdx_fx_oseg_is_ready())
+                return finishSeg(true, QString::fromUtf8(ready) + QStringLiteral(", ") +
+                                           QString::fromStdString(FxOnnxNet::engineVersion()));
+            return finishSeg(false, QStringLiteral("the segmentation path could not start"));
         } else {
             slowest = slowest < 0 ? ms : std::min(slowest, ms);
             failures += QLatin1String(c.file) + QStringLiteral(": %1 ms; ").arg(ms, 0, 'f', 1);
         }
         FxOnnx::remove(FxOnnx::Segmentation);
+        tdx_fx_oseg_drop(0);
     }
     if (slowest >= 0)
         return finishSeg(false,
@@ -480,6 +540,7 @@ void FxOnnx::setTrialTimeForTests(double ms)
 void FxOnnx::resetForTests()
 {
     waitIdle();
+    tdx_fx_oseg_begin_load();
     {
         std::lock_guard guard(g_modelLock);
         g_models.clear();

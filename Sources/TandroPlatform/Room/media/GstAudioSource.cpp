@@ -1,14 +1,16 @@
 #include "GstAudioSource.h"
 
+#include "GstEchoReference.h"
 #include "GstSupport.h"
 
 #include <algorithm>
 
 namespace tandro::room {
 
-GstAudioSource::GstAudioSource(GstElement *source, bool generated)
+GstAudioSource::GstAudioSource(GstElement *source, bool generated, std::shared_ptr<GstEchoReference> echo)
     : m_source(GST_ELEMENT(gst_object_ref_sink(source)))
     , m_generated(generated)
+    , m_echo(std::move(echo))
 {
 }
 
@@ -18,7 +20,26 @@ GstAudioSource::~GstAudioSource()
     gst_object_unref(m_source);
 }
 
-RoomResult<void> GstAudioSource::start(const AudioCaptureOptions &, AudioSink *sink)
+GstElement *GstAudioSource::makeProcessing(const AudioProcessingOptions &p)
+{
+    const bool wanted = p.echoCancellation || p.autoGainControl || p.noiseSuppression || p.highpassFilter;
+    if (m_generated || !m_echo || !wanted)
+        return nullptr;
+    GstElement *dsp = gst::make("webrtcdsp");
+    if (!dsp)
+        return nullptr;
+    // One canceller per reference: a second microphone at once goes without echo cancellation.
+    m_reading = p.echoCancellation && m_echo->read();
+    const QByteArray probe = m_echo->name().toLatin1();
+    // The delay comes from the two pipelines' running times, which share a clock; the
+    // delay-agnostic estimate cannot follow a far end buffered ahead of the microphone.
+    g_object_set(dsp, "probe", probe.constData(), "echo-cancel", gboolean(m_reading), "gain-control",
+                 gboolean(p.autoGainControl), "noise-suppression", gboolean(p.noiseSuppression), "high-pass-filter",
+                 gboolean(p.highpassFilter), "delay-agnostic", FALSE, "extended-filter", TRUE, nullptr);
+    return dsp;
+}
+
+RoomResult<void> GstAudioSource::start(const AudioCaptureOptions &options, AudioSink *sink)
 {
     stop();
     m_pipeline = gst_pipeline_new("tandro-microphone");
@@ -26,12 +47,19 @@ RoomResult<void> GstAudioSource::start(const AudioCaptureOptions &, AudioSink *s
     GstElement *resample = gst::make("audioresample");
     GstElement *filter = gst::make("capsfilter");
     GstElement *fakesink = gst::make("fakesink");
-    if (!convert || !resample || !filter || !fakesink) {
-        for (GstElement *e : {convert, resample, filter, fakesink})
+    GstElement *dsp = makeProcessing(options.processing);
+    // The canceller takes 16-bit blocks at 48 kHz and hands them on converted back.
+    GstElement *dspFormat = dsp ? gst::make("capsfilter") : nullptr;
+    GstElement *fromDsp = dsp ? gst::make("audioconvert") : nullptr;
+    if (!convert || !resample || !filter || !fakesink || (dsp && (!dspFormat || !fromDsp))) {
+        for (GstElement *e : {convert, resample, filter, fakesink, dsp, dspFormat, fromDsp})
             if (e)
                 gst_object_unref(gst_object_ref_sink(e));
         gst_object_unref(m_pipeline);
         m_pipeline = nullptr;
+        if (m_reading)
+            m_echo->dropRead();
+        m_reading = false;
         return roomError(RoomErrorKind::AudioEngine, QStringLiteral("GStreamer's audio elements are missing."));
     }
     GstCaps *caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "F32LE", "rate", G_TYPE_INT,
@@ -45,10 +73,24 @@ RoomResult<void> GstAudioSource::start(const AudioCaptureOptions &, AudioSink *s
     if (m_generated)
         g_object_set(m_source, "samplesperbuffer", AudioBuffer::kFrames, nullptr);
     gst_bin_add_many(GST_BIN(m_pipeline), m_source, convert, resample, filter, fakesink, nullptr);
-    if (!gst_element_link_many(m_source, convert, resample, filter, fakesink, nullptr)) {
+    bool linked = false;
+    if (dsp) {
+        GstCaps *s16 = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "rate", G_TYPE_INT,
+                                           AudioBuffer::kSampleRate, "channels", G_TYPE_INT, 1, "layout", G_TYPE_STRING,
+                                           "interleaved", nullptr);
+        g_object_set(dspFormat, "caps", s16, nullptr);
+        gst_caps_unref(s16);
+        gst_bin_add_many(GST_BIN(m_pipeline), dspFormat, dsp, fromDsp, nullptr);
+        linked = gst_element_link_many(m_source, convert, resample, dspFormat, dsp, fromDsp, filter, fakesink, nullptr);
+    } else {
+        linked = gst_element_link_many(m_source, convert, resample, filter, fakesink, nullptr);
+    }
+    if (!linked) {
         stop();
         return roomError(RoomErrorKind::AudioEngine, QStringLiteral("The microphone's format is not usable."));
     }
+    if (m_reading)
+        GstEchoReference::shareClock(m_pipeline);
     m_filled = 0;
     m_block.buffer().channels = 1;
     m_sink = sink;
@@ -68,6 +110,10 @@ void GstAudioSource::stop()
     gst_bin_remove(GST_BIN(m_pipeline), m_source);
     gst_object_unref(m_pipeline);
     m_pipeline = nullptr;
+    // The canceller let go of the reference when its pipeline stopped.
+    if (m_reading)
+        m_echo->dropRead();
+    m_reading = false;
     if (m_sink)
         m_sink->onCaptureStopped();
     m_sink = nullptr;

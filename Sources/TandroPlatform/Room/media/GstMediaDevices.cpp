@@ -2,6 +2,7 @@
 
 #include "GstAudioOutput.h"
 #include "GstAudioSource.h"
+#include "GstEchoReference.h"
 #include "GstVideoSource.h"
 #include "GstSupport.h"
 
@@ -69,6 +70,9 @@ GstMediaDevices::GstMediaDevices(Mode mode, QObject *parent)
         m_defaultOutput = m_outputs.front().deviceId;
         return;
     }
+    m_echo = GstEchoReference::create();
+    if (!m_echo)
+        qInfo("room: webrtcdsp is not installed; microphones go without echo cancellation and gain control");
     m_monitor = gst_device_monitor_new();
     gst_device_monitor_add_filter(m_monitor, "Audio/Source", nullptr);
     gst_device_monitor_add_filter(m_monitor, "Audio/Sink", nullptr);
@@ -223,7 +227,7 @@ RoomResult<std::unique_ptr<AudioSource>> GstMediaDevices::createMicrophone(const
     GstElement *source = gst_device_create_element(d, nullptr);
     if (!source)
         return roomError(RoomErrorKind::DeviceNotFound, QStringLiteral("The microphone could not be opened."));
-    return std::make_unique<GstAudioSource>(source, false);
+    return std::make_unique<GstAudioSource>(source, false, m_echo);
 }
 
 RoomResult<std::unique_ptr<AudioOutput>> GstMediaDevices::createSpeaker(const QString &deviceId)
@@ -242,7 +246,7 @@ RoomResult<std::unique_ptr<AudioOutput>> GstMediaDevices::createSpeaker(const QS
     GstElement *sink = gst_device_create_element(d, nullptr);
     if (!sink)
         return roomError(RoomErrorKind::SoundPlayer, QStringLiteral("The speaker could not be opened."));
-    return std::make_unique<GstAudioOutput>(sink);
+    return std::make_unique<GstAudioOutput>(sink, m_echo);
 }
 
 } // namespace tandro::room

@@ -9,7 +9,11 @@
 
 #include <QHash>
 
+#include <memory>
+
 namespace tandro::room {
+
+class GstEchoReference;
 
 class GstMediaDevices final : public MediaDevices
 {
@@ -50,6 +54,8 @@ private:
     QString m_defaultInput;
     QString m_defaultOutput;
     QHash<QString, GstDevice *> m_devices;
+    // The far end as this machine's microphones hear it back from its speakers.
+    std::shared_ptr<GstEchoReference> m_echo;
 };
 
 } // namespace tandro::room

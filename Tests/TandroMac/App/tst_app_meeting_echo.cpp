@@ -1,0 +1,267 @@
+// Echo cancellation as the app wires it, two seats on tandro-room and a sound server of the
+// test's own whose speakers sound back into the microphone: the teacher's loudspeakers play
+// Bea's voice (a tone), the room carries it into the teacher's microphone beside the teacher's
+// own voice (a tone of another pitch), and the audio menu's echo row decides whether Bea hears
+// herself back.
+#include "LiveRoomWorld.h"
+
+#include "Goertzel.h"
+
+#include "MtMeetingMaker.h"
+#include "MtMeetingWindows.h"
+#include "MtMenuModel.h"
+#include "PrivatePulse.h"
+#include "ShAppWiring.h"
+#include "ShLive.h"
+#include "TestEnv.h"
+
+#include "AudioDeviceManager.h"
+#include "LocalAudioTrack.h"
+#include "LocalParticipant.h"
+#include "LocalTrackPublication.h"
+#include "MediaHooks.h"
+#include "RemoteParticipant.h"
+#include "TrackPublication.h"
+#include "media/GstAudioSource.h"
+
+#include <QQmlEngine>
+#include <QTest>
+
+#include <mutex>
+
+using namespace tandro::room;
+
+namespace {
+
+constexpr double kBeaHz = 700;
+constexpr double kTeacherHz = 1100;
+constexpr int kRate = AudioBuffer::kSampleRate;
+
+// Every microphone block the app sends, after its processing.
+class Sent final : public AudioRenderer
+{
+public:
+    void render(const AudioBuffer &b) override
+    {
+        std::lock_guard g(m_lock);
+        m_samples.insert(m_samples.end(), b.channel(0), b.channel(0) + b.frames);
+    }
+    size_t count()
+    {
+        std::lock_guard g(m_lock);
+        return m_samples.size();
+    }
+    std::vector<float> last(size_t n)
+    {
+        std::lock_guard g(m_lock);
+        return {m_samples.end() - std::ptrdiff_t(std::min(n, m_samples.size())), m_samples.end()};
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<float> m_samples;
+};
+
+std::shared_ptr<LocalTrackPublication> micPublication(MeetingSession &s)
+{
+    for (const auto &p : s.room()->localParticipant().trackPublications())
+        if (p && p->source() == TrackSource::Microphone)
+            return std::dynamic_pointer_cast<LocalTrackPublication>(p);
+    return nullptr;
+}
+
+bool hearsAudioFromOthers(MeetingSession &s)
+{
+    for (const auto &p : s.room()->remoteParticipants())
+        for (const auto &pub : p->trackPublications())
+            if (pub->kind() == TrackKind::Audio && pub->track())
+                return true;
+    return false;
+}
+
+struct Levels
+{
+    double bea = -200;
+    double teacher = -200;
+};
+
+} // namespace
+
+class TestAppMeetingEcho : public QObject
+{
+    Q_OBJECT
+
+    PrivatePulse m_pulse;
+    GstElement *m_teacherVoice = nullptr;
+    std::unique_ptr<MeetingWorld> m_world;
+    std::unique_ptr<LiveRoomServer> m_server;
+    LiveKitRooms m_live;
+    std::unique_ptr<MtMeetingMaker> m_maker;
+    std::unique_ptr<MtMeetingWindows> m_windows;
+    QQmlEngine m_engine;
+    std::unique_ptr<MeetingSession> m_bea;
+
+    MeetingSession *openMeeting()
+    {
+        MeetingJoin join;
+        join.code = kOpenMeeting;
+        join.title = QStringLiteral("Test class");
+        join.displayName = QStringLiteral("Ada");
+        join.asHost = true;
+        join.micOn = true;
+        AppState::shared().setRoute(AppRoute::meeting(join));
+        if (!TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000))
+            return nullptr;
+        MeetingSession *teacher = MeetingSession::current();
+        if (!TestEnv::waitFor(
+                [teacher] { return teacher->inRoom() && connected(*teacher) && micPublication(*teacher); }, 20000))
+            return nullptr;
+        return teacher;
+    }
+
+    // Bea joins without a microphone, listening on headphones (she left the computer's audio,
+    // so nothing of the teacher sounds on the speakers again), and sends a tone as her voice.
+    bool beaJoinsAndSpeaks()
+    {
+        MeetingWorld::signOut();
+        MeetingJoin join;
+        join.code = kOpenMeeting;
+        join.title = QStringLiteral("Test class");
+        join.displayName = QStringLiteral("Bea");
+        join.micOn = false;
+        MeetingSession::Deps deps;
+        deps.rooms = m_world->rooms;
+        m_bea = std::make_unique<MeetingSession>(join, deps);
+        m_bea->start();
+        if (!TestEnv::waitFor([this] { return m_bea->inRoom() && connected(*m_bea); }, 20000))
+            return false;
+        m_bea->leaveComputerAudio();
+        GstElement *tone = gst_element_factory_make("audiotestsrc", nullptr);
+        g_object_set(tone, "is-live", TRUE, "freq", kBeaHz, "volume", 0.3, nullptr);
+        auto voice = LocalAudioTrack::createFromSource(QStringLiteral("voice"), TrackSource::ScreenShareAudio,
+                                                       std::make_unique<GstAudioSource>(tone, true));
+        if (!QCoro::waitFor(voice->start()))
+            return false;
+        return QCoro::waitFor(m_bea->room()->localParticipant().publishAudioTrack(voice)).has_value();
+    }
+
+    // Both voices' levels in what the teacher sent over the last second and a half, once the
+    // canceller had two seconds to settle on what it hears now.
+    static Levels measure(Sent &sent)
+    {
+        const size_t from = sent.count();
+        if (!TestEnv::waitFor([&] { return sent.count() >= from + size_t(kRate) * 7 / 2; }, 20000))
+            return {};
+        const std::vector<float> tail = sent.last(size_t(kRate) * 3 / 2);
+        return {toneLevelDb(tail, kBeaHz, kRate), toneLevelDb(tail, kTeacherHz, kRate)};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!PrivatePulse::installed())
+            QSKIP("no pulseaudio here");
+        QVERIFY(m_pulse.start());
+        for (const QString &sink : {QStringLiteral("speakers"), QStringLiteral("room")})
+            QVERIFY(m_pulse.load(QStringLiteral("module-null-sink"),
+                                 QStringLiteral("sink_name=") + sink + QStringLiteral(" rate=48000")) >= 0);
+        QVERIFY(m_pulse.load(QStringLiteral("module-loopback"),
+                             QStringLiteral("source=speakers.monitor sink=room latency_msec=30 source_dont_move=true "
+                                            "sink_dont_move=true")) >= 0);
+        QVERIFY(m_pulse.load(QStringLiteral("module-remap-source"),
+                             QStringLiteral("master=room.monitor source_name=mic")) >= 0);
+        QVERIFY(m_pulse.pactl({QStringLiteral("set-default-sink"), QStringLiteral("speakers")}).first);
+        QVERIFY(m_pulse.pactl({QStringLiteral("set-default-source"), QStringLiteral("mic")}).first);
+        gst_init(nullptr, nullptr);
+        m_teacherVoice = gst_parse_launch(
+            "audiotestsrc is-live=true freq=1100 volume=0.1 ! audioconvert ! pulsesink device=room", nullptr);
+        QVERIFY(m_teacherVoice);
+        QVERIFY(gst_element_set_state(m_teacherVoice, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE);
+
+        m_world = std::make_unique<MeetingWorld>();
+        QVERIFY(m_world->start());
+        m_server = std::make_unique<LiveRoomServer>();
+        QVERIFY(m_server->link(*m_world));
+        m_world->rooms = &m_live;
+        ShAppWiring::install();
+        // The app's own audio manager over the machine's devices, as main has it.
+        m_maker = std::make_unique<MtMeetingMaker>(m_live);
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_windows = std::make_unique<MtMeetingWindows>(*m_maker, &m_engine);
+        ShLive::shared().setWindows(m_windows.get());
+        ShLive::shared().start();
+        QVERIFY(!m_world->signInTeacher().isEmpty());
+    }
+
+    void cleanupTestCase()
+    {
+        m_bea.reset();
+        AppState::shared().setRoute(AppRoute::home());
+        TestEnv::waitFor([] { return !ShLive::shared().live() && !MeetingSession::current(); }, 10000);
+        if (m_windows)
+            ShLive::shared().setWindows(nullptr);
+        if (m_teacherVoice) {
+            gst_element_set_state(m_teacherVoice, GST_STATE_NULL);
+            gst_object_unref(m_teacherVoice);
+        }
+        m_pulse.stop();
+    }
+
+    // In original sound the echo row is the canceller's switch: on, Bea's voice all but leaves
+    // what the teacher sends while the teacher's own stays; off, it is back; on again, gone.
+    void echoRowSwitchesTheCanceller()
+    {
+        MeetingSession *teacher = openMeeting();
+        QVERIFY(teacher);
+        QVERIFY(beaJoinsAndSpeaks());
+        QTRY_VERIFY_WITH_TIMEOUT(hearsAudioFromOthers(*teacher), 20000);
+        AudioDeviceManager &audio = AudioDeviceManager::shared();
+        QTRY_VERIFY_WITH_TIMEOUT(audio.hasPlayout(), 10000);
+        // Bea's voice plays as one stream; the room's own streams aside.
+        const auto onSpeakers = [this] {
+            QStringList streams = m_pulse.streamDevices(true);
+            streams.removeAll(QStringLiteral("room"));
+            return streams;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(onSpeakers(), QStringList{QStringLiteral("speakers")}, 10000);
+        Sent sent;
+        audio.addLocalAudioRenderer(&sent);
+
+        MtMenuModel menu;
+        menu.setSession(teacher);
+        const auto standard = micPublication(*teacher);
+        menu.choose(QStringLiteral("audio"), QStringLiteral("voiceMode"), QStringLiteral("1"));
+        // The mode publishes the microphone again, with the mode's own processing.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            micPublication(*teacher) && micPublication(*teacher) != standard && !teacher->micBusy(), 10000);
+        const auto published = micPublication(*teacher)->audioTrack();
+        QVERIFY(published && published->isCapturing());
+        const AudioProcessingOptions original = published->captureOptions().processing;
+        QVERIFY(original.echoCancellation);
+        QVERIFY(!original.autoGainControl && !original.noiseSuppression && !original.highpassFilter);
+        const Levels on = measure(sent);
+
+        menu.choose(QStringLiteral("audio"), QStringLiteral("echoCancel"), {});
+        QVERIFY(!teacher->echoCancel());
+        QCOMPARE(micPublication(*teacher)->audioTrack(), published);
+        QVERIFY(!published->captureOptions().processing.echoCancellation);
+        const Levels off = measure(sent);
+
+        menu.choose(QStringLiteral("audio"), QStringLiteral("echoCancel"), {});
+        QVERIFY(teacher->echoCancel());
+        const Levels again = measure(sent);
+        audio.removeLocalAudioRenderer(&sent);
+        qInfo("Bea's voice in what the teacher sends: %.1f dB with echo cancellation, %.1f dB without, %.1f dB "
+              "with it again; the teacher's own: %.1f, %.1f, %.1f dB",
+              on.bea, off.bea, again.bea, on.teacher, off.teacher, again.teacher);
+        QVERIFY2(off.bea > -20, qPrintable(QString::number(off.bea)));
+        QVERIFY2(off.bea - on.bea >= 30 && off.bea - again.bea >= 30,
+                 qPrintable(QString::number(on.bea) + u' ' + QString::number(again.bea)));
+        // The canceller holds back a little of the teacher's voice while both speak at once.
+        for (const double level : {on.teacher, again.teacher})
+            QVERIFY2(off.teacher > -26 && std::abs(level - off.teacher) <= 6, qPrintable(QString::number(level)));
+    }
+};
+
+TANDRO_TEST_MAIN(TestAppMeetingEcho)
+#include "tst_app_meeting_echo.moc"

@@ -1,0 +1,255 @@
+// Echo cancellation on a sound server of the test's own, wired like a room with loudspeakers:
+// the far end plays on the speakers, a loopback carries what they play into the room, and the
+// microphone hears the room, where a local voice (a tone of another pitch) sounds too. What the
+// microphone track delivers is what the meeting would send.
+#include "AudioDeviceManager.h"
+#include "Goertzel.h"
+#include "LocalAudioTrack.h"
+#include "MediaHooks.h"
+#include "PrivatePulse.h"
+#include "RemoteAudioTrack.h"
+#include "TestEnv.h"
+#include "media/GstAudioSource.h"
+#include "media/GstMediaDevices.h"
+
+#include <QCoroTask>
+#include <QTest>
+
+#include <mutex>
+
+using namespace tandro::room;
+
+namespace {
+
+constexpr double kFarHz = 700;
+constexpr double kLocalHz = 1100;
+constexpr int kRate = AudioBuffer::kSampleRate;
+
+// What the microphone track delivers.
+class Capture final : public AudioRenderer
+{
+public:
+    void render(const AudioBuffer &b) override
+    {
+        std::lock_guard g(m_lock);
+        m_samples.insert(m_samples.end(), b.channel(0), b.channel(0) + b.frames);
+    }
+    size_t count()
+    {
+        std::lock_guard g(m_lock);
+        return m_samples.size();
+    }
+    std::vector<float> last(size_t n)
+    {
+        std::lock_guard g(m_lock);
+        return {m_samples.end() - std::ptrdiff_t(std::min(n, m_samples.size())), m_samples.end()};
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<float> m_samples;
+};
+
+// A far-end participant whose voice is a live generated tone, received as a remote track.
+class FarEnd final : private AudioSink
+{
+public:
+    explicit FarEnd(AudioDeviceManager &audio)
+        : m_track(QStringLiteral("far"), TrackSource::Microphone, &audio)
+    {
+        GstElement *tone = gst_element_factory_make("audiotestsrc", nullptr);
+        g_object_set(tone, "is-live", TRUE, "freq", kFarHz, "volume", 0.3, nullptr);
+        m_source = std::make_unique<GstAudioSource>(tone, true);
+    }
+    ~FarEnd() override { m_source->stop(); }
+    bool start() { return m_source->start({}, this).has_value(); }
+    RemoteAudioTrack &track() { return m_track; }
+
+private:
+    void onCaptureStarted(int, int) override {}
+    void onAudio(AudioBuffer &block) override { m_track.deliver(block); }
+    void onCaptureStopped() override {}
+
+    RemoteAudioTrack m_track;
+    std::unique_ptr<GstAudioSource> m_source;
+};
+
+AudioCaptureOptions processing(bool echo, bool everything = false)
+{
+    AudioCaptureOptions o;
+    o.processing.echoCancellation = echo;
+    o.processing.autoGainControl = everything;
+    o.processing.noiseSuppression = everything;
+    o.processing.highpassFilter = everything;
+    return o;
+}
+
+struct Levels
+{
+    double far = -200;
+    double local = -200;
+};
+
+} // namespace
+
+class TstAudioEcho : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<PrivatePulse> pulse;
+    std::unique_ptr<GstMediaDevices> devices;
+    std::unique_ptr<AudioDeviceManager> audio;
+    GstElement *voice = nullptr;
+
+    // The levels of both tones in what the microphone delivered over the last second and a
+    // half, once the canceller has had two seconds to settle on what it hears now.
+    static Levels measure(Capture &capture)
+    {
+        const size_t from = capture.count();
+        if (!TestEnv::waitFor([&] { return capture.count() >= from + size_t(kRate) * 7 / 2; }, 20000))
+            return {};
+        const std::vector<float> tail = capture.last(size_t(kRate) * 3 / 2);
+        return {toneLevelDb(tail, kFarHz, kRate), toneLevelDb(tail, kLocalHz, kRate)};
+    }
+
+    // The far end's one stream plays on that sink; the room's own streams aside.
+    bool playsOn(const QString &sink) const
+    {
+        QStringList streams = pulse->streamDevices(true);
+        streams.removeAll(QStringLiteral("room"));
+        return streams == QStringList{sink};
+    }
+
+private slots:
+    void init()
+    {
+        if (!PrivatePulse::installed())
+            QSKIP("pulseaudio and pactl are not installed");
+        pulse = std::make_unique<PrivatePulse>();
+        QVERIFY(pulse->start());
+        const QString fixed = QStringLiteral(" rate=48000");
+        for (const QString &sink : {QStringLiteral("speakers"), QStringLiteral("desk"), QStringLiteral("room")})
+            QVERIFY(pulse->load(QStringLiteral("module-null-sink"), QStringLiteral("sink_name=") + sink + fixed) >= 0);
+        // Both speakers sound in the room, 30 ms later.
+        for (const QString &sink : {QStringLiteral("speakers"), QStringLiteral("desk")})
+            QVERIFY(pulse->load(QStringLiteral("module-loopback"),
+                                QStringLiteral("source=") + sink +
+                                    QStringLiteral(".monitor sink=room latency_msec=30 source_dont_move=true "
+                                                   "sink_dont_move=true")) >= 0);
+        QVERIFY(pulse->load(QStringLiteral("module-remap-source"),
+                            QStringLiteral("master=room.monitor source_name=mic")) >= 0);
+        QVERIFY(pulse->pactl({QStringLiteral("set-default-sink"), QStringLiteral("speakers")}).first);
+        QVERIFY(pulse->pactl({QStringLiteral("set-default-source"), QStringLiteral("mic")}).first);
+        devices = std::make_unique<GstMediaDevices>(GstMediaDevices::Mode::System);
+        audio = std::make_unique<AudioDeviceManager>(*devices);
+        QVERIFY(TestEnv::waitFor(
+            [this] {
+                return devices->defaultAudioInputId() == QLatin1String("mic") &&
+                       devices->defaultAudioOutputId() == QLatin1String("speakers") &&
+                       std::ranges::any_of(devices->audioOutputs(),
+                                           [](const AudioDevice &d) { return d.deviceId == QLatin1String("desk"); });
+            },
+            10000));
+        // The local voice, sounding in the room.
+        voice = gst_parse_launch("audiotestsrc is-live=true freq=1100 volume=0.1 ! audioconvert ! "
+                                 "pulsesink device=room",
+                                 nullptr);
+        QVERIFY(voice);
+        QVERIFY(gst_element_set_state(voice, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE);
+    }
+
+    void cleanup()
+    {
+        if (voice) {
+            gst_element_set_state(voice, GST_STATE_NULL);
+            gst_object_unref(voice);
+            voice = nullptr;
+        }
+        audio.reset();
+        devices.reset();
+        pulse.reset();
+        qunsetenv("PULSE_SERVER");
+    }
+
+    void echoIsCancelled_data()
+    {
+        QTest::addColumn<bool>("farFirst");
+        QTest::addColumn<bool>("moveSpeaker");
+        QTest::newRow("the far end plays before the microphone opens") << true << false;
+        QTest::newRow("the far end comes after the microphone") << false << false;
+        QTest::newRow("the far end moved to another speaker") << true << true;
+    }
+
+    // With the canceller the far end's voice all but leaves what is sent, and the local voice
+    // stays; switched off live, the far end is back in it.
+    void echoIsCancelled()
+    {
+        QFETCH(bool, farFirst);
+        QFETCH(bool, moveSpeaker);
+        std::unique_ptr<FarEnd> far;
+        const auto farEnd = [&] {
+            far = std::make_unique<FarEnd>(*audio);
+            return far->track().hasPlayout() && far->start();
+        };
+        if (farFirst)
+            QVERIFY(farEnd());
+        auto mic = LocalAudioTrack::create(QStringLiteral("mic"), processing(true), audio.get());
+        QVERIFY(QCoro::waitFor(mic->start()).has_value());
+        QCOMPARE(mic->openedDeviceId(), QStringLiteral("mic"));
+        Capture capture;
+        mic->addRenderer(&capture);
+        if (!farFirst)
+            QVERIFY(farEnd());
+        if (moveSpeaker) {
+            audio->setOutputDevice({QStringLiteral("desk"), QStringLiteral("desk")});
+            QVERIFY2(TestEnv::waitFor([&] { return playsOn(QStringLiteral("desk")); }, 10000),
+                     qPrintable(pulse->streamDevices(true).join(u',')));
+        } else {
+            QVERIFY(TestEnv::waitFor([&] { return playsOn(QStringLiteral("speakers")); }, 10000));
+        }
+        const Levels on = measure(capture);
+        QVERIFY(QCoro::waitFor(mic->setProcessingOptions(processing(false).processing)).has_value());
+        QVERIFY(mic->isCapturing());
+        const Levels off = measure(capture);
+        mic->removeRenderer(&capture);
+        qInfo("far-end tone %.1f dB with echo cancellation, %.1f dB without (cut by %.1f dB); local tone %.1f dB "
+              "and %.1f dB",
+              on.far, off.far, off.far - on.far, on.local, off.local);
+        // Without the canceller the far end comes back at about the level it plays at.
+        QVERIFY2(off.far > -20, qPrintable(QString::number(off.far)));
+        QVERIFY2(off.far - on.far >= 30, qPrintable(QString::number(off.far - on.far)));
+        // The canceller holds back a little of the local voice while both speak at once.
+        QVERIFY2(off.local > -26 && std::abs(on.local - off.local) <= 6,
+                 qPrintable(QString::number(on.local) + u' ' + QString::number(off.local)));
+    }
+
+    void loneUserKeepsTheVoice_data()
+    {
+        QTest::addColumn<bool>("echo");
+        QTest::addColumn<bool>("everything");
+        QTest::newRow("echo cancellation") << true << false;
+        QTest::newRow("echo cancellation, gain, noise suppression and high-pass filter") << true << true;
+        QTest::newRow("no processing") << false << false;
+    }
+
+    // No far end has played in this meeting: the canceller has nothing to compare with, and
+    // the microphone still carries the local voice.
+    void loneUserKeepsTheVoice()
+    {
+        QFETCH(bool, echo);
+        QFETCH(bool, everything);
+        auto mic = LocalAudioTrack::create(QStringLiteral("mic"), processing(echo, everything), audio.get());
+        QVERIFY(QCoro::waitFor(mic->start()).has_value());
+        Capture capture;
+        mic->addRenderer(&capture);
+        const Levels heard = measure(capture);
+        mic->removeRenderer(&capture);
+        const std::vector<float> tail = capture.last(size_t(kRate));
+        QVERIFY2(heard.local > -30, qPrintable(QString::number(heard.local)));
+        QVERIFY2(medianToneShare(tail, kLocalHz, kRate) > 0.3,
+                 qPrintable(QString::number(medianToneShare(tail, kLocalHz, kRate))));
+    }
+};
+
+TANDRO_TEST_MAIN_CORE(TstAudioEcho)
+#include "tst_audio_echo.moc"
