@@ -156,6 +156,16 @@ int limitOf(const ServiceRequest &req, int fallback)
     return ok ? std::clamp(n, 1, kPageMax) : fallback;
 }
 
+// A meeting is in progress once its host started it and until it ends.
+bool meetingLive(TandroService &s, const QString &meetingId)
+{
+    if (meetingId.isEmpty())
+        return false;
+    const auto v = s.db().scalar(
+        QStringLiteral("SELECT hostStarted FROM meeting_live WHERE meetingId = ? AND endedAt IS NULL"), {meetingId});
+    return v && v->toBool();
+}
+
 ServiceReply listGroups(TandroService &s, const Caller &c, int kind, const ServiceRequest &req)
 {
     const bool all = req.query.queryItemValue(QStringLiteral("status")) == QLatin1String("all");
@@ -178,7 +188,7 @@ ServiceReply listGroups(TandroService &s, const Caller &c, int kind, const Servi
             item.insert(QStringLiteral("title"), q.value(1).toString());
             item.insert(QStringLiteral("meetingId"), q.value(4).toString());
             item.insert(QStringLiteral("archived"), q.value(3).toLongLong() != 0);
-            item.insert(QStringLiteral("live"), false);
+            item.insert(QStringLiteral("live"), meetingLive(s, q.value(4).toString()));
             item.insert(QStringLiteral("memberCount"), members ? members->toInt() : 0);
             item.insert(QStringLiteral("starred"), q.value(5).toBool());
         }
@@ -349,7 +359,7 @@ ServiceReply meetingDetail(TandroService &s, const Caller &c, const Conv &v)
                                           {QStringLiteral("archived"), v.archivedAt != 0},
                                           {QStringLiteral("title"), v.name},
                                           {QStringLiteral("memberCount"), members ? members->toInt() : 0},
-                                          {QStringLiteral("live"), false},
+                                          {QStringLiteral("live"), meetingLive(s, v.meetingId)},
                                           {QStringLiteral("meetingDetails"), details}});
 }
 

@@ -344,6 +344,44 @@ private slots:
                      .toArray()
                      .isEmpty());
     }
+
+    // A meeting chat is live while its meeting runs: started by its host and not yet ended.
+    void aMeetingChatIsLiveWhileItsMeetingRuns_data()
+    {
+        QTest::addColumn<QString>("state"); // the meeting's row, or none
+        QTest::addColumn<bool>("live");
+        QTest::newRow("never started") << "" << false;
+        QTest::newRow("started by its host") << "1, NULL" << true;
+        QTest::newRow("opened, the host not yet there") << "0, NULL" << false;
+        QTest::newRow("ended") << "1, 1700000000000" << false;
+    }
+    void aMeetingChatIsLiveWhileItsMeetingRuns()
+    {
+        QFETCH(QString, state);
+        QFETCH(bool, live);
+        const QJsonArray items = call(QStringLiteral("owner"), "GET", kOrg + "/meeting-chats?status=all&limit=50")
+                                     .json()
+                                     .value(QStringLiteral("items"))
+                                     .toArray();
+        QVERIFY(!items.isEmpty());
+        const QJsonObject chat = items.first().toObject();
+        const QString meetingId = chat.value(QStringLiteral("meetingId")).toString();
+        QVERIFY(!meetingId.isEmpty());
+        if (!state.isEmpty())
+            QVERIFY(s->db().exec(QStringLiteral("INSERT OR REPLACE INTO meeting_live (meetingId, hostStarted, endedAt) "
+                                                "VALUES (?, ") +
+                                     state + u')',
+                                 {meetingId}));
+        const QByteArray path = kOrg + "/meeting-chats/" + chat.value(QStringLiteral("id")).toString().toUtf8();
+        QCOMPARE(call(QStringLiteral("owner"), "GET", path).json().value(QStringLiteral("live")).toBool(), live);
+        const QJsonArray again = call(QStringLiteral("owner"), "GET", kOrg + "/meeting-chats?status=all&limit=50")
+                                     .json()
+                                     .value(QStringLiteral("items"))
+                                     .toArray();
+        for (const QJsonValue &v : again)
+            if (v.toObject().value(QStringLiteral("id")) == chat.value(QStringLiteral("id")))
+                QCOMPARE(v.toObject().value(QStringLiteral("live")).toBool(), live);
+    }
 };
 
 TANDRO_TEST_MAIN(TestServiceTeamChat)

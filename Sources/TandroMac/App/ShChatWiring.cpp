@@ -1,6 +1,12 @@
 #include "ShChatWiring.h"
 
 #include "AppState.h"
+#include "MeetingSession.h"
+#include "MtShareControl.h"
+#include "MtSounds.h"
+#include "SettingsStore.h"
+#include "StA11y.h"
+#include "StWindowController.h"
 #include "PgChatKeys.h"
 #include "PgChatModel.h"
 #include "PgChatToasts.h"
@@ -10,10 +16,71 @@
 #include "TdxShortcuts.h"
 #include "TdxNotify.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 constexpr int kChatPage = 23;
+constexpr qint64 kCueGapMs = 400;
+MtSounds *g_sounds = nullptr;
+std::function<qint64()> g_clockMs;
+
+bool sharingScreen()
+{
+    const MeetingSession *session = MeetingSession::current();
+    const MtShareControl *share = session ? session->shareController() : nullptr;
+    return share && share->isSharing();
+}
+
+bool inMeeting()
+{
+    return AppState::shared().route().kind == AppRoute::Kind::Meeting;
+}
+} // namespace
+
+void ShChatWiring::setSounds(MtSounds *sounds, std::function<qint64()> clockMs)
+{
+    g_sounds = sounds;
+    g_clockMs = std::move(clockMs);
+}
+
+void ShChatWiring::playChatCue()
+{
+    static std::optional<qint64> last;
+    if (!SettingsStore::shared().boolValue(QStringLiteral("notifications.chatSound"), true))
+        return;
+    static QElapsedTimer steady;
+    if (!steady.isValid())
+        steady.start();
+    const qint64 now = g_clockMs ? g_clockMs() : steady.elapsed();
+    if (last && now - *last < kCueGapMs)
+        return;
+    last = now;
+    const MeetingSession *session = MeetingSession::current();
+    MtSounds &sounds = session ? session->sounds() : (g_sounds ? *g_sounds : MtSounds::shared());
+    sounds.play(MtSounds::Chat, SettingsStore::shared().stringValue(QStringLiteral("speaker"), QString()));
+}
+
+bool ShChatWiring::stepTextSize(int step)
+{
+    if (!inMeeting() && !PgChatModel::shared().visible())
+        return false;
+    SettingsStore &s = SettingsStore::shared();
+    const QString key = QStringLiteral("accessibility.chatScale");
+    if (step == 0) {
+        s.set(key, QJsonValue(100));
+        return true;
+    }
+    const QList<int> scales = StA11y::scales();
+    const int at = StA11y::scaleIndex(int(s.intValue(key, 100)));
+    const int next = std::clamp(at + step, 0, int(scales.size()) - 1);
+    // At either end the key is still taken, and nothing is written.
+    if (next != at)
+        s.set(key, QJsonValue(scales.at(next)));
+    return true;
 }
 
 void ShChatWiring::start()
@@ -24,13 +91,14 @@ void ShChatWiring::start()
     started = true;
     PgChatModel &model = PgChatModel::shared();
     model.setAppActive([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; });
+    model.setSettingsOpener([] { StWindowController::openLater(QStringLiteral("Chat")); });
     PgChatToasts::Env env;
     env.appHidden = [] {
         return ShToasts::appHidden();
     };
-    env.inMeeting = [] {
-        return AppState::shared().route().kind == AppRoute::Kind::Meeting;
-    };
+    env.inMeeting = inMeeting;
+    env.sharing = sharingScreen;
+    env.sound = playChatCue;
     env.presence = [] {
         return ShHomeModel::shared().presence();
     };
@@ -52,6 +120,9 @@ void ShChatWiring::start()
     for (const QString &name : PgChatKeys::actions())
         if (const auto id = TdxShortcuts::fromRaw(name))
             StShortcutCenter::shared().setAction(*id, [name](int) { return PgChatModel::shared().keys()->run(name); });
+    StShortcutCenter::shared().setAction(TdxShortcuts::Id::chatBigger, [](int) { return stepTextSize(1); });
+    StShortcutCenter::shared().setAction(TdxShortcuts::Id::chatSmaller, [](int) { return stepTextSize(-1); });
+    StShortcutCenter::shared().setAction(TdxShortcuts::Id::chatReset, [](int) { return stepTextSize(0); });
     // A clicked card asks for its conversation; the shell then shows the chat page.
     TdxNotify::observe(QStringLiteral("PgOpenChatTab"), toasts, [](const TdxNotification &n) {
         const int kind = n.userInfo.value(QStringLiteral("kind"), -1).toInt();

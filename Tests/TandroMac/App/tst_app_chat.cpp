@@ -8,6 +8,7 @@
 #include "Api.h"
 #include "AppState.h"
 #include "PgChatKeys.h"
+#include "PgChatListFocus.h"
 #include "PgChatModel.h"
 #include "PgChatToasts.h"
 #include "QmlWarnings.h"
@@ -17,6 +18,7 @@
 #include "ShMenuGate.h"
 #include "StShortcutCenter.h"
 #include "TdxShortcuts.h"
+#include "SettingsStore.h"
 #include "ShellService.h"
 #include "TdxUser.h"
 #include "TestEnv.h"
@@ -171,6 +173,19 @@ private:
     QByteArray m_pending;
     QString m_token;
 };
+
+// Delegates of a list are found by the item tree, not the object tree.
+QQuickItem *itemNamed(QQuickItem *item, const QString &name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = itemNamed(child, name))
+            return found;
+    return nullptr;
+}
 
 } // namespace
 
@@ -365,6 +380,136 @@ private slots:
         QVERIFY2(last.body.startsWith(QStringLiteral("Daniel Okafor: Storm 99")), qPrintable(last.body));
         QTest::qWait(200);
         QCOMPARE(m_notifications.calls.size(), before + 1);
+    }
+
+    // The text-size shortcuts through the shortcut centre: a step of the display sizes while the
+    // chat page is shown, and the open conversation's messages drawn at the new size.
+    void textSizeShortcuts_data()
+    {
+        QTest::addColumn<int>("start"); // -1: never set
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("ran");
+        QTest::addColumn<int>("after");
+        using enum TdxShortcuts::Id;
+        QTest::newRow("bigger from the default") << -1 << int(chatBigger) << true << true << 110;
+        QTest::newRow("bigger at the largest: taken, unchanged") << 200 << int(chatBigger) << true << true << 200;
+        QTest::newRow("smaller from between two steps") << 105 << int(chatSmaller) << true << true << 90;
+        QTest::newRow("smaller at the smallest") << 80 << int(chatSmaller) << true << true << 80;
+        QTest::newRow("reset") << 150 << int(chatReset) << true << true << 100;
+        QTest::newRow("the page not shown") << 100 << int(chatBigger) << false << false << 100;
+    }
+    void textSizeShortcuts()
+    {
+        QFETCH(int, start);
+        QFETCH(int, id);
+        QFETCH(bool, shown);
+        QFETCH(bool, ran);
+        QFETCH(int, after);
+        const QString key = QStringLiteral("accessibility.chatScale");
+        SettingsStore &s = SettingsStore::shared();
+        if (start < 0)
+            s.remove(key);
+        else
+            s.set(key, QJsonValue(start));
+        const auto id_ = TdxShortcuts::Id(id);
+        QCOMPARE(ShMenuGate::whyNot(id_), QString());
+        std::unique_ptr<QQuickView> page;
+        PgChatModel &m = PgChatModel::shared();
+        if (shown) {
+            page = std::make_unique<QQuickView>();
+            page->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+            page->setResizeMode(QQuickView::SizeRootObjectToView);
+            page->resize(900, 600);
+            page->setSource(QUrl(kPage));
+            page->show();
+            QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+            m.open(1, m_general, false);
+            QTRY_VERIFY(itemNamed(page->rootObject(), QStringLiteral("chatMessageText")));
+        }
+        QCOMPARE(StShortcutCenter::shared().run(id_, 0, false), ran);
+        QCOMPARE(s.intValue(key, 100), after);
+        if (page) {
+            // Rows may be drawn anew meanwhile: the text is looked up each time.
+            const auto shownSize = [&] {
+                const QQuickItem *text = itemNamed(page->rootObject(), QStringLiteral("chatMessageText"));
+                return text ? text->property("size").toReal() : 0.0;
+            };
+            QTRY_COMPARE(shownSize(), 14.5 * after / 100);
+            page.reset();
+        }
+        QVERIFY(!m.visible());
+        s.remove(key);
+    }
+
+    // The keyboard on the sidebar and the message list of the shown page.
+    void theListsTakeTheKeys()
+    {
+        QQuickView page;
+        page.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        page.setResizeMode(QQuickView::SizeRootObjectToView);
+        page.resize(900, 600);
+        page.setSource(QUrl(kPage));
+        page.show();
+        page.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        PgChatModel &m = PgChatModel::shared();
+        PgChatListFocus &f = *m.listFocus();
+        QTRY_VERIFY(!m.listBusy() && m.contextOk());
+        m.open(1, m_general, false);
+        QTRY_VERIFY(m.msgs().size() > 20);
+        // The shortcut puts the keyboard on the sidebar, at the open conversation.
+        QVERIFY(m.keys()->run(QStringLiteral("chatFocusList")));
+        QTRY_VERIFY(f.focused());
+        const QString general = QStringLiteral("1:") + m_general + QStringLiteral(":0");
+        QCOMPARE(f.cursor(), general);
+        const QStringList order = f.order();
+        QTest::keyClick(&page, Qt::Key_End);
+        QCOMPARE(f.cursor(), order.last());
+        QTest::keyClick(&page, Qt::Key_Home);
+        QCOMPARE(f.cursor(), order.first());
+        QTest::keyClick(&page, Qt::Key_PageDown);
+        QCOMPARE(f.cursor(), order.at(std::min<qsizetype>(8, order.size() - 1)));
+        QTest::keyClick(&page, Qt::Key_PageUp);
+        QCOMPARE(f.cursor(), order.first());
+        // Return on the direct message's row opens it; Tab then goes to the composer.
+        const QString dm = QStringLiteral("0:") + m_dm + QStringLiteral(":0");
+        const qsizetype dmAt = order.indexOf(dm);
+        QVERIFY(dmAt > 0);
+        for (qsizetype i = 0; i < dmAt; ++i)
+            QTest::keyClick(&page, Qt::Key_Down);
+        QCOMPARE(f.cursor(), dm);
+        QTest::keyClick(&page, Qt::Key_Return);
+        QCOMPARE(m.selId(), m_dm);
+        QTest::keyClick(&page, Qt::Key_Tab);
+        QTRY_VERIFY(!f.focused());
+        const auto *input = itemNamed(page.rootObject(), QStringLiteral("chatInput"));
+        QVERIFY(input && input->hasActiveFocus());
+
+        // The message list: the newest message with the keyboard on the list, then a page up,
+        // the top and the end again.
+        m.open(1, m_general, false);
+        QTRY_VERIFY(m.msgs().size() > 20);
+        QVERIFY(m.keys()->run(QStringLiteral("chatFocusLatest")));
+        // The list scrolls on the next turn of the event loop; that turn comes first.
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(f.messagesFocused());
+        auto *list = itemNamed(page.rootObject(), QStringLiteral("chatMessages"));
+        QVERIFY(list);
+        QTRY_VERIFY(list->property("atYEnd").toBool());
+        const qreal y = list->property("contentY").toReal();
+        QTest::keyClick(&page, Qt::Key_PageUp);
+        QCOMPARE(list->property("contentY").toReal(), y - (list->height() - PgChatListFocus::kLine));
+        QVERIFY(!list->property("atYEnd").toBool());
+        QTest::keyClick(&page, Qt::Key_Down);
+        QCOMPARE(list->property("contentY").toReal(), y - (list->height() - 2 * PgChatListFocus::kLine));
+        QTest::keyClick(&page, Qt::Key_Home);
+        QTRY_VERIFY(list->property("atYBeginning").toBool());
+        QTest::keyClick(&page, Qt::Key_End);
+        QTRY_VERIFY(list->property("atYEnd").toBool());
+        QTest::keyClick(&page, Qt::Key_Escape);
+        QTRY_VERIFY(!f.messagesFocused());
+        QVERIFY(input->hasActiveFocus());
     }
 };
 

@@ -64,15 +64,15 @@ private slots:
         QVERIFY(!AppState::shared().route().isMeeting());
     }
 
-    // The View menu's calendar entry acts wherever its button and key do; the chat entries,
-    // whose page is not built, say so.
+    // The View menu's calendar entry and the chat's text-size entries act wherever their
+    // buttons and keys do.
     void viewMenuEntries_data()
     {
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("why");
         QTest::newRow("calendar") << int(TdxShortcuts::Id::calendar) << QString();
         QTest::newRow("next tab") << int(TdxShortcuts::Id::tabNext) << QString();
-        QTest::newRow("chat text bigger") << int(TdxShortcuts::Id::chatBigger) << ShMenuGate::kNotBuilt;
+        QTest::newRow("chat text bigger") << int(TdxShortcuts::Id::chatBigger) << QString();
     }
 
     void viewMenuEntries()

@@ -36,6 +36,18 @@ QStringList texts(QQuickItem *item)
     return out;
 }
 
+QQuickItem *itemNamed(QQuickItem *item, const QString &name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = itemNamed(child, name))
+            return found;
+    return nullptr;
+}
+
 } // namespace
 
 class TestChatViews : public QObject
@@ -50,6 +62,7 @@ private slots:
     {
         QVERIFY(m_shell.start());
         TandroService &s = m_shell.service();
+        s.keepRequestLog(4096);
         m_general = s.db().scalar(QStringLiteral("SELECT id FROM team_chat_convs WHERE name = 'General'"))->toString();
         ServiceTeamChat::addMessage(s, m_general, QStringLiteral("u-teacher1"),
                                     QStringLiteral("<b>Room 4</b> is free \u202Eafter lunch"));
@@ -124,6 +137,83 @@ private slots:
                  qPrintable(label));
         QTRY_VERIFY(texts(view.rootObject()).contains(label));
         m.setTab(0);
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+        m.onHide();
+    }
+
+    // With nothing open the pane says how to start; the new-channel form refuses a name that is
+    // too short before asking the service and keeps at most 60 characters; the picker finds
+    // people by any part of their name in any case.
+    void theEmptyPaneTheNewChannelFormAndThePicker()
+    {
+        g_warnings.clear();
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(1000, 680);
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Chat/qml/ChatPageView.qml")));
+        view.show();
+        PgChatModel &m = PgChatModel::shared();
+        QTRY_VERIFY(m.contextOk() && !m.listBusy());
+        m.showEmpty();
+        QTRY_VERIFY(texts(view.rootObject())
+                        .contains(QStringLiteral("Start chatting by clicking or creating a chat in the left sidebar.")));
+
+        QQuickItem *newChannel = itemNamed(view.rootObject(), QStringLiteral("chatNewChannel"));
+        QVERIFY(newChannel && newChannel->isEnabled());
+        QMetaObject::invokeMethod(newChannel, "clicked");
+        QQuickItem *name = nullptr;
+        QTRY_VERIFY((name = itemNamed(view.contentItem(), QStringLiteral("chatChannelName"))) && name->isVisible());
+        name->setProperty("text", QStringLiteral("  x "));
+        const qsizetype posted = m_shell.count(QStringLiteral("POST"), QStringLiteral("/v1/orgs/org-northfield/chat/channels"));
+        QMetaObject::invokeMethod(itemNamed(view.contentItem(), QStringLiteral("chatCreateChannel")), "clicked");
+        QTRY_VERIFY(texts(view.contentItem()).contains(QStringLiteral("A channel name needs at least 2 characters.")));
+        QCOMPARE(m_shell.count(QStringLiteral("POST"), QStringLiteral("/v1/orgs/org-northfield/chat/channels")), posted);
+        name->forceActiveFocus();
+        name->setProperty("text", QString());
+        for (int i = 0; i < 70; ++i)
+            QTest::keyClick(&view, Qt::Key_A);
+        QCOMPARE(name->property("text").toString().size(), 60);
+        name->setProperty("text", QStringLiteral(" Staff room "));
+        QMetaObject::invokeMethod(itemNamed(view.contentItem(), QStringLiteral("chatCreateChannel")), "clicked");
+        QTRY_COMPARE(m_shell.count(QStringLiteral("POST"), QStringLiteral("/v1/orgs/org-northfield/chat/channels")),
+                     posted + 1);
+        QTRY_COMPARE(m.curTitle(), QStringLiteral("Staff room"));
+
+        // "More filters" offers unread and starred only; choosing one filters the list.
+        QMetaObject::invokeMethod(itemNamed(view.rootObject(), QStringLiteral("chatMoreFilters")), "clicked");
+        QQuickItem *filters = nullptr;
+        QTRY_VERIFY((filters = itemNamed(view.contentItem(), QStringLiteral("chatFilterMenu"))) && filters->isVisible() &&
+                    filters->width() > 0);
+        QVERIFY(texts(filters).contains(QStringLiteral("Unread")));
+        QVERIFY(!texts(filters).contains(QStringLiteral("All")));
+        const std::function<QQuickItem *(QQuickItem *)> starred = [&](QQuickItem *item) -> QQuickItem * {
+            if (item->property("text").toString() == QLatin1String("Starred"))
+                return item;
+            for (QQuickItem *c : item->childItems())
+                if (QQuickItem *found = starred(c))
+                    return found;
+            return nullptr;
+        };
+        QQuickItem *row = starred(filters);
+        QVERIFY(row);
+        QTest::mouseClick(&view, Qt::LeftButton, {}, row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+        QTRY_COMPARE(m.filter(), 3);
+        QTRY_COMPARE(m.listEmptyNote(), QStringLiteral("No starred chats."));
+        m.setFilter(0);
+
+        QQuickItem *newDm = itemNamed(view.rootObject(), QStringLiteral("chatNewDm"));
+        QVERIFY(newDm);
+        QMetaObject::invokeMethod(newDm, "clicked");
+        QQuickItem *people = nullptr;
+        QTRY_VERIFY((people = itemNamed(view.contentItem(), QStringLiteral("chatPeople"))) &&
+                    people->property("count").toInt() > 1);
+        QQuickItem *search = itemNamed(view.contentItem(), QStringLiteral("chatPeopleSearch"));
+        QVERIFY(search);
+        search->setProperty("text", QStringLiteral("KAFO"));
+        QMetaObject::invokeMethod(search, "textEdited");
+        QTRY_COMPARE(people->property("count").toInt(), 1);
+        QVERIFY(texts(people).contains(QStringLiteral("Daniel Okafor")));
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
         m.onHide();
     }

@@ -4,7 +4,9 @@
 #include "AppState.h"
 #include "PgChatK.h"
 #include "PgChatKeys.h"
+#include "PgChatListFocus.h"
 #include "PgChatModel.h"
+#include "PgChatRows.h"
 #include "PgChatToasts.h"
 #include "ServiceTeamChat.h"
 #include "SettingsStore.h"
@@ -232,6 +234,162 @@ private slots:
             QVERIFY(e.heading && (!e.section.open || e.section.empty));
         QVERIFY(!keys.run(QStringLiteral("chatBigger")));
         m.onHide();
+    }
+
+    // The sidebar's keys over its headings and rows: which element the cursor lands on, as an
+    // index of the keyboard order (-1: the end), from a cursor given the same way (-2: none).
+    void sidebarKeys_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("to");
+        QTest::newRow("Down with no cursor: the first heading") << -2 << int(Qt::Key_Down) << 0;
+        QTest::newRow("Up with no cursor") << -2 << int(Qt::Key_Up) << 0;
+        QTest::newRow("End with no cursor: the last element") << -2 << int(Qt::Key_End) << -1;
+        QTest::newRow("Page Down with no cursor: the ninth") << -2 << int(Qt::Key_PageDown) << 8;
+        QTest::newRow("Page Up with no cursor") << -2 << int(Qt::Key_PageUp) << 0;
+        QTest::newRow("Down") << 3 << int(Qt::Key_Down) << 4;
+        QTest::newRow("Up") << 3 << int(Qt::Key_Up) << 2;
+        QTest::newRow("Page Down: eight on") << 2 << int(Qt::Key_PageDown) << 10;
+        QTest::newRow("Page Up: eight back") << 10 << int(Qt::Key_PageUp) << 2;
+        QTest::newRow("Page Up near the top: the first") << 5 << int(Qt::Key_PageUp) << 0;
+        QTest::newRow("Page Down near the end: the last") << -1 << int(Qt::Key_PageDown) << -1;
+        QTest::newRow("Home") << 7 << int(Qt::Key_Home) << 0;
+        QTest::newRow("End") << 7 << int(Qt::Key_End) << -1;
+        QTest::newRow("Down on the last stays") << -1 << int(Qt::Key_Down) << -1;
+        QTest::newRow("Up on the first stays") << 0 << int(Qt::Key_Up) << 0;
+    }
+    void sidebarKeys()
+    {
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, to);
+        QVERIFY(world());
+        for (int i = 0; i < 12; ++i)
+            ServiceTeamChat::addChannel(shell->service(), QStringLiteral("org-northfield"),
+                                        QStringLiteral("Room %1").arg(i), QStringLiteral("u-owner"));
+        signInOwner();
+        SettingsStore::shared().set(QStringLiteral("chat.grouping"), QJsonValue(1));
+        PgChatModel m(nullptr);
+        QCoro::waitFor(m.loadContext());
+        PgChatListFocus &f = *m.listFocus();
+        const QStringList order = f.order();
+        QVERIFY2(order.size() > 16, qPrintable(order.join(u' ')));
+        QVERIFY(order.first().startsWith(QLatin1String("s:")));
+        const auto at = [&](int i) { return i == -2 ? QString() : order.at(i < 0 ? order.size() + i : i); };
+        f.setCursor(at(from));
+        QVERIFY(f.key(key));
+        QCOMPARE(f.cursor(), at(to));
+    }
+
+    // Return, Space, Left and Right on headings and rows; Tab with no composer on screen.
+    void sidebarActivation()
+    {
+        QVERIFY(world());
+        signInOwner();
+        SettingsStore::shared().set(QStringLiteral("chat.grouping"), QJsonValue(1));
+        PgChatModel m(nullptr);
+        QCoro::waitFor(m.loadContext());
+        PgChatListFocus &f = *m.listFocus();
+        const QString channels = QStringLiteral("s:2");
+        const QString general = QStringLiteral("1:") + channel(QStringLiteral("General")) + QStringLiteral(":0");
+        QVERIFY(f.order().contains(general));
+        f.setCursor(general);
+        QVERIFY(f.key(Qt::Key_Return));
+        QCOMPARE(m.selId(), channel(QStringLiteral("General")));
+        QVERIFY(!f.key(Qt::Key_Left)); // not on a heading
+        QVERIFY(!f.key(Qt::Key_Tab));  // no composer to take it
+        QVERIFY(!f.key(Qt::Key_A));
+        f.setCursor(channels);
+        QVERIFY(f.key(Qt::Key_Right)); // open already: taken, nothing changes
+        QVERIFY(f.order().contains(general));
+        QVERIFY(f.key(Qt::Key_Left));
+        QVERIFY(!f.order().contains(general));
+        QVERIFY(f.key(Qt::Key_Left)); // closed already
+        QVERIFY(f.key(Qt::Key_Space));
+        QVERIFY(f.order().contains(general));
+        QVERIFY(f.key(Qt::Key_Enter));
+        QVERIFY(!f.order().contains(general));
+        m.expandAll();
+        QVERIFY(f.order().contains(general));
+        QVERIFY(f.key(Qt::Key_Left)); // the cursor is still on the heading
+        QVERIFY(!f.order().contains(general));
+        // With the open conversation inside a closed section the cursor goes to the first row.
+        QVERIFY(!f.focusList()); // no sidebar on screen
+        QVERIFY(!f.cursor().startsWith(QLatin1String("s:")));
+        QVERIFY(f.cursor() != general);
+    }
+
+    // A setting changed while the page shows re-renders the sidebar at once.
+    void theSidebarFollowsItsSettings()
+    {
+        QVERIFY(world());
+        signInOwner();
+        PgChatModel m(nullptr);
+        m.onShow();
+        QTRY_VERIFY(m.contextOk() && !m.listBusy() && m.sidebar()->rowCount() > 0);
+        const auto headings = [&] {
+            QStringList out;
+            for (const PgChatEntry &e : m.sidebar()->rows())
+                if (e.heading)
+                    out << e.section.label;
+            return out;
+        };
+        QCOMPARE(headings(), (QStringList{QStringLiteral("Starred"), QStringLiteral("Recents")}));
+        SettingsStore::shared().set(QStringLiteral("chat.grouping"), QJsonValue(1));
+        QTRY_COMPARE(headings().size(), 4);
+        m.onHide();
+    }
+
+    void messageListKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<qreal>("height");
+        QTest::addColumn<qreal>("delta"); // 0: not taken
+        QTest::newRow("Space in 300 points") << int(Qt::Key_Space) << 300.0 << 260.0;
+        QTest::newRow("Space in 60 points: at least a line") << int(Qt::Key_Space) << 60.0 << 40.0;
+        QTest::newRow("Page Down") << int(Qt::Key_PageDown) << 500.0 << 460.0;
+        QTest::newRow("Page Up") << int(Qt::Key_PageUp) << 500.0 << -460.0;
+        QTest::newRow("Down") << int(Qt::Key_Down) << 500.0 << 40.0;
+        QTest::newRow("Up") << int(Qt::Key_Up) << 500.0 << -40.0;
+        QTest::newRow("Home") << int(Qt::Key_Home) << 500.0 << -1e9;
+        QTest::newRow("End") << int(Qt::Key_End) << 500.0 << 1e9;
+        QTest::newRow("Return is not the list's") << int(Qt::Key_Return) << 500.0 << 0.0;
+        QTest::newRow("Left is not the list's") << int(Qt::Key_Left) << 500.0 << 0.0;
+    }
+    void messageListKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(qreal, height);
+        QFETCH(qreal, delta);
+        QCOMPARE(PgChatListFocus::messagesDelta(key, height).value_or(0.0), delta);
+    }
+
+    // What a system row says after its time, and a private group's line.
+    void systemAndPrivateLines_data()
+    {
+        QTest::addColumn<QString>("systemKind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("ended, its text never shown") << "meeting_ended" << "bye" << " - Meeting ended";
+        QTest::newRow("started") << "meeting_started" << "hello" << " - Meeting started";
+        QTest::newRow("another kind with a text") << "recording" << "Recording saved" << " - Recording saved";
+        QTest::newRow("another kind without one") << "recording" << "" << " - Meeting started";
+        QTest::newRow("a control character written out") << "note" << "a\u202Eb" << " - a[U+202E]b";
+    }
+    void systemAndPrivateLines()
+    {
+        QFETCH(QString, systemKind);
+        QFETCH(QString, text);
+        QFETCH(QString, line);
+        PgChatMsg m;
+        m.systemKind = systemKind;
+        m.text = text;
+        QCOMPARE(PgChatRows::systemSuffix(m), line);
+        m.toName = QString();
+        QCOMPARE(PgChatRows::privateLine(m), QStringLiteral("Privately to a participant"));
+        m.toName = QStringLiteral("Bea");
+        QCOMPARE(PgChatRows::privateLine(m), QStringLiteral("Privately to Bea"));
     }
 
     void channelsAndPeople_data()
@@ -563,6 +721,44 @@ private slots:
         m.setSectionOpen(headingAt(QStringLiteral("sec-2")) + 1, false);
         QCOMPARE(m.sidebar()->rowCount(), rows);
         SettingsStore::shared().remove(QStringLiteral("chat.grouping"));
+    }
+
+    // New messages of the open conversation sound the chat cue, except while the screen is
+    // shared with notifications silenced then.
+    void theOpenConversationSounds_data()
+    {
+        QTest::addColumn<bool>("sharing");
+        QTest::addColumn<bool>("silenceSharing");
+        QTest::addColumn<int>("cues");
+        QTest::newRow("not sharing") << false << true << 1;
+        QTest::newRow("sharing") << true << true << 0;
+        QTest::newRow("sharing, notifications let through") << true << false << 1;
+    }
+    void theOpenConversationSounds()
+    {
+        QFETCH(bool, sharing);
+        QFETCH(bool, silenceSharing);
+        QFETCH(int, cues);
+        QVERIFY(world());
+        signInOwner();
+        SettingsStore::shared().set(QStringLiteral("notifications.silenceSharing"), QJsonValue(silenceSharing));
+        PgChatModel m(nullptr);
+        int heard = 0;
+        PgChatToasts::Env env;
+        env.sharing = [&] { return sharing; };
+        env.sound = [&] { ++heard; };
+        PgChatToasts toasts(m, env);
+        QCoro::waitFor(m.loadContext());
+        const QString ch = channel(QStringLiteral("General"));
+        m.onShow();
+        QTRY_VERIFY(!m.listBusy() && m.contextOk());
+        m.open(1, ch, false);
+        QTRY_VERIFY(m.rows()->rowCount() > 0);
+        ServiceTeamChat::addMessage(shell->service(), ch, QStringLiteral("u-teacher1"), QStringLiteral("One"));
+        QCoro::waitFor(m.loadConversation(false));
+        SettingsStore::shared().remove(QStringLiteral("notifications.silenceSharing"));
+        QCOMPARE(heard, cues);
+        m.onHide();
     }
 
     void newMessagesOfTheOpenConversationAreSpoken()

@@ -1,6 +1,12 @@
 #include "PgChatKeys.h"
 
+#include "PgChatListFocus.h"
 #include "PgChatModel.h"
+#include "PgFocus.h"
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
 
 PgChatKeys::PgChatKeys(PgChatModel &model, QObject *parent)
     : QObject(parent)
@@ -35,15 +41,20 @@ void PgChatKeys::noteOpen(int kind, const QString &id, bool platform)
 
 bool PgChatKeys::focusList()
 {
-    ++m_focusListTick;
-    emit focusListRequested();
-    return true;
+    if (m_model.listFocus()->focusList())
+        return true;
+    // No sidebar to take it: the keyboard leaves whatever had it (the composer, say).
+    auto *window = qobject_cast<QQuickWindow *>(QGuiApplication::focusWindow());
+    QQuickItem *item = window ? window->activeFocusItem() : nullptr;
+    if (!item || item == window->contentItem())
+        return false;
+    item->setFocus(false);
+    return !item->hasActiveFocus();
 }
 
-void PgChatKeys::focusInput()
+bool PgChatKeys::focusInput()
 {
-    ++m_focusInputTick;
-    emit focusInputRequested();
+    return PgFocus::focus(QStringLiteral("chat.input"));
 }
 
 bool PgChatKeys::run(const QString &action)
@@ -65,7 +76,8 @@ bool PgChatKeys::run(const QString &action)
             return false;
         m.showEmpty();
         m.renderList();
-        return focusList();
+        focusList();
+        return true;
     }
     if (action == QLatin1String("chatPrev") || action == QLatin1String("chatNext")) {
         QList<Ref> refs;
@@ -109,7 +121,8 @@ bool PgChatKeys::run(const QString &action)
     }
     if (action == QLatin1String("chatCollapse")) {
         m.collapseAll();
-        return focusList();
+        focusList();
+        return true;
     }
     if (action == QLatin1String("chatFocusList"))
         return focusList();
@@ -117,8 +130,7 @@ bool PgChatKeys::run(const QString &action)
         if (!open || m.tab() != 0 || m.msgs().isEmpty())
             return false;
         m.scrollTo(QStringLiteral("pg-chat-end"), false);
-        ++m_focusMessagesTick;
-        emit focusMessagesRequested();
+        PgFocus::focus(QStringLiteral("chat.messages"));
         return true;
     }
     if (action == QLatin1String("chatJumpNew")) {
@@ -127,11 +139,7 @@ bool PgChatKeys::run(const QString &action)
         m.scrollTo(m.keysNewAt(), true);
         return true;
     }
-    if (action == QLatin1String("chatFocusInput")) {
-        if (!open)
-            return false;
-        focusInput();
-        return true;
-    }
+    if (action == QLatin1String("chatFocusInput"))
+        return focusInput();
     return false;
 }

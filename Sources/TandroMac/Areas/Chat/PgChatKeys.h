@@ -17,9 +17,6 @@ class PgChatKeys : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("the chat model owns its shortcuts")
     Q_PROPERTY(int dmPickerTick READ dmPickerTick NOTIFY dmPickerRequested)
-    Q_PROPERTY(int focusListTick READ focusListTick NOTIFY focusListRequested)
-    Q_PROPERTY(int focusInputTick READ focusInputTick NOTIFY focusInputRequested)
-    Q_PROPERTY(int focusMessagesTick READ focusMessagesTick NOTIFY focusMessagesRequested)
 
 public:
     static constexpr int kMaxHistory = 100;
@@ -44,28 +41,19 @@ public:
     const QList<Ref> &history() const { return m_hist; }
     int historyPos() const { return m_histPos; }
     int dmPickerTick() const { return m_dmPickerTick; }
-    int focusListTick() const { return m_focusListTick; }
-    int focusInputTick() const { return m_focusInputTick; }
-    int focusMessagesTick() const { return m_focusMessagesTick; }
 
 signals:
     void dmPickerRequested();
-    void focusListRequested();
-    void focusInputRequested();
-    void focusMessagesRequested();
     void focusSearchRequested();
 
 private:
     bool focusList();
-    void focusInput();
+    bool focusInput();
 
     PgChatModel &m_model;
     QList<Ref> m_hist;
     int m_histPos = -1;
     bool m_histNav = false;
     int m_dmPickerTick = 0;
-    int m_focusListTick = 0;
-    int m_focusInputTick = 0;
-    int m_focusMessagesTick = 0;
     int m_focusSearchTick = 0;
 };

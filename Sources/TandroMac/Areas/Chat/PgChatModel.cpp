@@ -4,6 +4,7 @@
 #include "PgApi.h"
 #include "PgChatK.h"
 #include "PgChatKeys.h"
+#include "PgChatListFocus.h"
 #include "PgDate.h"
 #include "PgJ.h"
 #include "PgShot.h"
@@ -61,7 +62,19 @@ QList<PgChatItem> stableByLastAt(QList<PgChatItem> items)
 PgChatModel::PgChatModel(QObject *parent)
     : QObject(parent)
     , m_keys(new PgChatKeys(*this, this))
+    , m_listFocus(new PgChatListFocus(*this, this))
+    , m_messageSize(messageTextSize())
 {
+    connect(&SettingsStore::shared(), &SettingsStore::changed, this, [this] {
+        const qreal size = messageTextSize();
+        if (size != m_messageSize) {
+            m_messageSize = size;
+            emit textSizeChanged();
+        }
+        // The sidebar follows its settings (grouping, badges) while it shows.
+        if (m_visible)
+            renderList();
+    });
 }
 
 void PgChatModel::collapseAll()
@@ -70,6 +83,18 @@ void PgChatModel::collapseAll()
         m_collapsed << n;
     m_openEmpty.clear();
     renderList();
+}
+
+void PgChatModel::expandAll()
+{
+    m_collapsed.clear();
+    renderList();
+}
+
+void PgChatModel::openSettings()
+{
+    if (m_settingsOpener)
+        m_settingsOpener();
 }
 
 PgChatModel &PgChatModel::shared()

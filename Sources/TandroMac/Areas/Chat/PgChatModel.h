@@ -18,15 +18,18 @@
 #include <functional>
 
 class PgChatKeys;
+class PgChatListFocus;
 
 class PgChatModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_MOC_INCLUDE("PgChatListFocus.h")
     Q_PROPERTY(bool contextOk READ contextOk NOTIFY contextChanged)
     Q_PROPERTY(bool showNew READ showNew NOTIFY contextChanged)
     Q_PROPERTY(bool manages READ manages NOTIFY contextChanged)
+    Q_PROPERTY(bool canOpenSettings READ canOpenSettings NOTIFY contextChanged)
     Q_PROPERTY(int filter READ filter WRITE setFilter NOTIFY listChanged)
     Q_PROPERTY(QString listNote READ listNote NOTIFY listChanged)
     Q_PROPERTY(QString listEmptyNote READ listEmptyNote NOTIFY listChanged)
@@ -63,9 +66,11 @@ class PgChatModel : public QObject
     Q_PROPERTY(QVariantList resLinks READ resLinks NOTIFY resourcesChanged)
     Q_PROPERTY(int unfurlTick READ unfurlTick NOTIFY unfurlsChanged)
     Q_PROPERTY(PgChatKeys *keys READ keys CONSTANT)
+    Q_PROPERTY(PgChatListFocus *listFocus READ listFocus CONSTANT)
     Q_PROPERTY(bool searchOpen READ searchOpen WRITE setSearchOpen NOTIFY searchChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchChanged)
     Q_PROPERTY(bool showPrivate READ showPrivate NOTIFY searchChanged)
+    Q_PROPERTY(qreal messageSize READ messageSize NOTIFY textSizeChanged)
 
 public:
     // No default parent: QML must take the shared instance from create().
@@ -75,7 +80,19 @@ public:
 
     // The shortcuts and the history of opened conversations.
     PgChatKeys *keys() const { return m_keys; }
-    void collapseAll();
+    // The keyboard cursor of the sidebar and which list has the keyboard.
+    PgChatListFocus *listFocus() const { return m_listFocus; }
+    Q_INVOKABLE void collapseAll();
+    // Every section open again; empty ones the user opened stay open.
+    Q_INVOKABLE void expandAll();
+    // The settings window on its chat page, through the opener the app's wiring hands over.
+    Q_INVOKABLE void openSettings();
+    void setSettingsOpener(std::function<void()> opener)
+    {
+        m_settingsOpener = std::move(opener);
+        emit contextChanged();
+    }
+    bool canOpenSettings() const { return bool(m_settingsOpener); }
     void scrollTo(const QString &target, bool top) { requestScroll(target, top); }
     QString keysNewAt() const { return m_keysNewAt; }
     bool searchOpen() const { return m_searchOpen; }
@@ -136,6 +153,8 @@ public:
     // How a card's picture and the message text are drawn, from the accessibility settings.
     Q_INVOKABLE static bool animatePicture(const QString &url);
     Q_INVOKABLE static qreal messageTextSize();
+    // The message text's size, followed as the setting changes.
+    qreal messageSize() const { return m_messageSize; }
     QCoro::Task<> loadResources();
     QCoro::Task<> unfurl(QString url);
 
@@ -231,6 +250,7 @@ signals:
     void resourcesChanged();
     void unfurlsChanged();
     void searchChanged();
+    void textSizeChanged();
     void peopleLoaded(const QString &error, const QVariantList &people);
     void membersLoaded(const QString &error, int count, const QVariantList &members);
     void channelDone(const QString &error);
@@ -323,5 +343,8 @@ private:
     std::function<void(PgChatModel &)> m_afterList;
     Polled m_onPolled;
     PgChatKeys *m_keys = nullptr;
+    PgChatListFocus *m_listFocus = nullptr;
+    qreal m_messageSize = 14.5;
+    std::function<void()> m_settingsOpener;
     bool m_lastListOk = true;
 };

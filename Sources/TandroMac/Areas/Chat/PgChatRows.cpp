@@ -13,6 +13,29 @@ QString PgChatRows::timeOf(quint64 ticks)
     return PgDate::format(QDateTime::fromSecsSinceEpoch(secs).toLocalTime(), QStringLiteral("h:mm a"));
 }
 
+QString PgChatRows::whenOf(quint64 ticks)
+{
+    if (ticks == 0)
+        return {};
+    const qint64 secs = qint64(ticks / 10000000ULL) - 11644473600LL;
+    return PgDate::fmt(QDateTime::fromSecsSinceEpoch(secs, PgDate::utc()), true);
+}
+
+QString PgChatRows::systemSuffix(const PgChatMsg &m)
+{
+    if (m.systemKind == QLatin1String("meeting_ended"))
+        return QStringLiteral(" - Meeting ended");
+    if (m.systemKind != QLatin1String("meeting_started") && !m.text.isEmpty())
+        return QStringLiteral(" - ") + PgChatK::shown(m.text);
+    return QStringLiteral(" - Meeting started");
+}
+
+QString PgChatRows::privateLine(const PgChatMsg &m)
+{
+    return QStringLiteral("Privately to ") +
+           (m.toName.isEmpty() ? QStringLiteral("a participant") : PgChatK::shown(m.toName));
+}
+
 QVariant PgChatRows::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
@@ -32,7 +55,17 @@ QVariant PgChatRows::data(const QModelIndex &index, int role) const
     case GuestRole:
         return !r.msgs.isEmpty() && r.msgs.first().guest;
     case TimeRole:
-        return r.msgs.isEmpty() ? QString() : timeOf(r.msgs.first().ticks);
+        return r.msgs.isEmpty() ? QString() : whenOf(r.msgs.first().ticks);
+    case SystemLineRole: {
+        const PgChatMsg m = r.msgs.isEmpty() ? PgChatMsg{} : r.msgs.first();
+        return whenOf(m.ticks) + systemSuffix(m);
+    }
+    case MeetingStartedRole:
+        return !r.msgs.isEmpty() && r.msgs.first().systemKind == QLatin1String("meeting_started");
+    case PrivateLineRole:
+        return r.priv ? privateLine(r.msgs.isEmpty() ? PgChatMsg{} : r.msgs.first()) : QString();
+    case FromMeetingRole:
+        return !r.msgs.isEmpty() && r.msgs.first().source == QLatin1String("meeting");
     case MessagesRole: {
         QVariantList out;
         for (const PgChatMsg &m : r.msgs)
@@ -52,7 +85,9 @@ QVariant PgChatRows::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> PgChatRows::roleNames() const
 {
     return {{RowIdRole, "rowId"},   {KindRole, "kind"},   {TextRole, "text"}, {PrivRole, "priv"},
-            {AuthorRole, "author"}, {GuestRole, "guest"}, {TimeRole, "time"}, {MessagesRole, "messages"}};
+            {AuthorRole, "author"}, {GuestRole, "guest"}, {TimeRole, "time"}, {MessagesRole, "messages"},
+            {SystemLineRole, "systemLine"}, {MeetingStartedRole, "meetingStarted"}, {PrivateLineRole, "privateLine"},
+            {FromMeetingRole, "fromMeeting"}};
 }
 
 int PgChatRows::indexOf(const QString &rowId) const

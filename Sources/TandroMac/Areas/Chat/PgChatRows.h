@@ -21,7 +21,13 @@ public:
         AuthorRole,
         GuestRole,
         TimeRole,
-        MessagesRole
+        MessagesRole,
+        // A system row's pill (time and what happened), and whether the meeting's sentence
+        // goes under it; a private group's "Privately to" line.
+        SystemLineRole,
+        MeetingStartedRole,
+        PrivateLineRole,
+        FromMeetingRole
     };
     Q_ENUM(Role)
 
@@ -33,6 +39,11 @@ public:
 
     // "h:mm a" of a message's ticks, empty for none.
     static QString timeOf(quint64 ticks);
+    // The date and time of a message's ticks ("MMM d, h:mm a"), empty for none.
+    static QString whenOf(quint64 ticks);
+    // What a system row says after its time.
+    static QString systemSuffix(const PgChatMsg &m);
+    static QString privateLine(const PgChatMsg &m);
 
 protected:
     QString idOf(const PgChatRow &row) const override { return row.id; }

@@ -12,6 +12,7 @@
 #include "TdxNotify.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -55,8 +56,22 @@ void PgChatToasts::polled(const QList<PgChatMsg> &page, const QHash<QString, int
     }
     if (count > 0 && m_model.visible() && !known.isEmpty())
         PgA11y::teamChat(name, count);
-    if (hadMessages && withId && m_env.sound && (m_env.inMeeting() || !silenced()))
-        m_env.sound();
+    if (hadMessages && withId)
+        sound();
+}
+
+void PgChatToasts::sound()
+{
+    // Outside a meeting presence and quiet hours hold it; a screen share always does, while the
+    // user keeps notifications silent when sharing.
+    if (!m_env.sound || (!m_env.inMeeting() && silenced()) || silencedBySharing())
+        return;
+    m_env.sound();
+}
+
+bool PgChatToasts::silencedBySharing() const
+{
+    return m_env.sharing() && SettingsStore::shared().boolValue(QStringLiteral("notifications.silenceSharing"), true);
 }
 
 PgChatToasts &PgChatToasts::shared()
@@ -127,7 +142,7 @@ bool PgChatToasts::quiet() const
     if (!s.boolValue(QStringLiteral("notifications.chatNew"), true))
         return true;
     return silenced() || (m_env.inMeeting() && s.boolValue(QStringLiteral("notifications.chatHideInMeeting"), false)) ||
-           (m_env.sharing() && s.boolValue(QStringLiteral("notifications.silenceSharing"), true));
+           silencedBySharing();
 }
 
 void PgChatToasts::afterList(PgChatModel &model)
@@ -196,6 +211,11 @@ QCoro::Task<> PgChatToasts::fetchAndShow(QList<Candidate> candidates, QString ba
                                          QSet<QString> matchSet, bool preview)
 {
     QPointer<PgChatToasts> self(this);
+    ++m_fetching;
+    const auto done = qScopeGuard([&] {
+        if (self)
+            --m_fetching;
+    });
     const SettingsStore &s = SettingsStore::shared();
     const QStringList keywords = PgChatK::split(s.stringValue(QStringLiteral("notifications.chatKeywords"), {}), u',');
     const QStringList contacts = PgChatK::split(s.stringValue(QStringLiteral("notifications.chatContacts"), {}), u',');
@@ -251,8 +271,7 @@ QCoro::Task<> PgChatToasts::fetchAndShow(QList<Candidate> candidates, QString ba
         const QString text =
             preview ? PgChatK::preview(PgJ::str(best, QStringLiteral("text"))) : QStringLiteral("New message");
         show(c.kind, c.id, c.kind == 0 ? QString() : c.title, sender, text);
-        if (m_env.sound && (m_env.inMeeting() || !silenced()))
-            m_env.sound();
+        sound();
     }
 }
 

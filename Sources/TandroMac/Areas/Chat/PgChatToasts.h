@@ -63,11 +63,16 @@ public:
     int intervalMs() const { return m_intervalMs; }
     bool started() const { return m_timer != nullptr; }
     bool polling() const { return m_busy; }
+    // Latest messages of announced conversations are being fetched.
+    bool fetching() const { return m_fetching > 0; }
 
     // The notification rules that read the settings.
     bool quiet() const;
     bool dnd() const;
     bool silenced() const;
+    bool silencedBySharing() const;
+    // The chat sound, unless the rules hold it.
+    void sound();
 
 signals:
     // A notification reached the desktop or a card: kind, id, title, sender, preview.
@@ -96,5 +101,6 @@ private:
     quint64 m_since = 0;
     QTimer *m_timer = nullptr;
     bool m_busy = false;
+    int m_fetching = 0;
     int m_intervalMs = kIntervalMs;
 };

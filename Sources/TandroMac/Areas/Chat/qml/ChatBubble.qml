@@ -16,9 +16,13 @@ Item {
     required property bool guest
     required property string time
     required property var messages
+    required property string systemLine
+    required property bool meetingStarted
+    required property string privateLine
+    required property bool fromMeeting
 
     objectName: "chatRow-" + rowId
-    implicitHeight: kind === 4 ? group.implicitHeight + 8 : (kind === 0 ? 40 : 30)
+    implicitHeight: kind === 4 ? group.implicitHeight + 8 : kind === 3 ? system.implicitHeight + 16 : (kind === 0 ? 40 : 30)
     height: implicitHeight
 
     ChatButton {
@@ -29,7 +33,7 @@ Item {
     }
 
     PgText {
-        visible: row.kind >= 1 && row.kind <= 3
+        visible: row.kind >= 1 && row.kind <= 2
         anchors.centerIn: parent
         width: parent.width - 32
         horizontalAlignment: Text.AlignHCenter
@@ -39,6 +43,47 @@ Item {
         size: row.kind === 2 ? 12 : 13
         rgb: 0x686F79
         weight: row.kind === 2 ? 600 : 400
+    }
+
+    // A meeting that started or ended (or another system line) in a pill, with what the
+    // meeting's messages are for under a start.
+    Column {
+        id: system
+        visible: row.kind === 3
+        y: 6
+        width: parent.width - 32
+        x: 16
+        spacing: 8
+        Rectangle {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(parent.width, pill.implicitWidth + 24)
+            height: pill.implicitHeight + 6
+            radius: 10
+            color: "transparent"
+            border.color: PgPal.c(0xDFE3E8)
+            PgText {
+                id: pill
+                objectName: "chatSystemLine"
+                anchors.centerIn: parent
+                width: Math.min(implicitWidth, parent.parent.width - 24)
+                elide: Text.ElideRight
+                textFormat: Text.PlainText
+                text: row.systemLine
+                size: 12.5
+                rgb: 0x686F79
+                weight: 400
+            }
+        }
+        PgText {
+            visible: row.meetingStarted
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: qsTr("Messages sent during the meeting will be visible to all meeting participants and saved for your academy.")
+            size: 12
+            rgb: 0x686F79
+            weight: 400
+        }
     }
 
     Column {
@@ -53,6 +98,18 @@ Item {
             PgAvatar {
                 name: row.author
                 size: 24
+                // Written in the meeting's own chat.
+                Rectangle {
+                    visible: row.fromMeeting
+                    x: parent.width - 7
+                    y: -2
+                    width: 10
+                    height: 8
+                    radius: 2
+                    color: PgPal.c(0x6D28D9)
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: qsTr("Sent during the meeting")
+                }
             }
             PgText {
                 textFormat: Text.PlainText
@@ -61,12 +118,27 @@ Item {
                 rgb: 0x16141F
                 weight: 600
             }
+            ChatGuestPill {
+                visible: row.guest
+                anchors.verticalCenter: parent.verticalCenter
+            }
             PgText {
-                text: row.time + (row.priv ? " · " + qsTr("Private") : "")
+                text: row.time
                 size: 12
                 rgb: 0x686F79
                 weight: 400
             }
+        }
+        PgText {
+            objectName: "chatPrivateLine"
+            visible: row.priv
+            x: 32
+            textFormat: Text.PlainText
+            text: row.privateLine
+            size: 12
+            rgb: 0xC2410C
+            color: PgPal.c2(0xC2410C, 0xF0875F)
+            weight: 600
         }
         Repeater {
             model: row.kind === 4 ? row.messages : []
@@ -79,11 +151,12 @@ Item {
                 width: parent.width - 32
                 spacing: 4
                 PgText {
+                    objectName: "chatMessageText"
                     width: parent.width
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText
                     text: message.modelData.deleted ? qsTr("This message was removed.") : message.modelData.text
-                    size: PgChatModel.messageTextSize()
+                    size: PgChatModel.messageSize
                     rgb: message.modelData.deleted ? 0x686F79 : 0x2A2B2D
                     weight: 400
                 }

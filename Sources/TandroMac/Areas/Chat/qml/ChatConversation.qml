@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tandro.ShellKit
 import Tandro.Pages
 import Tandro.Chat
 
@@ -9,68 +10,223 @@ Item {
     id: root
     objectName: "chatConversation"
 
+    // A small icon button of the header.
+    component IconButton: PgFlatStyle {
+        id: icon
+        required property string symbol
+        required property string tip
+        property color tint: PgPal.c(0x2A2B2D)
+        width: 36
+        height: 36
+        radius: 6
+        fill: "transparent"
+        ToolTip.visible: hovered
+        ToolTip.text: tip
+        Accessible.role: Accessible.Button
+        Accessible.name: tip
+        contentItem: Item {
+            ShSymbol {
+                anchors.centerIn: parent
+                name: icon.symbol
+                size: 16
+                color: icon.tint
+            }
+        }
+    }
+
+    // The header: the conversation's picture and title, the meeting's details or "Read only",
+    // then its marks and controls.
     Item {
         id: header
         width: parent.width
-        height: 52
-        PgText {
-            objectName: "chatTitle"
-            x: 16
-            width: parent.width - 220
+        height: 68
+        readonly property bool meeting: PgChatModel.selKind === 2 && !PgChatModel.curPlatform
+        readonly property bool archiveAction: (meeting && PgChatModel.canArchive)
+                                              || (PgChatModel.selKind === 1 && PgChatModel.manages)
+        readonly property bool copyAction: meeting && PgChatModel.joinUrl.length > 0
+        readonly property bool starAction: !PgChatModel.curPlatform && PgChatModel.showNew
+
+        PgAvatar {
+            id: avatar
+            visible: PgChatModel.selKind === 0
+            x: 24
             anchors.verticalCenter: parent.verticalCenter
-            elide: Text.ElideRight
-            textFormat: Text.PlainText
-            text: PgChatModel.curTitle.length > 0 ? PgChatModel.curTitle : qsTr("Conversation")
-            size: 16
-            rgb: 0x16141F
-            weight: 600
+            name: PgChatModel.curTitle
+            size: 40
+        }
+        Rectangle {
+            visible: PgChatModel.selKind !== 0
+            x: 24
+            anchors.verticalCenter: parent.verticalCenter
+            width: 40
+            height: 40
+            radius: 20
+            color: PgPal.c(0xF7F7FA)
+            ShSymbol {
+                anchors.centerIn: parent
+                name: PgChatModel.selKind === 2 ? "calendar" : "person.2"
+                size: 18
+                color: PgPal.c(0x2A2B2D)
+            }
+        }
+        Column {
+            x: 24 + 40 + 12
+            width: controls.x - x - 12
+            anchors.verticalCenter: parent.verticalCenter
+            PgText {
+                objectName: "chatTitle"
+                width: parent.width
+                elide: Text.ElideRight
+                textFormat: Text.PlainText
+                text: PgChatModel.curTitle.length > 0 ? PgChatModel.curTitle : qsTr("Conversation")
+                size: 16
+                rgb: 0x2A2B2D
+                weight: 600
+            }
+            PgFlatStyle {
+                id: detailsLink
+                objectName: "chatDetailsButton"
+                visible: header.meeting && PgChatModel.meetingIdText.length > 0
+                radius: 4
+                fill: "transparent"
+                contentItem: PgText {
+                    text: qsTr("Meeting details")
+                    size: 13
+                    rgb: 0x5B21B6
+                    color: PgPal.c2(0x5B21B6, 0xC4B5FD)
+                    weight: 400
+                }
+                onClicked: details.open()
+                ChatDetails {
+                    id: details
+                    y: parent.height + 4
+                }
+            }
+            PgText {
+                visible: PgChatModel.curPlatform
+                text: qsTr("Read only")
+                size: 12.5
+                rgb: 0x686F79
+                weight: 400
+            }
         }
         Row {
+            id: controls
             anchors.right: parent.right
-            anchors.rightMargin: 12
+            anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 6
-            ChatButton {
+            spacing: 4
+            Item {
+                visible: PgChatModel.curArchived
+                width: 32
+                height: 36
+                ShSymbol {
+                    anchors.centerIn: parent
+                    name: "archivebox"
+                    size: 16
+                    color: PgPal.c(0x2A2B2D)
+                }
+                ToolTip.visible: archivedHover.hovered
+                ToolTip.text: qsTr("Archived")
+                Accessible.role: Accessible.StaticText
+                Accessible.name: qsTr("Archived")
+                HoverHandler {
+                    id: archivedHover
+                }
+            }
+            PgFlatStyle {
                 objectName: "chatMembersButton"
-                visible: PgChatModel.selKind === 2 && !PgChatModel.curPlatform
-                text: qsTr("Members") + (PgChatModel.curMembers > 0 ? " " + PgChatModel.curMembers : "")
+                visible: PgChatModel.selKind === 2
+                enabled: !PgChatModel.curPlatform
+                height: 36
+                radius: 6
+                fill: "transparent"
+                leftPadding: 8
+                rightPadding: 8
+                ToolTip.visible: hovered
+                ToolTip.text: qsTr("Members")
+                Accessible.role: Accessible.Button
+                Accessible.name: qsTr("Members")
                 onClicked: PgChatModel.askMembers()
+                contentItem: Row {
+                    spacing: 6
+                    ShSymbol {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "person.2"
+                        size: 16
+                        color: PgPal.c(0x2A2B2D)
+                    }
+                    PgText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: String(PgChatModel.curMembers)
+                        size: 14
+                        rgb: 0x2A2B2D
+                        weight: 400
+                    }
+                }
                 ChatMembers {
                     x: parent.width - width
                     y: parent.height + 4
                 }
             }
-            ChatButton {
-                objectName: "chatSearchButton"
-                visible: PgChatModel.selKind === 2 && !PgChatModel.curPlatform && PgChatModel.tab === 0
-                text: qsTr("Search")
-                onClicked: PgChatModel.keys.run("chatSearch")
-            }
-            ChatButton {
-                objectName: "chatDetailsButton"
-                visible: PgChatModel.selKind === 2 && !PgChatModel.curPlatform
-                text: qsTr("Meeting details")
-                onClicked: details.open()
-                ChatDetails {
-                    id: details
-                    x: parent.width - width
-                    y: parent.height + 4
+            Rectangle {
+                visible: (PgChatModel.curArchived || PgChatModel.selKind === 2)
+                         && (header.starAction || header.meeting || header.archiveAction || header.copyAction)
+                anchors.verticalCenter: parent.verticalCenter
+                width: 9
+                height: 20
+                color: "transparent"
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: 1
+                    height: 20
+                    color: PgPal.c(0xDFE3E8)
                 }
             }
-            ChatButton {
+            IconButton {
                 objectName: "chatStar"
-                text: PgChatModel.starredNow ? qsTr("Unstar") : qsTr("Star")
-                enabled: !PgChatModel.curPlatform
+                visible: header.starAction
+                symbol: PgChatModel.starredNow ? "star.fill" : "star"
+                tip: PgChatModel.starredNow ? qsTr("Unstar") : qsTr("Star")
+                tint: PgChatModel.starredNow ? PgPal.c(0x2BE8C8) : PgPal.c(0x2A2B2D)
                 onClicked: PgChatModel.toggleStarNow()
             }
-            ChatButton {
-                objectName: "chatArchive"
-                visible: PgChatModel.selKind !== 0
-                text: PgChatModel.curArchived ? qsTr("Unarchive") : qsTr("Archive")
-                enabled: PgChatModel.manages || PgChatModel.canArchive
-                ToolTip.visible: hovered && !enabled
-                ToolTip.text: qsTr("Only owners and admins can archive conversations.")
-                onClicked: PgChatModel.setArchivedNow(!PgChatModel.curArchived)
+            IconButton {
+                objectName: "chatSearchButton"
+                visible: header.meeting
+                symbol: "magnifyingglass"
+                tip: qsTr("Search in this chat")
+                onClicked: PgChatModel.searchOpen = !PgChatModel.searchOpen
+            }
+            IconButton {
+                objectName: "chatMore"
+                visible: header.archiveAction || header.copyAction
+                symbol: "ellipsis"
+                tip: qsTr("More")
+                onClicked: moreMenu.open()
+                Popup {
+                    id: moreMenu
+                    x: parent.width - width
+                    y: parent.height + 4
+                    padding: 0
+                    background: null
+                    PgMenuList {
+                        width: 200
+                        icons: false
+                        entries: {
+                            const out = []
+                            if (header.archiveAction) {
+                                const archived = PgChatModel.curArchived
+                                out.push({ id: 0, title: archived ? qsTr("Unarchive") : qsTr("Archive"),
+                                           action: () => PgChatModel.setArchivedNow(!archived) })
+                            }
+                            if (header.copyAction)
+                                out.push({ id: 1, title: qsTr("Copy meeting link"), action: () => PgChatModel.copyJoinLink() })
+                            return out
+                        }
+                        onDismiss: moreMenu.close()
+                    }
+                }
             }
         }
         Rectangle {
@@ -84,7 +240,7 @@ Item {
     Row {
         id: tabs
         objectName: "chatTabs"
-        visible: PgChatModel.selKind === 2
+        visible: PgChatModel.selKind === 2 && !PgChatModel.curPlatform
         anchors.top: header.bottom
         anchors.topMargin: visible ? 8 : 0
         x: 16
@@ -101,6 +257,18 @@ Item {
             on: PgChatModel.tab === 1
             onClicked: PgChatModel.tab = 1
         }
+        // Owners and admins may read what others sent privately in the meeting.
+        ChatButton {
+            objectName: "chatShowPrivate"
+            visible: PgChatModel.manages && PgChatModel.tab === 0
+            text: qsTr("Show private messages")
+            on: PgChatModel.showPrivate
+            Accessible.role: Accessible.CheckBox
+            Accessible.checked: PgChatModel.showPrivate
+            ToolTip.visible: hovered
+            ToolTip.text: qsTr("Private messages sent during the meeting. Only academy owners and admins can see them.")
+            onClicked: PgChatModel.togglePrivate()
+        }
     }
 
     // The search row of a meeting chat.
@@ -108,6 +276,8 @@ Item {
         id: search
         objectName: "chatSearchRow"
         visible: PgChatModel.searchOpen && PgChatModel.selKind === 2
+        // Shown, it takes the keyboard.
+        onVisibleChanged: if (visible) Qt.callLater(() => searchField.forceActiveFocus())
         anchors.top: tabs.bottom
         anchors.topMargin: visible ? 8 : 0
         x: 16
@@ -118,7 +288,8 @@ Item {
             objectName: "chatSearchField"
             width: 280
             maximumLength: 200
-            placeholderText: qsTr("Search this chat")
+            placeholderText: qsTr("Search in this chat (press Enter)")
+            Accessible.name: qsTr("Search in this chat")
             text: PgChatModel.searchText
             onTextEdited: PgChatModel.searchText = text
             onAccepted: PgChatModel.runSearch()
@@ -156,12 +327,12 @@ Item {
         }
         Accessible.role: Accessible.List
         Accessible.name: qsTr("Messages")
-        Connections {
-            target: PgChatModel.keys
-            function onFocusMessagesRequested() {
-                list.forceActiveFocus()
-            }
-        }
+        // Arrows scroll a line, Page Up/Down and Space a view less a line, Home and End to the
+        // ends; Tab and Escape go to the composer.
+        activeFocusOnTab: true
+        Keys.onPressed: event => event.accepted = PgChatModel.listFocus.messagesKey(event.key, list)
+        onActiveFocusChanged: PgChatModel.listFocus.messagesFocused = activeFocus
+        Component.onCompleted: PgFocus.registerCatcher("chat.messages", list)
         Connections {
             target: PgChatModel
             function onScrollRequested() {
@@ -173,6 +344,14 @@ Item {
                 })
             }
         }
+    }
+
+    // Around the whole list while it has the keyboard.
+    PgFocusRing {
+        anchors.fill: list
+        visible: list.visible
+        radius: 0
+        on: PgChatModel.listFocus.messagesFocused
     }
 
     PgText {

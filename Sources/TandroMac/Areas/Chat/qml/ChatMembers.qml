@@ -73,13 +73,9 @@ Popup {
                     rgb: 0x2A2B2D
                     weight: 400
                 }
-                PgText {
+                ChatGuestPill {
                     visible: member.modelData.guest
                     anchors.verticalCenter: parent.verticalCenter
-                    text: qsTr("GUEST")
-                    size: 10
-                    rgb: 0xC2410C
-                    weight: 700
                 }
                 PgText {
                     visible: member.modelData.host

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Tandro.Pages
 import Tandro.Chat
 
-// The new-channel form: a name of at least two characters; the service's refusal shows here.
+// The new-channel form: a name of at least two characters (blanks at its ends do not count, tabs
+// do), at most 60; the service's refusal shows here and the typed name stays.
 Popup {
     id: root
     objectName: "chatNewChannelForm"
@@ -22,15 +23,29 @@ Popup {
                 root.close()
         }
     }
+    function create() {
+        const trimmed = name.text.replace(/^ +| +$/g, "")
+        if (trimmed.length < 2)
+            root.error = qsTr("A channel name needs at least 2 characters.")
+        else
+            PgChatModel.createChannelNow(trimmed)
+    }
     Column {
         width: parent.width
         spacing: 8
+        PgText {
+            text: qsTr("New channel")
+            size: 14
+            rgb: 0x2A2B2D
+            weight: 600
+        }
         TextField {
             id: name
             objectName: "chatChannelName"
             width: parent.width
-            maximumLength: 80
+            maximumLength: 60
             placeholderText: qsTr("Channel name")
+            onAccepted: root.create()
         }
         PgText {
             visible: root.error.length > 0
@@ -40,12 +55,14 @@ Popup {
             text: root.error
             size: 12
             rgb: 0xC22826
+            color: PgPal.c2(0xC22826, 0xFFAAA3)
             weight: 400
         }
         ChatButton {
+            objectName: "chatCreateChannel"
+            anchors.right: parent.right
             text: qsTr("Create")
-            enabled: name.text.trim().length >= 2
-            onClicked: PgChatModel.createChannelNow(name.text.trim())
+            onClicked: root.create()
         }
     }
 }

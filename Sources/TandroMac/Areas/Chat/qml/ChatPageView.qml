@@ -50,16 +50,55 @@ Item {
         height: parent.height
     }
 
-    PgText {
-        objectName: "chatEmpty"
+    // No conversation open: a small drawing of a chat and the hint.
+    Column {
         visible: PgChatModel.selId.length === 0
-        x: sidebar.width + 1
-        width: parent.width - x
+        x: sidebar.width + 1 + (parent.width - sidebar.width - 1 - width) / 2
         anchors.verticalCenter: parent.verticalCenter
-        horizontalAlignment: Text.AlignHCenter
-        text: qsTr("Pick a conversation, or start a new one.")
-        size: 14
-        rgb: 0x686F79
-        weight: 400
+        width: Math.min(380, parent.width - sidebar.width - 41)
+        spacing: 24
+        Item {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 200
+            height: 170
+            Rectangle {
+                y: parent.height - height
+                width: 128
+                height: 128
+                radius: 64
+                color: PgPal.c(0xEDE9FE)
+            }
+            Rectangle {
+                x: parent.width - width
+                width: 150
+                height: 150
+                radius: 75
+                color: PgPal.c(0xC4B5FD)
+            }
+            Row {
+                x: parent.width - width - 29
+                y: 64
+                spacing: 12
+                Repeater {
+                    model: 3
+                    Rectangle {
+                        width: 22
+                        height: 22
+                        radius: 11
+                        color: "white"
+                    }
+                }
+            }
+        }
+        PgText {
+            objectName: "chatEmpty"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: qsTr("Start chatting by clicking or creating a chat in the left sidebar.")
+            size: 15
+            rgb: 0x2A2B2D
+            weight: 400
+        }
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tandro.ShellKit
 import Tandro.Pages
 import Tandro.Chat
 
@@ -9,13 +10,94 @@ Item {
     id: root
     objectName: "chatSidebar"
 
+    // The title with the list's menu, and the chat settings.
+    Item {
+        id: titleRow
+        width: parent.width
+        height: 50
+        PgFlatStyle {
+            id: titleButton
+            objectName: "chatOptions"
+            x: 9
+            anchors.verticalCenter: parent.verticalCenter
+            radius: 6
+            fill: "transparent"
+            leftPadding: 8
+            rightPadding: 8
+            height: 34
+            ToolTip.visible: hovered
+            ToolTip.text: qsTr("Chat options")
+            Accessible.role: Accessible.ButtonMenu
+            Accessible.name: qsTr("Chat options")
+            onClicked: titleMenu.open()
+            contentItem: Row {
+                spacing: 8
+                PgText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("Chat")
+                    size: 16.5
+                    rgb: 0x2A2B2D
+                    weight: 600
+                }
+                ShSymbol {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "chevron.down"
+                    size: 10
+                    color: PgPal.c(0x2A2B2D)
+                }
+            }
+            Popup {
+                id: titleMenu
+                y: parent.height + 4
+                padding: 0
+                background: null
+                PgMenuList {
+                    objectName: "chatOptionsMenu"
+                    width: 200
+                    icons: false
+                    entries: [
+                        { id: 0, title: qsTr("Collapse all"), action: () => PgChatModel.collapseAll() },
+                        { id: 1, title: qsTr("Expand all"), action: () => PgChatModel.expandAll() },
+                        { id: 2, title: "", separator: true },
+                        { id: 3, title: qsTr("Chat settings"), action: () => PgChatModel.openSettings() }
+                    ]
+                    onDismiss: titleMenu.close()
+                }
+            }
+        }
+        PgFlatStyle {
+            objectName: "chatSettings"
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            width: 32
+            height: 32
+            radius: 16
+            fill: "transparent"
+            ToolTip.visible: hovered
+            ToolTip.text: qsTr("Chat settings")
+            Accessible.role: Accessible.Button
+            Accessible.name: qsTr("Chat settings")
+            enabled: PgChatModel.canOpenSettings
+            onClicked: PgChatModel.openSettings()
+            contentItem: Item {
+                ShSymbol {
+                    anchors.centerIn: parent
+                    name: "gearshape"
+                    size: 16
+                    color: PgPal.c(0x2A2B2D)
+                }
+            }
+        }
+    }
+
     Row {
         id: filters
         x: 12
-        y: 12
+        anchors.top: titleRow.bottom
         spacing: 4
         Repeater {
-            model: [qsTr("All"), qsTr("Chats"), qsTr("Unread"), qsTr("Starred")]
+            model: [qsTr("All"), qsTr("Chats")]
             ChatButton {
                 required property int index
                 required property string modelData
@@ -23,6 +105,32 @@ Item {
                 text: modelData
                 on: PgChatModel.filter === index
                 onClicked: PgChatModel.filter = index
+            }
+        }
+        // Unread and starred only.
+        ChatButton {
+            objectName: "chatMoreFilters"
+            text: PgChatModel.filter === 2 ? qsTr("Unread") : PgChatModel.filter === 3 ? qsTr("Starred") : "\u22EF"
+            on: PgChatModel.filter > 1
+            ToolTip.visible: hovered
+            ToolTip.text: qsTr("More filters")
+            Accessible.name: qsTr("More filters")
+            onClicked: moreFilters.open()
+            Popup {
+                id: moreFilters
+                y: parent.height + 4
+                padding: 0
+                background: null
+                PgMenuList {
+                    objectName: "chatFilterMenu"
+                    width: 160
+                    icons: false
+                    entries: [
+                        { id: 0, title: qsTr("Unread"), checked: PgChatModel.filter === 2, action: () => PgChatModel.filter = 2 },
+                        { id: 1, title: qsTr("Starred"), checked: PgChatModel.filter === 3, action: () => PgChatModel.filter = 3 }
+                    ]
+                    onDismiss: moreFilters.close()
+                }
             }
         }
     }
@@ -57,9 +165,6 @@ Item {
         function onDmPickerRequested() {
             dmPicker.open()
         }
-        function onFocusListRequested() {
-            list.forceActiveFocus()
-        }
     }
     ChatNewChannel {
         id: channelForm
@@ -90,15 +195,23 @@ Item {
         anchors.bottom: parent.bottom
         width: parent.width
         model: PgChatModel.sidebar
-        keyNavigationEnabled: true
-        highlightFollowsCurrentItem: true
+        keyNavigationEnabled: false
+        activeFocusOnTab: true
         Accessible.role: Accessible.List
         Accessible.name: qsTr("Conversations")
-        // Return opens the conversation under the keyboard cursor, or opens and closes a section.
-        Keys.onReturnPressed: currentItem && currentItem.activate()
-        // Left closes and Right opens the section under the cursor.
-        Keys.onLeftPressed: PgChatModel.setSectionOpen(currentIndex, false)
-        Keys.onRightPressed: PgChatModel.setSectionOpen(currentIndex, true)
+        // The keyboard cursor moves over headings and rows; Return or Space opens a conversation
+        // or a section, Left and Right close and open a section, Tab goes to the composer.
+        Keys.onPressed: event => event.accepted = PgChatModel.listFocus.key(event.key)
+        onActiveFocusChanged: PgChatModel.listFocus.focused = activeFocus
+        Component.onCompleted: PgFocus.registerCatcher("chat.list", list)
+        Connections {
+            target: PgChatModel.listFocus
+            function onCursorChanged() {
+                const at = PgChatModel.listFocus.cursorEntry()
+                if (PgChatModel.listFocus.focused && at >= 0)
+                    list.positionViewAtIndex(at, ListView.Contain)
+            }
+        }
         delegate: Item {
             id: entry
             required property string entryId
@@ -115,9 +228,11 @@ Item {
             required property int unread
             required property bool archived
             required property bool platform
+            required property bool live
             required property string spoken
 
             objectName: "chatEntry-" + entryId
+            readonly property string key: heading ? "s:" + sec : entryId
             function activate() {
                 heading ? PgChatModel.toggleSection(sec, empty) : PgChatModel.open(kind, convId, platform)
             }
@@ -143,38 +258,93 @@ Item {
                 color: "transparent"
                 border.width: 2
                 border.color: PgPal.c2(0x16141F, 0xFFFFFF)
-                visible: entry.ListView.isCurrentItem && entry.ListView.view.activeFocus
+                visible: PgChatModel.listFocus.focused && PgChatModel.listFocus.cursor === entry.key
+            }
+            // A row's picture: the other person's initials, or the kind's icon on a disc.
+            PgAvatar {
+                id: picture
+                visible: !entry.heading && entry.kind === 0
+                x: 20
+                anchors.verticalCenter: parent.verticalCenter
+                name: entry.title
+                size: 28
+            }
+            Rectangle {
+                visible: !entry.heading && entry.kind !== 0
+                x: 20
+                anchors.verticalCenter: parent.verticalCenter
+                width: 28
+                height: 28
+                radius: 14
+                color: entry.selected ? "transparent" : PgPal.c(0xF7F7FA)
+                ShSymbol {
+                    anchors.centerIn: parent
+                    name: entry.kind === 2 ? "calendar" : "person.2"
+                    size: 14
+                    color: entry.selected ? PgPal.c2(0x5B21B6, 0xC4B5FD) : PgPal.c(0x4B4860)
+                }
             }
             PgText {
-                x: entry.heading ? 12 : 20
-                width: parent.width - x - 40
+                objectName: "chatEntryTitle"
+                x: entry.heading ? 12 : 58
+                width: markers.x - x - 8
                 anchors.verticalCenter: parent.verticalCenter
                 elide: Text.ElideRight
                 textFormat: Text.PlainText
                 text: entry.heading ? entry.label : (entry.title.length > 0 ? entry.title : qsTr("Untitled"))
                 size: entry.heading ? 12 : 14
-                rgb: entry.heading ? 0x686F79 : 0x16141F
+                rgb: entry.heading ? 0x686F79 : (entry.selected ? 0x5B21B6 : (entry.unread !== 0 ? 0x2A2B2D : 0x4B4860))
                 weight: entry.heading || entry.unread !== 0 ? 600 : 400
-                opacity: entry.archived ? 0.6 : 1
+                // The accent stays legible on the dark selection.
+                color: !entry.heading && entry.selected ? PgPal.c2(0x5B21B6, 0xC4B5FD) : PgPal.c(rgb)
             }
-            Rectangle {
-                readonly property int figure: entry.heading ? entry.badge : entry.unread
-                visible: figure !== 0
+            // A running meeting, an archived conversation and the unread figure.
+            Row {
+                id: markers
                 anchors.right: parent.right
                 anchors.rightMargin: 14
                 anchors.verticalCenter: parent.verticalCenter
-                width: figure > 0 ? Math.max(18, count.implicitWidth + 8) : 8
-                height: figure > 0 ? 18 : 8
-                radius: height / 2
-                color: PgPal.c(0xC22826)
-                Text {
-                    id: count
-                    anchors.centerIn: parent
-                    visible: parent.figure > 0
-                    text: parent.figure > 99 ? "99+" : String(parent.figure)
-                    color: "white"
-                    font: PgLook.font(11, 700)
+                spacing: 6
+                Rectangle {
+                    visible: !entry.heading && entry.live
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 8
+                    height: 8
+                    radius: 4
+                    color: PgPal.c(0x3FBF7F)
                 }
+                ShSymbol {
+                    visible: !entry.heading && entry.archived
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "archivebox"
+                    size: 11
+                    color: PgPal.c(0x4B4860)
+                }
+                Rectangle {
+                    readonly property int figure: entry.heading ? entry.badge : entry.unread
+                    objectName: "chatBadge"
+                    visible: figure !== 0
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: figure > 0 ? Math.max(18, count.implicitWidth + 10) : 8
+                    height: figure > 0 ? 18 : 8
+                    radius: height / 2
+                    color: PgPal.c(0xC22826)
+                    Text {
+                        id: count
+                        anchors.centerIn: parent
+                        visible: parent.figure > 0
+                        text: parent.figure >= 99 ? "99+" : String(parent.figure)
+                        color: "white"
+                        font: PgLook.font(11, 700)
+                    }
+                }
+            }
+            // The whole title, also when the row cuts it short.
+            ToolTip.visible: !entry.heading && hover.hovered
+            ToolTip.text: entry.title
+            ToolTip.delay: 600
+            HoverHandler {
+                id: hover
             }
             MouseArea {
                 anchors.fill: parent
