@@ -315,6 +315,25 @@ public:
 
 } // namespace
 
+namespace {
+
+// The title bar's search lists the task store's tasks and opens a hit on the Tasks page.
+void searchTasks()
+{
+    ShLib::Pages &pages = ShLib::shared().pages();
+    pages.tasks = [] {
+        QList<ShLib::Task> out;
+        for (const PgTask &t : PgTasks::shared().tasks())
+            out << ShLib::Task{t.id, t.title, t.status == PgTaskStatus::Done, t.trashed};
+        return out;
+    };
+    pages.tasksLoaded = [] { return PgTasks::shared().loaded(); };
+    pages.loadTasks = [] { PgTasks::shared().load(); };
+    pages.openTask = [](const QString &id) { PgTasks::shared().open(id); };
+}
+
+} // namespace
+
 ShHomeHost &ShAppWiring::homeHost()
 {
     static HomeHost host;
@@ -404,6 +423,7 @@ void ShAppWiring::install()
     static ServicesHost services;
     areas.services = &services;
     areas.search = &recordingsHost();
+    searchTasks();
     areas.menu = &ShUtilityWiring::shared();
     ShHelp::setTargets(&ShUtilityWiring::shared());
     // F1 in the meeting window: the assistant's own window while the meeting runs.

@@ -1,16 +1,22 @@
 // The Tasks page as the rail's page host shows it, on its own X display, against the stand-in
-// service: a task added by quick add, renamed, given to a student and ticked off is what the
-// student then reads; a change another writer made first ends in the conflict message. Both
-// looks load without a QML warning.
+// service: a task added by quick add, renamed, given to a student from the people picker and
+// ticked off is what the student then reads; a change another writer made first ends in the
+// conflict message; the due panel's chips, calendar and times, the checklist editor, the N key,
+// Help and the title bar's search reach the service or the store. Both looks load without a QML
+// warning.
 #include "QmlWarnings.h"
 #include "QuickFind.h"
 #include "XvfbMain.h"
 
+#include "PgTaskDates.h"
+#include "PgTaskDue.h"
 #include "PgTaskPage.h"
 #include "PgTasks.h"
 #include "SettingsStore.h"
 #include "ShAppWiring.h"
 #include "ShHomeModel.h"
+#include "ShLib.h"
+#include "TdxNotify.h"
 #include "ShThemeState.h"
 #include "ShellService.h"
 
@@ -19,6 +25,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSignalSpy>
 
 #include "ShQmlPlugins.h"
 
@@ -32,11 +39,71 @@ class TestAppTasks : public QObject
 
     QQuickItem *root() const { return m_view->rootObject(); }
 
+    // A frame drawn after the last change: rows a change rebuilt stand where they are drawn.
+    bool settle()
+    {
+        QSignalSpy drawn(m_view.get(), &QQuickWindow::frameSwapped);
+        m_view->update();
+        return drawn.wait(5000);
+    }
+
+    // Popups live in the window's overlay, beside the page.
     QQuickItem *waitItem(const QString &name)
     {
         QQuickItem *found = nullptr;
-        TestEnv::waitFor([&] { return (found = findItem(root(), name)) && found->isVisible(); }, 10000);
+        auto shown = [&] {
+            return (found = findItem(m_view->contentItem(), name)) && found->isVisible();
+        };
+        if (!TestEnv::waitFor(shown, 10000) || !settle())
+            return nullptr;
+        return shown() ? found : nullptr;
+    }
+
+    static QQuickItem *findText(QQuickItem *item, const QString &text)
+    {
+        if (!item || !item->isVisible())
+            return nullptr;
+        if (item->property("text").toString() == text && item->inherits("QQuickText"))
+            return item;
+        for (QQuickItem *child : item->childItems()) {
+            if (QQuickItem *found = findText(child, text))
+                return found;
+        }
+        return nullptr;
+    }
+    QQuickItem *waitText(const QString &text)
+    {
+        QQuickItem *found = nullptr;
+        TestEnv::waitFor([&] { return (found = findText(m_view->contentItem(), text)) != nullptr; }, 10000);
         return found;
+    }
+    // Waits for a popup to finish opening and for a frame drawn after it, so that its items
+    // stand where they are drawn.
+    // List delegates have no object parent: popups are looked for along the items.
+    static bool anyOpened(QQuickItem *item, const QString &name)
+    {
+        for (QObject *child : item->children()) {
+            if (child->objectName() == name && child->property("opened").toBool())
+                return true;
+        }
+        const QList<QQuickItem *> items = item->childItems();
+        return std::any_of(items.cbegin(), items.cend(), [&name](QQuickItem *c) { return anyOpened(c, name); });
+    }
+    bool popupOpened(const QString &name)
+    {
+        // Each row has its own menu of that name.
+        const bool opened = TestEnv::waitFor([&] { return anyOpened(m_view->contentItem(), name); }, 10000);
+        return opened && settle();
+    }
+    QString checklistOf(const QString &title)
+    {
+        return QString::fromUtf8(
+            QJsonDocument(serviceTask(title).value("checklist").toArray()).toJson(QJsonDocument::Compact));
+    }
+    void typeText(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(m_view.get(), c.toLatin1());
     }
 
     void click(QQuickItem *item)
@@ -113,6 +180,11 @@ private slots:
     {
         QmlWarnings::install();
         QVERIFY2(showPage(), qPrintable(QmlWarnings::collected().join(u'\n')));
+        // No task yet: the home overview's empty state with its drawing and the date line.
+        QVERIFY(waitItem("taskEmptyHome"));
+        QCOMPARE(waitItem("taskDateLine")->property("text").toString(),
+                 QLocale(QLocale::English, QLocale::UnitedStates).toString(QDate::currentDate(), "dddd, MMMM d"));
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "tasks-home-empty"));
         click(waitItem("taskView1"));
         type(waitItem("taskQuickAdd"), "Essay friday !high");
         QTest::keyClick(m_view.get(), Qt::Key_Return);
@@ -128,14 +200,18 @@ private slots:
         QTest::keyClick(m_view.get(), Qt::Key_End);
         for (const char c : QByteArray(" draft"))
             QTest::keyClick(m_view.get(), c);
+        click(waitItem("taskAddPeople"));
+        QVERIFY(popupOpened("taskPeoplePanel"));
         QVERIFY(TestEnv::waitFor([] { return PgTasks::shared().people().size() == 7; }));
-        QQuickItem *assign = waitItem("taskAssign");
-        const QVariantList people = assign->property("model").toList();
-        int sam = -1;
-        for (int i = 0; i < people.size(); ++i)
-            sam = people.at(i).toMap().value("name") == QLatin1String("Sam Rivera") ? i : sam;
-        QVERIFY(sam >= 0);
-        QVERIFY(QMetaObject::invokeMethod(assign, "activated", Q_ARG(int, sam)));
+        QQuickItem *search = waitItem("taskPeopleSearch");
+        QVERIFY(search);
+        QVERIFY(TestEnv::waitFor([search] { return search->hasActiveFocus(); }));
+        typeText("riv");
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "tasks-people"));
+        click(waitItem("taskPick:Sam Rivera"));
+        QVERIFY(TestEnv::waitFor([this] { return waitItem("taskAssignee:Sam Rivera") != nullptr; }));
+        // Once assigned, Sam leaves the picker's list.
+        QVERIFY(TestEnv::waitFor([this] { return !findItem(m_view->contentItem(), "taskPick:Sam Rivera"); }));
         click(waitItem("taskClose"));
         QVERIFY(TestEnv::waitFor([this] {
             const QJsonObject t = serviceTask("Essay draft");
@@ -196,10 +272,51 @@ private slots:
         QVERIFY(!id.isEmpty());
         PgTasks::shared().setView(1);
         click(waitItem("taskRow:Renamed elsewhere"));
+        click(waitItem("taskDue"));
+        QVERIFY(popupOpened("taskDuePanel"));
         click(waitItem("taskDueChoice:tomorrow"));
         QVERIFY(
             TestEnv::waitFor([this] { return !serviceTask("Renamed elsewhere").value("due").toString().isEmpty(); }));
-        QCOMPARE(serviceTask("Renamed elsewhere").value("due").toString(), PgTaskPage::dueChoice("tomorrow"));
+        const QString tomorrow = PgTaskPage::dueForChip({}, "tomorrow");
+        QCOMPARE(serviceTask("Renamed elsewhere").value("due").toString(), tomorrow);
+
+        // A day from the calendar, then a day on by the keys.
+        const QString later = PgTaskD::addDays(tomorrow, 1);
+        click(waitItem("taskDue"));
+        QVERIFY(popupOpened("taskDuePanel"));
+        QQuickItem *month = waitItem("taskDueMonth");
+        QVERIFY(month);
+        QQuickItem *dayCell = waitItem("taskCalDay:" + later);
+        QVERIFY(dayCell);
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "tasks-due-panel"));
+        click(dayCell);
+        QVERIFY(TestEnv::waitFor([&] { return serviceTask("Renamed elsewhere").value("due").toString() == later; }));
+        click(waitItem("taskDue"));
+        QVERIFY(popupOpened("taskDuePanel"));
+        month = waitItem("taskDueMonth");
+        month->forceActiveFocus();
+        QTest::keyClick(m_view.get(), Qt::Key_Right);
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        const QString keyed = PgTaskD::addDays(later, 1);
+        QVERIFY(TestEnv::waitFor([&] { return serviceTask("Renamed elsewhere").value("due").toString() == keyed; }));
+
+        // 9:00 AM on that day, then the time taken off again.
+        click(waitItem("taskDue"));
+        QVERIFY(popupOpened("taskDuePanel"));
+        click(waitItem("taskDueTime"));
+        QVERIFY(popupOpened("taskDueTimes"));
+        QQuickItem *nine = waitText("9:00 AM");
+        QVERIFY(nine);
+        click(nine);
+        const QString nineOn = PgTaskPage::dueForSlot(keyed, 18);
+        QVERIFY(TestEnv::waitFor([&] { return serviceTask("Renamed elsewhere").value("due").toString() == nineOn; }));
+        QCOMPARE(waitItem("taskDueText")->property("text").toString(),
+                 PgTaskDue::rowText(*PgTasks::shared().find(id), PgTaskK::today()));
+        click(waitItem("taskDue"));
+        QVERIFY(popupOpened("taskDuePanel"));
+        click(waitItem("taskDueRemoveTime"));
+        QVERIFY(TestEnv::waitFor([&] { return serviceTask("Renamed elsewhere").value("due").toString() == keyed; }));
+
         click(waitItem("taskTrash"));
         QVERIFY(TestEnv::waitFor([this] { return serviceTask("Renamed elsewhere").value("trashed").toBool(); }));
         QQuickItem *deleteButton = waitItem("taskDeleteForever");
@@ -217,6 +334,137 @@ private slots:
         QVERIFY(PgTasks::shared().openId().isEmpty());
         QVERIFY(!PgTasks::shared().find(id));
         QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
+    }
+
+    // Items typed into the pane's checklist, renamed in place, ticked and deleted reach the
+    // service as the one list left.
+    void checklistEditedInThePane()
+    {
+        QmlWarnings::install();
+        QVERIFY(showPage());
+        const Api::Result made =
+            QCoro::waitFor(Api::call("POST", "/tasks", QJsonObject{{"title", "Field trip"}}, m_teacher));
+        QVERIFY(made.has_value());
+        PgTasks::shared().reload();
+        PgTasks::shared().setView(1);
+        click(waitItem("taskRow:Field trip"));
+        QQuickItem *add = waitItem("taskCheckAdd");
+        QVERIFY(add);
+        type(add, "Bus");
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        QVERIFY(
+            TestEnv::waitFor([add] { return add->hasActiveFocus() && add->property("text").toString().isEmpty(); }));
+        typeText("Lunch");
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        QVERIFY(waitItem("taskCheckText:Lunch"));
+        QCOMPARE(waitItem("taskCheckCount")->property("text").toString(), QStringLiteral("0 of 2"));
+
+        QQuickItem *lunch = waitItem("taskCheckText:Lunch");
+        click(lunch);
+        QVERIFY(TestEnv::waitFor([lunch] { return lunch->hasActiveFocus(); }));
+        QTest::keyClick(m_view.get(), Qt::Key_End);
+        typeText(" box");
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        click(waitItem("taskCheckBox:Lunch box"));
+        click(waitItem("taskCheckDelete:Bus"));
+        QVERIFY2(TestEnv::waitFor([this] {
+                     return checklistOf("Field trip") == QLatin1String(R"([{"done":true,"text":"Lunch box"}])");
+                 }),
+                 qPrintable(checklistOf("Field trip")));
+        QCOMPARE(waitItem("taskCheckCount")->property("text").toString(), QStringLiteral("1 of 1"));
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "tasks-checklist"));
+        PgTasks::shared().closePanel();
+    }
+
+    // N opens a new task unless a text field takes the letter; Help asks the shell for the
+    // assistant.
+    void newTaskKeyAndHelp()
+    {
+        QVERIFY(showPage());
+        // Window shortcuts answer only in the active window.
+        m_view->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+        PgTasks::shared().setView(1);
+        type(waitItem("taskQuickAdd"), "n");
+        QCOMPARE(waitItem("taskQuickAdd")->property("text").toString(), QStringLiteral("n"));
+        QVERIFY(PgTasks::shared().openId().isEmpty());
+        QTest::keyClick(m_view.get(), Qt::Key_Backspace);
+        QQuickItem *field = waitItem("taskQuickAdd");
+        field->setFocus(false);
+        QVERIFY(!field->hasActiveFocus());
+        QTest::keyClick(m_view.get(), 'n');
+        QVERIFY(TestEnv::waitFor([] { return PgTasks::shared().openId() == QLatin1String("new"); }));
+        QVERIFY(waitItem("taskTitle"));
+        PgTasks::shared().closePanel();
+
+        int asked = 0;
+        const int token =
+            TdxNotify::observe(QStringLiteral("PgTaskOpenHelp"), [&asked](const TdxNotification &) { ++asked; });
+        click(waitItem("taskHelp"));
+        TdxNotify::remove(token);
+        QCOMPARE(asked, 1);
+    }
+
+    // The title bar's search lists tasks from the store through the app's wiring, and a hit
+    // opens its task on the Tasks page.
+    void globalSearchFindsTasks()
+    {
+        QVERIFY(showPage());
+        const QString id = serviceTask("Field trip").value("id").toString();
+        QVERIFY(!id.isEmpty());
+        ShHomeModel &home = ShHomeModel::shared();
+        home.setSearchText(QStringLiteral("field"));
+        std::optional<ShHomeModel::SearchHit> hit;
+        for (const ShHomeModel::SearchHit &h : home.searchHits()) {
+            if (h.group == QLatin1String("TASKS"))
+                hit = h;
+        }
+        QVERIFY(hit);
+        QCOMPARE(hit->title, QStringLiteral("Field trip"));
+        QCOMPARE(hit->url, "task:" + id);
+        ShLib::run(*hit);
+        QVERIFY(TestEnv::waitFor([&] { return PgTasks::shared().openId() == id; }));
+        QCOMPARE(home.page(), int(ShHomeModel::kTasks));
+        PgTasks::shared().closePanel();
+    }
+
+    // The row's "More" menu moves a task to the trash; in Trash it offers "Delete forever",
+    // which asks first and names the task as a row does.
+    void rowMenuTrashesAndDeletesForever()
+    {
+        QmlWarnings::install();
+        QVERIFY(showPage());
+        const Api::Result made =
+            QCoro::waitFor(Api::call("POST", "/tasks", QJsonObject{{"title", "Old quiz"}}, m_teacher));
+        QVERIFY(made.has_value());
+        const QString id = QJsonDocument::fromJson(*made).object().value("id").toString();
+        PgTasks::shared().reload();
+        PgTasks::shared().setView(1);
+        click(waitItem("taskMore:Old quiz"));
+        QVERIFY(popupOpened("taskRowMenu"));
+        QVERIFY(waitText("Mark as done"));
+        QVERIFY(waitText("Star"));
+        click(waitText("Move to trash"));
+        QVERIFY(TestEnv::waitFor([this] { return serviceTask("Old quiz").value("trashed").toBool(); }));
+
+        PgTasks::shared().setView(6);
+        click(waitItem("taskMore:Old quiz"));
+        QVERIFY(popupOpened("taskRowMenu"));
+        QVERIFY(waitText("Restore"));
+        click(waitText("Delete forever"));
+        QObject *question = root()->findChild<QObject *>("taskRowQuestion");
+        QVERIFY(question);
+        QVERIFY(TestEnv::waitFor([question] { return question->property("opened").toBool(); }));
+        QCOMPARE(
+            question->property("words").toString(),
+            QString::fromUtf8("\u201COld quiz\u201D will be deleted for everyone it was assigned to. This cannot be "
+                              "undone."));
+        QVERIFY(QMetaObject::invokeMethod(question, "choose", Q_ARG(QVariant, 0)));
+        QVERIFY(TestEnv::waitFor([this] { return serviceTask("Old quiz").isEmpty(); }));
+        QVERIFY(!PgTasks::shared().find(id));
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
+        PgTasks::shared().setView(1);
     }
 
     void looksLoadWithoutWarnings_data()
@@ -240,6 +488,9 @@ private slots:
         if (!PgTasks::shared().tasks().isEmpty())
             PgTasks::shared().open(PgTasks::shared().tasks().at(0).id);
         QVERIFY(waitItem(view == 0 ? "taskCount:open" : "taskRows"));
+        // The Completed list runs in weeks: the task ticked off today heads "This week".
+        if (view == 5)
+            QVERIFY(waitItem("taskSection:This week"));
         QVERIFY(waitItem("taskTitle"));
         QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
         QVERIFY(QmlWarnings::grabIfAsked(m_view.get(),

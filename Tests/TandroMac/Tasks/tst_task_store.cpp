@@ -260,6 +260,103 @@ private slots:
         QVERIFY2(paths.contains("PATCH /v1/tasks/x%2F..%2F..%2Fauth%2Fsessions%3Fall"), qPrintable(paths.join(", ")));
     }
 
+    // Checklist rows act by place and text as drawn, and the pane's edits go out as one save.
+    void checklistRowsEditThroughTheStore()
+    {
+        const QJsonArray items{QJsonObject{{"text", "Beaker"}, {"done", false}},
+                               QJsonObject{{"text", "Flask"}, {"done", false}},
+                               QJsonObject{{"text", "Pipette"}, {"done", false}}};
+        const Api::Result r = QCoro::waitFor(Api::call(QStringLiteral("POST"), QStringLiteral("/tasks"),
+                                                       QJsonObject{{"title", "Lab"}, {"checklist", items}}, teacher));
+        QVERIFY(r.has_value());
+        const QString id = QJsonDocument::fromJson(*r).object().value("id").toString();
+        FakeTaskTimers timers;
+        PgTasks store(timers);
+        QVERIFY(loadedList(store));
+        store.open(id);
+        store.setCheckDone(0, "Beaker", true);
+        store.renameCheck(1, "Flask", " Round\tflask ");
+        store.removeCheckAt(2, "Pipette");
+        // Rows drawn before those changes no longer match their items.
+        store.setCheckDone(1, "Flask", true);
+        store.removeCheckAt(0, "Flask");
+        store.renameCheck(2, "Pipette", "Burette");
+        store.addCheck("  \t ");
+        store.addCheck("Goggles");
+        QCOMPARE(patches(id), 0);
+        timers.advance(299);
+        QCOMPARE(patches(id), 0);
+        timers.advance(1);
+        QVERIFY(TestEnv::waitFor([&] { return !store.hasPending(id); }));
+        QCOMPARE(patches(id), 1);
+        const QJsonArray sent{QJsonObject{{"text", "Beaker"}, {"done", true}},
+                              QJsonObject{{"text", "Round flask"}, {"done", false}},
+                              QJsonObject{{"text", "Goggles"}, {"done", false}}};
+        QCOMPARE(lastPatch(id).value("checklist").toArray(), sent);
+
+        // Text that cleans to what it was is no change; cleared text removes the item.
+        store.renameCheck(1, "Round flask", "Round flask  ");
+        QVERIFY(!store.hasPending(id));
+        store.renameCheck(1, "Round flask", " \n ");
+        store.setCheckDone(0, "Beaker", false);
+        timers.advance(300);
+        QVERIFY(TestEnv::waitFor([&] { return !store.hasPending(id); }));
+        QCOMPARE(patches(id), 2);
+        const QJsonArray after{QJsonObject{{"text", "Beaker"}, {"done", false}},
+                               QJsonObject{{"text", "Goggles"}, {"done", false}}};
+        QCOMPARE(lastPatch(id).value("checklist").toArray(), after);
+        QCOMPARE(store.find(id)->checklist.size(), 2);
+    }
+
+    void fullChecklistTakesNoMore()
+    {
+        FakeTaskTimers timers;
+        PgTasks store(timers);
+        PgTask t;
+        t.id = "t1";
+        for (int i = 0; i < 100; ++i)
+            t.checklist.append(PgTaskCheck{QString::number(i), false});
+        store.applyLocal(t);
+        store.open("t1");
+        store.addCheck("One more");
+        QCOMPARE(store.find("t1")->checklist, t.checklist);
+    }
+
+    // The pane's status and priority menus: a pick of the set value sends nothing, leaving done
+    // drops the completion time, and on a new task only the draft changes.
+    void menuPicks()
+    {
+        const QString id = made("Essay");
+        FakeTaskTimers timers;
+        PgTasks store(timers);
+        QVERIFY(loadedList(store));
+        store.open(id);
+        store.setField("priority", 0);
+        store.setField("status", 0);
+        QVERIFY(!store.hasPending(id));
+        store.setField("status", 2);
+        QVERIFY(store.find(id)->completedAt.isEmpty());
+        store.setField("priority", 3);
+        timers.advance(300);
+        QVERIFY(TestEnv::waitFor([&] { return !store.hasPending(id); }));
+        QCOMPARE(lastPatch(id).value("status").toString(), QStringLiteral("done"));
+        QCOMPARE(lastPatch(id).value("priority").toString(), QStringLiteral("high"));
+        PgTask done = *store.find(id);
+        done.completedAt = "2030-01-02T10:00:00.000Z";
+        store.applyLocal(done);
+        store.setField("status", 1);
+        QCOMPARE(store.find(id)->status, PgTaskStatus::InProgress);
+        QVERIFY(store.find(id)->completedAt.isEmpty());
+        store.setField("status", 7);
+        store.setField("colour", 1);
+        QCOMPARE(store.find(id)->status, PgTaskStatus::InProgress);
+
+        store.open("new");
+        store.setField("priority", 2);
+        QCOMPARE(store.draft().priority, PgTaskPriority::Medium);
+        QCOMPARE(store.find(id)->priority, PgTaskPriority::High);
+    }
+
     void dueIsADayOrNone_data()
     {
         QTest::addColumn<QString>("typed");
@@ -276,6 +373,10 @@ private slots:
                                << "2029-12-31";
         QTest::newRow("a time too") << "2030-01-02T10:00"
                                     << "2029-12-31";
+        QTest::newRow("the due panel's time") << "2030-01-02T15:30:00.000Z"
+                                              << "2030-01-02T15:30:00.000Z";
+        QTest::newRow("31 Feb with a time") << "2030-02-31T15:30:00.000Z"
+                                            << "2029-12-31";
     }
     void dueIsADayOrNone()
     {

@@ -1,11 +1,17 @@
 #include "PgTaskPage.h"
 
+#include "PgTaskDV.h"
 #include "PgTaskDates.h"
+#include "PgTaskDue.h"
 #include "PgTaskQuickAdd.h"
 #include "PgTaskRules.h"
 #include "PgTasks.h"
 
+#include "PgPal.h"
+#include "TdxNotify.h"
+
 #include <QDate>
+#include <QDateTime>
 #include <QLocale>
 
 namespace PgTaskH {
@@ -93,6 +99,7 @@ void PgTaskPage::refresh()
     update(m_sections, computeSections(), &PgTaskPage::sectionsChanged);
     update(m_current, computeCurrent(), &PgTaskPage::currentChanged);
     update(m_people, computePeople(), &PgTaskPage::peopleChanged);
+    refreshPick();
     emit changed();
 }
 
@@ -117,7 +124,32 @@ QVariantMap PgTaskPage::rowOf(const PgTask &t, const QString &today, const QStri
     for (const PgTaskCheck &c : t.checklist)
         checked += c.done ? 1 : 0;
     const PgTaskPerms perms = PgTaskD::permsFor(t, me, false);
+    QStringList letters;
+    for (qsizetype i = 0; i < std::min<qsizetype>(3, names.size()); ++i)
+        letters << PgTaskDV::rowInitials(names.at(i));
+    const std::optional<qint64> dueDay = PgTaskK::parseDay(t.due);
+    const std::optional<qint64> todayDay = PgTaskK::parseDay(today);
+    const QString dueLabel = PgTaskK::dueLabel(t, today);
+    // The due chip: 3 done, 1 overdue, 2 today, 0 otherwise.
+    const bool done = t.status == PgTaskStatus::Done;
+    const int dueKind = done                                           ? 3
+                        : (dueDay && todayDay && *dueDay < *todayDay)  ? 1
+                        : (dueDay && todayDay && *dueDay == *todayDay) ? 2
+                                                                       : 0;
+    const QString checks =
+        t.checklist.isEmpty() ? QString() : QString::number(checked) + u'/' + QString::number(t.checklist.size());
     return {{QStringLiteral("id"), t.id},
+            {QStringLiteral("owner"), me.isEmpty() || t.ownerId.isEmpty() || t.ownerId == me},
+            {QStringLiteral("meeting"), !t.meetingId.isEmpty()},
+            {QStringLiteral("meetingTip"),
+             QStringLiteral("From ") + (t.meetingTopic.isEmpty() ? QStringLiteral("a meeting") : t.meetingTopic)},
+            {QStringLiteral("checksTip"), QStringLiteral("Checklist ") + checks},
+            {QStringLiteral("dueKind"), dueKind},
+            {QStringLiteral("dueTip"),
+             (dueKind == 1 ? QStringLiteral("Overdue - was due ") : QStringLiteral("Due ")) + dueLabel},
+            {QStringLiteral("letters"), letters},
+            {QStringLiteral("moreCount"), std::max<int>(0, int(names.size()) - 3)},
+            {QStringLiteral("assignedTip"), QStringLiteral("Assigned to ") + names.join(QStringLiteral(", "))},
             {QStringLiteral("title"), t.title},
             {QStringLiteral("done"), t.status == PgTaskStatus::Done},
             {QStringLiteral("starred"), t.starred},
@@ -128,9 +160,81 @@ QVariantMap PgTaskPage::rowOf(const PgTask &t, const QString &today, const QStri
                                             PgTaskK::parseDay(today) &&
                                             *PgTaskK::parseDay(t.due) < *PgTaskK::parseDay(today)},
             {QStringLiteral("assignees"), names.join(QStringLiteral(", "))},
-            {QStringLiteral("checks"),
-             t.checklist.isEmpty() ? QString() : QString::number(checked) + u'/' + QString::number(t.checklist.size())},
+            {QStringLiteral("checks"), checks},
             {QStringLiteral("canCheck"), perms.editStatus}};
+}
+
+QList<PgTaskGroup> PgTaskPage::groups(const QList<PgTask> &rows, int view, const QString &today)
+{
+    QList<PgTaskGroup> out;
+    if (rows.isEmpty())
+        return out;
+    const std::optional<qint64> t = PgTaskK::parseDay(today);
+    if (view <= 1) {
+        QList<PgTaskGroup> buckets{{QStringLiteral("Overdue"), 2, {}},
+                                   {QStringLiteral("Today"), 1, {}},
+                                   {QStringLiteral("Upcoming"), 0, {}},
+                                   {QStringLiteral("No date"), 0, {}}};
+        for (const PgTask &task : rows) {
+            const std::optional<qint64> d = PgTaskK::parseDay(task.due);
+            const int at = task.due.isEmpty() ? 3 : (d && t && *d < *t) ? 0 : (d && t && *d == *t) ? 1 : 2;
+            buckets[at].rows << task;
+        }
+        for (const PgTaskGroup &g : buckets) {
+            if (!g.rows.isEmpty())
+                out << g;
+        }
+        return out;
+    }
+    if (view == 4) {
+        for (const PgTask &task : rows) {
+            auto g = std::find_if(out.begin(), out.end(),
+                                  [&task](const PgTaskGroup &g) { return g.rows.first().meetingId == task.meetingId; });
+            if (g == out.end()) {
+                out << PgTaskGroup{{}, 0, {task}};
+                g = out.end() - 1;
+            } else {
+                g->rows << task;
+            }
+            if (g->name.isEmpty())
+                g->name = task.meetingTopic;
+        }
+        for (PgTaskGroup &g : out) {
+            if (g.name.isEmpty())
+                g.name = QStringLiteral("Untitled meeting");
+        }
+        return out;
+    }
+    if (view == 5) {
+        // Rows by the Monday of their completion day; rows without a day rank last.
+        QList<std::pair<std::optional<qint64>, PgTaskGroup>> weeks;
+        for (const PgTask &task : rows) {
+            const QString stamp = task.completedAt.isEmpty() ? task.updatedAt : task.completedAt;
+            QString date;
+            if (stamp.size() >= 10) {
+                const std::optional<PgTaskLocal> l =
+                    PgTaskD::hasTime(stamp) && stamp.size() >= 16 ? PgTaskD::local(stamp) : std::nullopt;
+                date = l ? QString::asprintf("%04d-%02d-%02d", l->y, l->mo, l->d) : stamp.left(10);
+            }
+            const std::optional<qint64> day = PgTaskK::parseDay(date);
+            const std::optional<qint64> week = day ? std::optional(PgTaskK::weekStart(*day)) : std::nullopt;
+            auto w = std::find_if(weeks.begin(), weeks.end(), [&week](const auto &e) { return e.first == week; });
+            if (w == weeks.end()) {
+                const bool current = week && t && *week == PgTaskK::weekStart(*t);
+                weeks.append({week, PgTaskGroup{PgTaskDV::weekLabel(date, today), current ? 1 : 0, {task}}});
+            } else {
+                w->second.rows << task;
+            }
+        }
+        std::stable_sort(weeks.begin(), weeks.end(), [](const auto &a, const auto &b) {
+            return a.first.has_value() && (!b.first.has_value() || *a.first > *b.first);
+        });
+        for (const auto &w : weeks)
+            out << w.second;
+        return out;
+    }
+    out << PgTaskGroup{{}, 0, rows};
+    return out;
 }
 
 QVariantList PgTaskPage::computeRows() const
@@ -140,10 +244,19 @@ QVariantList PgTaskPage::computeRows() const
     const auto view = PgTaskK::viewFrom(m_store->view()).value_or(PgTaskView::Home);
     const auto sort = PgTaskK::sortFrom(m_store->sort()).value_or(PgTaskSort::Due);
     const QString today = PgTaskK::today();
+    const QList<PgTask> sorted =
+        PgTaskK::sortTasks(PgTaskK::filter(m_store->tasks(), view, m_store->meId(), m_store->query()), sort);
     QVariantList out;
-    for (const PgTask &t :
-         PgTaskK::sortTasks(PgTaskK::filter(m_store->tasks(), view, m_store->meId(), m_store->query()), sort))
-        out << rowOf(t, today, m_store->meId());
+    for (const PgTaskGroup &g : groups(sorted, m_store->view(), today)) {
+        for (qsizetype i = 0; i < g.rows.size(); ++i) {
+            QVariantMap row = rowOf(g.rows.at(i), today, m_store->meId());
+            row.insert(QStringLiteral("section"), i == 0 ? g.name : QString());
+            row.insert(QStringLiteral("sectionInk"), g.ink);
+            row.insert(QStringLiteral("sectionCount"), int(g.rows.size()));
+            row.insert(QStringLiteral("sectionFirst"), out.isEmpty());
+            out << row;
+        }
+    }
     return out;
 }
 
@@ -152,7 +265,9 @@ QVariantMap PgTaskPage::computeCounts() const
     if (!m_store)
         return {};
     const PgTaskCounts c = PgTaskK::countFor(m_store->tasks(), m_store->meId(), PgTaskK::today());
-    return {{QStringLiteral("open"), c.open},
+    const qsizetype mine = PgTaskK::filter(m_store->tasks(), PgTaskView::Mine, m_store->meId(), {}).size();
+    return {{QStringLiteral("mine"), int(mine)},
+            {QStringLiteral("open"), c.open},
             {QStringLiteral("dueThisWeek"), c.dueThisWeek},
             {QStringLiteral("overdue"), c.overdue},
             {QStringLiteral("completedThisWeek"), c.completedThisWeek}};
@@ -183,7 +298,7 @@ QVariantList PgTaskPage::computeSections() const
 QString PgTaskPage::greeting() const
 {
     const QString first = m_store ? PgTaskH::firstName(m_store->meName()) : QString();
-    return first.isEmpty() ? QStringLiteral("Welcome back") : QStringLiteral("Welcome back, ") + first;
+    return first.isEmpty() ? QStringLiteral("Hi there") : QStringLiteral("Hi there, ") + first;
 }
 
 QVariantMap PgTaskPage::computeCurrent() const
@@ -198,13 +313,19 @@ QVariantMap PgTaskPage::computeCurrent() const
     QVariantList people, checks;
     for (const PgTaskPerson &p : t->assignees)
         people << QVariantMap{{QStringLiteral("id"), p.id},
-                              {QStringLiteral("name"), p.name.isEmpty() ? p.email : p.name}};
+                              {QStringLiteral("name"), p.name.isEmpty() ? p.email : p.name},
+                              {QStringLiteral("realName"), p.name},
+                              {QStringLiteral("email"), p.email}};
     for (const PgTaskCheck &c : t->checklist)
         checks << QVariantMap{{QStringLiteral("text"), c.text}, {QStringLiteral("done"), c.done}};
     QVariantMap out = rowOf(*t, PgTaskK::today(), m_store->meId());
     out.insert({{QStringLiteral("isNew"), isNew},
                 {QStringLiteral("status"), int(t->status)},
                 {QStringLiteral("dueText"), PgTaskD::dueDate(t->due)},
+                {QStringLiteral("dueRaw"), t->due},
+                {QStringLiteral("dueRow"), PgTaskDue::rowText(*t, PgTaskK::today())},
+                {QStringLiteral("meetingId"), t->meetingId},
+                {QStringLiteral("full"), t->assignees.size() >= kAssigneeCap},
                 {QStringLiteral("people"), people},
                 {QStringLiteral("checklist"), checks},
                 {QStringLiteral("meetingTopic"), t->meetingTopic},
@@ -225,18 +346,6 @@ QVariantList PgTaskPage::computePeople() const
     return out;
 }
 
-QString PgTaskPage::dueChoice(const QString &choice)
-{
-    const QString today = PgTaskK::today();
-    if (choice == QLatin1String("today"))
-        return today;
-    if (choice == QLatin1String("tomorrow"))
-        return PgTaskD::addDays(today, 1);
-    if (choice == QLatin1String("nextWeek"))
-        return PgTaskD::nextWeekMonday(today);
-    return {};
-}
-
 QString PgTaskPage::deleteWords(const QString &title, bool fromRow)
 {
     return QStringLiteral("\u201C") + title +
@@ -255,16 +364,128 @@ void PgTaskPage::setDraftLine(const QString &line)
 
 QString PgTaskPage::preview() const
 {
-    if (PgTaskK::trim(m_draftLine).isEmpty())
-        return {};
-    const PgTask t = PgTaskK::parseQuickAdd(m_draftLine, PgTaskK::today());
-    QStringList parts{t.title};
-    const QString due = PgTaskK::dueLabel(t, PgTaskK::today());
-    if (!due.isEmpty())
-        parts << QStringLiteral("Due ") + due;
-    if (t.priority != PgTaskPriority::None)
-        parts << PgTaskD::priorityNames.at(int(t.priority)) + QStringLiteral(" priority");
-    return parts.join(QStringLiteral(" \u00B7 "));
+    return PgTaskDV::addPreview(m_draftLine, PgTaskK::today());
+}
+
+QString PgTaskPage::dateLine() const
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toString(QDateTime::currentDateTime(), QStringLiteral("dddd, MMMM d"));
+}
+
+QStringList PgTaskPage::timeTitles()
+{
+    return PgTaskDue::timeTitles();
+}
+
+void PgTaskPage::setPickSearch(const QString &text)
+{
+    if (text == m_pickSearch)
+        return;
+    m_pickSearch = text;
+    refreshPick();
+}
+
+QList<PgTaskPerson> PgTaskPage::pickFor(const QList<PgTaskPerson> &people, const QList<PgTaskPerson> &assignees,
+                                        const QString &search)
+{
+    const QString q = PgTaskK::trim(search).toLower();
+    QList<PgTaskPerson> out;
+    for (const PgTaskPerson &p : people) {
+        if (out.size() >= kPickCap)
+            break;
+        const bool assigned =
+            std::any_of(assignees.cbegin(), assignees.cend(), [&p](const PgTaskPerson &a) { return a.id == p.id; });
+        if (assigned || (!q.isEmpty() && !p.name.toLower().contains(q) && !p.email.toLower().contains(q)))
+            continue;
+        out << p;
+    }
+    return out;
+}
+
+void PgTaskPage::refreshPick()
+{
+    const std::optional<PgTask> t = m_store ? m_store->current() : std::nullopt;
+    const QList<PgTaskPerson> assignees = t ? t->assignees : QList<PgTaskPerson>();
+    QVariantList rows;
+    for (const PgTaskPerson &p : pickFor(m_store ? m_store->people() : QList<PgTaskPerson>(), assignees, m_pickSearch))
+        rows << QVariantMap{{QStringLiteral("id"), p.id},
+                            {QStringLiteral("name"), p.name.isEmpty() ? p.email : p.name},
+                            {QStringLiteral("email"), p.name.isEmpty() ? QString() : p.email}};
+    const bool full = assignees.size() >= kAssigneeCap;
+    if (rows == m_pickRows && full == m_pickFull)
+        return;
+    m_pickRows = rows;
+    m_pickFull = full;
+    emit pickChanged();
+}
+
+QString PgTaskPage::dueForChip(const QString &due, const QString &chip)
+{
+    const QString today = PgTaskK::today();
+    if (chip == QLatin1String("today"))
+        return PgTaskDue::forDay(due, today);
+    if (chip == QLatin1String("tomorrow"))
+        return PgTaskDue::forDay(due, PgTaskD::addDays(today, 1));
+    if (chip == QLatin1String("nextWeek"))
+        return PgTaskDue::forDay(due, PgTaskD::nextWeekMonday(today));
+    return {};
+}
+
+QString PgTaskPage::dueForDay(const QString &due, const QString &day)
+{
+    return PgTaskDue::forDay(due, day);
+}
+
+QString PgTaskPage::dueForSlot(const QString &due, int slot)
+{
+    return PgTaskDue::atSlot(due, PgTaskK::today(), slot).value_or(due);
+}
+
+QString PgTaskPage::dueWithoutTime(const QString &due)
+{
+    return PgTaskDue::withoutTime(due);
+}
+
+QString PgTaskPage::timeButton(const QString &due)
+{
+    return PgTaskDue::timeButton(due);
+}
+
+bool PgTaskPage::hasUsableTime(const QString &due)
+{
+    return PgTaskDue::usableTime(due).has_value();
+}
+
+QColor PgTaskPage::statusInk(int status)
+{
+    switch (status) {
+    case 1:
+        return PgPal::c2(0x4A35FF, 0xC2B8FF);
+    case 2:
+        return PgPal::c2(0x6D28D9, 0xC4B5FD);
+    default:
+        return PgPal::c2(0x8C9099, 0x9AA0A8);
+    }
+}
+
+QColor PgTaskPage::priorityInk(int priority)
+{
+    switch (priority) {
+    case 1:
+        return PgPal::c2(0x4A35FF, 0xC2B8FF);
+    case 2:
+        return PgPal::c2(0xE8850C, 0xF5A623);
+    case 3:
+        return PgPal::c2(0xC22826, 0xFFAAA3);
+    default:
+        return PgPal::c2(0x8C9099, 0x9AA0A8);
+    }
+}
+
+void PgTaskPage::openHelp()
+{
+    TdxNotify::post(QStringLiteral("PgTaskOpenHelp"));
 }
 
 void PgTaskPage::addDraftLine()

@@ -5,6 +5,7 @@
 
 #include "PgTask.h"
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -13,6 +14,14 @@
 #include <QtQml/qqmlregistration.h>
 
 class PgTasks;
+
+// One named run of a list view's rows; `ink` 0 plain, 1 accent, 2 overdue.
+struct PgTaskGroup
+{
+    QString name;
+    int ink = 0;
+    QList<PgTask> rows;
+};
 
 namespace PgTaskH {
 
@@ -39,6 +48,12 @@ class PgTaskPage : public QObject
     Q_PROPERTY(QVariantList people READ people NOTIFY peopleChanged)
     Q_PROPERTY(QString preview READ preview NOTIFY changed)
     Q_PROPERTY(QString draftLine READ draftLine WRITE setDraftLine NOTIFY changed)
+    Q_PROPERTY(QString dateLine READ dateLine NOTIFY changed)
+    Q_PROPERTY(QStringList timeTitles READ timeTitles CONSTANT)
+    // The people picker: its search, the people it lists and whether the task is full.
+    Q_PROPERTY(QString pickSearch READ pickSearch WRITE setPickSearch NOTIFY pickChanged)
+    Q_PROPERTY(QVariantList pickRows READ pickRows NOTIFY pickChanged)
+    Q_PROPERTY(bool pickFull READ pickFull NOTIFY pickChanged)
 
 public:
     explicit PgTaskPage(QObject *parent = nullptr);
@@ -56,14 +71,42 @@ public:
     void setDraftLine(const QString &line);
     // What the quick-add line would make: the title, the due label and the priority.
     QString preview() const;
+    // The home overview's date: "Friday, December 18".
+    QString dateLine() const;
+    static QStringList timeTitles();
+    QString pickSearch() const { return m_pickSearch; }
+    void setPickSearch(const QString &text);
+    QVariantList pickRows() const { return m_pickRows; }
+    bool pickFull() const { return m_pickFull; }
+    static constexpr int kPickCap = 200;
+    static constexpr int kAssigneeCap = 50;
+    // The listed people for a task's assignees and a search: the unassigned, matching by name or
+    // e-mail, in directory order, at most 200.
+    static QList<PgTaskPerson> pickFor(const QList<PgTaskPerson> &people, const QList<PgTaskPerson> &assignees,
+                                       const QString &search);
 
-    // The due panel's quick choices: "today", "tomorrow", "nextWeek" (its Monday), "" for none.
-    Q_INVOKABLE static QString dueChoice(const QString &choice);
+    // The due panel's choices, each from the task's due as it is: a chip ("today", "tomorrow",
+    // "nextWeek", "clear"), a calendar day, a half-hour slot, or the time taken off.
+    Q_INVOKABLE static QString dueForChip(const QString &due, const QString &chip);
+    Q_INVOKABLE static QString dueForDay(const QString &due, const QString &day);
+    Q_INVOKABLE static QString dueForSlot(const QString &due, int slot);
+    Q_INVOKABLE static QString dueWithoutTime(const QString &due);
+    Q_INVOKABLE static QString timeButton(const QString &due);
+    Q_INVOKABLE static bool hasUsableTime(const QString &due);
+    // The status and priority colours of the detail pane's menus and values.
+    Q_INVOKABLE static QColor statusInk(int status);
+    Q_INVOKABLE static QColor priorityInk(int priority);
+
     // The delete question's words for a task, from a list row or from the pane.
     Q_INVOKABLE static QString deleteWords(const QString &title, bool fromRow);
+    // The Tasks column's Help: the shell opens the help assistant.
+    Q_INVOKABLE static void openHelp();
     // The typed line becomes a task; the line empties.
     Q_INVOKABLE void addDraftLine();
     static QVariantMap rowOf(const PgTask &task, const QString &today, const QString &me);
+    // The sections of a view's sorted rows: by due day (view 1 and below), by meeting (4), by
+    // week of completion (5), else one unnamed run.
+    static QList<PgTaskGroup> groups(const QList<PgTask> &rows, int view, const QString &today);
 
 signals:
     void changed();
@@ -72,6 +115,9 @@ signals:
     void sectionsChanged();
     void currentChanged();
     void peopleChanged();
+    void pickChanged();
+    // A row's "Delete forever": the page asks first.
+    void deleteAsked(const QString &id, const QString &title);
 
 private:
     void refresh();
@@ -80,6 +126,7 @@ private:
     QVariantList computeSections() const;
     QVariantMap computeCurrent() const;
     QVariantList computePeople() const;
+    void refreshPick();
 
     QVariantList m_rows;
     QVariantMap m_counts;
@@ -88,4 +135,7 @@ private:
     QVariantList m_people;
     QPointer<PgTasks> m_store;
     QString m_draftLine;
+    QString m_pickSearch;
+    QVariantList m_pickRows;
+    bool m_pickFull = false;
 };

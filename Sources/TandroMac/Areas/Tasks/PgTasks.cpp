@@ -6,6 +6,7 @@
 #include "PgJ.h"
 #include "PgShot.h"
 #include "PgTaskDates.h"
+#include "PgTaskDue.h"
 #include "PgTaskQuickAdd.h"
 #include "PgTaskRules.h"
 
@@ -211,6 +212,15 @@ void PgTasks::appear()
 void PgTasks::reload()
 {
     load();
+}
+
+void PgTasks::refresh()
+{
+    if (m_refreshing)
+        return;
+    m_refreshing = true;
+    publish();
+    reload();
 }
 
 void PgTasks::load()
@@ -954,6 +964,36 @@ void PgTasks::setStatus(const QString &id, int status)
         save(copy);
 }
 
+void PgTasks::setField(const QString &field, int value)
+{
+    const bool status = field == QLatin1String("status");
+    if (!status && field != QLatin1String("priority"))
+        return;
+    if (value < 0 || value > (status ? 2 : 3))
+        return;
+    auto change = [status, value](PgTask &t) {
+        if (!status) {
+            t.priority = PgTaskPriority(value);
+            return;
+        }
+        t.status = PgTaskStatus(value);
+        if (t.status != PgTaskStatus::Done)
+            t.completedAt.clear();
+    };
+    if (m_openId == QLatin1String("new")) {
+        change(m_draft);
+        publish();
+        return;
+    }
+    const std::optional<PgTask> listed = find(m_openId);
+    if (!listed)
+        return;
+    PgTask copy = *listed;
+    change(copy);
+    if (!PgTaskD::sameEditable(copy, *listed))
+        save(copy);
+}
+
 void PgTasks::setPriority(int priority)
 {
     if (priority >= 0 && priority <= 3)
@@ -962,11 +1002,12 @@ void PgTasks::setPriority(int priority)
 
 void PgTasks::setDue(const QString &due)
 {
-    // A day the calendar has, or none; anything else typed keeps the task as it was.
-    const QString day = PgTaskK::trim(due);
-    if (!day.isEmpty() && (day.size() != 10 || !PgTaskK::parseDay(day)))
+    // A calendar day, a time on one as the due panel writes it, or none; anything else typed
+    // keeps the task as it was.
+    const QString text = PgTaskK::trim(due);
+    if (!PgTaskDue::saveable(text))
         return;
-    edit([day](PgTask &t) { t.due = day; });
+    edit([text](PgTask &t) { t.due = text; });
 }
 
 void PgTasks::addCheck(const QString &text)
@@ -980,19 +1021,44 @@ void PgTasks::addCheck(const QString &text)
     });
 }
 
-void PgTasks::toggleCheck(int i)
+namespace {
+
+// A checklist row acts only while its item is still where and what it was when drawn.
+bool checkIsCurrent(const PgTask &t, int i, const QString &text)
 {
-    edit([i](PgTask &t) {
-        if (i >= 0 && i < t.checklist.size())
-            t.checklist[i].done = !t.checklist.at(i).done;
+    return i >= 0 && i < t.checklist.size() && t.checklist.at(i).text == text;
+}
+
+} // namespace
+
+void PgTasks::setCheckDone(int i, const QString &text, bool done)
+{
+    edit([i, text, done](PgTask &t) {
+        if (checkIsCurrent(t, i, text))
+            t.checklist[i].done = done;
     });
 }
 
-void PgTasks::removeCheck(int i)
+void PgTasks::removeCheckAt(int i, const QString &text)
 {
-    edit([i](PgTask &t) {
-        if (i >= 0 && i < t.checklist.size())
+    edit([i, text](PgTask &t) {
+        if (checkIsCurrent(t, i, text))
             t.checklist.removeAt(i);
+    });
+}
+
+void PgTasks::renameCheck(int i, const QString &text, const QString &typed)
+{
+    const QString clean = PgTaskD::cleanTitle(typed);
+    if (clean == text)
+        return;
+    edit([i, text, clean](PgTask &t) {
+        if (!checkIsCurrent(t, i, text))
+            return;
+        if (clean.isEmpty())
+            t.checklist.removeAt(i);
+        else
+            t.checklist[i].text = clean;
     });
 }
 

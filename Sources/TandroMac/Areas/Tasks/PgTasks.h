@@ -119,6 +119,8 @@ public:
     // Loading, people, toasts.
     Q_INVOKABLE void appear();
     Q_INVOKABLE void reload();
+    // The home's refresh button: shows the load running until it ends.
+    Q_INVOKABLE void refresh();
     void load();
     Q_INVOKABLE void peopleLoad();
     void showToast(const QString &text, bool ok);
@@ -150,10 +152,17 @@ public:
     Q_INVOKABLE void quickAdd(const QString &line);
     Q_INVOKABLE void setStatus(const QString &id, int status);
     Q_INVOKABLE void setPriority(int priority);
+    // A pick in the pane's status ("status") or priority ("priority") menu: on the draft, or
+    // saved on the open task when it changes anything. A status other than done drops the
+    // completion time; the menu never stamps one.
+    Q_INVOKABLE void setField(const QString &field, int value);
     Q_INVOKABLE void setDue(const QString &due);
     Q_INVOKABLE void addCheck(const QString &text);
-    Q_INVOKABLE void toggleCheck(int index);
-    Q_INVOKABLE void removeCheck(int index);
+    // A checklist row's item by its place and its text as drawn; a stale row changes nothing.
+    Q_INVOKABLE void setCheckDone(int index, const QString &text, bool done);
+    Q_INVOKABLE void removeCheckAt(int index, const QString &text);
+    // Typed text replaces the item's; text that cleans to nothing removes it.
+    Q_INVOKABLE void renameCheck(int index, const QString &text, const QString &typed);
     Q_INVOKABLE void assign(const QString &userId);
     Q_INVOKABLE void unassign(const QString &userId);
     Q_INVOKABLE void closePanel();

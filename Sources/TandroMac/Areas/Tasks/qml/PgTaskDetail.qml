@@ -19,6 +19,9 @@ Rectangle {
     readonly property color muted: PgPal.c2(0x6E7681, 0xD0D0D0)
     readonly property color field: PgPal.c2(0xFFFFFE, 0x232427)
     readonly property color edge: PgPal.c2(0xE6E4EE, 0x3D3E42)
+    readonly property color accent: PgPal.c2(0x4A35FF, 0xC2B8FF)
+    readonly property var statusNames: [qsTr("To do"), qsTr("In progress"), qsTr("Done")]
+    readonly property var priorityNames: [qsTr("None"), qsTr("Low"), qsTr("Medium"), qsTr("High")]
 
     implicitWidth: 400
     color: PgPal.c2(0xFFFFFE, 0x1E1F22)
@@ -104,121 +107,242 @@ Rectangle {
                         root.store.commitTitle(true);
                 }
             }
-            RowLayout {
-                spacing: 8
-                PgText { text: qsTr("Status"); size: 13; weight: 400; rgb: 0x6E7681; Layout.preferredWidth: 80 }
-                PgCombo {
+            PgTaskField {
+                label: qsTr("Status")
+                symbol: "checkmark.circle"
+                PgTaskValueBox {
+                    id: statusBox
                     objectName: "taskStatus"
-                    model: [qsTr("To do"), qsTr("In progress"), qsTr("Done")]
-                    currentIndex: root.task.status ?? 0
-                    enabled: (root.task.editStatus ?? false) && !root.isNew
-                    onActivated: index => root.store.setStatus(root.store.openId, index)
-                }
-            }
-            RowLayout {
-                spacing: 8
-                PgText { text: qsTr("Priority"); size: 13; weight: 400; rgb: 0x6E7681; Layout.preferredWidth: 80 }
-                PgCombo {
-                    objectName: "taskPriority"
-                    model: [qsTr("None"), qsTr("Low"), qsTr("Medium"), qsTr("High")]
-                    currentIndex: root.task.priority ?? 0
-                    enabled: root.editAll
-                    onActivated: index => root.store.setPriority(index)
-                }
-            }
-            RowLayout {
-                spacing: 8
-                PgText { text: qsTr("Due"); size: 13; weight: 400; rgb: 0x6E7681; Layout.preferredWidth: 80 }
-                TextField {
-                    objectName: "taskDue"
-                    placeholderText: "YYYY-MM-DD"
-                    text: root.task.dueText ?? ""
-                    enabled: root.editAll
-                    color: root.ink
-                    placeholderTextColor: root.muted
-                    background: Rectangle { color: root.field; border.color: root.edge; radius: 6 }
-                    onEditingFinished: root.store.setDue(text)
-                }
-                PgText { text: root.task.due ?? ""; size: 12; weight: 400; rgb: (root.task.overdue ?? false) ? 0xC22826 : 0x6E7681 }
-            }
-            Flow {
-                Layout.fillWidth: true
-                visible: root.editAll
-                spacing: 6
-                Repeater {
-                    model: [{key: "today", label: qsTr("Today")}, {key: "tomorrow", label: qsTr("Tomorrow")},
-                            {key: "nextWeek", label: qsTr("Next week")}, {key: "", label: qsTr("No due date")}]
-                    PgFlatStyle {
-                        required property var modelData
-                        objectName: "taskDueChoice:" + modelData.key
-                        radius: 6
-                        fill: root.field
-                        leftPadding: 10; rightPadding: 10; topPadding: 4; bottomPadding: 4
-                        Accessible.name: modelData.label
-                        onClicked: root.store.setDue(root.page.dueChoice(modelData.key))
-                        contentItem: PgText { text: modelData.label; size: 12; weight: 400; rgb: 0x16141F }
-                    }
-                }
-            }
-            PgText { text: qsTr("Assignees"); size: 13; weight: 400; rgb: 0x6E7681 }
-            Flow {
-                Layout.fillWidth: true
-                spacing: 6
-                Repeater {
-                    model: root.task.people ?? []
+                    help: qsTr("Status")
+                    enabled: root.task.editStatus ?? false
+                    onClicked: statusMenu.visible ? statusMenu.close() : statusMenu.open()
                     Row {
-                        required property var modelData
-                        spacing: 4
-                        PgAvatar { name: modelData.name; size: 22 }
-                        PgText { text: modelData.name; size: 13; weight: 400; rgb: 0x16141F; anchors.verticalCenter: parent.verticalCenter }
-                        PgTaskSymButton {
-                            visible: root.editAll
-                            symbol: "xmark"; tip: qsTr("Remove ") + modelData.name; box: 22; symbolSize: 10
-                            onClicked: root.store.unassign(modelData.id)
+                        spacing: 8
+                        Rectangle {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 10; height: 10; radius: 5
+                            color: root.page.statusInk(root.task.status ?? 0)
+                        }
+                        Text {
+                            text: root.statusNames[root.task.status ?? 0]
+                            font: PgLook.font(14, 400)
+                            color: root.ink
+                        }
+                    }
+                    Popup {
+                        id: statusMenu
+                        margins: 8
+                        objectName: "taskStatusMenu"
+                        y: parent.height + 4
+                        padding: 0
+                        background: null
+                        PgMenuList {
+                            width: 180
+                            icons: true
+                            entries: root.statusNames.map((title, i) => ({
+                                id: i, title: title, checked: (root.task.status ?? 0) === i, glyph: 0xEA3B,
+                                tint: root.page.statusInk(i), action: () => root.store.setField("status", i)
+                            }))
+                            onDismiss: statusMenu.close()
                         }
                     }
                 }
-                PgCombo {
-                    objectName: "taskAssign"
-                    visible: root.editAll
-                    enabled: root.page.people.length > 0
-                    displayText: qsTr("Assign…")
-                    model: root.page.people
-                    textRole: "name"
-                    onActivated: index => root.store.assign(root.page.people[index].id)
-                    onPressedChanged: if (pressed) root.store.peopleLoad()
+            }
+            PgTaskField {
+                label: qsTr("Due date")
+                symbol: "calendar"
+                PgTaskValueBox {
+                    objectName: "taskDue"
+                    help: qsTr("Due date")
+                    enabled: root.editAll
+                    onClicked: duePop.visible ? duePop.close() : duePop.open()
+                    Text {
+                        objectName: "taskDueText"
+                        text: (root.task.dueRaw ?? "").length > 0 ? root.task.dueRow : qsTr("Add due date")
+                        font: PgLook.font(14, 400)
+                        color: (root.task.dueRaw ?? "").length === 0 ? root.muted
+                               : (root.task.overdue ?? false) ? PgPal.c2(0xC22826, 0xFFAAA3) : root.ink
+                    }
+                    Popup {
+                        id: duePop
+                        margins: 8
+                        objectName: "taskDuePanel"
+                        y: parent.height + 4
+                        padding: 0
+                        background: ShRoundFill { color: PgPal.c(0xFFFFFE); radius: 8; edge: PgPal.c2(0xE6E4EE, 0x3D3E42); edgeWidth: 1 }
+                        PgTaskDuePanel {
+                            page: root.page
+                            due: root.task.dueRaw ?? ""
+                            onSetDue: (due) => { duePop.close(); root.store.setDue(due) }
+                        }
+                    }
                 }
             }
-            PgText { text: qsTr("Checklist"); size: 13; weight: 400; rgb: 0x6E7681 }
-            Repeater {
-                model: root.task.checklist ?? []
-                RowLayout {
-                    required property var modelData
-                    required property int index
-                    Layout.fillWidth: true
-                    CheckBox {
-                        checked: modelData.done
-                        enabled: root.editAll || (root.task.editStatus ?? false)
-                        onClicked: root.store.toggleCheck(index)
-                        Accessible.name: modelData.text
+            PgTaskField {
+                label: qsTr("Priority")
+                symbol: "flag"
+                PgTaskValueBox {
+                    objectName: "taskPriority"
+                    help: qsTr("Priority")
+                    enabled: root.editAll
+                    onClicked: priorityMenu.visible ? priorityMenu.close() : priorityMenu.open()
+                    Row {
+                        spacing: 8
+                        ShSymbol {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "flag"
+                            size: 13
+                            color: root.page.priorityInk(root.task.priority ?? 0)
+                        }
+                        Text {
+                            text: root.priorityNames[root.task.priority ?? 0]
+                            font: PgLook.font(14, 400)
+                            color: (root.task.priority ?? 0) === 0 ? root.muted : root.ink
+                        }
                     }
-                    PgText { Layout.fillWidth: true; text: modelData.text; size: 13; weight: 400; rgb: 0x16141F; wrapMode: Text.Wrap }
-                    PgTaskSymButton {
-                        visible: root.editAll
-                        symbol: "xmark"; tip: qsTr("Remove item"); box: 22; symbolSize: 10
-                        onClicked: root.store.removeCheck(index)
+                    Popup {
+                        id: priorityMenu
+                        margins: 8
+                        objectName: "taskPriorityMenu"
+                        y: parent.height + 4
+                        padding: 0
+                        background: null
+                        PgMenuList {
+                            width: 180
+                            icons: true
+                            entries: root.priorityNames.map((title, i) => ({
+                                id: i, title: title, checked: (root.task.priority ?? 0) === i, glyph: 0xE7C1,
+                                tint: root.page.priorityInk(i), action: () => root.store.setField("priority", i)
+                            }))
+                            onDismiss: priorityMenu.close()
+                        }
                     }
                 }
             }
-            TextField {
-                objectName: "taskCheckAdd"
+            PgTaskField {
+                label: qsTr("Assignees")
+                symbol: "person.2"
+                Column {
+                    spacing: 4
+                    topPadding: 6
+                    bottomPadding: 6
+                    Repeater {
+                        model: root.task.people ?? []
+                        ShRoundFill {
+                            id: chip
+                            required property var modelData
+                            objectName: "taskAssignee:" + modelData.name
+                            width: chipRow.implicitWidth + 3 + (root.editAll ? 2 : 10)
+                            height: chipRow.implicitHeight + 6
+                            radius: height / 2
+                            color: PgPal.c2(0xF1F2F5, 0x2D2D2D)
+                            ToolTip.visible: chipHover.hovered
+                            ToolTip.text: modelData.email
+                            Accessible.name: modelData.email
+                            HoverHandler { id: chipHover }
+                            Row {
+                                id: chipRow
+                                x: 3
+                                y: 3
+                                spacing: 6
+                                PgTaskAvatar { anchors.verticalCenter: parent.verticalCenter; name: chip.modelData.name; side: 22 }
+                                Text {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: Math.min(implicitWidth, 170)
+                                    elide: Text.ElideRight
+                                    text: chip.modelData.name
+                                    font: PgLook.font(13, 400)
+                                    color: root.ink
+                                }
+                                PgTaskSymButton {
+                                    visible: root.editAll
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    symbol: "xmark"; tip: qsTr("Remove ") + chip.modelData.realName; box: 22; symbolSize: 9
+                                    radius: 11
+                                    ink: root.muted
+                                    onClicked: root.store.unassign(chip.modelData.id)
+                                }
+                            }
+                        }
+                    }
+                    PgFlatStyle {
+                        objectName: "taskAddPeople"
+                        visible: root.editAll && !(root.task.full ?? false)
+                        radius: 6
+                        fill: PgLook.clear()
+                        implicitHeight: 28
+                        leftPadding: 6
+                        rightPadding: 8
+                        Accessible.name: qsTr("Add people")
+                        onClicked: {
+                            if (root.page.people.length === 0)
+                                root.store.peopleLoad();
+                            if (peoplePop.visible)
+                                peoplePop.close();
+                            else
+                                peoplePop.open();
+                        }
+                        contentItem: Row {
+                            spacing: 6
+                            ShSymbol { anchors.verticalCenter: parent.verticalCenter; name: "plus"; size: 12; color: root.accent }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: qsTr("Add people")
+                                font: PgLook.font(13, 600)
+                                color: root.accent
+                            }
+                        }
+                        Popup {
+                            id: peoplePop
+                            margins: 8
+                            objectName: "taskPeoplePanel"
+                            y: parent.height + 4
+                            padding: 0
+                            background: ShRoundFill { color: PgPal.c(0xFFFFFE); radius: 8; edge: PgPal.c2(0xE6E4EE, 0x3D3E42); edgeWidth: 1 }
+                            onOpened: picker.opened()
+                            PgTaskPeoplePicker {
+                                id: picker
+                                store: root.store
+                                page: root.page
+                            }
+                        }
+                    }
+                    Text {
+                        visible: !root.editAll && (root.task.people ?? []).length === 0
+                        text: qsTr("No one")
+                        font: PgLook.font(14, 400)
+                        color: root.muted
+                    }
+                }
+            }
+            PgTaskField {
+                visible: (root.task.meetingId ?? "").length > 0
+                label: qsTr("Meeting")
+                symbol: "video"
+                PgFlatStyle {
+                    objectName: "taskMeetingLink"
+                    radius: 6
+                    fill: PgLook.clear()
+                    implicitHeight: Math.max(30, implicitContentHeight + 8)
+                    leftPadding: 8
+                    rightPadding: 8
+                    Accessible.name: qsTr("Show the tasks from this meeting")
+                    ToolTip.visible: hovered
+                    ToolTip.text: qsTr("Show the tasks from this meeting")
+                    onClicked: { root.store.view = 4; root.store.query = root.task.meetingTopic ?? "" }
+                    contentItem: Text {
+                        width: Math.min(implicitWidth, 210)
+                        elide: Text.ElideRight
+                        text: qsTr("From: ") + ((root.task.meetingTopic ?? "").length > 0 ? root.task.meetingTopic : qsTr("a meeting"))
+                        font: PgLook.font(14, 400)
+                        color: root.accent
+                    }
+                }
+            }
+            PgTaskChecklist {
                 Layout.fillWidth: true
-                visible: root.editAll
-                placeholderText: qsTr("Add an item")
-                color: root.ink
-                placeholderTextColor: root.muted
-                background: Rectangle { color: root.field; border.color: root.edge; radius: 6 }
-                onAccepted: { root.store.addCheck(text); text = "" }
+                store: root.store
+                task: root.task
             }
             PgText { text: qsTr("Notes"); size: 13; weight: 400; rgb: 0x6E7681 }
             TextArea {

@@ -9,6 +9,8 @@ Item {
     id: root
     required property var store
     required property var page
+    readonly property color ink: PgPal.c2(0x16141F, 0xF5F5F5)
+    readonly property color muted: PgPal.c2(0x6E7681, 0xD0D0D0)
 
     Column {
         id: head
@@ -16,34 +18,87 @@ Item {
         y: 20
         width: root.width - 64
         spacing: 12
-        Row {
-            spacing: 12
+        Item {
+            width: parent.width
+            height: 36
             PgText {
+                anchors.verticalCenter: parent.verticalCenter
                 text: root.store.query.length > 0 ? qsTr("Search results") : root.page.viewTitles[root.store.view]
                 size: 22
                 weight: 600
                 rgb: 0x16141F
             }
-            PgCombo {
+            PgFlatStyle {
+                id: sortButton
                 objectName: "taskSort"
-                model: root.page.sortNames
-                currentIndex: root.store.sort
-                onActivated: index => root.store.sort = index
-                Accessible.name: qsTr("Sort by")
+                readonly property string order: root.page.sortNames[Math.max(0, Math.min(3, root.store.sort))]
+                anchors.right: parent.right
+                radius: 8
+                fill: PgPal.c2(0xFFFFFE, 0x232427)
+                implicitHeight: 34
+                leftPadding: 12
+                rightPadding: 10
+                Accessible.name: qsTr("Sort by ") + order
+                ToolTip.visible: hovered
+                ToolTip.text: qsTr("Sort by ") + order
+                ToolTip.delay: 500
+                onClicked: sortMenu.visible ? sortMenu.close() : sortMenu.open()
+                contentItem: Row {
+                    spacing: 6
+                    ShSymbol { anchors.verticalCenter: parent.verticalCenter; name: "arrow.up.arrow.down"; size: 13; color: root.muted }
+                    Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("Sort:"); font: PgLook.font(13, 400); color: root.muted }
+                    Text { anchors.verticalCenter: parent.verticalCenter; text: sortButton.order; font: PgLook.font(13, 600); color: root.ink }
+                    Item {
+                        width: 14
+                        height: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        ShSymbol { x: 4; anchors.verticalCenter: parent.verticalCenter; name: "chevron.down"; size: 10; color: root.ink }
+                    }
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 8
+                    color: PgLook.clear()
+                    border.color: PgPal.c2(0xE6E4EE, 0x3D3E42)
+                    border.width: 1
+                }
+                Popup {
+                    id: sortMenu
+                    margins: 8
+                    objectName: "taskSortMenu"
+                    y: parent.height + 4
+                    x: parent.width - 180
+                    padding: 0
+                    background: null
+                    PgMenuList {
+                        width: 180
+                        icons: false
+                        entries: root.page.sortNames.map((title, i) => ({
+                            id: i, title: title, checked: root.store.sort === i, action: () => root.store.sort = i
+                        }))
+                        onDismiss: sortMenu.close()
+                    }
+                }
             }
         }
         Rectangle {
             width: parent.width
             height: 40
-            radius: 8
+            radius: 10
             color: PgPal.c2(0xFFFFFE, 0x232427)
             border.color: PgPal.c2(0xE6E4EE, 0x3D3E42)
             visible: root.store.view !== 6
+            ToolTip.visible: addHover.hovered
+            ToolTip.text: qsTr("Type a task and press Enter. Dates (tomorrow, Friday, oct 24) and !high / !med / !low are understood.")
+            ToolTip.delay: 800
+            HoverHandler { id: addHover }
+            ShSymbol { x: 13; anchors.verticalCenter: parent.verticalCenter; name: "plus"; size: 14; color: PgPal.c2(0x4A35FF, 0xC2B8FF) }
             TextField {
                 objectName: "taskQuickAdd"
                 anchors.fill: parent
-                anchors.leftMargin: 8
-                placeholderText: qsTr("Add a task, e.g. \"Quiz on Friday !high\"")
+                anchors.leftMargin: 36
+                anchors.rightMargin: 10
+                placeholderText: qsTr("+ Add a task")
                 text: root.page.draftLine
                 color: PgPal.c2(0x16141F, 0xF5F5F5)
                 placeholderTextColor: PgPal.c2(0x6E7681, 0x9A9DA3)
@@ -53,7 +108,9 @@ Item {
             }
         }
         PgText {
-            visible: text.length > 0
+            objectName: "taskAddPreview"
+            visible: root.store.view !== 6
+            leftPadding: 4
             text: root.page.preview
             size: 12
             weight: 400
@@ -69,11 +126,41 @@ Item {
         height: root.height - head.height - 28
         clip: true
         model: root.page.rows
-        delegate: PgTaskRowView {
+        delegate: Column {
+            id: entry
             required property var modelData
             width: ListView.view.width
-            store: root.store
-            row: modelData
+            Row {
+                objectName: "taskSection:" + entry.modelData.section
+                visible: entry.modelData.section.length > 0
+                topPadding: entry.modelData.sectionFirst ? 4 : 18
+                leftPadding: 8
+                bottomPadding: 6
+                spacing: 8
+                Text {
+                    text: entry.modelData.section
+                    font: PgLook.font(13, 600)
+                    color: [root.ink, PgPal.c2(0x4A35FF, 0xC2B8FF), PgPal.c2(0xC22826, 0xFFAAA3)][entry.modelData.sectionInk]
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: entry.modelData.sectionCount
+                    font: PgLook.font(12, 400)
+                    color: root.muted
+                }
+            }
+            PgTaskRowView {
+                width: entry.width
+                store: root.store
+                page: root.page
+                row: entry.modelData
+            }
+            Rectangle {
+                x: 44
+                width: entry.width - 52
+                height: 1
+                color: PgPal.c2(0xE6E8EB, 0x3A3A3A)
+            }
         }
         PgText {
             anchors.centerIn: parent

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Tandro.ShellKit
 import Tandro.Pages
 import Tandro.Tasks
@@ -29,26 +30,33 @@ Rectangle {
 
         PgFlatStyle {
             objectName: "taskNew"
-            radius: 20
-            fill: PgPal.c2(0x4A35FF, 0x4A35FF)
-            implicitWidth: 40
-            implicitHeight: 40
-            Accessible.name: qsTr("New task")
+            radius: 24
+            fill: TdxTheme.rgb(0x4A35FF)
+            implicitWidth: 48
+            implicitHeight: 48
+            Accessible.name: qsTr("New task (N)")
+            ToolTip.visible: hovered
+            ToolTip.text: qsTr("New task (N)")
+            ToolTip.delay: 500
             onClicked: root.store.open("new")
             contentItem: Item {
-                ShSymbol { anchors.centerIn: parent; name: "plus"; size: 16; color: "white" }
+                ShSymbol { anchors.centerIn: parent; name: "plus"; size: 18; color: TdxTheme.rgb(0xFFFFFF) }
             }
         }
         Item { width: 1; height: 10 }
         PgTaskSymButton {
             objectName: "taskSearch"
             symbol: "magnifyingglass"
-            tip: qsTr("Search")
-            box: 40
+            tip: qsTr("Search (Cmd+F)")
+            box: 48
             ink: root.searchActive ? PgPal.c2(0x4A35FF, 0xC2B8FF) : PgPal.c2(0x16141F, 0xF5F5F5)
             onClicked: {
-                root.store.searchOpen = true;
-                root.store.askSearchFocus();
+                if (root.store.searchOpen && root.store.query.length === 0) {
+                    root.store.searchOpen = false;
+                } else {
+                    root.store.searchOpen = true;
+                    root.store.askSearchFocus();
+                }
             }
         }
         Item { width: 1; height: 8 }
@@ -60,7 +68,8 @@ Rectangle {
                 readonly property bool on: root.store.view === index
                 symbol: on ? root.symsOn[index] : root.syms[index]
                 tip: root.page.viewTitles[index]
-                box: 40
+                box: 48
+                symbolSize: 18
                 fill: on ? PgPal.c2(0xFFFFFE, 0x2B2D31) : "transparent"
                 ink: on ? PgPal.c2(0x4A35FF, 0xC2B8FF) : PgPal.c2(0x16141F, 0xF5F5F5)
                 onClicked: root.store.view = index
@@ -72,5 +81,16 @@ Rectangle {
             height: 1
             color: PgPal.c2(0xE6E8EB, 0x3A3A3A)
         }
+    }
+    PgTaskSymButton {
+        objectName: "taskHelp"
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 14
+        anchors.horizontalCenter: parent.horizontalCenter
+        symbol: "questionmark.circle"
+        tip: qsTr("Help")
+        box: 48
+        symbolSize: 18
+        onClicked: root.page.openHelp()
     }
 }

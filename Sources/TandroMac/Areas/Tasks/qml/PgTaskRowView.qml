@@ -4,59 +4,238 @@ import Tandro.ShellKit
 import Tandro.Pages
 import Tandro.Tasks
 
-// One task of a list: tick, title with due chip, star.
+// One task of a list: tick, title, the meeting, checklist, priority and due chips, the
+// assignees' avatars and the star.
 PgFlatStyle {
     id: root
     required property var store
     required property var row
-    radius: 6
-    fill: "transparent"
-    implicitHeight: 44
-    Accessible.name: row.title
+    required property var page
+    // The row's menu, for its "More" button and its right click.
+    readonly property var entries: row.trashed ? [
+        {id: 0, title: qsTr("Open"), action: () => root.store.open(root.row.id)},
+        {id: 1, title: qsTr("Restore"), visible: row.owner, action: () => root.store.action(root.row.id, "restore")},
+        {id: 2, separator: true, visible: row.owner},
+        {id: 3, title: qsTr("Delete forever"), danger: true, visible: row.owner,
+         action: () => root.page.deleteAsked(root.row.id, root.shownTitle)}
+    ].filter(e => e.visible !== false) : [
+        {id: 0, title: qsTr("Open"), action: () => root.store.open(root.row.id)},
+        {id: 1, title: row.done ? qsTr("Mark as not done") : qsTr("Mark as done"), visible: row.canCheck,
+         action: () => root.store.action(root.row.id, root.row.done ? "undone" : "done")},
+        {id: 2, title: row.starred ? qsTr("Unstar") : qsTr("Star"),
+         action: () => root.store.action(root.row.id, root.row.starred ? "unstar" : "star")},
+        {id: 3, separator: true, visible: row.owner},
+        {id: 4, title: qsTr("Move to trash"), danger: true, visible: row.owner,
+         action: () => root.store.action(root.row.id, "trash")}
+    ].filter(e => e.visible !== false)
+    readonly property color muted: PgPal.c2(0x6E7681, 0xD0D0D0)
+    readonly property color accent: TdxTheme.rgb(0x4A35FF)
+    readonly property var priorityInks: [muted, PgPal.c2(0x4A35FF, 0xC2B8FF), PgPal.c2(0xE8780C, 0xFFA040),
+                                         PgPal.c2(0xC22826, 0xFFAAA3)]
+    readonly property var dueInks: [muted, priorityInks[3], priorityInks[1], PgPal.c2(0x9AA0A8, 0x6B6B6B)]
+    readonly property string shownTitle: row.title.length > 0 ? row.title : qsTr("Untitled task")
+
+    radius: 8
+    fill: hovered ? PgPal.c2(0xF7F7FA, 0x2C2D31) : PgLook.clear()
+    implicitHeight: 48
+    Accessible.name: shownTitle
     objectName: "taskRow:" + row.title
     onClicked: root.store.open(row.id)
 
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: (point) => {
+            contextMenu.x = point.position.x;
+            contextMenu.y = point.position.y;
+            contextMenu.open();
+        }
+    }
+    Popup {
+        id: contextMenu
+        objectName: "taskRowContext"
+        margins: 8
+        padding: 0
+        background: null
+        PgMenuList {
+            width: 200
+            icons: true
+            entries: root.entries
+            onDismiss: contextMenu.close()
+        }
+    }
+
+    component Chip: Row {
+        id: chip
+        property string symbol: ""
+        property string text: ""
+        required property color ink
+        required property string tip
+        spacing: 4
+        Accessible.name: tip
+        ToolTip.visible: chipHover.hovered
+        ToolTip.text: tip
+        ToolTip.delay: 500
+        HoverHandler { id: chipHover }
+        ShSymbol { visible: chip.symbol.length > 0; anchors.verticalCenter: parent.verticalCenter; name: chip.symbol; size: 12; color: chip.ink }
+        Text { visible: chip.text.length > 0; anchors.verticalCenter: parent.verticalCenter; text: chip.text; font: PgLook.font(12, 500); color: chip.ink }
+    }
+
     contentItem: Row {
-        spacing: 10
-        leftPadding: 8
-        PgTaskSymButton {
-            objectName: "taskTick:" + root.row.title
-            anchors.verticalCenter: parent.verticalCenter
-            symbol: root.row.done ? "checkmark.circle.fill" : "circle"
-            tip: root.row.done ? qsTr("Mark as not done") : qsTr("Mark as done")
-            ink: root.row.done ? PgPal.c2(0x4A35FF, 0xC2B8FF) : PgPal.c2(0x6E7681, 0xD0D0D0)
-            symbolSize: 18
-            enabled: root.row.canCheck
-            onClicked: root.store.action(root.row.id, root.row.done ? "undone" : "done")
+        id: line
+        Item {
+            width: 44
+            height: 48
+            PgFlatStyle {
+                id: tick
+                objectName: "taskTick:" + root.row.title
+                anchors.centerIn: parent
+                width: 32
+                height: 32
+                radius: 16
+                fill: PgLook.clear()
+                enabled: root.row.canCheck
+                opacity: enabled ? 1 : 0.45
+                Accessible.name: ToolTip.text
+                ToolTip.visible: hovered
+                ToolTip.delay: 500
+                ToolTip.text: root.row.canCheck ? (root.row.done ? qsTr("Mark as not done") : qsTr("Mark as done"))
+                              : root.row.trashed ? qsTr("Restore the task to change it")
+                              : qsTr("View only - you are not the owner or an assignee")
+                onClicked: root.store.action(root.row.id, root.row.done ? "undone" : "done")
+                contentItem: Item {
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: 20
+                        height: 20
+                        radius: 10
+                        color: root.row.done ? root.accent
+                               : (tick.hovered && root.row.canCheck) ? PgPal.c2(0xEDE9FE, 0x241E66) : PgLook.clear()
+                        border.width: 1.5
+                        border.color: root.row.done ? root.accent : root.priorityInks[root.row.priority]
+                    }
+                    ShSymbol {
+                        visible: root.row.done
+                        anchors.centerIn: parent
+                        name: "checkmark"
+                        size: 11
+                        bold: true
+                        color: TdxTheme.rgb(0xFFFFFF)
+                    }
+                }
+            }
         }
-        Column {
+        Text {
             anchors.verticalCenter: parent.verticalCenter
-            width: root.width - 110
+            width: root.width - 44 - chips.width - avatars.width - buttons.width - 14 - (avatars.visible ? 10 : 0) - 12
+            leftPadding: 2
+            rightPadding: 12
+            text: root.shownTitle
+            elide: Text.ElideRight
+            font.family: PgLook.font(14, 400).family
+            font.pixelSize: 14
+            font.strikeout: root.row.done
+            color: root.row.done ? PgPal.c2(0x9AA0A8, 0x6B6B6B) : PgPal.c2(0x16141F, 0xF5F5F5)
+        }
+        Row {
+            id: chips
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 12
+            rightPadding: 12
+            Chip { objectName: "taskChipMeeting"; visible: root.row.meeting; symbol: "video"; ink: root.muted; tip: root.row.meetingTip }
+            Chip { objectName: "taskChipChecks"; visible: root.row.checks.length > 0; symbol: "checklist"; text: root.row.checks; ink: root.muted; tip: root.row.checksTip }
+            Chip {
+                objectName: "taskChipPriority"
+                visible: root.row.priority > 0
+                symbol: "flag"
+                ink: root.priorityInks[root.row.priority]
+                tip: [qsTr("No priority"), qsTr("Low priority"), qsTr("Medium priority"), qsTr("High priority")][root.row.priority]
+            }
+            Chip {
+                objectName: "taskChipDue"
+                visible: root.row.due.length > 0
+                symbol: "calendar"
+                text: root.row.due
+                ink: root.dueInks[root.row.dueKind]
+                tip: root.row.dueTip
+            }
+        }
+        Row {
+            id: avatars
+            objectName: "taskAvatars"
+            visible: root.row.letters.length > 0
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: -7
+            rightPadding: 10
+            Accessible.name: root.row.assignedTip
+            ToolTip.visible: avatarHover.hovered
+            ToolTip.text: root.row.assignedTip
+            ToolTip.delay: 500
+            HoverHandler { id: avatarHover }
+            Repeater {
+                model: root.row.letters
+                Rectangle {
+                    required property string modelData
+                    width: 24
+                    height: 24
+                    radius: 12
+                    color: root.accent
+                    border.width: 2
+                    border.color: PgPal.c2(0xFFFFFE, 0x232427)
+                    Text { anchors.centerIn: parent; text: parent.modelData; font: PgLook.font(9, 600); color: TdxTheme.rgb(0xFFFFFF) }
+                }
+            }
+            Rectangle {
+                visible: root.row.moreCount > 0
+                width: Math.max(24, more.implicitWidth + 8)
+                height: 24
+                radius: 12
+                color: PgPal.c2(0xF1F2F5, 0x2D2D2D)
+                border.width: 2
+                border.color: PgPal.c2(0xFFFFFE, 0x232427)
+                Text { id: more; anchors.centerIn: parent; text: "+" + root.row.moreCount; font: PgLook.font(10, 600); color: root.muted }
+            }
+        }
+        Row {
+            id: buttons
+            anchors.verticalCenter: parent.verticalCenter
             spacing: 2
-            PgText {
-                width: parent.width
-                text: root.row.title
-                size: 14
-                weight: 400
-                rgb: root.row.done ? 0x6E7681 : 0x16141F
-                elide: Text.ElideRight
-                font.strikeout: root.row.done
+            rightPadding: 6
+            PgTaskSymButton {
+                objectName: "taskStar:" + root.row.title
+                visible: !root.row.trashed
+                opacity: root.row.starred || root.hovered ? 1 : 0
+                box: 30
+                symbolSize: 15
+                symbol: root.row.starred ? "star.fill" : "star"
+                ink: root.row.starred ? TdxTheme.rgb(0x2BE8C8) : root.muted
+                tip: root.row.starred ? qsTr("Unstar") : qsTr("Star")
+                onClicked: root.store.action(root.row.id, root.row.starred ? "unstar" : "star")
             }
-            PgText {
-                width: parent.width
-                visible: text.length > 0
-                text: [root.row.due, root.row.assignees, root.row.checks].filter(s => s.length > 0).join("  \u00B7  ")
-                size: 12
-                weight: 400
-                rgb: root.row.overdue ? 0xC22826 : 0x6E7681
-                elide: Text.ElideRight
+            PgTaskSymButton {
+                objectName: "taskMore:" + root.row.title
+                opacity: root.hovered || moreMenu.visible ? 1 : 0
+                box: 30
+                symbolSize: 15
+                symbol: "ellipsis"
+                ink: root.muted
+                tip: qsTr("More")
+                onClicked: moreMenu.visible ? moreMenu.close() : moreMenu.open()
+                Popup {
+                    id: moreMenu
+                    objectName: "taskRowMenu"
+                    margins: 8
+                    y: parent.height + 4
+                    x: parent.width - 200
+                    padding: 0
+                    background: null
+                    PgMenuList {
+                        width: 200
+                        icons: true
+                        entries: root.entries
+                        onDismiss: moreMenu.close()
+                    }
+                }
             }
-        }
-        PgTaskSymButton {
-            anchors.verticalCenter: parent.verticalCenter
-            symbol: root.row.starred ? "star.fill" : "star"
-            tip: root.row.starred ? qsTr("Unstar") : qsTr("Star")
-            onClicked: root.store.action(root.row.id, root.row.starred ? "unstar" : "star")
         }
     }
 }

@@ -15,6 +15,20 @@ Rectangle {
     Component.onCompleted: store.appear()
 
     PgTaskPage { id: pageModel }
+    ShAlert {
+        id: rowQuestion
+        objectName: "taskRowQuestion"
+    }
+    Connections {
+        target: pageModel
+        function onDeleteAsked(id, title) {
+            rowQuestion.ask(qsTr("Delete forever?"), pageModel.deleteWords(title, true),
+                            [qsTr("Delete forever"), qsTr("Cancel")], (index) => {
+                                if (index === 0)
+                                    root.store.deleteForever(id);
+                            });
+        }
+    }
     Connections {
         target: root.store
         function onFocusSearchChanged() { search.forceActiveFocus() }
@@ -120,6 +134,11 @@ Rectangle {
         }
     }
 
+    // Text fields take the plain key first, so typing an "n" never opens a task.
+    Shortcut {
+        sequence: "N"
+        onActivated: root.store.open("new")
+    }
     Shortcut {
         sequence: "Ctrl+F"
         onActivated: { root.store.searchOpen = true; search.forceActiveFocus() }
