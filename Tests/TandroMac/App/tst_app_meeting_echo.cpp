@@ -5,7 +5,7 @@
 // herself back.
 #include "LiveRoomWorld.h"
 
-#include "Goertzel.h"
+#include "EchoLevels.h"
 
 #include "MtMeetingMaker.h"
 #include "MtMeetingWindows.h"
@@ -35,32 +35,6 @@ namespace {
 
 constexpr double kBeaHz = 700;
 constexpr double kTeacherHz = 1100;
-constexpr int kRate = AudioBuffer::kSampleRate;
-
-// Every microphone block the app sends, after its processing.
-class Sent final : public AudioRenderer
-{
-public:
-    void render(const AudioBuffer &b) override
-    {
-        std::lock_guard g(m_lock);
-        m_samples.insert(m_samples.end(), b.channel(0), b.channel(0) + b.frames);
-    }
-    size_t count()
-    {
-        std::lock_guard g(m_lock);
-        return m_samples.size();
-    }
-    std::vector<float> last(size_t n)
-    {
-        std::lock_guard g(m_lock);
-        return {m_samples.end() - std::ptrdiff_t(std::min(n, m_samples.size())), m_samples.end()};
-    }
-
-private:
-    std::mutex m_lock;
-    std::vector<float> m_samples;
-};
 
 std::shared_ptr<LocalTrackPublication> micPublication(MeetingSession &s)
 {
@@ -78,12 +52,6 @@ bool hearsAudioFromOthers(MeetingSession &s)
                 return true;
     return false;
 }
-
-struct Levels
-{
-    double bea = -200;
-    double teacher = -200;
-};
 
 } // namespace
 
@@ -145,15 +113,10 @@ class TestAppMeetingEcho : public QObject
         return QCoro::waitFor(m_bea->room()->localParticipant().publishAudioTrack(voice)).has_value();
     }
 
-    // Both voices' levels in what the teacher sent over the last second and a half, once the
-    // canceller had two seconds to settle on what it hears now.
-    static Levels measure(Sent &sent)
+    // Both voices' levels in what the teacher sent.
+    static EchoLevels measure(RecordedAudio &sent)
     {
-        const size_t from = sent.count();
-        if (!TestEnv::waitFor([&] { return sent.count() >= from + size_t(kRate) * 7 / 2; }, 20000))
-            return {};
-        const std::vector<float> tail = sent.last(size_t(kRate) * 3 / 2);
-        return {toneLevelDb(tail, kBeaHz, kRate), toneLevelDb(tail, kTeacherHz, kRate)};
+        return settledLevels(sent, kBeaHz, kTeacherHz);
     }
 
 private slots:
@@ -224,7 +187,7 @@ private slots:
             return streams;
         };
         QTRY_COMPARE_WITH_TIMEOUT(onSpeakers(), QStringList{QStringLiteral("speakers")}, 10000);
-        Sent sent;
+        RecordedAudio sent;
         audio.addLocalAudioRenderer(&sent);
 
         MtMenuModel menu;
@@ -239,27 +202,27 @@ private slots:
         const AudioProcessingOptions original = published->captureOptions().processing;
         QVERIFY(original.echoCancellation);
         QVERIFY(!original.autoGainControl && !original.noiseSuppression && !original.highpassFilter);
-        const Levels on = measure(sent);
+        const EchoLevels on = measure(sent);
 
         menu.choose(QStringLiteral("audio"), QStringLiteral("echoCancel"), {});
         QVERIFY(!teacher->echoCancel());
         QCOMPARE(micPublication(*teacher)->audioTrack(), published);
         QVERIFY(!published->captureOptions().processing.echoCancellation);
-        const Levels off = measure(sent);
+        const EchoLevels off = measure(sent);
 
         menu.choose(QStringLiteral("audio"), QStringLiteral("echoCancel"), {});
         QVERIFY(teacher->echoCancel());
-        const Levels again = measure(sent);
+        const EchoLevels again = measure(sent);
         audio.removeLocalAudioRenderer(&sent);
         qInfo("Bea's voice in what the teacher sends: %.1f dB with echo cancellation, %.1f dB without, %.1f dB "
               "with it again; the teacher's own: %.1f, %.1f, %.1f dB",
-              on.bea, off.bea, again.bea, on.teacher, off.teacher, again.teacher);
-        QVERIFY2(off.bea > -20, qPrintable(QString::number(off.bea)));
-        QVERIFY2(off.bea - on.bea >= 30 && off.bea - again.bea >= 30,
-                 qPrintable(QString::number(on.bea) + u' ' + QString::number(again.bea)));
+              on.far, off.far, again.far, on.local, off.local, again.local);
+        QVERIFY2(off.far > -20, qPrintable(QString::number(off.far)));
+        QVERIFY2(off.far - on.far >= 30 && off.far - again.far >= 30,
+                 qPrintable(QString::number(on.far) + u' ' + QString::number(again.far)));
         // The canceller holds back a little of the teacher's voice while both speak at once.
-        for (const double level : {on.teacher, again.teacher})
-            QVERIFY2(off.teacher > -26 && std::abs(level - off.teacher) <= 6, qPrintable(QString::number(level)));
+        for (const double level : {on.local, again.local})
+            QVERIFY2(off.local > -26 && std::abs(level - off.local) <= 6, qPrintable(QString::number(level)));
     }
 };
 

@@ -3,7 +3,7 @@
 // microphone hears the room, where a local voice (a tone of another pitch) sounds too. What the
 // microphone track delivers is what the meeting would send.
 #include "AudioDeviceManager.h"
-#include "Goertzel.h"
+#include "EchoLevels.h"
 #include "LocalAudioTrack.h"
 #include "MediaHooks.h"
 #include "PrivatePulse.h"
@@ -24,31 +24,6 @@ namespace {
 constexpr double kFarHz = 700;
 constexpr double kLocalHz = 1100;
 constexpr int kRate = AudioBuffer::kSampleRate;
-
-// What the microphone track delivers.
-class Capture final : public AudioRenderer
-{
-public:
-    void render(const AudioBuffer &b) override
-    {
-        std::lock_guard g(m_lock);
-        m_samples.insert(m_samples.end(), b.channel(0), b.channel(0) + b.frames);
-    }
-    size_t count()
-    {
-        std::lock_guard g(m_lock);
-        return m_samples.size();
-    }
-    std::vector<float> last(size_t n)
-    {
-        std::lock_guard g(m_lock);
-        return {m_samples.end() - std::ptrdiff_t(std::min(n, m_samples.size())), m_samples.end()};
-    }
-
-private:
-    std::mutex m_lock;
-    std::vector<float> m_samples;
-};
 
 // A far-end participant whose voice is a live generated tone, received as a remote track.
 class FarEnd final : private AudioSink
@@ -84,12 +59,6 @@ AudioCaptureOptions processing(bool echo, bool everything = false)
     return o;
 }
 
-struct Levels
-{
-    double far = -200;
-    double local = -200;
-};
-
 } // namespace
 
 class TstAudioEcho : public QObject
@@ -101,15 +70,9 @@ class TstAudioEcho : public QObject
     std::unique_ptr<AudioDeviceManager> audio;
     GstElement *voice = nullptr;
 
-    // The levels of both tones in what the microphone delivered over the last second and a
-    // half, once the canceller has had two seconds to settle on what it hears now.
-    static Levels measure(Capture &capture)
+    static EchoLevels measure(RecordedAudio &capture)
     {
-        const size_t from = capture.count();
-        if (!TestEnv::waitFor([&] { return capture.count() >= from + size_t(kRate) * 7 / 2; }, 20000))
-            return {};
-        const std::vector<float> tail = capture.last(size_t(kRate) * 3 / 2);
-        return {toneLevelDb(tail, kFarHz, kRate), toneLevelDb(tail, kLocalHz, kRate)};
+        return settledLevels(capture, kFarHz, kLocalHz);
     }
 
     // The far end's one stream plays on that sink; the room's own streams aside.
@@ -196,7 +159,7 @@ private slots:
         auto mic = LocalAudioTrack::create(QStringLiteral("mic"), processing(true), audio.get());
         QVERIFY(QCoro::waitFor(mic->start()).has_value());
         QCOMPARE(mic->openedDeviceId(), QStringLiteral("mic"));
-        Capture capture;
+        RecordedAudio capture;
         mic->addRenderer(&capture);
         if (!farFirst)
             QVERIFY(farEnd());
@@ -207,10 +170,10 @@ private slots:
         } else {
             QVERIFY(TestEnv::waitFor([&] { return playsOn(QStringLiteral("speakers")); }, 10000));
         }
-        const Levels on = measure(capture);
+        const EchoLevels on = measure(capture);
         QVERIFY(QCoro::waitFor(mic->setProcessingOptions(processing(false).processing)).has_value());
         QVERIFY(mic->isCapturing());
-        const Levels off = measure(capture);
+        const EchoLevels off = measure(capture);
         mic->removeRenderer(&capture);
         qInfo("far-end tone %.1f dB with echo cancellation, %.1f dB without (cut by %.1f dB); local tone %.1f dB "
               "and %.1f dB",
@@ -240,9 +203,9 @@ private slots:
         QFETCH(bool, everything);
         auto mic = LocalAudioTrack::create(QStringLiteral("mic"), processing(echo, everything), audio.get());
         QVERIFY(QCoro::waitFor(mic->start()).has_value());
-        Capture capture;
+        RecordedAudio capture;
         mic->addRenderer(&capture);
-        const Levels heard = measure(capture);
+        const EchoLevels heard = measure(capture);
         mic->removeRenderer(&capture);
         const std::vector<float> tail = capture.last(size_t(kRate));
         QVERIFY2(heard.local > -30, qPrintable(QString::number(heard.local)));

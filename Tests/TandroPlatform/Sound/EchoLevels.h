@@ -1,0 +1,54 @@
+#pragma once
+// What a microphone track delivered, and the levels of the far end's and the local voice's tones
+// in it once an echo canceller has settled.
+
+#include "Goertzel.h"
+#include "MediaHooks.h"
+#include "TestEnv.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+// Every block a track delivers, first channel.
+class RecordedAudio final : public tandro::room::AudioRenderer
+{
+public:
+    void render(const tandro::room::AudioBuffer &b) override
+    {
+        std::lock_guard g(m_lock);
+        m_samples.insert(m_samples.end(), b.channel(0), b.channel(0) + b.frames);
+    }
+    size_t count()
+    {
+        std::lock_guard g(m_lock);
+        return m_samples.size();
+    }
+    std::vector<float> last(size_t n)
+    {
+        std::lock_guard g(m_lock);
+        return {m_samples.end() - std::ptrdiff_t(std::min(n, m_samples.size())), m_samples.end()};
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<float> m_samples;
+};
+
+struct EchoLevels
+{
+    double far = -200;
+    double local = -200;
+};
+
+// Both tones' levels over the last second and a half, after two seconds for the canceller to
+// settle on what it hears now; the defaults when too little arrives.
+inline EchoLevels settledLevels(RecordedAudio &recorded, double farHz, double localHz)
+{
+    constexpr int rate = tandro::room::AudioBuffer::kSampleRate;
+    const size_t from = recorded.count();
+    if (!TestEnv::waitFor([&] { return recorded.count() >= from + size_t(rate) * 7 / 2; }, 20000))
+        return {};
+    const std::vector<float> tail = recorded.last(size_t(rate) * 3 / 2);
+    return {toneLevelDb(tail, farHz, rate), toneLevelDb(tail, localHz, rate)};
+}
