@@ -57,8 +57,13 @@ private slots:
         QCOMPARE(token.size(), length);
         for (const QChar c : token)
             QVERIFY2(c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_'), qPrintable(token));
-        if (length > 0)
-            QVERIFY(ShSocial::randomUrlToken(bytes) != token);
+        // Fresh each time: one byte repeats by chance one draw in 256, eight draws in a row never.
+        if (length > 0) {
+            bool differs = false;
+            for (int i = 0; i < 8 && !differs; ++i)
+                differs = ShSocial::randomUrlToken(bytes) != token;
+            QVERIFY(differs);
+        }
     }
 
     void providerIds_data()
