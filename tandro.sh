@@ -16,6 +16,8 @@ RUN_PACKAGES=(
     qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-templates
     qml6-module-qtquick-shapes qml6-module-qtquick-dialogs
     libxss-dev
+    # Global hot keys grab chords through xcb's key symbols.
+    libxcb-keysyms1-dev
     # Remote control injects input through XTest.
     libxtst-dev
     nodejs protobuf-compiler libprotobuf-dev patch
