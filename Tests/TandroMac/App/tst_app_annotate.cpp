@@ -2,13 +2,11 @@
 // and tandro-room: the teacher's meeting window shares the screen; Bea, a second seat, draws on
 // it; her marks reach the teacher's drawing layer, which lies over the screen and lets clicks
 // through; taking a mark back, the permission and a flood of marks behave on both sides.
-#include "LiveRoomWorld.h"
+#include "AppMeeting.h"
 #include "XvfbMain.h"
 
 #include "AnnoPacket.h"
 #include "MeetingTiles.h"
-#include "MtMeetingMaker.h"
-#include "MtMeetingWindows.h"
 #include "MtShareSend.h"
 #include "MtViewGeom.h"
 #include "MtViewerTools.h"
@@ -16,7 +14,6 @@
 #include "QuickFind.h"
 #include "ScAnnotationOverlay.h"
 #include "ScAnnotator.h"
-#include "ShAppWiring.h"
 #include "ShLive.h"
 #include "ScShareBar.h"
 #include "ShareController.h"
@@ -39,7 +36,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
@@ -78,30 +74,20 @@ class TestAppAnnotate : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<MeetingWorld> m_world;
-    std::unique_ptr<LiveRoomServer> m_server;
-    LiveKitRooms m_live;
-    std::unique_ptr<MtMeetingMaker> m_maker;
-    std::unique_ptr<MtMeetingWindows> m_windows;
-    QQmlEngine m_engine;
+    std::unique_ptr<AppMeeting> m_app;
     std::unique_ptr<MeetingSession> m_bea;
 
     // The teacher's window shares the whole screen; Bea sees the share.
     ShareController *shareScreen()
     {
-        MeetingJoin join;
-        join.code = kOpenMeeting;
-        join.title = QStringLiteral("Test class");
-        join.displayName = QStringLiteral("Ada");
-        join.asHost = true;
-        AppState::shared().setRoute(AppRoute::meeting(join));
-        if (!TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000))
+        MeetingJoin join = AppMeeting::hostJoin(QStringLiteral("Ada"));
+        MeetingSession *teacher = AppMeeting::opens(join);
+        if (!teacher)
             return nullptr;
-        MeetingSession *teacher = MeetingSession::current();
         if (!TestEnv::waitFor([teacher] { return teacher->inRoom() && connected(*teacher); }, 20000))
             return nullptr;
         MeetingWorld::signOut();
-        m_bea = m_world->session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
+        m_bea = m_app->world.session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
         m_bea->start();
         if (!TestEnv::waitFor([this] { return m_bea->inRoom() && connected(*m_bea); }, 20000))
             return nullptr;
@@ -190,29 +176,20 @@ private slots:
     void initTestCase()
     {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        m_world = std::make_unique<MeetingWorld>();
-        QVERIFY(m_world->start());
-        m_server = std::make_unique<LiveRoomServer>();
-        QVERIFY(m_server->link(*m_world));
-        m_world->rooms = &m_live;
-        ShAppWiring::install();
-        m_maker = std::make_unique<MtMeetingMaker>(m_live, &m_world->audio);
-        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_windows = std::make_unique<MtMeetingWindows>(*m_maker, &m_engine);
-        ShLive::shared().setWindows(m_windows.get());
-        ShLive::shared().start();
+        m_app = std::make_unique<AppMeeting>();
+        QVERIFY(m_app->start());
+        m_app->openWindows(&m_app->world.audio);
     }
 
-    void init() { QVERIFY(!m_world->signInTeacher().isEmpty()); }
+    void init() { QVERIFY(!m_app->world.signInTeacher().isEmpty()); }
 
     void cleanup()
     {
         m_bea.reset();
-        AppState::shared().setRoute(AppRoute::home());
-        QVERIFY(TestEnv::waitFor([] { return !ShLive::shared().live() && !MeetingSession::current(); }, 10000));
+        QVERIFY(AppMeeting::leave());
     }
 
-    void cleanupTestCase() { ShLive::shared().setWindows(nullptr); }
+    void cleanupTestCase() { m_app.reset(); }
 
     // Bea's stroke opens the teacher's layer over the screen in pass-through mode and shows
     // there under her name; the teacher's eraser takes it, his undo brings it back; Bea's own
@@ -423,17 +400,12 @@ private slots:
     // he draws on it there; his stroke reaches her as fractions of her picture.
     void viewerDrawsOnTheStage()
     {
-        MeetingJoin join;
-        join.code = kOpenMeeting;
-        join.title = QStringLiteral("Test class");
-        join.displayName = QStringLiteral("Ada");
-        join.asHost = true;
-        AppState::shared().setRoute(AppRoute::meeting(join));
-        QVERIFY(TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000));
-        MeetingSession *teacher = MeetingSession::current();
+        MeetingJoin join = AppMeeting::hostJoin(QStringLiteral("Ada"));
+        MeetingSession *teacher = AppMeeting::opens(join);
+        QVERIFY(teacher);
         QVERIFY(TestEnv::waitFor([teacher] { return teacher->inRoom() && connected(*teacher); }, 20000));
         MeetingWorld::signOut();
-        m_bea = m_world->session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
+        m_bea = m_app->world.session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
         m_bea->start();
         QVERIFY(TestEnv::waitFor([this] { return m_bea->inRoom() && connected(*m_bea); }, 20000));
         QList<QJsonObject> received;
@@ -617,17 +589,14 @@ private slots:
     // annotation stays while asking and closes once the host has left.
     void remoteControlEndsAnnotating()
     {
-        m_bea = m_world->session(kOpenMeeting, true);
+        m_bea = m_app->world.session(kOpenMeeting, true);
         m_bea->start();
         QVERIFY(TestEnv::waitFor([this] { return m_bea->inRoom() && connected(*m_bea); }, 20000));
         MeetingWorld::signOut();
-        MeetingJoin join;
-        join.code = kOpenMeeting;
-        join.title = QStringLiteral("Test class");
-        join.displayName = QStringLiteral("Bea");
-        AppState::shared().setRoute(AppRoute::meeting(join));
-        QVERIFY(TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000));
-        MeetingSession *bea = MeetingSession::current();
+        MeetingJoin join = AppMeeting::hostJoin(QStringLiteral("Bea"));
+        join.asHost = false;
+        MeetingSession *bea = AppMeeting::opens(join);
+        QVERIFY(bea);
         QVERIFY(TestEnv::waitFor([bea] { return bea->inRoom() && connected(*bea); }, 20000));
         QVERIFY(!bea->isHost());
         QTimer frames;

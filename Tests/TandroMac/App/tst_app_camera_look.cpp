@@ -1,22 +1,16 @@
 // The camera processor in a meeting of two on tandro-room, the app's window on its own X
 // server: a colour look set in the settings reaches the other seat in the received picture.
+#include "AppMeeting.h"
 #include "CameraSeat.h"
-#include "LiveRoomWorld.h"
 #include "XvfbMain.h"
 
-#include "MtMeetingMaker.h"
-#include "MtMeetingWindows.h"
 #include "MtVideoFx.h"
-#include "ShAppWiring.h"
-#include "ShLive.h"
-#include "TestEnv.h"
 
 #include "LocalParticipant.h"
 #include "RemoteParticipant.h"
 #include "RemoteTrackPublication.h"
 #include "RemoteVideoTrack.h"
 
-#include <QQmlEngine>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -76,12 +70,8 @@ class TestAppCameraLook : public QObject
 private slots:
     void warmLookReachesTheOtherSeat()
     {
-        MeetingWorld world;
-        QVERIFY(world.start());
-        LiveRoomServer roomServer;
-        QVERIFY(roomServer.link(world));
-        LiveKitRooms live;
-        world.rooms = &live;
+        AppMeeting app;
+        QVERIFY(app.start());
         SettingsStore &settings = SettingsStore::shared();
         settings.set(QStringLiteral("video.hd"), false);
         settings.set(QStringLiteral("video.zoomFilter"), QStringLiteral("none"));
@@ -90,33 +80,13 @@ private slots:
         MtVideoFx::shared().setBudgetMs(5000);
         auto budget = qScopeGuard([] { MtVideoFx::shared().setBudgetMs(MtVideoFx::kDefaultBudgetMs); });
 
-        ShAppWiring::install();
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        MtMeetingMaker maker(live);
-        MtMeetingWindows windows(maker, &engine);
-        ShLive::shared().setWindows(&windows);
-        ShLive::shared().start();
+        app.openWindows();
 
         // The teacher opens the meeting in the app's window with the test camera on.
-        QVERIFY(!world.signInTeacher().isEmpty());
-        MeetingJoin join;
-        join.code = kOpenMeeting;
-        join.title = QStringLiteral("Test class");
-        join.displayName = QStringLiteral("Teacher");
-        join.asHost = true;
+        MeetingJoin join = AppMeeting::hostJoin();
         join.camOn = true;
-        AppState::shared().setRoute(AppRoute::meeting(join));
-        QVERIFY(TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000));
-        MeetingSession *teacher = MeetingSession::current();
-        auto leave = qScopeGuard([&] {
-            if (MeetingSession *open = MeetingSession::current()) {
-                open->leaveMeeting();
-                TestEnv::waitFor([] { return !ShLive::shared().live() && !MeetingSession::current(); }, 10000);
-            }
-            AppState::shared().setRoute(AppRoute::home());
-            ShLive::shared().setWindows(nullptr);
-        });
+        MeetingSession *teacher = app.teacherOpens(join);
+        QVERIFY(teacher);
         QVERIFY(TestEnv::waitFor(
             [&] {
                 return sendsProcessedCamera(*teacher);
@@ -125,7 +95,7 @@ private slots:
         const QString teacherId = teacher->room()->localParticipant().identity();
 
         // Bea, a second seat without a camera, watches the teacher's.
-        auto bea = startWatcher(world);
+        auto bea = startWatcher(app.world);
         QVERIFY(TestEnv::waitFor([&] { return connected(*bea); }, 20000));
         std::shared_ptr<RemoteVideoTrack> track;
         QVERIFY(TestEnv::waitFor([&] { return (track = cameraOf(*bea, teacherId)) != nullptr; }, 20000));

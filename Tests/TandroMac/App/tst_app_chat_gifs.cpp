@@ -3,23 +3,18 @@
 // receives its address; the guest's GIFs show animated in the host's chat, one the stand-in
 // cannot serve as the grey fill, and a GIF address on another host as text that is never
 // fetched.
-#include "LiveRoomWorld.h"
+#include "AppMeeting.h"
 #include "QmlWarnings.h"
 #include "QuickFind.h"
 
 #include "MtChatGifs.h"
 #include "MtGifImage.h"
 #include "MtGifSearch.h"
-#include "MtMeetingMaker.h"
-#include "MtMeetingWindows.h"
-#include "ShAppWiring.h"
 #include "ShLive.h"
 #include "ShShortcutCommands.h"
 #include "ShThemeState.h"
-#include "TestEnv.h"
 
 #include <QGuiApplication>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
@@ -84,46 +79,24 @@ class TestAppChatGifs : public QObject
 private slots:
     void gifsBetweenTwoSeats()
     {
-        MeetingWorld world;
-        QVERIFY(world.start());
-        LiveRoomServer roomServer;
-        QVERIFY(roomServer.link(world));
-        LiveKitRooms live;
-        world.rooms = &live;
-        const QString media = world.shell.service().baseUrl().chopped(3) + QStringLiteral("/media/");
+        AppMeeting app;
+        QVERIFY(app.start());
+        const QString media = app.world.shell.service().baseUrl().chopped(3) + QStringLiteral("/media/");
 
-        ShAppWiring::install();
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        MtMeetingMaker maker(live);
-        MtMeetingWindows windows(maker, &engine);
-        ShLive::shared().setWindows(&windows);
-        ShLive::shared().start();
+        app.openWindows();
 
         // The teacher hosts in the app's window; Bea joins as a guest.
-        QVERIFY(!world.signInTeacher().isEmpty());
-        MeetingJoin join;
-        join.code = kOpenMeeting;
-        join.title = QStringLiteral("Test class");
-        join.displayName = QStringLiteral("Teacher");
-        join.asHost = true;
-        AppState::shared().setRoute(AppRoute::meeting(join));
-        QVERIFY(TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000));
-        MeetingSession *host = MeetingSession::current();
-        auto leave = qScopeGuard([&] {
-            if (MeetingSession *open = MeetingSession::current()) {
-                open->leaveMeeting();
-                TestEnv::waitFor([] { return !ShLive::shared().live() && !MeetingSession::current(); }, 10000);
-            }
-            AppState::shared().setRoute(AppRoute::home());
-            ShLive::shared().setWindows(nullptr);
+        MeetingJoin join = AppMeeting::hostJoin();
+        MeetingSession *host = app.teacherOpens(join);
+        QVERIFY(host);
+        auto reset = qScopeGuard([&] {
             ShThemeState::set(false, 0);
         });
         QVERIFY(TestEnv::waitFor([&] { return host->inRoom() && connected(*host); }, 20000));
         const auto token = AppState::shared().token();
         const auto user = AppState::shared().user();
         MeetingWorld::signOut();
-        auto bea = world.session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
+        auto bea = app.world.session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
         bea->start();
         AppState::shared().setToken(token);
         AppState::shared().setUser(user);

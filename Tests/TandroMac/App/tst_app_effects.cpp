@@ -3,22 +3,17 @@
 // background picture (light and dark), and in a meeting of two on tandro-room the other seat
 // receives the picture outside the person, where a test person mask stands in for the
 // segmentation.
+#include "AppMeeting.h"
 #include "CameraSeat.h"
-#include "LiveRoomWorld.h"
 #include "XvfbMain.h"
 
-#include "MtMeetingMaker.h"
-#include "MtMeetingWindows.h"
 #include "MtMode.h"
 #include "MtPrejoin.h"
 #include "FxOnnx.h"
 #include "MtVideoFx.h"
 #include "QmlWarnings.h"
 #include "QuickFind.h"
-#include "ShAppWiring.h"
-#include "ShLive.h"
 #include "ShThemeState.h"
-#include "TestEnv.h"
 
 #include "LocalParticipant.h"
 #include "RemoteParticipant.h"
@@ -26,7 +21,6 @@
 #include "RemoteVideoTrack.h"
 
 #include <QGuiApplication>
-#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -195,12 +189,8 @@ private slots:
                             models.filePath(QStringLiteral("selfie_segmentation_landscape.onnx"))));
         qputenv("TANDRO_MODELS_DIR", models.path().toUtf8());
         auto unset = qScopeGuard([] { qunsetenv("TANDRO_MODELS_DIR"); });
-        MeetingWorld world;
-        QVERIFY(world.start());
-        LiveRoomServer roomServer;
-        QVERIFY(roomServer.link(world));
-        LiveKitRooms live;
-        world.rooms = &live;
+        AppMeeting app;
+        QVERIFY(app.start());
         SettingsStore &settings = SettingsStore::shared();
         settings.set(QStringLiteral("video.hd"), false);
         settings.set(QStringLiteral("showPreview"), false);
@@ -214,36 +204,16 @@ private slots:
             MtVideoFx::shared().sync(true);
         });
         QVERIFY(!MtVideoFx::shared().hasMaskSource());
-        ShAppWiring::install();
+        app.openWindows();
         QVERIFY(MtVideoFx::shared().hasMaskSource());
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        MtMeetingMaker maker(live);
-        MtMeetingWindows windows(maker, &engine);
-        ShLive::shared().setWindows(&windows);
-        ShLive::shared().start();
 
-        QVERIFY(!world.signInTeacher().isEmpty());
-        MeetingJoin join;
-        join.code = kOpenMeeting;
-        join.title = QStringLiteral("Test class");
-        join.displayName = QStringLiteral("Teacher");
-        join.asHost = true;
+        MeetingJoin join = AppMeeting::hostJoin();
         join.camOn = true;
-        AppState::shared().setRoute(AppRoute::meeting(join));
-        QVERIFY(TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000));
-        MeetingSession *teacher = MeetingSession::current();
-        auto leave = qScopeGuard([&] {
-            if (MeetingSession *open = MeetingSession::current()) {
-                open->leaveMeeting();
-                TestEnv::waitFor([] { return !ShLive::shared().live() && !MeetingSession::current(); }, 10000);
-            }
-            AppState::shared().setRoute(AppRoute::home());
-            ShLive::shared().setWindows(nullptr);
-        });
+        MeetingSession *teacher = app.teacherOpens(join);
+        QVERIFY(teacher);
         QVERIFY(TestEnv::waitFor([&] { return sendsProcessedCamera(*teacher); }, 20000));
         const QString teacherId = teacher->room()->localParticipant().identity();
-        auto bea = startWatcher(world);
+        auto bea = startWatcher(app.world);
         QVERIFY(TestEnv::waitFor([&] { return connected(*bea); }, 20000));
         std::shared_ptr<RemoteVideoTrack> track;
         QVERIFY(TestEnv::waitFor([&] { return (track = cameraOf(*bea, teacherId)) != nullptr; }, 20000));
@@ -275,12 +245,8 @@ private slots:
 
     void previewAndReceivedBackground()
     {
-        MeetingWorld world;
-        QVERIFY(world.start());
-        LiveRoomServer roomServer;
-        QVERIFY(roomServer.link(world));
-        LiveKitRooms live;
-        world.rooms = &live;
+        AppMeeting app;
+        QVERIFY(app.start());
         QTemporaryDir dir;
         QImage picture(160, 90, QImage::Format_RGB32);
         picture.fill(qRgb(255, 128, 0));
@@ -304,33 +270,13 @@ private slots:
             SettingsStore::shared().set(QStringLiteral("general.colorMode"), std::nullopt);
         });
 
-        ShAppWiring::install();
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        MtMeetingMaker maker(live);
-        MtMeetingWindows windows(maker, &engine);
-        ShLive::shared().setWindows(&windows);
-        ShLive::shared().start();
+        app.openWindows();
 
         // The teacher opens the meeting with the camera on: the pre-join card comes first.
-        QVERIFY(!world.signInTeacher().isEmpty());
-        MeetingJoin join;
-        join.code = kOpenMeeting;
-        join.title = QStringLiteral("Test class");
-        join.displayName = QStringLiteral("Teacher");
-        join.asHost = true;
+        MeetingJoin join = AppMeeting::hostJoin();
         join.camOn = true;
-        AppState::shared().setRoute(AppRoute::meeting(join));
-        QVERIFY(TestEnv::waitFor([] { return MeetingSession::current(); }, 5000));
-        MeetingSession *teacher = MeetingSession::current();
-        auto leave = qScopeGuard([&] {
-            if (MeetingSession *open = MeetingSession::current()) {
-                open->leaveMeeting();
-                TestEnv::waitFor([] { return !ShLive::shared().live() && !MeetingSession::current(); }, 10000);
-            }
-            AppState::shared().setRoute(AppRoute::home());
-            ShLive::shared().setWindows(nullptr);
-        });
+        MeetingSession *teacher = app.teacherOpens(join, false);
+        QVERIFY(teacher);
         QVERIFY(TestEnv::waitFor(
             [&] { return inPhase(*teacher, MtPhase::Kind::Prejoin) && teacher->prejoin()->previewLive(); }, 20000));
         QQuickItem *slot = nullptr;
@@ -386,7 +332,7 @@ private slots:
             },
             20000));
         const QString teacherId = teacher->room()->localParticipant().identity();
-        auto bea = startWatcher(world);
+        auto bea = startWatcher(app.world);
         QVERIFY(TestEnv::waitFor([&] { return connected(*bea); }, 20000));
         std::shared_ptr<RemoteVideoTrack> track;
         QVERIFY(TestEnv::waitFor([&] { return (track = cameraOf(*bea, teacherId)) != nullptr; }, 20000));

@@ -1,18 +1,13 @@
 // Auto-framing on the face tracker in a meeting of two on tandro-room, the app's window on its
 // own X server: the generated camera shows the sample face, the face detector finds it and the
 // picture the other seat receives zooms in on it.
+#include "AppMeeting.h"
 #include "CameraSeat.h"
-#include "LiveRoomWorld.h"
 #include "XvfbMain.h"
 
 #include "FxFaceTracker.h"
 #include "FxOnnx.h"
-#include "MtMeetingMaker.h"
-#include "MtMeetingWindows.h"
 #include "MtVideoFx.h"
-#include "ShAppWiring.h"
-#include "ShLive.h"
-#include "TestEnv.h"
 
 #include "LocalParticipant.h"
 #include "RemoteParticipant.h"
@@ -20,7 +15,6 @@
 #include "RemoteVideoTrack.h"
 
 #include <QFileInfo>
-#include <QQmlEngine>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -76,44 +70,22 @@ class TestAppFaceFraming : public QObject
 private slots:
     void framingZoomsOnTheFace()
     {
-        MeetingWorld world;
-        QVERIFY(world.start());
-        LiveRoomServer roomServer;
-        QVERIFY(roomServer.link(world));
-        LiveKitRooms live;
-        world.rooms = &live;
+        AppMeeting app;
+        QVERIFY(app.start());
         SettingsStore &settings = SettingsStore::shared();
         settings.set(QStringLiteral("video.hd"), false);
         settings.set(QStringLiteral("video.autoFraming"), false);
         MtVideoFx::shared().setBudgetMs(5000);
         auto budget = qScopeGuard([] { MtVideoFx::shared().setBudgetMs(MtVideoFx::kDefaultBudgetMs); });
 
-        ShAppWiring::install();
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        MtMeetingMaker maker(live);
-        MtMeetingWindows windows(maker, &engine);
-        ShLive::shared().setWindows(&windows);
-        ShLive::shared().start();
+        app.openWindows();
 
-        QVERIFY(!world.signInTeacher().isEmpty());
-        MeetingJoin join;
-        join.code = kOpenMeeting;
-        join.title = QStringLiteral("Test class");
-        join.displayName = QStringLiteral("Teacher");
-        join.asHost = true;
+        MeetingJoin join = AppMeeting::hostJoin();
         join.camOn = true;
-        AppState::shared().setRoute(AppRoute::meeting(join));
-        QVERIFY(TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000));
-        MeetingSession *teacher = MeetingSession::current();
-        auto leave = qScopeGuard([&] {
+        MeetingSession *teacher = app.teacherOpens(join);
+        QVERIFY(teacher);
+        auto reset = qScopeGuard([&] {
             settings.set(QStringLiteral("video.autoFraming"), false);
-            if (MeetingSession *open = MeetingSession::current()) {
-                open->leaveMeeting();
-                TestEnv::waitFor([] { return !ShLive::shared().live() && !MeetingSession::current(); }, 10000);
-            }
-            AppState::shared().setRoute(AppRoute::home());
-            ShLive::shared().setWindows(nullptr);
         });
         QVERIFY(TestEnv::waitFor(
             [&] {
@@ -122,7 +94,7 @@ private slots:
             20000));
         const QString teacherId = teacher->room()->localParticipant().identity();
 
-        auto bea = startWatcher(world);
+        auto bea = startWatcher(app.world);
         QVERIFY(TestEnv::waitFor([&] { return connected(*bea); }, 20000));
         std::shared_ptr<RemoteVideoTrack> track;
         QVERIFY(TestEnv::waitFor([&] { return (track = cameraOf(*bea, teacherId)) != nullptr; }, 20000));

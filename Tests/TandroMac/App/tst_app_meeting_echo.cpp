@@ -3,16 +3,12 @@
 // Bea's voice (a tone), the room carries it into the teacher's microphone beside the teacher's
 // own voice (a tone of another pitch), and the audio menu's echo row decides whether Bea hears
 // herself back.
-#include "LiveRoomWorld.h"
+#include "AppMeeting.h"
 
 #include "EchoLevels.h"
 
-#include "MtMeetingMaker.h"
-#include "MtMeetingWindows.h"
 #include "MtMenuModel.h"
 #include "PrivatePulse.h"
-#include "ShAppWiring.h"
-#include "ShLive.h"
 #include "TestEnv.h"
 
 #include "AudioDeviceManager.h"
@@ -24,7 +20,6 @@
 #include "TrackPublication.h"
 #include "media/GstAudioSource.h"
 
-#include <QQmlEngine>
 #include <QTest>
 
 #include <mutex>
@@ -61,26 +56,16 @@ class TestAppMeetingEcho : public QObject
 
     PrivatePulse m_pulse;
     GstElement *m_teacherVoice = nullptr;
-    std::unique_ptr<MeetingWorld> m_world;
-    std::unique_ptr<LiveRoomServer> m_server;
-    LiveKitRooms m_live;
-    std::unique_ptr<MtMeetingMaker> m_maker;
-    std::unique_ptr<MtMeetingWindows> m_windows;
-    QQmlEngine m_engine;
+    std::unique_ptr<AppMeeting> m_app;
     std::unique_ptr<MeetingSession> m_bea;
 
     MeetingSession *openMeeting()
     {
-        MeetingJoin join;
-        join.code = kOpenMeeting;
-        join.title = QStringLiteral("Test class");
-        join.displayName = QStringLiteral("Ada");
-        join.asHost = true;
+        MeetingJoin join = AppMeeting::hostJoin(QStringLiteral("Ada"));
         join.micOn = true;
-        AppState::shared().setRoute(AppRoute::meeting(join));
-        if (!TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000))
+        MeetingSession *teacher = AppMeeting::opens(join);
+        if (!teacher)
             return nullptr;
-        MeetingSession *teacher = MeetingSession::current();
         if (!TestEnv::waitFor(
                 [teacher] { return teacher->inRoom() && connected(*teacher) && micPublication(*teacher); }, 20000))
             return nullptr;
@@ -98,7 +83,7 @@ class TestAppMeetingEcho : public QObject
         join.displayName = QStringLiteral("Bea");
         join.micOn = false;
         MeetingSession::Deps deps;
-        deps.rooms = m_world->rooms;
+        deps.rooms = m_app->world.rooms;
         m_bea = std::make_unique<MeetingSession>(join, deps);
         m_bea->start();
         if (!TestEnv::waitFor([this] { return m_bea->inRoom() && connected(*m_bea); }, 20000))
@@ -141,28 +126,17 @@ private slots:
         QVERIFY(m_teacherVoice);
         QVERIFY(gst_element_set_state(m_teacherVoice, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE);
 
-        m_world = std::make_unique<MeetingWorld>();
-        QVERIFY(m_world->start());
-        m_server = std::make_unique<LiveRoomServer>();
-        QVERIFY(m_server->link(*m_world));
-        m_world->rooms = &m_live;
-        ShAppWiring::install();
+        m_app = std::make_unique<AppMeeting>();
+        QVERIFY(m_app->start());
         // The app's own audio manager over the machine's devices, as main has it.
-        m_maker = std::make_unique<MtMeetingMaker>(m_live);
-        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_windows = std::make_unique<MtMeetingWindows>(*m_maker, &m_engine);
-        ShLive::shared().setWindows(m_windows.get());
-        ShLive::shared().start();
-        QVERIFY(!m_world->signInTeacher().isEmpty());
+        m_app->openWindows();
+        QVERIFY(!m_app->world.signInTeacher().isEmpty());
     }
 
     void cleanupTestCase()
     {
         m_bea.reset();
-        AppState::shared().setRoute(AppRoute::home());
-        TestEnv::waitFor([] { return !ShLive::shared().live() && !MeetingSession::current(); }, 10000);
-        if (m_windows)
-            ShLive::shared().setWindows(nullptr);
+        m_app.reset();
         if (m_teacherVoice) {
             gst_element_set_state(m_teacherVoice, GST_STATE_NULL);
             gst_object_unref(m_teacherVoice);

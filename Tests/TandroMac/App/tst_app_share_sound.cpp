@@ -1,19 +1,15 @@
-#include "LiveRoomWorld.h"
+#include "AppMeeting.h"
 #include "XvfbMain.h"
 
 #include "Goertzel.h"
 #include "TonePlayer.h"
 
-#include "MtMeetingMaker.h"
-#include "MtMeetingWindows.h"
 #include "PrivatePulse.h"
 #include "QmlWarnings.h"
 #include "ScBarMenu.h"
 #include "ScFlyout.h"
 #include "ScPicker.h"
 #include "ScShareBar.h"
-#include "ShAppWiring.h"
-#include "ShLive.h"
 #include "ShareController.h"
 #include "ScSoundMic.h"
 #include "TestEnv.h"
@@ -29,7 +25,6 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -140,30 +135,18 @@ class TestAppShareSound : public QObject
 
     PrivatePulse m_pulse;
     TonePlayer m_tone;
-    std::unique_ptr<MeetingWorld> m_world;
-    std::unique_ptr<LiveRoomServer> m_server;
-    LiveKitRooms m_live;
-    std::unique_ptr<MtMeetingMaker> m_maker;
-    std::unique_ptr<MtMeetingWindows> m_windows;
-    QQmlEngine m_engine;
+    std::unique_ptr<AppMeeting> m_app;
     std::unique_ptr<MeetingSession> m_bea;
 
     ShareController *openMeeting()
     {
-        MeetingJoin join;
-        join.code = kOpenMeeting;
-        join.title = QStringLiteral("Test class");
-        join.displayName = QStringLiteral("Ada");
-        join.asHost = true;
+        MeetingJoin join = AppMeeting::hostJoin(QStringLiteral("Ada"));
         join.micOn = false;
-        AppState::shared().setRoute(AppRoute::meeting(join));
-        if (!TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000))
-            return nullptr;
-        MeetingSession *teacher = MeetingSession::current();
-        if (!TestEnv::waitFor([teacher] { return teacher->inRoom() && connected(*teacher); }, 20000))
+        MeetingSession *teacher = AppMeeting::opens(join);
+        if (!teacher || !TestEnv::waitFor([teacher] { return teacher->inRoom() && connected(*teacher); }, 20000))
             return nullptr;
         MeetingWorld::signOut();
-        m_bea = m_world->session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
+        m_bea = m_app->world.session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
         m_bea->start();
         if (!TestEnv::waitFor([this] { return m_bea->inRoom() && connected(*m_bea); }, 20000))
             return nullptr;
@@ -194,32 +177,22 @@ private slots:
         QVERIFY(m_tone.start(1000, 1500));
         QTRY_COMPARE_WITH_TIMEOUT(m_pulse.streamDevices(true).size(), qsizetype(1), 10000);
 
-        m_world = std::make_unique<MeetingWorld>();
-        QVERIFY(m_world->start());
-        m_server = std::make_unique<LiveRoomServer>();
-        QVERIFY(m_server->link(*m_world));
-        m_world->rooms = &m_live;
-        ShAppWiring::install();
-        m_maker = std::make_unique<MtMeetingMaker>(m_live, &m_world->audio);
-        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_windows = std::make_unique<MtMeetingWindows>(*m_maker, &m_engine);
-        ShLive::shared().setWindows(m_windows.get());
-        ShLive::shared().start();
+        m_app = std::make_unique<AppMeeting>();
+        QVERIFY(m_app->start());
+        m_app->openWindows(&m_app->world.audio);
     }
 
-    void init() { QVERIFY(!m_world->signInTeacher().isEmpty()); }
+    void init() { QVERIFY(!m_app->world.signInTeacher().isEmpty()); }
 
     void cleanup()
     {
         m_bea.reset();
-        AppState::shared().setRoute(AppRoute::home());
-        QVERIFY(TestEnv::waitFor([] { return !ShLive::shared().live() && !MeetingSession::current(); }, 10000));
+        QVERIFY(AppMeeting::leave());
     }
 
     void cleanupTestCase()
     {
-        if (m_windows)
-            ShLive::shared().setWindows(nullptr);
+        m_app.reset();
         m_tone.stop();
         m_pulse.stop();
     }
@@ -291,18 +264,18 @@ private slots:
         MeetingSession *teacher = share->meetingSession();
         QVERIFY(teacher && teacher != m_bea.get());
         QTRY_VERIFY(ScSoundMic::shared().softMuted() && !ScSoundMic::shared().opening());
-        QCOMPARE(m_world->audio.microphoneVolume(), 0.0f);
+        QCOMPARE(m_app->world.audio.microphoneVolume(), 0.0f);
         QVERIFY(teacher->room()->localParticipant().isMicrophoneEnabled());
         QVERIFY(!teacher->micOn());
         QTRY_COMPARE_WITH_TIMEOUT(softMutes->value(0), true, 10000);
         // The microphone button unmutes the voice without touching the track, and mutes it again.
         teacher->toggleMic();
         QVERIFY(teacher->micOn());
-        QCOMPARE(m_world->audio.microphoneVolume(), 1.0f);
+        QCOMPARE(m_app->world.audio.microphoneVolume(), 1.0f);
         QTRY_VERIFY_WITH_TIMEOUT(!softMutes->isEmpty() && !softMutes->last(), 10000);
         teacher->toggleMic();
         QVERIFY(!teacher->micOn());
-        QCOMPARE(m_world->audio.microphoneVolume(), 0.0f);
+        QCOMPARE(m_app->world.audio.microphoneVolume(), 0.0f);
 
         // The bar's More menu: "Share computer sound" opens and closes its stereo sub-row in place,
         // both ticked while the sound is shared; the sub-row switches the sound off and closes.

@@ -2,23 +2,18 @@
 // tandro-room, with a signed-in student and a guest in the class: the host opens it from the
 // More grid, hands a task to the class and ticks it, then hands the student one from the
 // student's row; the service keeps what the panel did.
-#include "LiveRoomWorld.h"
+#include "AppMeeting.h"
 #include "QmlWarnings.h"
 #include "QuickFind.h"
 
-#include "MtMeetingMaker.h"
-#include "MtMeetingWindows.h"
 #include "MtMenu.h"
 #include "PgTasks.h"
-#include "ShAppWiring.h"
 #include "ShLive.h"
-#include "TestEnv.h"
 
 #include "LocalParticipant.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
@@ -57,51 +52,26 @@ class TestAppTaskPanel : public QObject
 private slots:
     void hostHandsOutAndTicks()
     {
-        MeetingWorld world;
-        QVERIFY(world.start());
-        LiveRoomServer roomServer;
-        QVERIFY(roomServer.link(world));
-        LiveKitRooms live;
-        world.rooms = &live;
-
-        ShAppWiring::install();
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        MtMeetingMaker maker(live);
-        MtMeetingWindows windows(maker, &engine);
-        ShLive::shared().setWindows(&windows);
-        ShLive::shared().start();
+        AppMeeting app;
+        QVERIFY(app.start());
+        app.openWindows();
 
         // A guest without an account and a student of the academy take seats first.
         MeetingWorld::signOut();
-        auto guest = world.session(kOpenMeeting, false, {}, QStringLiteral("Visitor"));
+        auto guest = app.world.session(kOpenMeeting, false, {}, QStringLiteral("Visitor"));
         guest->start();
         QVERIFY(TestEnv::waitFor([&] { return connected(*guest) && guest->inRoom(); }, 20000));
-        const QString studentToken = world.shell.signIn("student@northfield.test", "student-demo-2026");
+        const QString studentToken = app.world.shell.signIn("student@northfield.test", "student-demo-2026");
         QVERIFY(!studentToken.isEmpty());
         const QString studentId = AppState::shared().user()->id;
-        auto sam = world.session(kOpenMeeting, false, {}, QStringLiteral("Sam"));
+        auto sam = app.world.session(kOpenMeeting, false, {}, QStringLiteral("Sam"));
         sam->start();
         QVERIFY(TestEnv::waitFor([&] { return connected(*sam) && sam->inRoom(); }, 20000));
 
         // The teacher hosts the class in the app's window.
-        QVERIFY(!world.signInTeacher().isEmpty());
-        MeetingJoin join;
-        join.code = kOpenMeeting;
-        join.title = QStringLiteral("Test class");
-        join.displayName = QStringLiteral("Teacher");
-        join.asHost = true;
-        AppState::shared().setRoute(AppRoute::meeting(join));
-        QVERIFY(TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000));
-        MeetingSession *host = MeetingSession::current();
-        auto leave = qScopeGuard([&] {
-            if (MeetingSession *open = MeetingSession::current()) {
-                open->leaveMeeting();
-                TestEnv::waitFor([] { return !ShLive::shared().live() && !MeetingSession::current(); }, 10000);
-            }
-            AppState::shared().setRoute(AppRoute::home());
-            ShLive::shared().setWindows(nullptr);
-        });
+        MeetingJoin join = AppMeeting::hostJoin();
+        MeetingSession *host = app.teacherOpens(join);
+        QVERIFY(host);
         QVERIFY(TestEnv::waitFor([&] { return host->inRoom() && connected(*host) && host->tileList().size() >= 3; },
                                  20000));
 
@@ -132,8 +102,8 @@ private slots:
         QVERIFY(TestEnv::waitFor([&] {
             return note->property("text").toString().startsWith(QStringLiteral("Task added, assigned to everyone (1)."));
         }));
-        QVERIFY(TestEnv::waitFor([&] { return tasksOf(world.teacherToken).size() == 1; }));
-        const QJsonObject made = tasksOf(world.teacherToken).at(0);
+        QVERIFY(TestEnv::waitFor([&] { return tasksOf(app.world.teacherToken).size() == 1; }));
+        const QJsonObject made = tasksOf(app.world.teacherToken).at(0);
         QCOMPARE(made.value("title").toString(), QStringLiteral("Read chapter 3"));
         QCOMPARE(made.value("priority").toString(), QStringLiteral("high"));
         QCOMPARE(made.value("meetingId").toString(), kOpenMeeting);
@@ -148,7 +118,7 @@ private slots:
         QVERIFY(tick->isEnabled());
         QVERIFY(QMetaObject::invokeMethod(tick, "clicked"));
         QVERIFY(TestEnv::waitFor(
-            [&] { return tasksOf(world.teacherToken).at(0).value("status") == QLatin1String("done"); }));
+            [&] { return tasksOf(app.world.teacherToken).at(0).value("status") == QLatin1String("done"); }));
         QVERIFY(sam->inRoom());
         QVERIFY(QmlWarnings::grabIfAsked(ShLive::shared().window(), "tasks-meeting-panel"));
 

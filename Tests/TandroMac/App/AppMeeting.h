@@ -1,0 +1,118 @@
+#pragma once
+// The app's own meeting windows on tandro-room, for the tests of two seats: the stand-in world,
+// the room server and the meeting maker and windows as main wires them. The teacher opens the
+// meeting through the app's route; whatever meeting is still open is left when the fixture ends.
+
+#include "LiveRoomWorld.h"
+#include "TestEnv.h"
+
+#include "AppState.h"
+#include "MtMeetingMaker.h"
+#include "MtMeetingWindows.h"
+#include "ShAppWiring.h"
+#include "ShLive.h"
+
+#include <QQmlEngine>
+
+#include <memory>
+#include <optional>
+
+class AppMeeting
+{
+public:
+    MeetingWorld world;
+    std::optional<LiveRoomServer> roomServer;
+    LiveKitRooms live;
+
+    AppMeeting() = default;
+    AppMeeting(const AppMeeting &) = delete;
+    AppMeeting &operator=(const AppMeeting &) = delete;
+    ~AppMeeting() { close(); }
+
+    // The stand-in service and tandro-room beside it; the world's sessions join on tandro-room.
+    bool start()
+    {
+        if (!world.start())
+            return false;
+        // The room server reads the room keys that the world's start writes.
+        roomServer.emplace();
+        if (!roomServer->link(world))
+            return false;
+        world.rooms = &live;
+        return true;
+    }
+
+    // The app's wiring and meeting windows. `audio`: the seats' device manager; the app's own
+    // over the machine's devices when null, as main has it.
+    void openWindows(tandro::room::AudioDeviceManager *audio = nullptr)
+    {
+        ShAppWiring::install();
+        m_engine = std::make_unique<QQmlEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_maker = std::make_unique<MtMeetingMaker>(live, audio);
+        m_windows = std::make_unique<MtMeetingWindows>(*m_maker, m_engine.get());
+        ShLive::shared().setWindows(m_windows.get());
+        ShLive::shared().start();
+    }
+
+    // The open meeting as its host, "Teacher" unless named otherwise.
+    static MeetingJoin hostJoin(const QString &name = QStringLiteral("Teacher"))
+    {
+        MeetingJoin join;
+        join.code = kOpenMeeting;
+        join.title = QStringLiteral("Test class");
+        join.displayName = name;
+        join.asHost = true;
+        return join;
+    }
+
+    // The teacher signs in and the app opens `join`; the session once the meeting's window is
+    // live (`live` false: once the session exists, as with the pre-join card), else null.
+    MeetingSession *teacherOpens(const MeetingJoin &join, bool live = true)
+    {
+        if (world.signInTeacher().isEmpty())
+            return nullptr;
+        return opens(join, live);
+    }
+
+    // The app opens `join` for whoever is signed in.
+    static MeetingSession *opens(const MeetingJoin &join, bool live = true)
+    {
+        AppState::shared().setRoute(AppRoute::meeting(join));
+        if (!TestEnv::waitFor([live] { return (!live || ShLive::shared().live()) && MeetingSession::current(); }, 5000))
+            return nullptr;
+        return MeetingSession::current();
+    }
+
+    // Leaves the open meeting, if any, and goes home; true once the meeting's window is gone.
+    static bool leave()
+    {
+        const auto gone = [] {
+            return !ShLive::shared().live() && !MeetingSession::current();
+        };
+        bool left = true;
+        if (MeetingSession *open = MeetingSession::current()) {
+            open->leaveMeeting();
+            left = TestEnv::waitFor(gone, 10000);
+        }
+        AppState::shared().setRoute(AppRoute::home());
+        return TestEnv::waitFor(gone, 10000) && left;
+    }
+
+    // Leaves and takes the windows down before the room server and the service go.
+    void close()
+    {
+        if (!m_windows)
+            return;
+        leave();
+        ShLive::shared().setWindows(nullptr);
+        m_windows.reset();
+        m_maker.reset();
+        m_engine.reset();
+    }
+
+private:
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<MtMeetingMaker> m_maker;
+    std::unique_ptr<MtMeetingWindows> m_windows;
+};
