@@ -505,6 +505,8 @@ private slots:
     // failed reload keeps the list under the bar, and the cross hides the bar without a load.
     void failedLoadOffersTryAgain()
     {
+        ShThemeState::set(false, 0);
+        SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue("light"));
         QmlWarnings::install();
         PgTasks::shared().reset();
         PgTasks::shared().setView(1);
@@ -549,25 +551,31 @@ private slots:
     {
         QTest::addColumn<int>("view");
         QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("dark");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("sub");
-        QTest::newRow("assigned") << 2 << QString() << "Nothing assigned to you"
-                                  << "Tasks a teacher or admin assigns to you show up here.";
-        QTest::newRow("starred") << 3 << QString() << "No starred tasks"
-                                 << "Star a task to keep it close at hand.";
-        QTest::newRow("meetings") << 4 << QString() << "No meeting tasks"
-                                  << "Tasks created from a class or meeting show up here, grouped by meeting.";
-        QTest::newRow("trash") << 6 << QString() << "Trash is empty"
-                               << "Tasks you move to trash stay here until you restore them or delete them forever.";
-        QTest::newRow("search") << 1 << QStringLiteral("zebra") << QString::fromUtf8("No tasks match \u201Czebra\u201D")
-                                << "Try a different word, or clear the search.";
+        QTest::newRow("assigned, light") << 2 << QString() << false << "Nothing assigned to you"
+                                         << "Tasks a teacher or admin assigns to you show up here.";
+        QTest::newRow("starred, dark") << 3 << QString() << true << "No starred tasks"
+                                       << "Star a task to keep it close at hand.";
+        QTest::newRow("meetings, light") << 4 << QString() << false << "No meeting tasks"
+                                         << "Tasks created from a class or meeting show up here, grouped by meeting.";
+        QTest::newRow("trash, dark")
+            << 6 << QString() << true << "Trash is empty"
+            << "Tasks you move to trash stay here until you restore them or delete them forever.";
+        QTest::newRow("search, light") << 1 << QStringLiteral("zebra") << false
+                                       << QString::fromUtf8("No tasks match \u201Czebra\u201D")
+                                       << "Try a different word, or clear the search.";
     }
     void emptyStatePerView()
     {
         QFETCH(int, view);
         QFETCH(QString, query);
+        QFETCH(bool, dark);
         QFETCH(QString, title);
         QFETCH(QString, sub);
+        ShThemeState::set(dark, 0);
+        SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue(dark ? "dark" : "light"));
         QmlWarnings::install();
         PgTasks::shared().setView(0);
         QVERIFY(showPage());
@@ -640,6 +648,21 @@ private slots:
         waitItem("taskListKeys")->forceActiveFocus();
         QTest::keyClick(m_view.get(), Qt::Key_Home);
         QCOMPARE(ringed(), QStringList{"Beta two"});
+    }
+
+    // A typed line longer than a title keeps its date and priority words; the title is cut to
+    // the title's length.
+    void longQuickAddKeepsItsTags()
+    {
+        PgTasks::shared().setView(1);
+        QVERIFY(showPage());
+        const QString letters(320, u'q');
+        type(waitItem("taskQuickAdd"), letters + " tomorrow !high");
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        const QString title(300, u'q');
+        QVERIFY(TestEnv::waitFor([&] { return !serviceTask(title).isEmpty(); }));
+        QCOMPARE(serviceTask(title).value("priority").toString(), QStringLiteral("high"));
+        QCOMPARE(serviceTask(title).value("due").toString(), PgTaskD::addDays(PgTaskK::today(), 1));
     }
 
     // Signing out through the home model leaves no task of this user for the next one.

@@ -382,7 +382,8 @@ QString PgTaskPage::deleteWords(const QString &title, bool fromRow)
 
 void PgTaskPage::setDraftLine(const QString &line)
 {
-    const QString cut = line.left(300);
+    // The line may run past a title's length: its date and priority words come last.
+    const QString cut = line.left(400);
     if (cut == m_draftLine)
         return;
     m_draftLine = cut;
