@@ -47,19 +47,45 @@ Rectangle {
             Row {
                 visible: root.store.searchOpen || root.store.query.length > 0
                 topPadding: 16
+                bottomPadding: 4
                 leftPadding: 32
                 spacing: 6
-                TextField {
-                    id: search
-                    objectName: "taskSearchField"
+                Rectangle {
                     width: 420
-                    placeholderText: qsTr("Search tasks")
-                    text: root.store.query
-                    onTextEdited: root.store.query = text
-                    Keys.onEscapePressed: text.length > 0 ? (root.store.query = "") : (root.store.searchOpen = false)
+                    height: 36
+                    radius: 10
+                    color: PgPal.c2(0xFFFFFE, 0x232427)
+                    border.color: PgPal.c2(0xE6E4EE, 0x3D3E42)
+                    border.width: 1
+                    ShSymbol {
+                        x: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "magnifyingglass"
+                        size: 14
+                        color: PgPal.c2(0x6E7681, 0xD0D0D0)
+                    }
+                    TextField {
+                        id: search
+                        objectName: "taskSearchField"
+                        anchors.fill: parent
+                        anchors.leftMargin: 34
+                        anchors.rightMargin: 10
+                        background: null
+                        placeholderText: qsTr("Search tasks")
+                        placeholderTextColor: PgPal.c2(0x6E7681, 0x9A9DA3)
+                        color: PgPal.c2(0x16141F, 0xF5F5F5)
+                        font: PgLook.font(14, 400)
+                        text: root.store.query
+                        onTextEdited: root.store.query = text
+                        Keys.onEscapePressed: text.length > 0 ? (root.store.query = "") : (root.store.searchOpen = false)
+                    }
                 }
                 PgTaskSymButton {
+                    // Beside the field's middle, below the row's top padding.
+                    y: 2
                     symbol: "xmark"
+                    symbolSize: 12
+                    ink: PgPal.c2(0x6E7681, 0xD0D0D0)
                     tip: qsTr("Close search (Esc)")
                     onClicked: { root.store.searchOpen = false; root.store.query = "" }
                 }
