@@ -2,8 +2,9 @@
 // service: a task added by quick add, renamed, given to a student from the people picker and
 // ticked off is what the student then reads; a change another writer made first ends in the
 // conflict message; the due panel's chips, calendar and times, the checklist editor, the N key,
-// Help and the title bar's search reach the service or the store. Both looks load without a QML
-// warning.
+// Help and the title bar's search reach the service or the store. A failed load offers "Try
+// again", each view has its own empty state, and the list's rows answer the keys. Both looks
+// load without a QML warning.
 #include "QmlWarnings.h"
 #include "QuickFind.h"
 #include "XvfbMain.h"
@@ -11,6 +12,7 @@
 #include "PgTaskDates.h"
 #include "PgTaskDue.h"
 #include "PgTaskPage.h"
+#include "PgFocus.h"
 #include "PgTasks.h"
 #include "SettingsStore.h"
 #include "ShAppWiring.h"
@@ -496,6 +498,171 @@ private slots:
         QVERIFY(QmlWarnings::grabIfAsked(m_view.get(),
                                          QStringLiteral("tasks-%1-%2").arg(view).arg(dark ? "dark" : "light")));
         PgTasks::shared().closePanel();
+    }
+
+    // A first load the service refuses shows the error bar with its sentence and no list;
+    // "Try again" shows the loading state until the next answer, which brings the list. A
+    // failed reload keeps the list under the bar, and the cross hides the bar without a load.
+    void failedLoadOffersTryAgain()
+    {
+        ShThemeState::set(false, 0);
+        SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue("light"));
+        QmlWarnings::install();
+        PgTasks::shared().reset();
+        PgTasks::shared().setView(1);
+        const QString down = QStringLiteral("The task service is down for maintenance.");
+        const QByteArray refusal = QJsonDocument(QJsonObject{{"message", down}}).toJson(QJsonDocument::Compact);
+        TandroService &service = m_service.service();
+        // The log keeps the latest calls only: counted from here.
+        service.clearRequests();
+        service.injectFault("GET", "/v1/tasks", {503, refusal, 0, 1});
+        QVERIFY(showPage());
+        QVERIFY(waitItem("taskErrorBar"));
+        QCOMPARE(waitItem("taskErrorText")->property("text").toString(), down);
+        QVERIFY(!findItem(m_view->contentItem(), "taskRows"));
+        QVERIFY(!findItem(m_view->contentItem(), "taskPageLoading")->isVisible());
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "tasks-load-failed"));
+
+        // The next answer waits, so the loading state can be seen.
+        service.injectFault("GET", "/v1/tasks", {0, {}, 1500, 1});
+        const int loads = m_service.count("GET", "/v1/tasks");
+        click(waitItem("taskErrorRetry"));
+        QVERIFY(waitItem("taskPageLoading"));
+        QVERIFY(!findItem(m_view->contentItem(), "taskErrorBar")->isVisible());
+        QVERIFY(waitItem("taskRow:Field trip"));
+        QCOMPARE(m_service.count("GET", "/v1/tasks"), loads + 1);
+        QVERIFY(!findItem(m_view->contentItem(), "taskErrorBar")->isVisible());
+
+        service.injectFault("GET", "/v1/tasks", {503, refusal, 0, 1});
+        PgTasks::shared().reload();
+        QVERIFY(waitItem("taskErrorBar"));
+        QVERIFY(waitItem("taskRow:Field trip"));
+        click(waitItem("taskErrorDismiss"));
+        QVERIFY(TestEnv::waitFor([this] { return !findItem(m_view->contentItem(), "taskErrorBar")->isVisible(); }));
+        QCOMPARE(m_service.count("GET", "/v1/tasks"), loads + 2);
+        QVERIFY(PgTasks::shared().error().isEmpty());
+        service.clearFaults();
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
+    }
+
+    // Each view with nothing in it says so in its own words, reached from the views column; a
+    // search without hits names the search.
+    void emptyStatePerView_data()
+    {
+        QTest::addColumn<int>("view");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("sub");
+        QTest::newRow("assigned, light") << 2 << QString() << false << "Nothing assigned to you"
+                                         << "Tasks a teacher or admin assigns to you show up here.";
+        QTest::newRow("starred, dark") << 3 << QString() << true << "No starred tasks"
+                                       << "Star a task to keep it close at hand.";
+        QTest::newRow("meetings, light") << 4 << QString() << false << "No meeting tasks"
+                                         << "Tasks created from a class or meeting show up here, grouped by meeting.";
+        QTest::newRow("trash, dark")
+            << 6 << QString() << true << "Trash is empty"
+            << "Tasks you move to trash stay here until you restore them or delete them forever.";
+        QTest::newRow("search, light") << 1 << QStringLiteral("zebra") << false
+                                       << QString::fromUtf8("No tasks match \u201Czebra\u201D")
+                                       << "Try a different word, or clear the search.";
+    }
+    void emptyStatePerView()
+    {
+        QFETCH(int, view);
+        QFETCH(QString, query);
+        QFETCH(bool, dark);
+        QFETCH(QString, title);
+        QFETCH(QString, sub);
+        ShThemeState::set(dark, 0);
+        SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue(dark ? "dark" : "light"));
+        QmlWarnings::install();
+        PgTasks::shared().setView(0);
+        QVERIFY(showPage());
+        click(waitItem(QStringLiteral("taskView%1").arg(view)));
+        if (!query.isEmpty()) {
+            click(waitItem("taskSearch"));
+            QQuickItem *field = waitItem("taskSearchField");
+            QVERIFY(field && TestEnv::waitFor([field] { return field->hasActiveFocus(); }));
+            typeText(query);
+        }
+        QVERIFY(waitItem("taskListEmpty"));
+        QCOMPARE(waitItem("taskEmptyTitle")->property("text").toString(), title);
+        QCOMPARE(waitItem("taskEmptySub")->property("text").toString(), sub);
+        QCOMPARE(waitItem("taskListCount")->property("text").toString(), QString());
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), QStringLiteral("tasks-empty-%1").arg(QTest::currentDataTag())));
+        PgTasks::shared().setQuery({});
+        PgTasks::shared().setSearchOpen(false);
+    }
+
+    // Tab from the quick-add line reaches the rows: the first is ringed, the arrows, Home and
+    // End move the ring, Return opens the ringed task.
+    void keysMoveOverRows()
+    {
+        for (const char *title : {"Alpha one", "Beta two", "Gamma three"}) {
+            const Api::Result made =
+                QCoro::waitFor(Api::call("POST", "/tasks", QJsonObject{{"title", title}}, m_teacher));
+            QVERIFY(made.has_value());
+        }
+        PgTasks::shared().setView(1);
+        QVERIFY(showPage());
+        PgTasks::shared().reload();
+        QVERIFY(waitItem("taskRow:Gamma three"));
+        // The "No date" run, by title.
+        const QStringList titles{"Alpha one", "Beta two", "Field trip", "Gamma three"};
+        PgListKeys *keys = PgFocus::keys(QStringLiteral("tasks.list"));
+        QVERIFY(TestEnv::waitFor([&] { return keys->order().size() == titles.size(); }));
+        auto ringed = [this, &titles]() {
+            QStringList on;
+            for (const QString &t : titles) {
+                QQuickItem *row = findItem(m_view->contentItem(), "taskKeyRow:" + t);
+                if (row && row->property("cursorRow").toBool())
+                    on << t;
+            }
+            return on;
+        };
+
+        click(waitItem("taskQuickAdd"));
+        QTest::keyClick(m_view.get(), Qt::Key_Tab);
+        QVERIFY(TestEnv::waitFor([this] { return waitItem("taskListKeys")->hasActiveFocus(); }));
+        QCOMPARE(ringed(), QStringList{"Alpha one"});
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "tasks-keys"));
+        const QList<QPair<Qt::Key, QString>> steps{{Qt::Key_Down, "Beta two"},    {Qt::Key_Down, "Field trip"},
+                                                   {Qt::Key_Up, "Beta two"},      {Qt::Key_End, "Gamma three"},
+                                                   {Qt::Key_Down, "Gamma three"}, {Qt::Key_Home, "Alpha one"},
+                                                   {Qt::Key_Down, "Beta two"}};
+        for (const auto &[key, expected] : steps) {
+            QTest::keyClick(m_view.get(), key);
+            QCOMPARE(ringed(), QStringList{expected});
+        }
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        QVERIFY(TestEnv::waitFor([this] {
+            return PgTasks::shared().current() && PgTasks::shared().current()->title == QLatin1String("Beta two");
+        }));
+        PgTasks::shared().closePanel();
+        // Rows drawn afresh after a change keep their places in the keys' order.
+        click(waitItem("taskTick:Alpha one"));
+        QVERIFY(TestEnv::waitFor([this] { return !findItem(m_view->contentItem(), "taskRow:Alpha one"); }));
+        QVERIFY(TestEnv::waitFor([&] { return keys->order().size() == titles.size() - 1; }));
+        waitItem("taskListKeys")->forceActiveFocus();
+        QTest::keyClick(m_view.get(), Qt::Key_Home);
+        QCOMPARE(ringed(), QStringList{"Beta two"});
+    }
+
+    // A typed line longer than a title keeps its date and priority words; the title is cut to
+    // the title's length.
+    void longQuickAddKeepsItsTags()
+    {
+        PgTasks::shared().setView(1);
+        QVERIFY(showPage());
+        const QString letters(320, u'q');
+        type(waitItem("taskQuickAdd"), letters + " tomorrow !high");
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        const QString title(300, u'q');
+        QVERIFY(TestEnv::waitFor([&] { return !serviceTask(title).isEmpty(); }));
+        QCOMPARE(serviceTask(title).value("priority").toString(), QStringLiteral("high"));
+        QCOMPARE(serviceTask(title).value("due").toString(), PgTaskD::addDays(PgTaskK::today(), 1));
     }
 
     // Signing out through the home model leaves no task of this user for the next one.

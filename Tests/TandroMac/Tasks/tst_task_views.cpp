@@ -1,10 +1,12 @@
 // What the Tasks page's views compute: the due panel's month calendar and its key steps, the
-// due texts its choices make, the people picker's list, avatars and the row and list labels.
+// due texts its choices make, the people picker's list, avatars, the row and list labels and
+// the list's states in place of rows.
 #include "PgTask.h"
 #include "PgTaskCal.h"
 #include "PgTaskDV.h"
 #include "PgTaskDates.h"
 #include "PgTaskDue.h"
+#include "PgTaskEmpty.h"
 #include "PgTaskPage.h"
 #include "TestEnv.h"
 
@@ -510,6 +512,69 @@ private slots:
         QFETCH(QString, today);
         QFETCH(QString, label);
         QCOMPARE(PgTaskDV::weekLabel(date, today), label);
+    }
+
+    // A search that finds nothing names itself whatever the view; views outside 1...6 take the
+    // nearest view's block.
+    void emptyBlocks_data()
+    {
+        QTest::addColumn<int>("view");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("sym");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("search in Starred") << 3 << QStringLiteral(" quiz ") << "magnifyingglass"
+                                           << QString::fromUtf8("No tasks match \u201C quiz \u201D");
+        QTest::newRow("search in Trash") << 6 << QStringLiteral("x") << "magnifyingglass"
+                                         << QString::fromUtf8("No tasks match \u201Cx\u201D");
+        QTest::newRow("my tasks") << 1 << QString() << "checklist"
+                                  << "You're all caught up";
+        QTest::newRow("below home") << -3 << QString() << "checklist"
+                                    << "You're all caught up";
+        QTest::newRow("assigned") << 2 << QString() << "person.2"
+                                  << "Nothing assigned to you";
+        QTest::newRow("starred") << 3 << QString() << "star"
+                                 << "No starred tasks";
+        QTest::newRow("meetings") << 4 << QString() << "video"
+                                  << "No meeting tasks";
+        QTest::newRow("completed") << 5 << QString() << "checkmark"
+                                   << "No completed tasks yet";
+        QTest::newRow("trash") << 6 << QString() << "trash"
+                               << "Trash is empty";
+        QTest::newRow("past trash") << 9 << QString() << "trash"
+                                    << "Trash is empty";
+    }
+    void emptyBlocks()
+    {
+        QFETCH(int, view);
+        QFETCH(QString, query);
+        QFETCH(QString, sym);
+        QFETCH(QString, title);
+        const PgTaskEmpty block = PgTaskEmpty::forView(view, query);
+        QCOMPARE(block.sym, sym);
+        QCOMPARE(block.title, title);
+        QVERIFY(!block.sub.isEmpty());
+    }
+
+    void listStates_data()
+    {
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("rows");
+        QTest::addColumn<int>("state");
+        QTest::newRow("loading") << false << QString() << false << int(PgTaskEmpty::State::Loading);
+        QTest::newRow("failed") << false << QStringLiteral("Down") << false << int(PgTaskEmpty::State::Failed);
+        // A failed reload leaves the list loaded: its rows, or its view's empty state, stay.
+        QTest::newRow("loaded, failed since")
+            << true << QStringLiteral("Down") << false << int(PgTaskEmpty::State::Empty);
+        QTest::newRow("listing") << true << QString() << true << int(PgTaskEmpty::State::Listing);
+    }
+    void listStates()
+    {
+        QFETCH(bool, loaded);
+        QFETCH(QString, error);
+        QFETCH(bool, rows);
+        QFETCH(int, state);
+        QCOMPARE(int(PgTaskEmpty::state(loaded, error, rows)), state);
     }
 
     void addPreviews_data()

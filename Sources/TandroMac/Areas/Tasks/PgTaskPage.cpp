@@ -1,6 +1,7 @@
 #include "PgTaskPage.h"
 
 #include "PgTaskDV.h"
+#include "PgTaskEmpty.h"
 #include "PgTaskDates.h"
 #include "PgTaskDue.h"
 #include "PgTaskQuickAdd.h"
@@ -239,7 +240,7 @@ QList<PgTaskGroup> PgTaskPage::groups(const QList<PgTask> &rows, int view, const
 
 QVariantList PgTaskPage::computeRows() const
 {
-    if (!m_store)
+    if (!listLoaded())
         return {};
     const auto view = PgTaskK::viewFrom(m_store->view()).value_or(PgTaskView::Home);
     const auto sort = PgTaskK::sortFrom(m_store->sort()).value_or(PgTaskSort::Due);
@@ -258,6 +259,32 @@ QVariantList PgTaskPage::computeRows() const
         }
     }
     return out;
+}
+
+bool PgTaskPage::listLoaded() const
+{
+    // Until a list came, a finished load is a failed one: the views show the failure or the
+    // next load, never an empty view.
+    return m_store && m_store->listed();
+}
+
+int PgTaskPage::listState() const
+{
+    return int(PgTaskEmpty::state(listLoaded(), m_store ? m_store->error() : QString(), !m_rows.isEmpty()));
+}
+
+QVariantMap PgTaskPage::emptyBlock() const
+{
+    if (!m_store)
+        return {};
+    if (!listLoaded())
+        return PgTaskEmpty::failed(m_store->error()).toMap();
+    return PgTaskEmpty::forView(m_store->view(), m_store->query()).toMap();
+}
+
+bool PgTaskPage::haveData() const
+{
+    return listLoaded() || (m_store && !m_store->tasks().isEmpty());
 }
 
 QVariantMap PgTaskPage::computeCounts() const
@@ -355,7 +382,8 @@ QString PgTaskPage::deleteWords(const QString &title, bool fromRow)
 
 void PgTaskPage::setDraftLine(const QString &line)
 {
-    const QString cut = line.left(300);
+    // The line may run past a title's length: its date and priority words come last.
+    const QString cut = line.left(400);
     if (cut == m_draftLine)
         return;
     m_draftLine = cut;

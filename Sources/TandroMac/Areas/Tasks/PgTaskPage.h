@@ -47,6 +47,11 @@ class PgTaskPage : public QObject
     Q_PROPERTY(QVariantMap current READ current NOTIFY currentChanged)
     Q_PROPERTY(QVariantList people READ people NOTIFY peopleChanged)
     Q_PROPERTY(QString preview READ preview NOTIFY changed)
+    // The list pane's state (0 loading, 1 failed, 2 empty, 3 listing) and the block it shows
+    // in place of rows; whether the page has data to show a list or the home at all.
+    Q_PROPERTY(int listState READ listState NOTIFY changed)
+    Q_PROPERTY(QVariantMap emptyBlock READ emptyBlock NOTIFY changed)
+    Q_PROPERTY(bool haveData READ haveData NOTIFY changed)
     Q_PROPERTY(QString draftLine READ draftLine WRITE setDraftLine NOTIFY changed)
     Q_PROPERTY(QString dateLine READ dateLine NOTIFY changed)
     Q_PROPERTY(QStringList timeTitles READ timeTitles CONSTANT)
@@ -71,6 +76,9 @@ public:
     void setDraftLine(const QString &line);
     // What the quick-add line would make: the title, the due label and the priority.
     QString preview() const;
+    int listState() const;
+    QVariantMap emptyBlock() const;
+    bool haveData() const;
     // The home overview's date: "Friday, December 18".
     QString dateLine() const;
     static QStringList timeTitles();
@@ -121,6 +129,7 @@ signals:
 
 private:
     void refresh();
+    bool listLoaded() const;
     QVariantList computeRows() const;
     QVariantMap computeCounts() const;
     QVariantList computeSections() const;

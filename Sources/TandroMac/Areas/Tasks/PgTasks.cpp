@@ -112,6 +112,14 @@ void PgTasks::retry()
     reload();
 }
 
+void PgTasks::dismissError()
+{
+    if (m_error.isEmpty())
+        return;
+    m_error.clear();
+    publish();
+}
+
 void PgTasks::setEditTitle(const QString &text)
 {
     // Typed titles hold at most 300 characters.
@@ -200,6 +208,7 @@ void PgTasks::appear()
             m_people.append(PgTaskPerson{PgJ::str(p, QStringLiteral("id")), PgJ::str(p, QStringLiteral("name")), {}});
         m_error.clear();
         m_loaded = true;
+        m_listed = true;
         publish();
         return;
     }
@@ -252,6 +261,7 @@ QCoro::Task<void> PgTasks::loadNow()
         }
         m_tasks = next;
         m_error.clear();
+        m_listed = true;
     } else {
         m_error = answer.status == 0
                       ? QStringLiteral("You're offline. Tasks will load when you're back online.")
@@ -361,6 +371,7 @@ void PgTasks::reset()
     m_orgId.clear();
     m_fetchedMeId.clear();
     m_loaded = false;
+    m_listed = false;
     m_loadAsked = false;
     // Answers to what the previous user asked must not reach the next one's store.
     ++m_loadSeq;

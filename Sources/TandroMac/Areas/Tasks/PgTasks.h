@@ -83,6 +83,9 @@ public:
     const PgTask &draft() const { return m_draft; }
     bool draftCommitted() const { return m_draftCommitted; }
     bool loaded() const { return m_loaded; }
+    // A list came from the service since the last reset; a load that failed before that leaves
+    // the views nothing to show but the failure.
+    bool listed() const { return m_listed; }
     QString error() const { return m_error; }
     int view() const { return m_view; }
     void setView(int view);
@@ -100,6 +103,8 @@ public:
     Q_INVOKABLE void askSearchFocus();
     // The error bar's "Try again": the message goes and a new load starts.
     Q_INVOKABLE void retry();
+    // The error bar's cross: the message goes, nothing reloads.
+    Q_INVOKABLE void dismissError();
     QString editTitle() const { return m_editTitle; }
     void setEditTitle(const QString &text);
     QString editNotes() const { return m_editNotes; }
@@ -190,6 +195,7 @@ private:
     PgTaskTimers &m_timers;
     QList<PgTask> m_tasks;
     bool m_loaded = false;
+    bool m_listed = false;
     QString m_error;
     int m_view = 0;
     int m_sort = 0;

@@ -184,6 +184,8 @@ const QHash<QString, Drawing> &drawings()
           S(QStringLiteral("M19.2 16.8h1.1"))}},
         {QStringLiteral("info.circle"),
          {S(circle(12, 12, 9)), S(QStringLiteral("M12 10.8v5.7")), F(circle(12, 7.8, 1.1))}},
+        {QStringLiteral("exclamationmark.circle"),
+         {S(circle(12, 12, 9)), S(QStringLiteral("M12 7.2v5.7")), F(circle(12, 16.2, 1.1))}},
         {QStringLiteral("info.circle.fill"),
          {F(circle(12, 12, 10)), X(QStringLiteral("M12 10.8v5.7")), K(circle(12, 7.6, 1.25))}},
         {QStringLiteral("xmark.circle.fill"), {F(circle(12, 12, 10)), X(QStringLiteral("M8.5 8.5l7 7M15.5 8.5l-7 7"))}},

@@ -872,6 +872,26 @@ Item {
         QCOMPARE(MtPartActions::hasMenu(row, seen), !titles.isEmpty());
     }
 
+    // The account a row's "Assign a task" and the tasks panel's people use: a host seat on a
+    // device of its own carries more than the account in its identity.
+    void seatAccounts_data()
+    {
+        QTest::addColumn<QString>("identity");
+        QTest::addColumn<QString>("vouched");
+        QTest::addColumn<QString>("account");
+        QTest::newRow("host on a device") << "host-u1-0a1b2c3d4e5f-native" << "u1" << "u1";
+        QTest::newRow("host, nothing vouched") << "host-u1-native" << "" << "u1";
+        QTest::newRow("signed-in learner") << "p-9f8e7d6c" << "u7" << "u7";
+        QTest::newRow("guest") << "p-9f8e7d6c" << "" << "";
+    }
+    void seatAccounts()
+    {
+        QFETCH(QString, identity);
+        QFETCH(QString, vouched);
+        QFETCH(QString, account);
+        QCOMPARE(MtPartActions::accountFrom(identity, vouched), account);
+    }
+
     void viewsLoad_data()
     {
         QTest::addColumn<bool>("dark");

@@ -72,8 +72,12 @@ MtPartActions::Seen MtPartActions::seen(const MtPartRow &row) const
 
 QString MtPartActions::accountOf(const MeetingSession &session, const QString &identity)
 {
-    const QString carried = PgTaskM::userIdFromIdentity(identity);
-    return carried.isEmpty() ? session.accountIdOf(identity) : carried;
+    return accountFrom(identity, session.accountIdOf(identity));
+}
+
+QString MtPartActions::accountFrom(const QString &identity, const QString &vouched)
+{
+    return vouched.isEmpty() ? PgTaskM::userIdFromIdentity(identity) : vouched;
 }
 
 bool MtPartActions::hasMenu(const MtPartRow &row, const Seen &seen)

@@ -21,12 +21,24 @@ Item {
         Item {
             width: parent.width
             height: 36
-            PgText {
+            Row {
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.store.query.length > 0 ? qsTr("Search results") : root.page.viewTitles[root.store.view]
-                size: 22
-                weight: 600
-                rgb: 0x16141F
+                spacing: 10
+                PgText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.page.viewTitles[Math.max(1, Math.min(6, root.store.view))]
+                    size: 22
+                    weight: 600
+                    rgb: 0x16141F
+                }
+                Text {
+                    objectName: "taskListCount"
+                    anchors.verticalCenter: parent.verticalCenter
+                    topPadding: 4
+                    text: root.page.listState === 3 ? String(root.page.rows.length) : ""
+                    font: PgLook.font(14, 400)
+                    color: root.muted
+                }
             }
             PgFlatStyle {
                 id: sortButton
@@ -87,7 +99,7 @@ Item {
             radius: 10
             color: PgPal.c2(0xFFFFFE, 0x232427)
             border.color: PgPal.c2(0xE6E4EE, 0x3D3E42)
-            visible: root.store.view !== 6
+            visible: root.store.view <= 5
             ToolTip.visible: addHover.hovered
             ToolTip.text: qsTr("Type a task and press Enter. Dates (tomorrow, Friday, oct 24) and !high / !med / !low are understood.")
             ToolTip.delay: 800
@@ -109,7 +121,7 @@ Item {
         }
         PgText {
             objectName: "taskAddPreview"
-            visible: root.store.view !== 6
+            visible: root.store.view <= 5
             leftPadding: 4
             text: root.page.preview
             size: 12
@@ -117,7 +129,15 @@ Item {
             rgb: 0x6E7681
         }
     }
-    ListView {
+    // Behind the list: takes the keyboard focus and moves the cursor over the rows.
+    PgKeyCatcher {
+        id: catcher
+        objectName: "taskListKeys"
+        slot: "tasks.list"
+        anchors.fill: rowsView
+    }
+    Flickable {
+        id: rowsView
         objectName: "taskRows"
         anchors.top: head.bottom
         anchors.topMargin: 8
@@ -125,50 +145,116 @@ Item {
         width: root.width - 48
         height: root.height - head.height - 28
         clip: true
-        model: root.page.rows
-        delegate: Column {
-            id: entry
-            required property var modelData
-            width: ListView.view.width
-            Row {
-                objectName: "taskSection:" + entry.modelData.section
-                visible: entry.modelData.section.length > 0
-                topPadding: entry.modelData.sectionFirst ? 4 : 18
-                leftPadding: 8
-                bottomPadding: 6
-                spacing: 8
-                Text {
-                    text: entry.modelData.section
-                    font: PgLook.font(13, 600)
-                    color: [root.ink, PgPal.c2(0x4A35FF, 0xC2B8FF), PgPal.c2(0xC22826, 0xFFAAA3)][entry.modelData.sectionInk]
+        contentHeight: content.height + 24
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+        Column {
+            id: content
+            width: rowsView.width
+            Repeater {
+                model: root.page.listState === 3 ? root.page.rows : []
+                delegate: Column {
+                    id: entry
+                    required property var modelData
+                    width: content.width
+                    Row {
+                        objectName: "taskSection:" + entry.modelData.section
+                        visible: entry.modelData.section.length > 0
+                        topPadding: entry.modelData.sectionFirst ? 4 : 18
+                        leftPadding: 8
+                        bottomPadding: 6
+                        spacing: 8
+                        Text {
+                            text: entry.modelData.section
+                            font: PgLook.font(13, 600)
+                            color: [root.ink, PgPal.c2(0x4A35FF, 0xC2B8FF), PgPal.c2(0xC22826, 0xFFAAA3)][entry.modelData.sectionInk]
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: entry.modelData.sectionCount
+                            font: PgLook.font(12, 400)
+                            color: root.muted
+                        }
+                    }
+                    PgTaskRowView {
+                        id: taskRow
+                        width: entry.width
+                        store: root.store
+                        page: root.page
+                        row: entry.modelData
+                        PgKeyRow {
+                            id: keyRow
+                            objectName: "taskKeyRow:" + entry.modelData.title
+                            keys: catcher.keys
+                            rowId: entry.modelData.id
+                            ringRadius: 6
+                            space: content
+                            action: () => root.store.open(entry.modelData.id)
+                        }
+                        // The row sits inside its entry: the entry's moves move it too.
+                        Connections {
+                            target: entry
+                            function onYChanged() { keyRow.report(); }
+                        }
+                    }
+                    Rectangle {
+                        x: 44
+                        width: entry.width - 52
+                        height: 1
+                        color: PgPal.c2(0xE6E8EB, 0x3A3A3A)
+                    }
                 }
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: entry.modelData.sectionCount
-                    font: PgLook.font(12, 400)
-                    color: root.muted
+            }
+            // The view's empty state, or a failed load with its sentence and "Try again".
+            PgTaskEmptyBlock {
+                objectName: root.page.listState === 1 ? "taskListFailed" : "taskListEmpty"
+                visible: root.page.listState === 1 || root.page.listState === 2
+                width: content.width
+                sym: root.page.emptyBlock.sym ?? ""
+                title: root.page.emptyBlock.title ?? ""
+                sub: root.page.emptyBlock.sub ?? ""
+            }
+            Item {
+                visible: root.page.listState === 1
+                width: content.width
+                height: 34
+                PgFlatStyle {
+                    objectName: "taskListRetry"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    height: 34
+                    radius: 8
+                    fill: TdxTheme.rgb(0x4A35FF)
+                    leftPadding: 18
+                    rightPadding: 18
+                    onClicked: root.store.reload()
+                    contentItem: Text {
+                        verticalAlignment: Text.AlignVCenter
+                        text: qsTr("Try again")
+                        font: PgLook.font(13, 600)
+                        color: TdxTheme.rgb(0xFFFFFF)
+                    }
                 }
             }
-            PgTaskRowView {
-                width: entry.width
-                store: root.store
-                page: root.page
-                row: entry.modelData
+            Column {
+                objectName: "taskListLoading"
+                visible: root.page.listState === 0
+                width: content.width
+                topPadding: 64
+                spacing: 12
+                BusyIndicator {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    running: parent.visible
+                    implicitWidth: 28
+                    implicitHeight: 28
+                }
+                PgText {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: qsTr("Loading tasks…")
+                    size: 13
+                    weight: 400
+                    rgb: 0x6E7681
+                }
             }
-            Rectangle {
-                x: 44
-                width: entry.width - 52
-                height: 1
-                color: PgPal.c2(0xE6E8EB, 0x3A3A3A)
-            }
-        }
-        PgText {
-            anchors.centerIn: parent
-            visible: parent.count === 0
-            text: qsTr("No tasks here")
-            size: 13
-            weight: 400
-            rgb: 0x6E7681
         }
     }
 }

@@ -9,7 +9,7 @@ import Tandro.Tasks
 Rectangle {
     id: root
     property var store: PgTasks
-    readonly property bool haveData: store.loaded || pageModel.rows.length > 0
+    readonly property bool haveData: pageModel.haveData
 
     color: PgPal.c(0xFFFFFE)
     Component.onCompleted: store.appear()
@@ -47,38 +47,129 @@ Rectangle {
             Row {
                 visible: root.store.searchOpen || root.store.query.length > 0
                 topPadding: 16
+                bottomPadding: 4
                 leftPadding: 32
                 spacing: 6
-                TextField {
-                    id: search
-                    objectName: "taskSearchField"
+                Rectangle {
                     width: 420
-                    placeholderText: qsTr("Search tasks")
-                    text: root.store.query
-                    onTextEdited: root.store.query = text
-                    Keys.onEscapePressed: text.length > 0 ? (root.store.query = "") : (root.store.searchOpen = false)
+                    height: 36
+                    radius: 10
+                    color: PgPal.c2(0xFFFFFE, 0x232427)
+                    border.color: PgPal.c2(0xE6E4EE, 0x3D3E42)
+                    border.width: 1
+                    ShSymbol {
+                        x: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "magnifyingglass"
+                        size: 14
+                        color: PgPal.c2(0x6E7681, 0xD0D0D0)
+                    }
+                    TextField {
+                        id: search
+                        objectName: "taskSearchField"
+                        anchors.fill: parent
+                        anchors.leftMargin: 34
+                        anchors.rightMargin: 10
+                        background: null
+                        placeholderText: qsTr("Search tasks")
+                        placeholderTextColor: PgPal.c2(0x6E7681, 0x9A9DA3)
+                        color: PgPal.c2(0x16141F, 0xF5F5F5)
+                        font: PgLook.font(14, 400)
+                        text: root.store.query
+                        onTextEdited: root.store.query = text
+                        Keys.onEscapePressed: text.length > 0 ? (root.store.query = "") : (root.store.searchOpen = false)
+                    }
                 }
                 PgTaskSymButton {
+                    // Beside the field's middle, below the row's top padding.
+                    y: 2
                     symbol: "xmark"
+                    symbolSize: 12
+                    ink: PgPal.c2(0x6E7681, 0xD0D0D0)
                     tip: qsTr("Close search (Esc)")
                     onClicked: { root.store.searchOpen = false; root.store.query = "" }
                 }
             }
-            Rectangle {
-                objectName: "taskErrorBar"
+            // A failed load: its sentence, "Try again" and a cross that only hides it.
+            Item {
                 visible: root.store.error.length > 0
-                x: 32
-                width: parent.width - 64
-                height: 48
-                radius: 4
-                color: PgPal.c2(0xFDE7E9, 0x442726)
-                Row {
-                    anchors.verticalCenter: parent.verticalCenter
-                    x: 12
-                    spacing: 10
-                    PgText { text: qsTr("Tasks could not be loaded"); size: 14; weight: 600; rgb: 0x16141F }
-                    PgText { text: root.store.error; size: 14; weight: 400; rgb: 0x16141F }
-                    Button { text: qsTr("Try again"); onClicked: root.store.retry() }
+                width: parent.width
+                height: visible ? errorBar.height + 12 : 0
+                Rectangle {
+                    id: errorBar
+                    objectName: "taskErrorBar"
+                    x: 32
+                    y: 12
+                    width: parent.width - 64
+                    height: Math.max(48, errorRow.implicitHeight + 16)
+                    radius: 4
+                    color: PgPal.c2(0xFDE7E9, 0x442726)
+                    Row {
+                        id: errorRow
+                        anchors.verticalCenter: parent.verticalCenter
+                        x: 12
+                        width: parent.width - 24
+                        spacing: 10
+                        ShSymbol {
+                            id: errorSym
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "xmark.circle.fill"
+                            size: 16
+                            color: PgPal.c2(0xC22826, 0xFFAAA3)
+                        }
+                        PgText {
+                            id: errorTitle
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: qsTr("Tasks could not be loaded")
+                            size: 14
+                            weight: 600
+                            rgb: 0x16141F
+                        }
+                        Text {
+                            objectName: "taskErrorText"
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: Math.max(0, errorRow.width - errorSym.width - errorTitle.width - retry.width
+                                            - dismiss.width - 4 * errorRow.spacing)
+                            wrapMode: Text.Wrap
+                            text: root.store.error
+                            font: PgLook.font(14, 400)
+                            color: PgPal.c2(0x16141F, 0xF5F5F5)
+                        }
+                        PgFlatStyle {
+                            id: retry
+                            objectName: "taskErrorRetry"
+                            anchors.verticalCenter: parent.verticalCenter
+                            radius: 4
+                            fill: PgPal.c2(0xFFFFFE, 0x232427)
+                            leftPadding: 12
+                            rightPadding: 12
+                            topPadding: 5
+                            bottomPadding: 5
+                            onClicked: root.store.retry()
+                            contentItem: Text {
+                                text: qsTr("Try again")
+                                font: PgLook.font(14, 400)
+                                color: PgPal.c2(0x16141F, 0xF5F5F5)
+                            }
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: 4
+                                color: PgLook.clear()
+                                border.color: PgPal.c2(0xE6E4EE, 0x3D3E42)
+                                border.width: 1
+                            }
+                        }
+                        PgTaskSymButton {
+                            id: dismiss
+                            objectName: "taskErrorDismiss"
+                            anchors.verticalCenter: parent.verticalCenter
+                            symbol: "xmark"
+                            symbolSize: 12
+                            radius: 4
+                            tip: qsTr("Dismiss")
+                            onClicked: root.store.dismissError()
+                        }
+                    }
                 }
             }
             Loader {
@@ -99,14 +190,22 @@ Rectangle {
     Component {
         id: loading
         Item {
-            PgText {
+            Column {
+                objectName: "taskPageLoading"
                 visible: root.store.error.length === 0
                 anchors.horizontalCenter: parent.horizontalCenter
                 y: 96
-                text: qsTr("Loading tasks…")
-                size: 13
-                weight: 400
-                rgb: 0x6E7681
+                spacing: 12
+                BusyIndicator {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    running: parent.visible
+                }
+                PgText {
+                    text: qsTr("Loading tasks…")
+                    size: 13
+                    weight: 400
+                    rgb: 0x6E7681
+                }
             }
         }
     }
