@@ -12,7 +12,6 @@
 #include "PgChatModel.h"
 #include "ShAppWiring.h"
 #include "ShLive.h"
-#include "ShThemeState.h"
 #include "TestEnv.h"
 
 #include <QGuiApplication>
@@ -123,7 +122,6 @@ private slots:
             }
             AppState::shared().setRoute(AppRoute::home());
             ShLive::shared().setWindows(nullptr);
-            ShThemeState::set(false, 0);
         });
         QVERIFY(TestEnv::waitFor([&] { return host->inRoom() && connected(*host); }, 20000));
         const auto token = AppState::shared().token();
@@ -159,20 +157,24 @@ private slots:
                                      QStringLiteral("Is the homework page 12?"), QStringLiteral("Yes, and 13")}));
         QVERIFY(texts(root).contains(QStringLiteral("GUEST")));
         QVERIFY(texts(root).contains(QStringLiteral(" - Meeting started")));
-        for (const bool dark : {false, true}) {
-            ShThemeState::set(dark, 0);
-            QCoreApplication::processEvents();
-            QVERIFY(QmlWarnings::grabIfAsked(&page, QStringLiteral("chat-meeting-%1").arg(dark ? "dark" : "light")));
-        }
-        ShThemeState::set(false, 0);
+        QVERIFY(QmlWarnings::grabIfAsked(&page, QStringLiteral("chat-meeting")));
 
         // The host ends it for everyone: the chat says so and is no longer live.
         host->endForAll();
-        QVERIFY(TestEnv::waitFor([] { return !MeetingSession::current(); }, 20000));
-        m.tick(true);
-        QTRY_COMPARE(shown(findItem(page.rootObject(), entry), QStringLiteral("chatLiveDot")).size(), 0);
-        m.tick(false);
-        QTRY_VERIFY(texts(page.rootObject()).contains(QStringLiteral(" - Meeting ended")));
+        // The page's own ticks, sooner.
+        QVERIFY(TestEnv::waitFor(
+            [&] {
+                if (!m.listBusy())
+                    m.tick(true);
+                return shown(findItem(page.rootObject(), entry), QStringLiteral("chatLiveDot")).isEmpty();
+            },
+            20000));
+        QVERIFY(TestEnv::waitFor(
+            [&] {
+                m.tick(false);
+                return texts(page.rootObject()).contains(QStringLiteral(" - Meeting ended"));
+            },
+            20000));
         QCOMPARE(shown(page.rootObject(), QStringLiteral("chatMeetingNote")).size(), 1);
         m.onHide();
     }

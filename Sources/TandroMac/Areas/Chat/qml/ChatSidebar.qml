@@ -201,7 +201,8 @@ Item {
         Accessible.name: name
         background: Rectangle {
             radius: 15.5
-            color: pill.on ? PgPal.c(0xEDE9FE) : PgPal.c(0xFFFFFE)
+            // The tint has no dark twin in the palette; the selection's dark grey stands in.
+            color: pill.on ? PgPal.c2(0xEDE9FE, 0x3A3A3A) : PgPal.c(0xFFFFFE)
             border.width: 1
             border.color: pill.on ? PgPal.c(0xC4B5FD) : PgPal.c(0xDFE3E8)
             Rectangle {
@@ -211,20 +212,23 @@ Item {
             }
         }
         contentItem: Item {
+            // The accent stays legible on the dark tint.
+            readonly property color ink: pill.on ? PgPal.c2(0x5B21B6, 0xC4B5FD) : PgPal.c(0x2A2B2D)
             PgText {
                 visible: pill.glyph === 0
                 anchors.centerIn: parent
                 text: pill.name
                 size: 14
                 rgb: pill.on ? 0x5B21B6 : 0x2A2B2D
+                color: parent.ink
                 weight: 400
             }
-            PgIcon {
+            ShSymbol {
                 visible: pill.glyph !== 0
                 anchors.centerIn: parent
-                glyph: pill.glyph
+                name: PgGlyph.symbol(pill.glyph)
                 size: pill.glyph === 0xE8BD ? 15 : 14
-                rgb: pill.on ? 0x5B21B6 : 0x2A2B2D
+                color: parent.ink
             }
         }
     }
@@ -301,7 +305,7 @@ Item {
             x: 16
             width: parent.width - 32
             height: 2
-            color: "#5B21B6"
+            color: TdxTheme.rgb(0x5B21B6)
         }
     }
 
@@ -470,11 +474,12 @@ Item {
                         height: 32
                         radius: 16
                         color: entry.selected ? "transparent" : PgPal.c(0xF7F7FA)
-                        PgIcon {
+                        ShSymbol {
                             anchors.centerIn: parent
-                            glyph: entry.kind === 2 ? 0xE787 : 0xE716
+                            name: entry.kind === 2 ? "calendar" : "person.2"
                             size: 15
-                            rgb: entry.selected ? 0x5B21B6 : 0x4B4860
+                            // The accent stays legible on the dark selection.
+                            color: entry.selected ? PgPal.c2(0x5B21B6, 0xC4B5FD) : PgPal.c(0x4B4860)
                         }
                     }
                     PgText {
