@@ -43,6 +43,8 @@ Column {
             TextEdit {
                 id: body
                 objectName: "chatMessageText"
+                // The size drawn, as the chat's text size setting makes it.
+                readonly property real size: PgChatModel.messageSize
                 width: parent.width
                 readOnly: true
                 selectByMouse: true

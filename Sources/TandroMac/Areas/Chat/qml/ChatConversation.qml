@@ -317,21 +317,18 @@ Item {
         anchors.bottom: composer.top
         width: parent.width
         clip: true
-        topMargin: 8
-        bottomMargin: 16
         leftMargin: 24
         rightMargin: 24
         ScrollBar.vertical: ScrollBar {
             policy: ScrollBar.AsNeeded
         }
         model: PgChatModel.rows
-        // A failed fresh load says so above whatever rows there are.
+        // 8 above the rows; a failed fresh load says so there, above whatever rows there are.
         header: PgText {
             objectName: "chatLoadError"
             width: ListView.view.width - 48
-            height: visible ? implicitHeight + 24 : 0
-            visible: text.length > 0
-            topPadding: 24
+            height: text.length > 0 ? implicitHeight : 8
+            topPadding: text.length > 0 ? 8 + 24 : 8
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
@@ -342,6 +339,11 @@ Item {
         }
         delegate: ChatRow {
             width: ListView.view.width - 48
+        }
+        // The list's bottom inset, part of its end.
+        footer: Item {
+            width: 1
+            height: 16
         }
         onAtYEndChanged: {
             PgChatModel.atEnd = atYEnd
@@ -360,8 +362,12 @@ Item {
             target: PgChatModel
             function onScrollRequested() {
                 Qt.callLater(() => {
-                    const at = PgChatModel.scrollTarget === "pg-chat-end" ? list.count - 1
-                                                                           : PgChatModel.rows.indexOf(PgChatModel.scrollTarget)
+                    // The end takes the list's bottom inset too.
+                    if (PgChatModel.scrollTarget === "pg-chat-end") {
+                        list.positionViewAtEnd()
+                        return
+                    }
+                    const at = PgChatModel.rows.indexOf(PgChatModel.scrollTarget)
                     if (at >= 0)
                         list.positionViewAtIndex(at, PgChatModel.scrollTop ? ListView.Beginning : ListView.End)
                 })
