@@ -2,7 +2,8 @@
 // tandro-room with the stand-in service: the teacher hosts in the app's meeting window and has
 // the chat page open beside it; the meeting's chat shows in "Meeting chats" with its live dot,
 // starts with the meeting's start and its sentence, holds the guest's and the host's lines marked
-// as sent during the meeting, and ends with the meeting's end, the dot gone.
+// as sent during the meeting, and ends with the meeting's end, the dot gone; its recording opens
+// from the resources tab.
 #include "LiveRoomWorld.h"
 #include "QmlWarnings.h"
 #include "QuickFind.h"
@@ -10,7 +11,9 @@
 #include "MtMeetingMaker.h"
 #include "MtMeetingWindows.h"
 #include "PgChatModel.h"
+#include "SettingsStore.h"
 #include "ShAppWiring.h"
+#include "fake/FakeWorkspace.h"
 #include "ShLive.h"
 #include "TestEnv.h"
 
@@ -176,6 +179,23 @@ private slots:
             },
             20000));
         QCOMPARE(shown(page.rootObject(), QStringLiteral("chatMeetingNote")).size(), 1);
+
+        // Its resources: the meeting's recording opens on the website through the recordings page.
+        auto *workspace = new FakeWorkspace;
+        Workspace::install(std::unique_ptr<Workspace>(workspace));
+        SettingsStore::shared().set(QStringLiteral("recordings.inAppPlayer"), QJsonValue(false));
+        m.setTab(1);
+        QList<QQuickItem *> recordings;
+        QTRY_COMPARE((recordings = shown(page.rootObject(), QStringLiteral("chatRecording-"))).size(), 1);
+        QTest::mouseClick(&page, Qt::LeftButton, {},
+                          recordings.first()
+                              ->mapToScene(QPointF(recordings.first()->width() / 2, recordings.first()->height() / 2))
+                              .toPoint());
+        QTRY_COMPARE(workspace->opened.size(), 1);
+        QVERIFY2(workspace->opened.first().toString().endsWith(QStringLiteral("/clips/rec-physics-0412")),
+                 qPrintable(workspace->opened.first().toString()));
+        SettingsStore::shared().remove(QStringLiteral("recordings.inAppPlayer"));
+        m.setTab(0);
         m.onHide();
     }
 };

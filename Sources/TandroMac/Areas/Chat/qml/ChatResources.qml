@@ -58,6 +58,7 @@ Flickable {
             PgFlatStyle {
                 id: recording
                 required property var modelData
+                objectName: "chatRecording-" + modelData.id
                 width: column.width
                 height: 40
                 radius: 6
