@@ -433,7 +433,7 @@ Item {
                     // A heading: the chevron, the section's name and its figure while closed.
                     Row {
                         visible: entry.heading
-                        x: 20 - 8
+                        x: 20
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 8
                         PgIcon {
