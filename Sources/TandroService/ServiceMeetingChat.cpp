@@ -2,6 +2,7 @@
 
 #include "ServiceMeetingHost.h"
 #include "ServiceMeetingJoin.h"
+#include "ServiceTeamChatMeeting.h"
 #include "TandroService.h"
 
 #include <QJsonDocument>
@@ -93,6 +94,9 @@ ServiceReply post(TandroService &s, const ServiceRequest &req)
                      {id, meetingId, from, seat->name, to.isNull() ? QStringLiteral("") : to, text,
                       clientMsgId.isNull() ? QStringLiteral("") : clientMsgId, s.now().toMSecsSinceEpoch()}))
         return s.storageFailure();
+    ServiceTeamChatMeeting::line(
+        s, meetingId,
+        {from, seat->name, text, clientMsgId, recipient ? recipient->name : QString(), recipient.has_value()});
     if (recipient)
         ServiceMeetingJoin::sendToSeats(s, meetingId, bytes, {recipient->identity, from});
     else

@@ -5,6 +5,7 @@
 #include "ServiceMeetingHost.h"
 #include "ServiceMeetings.h"
 #include "ServiceRoomKeys.h"
+#include "ServiceTeamChatMeeting.h"
 #include "ServiceWebSettings.h"
 #include "TandroService.h"
 
@@ -261,6 +262,7 @@ ServiceReply hostToken(TandroService &s, const ServiceRequest &req)
                                     "VALUES (?, 1, NULL)"),
                      {m->id}))
         return s.storageFailure();
+    ServiceTeamChatMeeting::started(s, m->id);
     const QJsonObject asked = req.jsonObject().value_or(QJsonObject());
     const QString deviceId = asked.value(QStringLiteral("deviceId")).toString();
     const QString identity = hostIdentity(req.userId, deviceId);
@@ -458,6 +460,7 @@ ServiceReply end(TandroService &s, const ServiceRequest &req)
                      {m.id}) ||
         !s.db().exec(QStringLiteral("DELETE FROM meeting_seats WHERE meetingId = ?"), {m.id}))
         return s.storageFailure();
+    ServiceTeamChatMeeting::ended(s, m.id);
     // Everyone still in the room hears it from the service, then the room closes.
     sendToRoom(s, m.id,
                QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("meeting_ended")}})

@@ -1,5 +1,6 @@
 #include "ServiceTeamChat.h"
 
+#include "ServiceDb.h"
 #include "ServiceFields.h"
 #include "ServiceSeed.h"
 #include "ServiceTeamChatCursor.h"
@@ -36,6 +37,15 @@ const QStringList kSchema = {
                    "seq INTEGER NOT NULL, at INTEGER NOT NULL, PRIMARY KEY (convId, userId))"),
     QStringLiteral("CREATE TABLE IF NOT EXISTS team_chat_stars (userId TEXT NOT NULL, convId TEXT NOT NULL, "
                    "PRIMARY KEY (userId, convId))"),
+};
+
+// What a meeting's lines add to a message; older databases learn the columns.
+const QList<std::pair<QString, QString>> kLineColumns = {
+    {QStringLiteral("systemKind"), QStringLiteral("TEXT NOT NULL DEFAULT ''")},
+    {QStringLiteral("source"), QStringLiteral("TEXT NOT NULL DEFAULT ''")},
+    {QStringLiteral("priv"), QStringLiteral("INTEGER NOT NULL DEFAULT 0")},
+    {QStringLiteral("toName"), QStringLiteral("TEXT NOT NULL DEFAULT ''")},
+    {QStringLiteral("guest"), QStringLiteral("INTEGER NOT NULL DEFAULT 0")},
 };
 
 const QString kNoChat = QStringLiteral("Chat is available to teachers and admins of your academy.");
@@ -123,7 +133,8 @@ void addReadState(TandroService &s, const Caller &c, const QString &convId, QJso
         item.insert(QStringLiteral("lastReadAt"), isoMs(r.value(1).toLongLong()));
     }
     const auto n = s.db().scalar(
-        QStringLiteral("SELECT COUNT(*) FROM team_chat_msgs WHERE convId = ? AND seq > ? AND authorId <> ?"),
+        QStringLiteral("SELECT COUNT(*) FROM team_chat_msgs WHERE convId = ? AND seq > ? AND authorId <> ? AND "
+                       "priv = 0 AND systemKind = ''"),
         {convId, readSeq, c.userId});
     item.insert(QStringLiteral("unreadCount"), n ? n->toInt() : 0);
 }
@@ -183,8 +194,10 @@ ServiceReply listGroups(TandroService &s, const Caller &c, int kind, const Servi
             item.insert(QStringLiteral("name"), q.value(1).toString());
             item.insert(QStringLiteral("archivedAt"), isoMs(q.value(3).toLongLong()));
         } else {
-            const auto members = s.db().scalar(
-                QStringLiteral("SELECT COUNT(DISTINCT authorId) FROM team_chat_msgs WHERE convId = ?"), {id});
+            const auto members =
+                s.db().scalar(QStringLiteral("SELECT COUNT(DISTINCT authorId) FROM team_chat_msgs WHERE convId = ? AND "
+                                             "systemKind = ''"),
+                              {id});
             item.insert(QStringLiteral("title"), q.value(1).toString());
             item.insert(QStringLiteral("meetingId"), q.value(4).toString());
             item.insert(QStringLiteral("archived"), q.value(3).toLongLong() != 0);
@@ -198,16 +211,33 @@ ServiceReply listGroups(TandroService &s, const Caller &c, int kind, const Servi
     return ServiceReply::json(QJsonObject{{QStringLiteral("items"), items}});
 }
 
+const QString kMessageColumns =
+    QStringLiteral("id, text, authorId, authorName, createdAt, clientMsgId, seq, systemKind, source, priv, "
+                   "toName, guest");
+
 QJsonObject messageJson(const QSqlQuery &q)
 {
-    return QJsonObject{{QStringLiteral("id"), q.value(0).toString()},
-                       {QStringLiteral("text"), q.value(1).toString()},
-                       {QStringLiteral("authorId"), q.value(2).toString()},
-                       {QStringLiteral("authorName"), q.value(3).toString()},
-                       {QStringLiteral("authorKind"), QStringLiteral("staff")},
-                       {QStringLiteral("guest"), false},
-                       {QStringLiteral("createdAt"), isoMs(q.value(4).toLongLong())},
-                       {QStringLiteral("clientMsgId"), q.value(5).toString()}};
+    const QString systemKind = q.value(7).toString();
+    const bool guest = q.value(11).toBool();
+    QJsonObject m{{QStringLiteral("id"), q.value(0).toString()},
+                  {QStringLiteral("text"), q.value(1).toString()},
+                  {QStringLiteral("authorId"), q.value(2).toString()},
+                  {QStringLiteral("authorName"), q.value(3).toString()},
+                  {QStringLiteral("authorKind"), !systemKind.isEmpty() ? QStringLiteral("system")
+                                                 : guest               ? QStringLiteral("guest")
+                                                                       : QStringLiteral("staff")},
+                  {QStringLiteral("guest"), guest},
+                  {QStringLiteral("createdAt"), isoMs(q.value(4).toLongLong())},
+                  {QStringLiteral("clientMsgId"), q.value(5).toString()}};
+    if (!systemKind.isEmpty())
+        m.insert(QStringLiteral("systemKind"), systemKind);
+    if (!q.value(8).toString().isEmpty())
+        m.insert(QStringLiteral("source"), q.value(8).toString());
+    if (q.value(9).toBool()) {
+        m.insert(QStringLiteral("visibility"), QStringLiteral("private"));
+        m.insert(QStringLiteral("toName"), q.value(10).toString());
+    }
+    return m;
 }
 
 ServiceReply messages(TandroService &s, const Caller &c, const Conv &v, const ServiceRequest &req)
@@ -229,11 +259,13 @@ ServiceReply messages(TandroService &s, const Caller &c, const Conv &v, const Se
     like.replace(u'\\', QStringLiteral("\\\\"))
         .replace(u'%', QStringLiteral("\\%"))
         .replace(u'_', QStringLiteral("\\_"));
-    QSqlQuery q = s.db().query(
-        QStringLiteral("SELECT id, text, authorId, authorName, createdAt, clientMsgId, seq FROM team_chat_msgs "
-                       "WHERE convId = ? AND seq < ? AND (? = '' OR text LIKE '%' || ? || '%' ESCAPE '\\') "
-                       "ORDER BY seq DESC LIMIT ?"),
-        {v.id, before, text, like, limit + 1});
+    // A meeting's private lines are the owners' and admins' to read, and only when they ask.
+    const bool withPrivate = c.manages() && req.query.queryItemValue(QStringLiteral("includePrivate")) == u'1';
+    QSqlQuery q =
+        s.db().query(QStringLiteral("SELECT ") + kMessageColumns +
+                         QStringLiteral(" FROM team_chat_msgs WHERE convId = ? AND seq < ? AND (? OR priv = 0) AND "
+                                        "(? = '' OR text LIKE '%' || ? || '%' ESCAPE '\\') ORDER BY seq DESC LIMIT ?"),
+                     {v.id, before, withPrivate, text, like, limit + 1});
     QList<QJsonObject> page;
     qint64 lowest = 0;
     bool more = false;
@@ -255,35 +287,43 @@ ServiceReply messages(TandroService &s, const Caller &c, const Conv &v, const Se
             return s.storageFailure();
         answer.insert(QStringLiteral("nextCursor"), next);
     }
-    Q_UNUSED(c);
     return ServiceReply::json(answer);
 }
 
-// Stores a message; an id the same sender already used in this conversation gives that message.
-std::optional<QString> store(TandroService &s, const QString &convId, const QString &authorId, const QString &name,
-                             const QString &text, const QString &clientMsgId)
+// Never a null text: SQLite's NULL would break the NOT NULL columns.
+QString nonNull(const QString &v)
 {
-    if (!clientMsgId.isEmpty()) {
+    return v.isNull() ? QStringLiteral("") : v;
+}
+
+// Stores a message; an id the same sender already used in this conversation gives that message.
+std::optional<QString> store(TandroService &s, const QString &convId, const Line &line)
+{
+    const QString &authorId = line.authorId;
+    if (!line.clientMsgId.isEmpty()) {
         const auto known = s.db().scalar(
             QStringLiteral("SELECT id FROM team_chat_msgs WHERE convId = ? AND authorId = ? AND clientMsgId = ?"),
-            {convId, authorId, clientMsgId});
+            {convId, authorId, line.clientMsgId});
         if (known)
             return known->toString();
     }
     const QString id = newId("m-");
     const qint64 now = s.now().toMSecsSinceEpoch();
-    if (!s.db().exec(
-            QStringLiteral("INSERT INTO team_chat_msgs (id, convId, authorId, authorName, text, clientMsgId, "
-                           "createdAt) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-            {id, convId, authorId, name, text, clientMsgId.isNull() ? QStringLiteral("") : clientMsgId, now}) ||
+    if (!s.db().exec(QStringLiteral("INSERT INTO team_chat_msgs (id, convId, authorId, authorName, text, clientMsgId, "
+                                    "createdAt, systemKind, source, priv, toName, guest) VALUES (?, ?, ?, ?, ?, ?, "
+                                    "?, ?, ?, ?, ?, ?)"),
+                     {id, convId, nonNull(authorId), nonNull(line.authorName), nonNull(line.text),
+                      nonNull(line.clientMsgId), now, nonNull(line.systemKind), nonNull(line.source), line.priv,
+                      nonNull(line.toName), line.guest}) ||
         !s.db().exec(QStringLiteral("UPDATE team_chat_convs SET lastSeq = (SELECT MAX(seq) FROM team_chat_msgs WHERE "
                                     "convId = ?), lastAt = ? WHERE id = ?"),
                      {convId, now, convId}))
         return std::nullopt;
-    // The sender has read what they wrote.
-    s.db().exec(QStringLiteral("INSERT OR REPLACE INTO team_chat_reads (convId, userId, seq, at) VALUES "
-                               "(?, ?, (SELECT seq FROM team_chat_msgs WHERE id = ?), ?)"),
-                {convId, authorId, id, now});
+    // The sender has read what they wrote; a start or end of a meeting has no sender.
+    if (!authorId.isEmpty())
+        s.db().exec(QStringLiteral("INSERT OR REPLACE INTO team_chat_reads (convId, userId, seq, at) VALUES "
+                                   "(?, ?, (SELECT seq FROM team_chat_msgs WHERE id = ?), ?)"),
+                    {convId, authorId, id, now});
     return id;
 }
 
@@ -299,7 +339,12 @@ ServiceReply post(TandroService &s, const Caller &c, const Conv &v, const Servic
         return fields.refusal();
     if (v.archivedAt != 0)
         return ServiceReply::error(409, QStringLiteral("This conversation is archived."));
-    const auto id = store(s, v.id, c.userId, c.name, *text, *clientMsgId);
+    Line line;
+    line.authorId = c.userId;
+    line.authorName = c.name;
+    line.text = *text;
+    line.clientMsgId = *clientMsgId;
+    const auto id = store(s, v.id, line);
     if (!id)
         return s.storageFailure();
     return ServiceReply::json(QJsonObject{{QStringLiteral("id"), *id}}, 201);
@@ -353,7 +398,9 @@ ServiceReply meetingDetail(TandroService &s, const Caller &c, const Conv &v)
                               {QStringLiteral("passcode"), m.value(1).toString()}};
     const bool host = m.isValid() && m.value(0).toString() == c.userId;
     const auto members =
-        s.db().scalar(QStringLiteral("SELECT COUNT(DISTINCT authorId) FROM team_chat_msgs WHERE convId = ?"), {v.id});
+        s.db().scalar(QStringLiteral("SELECT COUNT(DISTINCT authorId) FROM team_chat_msgs WHERE convId = ? AND "
+                                     "systemKind = ''"),
+                      {v.id});
     return ServiceReply::json(QJsonObject{{QStringLiteral("canPost"), v.archivedAt == 0},
                                           {QStringLiteral("canArchive"), host || c.manages()},
                                           {QStringLiteral("archived"), v.archivedAt != 0},
@@ -376,6 +423,14 @@ ServiceReply meetingMembers(TandroService &s, const Conv &v)
             {QStringLiteral("name"), q.value(1).toString()},
             {QStringLiteral("guest"), false},
             {QStringLiteral("role"), q.value(2).toBool() ? QStringLiteral("host") : QStringLiteral("member")}});
+    // The meeting's guests who wrote in its chat.
+    QSqlQuery g = s.db().query(QStringLiteral("SELECT authorName FROM team_chat_msgs WHERE convId = ? AND guest = 1 "
+                                              "GROUP BY authorId ORDER BY authorName"),
+                               {v.id});
+    while (g.next())
+        items.append(QJsonObject{{QStringLiteral("name"), g.value(0).toString()},
+                                 {QStringLiteral("guest"), true},
+                                 {QStringLiteral("role"), QStringLiteral("member")}});
     return ServiceReply::json(QJsonObject{{QStringLiteral("items"), items}, {QStringLiteral("count"), items.size()}});
 }
 
@@ -580,7 +635,16 @@ QString addChannel(TandroService &service, const QString &orgId, const QString &
 QString addMessage(TandroService &service, const QString &convId, const QString &authorId, const QString &text)
 {
     const auto name = service.db().scalar(QStringLiteral("SELECT name FROM users WHERE id = ?"), {authorId});
-    return store(service, convId, authorId, name ? name->toString() : QString(), text, {}).value_or(QString());
+    Line line;
+    line.authorId = authorId;
+    line.authorName = name ? name->toString() : QString();
+    line.text = text;
+    return store(service, convId, line).value_or(QString());
+}
+
+QString addLine(TandroService &service, const QString &convId, const Line &line)
+{
+    return store(service, convId, line).value_or(QString());
 }
 
 void install(TandroService &service)
@@ -655,7 +719,14 @@ void install(TandroService &service)
 
 bool ensureSchema(TandroService &service)
 {
-    return service.db().ensureSchema(kSchema);
+    ServiceDb &db = service.db();
+    if (!db.ensureSchema(kSchema))
+        return false;
+    for (const auto &[column, type] : kLineColumns)
+        if (!db.hasColumn(QStringLiteral("team_chat_msgs"), column) &&
+            !db.exec(QStringLiteral("ALTER TABLE team_chat_msgs ADD COLUMN %1 %2").arg(column, type)))
+            return false;
+    return true;
 }
 
 } // namespace ServiceTeamChat

@@ -20,6 +20,21 @@ bool ensureSchema(TandroService &service);
 
 // A channel of the academy, for tests and the seed; its id, empty on failure.
 QString addChannel(TandroService &service, const QString &orgId, const QString &name, const QString &createdBy);
+// A stored message as it came: a meeting's lines say so in `source`, its start and end are
+// system lines, and a private line is read only by owners and admins who ask.
+struct Line
+{
+    QString authorId;
+    QString authorName;
+    QString text;
+    QString clientMsgId;
+    QString systemKind;
+    QString source;
+    bool priv = false;
+    QString toName;
+    bool guest = false;
+};
+QString addLine(TandroService &service, const QString &convId, const Line &line);
 // A stored message written by `authorId` (the seed's and the benchmarks' road); its id.
 QString addMessage(TandroService &service, const QString &convId, const QString &authorId, const QString &text);
 

@@ -1,5 +1,6 @@
 // The stand-in's team chat: who reaches which conversation, older pages while messages arrive,
-// cursors a client made up, the sender, long texts, retried sends, read positions and previews.
+// cursors a client made up, the sender, long texts, retried sends, read positions, previews and
+// a meeting's own chat kept in its team chat.
 #include "RawHttp.h"
 #include "ServiceTeamChat.h"
 #include "TandroService.h"
@@ -65,6 +66,56 @@ class TestServiceTeamChat : public QObject
             .json()
             .value(QStringLiteral("id"))
             .toString();
+    }
+
+    // A seeded meeting the teacher hosts, which has no team chat of its own yet.
+    static constexpr const char *kMeeting = "2650813947";
+
+    int meetingCall(const QByteArray &path, const QJsonObject &body, const QByteArray &headers)
+    {
+        return RawHttp::request(s->port(), "POST", "/v1/meetings/" + QByteArray(kMeeting) + path,
+                                headers + "Content-Type: application/json\r\n",
+                                QJsonDocument(body).toJson(QJsonDocument::Compact))
+            .status;
+    }
+    int hostStarts()
+    {
+        return meetingCall("/host-token", {}, "Authorization: Bearer " + token("teacher").toUtf8() + "\r\n");
+    }
+    // A guest joins and writes one line to everyone; their seat's identity.
+    QString guestWrites(const QString &name, const QString &text)
+    {
+        const QString chat = RawHttp::json(s->port(), "POST", "/v1/meetings/" + QByteArray(kMeeting) + "/join",
+                                           {{QStringLiteral("name"), name}})
+                                 .json()
+                                 .value(QStringLiteral("chatToken"))
+                                 .toString();
+        if (meetingCall("/chat", {{QStringLiteral("text"), text}}, "X-Chat-Token: " + chat.toUtf8() + "\r\n") != 200)
+            return {};
+        return s->db()
+            .scalar(QStringLiteral("SELECT identity FROM meeting_room_seats WHERE meetingId = ? AND name = ?"),
+                    {QString::fromLatin1(kMeeting), name})
+            .value_or(QVariant())
+            .toString();
+    }
+    QJsonObject meetingChat(const QString &who)
+    {
+        for (const QJsonValue &v : call(who, "GET", kOrg + "/meeting-chats?status=all&limit=50")
+                                       .json()
+                                       .value(QStringLiteral("items"))
+                                       .toArray())
+            if (v.toObject().value(QStringLiteral("meetingId")).toString() == QLatin1String(kMeeting))
+                return v.toObject();
+        return {};
+    }
+    QJsonArray meetingMessages(const QString &who, const QByteArray &query = {})
+    {
+        return call(who, "GET",
+                    kOrg + "/meeting-chats/" + meetingChat(who).value(QStringLiteral("id")).toString().toUtf8() +
+                        "/messages?limit=50" + query)
+            .json()
+            .value(QStringLiteral("items"))
+            .toArray();
     }
 
     static QStringList ids(const QJsonObject &page)
@@ -381,6 +432,96 @@ private slots:
         for (const QJsonValue &v : again)
             if (v.toObject().value(QStringLiteral("id")) == chat.value(QStringLiteral("id")))
                 QCOMPARE(v.toObject().value(QStringLiteral("live")).toBool(), live);
+    }
+    // The in-meeting chat lands in the academy's team chat: the conversation appears when the
+    // host starts, each start and end is marked once, and the lines say they came from the
+    // meeting and who wrote them.
+    void aMeetingsChatIsKeptInItsTeamChat()
+    {
+        QVERIFY(meetingChat(QStringLiteral("owner")).isEmpty());
+        QCOMPARE(hostStarts(), 200);
+        // Another of the host's devices starts it again: still one start.
+        QCOMPARE(hostStarts(), 200);
+        QJsonObject chat = meetingChat(QStringLiteral("owner"));
+        QCOMPARE(chat.value(QStringLiteral("title")).toString(), QStringLiteral("Year 9 Physics: Lab safety"));
+        QVERIFY(chat.value(QStringLiteral("live")).toBool());
+        const QString bea = guestWrites(QStringLiteral("Bea"), QStringLiteral("Is the homework page 12?"));
+        QVERIFY(!bea.isEmpty());
+        // The host answers Bea alone.
+        QCOMPARE(meetingCall("/chat",
+                             {{QStringLiteral("text"), QStringLiteral("Yes, and 13")}, {QStringLiteral("to"), bea}},
+                             "Authorization: Bearer " + token("teacher").toUtf8() + "\r\n"),
+                 200);
+        QCOMPARE(meetingCall("/host/end", {}, "Authorization: Bearer " + token("teacher").toUtf8() + "\r\n"), 200);
+        QCOMPARE(meetingCall("/host/end", {}, "Authorization: Bearer " + token("teacher").toUtf8() + "\r\n"), 200);
+
+        chat = meetingChat(QStringLiteral("owner"));
+        QVERIFY(!chat.value(QStringLiteral("live")).toBool());
+        // Neither the marks nor the private line count as unread.
+        QCOMPARE(chat.value(QStringLiteral("unreadCount")).toInt(), 1);
+        QCOMPARE(chat.value(QStringLiteral("memberCount")).toInt(), 2);
+        QStringList seen;
+        for (const QJsonValue &v : meetingMessages(QStringLiteral("owner"), "&includePrivate=1")) {
+            const QJsonObject m = v.toObject();
+            seen << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                        .arg(m.value(QStringLiteral("systemKind")).toString(),
+                             m.value(QStringLiteral("source")).toString(),
+                             m.value(QStringLiteral("authorName")).toString(),
+                             m.value(QStringLiteral("guest")).toBool() ? QStringLiteral("guest") : QString(),
+                             m.value(QStringLiteral("visibility")).toString(),
+                             m.value(QStringLiteral("toName")).toString());
+        }
+        const QStringList expected{
+            QStringLiteral("meeting_started|meeting||||"),
+            QStringLiteral("|meeting|Bea|guest||"),
+            QStringLiteral("|meeting|Daniel Okafor||private|Bea"),
+            QStringLiteral("meeting_ended|meeting||||"),
+        };
+        QCOMPARE(seen, expected);
+        // A restart is a new start.
+        QCOMPARE(hostStarts(), 200);
+        const QJsonArray again = meetingMessages(QStringLiteral("owner"));
+        QCOMPARE(again.last().toObject().value(QStringLiteral("systemKind")).toString(),
+                 QStringLiteral("meeting_started"));
+        QCOMPARE(again.size(), 4);
+        const QJsonArray members =
+            call(QStringLiteral("owner"), "GET",
+                 kOrg + "/meeting-chats/" + chat.value(QStringLiteral("id")).toString().toUtf8() + "/members")
+                .json()
+                .value(QStringLiteral("items"))
+                .toArray();
+        QStringList names;
+        for (const QJsonValue &m : members)
+            names << m.toObject().value(QStringLiteral("name")).toString() +
+                         (m.toObject().value(QStringLiteral("guest")).toBool() ? QStringLiteral(" (guest)")
+                                                                               : QString());
+        QCOMPARE(names, (QStringList{QStringLiteral("Daniel Okafor"), QStringLiteral("Bea (guest)")}));
+    }
+
+    // A meeting's private lines are read only by owners and admins who ask for them.
+    void privateMeetingLinesAreTheManagersToAskFor_data()
+    {
+        QTest::addColumn<QString>("who");
+        QTest::addColumn<QByteArray>("query");
+        QTest::addColumn<bool>("seen");
+        QTest::newRow("an owner who asks") << "owner" << QByteArray("&includePrivate=1") << true;
+        QTest::newRow("an owner who does not") << "owner" << QByteArray() << false;
+        QTest::newRow("a teacher who asks") << "mei" << QByteArray("&includePrivate=1") << false;
+    }
+    void privateMeetingLinesAreTheManagersToAskFor()
+    {
+        QFETCH(QString, who);
+        QFETCH(QByteArray, query);
+        QFETCH(bool, seen);
+        QCOMPARE(hostStarts(), 200);
+        const QString bea = guestWrites(QStringLiteral("Bea"), QStringLiteral("Hello"));
+        QCOMPARE(meetingCall("/chat",
+                             {{QStringLiteral("text"), QStringLiteral("Only for Bea")}, {QStringLiteral("to"), bea}},
+                             "Authorization: Bearer " + token("teacher").toUtf8() + "\r\n"),
+                 200);
+        QCOMPARE(ids(QJsonObject{{QStringLiteral("items"), meetingMessages(who, query)}})
+                     .contains(QStringLiteral("Only for Bea")),
+                 seen);
     }
 };
 

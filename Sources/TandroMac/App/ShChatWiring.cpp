@@ -10,6 +10,7 @@
 #include "PgChatKeys.h"
 #include "PgChatModel.h"
 #include "PgChatToasts.h"
+#include "PgRecHub.h"
 #include "ShHomeModel.h"
 #include "ShToasts.h"
 #include "StShortcutCenter.h"
@@ -92,6 +93,7 @@ void ShChatWiring::start()
     PgChatModel &model = PgChatModel::shared();
     model.setAppActive([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; });
     model.setSettingsOpener([] { StWindowController::openLater(QStringLiteral("Chat")); });
+    model.setRecordingOpener([](const QString &id) { PgRecHub::shared().openRecording(id); });
     PgChatToasts::Env env;
     env.appHidden = [] {
         return ShToasts::appHidden();

@@ -3,6 +3,7 @@
 // marks as typed, and a link card from one of the stand-in's own pages. With TANDRO_GRAB_DIR
 // set, each look is saved there as a picture.
 #include "AppState.h"
+#include "PgChatKeys.h"
 #include "PgChatModel.h"
 #include "QmlWarnings.h"
 #include "ServiceTeamChat.h"
@@ -49,6 +50,44 @@ QQuickItem *itemNamed(QQuickItem *item, const QString &name)
 }
 
 } // namespace
+
+QQuickItem *itemWithText(QQuickItem *item, const QString &text)
+{
+    if (!item)
+        return nullptr;
+    if (item->isVisible() && item->property("text").toString() == text)
+        return item;
+    for (QQuickItem *c : item->childItems())
+        if (QQuickItem *found = itemWithText(c, text))
+            return found;
+    return nullptr;
+}
+
+void clickOn(QQuickView &view, QQuickItem *item)
+{
+    QTest::mouseClick(&view, Qt::LeftButton, {},
+                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
+// Opens the plus button's menu and chooses one of its rows.
+bool chooseNew(QQuickView &view, const QString &title)
+{
+    QQuickItem *plus = itemNamed(view.rootObject(), QStringLiteral("chatNew"));
+    if (!plus || !plus->isVisible())
+        return false;
+    clickOn(view, plus);
+    QQuickItem *menu = nullptr;
+    if (!TestEnv::waitFor([&] {
+            return (menu = itemNamed(view.contentItem(), QStringLiteral("chatNewMenu"))) && menu->isVisible() &&
+                   menu->width() > 0;
+        }))
+        return false;
+    QQuickItem *row = itemWithText(menu, title);
+    if (!row)
+        return false;
+    clickOn(view, row);
+    return true;
+}
 
 class TestChatViews : public QObject
 {
@@ -137,6 +176,12 @@ private slots:
                  qPrintable(label));
         QTRY_VERIFY(texts(view.rootObject()).contains(label));
         m.setTab(0);
+        // Link previews switched off hide the card already loaded.
+        SettingsStore::shared().set(QStringLiteral("chat.linkPreview"), QJsonValue(false));
+        m.open(1, m_general, false);
+        QTRY_VERIFY(texts(view.rootObject()).contains(QStringLiteral("<b>Room 4</b> is free [U+202E]after lunch")));
+        QVERIFY(!texts(view.rootObject()).contains(QStringLiteral("Staff briefing notes")));
+        SettingsStore::shared().remove(QStringLiteral("chat.linkPreview"));
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
         m.onHide();
     }
@@ -159,9 +204,8 @@ private slots:
         QTRY_VERIFY(texts(view.rootObject())
                         .contains(QStringLiteral("Start chatting by clicking or creating a chat in the left sidebar.")));
 
-        QQuickItem *newChannel = itemNamed(view.rootObject(), QStringLiteral("chatNewChannel"));
-        QVERIFY(newChannel && newChannel->isEnabled());
-        QMetaObject::invokeMethod(newChannel, "clicked");
+        // The plus button's menu: a new chat, and a new channel for an owner.
+        QVERIFY(chooseNew(view, QStringLiteral("New channel")));
         QQuickItem *name = nullptr;
         QTRY_VERIFY((name = itemNamed(view.contentItem(), QStringLiteral("chatChannelName"))) && name->isVisible());
         name->setProperty("text", QStringLiteral("  x "));
@@ -202,9 +246,7 @@ private slots:
         QTRY_COMPARE(m.listEmptyNote(), QStringLiteral("No starred chats."));
         m.setFilter(0);
 
-        QQuickItem *newDm = itemNamed(view.rootObject(), QStringLiteral("chatNewDm"));
-        QVERIFY(newDm);
-        QMetaObject::invokeMethod(newDm, "clicked");
+        QVERIFY(chooseNew(view, QStringLiteral("New chat")));
         QQuickItem *people = nullptr;
         QTRY_VERIFY((people = itemNamed(view.contentItem(), QStringLiteral("chatPeople"))) &&
                     people->property("count").toInt() > 1);
@@ -214,6 +256,99 @@ private slots:
         QMetaObject::invokeMethod(search, "textEdited");
         QTRY_COMPARE(people->property("count").toInt(), 1);
         QVERIFY(texts(people).contains(QStringLiteral("Daniel Okafor")));
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+        m.onHide();
+    }
+
+    // The search shortcut opens a meeting chat's search row with the keyboard in its field and
+    // the text already there chosen whole, so what is typed next replaces it.
+    void theSearchShortcutChoosesTheSearchText()
+    {
+        g_warnings.clear();
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(1000, 680);
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Chat/qml/ChatPageView.qml")));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.requestActivate();
+        PgChatModel &m = PgChatModel::shared();
+        QTRY_VERIFY(m.contextOk() && !m.listBusy());
+        const QString meetingChat =
+            m_shell.service()
+                .db()
+                .scalar(QStringLiteral("SELECT id FROM team_chat_convs WHERE kind = 2 AND meetingId = '7290461385'"))
+                ->toString();
+        m.open(2, meetingChat, false);
+        QVERIFY(m.keys()->run(QStringLiteral("chatSearch")));
+        QQuickItem *field = nullptr;
+        QTRY_VERIFY((field = itemNamed(view.rootObject(), QStringLiteral("chatSearchField"))) &&
+                    field->hasActiveFocus());
+        for (const char c : QByteArray("recording"))
+            QTest::keyClick(&view, c);
+        QCOMPARE(m.searchText(), QStringLiteral("recording"));
+        // The keyboard elsewhere, then the shortcut again.
+        itemNamed(view.rootObject(), QStringLiteral("chatMessages"))->forceActiveFocus();
+        QVERIFY(!field->hasActiveFocus());
+        QVERIFY(m.keys()->run(QStringLiteral("chatSearch")));
+        QVERIFY(field->hasActiveFocus());
+        QTRY_COMPARE(field->property("selectedText").toString(), QStringLiteral("recording"));
+        QTest::keyClick(&view, 'x');
+        QCOMPARE(m.searchText(), QStringLiteral("x"));
+        m.closeSearch();
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+        m.onHide();
+    }
+
+    // A heading dragged up the list: a drop line shows where it will land while the pointer
+    // moves, the order is saved on release, and a click right after the drop leaves the
+    // section as it is; a moment later a click toggles it again.
+    void aDraggedHeadingShowsWhereItLands()
+    {
+        SettingsStore::shared().remove(QStringLiteral("chat.sectionOrder"));
+        g_warnings.clear();
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(1000, 680);
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Chat/qml/ChatPageView.qml")));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        PgChatModel &m = PgChatModel::shared();
+        QTRY_VERIFY(m.contextOk() && !m.listBusy());
+        QQuickItem *recents = nullptr;
+        QQuickItem *starred = nullptr;
+        // "Recents" dragged above "Starred".
+        QTRY_VERIFY((recents = itemNamed(view.rootObject(), QStringLiteral("chatEntry-sec-4"))) &&
+                    (starred = itemNamed(view.rootObject(), QStringLiteral("chatEntry-sec-0"))));
+        QQuickItem *line = itemNamed(view.rootObject(), QStringLiteral("chatDropLine-0"));
+        QVERIFY(line && !line->isVisible());
+        const QPoint from = recents->mapToScene(QPointF(60, 18)).toPoint();
+        const QPoint to = starred->mapToScene(QPointF(60, 4)).toPoint();
+        QTest::mousePress(&view, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 10; ++i) {
+            QTest::mouseMove(&view, from + (to - from) * i / 10);
+            QTest::qWait(10);
+        }
+        QTRY_VERIFY(line->isVisible());
+        QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("chat-drop-line")));
+        QTest::mouseRelease(&view, Qt::LeftButton, {}, to);
+        QTRY_COMPARE(SettingsStore::shared().stringValue(QStringLiteral("chat.sectionOrder"), QString()),
+                     QStringLiteral("4,1,2,3,0"));
+        QTRY_VERIFY(!line->isVisible());
+        // The click that comes with the drop's settle does nothing.
+        QQuickItem *moved = nullptr;
+        QTRY_VERIFY((moved = itemNamed(view.rootObject(), QStringLiteral("chatEntry-sec-4"))));
+        const bool open = moved->property("open").toBool();
+        QTest::mouseClick(&view, Qt::LeftButton, {}, moved->mapToScene(QPointF(60, 18)).toPoint());
+        QCOMPARE(moved->property("open").toBool(), open);
+        QTest::qWait(300);
+        QTest::mouseClick(&view, Qt::LeftButton, {}, moved->mapToScene(QPointF(60, 18)).toPoint());
+        QTRY_COMPARE(itemNamed(view.rootObject(), QStringLiteral("chatEntry-sec-4"))->property("open").toBool(), !open);
+        m.expandAll();
+        SettingsStore::shared().remove(QStringLiteral("chat.sectionOrder"));
+        m.renderList();
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
         m.onHide();
     }

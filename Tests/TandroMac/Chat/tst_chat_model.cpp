@@ -193,6 +193,39 @@ private slots:
         QCOMPARE(PgChatK::reorder(full, visible, dragged, slot).value_or(QList<int>()), saved);
     }
 
+    // A heading dragged to a height: the slot above the first heading whose middle lies below
+    // it; headings never laid out pass; a slot that moves nothing is none.
+    void aDragFindsItsSlotByTheHeadingsMiddles_data()
+    {
+        QTest::addColumn<QList<int>>("visible");
+        QTest::addColumn<QList<qreal>>("mids"); // by visible index; negative for not laid out
+        QTest::addColumn<int>("dragged");
+        QTest::addColumn<qreal>("y");
+        QTest::addColumn<int>("slot");
+        const QList<int> shown{0, 2, 3};
+        const QList<qreal> laidOut{18, 120, 200};
+        QTest::newRow("above the first") << shown << laidOut << 3 << 10.0 << 0;
+        QTest::newRow("below the last") << shown << laidOut << 0 << 250.0 << 3;
+        QTest::newRow("on its own place") << shown << laidOut << 2 << 100.0 << -1;
+        QTest::newRow("just below itself") << shown << laidOut << 2 << 150.0 << -1;
+        QTest::newRow("a middle counts as below") << shown << laidOut << 0 << 120.0 << 2;
+        QTest::newRow("a heading not laid out passes") << shown << QList<qreal>{18, -1, 200} << 0 << 100.0 << 2;
+        QTest::newRow("a section not shown") << shown << laidOut << 1 << 10.0 << -1;
+    }
+    void aDragFindsItsSlotByTheHeadingsMiddles()
+    {
+        QFETCH(QList<int>, visible);
+        QFETCH(QList<qreal>, mids);
+        QFETCH(int, dragged);
+        QFETCH(qreal, y);
+        QFETCH(int, slot);
+        QHash<int, qreal> at;
+        for (qsizetype i = 0; i < visible.size(); ++i)
+            if (mids.at(i) >= 0)
+                at.insert(visible.at(i), mids.at(i));
+        QCOMPARE(PgChatK::dragSlot(visible, at, dragged, y), slot);
+    }
+
     void shortcutsAndHistory()
     {
         QVERIFY(world());

@@ -6,6 +6,7 @@
 #include "PgChatK.h"
 #include "PgDate.h"
 #include "PgJ.h"
+#include "PgOpen.h"
 #include "Pasteboard.h"
 #include "SettingsStore.h"
 
@@ -817,9 +818,19 @@ void PgChatModel::copyJoinLink() const
 QVariantMap PgChatModel::unfurlFor(const QString &url) const
 {
     const PgChatUnfurl u = m_unfurls.value(url);
-    return {{QStringLiteral("ok"), u.ok},
+    // Switched off, even previews already loaded stay hidden.
+    const bool shown = u.done && u.ok && SettingsStore::shared().boolValue(QStringLiteral("chat.linkPreview"), true);
+    return {{QStringLiteral("ok"), shown},
             {QStringLiteral("title"), u.title},
             {QStringLiteral("desc"), u.desc},
             {QStringLiteral("site"), u.site},
             {QStringLiteral("image"), u.image}};
+}
+
+void PgChatModel::openLink(const QString &url)
+{
+    const QUrl u(url, QUrl::StrictMode);
+    const QString scheme = u.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        PgOpen::url(url);
 }

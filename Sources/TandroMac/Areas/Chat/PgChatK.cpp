@@ -223,4 +223,15 @@ std::optional<QList<int>> reorder(const QList<int> &full, const QList<int> &visi
     return out;
 }
 
+int dragSlot(const QList<int> &visible, const QHash<int, qreal> &headingMids, int dragged, qreal y)
+{
+    const qsizetype from = visible.indexOf(dragged);
+    if (from < 0)
+        return -1;
+    qsizetype d = 0;
+    while (d < visible.size() && !(headingMids.contains(visible.at(d)) && y < headingMids.value(visible.at(d))))
+        ++d;
+    return d == from || d == from + 1 ? -1 : int(d);
+}
+
 } // namespace PgChatK

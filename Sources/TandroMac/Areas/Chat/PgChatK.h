@@ -50,5 +50,9 @@ QString shown(const QString &text);
 // The saved section order after dropping `dragged` at `slot` of the visible sections; nothing
 // when the drop moves nothing.
 std::optional<QList<int>> reorder(const QList<int> &full, const QList<int> &visible, int dragged, int slot);
+// Where a section heading dragged to `y` would go among the visible sections: before the first
+// heading whose middle lies below `y` (headings never laid out are passed over), else at the
+// end; -1 when that leaves the section where it is.
+int dragSlot(const QList<int> &visible, const QHash<int, qreal> &headingMids, int dragged, qreal y);
 
 } // namespace PgChatK

@@ -484,13 +484,18 @@ QList<int> PgChatModel::shownSections() const
     return out;
 }
 
-int PgChatModel::dropSlot(int entry) const
+int PgChatModel::dragSlot(int sec, qreal y, const QVariantMap &headingMids) const
+{
+    QHash<int, qreal> mids;
+    for (auto it = headingMids.begin(); it != headingMids.end(); ++it)
+        mids.insert(it.key().toInt(), it.value().toReal());
+    return PgChatK::dragSlot(shownSections(), mids, sec, y);
+}
+
+int PgChatModel::slotSection(int slot) const
 {
     const QList<int> shown = shownSections();
-    if (entry < 0 || entry >= m_sidebar.rows().size())
-        return int(shown.size());
-    const PgChatEntry &e = m_sidebar.rows().at(entry);
-    return int(shown.indexOf(e.section.sec)) + (e.heading ? 0 : 1);
+    return slot >= 0 && slot < shown.size() ? shown.at(slot) : -1;
 }
 
 void PgChatModel::setSectionOpen(int entry, bool open)

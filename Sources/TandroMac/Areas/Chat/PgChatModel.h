@@ -42,6 +42,7 @@ class PgChatModel : public QObject
     Q_PROPERTY(int curMembers READ curMembers NOTIFY selectionChanged)
     Q_PROPERTY(bool starredNow READ starredNow NOTIFY selectionChanged)
     Q_PROPERTY(bool canPost READ canPost NOTIFY detailChanged)
+    Q_PROPERTY(bool detailLoaded READ detailLoaded NOTIFY detailChanged)
     Q_PROPERTY(bool canArchive READ canArchive NOTIFY detailChanged)
     Q_PROPERTY(QString joinUrl READ joinUrl NOTIFY detailChanged)
     Q_PROPERTY(QString passcode READ passcode NOTIFY detailChanged)
@@ -93,6 +94,14 @@ public:
         emit contextChanged();
     }
     bool canOpenSettings() const { return bool(m_settingsOpener); }
+    // A meeting's recording from the resources tab, through the recordings page the wiring
+    // hands over; an empty id opens nothing.
+    Q_INVOKABLE void openRecording(const QString &id) const
+    {
+        if (!id.isEmpty() && m_recordingOpener)
+            m_recordingOpener(id);
+    }
+    void setRecordingOpener(std::function<void(const QString &)> opener) { m_recordingOpener = std::move(opener); }
     void scrollTo(const QString &target, bool top) { requestScroll(target, top); }
     QString keysNewAt() const { return m_keysNewAt; }
     bool searchOpen() const { return m_searchOpen; }
@@ -121,9 +130,12 @@ public:
     Q_INVOKABLE void moveSection(int sec, int slot);
     // The keyboard's Left and Right on a sidebar entry: a heading's section closes or opens.
     Q_INVOKABLE void setSectionOpen(int entry, bool open);
-    // Where a heading dropped on a sidebar entry goes: above a heading, below a section's rows,
-    // after the last section for no entry.
-    Q_INVOKABLE int dropSlot(int entry) const;
+    // The drop slot of a heading drag at `y`, from the headings' middles laid out so far (keyed
+    // by section number); -1 for none.
+    Q_INVOKABLE int dragSlot(int sec, qreal y, const QVariantMap &headingMids) const;
+    // The section above which a drop at `slot` lands; -1 for none or the end.
+    Q_INVOKABLE int slotSection(int slot) const;
+    Q_INVOKABLE int shownSectionCount() const { return int(shownSections().size()); }
     QCoro::Task<> loadConversation(bool fresh);
     Q_INVOKABLE void loadOlderNow();
     QCoro::Task<> loadOlder();
@@ -150,6 +162,8 @@ public:
     Q_INVOKABLE void createChannelNow(const QString &name);
     Q_INVOKABLE bool composeFits(int replaced, const QString &inserted) const;
     Q_INVOKABLE QVariantMap unfurlFor(const QString &url) const;
+    // A link of a card or a resource, opened by the desktop; only web addresses.
+    Q_INVOKABLE static void openLink(const QString &url);
     // How a card's picture and the message text are drawn, from the accessibility settings.
     Q_INVOKABLE static bool animatePicture(const QString &url);
     Q_INVOKABLE static qreal messageTextSize();
@@ -188,6 +202,7 @@ public:
     int curMembers() const { return m_cur.members; }
     bool starredNow() const { return m_stars.contains(m_selId); }
     bool canPost() const { return m_canPost; }
+    bool detailLoaded() const { return m_detailLoaded; }
     bool canArchive() const { return m_canArchive; }
     QString joinUrl() const { return m_joinUrl; }
     QString passcode() const { return m_passcode; }
@@ -346,5 +361,6 @@ private:
     PgChatListFocus *m_listFocus = nullptr;
     qreal m_messageSize = 14.5;
     std::function<void()> m_settingsOpener;
+    std::function<void(const QString &)> m_recordingOpener;
     bool m_lastListOk = true;
 };

@@ -60,6 +60,10 @@ QVariant PgChatRows::data(const QModelIndex &index, int role) const
         const PgChatMsg m = r.msgs.isEmpty() ? PgChatMsg{} : r.msgs.first();
         return whenOf(m.ticks) + systemSuffix(m);
     }
+    case SystemTimeRole:
+        return r.msgs.isEmpty() ? QString() : whenOf(r.msgs.first().ticks);
+    case SystemSuffixRole:
+        return systemSuffix(r.msgs.isEmpty() ? PgChatMsg{} : r.msgs.first());
     case MeetingStartedRole:
         return !r.msgs.isEmpty() && r.msgs.first().systemKind == QLatin1String("meeting_started");
     case PrivateLineRole:
@@ -84,10 +88,20 @@ QVariant PgChatRows::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> PgChatRows::roleNames() const
 {
-    return {{RowIdRole, "rowId"},   {KindRole, "kind"},   {TextRole, "text"}, {PrivRole, "priv"},
-            {AuthorRole, "author"}, {GuestRole, "guest"}, {TimeRole, "time"}, {MessagesRole, "messages"},
-            {SystemLineRole, "systemLine"}, {MeetingStartedRole, "meetingStarted"}, {PrivateLineRole, "privateLine"},
-            {FromMeetingRole, "fromMeeting"}};
+    return {{RowIdRole, "rowId"},
+            {KindRole, "kind"},
+            {TextRole, "text"},
+            {PrivRole, "priv"},
+            {AuthorRole, "author"},
+            {GuestRole, "guest"},
+            {TimeRole, "time"},
+            {MessagesRole, "messages"},
+            {SystemLineRole, "systemLine"},
+            {MeetingStartedRole, "meetingStarted"},
+            {PrivateLineRole, "privateLine"},
+            {FromMeetingRole, "fromMeeting"},
+            {SystemTimeRole, "systemTime"},
+            {SystemSuffixRole, "systemSuffix"}};
 }
 
 int PgChatRows::indexOf(const QString &rowId) const

@@ -27,7 +27,10 @@ public:
         SystemLineRole,
         MeetingStartedRole,
         PrivateLineRole,
-        FromMeetingRole
+        FromMeetingRole,
+        // The pill's two parts, drawn in two weights.
+        SystemTimeRole,
+        SystemSuffixRole
     };
     Q_ENUM(Role)
 

@@ -10,21 +10,21 @@ import Tandro.Chat
 Item {
     id: root
     objectName: "chatComposer"
-    implicitHeight: column.implicitHeight + 16
+    implicitHeight: column.implicitHeight + 6 + 16
     height: implicitHeight
 
     readonly property int form: PgChatModel.curPlatform ? 0
                               : (PgChatModel.curArchived && PgChatModel.selKind !== 0) ? 1
-                              : (PgChatModel.selKind === 2 && !PgChatModel.canPost) ? 2 : 3
+                              : (PgChatModel.selKind === 2 && PgChatModel.detailLoaded && !PgChatModel.canPost) ? 2 : 3
     readonly property real scale: PgChatModel.messageSize / 14.5
     readonly property bool canUnarchive: PgChatModel.selKind === 2 ? PgChatModel.canArchive : PgChatModel.manages
 
     Column {
         id: column
-        x: 12
-        y: 8
-        width: parent.width - 24
-        spacing: 6
+        x: 24
+        y: 6
+        width: parent.width - 48
+        spacing: root.form === 1 ? 6 : 4
 
         PgText {
             objectName: "chatComposerNote"
@@ -43,11 +43,20 @@ Item {
         Rectangle {
             visible: root.form === 1
             anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(parent.width, 460)
+            width: Math.min(parent.width, 460, archivedMeasure.implicitWidth + 40)
             height: archivedText.implicitHeight + 20
             radius: 16
             color: PgPal.c(0xF7F9FA)
+            border.width: 1
             border.color: PgPal.c(0xDFE3E8)
+            PgText {
+                id: archivedMeasure
+                visible: false
+                text: archivedText.text
+                size: 14.5
+                rgb: 0x686F79
+                weight: 400
+            }
             PgText {
                 id: archivedText
                 objectName: "chatArchivedNote"
@@ -64,28 +73,63 @@ Item {
                 weight: 400
             }
         }
-        ChatButton {
+        PgFlatStyle {
+            id: unarchive
             objectName: "chatUnarchive"
             visible: root.form === 1 && root.canUnarchive
             anchors.horizontalCenter: parent.horizontalCenter
+            radius: 4
+            fill: "transparent"
             text: qsTr("Unarchive")
+            Accessible.role: Accessible.Button
+            Accessible.name: text
+            contentItem: PgText {
+                text: unarchive.text
+                size: 13
+                rgb: 0x5B21B6
+                color: PgPal.c2(0x5B21B6, 0xC4B5FD)
+                weight: 400
+            }
             onClicked: PgChatModel.setArchivedNow(false)
         }
 
-        Row {
+        // The editor: the text box in its outline with the placeholder under it, and Send.
+        Rectangle {
             visible: root.form === 3
             width: parent.width
-            spacing: 8
+            height: input.height + 8
+            radius: 8
+            color: "transparent"
+            border.width: 1
+            border.color: PgPal.c(0xDFE3E8)
+            PgText {
+                visible: PgChatModel.composeText.length === 0
+                x: 4 + 9
+                y: 4 + 6
+                width: input.width - 9
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                textFormat: Text.PlainText
+                text: qsTr("Message %1").arg(PgChatModel.curTitle)
+                size: 14 * root.scale
+                rgb: 0x686F79
+                weight: 400
+            }
             TextArea {
                 id: input
                 objectName: "chatInput"
-                width: parent.width - send.width - 8
+                x: 4
+                y: 4
+                width: parent.width - 8 - send.width
                 // Grows line by line up to 140 points at the normal size, then scrolls.
                 height: Math.min(140 * root.scale, Math.max(32, implicitHeight))
-                placeholderText: qsTr("Message %1").arg(PgChatModel.curTitle)
+                leftPadding: 4
+                rightPadding: 4
+                topPadding: 6
+                bottomPadding: 6
+                background: null
                 font: PgLook.font(14 * root.scale, 400)
                 color: PgPal.c(0x16141F)
-                placeholderTextColor: PgPal.c(0x686F79)
                 wrapMode: TextEdit.Wrap
                 textFormat: TextEdit.PlainText
                 text: PgChatModel.composeText
@@ -105,14 +149,31 @@ Item {
                 Accessible.name: qsTr("Message")
                 Component.onCompleted: PgFocus.registerCatcher("chat.input", input)
             }
-            ChatButton {
+            // Never disabled: a blank text or a send in progress is the model's to ignore.
+            PgFlatStyle {
                 id: send
                 objectName: "chatSend"
-                text: PgChatModel.sending ? qsTr("Sending…") : (PgChatModel.retryPending ? qsTr("Retry") : qsTr("Send"))
-                enabled: !PgChatModel.sending && PgChatModel.composeText.trim().length > 0
+                anchors.right: parent.right
+                anchors.rightMargin: 4
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 4
+                width: 36
+                height: 32
+                radius: 8
+                fill: "transparent"
+                text: qsTr("Send (Enter)")
                 ToolTip.visible: hovered
-                ToolTip.text: qsTr("Send (Enter)")
-                Accessible.name: qsTr("Send (Enter)")
+                ToolTip.text: text
+                Accessible.role: Accessible.Button
+                Accessible.name: text
+                contentItem: Item {
+                    PgIcon {
+                        anchors.centerIn: parent
+                        glyph: 0xE724
+                        size: 15
+                        rgb: 0x5B21B6
+                    }
+                }
                 onClicked: PgChatModel.sendNow()
             }
         }
@@ -125,6 +186,7 @@ Item {
             text: PgChatModel.sendError
             size: 12
             rgb: 0xC22826
+            color: PgPal.c2(0xC22826, 0xFFAAA3)
             weight: 400
         }
     }

@@ -229,79 +229,82 @@ Item {
                 }
             }
         }
-        Rectangle {
-            anchors.bottom: parent.bottom
-            width: parent.width
-            height: 1
-            color: PgPal.c(0xDFE3E8)
-        }
     }
 
-    Row {
+    ChatTabs {
         id: tabs
-        objectName: "chatTabs"
-        visible: PgChatModel.selKind === 2 && !PgChatModel.curPlatform
+        visible: header.meeting
         anchors.top: header.bottom
-        anchors.topMargin: visible ? 8 : 0
-        x: 16
+        width: parent.width
         height: visible ? implicitHeight : 0
-        spacing: 4
-        ChatButton {
-            text: qsTr("Chat")
-            on: PgChatModel.tab === 0
-            onClicked: PgChatModel.tab = 0
-        }
-        ChatButton {
-            objectName: "chatResourcesTab"
-            text: qsTr("Resources")
-            on: PgChatModel.tab === 1
-            onClicked: PgChatModel.tab = 1
-        }
-        // Owners and admins may read what others sent privately in the meeting.
-        ChatButton {
-            objectName: "chatShowPrivate"
-            visible: PgChatModel.manages && PgChatModel.tab === 0
-            text: qsTr("Show private messages")
-            on: PgChatModel.showPrivate
-            Accessible.role: Accessible.CheckBox
-            Accessible.checked: PgChatModel.showPrivate
-            ToolTip.visible: hovered
-            ToolTip.text: qsTr("Private messages sent during the meeting. Only academy owners and admins can see them.")
-            onClicked: PgChatModel.togglePrivate()
-        }
+    }
+    // Under the header, or under the tab bar of a meeting chat.
+    Rectangle {
+        id: hairline
+        anchors.top: tabs.bottom
+        width: parent.width
+        height: 1
+        color: PgPal.c(0xDFE3E8)
     }
 
     // The search row of a meeting chat.
     Row {
         id: search
         objectName: "chatSearchRow"
-        visible: PgChatModel.searchOpen && PgChatModel.selKind === 2
+        visible: PgChatModel.searchOpen && header.meeting
         // Shown, it takes the keyboard.
         onVisibleChanged: if (visible) Qt.callLater(() => searchField.forceActiveFocus())
-        anchors.top: tabs.bottom
+        anchors.top: hairline.bottom
         anchors.topMargin: visible ? 8 : 0
-        x: 16
-        height: visible ? implicitHeight : 0
-        spacing: 6
+        x: 24
+        width: parent.width - 48
+        height: visible ? implicitHeight + 4 : 0
+        spacing: 8
         TextField {
             id: searchField
             objectName: "chatSearchField"
-            width: 280
+            anchors.verticalCenter: closeSearch.verticalCenter
+            width: parent.width - closeSearch.width - parent.spacing
             maximumLength: 200
+            font: PgLook.font(13, 400)
             placeholderText: qsTr("Search in this chat (press Enter)")
             Accessible.name: qsTr("Search in this chat")
             text: PgChatModel.searchText
             onTextEdited: PgChatModel.searchText = text
             onAccepted: PgChatModel.runSearch()
+            // The search shortcut: the keyboard at once, and the whole text chosen a moment
+            // later, so typing replaces it.
             Connections {
                 target: PgChatModel.keys
                 function onFocusSearchRequested() {
                     searchField.forceActiveFocus()
+                    selectSoon.restart()
                 }
             }
+            Timer {
+                id: selectSoon
+                interval: 50
+                onTriggered: searchField.selectAll()
+            }
         }
-        ChatButton {
+        PgFlatStyle {
+            id: closeSearch
+            radius: 8
+            fill: "transparent"
+            leftPadding: 8
+            rightPadding: 8
+            topPadding: 4
+            bottomPadding: 4
             text: qsTr("Close")
+            Accessible.role: Accessible.Button
+            Accessible.name: text
+            contentItem: PgText {
+                text: closeSearch.text
+                size: 13
+                rgb: 0x5B21B6
+                color: PgPal.c2(0x5B21B6, 0xC4B5FD)
+                weight: 400
+            }
             onClicked: PgChatModel.closeSearch()
         }
     }
@@ -311,14 +314,36 @@ Item {
         objectName: "chatMessages"
         visible: PgChatModel.tab === 0
         anchors.top: search.bottom
-        anchors.topMargin: 4
         anchors.bottom: composer.top
         width: parent.width
         clip: true
-        spacing: 4
+        leftMargin: 24
+        rightMargin: 24
+        ScrollBar.vertical: ScrollBar {
+            policy: ScrollBar.AsNeeded
+        }
         model: PgChatModel.rows
-        delegate: ChatBubble {
-            width: ListView.view.width
+        // 8 above the rows; a failed fresh load says so there, above whatever rows there are.
+        header: PgText {
+            objectName: "chatLoadError"
+            width: ListView.view.width - 48
+            height: text.length > 0 ? implicitHeight : 8
+            topPadding: text.length > 0 ? 8 + 24 : 8
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            text: PgChatModel.loadError
+            size: 13
+            rgb: 0x686F79
+            weight: 400
+        }
+        delegate: ChatRow {
+            width: ListView.view.width - 48
+        }
+        // The list's bottom inset, part of its end.
+        footer: Item {
+            width: 1
+            height: 16
         }
         onAtYEndChanged: {
             PgChatModel.atEnd = atYEnd
@@ -337,8 +362,12 @@ Item {
             target: PgChatModel
             function onScrollRequested() {
                 Qt.callLater(() => {
-                    const at = PgChatModel.scrollTarget === "pg-chat-end" ? list.count - 1
-                                                                           : PgChatModel.rows.indexOf(PgChatModel.scrollTarget)
+                    // The end takes the list's bottom inset too.
+                    if (PgChatModel.scrollTarget === "pg-chat-end") {
+                        list.positionViewAtEnd()
+                        return
+                    }
+                    const at = PgChatModel.rows.indexOf(PgChatModel.scrollTarget)
                     if (at >= 0)
                         list.positionViewAtIndex(at, PgChatModel.scrollTop ? ListView.Beginning : ListView.End)
                 })
@@ -354,20 +383,9 @@ Item {
         on: PgChatModel.listFocus.messagesFocused
     }
 
-    PgText {
-        objectName: "chatLoadError"
-        visible: text.length > 0
-        anchors.centerIn: list
-        text: PgChatModel.loadError
-        textFormat: Text.PlainText
-        size: 13
-        rgb: 0xC22826
-        weight: 400
-    }
-
     ChatResources {
         visible: PgChatModel.tab === 1
-        anchors.top: tabs.bottom
+        anchors.top: hairline.bottom
         anchors.bottom: parent.bottom
         width: parent.width
     }

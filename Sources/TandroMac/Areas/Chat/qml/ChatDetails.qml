@@ -9,7 +9,8 @@ Popup {
     id: root
     objectName: "chatDetails"
     width: 324
-    padding: 12
+    // 12 around the card, 6 inside it.
+    padding: 18
 
     background: Rectangle {
         color: PgPal.c(0xFFFFFE)
@@ -28,18 +29,21 @@ Popup {
             rgb: 0x686F79
             weight: 400
         }
-        PgText {
+        TextEdit {
             width: parent.width
-            wrapMode: Text.WrapAnywhere
-            textFormat: Text.PlainText
+            readOnly: true
+            selectByMouse: true
+            wrapMode: TextEdit.WrapAnywhere
+            textFormat: TextEdit.PlainText
             text: parent.value
-            size: 13.5
-            rgb: 0x2A2B2D
-            weight: 400
+            font: PgLook.font(13.5, 400)
+            color: PgPal.c(0x2A2B2D)
+            selectionColor: PgPal.c2(0xDDD6FE, 0x5B21B6)
+            selectedTextColor: color
         }
     }
     Column {
-        width: 300
+        width: 288
         spacing: 8
         PgText {
             width: parent.width
@@ -66,10 +70,22 @@ Popup {
             label: qsTr("Join link")
             value: PgChatModel.joinUrl
         }
-        ChatButton {
+        PgFlatStyle {
+            id: copyLink
             objectName: "chatCopyLink"
             visible: PgChatModel.joinUrl.length > 0
+            radius: 4
+            fill: "transparent"
             text: qsTr("Copy link")
+            Accessible.role: Accessible.Button
+            Accessible.name: text
+            contentItem: PgText {
+                text: copyLink.text
+                size: 13
+                rgb: 0x5B21B6
+                color: PgPal.c2(0x5B21B6, 0xC4B5FD)
+                weight: 400
+            }
             onClicked: {
                 PgChatModel.copyJoinLink()
                 root.close()

@@ -9,7 +9,11 @@ Popup {
     id: root
     objectName: "chatMembers"
     width: 304
-    padding: 12
+    // 12 around the card; 6 above and below and 4 beside inside it.
+    topPadding: 18
+    bottomPadding: 18
+    leftPadding: 16
+    rightPadding: 16
     property string error: ""
     property int count: 0
     property var members: []
@@ -29,7 +33,7 @@ Popup {
         }
     }
     Column {
-        width: 280
+        width: 272
         spacing: 2
         PgText {
             visible: root.error.length > 0
@@ -51,9 +55,13 @@ Popup {
         ListView {
             visible: root.error.length === 0
             width: parent.width
-            height: Math.min(contentHeight, 360)
+            height: Math.min(contentHeight + 6, 360)
+            topMargin: 6
             clip: true
             spacing: 4
+            ScrollBar.vertical: ScrollBar {
+                policy: ScrollBar.AsNeeded
+            }
             model: root.members
             delegate: Row {
                 id: member

@@ -8,7 +8,17 @@ import Tandro.Chat
 Popup {
     id: root
     objectName: "chatNewChannelForm"
-    width: 280
+    width: 324
+    // 12 around the form; 6 above and below and 4 beside inside it.
+    topPadding: 18
+    bottomPadding: 18
+    leftPadding: 16
+    rightPadding: 16
+    background: Rectangle {
+        color: PgPal.c(0xFFFFFE)
+        border.color: PgPal.c(0xDFE3E8)
+        radius: 8
+    }
     property string error: ""
 
     onOpened: {
@@ -44,6 +54,7 @@ Popup {
             objectName: "chatChannelName"
             width: parent.width
             maximumLength: 60
+            font: PgLook.font(13, 400)
             placeholderText: qsTr("Channel name")
             onAccepted: root.create()
         }
@@ -58,7 +69,7 @@ Popup {
             color: PgPal.c2(0xC22826, 0xFFAAA3)
             weight: 400
         }
-        ChatButton {
+        PgPrimaryStyle {
             objectName: "chatCreateChannel"
             anchors.right: parent.right
             text: qsTr("Create")

@@ -3,36 +3,48 @@ import QtQuick.Controls
 import Tandro.Pages
 import Tandro.Chat
 
-// The new direct-message picker: the academy's teachers and admins; a click opens the chat.
+// The new direct-message picker: the academy's teachers and admins, found by any part of their
+// name; a click closes it and opens the chat. It opens once the people have loaded (or failed).
 Popup {
     id: root
     objectName: "chatNewDmPicker"
-    width: 260
-    height: 320
+    width: 324
+    // 12 around the picker; 6 above and below and 4 beside inside it.
+    topPadding: 18
+    bottomPadding: 18
+    leftPadding: 16
+    rightPadding: 16
     property var people: []
     property string error: ""
+    property string filter: ""
 
-    onOpened: {
-        error = ""
-        filter = ""
+    background: Rectangle {
+        color: PgPal.c(0xFFFFFE)
+        border.color: PgPal.c(0xDFE3E8)
+        radius: 8
+    }
+
+    // Loads the people, then opens.
+    function start() {
         PgChatModel.askPeople()
     }
     Connections {
         target: PgChatModel
         function onPeopleLoaded(error, people) {
+            root.filter = ""
             root.error = error
             root.people = people
+            root.open()
         }
     }
-    property string filter: ""
     // Names that hold the search text anywhere, in any case.
     readonly property var shown: {
         const f = filter.toLowerCase()
-        return people.filter(p => p.name.toLowerCase().includes(f))
+        return f.length === 0 ? people : people.filter(p => p.name.toLowerCase().includes(f))
     }
     Column {
-        anchors.fill: parent
-        spacing: 8
+        width: parent.width
+        spacing: 6
         PgText {
             text: qsTr("New chat")
             size: 14
@@ -43,16 +55,17 @@ Popup {
             visible: root.error.length > 0
             width: parent.width
             wrapMode: Text.Wrap
+            textFormat: Text.PlainText
             text: root.error
-            size: 12
-            rgb: 0xC22826
-            color: PgPal.c2(0xC22826, 0xFFAAA3)
+            size: 13
+            rgb: 0x686F79
             weight: 400
         }
         TextField {
             objectName: "chatPeopleSearch"
             visible: root.error.length === 0
             width: parent.width
+            font: PgLook.font(13, 400)
             placeholderText: qsTr("Search people")
             text: root.filter
             onTextEdited: root.filter = text
@@ -70,13 +83,44 @@ Popup {
             objectName: "chatPeople"
             visible: root.error.length === 0
             width: parent.width
-            height: parent.height - y
+            height: Math.min(contentHeight, 320)
             clip: true
+            spacing: 2
+            ScrollBar.vertical: ScrollBar {
+                policy: ScrollBar.AsNeeded
+            }
             model: root.shown
-            delegate: ItemDelegate {
+            delegate: PgFlatStyle {
+                id: person
                 required property var modelData
                 width: ListView.view.width
+                height: 40
+                radius: 6
+                fill: "transparent"
+                leftPadding: 8
+                rightPadding: 8
                 text: modelData.name
+                Accessible.role: Accessible.Button
+                Accessible.name: text
+                contentItem: Row {
+                    spacing: 10
+                    PgAvatar {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: person.modelData.name
+                        size: 28
+                    }
+                    PgText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(implicitWidth, 210)
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        textFormat: Text.PlainText
+                        text: person.modelData.name
+                        size: 13.5
+                        rgb: 0x2A2B2D
+                        weight: 400
+                    }
+                }
                 onClicked: {
                     root.close()
                     PgChatModel.openDmNow(modelData.id)

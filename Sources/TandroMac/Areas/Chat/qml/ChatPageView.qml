@@ -31,7 +31,7 @@ Item {
 
     ChatSidebar {
         id: sidebar
-        width: 280
+        width: 328
         anchors.top: parent.top
         anchors.bottom: parent.bottom
     }

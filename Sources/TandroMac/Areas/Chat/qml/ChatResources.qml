@@ -1,63 +1,136 @@
 import QtQuick
+import QtQuick.Controls
 import Tandro.Pages
 import Tandro.Chat
 
-// A meeting chat's resources: its recordings and the links posted in it.
-Item {
+// A meeting chat's resources: its recordings, opened on the recordings page, and the links
+// posted in it, opened by the desktop. Blank while loading; a failure stands alone.
+Flickable {
     id: root
     objectName: "chatResources"
 
+    readonly property bool lists: PgChatModel.resError.length === 0 && !PgChatModel.resLoading
+
+    clip: true
+    contentWidth: width
+    contentHeight: column.implicitHeight + 8 + 16
+    ScrollBar.vertical: ScrollBar {
+        policy: ScrollBar.AsNeeded
+    }
+
+    component Head: PgText {
+        topPadding: 16
+        bottomPadding: 6
+        size: 14
+        rgb: 0x2A2B2D
+        weight: 600
+    }
+    component Empty: PgText {
+        width: parent.width
+        wrapMode: Text.Wrap
+        size: 13
+        rgb: 0x686F79
+        weight: 400
+    }
+
     Column {
-        x: 16
-        y: 12
-        width: parent.width - 32
-        spacing: 6
+        id: column
+        x: 24
+        y: 8
+        width: root.width - 48
         PgText {
-            visible: PgChatModel.resLoading || PgChatModel.resError.length > 0
-            text: PgChatModel.resLoading ? qsTr("Loading…") : PgChatModel.resError
+            objectName: "chatResourcesError"
+            visible: text.length > 0
+            width: parent.width
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            text: PgChatModel.resError
             size: 13
-            rgb: PgChatModel.resError.length > 0 ? 0xC22826 : 0x686F79
+            rgb: 0x686F79
             weight: 400
         }
-        PgText {
+        Head {
+            visible: root.lists
             text: qsTr("Recordings")
-            size: 13
-            rgb: 0x16141F
-            weight: 600
         }
         Repeater {
-            model: PgChatModel.resRecordings
-            PgText {
+            model: root.lists ? PgChatModel.resRecordings : []
+            PgFlatStyle {
+                id: recording
                 required property var modelData
-                textFormat: Text.PlainText
-                text: modelData.label
-                size: 13
-                rgb: 0x4B4860
-                weight: 400
-            }
-        }
-        PgText {
-            text: qsTr("Links")
-            size: 13
-            rgb: 0x16141F
-            weight: 600
-        }
-        Repeater {
-            model: PgChatModel.resLinks
-            PgText {
-                required property var modelData
-                width: root.width - 32
-                elide: Text.ElideRight
-                textFormat: Text.PlainText
-                text: modelData.label
-                size: 13
-                rgb: 0x5B21B6
-                weight: 400
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: Qt.openUrlExternally(parent.modelData.url)
+                objectName: "chatRecording-" + modelData.id
+                width: column.width
+                height: 40
+                radius: 6
+                fill: "transparent"
+                leftPadding: 10
+                rightPadding: 10
+                text: qsTr("Open the recording on the website")
+                ToolTip.visible: hovered
+                ToolTip.text: text
+                Accessible.role: Accessible.Button
+                Accessible.name: text
+                onClicked: PgChatModel.openRecording(modelData.id)
+                contentItem: Row {
+                    spacing: 10
+                    PgIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        glyph: 0xE8B2
+                        size: 15
+                        rgb: 0x4B4860
+                    }
+                    PgText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        textFormat: Text.PlainText
+                        text: recording.modelData.label
+                        size: 13.5
+                        rgb: 0x2A2B2D
+                        weight: 400
+                    }
                 }
             }
+        }
+        Empty {
+            visible: root.lists && PgChatModel.resRecordings.length === 0
+            text: qsTr("No recordings for this meeting.")
+        }
+        Head {
+            visible: root.lists
+            text: qsTr("Links")
+        }
+        Repeater {
+            model: root.lists ? PgChatModel.resLinks : []
+            PgFlatStyle {
+                id: link
+                required property var modelData
+                readonly property string tip: modelData.tip.length > 0 ? modelData.tip : modelData.url
+                width: Math.min(column.width, implicitWidth)
+                radius: 4
+                fill: "transparent"
+                topPadding: 2
+                bottomPadding: 2
+                text: tip
+                ToolTip.visible: hovered
+                ToolTip.text: tip
+                Accessible.role: Accessible.Link
+                Accessible.name: tip
+                onClicked: PgChatModel.openLink(modelData.url)
+                contentItem: PgText {
+                    width: column.width
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    textFormat: Text.PlainText
+                    text: link.modelData.label
+                    size: 13.5
+                    rgb: 0x5B21B6
+                    color: PgPal.c2(0x5B21B6, 0xC4B5FD)
+                    weight: 400
+                }
+            }
+        }
+        Empty {
+            visible: root.lists && PgChatModel.resLinks.length === 0
+            text: qsTr("No links shared in this chat.")
         }
     }
 }

@@ -10,15 +10,45 @@ Item {
     id: root
     objectName: "chatSidebar"
 
-    // The title with the list's menu, and the chat settings.
+    // A heading drag: the section dragged, the slot its drop line marks, and whether a drag
+    // just happened (clicks on headings wait out the settle so the drop never toggles one).
+    property int secDrag: -1
+    property int secSlot: -1
+    property bool secMoved: false
+    // Where each heading laid out so far has its middle, by section number.
+    property var secMids: ({})
+
+    function secDragMove(sec, y) {
+        secDrag = sec
+        secMoved = true
+        const slot = PgChatModel.dragSlot(sec, y, secMids)
+        if (slot !== secSlot)
+            secSlot = slot
+    }
+    function secDragEnd() {
+        const sec = secDrag
+        const slot = secSlot
+        secDrag = -1
+        secSlot = -1
+        settle.restart()
+        if (sec >= 0 && slot >= 0)
+            PgChatModel.moveSection(sec, slot)
+    }
+    Timer {
+        id: settle
+        interval: 250
+        onTriggered: root.secMoved = false
+    }
+
+    // The title with the list's menu, the chat settings and the new-chat menu.
     Item {
         id: titleRow
         width: parent.width
-        height: 50
+        height: 66
         PgFlatStyle {
             id: titleButton
             objectName: "chatOptions"
-            x: 9
+            x: 17
             anchors.verticalCenter: parent.verticalCenter
             radius: 6
             fill: "transparent"
@@ -39,11 +69,11 @@ Item {
                     rgb: 0x2A2B2D
                     weight: 600
                 }
-                ShSymbol {
+                PgIcon {
                     anchors.verticalCenter: parent.verticalCenter
-                    name: "chevron.down"
+                    glyph: 0xE70D
                     size: 10
-                    color: PgPal.c(0x2A2B2D)
+                    rgb: 0x2A2B2D
                 }
             }
             Popup {
@@ -65,120 +95,202 @@ Item {
                 }
             }
         }
-        PgFlatStyle {
-            objectName: "chatSettings"
+        Row {
             anchors.right: parent.right
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
-            width: 32
-            height: 32
-            radius: 16
-            fill: "transparent"
-            ToolTip.visible: hovered
-            ToolTip.text: qsTr("Chat settings")
-            Accessible.role: Accessible.Button
-            Accessible.name: qsTr("Chat settings")
-            enabled: PgChatModel.canOpenSettings
-            onClicked: PgChatModel.openSettings()
-            contentItem: Item {
-                ShSymbol {
-                    anchors.centerIn: parent
-                    name: "gearshape"
-                    size: 16
-                    color: PgPal.c(0x2A2B2D)
+            spacing: 10
+            PgFlatStyle {
+                objectName: "chatSettings"
+                width: 32
+                height: 32
+                radius: 16
+                fill: "transparent"
+                ToolTip.visible: hovered
+                ToolTip.text: PgChatModel.canOpenSettings ? qsTr("Chat settings")
+                                                          : qsTr("Chat settings open from the app's window.")
+                Accessible.role: Accessible.Button
+                Accessible.name: qsTr("Chat settings")
+                enabled: PgChatModel.canOpenSettings
+                onClicked: PgChatModel.openSettings()
+                contentItem: Item {
+                    PgIcon {
+                        anchors.centerIn: parent
+                        glyph: 0xE713
+                        size: 16
+                        rgb: 0x2A2B2D
+                    }
+                }
+            }
+            // New chat, and a new channel for owners and admins.
+            PgFlatStyle {
+                id: newButton
+                objectName: "chatNew"
+                visible: PgChatModel.showNew
+                width: 32
+                height: 32
+                radius: 16
+                fill: PgPal.c(0x5B21B6)
+                ToolTip.visible: hovered
+                ToolTip.text: qsTr("New chat")
+                Accessible.role: Accessible.ButtonMenu
+                Accessible.name: qsTr("New chat")
+                onClicked: newMenu.open()
+                contentItem: Item {
+                    ShSymbol {
+                        anchors.centerIn: parent
+                        name: "plus"
+                        size: 14
+                        color: "white"
+                    }
+                }
+                Popup {
+                    id: newMenu
+                    x: parent.width - width
+                    y: parent.height + 4
+                    padding: 0
+                    background: null
+                    PgMenuList {
+                        objectName: "chatNewMenu"
+                        width: 200
+                        icons: false
+                        entries: {
+                            const out = [{ id: 0, title: qsTr("New chat"), action: () => dmPicker.start() }]
+                            if (PgChatModel.manages)
+                                out.push({ id: 1, title: qsTr("New channel"), action: () => channelForm.open() })
+                            return out
+                        }
+                        onDismiss: newMenu.close()
+                    }
+                }
+                ChatNewDm {
+                    id: dmPicker
+                    x: parent.width - width
+                    y: parent.height + 4
+                }
+                ChatNewChannel {
+                    id: channelForm
+                    x: parent.width - width
+                    y: parent.height + 4
                 }
             }
         }
-    }
-
-    Row {
-        id: filters
-        x: 12
-        anchors.top: titleRow.bottom
-        spacing: 4
-        Repeater {
-            model: [qsTr("All"), qsTr("Chats")]
-            ChatButton {
-                required property int index
-                required property string modelData
-                objectName: "chatFilter" + index
-                text: modelData
-                on: PgChatModel.filter === index
-                onClicked: PgChatModel.filter = index
-            }
-        }
-        // Unread and starred only.
-        ChatButton {
-            objectName: "chatMoreFilters"
-            text: PgChatModel.filter === 2 ? qsTr("Unread") : PgChatModel.filter === 3 ? qsTr("Starred") : "\u22EF"
-            on: PgChatModel.filter > 1
-            ToolTip.visible: hovered
-            ToolTip.text: qsTr("More filters")
-            Accessible.name: qsTr("More filters")
-            onClicked: moreFilters.open()
-            Popup {
-                id: moreFilters
-                y: parent.height + 4
-                padding: 0
-                background: null
-                PgMenuList {
-                    objectName: "chatFilterMenu"
-                    width: 160
-                    icons: false
-                    entries: [
-                        { id: 0, title: qsTr("Unread"), checked: PgChatModel.filter === 2, action: () => PgChatModel.filter = 2 },
-                        { id: 1, title: qsTr("Starred"), checked: PgChatModel.filter === 3, action: () => PgChatModel.filter = 3 }
-                    ]
-                    onDismiss: moreFilters.close()
-                }
-            }
-        }
-    }
-
-    Row {
-        id: actions
-        x: 12
-        anchors.top: filters.bottom
-        anchors.topMargin: 8
-        spacing: 6
-        ChatButton {
-            objectName: "chatNewDm"
-            text: qsTr("New message")
-            enabled: PgChatModel.showNew
-            onClicked: dmPicker.open()
-        }
-        ChatButton {
-            objectName: "chatNewChannel"
-            text: qsTr("New channel")
-            enabled: PgChatModel.showNew && PgChatModel.manages
-            ToolTip.visible: hovered && !enabled && PgChatModel.showNew
-            ToolTip.text: qsTr("Only owners and admins can create channels.")
-            onClicked: channelForm.open()
-        }
-    }
-
-    ChatNewDm {
-        id: dmPicker
     }
     Connections {
         target: PgChatModel.keys
         function onDmPickerRequested() {
-            dmPicker.open()
+            if (PgChatModel.showNew)
+                dmPicker.start()
         }
     }
-    ChatNewChannel {
-        id: channelForm
+
+    // The filter pills: all, direct messages only, and unread or starred from a menu.
+    component Pill: PgFlatStyle {
+        id: pill
+        required property string name
+        required property bool on
+        required property int glyph
+        width: 40
+        height: 31
+        radius: 15.5
+        fill: "transparent"
+        text: name
+        ToolTip.visible: hovered
+        ToolTip.text: name
+        Accessible.role: Accessible.Button
+        Accessible.name: name
+        background: Rectangle {
+            radius: 15.5
+            // The tint has no dark twin in the palette; the selection's dark grey stands in.
+            color: pill.on ? PgPal.c2(0xEDE9FE, 0x3A3A3A) : PgPal.c(0xFFFFFE)
+            border.width: 1
+            border.color: pill.on ? PgPal.c(0xC4B5FD) : PgPal.c(0xDFE3E8)
+            Rectangle {
+                anchors.fill: parent
+                radius: parent.radius
+                color: PgLook.flatTint(pill.pressed, pill.hovered)
+            }
+        }
+        contentItem: Item {
+            // The accent stays legible on the dark tint.
+            readonly property color ink: pill.on ? PgPal.c2(0x5B21B6, 0xC4B5FD) : PgPal.c(0x2A2B2D)
+            PgText {
+                visible: pill.glyph === 0
+                anchors.centerIn: parent
+                text: pill.name
+                size: 14
+                rgb: pill.on ? 0x5B21B6 : 0x2A2B2D
+                color: parent.ink
+                weight: 400
+            }
+            ShSymbol {
+                visible: pill.glyph !== 0
+                anchors.centerIn: parent
+                name: PgGlyph.symbol(pill.glyph)
+                size: pill.glyph === 0xE8BD ? 15 : 14
+                color: parent.ink
+            }
+        }
+    }
+    Item {
+        id: filters
+        anchors.top: titleRow.bottom
+        width: parent.width
+        height: 47
+        Row {
+            x: 17
+            spacing: 10
+            Pill {
+                objectName: "chatFilter0"
+                name: qsTr("All")
+                on: PgChatModel.filter === 0
+                glyph: 0
+                onClicked: PgChatModel.filter = 0
+            }
+            Pill {
+                objectName: "chatFilter1"
+                name: qsTr("Chats")
+                on: PgChatModel.filter === 1
+                glyph: 0xE8BD
+                onClicked: PgChatModel.filter = 1
+            }
+            Pill {
+                objectName: "chatMoreFilters"
+                name: qsTr("More filters")
+                on: PgChatModel.filter > 1
+                glyph: 0xE712
+                onClicked: moreFilters.open()
+                Popup {
+                    id: moreFilters
+                    y: parent.height + 4
+                    padding: 0
+                    background: null
+                    PgMenuList {
+                        objectName: "chatFilterMenu"
+                        width: 160
+                        icons: false
+                        entries: [
+                            { id: 0, title: qsTr("Unread"), checked: PgChatModel.filter === 2, action: () => PgChatModel.filter = 2 },
+                            { id: 1, title: qsTr("Starred"), checked: PgChatModel.filter === 3, action: () => PgChatModel.filter = 3 }
+                        ]
+                        onDismiss: moreFilters.close()
+                    }
+                }
+            }
+        }
     }
 
     PgText {
         id: note
         objectName: "chatListNote"
-        x: 12
-        width: parent.width - 24
-        anchors.top: actions.bottom
-        anchors.topMargin: 8
+        x: 25
+        width: parent.width - 25 - 20
+        anchors.top: filters.bottom
+        topPadding: 6
+        bottomPadding: 6
         visible: text.length > 0
-        text: PgChatModel.listNote.length > 0 ? PgChatModel.listNote : PgChatModel.listEmptyNote
+        height: visible ? implicitHeight : 0
+        text: PgChatModel.listNote
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         size: 13
@@ -186,14 +298,28 @@ Item {
         weight: 400
     }
 
+    // The drop line of a heading drag; it takes no clicks. Purple in both looks.
+    component DropLine: Item {
+        height: 2
+        Rectangle {
+            x: 16
+            width: parent.width - 32
+            height: 2
+            color: TdxTheme.rgb(0x5B21B6)
+        }
+    }
+
     ListView {
         id: list
         objectName: "chatList"
         clip: true
-        anchors.top: note.visible ? note.bottom : actions.bottom
-        anchors.topMargin: 8
+        anchors.top: note.bottom
         anchors.bottom: parent.bottom
         width: parent.width
+        bottomMargin: 12
+        ScrollBar.vertical: ScrollBar {
+            policy: ScrollBar.AsNeeded
+        }
         model: PgChatModel.sidebar
         keyNavigationEnabled: false
         activeFocusOnTab: true
@@ -210,6 +336,28 @@ Item {
                 const at = PgChatModel.listFocus.cursorEntry()
                 if (PgChatModel.listFocus.focused && at >= 0)
                     list.positionViewAtIndex(at, ListView.Contain)
+            }
+        }
+        // After the last section: the closing drop line, then what the filter left out.
+        footer: Column {
+            width: ListView.view.width
+            DropLine {
+                objectName: "chatDropLineEnd"
+                visible: root.secSlot >= 0 && root.secSlot >= PgChatModel.shownSectionCount()
+                width: parent.width
+            }
+            PgText {
+                objectName: "chatListEmptyNote"
+                visible: text.length > 0
+                x: 33
+                width: parent.width - 33 - 20
+                topPadding: 8
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                text: PgChatModel.listEmptyNote
+                size: 13
+                rgb: 0x686F79
+                weight: 400
             }
         }
         delegate: Item {
@@ -233,142 +381,186 @@ Item {
 
             objectName: "chatEntry-" + entryId
             readonly property string key: heading ? "s:" + sec : entryId
+            readonly property bool lineAbove: heading && root.secSlot >= 0 && PgChatModel.slotSection(root.secSlot) === sec
             function activate() {
-                heading ? PgChatModel.toggleSection(sec, empty) : PgChatModel.open(kind, convId, platform)
+                if (heading) {
+                    if (!root.secMoved)
+                        PgChatModel.toggleSection(sec, empty)
+                } else {
+                    PgChatModel.open(kind, convId, platform)
+                }
             }
+            // Each heading's middle in the list, for the drop line of a drag.
+            function noteFrame() {
+                if (heading)
+                    root.secMids[String(sec)] = y + button.y + button.height / 2
+            }
+            onYChanged: noteFrame()
+            Component.onCompleted: noteFrame()
             width: ListView.view.width
-            height: heading ? 30 : 36
+            height: (lineAbove ? 2 : 0) + (heading ? 36 : 42)
             Accessible.name: spoken
             Accessible.role: heading ? Accessible.Heading : Accessible.ListItem
+            Accessible.selected: selected
 
+            DropLine {
+                objectName: "chatDropLine-" + entry.sec
+                visible: entry.lineAbove
+                width: parent.width
+            }
+            // The open conversation's tint, under the row's button.
             Rectangle {
-                anchors.fill: parent
-                anchors.leftMargin: 6
-                anchors.rightMargin: 6
+                visible: !entry.heading && entry.selected
+                anchors.fill: button
                 radius: 6
-                visible: entry.selected
                 color: PgPal.c2(0xEDE9FE, 0x3A3A3A)
             }
-            // The keyboard cursor while the list has the focus.
-            Rectangle {
-                anchors.fill: parent
-                anchors.leftMargin: 4
-                anchors.rightMargin: 4
-                radius: 7
-                color: "transparent"
-                border.width: 2
-                border.color: PgPal.c2(0x16141F, 0xFFFFFF)
-                visible: PgChatModel.listFocus.focused && PgChatModel.listFocus.cursor === entry.key
-            }
-            // A row's picture: the other person's initials, or the kind's icon on a disc.
-            PgAvatar {
-                id: picture
-                visible: !entry.heading && entry.kind === 0
-                x: 20
-                anchors.verticalCenter: parent.verticalCenter
-                name: entry.title
-                size: 28
-            }
-            Rectangle {
-                visible: !entry.heading && entry.kind !== 0
-                x: 20
-                anchors.verticalCenter: parent.verticalCenter
-                width: 28
-                height: 28
-                radius: 14
-                color: entry.selected ? "transparent" : PgPal.c(0xF7F7FA)
-                ShSymbol {
-                    anchors.centerIn: parent
-                    name: entry.kind === 2 ? "calendar" : "person.2"
-                    size: 14
-                    color: entry.selected ? PgPal.c2(0x5B21B6, 0xC4B5FD) : PgPal.c(0x4B4860)
+            PgFlatStyle {
+                id: button
+                x: 8
+                y: entry.lineAbove ? 2 : 0
+                width: parent.width - 16
+                height: entry.heading ? 36 : 42
+                radius: 6
+                fill: "transparent"
+                Accessible.ignored: true
+                onClicked: entry.activate()
+                // The whole title, also when the row cuts it short.
+                ToolTip.visible: !entry.heading && hovered
+                ToolTip.text: entry.title
+                ToolTip.delay: 600
+                contentItem: Item {
+                    // A heading: the chevron, the section's name and its figure while closed.
+                    Row {
+                        visible: entry.heading
+                        x: 20
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 8
+                        PgIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            glyph: entry.open ? 0xE70D : 0xE76C
+                            size: 10
+                            rgb: 0x4B4860
+                        }
+                        PgText {
+                            objectName: "chatSectionLabel"
+                            anchors.verticalCenter: parent.verticalCenter
+                            textFormat: Text.PlainText
+                            text: entry.label
+                            size: 14
+                            rgb: 0x4B4860
+                            weight: 400
+                        }
+                        ChatBadge {
+                            visible: entry.badge !== 0
+                            anchors.verticalCenter: parent.verticalCenter
+                            n: entry.badge
+                        }
+                    }
+                    // A row's picture: the other person's initials, or the kind's icon on a disc.
+                    PgAvatar {
+                        id: picture
+                        visible: !entry.heading && entry.kind === 0
+                        x: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: entry.title
+                        size: 32
+                    }
+                    Rectangle {
+                        visible: !entry.heading && entry.kind !== 0
+                        x: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 32
+                        height: 32
+                        radius: 16
+                        color: entry.selected ? "transparent" : PgPal.c(0xF7F7FA)
+                        ShSymbol {
+                            anchors.centerIn: parent
+                            name: entry.kind === 2 ? "calendar" : "person.2"
+                            size: 15
+                            // The accent stays legible on the dark selection.
+                            color: entry.selected ? PgPal.c2(0x5B21B6, 0xC4B5FD) : PgPal.c(0x4B4860)
+                        }
+                    }
+                    PgText {
+                        objectName: "chatEntryTitle"
+                        visible: !entry.heading
+                        x: 12 + 32 + 10
+                        width: markers.x - x - 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        textFormat: Text.PlainText
+                        text: entry.title
+                        size: 14
+                        rgb: entry.selected ? 0x5B21B6 : (entry.unread !== 0 ? 0x2A2B2D : 0x4B4860)
+                        weight: entry.unread !== 0 ? 600 : 400
+                        // The accent stays legible on the dark selection.
+                        color: entry.selected ? PgPal.c2(0x5B21B6, 0xC4B5FD) : PgPal.c(rgb)
+                    }
+                    // A running meeting, an archived conversation and the unread figure.
+                    Row {
+                        id: markers
+                        visible: !entry.heading
+                        anchors.right: parent.right
+                        anchors.rightMargin: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 6
+                        Rectangle {
+                            objectName: "chatLiveDot"
+                            visible: entry.live
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 8
+                            height: 8
+                            radius: 4
+                            color: PgPal.c(0x3FBF7F)
+                            HoverHandler {
+                                id: liveHover
+                            }
+                            ToolTip.visible: liveHover.hovered
+                            ToolTip.text: qsTr("Meeting in progress")
+                        }
+                        PgIcon {
+                            visible: entry.archived
+                            anchors.verticalCenter: parent.verticalCenter
+                            glyph: 0xE7B8
+                            size: 11
+                            rgb: 0x4B4860
+                            HoverHandler {
+                                id: archivedHover
+                            }
+                            ToolTip.visible: archivedHover.hovered
+                            ToolTip.text: qsTr("Archived")
+                        }
+                        ChatBadge {
+                            visible: entry.unread !== 0
+                            anchors.verticalCenter: parent.verticalCenter
+                            n: entry.unread
+                        }
+                    }
                 }
-            }
-            PgText {
-                objectName: "chatEntryTitle"
-                x: entry.heading ? 12 : 58
-                width: markers.x - x - 8
-                anchors.verticalCenter: parent.verticalCenter
-                elide: Text.ElideRight
-                textFormat: Text.PlainText
-                text: entry.heading ? entry.label : (entry.title.length > 0 ? entry.title : qsTr("Untitled"))
-                size: entry.heading ? 12 : 14
-                rgb: entry.heading ? 0x686F79 : (entry.selected ? 0x5B21B6 : (entry.unread !== 0 ? 0x2A2B2D : 0x4B4860))
-                weight: entry.heading || entry.unread !== 0 ? 600 : 400
-                // The accent stays legible on the dark selection.
-                color: !entry.heading && entry.selected ? PgPal.c2(0x5B21B6, 0xC4B5FD) : PgPal.c(rgb)
-            }
-            // A running meeting, an archived conversation and the unread figure.
-            Row {
-                id: markers
-                anchors.right: parent.right
-                anchors.rightMargin: 14
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 6
-                Rectangle {
-                    visible: !entry.heading && entry.live
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 8
-                    height: 8
-                    radius: 4
-                    color: PgPal.c(0x3FBF7F)
-                }
-                ShSymbol {
-                    visible: !entry.heading && entry.archived
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: "archivebox"
-                    size: 11
-                    color: PgPal.c(0x4B4860)
-                }
-                Rectangle {
-                    readonly property int figure: entry.heading ? entry.badge : entry.unread
-                    objectName: "chatBadge"
-                    visible: figure !== 0
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: figure > 0 ? Math.max(18, count.implicitWidth + 10) : 8
-                    height: figure > 0 ? 18 : 8
-                    radius: height / 2
-                    color: PgPal.c(0xC22826)
-                    Text {
-                        id: count
-                        anchors.centerIn: parent
-                        visible: parent.figure > 0
-                        text: parent.figure >= 99 ? "99+" : String(parent.figure)
-                        color: "white"
-                        font: PgLook.font(11, 700)
+                // A heading dragged onto another place of the list moves its section there.
+                DragHandler {
+                    id: drag
+                    enabled: entry.heading
+                    target: null
+                    xAxis.enabled: false
+                    dragThreshold: 5
+                    onCentroidChanged: {
+                        if (active)
+                            root.secDragMove(entry.sec, button.mapToItem(list.contentItem, 0, centroid.position.y).y)
+                    }
+                    onActiveChanged: {
+                        if (!active)
+                            root.secDragEnd()
                     }
                 }
             }
-            // The whole title, also when the row cuts it short.
-            ToolTip.visible: !entry.heading && hover.hovered
-            ToolTip.text: entry.title
-            ToolTip.delay: 600
-            HoverHandler {
-                id: hover
-            }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: {
-                    if (!drag.active)
-                        entry.activate()
-                }
-            }
-            // A heading dragged onto another place of the list moves its section there.
-            DragHandler {
-                id: drag
-                enabled: entry.heading
-                target: null
-                xAxis.enabled: false
-                dragThreshold: 5
-                property real dropY: 0
-                onCentroidChanged: {
-                    if (active)
-                        dropY = entry.mapToItem(entry.ListView.view.contentItem, 0, centroid.position.y).y
-                }
-                onActiveChanged: {
-                    if (!active)
-                        PgChatModel.moveSection(entry.sec, PgChatModel.dropSlot(entry.ListView.view.indexAt(10, dropY)))
-                }
+            // The keyboard cursor while the list has the focus.
+            PgFocusRing {
+                anchors.fill: button
+                radius: 6
+                on: PgChatModel.listFocus.focused && PgChatModel.listFocus.cursor === entry.key
             }
         }
     }

@@ -1,0 +1,112 @@
+import QtQuick
+import QtQuick.Controls
+import Tandro.Pages
+import Tandro.Chat
+
+// The tab bar of an academy's meeting chat: "Chat" and "Resources", and for owners and admins
+// the switch that shows what others sent privately during the meeting.
+Item {
+    id: root
+
+    objectName: "chatTabs"
+    implicitHeight: 40
+
+    component Tab: Column {
+        id: tab
+        required property int index
+        required property int glyph
+        required property string title
+        readonly property bool on: PgChatModel.tab === index
+        height: root.height
+        PgFlatStyle {
+            objectName: "chatTab-" + tab.index
+            height: tab.height - 2
+            radius: 4
+            fill: "transparent"
+            leftPadding: 4
+            rightPadding: 4
+            text: tab.title
+            Accessible.role: Accessible.PageTab
+            Accessible.name: tab.title
+            Accessible.selected: tab.on
+            onClicked: PgChatModel.tab = tab.index
+            contentItem: Row {
+                spacing: 7
+                PgIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    glyph: tab.glyph
+                    size: 14
+                    rgb: tab.on ? 0x2A2B2D : 0x686F79
+                }
+                PgText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: tab.title
+                    size: 14
+                    rgb: tab.on ? 0x2A2B2D : 0x686F79
+                    weight: 400
+                }
+            }
+        }
+        Rectangle {
+            width: parent.width
+            height: 2
+            color: tab.on ? PgPal.c(0x5B21B6) : "transparent"
+        }
+    }
+
+    Row {
+        x: 24
+        height: parent.height
+        spacing: 18
+        Tab {
+            index: 0
+            glyph: 0xE8BD
+            title: qsTr("Chat")
+        }
+        Tab {
+            objectName: "chatResourcesTab"
+            index: 1
+            glyph: 0xE8A5
+            title: qsTr("Resources")
+        }
+    }
+
+    // Owners and admins may read what others sent privately in the meeting.
+    PgFlatStyle {
+        id: privateSwitch
+        objectName: "chatShowPrivate"
+        visible: PgChatModel.manages && PgChatModel.tab === 0
+        anchors.right: parent.right
+        anchors.rightMargin: 24
+        anchors.verticalCenter: parent.verticalCenter
+        radius: 8
+        fill: "transparent"
+        leftPadding: 6
+        rightPadding: 6
+        topPadding: 2
+        bottomPadding: 2
+        text: qsTr("Show private messages")
+        Accessible.role: Accessible.CheckBox
+        Accessible.checked: PgChatModel.showPrivate
+        Accessible.name: text
+        ToolTip.visible: hovered
+        ToolTip.text: qsTr("Private messages sent during the meeting. Only academy owners and admins can see them.")
+        onClicked: PgChatModel.togglePrivate()
+        contentItem: Row {
+            spacing: 6
+            PgIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                glyph: PgChatModel.showPrivate ? 0xE73A : 0xE739
+                size: 13
+                rgb: PgChatModel.showPrivate ? 0x5B21B6 : 0x686F79
+            }
+            PgText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: privateSwitch.text
+                size: 12
+                rgb: 0x686F79
+                weight: 400
+            }
+        }
+    }
+}
