@@ -337,15 +337,23 @@ private slots:
         QTRY_COMPARE(SettingsStore::shared().stringValue(QStringLiteral("chat.sectionOrder"), QString()),
                      QStringLiteral("4,1,2,3,0"));
         QTRY_VERIFY(!line->isVisible());
-        // The click that comes with the drop's settle does nothing.
-        QQuickItem *moved = nullptr;
-        QTRY_VERIFY((moved = itemNamed(view.rootObject(), QStringLiteral("chatEntry-sec-4"))));
-        const bool open = moved->property("open").toBool();
-        QTest::mouseClick(&view, Qt::LeftButton, {}, moved->mapToScene(QPointF(60, 18)).toPoint());
-        QCOMPARE(moved->property("open").toBool(), open);
+        // The click that comes with the drop's settle does nothing. The rows are drawn again as
+        // the list settles, so the heading is looked up afresh each time.
+        const auto heading = [&] { return itemNamed(view.rootObject(), QStringLiteral("chatEntry-sec-4")); };
+        const auto clickHeading = [&] {
+            QQuickItem *h = heading();
+            QVERIFY(h);
+            QTest::mouseClick(&view, Qt::LeftButton, {}, h->mapToScene(QPointF(60, 18)).toPoint());
+        };
+        QTRY_VERIFY(heading());
+        const bool open = heading()->property("open").toBool();
+        clickHeading();
+        QTRY_VERIFY(heading());
+        QCOMPARE(heading()->property("open").toBool(), open);
         QTest::qWait(300);
-        QTest::mouseClick(&view, Qt::LeftButton, {}, moved->mapToScene(QPointF(60, 18)).toPoint());
-        QTRY_COMPARE(itemNamed(view.rootObject(), QStringLiteral("chatEntry-sec-4"))->property("open").toBool(), !open);
+        QTRY_VERIFY(heading());
+        clickHeading();
+        QTRY_VERIFY(heading() && heading()->property("open").toBool() == !open);
         m.expandAll();
         SettingsStore::shared().remove(QStringLiteral("chat.sectionOrder"));
         m.renderList();
