@@ -1,6 +1,6 @@
 // Auto-framing on the face tracker in a meeting of two on tandro-room, the app's window on its
 // own X server: the generated camera shows the sample face, the face detector finds it and the
-// picture the other seat receives zooms in on it.
+// picture the other seat receives zooms in on it; without a face it follows the person mask.
 #include "CameraSeat.h"
 #include "LiveRoomWorld.h"
 #include "XvfbMain.h"
@@ -19,11 +19,14 @@
 #include "RemoteTrackPublication.h"
 #include "RemoteVideoTrack.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QQmlEngine>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <mutex>
 
 using namespace tandro::room;
@@ -147,6 +150,77 @@ private slots:
         QVERIFY2(TestEnv::waitFor([&] { return probe.share() > 1.3 * whole; }, 20000),
                  qPrintable(QStringLiteral("%1 then %2").arg(whole).arg(probe.share())));
         bea->leaveMeeting();
+    }
+
+    // Without a face, framing follows the segmentation's own mask grid: a generated model that
+    // calls the middle third of the picture the person brings the window in on the middle.
+    void framingFollowsThePersonMask()
+    {
+        QTemporaryDir models;
+        QVERIFY(QFile::copy(QStringLiteral(TANDRO_TEST_MODELS "/middle_person.onnx"),
+                            models.filePath(QStringLiteral("selfie_segmentation_landscape.onnx"))));
+        const QByteArray before = qgetenv("TANDRO_MODELS_DIR");
+        qputenv("TANDRO_MODELS_DIR", models.path().toUtf8());
+        FxOnnx::resetForTests();
+        auto restoreModels = qScopeGuard([&] {
+            qputenv("TANDRO_MODELS_DIR", before);
+            FxOnnx::resetForTests();
+        });
+        MeetingWorld world;
+        QVERIFY(world.start());
+        LiveRoomServer roomServer;
+        QVERIFY(roomServer.link(world));
+        LiveKitRooms live;
+        world.rooms = &live;
+        SettingsStore &settings = SettingsStore::shared();
+        settings.set(QStringLiteral("video.hd"), false);
+        settings.set(QStringLiteral("video.autoFraming"), false);
+        settings.set(QStringLiteral("bgMode"), 0);
+        MtVideoFx::shared().setBudgetMs(5000);
+        auto budget = qScopeGuard([] { MtVideoFx::shared().setBudgetMs(MtVideoFx::kDefaultBudgetMs); });
+
+        ShAppWiring::install();
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        MtMeetingMaker maker(live);
+        MtMeetingWindows windows(maker, &engine);
+        ShLive::shared().setWindows(&windows);
+        ShLive::shared().start();
+
+        QVERIFY(!world.signInTeacher().isEmpty());
+        MeetingJoin join;
+        join.code = kOpenMeeting;
+        join.title = QStringLiteral("Test class");
+        join.displayName = QStringLiteral("Teacher");
+        join.asHost = true;
+        join.camOn = true;
+        AppState::shared().setRoute(AppRoute::meeting(join));
+        QVERIFY(TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000));
+        MeetingSession *teacher = MeetingSession::current();
+        auto leave = qScopeGuard([&] {
+            settings.set(QStringLiteral("video.autoFraming"), false);
+            if (MeetingSession *open = MeetingSession::current()) {
+                open->leaveMeeting();
+                TestEnv::waitFor([] { return !ShLive::shared().live() && !MeetingSession::current(); }, 10000);
+            }
+            AppState::shared().setRoute(AppRoute::home());
+            ShLive::shared().setWindows(nullptr);
+        });
+        QVERIFY(TestEnv::waitFor([&] { return sendsProcessedCamera(*teacher); }, 20000));
+        const int faces = FxFaceTracker::shared().detections();
+
+        settings.set(QStringLiteral("video.autoFraming"), true);
+        QVERIFY2(TestEnv::waitFor([] { return FxOnnx::segState() == FxOnnx::On; }, 20000),
+                 qPrintable(FxOnnx::report().join(QLatin1Char('\n'))));
+        QVERIFY2(TestEnv::waitFor([] { return MtVideoFx::shared().framingApplied().w < 0.85; }, 20000),
+                 qPrintable(QString::number(MtVideoFx::shared().framingApplied().w)));
+        const auto window = MtVideoFx::shared().framingApplied();
+        QVERIFY2(std::abs(window.l + window.w / 2 - 0.5) < 0.05, qPrintable(QString::number(window.l)));
+        // The window stands from near the top, where the person's box begins.
+        QVERIFY2(window.t > 0.05 && window.t < 0.25, qPrintable(QString::number(window.t)));
+        // No face was found to frame on: the models folder has no detector.
+        QCOMPARE(FxFaceTracker::shared().detections(), faces);
+        QVERIFY(!FxOnnx::has(FxOnnx::FaceDetector));
     }
 };
 
