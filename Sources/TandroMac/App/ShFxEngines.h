@@ -26,7 +26,9 @@ inline FxSelfTest::Engines shFxEngines()
 {
     FxSelfTest::Engines engines;
     engines.grade = shFxGraded;
-    engines.noise = [] { return MtNoiseProcessor::selfTest(); };
+    engines.noise = [] {
+        return MtNoiseProcessor::selfTest();
+    };
     FxSegEngines::addTo(engines);
     return engines;
 }
