@@ -88,6 +88,44 @@ bool readFirmOnce()
     return segFirmOn();
 }
 
+// The veto or the edge model beside the segmentation: its input size and buffers, the tables
+// from the grid cells to its output cells, its output on the grid, its cost and failures.
+struct ModelSlot
+{
+    int w = 0, h = 0, area = 0;
+    std::vector<float> input, output;
+    std::vector<int> upX0, upX1, upXW, upY0, upY1, upYW;
+    std::vector<float> mask;
+    double ms = 0;
+    int fails = 0;
+
+    // Buffers for a width x height input; true when the size changed.
+    bool size(int width, int height)
+    {
+        if (w == width && h == height && !input.empty())
+            return false;
+        w = width;
+        h = height;
+        area = width * height;
+        input.assign(3 * size_t(area), 0.0f);
+        output.assign(size_t(area), 0.0f);
+        return true;
+    }
+    void forget()
+    {
+        input.clear();
+        output.clear();
+        w = h = area = 0;
+    }
+    // The grid's bilinear tables onto the output, and a mask that vetoes nothing yet.
+    void gridTables(int gridW, int gridH)
+    {
+        lerpTable(gridW, w, 0.5, 1.0, gridW, upX0, upX1, upXW);
+        lerpTable(gridH, h, 0.5, 1.0, gridH, upY0, upY1, upYW);
+        mask.assign(size_t(gridW) * size_t(gridH), 1.0f);
+    }
+};
+
 struct Seg
 {
     bool segLoaded = false, vetoLoaded = false, edgeLoaded = false;
@@ -99,24 +137,14 @@ struct Seg
     bool letterboxed = false;
     std::vector<float> prob;
     std::string vetoProvider;
-    int vetoW = 0, vetoH = 0, vetoArea = 0;
-    std::vector<float> vetoInput, vetoOutput;
+    ModelSlot veto;
     std::vector<int> vetoColStart, vetoRowStart;
     std::vector<float> vetoColWeights, vetoRowWeights, vetoRowBuf;
     int vetoColTaps = 1, vetoRowTaps = 1;
-    std::vector<int> vetoUpX0, vetoUpX1, vetoUpXW, vetoUpY0, vetoUpY1, vetoUpYW;
-    std::vector<float> vetoMask;
-    double vetoMs = 0;
-    int vetoFails = 0;
     bool vetoOn = false;
-    int edgeW = 0, edgeH = 0, edgeArea = 0;
-    std::vector<float> edgeInput, edgeOutput;
+    ModelSlot edge;
     s55::Nv12Area edgeMap;
     bool edgeMapReady = false;
-    std::vector<int> edgeUpX0, edgeUpX1, edgeUpXW, edgeUpY0, edgeUpY1, edgeUpYW;
-    std::vector<float> edgeMask;
-    double edgeMs = 0;
-    int edgeFails = 0;
     bool edgeOn = false;
 
     std::vector<float> mask, state;
@@ -183,15 +211,13 @@ struct Seg
         return ok;
     }
     bool infer() { return run(0, segInput, segOutput, segFails); }
-    bool inferVeto() { return vetoLoaded && run(1, vetoInput, vetoOutput, vetoFails); }
-    bool inferEdge() { return edgeLoaded && run(2, edgeInput, edgeOutput, edgeFails); }
+    bool inferVeto() { return vetoLoaded && run(1, veto.input, veto.output, veto.fails); }
+    bool inferEdge() { return edgeLoaded && run(2, edge.input, edge.output, edge.fails); }
 
     void clearEdge()
     {
         edgeOn = edgeLoaded = false;
-        edgeInput.clear();
-        edgeOutput.clear();
-        edgeW = edgeH = edgeArea = 0;
+        edge.forget();
         edgeMapReady = false;
     }
 
@@ -256,30 +282,29 @@ struct Seg
 
     void fillVeto()
     {
-        const size_t plane = size_t(vetoArea);
-        areaFromRefine(vetoW, vetoH, vetoRowStart, vetoRowWeights, vetoRowTaps, vetoColStart, vetoColWeights,
+        const size_t plane = size_t(veto.area);
+        areaFromRefine(veto.w, veto.h, vetoRowStart, vetoRowWeights, vetoRowTaps, vetoColStart, vetoColWeights,
                        vetoColTaps, vetoRowBuf, [&](int r, int k, float Y, float Cb, float Cr) {
                            float R, G, B;
                            toRgb(Y, Cb, Cr, R, G, B);
-                           const size_t i = size_t(r) * size_t(vetoW) + size_t(k);
-                           vetoInput[i] = R * 2 / 255 - 1;
-                           vetoInput[plane + i] = G * 2 / 255 - 1;
-                           vetoInput[2 * plane + i] = B * 2 / 255 - 1;
+                           const size_t i = size_t(r) * size_t(veto.w) + size_t(k);
+                           veto.input[i] = R * 2 / 255 - 1;
+                           veto.input[plane + i] = G * 2 / 255 - 1;
+                           veto.input[2 * plane + i] = B * 2 / 255 - 1;
                        });
     }
 
-    void upTo(const std::vector<float> &src, int srcW, const std::vector<int> &x0, const std::vector<int> &x1,
-              const std::vector<int> &xw, const std::vector<int> &y0, const std::vector<int> &y1,
-              const std::vector<int> &yw, std::vector<float> &out)
+    // A model's output resampled onto the grid, into its mask.
+    void upTo(ModelSlot &m)
     {
         for (int r = 0; r < gridH; ++r) {
-            const float wy = float(yw[size_t(r)]) / 256;
-            const float *a = src.data() + size_t(y0[size_t(r)]) * size_t(srcW);
-            const float *b = src.data() + size_t(y1[size_t(r)]) * size_t(srcW);
-            float *o = out.data() + size_t(r) * size_t(gridW);
+            const float wy = float(m.upYW[size_t(r)]) / 256;
+            const float *a = m.output.data() + size_t(m.upY0[size_t(r)]) * size_t(m.w);
+            const float *b = m.output.data() + size_t(m.upY1[size_t(r)]) * size_t(m.w);
+            float *o = m.mask.data() + size_t(r) * size_t(gridW);
             for (int k = 0; k < gridW; ++k) {
-                const float wx = float(xw[size_t(k)]) / 256;
-                const int c0 = x0[size_t(k)], c1 = x1[size_t(k)];
+                const float wx = float(m.upXW[size_t(k)]) / 256;
+                const int c0 = m.upX0[size_t(k)], c1 = m.upX1[size_t(k)];
                 const float top = a[c0] + (a[c1] - a[c0]) * wx, bottom = b[c0] + (b[c1] - b[c0]) * wx;
                 o[k] = top + (bottom - top) * wy;
             }
@@ -288,9 +313,9 @@ struct Seg
 
     void applyVeto()
     {
-        upTo(vetoOutput, vetoW, vetoUpX0, vetoUpX1, vetoUpXW, vetoUpY0, vetoUpY1, vetoUpYW, vetoMask);
+        upTo(veto);
         for (int i = 0; i < gridCells; ++i) {
-            const float v = ramp(vetoMask[size_t(i)]);
+            const float v = ramp(veto.mask[size_t(i)]);
             if (prob[size_t(i)] > v)
                 prob[size_t(i)] = v;
         }
@@ -298,18 +323,18 @@ struct Seg
 
     bool fillEdge(const uint8_t *nv12)
     {
-        if (!edgeMapReady || edgeMap.srcW != frameW || edgeMap.srcH != frameH || edgeMap.dstW != edgeW ||
-            edgeMap.dstH != edgeH || edgeInput.size() < size_t(3) * size_t(edgeArea))
+        if (!edgeMapReady || edgeMap.srcW != frameW || edgeMap.srcH != frameH || edgeMap.dstW != edge.w ||
+            edgeMap.dstH != edge.h || edge.input.size() < size_t(3) * size_t(edge.area))
             return false;
-        s55::nv12ToInput(nv12, edgeMap, edgeInput.data());
+        s55::nv12ToInput(nv12, edgeMap, edge.input.data());
         return true;
     }
 
     void applyEdge()
     {
-        upTo(edgeOutput, edgeW, edgeUpX0, edgeUpX1, edgeUpXW, edgeUpY0, edgeUpY1, edgeUpYW, edgeMask);
+        upTo(edge);
         for (int i = 0; i < gridCells; ++i)
-            prob[size_t(i)] = std::min(ramp(prob[size_t(i)]), clamp01(edgeMask[size_t(i)]));
+            prob[size_t(i)] = std::min(ramp(prob[size_t(i)]), clamp01(edge.mask[size_t(i)]));
     }
 
     void buildCurve()
@@ -358,24 +383,20 @@ struct Seg
         areaColTaps = areaTable5(gridW, refW, areaColStart, areaColWeights);
         areaRowTaps = areaTable5(gridH, refH, areaRowStart, areaRowWeights);
         areaRowBuf.assign(size_t(3) * size_t(refW), 0.0f);
-        if (vetoArea > 0) {
-            vetoColTaps = areaTable5(vetoW, refW, vetoColStart, vetoColWeights);
-            vetoRowTaps = areaTable5(vetoH, refH, vetoRowStart, vetoRowWeights);
+        if (veto.area > 0) {
+            vetoColTaps = areaTable5(veto.w, refW, vetoColStart, vetoColWeights);
+            vetoRowTaps = areaTable5(veto.h, refH, vetoRowStart, vetoRowWeights);
             vetoRowBuf.assign(size_t(3) * size_t(refW), 0.0f);
-            lerpTable(gridW, vetoW, 0.5, 1.0, gridW, vetoUpX0, vetoUpX1, vetoUpXW);
-            lerpTable(gridH, vetoH, 0.5, 1.0, gridH, vetoUpY0, vetoUpY1, vetoUpYW);
-            vetoMask.assign(size_t(gridCells), 1.0f);
+            veto.gridTables(gridW, gridH);
         }
         edgeMapReady = false;
-        if (edgeArea >= 1) {
-            if (frameW > 0 && frameH > 0 && edgeW > 0 && edgeH > 0) {
-                const double ratio = (double(frameW) * edgeH) / (double(frameH) * edgeW);
+        if (edge.area >= 1) {
+            if (frameW > 0 && frameH > 0 && edge.w > 0 && edge.h > 0) {
+                const double ratio = (double(frameW) * edge.h) / (double(frameH) * edge.w);
                 if (ratio >= 0.88 && ratio <= 1.12)
-                    edgeMapReady = edgeMap.build(frameW, frameH, edgeW, edgeH);
+                    edgeMapReady = edgeMap.build(frameW, frameH, edge.w, edge.h);
             }
-            lerpTable(gridW, edgeW, 0.5, 1.0, gridW, edgeUpX0, edgeUpX1, edgeUpXW);
-            lerpTable(gridH, edgeH, 0.5, 1.0, gridH, edgeUpY0, edgeUpY1, edgeUpYW);
-            edgeMask.assign(size_t(gridCells), 1.0f);
+            edge.gridTables(gridW, gridH);
         }
         const size_t rn = size_t(refW) * size_t(refH);
         refY8.assign(rn, 0);
@@ -908,13 +929,13 @@ int frameLocked(Seg &s, const uint8_t *nv12, int width, int height, bool backgro
             if (s.edgeOn && s.vetoOn && s.vetoLoaded && s.fillEdge(nv12)) {
                 const double te = nowMs();
                 if (!s.inferEdge()) {
-                    if (s.edgeFails >= 3)
+                    if (s.edge.fails >= 3)
                         s.edgeOn = false;
                 } else {
-                    s.edgeMs = 0.9 * s.edgeMs + 0.1 * (nowMs() - te);
+                    s.edge.ms = 0.9 * s.edge.ms + 0.1 * (nowMs() - te);
                     s.applyEdge();
                     edgeRefined = true;
-                    if (s.segMs + s.vetoMs + s.edgeMs > 1.5 * tdx_fx_edge_budget_ms())
+                    if (s.segMs + s.veto.ms + s.edge.ms > 1.5 * tdx_fx_edge_budget_ms())
                         s.edgeOn = false;
                     s.overloadFrames = s.loadMs > 54 ? s.overloadFrames + 1 : 0;
                     if (s.overloadFrames >= 120 && s.edgeOn) {
@@ -931,11 +952,11 @@ int frameLocked(Seg &s, const uint8_t *nv12, int width, int height, bool backgro
                 s.fillVeto();
                 const double tv = nowMs();
                 if (s.inferVeto()) {
-                    s.vetoMs = 0.9 * s.vetoMs + 0.1 * (nowMs() - tv);
+                    s.veto.ms = 0.9 * s.veto.ms + 0.1 * (nowMs() - tv);
                     s.applyVeto();
-                    if (s.segMs + s.vetoMs > 36)
+                    if (s.segMs + s.veto.ms > 36)
                         s.vetoOn = false;
-                } else if (s.vetoFails > 2) {
+                } else if (s.veto.fails > 2) {
                     s.vetoOn = false;
                 }
             }
@@ -1121,9 +1142,7 @@ extern "C" void tdx_fx_oseg_begin_load(void)
         std::lock_guard guard(g_lock);
         auto &s = seg();
         s.ready = s.segLoaded = s.vetoLoaded = s.vetoOn = s.edgeOn = s.edgeLoaded = false;
-        s.edgeInput.clear();
-        s.edgeOutput.clear();
-        s.edgeW = s.edgeH = s.edgeArea = 0;
+        s.edge.forget();
         s.edgeMapReady = false;
         s.lowTier = tandro::segTier() == 0;
         if (s.lowTier)
@@ -1167,32 +1186,19 @@ extern "C" double tdx_fx_oseg_measure(int32_t kind, int32_t width, int32_t heigh
             in = &s.segInput;
             out = &s.segOutput;
             fails = &dummyFails;
-        } else if (kind == 1) {
-            if (s.vetoW != width || s.vetoH != height || s.vetoInput.empty()) {
-                s.vetoW = width;
-                s.vetoH = height;
-                s.vetoArea = width * height;
-                s.vetoInput.assign(3 * size_t(s.vetoArea), 0.0f);
-                s.vetoOutput.assign(size_t(s.vetoArea), 0.0f);
+        } else if (kind == 1 || kind == 2) {
+            tandro::ModelSlot &m = kind == 1 ? s.veto : s.edge;
+            // A new input size means new tables at the next frame.
+            if (m.size(width, height))
                 s.frameW = s.frameH = 0;
+            if (kind == 1) {
+                s.vetoLoaded = true;
+                s.vetoProvider = prov;
+            } else {
+                s.edgeLoaded = true;
             }
-            s.vetoLoaded = true;
-            s.vetoProvider = prov;
-            in = &s.vetoInput;
-            out = &s.vetoOutput;
-            fails = &dummyFails;
-        } else if (kind == 2) {
-            if (s.edgeW != width || s.edgeH != height || s.edgeInput.empty()) {
-                s.edgeW = width;
-                s.edgeH = height;
-                s.edgeArea = width * height;
-                s.edgeInput.assign(3 * size_t(s.edgeArea), 0.0f);
-                s.edgeOutput.assign(size_t(s.edgeArea), 0.0f);
-                s.frameW = s.frameH = 0;
-            }
-            s.edgeLoaded = true;
-            in = &s.edgeInput;
-            out = &s.edgeOutput;
+            in = &m.input;
+            out = &m.output;
             fails = &dummyFails;
         } else {
             return -1;
@@ -1206,20 +1212,18 @@ extern "C" double tdx_fx_oseg_measure(int32_t kind, int32_t width, int32_t heigh
         }
         const double ms = ok ? (tandro::nowMs() - t0) / 5 : -1;
         if (ok) {
-            if (kind == 1) {
-                s.vetoMs = ms;
-                s.vetoFails = 0;
-            } else if (kind == 2) {
-                s.edgeMs = ms;
-                s.edgeFails = 0;
+            if (kind != 0) {
+                tandro::ModelSlot &m = kind == 1 ? s.veto : s.edge;
+                m.ms = ms;
+                m.fails = 0;
             }
             return ms;
         }
         if (kind == 0) {
             s.segLoaded = false;
         } else if (kind == 1) {
-            s.vetoMs = -1;
-            s.vetoFails = 0;
+            s.veto.ms = -1;
+            s.veto.fails = 0;
             s.vetoLoaded = false;
         } else {
             s.clearEdge();
@@ -1315,11 +1319,11 @@ extern "C" int32_t tdx_fx_oseg_status(char *out, int32_t outSize)
         }
         char vetoPart[64], edgePart[64];
         if (s.vetoOn)
-            std::snprintf(vetoPart, sizeof vetoPart, "veto %s %.1f ms", s.vetoProvider.c_str(), s.vetoMs);
+            std::snprintf(vetoPart, sizeof vetoPart, "veto %s %.1f ms", s.vetoProvider.c_str(), s.veto.ms);
         else
             std::snprintf(vetoPart, sizeof vetoPart, "veto off");
         if (s.edgeOn)
-            std::snprintf(edgePart, sizeof edgePart, "edge CPU %.1f ms", s.edgeMs);
+            std::snprintf(edgePart, sizeof edgePart, "edge CPU %.1f ms", s.edge.ms);
         else
             std::snprintf(edgePart, sizeof edgePart, "edge off");
         std::snprintf(out, size_t(outSize), "%s %dx%d %s %.1f ms, %s, %s, fine pass %s, %.1f ms per frame (model + matte)",

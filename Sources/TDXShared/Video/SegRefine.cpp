@@ -1,6 +1,7 @@
 #include "SegRefine.h"
 
-#include "SegStages.h"
+#include "GridStab.h"
+#include "SegTables.h"
 
 #include <algorithm>
 #include <atomic>
@@ -19,14 +20,14 @@ struct SegState
 {
     std::mutex lock;
     int frameW = 0, frameH = 0, maskW = 0, maskH = 0, tilesX = 0, tilesY = 0;
-    std::vector<float> smooth, stab, lumaCur, cbCur, crCur, lumaPrev, cbPrev, crPrev;
+    std::vector<float> smooth, stab, stabScratchA, stabScratchB, lumaCur, cbCur, crCur, lumaPrev, cbPrev, crPrev;
     std::vector<uint8_t> stabCount, upMask, outMask, prevOut, tileClass, tileLuma, tileCb, tileCr;
     std::vector<int> tileX0, tileY0, colIndex, colWeight;
     bool hasHistory = false;
     bool hasPrevOut = false;
-    tandro::seg::Fine fine;
-    tandro::seg::StillGate still;
-    tandro::seg::FineJudge judge;
+    tandro::s55::Fine fine;
+    tandro::s55::StillGate still;
+    tandro::s57::FineJudge judge;
     int lowLevel = 0;
     double lowAvgMs = -1;
     int lowSamples = 0;
@@ -42,7 +43,8 @@ struct SegState
         tilesY = (fh + 3) / 4;
         const size_t cells = size_t(mw) * size_t(mh), pixels = size_t(fw) * size_t(fh);
         const size_t tiles = size_t(tilesX) * size_t(tilesY);
-        for (auto *v : {&smooth, &stab, &lumaCur, &cbCur, &crCur, &lumaPrev, &cbPrev, &crPrev})
+        for (auto *v :
+             {&smooth, &stab, &stabScratchA, &stabScratchB, &lumaCur, &cbCur, &crCur, &lumaPrev, &cbPrev, &crPrev})
             v->assign(cells, 0.0f);
         stabCount.assign(cells, 0);
         for (auto *v : {&upMask, &outMask, &prevOut})
@@ -70,7 +72,7 @@ struct SegState
         }
         hasHistory = false;
         hasPrevOut = false;
-        still.valid = false;
+        still.primed = false;
         judge = {};
     }
 };
@@ -134,7 +136,9 @@ extern "C" double tdx_fx_seg_refine(const uint8_t *mask, int32_t maskW, int32_t 
             st->crCur[cell] = uvRow[fc | 1u];
         }
     }
-    tandro::seg::gridStab(st->smooth.data(), st->stab.data(), st->stabCount.data(), maskW * maskH, !st->hasHistory);
+    tandro::s57::gridStab(st->smooth.data(), st->stab.data(), st->stabCount.data(), st->lumaCur.data(),
+                          st->cbCur.data(), st->crCur.data(), st->lumaPrev.data(), st->cbPrev.data(), st->crPrev.data(),
+                          nullptr, maskW, maskH, !st->hasHistory, st->stabScratchA.data(), st->stabScratchB.data());
     st->hasHistory = true;
     for (int y = 0; y < frameH; ++y) {
         const double s = (y + 0.5) * maskH / frameH - 0.5;
@@ -180,9 +184,10 @@ extern "C" double tdx_fx_seg_refine(const uint8_t *mask, int32_t maskW, int32_t 
         }
     st->still.update(st->tileLuma.data(), st->tileCb.data(), st->tileCr.data(), st->tilesX, st->tilesY);
     std::swap(st->outMask, st->prevOut);
-    if (tier != 0 && st->judge.on) {
+    if (tier != 0 && st->judge.active) {
         const double f0 = nowMs();
-        st->fine.run(st->upMask.data(), st->outMask.data(), frameW, frameH);
+        st->fine.run(frame, frameW, frameH, st->upMask.data(), st->outMask.data(), st->tileClass.data(), st->tilesX,
+                     st->tilesY, st->tileX0.data(), st->tileY0.data());
         st->judge.note(nowMs() - f0);
     } else {
         st->outMask = st->upMask;
@@ -190,7 +195,7 @@ extern "C" double tdx_fx_seg_refine(const uint8_t *mask, int32_t maskW, int32_t 
             st->judge.note(-1);
     }
     const size_t tiles = size_t(st->tilesX) * size_t(st->tilesY);
-    if (st->hasPrevOut && st->still.valid && st->still.still.size() == tiles) {
+    if (st->hasPrevOut && st->still.primed && st->still.still.size() == tiles) {
         for (int ty = 0; ty < st->tilesY; ++ty)
             for (int tx = 0; tx < st->tilesX; ++tx) {
                 const size_t t = size_t(ty) * size_t(st->tilesX) + size_t(tx);
@@ -218,7 +223,7 @@ extern "C" void tdx_fx_seg_reset(void)
     std::lock_guard guard(st->lock);
     st->hasHistory = false;
     st->hasPrevOut = false;
-    st->still.valid = false;
+    st->still.primed = false;
     st->lowLevel = 0;
     st->lowAvgMs = -1;
     st->lowSamples = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // Person mask refinement: a coarse 8-bit person mask at the segmentation's resolution becomes
 // a matte at camera-frame size, softened, stabilised over time, refined along the edge and
-// held still where the picture does not move. One process-wide state behind a lock; any thread.
+// held still where the picture does not move, with the segmentation's own stabiliser, stillness
+// gate and fine pass. One process-wide state behind a lock; any thread.
 
 #include <cstdint>
 

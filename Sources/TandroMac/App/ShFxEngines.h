@@ -1,8 +1,9 @@
 #pragma once
 // The engines above the effects library that its self-test and gallery use: the colour
-// filters of the camera processor and the noise self-test.
+// filters of the camera processor, the noise self-test and the segmentation and face models.
 
 #include "ColourCube.h"
+#include "FxSegEngines.h"
 #include "FxSelfTest.h"
 #include "MtNoiseProcessor.h"
 #include "MtVideoGrade.h"
@@ -23,7 +24,11 @@ inline QImage shFxGraded(const QImage &picture, int filter)
 
 inline FxSelfTest::Engines shFxEngines()
 {
-    return {shFxGraded, [] {
-                return MtNoiseProcessor::selfTest();
-            }};
+    FxSelfTest::Engines engines;
+    engines.grade = shFxGraded;
+    engines.noise = [] {
+        return MtNoiseProcessor::selfTest();
+    };
+    FxSegEngines::addTo(engines);
+    return engines;
 }

@@ -1,13 +1,15 @@
 #include "PictureConvert.h"
 #include "SegRefine.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
-// The person mask refinement: refused arguments, the mask's soft threshold, the still hold of
-// edge tiles and the Low-tier governor.
+// The person mask refinement: refused arguments, the mask's soft threshold, the stabiliser and
+// the still hold of edge tiles on a still picture, the fine pass and the Low-tier governor.
 
 namespace {
 
@@ -34,6 +36,18 @@ int refineUniform(uint8_t value, bool reset)
         if (b != out[0])
             return -2;
     return out[0];
+}
+
+// The mask's soft threshold, and a stabilised cell as a matte byte.
+float smooth(int v)
+{
+    const float t = std::clamp((float(v) / 255.0f - 0.15f) * 1.5384616f, 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+int byteOf(float m)
+{
+    return int(m * 255 + 0.5f);
 }
 
 int held(int prev, int cur)
@@ -90,26 +104,57 @@ private slots:
         QCOMPARE(refineUniform(uint8_t(mask), true), matte);
     }
 
-    // Uniform in-between masks make every tile an edge tile; the frame does not move, so from
-    // the second frame on the matte is held against the last one.
-    void stillEdgeTilesAreHeld_data()
+    // On a still picture the stabiliser holds mask changes back and the still hold of edge
+    // tiles damps what gets through. Uniform in-between masks make every tile an edge tile; on
+    // the Low tier the fine pass stays out, so the matte is the stabilised mask.
+    void stillPictureHoldsTheMask_data()
     {
         QTest::addColumn<int>("first");
         QTest::addColumn<int>("second");
-        QTest::newRow("a small change stays") << 120 << 121;
-        QTest::newRow("a middle change moves a quarter") << 120 << 128;
-        QTest::newRow("a middle change down") << 120 << 116;
-        QTest::newRow("a large change is taken") << 120 << 150;
+        // The mattes of the frames after the first one, all showing `second`.
+        QTest::addColumn<QList<int>>("mattes");
+        const int p = byteOf(smooth(120));
+        QTest::newRow("a small change is ignored") << 120 << 121 << QList<int>{p, p, p};
+        // A quarter of the change reaches the mask, a quarter of that the matte.
+        const int crept = byteOf(smooth(120) + 0.25f * (smooth(150) - smooth(120)));
+        QVERIFY(crept - p >= 5 && crept - p < 32);
+        QTest::newRow("a middle change creeps") << 120 << 150 << QList<int>{held(p, crept)};
+        QTest::newRow("a large change waits a frame") << 120 << 200 << QList<int>{p, byteOf(smooth(200))};
     }
 
-    void stillEdgeTilesAreHeld()
+    void stillPictureHoldsTheMask()
     {
         QFETCH(int, first);
         QFETCH(int, second);
-        const int cur = refineUniform(uint8_t(second), true);
-        const int prev = refineUniform(uint8_t(first), true);
-        QVERIFY(prev > 0 && prev < 255 && cur > 0 && cur < 255);
-        QCOMPARE(refineUniform(uint8_t(second), false), held(prev, cur));
+        QFETCH(QList<int>, mattes);
+        tdx_fx_seg_set_tier(0);
+        auto restore = qScopeGuard([] { tdx_fx_seg_set_tier(2); });
+        QCOMPARE(refineUniform(uint8_t(first), true), byteOf(smooth(first)));
+        for (qsizetype i = 0; i < mattes.size(); ++i)
+            QVERIFY2(refineUniform(uint8_t(second), false) == mattes[i], qPrintable(QString::number(i)));
+    }
+
+    // The fine pass sharpens the matte's edge along the picture's own edge: fewer pixels are
+    // part person than on the Low tier, which leaves it out.
+    void fineSharpensTheEdge()
+    {
+        std::vector<uint8_t> mask(kM * kM, 0), frame = grey();
+        for (int r = 0; r < kM; ++r)
+            std::fill(mask.begin() + r * kM + kM / 2, mask.begin() + (r + 1) * kM, uint8_t(255));
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                frame[size_t(y * kW + x)] = x < kW / 2 ? 40 : 200;
+        auto soft = [&](int tier) {
+            tdx_fx_seg_set_tier(tier);
+            tdx_fx_seg_reset();
+            std::vector<uint8_t> out(kW * kH, 0);
+            if (tdx_fx_seg_refine(mask.data(), kM, kM, kM, frame.data(), kW, kH, out.data()) <= 0)
+                return -1;
+            return int(std::count_if(out.begin(), out.end(), [](uint8_t a) { return a > 12 && a < 243; }));
+        };
+        auto restore = qScopeGuard([] { tdx_fx_seg_set_tier(2); });
+        const int low = soft(0), high = soft(2);
+        QVERIFY2(low > 0 && high >= 0 && high < low, qPrintable(QStringLiteral("%1 then %2").arg(low).arg(high)));
     }
 
     void lowTierGovernor()

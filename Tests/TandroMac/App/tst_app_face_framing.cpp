@@ -1,6 +1,6 @@
 // Auto-framing on the face tracker in a meeting of two on tandro-room, the app's window on its
 // own X server: the generated camera shows the sample face, the face detector finds it and the
-// picture the other seat receives zooms in on it.
+// picture the other seat receives zooms in on it; without a face it follows the person mask.
 #include "AppMeeting.h"
 #include "CameraSeat.h"
 #include "XvfbMain.h"
@@ -14,10 +14,13 @@
 #include "RemoteTrackPublication.h"
 #include "RemoteVideoTrack.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <mutex>
 
 using namespace tandro::room;
@@ -119,6 +122,55 @@ private slots:
         QVERIFY2(TestEnv::waitFor([&] { return probe.share() > 1.3 * whole; }, 20000),
                  qPrintable(QStringLiteral("%1 then %2").arg(whole).arg(probe.share())));
         bea->leaveMeeting();
+    }
+
+    // Without a face, framing follows the segmentation's own mask grid: a generated model that
+    // calls the middle third of the picture the person brings the window in on the middle.
+    void framingFollowsThePersonMask()
+    {
+        QTemporaryDir models;
+        QVERIFY(QFile::copy(QStringLiteral(TANDRO_TEST_MODELS "/middle_person.onnx"),
+                            models.filePath(QStringLiteral("selfie_segmentation_landscape.onnx"))));
+        const QByteArray before = qgetenv("TANDRO_MODELS_DIR");
+        qputenv("TANDRO_MODELS_DIR", models.path().toUtf8());
+        FxOnnx::resetForTests();
+        auto restoreModels = qScopeGuard([&] {
+            qputenv("TANDRO_MODELS_DIR", before);
+            FxOnnx::resetForTests();
+        });
+        AppMeeting app;
+        QVERIFY(app.start());
+        SettingsStore &settings = SettingsStore::shared();
+        settings.set(QStringLiteral("video.hd"), false);
+        settings.set(QStringLiteral("video.autoFraming"), false);
+        settings.set(QStringLiteral("bgMode"), 0);
+        MtVideoFx::shared().setBudgetMs(5000);
+        auto budget = qScopeGuard([] { MtVideoFx::shared().setBudgetMs(MtVideoFx::kDefaultBudgetMs); });
+
+        app.openWindows();
+
+        MeetingJoin join = AppMeeting::hostJoin();
+        join.camOn = true;
+        MeetingSession *teacher = app.teacherOpens(join);
+        QVERIFY(teacher);
+        auto reset = qScopeGuard([&] {
+            settings.set(QStringLiteral("video.autoFraming"), false);
+        });
+        QVERIFY(TestEnv::waitFor([&] { return sendsProcessedCamera(*teacher); }, 20000));
+        const int faces = FxFaceTracker::shared().detections();
+
+        settings.set(QStringLiteral("video.autoFraming"), true);
+        QVERIFY2(TestEnv::waitFor([] { return FxOnnx::segState() == FxOnnx::On; }, 20000),
+                 qPrintable(FxOnnx::report().join(QLatin1Char('\n'))));
+        QVERIFY2(TestEnv::waitFor([] { return MtVideoFx::shared().framingApplied().w < 0.85; }, 20000),
+                 qPrintable(QString::number(MtVideoFx::shared().framingApplied().w)));
+        const auto window = MtVideoFx::shared().framingApplied();
+        QVERIFY2(std::abs(window.l + window.w / 2 - 0.5) < 0.05, qPrintable(QString::number(window.l)));
+        // The window stands from near the top, where the person's box begins.
+        QVERIFY2(window.t > 0.05 && window.t < 0.25, qPrintable(QString::number(window.t)));
+        // No face was found to frame on: the models folder has no detector.
+        QCOMPARE(FxFaceTracker::shared().detections(), faces);
+        QVERIFY(!FxOnnx::has(FxOnnx::FaceDetector));
     }
 };
 

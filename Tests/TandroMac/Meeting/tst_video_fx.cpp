@@ -439,6 +439,66 @@ private slots:
                  qPrintable(QStringLiteral("%1 %2 %3").arg(g.l).arg(g.t).arg(g.w)));
     }
 
+    // A source with a mask grid of its own: framing measures that grid when a result says it is
+    // new, on the camera's frame and beside it; a result without a matte leaves no mask behind.
+    void framingMeasuresTheSourcesGrid_data()
+    {
+        QTest::addColumn<bool>("same");
+        QTest::addColumn<bool>("gridNew");
+        QTest::newRow("same frame, new grid") << true << true;
+        QTest::newRow("same frame, old grid") << true << false;
+        QTest::newRow("beside the camera, new grid") << false << true;
+        QTest::newRow("beside the camera, old grid") << false << false;
+    }
+
+    void framingMeasuresTheSourcesGrid()
+    {
+        QFETCH(bool, same);
+        QFETCH(bool, gridNew);
+        // A narrow person in the middle of a 100 x 100 grid; the results carry no matte.
+        class GridSource final : public MtMaskSource
+        {
+        public:
+            bool same = true, gridNew = true;
+            mutable std::atomic<int> grids{0};
+            bool sameFrame() const override { return same; }
+            std::optional<MtPersonMask> run(const uint8_t *, int, int, int) override
+            {
+                MtPersonMask m;
+                m.gridNew = gridNew;
+                return m;
+            }
+            std::optional<MtPersonMask> maskGrid() const override
+            {
+                ++grids;
+                MtPersonMask g;
+                g.width = g.height = 100;
+                g.bytes.assign(100 * 100, 0);
+                for (int y = 2; y < 100; ++y)
+                    std::fill_n(g.bytes.begin() + y * 100 + 44, 12, uint8_t(255));
+                return g;
+            }
+        } source;
+        source.same = same;
+        source.gridNew = gridNew;
+        settings({{"video.autoFraming", true}});
+        MtVideoFx fx;
+        fx.sync(true);
+        fx.setMaskSource(&source);
+        const VideoFrame in = nv12Frame(64, 36, 0x808080);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(fx.process(in));
+        fx.waitForMaskIdle();
+        fx.setMaskSource(nullptr);
+        const MtVideoFx::Window g = fx.framingGoal();
+        QCOMPARE(source.grids.load() > 0, gridNew);
+        if (gridNew)
+            QVERIFY2(std::fabs(g.l - 0.1875) < 0.011 && std::fabs(g.w - 0.625) < 0.011,
+                     qPrintable(QStringLiteral("%1 %2").arg(g.l).arg(g.w)));
+        else
+            QCOMPARE(g.w, 1.0);
+    }
+
     // A person walking slowly across and stopping: the zoom follows, settles on the person
     // and never swings back once it has passed.
     void autoFramingFollowsWithoutSwinging()

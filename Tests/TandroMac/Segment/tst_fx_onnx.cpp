@@ -279,17 +279,55 @@ private slots:
         QVERIFY(smaller);
         QCOMPARE(smaller->width, w / 2);
         QCOMPARE(smaller->bytes.size(), size_t(w / 2 * h / 2));
-        // Framing alone gets the model's mask grid every third frame and nothing between.
+        // Framing alone makes no matte: the model's mask grid is new every third frame, and the
+        // grid itself comes from maskGrid().
         const MtMaskWant framing{false, false, true};
-        const auto grid = source.runFor(bgra.data(), w, h, w * 4, framing);
+        const auto first = source.runFor(bgra.data(), w, h, w * 4, framing);
+        QVERIFY(first);
+        QVERIFY(first->bytes.empty());
+        QVERIFY(first->gridNew);
+        const auto grid = source.maskGrid();
         QVERIFY(grid);
         QCOMPARE(grid->width, 256);
         QCOMPARE(grid->height, 144);
+        QCOMPARE(grid->bytes.size(), size_t(256 * 144));
         QCOMPARE(int(grid->bytes[size_t(72 * 256 + 128)]), 255);
+        QCOMPARE(int(grid->bytes[size_t(5 * 256 + 5)]), 0);
         int grids = 0;
-        for (int i = 0; i < 6; ++i)
-            grids += source.runFor(bgra.data(), w, h, w * 4, framing) ? 1 : 0;
+        for (int i = 0; i < 6; ++i) {
+            const auto r = source.runFor(bgra.data(), w, h, w * 4, framing);
+            QVERIFY(r && r->bytes.empty());
+            grids += r->gridNew ? 1 : 0;
+        }
         QCOMPARE(grids, 2);
+    }
+
+    // The self-test of the mask: the share of the picture the matte calls person, and nothing
+    // while the core is not ready or the picture is short of bytes.
+    void maskSelfTest()
+    {
+        const int w = 640, h = 360;
+        std::vector<uint8_t> nv12(size_t(w) * h * 3 / 2, 128);
+        std::fill(nv12.begin(), nv12.begin() + w * h, uint8_t(16));
+        // A bright block of a third of the width and half the height: a sixth of the picture.
+        for (int y = h / 4; y < 3 * h / 4; ++y)
+            std::fill(nv12.begin() + y * w + w / 3, nv12.begin() + y * w + 2 * w / 3, uint8_t(235));
+        FxOnnxSeg source;
+        QVERIFY(!source.selfTest(nv12.data(), nv12.size(), w, h, 8));
+        QVERIFY(!source.maskGrid());
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(model(QStringLiteral("selfie_segmentation_landscape.onnx")),
+                            dir.filePath(QStringLiteral("selfie_segmentation_landscape.onnx"))));
+        qputenv("TANDRO_MODELS_DIR", dir.path().toUtf8());
+        FxOnnx::loadNow();
+        QCOMPARE(FxOnnx::segState(), int(FxOnnx::On));
+        QVERIFY(!source.selfTest(nv12.data(), nv12.size() - 1, w, h, 8));
+        for (int runs : {0, 1, 8}) {
+            const auto t = source.selfTest(nv12.data(), nv12.size(), w, h, runs);
+            QVERIFY2(t, qPrintable(QString::number(runs)));
+            QVERIFY2(std::abs(t->person - 1.0 / 6) < 0.03, qPrintable(QString::number(t->person)));
+            QVERIFY(t->ms > 0);
+        }
     }
 
     // The matte moves beside the camera above 20 ms a call and back below 14 ms, saying so once

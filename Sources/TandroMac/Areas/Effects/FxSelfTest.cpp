@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -149,11 +150,43 @@ QString FxSelfTest::run(const Engines &engines)
                  (ok ? QStringLiteral("ok      ") : QStringLiteral("FAILED  ")) + ms(tdx_fx_now_ms() - t0),
              ok});
     }
-    // The segmentation and face models come with their own engines, which this build lacks.
-    out << named(QStringLiteral("person mask (ONNX models)")) +
-               QStringLiteral("not run (no model engine in this build)")
-        << named(QStringLiteral("face (ONNX models, 468 points)")) +
-               QStringLiteral("not run (no model engine in this build)");
+    const auto status = [](bool ok) {
+        return ok ? QStringLiteral("ok      ") : QStringLiteral("FAILED  ");
+    };
+    const auto notRun = [](const QString &why) {
+        return QStringLiteral("not run (") + why + QLatin1Char(')');
+    };
+    // The model sets load now, so the engines below run on what this computer has.
+    if (engines.models)
+        for (const QString &l : engines.models())
+            out << QStringLiteral("engine - ") + l;
+    const QString personName = named(QStringLiteral("person mask (ONNX models)"));
+    if (!engines.person) {
+        out << personName + notRun(QStringLiteral("no person mask engine in this build"));
+    } else if (const auto person = engines.person(scene->nv12, 640, 360)) {
+        const bool ok = person->share > 0.03 && person->share < 0.6;
+        add({personName + status(ok) +
+                 QString::asprintf("%7.1f ms a frame, person = %.0f %% of the picture", person->ms,
+                                   person->share * 100),
+             ok});
+    } else {
+        out << personName + notRun(person.error());
+    }
+    const QString meshName = named(QStringLiteral("face (ONNX models, 468 points)"));
+    const auto face = engines.face
+                          ? engines.face(scene->nv12, 640, 360)
+                          : std::expected<Face, QString>(std::unexpect, QStringLiteral("no face engine in this build"));
+    if (!face) {
+        out << meshName + notRun(face.error());
+    } else {
+        out << meshName + notRun(face->noMesh);
+        const bool ok = face->found && std::abs(face->eyes - 54) < 8 && std::abs(face->roll) < 0.1f;
+        add({named(QStringLiteral("face (ONNX face detector)")) + status(ok) +
+                 QString::asprintf("%7.1f ms a detector run, ", face->ms) +
+                 (face->found ? QString::asprintf("eyes %.1f px, roll %.2f", face->eyes, face->roll)
+                              : QStringLiteral("no face found on the sample picture")),
+             ok});
+    }
     const QString noise = engines.noise ? engines.noise() : QString();
     if (noise.isEmpty()) {
         out << QStringLiteral("noise suppression: the TDXNoise target is not in this build (the system's suppressor "

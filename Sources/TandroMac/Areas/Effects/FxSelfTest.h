@@ -7,17 +7,43 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
+#include <cstdint>
+#include <expected>
 #include <functional>
+#include <vector>
 
 class FxSelfTest
 {
 public:
+    // The person mask engine on the sample picture.
+    struct Person
+    {
+        double share = 0; // of the picture, 0..1
+        double ms = 0;    // per frame
+    };
+    // The face engine on the sample picture: the face detector's boxes, with the reason the
+    // 468-point mesh did not run (this build has no mesh tracker).
+    struct Face
+    {
+        QString noMesh;
+        bool found = false;
+        float eyes = 0, roll = 0; // eye distance in pixels, roll in radians
+        double ms = 0;            // per run
+    };
+    using Nv12 = std::vector<uint8_t>;
+
     // What the engines above this library contribute; an empty function is reported as absent.
+    // An engine that cannot run says why (which model is missing).
     struct Engines
     {
         std::function<QImage(const QImage &, int filter)> grade;
         std::function<QString()> noise;
+        // Loads the model sets and gives their status lines.
+        std::function<QStringList()> models;
+        std::function<std::expected<Person, QString>(const Nv12 &, int width, int height)> person;
+        std::function<std::expected<Face, QString>(const Nv12 &, int width, int height)> face;
     };
 
     static QString run(const Engines &engines);

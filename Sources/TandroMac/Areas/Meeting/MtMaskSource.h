@@ -8,9 +8,11 @@
 
 struct MtPersonMask
 {
-    std::vector<uint8_t> bytes; // width × height, 255 = person
+    std::vector<uint8_t> bytes; // width × height, 255 = person; empty when only the grid is new
     int width = 0;
     int height = 0;
+    // The source's own low-resolution mask grid is new with this frame (see maskGrid()).
+    bool gridNew = false;
 };
 
 // Which effects the mask is for: a matte for the background or the light, the grid for framing.
@@ -38,4 +40,7 @@ public:
     }
     // True when the source keeps the Low tier's model cadence itself and wants every frame.
     virtual bool pacesItself() const { return false; }
+    // The newest low-resolution person mask grid (rows of `width` bytes), which framing
+    // measures when a result says it is new; none for sources without one.
+    virtual std::optional<MtPersonMask> maskGrid() const { return std::nullopt; }
 };

@@ -287,9 +287,13 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
         const MtMaskWant want{p.backgroundWanted(), p.portrait, p.autoFrame};
         if (source->sameFrame()) {
             if (auto m = source->runFor(m_pic.data(), w, h, w * 4, want)) {
+                const bool grid = p.autoFrame && m->gridNew;
+                if (grid)
+                    measureGrid(*source);
                 // Refining here would cost the frame itself; the engine gets the scaled matte.
-                storeMask(std::move(*m), p.autoFrame, nullptr, w, h);
-                noteScaled = true;
+                noteScaled = !m->bytes.empty();
+                if (noteScaled)
+                    storeMask(std::move(*m), p.autoFrame && !grid, nullptr, w, h);
                 std::lock_guard guard(m_lock);
                 mask = m_mask;
                 goal = m_afGoal;
@@ -600,6 +604,17 @@ void MtVideoFx::storeMask(MtPersonMask mask, bool measure, const uint8_t *bgra, 
     m_mask = std::move(stored);
 }
 
+void MtVideoFx::measureGrid(const MtMaskSource &source)
+{
+    {
+        std::lock_guard guard(m_lock);
+        if (m_framedOnFace)
+            return;
+    }
+    if (const auto grid = source.maskGrid())
+        measureMask(grid->bytes.data(), grid->width, grid->height, grid->width);
+}
+
 void MtVideoFx::requestMask(const uint8_t *bgra, int width, int height, int stride, const MtMaskWant &want)
 {
     std::lock_guard guard(m_lock);
@@ -634,8 +649,11 @@ void MtVideoFx::segLoop()
         std::optional<MtPersonMask> mask;
         if (source)
             mask = source->runFor(frame.data(), w, h, w * 4, want);
-        if (mask)
-            storeMask(std::move(*mask), measure, frame.data(), w, h);
+        const bool grid = mask && measure && mask->gridNew;
+        if (grid)
+            measureGrid(*source);
+        if (mask && !mask->bytes.empty())
+            storeMask(std::move(*mask), measure && !grid, frame.data(), w, h);
         guard.lock();
         m_segFrame = std::move(frame);
         m_segBusy = false;

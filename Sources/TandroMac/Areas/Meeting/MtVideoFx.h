@@ -75,6 +75,8 @@ private:
     void requestMask(const uint8_t *bgra, int width, int height, int stride, const MtMaskWant &want);
     // `bgra`: the frame the mask belongs to, to refine it against; none keeps the mask as it is.
     void storeMask(MtPersonMask mask, bool measure, const uint8_t *bgra, int width, int height);
+    // Framing measures the source's own mask grid, unless it follows a face.
+    void measureGrid(const MtMaskSource &source);
     void takeFraming(const Window &next);
     void segLoop();
     const tandro::video::ColourCube *lowCube(int key);

@@ -187,3 +187,33 @@ void FxFaceTracker::detectOn(const std::vector<uint8_t> &nv12, int width, int he
         tdx_fx_face_ingest(placed.points.data(), placed.counts.data(), width, height, placed.yaw, 0.f,
                            tdx_fx_now_ms());
 }
+
+std::optional<FxFaceTracker::SelfTest> FxFaceTracker::selfTest(const uint8_t *nv12, size_t bytes, int width, int height,
+                                                               int runs)
+{
+    if (!FxOnnx::has(FxOnnx::FaceDetector) || !nv12 || width < 2 || height < 2 ||
+        bytes < size_t(width) * size_t(height) * 3 / 2)
+        return std::nullopt;
+    tandro::face::Detector detector;
+    const uint8_t *chroma = nv12 + size_t(width) * size_t(height);
+    std::optional<tandro::face::Detection> found;
+    const int calls = std::max(runs, 1);
+    const double t0 = tdx_fx_now_ms();
+    for (int i = 0; i < calls; ++i) {
+        if (!detector.fill(nv12, width, chroma, width, width, height))
+            return std::nullopt;
+        found = detector.detect(nullptr);
+        if (!detector.lastRunOk())
+            return std::nullopt;
+    }
+    SelfTest t;
+    t.ms = (tdx_fx_now_ms() - t0) / calls;
+    if (found) {
+        t.found = true;
+        // The roll from the picture's left eye to its right one, whichever the detector gave first.
+        const int l = found->kx[0] <= found->kx[1] ? 0 : 1, r = 1 - l;
+        t.eyeDistance = std::hypot(found->kx[r] - found->kx[l], found->ky[r] - found->ky[l]);
+        t.roll = std::atan2(found->ky[r] - found->ky[l], found->kx[r] - found->kx[l]);
+    }
+    return t;
+}

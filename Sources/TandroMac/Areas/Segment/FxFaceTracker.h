@@ -35,6 +35,16 @@ public:
     void stop();
     bool stopped() const;
 
+    struct SelfTest
+    {
+        bool found = false;
+        float eyeDistance = 0, roll = 0; // in pixels and radians, from the detected eyes
+        double ms = 0;                   // per detector run
+    };
+    // The face detector `runs` times (at least once) on one NV12 picture, apart from the live
+    // face; none when the detector model is not loaded, the bytes are too few or a run fails.
+    static std::optional<SelfTest> selfTest(const uint8_t *nv12, size_t bytes, int width, int height, int runs);
+
 private:
     void loop();
     void detectOn(const std::vector<uint8_t> &nv12, int width, int height, double stamp);

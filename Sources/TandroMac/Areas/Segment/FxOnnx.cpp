@@ -124,15 +124,17 @@ struct LoadQueue
     std::condition_variable wake, idle;
     std::deque<std::function<void()>> jobs;
     bool running = false;
-    std::thread worker;
+    // One thread for the queue's life: a detached thread is no longer joinable, so a flag says
+    // whether it exists.
+    bool started = false;
 
     void post(std::function<void()> job)
     {
         std::lock_guard guard(lock);
         jobs.push_back(std::move(job));
-        if (!worker.joinable()) {
-            worker = std::thread([this] { loop(); });
-            worker.detach();
+        if (!started) {
+            started = true;
+            std::thread([this] { loop(); }).detach();
         }
         wake.notify_all();
     }
@@ -525,6 +527,13 @@ QStringList FxOnnx::report()
     const QString face = g_faceState == On ? QStringLiteral("face: ONNX models - ") + g_faceStatus
                                            : QStringLiteral("face: off (") + g_faceWhy + QLatin1Char(')');
     return {seg, face};
+}
+
+void FxOnnx::loadNow()
+{
+    wantSeg();
+    wantFace();
+    waitIdle();
 }
 
 void FxOnnx::waitIdle()

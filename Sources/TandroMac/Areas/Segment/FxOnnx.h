@@ -42,6 +42,8 @@ public:
     static QString faceWhy();
     // Two lines for the diagnostics: the person mask and the face.
     static QStringList report();
+    // Asks for both groups and returns once their loads have ended (the self-test).
+    static void loadNow();
     // Blocks until no load is queued or running (tests and shutdown).
     static void waitIdle();
     // Forgets every model and loading outcome (tests).

@@ -1,10 +1,13 @@
 #include "FxOnnxSeg.h"
 
 #include "FxOnnx.h"
+#include "FxLib.h"
 #include "OnnxSeg.h"
 #include "PictureConvert.h"
 #include "SegBudget.h"
 #include "TdxLog.h"
+
+#include <algorithm>
 
 bool FxOnnxSeg::stablePath()
 {
@@ -66,19 +69,46 @@ std::optional<MtPersonMask> FxOnnxSeg::runFor(const uint8_t *bgra, int width, in
     if (r < 0)
         return std::nullopt;
     MtPersonMask mask;
-    if (!(r & 1)) {
-        if (!(r & 2) || want.background || want.light)
-            return std::nullopt;
-        // Framing alone: the new mask grid (at most the model's 512 x 512).
-        mask.bytes.resize(512 * 512);
-        if (!tdx_fx_oseg_mask8(mask.bytes.data(), int(mask.bytes.size()), &mask.width, &mask.height) ||
-            mask.width < 8 || mask.height < 8)
-            return std::nullopt;
-        mask.bytes.resize(size_t(mask.width) * size_t(mask.height));
-        return mask;
+    mask.gridNew = (r & 2) != 0;
+    if (r & 1) {
+        mask.width = width;
+        mask.height = height;
+        mask.bytes.assign(m_alpha.begin(), m_alpha.begin() + std::ptrdiff_t(pixels));
     }
-    mask.width = width;
-    mask.height = height;
-    mask.bytes.assign(m_alpha.begin(), m_alpha.begin() + std::ptrdiff_t(pixels));
     return mask;
+}
+
+std::optional<MtPersonMask> FxOnnxSeg::maskGrid() const
+{
+    // Room for the largest model input, 512 x 512.
+    MtPersonMask grid;
+    grid.bytes.resize(262144);
+    if (tdx_fx_oseg_mask8(grid.bytes.data(), int(grid.bytes.size()), &grid.width, &grid.height) != 1 ||
+        grid.width < 8 || grid.height < 8)
+        return std::nullopt;
+    grid.bytes.resize(size_t(grid.width) * size_t(grid.height));
+    return grid;
+}
+
+std::optional<FxOnnxSeg::SelfTest> FxOnnxSeg::selfTest(const uint8_t *nv12, size_t bytes, int width, int height,
+                                                       int runs) const
+{
+    if (!tdx_fx_oseg_is_ready() || !nv12 || width < 1 || height < 1 || bytes < size_t(width) * size_t(height) * 3 / 2)
+        return std::nullopt;
+    const int calls = std::max(runs, 1);
+    std::vector<uint8_t> matte(size_t(width) * size_t(height), 0);
+    tdx_fx_oseg_reset();
+    const double t0 = tdx_fx_now_ms();
+    bool failed = false, matted = false;
+    for (int i = 0; i < calls && !failed; ++i) {
+        const int r = tdx_fx_oseg_frame(nv12, width, height, 1, 0, 0, matte.data());
+        failed = r < 0;
+        matted = matted || (r > 0 && (r & 1));
+    }
+    const double t1 = tdx_fx_now_ms();
+    tdx_fx_oseg_reset();
+    if (failed || !matted)
+        return std::nullopt;
+    const auto person = std::count_if(matte.begin(), matte.end(), [](uint8_t a) { return a >= 128; });
+    return SelfTest{double(person) / double(matte.size()), (t1 - t0) / calls};
 }

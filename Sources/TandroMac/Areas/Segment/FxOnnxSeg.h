@@ -24,9 +24,22 @@ public:
     // A matte of width x height for a background, or none (not ready, a frame it cannot read, or
     // no new matte: the caller keeps its previous one).
     std::optional<MtPersonMask> run(const uint8_t *bgra, int width, int height, int stride) override;
-    // For framing alone the result is the model's own mask grid, new every third frame.
+    // The matte when the core made one on this frame (else empty bytes: the caller keeps its
+    // previous one), with `gridNew` when the model ran; none when the core did not run.
     std::optional<MtPersonMask> runFor(const uint8_t *bgra, int width, int height, int stride,
                                        const MtMaskWant &want) override;
+    // The model's newest person mask grid; none before the first model frame or below 8 x 8.
+    std::optional<MtPersonMask> maskGrid() const override;
+
+    struct SelfTest
+    {
+        double person = 0; // share of the picture the matte calls person (bytes of 128 or more)
+        double ms = 0;     // per frame call
+    };
+    // The whole segmentation `runs` times (at least once) on one NV12 picture, the temporal
+    // state cleared before and after; none when the core is not ready, the bytes are too few, a
+    // call fails or no call made a matte.
+    std::optional<SelfTest> selfTest(const uint8_t *nv12, size_t bytes, int width, int height, int runs) const;
 
     // The stable path, read once per process.
     static bool stablePath();

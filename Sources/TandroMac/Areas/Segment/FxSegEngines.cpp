@@ -1,0 +1,63 @@
+#include "FxSegEngines.h"
+
+#include "FxFaceTracker.h"
+#include "FxOnnx.h"
+#include "FxOnnxSeg.h"
+
+namespace FxSegEngines {
+
+namespace {
+
+// Several runs each: the mean hides the first run's set-up.
+constexpr int kPersonRuns = 8;
+constexpr int kFaceRuns = 20;
+
+} // namespace
+
+void addTo(FxSelfTest::Engines &engines)
+{
+    engines.models = [] {
+        FxOnnx::loadNow();
+        return FxOnnx::report();
+    };
+    engines.person = person;
+    engines.face = face;
+}
+
+std::expected<FxSelfTest::Person, QString> person(const FxSelfTest::Nv12 &nv12, int width, int height)
+{
+    FxOnnx::loadNow();
+    if (FxOnnx::segState() != FxOnnx::On)
+        return std::unexpected(FxOnnx::segWhy());
+    const auto t = FxOnnxSeg::shared().selfTest(nv12.data(), nv12.size(), width, height, kPersonRuns);
+    if (!t)
+        return std::unexpected(QStringLiteral("the segmentation made no matte of the sample picture"));
+    return FxSelfTest::Person{t->person, t->ms};
+}
+
+std::expected<FxSelfTest::Face, QString> face(const FxSelfTest::Nv12 &nv12, int width, int height)
+{
+    FxOnnx::loadNow();
+    // The mesh tracker is not built: the group stays off and says which model it lacks.
+    QString noMesh = FxOnnx::faceWhy();
+    noMesh = noMesh.section(QStringLiteral("; face boxes"), 0, 0);
+    if (!FxOnnx::has(FxOnnx::FaceDetector)) {
+        // Switched off or without a folder, the reason covers the detector too.
+        if (FxOnnx::switchedOff() || FxOnnx::modelsDir().isEmpty())
+            return std::unexpected(noMesh);
+        return std::unexpected(noMesh + QStringLiteral("; no face detector: face_detection_short_range.onnx is "
+                                                       "missing or was refused"));
+    }
+    const auto t = FxFaceTracker::selfTest(nv12.data(), nv12.size(), width, height, kFaceRuns);
+    if (!t)
+        return std::unexpected(noMesh + QStringLiteral("; the face detector did not run"));
+    FxSelfTest::Face f;
+    f.noMesh = noMesh;
+    f.found = t->found;
+    f.eyes = t->eyeDistance;
+    f.roll = t->roll;
+    f.ms = t->ms;
+    return f;
+}
+
+} // namespace FxSegEngines

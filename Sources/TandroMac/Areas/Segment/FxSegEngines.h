@@ -1,0 +1,16 @@
+#pragma once
+// The segmentation and face engines as the effects self-test runs them: the model sets load
+// first, then the person mask and the face detector run on the sample picture; an engine that
+// cannot run names the model it lacks.
+
+#include "FxSelfTest.h"
+
+namespace FxSegEngines {
+
+// Fills the self-test's models, person and face engines.
+void addTo(FxSelfTest::Engines &engines);
+
+std::expected<FxSelfTest::Person, QString> person(const FxSelfTest::Nv12 &nv12, int width, int height);
+std::expected<FxSelfTest::Face, QString> face(const FxSelfTest::Nv12 &nv12, int width, int height);
+
+} // namespace FxSegEngines
