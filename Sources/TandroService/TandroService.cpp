@@ -303,6 +303,16 @@ std::optional<ServiceReply> TandroService::admit(const Route &route, ServiceRequ
     return std::nullopt;
 }
 
+qsizetype TandroService::bodyCap(const QString &method, const QStringList &segments) const
+{
+    for (const Route &r : m_routes) {
+        QHash<QString, QString> params;
+        if (r.method == method && matches(r.segments, segments, params))
+            return r.rules.maxBodyBytes > 0 ? r.rules.maxBodyBytes : limits().maxBodyBytes;
+    }
+    return limits().maxBodyBytes;
+}
+
 void TandroService::dispatch(ServiceRequest request, ServiceRespond respond)
 {
     if (request.segments.isEmpty())
