@@ -28,7 +28,8 @@ void ServiceHttp::acceptAll()
             [service](ServiceRequest request, ServiceRespond respond) {
                 service->dispatch(std::move(request), std::move(respond));
             },
-            this, [service](const QString &method, const QStringList &segments) {
+            this,
+            [service](const QString &method, const QStringList &segments) {
                 return service->bodyCap(method, segments);
             });
     }

@@ -285,8 +285,7 @@ void TandroService::offLoop(Lane lane, std::function<ServiceReply()> work, Servi
         then(busy());
 }
 
-std::optional<ServiceReply> TandroService::admit(const Route &route, ServiceRequest &request,
-                                                 qsizetype maxFieldChars)
+std::optional<ServiceReply> TandroService::admit(const Route &route, ServiceRequest &request, qsizetype maxFieldChars)
 {
     if (route.access == Access::Session) {
         const QByteArray auth = request.header("Authorization");
@@ -361,7 +360,9 @@ void TandroService::dispatch(ServiceRequest request, ServiceRespond respond)
         return;
     }
     const qsizetype maxFieldChars = limits().maxFieldChars;
-    auto answer = [finish, delayMs](ServiceReply reply) { finish(std::move(reply), delayMs); };
+    auto answer = [finish, delayMs](ServiceReply reply) {
+        finish(std::move(reply), delayMs);
+    };
     // The route by value: one added while this waits must not move it.
     const Route route = *found;
     const Lane lane = changes(request.method) ? Lane::Changes : Lane::Reads;

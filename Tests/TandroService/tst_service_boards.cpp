@@ -151,10 +151,10 @@ private slots:
             QCOMPARE(got.json().value("data").toObject(), data);
 
         // The routes that take no board keep the service's cap.
-        const RawHttp::Answer other = RawHttp::request(
-            s->port(), "POST", (path + "/star").toUtf8(),
-            "Authorization: Bearer " + m_teacher.toUtf8() + "\r\nContent-Type: application/json\r\n",
-            QByteArray(2 * 1024 * 1024, ' '));
+        const RawHttp::Answer other =
+            RawHttp::request(s->port(), "POST", (path + "/star").toUtf8(),
+                             "Authorization: Bearer " + m_teacher.toUtf8() + "\r\nContent-Type: application/json\r\n",
+                             QByteArray(2 * 1024 * 1024, ' '));
         QCOMPARE(other.status, 413);
     }
 };

@@ -398,7 +398,8 @@ private slots:
 
         // A click on the glass puts the caret into the search field.
         QQuickItem *search = waitItem("wbSearch");
-        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, search->mapToScene(QPointF(18, search->height() / 2)).toPoint());
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {},
+                          search->mapToScene(QPointF(18, search->height() / 2)).toPoint());
         QTRY_VERIFY(search->hasActiveFocus());
         QCOMPARE(m_service.count("GET", "/v1/whiteboards"), lists);
 
@@ -408,7 +409,8 @@ private slots:
             const QString before = store.wb.id;
             click(waitItem(button));
             QVERIFY(waitItem("wbEditor"));
-            QVERIFY(TestEnv::waitFor([&] { return !store.wb.id.isEmpty() && store.wb.id != before && !store.createPending; }));
+            QVERIFY(TestEnv::waitFor(
+                [&] { return !store.wb.id.isEmpty() && store.wb.id != before && !store.createPending; }));
             QVERIFY(store.wb.elements.isEmpty());
             made.insert(store.wb.id);
             click(waitItem("wbBack"));

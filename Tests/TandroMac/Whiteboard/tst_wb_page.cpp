@@ -155,8 +155,16 @@ private slots:
     {
         QTest::addColumn<double>("width");
         QTest::addColumn<int>("columns");
-        for (const auto &[w, n] : {std::pair{0.0, 2}, {-5.0, 2}, {100.0, 1}, {279.0, 1}, {280.0, 1}, {579.0, 1},
-                                   {580.0, 2}, {880.0, 3}, {1180.0, 4}, {3000.0, 4}})
+        for (const auto &[w, n] : {std::pair{0.0, 2},
+                                   {-5.0, 2},
+                                   {100.0, 1},
+                                   {279.0, 1},
+                                   {280.0, 1},
+                                   {579.0, 1},
+                                   {580.0, 2},
+                                   {880.0, 3},
+                                   {1180.0, 4},
+                                   {3000.0, 4}})
             QTest::addRow("%g", w) << w << n;
     }
     void gridColumns()

@@ -6,10 +6,14 @@ namespace {
 
 QVariantMap checkable(int id, const QString &title, bool checked)
 {
-    return {{QStringLiteral("id"), id},           {QStringLiteral("title"), title},
-            {QStringLiteral("symbol"), QString()}, {QStringLiteral("danger"), false},
-            {QStringLiteral("separator"), false},  {QStringLiteral("disabled"), false},
-            {QStringLiteral("checkable"), true},   {QStringLiteral("checked"), checked}};
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("title"), title},
+            {QStringLiteral("symbol"), QString()},
+            {QStringLiteral("danger"), false},
+            {QStringLiteral("separator"), false},
+            {QStringLiteral("disabled"), false},
+            {QStringLiteral("checkable"), true},
+            {QStringLiteral("checked"), checked}};
 }
 
 } // namespace
@@ -31,10 +35,14 @@ QVariantList PgWbPage::ownerMenu() const
     const auto listed = PgWbList::owners(m_store->wbList, m_store->listFilter);
     if (listed.isEmpty())
         return out;
-    out << QVariantMap{{QStringLiteral("id"), 1},           {QStringLiteral("title"), QString()},
-                       {QStringLiteral("symbol"), QString()}, {QStringLiteral("danger"), false},
-                       {QStringLiteral("separator"), true},   {QStringLiteral("disabled"), false},
-                       {QStringLiteral("checkable"), false},  {QStringLiteral("checked"), false}};
+    out << QVariantMap{{QStringLiteral("id"), 1},
+                       {QStringLiteral("title"), QString()},
+                       {QStringLiteral("symbol"), QString()},
+                       {QStringLiteral("danger"), false},
+                       {QStringLiteral("separator"), true},
+                       {QStringLiteral("disabled"), false},
+                       {QStringLiteral("checkable"), false},
+                       {QStringLiteral("checked"), false}};
     for (qsizetype j = 0; j < listed.size(); ++j)
         out << checkable(int(j) + 2, listed[j].second, !chosen.isEmpty() && listed[j].first == chosen);
     return out;
