@@ -366,7 +366,9 @@ private slots:
         QCOMPARE(marks, 1);
         click(byName);
         QTRY_COMPARE(store.listSort, 3);
-        QTRY_VERIFY(!byName->isVisible());
+        // The menu's entries are made again from the new list state.
+        const QString entry = "wbSortMenu:" + PgWbList::sortName(3);
+        QTRY_VERIFY(!findItem(root(), entry) || !findItem(root(), entry)->isVisible());
         QCOMPARE(findItem(root(), "wbSort")->property("title").toString(), PgWbList::sortName(3));
         QCOMPARE(m_service.count("GET", "/v1/whiteboards"), lists);
 
@@ -418,8 +420,6 @@ private slots:
         }
         QCOMPARE(made.size(), 2);
         QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
-        for (const QString &id : std::as_const(made))
-            store.action(id, QStringLiteral("trash"));
         ShThemeState::set(false, 0);
         SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue("light"));
     }
@@ -457,7 +457,6 @@ private slots:
         QCOMPARE(reader.wb.id, id);
         QCOMPARE(reader.wb.elements, store.wb.elements);
         click(waitItem("wbBack"));
-        store.action(id, QStringLiteral("trash"));
     }
 };
 

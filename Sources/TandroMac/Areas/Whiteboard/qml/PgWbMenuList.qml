@@ -40,17 +40,17 @@ Column {
                 Accessible.role: Accessible.MenuItem
                 Accessible.name: entry.modelData.title
                 // A checkable entry keeps its mark's place whether or not it is checked.
-                readonly property bool checkable: entry.modelData.checkable === true
+                readonly property bool marked: entry.modelData.checkable === true
                 contentItem: Row {
                     leftPadding: 10
                     spacing: 10
                     Item {
-                        visible: !root.plain && (button.checkable || entry.modelData.symbol.length > 0)
+                        visible: !root.plain && (button.marked || entry.modelData.symbol.length > 0)
                         width: 16
                         height: 32
                         ShSymbol {
                             anchors.centerIn: parent
-                            visible: !button.checkable
+                            visible: !button.marked
                             name: entry.modelData.symbol
                             size: 13
                             color: entry.modelData.danger ? PgPal.c2(0xC22826, 0xFFAAA3) : PgPal.c2(0x16141F, 0xF5F5F5)
@@ -58,7 +58,7 @@ Column {
                         ShSymbol {
                             objectName: button.objectName + ":check"
                             anchors.centerIn: parent
-                            visible: button.checkable
+                            visible: button.marked
                             opacity: entry.modelData.checked ? 1 : 0
                             name: "checkmark"
                             size: 11
