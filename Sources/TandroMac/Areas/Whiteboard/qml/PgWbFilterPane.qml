@@ -35,7 +35,7 @@ ScrollView {
                 width: 36
                 height: 36
                 radius: 18
-                fill: PgPal.c(0x4A35FF)
+                fill: PgPal.c2(0x4A35FF, 0x4A35FF)
                 Accessible.name: "New whiteboard"
                 ToolTip.visible: hovered
                 ToolTip.text: "New whiteboard"
@@ -45,7 +45,7 @@ ScrollView {
                         anchors.centerIn: parent
                         name: "plus"
                         size: 15
-                        color: "#FFFFFF"
+                        color: PgPal.c2(0xFFFFFF, 0xFFFFFF)
                     }
                 }
                 onClicked: root.page.create("blank")

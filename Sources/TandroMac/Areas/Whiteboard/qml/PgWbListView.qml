@@ -62,7 +62,7 @@ Item {
                 PgWbBigButton {
                     id: templatesButton
                     symbol: "rectangle.on.rectangle"
-                    tint: "#F59E0B"
+                    tint: PgPal.c2(0xF59E0B, 0xF59E0B)
                     title: "Templates"
                     onClicked: gallery.open()
                     PgWbPopup {
@@ -329,7 +329,7 @@ Item {
                                     visible: row.starred
                                     name: "star.fill"
                                     size: 12
-                                    color: "#2BE8C8"
+                                    color: PgPal.c2(0x2BE8C8, 0x2BE8C8)
                                 }
                             }
                             Row {

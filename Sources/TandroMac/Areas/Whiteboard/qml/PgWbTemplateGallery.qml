@@ -44,7 +44,7 @@ Column {
                         width: 164
                         height: 100
                         radius: 8
-                        color: "#F7F7FA"
+                        color: PgPal.c2(0xF7F7FA, 0xF7F7FA)
                         edgeWidth: 1
                         edge: PgPal.c2(0xE6E4EE, 0x3D3E42)
                         PgWbThumb {
