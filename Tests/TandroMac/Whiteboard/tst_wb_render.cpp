@@ -105,8 +105,8 @@ private slots:
     }
 
     // Rectangles and notes whose corners are square to a fraction of a pixel are drawn as plain
-    // rectangles; the picture must stay the one the full drawing makes, to under 5 % of one
-    // channel on any pixel.
+    // rectangles, hairline strokes with close points as straight segments; the picture must stay the one the full
+    // drawing makes, to under 5 % of one channel on any pixel.
     void smallElementsKeepTheirPicture_data()
     {
         QTest::addColumn<PgWbElement>("element");
@@ -129,6 +129,15 @@ private slots:
         PgWbElement tiny = box(PgWbKind::rect, 5.5, 5.5, 3, 2);
         PgWbElement faint = filled;
         faint.opacity = 0.5;
+        PgWbElement stroke = el(PgWbKind::pen, {}, 2, 0x1E88E5);
+        for (int i = 0; i < 24; ++i)
+            stroke.pts.append({12.5 + i * 5.0, 20.25 + (i % 4) * 2.0 + i});
+        PgWbElement wideStroke = stroke;
+        wideStroke.width = 12;
+        QTest::newRow("pen stroke") << stroke << 0.1 << false << true;
+        QTest::newRow("pen stroke, dark") << stroke << 0.12 << true << true;
+        QTest::newRow("pen stroke, points apart") << stroke << 0.3 << false << false;
+        QTest::newRow("pen stroke, wide") << wideStroke << 0.1 << false << false;
         QTest::newRow("filled rectangle") << filled << 0.1 << false << true;
         QTest::newRow("filled rectangle, dark") << filled << 0.13 << true << true;
         QTest::newRow("square rectangle near") << filled << 1.0 << false << true;

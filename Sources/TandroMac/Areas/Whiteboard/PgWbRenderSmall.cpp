@@ -1,6 +1,7 @@
-// Rectangles and notes whose corners are square to within a fraction of a pixel: drawn as the
-// painter's axis-aligned rectangles, which it fills far faster than the same shapes as paths.
-// Zoomed out, most of a board is drawn here.
+// Rectangles and notes whose corners are square to within a fraction of a pixel, drawn as the
+// painter's axis-aligned rectangles, which it fills far faster than the same shapes as paths; and
+// hairline strokes with points closer than a pixel, drawn as straight segments. Zoomed out, most
+// of a board is drawn here.
 #include "PgWbRender.h"
 
 #include <QPainter>
@@ -13,6 +14,19 @@ namespace {
 
 // A corner of this radius in view pixels, squared off, changes under a fiftieth of its pixel.
 constexpr double kSquareBelow = 0.3 + 1e-9;
+
+// Whether a smoothed stroke through these points keeps within a quarter pixel of the straight
+// segments between them: no two neighbours are more than a pixel apart on screen.
+bool denseOnScreen(const QList<PgWbPt> &pts, double zoom)
+{
+    const double most = 1 / (zoom * zoom);
+    for (qsizetype i = 1; i < pts.size(); ++i) {
+        const double dx = pts[i].x - pts[i - 1].x, dy = pts[i].y - pts[i - 1].y;
+        if (dx * dx + dy * dy > most)
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -47,6 +61,21 @@ bool drawSmall(QPainter &p, const PgWbElement &e, bool dark, TextCache *text, do
             p.setBrush(Qt::NoBrush);
             p.drawRect(r.adjusted(dx, dy, -dx, -dy));
         }
+        return true;
+    }
+    case PgWbKind::pen: {
+        // Lines thinner than a pixel are drawn one pixel wide whatever their curve; dense
+        // points make the straight segments the same pixels as the curve through them.
+        const double lw = std::max(e.width, 0.5);
+        if (lw * zoom > 1 || e.pts.size() < 3 || !denseOnScreen(e.pts, zoom))
+            return false;
+        QPolygonF line;
+        line.reserve(e.pts.size());
+        for (const PgWbPt &pt : e.pts)
+            line << QPointF(pt.x, pt.y);
+        p.setPen(QPen(rgb(ink(e.stroke, dark)), lw, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(line);
         return true;
     }
     default:
