@@ -80,7 +80,7 @@ Rectangle {
             text: card.title.length > 0 ? card.title : "Untitled whiteboard"
             font: TdxTheme.font(16, Font.Bold)
             color: PgPal.c2(0x16141F, 0xF5F5F5)
-            ToolTip.visible: titleHover.hovered && card.title.length > 0 && truncated
+            ToolTip.visible: titleHover.hovered && card.title.length > 0
             ToolTip.text: card.title
             HoverHandler { id: titleHover }
         }
