@@ -352,16 +352,23 @@ private slots:
         const QString look = dark ? "dark" : "light";
         QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboards-controls-" + look));
 
-        // A card's border answers the pointer; its actions show either way.
-        QQuickItem *card = waitItem("wbCard:Week plan");
+        // A card's border answers the pointer; its actions show either way. The first card is
+        // the one surely in view.
+        QQuickItem *card = nullptr;
+        for (QQuickItem *child : waitItem("wbCards")->childItems())
+            if (child->objectName().startsWith("wbCard:") &&
+                (!card || child->y() < card->y() || (child->y() == card->y() && child->x() < card->x())))
+                card = child;
+        QVERIFY(card);
         const auto border = [card] {
             return QQmlProperty::read(card, "border.color").value<QColor>().rgb() & 0xFFFFFF;
         };
-        QTest::mouseMove(m_view.get(), card->mapToScene(QPointF(5, card->height() - 5)).toPoint() - QPoint(30, 0));
+        // Off every card: over the page title.
+        QTest::mouseMove(m_view.get(), QPoint(700, 30));
         QTRY_COMPARE(border(), dark ? 0x3D3E42u : 0xE6E4EEu);
         QTest::mouseMove(m_view.get(), card->mapToScene(QPointF(card->width() / 2, 40)).toPoint());
         QTRY_COMPARE(border(), dark ? 0x61547Au : 0xCCC4ECu);
-        QVERIFY(waitItem("wbMore:Week plan"));
+        QVERIFY(waitItem("wbMore:" + card->property("title").toString()));
 
         // Sorting re-sorts at once, without asking the service; the menu checks one entry.
         const int lists = m_service.count("GET", "/v1/whiteboards");

@@ -240,6 +240,7 @@ Item {
 
                 Flow {
                     id: grid
+                    objectName: "wbCards"
                     readonly property int columns: root.page.gridColumns(width)
                     visible: root.page.grid
                     width: body.width
