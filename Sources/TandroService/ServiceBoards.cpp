@@ -27,7 +27,8 @@ const QStringList kSchema = {
                    "PRIMARY KEY (boardId, userId))"),
 };
 
-const ServiceRouteRules kBoardRules{{{QStringLiteral("t"), 100000}}};
+// A board's body: its data up to the stored cap, with room for the title and the JSON around it.
+const ServiceRouteRules kBoardRules{{{QStringLiteral("t"), 100000}}, kMaxDataBytes + 1024 * 1024};
 
 QString newId()
 {

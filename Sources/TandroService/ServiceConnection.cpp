@@ -92,11 +92,13 @@ qint64 decimal(const QByteArray &text)
 
 } // namespace
 
-ServiceConnection::ServiceConnection(QTcpSocket *socket, const ServiceLimits &limits, Handler handler, QObject *parent)
+ServiceConnection::ServiceConnection(QTcpSocket *socket, const ServiceLimits &limits, Handler handler, QObject *parent,
+                                     BodyCap bodyCap)
     : QObject(parent)
     , m_socket(socket)
     , m_limits(limits)
     , m_handler(std::move(handler))
+    , m_bodyCapOf(std::move(bodyCap))
 {
     m_socket->setParent(this);
     // Qt stops reading from the system once this much waits unread, so a fast sender is held back.
@@ -256,8 +258,9 @@ bool ServiceConnection::readHead()
         refuse(400, QStringLiteral("A request cannot have both a Content-Length and a transfer coding."));
         return false;
     }
-    if (contentLength > m_limits.maxBodyBytes) {
-        refuse(413, QStringLiteral("The request body is larger than %1 bytes.").arg(m_limits.maxBodyBytes));
+    m_bodyCap = m_bodyCapOf ? m_bodyCapOf(request.method, request.segments) : m_limits.maxBodyBytes;
+    if (contentLength > m_bodyCap) {
+        refuse(413, QStringLiteral("The request body is larger than %1 bytes.").arg(m_bodyCap));
         return false;
     }
     m_buffer.remove(0, headEnd + 4);
@@ -299,8 +302,8 @@ bool ServiceConnection::readChunks()
             refuse(400, QStringLiteral("A chunk of the request body is not valid."));
             return false;
         }
-        if (m_request.body.size() + size > m_limits.maxBodyBytes) {
-            refuse(413, QStringLiteral("The request body is larger than %1 bytes.").arg(m_limits.maxBodyBytes));
+        if (m_request.body.size() + size > m_bodyCap) {
+            refuse(413, QStringLiteral("The request body is larger than %1 bytes.").arg(m_bodyCap));
             return false;
         }
         if (size == 0) {

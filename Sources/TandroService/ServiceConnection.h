@@ -20,9 +20,12 @@ class ServiceConnection : public QObject
 
 public:
     using Handler = std::function<void(ServiceRequest, ServiceRespond)>;
+    // The body cap of a request by its method and path segments; the limits' own when unset.
+    using BodyCap = std::function<qsizetype(const QString &method, const QStringList &segments)>;
 
     // Takes ownership of the socket.
-    ServiceConnection(QTcpSocket *socket, const ServiceLimits &limits, Handler handler, QObject *parent);
+    ServiceConnection(QTcpSocket *socket, const ServiceLimits &limits, Handler handler, QObject *parent,
+                      BodyCap bodyCap = {});
 
 private:
     enum class State { Head, Body, Chunked, Handling, Draining, Closing };
@@ -42,6 +45,7 @@ private:
     QTcpSocket *m_socket;
     ServiceLimits m_limits;
     Handler m_handler;
+    BodyCap m_bodyCapOf;
     QTimer m_timer;
     QElapsedTimer m_drainClock;
     State m_state = State::Head;
@@ -53,5 +57,6 @@ private:
     bool m_keepAlive = true;
     bool m_headMethod = false;
     qsizetype m_bodyLeft = 0;
+    qsizetype m_bodyCap = 0;
     quint64 m_sequence = 0;
 };

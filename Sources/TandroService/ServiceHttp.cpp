@@ -28,6 +28,9 @@ void ServiceHttp::acceptAll()
             [service](ServiceRequest request, ServiceRespond respond) {
                 service->dispatch(std::move(request), std::move(respond));
             },
-            this);
+            this,
+            [service](const QString &method, const QStringList &segments) {
+                return service->bodyCap(method, segments);
+            });
     }
 }

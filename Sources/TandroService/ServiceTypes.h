@@ -64,10 +64,11 @@ using ServiceRespond = std::function<void(ServiceReply)>;
 using ServiceAsyncHandler = std::function<void(const ServiceRequest &, ServiceRespond)>;
 
 // What a route accepts beyond the service's defaults: longer texts for the fields named here
-// (by member name, at any depth of a JSON or form body).
+// (by member name, at any depth of a JSON or form body), and a larger body (0: the service's).
 struct ServiceRouteRules
 {
     QHash<QString, qsizetype> maxChars;
+    qsizetype maxBodyBytes = 0;
 };
 
 // One call the service received, as tests read it back. Secrets in it (passwords, tokens,

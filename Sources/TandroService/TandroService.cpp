@@ -285,8 +285,7 @@ void TandroService::offLoop(Lane lane, std::function<ServiceReply()> work, Servi
         then(busy());
 }
 
-std::optional<ServiceReply> TandroService::admit(const Route &route, ServiceRequest &request,
-                                                 qsizetype maxFieldChars)
+std::optional<ServiceReply> TandroService::admit(const Route &route, ServiceRequest &request, qsizetype maxFieldChars)
 {
     if (route.access == Access::Session) {
         const QByteArray auth = request.header("Authorization");
@@ -301,6 +300,16 @@ std::optional<ServiceReply> TandroService::admit(const Route &route, ServiceRequ
     if (!oversized.isEmpty())
         return ServiceReply::errors(400, oversized);
     return std::nullopt;
+}
+
+qsizetype TandroService::bodyCap(const QString &method, const QStringList &segments) const
+{
+    for (const Route &r : m_routes) {
+        QHash<QString, QString> params;
+        if (r.method == method && matches(r.segments, segments, params))
+            return r.rules.maxBodyBytes > 0 ? r.rules.maxBodyBytes : limits().maxBodyBytes;
+    }
+    return limits().maxBodyBytes;
 }
 
 void TandroService::dispatch(ServiceRequest request, ServiceRespond respond)
@@ -351,7 +360,9 @@ void TandroService::dispatch(ServiceRequest request, ServiceRespond respond)
         return;
     }
     const qsizetype maxFieldChars = limits().maxFieldChars;
-    auto answer = [finish, delayMs](ServiceReply reply) { finish(std::move(reply), delayMs); };
+    auto answer = [finish, delayMs](ServiceReply reply) {
+        finish(std::move(reply), delayMs);
+    };
     // The route by value: one added while this waits must not move it.
     const Route route = *found;
     const Lane lane = changes(request.method) ? Lane::Changes : Lane::Reads;

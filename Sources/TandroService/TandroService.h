@@ -103,6 +103,10 @@ public:
     static QString sessionId(const QString &token);
     static QString sessionIdOfHash(const QByteArray &tokenHash);
 
+    // The largest body a request to this method and path may carry: its route's own cap, else
+    // the service's. Called on the event loop, before the body is read.
+    qsizetype bodyCap(const QString &method, const QStringList &segments) const;
+
     // Serves one request; `respond` gets the reply, now or later. The HTTP layer and tests share this road.
     void dispatch(ServiceRequest request, ServiceRespond respond);
 

@@ -38,6 +38,25 @@ class TestServiceBoards : public QObject
         return {{QStringLiteral("v"), 1}, {QStringLiteral("els"), els}};
     }
 
+    // A board of pen strokes whose compact text is about `bytes` long.
+    static QJsonObject bigBoard(qsizetype bytes)
+    {
+        QJsonArray points;
+        for (int i = 0; i < 500; ++i)
+            points.append(1000.25 + i);
+        QJsonArray els;
+        const qsizetype each = QJsonDocument(points).toJson(QJsonDocument::Compact).size() + 24;
+        for (qsizetype i = 0; i * each < bytes; ++i)
+            els.append(QJsonObject{{QStringLiteral("id"), QString::number(i)},
+                                   {QStringLiteral("k"), QStringLiteral("pen")},
+                                   {QStringLiteral("p"), points}});
+        return {{QStringLiteral("v"), 1}, {QStringLiteral("els"), els}};
+    }
+    static qsizetype compactSize(const QJsonObject &o)
+    {
+        return QJsonDocument(o).toJson(QJsonDocument::Compact).size();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -94,6 +113,49 @@ private slots:
         QCOMPARE(call("GET", path, {}, m_teacher).json().value("data").toObject().value("els").toArray().size(), 3);
         QCOMPARE(call("DELETE", path, {}, m_teacher).status, 200);
         QCOMPARE(call("GET", path, {}, m_teacher).status, 404);
+    }
+
+    // Boards may be stored up to 5 MB, past the 1 MiB other requests are held to; a larger board
+    // is refused by the route, a larger body still by the connection, and other routes keep the
+    // small cap.
+    void largeBoardsFitTheirRoutes_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<qsizetype>("bytes");
+        QTest::addColumn<int>("status");
+        constexpr qsizetype MB = 1024 * 1024;
+        QTest::newRow("save of 4.5 MB") << QByteArray("PUT") << qsizetype(4.5 * MB) << 200;
+        QTest::newRow("create of 4.5 MB") << QByteArray("POST") << qsizetype(4.5 * MB) << 201;
+        QTest::newRow("save just past 5 MB") << QByteArray("PUT") << 5 * MB + 4096 << 413;
+        QTest::newRow("save of 8 MB") << QByteArray("PUT") << 8 * MB << 413;
+    }
+    void largeBoardsFitTheirRoutes()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(qsizetype, bytes);
+        QFETCH(int, status);
+        const RawHttp::Answer made = call("POST", "/v1/whiteboards", {{"title", "Big"}, {"data", board(1)}}, m_teacher);
+        QCOMPARE(made.status, 201);
+        const QString path = "/v1/whiteboards/" + made.json().value("id").toString();
+        const QJsonObject data = bigBoard(bytes);
+        QVERIFY(compactSize(data) >= bytes);
+        const RawHttp::Answer sent = method == "PUT" ? call("PUT", path, {{"version", 1}, {"data", data}}, m_teacher)
+                                                     : call("POST", "/v1/whiteboards", {{"data", data}}, m_teacher);
+        QCOMPARE(sent.status, status);
+        const QString id = method == "PUT" ? made.json().value("id").toString() : sent.json().value("id").toString();
+        const RawHttp::Answer got = call("GET", "/v1/whiteboards/" + id, {}, m_teacher);
+        QCOMPARE(got.status, 200);
+        if (status >= 400)
+            QCOMPARE(got.json().value("data").toObject(), board(1));
+        else
+            QCOMPARE(got.json().value("data").toObject(), data);
+
+        // The routes that take no board keep the service's cap.
+        const RawHttp::Answer other =
+            RawHttp::request(s->port(), "POST", (path + "/star").toUtf8(),
+                             "Authorization: Bearer " + m_teacher.toUtf8() + "\r\nContent-Type: application/json\r\n",
+                             QByteArray(2 * 1024 * 1024, ' '));
+        QCOMPARE(other.status, 413);
     }
 };
 

@@ -2,7 +2,7 @@
 // teacher shares a new board from the meeting's whiteboard menu and draws on its canvas with the
 // mouse; Bea, a second seat, sees the stroke and draws one back; the teacher's app saves the
 // board, which reloads from the service as both seats see it; a sticky note from the full tool
-// strip reaches Bea with its text.
+// strip reaches Bea with its text, and the document both seats end with is saved and reloads.
 #include "LiveRoomWorld.h"
 
 #include "MtMeetingMaker.h"
@@ -195,6 +195,23 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(sticky(beaStore), QStringLiteral("Plan"), 10000);
         QCOMPARE(byId(beaStore.wb.elements), byId(store.wb.elements));
         QVERIFY(QmlWarnings::grabIfAsked(window, QStringLiteral("whiteboard-live-sticky")));
+
+        // Both seats end with one document (elements in the same order, the same title and
+        // background), which the teacher's app saves and which reloads as it stands.
+        const auto doc = [](PgWbDoc d) {
+            d.id.clear();
+            d.version = 0;
+            return PgWb::toJson(d);
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(doc(beaStore.wb), doc(store.wb), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!store.dirty && !store.saving, 10000);
+        PgWbStore saved;
+        saved.open = true;
+        saved.load(boardId);
+        QTRY_VERIFY_WITH_TIMEOUT(!saved.loading, 10000);
+        QCOMPARE(saved.wb.id, boardId);
+        QCOMPARE(doc(saved.wb), doc(store.wb));
+        QCOMPARE(doc(saved.wb), doc(beaStore.wb));
 
         QmlWarnings::uninstall();
         QCOMPARE(QmlWarnings::collected(), QStringList());

@@ -9,6 +9,8 @@
 
 #include "PgFocus.h"
 #include "PgListKeys.h"
+#include "PgWb.h"
+#include "PgWbList.h"
 #include "PgWbStore.h"
 #include "PgWbThumbs.h"
 #include "SettingsStore.h"
@@ -19,6 +21,7 @@
 
 #include <QJsonArray>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickView>
 
@@ -118,7 +121,9 @@ private slots:
         QVERIFY2(showPage(), qPrintable(QmlWarnings::collected().join(u'\n')));
         PgWbStore &store = PgWbStore::shared();
 
-        // A new board from the Kanban template opens in the editor.
+        // A new board from the Kanban template, chosen in the Templates gallery, opens in the
+        // editor.
+        click(waitItem("wbBig:Templates"));
         click(waitItem("wbTemplate:kanban"));
         QVERIFY(waitItem("wbEditor"));
         QVERIFY(TestEnv::waitFor([&] { return !store.wb.id.isEmpty() && !store.loading && !store.createPending; }));
@@ -304,6 +309,7 @@ private slots:
         QmlWarnings::install();
         QVERIFY2(showPage(), qPrintable(QmlWarnings::collected().join(u'\n')));
         if (editor) {
+            click(waitItem("wbBig:Templates"));
             click(waitItem("wbTemplate:brainstorm"));
             QVERIFY(waitItem("wbCanvas"));
             QVERIFY(TestEnv::waitFor([&] { return !store.wb.id.isEmpty() && !store.loading && !store.createPending; }));
@@ -322,6 +328,154 @@ private slots:
             QStringLiteral("whiteboards-%1-%2").arg(editor ? "editor" : "list", dark ? "dark" : "light")));
         if (editor)
             store.closeEditor();
+    }
+
+    // The list's controls: the sort and owner drop-downs with their menus, the view toggle, the
+    // search field's glass, and both new-board buttons, in both looks.
+    void listControls_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void listControls()
+    {
+        QFETCH(bool, dark);
+        ShThemeState::set(dark, 0);
+        SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue(dark ? "dark" : "light"));
+        PgWbStore &store = PgWbStore::shared();
+        if (store.open)
+            store.closeEditor();
+        QmlWarnings::install();
+        QVERIFY2(showPage(), qPrintable(QmlWarnings::collected().join(u'\n')));
+        QVERIFY(waitItem("wbCard:Week plan"));
+        const QString look = dark ? "dark" : "light";
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboards-controls-" + look));
+
+        // A card's border answers the pointer; its actions show either way. The first card is
+        // the one surely in view.
+        QQuickItem *card = nullptr;
+        for (QQuickItem *child : waitItem("wbCards")->childItems())
+            if (child->objectName().startsWith("wbCard:") &&
+                (!card || child->y() < card->y() || (child->y() == card->y() && child->x() < card->x())))
+                card = child;
+        QVERIFY(card);
+        const auto border = [card] {
+            return QQmlProperty::read(card, "border.color").value<QColor>().rgb() & 0xFFFFFF;
+        };
+        // Off every card: over the page title.
+        QTest::mouseMove(m_view.get(), QPoint(700, 30));
+        QTRY_COMPARE(border(), dark ? 0x3D3E42u : 0xE6E4EEu);
+        QTest::mouseMove(m_view.get(), card->mapToScene(QPointF(card->width() / 2, 40)).toPoint());
+        QTRY_COMPARE(border(), dark ? 0x61547Au : 0xCCC4ECu);
+        QVERIFY(waitItem("wbMore:" + card->property("title").toString()));
+
+        // Sorting re-sorts at once, without asking the service; the menu checks one entry.
+        const int lists = m_service.count("GET", "/v1/whiteboards");
+        click(waitItem("wbSort"));
+        QQuickItem *byName = waitItem("wbSortMenu:" + PgWbList::sortName(3));
+        QVERIFY(byName);
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboards-sort-menu-" + look));
+        int marks = 0;
+        for (int i = 0; i < PgWbList::kSorts; ++i) {
+            QQuickItem *mark = findItem(root(), "wbSortMenu:" + PgWbList::sortName(i) + ":check");
+            QVERIFY(mark);
+            marks += mark->opacity() > 0;
+        }
+        QCOMPARE(marks, 1);
+        click(byName);
+        QTRY_COMPARE(store.listSort, 3);
+        // The menu's entries are made again from the new list state.
+        const QString entry = "wbSortMenu:" + PgWbList::sortName(3);
+        QTRY_VERIFY(!findItem(root(), entry) || !findItem(root(), entry)->isVisible());
+        QCOMPARE(findItem(root(), "wbSort")->property("title").toString(), PgWbList::sortName(3));
+        QCOMPARE(m_service.count("GET", "/v1/whiteboards"), lists);
+
+        // An owner filters the list and shows in the accent; "All owners" undoes it.
+        const auto owners = PgWbList::owners(store.wbList, store.listFilter);
+        QVERIFY(!owners.isEmpty());
+        QQuickItem *ownerBox = waitItem("wbOwner");
+        QCOMPARE(ownerBox->property("title").toString(), QStringLiteral("Search owner"));
+        QVERIFY(!ownerBox->property("active").toBool());
+        click(ownerBox);
+        click(waitItem("wbOwnerMenu:" + owners.first().second));
+        QTRY_COMPARE(store.listOwner, owners.first().first);
+        QCOMPARE(ownerBox->property("title").toString(), owners.first().second);
+        QCOMPARE(ownerBox->property("tip").toString(), "Owner: " + owners.first().second);
+        QVERIFY(ownerBox->property("active").toBool());
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboards-owner-" + look));
+        click(ownerBox);
+        click(waitItem("wbOwnerMenu:All owners"));
+        QTRY_VERIFY(store.listOwner.isEmpty());
+        QTRY_COMPARE(ownerBox->property("title").toString(), QStringLiteral("Search owner"));
+
+        // The list view, then back to the grid.
+        click(waitItem("wbRows"));
+        QTRY_VERIFY(!store.listGrid);
+        QVERIFY(waitItem("wbRow:Week plan"));
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboards-rows-" + look));
+        click(waitItem("wbGrid"));
+        QTRY_VERIFY(store.listGrid);
+
+        // A click on the glass puts the caret into the search field.
+        QQuickItem *search = waitItem("wbSearch");
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {},
+                          search->mapToScene(QPointF(18, search->height() / 2)).toPoint());
+        QTRY_VERIFY(search->hasActiveFocus());
+        QCOMPARE(m_service.count("GET", "/v1/whiteboards"), lists);
+
+        // Both new-board buttons open the editor on a new blank board.
+        QSet<QString> made;
+        for (const char *button : {"wbNewRound", "wbBig:New whiteboard"}) {
+            const QString before = store.wb.id;
+            click(waitItem(button));
+            QVERIFY(waitItem("wbEditor"));
+            QVERIFY(TestEnv::waitFor(
+                [&] { return !store.wb.id.isEmpty() && store.wb.id != before && !store.createPending; }));
+            QVERIFY(store.wb.elements.isEmpty());
+            made.insert(store.wb.id);
+            click(waitItem("wbBack"));
+            QVERIFY(waitItem("wbCard:Week plan"));
+        }
+        QCOMPARE(made.size(), 2);
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
+        ShThemeState::set(false, 0);
+        SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue("light"));
+    }
+
+    // A board of about 3 MB, past what other requests may carry, is saved whole and reloads.
+    void largeBoardSavesAndReloads()
+    {
+        QVERIFY(showPage());
+        PgWbStore &store = PgWbStore::shared();
+        click(waitItem("wbBig:New whiteboard"));
+        QVERIFY(waitItem("wbCanvas"));
+        QVERIFY(TestEnv::waitFor([&] { return !store.wb.id.isEmpty() && !store.loading && !store.createPending; }));
+        const QString id = store.wb.id;
+        QList<PgWbElement> strokes;
+        for (int i = 0; i < 150; ++i) {
+            PgWbElement e;
+            e.id = QStringLiteral("big%1").arg(i);
+            e.kind = PgWbKind::pen;
+            e.z = quint64(i + 1);
+            for (int k = 0; k < 1200; ++k)
+                e.pts.append({1000.25 + k * 1.5, 2000.75 + i * 3.25 + (k % 7)});
+            strokes << e;
+        }
+        store.localOp(PgWb::opEls(QStringLiteral("add"), strokes));
+        QCOMPARE(store.wb.elements.size(), 150);
+        QVERIFY(PgWb::toJson(store.wb).toUtf8().size() > 2.5 * 1024 * 1024);
+        QVERIFY(TestEnv::waitFor([&] { return !store.dirty && !store.saving; }, 20000));
+        QCOMPARE(store.saveState, 0);
+        QVERIFY2(store.pageToast.isEmpty(), qPrintable(store.pageToast));
+
+        PgWbStore reader;
+        reader.open = true;
+        reader.load(id);
+        QVERIFY(TestEnv::waitFor([&] { return !reader.loading; }, 20000));
+        QCOMPARE(reader.wb.id, id);
+        QCOMPARE(reader.wb.elements, store.wb.elements);
+        click(waitItem("wbBack"));
     }
 };
 

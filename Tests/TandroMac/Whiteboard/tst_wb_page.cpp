@@ -101,6 +101,79 @@ private slots:
         QCOMPARE(got, (QList<QPair<QString, QString>>{{"u-Ada", "Ada"}, {"u-Ben", "Ben"}}));
     }
 
+    // The sort menu always has one checked entry of four; the owner menu offers "All owners"
+    // and, only when owners are listed, a separator and one entry each; a chosen owner that is no
+    // longer listed reads "Search owner" again.
+    void dropDownMenus()
+    {
+        PgWbStore store;
+        PgWbPage page;
+        page.setStore(&store);
+        const auto checked = [](const QVariantList &menu) {
+            QStringList out;
+            for (const QVariant &v : menu)
+                if (v.toMap().value("checked").toBool())
+                    out << v.toMap().value("title").toString();
+            return out;
+        };
+        QCOMPARE(page.sortMenu().size(), 4);
+        QCOMPARE(checked(page.sortMenu()), QStringList{page.sortTitle()});
+        page.chooseSort(2);
+        QCOMPARE(store.listSort, 2);
+        QCOMPARE(checked(page.sortMenu()), QStringList{PgWbList::sortName(2)});
+        page.chooseSort(9);
+        QCOMPARE(store.listSort, 2);
+
+        QCOMPARE(page.ownerMenu().size(), 1);
+        QCOMPARE(checked(page.ownerMenu()), QStringList{"All owners"});
+        QCOMPARE(page.ownerTitle(), QStringLiteral("Search owner"));
+
+        store.wbList = sample();
+        const QVariantList menu = page.ownerMenu();
+        QCOMPARE(menu.size(), 4);
+        QVERIFY(menu[1].toMap().value("separator").toBool());
+        QCOMPARE(menu[3].toMap().value("title").toString(), QStringLiteral("Ben"));
+        // Every entry but the separator keeps the check mark's place.
+        QCOMPARE(menu[2].toMap().value("checkable").toBool(), true);
+        QCOMPARE(menu[1].toMap().value("checkable").toBool(), false);
+        page.chooseOwner(3);
+        QCOMPARE(store.listOwner, QStringLiteral("u-Ben"));
+        QCOMPARE(page.ownerTitle(), QStringLiteral("Ben"));
+        QCOMPARE(checked(page.ownerMenu()), QStringList{"Ben"});
+        page.chooseOwner(1);
+        QCOMPARE(store.listOwner, QStringLiteral("u-Ben"));
+        page.chooseOwner(0);
+        QVERIFY(store.listOwner.isEmpty());
+        QCOMPARE(page.ownerTitle(), QStringLiteral("Search owner"));
+
+        store.listOwner = QStringLiteral("u-Gone");
+        QCOMPARE(page.ownerTitle(), QStringLiteral("Search owner"));
+        QVERIFY(checked(page.ownerMenu()).isEmpty());
+    }
+
+    void gridColumns_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<int>("columns");
+        for (const auto &[w, n] : {std::pair{0.0, 2},
+                                   {-5.0, 2},
+                                   {100.0, 1},
+                                   {279.0, 1},
+                                   {280.0, 1},
+                                   {579.0, 1},
+                                   {580.0, 2},
+                                   {880.0, 3},
+                                   {1180.0, 4},
+                                   {3000.0, 4}})
+            QTest::addRow("%g", w) << w << n;
+    }
+    void gridColumns()
+    {
+        QFETCH(double, width);
+        QFETCH(int, columns);
+        QCOMPARE(PgWbList::gridColumns(width), columns);
+    }
+
     void modifiedLine_data()
     {
         QTest::addColumn<QString>("updated");

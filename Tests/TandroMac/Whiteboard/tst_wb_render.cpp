@@ -104,6 +104,89 @@ private slots:
         QVERIFY2(near(got, colour, 8), qPrintable(QString::number(got & 0xFFFFFF, 16)));
     }
 
+    // Rectangles and notes whose corners are square to a fraction of a pixel are drawn as plain
+    // rectangles, hairline strokes with close points as straight segments; the picture must stay the one the full
+    // drawing makes, to under 5 % of one channel on any pixel.
+    void smallElementsKeepTheirPicture_data()
+    {
+        QTest::addColumn<PgWbElement>("element");
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("cheap");
+        PgWbElement filled = box(PgWbKind::rect, 13.3, 21.7, 120, 80);
+        filled.hasFill = true;
+        filled.fill = 0xDDE6FF;
+        filled.stroke = 0x1E88E5;
+        PgWbElement rounded = filled;
+        rounded.radius = 40;
+        PgWbElement wide = filled;
+        wide.width = 14;
+        PgWbElement ellipse = box(PgWbKind::ellipse, 7.1, 11.9, 120, 80);
+        ellipse.hasFill = true;
+        ellipse.fill = 0xFFCDD2;
+        PgWbElement note = box(PgWbKind::sticky, 30.4, 12.2, 120, 80);
+        note.text = QStringLiteral("Note 17");
+        PgWbElement tiny = box(PgWbKind::rect, 5.5, 5.5, 3, 2);
+        PgWbElement faint = filled;
+        faint.opacity = 0.5;
+        PgWbElement stroke = el(PgWbKind::pen, {}, 2, 0x1E88E5);
+        for (int i = 0; i < 24; ++i)
+            stroke.pts.append({12.5 + i * 5.0, 20.25 + (i % 4) * 2.0 + i});
+        PgWbElement wideStroke = stroke;
+        wideStroke.width = 12;
+        QTest::newRow("pen stroke") << stroke << 0.1 << false << true;
+        QTest::newRow("pen stroke, dark") << stroke << 0.12 << true << true;
+        QTest::newRow("pen stroke, points apart") << stroke << 0.3 << false << false;
+        QTest::newRow("pen stroke, wide") << wideStroke << 0.1 << false << false;
+        QTest::newRow("filled rectangle") << filled << 0.1 << false << true;
+        QTest::newRow("filled rectangle, dark") << filled << 0.13 << true << true;
+        QTest::newRow("square rectangle near") << filled << 1.0 << false << true;
+        QTest::newRow("wide line") << wide << 0.2 << false << true;
+        QTest::newRow("rectangle smaller than its line") << tiny << 0.4 << false << true;
+        QTest::newRow("sticky note") << note << 0.1 << false << true;
+        QTest::newRow("sticky note, dark") << note << 0.1 << true << true;
+        QTest::newRow("sticky note, corners showing") << note << 0.16 << true << false;
+        QTest::newRow("round corners show") << rounded << 0.1 << false << false;
+        QTest::newRow("round corners too small to show") << rounded << 0.007 << false << true;
+        QTest::newRow("ellipse") << ellipse << 0.1 << false << false;
+        QTest::newRow("see-through") << faint << 0.1 << false << false;
+    }
+    void smallElementsKeepTheirPicture()
+    {
+        QFETCH(PgWbElement, element);
+        QFETCH(double, zoom);
+        QFETCH(bool, dark);
+        QFETCH(bool, cheap);
+        const auto paint = [&](bool small, bool *took) {
+            QImage img(40, 40, QImage::Format_ARGB32_Premultiplied);
+            img.fill(dark ? QColor(0x1E1F22) : QColor(0xF2F2F2));
+            QPainter p(&img);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(3.25, 2.75);
+            p.scale(zoom, zoom);
+            if (!small || !(*took = PgWbRender::drawSmall(p, element, dark, nullptr, zoom)))
+                PgWbRender::draw(p, element, dark, false);
+            return img;
+        };
+        bool took = false;
+        const QImage full = paint(false, &took);
+        const QImage small = paint(true, &took);
+        QCOMPARE(took, cheap);
+        int worst = 0, inked = 0;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                const QRgb a = full.pixel(x, y), b = small.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+                inked += a != full.pixel(39, 39);
+            }
+        }
+        QVERIFY(inked > 0);
+        // A corner pixel's antialiasing may differ by a few levels; a wrong colour, place or size
+        // differs by far more.
+        QVERIFY2(worst <= 12, qPrintable(QString::number(worst)));
+    }
+
     void thumbnails_data()
     {
         QTest::addColumn<QSize>("size");

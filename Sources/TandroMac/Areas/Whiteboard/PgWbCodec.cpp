@@ -428,13 +428,16 @@ QList<int> drawOrder(const PgWbDoc &doc)
 {
     QList<int> order(doc.elements.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    const auto before = [&](int a, int b) {
         const bool ha = doc.elements[a].kind == PgWbKind::highlighter;
         const bool hb = doc.elements[b].kind == PgWbKind::highlighter;
         if (ha != hb)
             return ha;
         return doc.elements[a].z < doc.elements[b].z;
-    });
+    };
+    // Boards are mostly stored in drawing order already; every frame asks.
+    if (!std::is_sorted(order.begin(), order.end(), before))
+        std::stable_sort(order.begin(), order.end(), before);
     return order;
 }
 

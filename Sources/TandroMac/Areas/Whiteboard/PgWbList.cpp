@@ -5,6 +5,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <cmath>
 
 namespace PgWbList {
 
@@ -108,6 +109,13 @@ QString modifiedLine(const PgWbMeta &m)
     if (date.isEmpty())
         return QStringLiteral("Modified by ") + name;
     return date + QStringLiteral(", Modified by ") + name;
+}
+
+int gridColumns(double width)
+{
+    if (!(width > 0))
+        return 2;
+    return int(std::clamp(std::trunc((width + 20) / 300), 1.0, 4.0));
 }
 
 } // namespace PgWbList

@@ -27,4 +27,6 @@ QList<PgWbItem> items(const QList<PgWbMeta> &list, int filter, int sort, const Q
 // (key, name) pairs sorted by name.
 QList<QPair<QString, QString>> owners(const QList<PgWbMeta> &list, int filter);
 QString modifiedLine(const PgWbMeta &m);
+// Cards per grid row for the width the results have: 300 for each, 20 between, one to four.
+int gridColumns(double width);
 } // namespace PgWbList

@@ -52,6 +52,11 @@ class PgWbPage : public QObject
     Q_PROPERTY(QString filterTitle READ filterTitle NOTIFY changed)
     Q_PROPERTY(QString sortTitle READ sortTitle NOTIFY changed)
     Q_PROPERTY(QVariantList owners READ owners NOTIFY changed)
+    // The sort and owner drop-downs: their menus with the current entry checked, and the owner
+    // drop-down's title ("Search owner" while no listed owner is chosen).
+    Q_PROPERTY(QVariantList sortMenu READ sortMenu NOTIFY changed)
+    Q_PROPERTY(QVariantList ownerMenu READ ownerMenu NOTIFY changed)
+    Q_PROPERTY(QString ownerTitle READ ownerTitle NOTIFY changed)
     Q_PROPERTY(int count READ count NOTIFY changed)
     Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
     Q_PROPERTY(bool editorOpen READ editorOpen NOTIFY changed)
@@ -85,6 +90,9 @@ public:
     QString filterTitle() const;
     QString sortTitle() const;
     QVariantList owners() const;
+    QVariantList sortMenu() const;
+    QVariantList ownerMenu() const;
+    QString ownerTitle() const;
     int count() const { return m_boards.rowCount(); }
     bool loaded() const;
     bool editorOpen() const;
@@ -103,6 +111,10 @@ public:
     Q_INVOKABLE void setSort(int i);
     Q_INVOKABLE void setGrid(bool on);
     Q_INVOKABLE void setOwner(const QString &key);
+    // An entry of the sort or owner menu chosen, by its id.
+    Q_INVOKABLE void chooseSort(int id);
+    Q_INVOKABLE void chooseOwner(int id);
+    Q_INVOKABLE static int gridColumns(double width) { return PgWbList::gridColumns(width); }
     Q_INVOKABLE void setQuery(const QString &text);
     Q_INVOKABLE void submitQuery(const QString &text);
     Q_INVOKABLE void openBoard(const QString &id);

@@ -14,11 +14,6 @@
 
 namespace PgWbRender {
 
-namespace {
-
-constexpr quint32 kDefaultSticky = 0xFFF59D;
-constexpr quint32 kSelection = 0x6D28D9;
-
 QColor rgb(quint32 c)
 {
     return QColor::fromRgb(QRgb(0xFF000000u | (c & 0xFFFFFF)));
@@ -28,6 +23,11 @@ QRectF normalised(const PgWbElement &e)
 {
     return QRectF(std::min(e.x, e.x + e.w), std::min(e.y, e.y + e.h), std::abs(e.w), std::abs(e.h));
 }
+
+namespace {
+
+constexpr quint32 kDefaultSticky = 0xFFF59D;
+constexpr quint32 kSelection = 0x6D28D9;
 
 QPainterPath roundedRect(const QRectF &r, double radius)
 {
@@ -74,8 +74,21 @@ void drawSticky(QPainter &p, const PgWbElement &e, const QRectF &r, bool dark, T
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, dark ? 85 : 34));
     p.drawPath(roundedRect(r.translated(2, 3), 3));
-    p.setBrush(rgb(e.hasFill || e.fill != 0 ? e.fill : kDefaultSticky));
+    p.setBrush(rgb(stickyFill(e)));
     p.drawPath(roundedRect(r, 3));
+    drawStickyText(p, e, cache);
+}
+
+} // namespace
+
+quint32 stickyFill(const PgWbElement &e)
+{
+    return e.hasFill || e.fill != 0 ? e.fill : kDefaultSticky;
+}
+
+void drawStickyText(QPainter &p, const PgWbElement &e, TextCache *cache)
+{
+    const QRectF r = normalised(e);
     if (e.text.isEmpty() || r.width() <= 24 || r.height() <= 24)
         return;
     QFont font;
@@ -106,6 +119,8 @@ void drawSticky(QPainter &p, const PgWbElement &e, const QRectF &r, bool dark, T
     }
     p.restore();
 }
+
+namespace {
 
 void drawText(QPainter &p, const PgWbElement &e, const QRectF &r, const QColor &inkColour)
 {
@@ -228,8 +243,8 @@ double fitFont(const QString &text, double w, double h, double start)
 
 const TextCache::Lines &TextCache::sticky(const QString &text, const QFont &font, double w, double h)
 {
-    const QString key = QString::number(font.pixelSize()) + u'|' + QString::number(w) + u'|' +
-                        QString::number(h) + u'|' + text;
+    const QString key =
+        QString::number(font.pixelSize()) + u'|' + QString::number(w) + u'|' + QString::number(h) + u'|' + text;
     const auto hit = m_sticky.constFind(key);
     if (hit != m_sticky.constEnd())
         return *hit;
@@ -438,7 +453,8 @@ int paintElements(QPainter &p, const Frame &f, const Order &order, const QRectF 
             continue;
         if (e.kind != PgWbKind::text && (box.right() < visible.left() || box.bottom() < visible.top()))
             continue;
-        draw(p, e, f.dark, false, f.text);
+        if (!drawSmall(p, e, f.dark, f.text, z))
+            draw(p, e, f.dark, false, f.text);
         ++count;
     }
     p.restore();
@@ -458,8 +474,7 @@ void paintOverlay(QPainter &p, const Frame &f)
         p.save();
         p.translate(-f.panX * z, -f.panY * z);
         p.scale(z, z);
-        draw(p, *f.draft, f.dark, f.draft->kind == PgWbKind::pen || f.draft->kind == PgWbKind::highlighter,
-             f.text);
+        draw(p, *f.draft, f.dark, f.draft->kind == PgWbKind::pen || f.draft->kind == PgWbKind::highlighter, f.text);
         p.restore();
     }
     drawSelection(p, f);

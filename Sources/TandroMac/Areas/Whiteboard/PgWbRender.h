@@ -5,6 +5,7 @@
 
 #include "PgWbDoc.h"
 
+#include <QColor>
 #include <QFont>
 #include <QHash>
 #include <QImage>
@@ -60,6 +61,16 @@ struct Order
 };
 
 void draw(QPainter &p, const PgWbElement &el, bool dark, bool polyline, TextCache *text = nullptr);
+// The same for an element drawn at `zoom` view pixels per board unit, where details narrower than
+// a pixel are drawn with cheaper shapes that cover the same pixels; false when the element has no
+// such details and draw() must draw it. Leaves the painter's pen and brush changed.
+bool drawSmall(QPainter &p, const PgWbElement &el, bool dark, TextCache *text, double zoom);
+// A sticky note's text over its fill, when it has one and the note is big enough to show it.
+void drawStickyText(QPainter &p, const PgWbElement &e, TextCache *text);
+quint32 stickyFill(const PgWbElement &e);
+// The element's box with its sides made positive, and a colour given as 0xRRGGBB, opaque.
+QRectF normalised(const PgWbElement &e);
+QColor rgb(quint32 c);
 QImage preview(const PgWbDoc &doc, QSize size);
 QPainterPath strokePath(const QList<PgWbPt> &pts);
 QPainterPath polyPath(const QList<PgWbPt> &pts);

@@ -44,6 +44,12 @@ QString PgWbThumb::firstLetter(const QString &title)
 void PgWbThumb::paint(QPainter *p)
 {
     const QRectF frame = boundingRect();
+    if (m_radius > 0) {
+        QPainterPath clip;
+        clip.addRoundedRect(frame, m_radius, m_radius);
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setClipPath(clip);
+    }
     p->fillRect(frame, QColor::fromRgb(m_dark ? 0x2D2D2D : 0xF7F7FA));
     const QImage image = m_image;
     if (!image.isNull()) {
@@ -63,9 +69,11 @@ void PgWbThumb::paint(QPainter *p)
         p->fillPath(dots, QColor::fromRgb(m_dark ? 0x46484D : 0xD3D6DC));
         QFont font;
         font.setPixelSize(int(m_letterSize));
-        font.setBold(true);
+        font.setWeight(QFont::DemiBold);
         p->setFont(font);
-        p->setPen(QColor::fromRgb(m_dark ? 0x6B6B6B : 0xB8BCC4));
+        QColor letter = QColor::fromRgb(m_dark ? 0xD0D0D0 : 0x6E7681);
+        letter.setAlphaF(0.7f);
+        p->setPen(letter);
         p->drawText(frame, Qt::AlignCenter, firstLetter(m_title));
     }
 }

@@ -15,6 +15,8 @@ class PgWbThumb : public QQuickPaintedItem
     Q_PROPERTY(QString title MEMBER m_title NOTIFY sourceChanged)
     Q_PROPERTY(double letterSize MEMBER m_letterSize NOTIFY sourceChanged)
     Q_PROPERTY(bool dark MEMBER m_dark NOTIFY sourceChanged)
+    // Corner radius the picture is clipped to.
+    Q_PROPERTY(double radius MEMBER m_radius NOTIFY sourceChanged)
     Q_PROPERTY(bool drawn READ drawn NOTIFY drawnChanged)
 
 public:
@@ -33,6 +35,7 @@ private:
     QImage m_image;
     QString m_boardId, m_stamp, m_templateKey, m_title;
     double m_letterSize = 44;
+    double m_radius = 0;
     bool m_dark = false;
     bool m_drawn = false;
 };

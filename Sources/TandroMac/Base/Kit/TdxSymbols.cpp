@@ -213,6 +213,10 @@ const QHash<QString, Drawing> &drawings()
         {QStringLiteral("list.bullet"),
          {F(circle(4.8, 6.5, 1.3) + circle(4.8, 12, 1.3) + circle(4.8, 17.5, 1.3)),
           S(QStringLiteral("M9 6.5h11M9 12h11M9 17.5h11"))}},
+        {QStringLiteral("display"), {S(rounded(3, 4.5, 21, 16.5, 1.8)), S(QStringLiteral("M8.5 20h7M12 16.5V20"))}},
+        {QStringLiteral("rectangle.on.rectangle"),
+         {S(rounded(3.5, 8.5, 16, 19.5, 1.8)),
+          S(QStringLiteral("M8 8.5V6a1.5 1.5 0 0 1 1.5-1.5H19A1.5 1.5 0 0 1 20.5 6v7.5A1.5 1.5 0 0 1 19 15h-3"))}},
         {QStringLiteral("square.grid.2x2"),
          {S(rounded(4, 4, 10.5, 10.5, 1.8) + rounded(13.5, 4, 20, 10.5, 1.8) + rounded(4, 13.5, 10.5, 20, 1.8) +
             rounded(13.5, 13.5, 20, 20, 1.8))}},

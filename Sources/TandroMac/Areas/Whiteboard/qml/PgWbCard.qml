@@ -4,7 +4,8 @@ import Tandro.ShellKit
 import Tandro.Pages
 import Tandro.Whiteboard
 
-// One board in the grid: its picture, title, owner and modified line, star and actions.
+// One board in the grid: its picture, title, the owner's avatar, name and modified line, and
+// its actions row; a board in the trash says so.
 Rectangle {
     id: card
     required property var page
@@ -20,13 +21,13 @@ Rectangle {
     required property Item space
 
     objectName: "wbCard:" + title
-    width: 240
-    height: 250
-    radius: 10
-    color: PgPal.c2(0xFFFFFF, 0x262626)
-    border.color: hover.hovered ? PgPal.c2(0xC2B8FF, 0x6D5DD3) : PgPal.c2(0xE6E8EB, 0x3A3A3A)
+    implicitHeight: content.implicitHeight + 10
+    radius: 12
+    color: PgPal.c2(0xFFFFFE, 0x232427)
+    border.width: 1
+    border.color: hover.hovered ? PgPal.c2(0xCCC4EC, 0x61547A) : PgPal.c2(0xE6E4EE, 0x3D3E42)
     Accessible.role: Accessible.Button
-    Accessible.name: title
+    Accessible.name: title.length > 0 ? title : "Untitled whiteboard"
 
     HoverHandler { id: hover }
     TapHandler { onTapped: card.page.activate(card.boardId) }
@@ -39,52 +40,94 @@ Rectangle {
         page: card.page
         boardId: card.boardId
     }
+    // The flat style's hover and press tint over the whole card.
+    ShRoundFill {
+        anchors.fill: parent
+        radius: 12
+        color: PgLook.flatTint(press.pressed, hover.hovered)
+    }
+    PointHandler { id: press; acceptedButtons: Qt.LeftButton }
 
-    PgWbThumb {
-        id: thumb
-        objectName: "wbThumb:" + card.title
+    Column {
+        id: content
         x: 10
         y: 10
         width: card.width - 20
-        height: 150
-        boardId: card.boardId
-        stamp: card.stamp
-        title: card.title
-        letterSize: 44
-        dark: PgPal.isDark
-    }
-    Rectangle {
-        x: 10
-        y: thumb.y + thumb.height + 10
-        width: card.width - 20
-        height: 1
-        color: PgPal.c2(0xE6E8EB, 0x3A3A3A)
-    }
-    Column {
-        x: 12
-        y: thumb.y + thumb.height + 22
-        width: card.width - 24 - actions.width
-        spacing: 2
+        bottomPadding: 10
+
+        PgWbThumb {
+            id: thumb
+            objectName: "wbThumb:" + card.title
+            width: parent.width
+            height: 150
+            boardId: card.boardId
+            stamp: card.stamp
+            title: card.title
+            letterSize: 44
+            dark: PgPal.isDark
+            radius: 8
+        }
+        Item { width: 1; height: 10 }
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: PgPal.c2(0xE6E8EB, 0x3A3A3A)
+        }
+        Item { width: 1; height: 12 }
         Text {
             width: parent.width
             elide: Text.ElideRight
-            text: card.title
-            font: TdxTheme.font(14, Font.DemiBold)
+            text: card.title.length > 0 ? card.title : "Untitled whiteboard"
+            font: TdxTheme.font(16, Font.Bold)
             color: PgPal.c2(0x16141F, 0xF5F5F5)
+            ToolTip.visible: titleHover.hovered && card.title.length > 0
+            ToolTip.text: card.title
+            HoverHandler { id: titleHover }
         }
-        Text {
+        Item { width: 1; height: 10 }
+        Row {
             width: parent.width
-            elide: Text.ElideRight
-            text: card.trashed ? "In trash" : card.modifiedLine
-            font: TdxTheme.font(11.5)
-            color: PgPal.c2(0x6E7681, 0xD0D0D0)
+            spacing: 10
+            PgAvatar {
+                anchors.verticalCenter: parent.verticalCenter
+                name: card.ownerName.length > 0 ? card.ownerName : "?"
+                size: 36
+            }
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - 46
+                spacing: 1
+                Text {
+                    width: parent.width
+                    elide: Text.ElideRight
+                    text: card.ownerName.length > 0 ? card.ownerName : "Unknown"
+                    font: TdxTheme.font(14, Font.Medium)
+                    color: PgPal.c2(0x16141F, 0xF5F5F5)
+                }
+                Text {
+                    width: parent.width
+                    elide: Text.ElideRight
+                    text: card.modifiedLine
+                    font: TdxTheme.font(12)
+                    color: PgPal.c2(0x6E7681, 0xD0D0D0)
+                }
+            }
         }
+        Item { width: 1; height: 38 }
+    }
+    Text {
+        objectName: "wbInTrash:" + card.title
+        visible: card.trashed
+        x: 12
+        y: card.height - 18 - height
+        text: "In trash"
+        font: TdxTheme.font(12)
+        color: PgPal.c2(0x6E7681, 0xD0D0D0)
     }
     PgWbActions {
         id: actions
-        anchors.right: parent.right
-        anchors.rightMargin: 6
-        y: thumb.y + thumb.height + 20
+        x: card.width - 10 - width
+        y: card.height - 10 - height
         page: card.page
         boardId: card.boardId
         title: card.title

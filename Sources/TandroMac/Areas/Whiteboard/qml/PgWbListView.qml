@@ -4,108 +4,174 @@ import Tandro.ShellKit
 import Tandro.Pages
 import Tandro.Whiteboard
 
-// The board list: the filter column, the header with search, sort, owner and view mode, the
-// templates row, and the boards as cards or rows (or the empty state).
+// The board list: the filter pane beside the right pane with its title, the new-board and
+// templates buttons, search, sort, owner and view mode, and the boards as cards or rows (or the
+// empty state).
 Item {
     id: root
     required property PgWbPage page
     Component.onCompleted: page.appear()
 
-    Column {
+    PgWbFilterPane {
         id: filters
-        x: 16
-        y: 20
-        width: 200
-        spacing: 2
-        Repeater {
-            model: root.page.filters
-            delegate: AbstractButton {
-                id: filterRow
-                required property var modelData
-                objectName: "wbFilter:" + modelData.title
-                width: filters.width
-                height: 34
-                hoverEnabled: true
-                Accessible.name: modelData.title
-                background: Rectangle {
-                    radius: 8
-                    color: root.page.filter === filterRow.modelData.index ? PgPal.c2(0xEDE9FE, 0x241E66)
-                         : filterRow.hovered ? PgPal.c2(0xF0F1F3, 0x3A3A3A) : "transparent"
-                }
-                contentItem: Row {
-                    leftPadding: 10
-                    spacing: 10
-                    ShSymbol {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: filterRow.modelData.symbol
-                        size: 15
-                        color: PgPal.c2(0x16141F, 0xF5F5F5)
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: filterRow.modelData.title
-                        font: TdxTheme.font(13)
-                        color: PgPal.c2(0x16141F, 0xF5F5F5)
-                    }
-                }
-                onClicked: root.page.setFilter(modelData.index)
-            }
-        }
+        width: 240
+        height: parent.height
+        page: root.page
+    }
+    Rectangle {
+        id: divider
+        anchors.left: filters.right
+        width: 1
+        height: parent.height
+        color: PgPal.c2(0xE6E8EB, 0x3A3A3A)
     }
 
     Item {
         id: main
-        anchors.left: filters.right
-        anchors.leftMargin: 24
+        anchors.left: divider.right
+        anchors.leftMargin: 32
         anchors.right: parent.right
-        anchors.rightMargin: 24
+        anchors.rightMargin: 8
         anchors.top: parent.top
         anchors.bottom: parent.bottom
 
-        Row {
+        Column {
             id: header
-            y: 16
-            spacing: 10
+            y: 18
+            width: parent.width
+
             Text {
-                anchors.verticalCenter: parent.verticalCenter
+                objectName: "wbFilterTitle"
+                topPadding: 4
+                bottomPadding: 18
+                width: parent.width - 24
+                elide: Text.ElideRight
                 text: root.page.filterTitle
-                font: TdxTheme.font(22, Font.DemiBold)
+                font: TdxTheme.font(24, Font.DemiBold)
                 color: PgPal.c2(0x16141F, 0xF5F5F5)
             }
-            TextField {
-                objectName: "wbSearch"
-                width: 260
-                placeholderText: "Search whiteboards"
-                text: root.page.query
-                onTextEdited: root.page.setQuery(text)
-                onAccepted: root.page.submitQuery(text)
+            Row {
+                spacing: 12
+                bottomPadding: 20
+                PgWbBigButton {
+                    symbol: "display"
+                    tint: PgPal.c2(0x4A35FF, 0xC2B8FF)
+                    title: "New whiteboard"
+                    onClicked: root.page.create("blank")
+                }
+                PgWbBigButton {
+                    id: templatesButton
+                    symbol: "rectangle.on.rectangle"
+                    tint: PgPal.c2(0xF59E0B, 0xF59E0B)
+                    title: "Templates"
+                    onClicked: gallery.open()
+                    PgWbPopup {
+                        id: gallery
+                        objectName: "wbTemplates"
+                        focus: true
+                        y: templatesButton.height + 6
+                        PgWbTemplateGallery {
+                            page: root.page
+                            onDismiss: gallery.close()
+                        }
+                    }
+                }
             }
-            ComboBox {
-                objectName: "wbSort"
-                width: 190
-                model: root.page.sorts
-                textRole: "title"
-                currentIndex: root.page.sort
-                onActivated: index => root.page.setSort(index)
+            Item {
+                width: 250
+                height: 36 + 10
+                TextField {
+                    id: search
+                    objectName: "wbSearch"
+                    width: 250
+                    height: 36
+                    leftPadding: 34
+                    rightPadding: 10
+                    placeholderText: "Search"
+                    placeholderTextColor: PgPal.c2(0x6E7681, 0xD0D0D0)
+                    font: TdxTheme.font(14)
+                    color: PgPal.c2(0x16141F, 0xF5F5F5)
+                    text: root.page.query
+                    Accessible.name: "Search whiteboards"
+                    ToolTip.visible: hovered && !activeFocus
+                    ToolTip.text: "Type to filter, press Enter to search all whiteboards"
+                    ToolTip.delay: 600
+                    background: ShRoundFill {
+                        radius: 10
+                        color: PgPal.c2(0xFFFFFE, 0x232427)
+                        edgeWidth: 1
+                        edge: PgPal.c2(0xE6E4EE, 0x3D3E42)
+                    }
+                    onTextEdited: root.page.setQuery(text)
+                    onAccepted: root.page.submitQuery(text)
+                }
+                // Clicks on the glass reach the field below it.
+                ShSymbol {
+                    x: 12
+                    y: (36 - height) / 2
+                    name: "magnifyingglass"
+                    size: 14
+                    color: PgPal.c2(0x6E7681, 0xD0D0D0)
+                }
             }
-            ComboBox {
-                objectName: "wbOwner"
-                width: 170
-                model: root.page.owners
-                textRole: "name"
-                onActivated: index => root.page.setOwner(root.page.owners[index].key)
-            }
-            PgWbChromeButton {
-                objectName: "wbGrid"
-                symbol: "square.grid.2x2"
-                tip: "Grid view"
-                onClicked: root.page.setGrid(true)
-            }
-            PgWbChromeButton {
-                objectName: "wbRows"
-                symbol: "list.bullet"
-                tip: "List view"
-                onClicked: root.page.setGrid(false)
+            Column {
+                width: parent.width - 24
+                spacing: 10
+                bottomPadding: 12
+                Item {
+                    width: parent.width
+                    height: 36
+                    PgWbDropdown {
+                        objectName: "wbSort"
+                        width: 250
+                        title: root.page.sortTitle
+                        tip: "Sort: " + root.page.sortTitle
+                        items: root.page.sortMenu
+                        onChosen: id => root.page.chooseSort(id)
+                    }
+                    Row {
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 4
+                        Repeater {
+                            model: [{grid: true, symbol: "square.grid.2x2", tip: "Grid view", name: "wbGrid"},
+                                    {grid: false, symbol: "list.bullet", tip: "List view", name: "wbRows"}]
+                            delegate: PgFlatStyle {
+                                id: modeButton
+                                required property var modelData
+                                readonly property bool active: root.page.grid === modelData.grid
+                                objectName: modelData.name
+                                width: 34
+                                height: 34
+                                radius: 6
+                                fill: active ? PgPal.c2(0xEDE9FE, 0x241E66) : "transparent"
+                                Accessible.name: modelData.tip
+                                ToolTip.visible: hovered
+                                ToolTip.text: modelData.tip
+                                ToolTip.delay: 600
+                                contentItem: Item {
+                                    ShSymbol {
+                                        anchors.centerIn: parent
+                                        name: modeButton.modelData.symbol
+                                        size: 18
+                                        color: modeButton.active ? PgPal.c2(0x4A35FF, 0xC2B8FF) : PgPal.c2(0x6E7681, 0xD0D0D0)
+                                    }
+                                }
+                                onClicked: root.page.setGrid(modelData.grid)
+                            }
+                        }
+                    }
+                }
+                PgWbDropdown {
+                    objectName: "wbOwner"
+                    width: 330
+                    symbol: "person"
+                    title: root.page.ownerTitle
+                    active: root.page.owner.length > 0
+                    tip: root.page.owner.length > 0 ? "Owner: " + root.page.ownerTitle : "Search owner"
+                    items: root.page.ownerMenu
+                    onChosen: id => root.page.chooseOwner(id)
+                }
             }
         }
 
@@ -116,9 +182,9 @@ Item {
 
         Flickable {
             anchors.top: header.bottom
-            anchors.topMargin: 16
             anchors.left: parent.left
             anchors.right: parent.right
+            anchors.rightMargin: 24
             anchors.bottom: parent.bottom
             contentHeight: body.implicitHeight + 24
             clip: true
@@ -128,57 +194,6 @@ Item {
                 id: body
                 width: parent.width
                 spacing: 20
-
-                Column {
-                    visible: root.page.filter !== 5
-                    spacing: 10
-                    Text {
-                        text: "Templates"
-                        font: TdxTheme.font(16, Font.DemiBold)
-                        color: PgPal.c2(0x16141F, 0xF5F5F5)
-                    }
-                    Flow {
-                        width: body.width
-                        spacing: 12
-                        Repeater {
-                            model: root.page.templates
-                            delegate: AbstractButton {
-                                id: tile
-                                required property var modelData
-                                objectName: "wbTemplate:" + modelData.key
-                                width: 150
-                                height: 120
-                                hoverEnabled: true
-                                Accessible.name: "New whiteboard from \u201C" + modelData.name + "\u201D"
-                                ToolTip.visible: hovered
-                                ToolTip.text: Accessible.name
-                                background: Rectangle {
-                                    radius: 10
-                                    color: tile.hovered ? PgPal.c2(0xF0F1F3, 0x3A3A3A) : "transparent"
-                                }
-                                contentItem: Column {
-                                    spacing: 6
-                                    PgWbThumb {
-                                        width: 150
-                                        height: 94
-                                        templateKey: tile.modelData.key
-                                        title: tile.modelData.name
-                                        letterSize: 24
-                                        dark: PgPal.isDark
-                                    }
-                                    Text {
-                                        width: 150
-                                        horizontalAlignment: Text.AlignHCenter
-                                        text: tile.modelData.name
-                                        font: TdxTheme.font(12.5)
-                                        color: PgPal.c2(0x16141F, 0xF5F5F5)
-                                    }
-                                }
-                                onClicked: root.page.create(modelData.key)
-                            }
-                        }
-                    }
-                }
 
                 Column {
                     objectName: "wbLoading"
@@ -224,13 +239,20 @@ Item {
                 }
 
                 Flow {
+                    id: grid
+                    objectName: "wbCards"
+                    readonly property int columns: root.page.gridColumns(width)
                     visible: root.page.grid
                     width: body.width
-                    spacing: 16
+                    spacing: 20
                     Repeater {
                         id: results
                         model: root.page.grid ? root.page.boards : null
-                        delegate: PgWbCard { page: root.page; space: body }
+                        delegate: PgWbCard {
+                            page: root.page
+                            space: body
+                            width: Math.floor((grid.width - (grid.columns - 1) * grid.spacing) / grid.columns)
+                        }
                     }
                 }
 
@@ -251,7 +273,7 @@ Item {
                             required property bool starred
                             objectName: "wbRow:" + title
                             width: body.width
-                            height: 54
+                            height: 60
                             TapHandler { onTapped: root.page.activate(row.boardId) }
                             TapHandler {
                                 acceptedButtons: Qt.RightButton
@@ -262,34 +284,73 @@ Item {
                                 page: root.page
                                 boardId: row.boardId
                             }
+                            ShRoundFill {
+                                anchors.fill: parent
+                                radius: 8
+                                color: PgLook.flatTint(rowPress.pressed, rowHover.hovered)
+                            }
+                            HoverHandler { id: rowHover }
+                            PointHandler { id: rowPress; acceptedButtons: Qt.LeftButton }
                             PgWbThumb {
                                 x: 8
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: 56
                                 height: 38
+                                radius: 6
                                 boardId: row.boardId
                                 stamp: row.stamp
                                 title: row.title
                                 letterSize: 18
                                 dark: PgPal.isDark
+                                ShRoundFill {
+                                    anchors.fill: parent
+                                    radius: 6
+                                    color: "transparent"
+                                    edgeWidth: 1
+                                    edge: PgPal.c2(0xE6E8EB, 0x3A3A3A)
+                                }
                             }
-                            Text {
+                            Row {
                                 x: 72
                                 width: parent.width - 72 - 190 - 250 - 110
                                 anchors.verticalCenter: parent.verticalCenter
-                                elide: Text.ElideRight
-                                text: row.title
-                                font: TdxTheme.font(13.5, Font.Medium)
-                                color: PgPal.c2(0x16141F, 0xF5F5F5)
+                                spacing: 6
+                                Text {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: Math.min(implicitWidth, 420, parent.width - (rowStar.visible ? 18 : 0))
+                                    elide: Text.ElideRight
+                                    text: row.title.length > 0 ? row.title : "Untitled whiteboard"
+                                    font: TdxTheme.font(14, Font.DemiBold)
+                                    color: PgPal.c2(0x16141F, 0xF5F5F5)
+                                }
+                                ShSymbol {
+                                    id: rowStar
+                                    objectName: "wbRowStar:" + row.title
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    visible: row.starred
+                                    name: "star.fill"
+                                    size: 12
+                                    color: PgPal.c2(0x2BE8C8, 0x2BE8C8)
+                                }
                             }
-                            Text {
+                            Row {
                                 x: parent.width - 190 - 250 - 110
                                 width: 190
                                 anchors.verticalCenter: parent.verticalCenter
-                                elide: Text.ElideRight
-                                text: row.ownerName
-                                font: TdxTheme.font(13)
-                                color: PgPal.c2(0x6E7681, 0xD0D0D0)
+                                spacing: 8
+                                PgAvatar {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    name: row.ownerName.length > 0 ? row.ownerName : "?"
+                                    size: 26
+                                }
+                                Text {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: Math.min(implicitWidth, 140)
+                                    elide: Text.ElideRight
+                                    text: row.ownerName.length > 0 ? row.ownerName : "Unknown"
+                                    font: TdxTheme.font(13)
+                                    color: PgPal.c2(0x16141F, 0xF5F5F5)
+                                }
                             }
                             Text {
                                 x: parent.width - 250 - 110
@@ -299,9 +360,14 @@ Item {
                                 text: row.modifiedLine
                                 font: TdxTheme.font(12)
                                 color: PgPal.c2(0x6E7681, 0xD0D0D0)
+                                ToolTip.visible: modifiedHover.hovered
+                                ToolTip.text: row.modifiedLine
+                                ToolTip.delay: 600
+                                HoverHandler { id: modifiedHover }
                             }
                             PgWbActions {
                                 anchors.right: parent.right
+                                anchors.rightMargin: 6
                                 anchors.verticalCenter: parent.verticalCenter
                                 page: root.page
                                 boardId: row.boardId
@@ -309,7 +375,6 @@ Item {
                                 starred: row.starred
                                 trashed: row.trashed
                             }
-                            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: PgPal.c2(0xE6E8EB, 0x3A3A3A) }
                             PgKeyRow {
                                 keys: PgFocus.keys("wb.list")
                                 rowId: row.boardId

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Tandro.ShellKit
 import Tandro.Pages
 
-// A menu of entries {id, title, symbol, danger, separator, disabled}: choosing one closes the
+// A menu of entries {id, title, symbol, danger, separator, disabled, checkable, checked}: choosing one closes the
 // popup first and reports the entry on the next turn of the main loop.
 Column {
     id: root
@@ -29,39 +29,49 @@ Column {
                 height: 1
                 color: PgPal.c(0xDFE3E8)
             }
-            AbstractButton {
+            PgFlatStyle {
                 id: button
                 objectName: root.prefix + ":" + entry.modelData.title.trim()
                 visible: !entry.modelData.separator
                 anchors.fill: parent
+                radius: 4
+                fill: "transparent"
                 enabled: !entry.modelData.disabled
-                hoverEnabled: true
-                opacity: enabled ? 1 : 0.5
                 Accessible.role: Accessible.MenuItem
                 Accessible.name: entry.modelData.title
-                background: Rectangle {
-                    radius: 4
-                    color: button.hovered ? PgPal.c2(0xF0F1F3, 0x3A3A3A) : "transparent"
-                }
+                // A checkable entry keeps its mark's place whether or not it is checked.
+                readonly property bool marked: entry.modelData.checkable === true
                 contentItem: Row {
                     leftPadding: 10
                     spacing: 10
                     Item {
-                        visible: !root.plain
+                        visible: !root.plain && (button.marked || entry.modelData.symbol.length > 0)
                         width: 16
                         height: 32
                         ShSymbol {
                             anchors.centerIn: parent
-                            visible: entry.modelData.symbol.length > 0
+                            visible: !button.marked
                             name: entry.modelData.symbol
                             size: 13
                             color: entry.modelData.danger ? PgPal.c2(0xC22826, 0xFFAAA3) : PgPal.c2(0x16141F, 0xF5F5F5)
+                        }
+                        ShSymbol {
+                            objectName: button.objectName + ":check"
+                            anchors.centerIn: parent
+                            visible: button.marked
+                            opacity: entry.modelData.checked ? 1 : 0
+                            name: "checkmark"
+                            size: 11
+                            bold: true
+                            color: PgPal.c2(0x4A35FF, 0xC2B8FF)
                         }
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: entry.modelData.title
                         font: TdxTheme.font(14)
+                        elide: Text.ElideRight
+                        width: Math.min(implicitWidth, button.width - x - 10)
                         color: entry.modelData.danger && !root.plain ? PgPal.c2(0xC22826, 0xFFAAA3)
                                                                      : PgPal.c2(0x16141F, 0xF5F5F5)
                     }

@@ -1,0 +1,86 @@
+// Rectangles and notes whose corners are square to within a fraction of a pixel, drawn as the
+// painter's axis-aligned rectangles, which it fills far faster than the same shapes as paths; and
+// hairline strokes with points closer than a pixel, drawn as straight segments. Zoomed out, most
+// of a board is drawn here.
+#include "PgWbRender.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace PgWbRender {
+
+namespace {
+
+// A corner of this radius in view pixels, squared off, changes under a fiftieth of its pixel.
+constexpr double kSquareBelow = 0.3 + 1e-9;
+
+// Whether a smoothed stroke through these points keeps within a quarter pixel of the straight
+// segments between them: no two neighbours are more than a pixel apart on screen.
+bool denseOnScreen(const QList<PgWbPt> &pts, double zoom)
+{
+    const double most = 1 / (zoom * zoom);
+    for (qsizetype i = 1; i < pts.size(); ++i) {
+        const double dx = pts[i].x - pts[i - 1].x, dy = pts[i].y - pts[i - 1].y;
+        if (dx * dx + dy * dy > most)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool drawSmall(QPainter &p, const PgWbElement &e, bool dark, TextCache *text, double zoom)
+{
+    if (std::clamp(e.opacity, 0.0, 1.0) < 1)
+        return false;
+    const QRectF r = normalised(e);
+    switch (e.kind) {
+    case PgWbKind::sticky:
+        if (3 * zoom > kSquareBelow)
+            return false;
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, dark ? 85 : 34));
+        p.drawRect(r.translated(2, 3));
+        p.setBrush(rgb(stickyFill(e)));
+        p.drawRect(r);
+        drawStickyText(p, e, text);
+        return true;
+    case PgWbKind::rect: {
+        if (e.radius > 0 && e.radius * zoom > kSquareBelow)
+            return false;
+        if (e.hasFill) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(rgb(e.fill));
+            p.drawRect(r);
+        }
+        if (e.width > 0) {
+            const double lw = std::max(e.width, 0.5);
+            const double dx = std::min(r.width() / 2, lw / 2), dy = std::min(r.height() / 2, lw / 2);
+            p.setPen(QPen(rgb(ink(e.stroke, dark)), lw, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(r.adjusted(dx, dy, -dx, -dy));
+        }
+        return true;
+    }
+    case PgWbKind::pen: {
+        // Lines thinner than a pixel are drawn one pixel wide whatever their curve; dense
+        // points make the straight segments the same pixels as the curve through them.
+        const double lw = std::max(e.width, 0.5);
+        if (lw * zoom > 1 || e.pts.size() < 3 || !denseOnScreen(e.pts, zoom))
+            return false;
+        QPolygonF line;
+        line.reserve(e.pts.size());
+        for (const PgWbPt &pt : e.pts)
+            line << QPointF(pt.x, pt.y);
+        p.setPen(QPen(rgb(ink(e.stroke, dark)), lw, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(line);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace PgWbRender

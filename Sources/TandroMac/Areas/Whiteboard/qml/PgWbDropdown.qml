@@ -1,0 +1,76 @@
+import QtQuick
+import QtQuick.Controls
+import Tandro.ShellKit
+import Tandro.Pages
+
+// A drop-down of the board list: optional symbol, title, chevron, outlined in the accent while
+// it filters the list. Its menu opens under it in a popover.
+PgFlatStyle {
+    id: root
+    property string symbol: ""
+    required property string title
+    required property string tip
+    property bool active: false
+    // {id, title, ...} entries of PgWbMenuList
+    required property var items
+    signal chosen(int id)
+
+    radius: 10
+    fill: PgPal.c2(0xFFFFFE, 0x232427)
+    implicitHeight: 36
+    Accessible.name: tip
+    ToolTip.visible: hovered
+    ToolTip.text: tip
+    ToolTip.delay: 600
+    onClicked: menu.open()
+
+    contentItem: Item {
+        ShSymbol {
+            id: lead
+            x: 12
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.symbol.length > 0
+            name: root.symbol
+            size: 14
+            color: PgPal.c2(0x6E7681, 0xD0D0D0)
+        }
+        Text {
+            x: lead.visible ? lead.x + lead.width + 8 : 12
+            width: chevron.x - 8 - x
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.title
+            elide: Text.ElideRight
+            font: TdxTheme.font(14)
+            color: root.active ? PgPal.c2(0x4A35FF, 0xC2B8FF) : PgPal.c2(0x16141F, 0xF5F5F5)
+        }
+        ShSymbol {
+            id: chevron
+            x: parent.width - 10 - width
+            anchors.verticalCenter: parent.verticalCenter
+            name: "chevron.down"
+            size: 11
+            color: PgPal.c2(0x16141F, 0xF5F5F5)
+        }
+    }
+    ShRoundFill {
+        anchors.fill: parent
+        radius: 10
+        color: "transparent"
+        edgeWidth: 1
+        edge: root.active ? PgPal.c2(0x4A35FF, 0xC2B8FF) : PgPal.c2(0xE6E4EE, 0x3D3E42)
+    }
+    PgWbPopup {
+        id: menu
+        objectName: root.objectName + "Menu"
+        focus: true
+        y: root.height + 4
+        width: root.width
+        PgWbMenuList {
+            width: root.width
+            prefix: root.objectName + "Menu"
+            items: root.items
+            onDismiss: menu.close()
+            onChosen: id => root.chosen(id)
+        }
+    }
+}

@@ -1,0 +1,75 @@
+import QtQuick
+import QtQuick.Controls
+import Tandro.ShellKit
+import Tandro.Pages
+import Tandro.Whiteboard
+
+// The templates gallery: a tile per built-in template, three to a row; choosing one closes the
+// gallery first, then creates a board from it.
+Column {
+    id: root
+    required property PgWbPage page
+    signal dismiss
+
+    padding: 18
+    spacing: 10
+    Text {
+        text: "Templates"
+        font: TdxTheme.font(16, Font.DemiBold)
+        color: PgPal.c2(0x16141F, 0xF5F5F5)
+    }
+    Grid {
+        columns: 3
+        spacing: 10
+        Repeater {
+            model: root.page.templates
+            delegate: PgFlatStyle {
+                id: tile
+                required property var modelData
+                objectName: "wbTemplate:" + modelData.key
+                width: 176
+                radius: 10
+                fill: "transparent"
+                Accessible.name: "New whiteboard from \u201C" + modelData.name + "\u201D"
+                ToolTip.visible: hovered
+                ToolTip.text: Accessible.name
+                ToolTip.delay: 600
+                contentItem: Column {
+                    leftPadding: 6
+                    rightPadding: 6
+                    topPadding: 6
+                    bottomPadding: 8
+                    spacing: 8
+                    ShRoundFill {
+                        width: 164
+                        height: 100
+                        radius: 8
+                        color: PgPal.c2(0xF7F7FA, 0xF7F7FA)
+                        edgeWidth: 1
+                        edge: PgPal.c2(0xE6E4EE, 0x3D3E42)
+                        PgWbThumb {
+                            anchors.fill: parent
+                            anchors.margins: 4
+                            templateKey: tile.modelData.key
+                            title: tile.modelData.name
+                            letterSize: 24
+                            dark: false
+                        }
+                    }
+                    Text {
+                        width: 164
+                        elide: Text.ElideRight
+                        text: tile.modelData.name
+                        font: TdxTheme.font(13, Font.Medium)
+                        color: PgPal.c2(0x16141F, 0xF5F5F5)
+                    }
+                }
+                onClicked: {
+                    root.dismiss();
+                    const key = modelData.key;
+                    Qt.callLater(() => root.page.create(key));
+                }
+            }
+        }
+    }
+}
