@@ -506,11 +506,10 @@ export class Participant {
         this.changed();
     }
 
-    // The subscriber connection of /rtc: in a forwarding thread when there are some.
+    // The subscriber connection of /rtc: in a forwarding thread when one is ready, else here.
     private makeSubscriber(): SubscriberSide {
-        const pool = forwarding();
-        if (!pool) return this.makeTransport(SignalTarget.SUBSCRIBER);
-        return pool.open(`${this.identity}/sub`, this.transportEvents(SignalTarget.SUBSCRIBER));
+        const side = forwarding()?.open(`${this.identity}/sub`, this.transportEvents(SignalTarget.SUBSCRIBER));
+        return side ?? this.makeTransport(SignalTarget.SUBSCRIBER);
     }
 
     private makeTransport(target: SignalTarget): PeerTransport {
