@@ -321,40 +321,44 @@ test('the next forwarding thread is started before its first participant comes',
     assert.equal(pool.threads.filter((th) => th?.ready).length, 3);
 });
 
-// A storm of joins: each connection goes to a thread that is ready, or is served here while none
-// is, and the threads it calls for start together, then take the joins that follow.
+// A storm of joins: each connection goes to a thread that is ready, and the threads it calls for
+// start together, then take the joins that follow. Into a cold server, the first two are served
+// here and the rest go to the threads starting, rather than all stay on this thread.
 const kStorms = [
-    // name, joins before the storm, joins in the storm
-    ['into a room with two', 2, 40],
-    ['into an empty room', 0, 40],
+    // name, joins before the storm, joins in the storm, served here at most
+    ['into a room with two', 2, 40, 0],
+    ['into an empty room', 0, 40, 2],
 ];
-for (const [name, before, joins] of kStorms) {
-    test(`a join storm ${name} never waits for a forwarding thread to start`, { timeout: 60000 }, async (t) => {
-        const { pool, seat, layout, settled } = room(t, 4);
-        Array.from({ length: before }, (_, i) => seat(`early${i}`));
-        await settled();
-        const storm = [];
-        let here = 0;
-        for (let i = 0; i < joins; i++) {
-            const s = seat(`s${i}`);
-            storm.push(s);
-            if (s.here()) here++;
-            assert.ok(pool.threads.every((th) => !th || th.ready || th.sides.size === 0),
-                `after s${i}, a connection waits on a starting thread: ${JSON.stringify(layout())}`);
-            // Now and then the event loop turns, and threads that became ready take part.
-            if (i % 10 === 9) await Promise.all(storm.slice(i - 9).map((x) => x.p.offerSubscriber(false)));
-        }
-        if (before > 0) assert.equal(here, 0, 'ready threads take the storm');
-        assert.equal(pool.threads.filter(Boolean).length, 4, 'every thread started during the storm');
-        await settled();
-        for (const s of Array.from({ length: 16 }, (_, i) => seat(`late${i}`))) {
-            assert.ok(!s.here());
-            await s.p.offerSubscriber(false);
-            assert.equal(s.offers(), 1);
-        }
-        assert.ok(layout().every((n) => n > 0), `every thread takes joins after the storm: ${JSON.stringify(layout())}`);
-        for (const s of storm) assert.equal(s.offers(), 1);
-    });
+for (const [name, before, joins, hereAtMost] of kStorms) {
+    test(`a join storm ${name}: ${before ? 'no join waits for a forwarding thread to start' : 'few stay on the signalling thread'}`,
+        { timeout: 60000 }, async (t) => {
+            const { pool, seat, layout, settled } = room(t, 4);
+            Array.from({ length: before }, (_, i) => seat(`early${i}`));
+            await settled();
+            const storm = [];
+            let here = 0;
+            for (let i = 0; i < joins; i++) {
+                const s = seat(`s${i}`);
+                storm.push(s);
+                if (s.here()) here++;
+                if (before) {
+                    assert.ok(pool.threads.every((th) => !th || th.ready || th.sides.size === 0),
+                        `after s${i}, a connection waits on a starting thread: ${JSON.stringify(layout())}`);
+                }
+                // Now and then the event loop turns, and threads that became ready take part.
+                if (i % 10 === 9) await Promise.all(storm.slice(i - 9).map((x) => x.p.offerSubscriber(false)));
+            }
+            assert.ok(here <= hereAtMost, `${here} served here`);
+            assert.equal(pool.threads.filter(Boolean).length, 4, 'every thread started during the storm');
+            await settled();
+            for (const s of Array.from({ length: 16 }, (_, i) => seat(`late${i}`))) {
+                assert.ok(!s.here());
+                await s.p.offerSubscriber(false);
+                assert.equal(s.offers(), 1);
+            }
+            assert.ok(layout().every((n) => n > 0), `every thread takes joins after the storm: ${JSON.stringify(layout())}`);
+            for (const s of storm) assert.equal(s.offers(), 1);
+        });
 }
 
 // With the media ports limited, every thread binds in ports of its own: threads probing the same

@@ -56,6 +56,9 @@ const kRingBytes = 4 << 20;
 const kMaxCsrcs = 15;
 // Subscriber connections a thread takes before the next one is used.
 const kSidesBeforeAnother = 4;
+// Connections the signalling thread serves while no thread is ready: the first of a meeting go
+// on at once, a storm into a cold server does not stay on this thread.
+const kTakenHereAtMost = 2;
 
 class ForwardThread {
     readonly worker: Worker;
@@ -278,13 +281,18 @@ export class ForwarderPool {
     // A subscriber connection on a ready thread: the one in use with the fewest, or an idle one
     // once every thread in use has a few (a thread wakes once per packet for all its subscribers,
     // so a small meeting is cheapest on one or two). Null when no thread is ready yet: the caller
-    // serves that connection itself rather than have the participant wait for a thread to start.
+    // serves that connection itself rather than have the participant wait for a thread to start;
+    // past a couple of those, the starting thread with the fewest takes it.
     open(name: string, events: PeerEvents): SubscriberSide | null {
-        const thread = this.place();
-        if (!thread) {
+        let thread = this.place();
+        if (!thread && this.takenHere < kTakenHereAtMost) {
             this.takenHere++;
             this.startAhead();
             return null;
+        }
+        if (!thread) {
+            this.startAhead();
+            thread = this.starting()!;
         }
         const side = new RemoteSubscriber(thread, this.nextSide++, events, this);
         thread.sides.set(side.id, side);
@@ -304,6 +312,12 @@ export class ForwarderPool {
         if (idle && (!inUse || inUse.sides.size >= kSidesBeforeAnother)) return idle;
         // Past a few on each ready thread while the next one starts: no one waits for it.
         return inUse ?? idle;
+    }
+
+    private starting(): ForwardThread | null {
+        let best: ForwardThread | null = null;
+        for (const t of this.threads) if (t && (!best || t.sides.size < best.sides.size)) best = t;
+        return best;
     }
 
     // One thread more than the connections fill is started once the newest in use has its second:
