@@ -160,9 +160,6 @@ test('a subscriber connection in a forwarding thread carries media, data and pic
         await client.close().catch(() => undefined);
         await pool.close();
     });
-    // A pool with no thread ready yet leaves the connection to the caller, and starts one.
-    assert.equal(pool.open('first', { candidate() {}, data() {}, state() {} }), null);
-    await until(() => pool.threads[0]?.ready, 'the thread');
     let held = [];
     const states = [];
     const fromClient = [];
@@ -260,17 +257,17 @@ function room(t, threads) {
 // clients then come back in full), the other's connection goes on, and a newcomer gets a new thread.
 test('a forwarding thread that stops: its participants rejoin, the others go on', { timeout: 60000 }, async (t) => {
     const { lk, pool, seat, layout, settled } = room(t, 2);
-    // The first comes before any thread is ready; a thread takes four before the next is used.
-    const zed = seat('zed');
+    // A thread takes four before the next is used.
+    const first = [seat('ann')];
     await settled();
-    const first = ['ann', 'al', 'amy', 'abe'].map(seat);
+    first.push(...['al', 'amy', 'abe'].map(seat));
     await settled();
     const bob = seat('bob');
-    for (const s of [zed, ...first, bob]) {
+    for (const s of [...first, bob]) {
         await s.p.offerSubscriber(false);
         assert.equal(s.offers(), 1);
+        assert.ok(!s.here());
     }
-    assert.ok(zed.here());
     assert.deepEqual(layout(), [4, 1]);
 
     await pool.threads[0].worker.terminate();
@@ -280,7 +277,6 @@ test('a forwarding thread that stops: its participants rejoin, the others go on'
             [[lk.LeaveRequest_Action.RECONNECT, lk.DisconnectReason.MEDIA_FAILURE]]);
     }
     assert.equal(bob.leaves().length, 0);
-    assert.equal(zed.leaves().length, 0);
     // Bob's thread still answers and takes newcomers; a thread starts in the free place meanwhile,
     // and takes the one after bob's has four.
     await bob.p.offerSubscriber(true);
@@ -301,58 +297,57 @@ test('the next forwarding thread is started before its first participant comes',
     const { pool, seat, layout, settled } = room(t, 3);
     const expected = [
         // after each join: the subscriber connections of each place (null: no thread started)
-        [0, null, null], // the first is served here while the first thread starts
-        [1, null, null],
+        [1, null, null], // the first join of a server waits for its first thread
         [2, 0, null],    // the second thread starts with the first's second participant
         [3, 0, null],
         [4, 0, null],
-        [4, 1, null],    // ready since two joins ago
+        [4, 1, null],    // ready since three joins ago
         [4, 2, 0],
         [4, 3, 0],
+        [4, 4, 0],
+        [4, 4, 1],
     ];
     for (const [i, want] of expected.entries()) {
         const s = seat(`p${i}`);
-        assert.equal(s.here(), i === 0, `p${i} served here`);
+        assert.ok(!s.here());
         assert.deepEqual(layout(), want, `after p${i}`);
+        if (i > 0) assert.ok(pool.threads.every((th) => !th || th.ready || th.sides.size === 0), `p${i} waits on a starting thread`);
         await s.p.offerSubscriber(false);
         assert.equal(s.offers(), 1);
         await settled();
     }
-    assert.equal(pool.threads.filter((th) => th?.ready).length, 3);
 });
 
 // A storm of joins: each connection goes to a thread that is ready, and the threads it calls for
-// start together, then take the joins that follow. Into a cold server, the first two are served
-// here and the rest go to the threads starting, rather than all stay on this thread.
+// start together, then take the joins that follow. Into a cold server, the joins spread over
+// the threads starting together.
 const kStorms = [
-    // name, joins before the storm, joins in the storm, served here at most
-    ['into a room with two', 2, 40, 0],
-    ['into an empty room', 0, 40, 2],
+    // name, joins before the storm
+    ['into a room with two', 2],
+    ['into an empty room', 0],
 ];
-for (const [name, before, joins, hereAtMost] of kStorms) {
-    test(`a join storm ${name}: ${before ? 'no join waits for a forwarding thread to start' : 'few stay on the signalling thread'}`,
+for (const [name, before] of kStorms) {
+    test(`a join storm ${name}: ${before ? 'no join waits for a forwarding thread to start' : 'the threads start together'}`,
         { timeout: 60000 }, async (t) => {
             const { pool, seat, layout, settled } = room(t, 4);
             Array.from({ length: before }, (_, i) => seat(`early${i}`));
             await settled();
             const storm = [];
-            let here = 0;
-            for (let i = 0; i < joins; i++) {
+            for (let i = 0; i < 40; i++) {
                 const s = seat(`s${i}`);
                 storm.push(s);
-                if (s.here()) here++;
                 if (before) {
                     assert.ok(pool.threads.every((th) => !th || th.ready || th.sides.size === 0),
                         `after s${i}, a connection waits on a starting thread: ${JSON.stringify(layout())}`);
+                } else if (i === 9) {
+                    assert.deepEqual(layout(), [3, 3, 3, 1], 'the first ten, before any thread is ready');
                 }
                 // Now and then the event loop turns, and threads that became ready take part.
                 if (i % 10 === 9) await Promise.all(storm.slice(i - 9).map((x) => x.p.offerSubscriber(false)));
             }
-            assert.ok(here <= hereAtMost, `${here} served here`);
             assert.equal(pool.threads.filter(Boolean).length, 4, 'every thread started during the storm');
             await settled();
             for (const s of Array.from({ length: 16 }, (_, i) => seat(`late${i}`))) {
-                assert.ok(!s.here());
                 await s.p.offerSubscriber(false);
                 assert.equal(s.offers(), 1);
             }

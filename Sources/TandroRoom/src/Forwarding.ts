@@ -56,9 +56,6 @@ const kRingBytes = 4 << 20;
 const kMaxCsrcs = 15;
 // Subscriber connections a thread takes before the next one is used.
 const kSidesBeforeAnother = 4;
-// Connections the signalling thread serves while no thread is ready: the first of a meeting go
-// on at once, a storm into a cold server does not stay on this thread.
-const kTakenHereAtMost = 2;
 
 class ForwardThread {
     readonly worker: Worker;
@@ -164,7 +161,6 @@ class ForwardThread {
     private received(m: FromWorker): void {
         if (m.ev === 'ready') {
             this.ready = true;
-            this.pool.threadReady();
             return;
         }
         if (m.ev === 'result') {
@@ -270,8 +266,6 @@ export class ForwarderPool {
     private nextSender = 1;
     private readonly toWake = new Set<ForwardThread>();
     private wakeScheduled = false;
-    // Connections the signalling thread took while no thread was ready yet.
-    private takenHere = 0;
 
     // `ports`: each thread's share of the media ports, when they are limited.
     constructor(readonly size: number, private readonly ports: ([number, number] | undefined)[] = []) {
@@ -280,18 +274,12 @@ export class ForwarderPool {
 
     // A subscriber connection on a ready thread: the one in use with the fewest, or an idle one
     // once every thread in use has a few (a thread wakes once per packet for all its subscribers,
-    // so a small meeting is cheapest on one or two). Null when no thread is ready yet: the caller
-    // serves that connection itself rather than have the participant wait for a thread to start;
-    // past a couple of those, the starting thread with the fewest takes it.
-    open(name: string, events: PeerEvents): SubscriberSide | null {
+    // so a small meeting is cheapest on one or two). Only when none is ready yet (the first joins
+    // of a server) does it go to a starting thread, the one with the fewest.
+    open(name: string, events: PeerEvents): SubscriberSide {
         let thread = this.place();
-        if (!thread && this.takenHere < kTakenHereAtMost) {
-            this.takenHere++;
-            this.startAhead();
-            return null;
-        }
         if (!thread) {
-            this.startAhead();
+            this.startAhead(1);
             thread = this.starting()!;
         }
         const side = new RemoteSubscriber(thread, this.nextSide++, events, this);
@@ -314,6 +302,7 @@ export class ForwarderPool {
         return inUse ?? idle;
     }
 
+    // The started thread with the fewest connections, ready or not.
     private starting(): ForwardThread | null {
         let best: ForwardThread | null = null;
         for (const t of this.threads) if (t && (!best || t.sides.size < best.sides.size)) best = t;
@@ -322,9 +311,10 @@ export class ForwarderPool {
 
     // One thread more than the connections fill is started once the newest in use has its second:
     // it is ready before anyone needs it. In a storm the connections outrun the threads, which
-    // then start together. A small meeting keeps to one or two threads' memory.
-    private startAhead(): void {
-        let demand = this.takenHere;
+    // then start together. A small meeting keeps to one or two threads' memory. `coming`: a
+    // connection about to be placed.
+    private startAhead(coming = 0): void {
+        let demand = coming;
         let started = 0;
         for (const t of this.threads) {
             if (!t) continue;
@@ -337,11 +327,6 @@ export class ForwarderPool {
             this.threads[i] = new ForwardThread(i, this, this.networkFor(i));
             started++;
         }
-    }
-
-    threadReady(): void {
-        // Those connections stay where they are; from now on ready threads take the newcomers.
-        this.takenHere = 0;
     }
 
     // The network settings a thread starts with.

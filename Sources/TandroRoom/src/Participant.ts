@@ -506,10 +506,11 @@ export class Participant {
         this.changed();
     }
 
-    // The subscriber connection of /rtc: in a forwarding thread when one is ready, else here.
+    // The subscriber connection of /rtc: in a forwarding thread when there are some.
     private makeSubscriber(): SubscriberSide {
-        const side = forwarding()?.open(`${this.identity}/sub`, this.transportEvents(SignalTarget.SUBSCRIBER));
-        return side ?? this.makeTransport(SignalTarget.SUBSCRIBER);
+        const pool = forwarding();
+        if (!pool) return this.makeTransport(SignalTarget.SUBSCRIBER);
+        return pool.open(`${this.identity}/sub`, this.transportEvents(SignalTarget.SUBSCRIBER));
     }
 
     private makeTransport(target: SignalTarget): PeerTransport {
