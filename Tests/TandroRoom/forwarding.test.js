@@ -134,6 +134,35 @@ test('a slow reader thread loses whole records, counted, never torn ones', { tim
     assert.ok(bytes > 10 * (1 << 16), 'the ring went round many times');
 });
 
+// One record at a time, each answered before the next: the reader goes to wait just as the
+// writer publishes, over and over. A wake-up skipped while the reader was about to wait would
+// leave a record unread and this test waiting.
+test('a reader about to wait never misses the record published meanwhile', { timeout: 60000 }, async () => {
+    const { writer, buffer } = RingWriter.create(1024);
+    const reader = new Worker(`
+        const { workerData, parentPort } = require('worker_threads');
+        const { RingReader } = require(workerData.ringJs);
+        const reader = new RingReader(workerData.buffer);
+        parentPort.on('message', () => undefined);
+        (async () => {
+            for (let got = 0; got < workerData.count;) {
+                reader.read((view, bytes, at) => { got++; parentPort.postMessage(view.getUint32(at)); });
+                if (reader.empty) await reader.waitForData();
+            }
+        })();`, { eval: true, workerData: { buffer, ringJs, count: 3000 } });
+    {
+        let answered = Promise.resolve();
+        for (let i = 0; i < 3000; i++) {
+            await answered;
+            answered = new Promise((resolve) => reader.once('message', (n) => { assert.equal(n, i); resolve(); }));
+            assert.ok(writer.write(4, (view, bytes, at) => view.setUint32(at, i)));
+            writer.wake();
+        }
+        await answered;
+    }
+    await reader.terminate();
+});
+
 // Resolves once `check()` holds, or fails after `ms`.
 async function until(check, what, ms = 20000) {
     for (const end = Date.now() + ms; !check();) {
