@@ -327,11 +327,11 @@ test('the next forwarding thread is started before its first participant comes',
     const expected = [
         // after each join: the subscriber connections of each place (null: no thread started)
         [1, null, null], // the first join of a server waits for its first thread
-        [2, 0, null],    // the second thread starts with the first's second participant
-        [3, 0, null],
+        [2, null, null], // a meeting of two keeps to one thread
+        [3, 0, null],    // the second thread starts with the first's third participant
         [4, 0, null],
-        [4, 1, null],    // ready since three joins ago
-        [4, 2, 0],
+        [4, 1, null],    // ready since two joins ago
+        [4, 2, null],
         [4, 3, 0],
         [4, 4, 0],
         [4, 4, 1],
@@ -369,7 +369,7 @@ for (const [name, before] of kStorms) {
                     assert.ok(pool.threads.every((th) => !th || th.ready || th.sides.size === 0),
                         `after s${i}, a connection waits on a starting thread: ${JSON.stringify(layout())}`);
                 } else if (i === 9) {
-                    assert.deepEqual(layout(), [3, 3, 3, 1], 'the first ten, before any thread is ready');
+                    assert.deepEqual(layout(), [4, 3, 3, null], 'the first ten, before any thread is ready');
                 }
                 // Now and then the event loop turns, and threads that became ready take part.
                 if (i % 10 === 9) await Promise.all(storm.slice(i - 9).map((x) => x.p.offerSubscriber(false)));

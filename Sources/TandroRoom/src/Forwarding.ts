@@ -309,10 +309,10 @@ export class ForwarderPool {
         return best;
     }
 
-    // One thread more than the connections fill is started once the newest in use has its second:
-    // it is ready before anyone needs it. In a storm the connections outrun the threads, which
-    // then start together. A small meeting keeps to one or two threads' memory. `coming`: a
-    // connection about to be placed.
+    // One thread more than the connections fill is started once the newest in use has its third:
+    // it is ready before anyone needs it (a thread takes a few hundred milliseconds to start). In
+    // a storm the connections outrun the threads, which then start together. A meeting of two
+    // keeps to one thread's memory. `coming`: a connection about to be placed.
     private startAhead(coming = 0): void {
         let demand = coming;
         let started = 0;
@@ -321,7 +321,7 @@ export class ForwarderPool {
             started++;
             demand += t.sides.size;
         }
-        const wanted = demand === 0 ? 0 : Math.min(this.size, Math.floor((demand + kSidesBeforeAnother - 2) / kSidesBeforeAnother) + 1);
+        const wanted = demand === 0 ? 0 : Math.min(this.size, Math.floor((demand + kSidesBeforeAnother - 3) / kSidesBeforeAnother) + 1);
         for (let i = 0; i < this.threads.length && started < wanted; i++) {
             if (this.threads[i]) continue;
             this.threads[i] = new ForwardThread(i, this, this.networkFor(i));
