@@ -134,6 +134,35 @@ test('a slow reader thread loses whole records, counted, never torn ones', { tim
     assert.ok(bytes > 10 * (1 << 16), 'the ring went round many times');
 });
 
+// One record at a time, each answered before the next: the reader goes to wait just as the
+// writer publishes, over and over. A wake-up skipped while the reader was about to wait would
+// leave a record unread and this test waiting.
+test('a reader about to wait never misses the record published meanwhile', { timeout: 60000 }, async () => {
+    const { writer, buffer } = RingWriter.create(1024);
+    const reader = new Worker(`
+        const { workerData, parentPort } = require('worker_threads');
+        const { RingReader } = require(workerData.ringJs);
+        const reader = new RingReader(workerData.buffer);
+        parentPort.on('message', () => undefined);
+        (async () => {
+            for (let got = 0; got < workerData.count;) {
+                reader.read((view, bytes, at) => { got++; parentPort.postMessage(view.getUint32(at)); });
+                if (reader.empty) await reader.waitForData();
+            }
+        })();`, { eval: true, workerData: { buffer, ringJs, count: 3000 } });
+    {
+        let answered = Promise.resolve();
+        for (let i = 0; i < 3000; i++) {
+            await answered;
+            answered = new Promise((resolve) => reader.once('message', (n) => { assert.equal(n, i); resolve(); }));
+            assert.ok(writer.write(4, (view, bytes, at) => view.setUint32(at, i)));
+            writer.wake();
+        }
+        await answered;
+    }
+    await reader.terminate();
+});
+
 // Resolves once `check()` holds, or fails after `ms`.
 async function until(check, what, ms = 20000) {
     for (const end = Date.now() + ms; !check();) {
@@ -217,13 +246,14 @@ test('a subscriber connection in a forwarding thread carries media, data and pic
     side.close();
 });
 
-// Participants on two threads; one thread stops. Its participants are told to rejoin (their
-// clients then come back in full), the other's connection goes on, and a newcomer gets a new thread.
-test('a forwarding thread that stops: its participants rejoin, the others go on', { timeout: 60000 }, async (t) => {
+// Participants of one room in this process, with forwarding threads at most `threads`; each
+// seat keeps what the server told its client.
+function room(t, threads) {
     const lk = require(path.join(roomDir, 'node_modules', '@livekit', 'protocol'));
     const { configureForwarding, forwarding } = require(path.join(roomDir, 'Forwarding.js'));
     const { Participant } = require(path.join(roomDir, 'Participant.js'));
-    configureForwarding(2);
+    const { PeerTransport } = require(path.join(roomDir, 'PeerTransport.js'));
+    configureForwarding(threads);
     const pool = forwarding();
     const seats = [];
     t.after(async () => {
@@ -240,19 +270,34 @@ test('a forwarding thread that stops: its participants rejoin, the others go on'
         const heard = [];
         p.attach({ readyState: 1, OPEN: 1, send: (b) => heard.push(lk.SignalResponse.fromBinary(b).message), close() {} });
         const s = { p, heard, offers: () => heard.filter((m) => m.case === 'offer').length,
-            leaves: () => heard.filter((m) => m.case === 'leave').map((m) => m.value) };
+            leaves: () => heard.filter((m) => m.case === 'leave').map((m) => m.value),
+            // Its subscriber connection is on the signalling thread, not in a forwarding thread.
+            here: () => p.subscriber instanceof PeerTransport };
         seats.push(s);
         return s;
     };
-    // A thread takes four before the next one starts.
-    const first = ['ann', 'al', 'amy', 'abe'].map(seat);
+    // Each place's subscriber connections, null where no thread was started.
+    const layout = () => pool.threads.map((th) => (th ? th.sides.size : null));
+    const settled = () => until(() => pool.threads.every((th) => !th || th.ready), 'the started threads');
+    return { lk, pool, seat, layout, settled };
+}
+
+// Participants on two threads; one thread stops. Its participants are told to rejoin (their
+// clients then come back in full), the other's connection goes on, and a newcomer gets a new thread.
+test('a forwarding thread that stops: its participants rejoin, the others go on', { timeout: 60000 }, async (t) => {
+    const { lk, pool, seat, layout, settled } = room(t, 2);
+    // A thread takes four before the next is used.
+    const first = [seat('ann')];
+    await settled();
+    first.push(...['al', 'amy', 'abe'].map(seat));
+    await settled();
     const bob = seat('bob');
     for (const s of [...first, bob]) {
         await s.p.offerSubscriber(false);
         assert.equal(s.offers(), 1);
+        assert.ok(!s.here());
     }
-    assert.equal(pool.threads[0].sides.size, 4);
-    assert.equal(pool.threads[1].sides.size, 1);
+    assert.deepEqual(layout(), [4, 1]);
 
     await pool.threads[0].worker.terminate();
     await until(() => first.every((s) => s.leaves().length > 0), 'the leaves');
@@ -261,16 +306,84 @@ test('a forwarding thread that stops: its participants rejoin, the others go on'
             [[lk.LeaveRequest_Action.RECONNECT, lk.DisconnectReason.MEDIA_FAILURE]]);
     }
     assert.equal(bob.leaves().length, 0);
-    // Bob's thread still answers and takes newcomers; once it has four, a thread starts in the free place.
+    // Bob's thread still answers and takes newcomers; a thread starts in the free place meanwhile,
+    // and takes the one after bob's has four.
     await bob.p.offerSubscriber(true);
     assert.equal(bob.offers(), 2);
-    for (const s of ['cy', 'cal', 'cat', 'dan'].map(seat)) {
+    const later = ['cy', 'cal', 'cat'].map(seat);
+    await settled();
+    later.push(seat('dan'));
+    for (const s of later) {
         await s.p.offerSubscriber(false);
         assert.equal(s.offers(), 1);
     }
-    assert.equal(pool.threads[1].sides.size, 4);
-    assert.equal(pool.threads[0]?.sides.size, 1, 'a new thread');
+    assert.deepEqual(layout(), [1, 4], 'a new thread');
 });
+
+// Joining one at a time: each next thread is started while the one before still has room, so it
+// is ready before its first participant comes; a small meeting starts few.
+test('the next forwarding thread is started before its first participant comes', { timeout: 60000 }, async (t) => {
+    const { pool, seat, layout, settled } = room(t, 3);
+    const expected = [
+        // after each join: the subscriber connections of each place (null: no thread started)
+        [1, null, null], // the first join of a server waits for its first thread
+        [2, null, null], // a meeting of two keeps to one thread
+        [3, 0, null],    // the second thread starts with the first's third participant
+        [4, 0, null],
+        [4, 1, null],    // ready since two joins ago
+        [4, 2, null],
+        [4, 3, 0],
+        [4, 4, 0],
+        [4, 4, 1],
+    ];
+    for (const [i, want] of expected.entries()) {
+        const s = seat(`p${i}`);
+        assert.ok(!s.here());
+        assert.deepEqual(layout(), want, `after p${i}`);
+        if (i > 0) assert.ok(pool.threads.every((th) => !th || th.ready || th.sides.size === 0), `p${i} waits on a starting thread`);
+        await s.p.offerSubscriber(false);
+        assert.equal(s.offers(), 1);
+        await settled();
+    }
+});
+
+// A storm of joins: each connection goes to a thread that is ready, and the threads it calls for
+// start together, then take the joins that follow. Into a cold server, the joins spread over
+// the threads starting together.
+const kStorms = [
+    // name, joins before the storm
+    ['into a room with two', 2],
+    ['into an empty room', 0],
+];
+for (const [name, before] of kStorms) {
+    test(`a join storm ${name}: ${before ? 'no join waits for a forwarding thread to start' : 'the threads start together'}`,
+        { timeout: 60000 }, async (t) => {
+            const { pool, seat, layout, settled } = room(t, 4);
+            Array.from({ length: before }, (_, i) => seat(`early${i}`));
+            await settled();
+            const storm = [];
+            for (let i = 0; i < 40; i++) {
+                const s = seat(`s${i}`);
+                storm.push(s);
+                if (before) {
+                    assert.ok(pool.threads.every((th) => !th || th.ready || th.sides.size === 0),
+                        `after s${i}, a connection waits on a starting thread: ${JSON.stringify(layout())}`);
+                } else if (i === 9) {
+                    assert.deepEqual(layout(), [4, 3, 3, null], 'the first ten, before any thread is ready');
+                }
+                // Now and then the event loop turns, and threads that became ready take part.
+                if (i % 10 === 9) await Promise.all(storm.slice(i - 9).map((x) => x.p.offerSubscriber(false)));
+            }
+            assert.equal(pool.threads.filter(Boolean).length, 4, 'every thread started during the storm');
+            await settled();
+            for (const s of Array.from({ length: 16 }, (_, i) => seat(`late${i}`))) {
+                await s.p.offerSubscriber(false);
+                assert.equal(s.offers(), 1);
+            }
+            assert.ok(layout().every((n) => n > 0), `every thread takes joins after the storm: ${JSON.stringify(layout())}`);
+            for (const s of storm) assert.equal(s.offers(), 1);
+        });
+}
 
 // With the media ports limited, every thread binds in ports of its own: threads probing the same
 // ports took one another's and a thread stopped on the failed bind.

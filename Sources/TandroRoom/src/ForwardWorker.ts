@@ -109,3 +109,5 @@ function pump(): void {
 }
 
 pump();
+// Loaded: connections may be placed here now.
+post({ ev: 'ready' });

@@ -25,7 +25,8 @@ type FromWorker =
     | { ev: 'data'; id: number; kind: Reliability; bytes: Uint8Array }
     | { ev: 'state'; id: number; state: string }
     | { ev: 'pli'; id: number; sender: number }
-    | { ev: 'result'; req: number; value?: string; error?: string };
+    | { ev: 'result'; req: number; value?: string; error?: string }
+    | { ev: 'ready' };
 
 // What a subscriber's copy of a packet is sent through.
 export interface PacketSink {
@@ -53,7 +54,7 @@ export interface SubscriberSide {
 // Each thread's ring holds about a second of its share of a full class's media.
 const kRingBytes = 4 << 20;
 const kMaxCsrcs = 15;
-// Subscriber connections a thread takes before another thread starts.
+// Subscriber connections a thread takes before the next one is used.
 const kSidesBeforeAnother = 4;
 
 class ForwardThread {
@@ -62,6 +63,9 @@ class ForwardThread {
     readonly sides = new Map<number, RemoteSubscriber>();
     private readonly calls = new Map<number, { resolve: (v: string | undefined) => void; reject: (e: Error) => void }>();
     private nextCall = 1;
+    // Loaded and taking messages: a thread costs a few hundred milliseconds of CPU to start, and
+    // a connection placed on it before then would wait that long for its offer.
+    ready = false;
     dead = false;
     private closing = false;
     // Subscribers of the packet being handed over: sender, timestamp, sequence number each.
@@ -155,6 +159,10 @@ class ForwardThread {
     }
 
     private received(m: FromWorker): void {
+        if (m.ev === 'ready') {
+            this.ready = true;
+            return;
+        }
         if (m.ev === 'result') {
             const c = this.calls.get(m.req);
             this.calls.delete(m.req);
@@ -252,7 +260,7 @@ class RemoteSubscriber implements SubscriberSide {
 }
 
 export class ForwarderPool {
-    // Started as participants come, up to `size`; a thread that stopped is replaced by the next.
+    // Started ahead of need, up to `size`; a thread that stopped is replaced by the next.
     readonly threads: (ForwardThread | null)[];
     private nextSide = 1;
     private nextSender = 1;
@@ -264,26 +272,61 @@ export class ForwarderPool {
         this.threads = Array.from({ length: size }, () => null);
     }
 
-    // A subscriber connection on the running thread with the fewest, or on a new thread once
-    // every running one has a few: a thread wakes once per packet for all its subscribers, so a
-    // small meeting is cheapest on one or two.
+    // A subscriber connection on a ready thread: the one in use with the fewest, or an idle one
+    // once every thread in use has a few (a thread wakes once per packet for all its subscribers,
+    // so a small meeting is cheapest on one or two). Only when none is ready yet (the first joins
+    // of a server) does it go to a starting thread, the one with the fewest.
     open(name: string, events: PeerEvents): SubscriberSide {
-        let best = -1;
-        let free = -1;
-        for (let i = 0; i < this.threads.length; i++) {
-            const t = this.threads[i];
-            if (!t) {
-                if (free < 0) free = i;
-            } else if (best < 0 || t.sides.size < this.threads[best]!.sides.size) {
-                best = i;
-            }
+        let thread = this.place();
+        if (!thread) {
+            this.startAhead(1);
+            thread = this.starting()!;
         }
-        if (free >= 0 && (best < 0 || this.threads[best]!.sides.size >= kSidesBeforeAnother)) best = free;
-        const thread = this.threads[best] ??= new ForwardThread(best, this, this.networkFor(best));
         const side = new RemoteSubscriber(thread, this.nextSide++, events, this);
         thread.sides.set(side.id, side);
         thread.post({ op: 'open', id: side.id, name });
+        this.startAhead();
         return side;
+    }
+
+    private place(): ForwardThread | null {
+        let inUse: ForwardThread | null = null;
+        let idle: ForwardThread | null = null;
+        for (const t of this.threads) {
+            if (!t?.ready) continue;
+            if (t.sides.size === 0) idle ??= t;
+            else if (!inUse || t.sides.size < inUse.sides.size) inUse = t;
+        }
+        if (idle && (!inUse || inUse.sides.size >= kSidesBeforeAnother)) return idle;
+        // Past a few on each ready thread while the next one starts: no one waits for it.
+        return inUse ?? idle;
+    }
+
+    // The started thread with the fewest connections, ready or not.
+    private starting(): ForwardThread | null {
+        let best: ForwardThread | null = null;
+        for (const t of this.threads) if (t && (!best || t.sides.size < best.sides.size)) best = t;
+        return best;
+    }
+
+    // One thread more than the connections fill is started once the newest in use has its third:
+    // it is ready before anyone needs it (a thread takes a few hundred milliseconds to start). In
+    // a storm the connections outrun the threads, which then start together. A meeting of two
+    // keeps to one thread's memory. `coming`: a connection about to be placed.
+    private startAhead(coming = 0): void {
+        let demand = coming;
+        let started = 0;
+        for (const t of this.threads) {
+            if (!t) continue;
+            started++;
+            demand += t.sides.size;
+        }
+        const wanted = demand === 0 ? 0 : Math.min(this.size, Math.floor((demand + kSidesBeforeAnother - 3) / kSidesBeforeAnother) + 1);
+        for (let i = 0; i < this.threads.length && started < wanted; i++) {
+            if (this.threads[i]) continue;
+            this.threads[i] = new ForwardThread(i, this, this.networkFor(i));
+            started++;
+        }
     }
 
     // The network settings a thread starts with.

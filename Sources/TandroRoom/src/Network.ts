@@ -1,9 +1,8 @@
-import { createHmac } from 'crypto';
 import { isIPv4 } from 'net';
-import { ClientConfigSetting, ClientConfiguration, ICEServer } from '@livekit/protocol';
 
 // Where media goes: by default loopback only; with an advertised address, other machines too,
-// with STUN/TURN servers handed to each client in its join response.
+// with STUN/TURN servers handed to each client in its join response (ClientNetwork). Kept free
+// of the signalling protocol: every forwarding thread loads this at start.
 export interface NetworkOptions {
     // The IPv4 address clients reach this machine's media on; absent, ICE stays on loopback.
     advertise?: string;
@@ -49,25 +48,4 @@ export function parseIceUrls(text: string, schemes: string[], option: string): s
         }
     }
     return urls;
-}
-
-// coturn's REST-API credentials: "<expiry>:<identity>" signed with the shared secret.
-export function turnCredentials(secret: string, identity: string, ttlS: number, nowS: number) {
-    const username = `${Math.floor(nowS) + ttlS}:${identity}`;
-    const credential = createHmac('sha1', secret).update(username).digest('base64');
-    return { username, credential };
-}
-
-export function iceServersFor(identity: string, nowS = Date.now() / 1000): ICEServer[] {
-    const out: ICEServer[] = [];
-    if (current.stunUrls.length) out.push(new ICEServer({ urls: current.stunUrls }));
-    if (current.turnUrls.length && current.turnSecret) {
-        out.push(new ICEServer({ urls: current.turnUrls,
-            ...turnCredentials(current.turnSecret, identity, current.turnTtlS, nowS) }));
-    }
-    return out;
-}
-
-export function clientConfiguration(): ClientConfiguration {
-    return new ClientConfiguration(current.forceRelay ? { forceRelay: ClientConfigSetting.ENABLED } : {});
 }

@@ -6,6 +6,8 @@
 const kHead = 0;
 const kTail = 1;
 const kDropped = 2;
+// Set while the reader waits for records: a writer wakes it only then (a wake costs both threads).
+const kAsleep = 3;
 const kControlBytes = 16;
 const kSkip = 0xffffffff;
 
@@ -57,9 +59,9 @@ export class RingWriter {
         return true;
     }
 
-    // Wakes a reader waiting for records.
+    // Wakes the reader if it waits for records; one still reading sees what was published.
     wake(): void {
-        Atomics.notify(this.ctrl, kHead);
+        if (Atomics.load(this.ctrl, kAsleep) !== 0) Atomics.notify(this.ctrl, kHead);
     }
 
     get dropped(): number {
@@ -110,9 +112,18 @@ export class RingReader {
     waitForData(): Promise<unknown> {
         const head = Atomics.load(this.ctrl, kHead);
         if (head !== Atomics.load(this.ctrl, kTail)) return Promise.resolve();
+        // Up before the wait looks at the head again: a record published before that look is
+        // seen by it, one published after finds the flag up and wakes this reader.
+        Atomics.store(this.ctrl, kAsleep, 1);
         const waitAsync = (Atomics as unknown as { waitAsync: (a: Int32Array, i: number, v: number) => { async: boolean; value: Promise<unknown> | string } }).waitAsync;
         const r = waitAsync(this.ctrl, kHead, head);
-        return r.async ? r.value as Promise<unknown> : Promise.resolve();
+        if (!r.async) return this.awake();
+        return (r.value as Promise<unknown>).then(() => this.awake());
+    }
+
+    private awake(): Promise<void> {
+        Atomics.store(this.ctrl, kAsleep, 0);
+        return Promise.resolve();
     }
 }
 

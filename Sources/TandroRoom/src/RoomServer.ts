@@ -13,7 +13,7 @@ import { Participant } from './Participant';
 import { Room } from './Room';
 import { handleTwirp } from './Twirp';
 import { log } from './log';
-import { clientConfiguration, iceServersFor } from './Network';
+import { clientConfiguration, iceServersFor } from './ClientNetwork';
 
 export interface ServerOptions {
     keys: KeyTable;
