@@ -1,5 +1,6 @@
 #include "FxOnnx.h"
 
+#include "FxInferModule.h"
 #include "FxOnnxNet.h"
 #include "OnnxRunner.h"
 #include "OnnxSeg.h"
@@ -124,15 +125,16 @@ struct LoadQueue
     std::condition_variable wake, idle;
     std::deque<std::function<void()>> jobs;
     bool running = false;
-    std::thread worker;
+    // A detached thread is no longer joinable, so the flag says whether the one worker exists.
+    bool started = false;
 
     void post(std::function<void()> job)
     {
         std::lock_guard guard(lock);
         jobs.push_back(std::move(job));
-        if (!worker.joinable()) {
-            worker = std::thread([this] { loop(); });
-            worker.detach();
+        if (!started) {
+            started = true;
+            std::thread([this] { loop(); }).detach();
         }
         wake.notify_all();
     }
@@ -289,6 +291,8 @@ void loadSeg()
     const QString dir = FxOnnx::modelsDir();
     if (dir.isEmpty())
         return finishSeg(false, kNoFolder);
+    if (std::string why; !FxInferModule::api(why))
+        return finishSeg(false, QString::fromStdString(why));
     FxOnnx::installRunner();
     struct Candidate
     {
@@ -353,6 +357,8 @@ void loadFace()
     const QString dir = FxOnnx::modelsDir();
     if (dir.isEmpty())
         return finishFace(false, kNoFolder);
+    if (std::string why; !FxInferModule::api(why))
+        return finishFace(false, QString::fromStdString(why));
     FxOnnx::installRunner();
     const QString detector = dir + QStringLiteral("/face_detection_short_range.onnx");
     const bool haveDetector =
