@@ -48,8 +48,6 @@ int main(int argc, char *argv[])
     QGuiApplication::setOrganizationName(QStringLiteral("Tandro"));
     QGuiApplication::setApplicationVersion(QStringLiteral(TANDRO_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("tandro"));
-    // Every window takes the app's icon unless it sets its own.
-    QGuiApplication::setWindowIcon(ShAppIcon::icon());
     // Closing windows never quits: the window guard and the status bar decide.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
@@ -86,7 +84,12 @@ int main(int argc, char *argv[])
         // What the first usable frame does not need waits for it.
         ShSmoke::watchFirstFrame(
             qobject_cast<QQuickWindow *>(root.get()), [] { return ShAuthModel::shared().sessionKnown(); },
-            [] { ShAppWiring::afterFirstFrame(); });
+            [] {
+                // Every window takes the app's icon unless it sets its own; drawing its sizes
+                // waits for the first frame, and the windows then shown take it at once.
+                QGuiApplication::setWindowIcon(ShAppIcon::icon());
+                ShAppWiring::afterFirstFrame();
+            });
     } else {
         TdxLog::line(QStringLiteral("shell: the root view failed: ") + rootView.errorString());
         QMetaObject::invokeMethod(
