@@ -14,11 +14,31 @@
 #include "media/GstSupport.h"
 
 #include <QApplication>
-#include <QStandardPaths>
-#include <QQmlApplicationEngine>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTranslator>
 
+#include <memory>
+
+namespace {
+
+// Qt's own texts in the user's language, as an application engine would install them.
+void installQtTranslations(QCoreApplication &app)
+{
+    auto *translator = new QTranslator(&app);
+    if (translator->load(QLocale(), QStringLiteral("qt"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath), QStringLiteral(".qm")))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -28,8 +48,6 @@ int main(int argc, char *argv[])
     QGuiApplication::setOrganizationName(QStringLiteral("Tandro"));
     QGuiApplication::setApplicationVersion(QStringLiteral(TANDRO_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("tandro"));
-    // Every window takes the app's icon unless it sets its own.
-    QGuiApplication::setWindowIcon(ShAppIcon::icon());
     // Closing windows never quits: the window guard and the status bar decide.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
@@ -47,18 +65,36 @@ int main(int argc, char *argv[])
         return 0;
 
     ShAppWiring::install();
-    QQmlApplicationEngine engine;
+    // A plain engine: the application engine's file selector looked for "+selector" variants
+    // beside every view it loaded, and no view has any.
+    QQmlEngine engine;
+    QObject::connect(&engine, &QQmlEngine::quit, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&engine, &QQmlEngine::exit, &app, &QCoreApplication::exit, Qt::QueuedConnection);
+    installQtTranslations(app);
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // Nothing is built into Qt's own resource prefix: each import would look it up in every
+    // resource tree of the app before reaching Qt's folder.
+    QStringList imports = engine.importPathList();
+    imports.removeAll(QStringLiteral("qrc:/qt-project.org/imports"));
+    engine.setImportPathList(imports);
     ShAppWiring::useEngine(&engine);
-    QObject::connect(
-        &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
-        Qt::QueuedConnection);
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Shell/qml/RootView.qml")));
-    // What the first usable frame does not need waits for it.
-    if (!engine.rootObjects().isEmpty())
+    QQmlComponent rootView(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Shell/qml/RootView.qml")));
+    std::unique_ptr<QObject> root(rootView.isReady() ? rootView.create() : nullptr);
+    if (root) {
+        // What the first usable frame does not need waits for it.
         ShSmoke::watchFirstFrame(
-            qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()),
-            [] { return ShAuthModel::shared().sessionKnown(); }, [] { ShAppWiring::afterFirstFrame(); });
+            qobject_cast<QQuickWindow *>(root.get()), [] { return ShAuthModel::shared().sessionKnown(); },
+            [] {
+                // Every window takes the app's icon unless it sets its own; drawing its sizes
+                // waits for the first frame, and the windows then shown take it at once.
+                QGuiApplication::setWindowIcon(ShAppIcon::icon());
+                ShAppWiring::afterFirstFrame();
+            });
+    } else {
+        TdxLog::line(QStringLiteral("shell: the root view failed: ") + rootView.errorString());
+        QMetaObject::invokeMethod(
+            &app, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    }
 
     delegate.didFinishLaunching(args);
 

@@ -1,5 +1,6 @@
 // The model store and the loading of the model groups, on small generated models: what a
 // faulty file does to the store, and which model the loading picks from a models folder.
+#include "FxInferModule.h"
 #include "FxOnnx.h"
 #include "FxOnnxSeg.h"
 #include "OnnxRunner.h"
@@ -64,6 +65,7 @@ private slots:
         FxOnnx::setTrialTimeForTests(1.0);
         qunsetenv("TANDRO_FX_ONNX");
         qunsetenv("TANDRO_MODELS_DIR");
+        qunsetenv("TANDRO_MODULES_DIR");
         TdxLog::flush();
         g_logStart = QFileInfo(TdxPaths::logFile()).size();
     }
@@ -372,6 +374,44 @@ private slots:
         QCOMPARE(FxOnnx::faceState(), int(FxOnnx::Off));
         QVERIFY2(FxOnnx::report().value(1).contains(text), qPrintable(FxOnnx::report().value(1)));
         QCOMPARE(FxOnnx::has(FxOnnx::FaceDetector), detector);
+    }
+    // The engine is a module opened on first use: without it both groups stay off and say why,
+    // and a model is refused with the same reason.
+    void engineModuleMissing_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("not there") << QByteArray() << QStringLiteral("libtandro-infer.so is not installed");
+        QTest::newRow("not a library") << QByteArray("not an ELF file")
+                                       << QStringLiteral("the inference module cannot be loaded (");
+    }
+
+    void engineModuleMissing()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, why);
+        QTemporaryDir modules;
+        if (!content.isEmpty()) {
+            QFile fake(modules.filePath(QString::fromLatin1(FxInferModule::kFileName)));
+            QVERIFY(fake.open(QIODevice::WriteOnly));
+            fake.write(content);
+        }
+        qputenv("TANDRO_MODULES_DIR", modules.path().toUtf8());
+        qputenv("TANDRO_MODELS_DIR", kModels.toUtf8());
+        QVERIFY(!FxOnnx::install(FxOnnx::Segmentation, model(QStringLiteral("selfie_segmentation_landscape.onnx")),
+                                 kLandscape, 1));
+        QVERIFY2(logLines(why) == 1, qPrintable(lastLine()));
+        FxOnnx::wantSeg();
+        FxOnnx::wantFace();
+        FxOnnx::waitIdle();
+        QCOMPARE(FxOnnx::segState(), int(FxOnnx::Off));
+        QCOMPARE(FxOnnx::faceState(), int(FxOnnx::Off));
+        QVERIFY2(FxOnnx::segWhy().contains(why), qPrintable(FxOnnx::segWhy()));
+        QVERIFY2(FxOnnx::faceWhy().contains(why), qPrintable(FxOnnx::faceWhy()));
+        // Back to the module beside the program: the same process opens it and runs models.
+        qunsetenv("TANDRO_MODULES_DIR");
+        QVERIFY(FxOnnx::install(FxOnnx::Segmentation, model(QStringLiteral("selfie_segmentation_landscape.onnx")),
+                                kLandscape, 1));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "FxOnnx.h"
 
+#include "FxInferModule.h"
 #include "FxOnnxNet.h"
 #include "OnnxRunner.h"
 #include "OnnxSeg.h"
@@ -291,6 +292,8 @@ void loadSeg()
     const QString dir = FxOnnx::modelsDir();
     if (dir.isEmpty())
         return finishSeg(false, kNoFolder);
+    if (std::string why; !FxInferModule::api(why))
+        return finishSeg(false, QString::fromStdString(why));
     FxOnnx::installRunner();
     struct Candidate
     {
@@ -355,6 +358,8 @@ void loadFace()
     const QString dir = FxOnnx::modelsDir();
     if (dir.isEmpty())
         return finishFace(false, kNoFolder);
+    if (std::string why; !FxInferModule::api(why))
+        return finishFace(false, QString::fromStdString(why));
     FxOnnx::installRunner();
     const QString detector = dir + QStringLiteral("/face_detection_short_range.onnx");
     const bool haveDetector =

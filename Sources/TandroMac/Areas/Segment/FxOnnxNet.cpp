@@ -1,29 +1,27 @@
 #include "FxOnnxNet.h"
 
-#include <onnx/onnx_pb.h>
-#include <opencv2/core.hpp>
-#include <opencv2/dnn.hpp>
-
-#include <fstream>
-#include <set>
+#include "FxInferModule.h"
 
 struct FxOnnxNet::Impl
 {
-    cv::dnn::Net net;
+    const FxInferModule::Api *api = nullptr;
+    tdx_infer_net *net = nullptr;
     std::vector<Port> inputs, outputs;
-    std::vector<cv::String> outNames;
 };
 
 namespace {
 
-FxOnnxNet::Port portOf(const onnx::ValueInfoProto &v)
+std::vector<FxOnnxNet::Port> portsOf(const FxInferModule::Api &api, const tdx_infer_net *net, int output)
 {
-    FxOnnxNet::Port p;
-    p.name = v.name();
-    if (v.type().has_tensor_type() && v.type().tensor_type().has_shape())
-        for (const auto &dim : v.type().tensor_type().shape().dim())
-            p.dims.push_back(dim.has_dim_value() ? dim.dim_value() : -1);
-    return p;
+    std::vector<FxOnnxNet::Port> out;
+    for (int i = 0, n = api.portCount(net, output); i < n; ++i) {
+        FxOnnxNet::Port p;
+        p.name = api.portName(net, output, i);
+        for (int d = 0, rank = api.portRank(net, output, i); d < rank; ++d)
+            p.dims.push_back(api.portDim(net, output, i, d));
+        out.push_back(std::move(p));
+    }
+    return out;
 }
 
 } // namespace
@@ -33,49 +31,28 @@ FxOnnxNet::FxOnnxNet()
 {
 }
 
-FxOnnxNet::~FxOnnxNet() = default;
+FxOnnxNet::~FxOnnxNet()
+{
+    if (d->net)
+        d->api->close(d->net);
+}
 
 std::unique_ptr<FxOnnxNet> FxOnnxNet::open(const std::string &path, std::string &error)
 {
+    const FxInferModule::Api *api = FxInferModule::api(error);
+    if (!api)
+        return nullptr;
+    char why[512] = {};
+    tdx_infer_net *net = api->open(path.c_str(), why, int(sizeof why));
+    if (!net) {
+        error = why;
+        return nullptr;
+    }
     std::unique_ptr<FxOnnxNet> n(new FxOnnxNet);
-    {
-        onnx::ModelProto model;
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            error = "cannot be read";
-            return nullptr;
-        }
-        if (!model.ParseFromIstream(&in) || !model.has_graph()) {
-            error = "is not an ONNX model";
-            return nullptr;
-        }
-        // Weights are listed among the graph's inputs by older writers; they are not inputs.
-        std::set<std::string> weights;
-        for (const auto &t : model.graph().initializer())
-            weights.insert(t.name());
-        for (const auto &v : model.graph().input())
-            if (!weights.count(v.name()))
-                n->d->inputs.push_back(portOf(v));
-        for (const auto &v : model.graph().output())
-            n->d->outputs.push_back(portOf(v));
-    }
-    try {
-        n->d->net = cv::dnn::readNetFromONNX(path);
-        if (n->d->net.empty()) {
-            error = "the engine could not open it";
-            return nullptr;
-        }
-        n->d->net.setPreferableBackend(cv::dnn::DNN_BACKEND_OPENCV);
-        n->d->net.setPreferableTarget(cv::dnn::DNN_TARGET_CPU);
-    } catch (const cv::Exception &e) {
-        error = "the engine refused it (" + std::string(e.err) + ")";
-        return nullptr;
-    } catch (const std::exception &e) {
-        error = std::string("the engine refused it (") + e.what() + ")";
-        return nullptr;
-    }
-    for (const auto &o : n->d->outputs)
-        n->d->outNames.push_back(o.name);
+    n->d->api = api;
+    n->d->net = net;
+    n->d->inputs = portsOf(*api, net, 0);
+    n->d->outputs = portsOf(*api, net, 1);
     return n;
 }
 
@@ -92,37 +69,30 @@ const std::vector<FxOnnxNet::Port> &FxOnnxNet::outputs() const
 bool FxOnnxNet::run(const float *input, const std::vector<int> &shape, std::vector<std::vector<float>> &outs,
                     std::string &error)
 {
-    try {
-        // The blob wraps the caller's floats; the engine copies them at setInput.
-        const cv::Mat blob(int(shape.size()), shape.data(), CV_32F, const_cast<float *>(input));
-        d->net.setInput(blob);
-        std::vector<cv::Mat> results;
-        d->net.forward(results, d->outNames);
-        outs.resize(results.size());
-        for (size_t i = 0; i < results.size(); ++i) {
-            cv::Mat m = results[i].isContinuous() ? results[i] : results[i].clone();
-            if (m.depth() != CV_32F) {
-                error = "an output is not float";
-                return false;
-            }
-            const auto *p = m.ptr<float>();
-            outs[i].assign(p, p + m.total());
-        }
-        return true;
-    } catch (const cv::Exception &e) {
-        error = e.err;
-    } catch (const std::exception &e) {
-        error = e.what();
+    char why[512] = {};
+    if (!d->api->run(d->net, input, shape.data(), int(shape.size()), why, int(sizeof why))) {
+        error = why;
+        return false;
     }
-    return false;
+    outs.resize(size_t(d->api->resultCount(d->net)));
+    for (size_t i = 0; i < outs.size(); ++i) {
+        int64_t count = 0;
+        const float *p = d->api->result(d->net, int(i), &count);
+        outs[i].assign(p, p + count);
+    }
+    return true;
 }
 
 void FxOnnxNet::setThreads(int count)
 {
-    cv::setNumThreads(count);
+    std::string ignored;
+    if (const FxInferModule::Api *api = FxInferModule::api(ignored))
+        api->setThreads(count);
 }
 
 std::string FxOnnxNet::engineVersion()
 {
-    return "OpenCV " CV_VERSION;
+    std::string error;
+    const FxInferModule::Api *api = FxInferModule::api(error);
+    return api ? api->version() : error;
 }
