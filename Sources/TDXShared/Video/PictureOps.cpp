@@ -1,8 +1,14 @@
 #include "PictureOps.h"
 
+#include "BoxPass.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tandro::video {
 namespace {
@@ -24,57 +30,39 @@ inline int div255(int v)
     return (v + (v >> 8)) >> 8;
 }
 
-// One horizontal and one vertical running-sum box pass of radius r over a packed 4-byte
-// picture; the vertical pass walks rows, keeping a running sum per column.
-void boxPass(uint8_t *img, int w, int h, int r)
+#if defined(__SSE2__)
+// round(v / 255) of 16-bit lanes, as div255: every step stays below 65536.
+inline __m128i div255x8(__m128i v)
 {
-    if (r <= 0 || w <= 0 || h <= 0)
-        return;
-    const int div = 2 * r + 1;
-    const int inv = (1 << 16) / div + 1;
-    std::vector<int> line(size_t(w) * 4);
-    // Horizontal: the row padded with its end pixels, then 2r+1 taps per byte, which the
-    // compiler vectorises across the row.
-    std::vector<uint8_t> pad(size_t(w + 2 * r) * 4);
-    for (int y = 0; y < h; ++y) {
-        uint8_t *p = img + size_t(y) * size_t(w) * 4;
-        for (int i = 0; i < r; ++i) {
-            std::memcpy(pad.data() + size_t(i) * 4, p, 4);
-            std::memcpy(pad.data() + size_t(w + r + i) * 4, p + size_t(w - 1) * 4, 4);
-        }
-        std::memcpy(pad.data() + size_t(r) * 4, p, size_t(w) * 4);
-        int *__restrict acc = line.data();
-        const size_t n = line.size();
-        std::fill(acc, acc + n, 0);
-        for (int k = 0; k <= 2 * r; ++k) {
-            const uint8_t *__restrict q = pad.data() + size_t(k) * 4;
-            for (size_t i = 0; i < n; ++i)
-                acc[i] += q[i];
-        }
-        uint8_t *__restrict dst = p;
-        for (size_t i = 0; i < n; ++i)
-            dst[i] = uint8_t((acc[i] * inv) >> 16);
-    }
-    const size_t rowBytes = size_t(w) * 4;
-    std::vector<uint8_t> src(img, img + rowBytes * size_t(h));
-    for (size_t i = 0; i < rowBytes; ++i)
-        line[i] = 0;
-    for (int j = -r; j <= r; ++j) {
-        const uint8_t *q = src.data() + size_t(std::clamp(j, 0, h - 1)) * rowBytes;
-        for (size_t i = 0; i < rowBytes; ++i)
-            line[i] += q[i];
-    }
-    int *__restrict acc = line.data();
-    for (int y = 0; y < h; ++y) {
-        uint8_t *__restrict p = img + size_t(y) * rowBytes;
-        for (size_t i = 0; i < rowBytes; ++i)
-            p[i] = uint8_t((acc[i] * inv) >> 16);
-        const uint8_t *__restrict add = src.data() + size_t(std::min(y + r + 1, h - 1)) * rowBytes;
-        const uint8_t *__restrict sub = src.data() + size_t(std::max(y - r, 0)) * rowBytes;
-        for (size_t i = 0; i < rowBytes; ++i)
-            acc[i] += add[i] - sub[i];
-    }
+    v = _mm_add_epi16(v, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
 }
+
+// Four pixels a step: each matte byte is spread over its pixel's four bytes. A matte of 0
+// or 255 gives back or front exactly, so no step needs a branch.
+int blendRowSse2(const uint8_t *f, const uint8_t *b, const uint8_t *m, uint8_t *o, int width)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        int m4;
+        std::memcpy(&m4, m + x, 4);
+        __m128i a = _mm_cvtsi32_si128(m4);
+        a = _mm_unpacklo_epi8(a, a);
+        a = _mm_unpacklo_epi16(a, a);
+        const __m128i alo = _mm_unpacklo_epi8(a, zero), ahi = _mm_unpackhi_epi8(a, zero);
+        const __m128i fv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(f + 4 * x));
+        const __m128i bv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + 4 * x));
+        const __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(bv, zero), _mm_sub_epi16(full, alo)),
+                                         _mm_mullo_epi16(_mm_unpacklo_epi8(fv, zero), alo));
+        const __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(bv, zero), _mm_sub_epi16(full, ahi)),
+                                         _mm_mullo_epi16(_mm_unpackhi_epi8(fv, zero), ahi));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 4 * x), _mm_packus_epi16(div255x8(lo), div255x8(hi)));
+    }
+    return x;
+}
+#endif
 
 // Source positions in 1/256 pixel steps for each destination column (or row) of a scale
 // from `from` to `to` samples, centres lined up.
@@ -162,41 +150,26 @@ bool turn(ConstBgra src, int ccwDegrees, Bgra dst)
     return true;
 }
 
-void blurQuarter(ConstBgra src, double sigma, Bgra dst, std::vector<uint8_t> &work)
+void blurQuarter(ConstBgra src, double sigma, Bgra dst, std::vector<uint8_t> &work, Path path)
 {
     if (!src.valid() || !dst.valid() || src.width != dst.width || src.height != dst.height)
         return;
     const int qw = std::max(1, src.width / 4), qh = std::max(1, src.height / 4);
     work.assign(size_t(qw) * size_t(qh) * 4, 0);
-    if (src.width >= 4 && src.height >= 4) {
-        for (int y = 0; y < qh; ++y) {
-            uint16_t acc[4096 * 4];
-            const int span = std::min(qw, 4096);
-            std::fill(acc, acc + size_t(span) * 4, uint16_t(0));
-            for (int j = 0; j < 4; ++j) {
-                const uint8_t *p = px(src, 0, y * 4 + j);
-                for (int x = 0; x < span; ++x)
-                    for (int i = 0; i < 4; ++i)
-                        for (int k = 0; k < 4; ++k)
-                            acc[x * 4 + k] = uint16_t(acc[x * 4 + k] + p[(x * 4 + i) * 4 + k]);
-            }
-            uint8_t *q = work.data() + size_t(y) * size_t(qw) * 4;
-            for (int i = 0; i < span * 4; ++i)
-                q[i] = uint8_t((acc[i] + 8) >> 4);
-        }
-    } else {
+    if (src.width >= 4 && src.height >= 4)
+        detail::reduceQuarter(src.data, src.stride, work.data(), qw, qh, path);
+    else
         std::memcpy(work.data(), src.data, 4);
-    }
     // One box of width 2r+1 has variance (r² + r) / 3; three of them approach a Gaussian of
     // sigma² = r² + r.
     const double qs = sigma / 4.0;
     const int r = std::max(0, int(std::lround((-1.0 + std::sqrt(1.0 + 4.0 * qs * qs)) / 2.0)));
     for (int pass = 0; pass < 3; ++pass)
-        boxPass(work.data(), qw, qh, r);
+        detail::boxPass(work.data(), qw, qh, r, path);
     scaleRows(work.data(), qw, qh, 4, dst.data, dst.width, dst.height, dst.stride);
 }
 
-void blendMatte(ConstBgra front, ConstBgra back, const uint8_t *matte, int matteStride, Bgra out)
+void blendMatte(ConstBgra front, ConstBgra back, const uint8_t *matte, int matteStride, Bgra out, Path path)
 {
     if (!front.valid() || !back.valid() || !out.valid() || !matte || matteStride < out.width ||
         front.width != out.width || back.width != out.width || front.height != out.height || back.height != out.height)
@@ -205,16 +178,15 @@ void blendMatte(ConstBgra front, ConstBgra back, const uint8_t *matte, int matte
         const uint8_t *f = px(front, 0, y), *b = px(back, 0, y);
         const uint8_t *m = matte + size_t(y) * size_t(matteStride);
         uint8_t *o = px(out, 0, y);
-        for (int x = 0; x < out.width; ++x) {
+        int x = 0;
+#if defined(__SSE2__)
+        if (path != Path::Scalar)
+            x = blendRowSse2(f, b, m, o, out.width);
+#else
+        (void)path;
+#endif
+        for (; x < out.width; ++x) {
             const int a = m[x];
-            if (a == 255) {
-                std::memcpy(o + 4 * x, f + 4 * x, 4);
-                continue;
-            }
-            if (a == 0) {
-                std::memcpy(o + 4 * x, b + 4 * x, 4);
-                continue;
-            }
             for (int k = 0; k < 4; ++k)
                 o[4 * x + k] = uint8_t(div255(b[4 * x + k] * (255 - a) + f[4 * x + k] * a));
         }
@@ -236,11 +208,11 @@ bool scaleMatte(const uint8_t *mask, int mw, int mh, int mstride, uint8_t *out, 
     return true;
 }
 
-void boxBlur(Bgra img, int radius)
+void boxBlur(Bgra img, int radius, Path path)
 {
     if (!img.valid() || img.stride != 4 * img.width)
         return;
-    boxPass(img.data, img.width, img.height, radius);
+    detail::boxPass(img.data, img.width, img.height, radius, path);
 }
 
 void scaleChannels(ConstBgra src, float gain, Bgra dst)

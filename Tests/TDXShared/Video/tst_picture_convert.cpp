@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <cmath>
 #include <vector>
 
 using namespace tandro::video;
@@ -273,6 +274,58 @@ private slots:
         std::vector<uint8_t> one(4, 200), oneOut(4);
         blurQuarter({one.data(), 1, 1, 4}, 8, {oneOut.data(), 1, 1, 4}, work);
         QCOMPARE(int(oneOut[0]), 200);
+    }
+    // The box passes, the quarter blur and the matte blend: their vector loops against the
+    // per-pixel ones, on sizes that leave tails and radii up to the picture's own size.
+    void opsVectorMatchScalar_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("radius");
+        QTest::newRow("1x1 r1") << 1 << 1 << 1;
+        QTest::newRow("5x3 r1 odd rows") << 5 << 3 << 1;
+        QTest::newRow("17x9 r2 tails") << 17 << 9 << 2;
+        QTest::newRow("64x36 r9 quarter blur") << 64 << 36 << 9;
+        QTest::newRow("35x4 r20 wider than the picture") << 35 << 4 << 20;
+        QTest::newRow("300x2 r127 largest 16-bit") << 300 << 2 << 127;
+        QTest::newRow("300x3 r128 past it") << 300 << 3 << 128;
+        QTest::newRow("1280x8 r2") << 1280 << 8 << 2;
+    }
+
+    void opsVectorMatchScalar()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, radius);
+        const auto pic = noise(size_t(width) * size_t(height) * 4, quint32(width * 7 + height + radius));
+        auto v = pic, s = pic;
+        boxBlur({v.data(), width, height, width * 4}, radius, Path::Vector);
+        boxBlur({s.data(), width, height, width * 4}, radius, Path::Scalar);
+        QCOMPARE(v, s);
+        QVERIFY(v != pic || width * height == 1);
+
+        std::vector<uint8_t> work, bv(pic.size()), bs(pic.size());
+        const double sigma = std::sqrt(double(radius * radius + radius)) * 4;
+        blurQuarter({pic.data(), width, height, width * 4}, sigma, {bv.data(), width, height, width * 4}, work,
+                    Path::Vector);
+        blurQuarter({pic.data(), width, height, width * 4}, sigma, {bs.data(), width, height, width * 4}, work,
+                    Path::Scalar);
+        QCOMPARE(bv, bs);
+
+        // A matte with every value, 0 and 255 among them.
+        const auto back = noise(pic.size(), 99);
+        std::vector<uint8_t> matte(size_t(width) * size_t(height));
+        for (size_t i = 0; i < matte.size(); ++i)
+            matte[i] = uint8_t(i % 3 == 0 ? 0 : i % 3 == 1 ? 255 : (i * 37) & 0xff);
+        std::vector<uint8_t> ov(pic.size(), 1), os(pic.size(), 2);
+        blendMatte({pic.data(), width, height, width * 4}, {back.data(), width, height, width * 4}, matte.data(), width,
+                   {ov.data(), width, height, width * 4}, Path::Vector);
+        blendMatte({pic.data(), width, height, width * 4}, {back.data(), width, height, width * 4}, matte.data(), width,
+                   {os.data(), width, height, width * 4}, Path::Scalar);
+        QCOMPARE(ov, os);
+        QCOMPARE(int(os[2]), int(back[2])); // matte 0 at the first pixel
+        if (matte.size() > 1)
+            QCOMPARE(int(os[6]), int(pic[6])); // matte 255 at the second
     }
 };
 
