@@ -74,22 +74,76 @@ std::vector<int> positions(int from, int to)
     return at;
 }
 
+inline uint8_t mix(int a, int b, int f)
+{
+    // a × 256 + (b − a) × f, written so that every term stays positive and below 65536.
+    return uint8_t((a * (256 - f) + b * f + 128) >> 8);
+}
+
+#if defined(__SSE2__)
+// Four output pixels a step, each from the two neighbouring source pixels read as one 8-byte
+// load; stops before an output pixel whose right neighbour would lie past the row.
+int widenRow4(const uint8_t *r, int w, const int *xs, int ow, uint8_t *o)
+{
+    const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(128);
+    const auto weights = [](int f) {
+        return _mm_set_epi16(short(f), short(f), short(f), short(f), short(256 - f), short(256 - f), short(256 - f),
+                             short(256 - f));
+    };
+    const auto two = [&](int x) {
+        const int fa = xs[x], fb = xs[x + 1];
+        const __m128i pa = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(r + 4 * (fa >> 8)));
+        const __m128i pb = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(r + 4 * (fb >> 8)));
+        const __m128i ma = _mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), weights(fa & 255));
+        const __m128i mb = _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), weights(fb & 255));
+        const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(ma, mb), _mm_unpackhi_epi64(ma, mb));
+        return _mm_srli_epi16(_mm_add_epi16(sum, round), 8);
+    };
+    int x = 0;
+    for (; x + 4 <= ow && (xs[x + 3] >> 8) + 1 < w; x += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 4 * x), _mm_packus_epi16(two(x), two(x + 2)));
+    return x;
+}
+
+void blendRowsSse2(const uint8_t *r0, const uint8_t *r1, int ay, uint8_t *o, size_t n, size_t &i)
+{
+    const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(128);
+    const __m128i w0 = _mm_set1_epi16(short(256 - ay)), w1 = _mm_set1_epi16(short(ay));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(r0 + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(r1 + i));
+        const __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), w0),
+                                         _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), w1));
+        const __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), w0),
+                                         _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), w1));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i *>(o + i),
+            _mm_packus_epi16(_mm_srli_epi16(_mm_add_epi16(lo, round), 8), _mm_srli_epi16(_mm_add_epi16(hi, round), 8)));
+    }
+}
+#endif
+
 // Bilinear scale of a packed picture of `ch` bytes a pixel: each source row is widened
-// once, then every output row is a blend of two widened rows (a loop the compiler vectorises).
-void scaleRows(const uint8_t *img, int w, int h, int ch, uint8_t *out, int ow, int oh, int ostride)
+// once, then every output row is a blend of two widened rows.
+void scaleRows(const uint8_t *img, int w, int h, int ch, uint8_t *out, int ow, int oh, int ostride, Path path)
 {
     const std::vector<int> xs = positions(w, ow), ys = positions(h, oh);
     const size_t rowBytes = size_t(ow) * size_t(ch);
-    std::vector<uint8_t> wide(rowBytes * size_t(h));
+    // Reused between calls: a fresh buffer of this size would be mapped and zeroed each time.
+    thread_local std::vector<uint8_t> wide;
+    wide.resize(rowBytes * size_t(h));
     for (int y = 0; y < h; ++y) {
         const uint8_t *r = img + size_t(y) * size_t(w) * size_t(ch);
         uint8_t *o = wide.data() + size_t(y) * rowBytes;
-        for (int x = 0; x < ow; ++x) {
+        int x = 0;
+#if defined(__SSE2__)
+        if (ch == 4 && path != Path::Scalar)
+            x = widenRow4(r, w, xs.data(), ow, o);
+#endif
+        for (; x < ow; ++x) {
             const int fx = xs[size_t(x)], x0 = fx >> 8, x1 = std::min(x0 + 1, w - 1), ax = fx & 255;
-            for (int k = 0; k < ch; ++k) {
-                const int a = r[x0 * ch + k], b = r[x1 * ch + k];
-                o[size_t(x) * size_t(ch) + size_t(k)] = uint8_t((a * 256 + (b - a) * ax + 128) >> 8);
-            }
+            for (int k = 0; k < ch; ++k)
+                o[size_t(x) * size_t(ch) + size_t(k)] = mix(r[x0 * ch + k], r[x1 * ch + k], ax);
         }
     }
     for (int y = 0; y < oh; ++y) {
@@ -97,8 +151,13 @@ void scaleRows(const uint8_t *img, int w, int h, int ch, uint8_t *out, int ow, i
         const uint8_t *__restrict r0 = wide.data() + size_t(y0) * rowBytes;
         const uint8_t *__restrict r1 = wide.data() + size_t(y1) * rowBytes;
         uint8_t *__restrict o = out + size_t(y) * size_t(ostride);
-        for (size_t i = 0; i < rowBytes; ++i)
-            o[i] = uint8_t((r0[i] * (256 - ay) + r1[i] * ay + 128) >> 8);
+        size_t i = 0;
+#if defined(__SSE2__)
+        if (path != Path::Scalar)
+            blendRowsSse2(r0, r1, ay, o, rowBytes, i);
+#endif
+        for (; i < rowBytes; ++i)
+            o[i] = mix(r0[i], r1[i], ay);
     }
 }
 
@@ -166,7 +225,7 @@ void blurQuarter(ConstBgra src, double sigma, Bgra dst, std::vector<uint8_t> &wo
     const int r = std::max(0, int(std::lround((-1.0 + std::sqrt(1.0 + 4.0 * qs * qs)) / 2.0)));
     for (int pass = 0; pass < 3; ++pass)
         detail::boxPass(work.data(), qw, qh, r, path);
-    scaleRows(work.data(), qw, qh, 4, dst.data, dst.width, dst.height, dst.stride);
+    scaleRows(work.data(), qw, qh, 4, dst.data, dst.width, dst.height, dst.stride, path);
 }
 
 void blendMatte(ConstBgra front, ConstBgra back, const uint8_t *matte, int matteStride, Bgra out, Path path)
@@ -193,18 +252,18 @@ void blendMatte(ConstBgra front, ConstBgra back, const uint8_t *matte, int matte
     }
 }
 
-bool scaleMatte(const uint8_t *mask, int mw, int mh, int mstride, uint8_t *out, int w, int h)
+bool scaleMatte(const uint8_t *mask, int mw, int mh, int mstride, uint8_t *out, int w, int h, Path path)
 {
     if (!mask || !out || mw <= 0 || mh <= 0 || mstride < mw || w <= 0 || h <= 0)
         return false;
     if (mstride == mw) {
-        scaleRows(mask, mw, mh, 1, out, w, h, w);
+        scaleRows(mask, mw, mh, 1, out, w, h, w, path);
         return true;
     }
     std::vector<uint8_t> packedMask(size_t(mw) * size_t(mh));
     for (int y = 0; y < mh; ++y)
         std::memcpy(packedMask.data() + size_t(y) * size_t(mw), mask + size_t(y) * size_t(mstride), size_t(mw));
-    scaleRows(packedMask.data(), mw, mh, 1, out, w, h, w);
+    scaleRows(packedMask.data(), mw, mh, 1, out, w, h, w, path);
     return true;
 }
 

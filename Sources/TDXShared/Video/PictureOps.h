@@ -57,7 +57,7 @@ void blendMatte(ConstBgra front, ConstBgra back, const uint8_t *matte, int matte
                 Path path = Path::Vector);
 
 // Scales a matte of its own size to the picture's (bilinear); false when either is empty.
-bool scaleMatte(const uint8_t *mask, int mw, int mh, int mstride, uint8_t *out, int w, int h);
+bool scaleMatte(const uint8_t *mask, int mw, int mh, int mstride, uint8_t *out, int w, int h, Path path = Path::Vector);
 
 // A box blur of the given radius, in place; the picture must be packed (stride = 4 × width).
 void boxBlur(Bgra img, int radius, Path path = Path::Vector);

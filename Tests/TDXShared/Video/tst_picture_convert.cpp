@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 using namespace tandro::video;
@@ -311,6 +312,16 @@ private slots:
         blurQuarter({pic.data(), width, height, width * 4}, sigma, {bs.data(), width, height, width * 4}, work,
                     Path::Scalar);
         QCOMPARE(bv, bs);
+
+        // The matte scaled up, as from the segmentation to the frame, and down.
+        const auto mask = noise(size_t(width) * size_t(height), 5);
+        for (const auto &[ow, oh] :
+             {std::pair{width * 5 + 3, height * 4}, std::pair{(width + 1) / 2, (height + 1) / 2}}) {
+            std::vector<uint8_t> mv(size_t(ow) * size_t(oh)), ms(mv.size());
+            QVERIFY(scaleMatte(mask.data(), width, height, width, mv.data(), ow, oh, Path::Vector));
+            QVERIFY(scaleMatte(mask.data(), width, height, width, ms.data(), ow, oh, Path::Scalar));
+            QCOMPARE(mv, ms);
+        }
 
         // A matte with every value, 0 and 255 among them.
         const auto back = noise(pic.size(), 99);
