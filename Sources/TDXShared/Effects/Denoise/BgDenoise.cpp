@@ -166,21 +166,31 @@ void BgDenoise::decide(bool withMatte, float strength)
         const float f = (float(blockChange[b]) - base) / base;
         blockRamp[b] = f <= 0 ? 0 : f >= 1 ? 255 : uint8_t(int(f * 255.0f + 0.5f));
     }
-    // The largest value of a block's 3 x 3 neighbourhood, clipped at the borders.
-    auto nearMax = [bx, by](const std::vector<uint8_t> &v, int i, int j) {
-        int m = 0;
-        for (int a = std::max(i - 1, 0); a <= std::min(i + 1, by - 1); ++a)
-            for (int c = std::max(j - 1, 0); c <= std::min(j + 1, bx - 1); ++c)
-                m = std::max(m, int(v[size_t(a) * size_t(bx) + size_t(c)]));
-        return m;
-    };
-    for (int i = 0; i < by; ++i)
-        for (int j = 0; j < bx; ++j) {
-            const size_t b = size_t(i) * size_t(bx) + size_t(j);
-            blockMoving[b] = nearMax(blockRamp, i, j) >= 128 ? 255 : blockRamp[b];
-            if (withMatte)
-                blockMatteNear[b] = uint8_t(nearMax(blockMatte, i, j));
+    // The largest value of each block's 3 x 3 neighbourhood, clipped at the borders: the
+    // largest of three across, then of three of those down.
+    const auto nearMax = [bx, by, this](const std::vector<uint8_t> &v, std::vector<uint8_t> &out) {
+        nearRows.resize(v.size());
+        for (int i = 0; i < by; ++i) {
+            const uint8_t *row = v.data() + size_t(i) * size_t(bx);
+            uint8_t *o = nearRows.data() + size_t(i) * size_t(bx);
+            for (int j = 0; j < bx; ++j)
+                o[j] = std::max({row[std::max(j - 1, 0)], row[j], row[std::min(j + 1, bx - 1)]});
         }
+        out.resize(v.size());
+        for (int i = 0; i < by; ++i) {
+            const uint8_t *up = nearRows.data() + size_t(std::max(i - 1, 0)) * size_t(bx);
+            const uint8_t *mid = nearRows.data() + size_t(i) * size_t(bx);
+            const uint8_t *down = nearRows.data() + size_t(std::min(i + 1, by - 1)) * size_t(bx);
+            uint8_t *o = out.data() + size_t(i) * size_t(bx);
+            for (int j = 0; j < bx; ++j)
+                o[j] = std::max({up[j], mid[j], down[j]});
+        }
+    };
+    nearMax(blockRamp, blockMoving);
+    for (size_t b = 0; b < n; ++b)
+        blockMoving[b] = blockMoving[b] >= 128 ? 255 : blockRamp[b];
+    if (withMatte)
+        nearMax(blockMatte, blockMatteNear);
     const int g0 = withMatte ? 1 : 12, g1 = withMatte ? 4 : 24;
     const float lo = 31.64f * diffUse + 28.0f, hi = lo + 42.0f;
     for (size_t b = 0; b < n; ++b) {
@@ -204,7 +214,8 @@ namespace {
 
 // One row of the blend; weights are per byte (a chroma row carries them pair by pair). The
 // AVX2 copy does eight pixels a step where the processor has it; both give the same bytes.
-__attribute__((target_clones("avx2", "default"))) void blendRow(uint8_t *__restrict px, uint16_t *__restrict hist, const uint16_t *__restrict weight, int n, int h)
+__attribute__((target_clones("avx2", "default"))) void blendRow(uint8_t *__restrict px, uint16_t *__restrict hist,
+                                                                const uint16_t *__restrict weight, int n, int h)
 {
     for (int x = 0; x < n; ++x) {
         const int32_t d = 16 * int32_t(px[x]) - int32_t(hist[x]);
