@@ -201,43 +201,53 @@ __attribute__((target("avx2"))) int rowPairAvx2(const uint8_t *a, const uint8_t 
     return x;
 }
 
-__attribute__((target("avx2"))) inline void bgr8(__m256i yd, __m256i ye, __m256i e0, __m256i &b, __m256i &g, __m256i &r)
-{
-    const __m256i round = _mm256_set1_epi32(128);
-    b = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(yd, _mm256_set1_epi32(int((516u << 16) | 298u))), round),
-                          8);
-    g = _mm256_add_epi32(_mm256_madd_epi16(yd, _mm256_set1_epi32(int((uint32_t(uint16_t(-100)) << 16) | 298u))),
-                         _mm256_madd_epi16(e0, _mm256_set1_epi32(int(uint32_t(uint16_t(-208))))));
-    g = _mm256_srai_epi32(_mm256_add_epi32(g, round), 8);
-    r = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(ye, _mm256_set1_epi32(int((409u << 16) | 298u))), round),
-                          8);
-}
-
+// 32 pixels a step in 16-bit lanes. With Y' = Y - 16, each channel's (298 Y' + k + 128) >> 8
+// is split as Y' + m + ((42 Y' + k - 256 m + 128) >> 8) for a whole multiple m of the chroma
+// term; the inner sums then stay within 16 bits signed and the bytes are the same.
 __attribute__((target("avx2"))) int bgraRowAvx2(const uint8_t *y, const uint8_t *uv, uint8_t *out, int usable)
 {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i alpha = _mm256_set1_epi16(255);
+    const __m256i lowByte = _mm256_set1_epi16(0xff), bias = _mm256_set1_epi16(128), sixteen = _mm256_set1_epi16(16);
+    const __m256i top = _mm256_set1_epi16(255), alpha = _mm256_set1_epi16(short(0xff00));
     int x = 0;
-    for (; x + 16 <= usable; x += 16) {
-        const __m256i yy = _mm256_sub_epi16(
-            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(y + x))), _mm256_set1_epi16(16));
-        const __m256i c = _mm256_sub_epi16(
-            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(uv + x))), _mm256_set1_epi16(128));
-        const __m256i u32 = _mm256_srai_epi32(_mm256_slli_epi32(c, 16), 16);
-        const __m256i v32 = _mm256_srai_epi32(c, 16);
-        const __m256i low = _mm256_set1_epi32(0xffff);
-        const __m256i d = _mm256_or_si256(_mm256_and_si256(u32, low), _mm256_slli_epi32(u32, 16));
-        const __m256i e = _mm256_or_si256(_mm256_and_si256(v32, low), _mm256_slli_epi32(v32, 16));
-        __m256i b0, g0, r0, b1, g1, r1;
-        bgr8(_mm256_unpacklo_epi16(yy, d), _mm256_unpacklo_epi16(yy, e), _mm256_unpacklo_epi16(e, zero), b0, g0, r0);
-        bgr8(_mm256_unpackhi_epi16(yy, d), _mm256_unpackhi_epi16(yy, e), _mm256_unpackhi_epi16(e, zero), b1, g1, r1);
-        const __m256i bg = _mm256_packus_epi16(_mm256_packs_epi32(b0, b1), _mm256_packs_epi32(g0, g1));
-        const __m256i ra = _mm256_packus_epi16(_mm256_packs_epi32(r0, r1), alpha);
-        const __m256i bgi = _mm256_unpacklo_epi8(bg, _mm256_srli_si256(bg, 8));
-        const __m256i rai = _mm256_unpacklo_epi8(ra, _mm256_srli_si256(ra, 8));
-        const __m256i lo = _mm256_unpacklo_epi16(bgi, rai), hi = _mm256_unpackhi_epi16(bgi, rai);
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 4 * x), _mm256_permute2x128_si256(lo, hi, 0x20));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 4 * x + 32), _mm256_permute2x128_si256(lo, hi, 0x31));
+    for (; x + 32 <= usable; x += 32) {
+        const __m256i yy = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(y + x));
+        const __m256i cc = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(uv + x));
+        // Lanes hold pixels 0-7 and 16-23 (`lo`), 8-15 and 24-31 (`hi`); each pair's CbCr is
+        // repeated for its two pixels in the same order.
+        __m256i bgLo, bgHi, raLo, raHi;
+        for (int half = 0; half < 2; ++half) {
+            const __m256i yv =
+                _mm256_sub_epi16(half ? _mm256_unpackhi_epi8(yy, zero) : _mm256_unpacklo_epi8(yy, zero), sixteen);
+            const __m256i c = half ? _mm256_unpackhi_epi16(cc, cc) : _mm256_unpacklo_epi16(cc, cc);
+            const __m256i d = _mm256_sub_epi16(_mm256_and_si256(c, lowByte), bias);
+            const __m256i e = _mm256_sub_epi16(_mm256_srli_epi16(c, 8), bias);
+            const __m256i y42 = _mm256_add_epi16(_mm256_mullo_epi16(yv, _mm256_set1_epi16(42)), bias);
+            // B: 516 = 2 × 256 + 4; G: -208 = -256 + 48; R: 409 = 256 + 153.
+            __m256i b = _mm256_srai_epi16(_mm256_add_epi16(y42, _mm256_slli_epi16(d, 2)), 8);
+            b = _mm256_add_epi16(_mm256_add_epi16(yv, _mm256_add_epi16(d, d)), b);
+            __m256i g = _mm256_add_epi16(_mm256_mullo_epi16(d, _mm256_set1_epi16(-100)),
+                                         _mm256_mullo_epi16(e, _mm256_set1_epi16(48)));
+            g = _mm256_add_epi16(_mm256_sub_epi16(yv, e), _mm256_srai_epi16(_mm256_add_epi16(y42, g), 8));
+            __m256i r = _mm256_srai_epi16(_mm256_add_epi16(y42, _mm256_mullo_epi16(e, _mm256_set1_epi16(153))), 8);
+            r = _mm256_add_epi16(_mm256_add_epi16(yv, e), r);
+            b = _mm256_max_epi16(_mm256_min_epi16(b, top), zero);
+            g = _mm256_max_epi16(_mm256_min_epi16(g, top), zero);
+            r = _mm256_max_epi16(_mm256_min_epi16(r, top), zero);
+            const __m256i bg = _mm256_or_si256(b, _mm256_slli_epi16(g, 8));
+            const __m256i ra = _mm256_or_si256(r, alpha);
+            (half ? bgHi : bgLo) = bg;
+            (half ? raHi : raLo) = ra;
+        }
+        const __m256i p0 = _mm256_unpacklo_epi16(bgLo, raLo); // 0-3, 16-19
+        const __m256i p1 = _mm256_unpackhi_epi16(bgLo, raLo); // 4-7, 20-23
+        const __m256i p2 = _mm256_unpacklo_epi16(bgHi, raHi); // 8-11, 24-27
+        const __m256i p3 = _mm256_unpackhi_epi16(bgHi, raHi); // 12-15, 28-31
+        __m256i *o = reinterpret_cast<__m256i *>(out + 4 * x);
+        _mm256_storeu_si256(o, _mm256_permute2x128_si256(p0, p1, 0x20));
+        _mm256_storeu_si256(o + 1, _mm256_permute2x128_si256(p2, p3, 0x20));
+        _mm256_storeu_si256(o + 2, _mm256_permute2x128_si256(p0, p1, 0x31));
+        _mm256_storeu_si256(o + 3, _mm256_permute2x128_si256(p2, p3, 0x31));
     }
     return x;
 }

@@ -91,6 +91,29 @@ private slots:
             QCOMPARE(bv[size_t(y) * size_t(stride) + size_t(width) * 4], uint8_t(0x11));
     }
 
+    // Every Y, Cb, Cr combination once: the vector loops' split of the fixed-point products
+    // must give the per-pixel loop's bytes everywhere, clamped ends included.
+    void everyColourVectorMatchesScalar()
+    {
+        const int width = 1024, height = 16384;
+        std::vector<uint8_t> nv12(size_t(nv12Size(width, height)));
+        uint8_t *uv = nv12.data() + size_t(width) * size_t(height);
+        for (int k = 0; k < height / 2; ++k)
+            for (int p = 0; p < width / 2; ++p) {
+                const int q = k * (width / 2) + p, combo = q >> 6, group = q & 63;
+                uv[size_t(k) * size_t(width) + size_t(2 * p)] = uint8_t(combo >> 8);
+                uv[size_t(k) * size_t(width) + size_t(2 * p + 1)] = uint8_t(combo & 255);
+                for (int i = 0; i < 4; ++i)
+                    nv12[size_t(2 * k + i / 2) * size_t(width) + size_t(2 * p + i % 2)] = uint8_t(group * 4 + i);
+            }
+        std::vector<uint8_t> v(size_t(width) * size_t(height) * 4), s(v.size());
+        for (Path path : {Path::Vector, Path::Sse2}) {
+            nv12ToBgra(nv12.data(), width, height, v.data(), width * 4, path);
+            nv12ToBgra(nv12.data(), width, height, s.data(), width * 4, Path::Scalar);
+            QVERIFY(v == s);
+        }
+    }
+
     void referenceColours_data()
     {
         QTest::addColumn<int>("r");
