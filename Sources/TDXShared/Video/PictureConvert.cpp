@@ -159,44 +159,68 @@ __attribute__((target("avx2"))) int chromaRowAvx2(const uint8_t *a, const uint8_
     return i;
 }
 
-// Luma of two rows and their chroma in one pass: each pixel is split into B, G, R once.
-__attribute__((target("avx2"))) inline __m256i lumaOf16(__m256i b, __m256i g, __m256i r)
+// Luma of 8 pixels as 32-bit lanes. The pixels less 128 are signed bytes, so one byte
+// product-sum takes 25 B + 129 G and 66 R whole; the 128 × 220 taken off is added back.
+__attribute__((target("avx2"))) inline __m256i luma8x(__m256i px)
 {
-    __m256i y =
-        _mm256_add_epi16(_mm256_mullo_epi16(r, _mm256_set1_epi16(66)), _mm256_mullo_epi16(g, _mm256_set1_epi16(129)));
-    y = _mm256_add_epi16(y, _mm256_mullo_epi16(b, _mm256_set1_epi16(25)));
-    y = _mm256_srli_epi16(_mm256_add_epi16(y, _mm256_set1_epi16(128)), 8);
-    return _mm256_add_epi16(y, _mm256_set1_epi16(16));
+    const __m256i coef = _mm256_set1_epi32(int(25u | (129u << 8) | (66u << 16)));
+    const __m256i t = _mm256_maddubs_epi16(coef, _mm256_xor_si256(px, _mm256_set1_epi8(char(0x80))));
+    const __m256i sum = _mm256_madd_epi16(t, _mm256_set1_epi16(1));
+    return _mm256_srli_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(128 * 220 + 128 + 16 * 256)), 8);
 }
 
+// 32 luma bytes, in order, from 32 pixels.
+__attribute__((target("avx2"))) inline __m256i luma32(const uint8_t *p)
+{
+    const __m256i *v = reinterpret_cast<const __m256i *>(p);
+    const __m256i a = _mm256_packs_epi32(luma8x(_mm256_loadu_si256(v)), luma8x(_mm256_loadu_si256(v + 1)));
+    const __m256i b = _mm256_packs_epi32(luma8x(_mm256_loadu_si256(v + 2)), luma8x(_mm256_loadu_si256(v + 3)));
+    return _mm256_permutevar8x32_epi32(_mm256_packus_epi16(a, b), _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+}
+
+// Within each 128-bit half: bytes 0, 4, 1, 5, ... so that neighbours of one channel sit side by side.
+__attribute__((target("avx2"))) inline __m256i pairOrder()
+{
+    return _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13,
+                            10, 14, 11, 15);
+}
+
+// Rounded 2 x 2 means of 8 pixels of two rows: B, G, R, A of 4 chroma samples as 16-bit lanes.
+__attribute__((target("avx2"))) inline __m256i means4(const uint8_t *a, const uint8_t *b)
+{
+    const __m256i order = pairOrder(), ones = _mm256_set1_epi8(1);
+    const __m256i sa = _mm256_maddubs_epi16(
+        _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(a)), order), ones);
+    const __m256i sb = _mm256_maddubs_epi16(
+        _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(b)), order), ones);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(sa, sb), _mm256_set1_epi16(2)), 2);
+}
+
+// Cb and Cr of 8 samples (their means as bytes): four Cb then four Cr words per 128-bit half.
+__attribute__((target("avx2"))) inline __m256i chroma8(__m256i means)
+{
+    const __m256i cb = _mm256_maddubs_epi16(
+        means, _mm256_set1_epi32(int(112u | (uint32_t(uint8_t(-74)) << 8) | (uint32_t(uint8_t(-38)) << 16))));
+    const __m256i cr = _mm256_maddubs_epi16(
+        means, _mm256_set1_epi32(int(uint32_t(uint8_t(-18)) | (uint32_t(uint8_t(-94)) << 8) | (112u << 16))));
+    const __m256i bias = _mm256_set1_epi16(128);
+    return _mm256_add_epi16(_mm256_srai_epi16(_mm256_add_epi16(_mm256_hadd_epi16(cb, cr), bias), 8), bias);
+}
+
+// Luma of two rows and their chroma in one pass, 32 pixels a row a step.
 __attribute__((target("avx2"))) int rowPairAvx2(const uint8_t *a, const uint8_t *b, uint8_t *ya, uint8_t *yb,
                                                 uint8_t *uv, int width)
 {
-    const __m256i bias = _mm256_set1_epi16(128);
     int x = 0;
     for (; x + 32 <= width; x += 32) {
-        __m256i ab0, ag0, ar0, ab1, ag1, ar1, bb0, bg0, br0, bb1, bg1, br1;
-        splitBgr16(a + 4 * x, ab0, ag0, ar0);
-        splitBgr16(a + 4 * x + 64, ab1, ag1, ar1);
-        splitBgr16(b + 4 * x, bb0, bg0, br0);
-        splitBgr16(b + 4 * x + 64, bb1, bg1, br1);
-        const __m256i la = _mm256_packus_epi16(lumaOf16(ab0, ag0, ar0), lumaOf16(ab1, ag1, ar1));
-        const __m256i lb = _mm256_packus_epi16(lumaOf16(bb0, bg0, br0), lumaOf16(bb1, bg1, br1));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(ya + x), _mm256_permute4x64_epi64(la, 0xD8));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(yb + x), _mm256_permute4x64_epi64(lb, 0xD8));
-        const __m256i bl = average16(pairSums16(ab0, bb0), pairSums16(ab1, bb1));
-        const __m256i gr = average16(pairSums16(ag0, bg0), pairSums16(ag1, bg1));
-        const __m256i rd = average16(pairSums16(ar0, br0), pairSums16(ar1, br1));
-        __m256i cb = _mm256_add_epi16(_mm256_mullo_epi16(rd, _mm256_set1_epi16(-38)),
-                                      _mm256_mullo_epi16(gr, _mm256_set1_epi16(-74)));
-        cb = _mm256_add_epi16(cb, _mm256_mullo_epi16(bl, _mm256_set1_epi16(112)));
-        cb = _mm256_add_epi16(_mm256_srai_epi16(_mm256_add_epi16(cb, bias), 8), bias);
-        __m256i cr = _mm256_add_epi16(_mm256_mullo_epi16(rd, _mm256_set1_epi16(112)),
-                                      _mm256_mullo_epi16(gr, _mm256_set1_epi16(-94)));
-        cr = _mm256_add_epi16(cr, _mm256_mullo_epi16(bl, _mm256_set1_epi16(-18)));
-        cr = _mm256_add_epi16(_mm256_srai_epi16(_mm256_add_epi16(cr, bias), 8), bias);
-        const __m256i v = _mm256_packus_epi16(_mm256_unpacklo_epi16(cb, cr), _mm256_unpackhi_epi16(cb, cr));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(uv + x), v);
+        const uint8_t *pa = a + 4 * x, *pb = b + 4 * x;
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(ya + x), luma32(pa));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(yb + x), luma32(pb));
+        const __m256i m0 = _mm256_packus_epi16(means4(pa, pb), means4(pa + 32, pb + 32));
+        const __m256i m1 = _mm256_packus_epi16(means4(pa + 64, pb + 64), means4(pa + 96, pb + 96));
+        const __m256i c = _mm256_shuffle_epi8(_mm256_packus_epi16(chroma8(m0), chroma8(m1)), pairOrder());
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(uv + x),
+                            _mm256_permutevar8x32_epi32(c, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
     }
     return x;
 }

@@ -112,6 +112,22 @@ private slots:
             nv12ToBgra(nv12.data(), width, height, s.data(), width * 4, Path::Scalar);
             QVERIFY(v == s);
         }
+        // And back: every R, G, B once, so every luma sum and a wide spread of chroma means.
+        const int side = 4096;
+        std::vector<uint8_t> bgra(size_t(side) * size_t(side) * 4);
+        for (size_t i = 0; i < size_t(side) * size_t(side); ++i) {
+            const uint32_t rgb = uint32_t(i * 2654435761u) & 0xffffff; // every value once, scattered
+            bgra[4 * i] = uint8_t(rgb);
+            bgra[4 * i + 1] = uint8_t(rgb >> 8);
+            bgra[4 * i + 2] = uint8_t(rgb >> 16);
+            bgra[4 * i + 3] = uint8_t(i);
+        }
+        std::vector<uint8_t> nv(size_t(nv12Size(side, side))), ns(nv.size());
+        for (Path path : {Path::Vector, Path::Sse2}) {
+            bgraToNv12(bgra.data(), side * 4, side, side, nv.data(), path);
+            bgraToNv12(bgra.data(), side * 4, side, side, ns.data(), Path::Scalar);
+            QVERIFY(nv == ns);
+        }
     }
 
     void referenceColours_data()
