@@ -82,82 +82,9 @@ inline __m128i luma8(const uint8_t *p)
 // ABI the warning is about.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-// The AVX2 loops: 32 luma pixels, 16 chroma samples or 16 BGRA pixels a step. Packs and
-// unpacks work within 128-bit halves, so the 64-bit quarters are put back in order where a
-// step mixes them. Each returns how far it got; the SSE2 and per-pixel loops finish the row.
-__attribute__((target("avx2"))) inline void splitBgr16(const uint8_t *p, __m256i &b, __m256i &g, __m256i &r)
-{
-    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
-    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32));
-    const __m256i byte = _mm256_set1_epi32(0xff);
-#define order(v) _mm256_permute4x64_epi64((v), 0xD8)
-    b = order(_mm256_packs_epi32(_mm256_and_si256(lo, byte), _mm256_and_si256(hi, byte)));
-    g = order(_mm256_packs_epi32(_mm256_and_si256(_mm256_srli_epi32(lo, 8), byte),
-                                 _mm256_and_si256(_mm256_srli_epi32(hi, 8), byte)));
-    r = order(_mm256_packs_epi32(_mm256_and_si256(_mm256_srli_epi32(lo, 16), byte),
-                                 _mm256_and_si256(_mm256_srli_epi32(hi, 16), byte)));
-#undef order
-}
-
-__attribute__((target("avx2"))) inline __m256i luma16(const uint8_t *p)
-{
-    __m256i b, g, r;
-    splitBgr16(p, b, g, r);
-    __m256i y =
-        _mm256_add_epi16(_mm256_mullo_epi16(r, _mm256_set1_epi16(66)), _mm256_mullo_epi16(g, _mm256_set1_epi16(129)));
-    y = _mm256_add_epi16(y, _mm256_mullo_epi16(b, _mm256_set1_epi16(25)));
-    y = _mm256_srli_epi16(_mm256_add_epi16(y, _mm256_set1_epi16(128)), 8);
-    return _mm256_add_epi16(y, _mm256_set1_epi16(16));
-}
-
-__attribute__((target("avx2"))) int lumaRowAvx2(const uint8_t *bgra, uint8_t *y, int width)
-{
-    int x = 0;
-    for (; x + 32 <= width; x += 32) {
-        const __m256i v = _mm256_packus_epi16(luma16(bgra + 4 * x), luma16(bgra + 4 * x + 64));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(y + x), _mm256_permute4x64_epi64(v, 0xD8));
-    }
-    return x;
-}
-
-__attribute__((target("avx2"))) inline __m256i pairSums16(__m256i a, __m256i b)
-{
-    return _mm256_madd_epi16(_mm256_add_epi16(a, b), _mm256_set1_epi16(1));
-}
-
-// Rounded averages of 16 chroma samples from their 2 x 2 sums, in order.
-__attribute__((target("avx2"))) inline __m256i average16(__m256i s0, __m256i s1)
-{
-    return _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_permute4x64_epi64(_mm256_packs_epi32(s0, s1), 0xD8), _mm256_set1_epi16(2)), 2);
-}
-
-__attribute__((target("avx2"))) int chromaRowAvx2(const uint8_t *a, const uint8_t *b, uint8_t *uv, int samples)
-{
-    const __m256i bias = _mm256_set1_epi16(128);
-    int i = 0;
-    for (; i + 16 <= samples; i += 16) {
-        __m256i ab0, ag0, ar0, ab1, ag1, ar1, bb0, bg0, br0, bb1, bg1, br1;
-        splitBgr16(a + 8 * i, ab0, ag0, ar0);
-        splitBgr16(a + 8 * i + 64, ab1, ag1, ar1);
-        splitBgr16(b + 8 * i, bb0, bg0, br0);
-        splitBgr16(b + 8 * i + 64, bb1, bg1, br1);
-        const __m256i bl = average16(pairSums16(ab0, bb0), pairSums16(ab1, bb1));
-        const __m256i gr = average16(pairSums16(ag0, bg0), pairSums16(ag1, bg1));
-        const __m256i rd = average16(pairSums16(ar0, br0), pairSums16(ar1, br1));
-        __m256i cb = _mm256_add_epi16(_mm256_mullo_epi16(rd, _mm256_set1_epi16(-38)),
-                                      _mm256_mullo_epi16(gr, _mm256_set1_epi16(-74)));
-        cb = _mm256_add_epi16(cb, _mm256_mullo_epi16(bl, _mm256_set1_epi16(112)));
-        cb = _mm256_add_epi16(_mm256_srai_epi16(_mm256_add_epi16(cb, bias), 8), bias);
-        __m256i cr = _mm256_add_epi16(_mm256_mullo_epi16(rd, _mm256_set1_epi16(112)),
-                                      _mm256_mullo_epi16(gr, _mm256_set1_epi16(-94)));
-        cr = _mm256_add_epi16(cr, _mm256_mullo_epi16(bl, _mm256_set1_epi16(-18)));
-        cr = _mm256_add_epi16(_mm256_srai_epi16(_mm256_add_epi16(cr, bias), 8), bias);
-        const __m256i v = _mm256_packus_epi16(_mm256_unpacklo_epi16(cb, cr), _mm256_unpackhi_epi16(cb, cr));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(uv + 2 * i), v);
-    }
-    return i;
-}
+// The AVX2 loops: 32 pixels a step. Packs and unpacks work within 128-bit halves, so the
+// 32-bit quarters are put back in order where a step mixes them. Each returns how far it
+// got; the SSE2 and per-pixel loops finish the row.
 
 // Luma of 8 pixels as 32-bit lanes. The pixels less 128 are signed bytes, so one byte
 // product-sum takes 25 B + 129 G and 66 R whole; the 128 × 220 taken off is added back.
@@ -222,6 +149,14 @@ __attribute__((target("avx2"))) int rowPairAvx2(const uint8_t *a, const uint8_t 
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(uv + x),
                             _mm256_permutevar8x32_epi32(c, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
     }
+    return x;
+}
+
+__attribute__((target("avx2"))) int lumaRowAvx2(const uint8_t *bgra, uint8_t *y, int width)
+{
+    int x = 0;
+    for (; x + 32 <= width; x += 32)
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(y + x), luma32(bgra + 4 * x));
     return x;
 }
 
@@ -335,15 +270,9 @@ inline void averages8(const uint8_t *a, const uint8_t *b, __m128i &bl, __m128i &
 
 // One CbCr row from two BGRA rows; `samples` chroma samples. Every partial sum of the
 // chroma formulas stays within 16 bits signed.
-void chromaRow(const uint8_t *a, const uint8_t *b, uint8_t *uv, int samples, bool wide)
+void chromaRow(const uint8_t *a, const uint8_t *b, uint8_t *uv, int samples)
 {
     int i = 0;
-#if TDX_AVX2
-    if (wide)
-        i = chromaRowAvx2(a, b, uv, samples);
-#else
-    (void)wide;
-#endif
 #if defined(__SSE2__)
     const __m128i bias = _mm_set1_epi16(128);
     for (; i + kBlock / 2 <= samples; i += kBlock / 2) {
@@ -470,7 +399,7 @@ void bgraToNv12(const uint8_t *bgra, int stride, int width, int height, uint8_t 
             if (done > 0) {
                 lumaRow(a + 4 * done, ya + done, width - done, wide);
                 lumaRow(b + 4 * done, ya + width + done, width - done, wide);
-                chromaRow(a + 4 * done, b + 4 * done, uv + done, samples - done / 2, wide);
+                chromaRow(a + 4 * done, b + 4 * done, uv + done, samples - done / 2);
                 continue;
             }
         }
@@ -478,7 +407,7 @@ void bgraToNv12(const uint8_t *bgra, int stride, int width, int height, uint8_t 
         luma(2 * k);
         luma(2 * k + 1);
         if (path != Path::Scalar) {
-            chromaRow(a, b, uv, samples, wide);
+            chromaRow(a, b, uv, samples);
         } else {
             for (int i = 0; i < samples; ++i)
                 chromaSample(a, b, i, uv);
