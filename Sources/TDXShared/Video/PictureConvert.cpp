@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 // The vector loops are AVX2 where the processor has it (chosen at run time), then SSE2, which
 // every x86-64 processor has; elsewhere the per-pixel loops run alone. All give the same bytes.
@@ -354,6 +355,23 @@ void bgraRow(const uint8_t *y, const uint8_t *uv, int pairs, uint8_t *out, int w
     bgraRowScalar(y, uv, pairs, out, x, width);
 }
 
+void interleave(const uint8_t *cb, const uint8_t *cr, uint8_t *uv, int pairs)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= pairs; i += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(cb + i));
+        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i *>(cr + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(uv + 2 * i), _mm_unpacklo_epi8(b, r));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(uv + 2 * i + 16), _mm_unpackhi_epi8(b, r));
+    }
+#endif
+    for (; i < pairs; ++i) {
+        uv[2 * i] = cb[i];
+        uv[2 * i + 1] = cr[i];
+    }
+}
+
 bool widePath(Path path)
 {
 #if TDX_AVX2
@@ -433,6 +451,34 @@ void nv12PlanesToBgra(const uint8_t *y, int yStride, const uint8_t *uv, int uvSt
             bgraRow(yRow, uvRow, pairs, out, width, wide);
         else
             bgraRowScalar(yRow, uvRow, pairs, out, 0, width);
+    }
+}
+
+void i420ToBgra(const uint8_t *y, int yStride, const uint8_t *cb, int cbStride, const uint8_t *cr, int crStride,
+                int width, int height, uint8_t *bgra, int stride, Path path)
+{
+    const int pairs = width / 2;
+    if (!usable(y, bgra, width, height) || !cb || !cr || stride < 4 * width || yStride < width || cbStride < pairs ||
+        crStride < pairs)
+        return;
+    const int chromaRows = height / 2;
+    const bool wide = widePath(path);
+    // Each chroma row is interleaved once into a CbCr row, then serves its two luma rows.
+    thread_local std::vector<uint8_t> uv;
+    uv.resize(size_t(2 * pairs));
+    int loaded = -1;
+    for (int row = 0; row < height; ++row) {
+        const int k = std::min(row / 2, chromaRows - 1);
+        if (k != loaded) {
+            interleave(cb + size_t(k) * size_t(cbStride), cr + size_t(k) * size_t(crStride), uv.data(), pairs);
+            loaded = k;
+        }
+        const uint8_t *yRow = y + size_t(row) * size_t(yStride);
+        uint8_t *out = bgra + size_t(row) * size_t(stride);
+        if (path != Path::Scalar)
+            bgraRow(yRow, uv.data(), pairs, out, width, wide);
+        else
+            bgraRowScalar(yRow, uv.data(), pairs, out, 0, width);
     }
 }
 

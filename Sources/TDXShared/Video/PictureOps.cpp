@@ -48,6 +48,16 @@ int blendRowSse2(const uint8_t *f, const uint8_t *b, const uint8_t *m, uint8_t *
     for (; x + 4 <= width; x += 4) {
         int m4;
         std::memcpy(&m4, m + x, 4);
+        // Whole runs inside or outside the person are the front or the back as they are.
+        if (m4 == -1) {
+            if (f != o)
+                std::memcpy(o + 4 * x, f + 4 * x, 16);
+            continue;
+        }
+        if (m4 == 0) {
+            std::memcpy(o + 4 * x, b + 4 * x, 16);
+            continue;
+        }
         __m128i a = _mm_cvtsi32_si128(m4);
         a = _mm_unpacklo_epi8(a, a);
         a = _mm_unpacklo_epi16(a, a);

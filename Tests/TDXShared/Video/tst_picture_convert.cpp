@@ -130,6 +130,35 @@ private slots:
         }
     }
 
+    // Three planes give what the same samples interleaved give, on every path and size.
+    void i420MatchesNv12_data() { vectorMatchesScalar_data(); }
+
+    void i420MatchesNv12()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, pad);
+        const int stride = width * 4 + pad, pairs = width / 2, rows = height / 2;
+        const auto nv12 = noise(size_t(nv12Size(width, height)), quint32(width * 3 + height));
+        const uint8_t *uv = nv12.data() + size_t(width) * size_t(height);
+        // Chroma planes with rows wider than the samples, as decoders pad them.
+        const int cstride = pairs + 3;
+        std::vector<uint8_t> cb(size_t(cstride) * size_t(rows), 0xEE), cr(cb);
+        for (int k = 0; k < rows; ++k)
+            for (int i = 0; i < pairs; ++i) {
+                cb[size_t(k) * size_t(cstride) + size_t(i)] = uv[size_t(k) * size_t(width) + size_t(2 * i)];
+                cr[size_t(k) * size_t(cstride) + size_t(i)] = uv[size_t(k) * size_t(width) + size_t(2 * i + 1)];
+            }
+        std::vector<uint8_t> want(size_t(stride) * size_t(height), 0x11);
+        nv12ToBgra(nv12.data(), width, height, want.data(), stride, Path::Scalar);
+        for (Path path : {Path::Vector, Path::Sse2, Path::Scalar}) {
+            std::vector<uint8_t> got(want.size(), 0x11);
+            i420ToBgra(nv12.data(), width, cb.data(), cstride, cr.data(), cstride, width, height, got.data(), stride,
+                       path);
+            QCOMPARE(got, want);
+        }
+    }
+
     void referenceColours_data()
     {
         QTest::addColumn<int>("r");
@@ -373,6 +402,19 @@ private slots:
         blendMatte({pic.data(), width, height, width * 4}, {back.data(), width, height, width * 4}, matte.data(), width,
                    {os.data(), width, height, width * 4}, Path::Scalar);
         QCOMPARE(ov, os);
+        // In place over the front, as the camera path blends, with long runs of 0 and 255.
+        for (size_t i = 0; i < matte.size(); ++i)
+            matte[i] = uint8_t((i / 8) % 3 == 0 ? 255 : (i / 8) % 3 == 1 ? 0 : (i * 37) & 0xff);
+        auto iv = pic, is = pic;
+        blendMatte({iv.data(), width, height, width * 4}, {back.data(), width, height, width * 4}, matte.data(), width,
+                   {iv.data(), width, height, width * 4}, Path::Vector);
+        blendMatte({is.data(), width, height, width * 4}, {back.data(), width, height, width * 4}, matte.data(), width,
+                   {is.data(), width, height, width * 4}, Path::Scalar);
+        QCOMPARE(iv, is);
+        for (size_t i = 0; i < matte.size(); ++i)
+            matte[i] = uint8_t(i % 3 == 0 ? 0 : i % 3 == 1 ? 255 : (i * 37) & 0xff);
+        blendMatte({pic.data(), width, height, width * 4}, {back.data(), width, height, width * 4}, matte.data(), width,
+                   {os.data(), width, height, width * 4}, Path::Scalar);
         QCOMPARE(int(os[2]), int(back[2])); // matte 0 at the first pixel
         if (matte.size() > 1)
             QCOMPARE(int(os[6]), int(pic[6])); // matte 255 at the second

@@ -41,6 +41,8 @@ public:
     // false when there is none now (the camera path then shows the blur). `clip` tells whether
     // it came from a video.
     bool background(int width, int height, std::vector<uint8_t> &out, bool *clip = nullptr);
+    // The same picture without a copy (rows 4 × width apart), or null; valid until the next call.
+    const uint8_t *backgroundView(int width, int height, bool *clip = nullptr);
     // Draws the chosen stickers, overlay, looks or avatar into a BGRA frame and smooths its still
     // background; true when changed. `matte`: the shared matte lines up with this frame; `clip`:
     // its background came from a video (never denoised).

@@ -129,8 +129,9 @@ FxVideoBg::FxVideoBg(const QString &path, bool low, std::function<void(const QSt
     }
     // The path goes in as a property, never through a pipeline description.
     g_object_set(src, "location", QFile::encodeName(path).constData(), nullptr);
-    // NV12 from the decoder costs little to make; the BGRA picture is made by our own vector loops.
-    GstCaps *caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "NV12", nullptr);
+    // The decoder's own I420, or NV12, passes through untouched; the BGRA picture is made by our
+    // own vector loops.
+    GstCaps *caps = gst_caps_from_string("video/x-raw,format={I420,NV12}");
     g_object_set(filter, "caps", caps, nullptr);
     gst_caps_unref(caps);
     g_object_set(sink, "sync", TRUE, "max-buffers", 1, "drop", TRUE, nullptr);
@@ -196,16 +197,40 @@ int FxVideoBg::onSample(GstAppSink *sink, void *p)
         segment ? qint64(gst_segment_to_running_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer))) : -1;
     GstVideoFrame frame;
     if (gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ)) {
-        QImage img(w, h, QImage::Format_RGB32);
-        if (!img.isNull())
-            tandro::video::nv12PlanesToBgra(static_cast<const uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
-                                            GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0),
-                                            static_cast<const uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 1)),
-                                            GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 1), w, h, img.bits(),
+        // A picture of this size that no one holds any more is filled again: a fresh one would be
+        // mapped and cleared by the system for every frame.
+        QImage img;
+        {
+            std::lock_guard guard(self->m_lock);
+            for (auto it = self->m_spares.begin(); it != self->m_spares.end(); ++it)
+                if (it->isDetached() && it->width() == w && it->height() == h) {
+                    img = std::move(*it);
+                    self->m_spares.erase(it);
+                    break;
+                }
+        }
+        if (img.isNull())
+            img = QImage(w, h, QImage::Format_RGB32);
+        const auto plane = [&](int i) {
+            return static_cast<const uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, i));
+        };
+        const auto stride = [&](int i) {
+            return int(GST_VIDEO_FRAME_PLANE_STRIDE(&frame, i));
+        };
+        bool made = !img.isNull();
+        if (made && GST_VIDEO_FRAME_FORMAT(&frame) == GST_VIDEO_FORMAT_I420)
+            tandro::video::i420ToBgra(plane(0), stride(0), plane(1), stride(1), plane(2), stride(2), w, h, img.bits(),
+                                      int(img.bytesPerLine()));
+        else if (made && GST_VIDEO_FRAME_FORMAT(&frame) == GST_VIDEO_FORMAT_NV12)
+            tandro::video::nv12PlanesToBgra(plane(0), stride(0), plane(1), stride(1), w, h, img.bits(),
                                             int(img.bytesPerLine()));
+        else
+            made = false;
         gst_video_frame_unmap(&frame);
         std::lock_guard guard(self->m_lock);
-        if (!self->m_stopped) {
+        if (!self->m_stopped && made) {
+            if (!self->m_last.isNull() && self->m_spares.size() < 3)
+                self->m_spares.push_back(std::move(self->m_last));
             self->m_last = std::move(img);
             ++self->m_seq;
             if (self->m_times.size() == 240)
@@ -330,6 +355,7 @@ void FxVideoBg::stop()
         m_stopped = true;
         m_playing = false;
         m_last = m_handed = QImage();
+        m_spares.clear();
     }
     m_busTimer.stop();
     m_idleTimer.stop();

@@ -336,11 +336,14 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
         }
         if (p.backgroundWanted()) {
             // Mode 2 puts the picture or video outside the person; the blur shows until it is there.
-            const bool picture = p.bgMode == 2 && matte && FxEngine::shared().background(w, h, m_back, &clipUsed);
+            // The chosen picture is read where it is kept, not copied for each frame.
+            const uint8_t *picture =
+                p.bgMode == 2 && matte ? FxEngine::shared().backgroundView(w, h, &clipUsed) : nullptr;
             clipUsed = clipUsed && picture;
-            video::Bgra back = packed(m_back, w, h);
+            video::Bgra blurred = packed(m_back, w, h);
             if (!picture)
-                video::blurQuarter(pic, h * 36.0 / 720.0, back, m_blurWork);
+                video::blurQuarter(pic, h * 36.0 / 720.0, blurred, m_blurWork);
+            const video::ConstBgra back = picture ? video::ConstBgra(picture, w, h, w * 4) : video::ConstBgra(blurred);
             if (matte) {
                 video::ConstBgra front = pic;
                 if (p.portrait) {
@@ -589,8 +592,8 @@ void MtVideoFx::storeMask(MtPersonMask mask, bool measure, const uint8_t *bgra, 
     // A matte at frame size was refined by the segmentation itself.
     if (bgra && mask.width == width && mask.height == height)
         FxEngine::shared().noteMatte(mask.bytes.data(), width, height);
-    else if (bgra && FxEngine::shared().refineMask({mask.bytes.data(), mask.width, mask.height, mask.width}, bgra, width, height,
-                                      width * 4, nullptr, matte)) {
+    else if (bgra && FxEngine::shared().refineMask({mask.bytes.data(), mask.width, mask.height, mask.width}, bgra,
+                                                   width, height, width * 4, nullptr, matte)) {
         mask.bytes = std::move(matte);
         mask.width = width;
         mask.height = height;
