@@ -102,7 +102,7 @@ void padRow(const uint8_t *p, int w, int r, uint8_t *pad)
     std::memcpy(pad + size_t(r) * 4, p, size_t(w) * 4);
 }
 
-void boxPass16(uint8_t *img, int w, int h, int r)
+void boxPass16(const uint8_t *src, int srcStride, uint8_t *img, int w, int h, int r)
 {
     const int inv = (1 << 16) / (2 * r + 1) + 1;
     const __m128i inv16 = _mm_set1_epi16(short(inv));
@@ -114,8 +114,9 @@ void boxPass16(uint8_t *img, int w, int h, int r)
     for (int y = 0; y < h; y += 2) {
         uint8_t *pa = img + size_t(y) * rowBytes;
         uint8_t *pb = y + 1 < h ? pa + rowBytes : pa;
-        padRow(pa, w, r, pads.data());
-        padRow(pb, w, r, pads.data() + padBytes);
+        const uint8_t *sa = src + size_t(y) * size_t(srcStride);
+        padRow(sa, w, r, pads.data());
+        padRow(y + 1 < h ? sa + srcStride : sa, w, r, pads.data() + padBytes);
         rowPair16(pads.data(), pads.data() + padBytes, pa, pb, w, r, inv16);
     }
     // Down the columns: the r + 1 rows a sum still has to take away are kept in a ring,
@@ -208,17 +209,27 @@ void reduceQuarter(const uint8_t *src, int stride, uint8_t *dst, int qw, int qh,
 
 void boxPass(uint8_t *img, int w, int h, int r, Path path)
 {
-    if (r <= 0 || w <= 0 || h <= 0)
+    boxPass(img, int(size_t(w) * 4), img, w, h, r, path);
+}
+
+void boxPass(const uint8_t *src, int srcStride, uint8_t *img, int w, int h, int r, Path path)
+{
+    if (w <= 0 || h <= 0)
         return;
+    const size_t rowBytes = size_t(w) * 4;
 #if defined(__SSE2__)
-    if (path != Path::Scalar && r <= kMaxRadius16) {
-        boxPass16(img, w, h, r);
+    if (path != Path::Scalar && r > 0 && r <= kMaxRadius16) {
+        boxPass16(src, srcStride, img, w, h, r);
         return;
     }
 #else
     (void)path;
 #endif
-    boxPassScalar(img, w, h, r);
+    if (src != img)
+        for (int y = 0; y < h; ++y)
+            std::memcpy(img + size_t(y) * rowBytes, src + size_t(y) * size_t(srcStride), rowBytes);
+    if (r > 0)
+        boxPassScalar(img, w, h, r);
 }
 
 } // namespace tandro::video::detail

@@ -15,5 +15,7 @@ void reduceQuarter(const uint8_t *src, int stride, uint8_t *dst, int qw, int qh,
 // One horizontal and one vertical box pass of radius r, in place; each output byte is
 // (sum × (65536 / (2r + 1) + 1)) >> 16 of the 2r + 1 bytes around it, ends repeated.
 void boxPass(uint8_t *img, int w, int h, int r, Path path);
+// The same reading `src` (rows `srcStride` apart) and writing the packed `img`.
+void boxPass(const uint8_t *src, int srcStride, uint8_t *img, int w, int h, int r, Path path);
 
 } // namespace tandro::video::detail

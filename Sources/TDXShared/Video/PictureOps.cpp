@@ -39,23 +39,26 @@ inline __m128i div255x8(__m128i v)
 }
 
 // Four pixels a step: each matte byte is spread over its pixel's four bytes. A matte of 0
-// or 255 gives back or front exactly, so no step needs a branch.
-int blendRowSse2(const uint8_t *f, const uint8_t *b, const uint8_t *m, uint8_t *o, int width)
+// or 255 gives back or front exactly, so no step needs a branch. `KeepAlpha` leaves the back's
+// fourth byte as it is.
+template <bool KeepAlpha> int blendRowSse2(const uint8_t *f, const uint8_t *b, const uint8_t *m, uint8_t *o, int width)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi16(255);
+    const __m128i alphaBytes = _mm_set1_epi32(int(0xff000000u));
     int x = 0;
     for (; x + 4 <= width; x += 4) {
         int m4;
         std::memcpy(&m4, m + x, 4);
         // Whole runs inside or outside the person are the front or the back as they are.
-        if (m4 == -1) {
+        if (m4 == -1 && !KeepAlpha) {
             if (f != o)
                 std::memcpy(o + 4 * x, f + 4 * x, 16);
             continue;
         }
         if (m4 == 0) {
-            std::memcpy(o + 4 * x, b + 4 * x, 16);
+            if (b != o)
+                std::memcpy(o + 4 * x, b + 4 * x, 16);
             continue;
         }
         __m128i a = _mm_cvtsi32_si128(m4);
@@ -68,7 +71,10 @@ int blendRowSse2(const uint8_t *f, const uint8_t *b, const uint8_t *m, uint8_t *
                                          _mm_mullo_epi16(_mm_unpacklo_epi8(fv, zero), alo));
         const __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(bv, zero), _mm_sub_epi16(full, ahi)),
                                          _mm_mullo_epi16(_mm_unpackhi_epi8(fv, zero), ahi));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 4 * x), _mm_packus_epi16(div255x8(lo), div255x8(hi)));
+        __m128i out = _mm_packus_epi16(div255x8(lo), div255x8(hi));
+        if (KeepAlpha)
+            out = _mm_or_si128(_mm_andnot_si128(alphaBytes, out), _mm_and_si128(alphaBytes, bv));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 4 * x), out);
     }
     return x;
 }
@@ -133,9 +139,45 @@ void blendRowsSse2(const uint8_t *r0, const uint8_t *r1, int ay, uint8_t *o, siz
 }
 #endif
 
-// Bilinear scale of a packed picture of `ch` bytes a pixel: each source row is widened
-// once, then every output row is a blend of two widened rows.
-void scaleRows(const uint8_t *img, int w, int h, int ch, uint8_t *out, int ow, int oh, int ostride, Path path)
+#if defined(__SSE2__)
+// Eight one-byte outputs a step: each source pair is read as one 16-bit word; stops before an
+// output whose right neighbour would lie past the row.
+int widenRow1(const uint8_t *r, int w, const int *xs, int ow, uint8_t *o)
+{
+    const __m128i low = _mm_set1_epi16(0xff), round = _mm_set1_epi16(128), full = _mm_set1_epi16(256);
+    int x = 0;
+    for (; x + 16 <= ow && (xs[x + 15] >> 8) + 1 < w; x += 16) {
+        __m128i half[2];
+        for (int k = 0; k < 2; ++k) {
+            __m128i pairs = _mm_setzero_si128(), f = _mm_setzero_si128();
+            const int *at = xs + x + 8 * k;
+#define TDX_LANE(i)                                                                                                    \
+    {                                                                                                                  \
+        uint16_t v;                                                                                                    \
+        std::memcpy(&v, r + (at[i] >> 8), 2);                                                                          \
+        pairs = _mm_insert_epi16(pairs, v, i);                                                                         \
+        f = _mm_insert_epi16(f, at[i] & 255, i);                                                                       \
+    }
+            TDX_LANE(0)
+            TDX_LANE(1)
+            TDX_LANE(2) TDX_LANE(3) TDX_LANE(4) TDX_LANE(5) TDX_LANE(6) TDX_LANE(7)
+#undef TDX_LANE
+                const __m128i a = _mm_and_si128(pairs, low),
+                              b = _mm_srli_epi16(pairs, 8);
+            const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(full, f)), _mm_mullo_epi16(b, f));
+            half[k] = _mm_srli_epi16(_mm_add_epi16(sum, round), 8);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(o + x), _mm_packus_epi16(half[0], half[1]));
+    }
+    return x;
+}
+#endif
+
+// Bilinear scale of a packed picture of `ch` bytes a pixel: each source row is widened once,
+// then each output row, a blend of two widened rows, is written where `dest(y)` says and
+// handed to `done(y)`.
+template <typename Dest, typename Done>
+void scaleRowsTo(const uint8_t *img, int w, int h, int ch, int ow, int oh, Path path, Dest &&dest, Done &&done)
 {
     const std::vector<int> xs = positions(w, ow), ys = positions(h, oh);
     const size_t rowBytes = size_t(ow) * size_t(ch);
@@ -149,6 +191,8 @@ void scaleRows(const uint8_t *img, int w, int h, int ch, uint8_t *out, int ow, i
 #if defined(__SSE2__)
         if (ch == 4 && path != Path::Scalar)
             x = widenRow4(r, w, xs.data(), ow, o);
+        else if (ch == 1 && path != Path::Scalar)
+            x = widenRow1(r, w, xs.data(), ow, o);
 #endif
         for (; x < ow; ++x) {
             const int fx = xs[size_t(x)], x0 = fx >> 8, x1 = std::min(x0 + 1, w - 1), ax = fx & 255;
@@ -160,7 +204,7 @@ void scaleRows(const uint8_t *img, int w, int h, int ch, uint8_t *out, int ow, i
         const int fy = ys[size_t(y)], y0 = fy >> 8, y1 = std::min(y0 + 1, h - 1), ay = fy & 255;
         const uint8_t *__restrict r0 = wide.data() + size_t(y0) * rowBytes;
         const uint8_t *__restrict r1 = wide.data() + size_t(y1) * rowBytes;
-        uint8_t *__restrict o = out + size_t(y) * size_t(ostride);
+        uint8_t *__restrict o = dest(y);
         size_t i = 0;
 #if defined(__SSE2__)
         if (path != Path::Scalar)
@@ -168,7 +212,14 @@ void scaleRows(const uint8_t *img, int w, int h, int ch, uint8_t *out, int ow, i
 #endif
         for (; i < rowBytes; ++i)
             o[i] = mix(r0[i], r1[i], ay);
+        done(y);
     }
+}
+
+void scaleRows(const uint8_t *img, int w, int h, int ch, uint8_t *out, int ow, int oh, int ostride, Path path)
+{
+    scaleRowsTo(
+        img, w, h, ch, ow, oh, path, [&](int y) { return out + size_t(y) * size_t(ostride); }, [](int) {});
 }
 
 // Bilinear sample of a packed 4-byte picture at (fx, fy) in 1/256 pixel steps.
@@ -219,11 +270,13 @@ bool turn(ConstBgra src, int ccwDegrees, Bgra dst)
     return true;
 }
 
-void blurQuarter(ConstBgra src, double sigma, Bgra dst, std::vector<uint8_t> &work, Path path)
+namespace {
+
+// The quarter-size picture of `src` with the three box passes done, in `work`.
+void quarterBlurred(ConstBgra src, double sigma, std::vector<uint8_t> &work, int &qw, int &qh, Path path)
 {
-    if (!src.valid() || !dst.valid() || src.width != dst.width || src.height != dst.height)
-        return;
-    const int qw = std::max(1, src.width / 4), qh = std::max(1, src.height / 4);
+    qw = std::max(1, src.width / 4);
+    qh = std::max(1, src.height / 4);
     work.assign(size_t(qw) * size_t(qh) * 4, 0);
     if (src.width >= 4 && src.height >= 4)
         detail::reduceQuarter(src.data, src.stride, work.data(), qw, qh, path);
@@ -235,7 +288,98 @@ void blurQuarter(ConstBgra src, double sigma, Bgra dst, std::vector<uint8_t> &wo
     const int r = std::max(0, int(std::lround((-1.0 + std::sqrt(1.0 + 4.0 * qs * qs)) / 2.0)));
     for (int pass = 0; pass < 3; ++pass)
         detail::boxPass(work.data(), qw, qh, r, path);
+}
+
+template <bool KeepAlpha = false>
+void blendRow(const uint8_t *f, const uint8_t *b, const uint8_t *m, uint8_t *o, int width, Path path)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    if (path != Path::Scalar)
+        x = blendRowSse2<KeepAlpha>(f, b, m, o, width);
+#else
+    (void)path;
+#endif
+    for (; x < width; ++x) {
+        const int a = m[x];
+        for (int k = 0; k < (KeepAlpha ? 3 : 4); ++k)
+            o[4 * x + k] = uint8_t(div255(b[4 * x + k] * (255 - a) + f[4 * x + k] * a));
+        if (KeepAlpha)
+            o[4 * x + 3] = b[4 * x + 3];
+    }
+}
+
+inline int chromaIndex(const uint8_t *p)
+{
+    const int b = p[0], g = p[1], r = p[2];
+    const int cb = ((-38 * r - 74 * g + 112 * b + 128) >> 8) + 128;
+    const int cr = ((112 * r - 94 * g - 18 * b + 128) >> 8) + 128;
+    return cb * 256 + cr;
+}
+
+// Each pixel's weight from its Cb × Cr. The vector loop works out eight indices at a time in
+// 16-bit lanes (every partial sum fits) and looks them up one by one.
+void chromaWeights(const uint8_t *row, const uint8_t *weights, uint8_t *out, int width, Path path)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    if (path != Path::Scalar) {
+        const __m128i byte = _mm_set1_epi32(0xff), bias = _mm_set1_epi16(128);
+        alignas(16) uint16_t idx[8];
+        for (; x + 8 <= width; x += 8) {
+            const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + 4 * x));
+            const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + 4 * x + 16));
+            const __m128i b = _mm_packs_epi32(_mm_and_si128(lo, byte), _mm_and_si128(hi, byte));
+            const __m128i g =
+                _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(lo, 8), byte), _mm_and_si128(_mm_srli_epi32(hi, 8), byte));
+            const __m128i r = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(lo, 16), byte),
+                                              _mm_and_si128(_mm_srli_epi32(hi, 16), byte));
+            __m128i cb =
+                _mm_add_epi16(_mm_mullo_epi16(r, _mm_set1_epi16(-38)), _mm_mullo_epi16(g, _mm_set1_epi16(-74)));
+            cb = _mm_add_epi16(cb, _mm_mullo_epi16(b, _mm_set1_epi16(112)));
+            cb = _mm_add_epi16(_mm_srai_epi16(_mm_add_epi16(cb, bias), 8), bias);
+            __m128i cr =
+                _mm_add_epi16(_mm_mullo_epi16(r, _mm_set1_epi16(112)), _mm_mullo_epi16(g, _mm_set1_epi16(-94)));
+            cr = _mm_add_epi16(cr, _mm_mullo_epi16(b, _mm_set1_epi16(-18)));
+            cr = _mm_add_epi16(_mm_srai_epi16(_mm_add_epi16(cr, bias), 8), bias);
+            _mm_store_si128(reinterpret_cast<__m128i *>(idx), _mm_or_si128(_mm_slli_epi16(cb, 8), cr));
+            for (int i = 0; i < 8; ++i)
+                out[x + i] = weights[idx[i]];
+        }
+    }
+#else
+    (void)path;
+#endif
+    for (; x < width; ++x)
+        out[x] = weights[chromaIndex(row + 4 * x)];
+}
+
+} // namespace
+
+void blurQuarter(ConstBgra src, double sigma, Bgra dst, std::vector<uint8_t> &work, Path path)
+{
+    if (!src.valid() || !dst.valid() || src.width != dst.width || src.height != dst.height)
+        return;
+    int qw = 0, qh = 0;
+    quarterBlurred(src, sigma, work, qw, qh, path);
     scaleRows(work.data(), qw, qh, 4, dst.data, dst.width, dst.height, dst.stride, path);
+}
+
+void blurBehind(Bgra pic, double sigma, const uint8_t *matte, int matteStride, std::vector<uint8_t> &work, Path path)
+{
+    if (!pic.valid() || !matte || matteStride < pic.width)
+        return;
+    int qw = 0, qh = 0;
+    quarterBlurred(pic, sigma, work, qw, qh, path);
+    // Each blurred row is blended while it is still in the cache, never kept whole.
+    thread_local std::vector<uint8_t> line;
+    line.resize(size_t(pic.width) * 4);
+    scaleRowsTo(
+        work.data(), qw, qh, 4, pic.width, pic.height, path, [&](int) { return line.data(); },
+        [&](int y) {
+            uint8_t *row = px(pic, 0, y);
+            blendRow(row, line.data(), matte + size_t(y) * size_t(matteStride), row, pic.width, path);
+        });
 }
 
 void blendMatte(ConstBgra front, ConstBgra back, const uint8_t *matte, int matteStride, Bgra out, Path path)
@@ -243,23 +387,9 @@ void blendMatte(ConstBgra front, ConstBgra back, const uint8_t *matte, int matte
     if (!front.valid() || !back.valid() || !out.valid() || !matte || matteStride < out.width ||
         front.width != out.width || back.width != out.width || front.height != out.height || back.height != out.height)
         return;
-    for (int y = 0; y < out.height; ++y) {
-        const uint8_t *f = px(front, 0, y), *b = px(back, 0, y);
-        const uint8_t *m = matte + size_t(y) * size_t(matteStride);
-        uint8_t *o = px(out, 0, y);
-        int x = 0;
-#if defined(__SSE2__)
-        if (path != Path::Scalar)
-            x = blendRowSse2(f, b, m, o, out.width);
-#else
-        (void)path;
-#endif
-        for (; x < out.width; ++x) {
-            const int a = m[x];
-            for (int k = 0; k < 4; ++k)
-                o[4 * x + k] = uint8_t(div255(b[4 * x + k] * (255 - a) + f[4 * x + k] * a));
-        }
-    }
+    for (int y = 0; y < out.height; ++y)
+        blendRow(px(front, 0, y), px(back, 0, y), matte + size_t(y) * size_t(matteStride), px(out, 0, y), out.width,
+                 path);
 }
 
 bool scaleMatte(const uint8_t *mask, int mw, int mh, int mstride, uint8_t *out, int w, int h, Path path)
@@ -275,6 +405,27 @@ bool scaleMatte(const uint8_t *mask, int mw, int mh, int mstride, uint8_t *out, 
         std::memcpy(packedMask.data() + size_t(y) * size_t(mw), mask + size_t(y) * size_t(mstride), size_t(mw));
     scaleRows(packedMask.data(), mw, mh, 1, out, w, h, w, path);
     return true;
+}
+
+void blendByChroma(Bgra img, ConstBgra over, const uint8_t *weights, Path path)
+{
+    if (!img.valid() || !over.valid() || !weights || img.width != over.width || img.height != over.height)
+        return;
+    thread_local std::vector<uint8_t> alpha;
+    alpha.resize(size_t(img.width));
+    for (int y = 0; y < img.height; ++y) {
+        uint8_t *row = px(img, 0, y);
+        chromaWeights(row, weights, alpha.data(), img.width, path);
+        blendRow<true>(px(over, 0, y), row, alpha.data(), row, img.width, path);
+    }
+}
+
+void boxBlur(ConstBgra src, Bgra dst, int radius, Path path)
+{
+    if (!src.valid() || !dst.valid() || dst.stride != 4 * dst.width || src.width != dst.width ||
+        src.height != dst.height)
+        return;
+    detail::boxPass(src.data, src.stride, dst.data, dst.width, dst.height, radius, path);
 }
 
 void boxBlur(Bgra img, int radius, Path path)

@@ -51,6 +51,11 @@ bool turn(ConstBgra src, int ccwDegrees, Bgra dst);
 // passes on the quarter picture, scaled back up. `work` is reused between calls.
 void blurQuarter(ConstBgra src, double sigma, Bgra dst, std::vector<uint8_t> &work, Path path = Path::Vector);
 
+// The same blur shown outside the person, in place: blendMatte(pic, blurQuarter(pic), matte)
+// without the whole blurred picture ever being kept.
+void blurBehind(Bgra pic, double sigma, const uint8_t *matte, int matteStride, std::vector<uint8_t> &work,
+                Path path = Path::Vector);
+
 // out = back + (front − back) × matte / 255 per pixel; the matte has one byte a pixel at the
 // picture's size, `matteStride` apart.
 void blendMatte(ConstBgra front, ConstBgra back, const uint8_t *matte, int matteStride, Bgra out,
@@ -61,6 +66,12 @@ bool scaleMatte(const uint8_t *mask, int mw, int mh, int mstride, uint8_t *out, 
 
 // A box blur of the given radius, in place; the picture must be packed (stride = 4 × width).
 void boxBlur(Bgra img, int radius, Path path = Path::Vector);
+// The same from `src` into the packed `dst` of its size.
+void boxBlur(ConstBgra src, Bgra dst, int radius, Path path = Path::Vector);
+
+// img = img + (over − img) × w / 255 per pixel, w looked up from the pixel's own BT.601 Cb and Cr
+// in `weights` (256 × 256 bytes, Cb major).
+void blendByChroma(Bgra img, ConstBgra over, const uint8_t *weights, Path path = Path::Vector);
 
 // Red, green and blue times `gain` (alpha kept), clamped.
 void scaleChannels(ConstBgra src, float gain, Bgra dst);

@@ -411,6 +411,43 @@ private slots:
         blendMatte({is.data(), width, height, width * 4}, {back.data(), width, height, width * 4}, matte.data(), width,
                    {is.data(), width, height, width * 4}, Path::Scalar);
         QCOMPARE(iv, is);
+        // The box blur read from another picture is the one done in place.
+        std::vector<uint8_t> boxed(pic.size());
+        boxBlur({pic.data(), width, height, width * 4}, {boxed.data(), width, height, width * 4}, radius);
+        QCOMPARE(boxed, v);
+
+        // The chroma-weighted blend against the per-pixel loop it stands for; alpha stays.
+        const auto weights = noise(256 * 256, 11);
+        auto want2 = pic;
+        for (size_t i = 0; i < want2.size(); i += 4) {
+            uint8_t *o = want2.data() + i;
+            const int bl = o[0], gr = o[1], rd = o[2];
+            const int cb = ((-38 * rd - 74 * gr + 112 * bl + 128) >> 8) + 128;
+            const int cr = ((112 * rd - 94 * gr - 18 * bl + 128) >> 8) + 128;
+            const int a = weights[size_t(cb) * 256 + size_t(cr)];
+            for (int k = 0; k < 3; ++k) {
+                const int t = o[k] * (255 - a) + back[i + size_t(k)] * a + 128;
+                o[k] = uint8_t((t + (t >> 8)) >> 8);
+            }
+        }
+        for (Path path : {Path::Vector, Path::Scalar}) {
+            auto got = pic;
+            blendByChroma({got.data(), width, height, width * 4}, {back.data(), width, height, width * 4},
+                          weights.data(), path);
+            QCOMPARE(got, want2);
+        }
+
+        // The blur behind the person in one pass is the blur, then the blend.
+        std::vector<uint8_t> blurred(pic.size());
+        blurQuarter({pic.data(), width, height, width * 4}, sigma, {blurred.data(), width, height, width * 4}, work);
+        auto want = pic;
+        blendMatte({want.data(), width, height, width * 4}, {blurred.data(), width, height, width * 4}, matte.data(),
+                   width, {want.data(), width, height, width * 4}, Path::Scalar);
+        for (Path path : {Path::Vector, Path::Scalar}) {
+            auto got = pic;
+            blurBehind({got.data(), width, height, width * 4}, sigma, matte.data(), width, work, path);
+            QCOMPARE(got, want);
+        }
         for (size_t i = 0; i < matte.size(); ++i)
             matte[i] = uint8_t(i % 3 == 0 ? 0 : i % 3 == 1 ? 255 : (i * 37) & 0xff);
         blendMatte({pic.data(), width, height, width * 4}, {back.data(), width, height, width * 4}, matte.data(), width,
