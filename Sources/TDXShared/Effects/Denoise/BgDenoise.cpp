@@ -87,7 +87,8 @@ bool BgDenoise::run(uint8_t *frame, int w, int h, const uint8_t *matte, float si
     return true;
 }
 
-bool BgDenoise::measure(const uint8_t *frame, const uint8_t *matte)
+// The column loops are wider with AVX2 where the processor has it; both copies give the same sums.
+__attribute__((target_clones("avx2", "default"))) bool BgDenoise::measure(const uint8_t *frame, const uint8_t *matte)
 {
     std::memset(histChange, 0, sizeof histChange);
     std::memset(histDiff, 0, sizeof histDiff);
@@ -173,8 +174,12 @@ void BgDenoise::decide(bool withMatte, float strength)
         for (int i = 0; i < by; ++i) {
             const uint8_t *row = v.data() + size_t(i) * size_t(bx);
             uint8_t *o = nearRows.data() + size_t(i) * size_t(bx);
-            for (int j = 0; j < bx; ++j)
-                o[j] = std::max({row[std::max(j - 1, 0)], row[j], row[std::min(j + 1, bx - 1)]});
+            // The ends alone are clipped, so the loop between them vectorises.
+            o[0] = std::max(row[0], row[std::min(1, bx - 1)]);
+            for (int j = 1; j + 1 < bx; ++j)
+                o[j] = std::max({row[j - 1], row[j], row[j + 1]});
+            if (bx > 1)
+                o[bx - 1] = std::max(row[bx - 2], row[bx - 1]);
         }
         out.resize(v.size());
         for (int i = 0; i < by; ++i) {
@@ -230,6 +235,22 @@ __attribute__((target_clones("avx2", "default"))) void blendRow(uint8_t *__restr
     }
 }
 
+// A chroma pair's weights: the full 256 for both when Cb or Cr jumps past `h`. Without branches,
+// so that the loop vectorises.
+__attribute__((target_clones("avx2", "default"))) void pairWeights(const uint8_t *__restrict c,
+                                                                   const uint16_t *__restrict hist,
+                                                                   const uint16_t *__restrict weight,
+                                                                   uint16_t *__restrict out, int pairs, int h)
+{
+    for (int i = 0; i < pairs; ++i) {
+        const int32_t db = 16 * int32_t(c[2 * i]) - int32_t(hist[2 * i]);
+        const int32_t dr = 16 * int32_t(c[2 * i + 1]) - int32_t(hist[2 * i + 1]);
+        const int32_t jump = -int32_t(((db < 0 ? -db : db) > h) | ((dr < 0 ? -dr : dr) > h));
+        out[2 * i] = uint16_t((256 & jump) | (int32_t(weight[2 * i]) & ~jump));
+        out[2 * i + 1] = uint16_t((256 & jump) | (int32_t(weight[2 * i + 1]) & ~jump));
+    }
+}
+
 void refreshRow(const uint8_t *__restrict px, uint16_t *__restrict hist, int n)
 {
     for (int x = 0; x < n; ++x)
@@ -272,12 +293,7 @@ void BgDenoise::filter(uint8_t *frame, uint8_t *cbcr)
             const uint16_t *hist = chromaHist.data() + row;
             // A pair where Cb or Cr jumps beyond the threshold takes both new values: its
             // weights become the full 256 before the same blend as luma.
-            for (int x = 0; x + 1 < w; x += 2) {
-                const int db = 16 * int(c[x]) - int(hist[x]), dr = 16 * int(c[x + 1]) - int(hist[x + 1]);
-                const bool jump = db > h || db < -h || dr > h || dr < -h;
-                chromaWeight[size_t(x)] = jump ? 256 : colWeight[size_t(x)];
-                chromaWeight[size_t(x) + 1] = jump ? 256 : colWeight[size_t(x) + 1];
-            }
+            pairWeights(c, hist, colWeight.data(), chromaWeight.data(), w / 2, h);
             blendRow(c, chromaHist.data() + row, chromaWeight.data(), w - (w & 1), h);
         }
     }

@@ -160,6 +160,20 @@ chromaRow(uint8_t *__restrict c, uint16_t *__restrict hist, const uint16_t *__re
     }
 }
 
+// Each 2 x 2 block's table key: how far its sum is from the history's, clipped to the table.
+__attribute__((target_clones("avx2", "default"))) void
+pairKeys(const uint8_t *__restrict cur, const uint8_t *__restrict below, const uint16_t *__restrict hist,
+         const uint16_t *__restrict histBelow, uint16_t *__restrict keys, int pairs)
+{
+    for (int i = 0; i < pairs; ++i) {
+        const int32_t sum = cur[2 * i + 1] + cur[2 * i + 2] + below[2 * i + 1] + below[2 * i + 2];
+        const int32_t hsum = hist[2 * i] + hist[2 * i + 1] + histBelow[2 * i] + histBelow[2 * i + 1];
+        const int32_t d = 16 * sum - hsum;
+        const int32_t k = (d < 0 ? -d : d) >> 4;
+        keys[i] = uint16_t(k > 1023 ? 1023 : k);
+    }
+}
+
 } // namespace
 
 void Denoiser::filterRows(uint8_t *frame)
@@ -167,6 +181,7 @@ void Denoiser::filterRows(uint8_t *frame)
     const int w = width, h = height;
     colTemporal.resize(size_t(w));
     colSpatial.resize(size_t(w));
+    keys.resize(size_t(w / 2));
     for (auto &b : rowBufs)
         b.resize(size_t(w) + 2);
     // Rows as they were before filtering, each with its end pixels repeated.
@@ -188,13 +203,11 @@ void Denoiser::filterRows(uint8_t *frame)
         uint8_t *out = frame + size_t(y) * size_t(w);
         uint16_t *hist = lumaHist.data() + size_t(y) * size_t(w);
         if (y % 2 == 0) {
-            const uint16_t *histBelow = hist + w;
-            for (int x = 0; x < w; x += 2) {
-                const int sum = cur[x + 1] + cur[x + 2] + below[x + 1] + below[x + 2];
-                const int hsum = hist[x] + hist[x + 1] + histBelow[x] + histBelow[x + 1];
-                const int k = std::min(std::abs(16 * sum - hsum) / 16, 1023);
-                colTemporal[size_t(x)] = colTemporal[size_t(x) + 1] = uint16_t(tableA[k]);
-                colSpatial[size_t(x)] = colSpatial[size_t(x) + 1] = tableB[k];
+            pairKeys(cur, below, hist, hist + w, keys.data(), w / 2);
+            for (int i = 0; i < w / 2; ++i) {
+                const int k = keys[size_t(i)];
+                colTemporal[size_t(2 * i)] = colTemporal[size_t(2 * i) + 1] = uint16_t(tableA[k]);
+                colSpatial[size_t(2 * i)] = colSpatial[size_t(2 * i) + 1] = tableB[k];
             }
         }
         lumaRow(above, cur, below, hist, colTemporal.data(), colSpatial.data(), out, w, lumaLimit);
