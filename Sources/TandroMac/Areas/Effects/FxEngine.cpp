@@ -285,7 +285,8 @@ const uint8_t *FxEngine::backgroundView(int width, int height, bool *fromClip)
     return m_scaled.constBits();
 }
 
-bool FxEngine::finish(uint8_t *bgra, int width, int height, int stride, const FxChoice &c, bool matte, bool clip)
+bool FxEngine::finish(uint8_t *bgra, int width, int height, int stride, const FxChoice &c, bool matte, bool clip,
+                      uint8_t *into)
 {
     const bool draw = c.drawsSomething();
     const float sigma = m_sigma;
@@ -323,7 +324,10 @@ bool FxEngine::finish(uint8_t *bgra, int width, int height, int stride, const Fx
             tdx_fx_bg_denoise(m_nv12.data(), width, height, alpha, sigma);
         }
     }
-    tdx_fx_nv12_to_bgra(m_nv12.data(), width, height, bgra, stride);
+    if (into)
+        tdx_fx_nv12_to_bgra(m_nv12.data(), width, height, into, width * 4);
+    else
+        tdx_fx_nv12_to_bgra(m_nv12.data(), width, height, bgra, stride);
     return true;
 }
 

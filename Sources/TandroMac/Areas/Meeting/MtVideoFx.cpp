@@ -381,8 +381,12 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
     if (p.filter > 0)
         if (const auto *cube = gradeCube(p.filter))
             cube->apply(pic.data, pic.stride, w, h);
+    // The engine's last conversion writes the outgoing buffer itself when nothing comes after it.
+    auto out = pooled(w, h);
+    bool written = false;
     if (p.enabled)
-        FxEngine::shared().finish(pic.data, w, h, pic.stride, choice, matteUsed, clipUsed);
+        written = FxEngine::shared().finish(pic.data, w, h, pic.stride, choice, matteUsed, clipUsed,
+                                            p.autoFrame ? nullptr : out->mutablePlane(0));
     if (p.autoFrame) {
         frameStep(goal, w, h, m_pic, m_back);
         pic.data = m_pic.data();
@@ -392,14 +396,13 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
     if (late(t0))
         return std::nullopt;
 
-    auto out = pooled(w, h);
     double now = 0;
     {
         std::lock_guard guard(m_lock);
         now = m_clock();
     }
     FxEngine::shared().noteFrameCost(now - t0);
-    for (int y = 0; y < h; ++y)
+    for (int y = 0; y < h && !written; ++y)
         std::memcpy(out->mutablePlane(0) + size_t(y) * size_t(out->stride(0)), pic.data + size_t(y) * size_t(w) * 4,
                     size_t(w) * 4);
     VideoFrame result;
