@@ -168,14 +168,14 @@ __attribute__((target("avx2"))) int bgraRowAvx2(const uint8_t *y, const uint8_t 
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i lowByte = _mm256_set1_epi16(0xff), bias = _mm256_set1_epi16(128), sixteen = _mm256_set1_epi16(16);
-    const __m256i top = _mm256_set1_epi16(255), alpha = _mm256_set1_epi16(short(0xff00));
+    const __m256i alpha = _mm256_set1_epi8(char(0xff));
     int x = 0;
     for (; x + 32 <= usable; x += 32) {
         const __m256i yy = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(y + x));
         const __m256i cc = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(uv + x));
         // Lanes hold pixels 0-7 and 16-23 (`lo`), 8-15 and 24-31 (`hi`); each pair's CbCr is
         // repeated for its two pixels in the same order.
-        __m256i bgLo, bgHi, raLo, raHi;
+        __m256i bv[2], gv[2], rv[2];
         for (int half = 0; half < 2; ++half) {
             const __m256i yv =
                 _mm256_sub_epi16(half ? _mm256_unpackhi_epi8(yy, zero) : _mm256_unpacklo_epi8(yy, zero), sixteen);
@@ -184,21 +184,21 @@ __attribute__((target("avx2"))) int bgraRowAvx2(const uint8_t *y, const uint8_t 
             const __m256i e = _mm256_sub_epi16(_mm256_srli_epi16(c, 8), bias);
             const __m256i y42 = _mm256_add_epi16(_mm256_mullo_epi16(yv, _mm256_set1_epi16(42)), bias);
             // B: 516 = 2 × 256 + 4; G: -208 = -256 + 48; R: 409 = 256 + 153.
-            __m256i b = _mm256_srai_epi16(_mm256_add_epi16(y42, _mm256_slli_epi16(d, 2)), 8);
-            b = _mm256_add_epi16(_mm256_add_epi16(yv, _mm256_add_epi16(d, d)), b);
-            __m256i g = _mm256_add_epi16(_mm256_mullo_epi16(d, _mm256_set1_epi16(-100)),
-                                         _mm256_mullo_epi16(e, _mm256_set1_epi16(48)));
-            g = _mm256_add_epi16(_mm256_sub_epi16(yv, e), _mm256_srai_epi16(_mm256_add_epi16(y42, g), 8));
-            __m256i r = _mm256_srai_epi16(_mm256_add_epi16(y42, _mm256_mullo_epi16(e, _mm256_set1_epi16(153))), 8);
-            r = _mm256_add_epi16(_mm256_add_epi16(yv, e), r);
-            b = _mm256_max_epi16(_mm256_min_epi16(b, top), zero);
-            g = _mm256_max_epi16(_mm256_min_epi16(g, top), zero);
-            r = _mm256_max_epi16(_mm256_min_epi16(r, top), zero);
-            const __m256i bg = _mm256_or_si256(b, _mm256_slli_epi16(g, 8));
-            const __m256i ra = _mm256_or_si256(r, alpha);
-            (half ? bgHi : bgLo) = bg;
-            (half ? raHi : raLo) = ra;
+            const __m256i b = _mm256_srai_epi16(_mm256_add_epi16(y42, _mm256_slli_epi16(d, 2)), 8);
+            bv[half] = _mm256_add_epi16(_mm256_add_epi16(yv, _mm256_add_epi16(d, d)), b);
+            const __m256i g = _mm256_add_epi16(_mm256_mullo_epi16(d, _mm256_set1_epi16(-100)),
+                                               _mm256_mullo_epi16(e, _mm256_set1_epi16(48)));
+            gv[half] = _mm256_add_epi16(_mm256_sub_epi16(yv, e), _mm256_srai_epi16(_mm256_add_epi16(y42, g), 8));
+            const __m256i r =
+                _mm256_srai_epi16(_mm256_add_epi16(y42, _mm256_mullo_epi16(e, _mm256_set1_epi16(153))), 8);
+            rv[half] = _mm256_add_epi16(_mm256_add_epi16(yv, e), r);
         }
+        // The saturating packs clamp to 0..255 and put the 32 pixels back in order.
+        const __m256i b8 = _mm256_packus_epi16(bv[0], bv[1]);
+        const __m256i g8 = _mm256_packus_epi16(gv[0], gv[1]);
+        const __m256i r8 = _mm256_packus_epi16(rv[0], rv[1]);
+        const __m256i bgLo = _mm256_unpacklo_epi8(b8, g8), bgHi = _mm256_unpackhi_epi8(b8, g8);
+        const __m256i raLo = _mm256_unpacklo_epi8(r8, alpha), raHi = _mm256_unpackhi_epi8(r8, alpha);
         const __m256i p0 = _mm256_unpacklo_epi16(bgLo, raLo); // 0-3, 16-19
         const __m256i p1 = _mm256_unpackhi_epi16(bgLo, raLo); // 4-7, 20-23
         const __m256i p2 = _mm256_unpacklo_epi16(bgHi, raHi); // 8-11, 24-27
