@@ -99,19 +99,17 @@ inline uint8_t mix(int a, int b, int f)
 #if defined(__SSE2__)
 // Four output pixels a step, each from the two neighbouring source pixels read as one 8-byte
 // load; stops before an output pixel whose right neighbour would lie past the row.
-int widenRow4(const uint8_t *r, int w, const int *xs, int ow, uint8_t *o)
+int widenRow4(const uint8_t *r, int w, const int *xs, const uint16_t *weights, int ow, uint8_t *o)
 {
     const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(128);
-    const auto weights = [](int f) {
-        return _mm_set_epi16(short(f), short(f), short(f), short(f), short(256 - f), short(256 - f), short(256 - f),
-                             short(256 - f));
-    };
     const auto two = [&](int x) {
-        const int fa = xs[x], fb = xs[x + 1];
-        const __m128i pa = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(r + 4 * (fa >> 8)));
-        const __m128i pb = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(r + 4 * (fb >> 8)));
-        const __m128i ma = _mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), weights(fa & 255));
-        const __m128i mb = _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), weights(fb & 255));
+        const __m128i pa = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(r + 4 * (xs[x] >> 8)));
+        const __m128i pb = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(r + 4 * (xs[x + 1] >> 8)));
+        const auto weight = [&](int i) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i *>(weights + 8 * i));
+        };
+        const __m128i ma = _mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), weight(x));
+        const __m128i mb = _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), weight(x + 1));
         const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(ma, mb), _mm_unpackhi_epi64(ma, mb));
         return _mm_srli_epi16(_mm_add_epi16(sum, round), 8);
     };
@@ -119,6 +117,18 @@ int widenRow4(const uint8_t *r, int w, const int *xs, int ow, uint8_t *o)
     for (; x + 4 <= ow && (xs[x + 3] >> 8) + 1 < w; x += 4)
         _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 4 * x), _mm_packus_epi16(two(x), two(x + 2)));
     return x;
+}
+
+// Per output pixel: 256 - f for the left pixel's four bytes, f for the right one's.
+std::vector<uint16_t> pairWeights(const std::vector<int> &xs)
+{
+    std::vector<uint16_t> out(xs.size() * 8);
+    for (size_t i = 0; i < xs.size(); ++i) {
+        const uint16_t f = uint16_t(xs[i] & 255);
+        std::fill_n(out.begin() + std::ptrdiff_t(8 * i), 4, uint16_t(256 - f));
+        std::fill_n(out.begin() + std::ptrdiff_t(8 * i + 4), 4, f);
+    }
+    return out;
 }
 
 void blendRowsSse2(const uint8_t *r0, const uint8_t *r1, int ay, uint8_t *o, size_t n, size_t &i)
@@ -160,7 +170,9 @@ int widenRow1(const uint8_t *r, int w, const int *xs, int ow, uint8_t *o)
     }
             TDX_LANE(0)
             TDX_LANE(1)
-            TDX_LANE(2) TDX_LANE(3) TDX_LANE(4) TDX_LANE(5) TDX_LANE(6) TDX_LANE(7)
+            TDX_LANE(2)
+            TDX_LANE(3)
+            TDX_LANE(4) TDX_LANE(5) TDX_LANE(6) TDX_LANE(7)
 #undef TDX_LANE
                 const __m128i a = _mm_and_si128(pairs, low),
                               b = _mm_srli_epi16(pairs, 8);
@@ -184,13 +196,16 @@ void scaleRowsTo(const uint8_t *img, int w, int h, int ch, int ow, int oh, Path 
     // Reused between calls: a fresh buffer of this size would be mapped and zeroed each time.
     thread_local std::vector<uint8_t> wide;
     wide.resize(rowBytes * size_t(h));
+#if defined(__SSE2__)
+    const std::vector<uint16_t> weights = ch == 4 && path != Path::Scalar ? pairWeights(xs) : std::vector<uint16_t>{};
+#endif
     for (int y = 0; y < h; ++y) {
         const uint8_t *r = img + size_t(y) * size_t(w) * size_t(ch);
         uint8_t *o = wide.data() + size_t(y) * rowBytes;
         int x = 0;
 #if defined(__SSE2__)
         if (ch == 4 && path != Path::Scalar)
-            x = widenRow4(r, w, xs.data(), ow, o);
+            x = widenRow4(r, w, xs.data(), weights.data(), ow, o);
         else if (ch == 1 && path != Path::Scalar)
             x = widenRow1(r, w, xs.data(), ow, o);
 #endif
