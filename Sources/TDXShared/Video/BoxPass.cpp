@@ -93,6 +93,30 @@ void rowPair16(const uint8_t *a, const uint8_t *b, uint8_t *outA, uint8_t *outB,
     }
 }
 
+// Small radii: the 2r + 1 taps summed straight across a padded row, four pixels a step.
+void rowTaps16(const uint8_t *pad, uint8_t *out, int w, int r, __m128i inv, int invScalar)
+{
+    const __m128i zero = _mm_setzero_si128();
+    int x = 0;
+    for (; x + 4 <= w; x += 4) {
+        __m128i lo = zero, hi = zero;
+        for (int k = 0; k <= 2 * r; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pad + 4 * (x + k)));
+            lo = _mm_add_epi16(lo, _mm_unpacklo_epi8(v, zero));
+            hi = _mm_add_epi16(hi, _mm_unpackhi_epi8(v, zero));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 4 * x),
+                         _mm_packus_epi16(_mm_mulhi_epu16(lo, inv), _mm_mulhi_epu16(hi, inv)));
+    }
+    for (; x < w; ++x)
+        for (int c = 0; c < 4; ++c) {
+            int sum = 0;
+            for (int k = 0; k <= 2 * r; ++k)
+                sum += pad[4 * (x + k) + c];
+            out[4 * x + c] = uint8_t((sum * invScalar) >> 16);
+        }
+}
+
 void padRow(const uint8_t *p, int w, int r, uint8_t *pad)
 {
     for (int i = 0; i < r; ++i) {
@@ -111,7 +135,12 @@ void boxPass16(const uint8_t *src, int srcStride, uint8_t *img, int w, int h, in
     thread_local std::vector<uint8_t> pads, ring;
     thread_local std::vector<uint16_t> line;
     pads.resize(2 * padBytes);
-    for (int y = 0; y < h; y += 2) {
+    constexpr int kTapsUpTo = 3;
+    for (int y = 0; y < h && r <= kTapsUpTo; ++y) {
+        padRow(src + size_t(y) * size_t(srcStride), w, r, pads.data());
+        rowTaps16(pads.data(), img + size_t(y) * rowBytes, w, r, inv16, inv);
+    }
+    for (int y = 0; y < h && r > kTapsUpTo; y += 2) {
         uint8_t *pa = img + size_t(y) * rowBytes;
         uint8_t *pb = y + 1 < h ? pa + rowBytes : pa;
         const uint8_t *sa = src + size_t(y) * size_t(srcStride);
