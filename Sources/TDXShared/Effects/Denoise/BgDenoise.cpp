@@ -156,7 +156,7 @@ __attribute__((target_clones("avx2", "default"))) bool BgDenoise::measure(const 
     return true;
 }
 
-void BgDenoise::decide(bool withMatte, float strength)
+__attribute__((target_clones("avx2", "default"))) void BgDenoise::decide(bool withMatte, float strength)
 {
     noiseUse = std::clamp(noiseAvg, 0.03f, 1.5f);
     diffUse = std::clamp(diffAvg, 0.1f, 6.0f);
