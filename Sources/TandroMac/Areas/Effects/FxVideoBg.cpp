@@ -129,9 +129,9 @@ FxVideoBg::FxVideoBg(const QString &path, bool low, std::function<void(const QSt
     }
     // The path goes in as a property, never through a pipeline description.
     g_object_set(src, "location", QFile::encodeName(path).constData(), nullptr);
-    // The decoder's own I420, or NV12, passes through untouched; the BGRA picture is made by our
+    // The decoder's own NV12 or I420 passes through untouched; the BGRA picture is made by our
     // own vector loops.
-    GstCaps *caps = gst_caps_from_string("video/x-raw,format={I420,NV12}");
+    GstCaps *caps = gst_caps_from_string("video/x-raw,format={NV12,I420}");
     g_object_set(filter, "caps", caps, nullptr);
     gst_caps_unref(caps);
     g_object_set(sink, "sync", TRUE, "max-buffers", 1, "drop", TRUE, nullptr);
