@@ -84,6 +84,14 @@ GstPadProbeReturn onData(GstPad *, GstPadProbeInfo *info, gpointer data)
     return GST_PAD_PROBE_OK;
 }
 
+// A background clip needs no more than two decoding threads; the decoder's default of one per
+// processor costs far more CPU in hand-overs than it saves.
+void onElement(GstBin *, GstBin *, GstElement *element, gpointer)
+{
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads"))
+        g_object_set(element, "max-threads", 2, nullptr);
+}
+
 } // namespace
 
 bool FxVideoBg::isVideoPath(const QString &key)
@@ -139,6 +147,7 @@ FxVideoBg::FxVideoBg(const QString &path, bool low, std::function<void(const QSt
     gst_element_link(src, decode);
     gst_element_link_many(convert, filter, sink, nullptr);
     g_signal_connect(decode, "pad-added", G_CALLBACK(onPad), convert);
+    g_signal_connect(m_pipeline, "deep-element-added", G_CALLBACK(onElement), nullptr);
     GstPad *convertIn = gst_element_get_static_pad(convert, "sink");
     gst_pad_add_probe(convertIn,
                       GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
