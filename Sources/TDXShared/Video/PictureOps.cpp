@@ -150,7 +150,7 @@ void blendRowsSse2(const uint8_t *r0, const uint8_t *r1, int ay, uint8_t *o, siz
 #endif
 
 #if defined(__SSE2__)
-// Eight one-byte outputs a step: each source pair is read as one 16-bit word; stops before an
+// Sixteen one-byte outputs a step: each source pair is read as one 16-bit word; stops before an
 // output whose right neighbour would lie past the row.
 int widenRow1(const uint8_t *r, int w, const int *xs, int ow, uint8_t *o)
 {
@@ -159,23 +159,15 @@ int widenRow1(const uint8_t *r, int w, const int *xs, int ow, uint8_t *o)
     for (; x + 16 <= ow && (xs[x + 15] >> 8) + 1 < w; x += 16) {
         __m128i half[2];
         for (int k = 0; k < 2; ++k) {
-            __m128i pairs = _mm_setzero_si128(), f = _mm_setzero_si128();
-            const int *at = xs + x + 8 * k;
-#define TDX_LANE(i)                                                                                                    \
-    {                                                                                                                  \
-        uint16_t v;                                                                                                    \
-        std::memcpy(&v, r + (at[i] >> 8), 2);                                                                          \
-        pairs = _mm_insert_epi16(pairs, v, i);                                                                         \
-        f = _mm_insert_epi16(f, at[i] & 255, i);                                                                       \
-    }
-            TDX_LANE(0)
-            TDX_LANE(1)
-            TDX_LANE(2)
-            TDX_LANE(3)
-            TDX_LANE(4) TDX_LANE(5) TDX_LANE(6) TDX_LANE(7)
-#undef TDX_LANE
-                const __m128i a = _mm_and_si128(pairs, low),
-                              b = _mm_srli_epi16(pairs, 8);
+            alignas(16) uint16_t pair[8], frac[8];
+            for (int i = 0; i < 8; ++i) {
+                const int at = xs[x + 8 * k + i];
+                std::memcpy(&pair[i], r + (at >> 8), 2);
+                frac[i] = uint16_t(at & 255);
+            }
+            const __m128i pairs = _mm_load_si128(reinterpret_cast<const __m128i *>(pair));
+            const __m128i f = _mm_load_si128(reinterpret_cast<const __m128i *>(frac));
+            const __m128i a = _mm_and_si128(pairs, low), b = _mm_srli_epi16(pairs, 8);
             const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(full, f)), _mm_mullo_epi16(b, f));
             half[k] = _mm_srli_epi16(_mm_add_epi16(sum, round), 8);
         }
