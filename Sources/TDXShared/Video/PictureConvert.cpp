@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 // The vector loops are AVX2 where the processor has it (chosen at run time), then SSE2, which
 // every x86-64 processor has; elsewhere the per-pixel loops run alone. All give the same bytes.
@@ -82,162 +83,131 @@ inline __m128i luma8(const uint8_t *p)
 // ABI the warning is about.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-// The AVX2 loops: 32 luma pixels, 16 chroma samples or 16 BGRA pixels a step. Packs and
-// unpacks work within 128-bit halves, so the 64-bit quarters are put back in order where a
-// step mixes them. Each returns how far it got; the SSE2 and per-pixel loops finish the row.
-__attribute__((target("avx2"))) inline void splitBgr16(const uint8_t *p, __m256i &b, __m256i &g, __m256i &r)
+// The AVX2 loops: 32 pixels a step. Packs and unpacks work within 128-bit halves, so the
+// 32-bit quarters are put back in order where a step mixes them. Each returns how far it
+// got; the SSE2 and per-pixel loops finish the row.
+
+// Luma of 8 pixels as 32-bit lanes. The pixels less 128 are signed bytes, so one byte
+// product-sum takes 25 B + 129 G and 66 R whole; the 128 × 220 taken off is added back.
+__attribute__((target("avx2"))) inline __m256i luma8x(__m256i px)
 {
-    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
-    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32));
-    const __m256i byte = _mm256_set1_epi32(0xff);
-#define order(v) _mm256_permute4x64_epi64((v), 0xD8)
-    b = order(_mm256_packs_epi32(_mm256_and_si256(lo, byte), _mm256_and_si256(hi, byte)));
-    g = order(_mm256_packs_epi32(_mm256_and_si256(_mm256_srli_epi32(lo, 8), byte),
-                                 _mm256_and_si256(_mm256_srli_epi32(hi, 8), byte)));
-    r = order(_mm256_packs_epi32(_mm256_and_si256(_mm256_srli_epi32(lo, 16), byte),
-                                 _mm256_and_si256(_mm256_srli_epi32(hi, 16), byte)));
-#undef order
+    const __m256i coef = _mm256_set1_epi32(int(25u | (129u << 8) | (66u << 16)));
+    const __m256i t = _mm256_maddubs_epi16(coef, _mm256_xor_si256(px, _mm256_set1_epi8(char(0x80))));
+    const __m256i sum = _mm256_madd_epi16(t, _mm256_set1_epi16(1));
+    return _mm256_srli_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(128 * 220 + 128 + 16 * 256)), 8);
 }
 
-__attribute__((target("avx2"))) inline __m256i luma16(const uint8_t *p)
+// 32 luma bytes, in order, from 32 pixels.
+__attribute__((target("avx2"))) inline __m256i luma32(const uint8_t *p)
 {
-    __m256i b, g, r;
-    splitBgr16(p, b, g, r);
-    __m256i y =
-        _mm256_add_epi16(_mm256_mullo_epi16(r, _mm256_set1_epi16(66)), _mm256_mullo_epi16(g, _mm256_set1_epi16(129)));
-    y = _mm256_add_epi16(y, _mm256_mullo_epi16(b, _mm256_set1_epi16(25)));
-    y = _mm256_srli_epi16(_mm256_add_epi16(y, _mm256_set1_epi16(128)), 8);
-    return _mm256_add_epi16(y, _mm256_set1_epi16(16));
+    const __m256i *v = reinterpret_cast<const __m256i *>(p);
+    const __m256i a = _mm256_packs_epi32(luma8x(_mm256_loadu_si256(v)), luma8x(_mm256_loadu_si256(v + 1)));
+    const __m256i b = _mm256_packs_epi32(luma8x(_mm256_loadu_si256(v + 2)), luma8x(_mm256_loadu_si256(v + 3)));
+    return _mm256_permutevar8x32_epi32(_mm256_packus_epi16(a, b), _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+}
+
+// Within each 128-bit half: bytes 0, 4, 1, 5, ... so that neighbours of one channel sit side by side.
+__attribute__((target("avx2"))) inline __m256i pairOrder()
+{
+    return _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13,
+                            10, 14, 11, 15);
+}
+
+// Rounded 2 x 2 means of 8 pixels of two rows: B, G, R, A of 4 chroma samples as 16-bit lanes.
+__attribute__((target("avx2"))) inline __m256i means4(const uint8_t *a, const uint8_t *b)
+{
+    const __m256i order = pairOrder(), ones = _mm256_set1_epi8(1);
+    const __m256i sa = _mm256_maddubs_epi16(
+        _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(a)), order), ones);
+    const __m256i sb = _mm256_maddubs_epi16(
+        _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(b)), order), ones);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(sa, sb), _mm256_set1_epi16(2)), 2);
+}
+
+// Cb and Cr of 8 samples (their means as bytes): four Cb then four Cr words per 128-bit half.
+__attribute__((target("avx2"))) inline __m256i chroma8(__m256i means)
+{
+    const __m256i cb = _mm256_maddubs_epi16(
+        means, _mm256_set1_epi32(int(112u | (uint32_t(uint8_t(-74)) << 8) | (uint32_t(uint8_t(-38)) << 16))));
+    const __m256i cr = _mm256_maddubs_epi16(
+        means, _mm256_set1_epi32(int(uint32_t(uint8_t(-18)) | (uint32_t(uint8_t(-94)) << 8) | (112u << 16))));
+    const __m256i bias = _mm256_set1_epi16(128);
+    return _mm256_add_epi16(_mm256_srai_epi16(_mm256_add_epi16(_mm256_hadd_epi16(cb, cr), bias), 8), bias);
+}
+
+// Luma of two rows and their chroma in one pass, 32 pixels a row a step.
+__attribute__((target("avx2"))) int rowPairAvx2(const uint8_t *a, const uint8_t *b, uint8_t *ya, uint8_t *yb,
+                                                uint8_t *uv, int width)
+{
+    int x = 0;
+    for (; x + 32 <= width; x += 32) {
+        const uint8_t *pa = a + 4 * x, *pb = b + 4 * x;
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(ya + x), luma32(pa));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(yb + x), luma32(pb));
+        const __m256i m0 = _mm256_packus_epi16(means4(pa, pb), means4(pa + 32, pb + 32));
+        const __m256i m1 = _mm256_packus_epi16(means4(pa + 64, pb + 64), means4(pa + 96, pb + 96));
+        const __m256i c = _mm256_shuffle_epi8(_mm256_packus_epi16(chroma8(m0), chroma8(m1)), pairOrder());
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(uv + x),
+                            _mm256_permutevar8x32_epi32(c, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
+    }
+    return x;
 }
 
 __attribute__((target("avx2"))) int lumaRowAvx2(const uint8_t *bgra, uint8_t *y, int width)
 {
     int x = 0;
-    for (; x + 32 <= width; x += 32) {
-        const __m256i v = _mm256_packus_epi16(luma16(bgra + 4 * x), luma16(bgra + 4 * x + 64));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(y + x), _mm256_permute4x64_epi64(v, 0xD8));
-    }
+    for (; x + 32 <= width; x += 32)
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(y + x), luma32(bgra + 4 * x));
     return x;
 }
 
-__attribute__((target("avx2"))) inline __m256i pairSums16(__m256i a, __m256i b)
-{
-    return _mm256_madd_epi16(_mm256_add_epi16(a, b), _mm256_set1_epi16(1));
-}
-
-// Rounded averages of 16 chroma samples from their 2 x 2 sums, in order.
-__attribute__((target("avx2"))) inline __m256i average16(__m256i s0, __m256i s1)
-{
-    return _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_permute4x64_epi64(_mm256_packs_epi32(s0, s1), 0xD8), _mm256_set1_epi16(2)), 2);
-}
-
-__attribute__((target("avx2"))) int chromaRowAvx2(const uint8_t *a, const uint8_t *b, uint8_t *uv, int samples)
-{
-    const __m256i bias = _mm256_set1_epi16(128);
-    int i = 0;
-    for (; i + 16 <= samples; i += 16) {
-        __m256i ab0, ag0, ar0, ab1, ag1, ar1, bb0, bg0, br0, bb1, bg1, br1;
-        splitBgr16(a + 8 * i, ab0, ag0, ar0);
-        splitBgr16(a + 8 * i + 64, ab1, ag1, ar1);
-        splitBgr16(b + 8 * i, bb0, bg0, br0);
-        splitBgr16(b + 8 * i + 64, bb1, bg1, br1);
-        const __m256i bl = average16(pairSums16(ab0, bb0), pairSums16(ab1, bb1));
-        const __m256i gr = average16(pairSums16(ag0, bg0), pairSums16(ag1, bg1));
-        const __m256i rd = average16(pairSums16(ar0, br0), pairSums16(ar1, br1));
-        __m256i cb = _mm256_add_epi16(_mm256_mullo_epi16(rd, _mm256_set1_epi16(-38)),
-                                      _mm256_mullo_epi16(gr, _mm256_set1_epi16(-74)));
-        cb = _mm256_add_epi16(cb, _mm256_mullo_epi16(bl, _mm256_set1_epi16(112)));
-        cb = _mm256_add_epi16(_mm256_srai_epi16(_mm256_add_epi16(cb, bias), 8), bias);
-        __m256i cr = _mm256_add_epi16(_mm256_mullo_epi16(rd, _mm256_set1_epi16(112)),
-                                      _mm256_mullo_epi16(gr, _mm256_set1_epi16(-94)));
-        cr = _mm256_add_epi16(cr, _mm256_mullo_epi16(bl, _mm256_set1_epi16(-18)));
-        cr = _mm256_add_epi16(_mm256_srai_epi16(_mm256_add_epi16(cr, bias), 8), bias);
-        const __m256i v = _mm256_packus_epi16(_mm256_unpacklo_epi16(cb, cr), _mm256_unpackhi_epi16(cb, cr));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(uv + 2 * i), v);
-    }
-    return i;
-}
-
-// Luma of two rows and their chroma in one pass: each pixel is split into B, G, R once.
-__attribute__((target("avx2"))) inline __m256i lumaOf16(__m256i b, __m256i g, __m256i r)
-{
-    __m256i y =
-        _mm256_add_epi16(_mm256_mullo_epi16(r, _mm256_set1_epi16(66)), _mm256_mullo_epi16(g, _mm256_set1_epi16(129)));
-    y = _mm256_add_epi16(y, _mm256_mullo_epi16(b, _mm256_set1_epi16(25)));
-    y = _mm256_srli_epi16(_mm256_add_epi16(y, _mm256_set1_epi16(128)), 8);
-    return _mm256_add_epi16(y, _mm256_set1_epi16(16));
-}
-
-__attribute__((target("avx2"))) int rowPairAvx2(const uint8_t *a, const uint8_t *b, uint8_t *ya, uint8_t *yb,
-                                                uint8_t *uv, int width)
-{
-    const __m256i bias = _mm256_set1_epi16(128);
-    int x = 0;
-    for (; x + 32 <= width; x += 32) {
-        __m256i ab0, ag0, ar0, ab1, ag1, ar1, bb0, bg0, br0, bb1, bg1, br1;
-        splitBgr16(a + 4 * x, ab0, ag0, ar0);
-        splitBgr16(a + 4 * x + 64, ab1, ag1, ar1);
-        splitBgr16(b + 4 * x, bb0, bg0, br0);
-        splitBgr16(b + 4 * x + 64, bb1, bg1, br1);
-        const __m256i la = _mm256_packus_epi16(lumaOf16(ab0, ag0, ar0), lumaOf16(ab1, ag1, ar1));
-        const __m256i lb = _mm256_packus_epi16(lumaOf16(bb0, bg0, br0), lumaOf16(bb1, bg1, br1));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(ya + x), _mm256_permute4x64_epi64(la, 0xD8));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(yb + x), _mm256_permute4x64_epi64(lb, 0xD8));
-        const __m256i bl = average16(pairSums16(ab0, bb0), pairSums16(ab1, bb1));
-        const __m256i gr = average16(pairSums16(ag0, bg0), pairSums16(ag1, bg1));
-        const __m256i rd = average16(pairSums16(ar0, br0), pairSums16(ar1, br1));
-        __m256i cb = _mm256_add_epi16(_mm256_mullo_epi16(rd, _mm256_set1_epi16(-38)),
-                                      _mm256_mullo_epi16(gr, _mm256_set1_epi16(-74)));
-        cb = _mm256_add_epi16(cb, _mm256_mullo_epi16(bl, _mm256_set1_epi16(112)));
-        cb = _mm256_add_epi16(_mm256_srai_epi16(_mm256_add_epi16(cb, bias), 8), bias);
-        __m256i cr = _mm256_add_epi16(_mm256_mullo_epi16(rd, _mm256_set1_epi16(112)),
-                                      _mm256_mullo_epi16(gr, _mm256_set1_epi16(-94)));
-        cr = _mm256_add_epi16(cr, _mm256_mullo_epi16(bl, _mm256_set1_epi16(-18)));
-        cr = _mm256_add_epi16(_mm256_srai_epi16(_mm256_add_epi16(cr, bias), 8), bias);
-        const __m256i v = _mm256_packus_epi16(_mm256_unpacklo_epi16(cb, cr), _mm256_unpackhi_epi16(cb, cr));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(uv + x), v);
-    }
-    return x;
-}
-
-__attribute__((target("avx2"))) inline void bgr8(__m256i yd, __m256i ye, __m256i e0, __m256i &b, __m256i &g, __m256i &r)
-{
-    const __m256i round = _mm256_set1_epi32(128);
-    b = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(yd, _mm256_set1_epi32(int((516u << 16) | 298u))), round),
-                          8);
-    g = _mm256_add_epi32(_mm256_madd_epi16(yd, _mm256_set1_epi32(int((uint32_t(uint16_t(-100)) << 16) | 298u))),
-                         _mm256_madd_epi16(e0, _mm256_set1_epi32(int(uint32_t(uint16_t(-208))))));
-    g = _mm256_srai_epi32(_mm256_add_epi32(g, round), 8);
-    r = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(ye, _mm256_set1_epi32(int((409u << 16) | 298u))), round),
-                          8);
-}
-
+// 32 pixels a step in 16-bit lanes. With Y' = Y - 16, each channel's (298 Y' + k + 128) >> 8
+// is split as Y' + m + ((42 Y' + k - 256 m + 128) >> 8) for a whole multiple m of the chroma
+// term; the inner sums then stay within 16 bits signed and the bytes are the same.
 __attribute__((target("avx2"))) int bgraRowAvx2(const uint8_t *y, const uint8_t *uv, uint8_t *out, int usable)
 {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i alpha = _mm256_set1_epi16(255);
+    const __m256i lowByte = _mm256_set1_epi16(0xff), bias = _mm256_set1_epi16(128), sixteen = _mm256_set1_epi16(16);
+    const __m256i alpha = _mm256_set1_epi8(char(0xff));
     int x = 0;
-    for (; x + 16 <= usable; x += 16) {
-        const __m256i yy = _mm256_sub_epi16(
-            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(y + x))), _mm256_set1_epi16(16));
-        const __m256i c = _mm256_sub_epi16(
-            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(uv + x))), _mm256_set1_epi16(128));
-        const __m256i u32 = _mm256_srai_epi32(_mm256_slli_epi32(c, 16), 16);
-        const __m256i v32 = _mm256_srai_epi32(c, 16);
-        const __m256i low = _mm256_set1_epi32(0xffff);
-        const __m256i d = _mm256_or_si256(_mm256_and_si256(u32, low), _mm256_slli_epi32(u32, 16));
-        const __m256i e = _mm256_or_si256(_mm256_and_si256(v32, low), _mm256_slli_epi32(v32, 16));
-        __m256i b0, g0, r0, b1, g1, r1;
-        bgr8(_mm256_unpacklo_epi16(yy, d), _mm256_unpacklo_epi16(yy, e), _mm256_unpacklo_epi16(e, zero), b0, g0, r0);
-        bgr8(_mm256_unpackhi_epi16(yy, d), _mm256_unpackhi_epi16(yy, e), _mm256_unpackhi_epi16(e, zero), b1, g1, r1);
-        const __m256i bg = _mm256_packus_epi16(_mm256_packs_epi32(b0, b1), _mm256_packs_epi32(g0, g1));
-        const __m256i ra = _mm256_packus_epi16(_mm256_packs_epi32(r0, r1), alpha);
-        const __m256i bgi = _mm256_unpacklo_epi8(bg, _mm256_srli_si256(bg, 8));
-        const __m256i rai = _mm256_unpacklo_epi8(ra, _mm256_srli_si256(ra, 8));
-        const __m256i lo = _mm256_unpacklo_epi16(bgi, rai), hi = _mm256_unpackhi_epi16(bgi, rai);
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 4 * x), _mm256_permute2x128_si256(lo, hi, 0x20));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 4 * x + 32), _mm256_permute2x128_si256(lo, hi, 0x31));
+    for (; x + 32 <= usable; x += 32) {
+        const __m256i yy = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(y + x));
+        const __m256i cc = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(uv + x));
+        // Lanes hold pixels 0-7 and 16-23 (`lo`), 8-15 and 24-31 (`hi`); each pair's CbCr is
+        // repeated for its two pixels in the same order.
+        __m256i bv[2], gv[2], rv[2];
+        for (int half = 0; half < 2; ++half) {
+            const __m256i yv =
+                _mm256_sub_epi16(half ? _mm256_unpackhi_epi8(yy, zero) : _mm256_unpacklo_epi8(yy, zero), sixteen);
+            const __m256i c = half ? _mm256_unpackhi_epi16(cc, cc) : _mm256_unpacklo_epi16(cc, cc);
+            const __m256i d = _mm256_sub_epi16(_mm256_and_si256(c, lowByte), bias);
+            const __m256i e = _mm256_sub_epi16(_mm256_srli_epi16(c, 8), bias);
+            const __m256i y42 = _mm256_add_epi16(_mm256_mullo_epi16(yv, _mm256_set1_epi16(42)), bias);
+            // B: 516 = 2 × 256 + 4; G: -208 = -256 + 48; R: 409 = 256 + 153.
+            const __m256i b = _mm256_srai_epi16(_mm256_add_epi16(y42, _mm256_slli_epi16(d, 2)), 8);
+            bv[half] = _mm256_add_epi16(_mm256_add_epi16(yv, _mm256_add_epi16(d, d)), b);
+            const __m256i g = _mm256_add_epi16(_mm256_mullo_epi16(d, _mm256_set1_epi16(-100)),
+                                               _mm256_mullo_epi16(e, _mm256_set1_epi16(48)));
+            gv[half] = _mm256_add_epi16(_mm256_sub_epi16(yv, e), _mm256_srai_epi16(_mm256_add_epi16(y42, g), 8));
+            const __m256i r =
+                _mm256_srai_epi16(_mm256_add_epi16(y42, _mm256_mullo_epi16(e, _mm256_set1_epi16(153))), 8);
+            rv[half] = _mm256_add_epi16(_mm256_add_epi16(yv, e), r);
+        }
+        // The saturating packs clamp to 0..255 and put the 32 pixels back in order.
+        const __m256i b8 = _mm256_packus_epi16(bv[0], bv[1]);
+        const __m256i g8 = _mm256_packus_epi16(gv[0], gv[1]);
+        const __m256i r8 = _mm256_packus_epi16(rv[0], rv[1]);
+        const __m256i bgLo = _mm256_unpacklo_epi8(b8, g8), bgHi = _mm256_unpackhi_epi8(b8, g8);
+        const __m256i raLo = _mm256_unpacklo_epi8(r8, alpha), raHi = _mm256_unpackhi_epi8(r8, alpha);
+        const __m256i p0 = _mm256_unpacklo_epi16(bgLo, raLo); // 0-3, 16-19
+        const __m256i p1 = _mm256_unpackhi_epi16(bgLo, raLo); // 4-7, 20-23
+        const __m256i p2 = _mm256_unpacklo_epi16(bgHi, raHi); // 8-11, 24-27
+        const __m256i p3 = _mm256_unpackhi_epi16(bgHi, raHi); // 12-15, 28-31
+        __m256i *o = reinterpret_cast<__m256i *>(out + 4 * x);
+        _mm256_storeu_si256(o, _mm256_permute2x128_si256(p0, p1, 0x20));
+        _mm256_storeu_si256(o + 1, _mm256_permute2x128_si256(p2, p3, 0x20));
+        _mm256_storeu_si256(o + 2, _mm256_permute2x128_si256(p0, p1, 0x31));
+        _mm256_storeu_si256(o + 3, _mm256_permute2x128_si256(p2, p3, 0x31));
     }
     return x;
 }
@@ -301,15 +271,9 @@ inline void averages8(const uint8_t *a, const uint8_t *b, __m128i &bl, __m128i &
 
 // One CbCr row from two BGRA rows; `samples` chroma samples. Every partial sum of the
 // chroma formulas stays within 16 bits signed.
-void chromaRow(const uint8_t *a, const uint8_t *b, uint8_t *uv, int samples, bool wide)
+void chromaRow(const uint8_t *a, const uint8_t *b, uint8_t *uv, int samples)
 {
     int i = 0;
-#if TDX_AVX2
-    if (wide)
-        i = chromaRowAvx2(a, b, uv, samples);
-#else
-    (void)wide;
-#endif
 #if defined(__SSE2__)
     const __m128i bias = _mm_set1_epi16(128);
     for (; i + kBlock / 2 <= samples; i += kBlock / 2) {
@@ -391,6 +355,23 @@ void bgraRow(const uint8_t *y, const uint8_t *uv, int pairs, uint8_t *out, int w
     bgraRowScalar(y, uv, pairs, out, x, width);
 }
 
+void interleave(const uint8_t *cb, const uint8_t *cr, uint8_t *uv, int pairs)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= pairs; i += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(cb + i));
+        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i *>(cr + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(uv + 2 * i), _mm_unpacklo_epi8(b, r));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(uv + 2 * i + 16), _mm_unpackhi_epi8(b, r));
+    }
+#endif
+    for (; i < pairs; ++i) {
+        uv[2 * i] = cb[i];
+        uv[2 * i + 1] = cr[i];
+    }
+}
+
 bool widePath(Path path)
 {
 #if TDX_AVX2
@@ -436,7 +417,7 @@ void bgraToNv12(const uint8_t *bgra, int stride, int width, int height, uint8_t 
             if (done > 0) {
                 lumaRow(a + 4 * done, ya + done, width - done, wide);
                 lumaRow(b + 4 * done, ya + width + done, width - done, wide);
-                chromaRow(a + 4 * done, b + 4 * done, uv + done, samples - done / 2, wide);
+                chromaRow(a + 4 * done, b + 4 * done, uv + done, samples - done / 2);
                 continue;
             }
         }
@@ -444,7 +425,7 @@ void bgraToNv12(const uint8_t *bgra, int stride, int width, int height, uint8_t 
         luma(2 * k);
         luma(2 * k + 1);
         if (path != Path::Scalar) {
-            chromaRow(a, b, uv, samples, wide);
+            chromaRow(a, b, uv, samples);
         } else {
             for (int i = 0; i < samples; ++i)
                 chromaSample(a, b, i, uv);
@@ -470,6 +451,34 @@ void nv12PlanesToBgra(const uint8_t *y, int yStride, const uint8_t *uv, int uvSt
             bgraRow(yRow, uvRow, pairs, out, width, wide);
         else
             bgraRowScalar(yRow, uvRow, pairs, out, 0, width);
+    }
+}
+
+void i420ToBgra(const uint8_t *y, int yStride, const uint8_t *cb, int cbStride, const uint8_t *cr, int crStride,
+                int width, int height, uint8_t *bgra, int stride, Path path)
+{
+    const int pairs = width / 2;
+    if (!usable(y, bgra, width, height) || !cb || !cr || stride < 4 * width || yStride < width || cbStride < pairs ||
+        crStride < pairs)
+        return;
+    const int chromaRows = height / 2;
+    const bool wide = widePath(path);
+    // Each chroma row is interleaved once into a CbCr row, then serves its two luma rows.
+    thread_local std::vector<uint8_t> uv;
+    uv.resize(size_t(2 * pairs));
+    int loaded = -1;
+    for (int row = 0; row < height; ++row) {
+        const int k = std::min(row / 2, chromaRows - 1);
+        if (k != loaded) {
+            interleave(cb + size_t(k) * size_t(cbStride), cr + size_t(k) * size_t(crStride), uv.data(), pairs);
+            loaded = k;
+        }
+        const uint8_t *yRow = y + size_t(row) * size_t(yStride);
+        uint8_t *out = bgra + size_t(row) * size_t(stride);
+        if (path != Path::Scalar)
+            bgraRow(yRow, uv.data(), pairs, out, width, wide);
+        else
+            bgraRowScalar(yRow, uv.data(), pairs, out, 0, width);
     }
 }
 

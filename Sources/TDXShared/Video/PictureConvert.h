@@ -16,6 +16,9 @@ void nv12ToBgra(const uint8_t *nv12, int width, int height, uint8_t *bgra, int s
 // The same from two strided planes, as a camera hands them over.
 void nv12PlanesToBgra(const uint8_t *y, int yStride, const uint8_t *uv, int uvStride, int width, int height,
                       uint8_t *bgra, int stride, Path path = Path::Vector);
+// The same from three planes (Cb and Cr apart), as a video decoder hands them over.
+void i420ToBgra(const uint8_t *y, int yStride, const uint8_t *cb, int cbStride, const uint8_t *cr, int crStride,
+                int width, int height, uint8_t *bgra, int stride, Path path = Path::Vector);
 void nv12Fill(uint8_t *nv12, int width, int height, uint32_t rgb);
 void nv12Pack(const uint8_t *y, int yStride, const uint8_t *uv, int uvStride, int width, int height, uint8_t *nv12);
 void nv12Unpack(const uint8_t *nv12, int width, int height, uint8_t *y, int yStride, uint8_t *uv, int uvStride);

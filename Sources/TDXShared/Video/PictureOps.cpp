@@ -1,8 +1,15 @@
 #include "PictureOps.h"
 
+#include "BoxPass.h"
+#include "PictureScale.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tandro::video {
 namespace {
@@ -24,95 +31,55 @@ inline int div255(int v)
     return (v + (v >> 8)) >> 8;
 }
 
-// One horizontal and one vertical running-sum box pass of radius r over a packed 4-byte
-// picture; the vertical pass walks rows, keeping a running sum per column.
-void boxPass(uint8_t *img, int w, int h, int r)
+#if defined(__SSE2__)
+// round(v / 255) of 16-bit lanes, as div255: every step stays below 65536.
+inline __m128i div255x8(__m128i v)
 {
-    if (r <= 0 || w <= 0 || h <= 0)
-        return;
-    const int div = 2 * r + 1;
-    const int inv = (1 << 16) / div + 1;
-    std::vector<int> line(size_t(w) * 4);
-    // Horizontal: the row padded with its end pixels, then 2r+1 taps per byte, which the
-    // compiler vectorises across the row.
-    std::vector<uint8_t> pad(size_t(w + 2 * r) * 4);
-    for (int y = 0; y < h; ++y) {
-        uint8_t *p = img + size_t(y) * size_t(w) * 4;
-        for (int i = 0; i < r; ++i) {
-            std::memcpy(pad.data() + size_t(i) * 4, p, 4);
-            std::memcpy(pad.data() + size_t(w + r + i) * 4, p + size_t(w - 1) * 4, 4);
-        }
-        std::memcpy(pad.data() + size_t(r) * 4, p, size_t(w) * 4);
-        int *__restrict acc = line.data();
-        const size_t n = line.size();
-        std::fill(acc, acc + n, 0);
-        for (int k = 0; k <= 2 * r; ++k) {
-            const uint8_t *__restrict q = pad.data() + size_t(k) * 4;
-            for (size_t i = 0; i < n; ++i)
-                acc[i] += q[i];
-        }
-        uint8_t *__restrict dst = p;
-        for (size_t i = 0; i < n; ++i)
-            dst[i] = uint8_t((acc[i] * inv) >> 16);
-    }
-    const size_t rowBytes = size_t(w) * 4;
-    std::vector<uint8_t> src(img, img + rowBytes * size_t(h));
-    for (size_t i = 0; i < rowBytes; ++i)
-        line[i] = 0;
-    for (int j = -r; j <= r; ++j) {
-        const uint8_t *q = src.data() + size_t(std::clamp(j, 0, h - 1)) * rowBytes;
-        for (size_t i = 0; i < rowBytes; ++i)
-            line[i] += q[i];
-    }
-    int *__restrict acc = line.data();
-    for (int y = 0; y < h; ++y) {
-        uint8_t *__restrict p = img + size_t(y) * rowBytes;
-        for (size_t i = 0; i < rowBytes; ++i)
-            p[i] = uint8_t((acc[i] * inv) >> 16);
-        const uint8_t *__restrict add = src.data() + size_t(std::min(y + r + 1, h - 1)) * rowBytes;
-        const uint8_t *__restrict sub = src.data() + size_t(std::max(y - r, 0)) * rowBytes;
-        for (size_t i = 0; i < rowBytes; ++i)
-            acc[i] += add[i] - sub[i];
-    }
+    v = _mm_add_epi16(v, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
 }
 
-// Source positions in 1/256 pixel steps for each destination column (or row) of a scale
-// from `from` to `to` samples, centres lined up.
-std::vector<int> positions(int from, int to)
+// Four pixels a step: each matte byte is spread over its pixel's four bytes. A matte of 0
+// or 255 gives back or front exactly, so no step needs a branch. `KeepAlpha` leaves the back's
+// fourth byte as it is.
+template <bool KeepAlpha> int blendRowSse2(const uint8_t *f, const uint8_t *b, const uint8_t *m, uint8_t *o, int width)
 {
-    std::vector<int> at(static_cast<size_t>(to));
-    for (int i = 0; i < to; ++i)
-        at[size_t(i)] = std::clamp(int((int64_t(i) * 2 + 1) * 128 * from / to) - 128, 0, (from - 1) * 256);
-    return at;
-}
-
-// Bilinear scale of a packed picture of `ch` bytes a pixel: each source row is widened
-// once, then every output row is a blend of two widened rows (a loop the compiler vectorises).
-void scaleRows(const uint8_t *img, int w, int h, int ch, uint8_t *out, int ow, int oh, int ostride)
-{
-    const std::vector<int> xs = positions(w, ow), ys = positions(h, oh);
-    const size_t rowBytes = size_t(ow) * size_t(ch);
-    std::vector<uint8_t> wide(rowBytes * size_t(h));
-    for (int y = 0; y < h; ++y) {
-        const uint8_t *r = img + size_t(y) * size_t(w) * size_t(ch);
-        uint8_t *o = wide.data() + size_t(y) * rowBytes;
-        for (int x = 0; x < ow; ++x) {
-            const int fx = xs[size_t(x)], x0 = fx >> 8, x1 = std::min(x0 + 1, w - 1), ax = fx & 255;
-            for (int k = 0; k < ch; ++k) {
-                const int a = r[x0 * ch + k], b = r[x1 * ch + k];
-                o[size_t(x) * size_t(ch) + size_t(k)] = uint8_t((a * 256 + (b - a) * ax + 128) >> 8);
-            }
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i alphaBytes = _mm_set1_epi32(int(0xff000000u));
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        int m4;
+        std::memcpy(&m4, m + x, 4);
+        // Whole runs inside or outside the person are the front or the back as they are.
+        if (m4 == -1 && !KeepAlpha) {
+            if (f != o)
+                std::memcpy(o + 4 * x, f + 4 * x, 16);
+            continue;
         }
+        if (m4 == 0) {
+            if (b != o)
+                std::memcpy(o + 4 * x, b + 4 * x, 16);
+            continue;
+        }
+        __m128i a = _mm_cvtsi32_si128(m4);
+        a = _mm_unpacklo_epi8(a, a);
+        a = _mm_unpacklo_epi16(a, a);
+        const __m128i alo = _mm_unpacklo_epi8(a, zero), ahi = _mm_unpackhi_epi8(a, zero);
+        const __m128i fv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(f + 4 * x));
+        const __m128i bv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + 4 * x));
+        const __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(bv, zero), _mm_sub_epi16(full, alo)),
+                                         _mm_mullo_epi16(_mm_unpacklo_epi8(fv, zero), alo));
+        const __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(bv, zero), _mm_sub_epi16(full, ahi)),
+                                         _mm_mullo_epi16(_mm_unpackhi_epi8(fv, zero), ahi));
+        __m128i out = _mm_packus_epi16(div255x8(lo), div255x8(hi));
+        if (KeepAlpha)
+            out = _mm_or_si128(_mm_andnot_si128(alphaBytes, out), _mm_and_si128(alphaBytes, bv));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 4 * x), out);
     }
-    for (int y = 0; y < oh; ++y) {
-        const int fy = ys[size_t(y)], y0 = fy >> 8, y1 = std::min(y0 + 1, h - 1), ay = fy & 255;
-        const uint8_t *__restrict r0 = wide.data() + size_t(y0) * rowBytes;
-        const uint8_t *__restrict r1 = wide.data() + size_t(y1) * rowBytes;
-        uint8_t *__restrict o = out + size_t(y) * size_t(ostride);
-        for (size_t i = 0; i < rowBytes; ++i)
-            o[i] = uint8_t((r0[i] * (256 - ay) + r1[i] * ay + 128) >> 8);
-    }
+    return x;
 }
+#endif
 
 // Bilinear sample of a packed 4-byte picture at (fx, fy) in 1/256 pixel steps.
 inline void sample4(const uint8_t *img, int w, int h, int stride, int fx, int fy, uint8_t *out)
@@ -162,85 +129,169 @@ bool turn(ConstBgra src, int ccwDegrees, Bgra dst)
     return true;
 }
 
-void blurQuarter(ConstBgra src, double sigma, Bgra dst, std::vector<uint8_t> &work)
+namespace {
+
+// The quarter-size picture of `src` with the three box passes done, in `work`.
+void quarterBlurred(ConstBgra src, double sigma, std::vector<uint8_t> &work, int &qw, int &qh, Path path)
 {
-    if (!src.valid() || !dst.valid() || src.width != dst.width || src.height != dst.height)
-        return;
-    const int qw = std::max(1, src.width / 4), qh = std::max(1, src.height / 4);
+    qw = std::max(1, src.width / 4);
+    qh = std::max(1, src.height / 4);
     work.assign(size_t(qw) * size_t(qh) * 4, 0);
-    if (src.width >= 4 && src.height >= 4) {
-        for (int y = 0; y < qh; ++y) {
-            uint16_t acc[4096 * 4];
-            const int span = std::min(qw, 4096);
-            std::fill(acc, acc + size_t(span) * 4, uint16_t(0));
-            for (int j = 0; j < 4; ++j) {
-                const uint8_t *p = px(src, 0, y * 4 + j);
-                for (int x = 0; x < span; ++x)
-                    for (int i = 0; i < 4; ++i)
-                        for (int k = 0; k < 4; ++k)
-                            acc[x * 4 + k] = uint16_t(acc[x * 4 + k] + p[(x * 4 + i) * 4 + k]);
-            }
-            uint8_t *q = work.data() + size_t(y) * size_t(qw) * 4;
-            for (int i = 0; i < span * 4; ++i)
-                q[i] = uint8_t((acc[i] + 8) >> 4);
-        }
-    } else {
+    if (src.width >= 4 && src.height >= 4)
+        detail::reduceQuarter(src.data, src.stride, work.data(), qw, qh, path);
+    else
         std::memcpy(work.data(), src.data, 4);
-    }
     // One box of width 2r+1 has variance (r² + r) / 3; three of them approach a Gaussian of
     // sigma² = r² + r.
     const double qs = sigma / 4.0;
     const int r = std::max(0, int(std::lround((-1.0 + std::sqrt(1.0 + 4.0 * qs * qs)) / 2.0)));
     for (int pass = 0; pass < 3; ++pass)
-        boxPass(work.data(), qw, qh, r);
-    scaleRows(work.data(), qw, qh, 4, dst.data, dst.width, dst.height, dst.stride);
+        detail::boxPass(work.data(), qw, qh, r, path);
 }
 
-void blendMatte(ConstBgra front, ConstBgra back, const uint8_t *matte, int matteStride, Bgra out)
+template <bool KeepAlpha = false>
+void blendRow(const uint8_t *f, const uint8_t *b, const uint8_t *m, uint8_t *o, int width, Path path)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    if (path != Path::Scalar)
+        x = blendRowSse2<KeepAlpha>(f, b, m, o, width);
+#else
+    (void)path;
+#endif
+    for (; x < width; ++x) {
+        const int a = m[x];
+        for (int k = 0; k < (KeepAlpha ? 3 : 4); ++k)
+            o[4 * x + k] = uint8_t(div255(b[4 * x + k] * (255 - a) + f[4 * x + k] * a));
+        if (KeepAlpha)
+            o[4 * x + 3] = b[4 * x + 3];
+    }
+}
+
+inline int chromaIndex(const uint8_t *p)
+{
+    const int b = p[0], g = p[1], r = p[2];
+    const int cb = ((-38 * r - 74 * g + 112 * b + 128) >> 8) + 128;
+    const int cr = ((112 * r - 94 * g - 18 * b + 128) >> 8) + 128;
+    return cb * 256 + cr;
+}
+
+// Each pixel's weight from its Cb × Cr. The vector loop works out eight indices at a time in
+// 16-bit lanes (every partial sum fits) and looks them up one by one.
+void chromaWeights(const uint8_t *row, const uint8_t *weights, uint8_t *out, int width, Path path)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    if (path != Path::Scalar) {
+        const __m128i byte = _mm_set1_epi32(0xff), bias = _mm_set1_epi16(128);
+        alignas(16) uint16_t idx[8];
+        for (; x + 8 <= width; x += 8) {
+            const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + 4 * x));
+            const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + 4 * x + 16));
+            const __m128i b = _mm_packs_epi32(_mm_and_si128(lo, byte), _mm_and_si128(hi, byte));
+            const __m128i g =
+                _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(lo, 8), byte), _mm_and_si128(_mm_srli_epi32(hi, 8), byte));
+            const __m128i r = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(lo, 16), byte),
+                                              _mm_and_si128(_mm_srli_epi32(hi, 16), byte));
+            __m128i cb =
+                _mm_add_epi16(_mm_mullo_epi16(r, _mm_set1_epi16(-38)), _mm_mullo_epi16(g, _mm_set1_epi16(-74)));
+            cb = _mm_add_epi16(cb, _mm_mullo_epi16(b, _mm_set1_epi16(112)));
+            cb = _mm_add_epi16(_mm_srai_epi16(_mm_add_epi16(cb, bias), 8), bias);
+            __m128i cr =
+                _mm_add_epi16(_mm_mullo_epi16(r, _mm_set1_epi16(112)), _mm_mullo_epi16(g, _mm_set1_epi16(-94)));
+            cr = _mm_add_epi16(cr, _mm_mullo_epi16(b, _mm_set1_epi16(-18)));
+            cr = _mm_add_epi16(_mm_srai_epi16(_mm_add_epi16(cr, bias), 8), bias);
+            _mm_store_si128(reinterpret_cast<__m128i *>(idx), _mm_or_si128(_mm_slli_epi16(cb, 8), cr));
+            for (int i = 0; i < 8; ++i)
+                out[x + i] = weights[idx[i]];
+        }
+    }
+#else
+    (void)path;
+#endif
+    for (; x < width; ++x)
+        out[x] = weights[chromaIndex(row + 4 * x)];
+}
+
+} // namespace
+
+void blurQuarter(ConstBgra src, double sigma, Bgra dst, std::vector<uint8_t> &work, Path path)
+{
+    if (!src.valid() || !dst.valid() || src.width != dst.width || src.height != dst.height)
+        return;
+    int qw = 0, qh = 0;
+    quarterBlurred(src, sigma, work, qw, qh, path);
+    detail::scaleRows(work.data(), qw, qh, 4, dst.data, dst.width, dst.height, dst.stride, path);
+}
+
+void blurBehind(Bgra pic, double sigma, const uint8_t *matte, int matteStride, std::vector<uint8_t> &work, Path path)
+{
+    if (!pic.valid() || !matte || matteStride < pic.width)
+        return;
+    int qw = 0, qh = 0;
+    quarterBlurred(pic, sigma, work, qw, qh, path);
+    // Each blurred row is blended while it is still in the cache, never kept whole.
+    thread_local std::vector<uint8_t> line;
+    line.resize(size_t(pic.width) * 4);
+    detail::scaleRowsTo(
+        work.data(), qw, qh, 4, pic.width, pic.height, path, [&](int) { return line.data(); },
+        [&](int y) {
+            uint8_t *row = px(pic, 0, y);
+            blendRow(row, line.data(), matte + size_t(y) * size_t(matteStride), row, pic.width, path);
+        });
+}
+
+void blendMatte(ConstBgra front, ConstBgra back, const uint8_t *matte, int matteStride, Bgra out, Path path)
 {
     if (!front.valid() || !back.valid() || !out.valid() || !matte || matteStride < out.width ||
         front.width != out.width || back.width != out.width || front.height != out.height || back.height != out.height)
         return;
-    for (int y = 0; y < out.height; ++y) {
-        const uint8_t *f = px(front, 0, y), *b = px(back, 0, y);
-        const uint8_t *m = matte + size_t(y) * size_t(matteStride);
-        uint8_t *o = px(out, 0, y);
-        for (int x = 0; x < out.width; ++x) {
-            const int a = m[x];
-            if (a == 255) {
-                std::memcpy(o + 4 * x, f + 4 * x, 4);
-                continue;
-            }
-            if (a == 0) {
-                std::memcpy(o + 4 * x, b + 4 * x, 4);
-                continue;
-            }
-            for (int k = 0; k < 4; ++k)
-                o[4 * x + k] = uint8_t(div255(b[4 * x + k] * (255 - a) + f[4 * x + k] * a));
-        }
-    }
+    for (int y = 0; y < out.height; ++y)
+        blendRow(px(front, 0, y), px(back, 0, y), matte + size_t(y) * size_t(matteStride), px(out, 0, y), out.width,
+                 path);
 }
 
-bool scaleMatte(const uint8_t *mask, int mw, int mh, int mstride, uint8_t *out, int w, int h)
+bool scaleMatte(const uint8_t *mask, int mw, int mh, int mstride, uint8_t *out, int w, int h, Path path)
 {
     if (!mask || !out || mw <= 0 || mh <= 0 || mstride < mw || w <= 0 || h <= 0)
         return false;
     if (mstride == mw) {
-        scaleRows(mask, mw, mh, 1, out, w, h, w);
+        detail::scaleRows(mask, mw, mh, 1, out, w, h, w, path);
         return true;
     }
     std::vector<uint8_t> packedMask(size_t(mw) * size_t(mh));
     for (int y = 0; y < mh; ++y)
         std::memcpy(packedMask.data() + size_t(y) * size_t(mw), mask + size_t(y) * size_t(mstride), size_t(mw));
-    scaleRows(packedMask.data(), mw, mh, 1, out, w, h, w);
+    detail::scaleRows(packedMask.data(), mw, mh, 1, out, w, h, w, path);
     return true;
 }
 
-void boxBlur(Bgra img, int radius)
+void blendByChroma(Bgra img, ConstBgra over, const uint8_t *weights, Path path)
+{
+    if (!img.valid() || !over.valid() || !weights || img.width != over.width || img.height != over.height)
+        return;
+    thread_local std::vector<uint8_t> alpha;
+    alpha.resize(size_t(img.width));
+    for (int y = 0; y < img.height; ++y) {
+        uint8_t *row = px(img, 0, y);
+        chromaWeights(row, weights, alpha.data(), img.width, path);
+        blendRow<true>(px(over, 0, y), row, alpha.data(), row, img.width, path);
+    }
+}
+
+void boxBlur(ConstBgra src, Bgra dst, int radius, Path path)
+{
+    if (!src.valid() || !dst.valid() || dst.stride != 4 * dst.width || src.width != dst.width ||
+        src.height != dst.height)
+        return;
+    detail::boxPass(src.data, src.stride, dst.data, dst.width, dst.height, radius, path);
+}
+
+void boxBlur(Bgra img, int radius, Path path)
 {
     if (!img.valid() || img.stride != 4 * img.width)
         return;
-    boxPass(img.data, img.width, img.height, radius);
+    detail::boxPass(img.data, img.width, img.height, radius, path);
 }
 
 void scaleChannels(ConstBgra src, float gain, Bgra dst)

@@ -3,6 +3,8 @@
 // turning, a quarter-size background blur, blending through a person matte, channel gains and
 // the zoom crop. All fixed point; no state, any thread.
 
+#include "PictureConvert.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -47,17 +49,29 @@ bool turn(ConstBgra src, int ccwDegrees, Bgra dst);
 
 // A blur of sigma `sigma` (full-size pixels) computed at a quarter of the size: three box
 // passes on the quarter picture, scaled back up. `work` is reused between calls.
-void blurQuarter(ConstBgra src, double sigma, Bgra dst, std::vector<uint8_t> &work);
+void blurQuarter(ConstBgra src, double sigma, Bgra dst, std::vector<uint8_t> &work, Path path = Path::Vector);
+
+// The same blur shown outside the person, in place: blendMatte(pic, blurQuarter(pic), matte)
+// without the whole blurred picture ever being kept.
+void blurBehind(Bgra pic, double sigma, const uint8_t *matte, int matteStride, std::vector<uint8_t> &work,
+                Path path = Path::Vector);
 
 // out = back + (front − back) × matte / 255 per pixel; the matte has one byte a pixel at the
 // picture's size, `matteStride` apart.
-void blendMatte(ConstBgra front, ConstBgra back, const uint8_t *matte, int matteStride, Bgra out);
+void blendMatte(ConstBgra front, ConstBgra back, const uint8_t *matte, int matteStride, Bgra out,
+                Path path = Path::Vector);
 
 // Scales a matte of its own size to the picture's (bilinear); false when either is empty.
-bool scaleMatte(const uint8_t *mask, int mw, int mh, int mstride, uint8_t *out, int w, int h);
+bool scaleMatte(const uint8_t *mask, int mw, int mh, int mstride, uint8_t *out, int w, int h, Path path = Path::Vector);
 
 // A box blur of the given radius, in place; the picture must be packed (stride = 4 × width).
-void boxBlur(Bgra img, int radius);
+void boxBlur(Bgra img, int radius, Path path = Path::Vector);
+// The same from `src` into the packed `dst` of its size.
+void boxBlur(ConstBgra src, Bgra dst, int radius, Path path = Path::Vector);
+
+// img = img + (over − img) × w / 255 per pixel, w looked up from the pixel's own BT.601 Cb and Cr
+// in `weights` (256 × 256 bytes, Cb major).
+void blendByChroma(Bgra img, ConstBgra over, const uint8_t *weights, Path path = Path::Vector);
 
 // Red, green and blue times `gain` (alpha kept), clamped.
 void scaleChannels(ConstBgra src, float gain, Bgra dst);

@@ -4,6 +4,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <cmath>
+#include <utility>
 #include <vector>
 
 using namespace tandro::video;
@@ -87,6 +89,74 @@ private slots:
         QCOMPARE(b2, bs);
         for (int y = 0; y < height && pad; ++y)
             QCOMPARE(bv[size_t(y) * size_t(stride) + size_t(width) * 4], uint8_t(0x11));
+    }
+
+    // Every Y, Cb, Cr combination once: the vector loops' split of the fixed-point products
+    // must give the per-pixel loop's bytes everywhere, clamped ends included.
+    void everyColourVectorMatchesScalar()
+    {
+        const int width = 1024, height = 16384;
+        std::vector<uint8_t> nv12(size_t(nv12Size(width, height)));
+        uint8_t *uv = nv12.data() + size_t(width) * size_t(height);
+        for (int k = 0; k < height / 2; ++k)
+            for (int p = 0; p < width / 2; ++p) {
+                const int q = k * (width / 2) + p, combo = q >> 6, group = q & 63;
+                uv[size_t(k) * size_t(width) + size_t(2 * p)] = uint8_t(combo >> 8);
+                uv[size_t(k) * size_t(width) + size_t(2 * p + 1)] = uint8_t(combo & 255);
+                for (int i = 0; i < 4; ++i)
+                    nv12[size_t(2 * k + i / 2) * size_t(width) + size_t(2 * p + i % 2)] = uint8_t(group * 4 + i);
+            }
+        std::vector<uint8_t> v(size_t(width) * size_t(height) * 4), s(v.size());
+        for (Path path : {Path::Vector, Path::Sse2}) {
+            nv12ToBgra(nv12.data(), width, height, v.data(), width * 4, path);
+            nv12ToBgra(nv12.data(), width, height, s.data(), width * 4, Path::Scalar);
+            QVERIFY(v == s);
+        }
+        // And back: every R, G, B once, so every luma sum and a wide spread of chroma means.
+        const int side = 4096;
+        std::vector<uint8_t> bgra(size_t(side) * size_t(side) * 4);
+        for (size_t i = 0; i < size_t(side) * size_t(side); ++i) {
+            const uint32_t rgb = uint32_t(i * 2654435761u) & 0xffffff; // every value once, scattered
+            bgra[4 * i] = uint8_t(rgb);
+            bgra[4 * i + 1] = uint8_t(rgb >> 8);
+            bgra[4 * i + 2] = uint8_t(rgb >> 16);
+            bgra[4 * i + 3] = uint8_t(i);
+        }
+        std::vector<uint8_t> nv(size_t(nv12Size(side, side))), ns(nv.size());
+        for (Path path : {Path::Vector, Path::Sse2}) {
+            bgraToNv12(bgra.data(), side * 4, side, side, nv.data(), path);
+            bgraToNv12(bgra.data(), side * 4, side, side, ns.data(), Path::Scalar);
+            QVERIFY(nv == ns);
+        }
+    }
+
+    // Three planes give what the same samples interleaved give, on every path and size.
+    void i420MatchesNv12_data() { vectorMatchesScalar_data(); }
+
+    void i420MatchesNv12()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, pad);
+        const int stride = width * 4 + pad, pairs = width / 2, rows = height / 2;
+        const auto nv12 = noise(size_t(nv12Size(width, height)), quint32(width * 3 + height));
+        const uint8_t *uv = nv12.data() + size_t(width) * size_t(height);
+        // Chroma planes with rows wider than the samples, as decoders pad them.
+        const int cstride = pairs + 3;
+        std::vector<uint8_t> cb(size_t(cstride) * size_t(rows), 0xEE), cr(cb);
+        for (int k = 0; k < rows; ++k)
+            for (int i = 0; i < pairs; ++i) {
+                cb[size_t(k) * size_t(cstride) + size_t(i)] = uv[size_t(k) * size_t(width) + size_t(2 * i)];
+                cr[size_t(k) * size_t(cstride) + size_t(i)] = uv[size_t(k) * size_t(width) + size_t(2 * i + 1)];
+            }
+        std::vector<uint8_t> want(size_t(stride) * size_t(height), 0x11);
+        nv12ToBgra(nv12.data(), width, height, want.data(), stride, Path::Scalar);
+        for (Path path : {Path::Vector, Path::Sse2, Path::Scalar}) {
+            std::vector<uint8_t> got(want.size(), 0x11);
+            i420ToBgra(nv12.data(), width, cb.data(), cstride, cr.data(), cstride, width, height, got.data(), stride,
+                       path);
+            QCOMPARE(got, want);
+        }
     }
 
     void referenceColours_data()
@@ -273,6 +343,118 @@ private slots:
         std::vector<uint8_t> one(4, 200), oneOut(4);
         blurQuarter({one.data(), 1, 1, 4}, 8, {oneOut.data(), 1, 1, 4}, work);
         QCOMPARE(int(oneOut[0]), 200);
+    }
+    // The box passes, the quarter blur and the matte blend: their vector loops against the
+    // per-pixel ones, on sizes that leave tails and radii up to the picture's own size.
+    void opsVectorMatchScalar_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("radius");
+        QTest::newRow("1x1 r1") << 1 << 1 << 1;
+        QTest::newRow("5x3 r1 odd rows") << 5 << 3 << 1;
+        QTest::newRow("17x9 r2 tails") << 17 << 9 << 2;
+        QTest::newRow("64x36 r9 quarter blur") << 64 << 36 << 9;
+        QTest::newRow("35x4 r20 wider than the picture") << 35 << 4 << 20;
+        QTest::newRow("300x2 r127 largest 16-bit") << 300 << 2 << 127;
+        QTest::newRow("300x3 r128 past it") << 300 << 3 << 128;
+        QTest::newRow("1280x8 r2") << 1280 << 8 << 2;
+    }
+
+    void opsVectorMatchScalar()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, radius);
+        const auto pic = noise(size_t(width) * size_t(height) * 4, quint32(width * 7 + height + radius));
+        auto v = pic, s = pic;
+        boxBlur({v.data(), width, height, width * 4}, radius, Path::Vector);
+        boxBlur({s.data(), width, height, width * 4}, radius, Path::Scalar);
+        QCOMPARE(v, s);
+        QVERIFY(v != pic || width * height == 1);
+
+        std::vector<uint8_t> work, bv(pic.size()), bs(pic.size());
+        const double sigma = std::sqrt(double(radius * radius + radius)) * 4;
+        blurQuarter({pic.data(), width, height, width * 4}, sigma, {bv.data(), width, height, width * 4}, work,
+                    Path::Vector);
+        blurQuarter({pic.data(), width, height, width * 4}, sigma, {bs.data(), width, height, width * 4}, work,
+                    Path::Scalar);
+        QCOMPARE(bv, bs);
+
+        // The matte scaled up, as from the segmentation to the frame, and down.
+        const auto mask = noise(size_t(width) * size_t(height), 5);
+        for (const auto &[ow, oh] :
+             {std::pair{width * 5 + 3, height * 4}, std::pair{(width + 1) / 2, (height + 1) / 2}}) {
+            std::vector<uint8_t> mv(size_t(ow) * size_t(oh)), ms(mv.size());
+            QVERIFY(scaleMatte(mask.data(), width, height, width, mv.data(), ow, oh, Path::Vector));
+            QVERIFY(scaleMatte(mask.data(), width, height, width, ms.data(), ow, oh, Path::Scalar));
+            QCOMPARE(mv, ms);
+        }
+
+        // A matte with every value, 0 and 255 among them.
+        const auto back = noise(pic.size(), 99);
+        std::vector<uint8_t> matte(size_t(width) * size_t(height));
+        for (size_t i = 0; i < matte.size(); ++i)
+            matte[i] = uint8_t(i % 3 == 0 ? 0 : i % 3 == 1 ? 255 : (i * 37) & 0xff);
+        std::vector<uint8_t> ov(pic.size(), 1), os(pic.size(), 2);
+        blendMatte({pic.data(), width, height, width * 4}, {back.data(), width, height, width * 4}, matte.data(), width,
+                   {ov.data(), width, height, width * 4}, Path::Vector);
+        blendMatte({pic.data(), width, height, width * 4}, {back.data(), width, height, width * 4}, matte.data(), width,
+                   {os.data(), width, height, width * 4}, Path::Scalar);
+        QCOMPARE(ov, os);
+        // In place over the front, as the camera path blends, with long runs of 0 and 255.
+        for (size_t i = 0; i < matte.size(); ++i)
+            matte[i] = uint8_t((i / 8) % 3 == 0 ? 255 : (i / 8) % 3 == 1 ? 0 : (i * 37) & 0xff);
+        auto iv = pic, is = pic;
+        blendMatte({iv.data(), width, height, width * 4}, {back.data(), width, height, width * 4}, matte.data(), width,
+                   {iv.data(), width, height, width * 4}, Path::Vector);
+        blendMatte({is.data(), width, height, width * 4}, {back.data(), width, height, width * 4}, matte.data(), width,
+                   {is.data(), width, height, width * 4}, Path::Scalar);
+        QCOMPARE(iv, is);
+        // The box blur read from another picture is the one done in place.
+        std::vector<uint8_t> boxed(pic.size());
+        boxBlur({pic.data(), width, height, width * 4}, {boxed.data(), width, height, width * 4}, radius);
+        QCOMPARE(boxed, v);
+
+        // The chroma-weighted blend against the per-pixel loop it stands for; alpha stays.
+        const auto weights = noise(256 * 256, 11);
+        auto want2 = pic;
+        for (size_t i = 0; i < want2.size(); i += 4) {
+            uint8_t *o = want2.data() + i;
+            const int bl = o[0], gr = o[1], rd = o[2];
+            const int cb = ((-38 * rd - 74 * gr + 112 * bl + 128) >> 8) + 128;
+            const int cr = ((112 * rd - 94 * gr - 18 * bl + 128) >> 8) + 128;
+            const int a = weights[size_t(cb) * 256 + size_t(cr)];
+            for (int k = 0; k < 3; ++k) {
+                const int t = o[k] * (255 - a) + back[i + size_t(k)] * a + 128;
+                o[k] = uint8_t((t + (t >> 8)) >> 8);
+            }
+        }
+        for (Path path : {Path::Vector, Path::Scalar}) {
+            auto got = pic;
+            blendByChroma({got.data(), width, height, width * 4}, {back.data(), width, height, width * 4},
+                          weights.data(), path);
+            QCOMPARE(got, want2);
+        }
+
+        // The blur behind the person in one pass is the blur, then the blend.
+        std::vector<uint8_t> blurred(pic.size());
+        blurQuarter({pic.data(), width, height, width * 4}, sigma, {blurred.data(), width, height, width * 4}, work);
+        auto want = pic;
+        blendMatte({want.data(), width, height, width * 4}, {blurred.data(), width, height, width * 4}, matte.data(),
+                   width, {want.data(), width, height, width * 4}, Path::Scalar);
+        for (Path path : {Path::Vector, Path::Scalar}) {
+            auto got = pic;
+            blurBehind({got.data(), width, height, width * 4}, sigma, matte.data(), width, work, path);
+            QCOMPARE(got, want);
+        }
+        for (size_t i = 0; i < matte.size(); ++i)
+            matte[i] = uint8_t(i % 3 == 0 ? 0 : i % 3 == 1 ? 255 : (i * 37) & 0xff);
+        blendMatte({pic.data(), width, height, width * 4}, {back.data(), width, height, width * 4}, matte.data(), width,
+                   {os.data(), width, height, width * 4}, Path::Scalar);
+        QCOMPARE(int(os[2]), int(back[2])); // matte 0 at the first pixel
+        if (matte.size() > 1)
+            QCOMPARE(int(os[6]), int(pic[6])); // matte 255 at the second
     }
 };
 

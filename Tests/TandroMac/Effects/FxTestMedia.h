@@ -58,18 +58,20 @@ inline bool hugePng(const QString &path, quint32 width, quint32 height)
     return true;
 }
 
-// An H.264 clip in MP4 of `frames` frames of the test pattern at 30 fps.
-inline bool clip(const QString &path, int width, int height, int frames)
+// An H.264 clip in MP4 of `frames` frames of the test pattern at 30 fps; `raw` picks the
+// encoder's input format and the pattern (",format=I420" and "blue", say).
+inline bool clip(const QString &path, int width, int height, int frames, const QString &raw = QString(),
+                 const QString &pattern = QStringLiteral("ball"))
 {
     if (!gst_is_initialized())
         gst_init(nullptr, nullptr);
-    const QByteArray desc = QStringLiteral("videotestsrc num-buffers=%1 pattern=ball ! video/x-raw,width=%2,height=%3,"
+    const QByteArray desc = QStringLiteral("videotestsrc num-buffers=%1 pattern=%6 ! video/x-raw%5,width=%2,height=%3,"
                                            "framerate=30/1 ! x264enc speed-preset=ultrafast key-int-max=5 ! mp4mux ! "
                                            "filesink location=\"%4\"")
                                 .arg(frames)
                                 .arg(width)
                                 .arg(height)
-                                .arg(path)
+                                .arg(path, raw, pattern)
                                 .toUtf8();
     GError *err = nullptr;
     GstElement *p = gst_parse_launch(desc.constData(), &err);

@@ -320,6 +320,40 @@ private slots:
         QVERIFY(clip.frame().isNull());
     }
 
+    // The decoder's own 4:2:0 comes through untouched and 10-bit 4:4:4 is converted first; both
+    // give the clip's colour, frame after frame as the pictures are filled again.
+    void videoColoursEitherFormat_data()
+    {
+        QTest::addColumn<QString>("raw");
+        QTest::newRow("4:2:0 as decoded") << ",format=I420";
+        QTest::newRow("10-bit 4:4:4 through the converter") << ",format=Y444_10LE";
+    }
+    void videoColoursEitherFormat()
+    {
+        QFETCH(QString, raw);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("blue.mp4"));
+        QVERIFY(FxTestMedia::clip(path, 160, 120, 10, raw, QStringLiteral("blue")));
+        QString failed;
+        FxVideoBg clip(path, false, [&failed](const QString &reason) { failed = reason; });
+        int checked = 0;
+        quint64 seen = 0;
+        QVERIFY(TestEnv::waitFor(
+            [&] {
+                const QImage f = clip.frame();
+                if (!f.isNull() && clip.frameSeq() != seen) {
+                    seen = clip.frameSeq();
+                    const QRgb c = f.pixel(80, 60);
+                    if (qBlue(c) < 200 || qRed(c) > 40 || qGreen(c) > 40)
+                        failed = QStringLiteral("colour %1").arg(c, 8, 16);
+                    ++checked;
+                }
+                return checked >= 20 || !failed.isEmpty();
+            },
+            20000));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    }
+
     void videoSizes_data()
     {
         QTest::addColumn<int>("width");

@@ -87,7 +87,8 @@ bool BgDenoise::run(uint8_t *frame, int w, int h, const uint8_t *matte, float si
     return true;
 }
 
-bool BgDenoise::measure(const uint8_t *frame, const uint8_t *matte)
+// The column loops are wider with AVX2 where the processor has it; both copies give the same sums.
+__attribute__((target_clones("avx2", "default"))) bool BgDenoise::measure(const uint8_t *frame, const uint8_t *matte)
 {
     std::memset(histChange, 0, sizeof histChange);
     std::memset(histDiff, 0, sizeof histDiff);
@@ -155,7 +156,7 @@ bool BgDenoise::measure(const uint8_t *frame, const uint8_t *matte)
     return true;
 }
 
-void BgDenoise::decide(bool withMatte, float strength)
+__attribute__((target_clones("avx2", "default"))) void BgDenoise::decide(bool withMatte, float strength)
 {
     noiseUse = std::clamp(noiseAvg, 0.03f, 1.5f);
     diffUse = std::clamp(diffAvg, 0.1f, 6.0f);
@@ -166,21 +167,35 @@ void BgDenoise::decide(bool withMatte, float strength)
         const float f = (float(blockChange[b]) - base) / base;
         blockRamp[b] = f <= 0 ? 0 : f >= 1 ? 255 : uint8_t(int(f * 255.0f + 0.5f));
     }
-    // The largest value of a block's 3 x 3 neighbourhood, clipped at the borders.
-    auto nearMax = [bx, by](const std::vector<uint8_t> &v, int i, int j) {
-        int m = 0;
-        for (int a = std::max(i - 1, 0); a <= std::min(i + 1, by - 1); ++a)
-            for (int c = std::max(j - 1, 0); c <= std::min(j + 1, bx - 1); ++c)
-                m = std::max(m, int(v[size_t(a) * size_t(bx) + size_t(c)]));
-        return m;
-    };
-    for (int i = 0; i < by; ++i)
-        for (int j = 0; j < bx; ++j) {
-            const size_t b = size_t(i) * size_t(bx) + size_t(j);
-            blockMoving[b] = nearMax(blockRamp, i, j) >= 128 ? 255 : blockRamp[b];
-            if (withMatte)
-                blockMatteNear[b] = uint8_t(nearMax(blockMatte, i, j));
+    // The largest value of each block's 3 x 3 neighbourhood, clipped at the borders: the
+    // largest of three across, then of three of those down.
+    const auto nearMax = [bx, by, this](const std::vector<uint8_t> &v, std::vector<uint8_t> &out) {
+        nearRows.resize(v.size());
+        for (int i = 0; i < by; ++i) {
+            const uint8_t *row = v.data() + size_t(i) * size_t(bx);
+            uint8_t *o = nearRows.data() + size_t(i) * size_t(bx);
+            // The ends alone are clipped, so the loop between them vectorises.
+            o[0] = std::max(row[0], row[std::min(1, bx - 1)]);
+            for (int j = 1; j + 1 < bx; ++j)
+                o[j] = std::max({row[j - 1], row[j], row[j + 1]});
+            if (bx > 1)
+                o[bx - 1] = std::max(row[bx - 2], row[bx - 1]);
         }
+        out.resize(v.size());
+        for (int i = 0; i < by; ++i) {
+            const uint8_t *up = nearRows.data() + size_t(std::max(i - 1, 0)) * size_t(bx);
+            const uint8_t *mid = nearRows.data() + size_t(i) * size_t(bx);
+            const uint8_t *down = nearRows.data() + size_t(std::min(i + 1, by - 1)) * size_t(bx);
+            uint8_t *o = out.data() + size_t(i) * size_t(bx);
+            for (int j = 0; j < bx; ++j)
+                o[j] = std::max({up[j], mid[j], down[j]});
+        }
+    };
+    nearMax(blockRamp, blockMoving);
+    for (size_t b = 0; b < n; ++b)
+        blockMoving[b] = blockMoving[b] >= 128 ? 255 : blockRamp[b];
+    if (withMatte)
+        nearMax(blockMatte, blockMatteNear);
     const int g0 = withMatte ? 1 : 12, g1 = withMatte ? 4 : 24;
     const float lo = 31.64f * diffUse + 28.0f, hi = lo + 42.0f;
     for (size_t b = 0; b < n; ++b) {
@@ -204,7 +219,8 @@ namespace {
 
 // One row of the blend; weights are per byte (a chroma row carries them pair by pair). The
 // AVX2 copy does eight pixels a step where the processor has it; both give the same bytes.
-__attribute__((target_clones("avx2", "default"))) void blendRow(uint8_t *__restrict px, uint16_t *__restrict hist, const uint16_t *__restrict weight, int n, int h)
+__attribute__((target_clones("avx2", "default"))) void blendRow(uint8_t *__restrict px, uint16_t *__restrict hist,
+                                                                const uint16_t *__restrict weight, int n, int h)
 {
     for (int x = 0; x < n; ++x) {
         const int32_t d = 16 * int32_t(px[x]) - int32_t(hist[x]);
@@ -216,6 +232,22 @@ __attribute__((target_clones("avx2", "default"))) void blendRow(uint8_t *__restr
         hist[x] = uint16_t(next);
         const int32_t out = (next + 8) >> 4;
         px[x] = uint8_t(out > 255 ? 255 : out);
+    }
+}
+
+// A chroma pair's weights: the full 256 for both when Cb or Cr jumps past `h`. Without branches,
+// so that the loop vectorises.
+__attribute__((target_clones("avx2", "default"))) void pairWeights(const uint8_t *__restrict c,
+                                                                   const uint16_t *__restrict hist,
+                                                                   const uint16_t *__restrict weight,
+                                                                   uint16_t *__restrict out, int pairs, int h)
+{
+    for (int i = 0; i < pairs; ++i) {
+        const int32_t db = 16 * int32_t(c[2 * i]) - int32_t(hist[2 * i]);
+        const int32_t dr = 16 * int32_t(c[2 * i + 1]) - int32_t(hist[2 * i + 1]);
+        const int32_t jump = -int32_t(((db < 0 ? -db : db) > h) | ((dr < 0 ? -dr : dr) > h));
+        out[2 * i] = uint16_t((256 & jump) | (int32_t(weight[2 * i]) & ~jump));
+        out[2 * i + 1] = uint16_t((256 & jump) | (int32_t(weight[2 * i + 1]) & ~jump));
     }
 }
 
@@ -261,12 +293,7 @@ void BgDenoise::filter(uint8_t *frame, uint8_t *cbcr)
             const uint16_t *hist = chromaHist.data() + row;
             // A pair where Cb or Cr jumps beyond the threshold takes both new values: its
             // weights become the full 256 before the same blend as luma.
-            for (int x = 0; x + 1 < w; x += 2) {
-                const int db = 16 * int(c[x]) - int(hist[x]), dr = 16 * int(c[x + 1]) - int(hist[x + 1]);
-                const bool jump = db > h || db < -h || dr > h || dr < -h;
-                chromaWeight[size_t(x)] = jump ? 256 : colWeight[size_t(x)];
-                chromaWeight[size_t(x) + 1] = jump ? 256 : colWeight[size_t(x) + 1];
-            }
+            pairWeights(c, hist, colWeight.data(), chromaWeight.data(), w / 2, h);
             blendRow(c, chromaHist.data() + row, chromaWeight.data(), w - (w & 1), h);
         }
     }

@@ -37,6 +37,7 @@ private:
     std::vector<uint8_t> blockMatte, blockMatteNear;
     std::vector<uint16_t> blockTexture;
     std::vector<uint8_t> blockRamp, blockMoving, blockAge;
+    std::vector<uint8_t> nearRows; // scratch of the 3 x 3 maxima
     std::vector<uint16_t> blockWeight, colWeight;
     std::vector<int32_t> colSum, colStat;
     std::vector<uint16_t> chromaWeight;

@@ -116,13 +116,10 @@ namespace {
 
 // One luma row: the temporal blend with the spatial pull, without branches so that it
 // vectorises; the AVX2 copy gives the same bytes as the other.
-__attribute__((target_clones("avx2", "default"))) void lumaRow(const uint8_t *__restrict above,
-                                                               const uint8_t *__restrict cur,
-                                                               const uint8_t *__restrict below,
-                                                               uint16_t *__restrict hist,
-                                                               const uint16_t *__restrict temporal,
-                                                               const uint16_t *__restrict spatial,
-                                                               uint8_t *__restrict out, int w, int limit)
+__attribute__((target_clones("avx2", "default"))) void
+lumaRow(const uint8_t *__restrict above, const uint8_t *__restrict cur, const uint8_t *__restrict below,
+        uint16_t *__restrict hist, const uint16_t *__restrict temporal, const uint16_t *__restrict spatial,
+        uint8_t *__restrict out, int w, int limit)
 {
     for (int x = 0; x < w; ++x) {
         const int32_t l = cur[x + 1];
@@ -141,6 +138,42 @@ __attribute__((target_clones("avx2", "default"))) void lumaRow(const uint8_t *__
     }
 }
 
+// One CbCr row, pair by pair: a pair where Cb or Cr jumps past the limit takes the new values
+// whole. Without branches for the vectoriser, like the luma row.
+__attribute__((target_clones("avx2", "default"))) void
+chromaRow(uint8_t *__restrict c, uint16_t *__restrict hist, const uint16_t *__restrict temporal, int pairs, int limit)
+{
+    for (int i = 0; i < pairs; ++i) {
+        const int32_t hb = hist[2 * i], hr = hist[2 * i + 1];
+        const int32_t db = 16 * int32_t(c[2 * i]) - hb, dr = 16 * int32_t(c[2 * i + 1]) - hr;
+        const int32_t jump = -int32_t(((db < 0 ? -db : db) > limit) | ((dr < 0 ? -dr : dr) > limit));
+        const int32_t weight = (8192 & jump) | ((int32_t(temporal[2 * i]) * 32) & ~jump);
+        int32_t nb = hb + ((db * weight * 8) >> 16);
+        int32_t nr = hr + ((dr * weight * 8) >> 16);
+        nb = nb < 0 ? 0 : nb;
+        nr = nr < 0 ? 0 : nr;
+        hist[2 * i] = uint16_t(nb);
+        hist[2 * i + 1] = uint16_t(nr);
+        const int32_t ob = (nb + 8) >> 4, orr = (nr + 8) >> 4;
+        c[2 * i] = uint8_t(ob > 255 ? 255 : ob);
+        c[2 * i + 1] = uint8_t(orr > 255 ? 255 : orr);
+    }
+}
+
+// Each 2 x 2 block's table key: how far its sum is from the history's, clipped to the table.
+__attribute__((target_clones("avx2", "default"))) void
+pairKeys(const uint8_t *__restrict cur, const uint8_t *__restrict below, const uint16_t *__restrict hist,
+         const uint16_t *__restrict histBelow, uint16_t *__restrict keys, int pairs)
+{
+    for (int i = 0; i < pairs; ++i) {
+        const int32_t sum = cur[2 * i + 1] + cur[2 * i + 2] + below[2 * i + 1] + below[2 * i + 2];
+        const int32_t hsum = hist[2 * i] + hist[2 * i + 1] + histBelow[2 * i] + histBelow[2 * i + 1];
+        const int32_t d = 16 * sum - hsum;
+        const int32_t k = (d < 0 ? -d : d) >> 4;
+        keys[i] = uint16_t(k > 1023 ? 1023 : k);
+    }
+}
+
 } // namespace
 
 void Denoiser::filterRows(uint8_t *frame)
@@ -148,6 +181,7 @@ void Denoiser::filterRows(uint8_t *frame)
     const int w = width, h = height;
     colTemporal.resize(size_t(w));
     colSpatial.resize(size_t(w));
+    keys.resize(size_t(w / 2));
     for (auto &b : rowBufs)
         b.resize(size_t(w) + 2);
     // Rows as they were before filtering, each with its end pixels repeated.
@@ -169,32 +203,18 @@ void Denoiser::filterRows(uint8_t *frame)
         uint8_t *out = frame + size_t(y) * size_t(w);
         uint16_t *hist = lumaHist.data() + size_t(y) * size_t(w);
         if (y % 2 == 0) {
-            const uint16_t *histBelow = hist + w;
-            for (int x = 0; x < w; x += 2) {
-                const int sum = cur[x + 1] + cur[x + 2] + below[x + 1] + below[x + 2];
-                const int hsum = hist[x] + hist[x + 1] + histBelow[x] + histBelow[x + 1];
-                const int k = std::min(std::abs(16 * sum - hsum) / 16, 1023);
-                colTemporal[size_t(x)] = colTemporal[size_t(x) + 1] = uint16_t(tableA[k]);
-                colSpatial[size_t(x)] = colSpatial[size_t(x) + 1] = tableB[k];
+            pairKeys(cur, below, hist, hist + w, keys.data(), w / 2);
+            for (int i = 0; i < w / 2; ++i) {
+                const int k = keys[size_t(i)];
+                colTemporal[size_t(2 * i)] = colTemporal[size_t(2 * i) + 1] = uint16_t(tableA[k]);
+                colSpatial[size_t(2 * i)] = colSpatial[size_t(2 * i) + 1] = tableB[k];
             }
         }
         lumaRow(above, cur, below, hist, colTemporal.data(), colSpatial.data(), out, w, lumaLimit);
         if (y % 2 == 1) {
             uint8_t *c = cbcr + size_t(y / 2) * size_t(w);
             uint16_t *ch = chromaHist.data() + size_t(y / 2) * size_t(w);
-            const int climit = chromaLimit;
-            for (int x = 0; x + 1 < w; x += 2) {
-                const int hb = ch[x], hr = ch[x + 1];
-                const int db = 16 * c[x] - hb, dr = 16 * c[x + 1] - hr;
-                const bool jump = db > climit || db < -climit || dr > climit || dr < -climit;
-                const int weight = jump ? 8192 : int(colTemporal[size_t(x)]) * 32;
-                const int nb = std::max(0, hb + ((db * weight * 8) >> 16));
-                const int nr = std::max(0, hr + ((dr * weight * 8) >> 16));
-                ch[x] = uint16_t(nb);
-                ch[x + 1] = uint16_t(nr);
-                c[x] = uint8_t(std::min((nb + 8) >> 4, 255));
-                c[x + 1] = uint8_t(std::min((nr + 8) >> 4, 255));
-            }
+            chromaRow(c, ch, colTemporal.data(), w / 2, chromaLimit);
         }
         // The roles rotate: this row becomes the one above, the one below the current.
         uint8_t *spare = above;

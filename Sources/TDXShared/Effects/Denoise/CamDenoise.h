@@ -33,6 +33,7 @@ private:
     bool hasHistory = false;
     std::vector<uint16_t> lumaHist, chromaHist;
     std::vector<uint16_t> colTemporal, colSpatial;
+    std::vector<uint16_t> keys; // per 2 x 2 block of the row pair, into the tables
     std::vector<uint8_t> rowBufs[3];
     int16_t tableA[1024] = {};
     uint16_t tableB[1024] = {};

@@ -145,8 +145,7 @@ void FxEngine::usePicture(const QString &key)
         auto loaded = FxPicture::load(MtBgLibrary::fileFor(key, false));
         if (!loaded) {
             m_refusedKey = key;
-            TdxLog::line(QStringLiteral("effects: library background ") + key + QStringLiteral(" - ") +
-                         loaded.error());
+            TdxLog::line(QStringLiteral("effects: library background ") + key + QStringLiteral(" - ") + loaded.error());
             libraryPictureFailed(key);
             return;
         }
@@ -175,8 +174,8 @@ QCoro::Task<void> FxEngine::fetchLibraryPicture(MtBgEntry entry, QString key)
     const bool ok = co_await MtBgLibrary::fetchOne(entry);
     m_fetchingKey.clear();
     SettingsStore &s = SettingsStore::shared();
-    const bool stillWanted = s.intValue(QStringLiteral("bgMode"), 0) == 2 &&
-                             s.stringValue(QStringLiteral("bgImage"), QString()) == key;
+    const bool stillWanted =
+        s.intValue(QStringLiteral("bgMode"), 0) == 2 && s.stringValue(QStringLiteral("bgImage"), QString()) == key;
     if (!stillWanted)
         co_return;
     if (ok) {
@@ -236,6 +235,15 @@ std::shared_ptr<FxVideoBg> FxEngine::clip() const
 
 bool FxEngine::background(int width, int height, std::vector<uint8_t> &out, bool *fromClip)
 {
+    const uint8_t *view = backgroundView(width, height, fromClip);
+    if (!view)
+        return false;
+    out.assign(view, view + size_t(width) * size_t(height) * 4);
+    return true;
+}
+
+const uint8_t *FxEngine::backgroundView(int width, int height, bool *fromClip)
+{
     std::shared_ptr<FxVideoBg> clip;
     QImage source;
     quint64 seq = 0;
@@ -249,11 +257,11 @@ bool FxEngine::background(int width, int height, std::vector<uint8_t> &out, bool
     if (clip) {
         source = clip->frame();
         if (source.isNull())
-            return false;
+            return nullptr;
         from = clip.get();
         seq = source.cacheKey();
     } else if (source.isNull()) {
-        return false;
+        return nullptr;
     }
     if (fromClip)
         *fromClip = clip != nullptr;
@@ -271,15 +279,14 @@ bool FxEngine::background(int width, int height, std::vector<uint8_t> &out, bool
         m_scaledW = width;
         m_scaledH = height;
     }
-    if (m_scaled.width() != width || m_scaled.height() != height)
-        return false;
-    out.resize(size_t(width) * size_t(height) * 4);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(out.data() + size_t(y) * size_t(width) * 4, m_scaled.constScanLine(y), size_t(width) * 4);
-    return true;
+    // Format_RGB32 rows of a width this size carry no padding.
+    if (m_scaled.width() != width || m_scaled.height() != height || m_scaled.bytesPerLine() != qsizetype(width) * 4)
+        return nullptr;
+    return m_scaled.constBits();
 }
 
-bool FxEngine::finish(uint8_t *bgra, int width, int height, int stride, const FxChoice &c, bool matte, bool clip)
+bool FxEngine::finish(uint8_t *bgra, int width, int height, int stride, const FxChoice &c, bool matte, bool clip,
+                      uint8_t *into)
 {
     const bool draw = c.drawsSomething();
     const float sigma = m_sigma;
@@ -297,9 +304,9 @@ bool FxEngine::finish(uint8_t *bgra, int width, int height, int stride, const Fx
             return false;
     } else {
         tdx_fx_bgra_to_nv12(bgra, stride, width, height, m_nv12.data());
-        const bool drawn = draw && tdx_fx_process(-1, c.stickerKind, c.stickerIndex, c.frame, c.brow, c.browRgb,
-                                                  c.moustache, c.moustacheRgb, c.lipAlpha, c.lip, c.lipRgb, 1,
-                                                  m_nv12.data(), width, height);
+        const bool drawn =
+            draw && tdx_fx_process(-1, c.stickerKind, c.stickerIndex, c.frame, c.brow, c.browRgb, c.moustache,
+                                   c.moustacheRgb, c.lipAlpha, c.lip, c.lipRgb, 1, m_nv12.data(), width, height);
         if (!drawn && !denoise)
             return false;
         if (denoise) {
@@ -317,7 +324,10 @@ bool FxEngine::finish(uint8_t *bgra, int width, int height, int stride, const Fx
             tdx_fx_bg_denoise(m_nv12.data(), width, height, alpha, sigma);
         }
     }
-    tdx_fx_nv12_to_bgra(m_nv12.data(), width, height, bgra, stride);
+    if (into)
+        tdx_fx_nv12_to_bgra(m_nv12.data(), width, height, into, width * 4);
+    else
+        tdx_fx_nv12_to_bgra(m_nv12.data(), width, height, bgra, stride);
     return true;
 }
 

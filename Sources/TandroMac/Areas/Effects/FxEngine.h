@@ -41,11 +41,14 @@ public:
     // false when there is none now (the camera path then shows the blur). `clip` tells whether
     // it came from a video.
     bool background(int width, int height, std::vector<uint8_t> &out, bool *clip = nullptr);
+    // The same picture without a copy (rows 4 × width apart), or null; valid until the next call.
+    const uint8_t *backgroundView(int width, int height, bool *clip = nullptr);
     // Draws the chosen stickers, overlay, looks or avatar into a BGRA frame and smooths its still
     // background; true when changed. `matte`: the shared matte lines up with this frame; `clip`:
-    // its background came from a video (never denoised).
+    // its background came from a video (never denoised). With `into` (rows 4 × width apart) a
+    // changed frame is written there instead, and `bgra` is left as it was.
     bool finish(uint8_t *bgra, int width, int height, int stride, const FxChoice &choice, bool matte = false,
-                bool clip = false);
+                bool clip = false, uint8_t *into = nullptr);
 
     // The camera frame denoised (NV12, even sides of at least 64), or none when the camera frame
     // itself stays in use. `alone`: nothing else runs on this frame, so the background denoiser
@@ -121,7 +124,7 @@ private:
     std::atomic<int> m_edgeState{0};
 
     // Camera-thread only: denoise state, the matte copy for the background denoiser, the cost.
-    std::vector<uint8_t> m_prepNv12, m_alphaCopy;
+    std::vector<uint8_t> m_alphaCopy;
     quint64 m_alphaCopySeq = ~quint64(0);
     bool m_alphaCopyOk = false;
     std::atomic<float> m_sigma{-1.0f};

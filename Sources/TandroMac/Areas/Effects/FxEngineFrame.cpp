@@ -66,16 +66,8 @@ std::shared_ptr<const VideoBuffer> FxEngine::cameraPrep(const VideoBuffer &buffe
         }
         return nullptr;
     }
-    m_prepNv12.resize(size_t(tandro::video::nv12Size(w, h)));
-    tdx_fx_nv12_pack(y, buffer.stride(0), uv, buffer.stride(1), w, h, m_prepNv12.data());
-    m_prepOn = true;
-    bool changed = tdx_fx_cam_denoise(m_prepNv12.data(), w, h) != 0;
-    if (bgHere) {
-        m_bgDnOn = true;
-        changed = tdx_fx_bg_denoise(m_prepNv12.data(), w, h, nullptr, sigma) != 0 || changed;
-    }
-    if (!changed)
-        return nullptr;
+    // The pooled buffer's planes are packed NV12 at even sides, so the denoisers work in it
+    // and nothing is copied out again.
     if (!m_prepPool.empty() && (m_prepPool.front()->width() != w || m_prepPool.front()->height() != h))
         m_prepPool.clear();
     std::shared_ptr<MemoryVideoBuffer> out;
@@ -90,8 +82,16 @@ std::shared_ptr<const VideoBuffer> FxEngine::cameraPrep(const VideoBuffer &buffe
         if (m_prepPool.size() < 4)
             m_prepPool.push_back(out);
     }
-    tdx_fx_nv12_unpack(m_prepNv12.data(), w, h, out->mutablePlane(0), out->stride(0), out->mutablePlane(1),
-                       out->stride(1));
+    uint8_t *nv12 = out->mutablePlane(0);
+    tdx_fx_nv12_pack(y, buffer.stride(0), uv, buffer.stride(1), w, h, nv12);
+    m_prepOn = true;
+    bool changed = tdx_fx_cam_denoise(nv12, w, h) != 0;
+    if (bgHere) {
+        m_bgDnOn = true;
+        changed = tdx_fx_bg_denoise(nv12, w, h, nullptr, sigma) != 0 || changed;
+    }
+    if (!changed)
+        return nullptr;
     return out;
 }
 
@@ -176,8 +176,9 @@ void FxEngine::noteFrameCost(double ms)
                     std::lock_guard guard(m_lock);
                     m_floorLevel = std::max(m_floorLevel, 1);
                 }
-                TdxLog::line(QStringLiteral("effects: %1 ms a frame for 120 frames - the edge model is off for this run")
-                                 .arg(n));
+                TdxLog::line(
+                    QStringLiteral("effects: %1 ms a frame for 120 frames - the edge model is off for this run")
+                        .arg(n));
             } else {
                 bool step = false;
                 {

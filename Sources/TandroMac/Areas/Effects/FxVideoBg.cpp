@@ -84,6 +84,14 @@ GstPadProbeReturn onData(GstPad *, GstPadProbeInfo *info, gpointer data)
     return GST_PAD_PROBE_OK;
 }
 
+// A background clip needs no more than two decoding threads; the decoder's default of one per
+// processor costs far more CPU in hand-overs than it saves.
+void onElement(GstBin *, GstBin *, GstElement *element, gpointer)
+{
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads"))
+        g_object_set(element, "max-threads", 2, nullptr);
+}
+
 } // namespace
 
 bool FxVideoBg::isVideoPath(const QString &key)
@@ -129,8 +137,9 @@ FxVideoBg::FxVideoBg(const QString &path, bool low, std::function<void(const QSt
     }
     // The path goes in as a property, never through a pipeline description.
     g_object_set(src, "location", QFile::encodeName(path).constData(), nullptr);
-    // NV12 from the decoder costs little to make; the BGRA picture is made by our own vector loops.
-    GstCaps *caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "NV12", nullptr);
+    // The decoder's own NV12 or I420 passes through untouched; the BGRA picture is made by our
+    // own vector loops.
+    GstCaps *caps = gst_caps_from_string("video/x-raw,format={NV12,I420}");
     g_object_set(filter, "caps", caps, nullptr);
     gst_caps_unref(caps);
     g_object_set(sink, "sync", TRUE, "max-buffers", 1, "drop", TRUE, nullptr);
@@ -138,6 +147,7 @@ FxVideoBg::FxVideoBg(const QString &path, bool low, std::function<void(const QSt
     gst_element_link(src, decode);
     gst_element_link_many(convert, filter, sink, nullptr);
     g_signal_connect(decode, "pad-added", G_CALLBACK(onPad), convert);
+    g_signal_connect(m_pipeline, "deep-element-added", G_CALLBACK(onElement), nullptr);
     GstPad *convertIn = gst_element_get_static_pad(convert, "sink");
     gst_pad_add_probe(convertIn,
                       GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
@@ -196,16 +206,40 @@ int FxVideoBg::onSample(GstAppSink *sink, void *p)
         segment ? qint64(gst_segment_to_running_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer))) : -1;
     GstVideoFrame frame;
     if (gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ)) {
-        QImage img(w, h, QImage::Format_RGB32);
-        if (!img.isNull())
-            tandro::video::nv12PlanesToBgra(static_cast<const uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
-                                            GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0),
-                                            static_cast<const uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 1)),
-                                            GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 1), w, h, img.bits(),
+        // A picture of this size that no one holds any more is filled again: a fresh one would be
+        // mapped and cleared by the system for every frame.
+        QImage img;
+        {
+            std::lock_guard guard(self->m_lock);
+            for (auto it = self->m_spares.begin(); it != self->m_spares.end(); ++it)
+                if (it->isDetached() && it->width() == w && it->height() == h) {
+                    img = std::move(*it);
+                    self->m_spares.erase(it);
+                    break;
+                }
+        }
+        if (img.isNull())
+            img = QImage(w, h, QImage::Format_RGB32);
+        const auto plane = [&](int i) {
+            return static_cast<const uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, i));
+        };
+        const auto stride = [&](int i) {
+            return int(GST_VIDEO_FRAME_PLANE_STRIDE(&frame, i));
+        };
+        bool made = !img.isNull();
+        if (made && GST_VIDEO_FRAME_FORMAT(&frame) == GST_VIDEO_FORMAT_I420)
+            tandro::video::i420ToBgra(plane(0), stride(0), plane(1), stride(1), plane(2), stride(2), w, h, img.bits(),
+                                      int(img.bytesPerLine()));
+        else if (made && GST_VIDEO_FRAME_FORMAT(&frame) == GST_VIDEO_FORMAT_NV12)
+            tandro::video::nv12PlanesToBgra(plane(0), stride(0), plane(1), stride(1), w, h, img.bits(),
                                             int(img.bytesPerLine()));
+        else
+            made = false;
         gst_video_frame_unmap(&frame);
         std::lock_guard guard(self->m_lock);
-        if (!self->m_stopped) {
+        if (!self->m_stopped && made) {
+            if (!self->m_last.isNull() && self->m_spares.size() < 3)
+                self->m_spares.push_back(std::move(self->m_last));
             self->m_last = std::move(img);
             ++self->m_seq;
             if (self->m_times.size() == 240)
@@ -330,6 +364,7 @@ void FxVideoBg::stop()
         m_stopped = true;
         m_playing = false;
         m_last = m_handed = QImage();
+        m_spares.clear();
     }
     m_busTimer.stop();
     m_idleTimer.stop();

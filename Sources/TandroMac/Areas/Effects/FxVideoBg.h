@@ -56,6 +56,7 @@ private:
 
     mutable std::mutex m_lock;
     QImage m_last, m_handed;
+    std::vector<QImage> m_spares; // pictures no one holds any more, filled again by the next frames
     quint64 m_seq = 0;
     std::vector<qint64> m_times;
     bool m_playing = false;

@@ -340,22 +340,32 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
         }
         if (p.backgroundWanted()) {
             // Mode 2 puts the picture or video outside the person; the blur shows until it is there.
-            const bool picture = p.bgMode == 2 && matte && FxEngine::shared().background(w, h, m_back, &clipUsed);
+            // The chosen picture is read where it is kept, not copied for each frame.
+            const uint8_t *picture =
+                p.bgMode == 2 && matte ? FxEngine::shared().backgroundView(w, h, &clipUsed) : nullptr;
             clipUsed = clipUsed && picture;
-            video::Bgra back = packed(m_back, w, h);
-            if (!picture)
-                video::blurQuarter(pic, h * 36.0 / 720.0, back, m_blurWork);
-            if (matte) {
-                video::ConstBgra front = pic;
-                if (p.portrait) {
-                    video::Bgra lit = packed(m_front, w, h);
-                    video::scaleChannels(pic, 1.14f, lit);
-                    front = lit;
-                }
-                video::blendMatte(front, back, m_matte.data(), w, pic);
+            const double sigma = h * 36.0 / 720.0;
+            if (!picture && matte && !p.portrait) {
+                // The blur is blended behind the person as it is made.
+                video::blurBehind(pic, sigma, m_matte.data(), w, m_blurWork);
             } else {
-                std::swap(m_pic, m_back);
-                pic.data = m_pic.data();
+                video::Bgra blurred = packed(m_back, w, h);
+                if (!picture)
+                    video::blurQuarter(pic, sigma, blurred, m_blurWork);
+                const video::ConstBgra back =
+                    picture ? video::ConstBgra(picture, w, h, w * 4) : video::ConstBgra(blurred);
+                if (matte) {
+                    video::ConstBgra front = pic;
+                    if (p.portrait) {
+                        video::Bgra lit = packed(m_front, w, h);
+                        video::scaleChannels(pic, 1.14f, lit);
+                        front = lit;
+                    }
+                    video::blendMatte(front, back, m_matte.data(), w, pic);
+                } else {
+                    std::swap(m_pic, m_back);
+                    pic.data = m_pic.data();
+                }
             }
             matteUsed = matte;
         } else if (matte) {
@@ -375,8 +385,12 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
     if (p.filter > 0)
         if (const auto *cube = gradeCube(p.filter))
             cube->apply(pic.data, pic.stride, w, h);
+    // The engine's last conversion writes the outgoing buffer itself when nothing comes after it.
+    auto out = pooled(w, h);
+    bool written = false;
     if (p.enabled)
-        FxEngine::shared().finish(pic.data, w, h, pic.stride, choice, matteUsed, clipUsed);
+        written = FxEngine::shared().finish(pic.data, w, h, pic.stride, choice, matteUsed, clipUsed,
+                                            p.autoFrame ? nullptr : out->mutablePlane(0));
     if (p.autoFrame) {
         frameStep(goal, w, h, m_pic, m_back);
         pic.data = m_pic.data();
@@ -386,14 +400,13 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
     if (late(t0))
         return std::nullopt;
 
-    auto out = pooled(w, h);
     double now = 0;
     {
         std::lock_guard guard(m_lock);
         now = m_clock();
     }
     FxEngine::shared().noteFrameCost(now - t0);
-    for (int y = 0; y < h; ++y)
+    for (int y = 0; y < h && !written; ++y)
         std::memcpy(out->mutablePlane(0) + size_t(y) * size_t(out->stride(0)), pic.data + size_t(y) * size_t(w) * 4,
                     size_t(w) * 4);
     VideoFrame result;
@@ -457,25 +470,8 @@ void MtVideoFx::touchUp(int level, uint8_t *bgra, int w, int h, int stride)
         m_skinLevel = level;
     }
     video::Bgra smooth = packed(m_front, w, h);
-    for (int y = 0; y < h; ++y)
-        std::memcpy(smooth.data + size_t(y) * size_t(w) * 4, bgra + size_t(y) * size_t(stride), size_t(w) * 4);
-    video::boxBlur(smooth, 1 + level / 50);
-    for (int y = 0; y < h; ++y) {
-        uint8_t *o = bgra + size_t(y) * size_t(stride);
-        const uint8_t *s = smooth.data + size_t(y) * size_t(w) * 4;
-        for (int x = 0; x < w; ++x, o += 4, s += 4) {
-            const int b = o[0], g = o[1], r = o[2];
-            const int cb = ((-38 * r - 74 * g + 112 * b + 128) >> 8) + 128;
-            const int cr = ((112 * r - 94 * g - 18 * b + 128) >> 8) + 128;
-            const int a = m_skinTable[size_t(cb) * 256 + size_t(cr)];
-            if (a == 0)
-                continue;
-            for (int k = 0; k < 3; ++k) {
-                const int v = o[k] * (255 - a) + s[k] * a + 128;
-                o[k] = uint8_t((v + (v >> 8)) >> 8);
-            }
-        }
-    }
+    video::boxBlur(video::ConstBgra(bgra, w, h, stride), smooth, 1 + level / 50);
+    video::blendByChroma({bgra, w, h, stride}, smooth, m_skinTable.data());
 }
 
 void MtVideoFx::frameStep(const Window &goal, int w, int h, std::vector<uint8_t> &pic, std::vector<uint8_t> &spare)
@@ -593,8 +589,8 @@ void MtVideoFx::storeMask(MtPersonMask mask, bool measure, const uint8_t *bgra, 
     // A matte at frame size was refined by the segmentation itself.
     if (bgra && mask.width == width && mask.height == height)
         FxEngine::shared().noteMatte(mask.bytes.data(), width, height);
-    else if (bgra && FxEngine::shared().refineMask({mask.bytes.data(), mask.width, mask.height, mask.width}, bgra, width, height,
-                                      width * 4, nullptr, matte)) {
+    else if (bgra && FxEngine::shared().refineMask({mask.bytes.data(), mask.width, mask.height, mask.width}, bgra,
+                                                   width, height, width * 4, nullptr, matte)) {
         mask.bytes = std::move(matte);
         mask.width = width;
         mask.height = height;

@@ -1,0 +1,162 @@
+#include "PictureScale.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tandro::video::detail {
+namespace {
+
+// Source positions in 1/256 pixel steps for each destination column (or row) of a scale
+// from `from` to `to` samples, centres lined up.
+std::vector<int> positions(int from, int to)
+{
+    std::vector<int> at(static_cast<size_t>(to));
+    for (int i = 0; i < to; ++i)
+        at[size_t(i)] = std::clamp(int((int64_t(i) * 2 + 1) * 128 * from / to) - 128, 0, (from - 1) * 256);
+    return at;
+}
+
+inline uint8_t mix(int a, int b, int f)
+{
+    // a × 256 + (b − a) × f, written so that every term stays positive and below 65536.
+    return uint8_t((a * (256 - f) + b * f + 128) >> 8);
+}
+
+#if defined(__SSE2__)
+// Four output pixels a step, each from the two neighbouring source pixels read as one 8-byte
+// load; stops before an output pixel whose right neighbour would lie past the row.
+int widenRow4(const uint8_t *r, int w, const int *xs, const uint16_t *weights, int ow, uint8_t *o)
+{
+    const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(128);
+    const auto two = [&](int x) {
+        const __m128i pa = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(r + 4 * (xs[x] >> 8)));
+        const __m128i pb = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(r + 4 * (xs[x + 1] >> 8)));
+        const auto weight = [&](int i) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i *>(weights + 8 * i));
+        };
+        const __m128i ma = _mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), weight(x));
+        const __m128i mb = _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), weight(x + 1));
+        const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(ma, mb), _mm_unpackhi_epi64(ma, mb));
+        return _mm_srli_epi16(_mm_add_epi16(sum, round), 8);
+    };
+    int x = 0;
+    for (; x + 4 <= ow && (xs[x + 3] >> 8) + 1 < w; x += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 4 * x), _mm_packus_epi16(two(x), two(x + 2)));
+    return x;
+}
+
+// Per output pixel: 256 - f for the left pixel's four bytes, f for the right one's.
+std::vector<uint16_t> pairWeights(const std::vector<int> &xs)
+{
+    std::vector<uint16_t> out(xs.size() * 8);
+    for (size_t i = 0; i < xs.size(); ++i) {
+        const uint16_t f = uint16_t(xs[i] & 255);
+        std::fill_n(out.begin() + std::ptrdiff_t(8 * i), 4, uint16_t(256 - f));
+        std::fill_n(out.begin() + std::ptrdiff_t(8 * i + 4), 4, f);
+    }
+    return out;
+}
+
+void blendRowsSse2(const uint8_t *r0, const uint8_t *r1, int ay, uint8_t *o, size_t n, size_t &i)
+{
+    const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(128);
+    const __m128i w0 = _mm_set1_epi16(short(256 - ay)), w1 = _mm_set1_epi16(short(ay));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(r0 + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(r1 + i));
+        const __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), w0),
+                                         _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), w1));
+        const __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), w0),
+                                         _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), w1));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i *>(o + i),
+            _mm_packus_epi16(_mm_srli_epi16(_mm_add_epi16(lo, round), 8), _mm_srli_epi16(_mm_add_epi16(hi, round), 8)));
+    }
+}
+#endif
+
+#if defined(__SSE2__)
+// Sixteen one-byte outputs a step: each source pair is read as one 16-bit word; stops before an
+// output whose right neighbour would lie past the row.
+int widenRow1(const uint8_t *r, int w, const int *xs, int ow, uint8_t *o)
+{
+    const __m128i low = _mm_set1_epi16(0xff), round = _mm_set1_epi16(128), full = _mm_set1_epi16(256);
+    int x = 0;
+    for (; x + 16 <= ow && (xs[x + 15] >> 8) + 1 < w; x += 16) {
+        __m128i half[2];
+        for (int k = 0; k < 2; ++k) {
+            alignas(16) uint16_t pair[8], frac[8];
+            for (int i = 0; i < 8; ++i) {
+                const int at = xs[x + 8 * k + i];
+                std::memcpy(&pair[i], r + (at >> 8), 2);
+                frac[i] = uint16_t(at & 255);
+            }
+            const __m128i pairs = _mm_load_si128(reinterpret_cast<const __m128i *>(pair));
+            const __m128i f = _mm_load_si128(reinterpret_cast<const __m128i *>(frac));
+            const __m128i a = _mm_and_si128(pairs, low), b = _mm_srli_epi16(pairs, 8);
+            const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(full, f)), _mm_mullo_epi16(b, f));
+            half[k] = _mm_srli_epi16(_mm_add_epi16(sum, round), 8);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(o + x), _mm_packus_epi16(half[0], half[1]));
+    }
+    return x;
+}
+#endif
+
+} // namespace
+
+void scaleRowsTo(const uint8_t *img, int w, int h, int ch, int ow, int oh, Path path,
+                 const std::function<uint8_t *(int)> &dest, const std::function<void(int)> &done)
+{
+    const std::vector<int> xs = positions(w, ow), ys = positions(h, oh);
+    const size_t rowBytes = size_t(ow) * size_t(ch);
+    // Reused between calls: a fresh buffer of this size would be mapped and zeroed each time.
+    thread_local std::vector<uint8_t> wide;
+    wide.resize(rowBytes * size_t(h));
+#if defined(__SSE2__)
+    const std::vector<uint16_t> weights = ch == 4 && path != Path::Scalar ? pairWeights(xs) : std::vector<uint16_t>{};
+#endif
+    for (int y = 0; y < h; ++y) {
+        const uint8_t *r = img + size_t(y) * size_t(w) * size_t(ch);
+        uint8_t *o = wide.data() + size_t(y) * rowBytes;
+        int x = 0;
+#if defined(__SSE2__)
+        if (ch == 4 && path != Path::Scalar)
+            x = widenRow4(r, w, xs.data(), weights.data(), ow, o);
+        else if (ch == 1 && path != Path::Scalar)
+            x = widenRow1(r, w, xs.data(), ow, o);
+#endif
+        for (; x < ow; ++x) {
+            const int fx = xs[size_t(x)], x0 = fx >> 8, x1 = std::min(x0 + 1, w - 1), ax = fx & 255;
+            for (int k = 0; k < ch; ++k)
+                o[size_t(x) * size_t(ch) + size_t(k)] = mix(r[x0 * ch + k], r[x1 * ch + k], ax);
+        }
+    }
+    for (int y = 0; y < oh; ++y) {
+        const int fy = ys[size_t(y)], y0 = fy >> 8, y1 = std::min(y0 + 1, h - 1), ay = fy & 255;
+        const uint8_t *__restrict r0 = wide.data() + size_t(y0) * rowBytes;
+        const uint8_t *__restrict r1 = wide.data() + size_t(y1) * rowBytes;
+        uint8_t *__restrict o = dest(y);
+        size_t i = 0;
+#if defined(__SSE2__)
+        if (path != Path::Scalar)
+            blendRowsSse2(r0, r1, ay, o, rowBytes, i);
+#endif
+        for (; i < rowBytes; ++i)
+            o[i] = mix(r0[i], r1[i], ay);
+        done(y);
+    }
+}
+
+void scaleRows(const uint8_t *img, int w, int h, int ch, uint8_t *out, int ow, int oh, int ostride, Path path)
+{
+    scaleRowsTo(
+        img, w, h, ch, ow, oh, path, [&](int y) { return out + size_t(y) * size_t(ostride); }, [](int) {});
+}
+
+} // namespace tandro::video::detail
