@@ -51,7 +51,7 @@ float edgeAt(const ScreenSolid &s, float x, float y, V3 *p0Out, float *gOut, V3 
     return sr <= 1e-4f || g <= 1e-9f ? -10000.f : sr * (sr - 1.f) / g;
 }
 
-float actDist(const Scene &sc, const Act &a, float z)
+[[gnu::always_inline]] inline float actDist(const Scene &sc, const Act &a, float z)
 {
     const ScreenSolid &s = sc.screenSolids[a.solid];
     const V3 p = a.lxy + s.gz * z;
@@ -76,7 +76,8 @@ float blendK(float bp, float kmax)
 }
 
 // dists, when given, receives each act's own distance at z.
-float BlobDist(const Scene &sc, const Act *acts, int count, float z, bool *inBlend, float *dists = nullptr)
+[[gnu::always_inline]] inline float BlobDist(const Scene &sc, const Act *acts, int count, float z, bool *inBlend,
+                                             float *dists = nullptr)
 {
     if (count <= 0)
         return 0.f;

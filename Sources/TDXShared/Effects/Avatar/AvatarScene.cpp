@@ -60,13 +60,6 @@ bool Scene::ensureBins(int w, int h)
     }
 }
 
-int Scene::binAt(float x, float y) const
-{
-    const int bx = std::clamp(int(std::clamp(x, 0.f, 1e6f)) / kBinSize, 0, std::max(binWidth - 1, 0));
-    const int by = std::clamp(int(std::clamp(y, 0.f, 1e6f)) / kBinSize, 0, std::max(binHeight - 1, 0));
-    return by * binWidth + bx;
-}
-
 bool RayHit(const LSolid &s, float x, float y, float &t, V3 &normal)
 {
     const V3 p = V3{x, y, 0.f} - s.center;

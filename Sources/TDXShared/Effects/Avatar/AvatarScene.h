@@ -5,6 +5,7 @@
 
 #include "AvatarDescription.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -205,6 +206,14 @@ struct Scene
     bool ensureBins(int width, int height);
     int binAt(float x, float y) const;
 };
+
+// Called for every sample and shaded layer: inline.
+inline int Scene::binAt(float x, float y) const
+{
+    const int bx = std::clamp(int(std::clamp(x, 0.f, 1e6f)) / kBinSize, 0, std::max(binWidth - 1, 0));
+    const int by = std::clamp(int(std::clamp(y, 0.f, 1e6f)) / kBinSize, 0, std::max(binHeight - 1, 0));
+    return by * binWidth + bx;
+}
 
 bool RayHit(const LSolid &solid, float x, float y, float &t, V3 &normal);
 void BuildScene(Scene &scene, const SpecCopy &spec, const Pose &pose, int width, int height);
