@@ -7,6 +7,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tandro::fx::avatar {
 
 namespace {
@@ -34,14 +38,26 @@ void lumaRow(const float *row, size_t plane, int y, int n, uint8_t *out)
     float d[4];
     for (int k = 0; k < 4; ++k)
         d[k] = 16.5f + (float(kBayer[y & 3][k]) - 7.5f) / 16.f;
-    for (int x = 0; x + 4 <= n; x += 4)
-        for (int k = 0; k < 4; ++k) {
-            const int i = x + k;
-            const float v =
-                d[k] + 65.481f * clampTo(R[i], 1.f) + 128.553f * clampTo(G[i], 1.f) + 24.966f * clampTo(B[i], 1.f);
-            out[i] = uint8_t(int(clampTo(v, 255.f)));
-        }
-    for (int i = n & ~3; i < n; ++i) {
+    int start = 0;
+#if defined(__SSE2__)
+    // The same operations in the same order, four pixels at a time.
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.f), top = _mm_set1_ps(255.f);
+    const __m128 kr = _mm_set1_ps(65.481f), kg = _mm_set1_ps(128.553f), kb = _mm_set1_ps(24.966f);
+    const __m128 dither = _mm_loadu_ps(d);
+    auto four = [&](int i) {
+        const __m128 r = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(R + i), zero), one);
+        const __m128 g = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(G + i), zero), one);
+        const __m128 b = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(B + i), zero), one);
+        const __m128 v = _mm_add_ps(_mm_add_ps(_mm_add_ps(dither, _mm_mul_ps(kr, r)), _mm_mul_ps(kg, g)),
+                                    _mm_mul_ps(kb, b));
+        return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, zero), top));
+    };
+    for (; start + 8 <= n; start += 8) {
+        const __m128i words = _mm_packs_epi32(four(start), four(start + 4));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out + start), _mm_packus_epi16(words, words));
+    }
+#endif
+    for (int i = start; i < n; ++i) {
         const float v =
             d[i & 3] + 65.481f * clampTo(R[i], 1.f) + 128.553f * clampTo(G[i], 1.f) + 24.966f * clampTo(B[i], 1.f);
         out[i] = uint8_t(int(clampTo(v, 255.f)));
