@@ -48,8 +48,8 @@ void lumaRow(const float *row, size_t plane, int y, int n, uint8_t *out)
         const __m128 r = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(R + i), zero), one);
         const __m128 g = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(G + i), zero), one);
         const __m128 b = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(B + i), zero), one);
-        const __m128 v = _mm_add_ps(_mm_add_ps(_mm_add_ps(dither, _mm_mul_ps(kr, r)), _mm_mul_ps(kg, g)),
-                                    _mm_mul_ps(kb, b));
+        const __m128 v =
+            _mm_add_ps(_mm_add_ps(_mm_add_ps(dither, _mm_mul_ps(kr, r)), _mm_mul_ps(kg, g)), _mm_mul_ps(kb, b));
         return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, zero), top));
     };
     for (; start + 8 <= n; start += 8) {
@@ -301,10 +301,21 @@ void FrameJob::bands(int fromRow, int toRow, float *rows)
         c.depth = frame.gridDepth[k];
         return c;
     };
+    const size_t columns = size_t(frame.pointColumns);
     for (int b = fromRow; b < toRow; ++b) {
+        const uint32_t last = stamp;
         if (++stamp == 0) {
             std::fill_n(stamps, cells, 0u);
             stamp = 1;
+        } else if (b > fromRow) {
+            // The last band's bottom row of points is this band's top row.
+            Corner *bottom = points + 8 * columns;
+            const uint32_t *bottomStamps = stamps + 8 * columns;
+            for (size_t k = 0; k < columns; ++k)
+                if (bottomStamps[k] == last) {
+                    points[k] = bottom[k];
+                    stamps[k] = stamp;
+                }
         }
         BlockCtx ctx{*this, rows, stride, size_t(width + 16), 8 * b, {points, stamps, stamp, frame.pointColumns}};
         for (int c = bx0; c < bx1; ++c)
